@@ -1,0 +1,55 @@
+# Build rules shared by every directory.
+#
+# Every code directory is one OBJECT library. Programs, tests and shared objects link the
+# object files themselves (never an archive), so no unit that only registers a class from a
+# static initialiser can be dropped by the linker.
+
+set(SAMPLER_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wno-unused-parameter)
+if(SAMPLER_WERROR)
+    list(APPEND SAMPLER_WARNINGS -Werror)
+endif()
+
+if(SAMPLER_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(SAMPLER_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
+# sampler_library(<name> SOURCES ... [DEPENDS <libs>...])
+# An object library for one directory; DEPENDS names system libraries and usage requirements.
+function(sampler_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${SAMPLER_WARNINGS})
+    if(ARG_DEPENDS)
+        target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY SAMPLER_LIBRARIES ${name})
+endfunction()
+
+# sampler_link_objects(<target> <libs>...)
+# Links the object files of the given object libraries into a target, with their usage
+# requirements (include paths, system libraries).
+function(sampler_link_objects target)
+    foreach(lib IN LISTS ARGN)
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
+        target_link_libraries(${target} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_LINK_LIBRARIES>)
+        target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+endfunction()
+
+# sampler_tests(<name> SOURCES ... LINK <libs>...)
+# One GoogleTest executable for a directory's tests folder.
+function(sampler_tests name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE ${SAMPLER_WARNINGS})
+    sampler_link_objects(${name} ${ARG_LINK})
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SAMPLER_HEADLESS=1")
+endfunction()

@@ -1,0 +1,3 @@
+#include "framework/foundation/FDependencies.h"
+
+FDependencies* FDependencies::instance = nullptr;

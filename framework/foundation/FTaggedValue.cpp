@@ -1,0 +1,39 @@
+#include "framework/foundation/FTaggedValue.h"
+
+#include <cstring>
+
+FTaggedValue& FTaggedValue::operator=(const FTaggedValue& other) {
+    if (this != &other) {
+        clear();
+        copyFrom(other);
+    }
+    return *this;
+}
+
+void FTaggedValue::clear() {
+    if (type & kOwned) {
+        if ((type & kString) && value.text)
+            delete[] value.text;
+        else if ((type & kObject) && value.object)
+            value.object->release();
+    }
+    type = kEmpty;
+    value.integer = 0;
+}
+
+void FTaggedValue::copyFrom(const FTaggedValue& other) {
+    type = other.type;
+    if ((type & kString) && other.value.text) {
+        size_t n = std::strlen(other.value.text) + 1;
+        char* copy = new char[n];
+        std::memcpy(copy, other.value.text, n);
+        value.text = copy;
+        type |= kOwned;
+    } else if ((type & kObject) && other.value.object) {
+        value.object = other.value.object;
+        value.object->addRef();
+        type |= kOwned;
+    } else {
+        value = other.value;
+    }
+}

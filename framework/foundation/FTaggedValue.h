@@ -1,0 +1,43 @@
+#pragma once
+
+#include "framework/foundation/FUnknown.h"
+
+// A typed value that interface operations pass by value: a 64-bit integer, a double, an 8-bit
+// text or an interface. With the owned flag the value owns its text (an array) or holds a
+// reference on its object; without it the value borrows them.
+class FTaggedValue {
+public:
+    enum Type : uint16 { kEmpty = 0, kInteger = 0x01, kFloat = 0x02, kString = 0x04, kObject = 0x08, kOwned = 0x10 };
+
+    FTaggedValue() = default;
+    explicit FTaggedValue(int64 v) : type(kInteger) { value.integer = v; }
+    explicit FTaggedValue(double v) : type(kFloat) { value.real = v; }
+    // Borrows the text or the object unless owned is set.
+    FTaggedValue(const char* text, bool owned) : type(uint16(kString | (owned ? kOwned : 0))) { value.text = text; }
+    FTaggedValue(FUnknown* object, bool owned) : type(uint16(kObject | (owned ? kOwned : 0))) { value.object = object; }
+    // A copy owns a duplicate of a text and a reference of an object.
+    FTaggedValue(const FTaggedValue& other) { copyFrom(other); }
+    FTaggedValue& operator=(const FTaggedValue& other);
+    ~FTaggedValue() { clear(); }
+
+    // Frees an owned text or releases an owned object, then empties the value.
+    void clear();
+
+    uint16 getType() const { return type; }
+    bool isOwned() const { return (type & kOwned) != 0; }
+    int64 getInt() const { return (type & kInteger) ? value.integer : 0; }
+    double getFloat() const { return (type & kFloat) ? value.real : 0.0; }
+    const char* getString() const { return (type & kString) ? value.text : nullptr; }
+    FUnknown* getObject() const { return (type & kObject) ? value.object : nullptr; }
+
+private:
+    void copyFrom(const FTaggedValue& other);
+
+    uint16 type = kEmpty;
+    union {
+        int64 integer;
+        double real;
+        const char* text;
+        FUnknown* object;
+    } value{0};
+};
