@@ -4,14 +4,23 @@
 # object files themselves (never an archive), so no unit that only registers a class from a
 # static initialiser can be dropped by the linker.
 
-set(SAMPLER_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wno-unused-parameter)
+set(SAMPLER_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND SAMPLER_WARNINGS -Wshadow=local)
+else()
+    list(APPEND SAMPLER_WARNINGS -Wshadow-uncaptured-local)
+endif()
 if(SAMPLER_WERROR)
     list(APPEND SAMPLER_WARNINGS -Werror)
 endif()
 
 if(SAMPLER_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(SAMPLER_FUZZ)
+    # Coverage instrumentation for everything the fuzz targets link.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
 if(SAMPLER_TSAN)
@@ -46,6 +55,9 @@ endfunction()
 # sampler_tests(<name> SOURCES ... LINK <libs>...)
 # One GoogleTest executable for a directory's tests folder.
 function(sampler_tests name)
+    if(NOT SAMPLER_TESTS)
+        return()
+    endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${SAMPLER_WARNINGS})

@@ -9,8 +9,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20))
-        return 0;
+    if (size > (1u << 20)) return 0;
     // A private copy: the stream may be written through, the input may not.
     std::vector<uint8> bytes(data, data + size);
     FMemoryStream stream(bytes.empty() ? nullptr : bytes.data(), int32(bytes.size()));

@@ -2,8 +2,8 @@
 # Builds the fuzz targets with clang and runs each briefly over its seed corpus.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${FUZZ_RUNS:-2000}
-CC=clang CXX=clang++ "$root/scripts/build.sh" build-fuzz -DSAMPLER_FUZZ=ON -DSAMPLER_BENCH=OFF -DBUILD_TESTING=OFF
+runs=${FUZZ_RUNS:-20000}
+CC=clang CXX=clang++ "$root/scripts/build.sh" build-fuzz -DSAMPLER_FUZZ=ON -DSAMPLER_BENCH=OFF -DSAMPLER_TESTS=OFF
 for target in "$root"/build-fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")

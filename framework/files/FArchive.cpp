@@ -14,14 +14,12 @@ std::vector<FArchive::Callback>& callbacks() {
 } // namespace
 
 int32 FArchive::getStatus() {
-    if (status == kStatusOk && stream && !stream->isValid())
-        status = kStreamInvalid;
+    if (status == kStatusOk && stream && !stream->isValid()) status = kStreamInvalid;
     return status;
 }
 
 void FArchive::addCallback(Callback callback) {
-    if (callback)
-        callbacks().push_back(callback);
+    if (callback) callbacks().push_back(callback);
 }
 
 void FArchive::runCallbacks() {

@@ -7,8 +7,7 @@
 CM_IMPLEMENT_CLASS(FBufferStream, FStream, 0)
 
 int64 FBufferStream::read(void* data, int64 count) {
-    if (!buffer || !data || count <= 0)
-        return 0;
+    if (!buffer || !data || count <= 0) return 0;
     int64 fill = buffer->getFillSize();
     int64 end = buffer->getSize();
     int64 available = end - fill;
@@ -24,14 +23,12 @@ int64 FBufferStream::read(void* data, int64 count) {
 }
 
 int64 FBufferStream::write(const void* data, int64 count) {
-    if (!buffer || !data || count <= 0 || count > int64(0xFFFFFFFFu))
-        return 0;
+    if (!buffer || !data || count <= 0 || count > int64(0xFFFFFFFFu)) return 0;
     return buffer->put(data, uint32(count)) ? count : 0;
 }
 
 int64 FBufferStream::seek(int64 offset, int32 mode) {
-    if (!buffer)
-        return 0;
+    if (!buffer) return 0;
     int64 fill = buffer->getFillSize();
     int64 target = -1;
     switch (mode) {
@@ -39,28 +36,26 @@ int64 FBufferStream::seek(int64 offset, int32 mode) {
         target = offset;
         break;
     case 1:
-        if (offset >= -fill && offset <= int64(0xFFFFFFFFu))
-            target = fill + offset;
+        if (offset >= -fill && offset <= int64(0xFFFFFFFFu)) target = fill + offset;
         break;
     case 2:
-        if (offset >= 0 && offset <= int64(buffer->getSize()))
-            target = int64(buffer->getSize()) - offset;
+        if (offset >= 0 && offset <= int64(buffer->getSize())) target = int64(buffer->getSize()) - offset;
         break;
     default:
         break;
     }
     // Positions outside 32 bits can never be a fill size.
     if (target >= 0 && target <= int64(0xFFFFFFFFu)) {
-        if (mode != 2)
-            buffer->grow(uint32(target));
+        if (mode != 2) buffer->grow(uint32(target));
         buffer->setFillSize(uint32(target));
     }
     return buffer->getFillSize();
 }
 
-int64 FBufferStream::tell() { return buffer ? int64(buffer->getFillSize()) : 0; }
+int64 FBufferStream::tell() {
+    return buffer ? int64(buffer->getFillSize()) : 0;
+}
 
 void FBufferStream::rewind() {
-    if (buffer)
-        buffer->setFillSize(0);
+    if (buffer) buffer->setFillSize(0);
 }

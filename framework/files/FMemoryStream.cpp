@@ -1,11 +1,22 @@
 #include "framework/files/FMemoryStream.h"
 
 #include "framework/files/FArchive.h"
+#include "framework/foundation/FHostClasses.h"
 
 #include <cstdlib>
 #include <cstring>
 
 CM_IMPLEMENT_CLASS(FMemoryStream, FStream, 0)
+
+namespace {
+// Components get memory streams from the host by the IMemoryStream identifier.
+struct HostClassRegistration {
+    HostClassRegistration() {
+        FHostClasses::addRegistrationHook(
+            [] { FHostClasses::registerClass(IMemoryStream::iid.getData(), FMemoryStream::createUnknown); });
+    }
+} hostClassRegistration;
+} // namespace
 
 FMemoryStream::FMemoryStream(void* block, int32 n) : owned(false) {
     if (block && n > 0) {
@@ -16,27 +27,25 @@ FMemoryStream::FMemoryStream(void* block, int32 n) : owned(false) {
 }
 
 FMemoryStream::FMemoryStream(const FMemoryStream& other) : FStream(other), IMemoryStream() {
-    if (other.data && other.size > 0)
-        write(other.data, other.size);
+    if (other.data && other.size > 0) write(other.data, other.size);
 }
 
 FMemoryStream::~FMemoryStream() {
-    if (owned)
-        std::free(data);
+    if (owned) std::free(data);
 }
 
 int32 FMemoryStream::queryInterface(const TUID iid, void** obj) {
-    if (!obj)
-        return kInvalidArgument;
+    if (!obj) return kInvalidArgument;
     CM_QUERY_INTERFACE(iid, obj, IMemoryStream)
     return FStream::queryInterface(iid, obj);
 }
 
-FUnknown* FMemoryStream::createUnknown() { return static_cast<IMemoryStream*>(new FMemoryStream); }
+FUnknown* FMemoryStream::createUnknown() {
+    return static_cast<IMemoryStream*>(new FMemoryStream);
+}
 
 void FMemoryStream::drop() {
-    if (owned)
-        std::free(data);
+    if (owned) std::free(data);
     data = nullptr;
     capacity = 0;
     size = 0;
@@ -91,8 +100,7 @@ bool FMemoryStream::setSize(int64 n) {
 }
 
 bool FMemoryStream::compact() {
-    if (!owned)
-        return false;
+    if (!owned) return false;
     if (size == 0) {
         drop();
         return true;
@@ -108,10 +116,8 @@ bool FMemoryStream::compact() {
 }
 
 void FMemoryStream::takeOver(FMemoryStream& other) {
-    if (&other == this)
-        return;
-    if (owned)
-        std::free(data);
+    if (&other == this) return;
+    if (owned) std::free(data);
     data = other.data;
     capacity = other.capacity;
     size = other.size;
@@ -126,18 +132,15 @@ void FMemoryStream::takeOver(FMemoryStream& other) {
 }
 
 void FMemoryStream::assign(const FMemoryStream& other) {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     drop();
     owned = true;
     swap = other.swap;
-    if (other.data && other.size > 0)
-        write(other.data, other.size);
+    if (other.data && other.size > 0) write(other.data, other.size);
 }
 
 int64 FMemoryStream::write(const void* bytes, int64 count) {
-    if (failed || !bytes || count <= 0 || position < 0 || position > INT64_MAX - count)
-        return 0;
+    if (failed || !bytes || count <= 0 || position < 0 || position > INT64_MAX - count) return 0;
     int64 end = position + count;
     if (end > size) {
         if (end <= capacity)
@@ -145,16 +148,14 @@ int64 FMemoryStream::write(const void* bytes, int64 count) {
         else if (!setSize(end))
             return 0;
     }
-    if (!data)
-        return 0;
+    if (!data) return 0;
     std::memcpy(data + position, bytes, size_t(count));
     position = end;
     return count;
 }
 
 int64 FMemoryStream::read(void* buffer, int64 count) {
-    if (!data || !buffer || position < 0 || count <= 0)
-        return 0;
+    if (!data || !buffer || position < 0 || count <= 0) return 0;
     if (position >= size) {
         position = size;
         return 0;
@@ -173,14 +174,11 @@ int64 FMemoryStream::seek(int64 offset, int32 mode) {
         result = offset;
         break;
     case 1:
-        if (__builtin_add_overflow(position, offset, &result))
-            return -1;
+        if (__builtin_add_overflow(position, offset, &result)) return -1;
         break;
     case 2:
-        if (__builtin_add_overflow(size, offset, &result))
-            return -1;
-        if (result > size)
-            result = size;
+        if (__builtin_add_overflow(size, offset, &result)) return -1;
+        if (result > size) result = size;
         break;
     default:
         break;
@@ -190,44 +188,33 @@ int64 FMemoryStream::seek(int64 offset, int32 mode) {
 }
 
 bool FMemoryStream::copyTo(FStream* target) {
-    if (!target)
-        return false;
-    if (position != 0)
-        rewind();
-    if (!data || size == 0)
-        return true;
+    if (!target) return false;
+    if (position != 0) rewind();
+    if (!data || size == 0) return true;
     return target->write(data, size) == size;
 }
 
 bool FMemoryStream::read(FArchive& archive) {
     FStream* source = archive.getStream();
     int32 count = 0;
-    if (!source || !source->readInt32(&count))
-        return false;
-    if (count == 0)
-        return true;
+    if (!source || !source->readInt32(&count)) return false;
+    if (count == 0) return true;
     // Refused before anything changes: a negative count, or more than the source holds.
-    if (count < 0)
-        return false;
+    if (count < 0) return false;
     int64 remaining = remainingIn(*source);
-    if (remaining >= 0 && remaining < count)
-        return false;
-    if (!setSize(count) || size != count)
-        return false;
+    if (remaining >= 0 && remaining < count) return false;
+    if (!setSize(count) || size != count) return false;
     rewind();
     bool complete = readBytesFrom(source, uint32(count));
-    if (!complete)
-        setSize(position); // no undefined tail
+    if (!complete) setSize(position); // no undefined tail
     rewind();
     return complete;
 }
 
 bool FMemoryStream::write(FArchive& archive) {
     FStream* target = archive.getStream();
-    if (!target || size > INT32_MAX)
-        return false;
+    if (!target || size > INT32_MAX) return false;
     auto count = data ? int32(size) : 0;
-    if (!target->writeInt32(count))
-        return false;
+    if (!target->writeInt32(count)) return false;
     return count == 0 || target->write(data, count) == count;
 }

@@ -28,9 +28,9 @@ public:
     using CmObject::read;
     using CmObject::write;
     using FStreamer::read;
-    using FStreamer::write;
     using FStreamer::seek;
     using FStreamer::tell;
+    using FStreamer::write;
 
     int32 queryInterface(const TUID iid, void** obj) override;
     CM_DELEGATE_REFCOUNT(CmObject)

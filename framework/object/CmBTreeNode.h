@@ -47,9 +47,11 @@ template <class Key> struct CmBTreeNodeT {
 
     // Puts key at position and child at slot (position or position + 1); the child gets this parent.
     void insert(int32 position, const Key& key, CmBTreeNodeT* child, int32 slot) {
-        for (int32 i = count; i > position; --i) keys[i] = keys[i - 1];
+        for (int32 i = count; i > position; --i)
+            keys[i] = keys[i - 1];
         keys[position] = key;
-        for (int32 i = count + 1; i > slot; --i) children[i] = children[i - 1];
+        for (int32 i = count + 1; i > slot; --i)
+            children[i] = children[i - 1];
         children[slot] = child;
         if (child) child->parent = this;
         ++count;
@@ -57,9 +59,11 @@ template <class Key> struct CmBTreeNodeT {
 
     // Drops the key at position and the child at slot (position or position + 1).
     void erase(int32 position, int32 slot) {
-        for (int32 i = position + 1; i < count; ++i) keys[i - 1] = keys[i];
+        for (int32 i = position + 1; i < count; ++i)
+            keys[i - 1] = keys[i];
         keys[count - 1] = Key();
-        for (int32 i = slot + 1; i <= count; ++i) children[i - 1] = children[i];
+        for (int32 i = slot + 1; i <= count; ++i)
+            children[i - 1] = children[i];
         children[count] = nullptr;
         --count;
     }
@@ -80,19 +84,22 @@ template <class Key> struct CmBTreeCursor {
     void toFirst(Node* root) {
         node = root;
         index = 0;
-        while (node && node->children[0]) node = node->children[0];
+        while (node && node->children[0])
+            node = node->children[0];
     }
 
     void toLast(Node* root) {
         node = root;
-        while (node && node->children[node->count]) node = node->children[node->count];
+        while (node && node->children[node->count])
+            node = node->children[node->count];
         index = node ? node->count - 1 : 0;
     }
 
     void forward() {
         if (!node) return;
         if (Node* child = node->children[index + 1]) {
-            while (child->children[0]) child = child->children[0];
+            while (child->children[0])
+                child = child->children[0];
             node = child;
             index = 0;
         } else if (index < node->count - 1) {
@@ -105,7 +112,8 @@ template <class Key> struct CmBTreeCursor {
     void backward() {
         if (!node) return;
         if (Node* child = node->children[index]) {
-            while (child->children[child->count]) child = child->children[child->count];
+            while (child->children[child->count])
+                child = child->children[child->count];
             node = child;
             index = child->count - 1;
         } else if (index > 0) {
@@ -152,14 +160,16 @@ template <class Key, class Traits> struct CmBTreeAlgorithm {
     // The number of keys that sort at most probe: equal keys go to the right of those stored.
     int32 childPosition(const Node* node, const Key& probe) const {
         int32 position = node->count;
-        while (position > 0 && traits.compare(probe, node->keys[position - 1]) < 0) --position;
+        while (position > 0 && traits.compare(probe, node->keys[position - 1]) < 0)
+            --position;
         return position;
     }
 
     // The number of keys that sort below probe.
     int32 lowerPosition(const Node* node, const Key& probe) const {
         int32 position = 0;
-        while (position < node->count && traits.compare(probe, node->keys[position]) > 0) ++position;
+        while (position < node->count && traits.compare(probe, node->keys[position]) > 0)
+            ++position;
         return position;
     }
 
@@ -197,13 +207,15 @@ template <class Key, class Traits> struct CmBTreeAlgorithm {
             return true;
         }
         Node* node = root;
-        while (!node->isLeaf()) node = node->children[childPosition(node, key)];
+        while (!node->isLeaf())
+            node = node->children[childPosition(node, key)];
 
         // Each full node on the way up splits and a full root gets a new root above it; those nodes are
         // allocated first (chained through parent), so a shortage of memory changes nothing.
         Node* spare = nullptr;
         Node* absorbing = node;
-        while (absorbing && absorbing->count == order - 1) absorbing = absorbing->parent;
+        while (absorbing && absorbing->count == order - 1)
+            absorbing = absorbing->parent;
         for (Node* n = node; n != absorbing; n = n->parent)
             if (!reserve(spare)) return false;
         if (!absorbing && !reserve(spare)) return false;
@@ -258,7 +270,8 @@ template <class Key, class Traits> struct CmBTreeAlgorithm {
         traits.release(node->keys[index]);
         if (!node->isLeaf()) {
             Node* leaf = node->children[index + 1];
-            while (!leaf->isLeaf()) leaf = leaf->children[0];
+            while (!leaf->isLeaf())
+                leaf = leaf->children[0];
             node->keys[index] = leaf->keys[0];
             node = leaf;
             index = 0;

@@ -3,6 +3,7 @@
 #include "framework/object/CmTContainer.h"
 
 #include <cstdint>
+#include <new>
 
 template <class T> class CmTArrayIterator;
 
@@ -31,7 +32,8 @@ public:
         const int32 capacity = this->size + growthStep;
         T* grown = new (std::nothrow) T[capacity]();
         if (!grown) return false;
-        for (int32 i = 0; i < count; ++i) grown[i] = items[i];
+        for (int32 i = 0; i < count; ++i)
+            grown[i] = items[i];
         // Stored before the old slots go, since value may be one of them.
         grown[count] = value;
         delete[] items;
@@ -45,14 +47,13 @@ public:
 
     // Removes the first element equal to the iterator's current one, which need not be the one it
     // stands on.
-    bool removeCurrent(CmTIterator<T>& iterator) override {
-        return !iterator.isDone() && remove(*iterator.current());
-    }
+    bool removeCurrent(CmTIterator<T>& iterator) override { return !iterator.isDone() && remove(*iterator.current()); }
 
     // Later values move one slot down by assignment; the vacated last slot keeps its old value.
     bool removeAt(int32 index) override {
         if (index < 0 || index >= count) return false;
-        for (int32 i = index + 1; i < count; ++i) items[i - 1] = items[i];
+        for (int32 i = index + 1; i < count; ++i)
+            items[i - 1] = items[i];
         --count;
         return true;
     }

@@ -3,6 +3,8 @@
 #include "framework/object/CmBTreeNode.h"
 #include "framework/object/CmTContainer.h"
 
+#include <new>
+
 template <class T> class CmTBTreeIterator;
 
 // A B-tree of values in ascending order of T's < and ==, iterated in order both ways. A value equal
@@ -31,16 +33,15 @@ public:
     }
 
     // Removes a value equal to the iterator's current one (by equality, as remove).
-    bool removeCurrent(CmTIterator<T>& iterator) override {
-        return !iterator.isDone() && remove(*iterator.current());
-    }
+    bool removeCurrent(CmTIterator<T>& iterator) override { return !iterator.isDone() && remove(*iterator.current()); }
 
     // Removes the value at index in ascending order (0 is the smallest).
     bool removeAt(int32 index) override {
         if (index < 0 || index >= this->size) return false;
         CmBTreeCursor<T> position;
         position.toFirst(root);
-        for (int32 i = 0; i < index && position.node; ++i) position.forward();
+        for (int32 i = 0; i < index && position.node; ++i)
+            position.forward();
         return position.node && removeEntry(position);
     }
 

@@ -47,7 +47,8 @@ public:
         if (index < 0 || index >= getCount()) return defaultElement;
         CmTIterator<T>* iterator = newIterator();
         if (!iterator) return defaultElement;
-        for (int32 i = 0; i < index && !iterator->isDone(); ++i) iterator->next();
+        for (int32 i = 0; i < index && !iterator->isDone(); ++i)
+            iterator->next();
         T* element = iterator->current();
         delete iterator;
         return *element;
@@ -92,7 +93,8 @@ public:
         // The iteration only reads the source.
         CmTIterator<T>* iterator = const_cast<CmTContainer<T>&>(source).newIterator();
         if (!iterator) return;
-        while (remaining-- > 0 && !iterator->isDone()) add(*iterator->next());
+        while (remaining-- > 0 && !iterator->isDone())
+            add(*iterator->next());
         delete iterator;
     }
 

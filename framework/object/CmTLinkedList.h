@@ -2,6 +2,8 @@
 
 #include "framework/object/CmTContainer.h"
 
+#include <new>
+
 template <class T> class CmTLinkedListIterator;
 template <class T> class CmTDLinkedListIterator;
 
@@ -9,7 +11,8 @@ template <class T> class CmTDLinkedListIterator;
 struct CmTListWalk {
     // The node at index, or null past the end.
     template <class Node> static Node* nodeAt(Node* node, int32 index) {
-        for (; node && index > 0; --index) node = node->next;
+        for (; node && index > 0; --index)
+            node = node->next;
         return index < 0 ? nullptr : node;
     }
 
@@ -65,9 +68,7 @@ public:
     }
 
     // Removes the first element equal to the iterator's current one, which need not be its own node.
-    bool removeCurrent(CmTIterator<T>& iterator) override {
-        return !iterator.isDone() && remove(*iterator.current());
-    }
+    bool removeCurrent(CmTIterator<T>& iterator) override { return !iterator.isDone() && remove(*iterator.current()); }
 
     bool removeAt(int32 index) override {
         if (index < 0 || index >= this->size) return false;
@@ -130,7 +131,8 @@ public:
             head = tail = nullptr;
         } else {
             Node* before = head;
-            while (before->next != tail) before = before->next;
+            while (before->next != tail)
+                before = before->next;
             delete tail;
             before->next = nullptr;
             tail = before;
@@ -180,7 +182,8 @@ public:
         if (!node) return &list->defaultElement;
         T* value = &node->value;
         typename CmTLinkedList<T>::Node* before = list->head;
-        while (before && before->next != node) before = before->next;
+        while (before && before->next != node)
+            before = before->next;
         node = before;
         return value;
     }
@@ -230,9 +233,7 @@ public:
     }
 
     // Removes the first element equal to the iterator's current one, which need not be its own node.
-    bool removeCurrent(CmTIterator<T>& iterator) override {
-        return !iterator.isDone() && remove(*iterator.current());
-    }
+    bool removeCurrent(CmTIterator<T>& iterator) override { return !iterator.isDone() && remove(*iterator.current()); }
 
     bool removeAt(int32 index) override {
         if (index < 0 || index >= this->size) return false;

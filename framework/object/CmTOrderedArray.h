@@ -3,6 +3,7 @@
 #include "framework/object/CmTContainer.h"
 
 #include <cstdint>
+#include <new>
 
 template <class T> class CmTOrderedArrayIterator;
 
@@ -34,7 +35,8 @@ public:
             if (!resized) return false;
         }
         if (count > capacity) count = capacity;
-        for (int32 i = 0; i < count; ++i) resized[i] = elements[i];
+        for (int32 i = 0; i < count; ++i)
+            resized[i] = elements[i];
         delete[] elements;
         elements = resized;
         this->size = capacity;
@@ -49,7 +51,8 @@ public:
                 return false;
         }
         const int32 position = upperBound(item);
-        for (int32 i = count; i > position; --i) elements[i] = elements[i - 1];
+        for (int32 i = count; i > position; --i)
+            elements[i] = elements[i - 1];
         elements[position] = item;
         ++count;
         return true;
@@ -61,13 +64,12 @@ public:
         return false;
     }
 
-    bool removeCurrent(CmTIterator<T>& iterator) override {
-        return !iterator.isDone() && remove(*iterator.current());
-    }
+    bool removeCurrent(CmTIterator<T>& iterator) override { return !iterator.isDone() && remove(*iterator.current()); }
 
     bool removeAt(int32 index) override {
         if (index < 0 || index >= count) return false;
-        for (int32 i = index + 1; i < count; ++i) elements[i - 1] = elements[i];
+        for (int32 i = index + 1; i < count; ++i)
+            elements[i - 1] = elements[i];
         --count;
         return true;
     }
@@ -80,7 +82,8 @@ public:
     T* find(const T& value) override {
         int32 index = search(value);
         if (index < 0) return &this->defaultElement;
-        while (index > 0 && elements[index - 1] == value) --index;
+        while (index > 0 && elements[index - 1] == value)
+            --index;
         return &elements[index];
     }
 

@@ -2,6 +2,8 @@
 
 #include "framework/object/CmTLinkedList.h"
 
+#include <new>
+
 // A linked list used from the front: the top is the head (index 0), so an iteration walks from the
 // top down to the oldest element. add still appends at the bottom.
 template <class T> class CmTStack : public CmTLinkedList<T> {

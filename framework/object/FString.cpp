@@ -42,7 +42,7 @@ bool FString::readStream(FStream& stream) {
     }
     if (!resize(count - 1))
         return false;
-    char* buffer = const_cast<char*>(getText());
+    char* buffer = text;
     int64 got = stream.read(buffer, count);
     if (got != count) {
         // No undefined tail: a short text reads as missing.

@@ -11,7 +11,9 @@ using FTypes::Buffer;
 
 namespace {
 
-std::vector<uint8> bytes(const Buffer& b, uint32 count) { return std::vector<uint8>(b.getData(), b.getData() + count); }
+std::vector<uint8> bytes(const Buffer& b, uint32 count) {
+    return std::vector<uint8>(b.getData(), b.getData() + count);
+}
 
 Buffer counting(uint32 n) {
     Buffer b(n);

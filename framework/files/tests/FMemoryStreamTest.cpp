@@ -1,6 +1,7 @@
 #include "framework/files/FMemoryStream.h"
 
 #include "framework/files/FArchive.h"
+#include "framework/foundation/FHostClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@ namespace {
 
 using Bytes = std::vector<uint8>;
 
-Bytes contentOf(const FMemoryStream& s) { return Bytes(s.getData(), s.getData() + s.getSize()); }
+Bytes contentOf(const FMemoryStream& s) {
+    return Bytes(s.getData(), s.getData() + s.getSize());
+}
 
 // Just enough archive to hand a stream to an object's read and write.
 class StreamArchive : public FArchive {
@@ -91,8 +94,8 @@ TEST(FMemoryStreamTest, Seeking) {
         int64 result;
     };
     const Case cases[] = {
-        {5, 10, 2, 20},  {5, -10, 2, 10}, {5, 3, 1, 8},   {5, 30, 0, 30},
-        {5, -2, 0, -2},  {5, 4, 7, 5},    {5, INT64_MAX, 1, -1},
+        {5, 10, 2, 20}, {5, -10, 2, 10}, {5, 3, 1, 8},          {5, 30, 0, 30},
+        {5, -2, 0, -2}, {5, 4, 7, 5},    {5, INT64_MAX, 1, -1},
     };
     Bytes twenty(20, 1);
     for (const Case& c : cases) {
@@ -250,4 +253,18 @@ TEST(FMemoryStreamTest, CopyToWritesTheWholeContent) {
     FMemoryStream small(two, 2);
     EXPECT_FALSE(s.copyTo(&small));
     EXPECT_FALSE(s.copyTo(nullptr));
+}
+
+TEST(FMemoryStreamTest, HostClassesMakeMemoryStreamsForComponents) {
+    FHostClasses::runRegistrationHooks();
+    FUnknown* unknown = FHostClasses::createInstance(IMemoryStream::iid.getData());
+    ASSERT_NE(unknown, nullptr);
+    CmObject* object = CmObject::fromUnknown(unknown);
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->isTypeOf("FMemoryStream"));
+    EXPECT_EQ(object->getRefCount(), 1);
+    void* stream = nullptr;
+    EXPECT_EQ(unknown->queryInterface(IBStream::iid.getData(), &stream), kResultOk);
+    static_cast<IBStream*>(stream)->release();
+    unknown->release();
 }

@@ -15,13 +15,14 @@ using Bytes = std::vector<uint8>;
 
 FMemoryStream* streamOf(const Bytes& bytes) {
     auto* s = new FMemoryStream;
-    if (!bytes.empty())
-        s->write(bytes.data(), int64(bytes.size()));
+    if (!bytes.empty()) s->write(bytes.data(), int64(bytes.size()));
     s->rewind();
     return s;
 }
 
-Bytes contentOf(FMemoryStream& s) { return Bytes(s.getData(), s.getData() + s.getSize()); }
+Bytes contentOf(FMemoryStream& s) {
+    return Bytes(s.getData(), s.getData() + s.getSize());
+}
 
 // A stream that cannot seek or tell, and whose writes may stop after a limit: for the paths that
 // must not rely on positions, and for short transfers.
@@ -32,16 +33,14 @@ public:
 
     int64 read(void* buffer, int64 count) override {
         int64 n = std::min<int64>(count, int64(bytes.size() - offset));
-        if (n <= 0)
-            return 0;
+        if (n <= 0) return 0;
         std::memcpy(buffer, bytes.data() + offset, size_t(n));
         offset += size_t(n);
         return n;
     }
     int64 write(const void* data, int64 count) override {
         int64 n = std::min<int64>(count, writeLimit - int64(written.size()));
-        if (n <= 0)
-            return 0;
+        if (n <= 0) return 0;
         written.insert(written.end(), static_cast<const uint8*>(data), static_cast<const uint8*>(data) + n);
         return n;
     }
@@ -104,10 +103,7 @@ TEST(FStreamTest, BadSizedStringsGiveNull) {
         size_t bytesBehind;
     };
     const Case cases[] = {
-        {"negative", -1, 8},
-        {"zero", 0, 8},
-        {"huge", INT32_MAX, 8},
-        {"longer than the stream", 10, 3},
+        {"negative", -1, 8}, {"zero", 0, 8}, {"huge", INT32_MAX, 8}, {"longer than the stream", 10, 3},
         {"one short", 4, 3},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -20,8 +20,7 @@ public:
 
     int64 read(void* buffer, int64 count) override {
         int64 n = std::min<int64>(count, int64(bytes.size()) - position);
-        if (n <= 0)
-            return 0;
+        if (n <= 0) return 0;
         std::memcpy(buffer, bytes.data() + position, size_t(n));
         position += n;
         return n;
@@ -38,8 +37,7 @@ public:
     }
     int64 seek(int64 to, int32 mode) override {
         int64 base = mode == 1 ? position : mode == 2 ? int64(bytes.size()) : 0;
-        if (base + to < 0 || base + to > int64(bytes.size()))
-            return -1;
+        if (base + to < 0 || base + to > int64(bytes.size())) return -1;
         return position = base + to;
     }
     int64 tell() override { return position; }
@@ -48,58 +46,39 @@ public:
     int64 position = 0;
 };
 
-struct TypedCase {
-    const char* name;
-    std::function<bool(FStreamer&)> write;
-    Bytes plain;   // swap flag 0
-    Bytes swapped; // swap flag 1
-    std::function<bool(FStreamer&)> readBack; // reads and checks the value
-};
-
-const std::vector<TypedCase>& typedCases() {
-    static const std::vector<TypedCase> cases = {
-        {"int8", [](FStreamer& s) { return s.writeInt8(-2); }, {0xFE}, {0xFE},
-         [](FStreamer& s) { int8 v = 0; return s.readInt8(&v) && v == -2; }},
-        {"int8u", [](FStreamer& s) { return s.writeInt8u(0x81); }, {0x81}, {0x81},
-         [](FStreamer& s) { uint8 v = 0; return s.readInt8u(&v) && v == 0x81; }},
-        {"int16", [](FStreamer& s) { return s.writeInt16(258); }, {0x02, 0x01}, {0x01, 0x02},
-         [](FStreamer& s) { int16 v = 0; return s.readInt16(&v) && v == 258; }},
-        {"int16u", [](FStreamer& s) { return s.writeInt16u(0xFF01); }, {0x01, 0xFF}, {0xFF, 0x01},
-         [](FStreamer& s) { uint16 v = 0; return s.readInt16u(&v) && v == 0xFF01; }},
-        {"int32", [](FStreamer& s) { return s.writeInt32(258); }, {0x02, 0x01, 0, 0}, {0, 0, 0x01, 0x02},
-         [](FStreamer& s) { int32 v = 0; return s.readInt32(&v) && v == 258; }},
-        {"int32u", [](FStreamer& s) { return s.writeInt32u(0x80000001u); }, {0x01, 0, 0, 0x80}, {0x80, 0, 0, 0x01},
-         [](FStreamer& s) { uint32 v = 0; return s.readInt32u(&v) && v == 0x80000001u; }},
-        {"int64", [](FStreamer& s) { return s.writeInt64(-2); },
-         {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE},
-         [](FStreamer& s) { int64 v = 0; return s.readInt64(&v) && v == -2; }},
-        {"int64u", [](FStreamer& s) { return s.writeInt64u(0x0102030405060708ull); },
-         {8, 7, 6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5, 6, 7, 8},
-         [](FStreamer& s) { uint64 v = 0; return s.readInt64u(&v) && v == 0x0102030405060708ull; }},
-        {"float", [](FStreamer& s) { return s.writeFloat(1.0f); }, {0, 0, 0x80, 0x3F}, {0x3F, 0x80, 0, 0},
-         [](FStreamer& s) { float v = 0; return s.readFloat(&v) && v == 1.0f; }},
-        {"double", [](FStreamer& s) { return s.writeDouble(-2.0); },
-         {0, 0, 0, 0, 0, 0, 0, 0xC0}, {0xC0, 0, 0, 0, 0, 0, 0, 0},
-         [](FStreamer& s) { double v = 0; return s.readDouble(&v) && v == -2.0; }},
-        {"bool", [](FStreamer& s) { return s.writeBool(true); }, {0x01, 0}, {0, 0x01},
-         [](FStreamer& s) { bool v = false; return s.readBool(&v) && v; }},
-    };
-    return cases;
+// Writes value in both byte orders, checks the bytes (swapped: reversed) and reads it back.
+template <class T>
+void expectTyped(const char* name, bool (FStreamer::*write)(T), bool (FStreamer::*read)(T*), T value, Bytes plain) {
+    for (int16 swap : {0, 1}) {
+        VectorStreamer s;
+        s.swap = swap;
+        EXPECT_TRUE((s.*write)(value)) << name;
+        Bytes expected = plain;
+        if (swap) std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(s.bytes, expected) << name << " swap " << swap;
+        s.position = 0;
+        T back{};
+        EXPECT_TRUE((s.*read)(&back)) << name;
+        EXPECT_EQ(back, value) << name << " swap " << swap;
+    }
 }
 
 } // namespace
 
 TEST(FStreamerTest, TypedValuesInBothByteOrders) {
-    for (const TypedCase& c : typedCases()) {
-        for (int16 swap : {0, 1}) {
-            VectorStreamer s;
-            s.swap = swap;
-            EXPECT_TRUE(c.write(s)) << c.name;
-            EXPECT_EQ(s.bytes, swap ? c.swapped : c.plain) << c.name << " swap " << swap;
-            s.position = 0;
-            EXPECT_TRUE(c.readBack(s)) << c.name << " swap " << swap;
-        }
-    }
+    expectTyped<int8>("int8", &FStreamer::writeInt8, &FStreamer::readInt8, -2, {0xFE});
+    expectTyped<uint8>("int8u", &FStreamer::writeInt8u, &FStreamer::readInt8u, 0x81, {0x81});
+    expectTyped<int16>("int16", &FStreamer::writeInt16, &FStreamer::readInt16, 258, {0x02, 0x01});
+    expectTyped<uint16>("int16u", &FStreamer::writeInt16u, &FStreamer::readInt16u, 0xFF01, {0x01, 0xFF});
+    expectTyped<int32>("int32", &FStreamer::writeInt32, &FStreamer::readInt32, 258, {0x02, 0x01, 0, 0});
+    expectTyped<uint32>("int32u", &FStreamer::writeInt32u, &FStreamer::readInt32u, 0x80000001u, {1, 0, 0, 0x80});
+    expectTyped<int64>("int64", &FStreamer::writeInt64, &FStreamer::readInt64, -2,
+                       {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    expectTyped<uint64>("int64u", &FStreamer::writeInt64u, &FStreamer::readInt64u, 0x0102030405060708ull,
+                        {8, 7, 6, 5, 4, 3, 2, 1});
+    expectTyped<float>("float", &FStreamer::writeFloat, &FStreamer::readFloat, 1.0f, {0, 0, 0x80, 0x3F});
+    expectTyped<double>("double", &FStreamer::writeDouble, &FStreamer::readDouble, -2.0, {0, 0, 0, 0, 0, 0, 0, 0xC0});
+    expectTyped<bool>("bool", &FStreamer::writeBool, &FStreamer::readBool, true, {0x01, 0});
 }
 
 TEST(FStreamerTest, BoolIsTrueForAnyNonZeroValue) {

@@ -10,7 +10,8 @@ namespace {
 template <class T> std::vector<T> elementsOf(CmTContainer<T>& container) {
     std::vector<T> values;
     CmTIterator<T>* it = container.newIterator();
-    while (!it->isDone()) values.push_back(*it->next());
+    while (!it->isDone())
+        values.push_back(*it->next());
     delete it;
     return values;
 }
@@ -21,21 +22,21 @@ TEST(CmTArrayTest, GrowsByExactlyTheStep) {
         int accepted, finalCapacity;
     };
     const Case cases[] = {
-        {0, 0, 1, 0, 0},    // never grows
-        {2, 0, 3, 2, 2},    // full with step 0
-        {0, 10, 10, 10, 10},
-        {0, 10, 11, 11, 20}, // the eleventh add grows by the step, not by doubling
-        {1, 3, 5, 5, 7},
-        {-4, 2, 1, 1, 2},   // a negative capacity gives none
+        {0, 0, 1, 0, 0},                          // never grows
+        {2, 0, 3, 2, 2},                          // full with step 0
+        {0, 10, 10, 10, 10}, {0, 10, 11, 11, 20}, // the eleventh add grows by the step, not by doubling
+        {1, 3, 5, 5, 7},     {-4, 2, 1, 1, 2},    // a negative capacity gives none
     };
     for (const Case& c : cases) {
         CmTArray<int> array(c.capacity, c.step);
         int accepted = 0;
-        for (int i = 0; i < c.adds; ++i) accepted += array.add(i) ? 1 : 0;
+        for (int i = 0; i < c.adds; ++i)
+            accepted += array.add(i) ? 1 : 0;
         EXPECT_EQ(accepted, c.accepted) << c.capacity << "/" << c.step;
         EXPECT_EQ(array.getCount(), c.accepted);
         EXPECT_EQ(array.getSize(), c.finalCapacity) << c.capacity << "/" << c.step;
-        for (int i = 0; i < c.accepted; ++i) EXPECT_EQ(array.at(i), i);
+        for (int i = 0; i < c.accepted; ++i)
+            EXPECT_EQ(array.at(i), i);
     }
 }
 
@@ -61,7 +62,8 @@ TEST(CmTArrayTest, MissesAnswerTheDefaultElement) {
 
 TEST(CmTArrayTest, RemovalsKeepOrderAndCapacity) {
     CmTArray<int> array(5, 0);
-    for (int value : {5, 7, 5}) array.add(value);
+    for (int value : {5, 7, 5})
+        array.add(value);
     CmTIterator<int>* it = array.newIterator();
     it->next();
     it->next();
@@ -93,10 +95,12 @@ TEST(CmTArrayTest, RemovalsKeepOrderAndCapacity) {
 
 TEST(CmTArrayTest, IteratesBothWays) {
     CmTArray<int> array;
-    for (int value : {1, 2, 3}) array.add(value);
+    for (int value : {1, 2, 3})
+        array.add(value);
     CmTIterator<int>* it = array.newIterator();
     std::vector<int> backwards;
-    for (it->toLast(); !it->isDone();) backwards.push_back(*it->previous());
+    for (it->toLast(); !it->isDone();)
+        backwards.push_back(*it->previous());
     EXPECT_EQ(backwards, (std::vector<int>{3, 2, 1}));
     EXPECT_EQ(it->previous(), &array.at(-1));
     delete it;

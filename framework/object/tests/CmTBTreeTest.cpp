@@ -16,22 +16,34 @@ struct Item {
     int key = 0;
     int id = -1;
 };
-bool operator<(const Item& a, const Item& b) { return a.key < b.key; }
-bool operator==(const Item& a, const Item& b) { return a.key == b.key; }
+bool operator<(const Item& a, const Item& b) {
+    return a.key < b.key;
+}
+bool operator==(const Item& a, const Item& b) {
+    return a.key == b.key;
+}
 
-std::string text(int value) { return std::to_string(value); }
-std::string text(const std::string& value) { return value; }
-std::string text(const Item& value) { return std::to_string(value.key) + "#" + std::to_string(value.id); }
+std::string text(int value) {
+    return std::to_string(value);
+}
+std::string text(const std::string& value) {
+    return value;
+}
+std::string text(const Item& value) {
+    return std::to_string(value.key) + "#" + std::to_string(value.id);
+}
 
 // The tree as "[keys](children...)", e.g. "[2 4]([1][3][5])".
 template <class T> std::string shape(const CmBTreeNodeT<T>* node) {
     if (!node) return "";
     std::string out = "[";
-    for (int i = 0; i < node->count; ++i) out += (i ? " " : "") + text(node->keys[i]);
+    for (int i = 0; i < node->count; ++i)
+        out += (i ? " " : "") + text(node->keys[i]);
     out += "]";
     if (!node->isLeaf()) {
         out += "(";
-        for (int i = 0; i <= node->count; ++i) out += shape(node->children[i]);
+        for (int i = 0; i <= node->count; ++i)
+            out += shape(node->children[i]);
         out += ")";
     }
     return out;
@@ -40,7 +52,8 @@ template <class T> std::string shape(const CmBTreeNodeT<T>* node) {
 template <class T> std::vector<T> forward(CmTBTree<T>& tree) {
     std::vector<T> values;
     CmTIterator<T>* it = tree.newIterator();
-    while (!it->isDone()) values.push_back(*it->next());
+    while (!it->isDone())
+        values.push_back(*it->next());
     delete it;
     return values;
 }
@@ -48,21 +61,23 @@ template <class T> std::vector<T> forward(CmTBTree<T>& tree) {
 template <class T> std::vector<T> backward(CmTBTree<T>& tree) {
     std::vector<T> values;
     CmTIterator<T>* it = tree.newIterator();
-    for (it->toLast(); !it->isDone();) values.push_back(*it->previous());
+    for (it->toLast(); !it->isDone();)
+        values.push_back(*it->previous());
     delete it;
     return values;
 }
 
 CmTBTree<int>* treeOf(int order, std::initializer_list<int> values) {
     auto* tree = new CmTBTree<int>(order);
-    for (int value : values) tree->add(value);
+    for (int value : values)
+        tree->add(value);
     return tree;
 }
 
 TEST(CmTBTreeTest, ShapesAfterAddingAndRemoving) {
     struct Case {
         std::initializer_list<int> added;
-        int removed;  // 0: none
+        int removed; // 0: none
         const char* expected;
     };
     const Case cases[] = {
@@ -97,7 +112,8 @@ TEST(CmTBTreeTest, ShapesAfterAddingAndRemoving) {
 
 TEST(CmTBTreeTest, NamesInOrderThree) {
     CmTBTree<std::string> tree;
-    for (const char* name : {"B", "A", "C"}) tree.add(name);
+    for (const char* name : {"B", "A", "C"})
+        tree.add(name);
     EXPECT_EQ(shape(tree.getRoot()), "[B]([A][C])");
     std::string* missing = tree.find("D");
     EXPECT_EQ(missing, &tree.at(-1));
@@ -110,11 +126,12 @@ TEST(CmTBTreeTest, NamesInOrderThree) {
 }
 
 TEST(CmTBTreeTest, EmptyTreeAndOrders) {
-    for (int order : {2, 1, 0, -5}) EXPECT_EQ(CmTBTree<int>(order).getOrder(), 3) << order;
+    for (int order : {2, 1, 0, -5})
+        EXPECT_EQ(CmTBTree<int>(order).getOrder(), 3) << order;
     EXPECT_EQ(CmTBTree<int>(4).getOrder(), 4);
 
     CmTBTree<int> tree;
-    tree.at(0) = 9;  // the default element
+    tree.at(0) = 9; // the default element
     EXPECT_EQ(tree.find(1), &tree.at(0));
     EXPECT_EQ(*tree.find(1), 9);
     EXPECT_FALSE(tree.contains(1));
@@ -140,7 +157,8 @@ TEST(CmTBTreeTest, EmptyTreeAndOrders) {
 
 TEST(CmTBTreeTest, EqualValuesAndRemovalByValue) {
     CmTBTree<Item> tree;
-    for (int id = 0; id < 3; ++id) tree.add({5, id});
+    for (int id = 0; id < 3; ++id)
+        tree.add({5, id});
     tree.add({1, 3});
     // Equal values keep their insertion order; find answers the highest one on the search path.
     EXPECT_EQ(shape(tree.getRoot()), "[5#1]([1#3 5#0][5#2])");
@@ -155,7 +173,8 @@ TEST(CmTBTreeTest, EqualValuesAndRemovalByValue) {
     EXPECT_TRUE(tree.removeCurrent(*it));
     delete it;
     std::vector<int> ids;
-    for (const Item& item : forward(tree)) ids.push_back(item.id);
+    for (const Item& item : forward(tree))
+        ids.push_back(item.id);
     EXPECT_EQ(ids, (std::vector<int>{3, 0, 2}));
 }
 
@@ -163,24 +182,29 @@ TEST(CmTBTreeTest, EqualValuesAndRemovalByValue) {
 // path; the identity search still finds them.
 TEST(CmTBTreeTest, IdentitySearchFindsEqualKeysOnBothSides) {
     CmTBTree<Item> tree;
-    for (int id = 0; id < 3; ++id) tree.add({5, id});
+    for (int id = 0; id < 3; ++id)
+        tree.add({5, id});
     ASSERT_EQ(shape(tree.getRoot()), "[5#1]([5#0][5#2])");
     auto hasId = [](int id) { return [id](const Item& item) { return item.id == id; }; };
-    for (int id = 0; id < 3; ++id) EXPECT_EQ(tree.findIdentical({5}, hasId(id))->id, id);
+    for (int id = 0; id < 3; ++id)
+        EXPECT_EQ(tree.findIdentical({5}, hasId(id))->id, id);
     EXPECT_EQ(tree.findIdentical({5}, hasId(7)), &tree.at(-1));
     EXPECT_EQ(tree.findIdentical({9}, hasId(0)), &tree.at(-1));
 
     EXPECT_TRUE(tree.removeIdentical({5}, hasId(0)));
     EXPECT_FALSE(tree.removeIdentical({5}, hasId(0)));
     std::vector<int> ids;
-    for (const Item& item : forward(tree)) ids.push_back(item.id);
+    for (const Item& item : forward(tree))
+        ids.push_back(item.id);
     EXPECT_EQ(ids, (std::vector<int>{1, 2}));
 
     for (int order = 3; order <= 7; ++order) {
         CmTBTree<Item> many(order);
-        for (int id = 0; id < 40; ++id) many.add({id % 3, id});
+        for (int id = 0; id < 40; ++id)
+            many.add({id % 3, id});
         std::vector<int> order_of_removal(40);
-        for (int id = 0; id < 40; ++id) order_of_removal[id] = id;
+        for (int id = 0; id < 40; ++id)
+            order_of_removal[id] = id;
         std::shuffle(order_of_removal.begin(), order_of_removal.end(), std::mt19937(order));
         for (int id : order_of_removal) {
             ASSERT_EQ(many.findIdentical({id % 3}, hasId(id))->id, id) << "order " << order;
@@ -195,7 +219,9 @@ template <class T>
 void checkNode(const CmBTreeNodeT<T>* node, const CmBTreeNodeT<T>* parent, const T* low, const T* high, int order,
                int depth, int& leafDepth, std::string& problems) {
     const int minKeys = order / 2 - (order % 2 == 0 ? 1 : 0);
-    auto fail = [&](const char* what) { problems += std::string(what) + " at depth " + std::to_string(depth) + " " + shape(node) + "\n"; };
+    auto fail = [&](const char* what) {
+        problems += std::string(what) + " at depth " + std::to_string(depth) + " " + shape(node) + "\n";
+    };
     if (node->parent != parent) fail("parent pointer");
     if (node->count > order - 1 || node->count < (parent ? minKeys : 1)) fail("key count");
     for (int i = 0; i < node->count; ++i) {
@@ -216,15 +242,16 @@ void checkNode(const CmBTreeNodeT<T>* node, const CmBTreeNodeT<T>* parent, const
             fail("missing child");
             continue;
         }
-        checkNode(node->children[i], node, i ? &node->keys[i - 1] : low, i < node->count ? &node->keys[i] : high,
-                  order, depth + 1, leafDepth, problems);
+        checkNode(node->children[i], node, i ? &node->keys[i - 1] : low, i < node->count ? &node->keys[i] : high, order,
+                  depth + 1, leafDepth, problems);
     }
 }
 
 template <class T> std::string problemsOf(const CmTBTree<T>& tree) {
     std::string problems;
     int leafDepth = -1;
-    if (tree.getRoot()) checkNode<T>(tree.getRoot(), nullptr, nullptr, nullptr, tree.getOrder(), 0, leafDepth, problems);
+    if (tree.getRoot())
+        checkNode<T>(tree.getRoot(), nullptr, nullptr, nullptr, tree.getOrder(), 0, leafDepth, problems);
     return problems;
 }
 
@@ -240,7 +267,7 @@ TEST(CmTBTreeTest, MatchesMultisetUnderRandomChanges) {
         int nextId = 0;
         const int steps = 400;
         for (int step = 0; step < steps; ++step) {
-            const int growing = step < steps * 2 / 3 ? 60 : 25;  // percent of adds
+            const int growing = step < steps * 2 / 3 ? 60 : 25; // percent of adds
             const int roll = static_cast<int>(rng() % 100);
             const int key = static_cast<int>(rng() % 8);
             if (roll < growing) {
@@ -291,7 +318,8 @@ TEST(CmTBTreeTest, MatchesMultisetUnderRandomChanges) {
             std::vector<Item> reversed = backward(tree);
             std::reverse(reversed.begin(), reversed.end());
             ASSERT_EQ(reversed.size(), items.size());
-            for (size_t i = 0; i < items.size(); ++i) ASSERT_EQ(reversed[i].id, items[i].id) << "step " << step;
+            for (size_t i = 0; i < items.size(); ++i)
+                ASSERT_EQ(reversed[i].id, items[i].id) << "step " << step;
             ASSERT_EQ(tree.getCount(), static_cast<int>(keys.size())) << "step " << step;
             ASSERT_EQ(problemsOf(tree), "") << "step " << step;
         }
@@ -300,7 +328,8 @@ TEST(CmTBTreeTest, MatchesMultisetUnderRandomChanges) {
 
 TEST(CmTBTreeTest, RemoveAllFreesEveryNode) {
     CmTBTree<std::string> tree(4);
-    for (int i = 0; i < 50; ++i) tree.add(std::to_string(i % 7));
+    for (int i = 0; i < 50; ++i)
+        tree.add(std::to_string(i % 7));
     EXPECT_EQ(tree.occurrencesOf("3"), 7);
     tree.removeAll();
     EXPECT_EQ(tree.getRoot(), nullptr);

@@ -12,7 +12,8 @@ namespace {
 template <class T> std::vector<T> forward(CmTContainer<T>& container) {
     std::vector<T> values;
     CmTIterator<T>* it = container.newIterator();
-    while (!it->isDone()) values.push_back(*it->next());
+    while (!it->isDone())
+        values.push_back(*it->next());
     delete it;
     return values;
 }
@@ -20,7 +21,8 @@ template <class T> std::vector<T> forward(CmTContainer<T>& container) {
 template <class T> std::vector<T> backward(CmTContainer<T>& container) {
     std::vector<T> values;
     CmTIterator<T>* it = container.newIterator();
-    for (it->toLast(); !it->isDone();) values.push_back(*it->previous());
+    for (it->toLast(); !it->isDone();)
+        values.push_back(*it->previous());
     delete it;
     return values;
 }
@@ -29,7 +31,8 @@ template <class T> std::vector<T> backward(CmTContainer<T>& container) {
 template <class List> class CmTLinkedListTest : public ::testing::Test {
 protected:
     void fill(std::initializer_list<int> values) {
-        for (int value : values) list.add(value);
+        for (int value : values)
+            list.add(value);
     }
     // Forward and backward walks agree and count the size: the links are consistent both ways.
     void expectElements(std::vector<int> expected) {
@@ -46,7 +49,7 @@ TYPED_TEST_SUITE(CmTLinkedListTest, Lists);
 
 TYPED_TEST(CmTLinkedListTest, EmptyListMisses) {
     auto& list = this->list;
-    list.at(0) = 7;  // the default element
+    list.at(0) = 7; // the default element
     EXPECT_EQ(list.find(3), &list.at(0));
     EXPECT_FALSE(list.removeAt(0));
     EXPECT_FALSE(list.remove(7));
@@ -134,7 +137,8 @@ TYPED_TEST(CmTLinkedListTest, CopiesHaveTheirOwnNodes) {
     EXPECT_EQ(forward(copy), (std::vector<int>{8}));
     copy = this->list;
     EXPECT_EQ(forward(copy), (std::vector<int>{1, 3}));
-    copy = copy;
+    TypeParam& same = copy;
+    copy = same;
     EXPECT_EQ(forward(copy), (std::vector<int>{1, 3}));
     copy.addAll(copy);
     EXPECT_EQ(forward(copy), (std::vector<int>{1, 3, 1, 3}));

@@ -14,12 +14,17 @@ struct Item {
     int key = 0;
     int id = -1;
 };
-bool operator<(const Item& a, const Item& b) { return a.key < b.key; }
-bool operator==(const Item& a, const Item& b) { return a.key == b.key; }
+bool operator<(const Item& a, const Item& b) {
+    return a.key < b.key;
+}
+bool operator==(const Item& a, const Item& b) {
+    return a.key == b.key;
+}
 
 std::vector<int> idsOf(CmTOrderedArray<Item>& array) {
     std::vector<int> ids;
-    for (int i = 0; i < array.getCount(); ++i) ids.push_back(array.at(i).id);
+    for (int i = 0; i < array.getCount(); ++i)
+        ids.push_back(array.at(i).id);
     return ids;
 }
 
@@ -32,7 +37,8 @@ TEST(CmTOrderedArrayTest, GrowsOnlyByItsStep) {
     EXPECT_EQ(fixed.getSize(), 2);
 
     CmTOrderedArray<int> growing(2, 10);
-    for (int value : {3, 1, 2}) EXPECT_TRUE(growing.add(value));
+    for (int value : {3, 1, 2})
+        EXPECT_TRUE(growing.add(value));
     EXPECT_EQ(growing.getSize(), 12);
     EXPECT_EQ(growing.at(0), 1);
     EXPECT_EQ(growing.at(2), 3);
@@ -41,7 +47,8 @@ TEST(CmTOrderedArrayTest, GrowsOnlyByItsStep) {
 TEST(CmTOrderedArrayTest, EqualValuesGoAfterStoredOnes) {
     CmTOrderedArray<Item> array;
     int id = 0;
-    for (int key : {5, 3, 5, 1}) array.add({key, id++});
+    for (int key : {5, 3, 5, 1})
+        array.add({key, id++});
     EXPECT_EQ(idsOf(array), (std::vector<int>{3, 1, 0, 2}));
     EXPECT_EQ(array.find({5}), &array.at(2));
     EXPECT_EQ(array.occurrencesOf({5}), 2);
@@ -59,7 +66,8 @@ TEST(CmTOrderedArrayTest, EqualValuesGoAfterStoredOnes) {
         ASSERT_TRUE(many.add(inserted.back()));
     }
     std::stable_sort(inserted.begin(), inserted.end());
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(many.at(i).id, inserted[i].id);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(many.at(i).id, inserted[i].id);
     for (int key = 0; key < 10; ++key) {
         const auto first = std::lower_bound(inserted.begin(), inserted.end(), Item{key});
         ASSERT_EQ(many.find({key})->id, first->id) << key;
@@ -75,7 +83,8 @@ TEST(CmTOrderedArrayTest, MissesAndRemovals) {
     EXPECT_EQ(it->next(), &array.at(0));
     delete it;
 
-    for (int value : {4, 2, 3}) array.add(value);
+    for (int value : {4, 2, 3})
+        array.add(value);
     EXPECT_FALSE(array.removeAt(3));
     EXPECT_FALSE(array.removeAt(-1));
     EXPECT_TRUE(array.removeAt(0));
@@ -93,7 +102,8 @@ TEST(CmTOrderedArrayTest, MissesAndRemovals) {
 
 TEST(CmTOrderedArrayTest, ResizeAndCopy) {
     CmTOrderedArray<int> array(3, 5);
-    for (int value : {1, 2, 3}) array.add(value);
+    for (int value : {1, 2, 3})
+        array.add(value);
     EXPECT_TRUE(array.resize(2));
     EXPECT_EQ(array.getCount(), 2);
     EXPECT_EQ(array.getSize(), 2);
@@ -105,7 +115,7 @@ TEST(CmTOrderedArrayTest, ResizeAndCopy) {
     EXPECT_EQ(copy.getSize(), 2);
     EXPECT_EQ(copy.getCount(), 2);
     EXPECT_EQ(copy.at(0), 1);
-    copy.add(0);  // grows by the copied step
+    copy.add(0); // grows by the copied step
     EXPECT_EQ(copy.getSize(), 7);
 
     EXPECT_TRUE(array.resize(0));
@@ -128,7 +138,8 @@ TEST(CmTOrderedArrayTest, AddingAnOwnElement) {
     // Without growing: the value lives in a slot that moves up.
     EXPECT_TRUE(array.add(array.at(1)));
     ASSERT_EQ(array.getCount(), 4);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(array.at(i), "a");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(array.at(i), "a");
     EXPECT_EQ(array.at(3), "b");
 }
 

@@ -9,7 +9,8 @@ namespace {
 std::vector<int> fromTop(CmTStack<int>& stack) {
     std::vector<int> values;
     CmTIterator<int>* it = stack.newIterator();
-    while (!it->isDone()) values.push_back(*it->next());
+    while (!it->isDone())
+        values.push_back(*it->next());
     delete it;
     return values;
 }
