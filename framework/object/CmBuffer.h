@@ -3,6 +3,8 @@
 #include "framework/attributes/FTypesBuffer.h"
 #include "framework/object/CmObject.h"
 
+class FStream;
+
 // A reference-counted byte buffer, so that binary data can be compared, cloned and kept as an
 // object; the bytes and their operations are those of the buffer part.
 class CmBuffer : public FTypes::Buffer, public CmObject {
@@ -24,4 +26,12 @@ public:
 
     // Another buffer with the same whole block; fill sizes are not compared.
     bool isEqual(const CmObject* other) const override;
+
+    // uint32 memory size, uint32 fill size (both in the stream's byte order), then the whole
+    // block raw. Reading takes the stored size exactly and limits the fill size to it; it refuses
+    // data that ends early, leaving the buffer unchanged.
+    bool read(FArchive& archive) override;
+    bool write(FArchive& archive) override;
+    bool readStream(FStream& stream);
+    bool writeStream(FStream& stream) const;
 };

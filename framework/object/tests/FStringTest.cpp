@@ -70,6 +70,14 @@ TEST(FStringTest, BadStreamFormsFailCleanly) {
         FString s("old");
         EXPECT_FALSE(s.readStream(in)) << c.what;
     }
+    // A negative count empties the text and never moves the stream back.
+    std::vector<uint8> negative = streamForm(-8, "abcdefgh");
+    FMemoryStream back(negative.data(), int32(negative.size()));
+    FString emptied("old");
+    EXPECT_FALSE(emptied.readStream(back));
+    EXPECT_EQ(emptied.getText(), nullptr);
+    EXPECT_EQ(back.tell(), 4);
+
     // A text without its terminator still reads as a terminated text.
     std::vector<uint8> unterminated = streamForm(3, "abc");
     FMemoryStream in(unterminated.data(), int32(unterminated.size()));

@@ -1,0 +1,270 @@
+#include "framework/object/CmContainer.h"
+
+#include "framework/files/FArchive.h"
+#include "framework/files/FStream.h"
+#include "framework/object/CmLinkedList.h"
+
+#include <memory>
+
+CM_IMPLEMENT_ABSTRACT_CLASS(CmContainer, CmObject, 0)
+
+namespace {
+
+// Walks a container with an iterator that is deleted on every way out.
+template <class Visit> void walk(const CmContainer& container, Visit visit) {
+    std::unique_ptr<CmIterator> it(container.newIterator());
+    if (!it)
+        return;
+    while (!it->isDone())
+        if (!visit(it->next()))
+            return;
+}
+
+template <class Visit> void walkBackward(const CmContainer& container, Visit visit) {
+    std::unique_ptr<CmIterator> it(container.newIterator());
+    if (!it)
+        return;
+    it->toLast();
+    while (!it->isDone())
+        if (!visit(it->previous()))
+            return;
+}
+
+} // namespace
+
+void CmContainer::retainElement(CmObject* obj) const {
+    if (obj && ownership == kShared)
+        obj->incRef();
+}
+
+void CmContainer::releaseElement(CmObject* obj) const {
+    if (obj && (ownership == kOwning || ownership == kShared))
+        obj->decRef();
+}
+
+CmObject* CmContainer::at(int32 index) const {
+    if (index < 0 || index >= getSize())
+        return nullptr;
+    std::unique_ptr<CmIterator> it(newIterator());
+    for (int32 i = 0; i < index && !it->isDone(); i++)
+        it->next();
+    return it->isDone() ? nullptr : it->current();
+}
+
+CmObject* CmContainer::find(CmObject* obj) const {
+    CmObject* found = nullptr;
+    if (obj)
+        walk(*this, [&](CmObject* e) {
+            if (obj->isEqual(e))
+                found = e;
+            return !found;
+        });
+    return found;
+}
+
+bool CmContainer::contains(CmObject* obj) const { return find(obj) != nullptr; }
+
+bool CmContainer::containsPointer(CmObject* obj) const {
+    bool found = false;
+    if (obj)
+        walk(*this, [&](CmObject* e) {
+            found = e == obj;
+            return !found;
+        });
+    return found;
+}
+
+int32 CmContainer::occurrencesOf(CmObject* obj) const {
+    int32 n = 0;
+    if (obj)
+        walk(*this, [&](CmObject* e) {
+            if (obj->isEqual(e))
+                n++;
+            return true;
+        });
+    return n;
+}
+
+int32 CmContainer::indexOf(CmObject* obj) const {
+    int32 index = -1, i = 0;
+    if (obj)
+        walk(*this, [&](CmObject* e) {
+            if (obj->isEqual(e)) {
+                index = i;
+                return false;
+            }
+            i++;
+            return true;
+        });
+    return index;
+}
+
+bool CmContainer::addCopy(CmObject* obj) {
+    if (!obj)
+        return false;
+    if (ownership != kOwning)
+        return add(obj);
+    CmObject* copy = obj->clone();
+    if (!copy)
+        return false;
+    if (add(copy))
+        return true;
+    copy->release();
+    return false;
+}
+
+void CmContainer::copyFrom(const CmContainer& source) {
+    if (&source == this)
+        return;
+    ownership = source.ownership;
+    addAll(source);
+}
+
+bool CmContainer::addAll(const CmContainer& source) {
+    // A snapshot, so that adding a container to itself ends.
+    const int32 count = source.getCount();
+    int32 added = 0;
+    walk(source, [&](CmObject* e) {
+        addCopy(e);
+        return ++added < count;
+    });
+    return true;
+}
+
+bool CmContainer::removeAllOf(const CmContainer& source) {
+    walk(source, [&](CmObject* e) {
+        remove(e);
+        return true;
+    });
+    return true;
+}
+
+void CmContainer::forEach(Test test, void* userData) const {
+    walk(*this, [&](CmObject* e) { return test(e, userData); });
+}
+
+void CmContainer::forEach(MemberTest test, void* argument) const {
+    walk(*this, [&](CmObject* e) { return (e->*test)(argument); });
+}
+
+CmObject* CmContainer::firstThat(Test test, void* userData) const {
+    CmObject* found = nullptr;
+    walk(*this, [&](CmObject* e) {
+        if (test(e, userData))
+            found = e;
+        return !found;
+    });
+    return found;
+}
+
+CmObject* CmContainer::firstThat(MemberTest test, void* argument) const {
+    CmObject* found = nullptr;
+    walk(*this, [&](CmObject* e) {
+        if ((e->*test)(argument))
+            found = e;
+        return !found;
+    });
+    return found;
+}
+
+CmObject* CmContainer::lastThat(Test test, void* userData) const {
+    CmObject* found = nullptr;
+    walkBackward(*this, [&](CmObject* e) {
+        if (test(e, userData))
+            found = e;
+        return !found;
+    });
+    return found;
+}
+
+CmObject* CmContainer::lastThat(MemberTest test, void* argument) const {
+    CmObject* found = nullptr;
+    walkBackward(*this, [&](CmObject* e) {
+        if ((e->*test)(argument))
+            found = e;
+        return !found;
+    });
+    return found;
+}
+
+CmLinkedList* CmContainer::select(Test test, void* userData) const {
+    auto* list = new CmLinkedList;
+    walk(*this, [&](CmObject* e) {
+        if (test(e, userData))
+            list->add(e);
+        return true;
+    });
+    return list;
+}
+
+CmLinkedList* CmContainer::select(MemberTest test, void* argument) const {
+    auto* list = new CmLinkedList;
+    walk(*this, [&](CmObject* e) {
+        if ((e->*test)(argument))
+            list->add(e);
+        return true;
+    });
+    return list;
+}
+
+CmLinkedList* CmContainer::selectEqual(CmObject* obj) const {
+    auto* list = new CmLinkedList;
+    walk(*this, [&](CmObject* e) {
+        if (e->isEqual(obj))
+            list->add(e);
+        return true;
+    });
+    return list;
+}
+
+bool CmContainer::writeOwnership(FStream& stream) const {
+    stream.writeInt16(ownership);
+    return true;
+}
+
+bool CmContainer::readOwnership(FStream& stream) {
+    stream.readInt16(&ownership);
+    return true;
+}
+
+bool CmContainer::write(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    if (!stream)
+        return false;
+    stream->writeInt16(ownership);
+    stream->writeInt32(getCount());
+    bool result = true;
+    walk(*this, [&](CmObject* e) {
+        result = archive.writeObject(e, true);
+        return result;
+    });
+    return result;
+}
+
+bool CmContainer::read(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    if (!stream)
+        return false;
+    ownership = kNone;
+    int16 mode = 0;
+    int32 count = 0;
+    // A header cut short, or a count no writer makes, is damaged data rather than an empty
+    // container.
+    bool header = stream->readInt16(&mode) && stream->readInt32(&count) && count >= 0;
+    if (!header) {
+        ownership = mode;
+        return false;
+    }
+    for (int32 i = 0; i < count; i++) {
+        CmObject* obj = archive.readObject("CmObject", true);
+        if (!obj) {
+            ownership = mode;
+            return false;
+        }
+        // The container keeps the new object's only reference; one it refuses is given back.
+        if (!add(obj))
+            obj->release();
+    }
+    ownership = mode;
+    return true;
+}

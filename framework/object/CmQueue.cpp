@@ -1,0 +1,3 @@
+#include "framework/object/CmQueue.h"
+
+CM_IMPLEMENT_CLASS(CmQueue, CmLinkedList, 0)
