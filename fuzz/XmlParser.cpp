@@ -47,16 +47,14 @@ protected:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > (1u << 20))
-        return 0;
+    if (size < 1 || size > (1u << 20)) return 0;
     // The first byte picks the options and the buffer size; the rest is the document.
     std::vector<uint8_t> bytes(data + 1, data + size);
     FMemoryStream stream(bytes.empty() ? nullptr : bytes.data(), int32(bytes.size()));
     TouchingParser parser(&stream, (data[0] & 0x80) == 0);
     parser.setOptions(uint8(data[0] & 0x1F));
     for (int i = 0; i < 3; i++)
-        if (parser.parse() || parser.getStreamPosition() >= int64(bytes.size()))
-            break;
+        if (parser.parse() || parser.getStreamPosition() >= int64(bytes.size())) break;
     FTypes::String position;
     parser.getErrorPosition(position);
     return 0;
