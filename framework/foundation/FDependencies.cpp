@@ -1,3 +1,181 @@
 #include "framework/foundation/FDependencies.h"
 
+#include "framework/foundation/FPlugDependencies.h"
+
+#include <memory>
+#include <new>
+
+CM_IMPLEMENT_CLASS(FDependencies, CmObject, 0)
+
+thread_local int32 FUpdateCallDepth::depth = 0;
+
 FDependencies* FDependencies::instance = nullptr;
+FDependencies FDependencies::processWide(ProcessWide{});
+
+namespace {
+
+constexpr int32 kInlineDependents = 32;
+
+std::uintptr_t addressOf(const void* pointer) {
+    return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
+} // namespace
+
+FDependencies::FDependencies() : lock("FDependencies") {}
+
+FDependencies::FDependencies(ProcessWide) : FDependencies() {
+    instance = this;
+}
+
+FDependencies::~FDependencies() {
+    if (instance == this) instance = nullptr;
+}
+
+int32 FDependencies::firstPair(Bucket& bucket, const CmObject* object) {
+    const std::uintptr_t key = addressOf(object);
+    int32 lo = 0;
+    int32 hi = bucket.getCount();
+    while (lo < hi) {
+        const int32 mid = lo + (hi - lo) / 2;
+        if (addressOf(bucket.at(mid).object) < key)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < bucket.getCount() && bucket.at(lo).object == object ? lo : -1;
+}
+
+bool FDependencies::isObserved(CmObject* object) {
+    if (firstPair(buckets[bucketOf(object)], object) >= 0) return true;
+    FPlugDependencies* plug = FPlugDependencies::existing();
+    return plug && plug->hasDependents(object);
+}
+
+bool FDependencies::addDependent(CmObject* object, CmObject* dependent) {
+    if (!object || !dependent) return false;
+    std::lock_guard<FLock> guard(lock);
+    return buckets[bucketOf(object)].add(Dependency{object, dependent});
+}
+
+bool FDependencies::removeDependent(CmObject* object, CmObject* dependent) {
+    if (!object && !dependent) return false;
+    std::unique_lock<FLock> guard(lock);
+    if (!object) {
+        for (Bucket& bucket : buckets)
+            for (int32 i = bucket.getCount() - 1; i >= 0; --i)
+                if (bucket.at(i).dependent == dependent) bucket.removeAt(i);
+    } else {
+        Bucket& bucket = buckets[bucketOf(object)];
+        const int32 first = firstPair(bucket, object);
+        if (first >= 0) {
+            for (int32 i = first; i < bucket.getCount() && bucket.at(i).object == object;)
+                if (!dependent || bucket.at(i).dependent == dependent)
+                    bucket.removeAt(i);
+                else
+                    ++i;
+        }
+        if (firstPair(bucket, object) < 0)
+            deferred.removeIf([object](const DeferedChange& change) { return change.object == object; },
+                              [](const DeferedChange&) {});
+    }
+    // The pairs are gone, so no notification that starts from here on collects the dependent.
+    updates.clear(object, dependent);
+    updates.waitForCalls(guard, object, dependent);
+    return true;
+}
+
+bool FDependencies::changed(CmObject* object, int32 message) {
+    if (!object) return false;
+    CmObject* inlineSlots[kInlineDependents];
+    std::unique_ptr<CmObject*[]> heapSlots;
+    FUpdateData record;
+    record.object = object;
+    record.thread = std::this_thread::get_id();
+
+    std::unique_lock<FLock> guard(lock);
+    Bucket& bucket = buckets[bucketOf(object)];
+    const int32 first = firstPair(bucket, object);
+    if (first >= 0) {
+        int32 pairs = 0;
+        while (first + pairs < bucket.getCount() && pairs < kMaxDependents && bucket.at(first + pairs).object == object)
+            ++pairs;
+        record.dependents = inlineSlots;
+        if (pairs > kInlineDependents) {
+            heapSlots.reset(new (std::nothrow) CmObject*[pairs]);
+            if (heapSlots)
+                record.dependents = heapSlots.get();
+            else
+                pairs = kInlineDependents;
+        }
+        for (int32 i = 0; i < pairs; ++i)
+            record.dependents[i] = bucket.at(first + i).dependent;
+        // Without the record removal could not reach the slots: nobody is called then.
+        record.count = updates.push(&record) ? pairs : 0;
+    }
+
+    bool called = false;
+    if (record.count > 0) {
+        int32 index = 0;
+        while (CmObject* dependent = updates.beginCall(record, index)) {
+            guard.unlock();
+            try {
+                FUpdateCallDepth scope;
+                dependent->update(object, message);
+            } catch (...) {
+                guard.lock();
+                updates.endCall(record);
+                updates.pop(&record);
+                throw;
+            }
+            called = true;
+            guard.lock();
+            updates.endCall(record);
+        }
+        updates.pop(&record);
+    }
+    guard.unlock();
+
+    if (FPlugDependencies* plug = FPlugDependencies::existing())
+        if (plug->notify(object, message)) called = true;
+    return called;
+}
+
+void FDependencies::deferChanged(CmObject* object, int32 message) {
+    if (!object) return;
+    std::unique_lock<FLock> guard(lock);
+    if (!isObserved(object)) {
+        guard.unlock();
+        object->onChanged();
+        return;
+    }
+    const DeferedChange change{object, message};
+    if (!deferred.contains(change)) deferred.add(change);
+}
+
+void FDependencies::removeDeferredChanges(CmObject* object) {
+    if (!object) return;
+    std::lock_guard<FLock> guard(lock);
+    deferred.removeIf([object](const DeferedChange& change) { return change.object == object; },
+                      [](const DeferedChange&) {});
+}
+
+void FDependencies::deliverDeferredChanges(CmObject* object) {
+    for (;;) {
+        DeferedChange change;
+        {
+            std::lock_guard<FLock> guard(lock);
+            // Changes of an object in the middle of its notification wait where they are, so that
+            // removeDeferredChanges still reaches them and a second deferral stays one entry.
+            DeferedChange* next = deferred.firstThat([this, object](const DeferedChange& queued) {
+                return (!object || queued.object == object) && !updates.inProgress(queued.object);
+            });
+            if (!next) break;
+            change = *next;
+            deferred.remove(change);
+        }
+        if (changed(change.object, change.message)) change.object->onChanged();
+    }
+    if (!object)
+        if (FPlugDependencies* plug = FPlugDependencies::existing()) plug->deliverDeferredChanges();
+}

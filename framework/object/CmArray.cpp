@@ -8,102 +8,41 @@
 
 CM_IMPLEMENT_CLASS(CmArray, CmContainer, 0)
 
-namespace {
-// While reading, growth never asks for more than this many slots beyond what has arrived.
-constexpr int32 kReadGrowthFloor = 1024;
-} // namespace
-
-CmArray::CmArray(int32 initialCapacity, int32 growthStep_) : growthStep(growthStep_) {
+CmArray::CmArray(int32 initialCapacity, int32 growthStep) : slots(*this, size, growthStep) {
     if (initialCapacity > 0) setCapacity(initialCapacity);
 }
 
-CmArray::CmArray(const CmArray& other) : CmContainer(other), growthStep(other.growthStep) {
-    if (other.size > 0) setCapacity(other.size);
-    copyFrom(other);
+CmArray::CmArray(const CmArray& other) : CmContainer(other), slots(*this, size, 0) {
+    slots.assign(other, other.size, other.getGrowthStep());
 }
 
-CmArray::CmArray(const CmContainer& other) : CmContainer(), growthStep(0) {
-    if (other.getCount() > 0) setCapacity(other.getCount());
-    copyFrom(other);
+CmArray::CmArray(const CmContainer& other) : CmContainer(), slots(*this, size, 0) {
+    slots.assign(other, other.getCount(), 0);
 }
 
 CmArray& CmArray::operator=(const CmArray& other) {
-    if (&other == this) return *this;
-    setCapacity(0);
-    growthStep = other.growthStep;
-    if (other.size > 0) setCapacity(other.size);
-    copyFrom(other);
+    if (&other != this) slots.assign(other, other.size, other.getGrowthStep());
     return *this;
 }
 
-CmArray::~CmArray() {
-    releaseAll();
-    delete[] items;
-}
-
-void CmArray::releaseAll() {
-    for (int32 i = 0; i < count; i++) {
-        CmObject* obj = items[i];
-        items[i] = nullptr;
-        releaseElement(obj);
-    }
-    count = 0;
-}
+CmArray::~CmArray() = default;
 
 bool CmArray::setCapacity(int32 capacity) {
-    if (capacity < 0) return false;
-    if (capacity == 0) {
-        releaseAll();
-        delete[] items;
-        items = nullptr;
-        size = 0;
-        return true;
-    }
-    CmObject** slots = new (std::nothrow) CmObject*[capacity]();
-    if (!slots) return false;
-    CmObject** old = items;
-    const int32 oldCount = count;
-    count = std::min(count, capacity);
-    std::copy(old, old + count, slots);
-    items = slots;
-    size = capacity;
-    // Released once the array is consistent again, in case an element's destructor looks at it.
-    for (int32 i = count; i < oldCount; i++)
-        releaseElement(old[i]);
-    delete[] old;
-    return true;
-}
-
-bool CmArray::reserveOne() {
-    if (count < size) return true;
-    if (growthStep <= 0) return false;
-    int64 step = growthStep;
-    if (reading) step = std::min<int64>(step, std::max<int64>(size, kReadGrowthFloor));
-    const int64 capacity = int64(size) + step;
-    if (capacity > kMaxCapacity) return false;
-    return setCapacity(int32(capacity));
+    return slots.setCapacity(capacity);
 }
 
 bool CmArray::add(CmObject* obj) {
-    if (!obj || !reserveOne()) return false;
-    items[count++] = obj;
-    retainElement(obj);
-    return true;
+    return slots.insertAt(slots.getCount(), obj);
 }
 
 bool CmArray::insertAt(int32 index, CmObject* obj) {
-    if (!obj || index < 0 || index > count || !reserveOne()) return false;
-    std::copy_backward(items + index, items + count, items + count + 1);
-    items[index] = obj;
-    count++;
-    retainElement(obj);
-    return true;
+    return slots.insertAt(index, obj);
 }
 
 bool CmArray::replaceAt(int32 index, CmObject* obj) {
-    if (!obj || index < 0 || index >= count) return false;
-    CmObject* old = items[index];
-    items[index] = obj;
+    if (!obj || index < 0 || index >= slots.getCount()) return false;
+    CmObject* old = slots.data()[index];
+    slots.data()[index] = obj;
     // Retained before the old one goes, so that replacing an element by itself keeps it alive.
     retainElement(obj);
     releaseElement(old);
@@ -112,7 +51,9 @@ bool CmArray::replaceAt(int32 index, CmObject* obj) {
 
 bool CmArray::addSorted(CmObject* obj) {
     if (!obj) return false;
+    const int32 count = slots.getCount();
     if (count == 0) return add(obj);
+    CmObject* const* items = slots.data();
     int32 position = count;
     if (obj->compare(items[count - 1]) >= 0)
         position = count;
@@ -128,12 +69,7 @@ bool CmArray::addSorted(CmObject* obj) {
 }
 
 bool CmArray::removeAt(int32 index) {
-    if (index < 0 || index >= count) return false;
-    CmObject* obj = items[index];
-    std::copy(items + index + 1, items + count, items + index);
-    items[--count] = nullptr;
-    releaseElement(obj);
-    return true;
+    return slots.removeAt(index);
 }
 
 bool CmArray::remove(CmObject* obj) {
@@ -141,22 +77,19 @@ bool CmArray::remove(CmObject* obj) {
 }
 
 bool CmArray::removeCurrent(CmIterator& iterator) {
-    if (count == 0) return false;
-    CmObject* current = iterator.current();
-    return current && removeAt(indexOfPointer(current));
+    return removeAt(slots.indexOfCurrent(iterator));
 }
 
 void CmArray::removeAll() {
-    releaseAll();
+    slots.releaseAll();
 }
 
 CmObject* CmArray::at(int32 index) const {
-    return index >= 0 && index < count ? items[index] : nullptr;
+    return slots.at(index);
 }
 
 CmObject* CmArray::find(CmObject* obj) const {
-    const int32 index = indexOfEqual(obj);
-    return index >= 0 ? items[index] : nullptr;
+    return slots.at(indexOfEqual(obj));
 }
 
 bool CmArray::contains(CmObject* obj) const {
@@ -168,39 +101,30 @@ bool CmArray::containsPointer(CmObject* obj) const {
 }
 
 int32 CmArray::occurrencesOf(CmObject* obj) const {
-    int32 n = 0;
-    if (obj)
-        for (int32 i = 0; i < count; i++)
-            if (items[i]->isEqual(obj)) n++;
-    return n;
+    return slots.occurrencesOf(obj);
 }
 
 int32 CmArray::indexOfEqual(CmObject* obj) const {
-    if (obj)
-        for (int32 i = 0; i < count; i++)
-            if (items[i]->isEqual(obj)) return i;
-    return -1;
+    return slots.indexOfEqual(obj);
 }
 
 int32 CmArray::indexOfPointer(CmObject* obj) const {
-    if (obj)
-        for (int32 i = 0; i < count; i++)
-            if (items[i] == obj) return i;
-    return -1;
+    return slots.indexOfPointer(obj);
 }
 
 int32 CmArray::indexOfCurrent(CmIterator& iterator) const {
-    if (count == 0) return -1;
-    return indexOfPointer(iterator.current());
+    return slots.indexOfCurrent(iterator);
 }
 
 void CmArray::sort() {
-    std::stable_sort(items, items + count, [](CmObject* a, CmObject* b) { return a->compare(b) < 0; });
+    CmObject** items = slots.data();
+    std::stable_sort(items, items + slots.getCount(), [](CmObject* a, CmObject* b) { return a->compare(b) < 0; });
 }
 
 bool CmArray::swap(int32 i, int32 j) {
+    const int32 count = slots.getCount();
     if (i < 0 || i >= count || j < 0 || j >= count) return false;
-    std::swap(items[i], items[j]);
+    std::swap(slots.data()[i], slots.data()[j]);
     return true;
 }
 
@@ -211,7 +135,7 @@ CmIterator* CmArray::newIterator() const {
 bool CmArray::write(FArchive& archive) {
     FStream* stream = archive.getStream();
     if (!stream) return false;
-    stream->writeInt32(growthStep);
+    stream->writeInt32(slots.getGrowthStep());
     return CmContainer::write(archive);
 }
 
@@ -220,22 +144,12 @@ bool CmArray::read(FArchive& archive) {
     if (!stream) return false;
     int32 step = 0;
     if (!stream->readInt32(&step) || step < 0) {
-        growthStep = 0;
+        slots.setGrowthStep(0);
         return false;
     }
-    growthStep = step;
-    reading = true;
+    slots.setGrowthStep(step);
+    slots.setReading(true);
     const bool result = CmContainer::read(archive);
-    reading = false;
+    slots.setReading(false);
     return result;
-}
-
-CmObject* CmArrayIterator::next() {
-    if (isDone()) return nullptr;
-    return array->at(index++);
-}
-
-CmObject* CmArrayIterator::previous() {
-    if (isDone()) return nullptr;
-    return array->at(index--);
 }

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "framework/object/CmContainer.h"
-
-#include <cstdint>
-
-class CmArrayIterator;
+#include "framework/object/CmSlotArray.h"
 
 // A growable array of object pointers in insertion order, with indexed access, insertion at any
 // position, sorting and sorted insertion. The container's size is the capacity (allocated slots);
@@ -18,7 +14,7 @@ class CmArray : public CmContainer {
     CM_DECLARE_CLONE(CmArray)
 public:
     // The most slots an array can have, so that count and indexes stay in int32.
-    static constexpr int32 kMaxCapacity = INT32_MAX;
+    static constexpr int32 kMaxCapacity = CmSlotArray::kMaxCapacity;
 
     // A negative capacity counts as 0; capacity 0 when the slots cannot be allocated.
     explicit CmArray(int32 initialCapacity = 0, int32 growthStep = 10);
@@ -29,8 +25,8 @@ public:
     CmArray& operator=(const CmArray& other);
     ~CmArray() override;
 
-    int32 getCount() const override { return count; }
-    bool isEmpty() const override { return count == 0; }
+    int32 getCount() const override { return slots.getCount(); }
+    bool isEmpty() const override { return slots.getCount() == 0; }
     bool add(CmObject* obj) override;
     // Removal by identity: the first slot holding this very pointer.
     bool remove(CmObject* obj) override;
@@ -55,8 +51,8 @@ public:
     // Exactly capacity slots; elements from index capacity on are released. 0 empties the array
     // and frees the slots. False, with nothing changed, for a negative capacity or no memory.
     bool setCapacity(int32 capacity);
-    int32 getGrowthStep() const { return growthStep; }
-    void setGrowthStep(int32 step) { growthStep = step; }
+    int32 getGrowthStep() const { return slots.getGrowthStep(); }
+    void setGrowthStep(int32 step) { slots.setGrowthStep(step); }
 
     // 0 <= index <= count; the elements from index on move up by one.
     bool insertAt(int32 index, CmObject* obj);
@@ -74,31 +70,11 @@ public:
     int32 indexOfCurrent(CmIterator& iterator) const;
 
 private:
-    // Makes room for one more element; false when full and unable to grow.
-    bool reserveOne();
-    void releaseAll();
-
-    int32 growthStep = 10;
-    int32 count = 0;
-    CmObject** items = nullptr;
-    // Set while read adds elements: growth then follows the data that arrives, so a stored
-    // growth step cannot ask for more slots than the archive holds elements.
-    bool reading = false;
+    CmSlotArray slots;
 };
 
 // Walks a CmArray by index, checked against the current count on every call.
-class CmArrayIterator : public CmIterator {
+class CmArrayIterator : public CmSlotArrayIterator {
 public:
-    explicit CmArrayIterator(const CmArray& array) : array(&array) {}
-
-    bool isDone() override { return index < 0 || index >= array->getCount(); }
-    CmObject* next() override;
-    CmObject* previous() override;
-    CmObject* current() override { return array->at(index); }
-    void toFirst() override { index = 0; }
-    void toLast() override { index = array->getCount() - 1; }
-
-private:
-    const CmArray* array;
-    int32 index = 0;
+    explicit CmArrayIterator(const CmArray& array) : CmSlotArrayIterator(array) {}
 };

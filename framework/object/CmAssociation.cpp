@@ -63,6 +63,50 @@ bool CmAssociation::write(FArchive& archive) {
     return keyWritten && valueWritten;
 }
 
+CmAssociation* CmAssociation::cast(CmObject* object) {
+    return const_cast<CmAssociation*>(asAssociation(object));
+}
+
+bool CmAssociation::insertIntoDictionary(CmContainer& dictionary, CmObject* key, CmObject* value) {
+    auto* association = new CmAssociation(key, value);
+    if (!dictionary.add(association)) {
+        delete association;
+        return false;
+    }
+    // Under mode 2 the container took a reference of its own.
+    if (dictionary.getOwnership() == CmContainer::kShared) association->release();
+    return true;
+}
+
+void CmAssociation::releaseRemoved(const CmContainer& dictionary, CmAssociation* association, CmObject* storedKey,
+                                   CmObject* storedValue) {
+    dictionary.releaseElement(storedKey);
+    dictionary.releaseElement(storedValue);
+    // The container releases only under modes 1 and 2; the association is the dictionary's in all.
+    const int16 mode = dictionary.getOwnership();
+    if (mode != CmContainer::kOwning && mode != CmContainer::kShared) association->release();
+}
+
+void CmAssociation::releaseAllParts(const CmContainer& dictionary) {
+    const int16 mode = dictionary.getOwnership();
+    if (mode != CmContainer::kOwning && mode != CmContainer::kShared) return;
+    std::unique_ptr<CmIterator> it(dictionary.newIterator());
+    while (it && !it->isDone()) {
+        auto* association = static_cast<CmAssociation*>(it->next());
+        dictionary.releaseElement(association->key);
+        dictionary.releaseElement(association->value);
+    }
+}
+
+bool CmAssociation::replaceValue(const CmContainer& dictionary, CmAssociation* association, CmObject* value) {
+    if (!association) return false;
+    CmObject* old = association->value;
+    dictionary.retainElement(value);
+    association->value = value;
+    dictionary.releaseElement(old);
+    return true;
+}
+
 bool CmAssociation::readDictionary(CmContainer& dictionary, FArchive& archive) {
     FStream* stream = archive.getStream();
     if (!stream) return false;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "framework/object/CmObject.h"
-
-class CmContainer;
+#include "framework/object/CmContainer.h"
 
 // A key paired with a value: the element of every dictionary. It compares, tests equality and
 // hashes by its key, and neither retains nor releases key and value; the dictionaries keep
@@ -34,6 +32,48 @@ public:
     void setKey(CmObject* object) { key = object; }
     void setValue(CmObject* object) { value = object; }
 
+    // The association handling of the dictionaries, whatever container holds their associations.
+    // The dictionary holds one reference on each association in every mode; keys and values
+    // follow its mode.
+
+    // Stores an association through store (the holding container's own add, which refuses a key
+    // already there), then retains its key and value; false for anything but an association.
+    template <class Store> static bool addToDictionary(CmContainer& dictionary, CmObject* obj, Store&& store) {
+        CmAssociation* association = cast(obj);
+        if (!association || !store(association)) return false;
+        dictionary.retainElement(association->key);
+        dictionary.retainElement(association->value);
+        return true;
+    }
+    // A new association of key and value through the dictionary's add; false, with key and value
+    // still the caller's, when the key is already stored.
+    static bool insertIntoDictionary(CmContainer& dictionary, CmObject* key, CmObject* value);
+    // Takes an association out through unlink (the holding container's removal of this very
+    // association, releasing it by the mode), then releases its key, its value and, where the
+    // container did not, the association itself.
+    template <class Unlink>
+    static bool removeFromDictionary(const CmContainer& dictionary, CmObject* obj, Unlink&& unlink) {
+        CmAssociation* association = cast(obj);
+        if (!association) return false;
+        // Taken before the container's release may destroy the association.
+        CmObject* storedKey = association->key;
+        CmObject* storedValue = association->value;
+        if (!unlink(association)) return false;
+        releaseRemoved(dictionary, association, storedKey, storedValue);
+        return true;
+    }
+    // Releases every key and value by the mode, then has clear (the holding container's own
+    // removeAll) release every association.
+    template <class Clear> static void clearDictionary(CmContainer& dictionary, Clear&& clear) {
+        releaseAllParts(dictionary);
+        const int16 mode = dictionary.getOwnership();
+        dictionary.setOwnership(CmContainer::kOwning);
+        clear();
+        dictionary.setOwnership(mode);
+    }
+    // Replaces the value of a stored association, releasing the old one by the mode; false for
+    // no association.
+    static bool replaceValue(const CmContainer& dictionary, CmAssociation* association, CmObject* value);
     // The container base's archive form for a dictionary. An association the dictionary refuses
     // (a duplicate key) gives back its key, value and itself instead of leaking them.
     static bool readDictionary(CmContainer& dictionary, FArchive& archive);
@@ -44,6 +84,12 @@ public:
     static void copyDictionary(CmContainer& dictionary, const CmContainer& source);
 
 private:
+    // The object as an association, or null.
+    static CmAssociation* cast(CmObject* object);
+    static void releaseRemoved(const CmContainer& dictionary, CmAssociation* association, CmObject* storedKey,
+                               CmObject* storedValue);
+    static void releaseAllParts(const CmContainer& dictionary);
+
     CmObject* key = nullptr;
     CmObject* value = nullptr;
 };

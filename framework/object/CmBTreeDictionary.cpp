@@ -2,8 +2,6 @@
 
 #include "framework/object/CmAssociation.h"
 
-#include <memory>
-
 CM_IMPLEMENT_CLASS(CmBTreeDictionary, CmBTree, 0)
 
 CmBTreeDictionary::CmBTreeDictionary(const CmBTreeDictionary& other) : CmBTree(other.getOrder()) {
@@ -20,37 +18,17 @@ CmBTreeDictionary::~CmBTreeDictionary() {
 }
 
 bool CmBTreeDictionary::add(CmObject* obj) {
-    if (!obj || !obj->isKindOf("CmAssociation") || CmBTree::find(obj)) return false;
-    if (!CmBTree::add(obj)) return false;
-    auto* association = static_cast<CmAssociation*>(obj);
-    retainElement(association->getKey());
-    retainElement(association->getValue());
-    return true;
+    return CmAssociation::addToDictionary(
+        *this, obj, [this](CmObject* association) { return !CmBTree::find(association) && CmBTree::add(association); });
 }
 
 bool CmBTreeDictionary::insert(CmObject* key, CmObject* value) {
-    auto* association = new CmAssociation(key, value);
-    if (!add(association)) {
-        delete association;
-        return false;
-    }
-    // Under mode 2 the tree took a reference of its own.
-    if (ownership == kShared) association->release();
-    return true;
+    return CmAssociation::insertIntoDictionary(*this, key, value);
 }
 
 bool CmBTreeDictionary::removeAssociation(CmObject* obj) {
-    if (!obj || !obj->isKindOf("CmAssociation")) return false;
-    auto* association = static_cast<CmAssociation*>(obj);
-    // Taken before the tree's release may destroy the association.
-    CmObject* key = association->getKey();
-    CmObject* value = association->getValue();
-    if (!removePointer(association)) return false;
-    releaseElement(key);
-    releaseElement(value);
-    // The tree releases only under modes 1 and 2; the association is the dictionary's in all.
-    if (ownership != kOwning && ownership != kShared) association->release();
-    return true;
+    return CmAssociation::removeFromDictionary(*this, obj,
+                                               [this](CmObject* association) { return removePointer(association); });
 }
 
 bool CmBTreeDictionary::remove(CmObject* key) {
@@ -66,18 +44,7 @@ bool CmBTreeDictionary::removeAt(int32 index) {
 }
 
 void CmBTreeDictionary::removeAll() {
-    if (ownership == kOwning || ownership == kShared) {
-        std::unique_ptr<CmIterator> it(newIterator());
-        while (!it->isDone()) {
-            auto* association = static_cast<CmAssociation*>(it->next());
-            releaseElement(association->getKey());
-            releaseElement(association->getValue());
-        }
-    }
-    const int16 mode = ownership;
-    ownership = kOwning;
-    CmBTree::removeAll();
-    ownership = mode;
+    CmAssociation::clearDictionary(*this, [this] { CmBTree::removeAll(); });
 }
 
 CmAssociation* CmBTreeDictionary::findAssociation(CmObject* key) const {
@@ -107,13 +74,7 @@ CmObject* CmBTreeDictionary::getValue(CmObject* key) const {
 }
 
 bool CmBTreeDictionary::setValue(CmObject* key, CmObject* value) {
-    CmAssociation* association = findAssociation(key);
-    if (!association) return false;
-    CmObject* old = association->getValue();
-    retainElement(value);
-    association->setValue(value);
-    releaseElement(old);
-    return true;
+    return CmAssociation::replaceValue(*this, findAssociation(key), value);
 }
 
 void CmBTreeDictionary::copyFrom(const CmContainer& source) {

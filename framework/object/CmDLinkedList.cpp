@@ -24,31 +24,6 @@ CmDLinkedList::~CmDLinkedList() {
     removeAll();
 }
 
-CmDLinkedListNode* CmDLinkedList::findNode(const CmObject* obj) const {
-    for (CmDLinkedListNode* n = head; n; n = n->next)
-        if (n->element == obj) return n;
-    return nullptr;
-}
-
-CmDLinkedListNode* CmDLinkedList::findEqualNode(CmObject* key) const {
-    for (CmDLinkedListNode* n = head; n; n = n->next)
-        if (n->element->isEqual(key)) return n;
-    return nullptr;
-}
-
-CmDLinkedListNode* CmDLinkedList::nodeAt(int32 index) const {
-    if (index < 0 || index >= size) return nullptr;
-    CmDLinkedListNode* n = head;
-    while (n && index-- > 0)
-        n = n->next;
-    return n;
-}
-
-CmDLinkedListNode* CmDLinkedList::nodeOf(CmIterator& iterator) const {
-    auto* own = dynamic_cast<CmDLinkedListIterator*>(&iterator);
-    return own && own->list == this ? own->node : nullptr;
-}
-
 bool CmDLinkedList::link(CmDLinkedListNode* before, CmDLinkedListNode* after, CmObject* obj) {
     auto* node = new (std::nothrow) CmDLinkedListNode;
     if (!node) return false;
@@ -96,19 +71,17 @@ bool CmDLinkedList::remove(CmObject* obj) {
 }
 
 bool CmDLinkedList::removeElement(CmObject* obj) {
-    CmDLinkedListNode* node = obj ? findNode(obj) : nullptr;
+    CmDLinkedListNode* node = CmListWalk::findPointer(head, obj);
     if (!node) return false;
     releaseElement(unlink(node));
     return true;
 }
 
 bool CmDLinkedList::removeCurrent(CmIterator& iterator) {
-    CmObject* obj = iterator.current();
-    CmDLinkedListNode* node = obj ? findNode(obj) : nullptr;
+    CmDLinkedListNode* node = CmListWalk::findPointer(head, iterator.current());
     if (!node) return false;
     // The iterator must not be left on a freed node.
-    auto* own = dynamic_cast<CmDLinkedListIterator*>(&iterator);
-    if (own && own->list == this && own->node == node) own->node = node->next;
+    CmDLinkedListIterator::leave(iterator, this, node);
     releaseElement(unlink(node));
     return true;
 }
@@ -118,27 +91,18 @@ bool CmDLinkedList::removeAt(int32 index) {
 }
 
 void CmDLinkedList::removeAll() {
-    // Detached first, so that releasing an element never meets a half-freed chain.
-    CmDLinkedListNode* n = head;
+    CmDLinkedListNode* chain = head;
     head = tail = nullptr;
     size = 0;
-    while (n) {
-        CmDLinkedListNode* following = n->next;
-        CmObject* element = n->element;
-        delete n;
-        releaseElement(element);
-        n = following;
-    }
+    CmListWalk::freeChain(chain, *this);
 }
 
 CmObject* CmDLinkedList::at(int32 index) const {
-    CmDLinkedListNode* n = nodeAt(index);
-    return n ? n->element : nullptr;
+    return CmListWalk::elementOf(CmListWalk::nodeAt(head, size, index));
 }
 
 CmObject* CmDLinkedList::find(CmObject* obj) const {
-    CmDLinkedListNode* n = obj ? findEqualNode(obj) : nullptr;
-    return n ? n->element : nullptr;
+    return CmListWalk::elementOf(CmListWalk::findEqual(head, obj));
 }
 
 bool CmDLinkedList::contains(CmObject* obj) const {
@@ -146,11 +110,7 @@ bool CmDLinkedList::contains(CmObject* obj) const {
 }
 
 int32 CmDLinkedList::occurrencesOf(CmObject* obj) const {
-    int32 n = 0;
-    if (obj)
-        for (CmDLinkedListNode* node = head; node; node = node->next)
-            if (node->element->isEqual(obj)) n++;
-    return n;
+    return CmListWalk::occurrencesOf(head, obj);
 }
 
 CmIterator* CmDLinkedList::newIterator() const {
@@ -158,39 +118,32 @@ CmIterator* CmDLinkedList::newIterator() const {
 }
 
 bool CmDLinkedList::insertAt(int32 index, CmObject* obj) {
-    CmDLinkedListNode* n = nodeAt(index);
+    CmDLinkedListNode* n = CmListWalk::nodeAt(head, size, index);
     return n && obj && link(n->previous, n, obj);
 }
 
 bool CmDLinkedList::insertBefore(CmIterator& iterator, CmObject* obj) {
-    CmDLinkedListNode* n = nodeOf(iterator);
+    CmDLinkedListNode* n = CmDLinkedListIterator::nodeOf(iterator, this);
     return n && obj && link(n->previous, n, obj);
 }
 
 bool CmDLinkedList::insertAfter(CmIterator& iterator, CmObject* obj) {
-    CmDLinkedListNode* n = nodeOf(iterator);
+    CmDLinkedListNode* n = CmDLinkedListIterator::nodeOf(iterator, this);
     return n && obj && link(n, n->next, obj);
 }
 
 bool CmDLinkedList::insertBefore(CmObject* key, CmObject* obj) {
-    CmDLinkedListNode* n = key && obj ? findEqualNode(key) : nullptr;
+    CmDLinkedListNode* n = obj ? CmListWalk::findEqual(head, key) : nullptr;
     return n && link(n->previous, n, obj);
 }
 
 bool CmDLinkedList::insertAfter(CmObject* key, CmObject* obj) {
-    CmDLinkedListNode* n = key && obj ? findEqualNode(key) : nullptr;
+    CmDLinkedListNode* n = obj ? CmListWalk::findEqual(head, key) : nullptr;
     return n && link(n, n->next, obj);
 }
 
 bool CmDLinkedList::replaceAt(int32 index, CmObject* obj) {
-    CmDLinkedListNode* n = nodeAt(index);
-    if (!n || !obj) return false;
-    // Retained before the old one is released, so replacing an element by itself keeps it alive.
-    CmObject* old = n->element;
-    retainElement(obj);
-    n->element = obj;
-    releaseElement(old);
-    return true;
+    return CmListWalk::replace(CmListWalk::nodeAt(head, size, index), obj, *this);
 }
 
 CmObject* CmDLinkedList::removeFirst() {
@@ -202,27 +155,11 @@ CmObject* CmDLinkedList::removeLast() {
 }
 
 int32 CmDLinkedList::indexOfEqual(CmObject* obj) const {
-    if (!obj) return -1;
-    int32 i = 0;
-    for (CmDLinkedListNode* n = head; n; n = n->next, i++)
-        if (n->element->isEqual(obj)) return i;
-    return -1;
+    return CmListWalk::indexOfEqual(head, obj);
 }
 
 int32 CmDLinkedList::indexOfCurrent(CmIterator& iterator) const {
-    CmObject* cur = iterator.current();
-    if (!cur) return -1;
-    int32 i = 0;
-    for (CmDLinkedListNode* n = head; n; n = n->next, i++)
-        if (n->element == cur) return i;
-    return -1;
-}
-
-CmObject* CmDLinkedListIterator::next() {
-    if (!node) return nullptr;
-    CmObject* element = node->element;
-    node = node->next;
-    return element;
+    return CmListWalk::indexOfPointer(head, iterator.current());
 }
 
 CmObject* CmDLinkedListIterator::previous() {

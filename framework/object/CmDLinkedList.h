@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/object/CmContainer.h"
+#include "framework/object/CmListWalk.h"
 
 // One stored element of a doubly linked list; allocated and freed by the list.
 struct CmDLinkedListNode {
@@ -68,11 +68,6 @@ public:
     CmDLinkedListNode* getTail() const { return tail; }
 
 private:
-    CmDLinkedListNode* findNode(const CmObject* obj) const;
-    CmDLinkedListNode* findEqualNode(CmObject* key) const;
-    CmDLinkedListNode* nodeAt(int32 index) const;
-    // The node of an iterator of this list, or null.
-    CmDLinkedListNode* nodeOf(CmIterator& iterator) const;
     // Links a new node holding obj between before and after (either may be null at an end).
     bool link(CmDLinkedListNode* before, CmDLinkedListNode* after, CmObject* obj);
     // Unlinks node from the chain, frees it and gives back its element (not released).
@@ -83,19 +78,9 @@ private:
 };
 
 // Walks a CmDLinkedList in both directions along the node links.
-class CmDLinkedListIterator : public CmIterator {
+class CmDLinkedListIterator : public CmListIterator<CmDLinkedList, CmDLinkedListNode> {
 public:
-    explicit CmDLinkedListIterator(const CmDLinkedList& list) : list(&list), node(list.getHead()) {}
+    explicit CmDLinkedListIterator(const CmDLinkedList& list) : CmListIterator(list) {}
 
-    bool isDone() override { return node == nullptr; }
-    CmObject* next() override;
     CmObject* previous() override;
-    CmObject* current() override { return node ? node->element : nullptr; }
-    void toFirst() override { node = list->getHead(); }
-    void toLast() override { node = list->getTail(); }
-
-private:
-    friend class CmDLinkedList;
-    const CmDLinkedList* list;
-    CmDLinkedListNode* node;
 };

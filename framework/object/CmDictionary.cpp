@@ -4,14 +4,6 @@
 
 CM_IMPLEMENT_CLASS(CmDictionary, CmDLinkedList, 0)
 
-namespace {
-
-CmAssociation* asAssociation(CmObject* object) {
-    return object && object->isKindOf("CmAssociation") ? static_cast<CmAssociation*>(object) : nullptr;
-}
-
-} // namespace
-
 CmDictionary::CmDictionary(const CmContainer& other) : CmDLinkedList() {
     copyFrom(other);
 }
@@ -33,74 +25,35 @@ CmDictionary::~CmDictionary() {
 }
 
 bool CmDictionary::add(CmObject* obj) {
-    CmAssociation* association = asAssociation(obj);
-    if (!association || CmDLinkedList::find(obj) || !CmDLinkedList::add(obj)) return false;
-    retainElement(association->getKey());
-    retainElement(association->getValue());
-    return true;
+    return CmAssociation::addToDictionary(*this, obj, [this](CmObject* association) {
+        return !CmDLinkedList::find(association) && CmDLinkedList::add(association);
+    });
 }
 
 bool CmDictionary::insert(CmObject* key, CmObject* value) {
-    auto* association = new CmAssociation(key, value);
-    if (!add(association)) {
-        delete association;
-        return false;
-    }
-    // Under mode 2 the list took a reference of its own.
-    if (ownership == kShared) association->release();
-    return true;
+    return CmAssociation::insertIntoDictionary(*this, key, value);
 }
 
-void CmDictionary::releaseRemoved(CmAssociation* association, CmObject* key, CmObject* value) {
-    releaseElement(key);
-    releaseElement(value);
-    // The list releases only under modes 1 and 2; the association is the dictionary's in all.
-    if (ownership != kOwning && ownership != kShared) association->release();
+bool CmDictionary::removeAssociation(CmObject* obj) {
+    return CmAssociation::removeFromDictionary(
+        *this, obj, [this](CmObject* association) { return CmDLinkedList::remove(association); });
 }
 
 bool CmDictionary::remove(CmObject* key) {
-    CmAssociation* association = findAssociation(key);
-    if (!association) return false;
-    // Taken before the list's release may destroy the association.
-    CmObject* storedKey = association->getKey();
-    CmObject* value = association->getValue();
-    if (!CmDLinkedList::remove(association)) return false;
-    releaseRemoved(association, storedKey, value);
-    return true;
+    return removeAssociation(findAssociation(key));
 }
 
 bool CmDictionary::removeCurrent(CmIterator& iterator) {
-    CmAssociation* association = asAssociation(iterator.current());
-    if (!association) return false;
-    CmObject* key = association->getKey();
-    CmObject* value = association->getValue();
-    if (!CmDLinkedList::removeCurrent(iterator)) return false;
-    releaseRemoved(association, key, value);
-    return true;
+    return CmAssociation::removeFromDictionary(*this, iterator.current(),
+                                               [&](CmObject*) { return CmDLinkedList::removeCurrent(iterator); });
 }
 
 bool CmDictionary::removeAt(int32 index) {
-    CmAssociation* association = asAssociation(at(index));
-    if (!association) return false;
-    CmObject* key = association->getKey();
-    CmObject* value = association->getValue();
-    if (!CmDLinkedList::remove(association)) return false;
-    releaseRemoved(association, key, value);
-    return true;
+    return removeAssociation(at(index));
 }
 
 void CmDictionary::removeAll() {
-    if (ownership == kOwning || ownership == kShared) {
-        for (CmDLinkedListNode* node = getHead(); node; node = node->next) {
-            auto* association = static_cast<CmAssociation*>(node->element);
-            releaseElement(association->getKey());
-            releaseElement(association->getValue());
-        }
-    }
-    const int16 mode = ownership;
-    ownership = kOwning;
-    CmDLinkedList::removeAll();
-    ownership = mode;
+    CmAssociation::clearDictionary(*this, [this] { CmDLinkedList::removeAll(); });
 }
 
 CmAssociation* CmDictionary::findAssociation(CmObject* key) const {
@@ -130,13 +83,7 @@ CmObject* CmDictionary::getValue(CmObject* key) const {
 }
 
 bool CmDictionary::setValue(CmObject* key, CmObject* value) {
-    CmAssociation* association = findAssociation(key);
-    if (!association) return false;
-    CmObject* old = association->getValue();
-    retainElement(value);
-    association->setValue(value);
-    releaseElement(old);
-    return true;
+    return CmAssociation::replaceValue(*this, findAssociation(key), value);
 }
 
 CmObject* CmDictionary::keyOf(CmObject* value) const {

@@ -48,6 +48,5 @@ public:
     CmObject* keyOf(CmObject* value) const;
 
 private:
-    // Releases what an association taken out of the list leaves to the dictionary.
-    void releaseRemoved(CmAssociation* association, CmObject* key, CmObject* value);
+    bool removeAssociation(CmObject* obj);
 };

@@ -2,8 +2,6 @@
 
 #include "framework/object/CmAssociation.h"
 
-#include <memory>
-
 CM_IMPLEMENT_CLASS(CmHashDictionary, CmHashTable, 0)
 
 CmHashDictionary::CmHashDictionary(const CmContainer& other) : CmHashTable(other.getSize()) {
@@ -24,37 +22,18 @@ CmHashDictionary::~CmHashDictionary() {
 }
 
 bool CmHashDictionary::add(CmObject* obj) {
-    if (!obj || !obj->isKindOf("CmAssociation") || findInBucket(obj)) return false;
-    if (!CmHashTable::add(obj)) return false;
-    auto* association = static_cast<CmAssociation*>(obj);
-    retainElement(association->getKey());
-    retainElement(association->getValue());
-    return true;
+    return CmAssociation::addToDictionary(*this, obj, [this](CmObject* association) {
+        return !findInBucket(association) && CmHashTable::add(association);
+    });
 }
 
 bool CmHashDictionary::insert(CmObject* key, CmObject* value) {
-    auto* association = new CmAssociation(key, value);
-    if (!add(association)) {
-        delete association;
-        return false;
-    }
-    // Under mode 2 the table took a reference of its own.
-    if (ownership == kShared) association->release();
-    return true;
+    return CmAssociation::insertIntoDictionary(*this, key, value);
 }
 
 bool CmHashDictionary::removeAssociation(CmObject* obj) {
-    if (!obj || !obj->isKindOf("CmAssociation")) return false;
-    auto* association = static_cast<CmAssociation*>(obj);
-    // Taken before the table's release may destroy the association.
-    CmObject* key = association->getKey();
-    CmObject* value = association->getValue();
-    if (!removePointer(association)) return false;
-    releaseElement(key);
-    releaseElement(value);
-    // The table releases only under modes 1 and 2; the association is the dictionary's in all.
-    if (ownership != kOwning && ownership != kShared) association->release();
-    return true;
+    return CmAssociation::removeFromDictionary(*this, obj,
+                                               [this](CmObject* association) { return removePointer(association); });
 }
 
 bool CmHashDictionary::remove(CmObject* key) {
@@ -70,18 +49,7 @@ bool CmHashDictionary::removeAt(int32 index) {
 }
 
 void CmHashDictionary::removeAll() {
-    if (ownership == kOwning || ownership == kShared) {
-        std::unique_ptr<CmIterator> it(newIterator());
-        while (!it->isDone()) {
-            auto* association = static_cast<CmAssociation*>(it->next());
-            releaseElement(association->getKey());
-            releaseElement(association->getValue());
-        }
-    }
-    const int16 mode = ownership;
-    ownership = kOwning;
-    CmHashTable::removeAll();
-    ownership = mode;
+    CmAssociation::clearDictionary(*this, [this] { CmHashTable::removeAll(); });
 }
 
 CmAssociation* CmHashDictionary::findAssociation(CmObject* key) const {
@@ -111,13 +79,7 @@ CmObject* CmHashDictionary::getValue(CmObject* key) const {
 }
 
 bool CmHashDictionary::setValue(CmObject* key, CmObject* value) {
-    CmAssociation* association = findAssociation(key);
-    if (!association) return false;
-    CmObject* old = association->getValue();
-    retainElement(value);
-    association->setValue(value);
-    releaseElement(old);
-    return true;
+    return CmAssociation::replaceValue(*this, findAssociation(key), value);
 }
 
 void CmHashDictionary::copyFrom(const CmContainer& source) {

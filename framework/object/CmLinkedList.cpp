@@ -25,34 +25,6 @@ CmLinkedList::~CmLinkedList() {
     removeAll();
 }
 
-CmLinkedListNode* CmLinkedList::findNode(const CmObject* obj, CmLinkedListNode** predecessor) const {
-    CmLinkedListNode* before = nullptr;
-    for (CmLinkedListNode* n = head; n; before = n, n = n->next)
-        if (n->element == obj) {
-            if (predecessor) *predecessor = before;
-            return n;
-        }
-    return nullptr;
-}
-
-CmLinkedListNode* CmLinkedList::findEqualNode(CmObject* key, CmLinkedListNode** predecessor) const {
-    CmLinkedListNode* before = nullptr;
-    for (CmLinkedListNode* n = head; n; before = n, n = n->next)
-        if (n->element->isEqual(key)) {
-            if (predecessor) *predecessor = before;
-            return n;
-        }
-    return nullptr;
-}
-
-CmLinkedListNode* CmLinkedList::nodeAt(int32 index) const {
-    if (index < 0 || index >= size) return nullptr;
-    CmLinkedListNode* n = head;
-    while (n && index-- > 0)
-        n = n->next;
-    return n;
-}
-
 bool CmLinkedList::linkAfter(CmLinkedListNode* after, CmObject* obj) {
     auto* node = new (std::nothrow) CmLinkedListNode;
     if (!node) return false;
@@ -92,9 +64,8 @@ bool CmLinkedList::addFirst(CmObject* obj) {
 }
 
 bool CmLinkedList::removeElement(CmObject* obj) {
-    if (!obj) return false;
     CmLinkedListNode* before = nullptr;
-    CmLinkedListNode* node = findNode(obj, &before);
+    CmLinkedListNode* node = CmListWalk::findPointer(head, obj, &before);
     if (!node) return false;
     releaseElement(unlink(node, before));
     return true;
@@ -105,14 +76,11 @@ bool CmLinkedList::remove(CmObject* obj) {
 }
 
 bool CmLinkedList::removeCurrent(CmIterator& iterator) {
-    CmObject* obj = iterator.current();
-    if (!obj) return false;
     CmLinkedListNode* before = nullptr;
-    CmLinkedListNode* node = findNode(obj, &before);
+    CmLinkedListNode* node = CmListWalk::findPointer(head, iterator.current(), &before);
     if (!node) return false;
     // The iterator must not be left on a freed node.
-    auto* own = dynamic_cast<CmLinkedListIterator*>(&iterator);
-    if (own && own->list == this && own->node == node) own->node = node->next;
+    CmLinkedListIterator::leave(iterator, this, node);
     releaseElement(unlink(node, before));
     return true;
 }
@@ -122,28 +90,18 @@ bool CmLinkedList::removeAt(int32 index) {
 }
 
 void CmLinkedList::removeAll() {
-    // Detached first, so that releasing an element never meets a half-freed chain.
-    CmLinkedListNode* n = head;
+    CmLinkedListNode* chain = head;
     head = tail = nullptr;
     size = 0;
-    while (n) {
-        CmLinkedListNode* following = n->next;
-        CmObject* element = n->element;
-        delete n;
-        releaseElement(element);
-        n = following;
-    }
+    CmListWalk::freeChain(chain, *this);
 }
 
 CmObject* CmLinkedList::at(int32 index) const {
-    CmLinkedListNode* n = nodeAt(index);
-    return n ? n->element : nullptr;
+    return CmListWalk::elementOf(CmListWalk::nodeAt(head, size, index));
 }
 
 CmObject* CmLinkedList::find(CmObject* obj) const {
-    if (!obj) return nullptr;
-    CmLinkedListNode* n = findEqualNode(obj, nullptr);
-    return n ? n->element : nullptr;
+    return CmListWalk::elementOf(CmListWalk::findEqual(head, obj));
 }
 
 bool CmLinkedList::contains(CmObject* obj) const {
@@ -151,15 +109,11 @@ bool CmLinkedList::contains(CmObject* obj) const {
 }
 
 bool CmLinkedList::containsPointer(CmObject* obj) const {
-    return obj && findNode(obj, nullptr);
+    return CmListWalk::findPointer(head, obj) != nullptr;
 }
 
 int32 CmLinkedList::occurrencesOf(CmObject* obj) const {
-    int32 n = 0;
-    if (obj)
-        for (CmLinkedListNode* node = head; node; node = node->next)
-            if (node->element->isEqual(obj)) n++;
-    return n;
+    return CmListWalk::occurrencesOf(head, obj);
 }
 
 CmIterator* CmLinkedList::newIterator() const {
@@ -171,7 +125,7 @@ bool CmLinkedList::insertAt(int32 index, CmObject* obj) {
     if (index == size) return add(obj);
     if (index == 0) return addFirst(obj);
     CmLinkedListIterator it(*this);
-    it.node = nodeAt(index);
+    it.node = CmListWalk::nodeAt(head, size, index);
     return insertBefore(it, obj);
 }
 
@@ -179,25 +133,25 @@ bool CmLinkedList::insertBefore(CmIterator& iterator, CmObject* obj) {
     CmObject* cur = iterator.current();
     if (!cur || !obj || size == 0) return false;
     CmLinkedListNode* before = nullptr;
-    return findNode(cur, &before) && linkAfter(before, obj);
+    return CmListWalk::findPointer(head, cur, &before) && linkAfter(before, obj);
 }
 
 bool CmLinkedList::insertAfter(CmIterator& iterator, CmObject* obj) {
     CmObject* cur = iterator.current();
     if (!cur || !obj || size == 0) return false;
-    CmLinkedListNode* node = findNode(cur, nullptr);
+    CmLinkedListNode* node = CmListWalk::findPointer(head, cur);
     return node && linkAfter(node, obj);
 }
 
 bool CmLinkedList::insertBefore(CmObject* key, CmObject* obj) {
     if (!key || !obj) return false;
     CmLinkedListNode* before = nullptr;
-    return findEqualNode(key, &before) && linkAfter(before, obj);
+    return CmListWalk::findEqual(head, key, &before) && linkAfter(before, obj);
 }
 
 bool CmLinkedList::insertAfter(CmObject* key, CmObject* obj) {
     if (!key || !obj) return false;
-    CmLinkedListNode* node = findEqualNode(key, nullptr);
+    CmLinkedListNode* node = CmListWalk::findEqual(head, key);
     return node && linkAfter(node, obj);
 }
 
@@ -214,14 +168,7 @@ bool CmLinkedList::addSorted(CmObject* obj) {
 }
 
 bool CmLinkedList::replaceAt(int32 index, CmObject* obj) {
-    CmLinkedListNode* n = nodeAt(index);
-    if (!n || !obj) return false;
-    // Retained before the old one is released, so replacing an element by itself keeps it alive.
-    CmObject* old = n->element;
-    retainElement(obj);
-    n->element = obj;
-    releaseElement(old);
-    return true;
+    return CmListWalk::replace(CmListWalk::nodeAt(head, size, index), obj, *this);
 }
 
 CmObject* CmLinkedList::removeFirst() {
@@ -237,20 +184,11 @@ CmObject* CmLinkedList::removeLast() {
 }
 
 int32 CmLinkedList::indexOfEqual(CmObject* obj) const {
-    if (!obj) return -1;
-    int32 i = 0;
-    for (CmLinkedListNode* n = head; n; n = n->next, i++)
-        if (n->element->isEqual(obj)) return i;
-    return -1;
+    return CmListWalk::indexOfEqual(head, obj);
 }
 
 int32 CmLinkedList::indexOfCurrent(CmIterator& iterator) const {
-    CmObject* cur = iterator.current();
-    if (!cur) return -1;
-    int32 i = 0;
-    for (CmLinkedListNode* n = head; n; n = n->next, i++)
-        if (n->element == cur) return i;
-    return -1;
+    return CmListWalk::indexOfPointer(head, iterator.current());
 }
 
 bool CmLinkedList::appendAll(const CmContainer& source) {
@@ -260,13 +198,6 @@ bool CmLinkedList::appendAll(const CmContainer& source) {
     for (int32 i = 0; it && i < count && !it->isDone(); i++)
         add(it->next());
     return true;
-}
-
-CmObject* CmLinkedListIterator::next() {
-    if (!node) return nullptr;
-    CmObject* element = node->element;
-    node = node->next;
-    return element;
 }
 
 CmObject* CmLinkedListIterator::previous() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/object/CmContainer.h"
+#include "framework/object/CmListWalk.h"
 
 // One stored element of a singly linked list; allocated and freed by the list.
 struct CmLinkedListNode {
@@ -72,9 +72,6 @@ public:
     CmLinkedListNode* getTail() const { return tail; }
 
 private:
-    CmLinkedListNode* findNode(const CmObject* obj, CmLinkedListNode** predecessor) const;
-    CmLinkedListNode* findEqualNode(CmObject* key, CmLinkedListNode** predecessor) const;
-    CmLinkedListNode* nodeAt(int32 index) const;
     // Links a new node holding obj after `after` (at the head when null); false when no node.
     bool linkAfter(CmLinkedListNode* after, CmObject* obj);
     // Unlinks node from the chain, frees it and gives back its element (not released).
@@ -86,19 +83,12 @@ private:
 
 // Walks a CmLinkedList (and the queue and stack built on it). Backward steps search the
 // predecessor from the head.
-class CmLinkedListIterator : public CmIterator {
+class CmLinkedListIterator : public CmListIterator<CmLinkedList, CmLinkedListNode> {
 public:
-    explicit CmLinkedListIterator(const CmLinkedList& list) : list(&list), node(list.getHead()) {}
+    explicit CmLinkedListIterator(const CmLinkedList& list) : CmListIterator(list) {}
 
-    bool isDone() override { return node == nullptr; }
-    CmObject* next() override;
     CmObject* previous() override;
-    CmObject* current() override { return node ? node->element : nullptr; }
-    void toFirst() override { node = list->getHead(); }
-    void toLast() override { node = list->getTail(); }
 
 private:
     friend class CmLinkedList;
-    const CmLinkedList* list;
-    CmLinkedListNode* node;
 };

@@ -1,81 +1,36 @@
 #include "framework/object/CmOrderedArray.h"
 
-#include <algorithm>
 #include <new>
 
 CM_IMPLEMENT_CLASS(CmOrderedArray, CmContainer, 0)
 
-CmOrderedArray::CmOrderedArray(int32 initialCapacity, int32 growthStep_) : growthStep(growthStep_) {
+CmOrderedArray::CmOrderedArray(int32 initialCapacity, int32 growthStep) : slots(*this, size, growthStep) {
     if (initialCapacity > 0) setCapacity(initialCapacity);
 }
 
-CmOrderedArray::CmOrderedArray(const CmOrderedArray& other) : CmContainer(other), growthStep(other.growthStep) {
-    if (other.size > 0) setCapacity(other.size);
-    copyFrom(other);
+CmOrderedArray::CmOrderedArray(const CmOrderedArray& other) : CmContainer(other), slots(*this, size, 0) {
+    slots.assign(other, other.size, other.getGrowthStep());
 }
 
-CmOrderedArray::CmOrderedArray(const CmContainer& other) : CmContainer(), growthStep(0) {
-    if (other.getCount() > 0) setCapacity(other.getCount());
-    copyFrom(other);
+CmOrderedArray::CmOrderedArray(const CmContainer& other) : CmContainer(), slots(*this, size, 0) {
+    slots.assign(other, other.getCount(), 0);
 }
 
 CmOrderedArray& CmOrderedArray::operator=(const CmOrderedArray& other) {
-    if (&other == this) return *this;
-    setCapacity(0);
-    growthStep = other.growthStep;
-    if (other.size > 0) setCapacity(other.size);
-    copyFrom(other);
+    if (&other != this) slots.assign(other, other.size, other.getGrowthStep());
     return *this;
 }
 
-CmOrderedArray::~CmOrderedArray() {
-    releaseAll();
-    delete[] items;
-}
-
-void CmOrderedArray::releaseAll() {
-    for (int32 i = 0; i < count; i++) {
-        CmObject* obj = items[i];
-        items[i] = nullptr;
-        releaseElement(obj);
-    }
-    count = 0;
-}
+CmOrderedArray::~CmOrderedArray() = default;
 
 bool CmOrderedArray::setCapacity(int32 capacity) {
-    if (capacity < 0) return false;
-    if (capacity == 0) {
-        releaseAll();
-        delete[] items;
-        items = nullptr;
-        size = 0;
-        return true;
-    }
-    CmObject** slots = new (std::nothrow) CmObject*[capacity]();
-    if (!slots) return false;
-    CmObject** old = items;
-    const int32 oldCount = count;
-    count = std::min(count, capacity);
-    std::copy(old, old + count, slots);
-    items = slots;
-    size = capacity;
-    // Released once the array is consistent again, in case an element's destructor looks at it.
-    for (int32 i = count; i < oldCount; i++)
-        releaseElement(old[i]);
-    delete[] old;
-    return true;
-}
-
-bool CmOrderedArray::reserveOne() {
-    if (count < size) return true;
-    if (growthStep <= 0) return false;
-    const int64 capacity = int64(size) + growthStep;
-    if (capacity > kMaxCapacity) return false;
-    return setCapacity(int32(capacity));
+    return slots.setCapacity(capacity);
 }
 
 int32 CmOrderedArray::findInsertPosition(CmObject* obj) const {
+    const int32 count = slots.getCount();
     if (!obj || count >= size) return -1;
+    CmObject* const* items = slots.data();
     if (count == 0 || obj->compare(items[0]) < 0) return 0;
     if (obj->compare(items[count - 1]) >= 0) return count;
     int32 lo = 0, hi = count - 1, mid = 0;
@@ -95,12 +50,10 @@ int32 CmOrderedArray::findInsertPosition(CmObject* obj) const {
 }
 
 int32 CmOrderedArray::search(CmObject* obj) const {
+    const int32 count = slots.getCount();
     if (!obj || count == 0) return -1;
-    if (count < 3) {
-        for (int32 i = 0; i < count; i++)
-            if (items[i]->isEqual(obj)) return i;
-        return -1;
-    }
+    if (count < 3) return slots.indexOfEqual(obj);
+    CmObject* const* items = slots.data();
     int32 lo = 0, hi = count - 1;
     while (lo <= hi) {
         int32 mid = lo + (hi - lo) / 2;
@@ -119,29 +72,18 @@ int32 CmOrderedArray::search(CmObject* obj) const {
 }
 
 bool CmOrderedArray::add(CmObject* obj) {
-    if (!obj || !reserveOne()) return false;
-    const int32 position = findInsertPosition(obj);
-    if (position < 0) return false;
-    std::copy_backward(items + position, items + count, items + count + 1);
-    items[position] = obj;
-    count++;
-    retainElement(obj);
-    return true;
+    return obj && slots.reserveOne() && slots.insertAt(findInsertPosition(obj), obj);
 }
 
 bool CmOrderedArray::removeAt(int32 index) {
-    if (index < 0 || index >= count) return false;
-    CmObject* obj = items[index];
-    std::copy(items + index + 1, items + count, items + index);
-    items[--count] = nullptr;
-    releaseElement(obj);
-    return true;
+    return slots.removeAt(index);
 }
 
 bool CmOrderedArray::remove(CmObject* obj) {
     const int32 from = search(obj);
     if (from < 0) return false;
-    for (int32 i = from; i < count; i++)
+    CmObject* const* items = slots.data();
+    for (int32 i = from; i < slots.getCount(); i++)
         if (items[i]->isEqual(obj)) return removeAt(i);
     return false;
 }
@@ -149,28 +91,26 @@ bool CmOrderedArray::remove(CmObject* obj) {
 bool CmOrderedArray::removePointer(CmObject* obj) {
     const int32 from = search(obj);
     if (from < 0) return false;
-    for (int32 i = from; i < count; i++)
+    CmObject* const* items = slots.data();
+    for (int32 i = from; i < slots.getCount(); i++)
         if (items[i] == obj) return removeAt(i);
     return false;
 }
 
 bool CmOrderedArray::removeCurrent(CmIterator& iterator) {
-    if (count == 0) return false;
-    CmObject* current = iterator.current();
-    return current && removeAt(indexOfPointer(current));
+    return removeAt(slots.indexOfCurrent(iterator));
 }
 
 void CmOrderedArray::removeAll() {
-    releaseAll();
+    slots.releaseAll();
 }
 
 CmObject* CmOrderedArray::at(int32 index) const {
-    return index >= 0 && index < count ? items[index] : nullptr;
+    return slots.at(index);
 }
 
 CmObject* CmOrderedArray::find(CmObject* obj) const {
-    const int32 index = search(obj);
-    return index >= 0 ? items[index] : nullptr;
+    return slots.at(search(obj));
 }
 
 bool CmOrderedArray::contains(CmObject* obj) const {
@@ -178,35 +118,13 @@ bool CmOrderedArray::contains(CmObject* obj) const {
 }
 
 int32 CmOrderedArray::occurrencesOf(CmObject* obj) const {
-    int32 n = 0;
-    if (obj)
-        for (int32 i = 0; i < count; i++)
-            if (items[i]->isEqual(obj)) n++;
-    return n;
-}
-
-int32 CmOrderedArray::indexOfPointer(const CmObject* obj) const {
-    if (obj)
-        for (int32 i = 0; i < count; i++)
-            if (items[i] == obj) return i;
-    return -1;
+    return slots.occurrencesOf(obj);
 }
 
 int32 CmOrderedArray::indexOfCurrent(CmIterator& iterator) const {
-    if (count == 0) return -1;
-    return indexOfPointer(iterator.current());
+    return slots.indexOfCurrent(iterator);
 }
 
 CmIterator* CmOrderedArray::newIterator() const {
     return new (std::nothrow) CmOrderedArrayIterator(*this);
-}
-
-CmObject* CmOrderedArrayIterator::next() {
-    if (isDone()) return nullptr;
-    return array->at(index++);
-}
-
-CmObject* CmOrderedArrayIterator::previous() {
-    if (isDone()) return nullptr;
-    return array->at(index--);
 }

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "framework/object/CmContainer.h"
-
-#include <cstdint>
-
-class CmOrderedArrayIterator;
+#include "framework/object/CmSlotArray.h"
 
 // An array of object pointers kept in ascending order of their compare, found by binary search.
 // Elements that compare equal keep their insertion order. Capacity and growth behave as in
@@ -17,7 +13,7 @@ class CmOrderedArray : public CmContainer {
     CM_DECLARE_CLASS_RECORD()
     CM_DECLARE_CLONE(CmOrderedArray)
 public:
-    static constexpr int32 kMaxCapacity = INT32_MAX;
+    static constexpr int32 kMaxCapacity = CmSlotArray::kMaxCapacity;
 
     // A negative capacity counts as 0; capacity 0 when the slots cannot be allocated.
     explicit CmOrderedArray(int32 initialCapacity = 0, int32 growthStep = 10);
@@ -28,8 +24,8 @@ public:
     CmOrderedArray& operator=(const CmOrderedArray& other);
     ~CmOrderedArray() override;
 
-    int32 getCount() const override { return count; }
-    bool isEmpty() const override { return count == 0; }
+    int32 getCount() const override { return slots.getCount(); }
+    bool isEmpty() const override { return slots.getCount() == 0; }
     // After every element that compares less than or equal to obj.
     bool add(CmObject* obj) override;
     // The first element e with e->isEqual(obj) from the first one that compares equal to obj.
@@ -49,8 +45,8 @@ public:
     // Exactly capacity slots; elements from index capacity on are released. 0 empties the array
     // and frees the slots. False, with nothing changed, for a negative capacity or no memory.
     bool setCapacity(int32 capacity);
-    int32 getGrowthStep() const { return growthStep; }
-    void setGrowthStep(int32 step) { growthStep = step; }
+    int32 getGrowthStep() const { return slots.getGrowthStep(); }
+    void setGrowthStep(int32 step) { slots.setGrowthStep(step); }
 
     // The index of the first element that compares equal to obj; -1 when none. Below three
     // elements the match is by element->isEqual(obj) instead.
@@ -63,29 +59,11 @@ public:
     int32 indexOfCurrent(CmIterator& iterator) const;
 
 private:
-    // Makes room for one more element; false when full and unable to grow.
-    bool reserveOne();
-    void releaseAll();
-    int32 indexOfPointer(const CmObject* obj) const;
-
-    int32 growthStep = 10;
-    int32 count = 0;
-    CmObject** items = nullptr;
+    CmSlotArray slots;
 };
 
 // Walks a CmOrderedArray by index, checked against the current count on every call.
-class CmOrderedArrayIterator : public CmIterator {
+class CmOrderedArrayIterator : public CmSlotArrayIterator {
 public:
-    explicit CmOrderedArrayIterator(const CmOrderedArray& array) : array(&array) {}
-
-    bool isDone() override { return index < 0 || index >= array->getCount(); }
-    CmObject* next() override;
-    CmObject* previous() override;
-    CmObject* current() override { return array->at(index); }
-    void toFirst() override { index = 0; }
-    void toLast() override { index = array->getCount() - 1; }
-
-private:
-    const CmOrderedArray* array;
-    int32 index = 0;
+    explicit CmOrderedArrayIterator(const CmOrderedArray& array) : CmSlotArrayIterator(array) {}
 };

@@ -3,6 +3,7 @@
 #include "framework/files/FMemoryStream.h"
 #include "framework/files/FSimpleArchive.h"
 #include "framework/object/CmLinkedList.h"
+#include "framework/object/tests/OwnedItemsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,90 +13,21 @@
 
 namespace {
 
-// An element with a key for isEqual and compare, a tag that tells equal elements apart, and a
-// count of live instances.
-class CmArrayTestItem : public CmObject {
-    CM_DECLARE_CLASS(CmArrayTestItem, CmObject)
-    CM_DECLARE_CLASS_RECORD()
-    CM_DECLARE_CLONE(CmArrayTestItem)
-public:
-    explicit CmArrayTestItem(int32 key = 0, int32 tag = 0) : key(key), tag(tag) { live++; }
-    CmArrayTestItem(const CmArrayTestItem& other) : CmObject(other), key(other.key), tag(other.tag) { live++; }
-    ~CmArrayTestItem() override { live--; }
-
-    bool isEqual(const CmObject* other) const override {
-        return other && other->isTypeOf("CmArrayTestItem") && static_cast<const CmArrayTestItem*>(other)->key == key;
-    }
-    int32 compare(const CmObject* other) const override {
-        if (!other || !other->isTypeOf("CmArrayTestItem")) return CmObject::compare(other);
-        const int32 k = static_cast<const CmArrayTestItem*>(other)->key;
-        return key == k ? 0 : (key < k ? -1 : 1);
-    }
-    bool read(FArchive& archive) override {
-        FStream* s = archive.getStream();
-        return s && s->readInt32(&key) && s->readInt32(&tag);
-    }
-    bool write(FArchive& archive) override {
-        FStream* s = archive.getStream();
-        return s && s->writeInt32(key) && s->writeInt32(tag);
-    }
-
-    int32 key;
-    int32 tag;
-    static int live;
-};
-int CmArrayTestItem::live = 0;
-CM_IMPLEMENT_CLASS(CmArrayTestItem, CmObject, 0)
-
-using Item = CmArrayTestItem;
+// Equal by key; the tag tells equal elements apart.
+using Item = TaggedCounter;
 
 Item* item(const CmArray& array, int32 index) {
     return static_cast<Item*>(array.at(index));
-}
-
-std::vector<int32> keysOf(const CmArray& array) {
-    std::vector<int32> keys;
-    for (int32 i = 0; i < array.getCount(); i++)
-        keys.push_back(item(array, i)->key);
-    return keys;
 }
 
 std::vector<uint8> bytesOf(FMemoryStream& stream) {
     return std::vector<uint8>(stream.getData(), stream.getData() + stream.getSize());
 }
 
-// Items made by the test, which keeps one reference on each of its own; a fixture checks that
-// every instance is gone at the end.
-class CmArrayTestBase : public ::testing::Test {
-protected:
-    void SetUp() override { Item::live = 0; }
-    void TearDown() override {
-        for (Item* p : mine)
-            p->release();
-        EXPECT_EQ(Item::live, 0);
-    }
-    Item* make(int32 key, int32 tag = 0) {
-        mine.push_back(new Item(key, tag));
-        return mine.back();
-    }
-    // References held by others than the test.
-    static int held(const CmObject* p) { return p->getRefCount() - 1; }
+using CmArrayTestBase = OwnedItemsTest<Item>;
 
-    std::vector<Item*> mine;
-};
-
-// The three ownership modes: what each storing, dropping and copying operation does to the
-// reference counts. Under mode 1 the test hands over an extra reference with each store.
-class CmArrayOwnership : public CmArrayTestBase, public ::testing::WithParamInterface<int16> {
-protected:
-    int16 mode() const { return GetParam(); }
-    // References the array keeps on a stored element.
-    int stored() const { return mode() == CmContainer::kNone ? 0 : 1; }
-    Item* offer(Item* p) {
-        if (mode() == CmContainer::kOwning) p->addRef();
-        return p;
-    }
-};
+// What each storing, dropping and copying operation does to the reference counts in each mode.
+class CmArrayOwnership : public OwnershipModesTest<Item> {};
 
 } // namespace
 

@@ -26,30 +26,16 @@ class Derived : public Probe {
     CM_DECLARE_CLASS(Derived, Probe)
 };
 
-// Records what CmObject forwards to the dependency manager.
-class RecordingManager : public FDependencies {
+// Records the updates it receives.
+class Recorder : public CmObject {
 public:
-    using FDependencies::addDependent;
-    using FDependencies::changed;
-    using FDependencies::deferChanged;
-    using FDependencies::removeDependent;
-    bool addDependent(CmObject* o, CmObject* d) override { return log("add", o, d, 0); }
-    bool removeDependent(CmObject* o, CmObject* d) override { return log("remove", o, d, 0); }
-    bool changed(CmObject* o, int32 m) override { return log("changed", o, nullptr, m); }
-    void deferChanged(CmObject* o, int32 m) override { log("defer", o, nullptr, m); }
+    void update(CmObject* sender, int32 message) override { calls.push_back({sender, message}); }
     struct Call {
-        const char* what;
-        CmObject* object;
-        CmObject* dependent;
+        CmObject* sender;
         int32 message;
+        bool operator==(const Call&) const = default;
     };
     std::vector<Call> calls;
-
-private:
-    bool log(const char* what, CmObject* o, CmObject* d, int32 m) {
-        calls.push_back({what, o, d, m});
-        return true;
-    }
 };
 
 } // namespace
@@ -132,32 +118,38 @@ TEST(CmObjectTest, DefaultOrderAndHashUseTheFullAddress) {
 }
 
 TEST(CmObjectTest, ChangesWithoutAManagerRunOnlyTheAfterChangeHook) {
-    ASSERT_EQ(FDependencies::instance, nullptr);
+    FDependencies* manager = FDependencies::instance;
+    FDependencies::instance = nullptr;
     Probe p;
+    Recorder d;
+    p.addDependent(&d);
     p.changed(kChanged);
     p.deferChanged(kChanged);
+    p.removeDependent(&d);
+    FDependencies::instance = manager;
     EXPECT_EQ(p.changes, 2);
-    p.addDependent(&p);
-    p.removeDependent(&p);
+    EXPECT_TRUE(d.calls.empty());
 }
 
-TEST(CmObjectTest, DependencyOperationsGoToTheManager) {
-    RecordingManager manager;
-    FDependencies::instance = &manager;
-    Probe p, d;
+TEST(CmObjectTest, DependencyOperationsGoToTheProcessWideManager) {
+    ASSERT_NE(FDependencies::instance, nullptr);
+    Probe p;
+    Recorder d;
     p.addDependent(&d);
     p.changed(kSizeChanged);
-    p.deferChanged(kChanged);
-    p.removeDependent(&d);
-    FDependencies::instance = nullptr;
-
-    ASSERT_EQ(manager.calls.size(), 4u);
-    EXPECT_STREQ(manager.calls[0].what, "add");
-    EXPECT_EQ(manager.calls[0].dependent, &d);
-    EXPECT_STREQ(manager.calls[1].what, "changed");
-    EXPECT_EQ(manager.calls[1].message, kSizeChanged);
-    EXPECT_STREQ(manager.calls[2].what, "defer");
-    EXPECT_STREQ(manager.calls[3].what, "remove");
     // changed runs the hook after telling the dependents; a deferred change runs it on delivery.
+    EXPECT_EQ(d.calls, (std::vector<Recorder::Call>{{&p, kSizeChanged}}));
     EXPECT_EQ(p.changes, 1);
+    p.deferChanged(kChanged);
+    EXPECT_EQ(p.changes, 1);
+    FDependencies::instance->deliverDeferredChanges(&p);
+    EXPECT_EQ(d.calls.size(), 2u);
+    EXPECT_EQ(p.changes, 2);
+
+    p.removeDependent(&d);
+    p.changed(kChanged);
+    // Nobody observes p any more: a deferred change runs the hook at once.
+    p.deferChanged(kChanged);
+    EXPECT_EQ(d.calls.size(), 2u);
+    EXPECT_EQ(p.changes, 4);
 }

@@ -3,6 +3,7 @@
 #include "framework/files/FMemoryStream.h"
 #include "framework/files/FSimpleArchive.h"
 #include "framework/object/CmLinkedList.h"
+#include "framework/object/tests/OwnedItemsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,93 +13,17 @@
 
 namespace {
 
-// An element ordered by `key` and equal by `id`, so that elements may compare equal without being
-// isEqual; counts its live instances.
-class CmOrderedArrayTestItem : public CmObject {
-    CM_DECLARE_CLASS(CmOrderedArrayTestItem, CmObject)
-    CM_DECLARE_CLASS_RECORD()
-    CM_DECLARE_CLONE(CmOrderedArrayTestItem)
-public:
-    explicit CmOrderedArrayTestItem(int32 key = 0, int32 id = 0) : key(key), id(id) { live++; }
-    CmOrderedArrayTestItem(const CmOrderedArrayTestItem& other) : CmObject(other), key(other.key), id(other.id) {
-        live++;
-    }
-    ~CmOrderedArrayTestItem() override { live--; }
-
-    bool isEqual(const CmObject* other) const override {
-        return other && other->isTypeOf("CmOrderedArrayTestItem") &&
-               static_cast<const CmOrderedArrayTestItem*>(other)->id == id;
-    }
-    int32 compare(const CmObject* other) const override {
-        if (!other || !other->isTypeOf("CmOrderedArrayTestItem")) return CmObject::compare(other);
-        const int32 k = static_cast<const CmOrderedArrayTestItem*>(other)->key;
-        return key == k ? 0 : (key < k ? -1 : 1);
-    }
-    bool read(FArchive& archive) override {
-        FStream* s = archive.getStream();
-        return s && s->readInt32(&key) && s->readInt32(&id);
-    }
-    bool write(FArchive& archive) override {
-        FStream* s = archive.getStream();
-        return s && s->writeInt32(key) && s->writeInt32(id);
-    }
-
-    int32 key;
-    int32 id;
-    static int live;
-};
-int CmOrderedArrayTestItem::live = 0;
-CM_IMPLEMENT_CLASS(CmOrderedArrayTestItem, CmObject, 0)
-
-using Item = CmOrderedArrayTestItem;
+// Ordered by key, equal by tag.
+using Item = TagEqualCounter;
 
 Item* item(const CmOrderedArray& array, int32 index) {
     return static_cast<Item*>(array.at(index));
 }
 
-std::vector<int32> keysOf(const CmOrderedArray& array) {
-    std::vector<int32> keys;
-    for (int32 i = 0; i < array.getCount(); i++)
-        keys.push_back(item(array, i)->key);
-    return keys;
-}
+using CmOrderedArrayTestBase = OwnedItemsTest<Item>;
 
-std::vector<int32> idsOf(const CmOrderedArray& array) {
-    std::vector<int32> ids;
-    for (int32 i = 0; i < array.getCount(); i++)
-        ids.push_back(item(array, i)->id);
-    return ids;
-}
-
-// Items made by the test, which keeps one reference on each; every instance is gone at the end.
-class CmOrderedArrayTestBase : public ::testing::Test {
-protected:
-    void SetUp() override { Item::live = 0; }
-    void TearDown() override {
-        for (Item* p : mine)
-            p->release();
-        EXPECT_EQ(Item::live, 0);
-    }
-    Item* make(int32 key, int32 id) {
-        mine.push_back(new Item(key, id));
-        return mine.back();
-    }
-    static int held(const CmObject* p) { return p->getRefCount() - 1; }
-
-    std::vector<Item*> mine;
-};
-
-// Reference counts under the three ownership modes; under mode 1 the test hands over an extra
-// reference with each store.
-class CmOrderedArrayOwnership : public CmOrderedArrayTestBase, public ::testing::WithParamInterface<int16> {
-protected:
-    int16 mode() const { return GetParam(); }
-    int stored() const { return mode() == CmContainer::kNone ? 0 : 1; }
-    Item* offer(Item* p) {
-        if (mode() == CmContainer::kOwning) p->addRef();
-        return p;
-    }
-};
+// Reference counts under the three ownership modes.
+class CmOrderedArrayOwnership : public OwnershipModesTest<Item> {};
 
 } // namespace
 
@@ -204,7 +129,7 @@ TEST_F(CmOrderedArrayTest, EqualElementsKeepTheirInsertionOrder) {
     for (int32 i = 0; i < 10; i++)
         ASSERT_TRUE(array.add(make(keys[i], i)));
     EXPECT_EQ(keysOf(array), (std::vector<int32>{0, 1, 1, 1, 3, 3, 3, 5, 5, 6}));
-    EXPECT_EQ(idsOf(array), (std::vector<int32>{7, 1, 3, 6, 2, 5, 9, 0, 4, 8}));
+    EXPECT_EQ(tagsOf(array), (std::vector<int32>{7, 1, 3, 6, 2, 5, 9, 0, 4, 8}));
 
     // A, then B and C that compare equal to it.
     CmOrderedArray abc;
@@ -261,7 +186,7 @@ TEST_F(CmOrderedArrayTest, BelowThreeElementsSearchMatchesByEquality) {
     Item* twinOfB = make(1, 2);
     EXPECT_EQ(array.occurrencesOf(twinOfB), 1);
     ASSERT_TRUE(array.remove(twinOfB));
-    EXPECT_EQ(idsOf(array), (std::vector<int32>{1, 3}));
+    EXPECT_EQ(tagsOf(array), (std::vector<int32>{1, 3}));
     EXPECT_FALSE(array.remove(nullptr));
     EXPECT_FALSE(array.removePointer(nullptr));
     EXPECT_EQ(array.occurrencesOf(nullptr), 0);
@@ -369,7 +294,7 @@ TEST_F(CmOrderedArrayArchiveTest, RoundTripKeepsModeAndOrder) {
     ASSERT_NE(read, nullptr);
     auto* back = static_cast<CmOrderedArray*>(read);
     EXPECT_EQ(back->getOwnership(), CmContainer::kOwning);
-    EXPECT_EQ(idsOf(*back), idsOf(array));
+    EXPECT_EQ(tagsOf(*back), tagsOf(array));
     read->release();
     EXPECT_EQ(Item::live, 5);
 

@@ -26,6 +26,24 @@ bool KeyedCounter::read(FArchive& archive) {
     return archive.getStream()->readInt32(&key);
 }
 
+CM_IMPLEMENT_CLASS(TaggedCounter, KeyedCounter, 0)
+
+bool TaggedCounter::write(FArchive& archive) {
+    FStream* s = archive.getStream();
+    return s && s->writeInt32(key) && s->writeInt32(tag);
+}
+
+bool TaggedCounter::read(FArchive& archive) {
+    FStream* s = archive.getStream();
+    return s && s->readInt32(&key) && s->readInt32(&tag);
+}
+
+CM_IMPLEMENT_CLASS(TagEqualCounter, TaggedCounter, 0)
+
+bool TagEqualCounter::isEqual(const CmObject* other) const {
+    return other && other->isKindOf("TagEqualCounter") && static_cast<const TagEqualCounter*>(other)->tag == tag;
+}
+
 int32 keyOf(const CmObject* obj) {
     return obj ? static_cast<const KeyedCounter*>(obj)->key : INT32_MIN;
 }
@@ -42,6 +60,13 @@ std::vector<int32> keysOf(const CmContainer& container) {
     std::vector<int32> out;
     for (CmObject* e : elementsOf(container))
         out.push_back(keyOf(e));
+    return out;
+}
+
+std::vector<int32> tagsOf(const CmContainer& container) {
+    std::vector<int32> out;
+    for (CmObject* e : elementsOf(container))
+        out.push_back(static_cast<const TaggedCounter*>(e)->tag);
     return out;
 }
 

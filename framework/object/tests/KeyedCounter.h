@@ -41,11 +41,40 @@ public:
     explicit KeyProbe(int32 k) : KeyedCounter(k, false) {}
 };
 
+// A KeyedCounter with a tag that tells equal elements apart and rides along in the archive form
+// (key, then tag, as int32).
+class TaggedCounter : public KeyedCounter {
+    CM_DECLARE_CLASS(TaggedCounter, KeyedCounter)
+    CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(TaggedCounter)
+public:
+    explicit TaggedCounter(int32 k = 0, int32 t = 0) : KeyedCounter(k), tag(t) {}
+    TaggedCounter(const TaggedCounter& other) : KeyedCounter(other), tag(other.tag) {}
+
+    bool write(FArchive& archive) override;
+    bool read(FArchive& archive) override;
+
+    int32 tag;
+};
+
+// Ordered by key but equal by tag, so that elements may compare equal without being isEqual.
+class TagEqualCounter : public TaggedCounter {
+    CM_DECLARE_CLASS(TagEqualCounter, TaggedCounter)
+    CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(TagEqualCounter)
+public:
+    explicit TagEqualCounter(int32 k = 0, int32 t = 0) : TaggedCounter(k, t) {}
+
+    bool isEqual(const CmObject* other) const override;
+};
+
 // The key of a KeyedCounter element.
 int32 keyOf(const CmObject* obj);
 // The elements of a container in forward iteration order.
 std::vector<CmObject*> elementsOf(const CmContainer& container);
 std::vector<int32> keysOf(const CmContainer& container);
+// The tags of a container of TaggedCounter elements, in forward iteration order.
+std::vector<int32> tagsOf(const CmContainer& container);
 // The elements walked backward from toLast.
 std::vector<CmObject*> elementsBackward(const CmContainer& container);
 

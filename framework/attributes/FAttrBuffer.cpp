@@ -1,0 +1,3 @@
+#include "framework/attributes/FAttrBuffer.h"
+
+FAttrBuffer::~FAttrBuffer() = default;
