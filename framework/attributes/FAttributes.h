@@ -4,12 +4,10 @@
 #include "framework/attributes/IAttributes.h"
 
 class FAttrList;
-class FObjectList;
-class FSubList;
 
 // The universal property bag: an ordered set of named members, each holding one typed value
-// (an FAttributeValue). Objects save their state into one and restore it
-// from one; the attribute archives turn trees into files. Members keep the order in which they
+// (an FAttributeValue). Objects save their state into one and restore it from one; the
+// attribute archives turn trees into files. Members keep the order in which they
 // were first stored; storing under an existing name replaces the value in place. The member
 // array is itself counted: after storeAttributes or loadAttributes two sets share it.
 //
@@ -36,7 +34,7 @@ public:
     CM_DELEGATE_REFCOUNT(CmObject)
     CmObject* clone() const override { return new FAttributes(*this); }
 
-    // The binary attribute form is written and read by the binary attribute archive.
+    // The binary attribute form (the binary attribute archive's); false until it is there.
     bool read(FArchive& archive) override;
     bool write(FArchive& archive) override;
     // Both make the two sets share one member array.
