@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libsqlite3-dev pkg-config)
+          zlib1g-dev libsqlite3-dev pkg-config locales)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -13,15 +13,28 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+# A locale with a comma decimal point, so tests can check that stored numbers ignore the locale.
+need_locale=0
+locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' || need_locale=1
+
+if [ ${#missing[@]} -eq 0 ] && [ $need_locale -eq 0 ]; then
     exit 0
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
-    echo "setup: missing packages (run as root to install): ${missing[*]}" >&2
-    exit 1
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "setup: missing packages (run as root to install): ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "setup: no de_DE.UTF-8 locale (run as root to make it); the locale tests will be skipped" >&2
+    exit 0
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if [ $need_locale -eq 1 ]; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

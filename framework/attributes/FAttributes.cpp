@@ -1,6 +1,7 @@
 #include "framework/attributes/FAttributes.h"
 
 #include "framework/attributes/FAttrBuffer.h"
+#include "framework/attributes/FBinArchive.h"
 #include "framework/attributes/FFloatList.h"
 #include "framework/attributes/FIntList.h"
 #include "framework/attributes/FObjectList.h"
@@ -221,14 +222,18 @@ int32 FAttributes::queryInterface(const TUID iid, void** obj) {
     return CmObject::queryInterface(iid, obj);
 }
 
-// The binary attribute form is the binary attribute archive's; until a tree can be written in
-// it, both answer false so that no archive loses a tree silently.
+// The binary attribute form on the archive's stream; objects stored through the archive itself
+// are read with it.
 bool FAttributes::read(FArchive& archive) {
-    return false;
+    if (!archive.getStream()) return false;
+    FBinArchive binary(archive.getStream(), false, &archive);
+    return binary.readTree(*this);
 }
 
 bool FAttributes::write(FArchive& archive) {
-    return false;
+    if (!archive.getStream()) return false;
+    FBinArchive binary(archive.getStream(), true, nullptr);
+    return binary.writeAttributes(*this);
 }
 
 bool FAttributes::storeAttributes(FAttributes& target) {

@@ -34,7 +34,8 @@ public:
     CM_DELEGATE_REFCOUNT(CmObject)
     CmObject* clone() const override { return new FAttributes(*this); }
 
-    // The binary attribute form (the binary attribute archive's); false until it is there.
+    // The binary attribute form (FBinArchive) on the archive's stream. Reading adds to or replaces
+    // the members present and fails when a reference names no record of the tree.
     bool read(FArchive& archive) override;
     bool write(FArchive& archive) override;
     // Both make the two sets share one member array.

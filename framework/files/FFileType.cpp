@@ -1,5 +1,6 @@
 #include "framework/files/FFileType.h"
 
+#include "framework/attributes/FAttributes.h"
 #include "framework/files/FArchive.h"
 #include "framework/files/FStream.h"
 #include "framework/files/FileTypeInfo.h"
@@ -152,6 +153,22 @@ bool FFileType::write(FArchive& archive) {
     dosExtension.writeStream(*stream);
     unixExtension.writeStream(*stream);
     description.writeStream(*stream);
+    return true;
+}
+
+bool FFileType::storeAttributes(FAttributes& attributes) {
+    if (macType != 0) attributes.setInt("MacType", macType);
+    if (!dosExtension.isEmpty()) attributes.setString("DosType", dosExtension, true);
+    if (!unixExtension.isEmpty()) attributes.setString("UnixType", unixExtension, true);
+    if (!description.isEmpty()) attributes.setString("Name", description, true);
+    return true;
+}
+
+bool FFileType::loadAttributes(FAttributes& attributes) {
+    attributes.getInt("MacType", macType);
+    attributes.getString("DosType", dosExtension);
+    attributes.getString("UnixType", unixExtension);
+    attributes.getString("Name", description);
     return true;
 }
 

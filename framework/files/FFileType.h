@@ -52,6 +52,12 @@ public:
     bool isEqual(const CmObject* other) const override;
     bool read(FArchive& archive) override;
     bool write(FArchive& archive) override;
+    // Attribute form: "MacType", "DosType", "UnixType" and "Name" (the description), each only
+    // when set; texts are copied into the set. Neither MIME type is stored. Always true.
+    bool storeAttributes(FAttributes& attributes) override;
+    // Each of those members that is present replaces its part as stored (not lower-cased); the
+    // others keep their values. Always true.
+    bool loadAttributes(FAttributes& attributes) override;
 
     static void registerFileType(FFileType* type);
     static void registerDetector(Detector detector);

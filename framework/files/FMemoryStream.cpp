@@ -1,5 +1,6 @@
 #include "framework/files/FMemoryStream.h"
 
+#include "framework/attributes/FAttributes.h"
 #include "framework/files/FArchive.h"
 #include "framework/foundation/FHostClasses.h"
 
@@ -217,4 +218,21 @@ bool FMemoryStream::write(FArchive& archive) {
     auto count = data ? int32(size) : 0;
     if (!target->writeInt32(count)) return false;
     return count == 0 || target->write(data, count) == count;
+}
+
+bool FMemoryStream::storeAttributes(FAttributes& attributes) {
+    if (size > int64(UINT32_MAX)) return false;
+    return attributes.setBinary("Data", data, uint32(size), false);
+}
+
+bool FMemoryStream::loadAttributes(FAttributes& attributes) {
+    const uint32 count = attributes.getBinarySize("Data");
+    const void* bytes = attributes.getBinary("Data");
+    if (!setSize(count)) return false;
+    if (count == 0) return true;
+    if (size != int64(count)) return false;
+    rewind();
+    // A member holding this stream's own bytes (this stream itself, or what it stored) is loaded.
+    if (bytes == data) return true;
+    return attributes.copyBinary("Data", data, count);
 }

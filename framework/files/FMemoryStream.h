@@ -31,6 +31,15 @@ public:
     // The archive form: an int32 count, then the bytes.
     bool read(FArchive& archive) override;
     bool write(FArchive& archive) override;
+    // Stores the content as the binary member "Data" without copying it: the member points at
+    // this stream's block, so the stream must stay alive and its content unchanged (no write,
+    // sizing or compacting) for as long as the set is used, unless the set is first made
+    // self-contained. False for content of 4 GiB or more.
+    bool storeAttributes(FAttributes& attributes) override;
+    // Sizes the stream to the bytes of "Data" and copies them in, positioned at the start; a
+    // missing or empty member leaves the stream empty. False when the stream cannot take that
+    // size (caller memory it would have to outgrow).
+    bool loadAttributes(FAttributes& attributes) override;
 
     int64 read(void* buffer, int64 count) override;
     int64 write(const void* data, int64 count) override;

@@ -1,5 +1,8 @@
 #include "framework/foundation/FNotifiyInThread.h"
 
+#include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
+
 FNotifiyInThread::FNotifiyInThread(CmObject* target, const char* name, int32 id, bool deferStart)
     : target(target), name(name), id(id) {
     if (!deferStart) start(name);
@@ -7,9 +10,22 @@ FNotifiyInThread::FNotifiyInThread(CmObject* target, const char* name, int32 id,
 
 FNotifiyInThread::~FNotifiyInThread() = default;
 
-void FNotifiyInThread::notifyThreadEntry(CmObject*) {}
+void FNotifiyInThread::notifyThreadEntry(CmObject* target) {
+    FMessenger* messenger = FMessenger::instance;
+    if (!messenger) return;
+    auto* message = new FMessage("threadEntry");
+    message->setInt("id", id);
+    messenger->send(target, message);
+    message->release();
+}
 
-void FNotifiyInThread::postThreadFinished(CmObject*) {}
+void FNotifiyInThread::postThreadFinished(CmObject* target) {
+    FMessenger* messenger = FMessenger::instance;
+    if (!messenger) return;
+    auto* message = new FMessage("threadFinished");
+    message->setInt("id", id);
+    messenger->post(target, message, false);
+}
 
 int32 FNotifiyInThread::run() {
     if (target) {

@@ -27,8 +27,9 @@ protected:
     // Hands the target "threadEntry" with "id", on this thread. Without a messenger in the
     // process there is no message to hand, and nothing happens.
     virtual void notifyThreadEntry(CmObject* target);
-    // Posts "threadFinished" with "id" to the target for the main thread, without coalescing.
-    // Called only while this thread still holds a reference to the target.
+    // Posts "threadFinished" with "id" to the target for the main thread, without coalescing;
+    // nothing without a messenger. Called only while this thread still holds a reference to the
+    // target.
     virtual void postThreadFinished(CmObject* target);
 
 private:

@@ -619,13 +619,15 @@ bool String::fromCFString(const plat::UText* unicode, uint32 encoding) {
         resize(0);
         return true;
     }
-    if (units > size_t(INT32_MAX - 1) / 2) return false;
-    const int32 size = int32(units * 2 + 1);
+    // Room for the widest 8-bit form: UTF-8 takes up to three bytes per UTF-16 unit.
+    if (units > size_t(INT32_MAX - 1) / 3) return false;
+    const int32 size = int32(units * 3 + 1);
     if (!resize(size - 1)) return false;
     if (!unicode->getCString(text, size_t(size), encoding)) {
         resize(0);
         return false;
     }
+    resize(int32(std::strlen(text)));
     return true;
 }
 

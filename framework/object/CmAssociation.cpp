@@ -1,5 +1,6 @@
 #include "framework/object/CmAssociation.h"
 
+#include "framework/attributes/FAttributes.h"
 #include "framework/files/FArchive.h"
 #include "framework/files/FStream.h"
 #include "framework/object/CmContainer.h"
@@ -163,4 +164,27 @@ void CmAssociation::copyDictionary(CmContainer& dictionary, const CmContainer& s
         }
         copy->release();
     }
+}
+
+bool CmAssociation::loadDictionary(CmContainer& dictionary, FAttributes& attributes) {
+    const int16 mode = CmStoredElements::storedMode(attributes);
+    dictionary.setOwnership(mode);
+    CmStoredElements elements(attributes);
+    while (CmObject* element = elements.next()) {
+        if (CmAssociation* association = cast(element)) {
+            if (mode == CmContainer::kOwning) {
+                auto* copy = static_cast<CmAssociation*>(association->clone());
+                if (!dictionary.add(copy)) {
+                    releaseObject(copy->key);
+                    releaseObject(copy->value);
+                    copy->release();
+                }
+            } else {
+                insertIntoDictionary(dictionary, association->key, association->value);
+            }
+        }
+        // The reference the set handed out.
+        element->release();
+    }
+    return true;
 }

@@ -82,6 +82,13 @@ public:
     // association is shared by two dictionaries that would each destroy it. A copy the dictionary
     // refuses (its key is already there) is given back whole.
     static void copyDictionary(CmContainer& dictionary, const CmContainer& source);
+    // The container base's attribute form read into a dictionary, which takes the stored mode
+    // first and then copies each stored association in as copyDictionary does under that mode: a
+    // clone under mode 1, otherwise a new association of the same key and value, which mode 2
+    // retains. The stored associations themselves stay with the set (they may be another
+    // dictionary's), so keys and values are never released twice. Anything but an association,
+    // and a key already there, is left out.
+    static bool loadDictionary(CmContainer& dictionary, FAttributes& attributes);
 
 private:
     // The object as an association, or null.

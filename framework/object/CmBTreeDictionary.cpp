@@ -84,3 +84,7 @@ void CmBTreeDictionary::copyFrom(const CmContainer& source) {
 bool CmBTreeDictionary::read(FArchive& archive) {
     return CmAssociation::readDictionary(*this, archive);
 }
+
+bool CmBTreeDictionary::loadAttributes(FAttributes& attributes) {
+    return CmAssociation::loadDictionary(*this, attributes);
+}

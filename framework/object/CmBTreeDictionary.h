@@ -38,6 +38,11 @@ public:
     int32 occurrencesOf(CmObject* key) const override;
     void copyFrom(const CmContainer& source) override;
     bool read(FArchive& archive) override;
+    // The container base's attribute form. The set keeps the associations alive, but not their
+    // keys and values, which stay the dictionary's: use the set only while they are stored. Loading
+    // copies each stored association in under the stored mode (CmAssociation::loadDictionary), so
+    // the loaded dictionary shares no association with the one that stored them.
+    bool loadAttributes(FAttributes& attributes) override;
 
     CmAssociation* findAssociation(CmObject* key) const;
     CmObject* getValue(CmObject* key) const;

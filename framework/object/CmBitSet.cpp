@@ -1,5 +1,6 @@
 #include "framework/object/CmBitSet.h"
 
+#include "framework/attributes/FAttributes.h"
 #include "framework/files/FArchive.h"
 #include "framework/files/FStream.h"
 
@@ -7,6 +8,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 CM_IMPLEMENT_CLASS(CmBitSet, CmObject, 0)
 
@@ -196,5 +198,33 @@ bool CmBitSet::read(FArchive& archive) {
     words = reinterpret_cast<uint32*>(block);
     wordCount = count;
     bitSize = bits;
+    return true;
+}
+
+bool CmBitSet::storeAttributes(FAttributes& attributes) {
+    if (bitSize <= 0) return true;
+    std::vector<uint8> bytes(size_t(wordCount) * 4);
+    for (int32 w = 0; w < wordCount; w++)
+        for (int32 b = 0; b < 4; b++)
+            bytes[size_t(w) * 4 + size_t(b)] = uint8(words[w] >> (8 * b));
+    attributes.setInt("Bitsize", bitSize);
+    attributes.setBinary("Bits", bytes.data(), uint32(bytes.size()), true);
+    return true;
+}
+
+bool CmBitSet::loadAttributes(FAttributes& attributes) {
+    int32 bits = 0;
+    attributes.getInt("Bitsize", bits);
+    if (!setBitSize(bits)) return false;
+    const uint32 available = attributes.getBinarySize("Bits");
+    if (bitSize == 0 || available == 0) return true;
+    // Only the whole words the set has room for are needed.
+    const uint32 usable = uint32(std::min<uint64>(available / 4, uint64(wordCount))) * 4;
+    std::vector<uint8> bytes(usable);
+    if (usable > 0 && !attributes.copyBinary("Bits", bytes.data(), usable)) return false;
+    for (uint32 w = 0; w < usable / 4; w++) {
+        const uint8* p = &bytes[size_t(w) * 4];
+        words[w] = uint32(p[0]) | uint32(p[1]) << 8 | uint32(p[2]) << 16 | uint32(p[3]) << 24;
+    }
     return true;
 }

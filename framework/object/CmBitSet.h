@@ -53,6 +53,13 @@ public:
     // leaving the set unchanged.
     bool read(FArchive& archive) override;
     bool write(FArchive& archive) override;
+    // Attribute form: for a set with bits, "Bitsize" and a copy of the words in "Bits", 4 bytes
+    // each, least significant first; a set without bits stores nothing. Always true.
+    bool storeAttributes(FAttributes& attributes) override;
+    // Takes "Bitsize" (0 when missing), then each word that "Bits" holds completely; the other
+    // words stay as they are. False for a negative size (the set unchanged), a size the memory
+    // cannot hold, or bytes of "Bits" that cannot be copied.
+    bool loadAttributes(FAttributes& attributes) override;
 
 private:
     // Grows the set so that index lies inside it; false when it cannot.

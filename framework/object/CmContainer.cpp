@@ -1,5 +1,7 @@
 #include "framework/object/CmContainer.h"
 
+#include "framework/attributes/FAttributes.h"
+#include "framework/attributes/FObjectList.h"
 #include "framework/files/FArchive.h"
 #include "framework/files/FStream.h"
 #include "framework/object/CmLinkedList.h"
@@ -267,4 +269,50 @@ bool CmContainer::read(FArchive& archive) {
     }
     ownership = mode;
     return true;
+}
+
+bool CmContainer::storeAttributes(FAttributes& attributes) {
+    if (ownership != kNone) attributes.setInt("ownership", ownership);
+    bool result = true;
+    walk(*this, [&](CmObject* e) {
+        // The list's own reference; the list drops it when it goes.
+        e->incRef();
+        result = attributes.queueObject("obj", e, true);
+        if (!result) e->decRef();
+        return result;
+    });
+    return result;
+}
+
+bool CmContainer::loadAttributes(FAttributes& attributes) {
+    ownership = kNone;
+    const int16 mode = CmStoredElements::storedMode(attributes);
+    CmStoredElements elements(attributes);
+    while (CmObject* obj = elements.next())
+        if (!add(obj)) obj->release();
+    ownership = mode;
+    return true;
+}
+
+CmStoredElements::CmStoredElements(FAttributes& attributes) : attributes(attributes) {
+    if (CmObject* list = attributes.getObject("obj", "FObjectList")) {
+        auto* objects = static_cast<FObjectList*>(list);
+        remaining = objects->getCount() - objects->getReadPosition();
+        list->release();
+    }
+}
+
+CmObject* CmStoredElements::next() {
+    while (remaining > 0) {
+        remaining--;
+        if (CmObject* obj = attributes.unqueueObject("obj")) return obj;
+    }
+    attributes.rewindList("obj");
+    return nullptr;
+}
+
+int16 CmStoredElements::storedMode(const FAttributes& attributes) {
+    int16 mode = CmContainer::kNone;
+    attributes.getInt("ownership", mode);
+    return mode;
 }

@@ -23,7 +23,7 @@ public:
 };
 
 // The abstract base of every container of object pointers: the ownership mode, iteration
-// through separate iterators, lookups, copying, small algorithms and the binary archive form.
+// through separate iterators, lookups, copying, small algorithms and the two persistent forms.
 //
 // Ownership modes: 0 none (the container neither retains nor releases), 1 owning (takes over
 // the caller's reference, releases on removal, clones when copying), 2 shared (retains on
@@ -65,6 +65,18 @@ public:
     // Binary archive form: int16 mode, int32 count, then each element through the archive.
     bool read(FArchive& archive) override;
     bool write(FArchive& archive) override;
+    // Attribute form: the integer "ownership" (left out for mode 0) and the elements in iteration
+    // order appended to the object list "obj". The list holds a reference of its own on each
+    // element, so the elements (a string's text stored without copy among them) stay alive for
+    // as long as the set refers to them, even after the container has dropped them. False at the
+    // first element the list refuses (a list "obj" already there that does not own its objects).
+    bool storeAttributes(FAttributes& attributes) override;
+    // Adds the objects of "obj" (from the list's read position on) and then takes the stored mode.
+    // Each element keeps the reference the set hands out with it: under modes 1 and 2 that is the
+    // container's own; under mode 0 it stays with the element, which the container never releases,
+    // so whoever empties such a container releases its elements. An object the container refuses
+    // is given back, and an entry whose object cannot be made is skipped.
+    bool loadAttributes(FAttributes& attributes) override;
 
     int16 getOwnership() const { return ownership; }
     void setOwnership(int16 mode) { ownership = mode; }
@@ -97,4 +109,25 @@ protected:
 
     int32 size = 0;
     int16 ownership = kNone;
+};
+
+// The elements of a container's attribute form: the objects of the set's list "obj" from its read
+// position to its end, each handed out with the reference the set gives (the caller's to keep or
+// release). Entries whose object cannot be made (an unknown class) are skipped, so they do not cut
+// the list short; after the last one the list's read position is back at 0.
+class CmStoredElements {
+public:
+    explicit CmStoredElements(FAttributes& attributes);
+    CmStoredElements(const CmStoredElements&) = delete;
+    CmStoredElements& operator=(const CmStoredElements&) = delete;
+
+    // The next object, or null at the end.
+    CmObject* next();
+
+    // The mode a container's attribute form stores ("ownership"; 0 when missing).
+    static int16 storedMode(const FAttributes& attributes);
+
+private:
+    FAttributes& attributes;
+    int32 remaining = 0;
 };

@@ -102,3 +102,7 @@ void CmDictionary::copyFrom(const CmContainer& source) {
 bool CmDictionary::read(FArchive& archive) {
     return CmAssociation::readDictionary(*this, archive);
 }
+
+bool CmDictionary::loadAttributes(FAttributes& attributes) {
+    return CmAssociation::loadDictionary(*this, attributes);
+}

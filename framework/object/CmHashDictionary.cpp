@@ -89,3 +89,7 @@ void CmHashDictionary::copyFrom(const CmContainer& source) {
 bool CmHashDictionary::read(FArchive& archive) {
     return CmAssociation::readDictionary(*this, archive);
 }
+
+bool CmHashDictionary::loadAttributes(FAttributes& attributes) {
+    return CmAssociation::loadDictionary(*this, attributes);
+}

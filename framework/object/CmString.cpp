@@ -1,5 +1,6 @@
 #include "framework/object/CmString.h"
 
+#include "framework/attributes/FAttributes.h"
 #include "framework/files/FArchive.h"
 #include "framework/object/CmContainer.h"
 
@@ -31,6 +32,14 @@ bool CmString::read(FArchive& archive) {
 
 bool CmString::write(FArchive& archive) {
     return archive.getStream() && writeStream(*archive.getStream());
+}
+
+bool CmString::storeAttributes(FAttributes& attributes) {
+    return attributes.setString("s", *this, false);
+}
+
+bool CmString::loadAttributes(FAttributes& attributes) {
+    return attributes.getString("s", *this);
 }
 
 namespace {

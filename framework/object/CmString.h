@@ -42,6 +42,13 @@ public:
     // The text in FString's stream form.
     bool read(FArchive& archive) override;
     bool write(FArchive& archive) override;
+    // Stores the text as "s" without copying it: the member points into this string's own
+    // buffer, so the string must stay alive and unchanged for as long as the set (or a clone of
+    // it) is used, unless the set is first made self-contained. Containers keep their elements
+    // alive in the sets they store into; other callers hold a reference of their own.
+    bool storeAttributes(FAttributes& attributes) override;
+    // The text of "s" (a text member or a string object); false when there is none.
+    bool loadAttributes(FAttributes& attributes) override;
 
     // Cuts text at each separator (found as in the default comparison mode) into new strings
     // added to out, which becomes owning; parts left empty (after trimming white space when

@@ -1,5 +1,6 @@
 #include "framework/files/FFileType.h"
 
+#include "framework/attributes/FAttributes.h"
 #include "framework/files/FMemoryStream.h"
 #include "framework/files/FSimpleArchive.h"
 #include "framework/files/FileTypeInfo.h"
@@ -113,4 +114,63 @@ TEST(FFileTypeTest, BinaryFormRoundTripsWithoutTheMimeTypes) {
     EXPECT_STREQ(type->getDescription().str(), "Wave File");
     EXPECT_TRUE(type->getMimeType().isEmpty());
     read->release();
+}
+
+TEST(FFileTypeTest, AttributeFormRoundTripsWithoutTheMimeTypes) {
+    FAttributes attributes;
+    {
+        // Texts are copied: the set outlives the type.
+        FFileType source("Wave File", "WAVE", "WAV", "wav", "audio/x-wav", "audio/wav");
+        ASSERT_TRUE(source.storeAttributes(attributes));
+    }
+    EXPECT_EQ(attributes.getInt("MacType"), 0x57415645);
+    EXPECT_STREQ(attributes.getString("DosType"), "wav");
+    EXPECT_STREQ(attributes.getString("UnixType"), "wav");
+    EXPECT_STREQ(attributes.getString("Name"), "Wave File");
+    EXPECT_EQ(attributes.getMemberCount(), 4);
+
+    FFileType loaded;
+    ASSERT_TRUE(loaded.loadAttributes(attributes));
+    EXPECT_EQ(loaded.getMacType(), wave.getMacType());
+    EXPECT_STREQ(loaded.getExtension().str(), "wav");
+    EXPECT_STREQ(loaded.getUnixExtension().str(), "wav");
+    EXPECT_STREQ(loaded.getDescription().str(), "Wave File");
+    EXPECT_TRUE(loaded.getMimeType().isEmpty());
+    EXPECT_TRUE(loaded.getMimeType2().isEmpty());
+
+    // A Mac type with the high bit set comes back whole.
+    FFileType high(int32(0x8A424344));
+    FAttributes highAttributes;
+    ASSERT_TRUE(high.storeAttributes(highAttributes));
+    EXPECT_EQ(highAttributes.getMemberCount(), 1);
+    FFileType highLoaded;
+    ASSERT_TRUE(highLoaded.loadAttributes(highAttributes));
+    EXPECT_EQ(highLoaded.getMacType(), int32(0x8A424344));
+}
+
+TEST(FFileTypeTest, AttributeFormOfAnEmptyTypeIsEmpty) {
+    FFileType empty;
+    FAttributes attributes;
+    EXPECT_TRUE(empty.storeAttributes(attributes));
+    EXPECT_EQ(attributes.getMemberCount(), 0);
+    FFileType loaded(wave);
+    EXPECT_TRUE(loaded.loadAttributes(attributes));
+    EXPECT_TRUE(loaded.matches(wave));
+    EXPECT_STREQ(loaded.getDescription().str(), "Wave File");
+}
+
+// Loading takes what is present as stored and keeps the rest.
+TEST(FFileTypeTest, AttributeLoadKeepsMissingPartsAndTheStoredCase) {
+    const bool saved = FTypes::String::getDefaultCaseSensitive();
+    FTypes::String::setDefaultCaseSensitive(true);
+    FAttributes attributes;
+    attributes.setString("DosType", "WAV", true);
+    FFileType loaded("Sound", "AIFF", "aif");
+    ASSERT_TRUE(loaded.loadAttributes(attributes));
+    EXPECT_EQ(uint32(loaded.getMacType()), 0x41494646u);
+    EXPECT_STREQ(loaded.getExtension().str(), "WAV");
+    EXPECT_STREQ(loaded.getDescription().str(), "Sound");
+    FFileType lower(nullptr, nullptr, "wav");
+    EXPECT_FALSE(loaded.matches(lower));
+    FTypes::String::setDefaultCaseSensitive(saved);
 }

@@ -1,5 +1,6 @@
 #include "framework/files/FMemoryStream.h"
 
+#include "framework/attributes/FAttributes.h"
 #include "framework/files/FArchive.h"
 #include "framework/foundation/FHostClasses.h"
 
@@ -267,4 +268,64 @@ TEST(FMemoryStreamTest, HostClassesMakeMemoryStreamsForComponents) {
     EXPECT_EQ(unknown->queryInterface(IBStream::iid.getData(), &stream), kResultOk);
     static_cast<IBStream*>(stream)->release();
     unknown->release();
+}
+
+TEST(FMemoryStreamTest, AttributeFormRoundTrips) {
+    FMemoryStream source;
+    const Bytes content = {1, 2, 3, 4, 5};
+    source.write(content.data(), int64(content.size()));
+    FAttributes attributes;
+    ASSERT_TRUE(source.storeAttributes(attributes));
+    // The member refers to the stream's own block.
+    EXPECT_EQ(attributes.getBinary("Data"), source.getData());
+    ASSERT_EQ(attributes.getBinarySize("Data"), 5u);
+
+    FMemoryStream loaded;
+    loaded.write("old content that is longer", 26);
+    ASSERT_TRUE(loaded.loadAttributes(attributes));
+    EXPECT_EQ(contentOf(loaded), content);
+    EXPECT_EQ(loaded.tell(), 0);
+
+    // Loading its own stored content leaves it as it is.
+    ASSERT_TRUE(source.loadAttributes(attributes));
+    EXPECT_EQ(contentOf(source), content);
+
+    // Made self-contained, the set keeps a copy of its own.
+    ASSERT_TRUE(attributes.makeSelfContained());
+    source.setSize(0);
+    FMemoryStream again;
+    ASSERT_TRUE(again.loadAttributes(attributes));
+    EXPECT_EQ(contentOf(again), content);
+}
+
+TEST(FMemoryStreamTest, AttributeFormOfSizeZero) {
+    FMemoryStream empty;
+    FAttributes attributes;
+    ASSERT_TRUE(empty.storeAttributes(attributes));
+    EXPECT_TRUE(attributes.contains("Data"));
+    EXPECT_EQ(attributes.getBinarySize("Data"), 0u);
+
+    FMemoryStream loaded;
+    loaded.write("abc", 3);
+    EXPECT_TRUE(loaded.loadAttributes(attributes));
+    EXPECT_EQ(loaded.getSize(), 0);
+    EXPECT_EQ(loaded.getData(), nullptr);
+    EXPECT_FALSE(loaded.isFailed());
+
+    // A missing member empties the stream too.
+    FAttributes none;
+    loaded.write("abc", 3);
+    EXPECT_TRUE(loaded.loadAttributes(none));
+    EXPECT_EQ(loaded.getSize(), 0);
+}
+
+// Caller memory takes the content only where it fits its block exactly as sizing allows.
+TEST(FMemoryStreamTest, AttributeLoadIntoCallerMemory) {
+    Bytes big(5000, 7);
+    FAttributes attributes;
+    attributes.setBinary("Data", big.data(), uint32(big.size()), true);
+    uint8 block[100] = {};
+    FMemoryStream small(block, 100);
+    EXPECT_FALSE(small.loadAttributes(attributes));
+    EXPECT_TRUE(small.isFailed());
 }

@@ -1,5 +1,7 @@
 #include "framework/foundation/FIDSet.h"
 
+#include "framework/attributes/FAttributes.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -70,4 +72,19 @@ TEST(FIDSetTest, IdentityAndClone) {
     EXPECT_EQ(copy->allocate(), 1001);
     // The reference count is still CmObject's release.
     cloned->release();
+}
+
+// The bit set's attribute form carries the identifiers in use; base and growth are the set's own.
+TEST(FIDSetTest, IdentifiersInUseSurviveTheAttributeForm) {
+    FIDSet ids(1000, 8);
+    ids.allocate();
+    ids.allocate();
+    ids.allocate();
+    ids.release(1001);
+    FAttributes attributes;
+    ASSERT_TRUE(ids.storeAttributes(attributes));
+    FIDSet loaded(1000, 8);
+    ASSERT_TRUE(loaded.loadAttributes(attributes));
+    EXPECT_EQ(loaded.allocate(), 1001);
+    EXPECT_EQ(loaded.allocate(), 1003);
 }

@@ -617,10 +617,11 @@ TEST_F(StringTest, PlatformTextConversions) {
     EXPECT_EQ(s, "\xC3\xA9");
     text->release();
 
-    // One unit needing three bytes does not fit into 2 x units + 1.
+    // One unit needing three bytes still fits: the buffer allows for UTF-8's widest form.
     text = String("\xE3\x81\x82").toCFString(plat::kEncodingUTF8);
     ASSERT_NE(text, nullptr);
-    EXPECT_FALSE(s.fromCFString(text, plat::kEncodingUTF8));
+    EXPECT_TRUE(s.fromCFString(text, plat::kEncodingUTF8));
+    EXPECT_EQ(s, "\xE3\x81\x82");
     text->release();
 
     EXPECT_FALSE(s.fromCFString(nullptr));

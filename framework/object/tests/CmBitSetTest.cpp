@@ -1,5 +1,6 @@
 #include "framework/object/CmBitSet.h"
 
+#include "framework/attributes/FAttributes.h"
 #include "framework/files/FMemoryStream.h"
 #include "framework/files/FSimpleArchive.h"
 #include "framework/foundation/FClassRegistry.h"
@@ -271,4 +272,84 @@ TEST(CmBitSetTest, HostileArchivesFailCleanly) {
         EXPECT_FALSE(seekedBack) << "cut at " << cut;
         releaseObject(object);
     }
+}
+
+TEST(CmBitSetTest, AttributeFormRoundTrips) {
+    CmBitSet set;
+    set.setBit(0);
+    set.setBit(33);
+    set.setBit(70);
+    FAttributes attributes;
+    ASSERT_TRUE(set.storeAttributes(attributes));
+    EXPECT_EQ(attributes.getInt("Bitsize"), 71);
+    // Three words, least significant byte first.
+    const uint8 expected[12] = {1, 0, 0, 0, 2, 0, 0, 0, 64, 0, 0, 0};
+    ASSERT_EQ(attributes.getBinarySize("Bits"), 12u);
+    EXPECT_EQ(std::memcmp(attributes.getBinary("Bits"), expected, 12), 0);
+    CmBitSet loaded(200);
+    loaded.setAll();
+    ASSERT_TRUE(loaded.loadAttributes(attributes));
+    EXPECT_TRUE(loaded == set);
+
+    // Every bit of the last word travels, the ones above the size too.
+    CmBitSet full(10);
+    full.setAll();
+    FAttributes fullAttributes;
+    ASSERT_TRUE(full.storeAttributes(fullAttributes));
+    CmBitSet fullLoaded;
+    ASSERT_TRUE(fullLoaded.loadAttributes(fullAttributes));
+    EXPECT_TRUE(fullLoaded == full);
+}
+
+TEST(CmBitSetTest, EmptySetHasAnEmptyAttributeForm) {
+    CmBitSet empty;
+    FAttributes attributes;
+    EXPECT_TRUE(empty.storeAttributes(attributes));
+    EXPECT_EQ(attributes.getMemberCount(), 0);
+    CmBitSet loaded(40);
+    loaded.setBit(3);
+    EXPECT_TRUE(loaded.loadAttributes(attributes));
+    EXPECT_EQ(loaded.getBitSize(), 0);
+}
+
+// Words the data holds completely are taken; the others keep their value.
+TEST(CmBitSetTest, ShortBitsLoadWhatTheyHold) {
+    struct Case {
+        const char* what;
+        std::vector<uint8> bits;
+        uint32 word0;
+    } cases[] = {
+        {"one word", {0x78, 0x56, 0x34, 0x12}, 0x12345678u},
+        {"one word and a part", {0x01, 0, 0, 0, 0xFF, 0xFF}, 1u},
+        {"a part only", {0xFF, 0xFF}, 0u},
+    };
+    for (const Case& c : cases) {
+        FAttributes attributes;
+        attributes.setInt("Bitsize", 64);
+        attributes.setBinary("Bits", c.bits.data(), uint32(c.bits.size()), true);
+        CmBitSet loaded;
+        EXPECT_TRUE(loaded.loadAttributes(attributes)) << c.what;
+        ASSERT_EQ(loaded.getBitSize(), 64) << c.what;
+        EXPECT_EQ(loaded.getWords()[0], c.word0) << c.what;
+        EXPECT_EQ(loaded.getWords()[1], 0u) << c.what;
+    }
+    // More bytes than the set has words for: the extra ones are ignored.
+    FAttributes attributes;
+    attributes.setInt("Bitsize", 8);
+    const uint8 many[8] = {0x81, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    attributes.setBinary("Bits", many, 8, true);
+    CmBitSet loaded;
+    EXPECT_TRUE(loaded.loadAttributes(attributes));
+    EXPECT_EQ(loaded.getWordCount(), 1);
+    EXPECT_EQ(loaded.getWords()[0], 0x81u);
+}
+
+TEST(CmBitSetTest, NegativeAttributeSizeIsRefused) {
+    FAttributes attributes;
+    attributes.setInt("Bitsize", -5);
+    CmBitSet set(5);
+    set.setBit(2);
+    EXPECT_FALSE(set.loadAttributes(attributes));
+    EXPECT_EQ(set.getBitSize(), 5);
+    EXPECT_TRUE(set.testBit(2));
 }

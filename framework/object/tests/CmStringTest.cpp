@@ -1,5 +1,6 @@
 #include "framework/object/CmString.h"
 
+#include "framework/attributes/FAttributes.h"
 #include "framework/files/FMemoryStream.h"
 #include "framework/files/FSimpleArchive.h"
 #include "framework/foundation/FClassRegistry.h"
@@ -169,4 +170,55 @@ TEST(CmStringTest, SplitFindsALetterSeparatorAsTheCaseDefaultSays) {
         CaseDefault insensitive(false);
         EXPECT_EQ(CmString::split("1x2X3", list, 'x', false), 3);
     }
+}
+
+TEST(CmStringTest, AttributeFormRoundTrips) {
+    for (const char* text : {"hello", ""}) {
+        CmString source(text);
+        FAttributes attributes;
+        ASSERT_TRUE(source.storeAttributes(attributes));
+        CmString loaded("old");
+        ASSERT_TRUE(loaded.loadAttributes(attributes));
+        EXPECT_TRUE(loaded.isEqual(&source)) << text;
+        EXPECT_STREQ(loaded.str(), text);
+    }
+    // A string object under "s" serves as its text.
+    FAttributes attributes;
+    ASSERT_TRUE(attributes.setObject("s", new CmString("object"), 1));
+    CmString loaded;
+    ASSERT_TRUE(loaded.loadAttributes(attributes));
+    EXPECT_STREQ(loaded.str(), "object");
+}
+
+TEST(CmStringTest, AttributeLoadFailsWithoutAText) {
+    FAttributes attributes;
+    CmString loaded("kept");
+    EXPECT_FALSE(loaded.loadAttributes(attributes));
+    attributes.setObject("s", new CmObject, 1);
+    EXPECT_FALSE(loaded.loadAttributes(attributes));
+    EXPECT_STREQ(loaded.str(), "kept");
+}
+
+// "s" points into the string's own buffer; making the set self-contained gives it a copy that
+// outlives the string.
+TEST(CmStringTest, StoredTextIsTheStringsOwnUntilTheSetIsSelfContained) {
+    auto* source = new CmString("shared");
+    FAttributes attributes;
+    ASSERT_TRUE(source->storeAttributes(attributes));
+    EXPECT_EQ(attributes.getString("s"), source->getText());
+    ASSERT_TRUE(attributes.makeSelfContained());
+    EXPECT_NE(attributes.getString("s"), source->getText());
+    source->release();
+    CmString loaded;
+    ASSERT_TRUE(loaded.loadAttributes(attributes));
+    EXPECT_STREQ(loaded.str(), "shared");
+}
+
+// Loading from the set a string stored itself into reads its own buffer.
+TEST(CmStringTest, LoadingItsOwnStoredText) {
+    CmString text("self");
+    FAttributes attributes;
+    ASSERT_TRUE(text.storeAttributes(attributes));
+    ASSERT_TRUE(text.loadAttributes(attributes));
+    EXPECT_STREQ(text.str(), "self");
 }

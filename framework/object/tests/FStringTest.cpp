@@ -99,3 +99,14 @@ TEST(FStringTest, DefaultEncodingIsUtf8) {
     EXPECT_FALSE(plain.fromCFString(text));
     text->release();
 }
+
+TEST(FStringTest, WideCharactersRoundTripThroughUnicodeText) {
+    // CJK takes three UTF-8 bytes per UTF-16 unit; a character outside the BMP takes a pair.
+    FString s("\xE9\x9F\xB3\xE6\xA5\xBD \xF0\x9F\x8E\xB9");
+    plat::UText* text = s.toCFString();
+    ASSERT_NE(text, nullptr);
+    FString back;
+    EXPECT_TRUE(back.fromCFString(text));
+    EXPECT_STREQ(back.str(), s.str());
+    text->release();
+}

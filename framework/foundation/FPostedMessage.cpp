@@ -1,0 +1,7 @@
+#include "framework/foundation/FPostedMessage.h"
+
+#include "framework/foundation/FMessage.h"
+
+FPostedMessage::~FPostedMessage() {
+    releaseObject(message);
+}

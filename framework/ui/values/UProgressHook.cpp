@@ -1,0 +1,18 @@
+#include "framework/ui/values/UProgressHook.h"
+
+#include <cstdint>
+
+int32 UProgressHook::toPosition(int64 bytes) {
+    if (bytes <= 0) return 0;
+    int32 divisor = getScale();
+    int64 steps = divisor > 1 ? bytes / divisor : bytes;
+    return steps > INT32_MAX ? INT32_MAX : int32(steps);
+}
+
+int32 UProgressHook::getScaleFor(int64 total) {
+    int32 result = 1;
+    // 10^9 is the largest power of ten an int32 holds; totals beyond 2^31 * 10^9 saturate in toPosition.
+    while (result < 1000000000 && total / result > INT32_MAX)
+        result *= 10;
+    return result;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "framework/foundation/FTypes.h"
+
+// The progress reporter handed to long operations. The base only holds state; subclasses show it.
+// Callers never own the reporter they are given. Reporters that display positions get them already
+// divided by the scale, so that byte counts beyond 31 bits still fit.
+class UProgressHook {
+public:
+    UProgressHook() = default;
+    UProgressHook(const UProgressHook&) = delete;
+    UProgressHook& operator=(const UProgressHook&) = delete;
+    virtual ~UProgressHook() = default;
+
+    virtual bool isActive() { return nesting > 0; }
+    // The byte behind the external cancel flag; false without one.
+    virtual bool isCancelRequested() { return cancelFlag && *cancelFlag; }
+    virtual void beginProgress() { ++nesting; }
+    virtual void endProgress() { --nesting; }
+    // The base has no text or progress value to show them in: these do nothing, and the position
+    // stays 0.
+    virtual void setText(const char* text) {}
+    virtual void setCancelFlag(bool* flag) { cancelFlag = flag; }
+    virtual bool* getCancelFlag() { return cancelFlag; }
+    virtual void setMinimum(int32 minimum) {}
+    virtual void setMaximum(int32 maximum) {}
+    virtual void setPosition(int32 position) {}
+    virtual int32 getPosition() { return 0; }
+    virtual void advance(int32 step) {}
+    virtual void setCancelled(bool state) { cancelled = state; }
+    virtual bool isCancelled() { return cancelled; }
+    // Units (bytes) per progress step; callers divide their counts by it.
+    virtual int32 getScale() { return scale; }
+
+    // Values below 1 keep the scale at 1: callers divide by it.
+    void setScale(int32 newScale) { scale = newScale < 1 ? 1 : newScale; }
+
+    // A byte count as a progress position: divided by getScale, kept within 0 .. 2^31 - 1.
+    int32 toPosition(int64 bytes);
+    // The smallest power of ten that brings total below 2^31 (at most 10^9); 1 when it fits already.
+    static int32 getScaleFor(int64 total);
+
+private:
+    bool* cancelFlag = nullptr;
+    int32 nesting = 0;
+    int32 scale = 1;
+    bool cancelled = false;
+};
