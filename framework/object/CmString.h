@@ -44,8 +44,8 @@ public:
     bool write(FArchive& archive) override;
     // Stores the text as "s" without copying it: the member points into this string's own
     // buffer, so the string must stay alive and unchanged for as long as the set (or a clone of
-    // it) is used, unless the set is first made self-contained. Containers keep their elements
-    // alive in the sets they store into; other callers hold a reference of their own.
+    // it) is used, unless the set is first made self-contained. A container storing its elements
+    // keeps them alive that long; any other caller keeps a reference while it uses the set.
     bool storeAttributes(FAttributes& attributes) override;
     // The text of "s" (a text member or a string object); false when there is none.
     bool loadAttributes(FAttributes& attributes) override;

@@ -24,8 +24,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
 // A counted element with an attribute form of its own ("key"), so that a set can record it by
 // class name and make it again, as a set read from a file does.
 class StoredCounter : public KeyedCounter {
@@ -39,29 +37,31 @@ public:
 };
 CM_IMPLEMENT_CLASS(StoredCounter, KeyedCounter, 0)
 
-int liveLinks = 0;
+int attrLiveLinks = 0;
 
-template <class Link> class CountedLink : public Link {
+template <class Link> class AttrCountedLink : public Link {
 public:
-    explicit CountedLink(int32 k) : key(k) { liveLinks++; }
-    CountedLink(const CountedLink& other) : Link(other), key(other.key) { liveLinks++; }
-    ~CountedLink() override { liveLinks--; }
+    explicit AttrCountedLink(int32 k) : key(k) { attrLiveLinks++; }
+    AttrCountedLink(const AttrCountedLink& other) : Link(other), key(other.key) { attrLiveLinks++; }
+    ~AttrCountedLink() override { attrLiveLinks--; }
     int32 key;
 };
 
-class AttrTestILink : public CountedLink<CmILink> {
+class AttrTestILink : public AttrCountedLink<CmILink> {
     CM_DECLARE_CLASS(AttrTestILink, CmILink)
     CM_DECLARE_CLONE(AttrTestILink)
 public:
-    explicit AttrTestILink(int32 k = 0) : CountedLink(k) {}
+    explicit AttrTestILink(int32 k = 0) : AttrCountedLink(k) {}
 };
 
-class AttrTestIDLink : public CountedLink<CmIDLink> {
+class AttrTestIDLink : public AttrCountedLink<CmIDLink> {
     CM_DECLARE_CLASS(AttrTestIDLink, CmIDLink)
     CM_DECLARE_CLONE(AttrTestIDLink)
 public:
-    explicit AttrTestIDLink(int32 k = 0) : CountedLink(k) {}
+    explicit AttrTestIDLink(int32 k = 0) : AttrCountedLink(k) {}
 };
+
+namespace {
 
 std::vector<int32> refCountsOf(const std::vector<CmObject*>& objects) {
     std::vector<int32> counts;
@@ -346,7 +346,7 @@ template <class List, class Link> void linkRoundTrip() {
             EXPECT_EQ(link->getRefCount(), 2);
     }
     source->release();
-    EXPECT_EQ(liveLinks, 3);
+    EXPECT_EQ(attrLiveLinks, 3);
     {
         List taking;
         ASSERT_TRUE(taking.loadAttributes(attributes));
@@ -355,9 +355,9 @@ template <class List, class Link> void linkRoundTrip() {
         for (int32 i = 0; i < 3; i++)
             EXPECT_EQ(taking.at(i), links[size_t(i)]);
         attributes.removeAll();
-        EXPECT_EQ(liveLinks, 3);
+        EXPECT_EQ(attrLiveLinks, 3);
     }
-    EXPECT_EQ(liveLinks, 0);
+    EXPECT_EQ(attrLiveLinks, 0);
 }
 
 TEST(CmContainerAttributesTest, IntrusiveLists) {
