@@ -52,8 +52,7 @@ void addTo(CmHashTable& table, CmObject* object) {
 }
 
 uint64 idOf(CmObject* object) {
-    return object->isKindOf("FXmlObject") ? static_cast<FXmlObject*>(object)->getID()
-                                          : FXmlObject::identityOf(object);
+    return object->isKindOf("FXmlObject") ? static_cast<FXmlObject*>(object)->getID() : FXmlObject::identityOf(object);
 }
 
 // Reads count bytes in pieces and hands each to sink, so that memory grows only with the data
@@ -286,8 +285,7 @@ bool FBinArchive::writeObjectRecord(CmObject* object, CmHashTable& written) {
         }
         className.assign(FXmlObject::persistentNameOf(source));
     }
-    const bool ok =
-        className.writeStream(*stream) && stream->writeInt64(int64(id)) && writeAttributes(*tree, written);
+    const bool ok = className.writeStream(*stream) && stream->writeInt64(int64(id)) && writeAttributes(*tree, written);
     tree->release();
     return ok;
 }

@@ -3,6 +3,8 @@
 #include "framework/attributes/tests/AttrCounted.h"
 #include "framework/attributes/tests/TreeCompare.h"
 #include "framework/files/FNewArchive.h"
+#include "framework/object/CmArray.h"
+#include "framework/object/CmLinkedList.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,17 @@ FAttributes* richTree(AttrCounted* first, AttrCounted* second) {
     auto* stream = new FMemoryStream;
     stream->write("xyz", 3);
     tree->setObject("stream", stream, 1);
+    // Containers of strings, one string in two of them.
+    auto* texts = new CmArray;
+    texts->setOwnership(CmContainer::kOwning);
+    auto* shared = new CmString("shared");
+    texts->add(shared);
+    texts->add(new CmString("b"));
+    tree->setObject("texts", texts, 1);
+    auto* more = new CmLinkedList;
+    more->setOwnership(CmContainer::kShared);
+    more->add(shared);
+    tree->setObject("more", more, 1);
     return tree;
 }
 
@@ -177,6 +190,12 @@ TEST_F(FBinArchiveTest, EveryMemberKindComesBackEqual) {
     // The entries read are written again as they came: same records, same IDs, same references.
     EXPECT_EQ(written(back), bytes);
     EXPECT_TRUE(treecompare::sameTree(*tree, back));
+    CmObject* texts = back.getObject("texts", "CmArray");
+    CmObject* more = back.getObject("more", "CmLinkedList");
+    ASSERT_TRUE(texts && more);
+    EXPECT_EQ(static_cast<CmContainer*>(texts)->at(0), static_cast<CmContainer*>(more)->at(0));
+    texts->release();
+    more->release();
     CmObject* single = back.getObject("single");
     CmObject* listed = back.unqueueObject("objects");
     EXPECT_EQ(single, listed);
@@ -201,6 +220,10 @@ TEST_F(FBinArchiveTest, MembersAtTheEdgesOfTheForm) {
     FAttributes none;
     EXPECT_TRUE(readInto(Out().i32(1).member("t", 8).i32(0).b, none));
     EXPECT_FALSE(none.contains("t"));
+    // A text no reader takes is not written either.
+    FAttributes tooLong;
+    tooLong.setString("t", (longest + "y").c_str(), true);
+    written(tooLong, false);
 
     // Empty lists: written with count 0; an integer list comes back as nothing, texts and sets as
     // empty lists.
@@ -262,8 +285,8 @@ TEST_F(FBinArchiveTest, ReferencesAndRecordsThatDoNotResolve) {
 
     // A record of an unknown class is an entry without object.
     FAttributes unknown;
-    ASSERT_TRUE(readInto(
-        Out().i32(1).object("x", FBinArchive::kTagRecord).sized("NoSuchClass").i64(1).i32(0).b, unknown));
+    ASSERT_TRUE(
+        readInto(Out().i32(1).object("x", FBinArchive::kTagRecord).sized("NoSuchClass").i64(1).i32(0).b, unknown));
     EXPECT_TRUE(unknown.getMember(0)->getObject()->isTypeOf("FXmlInstance"));
     EXPECT_EQ(unknown.getObject("x"), nullptr);
 
@@ -290,6 +313,28 @@ TEST_F(FBinArchiveTest, ReferencesAndRecordsThatDoNotResolve) {
     CmObject* object = forward.getObject("r");
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(static_cast<AttrCounted*>(object)->key, 1);
+    object->release();
+
+    // A record whose member is replaced by a later one of the same name still resolves.
+    FAttributes replaced;
+    ASSERT_TRUE(readInto(Out()
+                             .i32(3)
+                             .object("x", FBinArchive::kTagRecord)
+                             .sized("AttrCounted")
+                             .i64(5)
+                             .i32(1)
+                             .member("key", 1)
+                             .i64(3)
+                             .member("x", 1)
+                             .i64(2)
+                             .object("r", FBinArchive::kTagReference)
+                             .i64(5)
+                             .b,
+                         replaced));
+    EXPECT_EQ(replaced.getInt("x"), 2);
+    object = replaced.getObject("r");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(static_cast<AttrCounted*>(object)->key, 3);
     object->release();
 }
 

@@ -115,8 +115,8 @@ inline ::testing::AssertionResult sameList(CmObject* expected, CmObject* actual,
 
 inline ::testing::AssertionResult sameTree(const FAttributes& expected, const FAttributes& actual, int depth) {
     if (expected.getMemberCount() != actual.getMemberCount())
-        return ::testing::AssertionFailure() << "member counts " << expected.getMemberCount() << " and "
-                                             << actual.getMemberCount();
+        return ::testing::AssertionFailure()
+               << "member counts " << expected.getMemberCount() << " and " << actual.getMemberCount();
     for (int32 i = 0; i < expected.getMemberCount(); i++) {
         FStringIDAttribute* x = expected.getMember(i);
         FStringIDAttribute* y = actual.getMember(i);

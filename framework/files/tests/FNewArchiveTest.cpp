@@ -354,6 +354,23 @@ TEST_F(FNewArchiveTest, BaseClassHeadersAndClassReferences) {
     b->release();
 }
 
+TEST_F(FNewArchiveTest, ClassesAloneRoundTrip) {
+    FMemoryStream stream;
+    {
+        FNewArchive writer(&stream, true);
+        EXPECT_TRUE(writer.writeClass(NAProbe::getStaticClassInfo()));
+        EXPECT_TRUE(writer.writeClass(NAProbe::getStaticClassInfo()));
+    }
+    Bytes bytes = contentOf(stream);
+    EXPECT_EQ(bytes, Out().header(-2, "CmObject", 0).header(-1, "NAProbe", 3).i32(0).u32(0x80000013u).i32(0).b);
+    FMemoryStream input(bytes.data(), int32(bytes.size()));
+    FNewArchive reader(&input, false);
+    EXPECT_EQ(reader.readClass(), NAProbe::getStaticClassInfo());
+    EXPECT_EQ(reader.getVersion(), 3);
+    EXPECT_EQ(reader.readClass(), NAProbe::getStaticClassInfo());
+    EXPECT_EQ(input.tell(), int64(bytes.size()));
+}
+
 TEST_F(FNewArchiveTest, UnknownClassesAndShortReadsAreSkippedByLength) {
     auto* probe = new NAProbe(42);
     probe->padding = 5;
@@ -432,6 +449,7 @@ TEST_F(FNewArchiveTest, DamagedLengthsNeverLeadBackwards) {
          FArchive::kObjectFailed},
         {"data read past the length", Out().header(-1, "NAGreedy", 0).i32(4).i32(1).i32(2).b,
          FArchive::kObjectReadFailed},
+        {"unreadable base class name", Out().i32(-2).i32(100).raw("ab", 2).b, FArchive::kWrongKind},
     };
     for (Case& c : cases) {
         FMemoryStream stream(c.bytes.data(), int32(c.bytes.size()));
