@@ -10,7 +10,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-// The class record's base is the object root, as the registry has always listed it.
+// Its record names the object root as base; the kind test still answers FFileIterator.
 CM_IMPLEMENT_CLASS(FNFileIterator, CmObject, 0)
 
 namespace {
