@@ -1,0 +1,166 @@
+#pragma once
+
+#include "framework/files/FFileSystem.h"
+#include "framework/object/CmLinkedList.h"
+
+#include <memory>
+
+class CmContainer;
+class FFileType;
+class FNPath;
+class FUrl;
+
+// The file system of the disk, over POSIX calls. One global instance serves the whole program;
+// it takes native paths (FNPath), hands paths inside mounted archives to the archive's own file
+// system and opens URLs for reading through their protocol handlers. Every change it makes on
+// disk is posted to the file-system monitor as a "PathChanged" message.
+//
+// Folder-tree operations never follow symbolic links into other trees: a link is an entry of its
+// own, removed as such, and a folder met again through a link is not walked twice.
+class FNFileSystem : public FFileSystem {
+    CM_DECLARE_CLASS(FNFileSystem, FFileSystem)
+    CM_DECLARE_CLASS_RECORD()
+public:
+    // Codes of the changes posted to the monitor.
+    enum : int32 { kChangeCreated = 1, kChangeRemoved = 2, kChangeRenamed = 4 };
+    // Open mode bit: closeStream brings the data to the disk (fsync) before it closes the file,
+    // and answers false when that fails. Other file systems ignore it.
+    static constexpr int32 kModeSync = 0x40;
+    static constexpr int32 kBufferSize = 16384;
+    static constexpr uint32 kNoCreator = 0x3F3F3F3F;
+    static constexpr const char* kGlobalDefaultKey = "Global Default";
+
+    // Every file system made becomes the process-wide one.
+    FNFileSystem();
+    FNFileSystem(const FNFileSystem&) = delete;
+    FNFileSystem& operator=(const FNFileSystem&) = delete;
+    // Releases the archive manager and the default folder; stops being the process-wide one.
+    ~FNFileSystem() override;
+
+    // The file system lives as long as the module: no counting, no copies.
+    uint32 addRef() override { return 1; }
+    uint32 release() override { return 1; }
+    uint32 incRef() override { return 1; }
+    uint32 decRef() override { return 1; }
+    CmObject* clone() const override { return nullptr; }
+
+    // The process-wide file system every file is opened through (the native one unless a host
+    // module installs its own).
+    static FFileSystem* getGlobal();
+    static void setGlobal(FFileSystem* fileSystem);
+    // The module's own native file system.
+    static FNFileSystem& getNative();
+
+    // --- FFileSystem ---
+    // Creates the missing folders; the file is truncated unless unbuffered (0x20).
+    FStream* openWrite(FPath* path, int32 mode, int32* error) override;
+    // Mounted archives first; URLs with mode bit 1; folders (by kind or on disk) are refused.
+    FStream* openRead(FPath* path, int32 mode, int32* error) override;
+    // Closes and releases the stream; a written file is reported as changed. False when closing
+    // (or, with kModeSync, bringing the data to the disk) reported an error or a write had
+    // failed: the file may not hold what was written. The stream is gone either way.
+    bool closeStream(FStream* stream) override;
+    bool remove(FPath* path) override;
+    // By the kind asked for: a folder path names an existing folder, any other path an existing
+    // item that is no folder.
+    bool exists(FPath* path) override;
+    // The new name must be a plain name (no '/', not "." or ".."); an existing item of that name
+    // is replaced, as POSIX rename does.
+    bool rename(FPath* path, const char* newName) override;
+    // Nothing may exist at the destination (not even a link); across volumes the file is copied
+    // and the source removed.
+    bool move(FPath* source, FPath* destination, bool updateSource) override;
+    FPath* copy(FPath* source, FPath* destination, UProgressHook* progress, int32* error) override;
+    bool createFolder(FPath* path) override;
+    bool setCurrentFolder(FPath* path) override;
+    // With recursive the contents go first; links are removed, never followed.
+    bool removeFolder(FPath* folder, bool recursive) override;
+    // False when the item's times cannot be read; the dates themselves are not filled in.
+    bool getTimes(FPath* path, CmTime* modified, CmTime* created) override;
+    int64 getSize(FPath* path) override;
+    int64 getStreamSize(FStream* stream) override;
+    bool makeValidName(FTypes::String& name, char replacement) override;
+    FFileIterator* newIterator(FPath* folder, bool resolveAliases) override;
+
+    // --- own operations ---
+    // Makes destination's copy of the folders below source (no files); folders at or below the
+    // destination are skipped when it lies inside source.
+    virtual bool copyFolderStructure(FNPath* source, FNPath* destination);
+    // Copies files and, down to depth levels (-1 all), folders; links are followed but a folder
+    // already being copied, or the destination itself, is not entered again.
+    virtual void copyFolderContents(FPath* source, FNPath* destination, int32 depth);
+    // Removes the empty folders below and answers whether the folder now holds nothing; links
+    // count as contents.
+    virtual bool removeEmptyFolders(FPath* folder);
+    // No entry of any kind.
+    virtual bool isEmptyFolder(FPath* folder);
+    // Gives the file the type and its extension; true.
+    virtual bool changeFileType(FPath* path, const FFileType& type);
+    // The item is a folder (links followed); the path is then marked as a folder.
+    virtual bool folderExists(FPath* path);
+    // Adds a copy of every item named name below folder to results; each folder is searched once.
+    virtual int32 findFiles(const char* name, FPath* folder, CmContainer* results);
+    // Receivers of the volume messages (not retained).
+    virtual bool addListener(CmObject* receiver);
+    virtual bool removeListener(CmObject* receiver);
+    virtual bool reservedCheck(FPath* path) { return false; }
+    // The handler's stream, with a reference for the caller; null when none opens.
+    virtual FStream* openUrl(FUrl* url);
+    virtual bool reservedTrue() { return true; }
+    virtual bool isAbsolutePath(FPath* path);
+    virtual bool isRootText(const char* text);
+    virtual void setCreator(uint32 code) { creator = code; }
+    virtual uint32 getCreator() const { return creator; }
+    // Posts the change to the monitor; nothing without monitor or messenger.
+    virtual void postChange(int32 code, FPath* path, FPath* oldPath);
+
+    // Files have no resource fork here: nothing to copy, true.
+    bool copyResourceFork(FPath* source, FPath* destination, UProgressHook* progress);
+    // A symbolic link (chain) is replaced by its target in place; true when it was one.
+    bool resolveAlias(FPath* path);
+
+    FNPath* getDefaultFolder() const { return defaultFolder; }
+    void restoreDefaultFolder();
+    void storeDefaultFolder() const;
+
+    // The user's words for a file result code, a File Manager code (negative) or a system error
+    // number (positive).
+    static void getErrorText(int32 code, FTypes::String& out);
+    static int32 getResultCode(int32 errorNumber);
+    // '*' and '?' in a folder text become replacement, or 'x' and 'S' for 0.
+    static bool makeValidFolderText(FTypes::String& folder, char replacement);
+
+private:
+    class Queries;
+
+    // The native text of a native path that lies in no mounted archive; false for anything else.
+    bool diskText(FPath* path, FTypes::String& out) const;
+    bool removeTree(FNPath& folder);
+    bool removeEmptyBelow(FNPath& folder);
+    struct FolderId;
+    void copyContents(FPath* source, FNPath* destination, int32 depth, std::vector<FolderId>& chain,
+                      const FolderId* top);
+
+    FNPath* defaultFolder;
+    CmLinkedList listeners;
+    uint32 creator = kNoCreator;
+    std::unique_ptr<Queries> queries;
+};
+
+// Writes a file so that the old one stays until the new one is complete: the data goes to a
+// temporary file beside it (name + ".tmp"), which must reach the disk before it takes the file's
+// place. Where the file system cannot rename over an existing file, the old file is first given
+// the name base + "_old" (same extension) and removed only once the new one is in place.
+class FFileReplacement {
+public:
+    static constexpr const char* kTemporarySuffix = ".tmp";
+    static constexpr const char* kBackupSuffix = "_old";
+
+    // Opens the temporary file for writing; its path goes to pending (the caller's reference).
+    static FStream* open(FFileSystem* fileSystem, FPath* target, FPath*& pending, int32* error);
+    // After the stream has been closed: with success the new file takes target's place, else it
+    // is removed. Releases pending and answers whether target now holds the new content.
+    static bool finish(FFileSystem* fileSystem, bool success, FPath* target, FPath*& pending);
+    // target's name with the backup suffix before its extension.
+    static FPath* makeBackupPath(const FPath* target);
+};
