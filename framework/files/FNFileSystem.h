@@ -4,6 +4,7 @@
 #include "framework/object/CmLinkedList.h"
 
 #include <memory>
+#include <vector>
 
 class CmContainer;
 class FFileType;
