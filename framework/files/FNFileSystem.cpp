@@ -12,8 +12,10 @@
 #include "framework/net/FUrl.h"
 #include "framework/net/FUrlHandler.h"
 #include "framework/object/CmContainer.h"
+#include "framework/object/CmTime.h"
 
 #include "platform/PlatFolders.h"
+#include "platform/PlatLocale.h"
 
 #include <atomic>
 #include <cerrno>
@@ -215,6 +217,10 @@ FNFileSystem::FNFileSystem() : defaultFolder(new FNPath(FPath::kFile)), queries(
     listeners.setOwnership(CmContainer::kNone);
     // Made here so that no two threads make it at their first file operation.
     FArchiveManager::instance();
+    makeProcessWide();
+}
+
+void FNFileSystem::makeProcessWide() {
     setGlobal(this);
     FNPath::setDiskQueries(queries.get());
     FFileStream::setErrorTextProvider(getErrorText);
@@ -592,7 +598,10 @@ bool FNFileSystem::removeFolder(FPath* folder, bool recursive) {
 bool FNFileSystem::getTimes(FPath* path, CmTime* modified, CmTime* created) {
     FString native;
     plat::ItemTimes times;
-    return diskText(path, native) && plat::getItemTimes(native.str(), times);
+    if (!diskText(path, native) || !plat::getItemTimes(native.str(), times)) return false;
+    if (modified) modified->fromUTCDateTime(plat::UTCDateTime{times.modified});
+    if (created) created->fromUTCDateTime(plat::UTCDateTime{times.created});
+    return true;
 }
 
 int64 FNFileSystem::getSize(FPath* path) {

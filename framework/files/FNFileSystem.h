@@ -51,6 +51,9 @@ public:
     static void setGlobal(FFileSystem* fileSystem);
     // The module's own native file system.
     static FNFileSystem& getNative();
+    // Makes this the process-wide file system, the answers native paths get from the disk and
+    // the words file streams use for their errors (each constructor does so).
+    void makeProcessWide();
 
     // --- FFileSystem ---
     // Creates the missing folders; the file is truncated unless unbuffered (0x20).
@@ -76,7 +79,8 @@ public:
     bool setCurrentFolder(FPath* path) override;
     // With recursive the contents go first; links are removed, never followed.
     bool removeFolder(FPath* folder, bool recursive) override;
-    // False when the item's times cannot be read; the dates themselves are not filled in.
+    // Content modification and creation (birth where the file system keeps it) in local time;
+    // false when the item's times cannot be read.
     bool getTimes(FPath* path, CmTime* modified, CmTime* created) override;
     int64 getSize(FPath* path) override;
     int64 getStreamSize(FStream* stream) override;

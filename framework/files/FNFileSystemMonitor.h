@@ -45,10 +45,8 @@ private:
 // message, so a listener that keeps it takes a reference.
 class IFileSystemListener {
 public:
+    virtual ~IFileSystemListener() = default;
     virtual void fileSystemChanged(FileSystemChange* change) = 0;
-
-protected:
-    ~IFileSystemListener() = default;
 };
 
 // One listener of the monitor and the folders it watches (retained).

@@ -48,8 +48,10 @@ std::vector<std::string> keysOf(const FNamedValueList& list) {
 }
 
 void append(Bytes& bytes, const void* data, size_t n) {
-    auto* p = static_cast<const uint8*>(data);
-    bytes.insert(bytes.end(), p, p + n);
+    // resize + memcpy rather than insert: g++ 12 at -O2 warns falsely on inserting into an empty vector.
+    size_t old = bytes.size();
+    bytes.resize(old + n);
+    std::memcpy(bytes.data() + old, data, n);
 }
 
 // One archived entry: the name in its sized form, the flag word, then raw payload bytes.

@@ -15,7 +15,7 @@ public:
         FMessenger::instance->dispatch();
         FNFileSystemMonitor::instance()->addListener(this, &rootFolder);
     }
-    ~ChangeRecorder() {
+    ~ChangeRecorder() override {
         if (FNFileSystemMonitor* monitor = FNFileSystemMonitor::instance()) monitor->removeListener(this, nullptr);
         FNFileSystemMonitor::releaseInstance();
     }

@@ -7,6 +7,9 @@
 #include "framework/files/FNPath.h"
 #include "framework/files/FRecursiveFileIterator.h"
 #include "framework/object/CmLinkedList.h"
+#include "framework/object/CmTime.h"
+
+#include "platform/PlatLocale.h"
 
 #include "ChangeRecorder.h"
 #include "TempFolder.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <set>
@@ -54,6 +58,11 @@ template <class T> struct Own {
 
 class FNFileSystemTest : public TempFolder {
 protected:
+    void SetUp() override {
+        TempFolder::SetUp();
+        fs.makeProcessWide();
+    }
+
     FNFileSystem& fs = FNFileSystem::getNative();
 
     FNPath* file(const std::string& relative) const { return new FNPath(at(relative).c_str(), FPath::kFile); }
@@ -115,7 +124,7 @@ TEST_F(FNFileSystemTest, StreamsReadWriteAndDescribeTheirFiles) {
     ASSERT_TRUE(write(path.get(), "0123456789"));
     EXPECT_EQ(fs.getSize(path.get()), 10);
 
-    for (int32 mode : {FFileSystem::kModeRead, FFileSystem::kModeRead | FFileSystem::kModeUnbuffered}) {
+    for (int32 mode : {int32(FFileSystem::kModeRead), int32(FFileSystem::kModeRead | FFileSystem::kModeUnbuffered)}) {
         FStream* in = fs.openRead(path.get(), mode, nullptr);
         ASSERT_NE(in, nullptr) << mode;
         EXPECT_EQ(fs.getStreamSize(in), 10);
@@ -317,14 +326,8 @@ TEST_F(FNFileSystemTest, MapsSystemErrorsToResultCodesAndTexts) {
     struct Case {
         int32 error;
         int32 code;
-    } codes[] = {{0, 0},
-                 {EPERM, -2006},
-                 {EACCES, -2006},
-                 {ENOENT, -2002},
-                 {EIO, -2001},
-                 {ENOSPC, -2004},
-                 {ENAMETOOLONG, -2003},
-                 {ELOOP, -2000}};
+    } codes[] = {{0, 0},       {EPERM, -2006},  {EACCES, -2006},       {ENOENT, -2002},
+                 {EIO, -2001}, {ENOSPC, -2004}, {ENAMETOOLONG, -2003}, {ELOOP, -2000}};
     for (const Case& c : codes)
         EXPECT_EQ(FNFileSystem::getResultCode(c.error), c.code) << c.error;
 
@@ -396,9 +399,29 @@ TEST_F(FNFileSystemTest, BadPathsGiveClearErrors) {
     EXPECT_EQ(fs.openRead(&overlong, FFileSystem::kModeRead, &error), nullptr);
     EXPECT_EQ(error, ENAMETOOLONG);
     EXPECT_FALSE(fs.exists(&overlong));
-    EXPECT_FALSE(fs.createFolder(&overlong));
+    FNPath overlongFolder(longPath.c_str(), FPath::kFolder);
+    EXPECT_FALSE(fs.createFolder(&overlongFolder));
+    EXPECT_FALSE(present(longPath.substr(0, 200)));
     EXPECT_FALSE(fs.remove(&overlong));
     EXPECT_EQ(fs.getSize(&overlong), 0);
+    // At the limit: 1023 bytes fit (folders made on the way), 1024 and more do not.
+    for (size_t length : {size_t(1023), size_t(1024), size_t(1025), size_t(4096)}) {
+        std::string text = root + "/limit";
+        while (text.size() < length) {
+            size_t room = length - text.size();
+            text += room > 200 ? "/" + std::string(199, 's') : room > 1 ? "/" + std::string(room - 1, 'e') : "e";
+        }
+        ASSERT_EQ(text.size(), length);
+        FNPath atLimit(text.c_str(), FPath::kFile);
+        error = 0;
+        FStream* stream = fs.openWrite(&atLimit, FFileSystem::kModeWrite, &error);
+        EXPECT_EQ(stream != nullptr, length < 1024) << length;
+        EXPECT_EQ(error, length < 1024 ? 0 : ENAMETOOLONG) << length;
+        if (stream) {
+            EXPECT_TRUE(fs.closeStream(stream));
+        }
+        EXPECT_EQ(fs.exists(&atLimit), length < 1024) << length;
+    }
     // A name too long for the file system, in a path that fits.
     Own<FNPath> longName(file(std::string(300, 'n')));
     EXPECT_EQ(fs.openWrite(longName.get(), FFileSystem::kModeWrite, &error), nullptr);
@@ -550,6 +573,21 @@ TEST_F(FNFileSystemTest, ChangesTypesAndResolvesLinks) {
     EXPECT_FALSE(relative.isAbsolute());
 }
 
+TEST_F(FNFileSystemTest, GivesTheTimesOfItems) {
+    touch("dated");
+    struct timespec stamps[2] = {{1591012800, 0}, {1591012800, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, at("dated").c_str(), stamps, 0), 0);
+    Own<FNPath> dated(file("dated"));
+    CmTime modified, created, expected;
+    ASSERT_TRUE(fs.getTimes(dated.get(), &modified, &created));
+    ASSERT_TRUE(expected.fromUTCDateTime(plat::UTCDateTime{1591012800}));
+    EXPECT_EQ(modified.getSeconds(), expected.getSeconds());
+    EXPECT_GT(created.getSeconds(), 0u);
+    EXPECT_TRUE(fs.getTimes(dated.get(), nullptr, nullptr));
+    Own<FNPath> missing(file("missing"));
+    EXPECT_FALSE(fs.getTimes(missing.get(), &modified, &created));
+}
+
 namespace {
 
 // A mounted file system holding one folder with one file, all in memory.
@@ -626,7 +664,7 @@ public:
     }
     bool closeStream(FStream* stream) override {
         auto* sink = static_cast<Sink*>(stream);
-        files[sink->key] = std::string(static_cast<const char*>(sink->getData()), size_t(sink->getSize()));
+        files[sink->key] = std::string(reinterpret_cast<const char*>(sink->getData()), size_t(sink->getSize()));
         stream->release();
         return true;
     }
