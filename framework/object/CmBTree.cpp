@@ -21,9 +21,7 @@ CmBTree& CmBTree::operator=(const CmBTree& other) {
 }
 
 CmBTree::~CmBTree() {
-    algorithm().destroySubtree(root);
-    root = nullptr;
-    size = 0;
+    removeAll();
 }
 
 CmBTree::Algorithm CmBTree::algorithm() const {
@@ -57,7 +55,20 @@ bool CmBTree::removePointer(CmObject* obj) {
 }
 
 bool CmBTree::removeCurrent(CmIterator& iterator) {
-    return removePointer(iterator.current());
+    auto* own = dynamic_cast<CmBTreeIterator*>(&iterator);
+    if (!own || own->tree != this) return removePointer(iterator.current());
+    if (!own->position.node) return false;
+    CmBTreeCursor<CmObject*> following = own->position;
+    following.forward();
+    CmObject* successor = following.node ? *following.key() : nullptr;
+    if (!removeEntry(own->position)) return false;
+    // Rebalancing may have moved or freed the iterator's node: it is placed on the element that
+    // followed the removed one.
+    own->position = CmBTreeCursor<CmObject*>();
+    if (successor)
+        algorithm().findMatching(
+            successor, [successor](CmObject* stored) { return stored == successor; }, own->position);
+    return true;
 }
 
 bool CmBTree::removeAt(int32 index) {

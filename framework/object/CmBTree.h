@@ -28,7 +28,8 @@ public:
     bool add(CmObject* obj) override;
     // Removes the first stored element comparing equal to obj (the highest on its search path).
     bool remove(CmObject* obj) override;
-    // Remove that very pointer.
+    // Remove that very pointer. An iterator of this tree is then placed on the element that
+    // followed the removed one.
     bool removeCurrent(CmIterator& iterator) override;
     bool removeAt(int32 index) override;
     void removeAll() override;
@@ -66,7 +67,8 @@ private:
     mutable Traits traits{this};
 };
 
-// Walks a B-tree in order. A bare position: valid only while the tree is unchanged.
+// Walks a B-tree in order. A bare position: valid only while the tree is unchanged, except by
+// the tree's removeCurrent with this iterator.
 class CmBTreeIterator : public CmIterator {
 public:
     explicit CmBTreeIterator(const CmBTree& tree);
@@ -79,6 +81,8 @@ public:
     void toLast() override { position.toLast(tree->root); }
 
 private:
+    friend class CmBTree;
+
     const CmBTree* tree;
     CmBTreeCursor<CmObject*> position;
 };

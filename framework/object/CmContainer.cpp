@@ -15,38 +15,55 @@ namespace {
 // Walks a container with an iterator that is deleted on every way out.
 template <class Visit> void walk(const CmContainer& container, Visit visit) {
     std::unique_ptr<CmIterator> it(container.newIterator());
-    if (!it)
-        return;
+    if (!it) return;
     while (!it->isDone())
-        if (!visit(it->next()))
-            return;
+        if (!visit(it->next())) return;
 }
 
 template <class Visit> void walkBackward(const CmContainer& container, Visit visit) {
     std::unique_ptr<CmIterator> it(container.newIterator());
-    if (!it)
-        return;
+    if (!it) return;
     it->toLast();
     while (!it->isDone())
-        if (!visit(it->previous()))
-            return;
+        if (!visit(it->previous())) return;
+}
+
+// The first element, walking forward or backward, that accept answers true for; null when none.
+template <class Accept> CmObject* firstAccepted(const CmContainer& container, bool backward, Accept accept) {
+    CmObject* found = nullptr;
+    auto visit = [&](CmObject* e) {
+        if (accept(e)) found = e;
+        return !found;
+    };
+    if (backward)
+        walkBackward(container, visit);
+    else
+        walk(container, visit);
+    return found;
+}
+
+// A new list (mode 0) of the elements accept answers true for, in iteration order.
+template <class Accept> CmLinkedList* selected(const CmContainer& container, Accept accept) {
+    auto* list = new CmLinkedList;
+    walk(container, [&](CmObject* e) {
+        if (accept(e)) list->add(e);
+        return true;
+    });
+    return list;
 }
 
 } // namespace
 
 void CmContainer::retainElement(CmObject* obj) const {
-    if (obj && ownership == kShared)
-        obj->incRef();
+    if (obj && ownership == kShared) obj->incRef();
 }
 
 void CmContainer::releaseElement(CmObject* obj) const {
-    if (obj && (ownership == kOwning || ownership == kShared))
-        obj->decRef();
+    if (obj && (ownership == kOwning || ownership == kShared)) obj->decRef();
 }
 
 CmObject* CmContainer::at(int32 index) const {
-    if (index < 0 || index >= getSize())
-        return nullptr;
+    if (index < 0 || index >= getSize()) return nullptr;
     std::unique_ptr<CmIterator> it(newIterator());
     for (int32 i = 0; i < index && !it->isDone(); i++)
         it->next();
@@ -54,34 +71,22 @@ CmObject* CmContainer::at(int32 index) const {
 }
 
 CmObject* CmContainer::find(CmObject* obj) const {
-    CmObject* found = nullptr;
-    if (obj)
-        walk(*this, [&](CmObject* e) {
-            if (obj->isEqual(e))
-                found = e;
-            return !found;
-        });
-    return found;
+    return obj ? firstAccepted(*this, false, [obj](CmObject* e) { return obj->isEqual(e); }) : nullptr;
 }
 
-bool CmContainer::contains(CmObject* obj) const { return find(obj) != nullptr; }
+bool CmContainer::contains(CmObject* obj) const {
+    return find(obj) != nullptr;
+}
 
 bool CmContainer::containsPointer(CmObject* obj) const {
-    bool found = false;
-    if (obj)
-        walk(*this, [&](CmObject* e) {
-            found = e == obj;
-            return !found;
-        });
-    return found;
+    return obj && firstAccepted(*this, false, [obj](CmObject* e) { return e == obj; });
 }
 
 int32 CmContainer::occurrencesOf(CmObject* obj) const {
     int32 n = 0;
     if (obj)
         walk(*this, [&](CmObject* e) {
-            if (obj->isEqual(e))
-                n++;
+            if (obj->isEqual(e)) n++;
             return true;
         });
     return n;
@@ -102,22 +107,17 @@ int32 CmContainer::indexOf(CmObject* obj) const {
 }
 
 bool CmContainer::addCopy(CmObject* obj) {
-    if (!obj)
-        return false;
-    if (ownership != kOwning)
-        return add(obj);
+    if (!obj) return false;
+    if (ownership != kOwning) return add(obj);
     CmObject* copy = obj->clone();
-    if (!copy)
-        return false;
-    if (add(copy))
-        return true;
+    if (!copy) return false;
+    if (add(copy)) return true;
     copy->release();
     return false;
 }
 
 void CmContainer::copyFrom(const CmContainer& source) {
-    if (&source == this)
-        return;
+    if (&source == this) return;
     ownership = source.ownership;
     addAll(source);
 }
@@ -134,6 +134,16 @@ bool CmContainer::addAll(const CmContainer& source) {
 }
 
 bool CmContainer::removeAllOf(const CmContainer& source) {
+    if (&source == this) {
+        // No walk may outlive a removal from the container it walks: each round takes the element
+        // that is first now, until one is not removed.
+        for (int32 rounds = getCount(); rounds > 0; rounds--) {
+            std::unique_ptr<CmIterator> it(newIterator());
+            CmObject* first = it ? it->current() : nullptr;
+            if (!first || !remove(first)) break;
+        }
+        return true;
+    }
     walk(source, [&](CmObject* e) {
         remove(e);
         return true;
@@ -150,73 +160,31 @@ void CmContainer::forEach(MemberTest test, void* argument) const {
 }
 
 CmObject* CmContainer::firstThat(Test test, void* userData) const {
-    CmObject* found = nullptr;
-    walk(*this, [&](CmObject* e) {
-        if (test(e, userData))
-            found = e;
-        return !found;
-    });
-    return found;
+    return firstAccepted(*this, false, [&](CmObject* e) { return test(e, userData); });
 }
 
 CmObject* CmContainer::firstThat(MemberTest test, void* argument) const {
-    CmObject* found = nullptr;
-    walk(*this, [&](CmObject* e) {
-        if ((e->*test)(argument))
-            found = e;
-        return !found;
-    });
-    return found;
+    return firstAccepted(*this, false, [&](CmObject* e) { return (e->*test)(argument); });
 }
 
 CmObject* CmContainer::lastThat(Test test, void* userData) const {
-    CmObject* found = nullptr;
-    walkBackward(*this, [&](CmObject* e) {
-        if (test(e, userData))
-            found = e;
-        return !found;
-    });
-    return found;
+    return firstAccepted(*this, true, [&](CmObject* e) { return test(e, userData); });
 }
 
 CmObject* CmContainer::lastThat(MemberTest test, void* argument) const {
-    CmObject* found = nullptr;
-    walkBackward(*this, [&](CmObject* e) {
-        if ((e->*test)(argument))
-            found = e;
-        return !found;
-    });
-    return found;
+    return firstAccepted(*this, true, [&](CmObject* e) { return (e->*test)(argument); });
 }
 
 CmLinkedList* CmContainer::select(Test test, void* userData) const {
-    auto* list = new CmLinkedList;
-    walk(*this, [&](CmObject* e) {
-        if (test(e, userData))
-            list->add(e);
-        return true;
-    });
-    return list;
+    return selected(*this, [&](CmObject* e) { return test(e, userData); });
 }
 
 CmLinkedList* CmContainer::select(MemberTest test, void* argument) const {
-    auto* list = new CmLinkedList;
-    walk(*this, [&](CmObject* e) {
-        if ((e->*test)(argument))
-            list->add(e);
-        return true;
-    });
-    return list;
+    return selected(*this, [&](CmObject* e) { return (e->*test)(argument); });
 }
 
 CmLinkedList* CmContainer::selectEqual(CmObject* obj) const {
-    auto* list = new CmLinkedList;
-    walk(*this, [&](CmObject* e) {
-        if (e->isEqual(obj))
-            list->add(e);
-        return true;
-    });
-    return list;
+    return selected(*this, [obj](CmObject* e) { return e->isEqual(obj); });
 }
 
 bool CmContainer::writeOwnership(FStream& stream) const {
@@ -231,8 +199,7 @@ bool CmContainer::readOwnership(FStream& stream) {
 
 bool CmContainer::write(FArchive& archive) {
     FStream* stream = archive.getStream();
-    if (!stream)
-        return false;
+    if (!stream) return false;
     stream->writeInt16(ownership);
     stream->writeInt32(getCount());
     bool result = true;
@@ -245,8 +212,7 @@ bool CmContainer::write(FArchive& archive) {
 
 bool CmContainer::read(FArchive& archive) {
     FStream* stream = archive.getStream();
-    if (!stream)
-        return false;
+    if (!stream) return false;
     ownership = kNone;
     int16 mode = 0;
     int32 count = 0;
@@ -264,8 +230,7 @@ bool CmContainer::read(FArchive& archive) {
             return false;
         }
         // The container keeps the new object's only reference; one it refuses is given back.
-        if (!add(obj))
-            obj->release();
+        if (!add(obj)) obj->release();
     }
     ownership = mode;
     return true;

@@ -67,6 +67,9 @@ public:
     CmDLinkedListNode* getHead() const { return head; }
     CmDLinkedListNode* getTail() const { return tail; }
 
+protected:
+    bool removePointer(CmObject* obj) { return removeElement(obj); }
+
 private:
     // Links a new node holding obj between before and after (either may be null at an end).
     bool link(CmDLinkedListNode* before, CmDLinkedListNode* after, CmObject* obj);

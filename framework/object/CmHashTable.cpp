@@ -58,9 +58,22 @@ void CmHashTable::resetBuckets(int32 bucketCount) {
 }
 
 int32 CmHashTable::bucketOf(const CmObject* obj) const {
-    if (size <= 0) return -1;
+    return size > 0 ? bucketFor(obj, size) : -1;
+}
+
+int32 CmHashTable::bucketFor(const CmObject* obj, int32 bucketCount) {
     // The modulus again, so that a hash out of range cannot reach past the array.
-    return int32(obj->hash(uint32(size)) % uint32(size));
+    return int32(obj->hash(uint32(bucketCount)) % uint32(bucketCount));
+}
+
+void CmHashTable::append(Bucket& bucket, Node* node) {
+    node->next = nullptr;
+    if (bucket.tail)
+        bucket.tail->next = node;
+    else
+        bucket.head = node;
+    bucket.tail = node;
+    bucket.count++;
 }
 
 int32 CmHashTable::getBucketSize(int32 bucket) const {
@@ -73,13 +86,7 @@ bool CmHashTable::add(CmObject* obj) {
     auto* node = new (std::nothrow) Node;
     if (!node) return false;
     node->element = obj;
-    Bucket& bucket = buckets[bucketOf(obj)];
-    if (bucket.tail)
-        bucket.tail->next = node;
-    else
-        bucket.head = node;
-    bucket.tail = node;
-    bucket.count++;
+    append(buckets[bucketOf(obj)], node);
     elementCount++;
     retainElement(obj);
     return true;
@@ -124,18 +131,23 @@ bool CmHashTable::removePointer(CmObject* obj) {
     if (!obj || size <= 0) return false;
     // Its own bucket first; the others too, for an element whose hash has changed since.
     const int32 own = bucketOf(obj);
-    for (int32 i = -1; i < size; i++) {
-        const int32 b = i < 0 ? own : i;
-        if ((i < 0 || b != own) && removeFromBucket(buckets[b], obj)) {
-            elementCount--;
-            return true;
-        }
-    }
-    return false;
+    bool removed = removeFromBucket(buckets[own], obj);
+    for (int32 b = 0; !removed && b < size; b++)
+        removed = b != own && removeFromBucket(buckets[b], obj);
+    if (removed) elementCount--;
+    return removed;
 }
 
 bool CmHashTable::removeCurrent(CmIterator& iterator) {
-    return removePointer(iterator.current());
+    auto* own = dynamic_cast<CmHashTableIterator*>(&iterator);
+    if (!own || own->table != this || !own->node) return removePointer(iterator.current());
+    // The iterator moves on first, so that it never stands on the freed node; the first node of
+    // its bucket holding the element lies at or before the one it leaves.
+    Bucket& bucket = buckets[own->bucketIndex];
+    CmObject* element = own->next();
+    if (!removeFromBucket(bucket, element)) return false;
+    elementCount--;
+    return true;
 }
 
 bool CmHashTable::removeAt(int32 index) {
@@ -185,14 +197,7 @@ bool CmHashTable::rehash(int32 bucketCount) {
         Node* node = buckets[b].head;
         while (node) {
             Node* next = node->next;
-            node->next = nullptr;
-            Bucket& target = fresh[node->element->hash(uint32(bucketCount)) % uint32(bucketCount)];
-            if (target.tail)
-                target.tail->next = node;
-            else
-                target.head = node;
-            target.tail = node;
-            target.count++;
+            append(fresh[bucketFor(node->element, bucketCount)], node);
             moved++;
             node = next;
         }

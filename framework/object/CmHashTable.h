@@ -26,7 +26,8 @@ public:
     bool add(CmObject* obj) override;
     // Removes the first element e of obj's bucket with e->isEqual(obj).
     bool remove(CmObject* obj) override;
-    // Identity removals, searching the buckets in order.
+    // Identity removals, searching the buckets in order. An iterator of this table that stood on
+    // the removed element moves on to the following one.
     bool removeCurrent(CmIterator& iterator) override;
     bool removeAt(int32 index) override;
     void removeAll() override;
@@ -57,6 +58,9 @@ protected:
 
     // The bucket obj belongs in; -1 when the table has none.
     int32 bucketOf(const CmObject* obj) const;
+    static int32 bucketFor(const CmObject* obj, int32 bucketCount);
+    // Links node at the tail of the bucket's chain.
+    static void append(Bucket& bucket, Node* node);
     // The first element e of obj's bucket with e->isEqual(obj).
     CmObject* findInBucket(const CmObject* obj) const;
     // Unlinks the first node of the bucket holding this very pointer and releases it by the mode.
@@ -89,6 +93,8 @@ public:
     void toLast() override;
 
 private:
+    friend class CmHashTable;
+
     // Stands on the head of the first non-empty bucket from index up; done when none.
     void seekForward(int32 index);
 

@@ -30,6 +30,7 @@ public:
 
 private:
     friend class CmIDLinkedList;
+    friend struct CmListWalk;
     CmIDLink* next = nullptr;
     CmIDLink* previous = nullptr;
     CmIDLinkedList* list = nullptr;

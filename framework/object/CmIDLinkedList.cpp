@@ -47,14 +47,6 @@ CmIDLink* CmIDLinkedList::ownLink(CmObject* obj) const {
     return link;
 }
 
-CmIDLink* CmIDLinkedList::linkAt(int32 index) const {
-    if (index < 0 || index >= size) return nullptr;
-    CmIDLink* l = head;
-    while (l && index-- > 0)
-        l = l->next;
-    return l;
-}
-
 bool CmIDLinkedList::linkBetween(CmIDLink* before, CmIDLink* after, CmIDLink* link) {
     link->previous = before;
     link->next = after;
@@ -120,13 +112,12 @@ bool CmIDLinkedList::removeCurrent(CmIterator& iterator) {
     CmIDLink* link = ownLink(iterator.current());
     if (!link) return false;
     // The iterator must not be left on a link that may be destroyed.
-    auto* own = dynamic_cast<CmIDLinkedListIterator*>(&iterator);
-    if (own && own->list == this && own->node == link) own->node = link->next;
+    CmIDLinkedListIterator::leave(iterator, this, link);
     return removeLink(link);
 }
 
 bool CmIDLinkedList::removeAt(int32 index) {
-    return removeLink(linkAt(index));
+    return removeLink(CmListWalk::nodeAt(head, size, index));
 }
 
 void CmIDLinkedList::removeAll() {
@@ -143,7 +134,7 @@ void CmIDLinkedList::removeAll() {
 }
 
 CmObject* CmIDLinkedList::at(int32 index) const {
-    return linkAt(index);
+    return CmListWalk::nodeAt(head, size, index);
 }
 
 CmObject* CmIDLinkedList::find(CmObject* obj) const {
@@ -164,7 +155,7 @@ CmIterator* CmIDLinkedList::newIterator() const {
 
 bool CmIDLinkedList::insertAt(int32 index, CmIDLink* link) {
     if (index < 0 || index > size || !freeLink(link)) return false;
-    CmIDLink* at = index == size ? nullptr : linkAt(index);
+    CmIDLink* at = CmListWalk::nodeAt(head, size, index);
     return linkBetween(at ? at->previous : tail, at, link);
 }
 
@@ -196,7 +187,7 @@ bool CmIDLinkedList::addSorted(CmIDLink* link) {
 }
 
 bool CmIDLinkedList::replaceAt(int32 index, CmIDLink* link) {
-    CmIDLink* old = linkAt(index);
+    CmIDLink* old = CmListWalk::nodeAt(head, size, index);
     if (!old || !freeLink(link)) return false;
     link->previous = old->previous;
     link->next = old->next;
@@ -229,35 +220,19 @@ CmIDLink* CmIDLinkedList::removeLast() {
 }
 
 CmIDLink* CmIDLinkedList::findEqual(CmObject* obj) const {
-    if (obj)
-        for (CmIDLink* l = head; l; l = l->next)
-            if (l->isEqual(obj)) return l;
-    return nullptr;
+    return CmListWalk::findEqual(head, obj);
 }
 
 int32 CmIDLinkedList::occurrencesOfEqual(CmObject* obj) const {
-    int32 n = 0;
-    if (obj)
-        for (CmIDLink* l = head; l; l = l->next)
-            if (l->isEqual(obj)) n++;
-    return n;
+    return CmListWalk::occurrencesOf(head, obj);
 }
 
 int32 CmIDLinkedList::indexOfEqual(CmObject* obj) const {
-    int32 i = 0;
-    if (obj)
-        for (CmIDLink* l = head; l; l = l->next, i++)
-            if (l->isEqual(obj)) return i;
-    return -1;
+    return CmListWalk::indexOfEqual(head, obj);
 }
 
 int32 CmIDLinkedList::indexOfCurrent(CmIterator& iterator) const {
-    CmObject* current = iterator.current();
-    int32 i = 0;
-    if (current)
-        for (CmIDLink* l = head; l; l = l->next, i++)
-            if (l == current) return i;
-    return -1;
+    return CmListWalk::indexOfPointer(head, iterator.current());
 }
 
 bool CmIDLinkedList::moveList(CmIDLinkedList& other, bool toEnd) {
@@ -314,12 +289,6 @@ bool CmIDLinkedList::swap(CmIDLinkedList& other) {
     adoptLinks();
     other.adoptLinks();
     return true;
-}
-
-CmObject* CmIDLinkedListIterator::next() {
-    CmIDLink* link = node;
-    if (link) node = link->getNext();
-    return link;
 }
 
 CmObject* CmIDLinkedListIterator::previous() {

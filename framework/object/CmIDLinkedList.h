@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/object/CmContainer.h"
 #include "framework/object/CmIDLink.h"
+#include "framework/object/CmListWalk.h"
 
 class CmIDLinkedListIterator;
 
@@ -91,7 +91,6 @@ private:
 
     // obj as a link of this list, or null.
     CmIDLink* ownLink(CmObject* obj) const;
-    CmIDLink* linkAt(int32 index) const;
     // Stores a free link between before and after (either null at an end) and retains it.
     bool linkBetween(CmIDLink* before, CmIDLink* after, CmIDLink* link);
     // Takes a link of this list out of the chain without releasing it.
@@ -107,19 +106,9 @@ private:
 };
 
 // Walks a CmIDLinkedList in both directions and answers the links themselves.
-class CmIDLinkedListIterator : public CmIterator {
+class CmIDLinkedListIterator : public CmListIterator<CmIDLinkedList, CmIDLink> {
 public:
-    explicit CmIDLinkedListIterator(const CmIDLinkedList& list) : list(&list), node(list.getHead()) {}
+    explicit CmIDLinkedListIterator(const CmIDLinkedList& list) : CmListIterator(list) {}
 
-    bool isDone() override { return node == nullptr; }
-    CmObject* next() override;
     CmObject* previous() override;
-    CmObject* current() override { return node; }
-    void toFirst() override { node = list->getHead(); }
-    void toLast() override { node = list->getTail(); }
-
-private:
-    friend class CmIDLinkedList;
-    const CmIDLinkedList* list;
-    CmIDLink* node;
 };

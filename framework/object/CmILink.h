@@ -29,6 +29,7 @@ public:
 
 private:
     friend class CmILinkedList;
+    friend struct CmListWalk;
     CmILink* next = nullptr;
     CmILinkedList* list = nullptr;
 };

@@ -38,21 +38,7 @@ CmILink* CmILinkedList::ownLink(CmObject* obj) const {
 }
 
 bool CmILinkedList::findPredecessor(const CmILink* link, CmILink** predecessor) const {
-    CmILink* before = nullptr;
-    for (CmILink* l = head; l; before = l, l = l->next)
-        if (l == link) {
-            *predecessor = before;
-            return true;
-        }
-    return false;
-}
-
-CmILink* CmILinkedList::linkAt(int32 index) const {
-    if (index < 0 || index >= size) return nullptr;
-    CmILink* l = head;
-    while (l && index-- > 0)
-        l = l->next;
-    return l;
+    return CmListWalk::findPointer(head, link, predecessor) != nullptr;
 }
 
 bool CmILinkedList::linkAfter(CmILink* after, CmILink* link) {
@@ -116,13 +102,12 @@ bool CmILinkedList::removeCurrent(CmIterator& iterator) {
     CmILink* link = ownLink(iterator.current());
     if (!link) return false;
     // The iterator must not be left on a link that may be destroyed.
-    auto* own = dynamic_cast<CmILinkedListIterator*>(&iterator);
-    if (own && own->list == this && own->node == link) own->node = link->next;
+    CmILinkedListIterator::leave(iterator, this, link);
     return removeLink(link);
 }
 
 bool CmILinkedList::removeAt(int32 index) {
-    return removeLink(linkAt(index));
+    return removeLink(CmListWalk::nodeAt(head, size, index));
 }
 
 void CmILinkedList::removeAll() {
@@ -139,7 +124,7 @@ void CmILinkedList::removeAll() {
 }
 
 CmObject* CmILinkedList::at(int32 index) const {
-    return linkAt(index);
+    return CmListWalk::nodeAt(head, size, index);
 }
 
 CmObject* CmILinkedList::find(CmObject* obj) const {
@@ -160,7 +145,7 @@ CmIterator* CmILinkedList::newIterator() const {
 
 bool CmILinkedList::insertAt(int32 index, CmILink* link) {
     if (index < 0 || index >= size || !freeLink(link)) return false;
-    return linkAfter(index == 0 ? nullptr : linkAt(index - 1), link);
+    return linkAfter(CmListWalk::nodeAt(head, size, index - 1), link);
 }
 
 bool CmILinkedList::insertBefore(CmIterator& iterator, CmILink* link) {
@@ -176,11 +161,8 @@ bool CmILinkedList::insertAfter(CmIterator& iterator, CmILink* link) {
 }
 
 bool CmILinkedList::insertBefore(CmObject* key, CmILink* link) {
-    if (!key || !freeLink(link)) return false;
     CmILink* before = nullptr;
-    for (CmILink* l = head; l; before = l, l = l->next)
-        if (l->isEqual(key)) return linkAfter(before, link);
-    return false;
+    return freeLink(link) && CmListWalk::findEqual(head, key, &before) && linkAfter(before, link);
 }
 
 bool CmILinkedList::insertAfter(CmObject* key, CmILink* link) {
@@ -190,7 +172,7 @@ bool CmILinkedList::insertAfter(CmObject* key, CmILink* link) {
 
 bool CmILinkedList::replaceAt(int32 index, CmILink* link) {
     if (index < 1 || index >= size || !freeLink(link)) return false;
-    CmILink* predecessor = linkAt(index - 1);
+    CmILink* predecessor = CmListWalk::nodeAt(head, size, index - 1);
     CmILink* old = predecessor->next;
     link->next = old->next;
     predecessor->next = link;
@@ -218,41 +200,19 @@ CmILink* CmILinkedList::removeLast() {
 }
 
 CmILink* CmILinkedList::findEqual(CmObject* obj) const {
-    if (obj)
-        for (CmILink* l = head; l; l = l->next)
-            if (l->isEqual(obj)) return l;
-    return nullptr;
+    return CmListWalk::findEqual(head, obj);
 }
 
 int32 CmILinkedList::occurrencesOfEqual(CmObject* obj) const {
-    int32 n = 0;
-    if (obj)
-        for (CmILink* l = head; l; l = l->next)
-            if (l->isEqual(obj)) n++;
-    return n;
+    return CmListWalk::occurrencesOf(head, obj);
 }
 
 int32 CmILinkedList::indexOfEqual(CmObject* obj) const {
-    int32 i = 0;
-    if (obj)
-        for (CmILink* l = head; l; l = l->next, i++)
-            if (l->isEqual(obj)) return i;
-    return -1;
+    return CmListWalk::indexOfEqual(head, obj);
 }
 
 int32 CmILinkedList::indexOfCurrent(CmIterator& iterator) const {
-    CmObject* current = iterator.current();
-    int32 i = 0;
-    if (current)
-        for (CmILink* l = head; l; l = l->next, i++)
-            if (l == current) return i;
-    return -1;
-}
-
-CmObject* CmILinkedListIterator::next() {
-    CmILink* link = node;
-    if (link) node = link->getNext();
-    return link;
+    return CmListWalk::indexOfPointer(head, iterator.current());
 }
 
 CmObject* CmILinkedListIterator::previous() {

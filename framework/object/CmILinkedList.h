@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/object/CmContainer.h"
 #include "framework/object/CmILink.h"
+#include "framework/object/CmListWalk.h"
 
 class CmILinkedListIterator;
 
@@ -77,7 +77,6 @@ private:
     CmILink* ownLink(CmObject* obj) const;
     // Finds a link of this list and the one before it (null for the head).
     bool findPredecessor(const CmILink* link, CmILink** predecessor) const;
-    CmILink* linkAt(int32 index) const;
     // Stores a free link after `after` (at the head when null) and retains it.
     bool linkAfter(CmILink* after, CmILink* link);
     // Takes a link out of the chain without releasing it; its next becomes null.
@@ -90,19 +89,9 @@ private:
 };
 
 // Walks a CmILinkedList and answers the links themselves; previous walks from the head.
-class CmILinkedListIterator : public CmIterator {
+class CmILinkedListIterator : public CmListIterator<CmILinkedList, CmILink> {
 public:
-    explicit CmILinkedListIterator(const CmILinkedList& list) : list(&list), node(list.getHead()) {}
+    explicit CmILinkedListIterator(const CmILinkedList& list) : CmListIterator(list) {}
 
-    bool isDone() override { return node == nullptr; }
-    CmObject* next() override;
     CmObject* previous() override;
-    CmObject* current() override { return node; }
-    void toFirst() override { node = list->getHead(); }
-    void toLast() override { node = list->getTail(); }
-
-private:
-    friend class CmILinkedList;
-    const CmILinkedList* list;
-    CmILink* node;
 };

@@ -124,9 +124,8 @@ bool CmLinkedList::insertAt(int32 index, CmObject* obj) {
     if (!obj || index < 0 || index > size) return false;
     if (index == size) return add(obj);
     if (index == 0) return addFirst(obj);
-    CmLinkedListIterator it(*this);
-    it.node = CmListWalk::nodeAt(head, size, index);
-    return insertBefore(it, obj);
+    CmLinkedListNode* before = nullptr;
+    return CmListWalk::findPointer(head, at(index), &before) && linkAfter(before, obj);
 }
 
 bool CmLinkedList::insertBefore(CmIterator& iterator, CmObject* obj) {

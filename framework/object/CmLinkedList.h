@@ -88,7 +88,4 @@ public:
     explicit CmLinkedListIterator(const CmLinkedList& list) : CmListIterator(list) {}
 
     CmObject* previous() override;
-
-private:
-    friend class CmLinkedList;
 };

@@ -2,9 +2,17 @@
 
 #include "framework/object/CmContainer.h"
 
-// Walks from the head shared by the object lists, over any node with `next` and `element`. Their
-// nodes never hold null.
+// Walks from the head shared by the object lists, over any node with `next` and either an
+// `element` or, for the intrusive lists, being the element itself. Their nodes never hold null.
 struct CmListWalk {
+    template <class Node> static CmObject* elementOf(Node* node) {
+        if constexpr (requires { node->element; })
+            return node ? node->element : nullptr;
+        else
+            return node;
+    }
+    template <class Node> static Node* nextOf(Node* node) { return node->next; }
+
     // The first node holding this very pointer, and the node before it when asked; null for null.
     template <class Node> static Node* findPointer(Node* head, const CmObject* obj, Node** predecessor = nullptr) {
         return obj ? first(
@@ -31,7 +39,7 @@ struct CmListWalk {
         int32 n = 0;
         if (obj)
             for (Node* node = head; node; node = node->next)
-                if (node->element->isEqual(obj)) n++;
+                if (elementOf(node)->isEqual(obj)) n++;
         return n;
     }
 
@@ -43,8 +51,6 @@ struct CmListWalk {
             n = n->next;
         return n;
     }
-
-    template <class Node> static CmObject* elementOf(Node* node) { return node ? node->element : nullptr; }
 
     // Releases node's element by owner's mode and stores obj (retained) there; false for null.
     template <class Node> static bool replace(Node* node, CmObject* obj, const CmContainer& owner) {
@@ -73,7 +79,7 @@ private:
     template <class Node, class Match> static Node* first(Node* head, Match match, Node** predecessor) {
         Node* before = nullptr;
         for (Node* n = head; n; before = n, n = n->next)
-            if (match(n->element)) {
+            if (match(elementOf(n))) {
                 if (predecessor) *predecessor = before;
                 return n;
             }
@@ -83,7 +89,7 @@ private:
     template <class Node, class Match> static int32 indexOf(Node* head, Match match) {
         int32 i = 0;
         for (Node* n = head; n; n = n->next, i++)
-            if (match(n->element)) return i;
+            if (match(elementOf(n))) return i;
         return -1;
     }
 };
@@ -96,11 +102,11 @@ public:
     bool isDone() override { return node == nullptr; }
     CmObject* next() override {
         if (!node) return nullptr;
-        CmObject* element = node->element;
-        node = node->next;
+        CmObject* element = CmListWalk::elementOf(node);
+        node = CmListWalk::nextOf(node);
         return element;
     }
-    CmObject* current() override { return node ? node->element : nullptr; }
+    CmObject* current() override { return CmListWalk::elementOf(node); }
     void toFirst() override { node = list->getHead(); }
     void toLast() override { node = list->getTail(); }
 
@@ -113,7 +119,7 @@ public:
     // Moves an iterator of list that stands on node on to the following node, before node is freed.
     static void leave(CmIterator& iterator, const List* owner, Node* freed) {
         auto* own = dynamic_cast<CmListIterator*>(&iterator);
-        if (own && own->list == owner && own->node == freed) own->node = freed->next;
+        if (own && own->list == owner && own->node == freed) own->node = CmListWalk::nextOf(freed);
     }
 
 protected:

@@ -2,6 +2,18 @@
 
 #include <new>
 
+namespace {
+
+// The first index from `from` on whose element match accepts; -1 when none or from is -1.
+template <class Match> int32 firstFrom(const CmSlotArray& slots, int32 from, Match match) {
+    if (from >= 0)
+        for (int32 i = from; i < slots.getCount(); i++)
+            if (match(slots.at(i))) return i;
+    return -1;
+}
+
+} // namespace
+
 CM_IMPLEMENT_CLASS(CmOrderedArray, CmContainer, 0)
 
 CmOrderedArray::CmOrderedArray(int32 initialCapacity, int32 growthStep) : slots(*this, size, growthStep) {
@@ -80,21 +92,11 @@ bool CmOrderedArray::removeAt(int32 index) {
 }
 
 bool CmOrderedArray::remove(CmObject* obj) {
-    const int32 from = search(obj);
-    if (from < 0) return false;
-    CmObject* const* items = slots.data();
-    for (int32 i = from; i < slots.getCount(); i++)
-        if (items[i]->isEqual(obj)) return removeAt(i);
-    return false;
+    return removeAt(firstFrom(slots, search(obj), [obj](CmObject* e) { return e->isEqual(obj); }));
 }
 
 bool CmOrderedArray::removePointer(CmObject* obj) {
-    const int32 from = search(obj);
-    if (from < 0) return false;
-    CmObject* const* items = slots.data();
-    for (int32 i = from; i < slots.getCount(); i++)
-        if (items[i] == obj) return removeAt(i);
-    return false;
+    return removeAt(firstFrom(slots, search(obj), [obj](CmObject* e) { return e == obj; }));
 }
 
 bool CmOrderedArray::removeCurrent(CmIterator& iterator) {

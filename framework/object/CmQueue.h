@@ -6,6 +6,7 @@
 class CmQueue : public CmLinkedList {
     CM_DECLARE_CLASS(CmQueue, CmLinkedList)
     CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(CmQueue)
 public:
     CmQueue() = default;
     CmQueue(const CmQueue& other) : CmLinkedList(other) {}
@@ -14,8 +15,6 @@ public:
         CmLinkedList::operator=(other);
         return *this;
     }
-
-    CmObject* clone() const override { return new CmQueue(static_cast<const CmContainer&>(*this)); }
 
     // Appends at the back, retained by the mode; false for null.
     bool enqueue(CmObject* obj) { return addLast(obj); }

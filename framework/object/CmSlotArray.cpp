@@ -96,7 +96,6 @@ int32 CmSlotArray::indexOfPointer(const CmObject* obj) const {
 }
 
 int32 CmSlotArray::indexOfCurrent(CmIterator& iterator) const {
-    if (count == 0) return -1;
     return indexOfPointer(iterator.current());
 }
 

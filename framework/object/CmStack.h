@@ -6,6 +6,7 @@
 class CmStack : public CmLinkedList {
     CM_DECLARE_CLASS(CmStack, CmLinkedList)
     CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(CmStack)
 public:
     CmStack() = default;
     CmStack(const CmStack& other) : CmLinkedList(other) {}
@@ -14,8 +15,6 @@ public:
         CmLinkedList::operator=(other);
         return *this;
     }
-
-    CmObject* clone() const override { return new CmStack(static_cast<const CmContainer&>(*this)); }
 
     // Puts obj on top, retained by the mode; false for null.
     bool push(CmObject* obj) { return addFirst(obj); }

@@ -220,6 +220,30 @@ TYPED_TEST(CmDictionaryTest, KeysAndValuesFollowTheOwnershipMode) {
     }
 }
 
+TYPED_TEST(CmDictionaryTest, RemoveCurrentInAWalkReleasesAndVisitsEveryAssociationOnce) {
+    TypeParam dictionary;
+    dictionary.setOwnership(CmContainer::kOwning);
+    for (int32 k = 0; k < 30; k++)
+        ASSERT_TRUE(dictionary.insert(new Item(k), new Item(k + 100)));
+    std::unique_ptr<CmIterator> it(dictionary.newIterator());
+    int32 visited = 0;
+    while (!it->isDone()) {
+        visited++;
+        auto* association = static_cast<CmAssociation*>(it->current());
+        if (keyOf(association->getKey()) % 2 == 1)
+            ASSERT_TRUE(dictionary.removeCurrent(*it));
+        else
+            it->next();
+    }
+    EXPECT_EQ(visited, 30);
+    EXPECT_EQ(dictionary.getCount(), 15);
+    EXPECT_EQ(Item::live, 30);
+    for (int32 k = 0; k < 30; k++) {
+        KeyProbe key(k);
+        EXPECT_EQ(dictionary.contains(&key), k % 2 == 0) << k;
+    }
+}
+
 TYPED_TEST(CmDictionaryTest, CopiesNeverShareWhatBothWouldDestroy) {
     struct Case {
         int16 mode;

@@ -72,17 +72,9 @@ int32 keyOfLink(CmObject* obj) {
     return static_cast<TestIDLink*>(obj)->key;
 }
 
-std::vector<CmObject*> forward(const CmContainer& list) {
-    std::vector<CmObject*> out;
-    std::unique_ptr<CmIterator> it(list.newIterator());
-    while (!it->isDone())
-        out.push_back(it->next());
-    return out;
-}
-
 std::vector<int32> linkKeys(const CmContainer& list) {
     std::vector<int32> out;
-    for (CmObject* e : forward(list))
+    for (CmObject* e : elementsOf(list))
         out.push_back(keyOfLink(e));
     return out;
 }
@@ -612,7 +604,7 @@ TYPED_TEST(ILinkedListTest, ArchiveRoundTripKeepsCountModeAndOrder) {
         auto* copy = static_cast<List*>(back);
         EXPECT_EQ(copy->getOwnership(), mode);
         expectKeys(*copy, {3, 1, 2});
-        for (CmObject* e : forward(*copy)) {
+        for (CmObject* e : elementsOf(*copy)) {
             EXPECT_FALSE(source.containsPointer(e));
             EXPECT_EQ(e->getRefCount(), 1) << "the list holds the read link's only reference";
         }
@@ -802,7 +794,7 @@ TEST_F(CmIDLinkedListTest, AddSortedPutsTiesAfterTheTailAndBeforeTheHead) {
     auto v = links({1, 3, 2, 3, 1});
     for (auto* l : v)
         EXPECT_TRUE(list.addSorted(l));
-    EXPECT_EQ(forward(list), (std::vector<CmObject*>{v[4], v[0], v[2], v[1], v[3]}));
+    EXPECT_EQ(elementsOf(list), (std::vector<CmObject*>{v[4], v[0], v[2], v[1], v[3]}));
     auto* twoAgain = link(2);
     EXPECT_TRUE(list.addSorted(twoAgain));
     EXPECT_EQ(list.at(3), twoAgain) << "between head and tail after every equal link";

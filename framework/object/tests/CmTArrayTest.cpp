@@ -1,4 +1,5 @@
 #include "framework/object/CmTArray.h"
+#include "framework/object/tests/TemplateValues.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +7,6 @@
 #include <vector>
 
 namespace {
-
-template <class T> std::vector<T> elementsOf(CmTContainer<T>& container) {
-    std::vector<T> values;
-    CmTIterator<T>* it = container.newIterator();
-    while (!it->isDone())
-        values.push_back(*it->next());
-    delete it;
-    return values;
-}
 
 TEST(CmTArrayTest, GrowsByExactlyTheStep) {
     struct Case {
@@ -70,7 +62,7 @@ TEST(CmTArrayTest, RemovalsKeepOrderAndCapacity) {
     ASSERT_EQ(*it->current(), 5);
     // The first equal value goes, not the one the iterator stands on.
     EXPECT_TRUE(array.removeCurrent(*it));
-    EXPECT_EQ(elementsOf(array), (std::vector<int>{7, 5}));
+    EXPECT_EQ(forward(array), (std::vector<int>{7, 5}));
     // A done iterator stands on no element, so nothing is removed.
     array.add(0);
     it->toFirst();
@@ -81,7 +73,7 @@ TEST(CmTArrayTest, RemovalsKeepOrderAndCapacity) {
     delete it;
 
     EXPECT_TRUE(array.removeAt(0));
-    EXPECT_EQ(elementsOf(array), (std::vector<int>{5, 0}));
+    EXPECT_EQ(forward(array), (std::vector<int>{5, 0}));
     EXPECT_EQ(array.at(2), 0);
     EXPECT_FALSE(array.removeAt(2));
     EXPECT_FALSE(array.removeAt(-1));
@@ -111,7 +103,7 @@ TEST(CmTArrayTest, AddingAnOwnElementWhileGrowing) {
     array.add("first");
     // The value lives in the slots that growth replaces.
     EXPECT_TRUE(array.add(array.at(0)));
-    EXPECT_EQ(elementsOf(array), (std::vector<std::string>{"first", "first"}));
+    EXPECT_EQ(forward(array), (std::vector<std::string>{"first", "first"}));
 }
 
 TEST(CmTArrayTest, NewInstanceHasDefaultSettings) {

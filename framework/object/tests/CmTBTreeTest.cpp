@@ -1,4 +1,5 @@
 #include "framework/object/CmTBTree.h"
+#include "framework/object/tests/TemplateValues.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,7 @@
 
 namespace {
 
-// A value that sorts and compares by key only but carries an identity.
-struct Item {
-    int key = 0;
-    int id = -1;
-};
-bool operator<(const Item& a, const Item& b) {
-    return a.key < b.key;
-}
-bool operator==(const Item& a, const Item& b) {
-    return a.key == b.key;
-}
+using Item = KeyedValue;
 
 std::string text(int value) {
     return std::to_string(value);
@@ -47,24 +38,6 @@ template <class T> std::string shape(const CmBTreeNodeT<T>* node) {
         out += ")";
     }
     return out;
-}
-
-template <class T> std::vector<T> forward(CmTBTree<T>& tree) {
-    std::vector<T> values;
-    CmTIterator<T>* it = tree.newIterator();
-    while (!it->isDone())
-        values.push_back(*it->next());
-    delete it;
-    return values;
-}
-
-template <class T> std::vector<T> backward(CmTBTree<T>& tree) {
-    std::vector<T> values;
-    CmTIterator<T>* it = tree.newIterator();
-    for (it->toLast(); !it->isDone();)
-        values.push_back(*it->previous());
-    delete it;
-    return values;
 }
 
 CmTBTree<int>* treeOf(int order, std::initializer_list<int> values) {

@@ -1,6 +1,7 @@
 #include "framework/object/CmTLinkedList.h"
 
 #include "framework/object/CmTArray.h"
+#include "framework/object/tests/TemplateValues.h"
 
 #include <gtest/gtest.h>
 
@@ -8,24 +9,6 @@
 #include <vector>
 
 namespace {
-
-template <class T> std::vector<T> forward(CmTContainer<T>& container) {
-    std::vector<T> values;
-    CmTIterator<T>* it = container.newIterator();
-    while (!it->isDone())
-        values.push_back(*it->next());
-    delete it;
-    return values;
-}
-
-template <class T> std::vector<T> backward(CmTContainer<T>& container) {
-    std::vector<T> values;
-    CmTIterator<T>* it = container.newIterator();
-    for (it->toLast(); !it->isDone();)
-        values.push_back(*it->previous());
-    delete it;
-    return values;
-}
 
 // Both lists behave alike; the doubly linked one only steps back faster.
 template <class List> class CmTLinkedListTest : public ::testing::Test {

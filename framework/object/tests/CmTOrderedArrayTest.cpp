@@ -1,4 +1,5 @@
 #include "framework/object/CmTOrderedArray.h"
+#include "framework/object/tests/TemplateValues.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,7 @@
 
 namespace {
 
-// Sorts and compares by key only; the id tells equal values apart.
-struct Item {
-    int key = 0;
-    int id = -1;
-};
-bool operator<(const Item& a, const Item& b) {
-    return a.key < b.key;
-}
-bool operator==(const Item& a, const Item& b) {
-    return a.key == b.key;
-}
+using Item = KeyedValue;
 
 std::vector<int> idsOf(CmTOrderedArray<Item>& array) {
     std::vector<int> ids;

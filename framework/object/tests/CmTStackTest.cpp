@@ -1,19 +1,11 @@
 #include "framework/object/CmTStack.h"
+#include "framework/object/tests/TemplateValues.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-std::vector<int> fromTop(CmTStack<int>& stack) {
-    std::vector<int> values;
-    CmTIterator<int>* it = stack.newIterator();
-    while (!it->isDone())
-        values.push_back(*it->next());
-    delete it;
-    return values;
-}
 
 TEST(CmTStackTest, PushAndPopAtTheTop) {
     CmTStack<int> stack;
@@ -32,12 +24,12 @@ TEST(CmTStackTest, PushAndPopAtTheTop) {
     stack.push(3);
     stack.add(4);
     stack.push(5);
-    EXPECT_EQ(fromTop(stack), (std::vector<int>{5, 3, 4}));
+    EXPECT_EQ(forward(stack), (std::vector<int>{5, 3, 4}));
     CmTStack<int> copy(stack);
-    EXPECT_EQ(fromTop(copy), (std::vector<int>{5, 3, 4}));
+    EXPECT_EQ(forward(copy), (std::vector<int>{5, 3, 4}));
     EXPECT_EQ(copy.removeLast(), 4);
     copy = stack;
-    EXPECT_EQ(fromTop(copy), (std::vector<int>{5, 3, 4}));
+    EXPECT_EQ(forward(copy), (std::vector<int>{5, 3, 4}));
 }
 
 } // namespace
