@@ -1,12 +1,13 @@
 #include "platform/PlatFolders.h"
 
+#include "platform/PlatLibrary.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <pwd.h>
@@ -132,18 +133,11 @@ std::string findContentsFolder(const std::string& modulePath) {
 }
 
 std::string getModulePath() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&getModulePath), &info) && info.dli_fname && info.dli_fname[0] == '/') {
-        char resolved[PATH_MAX];
-        if (realpath(info.dli_fname, resolved)) return resolved;
-        return info.dli_fname;
-    }
-    // A program's own file, where the loader gave a relative name.
-    char buffer[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::string();
-    buffer[n] = 0;
-    return buffer;
+    std::string path;
+    if (!getModuleFile(reinterpret_cast<const void*>(&getModulePath), path)) return std::string();
+    // Through links, so that a module linked into place still finds the bundle it lies in.
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 bool itemExists(const char* path) {

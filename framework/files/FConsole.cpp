@@ -34,7 +34,8 @@ int32 FConsole::readLine(FString& out) {
     int32 filled = 0;
     for (;;) {
         const char c = readChar();
-        if (c == 0 || c == '\r') break;
+        // A terminal on this platform ends a line with LF; CR ends it too.
+        if (c == 0 || c == '\r' || c == '\n') break;
         run[filled++] = c;
         if (filled == int32(sizeof run)) {
             out.append(run, filled);

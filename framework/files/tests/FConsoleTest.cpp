@@ -39,14 +39,14 @@ TEST(FConsoleTest, ColoursInvert) {
     EXPECT_EQ(console.getBackColor(), 4);
 }
 
-TEST(FConsoleTest, ReadsLinesUpToACarriageReturn) {
+TEST(FConsoleTest, ReadsLinesUpToALineEnd) {
     const struct {
         const char* input;
         int32 length;
         const char* line;
     } cases[] = {
         {"ab\rcd", 2, "ab"},
-        {"x\ny\r", 3, "x\ny"}, // a line feed is kept
+        {"x\ny\r", 1, "x"},    // a terminal here ends lines with a line feed
         {"tail", 4, "tail"},   // the end of input ends the line
         {"", 0, ""},
     };
