@@ -12,9 +12,10 @@ FModule::~FModule() {
 }
 
 bool FModule::onLoaded() {
+    // Loading again keeps the factory the bundle handed out, which it may name later.
+    if (factory) return true;
     auto entry = reinterpret_cast<FGetPluginFactoryFunction>(getFunction(kFactoryEntryName));
     if (!entry) return false;
-    releaseAndClear(factory);
     factory = entry();
     return factory != nullptr;
 }

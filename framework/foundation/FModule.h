@@ -19,7 +19,7 @@ public:
     ~FModule() override;
     CmObject* clone() const override { return new FModule(*this); }
 
-    // Takes the factory from "GetPluginFactory"; false without one.
+    // Takes the factory from "GetPluginFactory" (once while loaded); false without one.
     bool onLoaded() override;
     // Releases the factory.
     void onUnload() override;
