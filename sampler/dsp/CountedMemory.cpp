@@ -1,0 +1,75 @@
+#include "sampler/dsp/CountedMemory.h"
+
+#include "platform/PlatMemory.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+// Set on any thread, read by the loading thread; relaxed is enough for a sticky flag.
+std::atomic<bool> allocFailure{false};
+} // namespace
+
+void* countedNew(size_t bytes) {
+    return ::operator new(bytes);
+}
+
+void countedDelete(void* block) {
+    ::operator delete(block);
+}
+
+void* allocNoThrow(size_t bytes) {
+    void* block = ::operator new(bytes, std::nothrow);
+    if (!block) allocFailure.store(true, std::memory_order_relaxed);
+    return block;
+}
+
+void freeNoThrow(void* block) {
+    ::operator delete(block, std::nothrow);
+}
+
+bool takeAllocFailure() {
+    return allocFailure.exchange(false, std::memory_order_relaxed);
+}
+
+float* allocSampleBuffer(int64_t frames) {
+    if (frames <= 0) return nullptr;
+    // Sizes are computed in 64 bits; what the address space cannot hold is an exhausted heap.
+    if (static_cast<uint64_t>(frames) > SIZE_MAX / sizeof(float)) throw std::bad_alloc();
+    return static_cast<float*>(::operator new(static_cast<size_t>(frames) * sizeof(float)));
+}
+
+void freeSampleBuffer(float* buffer) {
+    ::operator delete(buffer);
+}
+
+unsigned char* allocStreamBuffer(size_t bytes) {
+    return static_cast<unsigned char*>(::operator new(bytes));
+}
+
+void freeStreamBuffer(unsigned char* buffer) {
+    ::operator delete(buffer);
+}
+
+bool readMemoryStatistics(VsMemoryStatistics& stats) {
+    plat::MemoryStatistics plain;
+    if (!plat::readMemoryBasics(plain)) return false;
+    stats.pageSize = plain.pageSize;
+    stats.physicalBytes = plain.physicalBytes;
+    if (!plat::readMemoryPages(plain)) return false;
+    stats.freePages = plain.freePages;
+    stats.activePages = plain.activePages;
+    stats.inactivePages = plain.inactivePages;
+    return true;
+}
+
+uint64_t getFreeMemory() {
+    VsMemoryStatistics stats;
+    if (!readMemoryStatistics(stats)) return 0;
+    return stats.freePages * stats.pageSize;
+}
+
+bool isMemoryLow() {
+    return false;
+}

@@ -1,0 +1,55 @@
+#include "sampler/dsp/CountedMemory.h"
+
+#include "sampler/plugin/VstPlugObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+// A refused allocation must come back as null here, not as a sanitizer report.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
+
+TEST(CountedMemoryTest, SampleBuffers) {
+    EXPECT_EQ(allocSampleBuffer(0), nullptr);
+    EXPECT_EQ(allocSampleBuffer(-5), nullptr);
+    freeSampleBuffer(nullptr);
+    float* buffer = allocSampleBuffer(1000);
+    ASSERT_NE(buffer, nullptr);
+    buffer[999] = 1.0f;
+    freeSampleBuffer(buffer);
+    // A byte size past what the address space holds is an exhausted heap, never a short buffer.
+    EXPECT_THROW(allocSampleBuffer(INT64_MAX), std::bad_alloc);
+}
+
+TEST(CountedMemoryTest, FailedNoThrowAllocationsAreReportedOnce) {
+    EXPECT_FALSE(takeAllocFailure());
+    void* block = allocNoThrow(64);
+    ASSERT_NE(block, nullptr);
+    freeNoThrow(block);
+    EXPECT_FALSE(takeAllocFailure());
+    EXPECT_EQ(allocNoThrow(SIZE_MAX - 4096), nullptr);
+    EXPECT_EQ(allocNoThrow(SIZE_MAX - 4096), nullptr);
+    EXPECT_TRUE(takeAllocFailure());
+    EXPECT_FALSE(takeAllocFailure());
+}
+
+TEST(CountedMemoryTest, MemoryFigures) {
+    VsMemoryStatistics stats;
+    ASSERT_TRUE(readMemoryStatistics(stats));
+    EXPECT_GT(stats.pageSize, 0u);
+    EXPECT_GT(stats.physicalBytes, 0u);
+    EXPECT_LE(getFreeMemory(), stats.physicalBytes);
+    EXPECT_FALSE(isMemoryLow());
+}
+
+TEST(CountedMemoryTest, EngineObjectsComeFromTheCountedPair) {
+    VstPlugObject* object = new VstPlugObject;
+    EXPECT_TRUE(object->isKindOf("CmObject"));
+    EXPECT_TRUE(object->isTypeOf("VstPlugObject"));
+    object->release();
+}
