@@ -13,6 +13,8 @@
 #include "framework/foundation/IPluginInitHook.h"
 #include "framework/object/CmDelegatingUnknown.h"
 #include "framework/object/CmTLinkedList.h"
+#include "framework/ui/menus/UCommandMenuItem.h"
+#include "framework/ui/menus/UMenu.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "platform/PlatFolders.h"
 
@@ -362,6 +364,21 @@ UStringListValue* FComponentRegistry::createNameList(const char* category) const
         return false;
     });
     return list;
+}
+
+UMenu* FComponentRegistry::createComponentMenu(const char* category, CmObject* target) const {
+    auto* menu = new UMenu();
+    walkCategory(firstOfCategory(category), category, [menu, target](FComponentDescription* description, int32 index) {
+        if (UCommandMenuItem* item = menu->addCommand(description->getName().str(), index, target)) {
+            char id[33];
+            description->getClassId().toString(id);
+            item->setDataText(id);
+        }
+        return false;
+    });
+    if (menu->countItems() > 0) return menu;
+    menu->release();
+    return nullptr;
 }
 
 void FComponentRegistry::storeAvailable(const char* category) const {

@@ -98,6 +98,10 @@ public:
     // A new list of the category's names; null when the category is empty. (The module manager's
     // list of module names is FModuleManager::createNameList.)
     UStringListValue* createNameList(const char* category) const;
+    // A new menu with one command per component of the category (titled with its name, tagged
+    // with its index, sent to the target), each carrying its class identifier as 32 hex digits in
+    // its data text; null when the category is empty.
+    UMenu* createComponentMenu(const char* category, CmObject* target) const;
     // Writes every component's active flag into the category's "Available" group.
     void storeAvailable(const char* category) const;
     // The component of the category named after the object's exact class, else the first whose

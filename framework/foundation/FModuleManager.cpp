@@ -8,6 +8,7 @@
 #include "framework/foundation/FDefaults.h"
 #include "framework/foundation/FModuleBase.h"
 #include "framework/object/CmTime.h"
+#include "framework/ui/menus/UMenu.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "platform/PlatFolders.h"
 #include "platform/PlatLibrary.h"
@@ -235,6 +236,17 @@ int32 FModuleManager::indexOf(const char* name) const {
 
 FModuleBase* FModuleManager::findModule(const char* name) const {
     return getModule(indexOf(name));
+}
+
+UMenu* FModuleManager::createModuleMenu(CmObject* target) const {
+    auto* menu = new UMenu();
+    int32 position = 0;
+    for (CmLinkedListNode* node = modules.getHead(); node; node = node->next) {
+        FString name;
+        static_cast<FModuleBase*>(node->element)->getName(name);
+        menu->addCommand(name.str(), position++, target);
+    }
+    return menu;
 }
 
 UStringListValue* FModuleManager::createNameList(const char* first) const {

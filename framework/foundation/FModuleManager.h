@@ -8,6 +8,7 @@ class FDefaults;
 class FFileType;
 class FModuleBase;
 class FPath;
+class UMenu;
 class UStringListValue;
 
 // Finds module bundles below a folder and keeps one module object per bundle. What a subclass
@@ -66,6 +67,9 @@ public:
     FModuleBase* findModule(const char* name) const;
     // A new list of the module names, after first and the separator entry when first is given.
     UStringListValue* createNameList(const char* first) const;
+    // A new menu with one command per module: titled with its name, tagged with its position,
+    // sent to the target.
+    UMenu* createModuleMenu(CmObject* target) const;
 
     const FString& getFolderName() const { return folderName; }
     bool isScanned() const { return scanned; }

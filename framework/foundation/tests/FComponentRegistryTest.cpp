@@ -5,6 +5,8 @@
 #include "framework/foundation/IModuleFactory.h"
 #include "framework/foundation/tests/component/TestBundle.h"
 #include "framework/object/CmString.h"
+#include "framework/ui/menus/UCommandMenuItem.h"
+#include "framework/ui/menus/UMenu.h"
 #include "framework/ui/values/UStringListValue.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,31 @@ TEST_F(FComponentRegistryTest, CreatesInstancesByIndexNameAndIdentifier) {
     EXPECT_STREQ(names->getStringAt(0), "A");
     names->release();
     EXPECT_EQ(registry.createNameList("Nothing"), nullptr);
+}
+
+TEST_F(FComponentRegistryTest, TheComponentMenuCarriesTheClassIdentifiers) {
+    registry.registerComponent(kCompression, "Zlib Compressor", 1, createNamed, &kZlibId);
+    registry.registerComponent(kCompression, "", 1, createNamed, nullptr);
+    registry.registerComponent("Archive", "Zip", 1, createNamed, &kOtherId);
+    CmObject target;
+    UMenu* menu = registry.createComponentMenu(kCompression, &target);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->countItems(), 2);
+    struct Expected {
+        const char* title;
+        const char* id;
+    } expected[] = {{"", "00000000000000000000000000000000"}, {"Zlib Compressor", "11111111222222223333333344444444"}};
+    for (int32 i = 0; i < 2; i++) {
+        auto* item = static_cast<UCommandMenuItem*>(menu->getItem(i));
+        ASSERT_TRUE(item->isKindOf("UCommandMenuItem"));
+        EXPECT_STREQ(item->getTitle(), expected[i].title);
+        EXPECT_STREQ(item->getDataText().str(), expected[i].id);
+        EXPECT_EQ(item->getTag(), i);
+        EXPECT_EQ(item->getTarget(), &target);
+    }
+    menu->release();
+    EXPECT_EQ(registry.createComponentMenu("Nothing", &target), nullptr);
+    EXPECT_EQ(target.getRefCount(), 1);
 }
 
 TEST_F(FComponentRegistryTest, TheAvailableFlagsLiveInTheDefaults) {

@@ -4,6 +4,7 @@
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FModuleBase.h"
 #include "framework/foundation/tests/component/TestBundle.h"
+#include "framework/ui/menus/UMenu.h"
 #include "framework/ui/values/UStringListValue.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,31 @@ TEST_F(FModuleManagerTest, ListOperations) {
     EXPECT_EQ(removed->getRefCount(), 1);
     removed->release();
     EXPECT_EQ(manager.removeModule(5), nullptr);
+}
+
+TEST_F(FModuleManagerTest, TheModuleMenuHasOneCommandPerModule) {
+    RecordingManager manager;
+    CmObject target;
+    UMenu* empty = manager.createModuleMenu(&target);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->countItems(), 0);
+    empty->release();
+
+    sandbox.layOut("Components", "Alpha");
+    sandbox.layOut("Components", "Beta");
+    ASSERT_EQ(manager.scan(), 2);
+    UMenu* menu = manager.createModuleMenu(&target);
+    ASSERT_EQ(menu->countItems(), 2);
+    for (int32 i = 0; i < 2; i++) {
+        UMenuItem* item = menu->getItem(i);
+        FString name;
+        manager.getModule(i)->getName(name);
+        EXPECT_STREQ(item->getTitle(), name.str());
+        EXPECT_EQ(item->getTag(), i);
+        EXPECT_EQ(item->getTarget(), &target);
+    }
+    menu->release();
+    EXPECT_EQ(target.getRefCount(), 1);
 }
 
 TEST_F(FModuleManagerTest, BundleFoldersAndModuleFilesAreModules) {
