@@ -282,8 +282,9 @@ bool FCompressionStream::isCompressionAlertEnabled() {
 FUncompressedView::FUncompressedView(FStream* from) : source(from) {
     if (!source || !source->isKindOf("FCompressionStream")) return;
     const int64 announced = static_cast<FCompressionStream*>(source)->getExpectedSize();
+    // A memory stream holds at most 2 GB; larger content stays the sequential source.
+    if (announced <= 0 || announced > INT32_MAX) return;
     const int32 size = int32(announced);
-    if (size <= 0) return;
     // Grown as data arrives, so a size announced by outside data costs memory only when the
     // data really is that large.
     buffer = new CmBuffer;

@@ -427,7 +427,8 @@ TEST_F(FCompressionStreamTest, UncompressedViewHoldsAnnouncedContent) {
     EXPECT_EQ(plain->getRefCount(), 1);
     plain->release();
 
-    for (int64 announced : {int64(-1), int64(0)}) {
+    // Nothing announced, or more than a memory stream holds: the sequential stream itself.
+    for (int64 announced : {int64(-1), int64(0), int64(INT32_MAX) + 1, int64(1) << 32}) {
         FCompressionStream* stream = reader(compressed, announced);
         FUncompressedView view(stream);
         EXPECT_EQ(view.getStream(), stream) << announced;
