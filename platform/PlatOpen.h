@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Set to "1", opening is recorded instead of launched (tests and sessions without a desktop).
+constexpr const char* kHeadlessVariable = "SAMPLER_HEADLESS";
+
+// Hands a URL or document path to the desktop's opener (xdg-open, found through PATH) as its
+// only argument, without a shell; the opener runs on by itself. True when it was started (or
+// recorded); false for a null or empty text, a text beginning with '-' (which the opener would
+// take as an option) or when it could not be started.
+bool openUrl(const char* url);
+
+// What headless sessions have opened, oldest first.
+std::vector<std::string> getOpenedUrls();
+void clearOpenedUrls();
+
+// Waits until every opener started so far has ended, and reaps it. Openers that ended are also
+// reaped by each later openUrl.
+void waitForOpeners();
+
+} // namespace plat
