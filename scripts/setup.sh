@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libsqlite3-dev pkg-config locales)
+          zlib1g-dev libsqlite3-dev pkg-config locales sox)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -182,11 +182,10 @@ int64 FCompressionStream::seek(int64 offset, int32 mode) {
     if (mode == 1) {
         if (offset > 0) skipTo(offset > INT64_MAX - position ? INT64_MAX : position + offset);
     } else if (mode == 0) {
-        if (offset < position) {
-            rewind();
-            return 0;
-        }
-        skipTo(offset);
+        // Backwards restarts the decompression and skips forward to the target again, so the
+        // stream lands where it was asked to, not at the beginning.
+        if (offset < position) rewind();
+        if (offset > 0) skipTo(offset);
     }
     return position;
 }

@@ -199,8 +199,11 @@ TEST_F(FCompressionStreamTest, SeeksForwardByReadingAndBackwardByRestarting) {
     EXPECT_EQ(byte, data[200000]);
     EXPECT_EQ(stream->seek(5, 2), 200001) << "from the end is not supported";
 
-    EXPECT_EQ(stream->seek(100, 0), 0) << "backwards restarts at the beginning";
-    EXPECT_EQ(stream->tell(), 0);
+    EXPECT_EQ(stream->seek(100, 0), 100) << "backwards lands at the target";
+    EXPECT_EQ(stream->tell(), 100);
+    ASSERT_EQ(stream->read(&byte, 1), 1);
+    EXPECT_EQ(byte, data[100]);
+    EXPECT_EQ(stream->seek(-3, 0), 0);
     ASSERT_EQ(stream->read(&byte, 1), 1);
     EXPECT_EQ(byte, data[0]);
 

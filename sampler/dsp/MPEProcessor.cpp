@@ -1,0 +1,293 @@
+#include "sampler/dsp/MPEProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The last table position, for a segment position at or past its end.
+constexpr double kLastTablePosition = MultiPointEnvelope::kCurveTableSize * 0.999999999999;
+// A fast release before its time factor.
+constexpr double kFastReleaseDuration = 2.0 * MultiPointEnvelope::kMinDuration;
+
+void fill(float* out, int count, float value) {
+    std::fill(out, out + count, value);
+}
+
+} // namespace
+
+MPEProcessor::MPEProcessor(double sampleRate) : mSampleRate(sampleRate) {}
+
+MPEProcessor::~MPEProcessor() = default;
+
+void MPEProcessor::load(const MultiPointEnvelope& envelope) {
+    mEnvelope.copy(envelope);
+    mAttackFactor = 1.0f;
+    mReleaseFactor = 1.0f;
+    mState = kIdle;
+    mKeepState = false;
+}
+
+void MPEProcessor::copyState(const MPEProcessor& other) {
+    mKeepState = true;
+    if (&other == this) return;
+    mEnvelope.copy(other.mEnvelope);
+    mReleaseSegment = other.mReleaseSegment;
+    mSampleRate = other.mSampleRate;
+    mTimeUnit = other.mTimeUnit;
+    mTempo = other.mTempo;
+    mPosition = other.mPosition;
+    mCurrent = other.mCurrent;
+    mIndex = other.mIndex;
+    mSegmentStart = other.mSegmentStart;
+    mState = other.mState;
+    mReleaseActive = other.mReleaseActive;
+    mInLoop = other.mInLoop;
+    mAttackFactor = other.mAttackFactor;
+    mReleaseFactor = other.mReleaseFactor;
+}
+
+void MPEProcessor::setAttackTimeScale(float scale) {
+    if (scale < 0.0f) scale += 1.0f;
+    mAttackFactor = scale;
+}
+
+void MPEProcessor::setReleaseTimeScale(float scale) {
+    if (scale < 0.0f) scale += 1.0f;
+    if (scale < 1e-7f) scale = 0.0f;
+    mReleaseFactor = scale;
+}
+
+double MPEProcessor::getReleaseTime() const {
+    const int count = mEnvelope.mCount;
+    double sum = 0.0;
+    for (int i = mIndex < 0 ? 0 : mIndex; i < count; i++)
+        sum += mReleaseFactor * mEnvelope.mPoints[i].duration * mTimeUnit;
+    return sum > 0.0 ? sum : kFastReleaseDuration;
+}
+
+double MPEProcessor::unitRate() const {
+    double rate = mSampleRate * mTimeUnit;
+    if ((mEnvelope.mFlags & MultiPointEnvelope::kSync) && mTempo > 0.0) rate *= 120.0 / mTempo;
+    return rate;
+}
+
+double MPEProcessor::segmentLength(double rate, int index, double duration) const {
+    // Segments from the sustain point on are released ones, segment 0 included when the
+    // envelope sustains at once.
+    double factor = 1.0;
+    if (index >= mEnvelope.mSustain)
+        factor = mReleaseFactor;
+    else if (index == 0)
+        factor = mAttackFactor;
+    double length = rate * duration * factor;
+    return length == length ? length : 0.0; // a NaN from stored values or rates plays as nothing
+}
+
+double MPEProcessor::valueInSegment(const MpPoint& segment, double length, double x) {
+    double slope = length > 0.0 ? segment.delta / length : 0.0;
+    if (segment.bend == 0.0 || slope == 0.0) return segment.level + slope * x;
+    double m = std::fabs(segment.bend);
+    const float* table = MultiPointEnvelope::getCurveTable(segment.bend);
+    double ratio = x / length;
+    double p = ratio >= 1.0 ? kLastTablePosition : (ratio > 0.0 ? ratio * MultiPointEnvelope::kCurveTableSize : 0.0);
+    return segment.level + m * segment.delta * table[static_cast<int>(p)] + (1.0 - m) * slope * x;
+}
+
+void MPEProcessor::trigger(int offset) {
+    const int count = mEnvelope.mCount;
+    if (count <= 0 || mKeepState) return;
+    const MpPoint* points = mEnvelope.mPoints;
+    const int sustain = mEnvelope.mSustain;
+    mState = kIdle;
+    mReleaseActive = false;
+    mInLoop = false;
+    mPosition = offset > 0 ? offset : 0;
+    mSegmentStart = 0.0;
+    mIndex = -1;
+    mCurrent = points[0].level;
+    if (offset <= 0) {
+        mIndex = 0;
+        mState = sustain == 0 ? kSustaining : kRunning;
+        return;
+    }
+    const double rate = unitRate();
+    mPosition = 0.0;
+    mState = kRunning;
+    for (int i = 0; i < count; i++) {
+        mSegmentStart = mPosition;
+        mIndex = i;
+        if (i == sustain) {
+            mState = kSustaining;
+            mCurrent = points[i].level;
+            if (mPosition == 0.0) mPosition = 1.0;
+            return;
+        }
+        double length = segmentLength(rate, i, points[i].duration);
+        if (mPosition + length > offset) {
+            mPosition = offset;
+            mCurrent = valueInSegment(points[i], length, offset - mSegmentStart);
+            return;
+        }
+        mPosition += length;
+    }
+    mCurrent = points[0].level;
+}
+
+double MPEProcessor::getValueAt(int offset) {
+    if (mEnvelope.mCount <= 0) return 0.0;
+    mKeepState = false;
+    trigger(offset);
+    double value = mCurrent;
+    mPosition = 0.0;
+    return value;
+}
+
+void MPEProcessor::release(bool fast) {
+    mKeepState = false;
+    const int count = mEnvelope.mCount;
+    // An envelope that has ended (or never started) stays silent.
+    if (count <= 0 || mState == kIdle) return;
+    if (!fast && mState == kReleasing) return;
+    const MpPoint* points = mEnvelope.mPoints;
+    const int sustain = mEnvelope.mSustain;
+    if (mPosition == 0.0) mCurrent = points[sustain].level;
+    mState = kReleasing;
+    mIndex = sustain;
+    mPosition = 0.0;
+    mSegmentStart = 0.0;
+    mReleaseActive = true;
+    mReleaseSegment.duration = points[sustain].duration;
+    mReleaseSegment.bend = points[sustain].bend;
+    if (fast) {
+        mReleaseSegment.duration = kFastReleaseDuration;
+        mIndex = count - 1;
+    }
+    mReleaseSegment.level = mCurrent;
+    mReleaseSegment.delta = 0.0;
+    if (mReleaseSegment.duration != 0.0)
+        mReleaseSegment.delta = (mIndex < count - 1 ? points[mIndex + 1].level : 0.0) - mCurrent;
+}
+
+void MPEProcessor::endRun(float* out, int from, int count) {
+    mState = kIdle;
+    mIndex = -1;
+    mReleaseActive = false;
+    fill(out + from, count - from, 0.0f);
+}
+
+bool MPEProcessor::render(float* out, int count) {
+    if (!out || count < 0) count = 0;
+    const int points = mEnvelope.mCount;
+    if (mIndex < 0 || mState == kIdle || points <= 0 || mIndex >= MultiPointEnvelope::kMaxPoints) {
+        fill(out, count, 0.0f);
+        return false;
+    }
+    if (mState == kSustaining) {
+        fill(out, count, static_cast<float>(mCurrent));
+        return true;
+    }
+    const MultiPointEnvelope& envelope = mEnvelope;
+    const double rate = unitRate();
+    const MpPoint* segment = mReleaseActive ? &mReleaseSegment : &envelope.mPoints[mIndex];
+    double length = segmentLength(rate, mIndex, segment->duration);
+    double slope = length > 0.0 ? segment->delta / length : 0.0;
+    int written = 0;
+    // Samples written when the loop last jumped back in this block; a pass that writes none is
+    // shorter than a sample and would spin for ever.
+    int writtenAtJump = -1;
+
+    while (written < count) {
+        double elapsed = mPosition - mSegmentStart;
+        double remaining = length - elapsed;
+        if (remaining < 0.0) {
+            // A time factor shrank the segment below the time already spent in it.
+            endRun(out, written, count);
+            return false;
+        }
+        int left = count - written;
+        bool toEnd = remaining <= left;
+        int n = left;
+        if (toEnd) {
+            double whole = std::floor(mPosition + remaining) - std::floor(mPosition);
+            n = whole <= 0.0 ? 0 : (whole >= left ? left : static_cast<int>(whole));
+        }
+        float* dest = out + written;
+        if (n > 0) {
+            if (segment->bend == 0.0 || slope == 0.0) {
+                double level = mCurrent;
+                for (int k = 0; k < n; k++) {
+                    dest[k] = static_cast<float>(level);
+                    level += slope;
+                }
+                mCurrent = level;
+            } else {
+                const double m = std::fabs(segment->bend);
+                const double curveScale = m * segment->delta;
+                const double linearScale = 1.0 - m;
+                const float* table = MultiPointEnvelope::getCurveTable(segment->bend);
+                const double step = MultiPointEnvelope::kCurveTableSize / length;
+                double p = elapsed / length * MultiPointEnvelope::kCurveTableSize;
+                if (!(p > 0.0)) p = 0.0;
+                double linear = slope * elapsed;
+                double value = mCurrent;
+                for (int k = 0; k < n; k++) {
+                    int t = p >= MultiPointEnvelope::kCurveTableSize ? MultiPointEnvelope::kCurveTableSize - 1
+                                                                     : static_cast<int>(p);
+                    value = segment->level + curveScale * table[t] + linearScale * linear;
+                    dest[k] = static_cast<float>(value);
+                    p += step;
+                    linear += slope;
+                }
+                mCurrent = value;
+            }
+            written += n;
+        }
+        if (!toEnd) {
+            mPosition += left;
+            break;
+        }
+        // The segment is finished.
+        mPosition = mSegmentStart + length;
+        int next = mIndex + 1;
+        bool jumped = false;
+        if (mState == kRunning && (envelope.mFlags & MultiPointEnvelope::kLoop)) {
+            if (mInLoop) {
+                if (next == envelope.mLoopEnd) {
+                    next = envelope.mLoopStart;
+                    jumped = true;
+                }
+            } else if (next >= envelope.mSustain) {
+                next = envelope.mLoopStart;
+                mInLoop = true;
+            }
+        }
+        mReleaseActive = false;
+        if (next >= points - 1 || next < 0) {
+            endRun(out, written, count);
+            return true;
+        }
+        mSegmentStart = mPosition;
+        mIndex = next;
+        if (mState != kReleasing && mIndex >= envelope.mSustain) {
+            mState = kSustaining;
+            mCurrent = envelope.mPoints[mIndex].level;
+            fill(out + written, count - written, static_cast<float>(mCurrent));
+            return true;
+        }
+        if (jumped) {
+            if (writtenAtJump == written) {
+                // A loop shorter than a sample holds its level.
+                mState = kSustaining;
+                fill(out + written, count - written, static_cast<float>(mCurrent));
+                return true;
+            }
+            writtenAtJump = written;
+        }
+        segment = &envelope.mPoints[mIndex];
+        length = segmentLength(rate, mIndex, segment->duration);
+        slope = length > 0.0 ? segment->delta / length : 0.0;
+        mCurrent = segment->level;
+    }
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "sampler/dsp/MultiPointEnvelope.h"
+
+// Plays one multi-point envelope for one voice on the audio thread: its own copy of the
+// envelope, the playing state and the attack and release time factors that modulation sets.
+class MPEProcessor {
+public:
+    enum State { kIdle = 0, kRunning = 1, kSustaining = 2, kReleasing = 3 };
+
+    explicit MPEProcessor(double sampleRate = 44100.0);
+    virtual ~MPEProcessor();
+
+    // Starts a run; an offset above 0 fast-forwards that many samples.
+    virtual void trigger(int offset);
+    // The level offset samples into a run.
+    virtual double getValueAt(int offset);
+    // Note-off (fast: the 10 ms fade of a stolen voice).
+    virtual void release(bool fast);
+    // Writes count values; false once the envelope has ended.
+    virtual bool render(float* out, int count);
+    virtual bool isIdle() const { return mState == kIdle; }
+
+    void load(const MultiPointEnvelope& envelope);
+    // Continues another processor's run (legato); the next trigger is then skipped.
+    void copyState(const MPEProcessor& other);
+    // Modulation values arrive as -1..1: a negative value counts from 1.
+    void setAttackTimeScale(float scale);
+    void setReleaseTimeScale(float scale);
+    // Seconds from the current point to the end at the release factor.
+    double getReleaseTime() const;
+
+    // Stored by the render routines before each block.
+    void setSampleRate(double sampleRate) { mSampleRate = sampleRate; }
+    void setTempo(double tempo) { mTempo = tempo; }
+
+    double getSampleRate() const { return mSampleRate; }
+    double getTempo() const { return mTempo; }
+    double getCurrent() const { return mCurrent; }
+    double getPosition() const { return mPosition; }
+    int getIndex() const { return mIndex; }
+    int getState() const { return mState; }
+    float getAttackFactor() const { return mAttackFactor; }
+    float getReleaseFactor() const { return mReleaseFactor; }
+    const MultiPointEnvelope& getEnvelope() const { return mEnvelope; }
+
+private:
+    // Samples per duration unit at the current rate and tempo.
+    double unitRate() const;
+    double segmentLength(double rate, int index, double duration) const;
+    static double valueInSegment(const MpPoint& segment, double length, double x);
+    void endRun(float* out, int from, int count);
+
+    double mCurrent = 0.0;
+    double mSampleRate = 44100.0;
+    double mTimeUnit = 10.0;
+    double mTempo = 120.0;
+    double mPosition = 0.0;
+    double mSegmentStart = 0.0;
+    float mAttackFactor = 1.0f;
+    float mReleaseFactor = 1.0f;
+    MpPoint mReleaseSegment;
+    MultiPointEnvelope mEnvelope;
+    int mIndex = -1;
+    int mState = kIdle;
+    bool mReleaseActive = false;
+    bool mInLoop = false;
+    bool mKeepState = false;
+};

@@ -1,0 +1,302 @@
+#include "sampler/dsp/MPEProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 44100.0;
+
+// Renders in blocks until the processor leaves the given state; the samples it took.
+long samplesInState(MPEProcessor& processor, int state, long limit, int block = 64) {
+    std::vector<float> out(block);
+    long samples = 0;
+    while (processor.getState() == state && samples < limit) {
+        processor.render(out.data(), block);
+        samples += block;
+    }
+    return samples;
+}
+
+// Points given as {duration, level, delta (recomputed), bend}; the loop runs from 1 to the sustain point.
+MultiPointEnvelope makeEnvelope(const std::vector<MpPoint>& points, int sustain) {
+    MultiPointEnvelope envelope;
+    while (envelope.getCount() > 1)
+        envelope.removePoint(0);
+    for (size_t i = 1; i < points.size(); i++)
+        envelope.insertPoint(-1);
+    for (size_t i = 0; i < points.size(); i++)
+        *envelope.getPointStorage(static_cast<int>(i)) = points[i];
+    envelope.setSustainPoint(sustain);
+    envelope.setLoopStart(1);
+    envelope.setLoopEnd(static_cast<int16_t>(sustain));
+    envelope.update();
+    return envelope;
+}
+
+struct Started {
+    MPEProcessor processor{kRate};
+    explicit Started(const MultiPointEnvelope& envelope, double tempo = 120.0) {
+        processor.load(envelope);
+        processor.setTempo(tempo);
+        processor.trigger(0);
+    }
+};
+
+} // namespace
+
+TEST(MPEProcessorTest, DefaultEnvelopeHoldsSustainsAndReleasesIn5ms) {
+    Started s{MultiPointEnvelope()};
+    MPEProcessor& p = s.processor;
+    std::vector<float> out(110250);
+    EXPECT_TRUE(p.render(out.data(), 110250));
+    EXPECT_EQ(out[0], 1.0f); // segment 0 has no length
+    for (float v : out)
+        ASSERT_EQ(v, 1.0f);
+    EXPECT_EQ(p.getState(), MPEProcessor::kSustaining); // after exactly 2.5 s
+    EXPECT_TRUE(p.render(out.data(), 100));
+    EXPECT_EQ(out[99], 1.0f);
+
+    p.release(false);
+    EXPECT_EQ(p.getState(), MPEProcessor::kReleasing);
+    EXPECT_NEAR(p.getReleaseTime(), 0.005, 1e-12);
+    std::vector<float> tail(300, -1.0f);
+    EXPECT_TRUE(p.render(tail.data(), 300));
+    EXPECT_TRUE(p.isIdle());
+    EXPECT_NEAR(tail[110], 0.5, 0.01); // 220.5 samples from 1 down to 0
+    for (int i = 1; i < 221; i++)
+        ASSERT_LT(tail[i], tail[i - 1]);
+    for (int i = 221; i < 300; i++)
+        ASSERT_EQ(tail[i], 0.0f);
+    EXPECT_FALSE(p.render(tail.data(), 10));
+}
+
+TEST(MPEProcessorTest, SyncFollowsTempoAndTempoZeroIsNoSync) {
+    struct Case {
+        int flags;
+        double tempo;
+        long holdSamples; // the 2.5 s segment
+    } cases[] = {
+        {0, 60.0, 110250},
+        {MultiPointEnvelope::kSync, 120.0, 110250},
+        {MultiPointEnvelope::kSync, 60.0, 220500},
+        {MultiPointEnvelope::kSync | MultiPointEnvelope::kTriplet, 60.0, 220500},
+        {MultiPointEnvelope::kSync, 0.0, 110250},
+        {MultiPointEnvelope::kSync, -30.0, 110250},
+    };
+    for (const Case& c : cases) {
+        MultiPointEnvelope envelope;
+        envelope.setFlags(c.flags);
+        Started s{envelope, c.tempo};
+        EXPECT_EQ(samplesInState(s.processor, MPEProcessor::kRunning, 1000000, 50), c.holdSamples)
+            << c.flags << " at " << c.tempo;
+    }
+}
+
+TEST(MPEProcessorTest, LoopNeverSustainsAndRepeatsUntilReleased) {
+    // Segment 1 rises from 0.2 to 1 over 100 ms; the loop runs 1..2.
+    MultiPointEnvelope envelope =
+        makeEnvelope({{0.0, 0.0, 0, 0}, {0.01, 0.2, 0, 0}, {0.0005, 1.0, 0, 0}, {0.0, 0.0, 0, 0}}, 2);
+    envelope.setFlags(MultiPointEnvelope::kLoop);
+    ASSERT_EQ(envelope.getLoopStart(), 1);
+    ASSERT_EQ(envelope.getLoopEnd(), 2);
+    Started s{envelope};
+    std::vector<float> out(4410 * 5);
+    EXPECT_TRUE(s.processor.render(out.data(), static_cast<int>(out.size())));
+    EXPECT_EQ(s.processor.getState(), MPEProcessor::kRunning);
+    int wraps = 0;
+    for (size_t i = 1; i < out.size(); i++)
+        if (out[i] < out[i - 1]) wraps++;
+    EXPECT_GE(wraps, 4);
+    EXPECT_NEAR(out[4410 + 2205], 0.6, 0.01);
+    s.processor.release(false);
+    EXPECT_LT(samplesInState(s.processor, MPEProcessor::kReleasing, 100000), 100000);
+    EXPECT_TRUE(s.processor.isIdle());
+}
+
+TEST(MPEProcessorTest, LoopsShorterThanASampleHoldInsteadOfSpinning) {
+    struct Case {
+        double duration;
+        double sampleRate;
+        double tempo;
+    } cases[] = {
+        {0.0, kRate, 120.0},  // a loop of zero length
+        {0.25, kRate, 1e9},   // sync at an absurd tempo
+        {0.25, 0.0, 120.0},   // no sample rate
+        {1e-12, kRate, 120.0} // a loop far below one sample
+    };
+    for (const Case& c : cases) {
+        MultiPointEnvelope envelope =
+            makeEnvelope({{0.0, 0.0, 0, 0}, {c.duration, 0.5, 0, 0}, {0.0005, 1.0, 0, 0}, {0.0, 0.0, 0, 0}}, 2);
+        envelope.setFlags(MultiPointEnvelope::kLoop | MultiPointEnvelope::kSync);
+        MPEProcessor processor(c.sampleRate);
+        processor.load(envelope);
+        processor.setTempo(c.tempo);
+        processor.trigger(0);
+        std::vector<float> out(512);
+        for (int block = 0; block < 4; block++)
+            processor.render(out.data(), 512);
+        for (float v : out)
+            ASSERT_TRUE(std::isfinite(v));
+        processor.release(true);
+        processor.render(out.data(), 512);
+        processor.render(out.data(), 512);
+        EXPECT_TRUE(processor.isIdle()) << c.duration << " " << c.sampleRate << " " << c.tempo;
+    }
+}
+
+TEST(MPEProcessorTest, SustainAtLastPointEndsAndOnePointSustainsAtOnce) {
+    MultiPointEnvelope ends;
+    ends.setSustainPoint(3);
+    Started a{ends};
+    EXPECT_LT(samplesInState(a.processor, MPEProcessor::kRunning, 200000), 200000);
+    EXPECT_TRUE(a.processor.isIdle());
+
+    MultiPointEnvelope one = makeEnvelope({{0.001, 0.8, 0, 0}}, 0);
+    Started b{one};
+    float out[4];
+    EXPECT_TRUE(b.processor.render(out, 4));
+    EXPECT_EQ(out[3], 0.8f);
+    EXPECT_EQ(b.processor.getState(), MPEProcessor::kSustaining);
+    b.processor.release(false);
+    // 0.001 × 10 s = 441 samples from 0.8 down to 0.
+    std::vector<float> tail(500);
+    b.processor.render(tail.data(), 500);
+    EXPECT_NEAR(tail[220], 0.4, 0.01);
+    EXPECT_EQ(tail[441], 0.0f);
+    EXPECT_TRUE(b.processor.isIdle());
+}
+
+TEST(MPEProcessorTest, TimeScales) {
+    MPEProcessor p;
+    p.setAttackTimeScale(-0.25f);
+    EXPECT_FLOAT_EQ(p.getAttackFactor(), 0.75f);
+    p.setReleaseTimeScale(-1.0f);
+    EXPECT_EQ(p.getReleaseFactor(), 0.0f);
+    p.setReleaseTimeScale(0.5f);
+    EXPECT_FLOAT_EQ(p.getReleaseFactor(), 0.5f);
+    p.setReleaseTimeScale(5e-8f);
+    EXPECT_EQ(p.getReleaseFactor(), 0.0f);
+}
+
+TEST(MPEProcessorTest, ShrinkingTheAttackBelowTheTimeSpentEndsTheEnvelope) {
+    // A 100 ms attack (4410 samples).
+    MultiPointEnvelope envelope =
+        makeEnvelope({{0.01, 0.0, 0, 0}, {0.1, 1.0, 0, 0}, {0.0005, 1.0, 0, 0}, {0.0, 0.0, 0, 0}}, 2);
+    Started s{envelope};
+    std::vector<float> out(1000);
+    EXPECT_TRUE(s.processor.render(out.data(), 1000));
+    EXPECT_GT(out[999], 0.2f);
+    s.processor.setAttackTimeScale(0.1f); // 441 samples, less than the 1000 spent
+    std::fill(out.begin(), out.end(), 1.0f);
+    EXPECT_FALSE(s.processor.render(out.data(), 1000));
+    for (float v : out)
+        ASSERT_EQ(v, 0.0f);
+    EXPECT_TRUE(s.processor.isIdle());
+}
+
+TEST(MPEProcessorTest, ReleaseFactorScalesTheReleaseOfAnEnvelopeSustainingAtOnce) {
+    // Sustain at point 0: segment 0 only ever plays as the release.
+    MultiPointEnvelope envelope = makeEnvelope({{0.01, 1.0, 0, 0}, {0.0, 0.0, 0, 0}}, 0);
+    Started s{envelope};
+    s.processor.setAttackTimeScale(0.0f);
+    s.processor.setReleaseTimeScale(0.5f);
+    float out[8];
+    s.processor.render(out, 8);
+    s.processor.release(false);
+    EXPECT_NEAR(s.processor.getReleaseTime(), 0.05, 1e-9);
+    EXPECT_EQ(samplesInState(s.processor, MPEProcessor::kReleasing, 100000, 1), 2205);
+}
+
+TEST(MPEProcessorTest, CurvedSegmentsFollowTheCurveTables) {
+    // Segment 0 rises 0 -> 1 over 441 samples.
+    for (double bend : {0.5, -0.75, 1.0}) {
+        MultiPointEnvelope envelope =
+            makeEnvelope({{0.001, 0.0, 0, bend}, {0.1, 1.0, 0, 0}, {0.0005, 1.0, 0, 0}, {0.0, 0.0, 0, 0}}, 2);
+        Started s{envelope};
+        std::vector<float> out(441);
+        s.processor.render(out.data(), 441);
+        const float* table = MultiPointEnvelope::getCurveTable(bend);
+        double m = std::fabs(bend);
+        for (int x : {0, 100, 220, 440}) {
+            double expected = m * table[static_cast<int>(x / 441.0 * 4096)] + (1 - m) * x / 441.0;
+            EXPECT_NEAR(out[x], expected, 1e-6) << bend << " at " << x;
+        }
+        EXPECT_NEAR(s.processor.getValueAt(220), out[220], 1e-6);
+    }
+    EXPECT_FLOAT_EQ(MultiPointEnvelope::getCurveTable(0.0)[2048], static_cast<float>(std::pow(0.5, 5)));
+    EXPECT_FLOAT_EQ(MultiPointEnvelope::getCurveTable(-0.1)[0], 1.0f - MultiPointEnvelope::getCurveTable(0.1)[4095]);
+}
+
+TEST(MPEProcessorTest, FastForwardAndReleaseTime) {
+    MultiPointEnvelope envelope; // 2.5 s at 1, sustain at point 2
+    MPEProcessor p;
+    p.load(envelope);
+    EXPECT_EQ(p.getValueAt(1000), 1.0);
+    p.trigger(200000); // past the hold: the sustain point
+    EXPECT_EQ(p.getState(), MPEProcessor::kSustaining);
+
+    MultiPointEnvelope one = makeEnvelope({{0.0, 0.3, 0, 0}}, 0);
+    p.load(one);
+    p.trigger(0);
+    p.release(false);
+    EXPECT_DOUBLE_EQ(p.getReleaseTime(), 0.001); // nothing left to play
+}
+
+TEST(MPEProcessorTest, ZeroLengthSegmentsNeverDivideByZero) {
+    MultiPointEnvelope envelope = makeEnvelope(
+        {{0.0, 0.0, 0, 0.5}, {0.0, 1.0, 0, -0.5}, {0.001, 0.2, 0, 0.3}, {0.0, 0.9, 0, 0}, {0.0, 0.0, 0, 0}}, 3);
+    Started s{envelope};
+    std::vector<float> out(1000);
+    s.processor.render(out.data(), 1000);
+    for (float v : out)
+        ASSERT_TRUE(std::isfinite(v));
+    EXPECT_EQ(s.processor.getState(), MPEProcessor::kSustaining);
+    EXPECT_EQ(out[999], 0.9f);
+}
+
+TEST(MPEProcessorTest, ReleaseOfAnEndedOrEmptyProcessorStaysSilent) {
+    MPEProcessor p;
+    MultiPointEnvelope ends;
+    ends.setSustainPoint(3);
+    p.load(ends);
+    p.release(false); // loaded, never triggered
+    EXPECT_TRUE(p.isIdle());
+    p.trigger(0);
+    samplesInState(p, MPEProcessor::kRunning, 200000);
+    ASSERT_TRUE(p.isIdle());
+    p.release(false);
+    p.release(true);
+    float out[16];
+    EXPECT_FALSE(p.render(out, 16));
+    EXPECT_EQ(out[15], 0.0f);
+}
+
+TEST(MPEProcessorTest, CopyStateContinuesTheRunAndSkipsTheNextTrigger) {
+    Started s{MultiPointEnvelope()};
+    std::vector<float> out(1000);
+    s.processor.render(out.data(), 1000);
+    MPEProcessor spare;
+    spare.copyState(s.processor);
+    spare.trigger(0);
+    EXPECT_EQ(spare.getPosition(), 1000.0);
+    EXPECT_EQ(spare.getState(), MPEProcessor::kRunning);
+    spare.release(false);
+    EXPECT_EQ(spare.getState(), MPEProcessor::kReleasing);
+}
+
+TEST(MPEProcessorTest, SustainPastThePointsPlaysThroughAndEnds) {
+    MultiPointEnvelope envelope;
+    envelope.setSustainPoint(10);
+    Started s{envelope};
+    EXPECT_LT(samplesInState(s.processor, MPEProcessor::kRunning, 200000), 200000);
+    EXPECT_TRUE(s.processor.isIdle());
+    s.processor.trigger(0);
+    float out[256];
+    s.processor.render(out, 256);
+    s.processor.release(false); // releases from beyond the points: straight to the end
+    EXPECT_TRUE(s.processor.render(out, 256));
+    EXPECT_TRUE(s.processor.isIdle());
+}
