@@ -9,10 +9,12 @@
 #include "framework/object/CmTime.h"
 #include "sampler/files/ArchiveInfo.h"
 #include "sampler/files/ArchiveInfoCache.h"
+#include "sampler/files/AudioFile.h"
 #include "sampler/files/IVstFileStream.h"
 #include "sampler/files/VstArchiveStream.h"
 #include "sampler/files/VstFileStream.h"
 #include "sampler/files/VstPath.h"
+#include "sampler/files/WaveFileHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +308,56 @@ TEST_F(FVstFileSystemTest, CompressedEntriesReadWithTheirFullSizeAndReadAhead) {
         back.append(chunk, size_t(n));
     EXPECT_TRUE(back == text);
     EXPECT_EQ(stream.tell(), int64(text.size()));
+}
+
+// A sample inside a mounted, compressed container plays from its archive URL like a native file.
+TEST_F(FVstFileSystemTest, AWaveInsideAContainerIsReadThroughItsArchiveUrl) {
+    ASSERT_TRUE(PZlibEngine::registerComponent());
+    folder("wsrc/Samples");
+    touch("wsrc/archive.xml", descriptionXml("W"));
+    std::vector<int16> samples;
+    for (int i = 0; i < 3000; ++i)
+        samples.push_back(int16((i * 37) % 65536 - 32768));
+    {
+        VstPath native(at("wsrc/Samples/c3.wav").c_str());
+        AudioFile* writer = new AudioFile(&native);
+        writer->setHandler(new WaveFileHandler(writer));
+        writer->setChannels(2);
+        writer->setBitsPerSample(16);
+        writer->setBytesPerFrame(4);
+        ASSERT_TRUE(writer->create());
+        std::vector<int16> frames = samples;
+        EXPECT_EQ(writer->writeFrames(int64(frames.size() / 2), frames.data()), int64(frames.size() / 2));
+        EXPECT_TRUE(writer->close());
+        writer->release();
+    }
+    {
+        FNPath container(at("W.mrf").c_str(), FPath::kFile);
+        FNPath source(at("wsrc").c_str(), FPath::kFolder);
+        FResourceArchive archive(&container);
+        ASSERT_TRUE(archive.build(&source, FResourceArchive::kIncludeSubFolders | FResourceArchive::kCompress, nullptr,
+                                  &PZlibEngine::kClassID));
+    }
+    FString token;
+    ASSERT_TRUE(mount(at("W.mrf"), token));
+    VstUrl url((std::string("archive://") + token.str() + "/Samples/c3.wav").c_str());
+    AudioFile reader(&url);
+    ASSERT_TRUE(reader.open(1));
+    EXPECT_EQ(reader.getChannels(), 2);
+    EXPECT_EQ(reader.getFrameCount(), int64(samples.size() / 2));
+    std::vector<int16> back(samples.size());
+    EXPECT_EQ(reader.readFrames(int64(back.size() / 2), back.data()), int64(back.size() / 2));
+    EXPECT_TRUE(back == samples);
+    // Seeking back inside the compressed entry lands on the frame asked for.
+    EXPECT_EQ(reader.seekFrame(100), 100);
+    int16 frame[2] = {0, 0};
+    EXPECT_EQ(reader.readFrames(1, frame), 1);
+    EXPECT_EQ(frame[0], samples[200]);
+    EXPECT_EQ(frame[1], samples[201]);
+    // Unmounting waits for the open sample.
+    EXPECT_FALSE(fileSystem->unmountArchive(token.str()));
+    reader.close();
+    EXPECT_TRUE(fileSystem->unmountArchive(token.str()));
 }
 
 TEST_F(FVstFileSystemTest, UnmountingIsRefusedWhileAStreamIsOpen) {
