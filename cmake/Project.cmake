@@ -65,3 +65,18 @@ function(sampler_tests name)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SAMPLER_HEADLESS=1")
 endfunction()
+
+# sampler_directory(<name> LINK <libs>... [DEPENDS <libs>...])
+# The usual directory: its *.cpp as the object library <name> (when there are any) and its
+# tests/*.cpp as the test program <name>_tests, linked with the given libraries.
+function(sampler_directory name)
+    cmake_parse_arguments(ARG "" "" "LINK;DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(sources)
+        sampler_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
+    endif()
+    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(test_sources)
+        sampler_tests(${name}_tests SOURCES ${test_sources} LINK ${ARG_LINK})
+    endif()
+endfunction()

@@ -1,64 +1,8 @@
-// Reads arbitrary bytes as a WAV file: recognition, the header through the WAV handler,
-// frames raw and as floats, single channels and seeks. The frames a header promises must lie
-// inside the file.
+// Reads arbitrary bytes as a WAV file.
 
-#include "sampler/files/AudioFile.h"
+#include "fuzz/support/AudioFileFuzz.h"
 #include "sampler/files/WaveFileHandler.h"
-#include "sampler/files/VstPath.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-#include <vector>
-
-namespace {
-
-constexpr int64 kBlockFrames = 1024;
-
-const std::string& inputPath() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("fuzz-wavreader-" + std::to_string(getpid()) + ".wav")).string();
-    return path;
-}
-
-void readEverything(AudioFile& file, int64 size) {
-    if (!file.open(1)) return;
-    int64 frames = file.getFrameCount();
-    int64 bytesPerFrame = file.getBytesPerFrame();
-    if (frames > 0 && file.getDataOffset() + frames * bytesPerFrame > size) __builtin_trap();
-    int32 channels = file.getChannels() > 0 ? file.getChannels() : 1;
-    std::vector<float> block(size_t(kBlockFrames * channels));
-    std::vector<uint8> raw(size_t(kBlockFrames * (bytesPerFrame > 0 ? bytesPerFrame : 1)));
-    int64 total = 0, got = 0;
-    while (total <= frames && (got = file.readFloat(kBlockFrames, block.data())) > 0)
-        total += got;
-    file.seekFrame(frames / 2);
-    file.readChannelFloat(kBlockFrames, block.data(), channels - 1);
-    file.seekFrame(0);
-    file.readFrames(kBlockFrames, raw.data());
-    file.readData(int64(raw.size()), raw.data());
-    file.close();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20)) return 0;
-    FILE* out = std::fopen(inputPath().c_str(), "wb");
-    if (!out) return 0;
-    if (size) std::fwrite(data, 1, size, out);
-    std::fclose(out);
-
-    VstPath path(inputPath().c_str());
-    {
-        AudioFile file(&path);
-        readEverything(file, int64(size));
-        file.setHandler(new WaveFileHandler(&file));
-        readEverything(file, int64(size));
-    }
-    std::remove(inputPath().c_str());
-    return 0;
+    return audiofuzz::run<WaveFileHandler>(data, size, "fuzz-wavreader", ".wav");
 }

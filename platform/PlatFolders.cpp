@@ -28,33 +28,6 @@ std::string& applicationName() {
     return name;
 }
 
-// Trailing '/' removed, "/" kept.
-std::string withoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-// An environment value that names an absolute path, or the empty text.
-std::string absoluteVariable(const char* variable) {
-    const char* value = std::getenv(variable);
-    if (!value || value[0] != '/') return std::string();
-    return withoutTrailingSlashes(value);
-}
-
-std::string homeFolder() {
-    std::string home = absoluteVariable("HOME");
-    if (!home.empty()) return home;
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-        found->pw_dir[0] == '/')
-        return withoutTrailingSlashes(found->pw_dir);
-    return std::string();
-}
-
 std::string preferencesFolder() {
     std::string folder = absoluteVariable(kPreferencesFolderVariable);
     if (!folder.empty()) return folder;
@@ -92,6 +65,32 @@ int hexValue(char c) {
 }
 
 } // namespace
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string absoluteVariable(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (!value || value[0] != '/') return std::string();
+    return withoutTrailingSlashes(value);
+}
+
+std::string homeFolder() {
+    std::string home = absoluteVariable("HOME");
+    if (!home.empty()) return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return withoutTrailingSlashes(found->pw_dir);
+    return std::string();
+}
+
 
 bool setApplicationName(const char* name) {
     if (!name || !name[0] || std::strchr(name, '/') || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)

@@ -27,6 +27,13 @@ constexpr const char* kContentsFolderVariable = "SAMPLER_CONTENTS_DIR";
 bool setApplicationName(const char* name);
 std::string getApplicationName();
 
+// A path without trailing '/' ("/" stays "/").
+std::string withoutTrailingSlashes(std::string path);
+// An environment value that names an absolute path, without trailing '/'; else the empty text.
+std::string absoluteVariable(const char* variable);
+// The user's home folder: $HOME when absolute, else the password database; empty when unknown.
+std::string homeFolder();
+
 // The full path of a base folder without a trailing '/' ("/" stays "/"), or the empty text when
 // the kind is unknown or the folder cannot be found. The folder need not exist.
 std::string getBaseFolder(int kind);

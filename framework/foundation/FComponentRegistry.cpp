@@ -177,16 +177,6 @@ struct RegistryStartup {
     }
 } registryStartup;
 
-// An absolute folder from the environment, without trailing '/'; empty otherwise.
-std::string absoluteVariable(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || value[0] != '/') return std::string();
-    std::string folder = value;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
-
 std::string componentsBelow(const std::string& dataFolder) {
     return (dataFolder == "/" ? std::string() : dataFolder) + "/" + plat::getApplicationName() + "/" +
            FComponentRegistry::kFolderName;
@@ -582,7 +572,7 @@ bool FComponentRegistry::restoreModule(FDefaults* group, FModuleBase* moduleBase
 
 std::vector<std::string> FComponentRegistry::getComponentFolders() {
     std::vector<std::string> folders;
-    std::string own = absoluteVariable(kFolderVariable);
+    std::string own = plat::absoluteVariable(kFolderVariable);
     if (!own.empty()) {
         folders.push_back(own);
         return folders;
@@ -599,9 +589,9 @@ std::vector<std::string> FComponentRegistry::getComponentFolders() {
         if (!entry.empty() && entry[0] == '/') folders.push_back(componentsBelow(entry));
         start = end + 1;
     }
-    std::string user = absoluteVariable("XDG_DATA_HOME");
+    std::string user = plat::absoluteVariable("XDG_DATA_HOME");
     if (user.empty()) {
-        std::string home = absoluteVariable("HOME");
+        std::string home = plat::homeFolder();
         if (!home.empty()) user = (home == "/" ? std::string() : home) + "/.local/share";
     }
     if (!user.empty()) folders.push_back(componentsBelow(user));

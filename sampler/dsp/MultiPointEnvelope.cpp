@@ -35,18 +35,6 @@ double clampValue(double value, double low, double high) {
     return value > high ? high : value;
 }
 
-bool readDouble(VstFileStream& stream, double& value) {
-    int64_t bits = 0;
-    if (!stream.readInt64(bits)) return false;
-    std::memcpy(&value, &bits, sizeof value);
-    return true;
-}
-
-bool writeDouble(VstFileStream& stream, double value) {
-    int64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return stream.writeInt64(bits);
-}
 
 double restoreValue(IPresetRestoreCallback* callback, const char* name, double low, double high) {
     double value = 0.0;
@@ -216,9 +204,9 @@ bool MultiPointEnvelope::writeBinary(VstFileStream& stream) const {
     stream.writeInt32(kStoredCapacity);
     stream.writeInt32(mCount);
     for (int i = 0; i < mCount; i++) {
-        writeDouble(stream, mPoints[i].duration);
-        writeDouble(stream, mPoints[i].level);
-        writeDouble(stream, mPoints[i].bend);
+        stream.writeDouble(mPoints[i].duration);
+        stream.writeDouble(mPoints[i].level);
+        stream.writeDouble(mPoints[i].bend);
     }
     stream.writeInt32(mSustain);
     stream.writeInt32(mFlags);
@@ -245,7 +233,7 @@ bool MultiPointEnvelope::readBinary(VstFileStream& stream) {
     for (int32_t i = 0; i < stored; i++) {
         double values[3];
         for (double& value : values)
-            if (!readDouble(stream, value)) return false;
+            if (!stream.readDouble(value)) return false;
         if (i < read.mCount) {
             read.mPoints[i].duration = values[0];
             read.mPoints[i].level = values[1];
@@ -276,8 +264,8 @@ bool MultiPointEnvelope::writeVersion1(VstFileStream& stream) const {
     ok = stream.writeInt32(mMaxPoints) && ok;
     ok = stream.writeInt32(kVersion1Points) && ok;
     for (int i = 0; i < kVersion1Points; i++) {
-        ok = writeDouble(stream, mPoints[i].duration) && ok;
-        ok = writeDouble(stream, mPoints[i].level) && ok;
+        ok = stream.writeDouble(mPoints[i].duration) && ok;
+        ok = stream.writeDouble(mPoints[i].level) && ok;
     }
     ok = stream.writeInt32(mSustain) && ok;
     for (int i = 0; i < 3; i++)
@@ -299,7 +287,7 @@ bool MultiPointEnvelope::readVersion1(VstFileStream& stream) {
     for (int32_t i = 0; i < stored; i++) {
         double duration = 0.0;
         double level = 0.0;
-        if (!readDouble(stream, duration) || !readDouble(stream, level)) return false;
+        if (!stream.readDouble(duration) || !stream.readDouble(level)) return false;
         if (i < kMaxPoints) {
             read.mPoints[i].duration = duration;
             read.mPoints[i].level = level;

@@ -16,18 +16,6 @@ int clampStepCount(int count) {
     return count < 0 ? 0 : (count > StepEnvelope::kMaxSteps ? StepEnvelope::kMaxSteps : count);
 }
 
-bool readDouble(VstFileStream& stream, double& value) {
-    int64_t bits = 0;
-    if (!stream.readInt64(bits)) return false;
-    std::memcpy(&value, &bits, sizeof value);
-    return true;
-}
-
-bool writeDouble(VstFileStream& stream, double value) {
-    int64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return stream.writeInt64(bits);
-}
 
 } // namespace
 
@@ -186,10 +174,10 @@ bool StepEnvelope::writeBinary(VstFileStream& stream) const {
     if (!stream.writeInt32(1)) return false;
     stream.writeInt32(mFlags);
     stream.writeInt32(mDenominator);
-    writeDouble(stream, mFrequency);
+    stream.writeDouble(mFrequency);
     stream.writeInt32(mStepCount);
     for (int i = 0; i < mStepCount; i++)
-        writeDouble(stream, mLevels[i]);
+        stream.writeDouble(mLevels[i]);
     stream.writeInt32(-1);
     return true;
 }
@@ -201,13 +189,13 @@ bool StepEnvelope::readBinary(VstFileStream& stream) {
     double frequency = 0.0;
     int32_t stored = 0;
     if (!stream.readInt32(version) || !stream.readInt32(flags) || !stream.readInt32(denominator) ||
-        !readDouble(stream, frequency) || !stream.readInt32(stored) || stored < 0)
+        !stream.readDouble(frequency) || !stream.readInt32(stored) || stored < 0)
         return false;
     double levels[kMaxSteps];
     std::memcpy(levels, mLevels, sizeof levels);
     for (int32_t i = 0; i < stored; i++) {
         double level = 0.0;
-        if (!readDouble(stream, level)) return false;
+        if (!stream.readDouble(level)) return false;
         if (i < kMaxSteps) levels[i] = level;
     }
     int32_t endMark = 0;

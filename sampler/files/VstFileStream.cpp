@@ -345,3 +345,16 @@ bool VstSizeHolder::endRead() {
     }
     return stream->seek(position, 0) == position;
 }
+
+bool VstFileStream::writeDouble(double value) {
+    int64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return writeInt64(bits);
+}
+
+bool VstFileStream::readDouble(double& value) {
+    int64 bits = 0;
+    if (!readInt64(bits)) return false;
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}

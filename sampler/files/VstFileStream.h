@@ -86,6 +86,9 @@ public:
     virtual bool readUInt32(uint32& value);
     virtual bool readInt16(int16& value);
     virtual bool readUInt16(uint16& value);
+    // A double as the 64 bits of its representation, swapped like every typed value.
+    bool writeDouble(double value);
+    bool readDouble(double& value);
     virtual bool readLineNotEmpty(char* buffer, int64 maxLength) { return readLine(buffer, maxLength) > 0; }
     // Up to size bytes; the count delivered. Not open: -1, or 0 with read-ahead on.
     virtual int64 read(void* buffer, int64 size);

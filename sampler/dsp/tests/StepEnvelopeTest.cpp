@@ -21,12 +21,6 @@ StepEnvelope playing(const StepEnvelope& data, double tempo = 120.0, double samp
     return copy;
 }
 
-void writeDouble(VstFileStream& stream, double value) {
-    int64_t bits;
-    std::memcpy(&bits, &value, 8);
-    stream.writeInt64(bits);
-}
-
 } // namespace
 
 TEST(StepEnvelopeTest, StepAndCycleLengths) {
@@ -170,7 +164,7 @@ TEST(StepEnvelopeTest, BinaryRoundTripAndLongBlocks) {
     forty.writeInt32(0);
     forty.writeInt32(40);
     for (int i = 0; i < 40; i++)
-        writeDouble(forty, i / 100.0);
+        forty.writeDouble(i / 100.0);
     forty.writeInt32(-1);
     const int64_t size = forty.tell();
     forty.seek(0, 0);
