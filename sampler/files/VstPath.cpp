@@ -391,8 +391,12 @@ int64 VstPath::takeStoredForm(const char* block, int64 count) {
         return int64(length) + 1;
     }
     // The older form: the record, then a terminated text, which is skipped.
+    if (available <= size_t(kFileSpecSize)) {
+        setRawPath(nullptr);
+        return -1;
+    }
     const size_t nameLength = bytes[kFileSpecNameOffset];
-    if (available <= size_t(kFileSpecSize) || nameLength == 0 || nameLength > size_t(kMaxFileSpecName)) {
+    if (nameLength == 0 || nameLength > size_t(kMaxFileSpecName)) {
         setRawPath(nullptr);
         return -1;
     }

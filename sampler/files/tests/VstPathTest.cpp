@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
@@ -423,6 +426,13 @@ TEST(VstPathTest, BrokenStoredFormsAreRefused) {
     full.shortWriteLimit = 3;
     EXPECT_FALSE(VstPath("/abcdef").writeToStream(full));
     EXPECT_EQ(path.takeStoredForm(nullptr, 10), -1);
+
+    // A record's first bytes with less behind them than a record holds: never read past them.
+    const unsigned char shortRecord[] = {0x0F, 0x00, '/', 0x00, 'C'};
+    auto exact = std::make_unique<char[]>(sizeof shortRecord);
+    std::memcpy(exact.get(), shortRecord, sizeof shortRecord);
+    EXPECT_EQ(path.takeStoredForm(exact.get(), int64(sizeof shortRecord)), -1);
+    EXPECT_TRUE(path.isEmpty());
 }
 
 TEST(VstPathTest, MakeLegalFileNameReplacesForbiddenBytes) {
