@@ -16,8 +16,8 @@ bool AThread::start() {
     startSignal.reset(new (std::nothrow) FSemaphore(0));
     doneSignal.reset(new (std::nothrow) FSemaphore(0));
     timer.reset(new (std::nothrow) FSemaphore(0));
-    bool made = startSignal && startSignal->isValid() && doneSignal && doneSignal->isValid() && timer &&
-                timer->isValid();
+    bool made =
+        startSignal && startSignal->isValid() && doneSignal && doneSignal->isValid() && timer && timer->isValid();
     if (made) {
         mutexMade = pthread_mutex_init(&mutex, nullptr) == 0;
         made = mutexMade;
@@ -48,6 +48,8 @@ void* AThread::entry(void* object) {
 void AThread::stop() {
     if (!running.load(std::memory_order_acquire)) return;
     running.store(false, std::memory_order_release);
+    // A body still waiting for its start signal wakes, sees the stop and returns.
+    signalStart();
     waitDone();
     // The body has returned: joining (rather than cancelling) gives the thread's resources back.
     pthread_join(thread, nullptr);

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "framework/foundation/FLock.h"
+#include "sampler/files/AudioFile.h"
+
+#include <atomic>
+
+class AFileStreamer;
+class AFsAccessor;
+class AFsBuffer;
+class AFsStartBuffer;
+class AFsStream;
+class VstSampleLoop;
+
+// The values of a zone loop the stream plays: frames, tuning, crossfade length and the zone's mode
+// (sustain: 1 "Loop Until Release", 2 "Loop Once", 3 "Play Until End", 4 "Play Reverse";
+// release: 1 "Continuous", 2 "Single").
+struct AFsLoopRecord {
+    double start = 0.0;
+    double end = 0.0;
+    double tune = 0.0;
+    int32 crossfade = 0;
+    int32 mode = 0;
+};
+
+// One loop as the stream plays it, with its crossfade rendered once.
+class AFsLoop : public VstPlugObject {
+public:
+    CM_DECLARE_CLASS(AFsLoop, VstPlugObject)
+    static constexpr int32 kMaxCrossfade = 0xC000;
+
+    AFsLoop() = default;
+    AFsLoop(const AFsLoop&) = delete;
+    AFsLoop& operator=(const AFsLoop&) = delete;
+    ~AFsLoop() override;
+    // Null gives the empty loop.
+    void set(const AFsLoopRecord* record, int16 channels, int32 index);
+    // The loop points as play positions.
+    int32 wrapFrame() const { return int32(wrapPoint); }
+    int32 crossfadeFrame() const { return int32(crossfadeStart); }
+    int32 endFrame() const { return int32(end); }
+
+    double start = 0.0;
+    double end = 0.0;
+    double tune = 0.0;
+    double crossfadeHead = 0.0;
+    double crossfadeStart = 0.0;
+    double wrapPoint = 0.0;
+    int32 index = 0;
+    int32 length = 0;
+    int32 crossfade = 0;
+    float* crossfadeData = nullptr;
+    int32 mode = 0;
+    bool active = false;
+    bool reverseMarker = false;
+    bool once = false;
+    bool regionPreloaded = false;
+};
+
+// A sample file opened for streamed playback: the preload of its play range and its preloaded
+// loop regions live in shared preload buffers, and every voice reads it through a reader whose
+// accessor the streaming thread keeps filled. Reads, opens and closes run on the audio thread
+// and never block; reconfiguration (range, loops, direction) runs on a configuring thread and
+// holds the stream, which waits for reads in progress and makes new ones return silence.
+class AFileStream : public AudioFile {
+public:
+    CM_DECLARE_CLASS(AFileStream, AudioFile)
+    static constexpr int32 kMaxRegionFrames = 65536;
+    static constexpr int32 kFadeFrames = 64;
+
+    AFileStream(AFileStreamer* streamer, const VstPath* path);
+    ~AFileStream() override;
+    CmObject* clone() const override { return nullptr; }
+    using AudioFile::read;
+    using AudioFile::readFrames;
+
+    void setRange(int32 start, int32 end, int32 preloadExtra, bool force);
+    // Installs loop index (0 sustain, 1 release, 2 and 3 kept) from a zone loop; null clears it.
+    // False for an index above 3 or when the crossfade could not be rendered (the old loop stays).
+    bool setLoop(const VstSampleLoop* record, uint32 index);
+    // The same from the loop's values.
+    bool setLoop(uint32 index, double start, double end, double tune, int32 crossfade, int32 mode);
+    void setLoadWhole(bool on) { loadWhole = on; }
+    void setReverse(bool on);
+
+    // Audio thread.
+    AFsStream* openReader();
+    void closeReader(AFsStream* reader);
+    // frames x channels interleaved floats for play positions position .. position + frames - 1;
+    // false once the stream has ended for this reader (the frames are then completed with zeros).
+    bool read(AFsStream* reader, float* out, int32 position, int32 frames);
+    AFsAccessor* releaseLoop(AFsStream* reader);
+    bool hasEnded(AFsStream* reader);
+    double getReaderPitchOffset(AFsStream* reader);
+
+    // Streaming thread.
+    bool service(AFsAccessor* accessor);
+    bool needsService(AFsAccessor* accessor);
+    // Gives a streaming accessor's buffers back when the streaming thread has stopped; the
+    // stream is held meanwhile.
+    void detachAccessor(AFsAccessor* accessor);
+
+    bool readFrames(AFsAccessor* accessor, float* out, int32* position, int32 frames);
+    AFsBuffer* findBuffer(AFsAccessor* accessor, int32 position);
+    void hold(bool on);
+    void updateFramesPerBuffer();
+    // Raw bytes of frames from start; the frames read.
+    int64 readRaw(int32 start, int32 frames, uint8* data);
+    void convertFrames(float* out, const uint8* data, int32 frameOffset, int32 frames);
+
+    bool isInMemory() const { return inMemory; }
+    bool isReverse() const { return reverse; }
+    bool isLoadWhole() const { return loadWhole; }
+    int32 getRangeStart() const { return rangeStart; }
+    int32 getRangeEnd() const { return rangeEnd; }
+    int32 getPreloadLength() const { return preloadLength; }
+    int32 getStreamingReaders() const { return streamingReaders.load(std::memory_order_relaxed); }
+    int32 getMemoryReaders() const { return memoryReaders.load(std::memory_order_relaxed); }
+    bool isHeld() const { return busy.load(std::memory_order_relaxed) != 0; }
+    const AFsBuffer* getView(int32 i) const { return i >= 0 && i < 4 ? views[i] : nullptr; }
+    const AFsStartBuffer* getStartBuffer(int32 i) const { return i >= 0 && i < 4 ? startBuffers[i] : nullptr; }
+    const AFsLoop* getLoop(int32 i) const { return i >= 0 && i < 4 ? loops[i] : nullptr; }
+    AFileStreamer* getStreamer() const { return streamer; }
+
+private:
+    // Counts a reader or the streaming thread in while the stream is not held.
+    class Entry;
+
+    bool installLoop(const AFsLoopRecord* record, uint32 index);
+    bool refreshPreload();
+    AFsStartBuffer* ensureStartBuffer(AFsStartBuffer* current, AFsBuffer* view, int32 start, int32 length, bool* kept);
+    void refreshLoopStartBuffers();
+    void setLoopRegionBuffer(AFsLoop* loop, int32 viewIndex);
+    void releaseView(int32 viewIndex);
+    bool readPasses(AFsStream* reader, float* out, int32 rel, int32 frames);
+    bool readReverse(AFsAccessor* accessor, float* out, int32 rel, int32 frames);
+    bool switchAccessor(AFsStream* reader);
+    // Closes an accessor as closeReader does; the reference it held is dropped only when
+    // dropReference is set.
+    void closeAccessor(AFsAccessor* accessor);
+    bool readAhead(AFsAccessor* accessor, bool commit);
+    bool readLoopChunk(AFsAccessor* accessor, AFsLoop* loop, int32 framesPer, bool commit);
+    // fixedOffset >= 0 maps play positions to the file by that offset instead of the reader's.
+    bool readLinearChunk(AFsAccessor* accessor, AFsLoop* loop, int32 framesPer, bool commit, int32 fixedOffset = -1);
+    bool fillChunk(AFsAccessor* accessor, int32 start, int32 frames, int32 covered, int32 readFramesCount);
+    void zero(float* out, int32 frames) const;
+    int32 outChannels() const { return channels > 0 ? channels : 1; }
+
+    AFsLoop* loops[4] = {};
+    AFileStreamer* streamer;
+    AFsBuffer* views[4] = {};
+    AFsStartBuffer* startBuffers[4] = {};
+    int32 preloadLength;
+    int32 rangeStart = -1;
+    int32 rangeEnd = 0;
+    int32 preloadExtra = 0;
+    int32 lastRangeLength = -1;
+    std::atomic<int32> streamingReaders{0};
+    std::atomic<int32> memoryReaders{0};
+    int32 framesPerBuffer = 0;
+    int32 bytesPerSample = 2;
+    bool inMemory = true;
+    bool reverse = false;
+    bool loadWhole = false;
+    bool settingReverse = false;
+    // Changes with every preload buffer given up; readers opened before then have ended.
+    int32 preloadGeneration = 0;
+    std::atomic<int32> busy{0};
+    std::atomic<int32> entries{0};
+    FLock fileLock;
+};

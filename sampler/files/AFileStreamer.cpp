@@ -1,0 +1,692 @@
+#include "sampler/files/AFileStreamer.h"
+
+#include "framework/foundation/FScopedLock.h"
+#include "framework/foundation/FThread.h"
+#include "sampler/dsp/CountedMemory.h"
+#include "sampler/dsp/IntFloatConverter.h"
+#include "sampler/dsp/OptIntFloatConvFactory.h"
+#include "sampler/files/AFileStream.h"
+#include "sampler/plugin/VstPlugServices.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+// The converter all streamers share and the number of streamers that use it.
+std::mutex converterMutex;
+IntFloatConverter* sharedConverter = nullptr;
+int32 converterUsers = 0;
+
+std::atomic<uint64> preloadBudget{0};
+
+struct ModeTimings {
+    int32 idlePause, busyPause, requestPause, requestsPerPause;
+};
+constexpr ModeTimings kModeTimings[4] = {{100, 25, 2, 0}, {80, 12, 1, 32}, {80, 25, 0, 0}, {1, 1, 0, 0}};
+
+int32 lowestClearBit(uint32 bits) {
+    return __builtin_ctz(~bits);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+AFsBuffer::AFsBuffer(int32 length) {
+    if (length > 0) {
+        data = allocStreamBuffer(size_t(length));
+        std::memset(data, 0, size_t(length));
+        bytes = length;
+        ownsData = true;
+    }
+}
+
+AFsBuffer::~AFsBuffer() {
+    if (ownsData) freeStreamBuffer(data);
+}
+
+AFsStartBuffer::AFsStartBuffer(int32 frameCount, int32 first, int32 bytesPerFrame)
+    : frames(frameCount), start(first), end(first + frameCount - 1) {
+    if (frameCount <= 0 || bytesPerFrame <= 0 || int64(frameCount) * bytesPerFrame > 0x7FFFFFFF) return;
+    bytes = frameCount * bytesPerFrame;
+    try {
+        data = allocStreamBuffer(size_t(bytes));
+        std::memset(data, 0, size_t(bytes));
+    } catch (const std::bad_alloc&) {
+        data = nullptr;
+        bytes = 0;
+    }
+}
+
+AFsStartBuffer::~AFsStartBuffer() {
+    freeStreamBuffer(data);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+AFsBufferPool::AFsBufferPool(AFileStreamer* owner) : streamer(owner) {
+    targetUnits.store(streamer ? clampUnits(streamer->getBufferUnits()) : kMinUnits, std::memory_order_relaxed);
+    rebalance();
+}
+
+AFsBufferPool::~AFsBufferPool() {
+    deleteFreeBuffers(-1);
+    while (startBuffers) {
+        AFsStartBuffer* next = startBuffers->next;
+        startBuffers->release();
+        startBuffers = next;
+    }
+}
+
+int32 AFsBufferPool::clampUnits(int32 value) {
+    return value < kMinUnits ? kMinUnits : value > kMaxUnits ? kMaxUnits : value;
+}
+
+void AFsBufferPool::deleteFreeBuffers(int32 count) {
+    while (freeBuffers && count != 0) {
+        AFsBuffer* buffer = freeBuffers;
+        freeBuffers = buffer->next;
+        buffer->release();
+        bufferCount.fetch_sub(1, std::memory_order_relaxed);
+        freeCount.fetch_sub(1, std::memory_order_relaxed);
+        if (count > 0) --count;
+    }
+}
+
+void AFsBufferPool::rebalance() {
+    if (rebalancing) return;
+    rebalancing = true;
+    if (streamer && streamer->getPreloadFrames() > 999999999) {
+        // Whole files live in memory: no disk buffer is needed. Lent buffers stay counted until
+        // they come back.
+        deleteFreeBuffers(-1);
+    } else {
+        int32 target = targetUnits.load(std::memory_order_relaxed);
+        int32 d = target - bufferCount.load(std::memory_order_relaxed) / 3;
+        if (d > 0) {
+            int32 bytes = streamer ? streamer->getBufferBytes() : AFileStreamer::kDefaultBufferBytes;
+            for (int32 i = 0; i < 3 * d; ++i) {
+                AFsBuffer* buffer = nullptr;
+                try {
+                    buffer = new AFsBuffer(bytes);
+                } catch (const std::bad_alloc&) {
+                    break;
+                }
+                buffer->next = freeBuffers;
+                freeBuffers = buffer;
+                bufferCount.fetch_add(1, std::memory_order_relaxed);
+                freeCount.fetch_add(1, std::memory_order_relaxed);
+            }
+        } else if (d < 0) {
+            deleteFreeBuffers(target == 0 ? -1 : 3 * -d);
+        }
+    }
+    units.store(bufferCount.load(std::memory_order_relaxed) / 3, std::memory_order_relaxed);
+    rebalancing = false;
+}
+
+void AFsBufferPool::setTargetUnits(int32 value) {
+    targetUnits.store(clampUnits(value), std::memory_order_relaxed);
+    rebalance();
+}
+
+void AFsBufferPool::refill() {
+    int32 saved = targetUnits.load(std::memory_order_relaxed);
+    targetUnits.store(0, std::memory_order_relaxed);
+    rebalance();
+    targetUnits.store(saved, std::memory_order_relaxed);
+    rebalance();
+}
+
+AFsBuffer* AFsBufferPool::takeBuffer() {
+    rebalance();
+    AFsBuffer* buffer = freeBuffers;
+    if (!buffer) {
+        ranDry.store(true, std::memory_order_relaxed);
+        freeCount.store(0, std::memory_order_relaxed);
+        return nullptr;
+    }
+    freeBuffers = buffer->next;
+    buffer->next = nullptr;
+    freeCount.fetch_sub(1, std::memory_order_relaxed);
+    return buffer;
+}
+
+void AFsBufferPool::returnBuffer(AFsBuffer* buffer) {
+    if (!buffer) return;
+    buffer->next = freeBuffers;
+    freeBuffers = buffer;
+    freeCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+AFsStartBuffer* AFsBufferPool::getStartBuffer(AFileStream* stream, int32 frames, int32 start) {
+    VstPath* path = stream ? stream->getPath() : nullptr;
+    if (!path || path->isEmpty() || frames < 0 || start < 0 || frames >= 0x7FFFFFFF - start) return nullptr;
+    const char* text = path->getPath();
+    size_t length = std::strlen(text);
+    if (length >= size_t(AFsStartBuffer::kPathSize)) return nullptr;
+    int32 n = frames + 1;
+    FScopedLock hold(startLock);
+    for (AFsStartBuffer* buffer = startBuffers; buffer; buffer = buffer->next)
+        if (buffer->frames == n && buffer->start == start && size_t(buffer->pathLength) == length &&
+            std::memcmp(buffer->path, text, length) == 0) {
+            buffer->addRef();
+            return buffer;
+        }
+    int32 bytesPerFrame = stream->getBytesPerFrame();
+    if (bytesPerFrame <= 0) return nullptr;
+    if (!AFileStreamer::chargePreloadBudget(uint64(n) * uint64(bytesPerFrame))) return nullptr;
+    AFsStartBuffer* buffer = nullptr;
+    try {
+        buffer = new AFsStartBuffer(n, start, bytesPerFrame);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!buffer->data) {
+        buffer->release();
+        return nullptr;
+    }
+    std::memcpy(buffer->path, text, length);
+    buffer->pathLength = int16(length);
+    buffer->next = startBuffers;
+    startBuffers = buffer;
+    startBufferBytes.fetch_add(buffer->bytes, std::memory_order_relaxed);
+    startBufferCount.fetch_add(1, std::memory_order_relaxed);
+    buffer->start = start;
+    buffer->end = start + frames;
+    stream->readRaw(start, n, buffer->data);
+    buffer->loaded = true;
+    return buffer;
+}
+
+void AFsBufferPool::releaseStartBuffer(AFsStartBuffer* buffer) {
+    if (!buffer) return;
+    FScopedLock hold(startLock);
+    if (buffer->getRefCount() > 1) {
+        buffer->release();
+        return;
+    }
+    for (AFsStartBuffer** link = &startBuffers; *link; link = &(*link)->next)
+        if (*link == buffer) {
+            *link = buffer->next;
+            break;
+        }
+    if (buffer->data) startBufferBytes.fetch_sub(buffer->bytes, std::memory_order_relaxed);
+    startBufferCount.fetch_sub(1, std::memory_order_relaxed);
+    if (!buffer->pending) buffer->release();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+AFsAccessor::AFsAccessor(int32 number, AFsBufferPool* owner) : pool(owner), index(number) {
+    view = new AFsBuffer(0);
+    view->pinned = true;
+    view->ownsData = false;
+}
+
+AFsAccessor::~AFsAccessor() {
+    view->release();
+}
+
+void AFsAccessor::reset(AFsBuffer* preloadView, bool reverse) {
+    view->data = preloadView ? preloadView->data : nullptr;
+    view->start = preloadView ? preloadView->start : 0;
+    view->end = preloadView ? preloadView->end : 0;
+    for (std::atomic<AFsBuffer*>& slotRef : ring)
+        slotRef.store(nullptr, std::memory_order_relaxed);
+    ring[0].store(view, std::memory_order_relaxed);
+    pitchOffset.store(0.0, std::memory_order_relaxed);
+    loopOffset.store(0, std::memory_order_relaxed);
+    loopIndex.store(0, std::memory_order_relaxed);
+    loopPasses = 0;
+    readIndex.store(0, std::memory_order_relaxed);
+    releaseIndex = 0;
+    writeIndex.store(1, std::memory_order_release);
+    leaveLoop.store(false, std::memory_order_relaxed);
+    ended.store(false, std::memory_order_relaxed);
+    memoryOnly = false;
+    loopBeyondPreload.store(false, std::memory_order_relaxed);
+    inCrossfade = false;
+    looping.store(false, std::memory_order_relaxed);
+    wrapped = false;
+    loopFilled = -1;
+    readPos.store(reverse ? 0 : view->start, std::memory_order_relaxed);
+    fillPos.store(view->end, std::memory_order_relaxed);
+}
+
+void AFsAccessor::releaseBuffers() {
+    int32 write = writeIndex.load(std::memory_order_acquire);
+    while (releaseIndex != write) {
+        AFsBuffer* buffer = ring[releaseIndex].load(std::memory_order_relaxed);
+        if (buffer && !buffer->pinned) {
+            ring[releaseIndex].store(nullptr, std::memory_order_relaxed);
+            if (pool) pool->returnBuffer(buffer);
+        }
+        releaseIndex = (releaseIndex + 1) & (kRingSize - 1);
+    }
+}
+
+bool AFsAccessor::ringFull() const {
+    return ((writeIndex.load(std::memory_order_relaxed) + 1) & (kRingSize - 1)) == releaseIndex;
+}
+
+bool AFsAccessor::append(AFsBuffer* buffer) {
+    if (ringFull()) return false;
+    int32 write = writeIndex.load(std::memory_order_relaxed);
+    int32 next = (write + 1) & (kRingSize - 1);
+    ring[write].store(buffer, std::memory_order_relaxed);
+    ring[next].store(nullptr, std::memory_order_relaxed);
+    writeIndex.store(next, std::memory_order_release);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Runs the streamer's body; a thread object starts once, so every start makes a new one.
+class AFileStreamer::Worker : public FThread {
+public:
+    explicit Worker(AFileStreamer* owner) : streamer(owner) {}
+    int32 run() override { return streamer->run(); }
+    const char* getName() const override { return "AFileStreamer"; }
+
+private:
+    AFileStreamer* streamer;
+};
+
+AFileStreamer::AFileStreamer(double rate, void* ownerObject, double seconds, int32 units, bool streaming)
+    : preloadSeconds(seconds), sampleRate(rate), owner(ownerObject), bufferUnits(units), streamingEnabled(streaming) {
+    double frames = preloadSeconds * sampleRate;
+    preloadFrames.store(frames > double(minPreloadFrames) ? (frames >= kWholeFile ? kWholeFile : int32(frames))
+                                                          : minPreloadFrames,
+                        std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> hold(converterMutex);
+        if (!sharedConverter) sharedConverter = createIntFloatConverter();
+        ++converterUsers;
+    }
+    pool = new AFsBufferPool(this);
+    for (int32 i = 0; i < kAccessorCount; ++i)
+        accessors[i] = new AFsAccessor(i, pool);
+    for (int32 i = 0; i < kReaderCount; ++i)
+        readers[i] = new AFsStream;
+    applyModeTimings();
+    start();
+}
+
+AFileStreamer::~AFileStreamer() {
+    stop();
+    releaseAll(true);
+    for (AFsAccessor*& accessor : accessors) {
+        accessor->release();
+        accessor = nullptr;
+    }
+    for (AFsStream*& reader : readers) {
+        reader->release();
+        reader = nullptr;
+    }
+    pool->release();
+    pool = nullptr;
+    std::lock_guard<std::mutex> hold(converterMutex);
+    if (--converterUsers == 0) {
+        try {
+            delete sharedConverter;
+        } catch (...) {
+        }
+        sharedConverter = nullptr;
+    }
+}
+
+IntFloatConverter* AFileStreamer::getConverter() {
+    return sharedConverter;
+}
+
+void AFileStreamer::setPreloadBudget(uint64 bytes) {
+    preloadBudget.store(bytes, std::memory_order_relaxed);
+}
+
+uint64 AFileStreamer::getPreloadBudget() {
+    return preloadBudget.load(std::memory_order_relaxed);
+}
+
+bool AFileStreamer::chargePreloadBudget(uint64 need) {
+    uint64 budget = preloadBudget.load(std::memory_order_relaxed);
+    for (;;) {
+        if (budget == 0) return !isMemoryLow();
+        if (budget <= 999999) return false;
+        // An overrun lifts the limit for every later request.
+        uint64 after = need > budget ? 0 : budget - need;
+        if (preloadBudget.compare_exchange_weak(budget, after, std::memory_order_relaxed)) return need <= budget;
+    }
+}
+
+void AFileStreamer::applyModeTimings() {
+    int32 m = mode.load(std::memory_order_relaxed);
+    if (m < 0 || m > 3) return;
+    idlePause = kModeTimings[m].idlePause;
+    busyPause = kModeTimings[m].busyPause;
+    requestPause = kModeTimings[m].requestPause;
+    requestsPerPause = kModeTimings[m].requestsPerPause;
+}
+
+int32 AFileStreamer::run() {
+    alive.store(true, std::memory_order_release);
+    while (restart.load(std::memory_order_acquire) && !quit.load(std::memory_order_acquire)) {
+        applyModeTimings();
+        restart.store(false, std::memory_order_release);
+        running.store(true, std::memory_order_release);
+        int32 m = mode.load(std::memory_order_relaxed);
+        // A stop or a mode change may come between the two stores above: their own marks end the loop.
+        while (running.load(std::memory_order_acquire) && !quit.load(std::memory_order_acquire) &&
+               !restart.load(std::memory_order_acquire)) {
+            if (m < 0 || m > 3) {
+                FThread::sleep(10);
+                continue;
+            }
+            parkWhileHeld();
+            if (!running.load(std::memory_order_acquire)) break;
+            int32 began = getTickMilliseconds();
+            bool busy = sweep(true);
+            if (!running.load(std::memory_order_acquire)) break;
+            sweeps.fetch_add(1, std::memory_order_acq_rel);
+            signalAll();
+            int32 pause = busy ? busyPause : idlePause;
+            if (m == 2 && busy) {
+                pause = busyPause - (getTickMilliseconds() - began);
+                if (pause < 5) pause = 5;
+            }
+            FThread::sleep(pause);
+        }
+    }
+    alive.store(false, std::memory_order_release);
+    running.store(false, std::memory_order_release);
+    signalAll();
+    return 0;
+}
+
+void AFileStreamer::parkWhileHeld() {
+    if (!held.load(std::memory_order_acquire)) return;
+    parked.store(true, std::memory_order_release);
+    parkSignal.signal();
+    while (held.load(std::memory_order_acquire) && running.load(std::memory_order_acquire) &&
+           !quit.load(std::memory_order_acquire))
+        releaseGate.wait(20);
+    parked.store(false, std::memory_order_release);
+}
+
+bool AFileStreamer::sweep(bool fromThread) {
+    if (rebalanceWanted.exchange(false, std::memory_order_acq_rel)) pool->rebalance();
+    bool busy = false;
+    bool pending = false;
+    int32 m = mode.load(std::memory_order_relaxed);
+    int32 sincePause = 0;
+    for (int32 w = 0; w < kSetWords; ++w) {
+        uint32 bits = activeSet[w].load(std::memory_order_acquire);
+        if (!bits) continue;
+        for (int32 b = 0; b < 32; ++b) {
+            if (bits & (1u << b)) {
+                AFsAccessor* accessor = accessors[w * 32 + b];
+                int32 state = accessor->state.load(std::memory_order_acquire);
+                AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
+                if ((state == AFsAccessor::kActive || state == AFsAccessor::kClosing) && stream) {
+                    bool streaming = !accessor->inMemory;
+                    stream->service(accessor);
+                    if (streaming) busy = true;
+                    AFileStream* still = accessor->stream.load(std::memory_order_acquire);
+                    if (still && accessor->isActive() && still->needsService(accessor)) pending = true;
+                    if (fromThread && m == 0 && requestPause > 0) {
+                        FThread::sleep(requestPause);
+                    } else if (fromThread && m == 1 && ++sincePause > requestsPerPause + 1) {
+                        FThread::sleep(requestPause);
+                        sincePause = 0;
+                    }
+                    bits = activeSet[w].load(std::memory_order_acquire);
+                    if (!bits) break;
+                }
+            }
+            if (fromThread && (!running.load(std::memory_order_acquire) || quit.load(std::memory_order_acquire)))
+                return busy;
+        }
+    }
+    pendingWork.store(pending, std::memory_order_release);
+    return busy;
+}
+
+bool AFileStreamer::sweepOnce() {
+    if (alive.load(std::memory_order_acquire)) return false;
+    sweep(false);
+    return true;
+}
+
+bool AFileStreamer::holdThread(bool on, int32 timeoutMilliseconds) {
+    if (!on) {
+        held.store(false, std::memory_order_release);
+        releaseGate.signal();
+        return true;
+    }
+    held.store(true, std::memory_order_release);
+    int32 waited = 0;
+    while (!parked.load(std::memory_order_acquire)) {
+        if (!alive.load(std::memory_order_acquire) || waited >= timeoutMilliseconds) return false;
+        parkSignal.wait(20);
+        waited += 20;
+    }
+    return true;
+}
+
+bool AFileStreamer::waitForSweeps(int32 count, int32 timeoutMilliseconds) {
+    int32 target = sweeps.load(std::memory_order_acquire) + count;
+    int32 waited = 0;
+    while (sweeps.load(std::memory_order_acquire) < target) {
+        if (!alive.load(std::memory_order_acquire) || waited >= timeoutMilliseconds) return false;
+        wait(20);
+        waited += 20;
+    }
+    return true;
+}
+
+void AFileStreamer::start() {
+    if (worker && alive.load(std::memory_order_acquire)) return;
+    if (worker) {
+        worker->join();
+        worker.reset();
+    }
+    quit.store(false, std::memory_order_release);
+    restart.store(true, std::memory_order_release);
+    // Alive from here, so that a caller that waits for the thread never sees it not yet begun.
+    alive.store(true, std::memory_order_release);
+    worker = std::make_unique<Worker>(this);
+    if (!worker->start("AFileStreamer")) {
+        worker.reset();
+        alive.store(false, std::memory_order_release);
+    }
+}
+
+void AFileStreamer::stop() {
+    quit.store(true, std::memory_order_release);
+    restart.store(false, std::memory_order_release);
+    running.store(false, std::memory_order_release);
+    releaseGate.signal();
+    if (worker) {
+        worker->join();
+        worker.reset();
+    }
+    for (int32 i = 0; i < 50 && alive.load(std::memory_order_acquire); ++i)
+        FThread::sleep(50);
+    for (AFsAccessor* accessor : accessors) {
+        int32 state = accessor->state.load(std::memory_order_acquire);
+        if (state != AFsAccessor::kActive && state != AFsAccessor::kClosing) continue;
+        AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
+        if (!stream) continue;
+        stream->addRef();
+        // While held no read of the stream runs, so its accessors' rings can be emptied.
+        stream->hold(true);
+        stream->detachAccessor(accessor);
+        stream->hold(false);
+        stream->release();
+    }
+    pendingWork.store(false, std::memory_order_release);
+}
+
+void AFileStreamer::releaseAll(bool claimedToo) {
+    for (AFsAccessor* accessor : accessors) {
+        if (!isAccessorClaimed(accessor->getIndex())) continue;
+        int32 state = accessor->state.load(std::memory_order_acquire);
+        if (!claimedToo && state != AFsAccessor::kClosing) continue;
+        AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
+        accessor->releaseBuffers();
+        releaseAccessor(accessor);
+        if (stream) stream->release();
+    }
+}
+
+void AFileStreamer::clearActiveSet() {
+    bool wasAlive = alive.load(std::memory_order_acquire) || worker != nullptr;
+    stop();
+    releaseAll(true);
+    for (std::atomic<uint32>& word : activeSet)
+        word.store(0, std::memory_order_release);
+    activeCount.store(0, std::memory_order_relaxed);
+    if (wasAlive) start();
+}
+
+bool AFileStreamer::isAccessorClaimed(int32 i) const {
+    if (i < 0 || i >= kAccessorCount) return false;
+    return (activeSet[i >> 5].load(std::memory_order_acquire) & (1u << (i & 31))) != 0;
+}
+
+AFsAccessor* AFileStreamer::acquireAccessor(AFileStream* stream) {
+    if (activeCount.load(std::memory_order_relaxed) > kAccessorCount - 1) return nullptr;
+    int32 from = searchIndex.load(std::memory_order_relaxed) & (kAccessorCount - 1);
+    for (int32 k = 0; k <= kSetWords; ++k) {
+        int32 w = ((from >> 5) + k) & (kSetWords - 1);
+        uint32 bits = activeSet[w].load(std::memory_order_relaxed);
+        while (bits != 0xFFFFFFFFu) {
+            int32 own = k == 0 ? (from & 31) : 0;
+            int32 bit = (bits & (1u << own)) ? lowestClearBit(bits) : own;
+            if (activeSet[w].compare_exchange_weak(bits, bits | (1u << bit), std::memory_order_acq_rel)) {
+                int32 number = w * 32 + bit;
+                AFsAccessor* accessor = accessors[number];
+                accessor->state.store(AFsAccessor::kIdle, std::memory_order_relaxed);
+                accessor->inMemory = stream ? stream->isInMemory() : true;
+                accessor->stream.store(stream, std::memory_order_release);
+                searchIndex.store((number + 1) & (kAccessorCount - 1), std::memory_order_relaxed);
+                activeCount.fetch_add(1, std::memory_order_relaxed);
+                return accessor;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void AFileStreamer::releaseAccessor(AFsAccessor* accessor) {
+    if (!accessor) return;
+    accessor->stream.store(nullptr, std::memory_order_relaxed);
+    accessor->state.store(AFsAccessor::kIdle, std::memory_order_relaxed);
+    int32 i = accessor->getIndex();
+    uint32 mask = 1u << (i & 31);
+    if (activeSet[i >> 5].fetch_and(~mask, std::memory_order_acq_rel) & mask)
+        activeCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+AFsStream* AFileStreamer::takeReader() {
+    int32 from = readerHint.load(std::memory_order_relaxed);
+    for (int32 k = 0; k < kReaderCount; ++k) {
+        int32 i = (from + k) % kReaderCount;
+        bool expected = false;
+        if (!readers[i]->inUse.load(std::memory_order_relaxed) &&
+            readers[i]->inUse.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) {
+            readerHint.store((i + 1) % kReaderCount, std::memory_order_relaxed);
+            readers[i]->accessor = nullptr;
+            return readers[i];
+        }
+    }
+    return nullptr;
+}
+
+void AFileStreamer::returnReader(AFsStream* reader) {
+    if (!reader) return;
+    reader->accessor = nullptr;
+    reader->inUse.store(false, std::memory_order_release);
+}
+
+void AFileStreamer::setMode(int32 newMode) {
+    if (restart.load(std::memory_order_acquire) || newMode == mode.load(std::memory_order_relaxed)) return;
+    mode.store(newMode, std::memory_order_relaxed);
+    restart.store(true, std::memory_order_release);
+    running.store(false, std::memory_order_release);
+}
+
+void AFileStreamer::setPreloadTime(double seconds) {
+    if (seconds == preloadSeconds) return;
+    preloadSeconds = seconds;
+    int32 frames = kWholeFile;
+    if (seconds < 60.0) {
+        double exact = seconds * sampleRate;
+        frames = exact > double(minPreloadFrames) ? int32(exact) : minPreloadFrames;
+    }
+    preloadFrames.store(frames, std::memory_order_relaxed);
+    // The pool belongs to the streaming thread while it runs: it rebalances at its next sweep.
+    if (alive.load(std::memory_order_acquire))
+        rebalanceWanted.store(true, std::memory_order_release);
+    else
+        pool->rebalance();
+}
+
+void AFileStreamer::setMinPreloadFrames(int32 frames) {
+    minPreloadFrames = frames;
+    setPreloadTime(double(frames) / sampleRate);
+}
+
+void AFileStreamer::setSampleRate(double rate) {
+    if (rate == 0.0 || rate == sampleRate) return;
+    sampleRate = rate;
+    double previous = preloadSeconds;
+    preloadSeconds = 0.0;
+    setPreloadTime(previous);
+}
+
+void AFileStreamer::setBufferCount(int32 units) {
+    if (units == bufferUnits) return;
+    stop();
+    bufferUnits = units;
+    pool->setTargetUnits(units);
+    start();
+}
+
+void AFileStreamer::setBufferSize(int32 bytes) {
+    if (bytes <= 0) return;
+    stop();
+    bufferBytes.store(bytes, std::memory_order_relaxed);
+    pool->refill();
+    start();
+}
+
+int64 AFileStreamer::getBufferMemory() const {
+    if (!pool) return 0;
+    return int64(pool->getBufferCount()) * getBufferBytes();
+}
+
+bool AFileStreamer::hasPendingWork() {
+    if (diskReads.load(std::memory_order_acquire) > 0) return true;
+    if (alive.load(std::memory_order_acquire)) return pendingWork.load(std::memory_order_acquire);
+    for (AFsAccessor* accessor : accessors) {
+        if (!accessor->isActive() || accessor->inMemory) continue;
+        AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
+        if (stream && stream->needsService(accessor)) return true;
+    }
+    return false;
+}
+
+void AFileStreamer::waitUntilIdle(int32 milliseconds) {
+    int32 limit = int32(double(getReadAheadFrames()) / sampleRate * 1000.0);
+    if (milliseconds > limit) limit = milliseconds;
+    int32 began = getTickMilliseconds();
+    while (getTickMilliseconds() - began < limit) {
+        if (!hasPendingWork()) return;
+        usleep(1000);
+    }
+    usleep(20000);
+}

@@ -1,0 +1,310 @@
+#pragma once
+
+#include "framework/foundation/FCondition.h"
+#include "framework/foundation/FLock.h"
+#include "framework/foundation/FTypes.h"
+#include "sampler/plugin/VstPlugObject.h"
+
+#include <atomic>
+#include <memory>
+
+class AFileStream;
+class AFileStreamer;
+class AFsBufferPool;
+class IntFloatConverter;
+
+// One chunk of raw sample-file bytes covering frames [start, end) of a file (loop chunks hold one
+// guard frame more). Pool buffers own their bytes; views of preload buffers are pinned and never
+// go back to the pool.
+class AFsBuffer : public VstPlugObject {
+public:
+    CM_DECLARE_CLASS(AFsBuffer, VstPlugObject)
+    // A positive length allocates that many cleared bytes; 0 makes a view without data.
+    explicit AFsBuffer(int32 bytes);
+    ~AFsBuffer() override;
+    bool holds(int32 position) const { return data && start <= position && position < end; }
+
+    AFsBuffer* next = nullptr;
+    uint8* data = nullptr;
+    int32 start = 0;
+    int32 end = 0;
+    int32 bytes = 0;
+    bool ownsData = false;
+    bool pinned = false;
+};
+
+// A preload shared by every stream that needs the same frames of the same file.
+class AFsStartBuffer : public VstPlugObject {
+public:
+    CM_DECLARE_CLASS(AFsStartBuffer, VstPlugObject)
+    static constexpr int32 kPathSize = 1024;
+    // frames includes the guard frame; data is null when it could not be allocated.
+    AFsStartBuffer(int32 frames, int32 start, int32 bytesPerFrame);
+    ~AFsStartBuffer() override;
+
+    AFsStartBuffer* next = nullptr;
+    uint8* data = nullptr;
+    int32 frames = 0;
+    int32 bytes = 0;
+    int32 start = 0;
+    int32 end = 0;
+    char path[kPathSize] = {};
+    int16 pathLength = 0;
+    bool loaded = false;
+    bool pending = false;
+};
+
+// The disk buffers and the shared preload buffers of one streamer. The free list is only touched
+// by the streaming thread, or by the configuring thread while that thread is stopped; the preload
+// list is changed by configuring threads under its own lock.
+class AFsBufferPool : public VstPlugObject {
+public:
+    CM_DECLARE_CLASS(AFsBufferPool, VstPlugObject)
+    static constexpr int32 kMinUnits = 16;
+    static constexpr int32 kMaxUnits = 512;
+
+    explicit AFsBufferPool(AFileStreamer* streamer);
+    ~AFsBufferPool() override;
+
+    // Grows or shrinks the free list towards three buffers per target unit.
+    void rebalance();
+    void setTargetUnits(int32 units);
+    // A free buffer, or null (the pool is then marked dry). Never allocates.
+    AFsBuffer* takeBuffer();
+    // Back on the free list; never rebalances or frees memory.
+    void returnBuffer(AFsBuffer* buffer);
+    // A preload of frames + 1 frames of the stream's file from start with one reference for the
+    // caller, shared with every stream that asked for the same; null when refused or unreadable.
+    AFsStartBuffer* getStartBuffer(AFileStream* stream, int32 frames, int32 start);
+    void releaseStartBuffer(AFsStartBuffer* buffer);
+
+    int32 getFreeCount() const { return freeCount.load(std::memory_order_relaxed); }
+    int32 getBufferCount() const { return bufferCount.load(std::memory_order_relaxed); }
+    int32 getUnits() const { return units.load(std::memory_order_relaxed); }
+    int32 getTargetUnits() const { return targetUnits.load(std::memory_order_relaxed); }
+    int32 getStartBufferCount() const { return startBufferCount.load(std::memory_order_relaxed); }
+    int32 getStartBufferBytes() const { return startBufferBytes.load(std::memory_order_relaxed); }
+    // Frees every free buffer (none is lent while the thread is stopped), then fills the pool
+    // again with buffers of the streamer's current size.
+    void refill();
+    // Read and cleared.
+    bool takeRanDry() { return ranDry.exchange(false, std::memory_order_relaxed); }
+
+private:
+    void deleteFreeBuffers(int32 count);
+    static int32 clampUnits(int32 units);
+
+    AFileStreamer* streamer;
+    AFsBuffer* freeBuffers = nullptr;
+    AFsStartBuffer* startBuffers = nullptr;
+    FLock startLock;
+    std::atomic<int32> startBufferBytes{0};
+    std::atomic<int32> bufferCount{0};
+    std::atomic<int32> targetUnits{kMinUnits};
+    std::atomic<int32> units{0};
+    std::atomic<int32> startBufferCount{0};
+    std::atomic<int32> freeCount{0};
+    std::atomic<bool> ranDry{false};
+    bool rebalancing = false;
+};
+
+// The streaming state of one voice: a ring of 64 buffer slots in play order that the streaming
+// thread fills (writeIndex) and the reader consumes (readIndex), plus the loop bookkeeping both
+// sides look at. Values both threads touch are atomics.
+class AFsAccessor : public VstPlugObject {
+public:
+    CM_DECLARE_CLASS(AFsAccessor, VstPlugObject)
+    static constexpr int32 kRingSize = 64;
+    // Who serves the accessor: nobody (free or read from memory), the streaming thread, the
+    // streaming thread for the last time (the reader closed it), or nobody after the thread was
+    // stopped under an open reader (its reader still holds it and gets silence).
+    enum State : int32 { kIdle = 0, kActive = 1, kClosing = 2, kDetached = 3 };
+
+    AFsAccessor(int32 index, AFsBufferPool* pool);
+    ~AFsAccessor() override;
+
+    // Starts over from a preload view.
+    void reset(AFsBuffer* preloadView, bool reverse);
+    // Gives every pool buffer between releaseIndex and writeIndex back to the pool.
+    void releaseBuffers();
+    // Stores a buffer at writeIndex and publishes it; false when the ring is full.
+    bool append(AFsBuffer* buffer);
+    bool ringFull() const;
+    AFsBuffer* slot(int32 i) const { return ring[i & (kRingSize - 1)].load(std::memory_order_acquire); }
+    bool isActive() const { return state.load(std::memory_order_acquire) == kActive; }
+    int32 getIndex() const { return index; }
+    void setPool(AFsBufferPool* newPool) { pool = newPool; }
+
+    std::atomic<double> pitchOffset{0.0};
+    std::atomic<AFsBuffer*> ring[kRingSize] = {};
+    AFsBuffer* view = nullptr;
+    AFsBufferPool* pool;
+    std::atomic<AFileStream*> stream{nullptr};
+    int32 index;
+    std::atomic<int32> readPos{0};
+    std::atomic<int32> fillPos{0};
+    std::atomic<int32> loopOffset{0};
+    std::atomic<int32> loopIndex{0};
+    int32 loopPasses = 0;
+    std::atomic<int32> writeIndex{0};
+    std::atomic<int32> readIndex{0};
+    int32 releaseIndex = 0;
+    std::atomic<int32> state{kIdle};
+    std::atomic<bool> leaveLoop{false};
+    std::atomic<bool> ended{false};
+    bool memoryOnly = false;
+    std::atomic<bool> loopBeyondPreload{false};
+    bool inCrossfade = false;
+    std::atomic<bool> looping{false};
+    bool wrapped = false;
+    bool inMemory = true;
+    // The stream's preload generation the reader started from.
+    int32 generation = 0;
+    // Streaming thread only: the loop whose wrapped chunks are in the ring, -1 for none.
+    int32 loopFilled = -1;
+};
+
+// A reader handle as a voice holds it.
+class AFsStream : public VstPlugObject {
+public:
+    CM_DECLARE_CLASS(AFsStream, VstPlugObject)
+    AFsAccessor* accessor = nullptr;
+    std::atomic<bool> inUse{false};
+};
+
+// The disk-streaming engine of one samples pool: 1024 accessors, one per streaming voice, their
+// buffer pool and one thread that sweeps the active accessors and reads ahead for them. The
+// audio thread never waits on it: accessors and reader handles are claimed with atomic bit and
+// flag exchanges, buffers travel through the accessors' rings.
+//
+// A thread object starts once, so every start makes a new worker thread that runs `run`; the
+// condition signals the end of each sweep to whoever waits for one.
+class AFileStreamer : public VstPlugObject, public FCondition {
+public:
+    CM_DECLARE_CLASS(AFileStreamer, VstPlugObject)
+    static constexpr int32 kAccessorCount = 1024;
+    static constexpr int32 kReaderCount = 1025;
+    static constexpr int32 kSetWords = 32;
+    static constexpr int32 kWholeFile = 1000000000;
+    static constexpr int32 kDefaultBufferBytes = 0x18000;
+
+    AFileStreamer(double sampleRate, void* owner, double preloadSeconds, int32 bufferUnits, bool streamingEnabled);
+    ~AFileStreamer() override;
+
+    // The thread body.
+    int32 run();
+    // Starts the thread (again).
+    void start();
+    // Stops the thread and gives back the buffers of every streaming accessor. Accessors that
+    // open readers still hold stay claimed; their reads return silence until they are closed.
+    void stop();
+    bool isThreadAlive() const { return alive.load(std::memory_order_acquire); }
+
+    void setMode(int32 mode);
+    int32 getMode() const { return mode.load(std::memory_order_relaxed); }
+    void setPreloadTime(double seconds);
+    void setMinPreloadFrames(int32 frames);
+    void setSampleRate(double rate);
+    void setBufferCount(int32 units);
+    void setBufferSize(int32 bytes);
+    void setReadAheadFrames(int32 frames) { readAheadFrames.store(frames, std::memory_order_relaxed); }
+    void waitUntilIdle(int32 milliseconds);
+    bool hasPendingWork();
+    // Releases every accessor (all 1024), with their buffers and stream references; for when all
+    // voices have stopped.
+    void clearActiveSet();
+    AFsAccessor* acquireAccessor(AFileStream* stream);
+    // Gives a claimed accessor free again; its buffers must have gone back already.
+    void releaseAccessor(AFsAccessor* accessor);
+    int32 getPendingRequests() const { return 0; }
+    AFsStream* takeReader();
+    void returnReader(AFsStream* reader);
+
+    // One pass over the active accessors as the thread makes it; for callers that drive the
+    // streaming themselves while the thread is stopped. False (nothing done) while it runs.
+    bool sweepOnce();
+    // Test seam: parks the thread before its next sweep and answers once it is parked (false when
+    // it did not park within the time); false lets it go again.
+    bool holdThread(bool on, int32 timeoutMilliseconds = 10000);
+    // Waits until the thread has finished count more sweeps; false on time-out or no thread.
+    bool waitForSweeps(int32 count, int32 timeoutMilliseconds = 10000);
+
+    double getPreloadSeconds() const { return preloadSeconds; }
+    double getSampleRate() const { return sampleRate; }
+    int32 getPreloadFrames() const { return preloadFrames.load(std::memory_order_relaxed); }
+    int32 getMinPreloadFrames() const { return minPreloadFrames; }
+    int32 getBufferUnits() const { return bufferUnits; }
+    int32 getBufferBytes() const { return bufferBytes.load(std::memory_order_relaxed); }
+    int32 getReadAheadFrames() const { return readAheadFrames.load(std::memory_order_relaxed); }
+    bool isStreamingEnabled() const { return streamingEnabled; }
+    int32 getActiveCount() const { return activeCount.load(std::memory_order_relaxed); }
+    bool isAccessorClaimed(int32 i) const;
+    AFsAccessor* getAccessor(int32 i) const { return i >= 0 && i < kAccessorCount ? accessors[i] : nullptr; }
+    AFsBufferPool* getPool() const { return pool; }
+    int32 getFreeBufferCount() const { return pool ? pool->getFreeCount() : 0; }
+    int32 getStartBufferCount() const { return pool ? pool->getStartBufferCount() : 0; }
+    int32 getStartBufferBytes() const { return pool ? pool->getStartBufferBytes() : 0; }
+    int64 getBufferMemory() const;
+    bool takeNotEnoughBuffers() { return pool && pool->takeRanDry(); }
+    bool takeDiskActivity() { return diskActivity.exchange(false, std::memory_order_relaxed); }
+    bool takeDropout() { return dropout.exchange(false, std::memory_order_relaxed); }
+
+    // What the streams report while they read.
+    void markDiskActivity() { diskActivity.store(true, std::memory_order_relaxed); }
+    void markDropout() { dropout.store(true, std::memory_order_relaxed); }
+    void countDiskRead(int32 delta) { diskReads.fetch_add(delta, std::memory_order_acq_rel); }
+
+    // The converter every stream reads through; shared by all streamers.
+    static IntFloatConverter* getConverter();
+    // The preload budget in bytes; 0 means none.
+    static void setPreloadBudget(uint64 bytes);
+    static uint64 getPreloadBudget();
+    // Takes need bytes from the budget; false when refused.
+    static bool chargePreloadBudget(uint64 need);
+
+private:
+    class Worker;
+    void applyModeTimings();
+    // One sweep; true when it served a streaming accessor.
+    bool sweep(bool fromThread);
+    void parkWhileHeld();
+    void releaseAll(bool claimedToo);
+
+    double preloadSeconds;
+    double sampleRate;
+    int32 minPreloadFrames = 32768;
+    AFsAccessor* accessors[kAccessorCount] = {};
+    std::atomic<uint32> activeSet[kSetWords] = {};
+    AFsBufferPool* pool = nullptr;
+    AFsStream* readers[kReaderCount] = {};
+    std::atomic<int32> readerHint{0};
+    void* owner;
+    std::atomic<int32> searchIndex{0};
+    std::atomic<int32> preloadFrames{32768};
+    std::atomic<int32> activeCount{0};
+    int32 bufferUnits;
+    std::atomic<int32> diskReads{0};
+    std::atomic<int32> mode{3};
+    int32 idlePause = 1;
+    int32 busyPause = 1;
+    int32 requestPause = 0;
+    int32 requestsPerPause = 0;
+    std::atomic<int32> bufferBytes{kDefaultBufferBytes};
+    std::atomic<int32> readAheadFrames{kDefaultBufferBytes};
+    std::atomic<bool> diskActivity{false};
+    std::atomic<bool> dropout{false};
+    bool streamingEnabled;
+    std::atomic<bool> restart{true};
+    std::atomic<bool> running{false};
+    std::atomic<bool> alive{false};
+    // Set by stop: the thread ends whatever restart and running say.
+    std::atomic<bool> quit{false};
+    std::atomic<bool> rebalanceWanted{false};
+    std::atomic<bool> pendingWork{false};
+    std::atomic<int32> sweeps{0};
+    std::atomic<bool> held{false};
+    std::atomic<bool> parked{false};
+    FCondition parkSignal;
+    FCondition releaseGate;
+    std::unique_ptr<Worker> worker;
+};

@@ -1,0 +1,197 @@
+#include "sampler/files/AFileStreamer.h"
+
+#include "framework/files/tests/TempFolder.h"
+#include "framework/foundation/tests/FThreadTestSupport.h"
+#include "sampler/files/AFileStream.h"
+#include "sampler/files/tests/StreamTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace streamtest;
+
+namespace {
+
+// Counts the pool's buffers with a small buffer size, so that large counts stay cheap.
+constexpr int32 kSmallBuffer = 256;
+
+TEST(AFileStreamerTest, PreloadFramesFollowTimeAndRate) {
+    AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
+    EXPECT_EQ(streamer.getPreloadFrames(), 70560);
+    streamer.setPreloadTime(0.5);
+    EXPECT_EQ(streamer.getPreloadFrames(), 32768);
+    streamer.setSampleRate(96000.0);
+    EXPECT_EQ(streamer.getPreloadFrames(), 48000);
+    EXPECT_EQ(streamer.getPreloadSeconds(), 0.5);
+    streamer.setSampleRate(0.0);
+    EXPECT_EQ(streamer.getSampleRate(), 96000.0);
+    streamer.setMinPreloadFrames(1000);
+    EXPECT_EQ(streamer.getPreloadFrames(), 1000);
+    streamer.stop();
+}
+
+TEST(AFileStreamerTest, BufferCountsFollowTheUnits) {
+    AFileStreamer streamer(44100.0, nullptr, 1.6, 160, true);
+    EXPECT_EQ(streamer.getPool()->getBufferCount(), 480);
+    EXPECT_EQ(streamer.getBufferMemory(), 480 * 98304);
+    streamer.setBufferSize(kSmallBuffer);
+    EXPECT_EQ(streamer.getPool()->getBufferCount(), 480);
+    EXPECT_EQ(streamer.getBufferMemory(), 480 * kSmallBuffer);
+    streamer.setBufferCount(600);
+    EXPECT_EQ(streamer.getPool()->getUnits(), 512);
+    EXPECT_EQ(streamer.getPool()->getBufferCount(), 1536);
+    streamer.setBufferCount(3);
+    EXPECT_EQ(streamer.getPool()->getBufferCount(), 48);
+    EXPECT_EQ(streamer.getFreeBufferCount(), 48);
+    EXPECT_TRUE(streamer.isThreadAlive() || streamer.waitForSweeps(1));
+    streamer.stop();
+}
+
+TEST(AFileStreamerTest, SixtySecondsOfPreloadFreeTheDiskBuffers) {
+    AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
+    streamer.setBufferSize(kSmallBuffer);
+    EXPECT_EQ(streamer.getFreeBufferCount(), 48);
+    streamer.setPreloadTime(60.0);
+    EXPECT_EQ(streamer.getPreloadFrames(), AFileStreamer::kWholeFile);
+    // The running thread owns the pool: the next sweep rebalances it.
+    ASSERT_TRUE(streamer.waitForSweeps(2));
+    EXPECT_EQ(streamer.getFreeBufferCount(), 0);
+    EXPECT_EQ(streamer.getPool()->getBufferCount(), 0);
+    streamer.setPreloadTime(1.0);
+    ASSERT_TRUE(streamer.waitForSweeps(2));
+    EXPECT_EQ(streamer.getFreeBufferCount(), 48);
+    streamer.stop();
+}
+
+TEST(AFileStreamerTest, AccessorsRunOutAfter1024) {
+    AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
+    streamer.stop();
+    std::vector<AFsAccessor*> taken;
+    for (int32 i = 0; i < AFileStreamer::kAccessorCount; ++i) {
+        AFsAccessor* accessor = streamer.acquireAccessor(nullptr);
+        ASSERT_NE(accessor, nullptr) << i;
+        taken.push_back(accessor);
+    }
+    EXPECT_EQ(streamer.getActiveCount(), 1024);
+    EXPECT_EQ(streamer.acquireAccessor(nullptr), nullptr);
+    streamer.releaseAccessor(taken[700]);
+    EXPECT_EQ(streamer.acquireAccessor(nullptr), taken[700]);
+    streamer.clearActiveSet();
+    EXPECT_EQ(streamer.getActiveCount(), 0);
+    for (int32 i = 0; i < AFileStreamer::kAccessorCount; ++i)
+        EXPECT_FALSE(streamer.isAccessorClaimed(i)) << i;
+}
+
+TEST(AFileStreamerTest, ReaderHandlesRunOutAfter1025) {
+    AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
+    streamer.stop();
+    std::vector<AFsStream*> readers;
+    for (int32 i = 0; i < AFileStreamer::kReaderCount; ++i) {
+        readers.push_back(streamer.takeReader());
+        ASSERT_NE(readers.back(), nullptr);
+    }
+    EXPECT_EQ(streamer.takeReader(), nullptr);
+    streamer.returnReader(readers[5]);
+    EXPECT_EQ(streamer.takeReader(), readers[5]);
+    for (AFsStream* reader : readers)
+        streamer.returnReader(reader);
+}
+
+TEST(AFileStreamerTest, ModeChangeRestartsTheSweep) {
+    TestWatchdog watchdog;
+    AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
+    ASSERT_TRUE(streamer.waitForSweeps(1));
+    streamer.setMode(1);
+    EXPECT_EQ(streamer.getMode(), 1);
+    ASSERT_TRUE(streamer.waitForSweeps(2));
+    streamer.setMode(3);
+    ASSERT_TRUE(streamer.waitForSweeps(2));
+    streamer.stop();
+    EXPECT_FALSE(streamer.isThreadAlive());
+    streamer.start();
+    ASSERT_TRUE(streamer.waitForSweeps(1));
+    streamer.stop();
+}
+
+class AFileStreamerPreloadTest : public TempFolder {
+protected:
+    void SetUp() override {
+        TempFolder::SetUp();
+        AFileStreamer::setPreloadBudget(0);
+        streamer = new AFileStreamer(44100.0, nullptr, 1.6, 16, true);
+        streamer->stop();
+        file = writeRamp(root, {8, true, 1}, 1000);
+    }
+    void TearDown() override {
+        for (AFileStream* stream : streams)
+            stream->release();
+        streamer->release();
+        AFileStreamer::setPreloadBudget(0);
+        TempFolder::TearDown();
+    }
+    AFileStream* openStream() {
+        VstPath path(file.c_str());
+        streams.push_back(new AFileStream(streamer, &path));
+        return streams.back();
+    }
+
+    AFileStreamer* streamer = nullptr;
+    std::string file;
+    std::vector<AFileStream*> streams;
+};
+
+TEST_F(AFileStreamerPreloadTest, EqualRequestsShareOnePreload) {
+    AFileStream* a = openStream();
+    AFileStream* b = openStream();
+    AFsBufferPool* pool = streamer->getPool();
+    AFsStartBuffer* first = pool->getStartBuffer(a, 500, 10);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->frames, 501);
+    EXPECT_EQ(first->end, 510);
+    EXPECT_EQ(int32(first->data[0]), (rampValue(10, 0, 8) + 128) & 0xFF);
+    AFsStartBuffer* second = pool->getStartBuffer(b, 500, 10);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first->getRefCount(), 2);
+    EXPECT_EQ(streamer->getStartBufferCount(), 1);
+    AFsStartBuffer* other = pool->getStartBuffer(b, 500, 11);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(streamer->getStartBufferCount(), 2);
+    pool->releaseStartBuffer(first);
+    EXPECT_EQ(streamer->getStartBufferCount(), 2);
+    pool->releaseStartBuffer(second);
+    pool->releaseStartBuffer(other);
+    EXPECT_EQ(streamer->getStartBufferCount(), 0);
+    EXPECT_EQ(streamer->getStartBufferBytes(), 0);
+}
+
+// An 8-bit mono file: a preload of n frames needs n + 1 bytes.
+TEST_F(AFileStreamerPreloadTest, BudgetAtItsLimitAndOnePast) {
+    AFileStream* stream = openStream();
+    AFsBufferPool* pool = streamer->getPool();
+    AFileStreamer::setPreloadBudget(1000000);
+    EXPECT_EQ(pool->getStartBuffer(stream, 1000000, 0), nullptr);
+    // The overrun lifts the limit.
+    EXPECT_EQ(AFileStreamer::getPreloadBudget(), 0u);
+    AFsStartBuffer* unlimited = pool->getStartBuffer(stream, 1000000, 0);
+    EXPECT_NE(unlimited, nullptr);
+    pool->releaseStartBuffer(unlimited);
+
+    AFileStreamer::setPreloadBudget(1000001);
+    AFsStartBuffer* exact = pool->getStartBuffer(stream, 1000000, 0);
+    EXPECT_NE(exact, nullptr);
+    EXPECT_EQ(AFileStreamer::getPreloadBudget(), 0u);
+    pool->releaseStartBuffer(exact);
+
+    AFileStreamer::setPreloadBudget(2000000);
+    AFsStartBuffer* part = pool->getStartBuffer(stream, 999, 0);
+    EXPECT_NE(part, nullptr);
+    EXPECT_EQ(AFileStreamer::getPreloadBudget(), 2000000u - 1000u);
+    pool->releaseStartBuffer(part);
+    // Not credited back.
+    EXPECT_EQ(AFileStreamer::getPreloadBudget(), 2000000u - 1000u);
+    AFileStreamer::setPreloadBudget(999999);
+    EXPECT_EQ(pool->getStartBuffer(stream, 10, 0), nullptr);
+}
+
+} // namespace
