@@ -190,6 +190,8 @@ public:
 
     AFileStreamer(double sampleRate, void* owner, double preloadSeconds, int32 bufferUnits, bool streamingEnabled);
     ~AFileStreamer() override;
+    // The object the streamer serves (the samples pool's owner), as it was given.
+    void* getOwner() const { return owner; }
 
     // The thread body.
     int32 run();
