@@ -2,6 +2,7 @@
 
 #include "sampler/dsp/CountedMemory.h"
 #include "sampler/files/AIFFFileHandler.h"
+#include "sampler/files/PeakCacheFile.h"
 #include "sampler/files/VstFileStream.h"
 #include "sampler/files/WaveFileHandler.h"
 
@@ -251,6 +252,10 @@ int64 AudioFile::readChannelFloat(int64 frames, float* out, int32 channel) {
     if (total == 0) return result;
     if (total < frames) std::memset(out + total, 0, size_t(frames - total) * sizeof(float));
     return total;
+}
+
+bool AudioFile::buildPeaks(uint8* positive, uint8* negative, int64 points, int16 channel) {
+    return PeakCacheFile::build(*this, positive, negative, points, channel);
 }
 
 bool AudioFile::tryFormat(bool wave) {

@@ -85,6 +85,9 @@ public:
     virtual AudioFileHandler* getHandler() { return handler; }
     virtual void setHandler(AudioFileHandler* newHandler);
     virtual AudioFileInstrument& getInstrument() { return instrument; }
+    // The peak overview of points points per channel, of one channel or (-1) of every channel in
+    // blocks of points; kept in a peak cache file beside the sample (see PeakCacheFile).
+    virtual bool buildPeaks(uint8* positive, uint8* negative, int64 points, int16 channel);
     virtual bool identify();
 
     // What the format handlers fill in, and the owner of a new float file sets.

@@ -23,15 +23,37 @@ thread_local bool countAllocations = false;
 thread_local int allocationCount = 0;
 } // namespace
 
-void* operator new(size_t size) {
+// Every form is replaced, so no block from a sanitizer's allocator meets this free or back.
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
     if (countAllocations) allocationCount++;
-    if (void* block = std::malloc(size ? size : 1)) return block;
+    return std::malloc(size ? size : 1);
+}
+void* operator new(size_t size) {
+    if (void* block = ::operator new(size, std::nothrow)) return block;
     throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return ::operator new(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return ::operator new(size, std::nothrow);
 }
 void operator delete(void* block) noexcept {
     std::free(block);
 }
 void operator delete(void* block, size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
     std::free(block);
 }
 
