@@ -180,7 +180,8 @@ TEST(VstPathTest, NameAndFolderEdits) {
     VstPath self("/a/b");
     EXPECT_TRUE(self.setName(self.getPath() + 1));
     EXPECT_EQ(textOf(self), "/a/a/b");
-    self = self;
+    const VstPath& alias = self;
+    self = alias;
     EXPECT_EQ(textOf(self), "/a/a/b");
 }
 
