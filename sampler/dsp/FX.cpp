@@ -136,6 +136,12 @@ void FX::copyText(char* text, const char* source) {
     text[n] = 0;
 }
 
+void FX::formatSigned(char* text, double value, int32 decimals, const char* suffix) {
+    char withSign[kTextSize + 1] = "+";
+    formatNumber(withSign + 1, value, decimals, suffix);
+    copyText(text, std::signbit(value) ? withSign + 1 : withSign);
+}
+
 void FX::formatNumber(char* text, double value, int32 decimals, const char* suffix) {
     // Room for the longest fixed form of a double; to_chars is locale-independent.
     char number[400];

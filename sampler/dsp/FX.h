@@ -70,6 +70,8 @@ protected:
     // value with the given number of decimals, then suffix, as "%.<decimals>f<suffix>" gives it
     // in the C locale.
     static void formatNumber(char* text, double value, int32 decimals, const char* suffix);
+    // "%+.<decimals>f<suffix>": formatNumber's text with a plus sign unless the value is negative.
+    static void formatSigned(char* text, double value, int32 decimals, const char* suffix);
     // Gives buffer the new length, reallocating only when it changed, and clears it. A length of
     // 0 or a failed allocation leaves the buffer null with length 0 and answers false.
     static bool prepareBuffer(float*& buffer, int32& length, int32 newLength);

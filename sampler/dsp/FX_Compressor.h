@@ -23,8 +23,6 @@ public:
 
 private:
     void applyParameter(int32 index);
-    // "%+.<decimals>f<suffix>": formatNumber's text with a plus sign unless the value is negative.
-    static void formatSigned(char* text, float value, int32 decimals, const char* suffix);
 
     // Written by setParameter on any thread, read once per block.
     std::atomic<float> outGain{0.0f};

@@ -104,12 +104,6 @@ void FX_Distort::getParameterDisplay(int32 index, char* text) {
     }
 }
 
-void FX_Distort::formatSigned(char* text, float value, int32 decimals, const char* suffix) {
-    char withSign[kTextSize + 1] = "+";
-    formatNumber(withSign + 1, value, decimals, suffix);
-    copyText(text, std::signbit(value) ? withSign + 1 : withSign);
-}
-
 void FX_Distort::process(float* channels[2], int32 frames, double) {
     if (!active || !channels || !channels[0] || !channels[1]) return;
     const float m = mix.load(kRelaxed);

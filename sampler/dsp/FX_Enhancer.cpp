@@ -109,12 +109,6 @@ void FX_Enhancer::getParameterDisplay(int32 index, char* text) {
     }
 }
 
-void FX_Enhancer::formatSigned(char* text, float value, int32 decimals, const char* suffix) {
-    char withSign[kTextSize + 1] = "+";
-    formatNumber(withSign + 1, value, decimals, suffix);
-    copyText(text, std::signbit(value) ? withSign + 1 : withSign);
-}
-
 void FX_Enhancer::process(float* channels[2], int32 frames, double) {
     if (disabled || !channels || !channels[0] || !channels[1]) return;
     const float gainHigh = hiGain.load(kRelaxed);

@@ -27,8 +27,6 @@ public:
 
 private:
     void applyParameter(int32 index);
-    // "%+.<decimals>f<suffix>": formatNumber's text with a plus sign unless the value is negative.
-    static void formatSigned(char* text, float value, int32 decimals, const char* suffix);
 
     struct Channel {
         float band = 0.0f;

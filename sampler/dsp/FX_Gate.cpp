@@ -108,12 +108,6 @@ void FX_Gate::getParameterDisplay(int32 index, char* text) {
     }
 }
 
-void FX_Gate::formatSigned(char* text, float value, int32 decimals, const char* suffix) {
-    char withSign[kTextSize + 1] = "+";
-    formatNumber(withSign + 1, value, decimals, suffix);
-    copyText(text, std::signbit(value) ? withSign + 1 : withSign);
-}
-
 void FX_Gate::process(float* channels[2], int32 frames, double) {
     if (!active || !channels || !channels[0] || !channels[1]) return;
     float* left = channels[0];
