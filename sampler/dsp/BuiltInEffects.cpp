@@ -1,9 +1,29 @@
 #include "sampler/dsp/BuiltInEffects.h"
 
 #include "sampler/dsp/FX.h"
+#include "sampler/dsp/FX_AmpSim.h"
+#include "sampler/dsp/FX_Chorus.h"
+#include "sampler/dsp/FX_Compressor.h"
+#include "sampler/dsp/FX_Degrade.h"
+#include "sampler/dsp/FX_Delay.h"
+#include "sampler/dsp/FX_Distort.h"
 #include "sampler/dsp/FX_EarlyRef.h"
+#include "sampler/dsp/FX_Enhancer.h"
+#include "sampler/dsp/FX_Ensemble.h"
+#include "sampler/dsp/FX_Flanger.h"
+#include "sampler/dsp/FX_Gate.h"
 #include "sampler/dsp/FX_HallRev.h"
+#include "sampler/dsp/FX_Limiter.h"
+#include "sampler/dsp/FX_LongDel.h"
+#include "sampler/dsp/FX_MultiBand.h"
 #include "sampler/dsp/FX_NonLinRev.h"
+#include "sampler/dsp/FX_Overdrive.h"
+#include "sampler/dsp/FX_Phaser.h"
+#include "sampler/dsp/FX_Rotary.h"
+#include "sampler/dsp/FX_Stereo.h"
+#include "sampler/dsp/FX_PanTrem.h"
+#include "sampler/dsp/FX_StereoDel.h"
+#include "sampler/dsp/FX_TapeDel.h"
 
 #include <cstring>
 #include <new>
@@ -27,30 +47,30 @@ constexpr Entry kEffects[] = {
     {1, "Hall Reverb", 0, &make<FX_HallRev>},
     {5, "Non-Linear Reverb", 0, &make<FX_NonLinRev>},
     {6, "Early Reflections", 0, &make<FX_EarlyRef>},
-    {10, "Delay", 1, nullptr},
-    {11, "Stereo Delay", 1, nullptr},
-    {12, "Long Delay", 1, nullptr},
-    {13, "Tape Delay", 1, nullptr},
-    {20, "Chorus", 3, nullptr},
-    {23, "Ensemble", 3, nullptr},
-    {30, "Flanger", 3, nullptr},
-    {40, "Phaser", 3, nullptr},
-    {50, "Pan / Tremolo", 3, nullptr},
-    {51, "Stereo Width", 3, nullptr},
-    {55, "Rotary Speaker", 1, nullptr},
+    {10, "Delay", 1, &make<FX_Delay>},
+    {11, "Stereo Delay", 1, &make<FX_StereoDel>},
+    {12, "Long Delay", 1, &make<FX_LongDel>},
+    {13, "Tape Delay", 1, &make<FX_TapeDel>},
+    {20, "Chorus", 3, &make<FX_Chorus>},
+    {23, "Ensemble", 3, &make<FX_Ensemble>},
+    {30, "Flanger", 3, &make<FX_Flanger>},
+    {40, "Phaser", 3, &make<FX_Phaser>},
+    {50, "Pan / Tremolo", 3, &make<FX_PanTrem>},
+    {51, "Stereo Width", 3, &make<FX_Stereo>},
+    {55, "Rotary Speaker", 1, &make<FX_Rotary>},
     {71, "Wah Pedal", 2, nullptr},
     {72, "TalkBox", 2, nullptr},
     {80, "Shelf EQ", 2, nullptr},
     {81, "Parametric EQ", 2, nullptr},
-    {85, "Enhancer", 5, nullptr},
-    {90, "Limiter", 5, nullptr},
-    {91, "Compressor", 5, nullptr},
-    {92, "Multiband", 5, nullptr},
-    {95, "Gate", 5, nullptr},
-    {100, "Distortion", 4, nullptr},
-    {101, "Overdrive", 4, nullptr},
-    {102, "Bit Reduction", 4, nullptr},
-    {103, "Amp Simulator", 4, nullptr},
+    {85, "Enhancer", 5, &make<FX_Enhancer>},
+    {90, "Limiter", 5, &make<FX_Limiter>},
+    {91, "Compressor", 5, &make<FX_Compressor>},
+    {92, "Multiband", 5, &make<FX_MultiBand>},
+    {95, "Gate", 5, &make<FX_Gate>},
+    {100, "Distortion", 4, &make<FX_Distort>},
+    {101, "Overdrive", 4, &make<FX_Overdrive>},
+    {102, "Bit Reduction", 4, &make<FX_Degrade>},
+    {103, "Amp Simulator", 4, &make<FX_AmpSim>},
     {110, "Modulate L/R", 4, nullptr},
 };
 

@@ -189,17 +189,6 @@ void FX_Rotary::getParameterDisplay(int32 index, char* text) {
     }
 }
 
-void FX_Rotary::formatSigned(char* text, double value, int32 decimals, const char* suffix) {
-    char number[kTextSize + 1];
-    formatNumber(number + 1, value, decimals, suffix);
-    if (number[1] == '-') {
-        copyText(text, number + 1);
-        return;
-    }
-    number[0] = '+';
-    copyText(text, number);
-}
-
 void FX_Rotary::process(float* channels[2], int32 frames, double) {
     if (!buffer || !channels || !channels[0] || !channels[1]) return;
     float* left = channels[0];

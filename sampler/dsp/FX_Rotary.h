@@ -54,8 +54,6 @@ private:
     void updateTargets();
     // Zeroes the rotors, filters and allpass chains and computes the constants of the rate.
     void resetState();
-    // "%+.<decimals>f<suffix>": formatNumber with a plus sign in front of what is not negative.
-    static void formatSigned(char* text, double value, int32 decimals, const char* suffix);
 
     float* buffer = nullptr;
     int32 length = 0;

@@ -31,8 +31,6 @@ public:
 
 private:
     void applyParameter(int32 index);
-    // "%+.<decimals>f<suffix>": formatNumber with a plus sign in front of what is not negative.
-    static void formatSigned(char* text, double value, int32 decimals, const char* suffix);
 
     float* buffer = nullptr;
     int32 length = 0;
