@@ -1,6 +1,11 @@
 #include "sampler/dsp/BuiltInEffects.h"
 
 #include "sampler/dsp/FX.h"
+#include "sampler/dsp/FX_Mod_L_R.h"
+#include "sampler/dsp/FX_ParaEQ.h"
+#include "sampler/dsp/FX_ShelfEQ.h"
+#include "sampler/dsp/FX_TalkBox.h"
+#include "sampler/dsp/FX_Wah.h"
 #include "sampler/dsp/FX_AmpSim.h"
 #include "sampler/dsp/FX_Chorus.h"
 #include "sampler/dsp/FX_Compressor.h"
@@ -58,10 +63,10 @@ constexpr Entry kEffects[] = {
     {50, "Pan / Tremolo", 3, &make<FX_PanTrem>},
     {51, "Stereo Width", 3, &make<FX_Stereo>},
     {55, "Rotary Speaker", 1, &make<FX_Rotary>},
-    {71, "Wah Pedal", 2, nullptr},
-    {72, "TalkBox", 2, nullptr},
-    {80, "Shelf EQ", 2, nullptr},
-    {81, "Parametric EQ", 2, nullptr},
+    {71, "Wah Pedal", 2, &make<FX_Wah>},
+    {72, "TalkBox", 2, &make<FX_TalkBox>},
+    {80, "Shelf EQ", 2, &make<FX_ShelfEQ>},
+    {81, "Parametric EQ", 2, &make<FX_ParaEQ>},
     {85, "Enhancer", 5, &make<FX_Enhancer>},
     {90, "Limiter", 5, &make<FX_Limiter>},
     {91, "Compressor", 5, &make<FX_Compressor>},
@@ -71,7 +76,7 @@ constexpr Entry kEffects[] = {
     {101, "Overdrive", 4, &make<FX_Overdrive>},
     {102, "Bit Reduction", 4, &make<FX_Degrade>},
     {103, "Amp Simulator", 4, &make<FX_AmpSim>},
-    {110, "Modulate L/R", 4, nullptr},
+    {110, "Modulate L/R", 4, &make<FX_Mod_L_R>},
 };
 
 const Entry* findEntry(int32 index) {

@@ -1,6 +1,11 @@
 #include "sampler/dsp/BuiltInEffects.h"
 
 #include "sampler/dsp/FX.h"
+#include "sampler/dsp/FX_Mod_L_R.h"
+#include "sampler/dsp/FX_ParaEQ.h"
+#include "sampler/dsp/FX_ShelfEQ.h"
+#include "sampler/dsp/FX_TalkBox.h"
+#include "sampler/dsp/FX_Wah.h"
 #include "sampler/dsp/FX_AmpSim.h"
 #include "sampler/dsp/FX_Chorus.h"
 #include "sampler/dsp/FX_Compressor.h"
@@ -44,6 +49,11 @@ struct Built {
 // The effects built so far, by factory index.
 const std::map<int32, Built>& builtEffects() {
     static const std::map<int32, Built> effects = {
+        {71, {"Wah Pedal", 2, &typeid(FX_Wah)}},
+        {72, {"TalkBox", 2, &typeid(FX_TalkBox)}},
+        {80, {"Shelf EQ", 2, &typeid(FX_ShelfEQ)}},
+        {81, {"Parametric EQ", 2, &typeid(FX_ParaEQ)}},
+        {110, {"Modulate L/R", 4, &typeid(FX_Mod_L_R)}},
         {1, {"Hall Reverb", 0, &typeid(FX_HallRev)}},
         {5, {"Non-Linear Reverb", 0, &typeid(FX_NonLinRev)}},
         {6, {"Early Reflections", 0, &typeid(FX_EarlyRef)}},
