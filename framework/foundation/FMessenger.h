@@ -56,12 +56,13 @@ public:
     // It owns queues and locks.
     CmObject* clone() const override { return nullptr; }
 
-    // Answers IMessenger; it lives as long as the module, so it counts no references.
+    // Answers IMessenger. The process-wide messenger lives as long as the module and counts no
+    // references; any other one (made by class name, say) is counted like every object.
     int32 queryInterface(const TUID iid, void** obj) override;
-    uint32 addRef() override { return 1; }
-    uint32 release() override { return 1; }
-    uint32 incRef() override { return 1; }
-    uint32 decRef() override { return 1; }
+    uint32 addRef() override { return this == &processWide ? 1 : CmObject::addRef(); }
+    uint32 release() override { return this == &processWide ? 1 : CmObject::release(); }
+    uint32 incRef() override { return this == &processWide ? 1 : CmObject::incRef(); }
+    uint32 decRef() override { return this == &processWide ? 1 : CmObject::decRef(); }
 
     // Queues the message for the receiver, taking over one reference. With coalesce, a message
     // of the same name already waiting in the incoming queue for this receiver makes the new

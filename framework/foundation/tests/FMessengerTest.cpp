@@ -346,8 +346,10 @@ TEST_F(FMessengerTest, InterfaceSide) {
     void* side = nullptr;
     ASSERT_EQ(messenger.queryInterface(IMessenger::iid.getData(), &side), kResultOk);
     auto* asInterface = static_cast<IMessenger*>(side);
-    EXPECT_EQ(asInterface->addRef(), 1u);
-    EXPECT_EQ(asInterface->release(), 1u);
+    // A messenger of its own counts references (the query added one); only the process-wide
+    // one does not.
+    EXPECT_EQ(asInterface->addRef(), 3u);
+    EXPECT_EQ(asInterface->release(), 2u);
     EXPECT_EQ(messenger.release(), 1u);
 
     IMessage* posted = message("posted", 1);
@@ -391,10 +393,8 @@ TEST_F(FMessengerTest, ClassRecords) {
         ASSERT_NE(made, nullptr) << name;
         EXPECT_TRUE(made->isKindOf(name));
         EXPECT_EQ(made->clone(), nullptr) << name;
-        if (made->isKindOf("FMessenger"))
-            delete static_cast<FMessenger*>(made);
-        else
-            made->release();
+        // A messenger made by name is counted, so its release frees it (LeakSanitizer sees it).
+        made->release();
     }
     EXPECT_EQ(FClassRegistry::findClass("FPostedMessage"), nullptr);
     ASSERT_NE(FMessenger::instance, nullptr);
