@@ -88,11 +88,6 @@ FFileArchive::~FFileArchive() {
     releaseObject(cacheFolder);
 }
 
-bool FFileArchive::isPlainName(const char* name) {
-    if (!name || !name[0] || std::strchr(name, '/')) return false;
-    return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
-}
-
 // --- archive file and tree ---
 
 void FFileArchive::closeArchive() {
@@ -175,7 +170,7 @@ FFileArchiveNode* FFileArchive::makeNode(const FPath* path) {
     fileName.trim();
     // Nothing is made for a path that could not name its entry.
     if (hasStepName(folders)) return nullptr;
-    if (path->isFile() && !isPlainName(fileName.str())) return nullptr;
+    if (path->isFile() && !FPath::isPlainName(fileName.str())) return nullptr;
 
     if (!root) root = createNode(true);
     if (!root) return nullptr;
@@ -411,7 +406,7 @@ bool FFileArchive::exists(FPath* path) {
 
 bool FFileArchive::rename(FPath* path, const char* newName) {
     FFileArchiveNode* node = findNode(path);
-    if (!node || node->hasFlag(FFileArchiveNode::removed) || !isPlainName(newName)) return false;
+    if (!node || node->hasFlag(FFileArchiveNode::removed) || !FPath::isPlainName(newName)) return false;
     if (node == root) return false;
     // A copy in the cache folder is found by the entry's path: it takes the new name too, or the
     // entry would lose its bytes. Attached files belong to others and keep their names.
@@ -530,7 +525,7 @@ bool FFileArchive::extractFile(FPath* entry, FNPath* targetFolder, UProgressHook
     if (!entry || !targetFolder || !targetFolder->isKindOf("FNPath") || !entry->isFile()) return false;
     // The name comes from the archive: it must name a file inside the target, nothing else.
     const FString& name = entry->getName();
-    if (!isPlainName(name.str())) return false;
+    if (!FPath::isPlainName(name.str())) return false;
     auto* destination = new FNPath(name.str(), targetFolder, FPath::kFile);
     FNPath inside(*targetFolder);
     inside.setKind(FPath::kFolder);
@@ -557,7 +552,7 @@ bool FFileArchive::extractFolder(FPath* folder, FNPath* targetFolder, UProgressH
     FNPath* destination = targetFolder;
     const FString& name = folder->getName();
     if (!name.isEmpty()) {
-        if (!isPlainName(name.str())) return false;
+        if (!FPath::isPlainName(name.str())) return false;
         destination = new FNPath(name.str(), targetFolder, FPath::kFolder);
         if (!native()->createFolder(destination)) {
             destination->release();
@@ -598,7 +593,7 @@ bool FFileArchive::extractChildren(FFileArchiveNode* folder, FNPath* destination
         // Removed entries no longer exist: there is nothing to write for them.
         if (child->hasFlag(FFileArchiveNode::removed)) continue;
         FString name = nameOf(child);
-        if (!isPlainName(name.str())) return false;
+        if (!FPath::isPlainName(name.str())) return false;
         if (child->isFolder()) {
             auto* subFolder = new FNPath(name.str(), destination, FPath::kFolder);
             bool ok = native()->createFolder(subFolder) && extractChildren(child, subFolder, progress, cancelFlag);

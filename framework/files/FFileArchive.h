@@ -129,9 +129,6 @@ public:
     FStream* getArchiveStream() const { return archiveStream; }
     FFileArchiveNode* getRoot() const { return root; }
 
-    // Whether a text can name an entry on disk: not empty, not "." or "..", no '/'.
-    static bool isPlainName(const char* name);
-
     int32 archiveFlags = 0;
 
 protected:

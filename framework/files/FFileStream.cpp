@@ -290,6 +290,10 @@ void FFileStream::describeError(int32 code, FTypes::String& out) {
         provider(code, out);
         return;
     }
+    describeBuiltInError(code, out);
+}
+
+void FFileStream::describeBuiltInError(int32 code, FTypes::String& out) {
     if (const char* text = builtInText(code)) {
         out.assign(text);
         return;

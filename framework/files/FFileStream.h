@@ -93,6 +93,8 @@ public:
     // The text for a result code or system error number; the native file system installs its
     // translated words, until then the built-in English ones answer.
     static void describeError(int32 code, FTypes::String& out);
+    // The built-in English text, whatever provider is installed.
+    static void describeBuiltInError(int32 code, FTypes::String& out);
     static void setErrorTextProvider(ErrorTextProvider provider);
 
 private:

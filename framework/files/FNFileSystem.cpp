@@ -86,57 +86,6 @@ FNPath childPath(const FNPath& folder, const std::string& nativeName, int16 kind
     return FNPath(name.str(), &folder, kind);
 }
 
-const char* errorText(int32 code) {
-    if (code < 0) {
-        switch (code) {
-        case -39:
-            return "No error occurred.";
-        case -61:
-        case -54:
-        case -46:
-        case -45:
-            return "This operation is not allowed.";
-        case -43:
-        case -35:
-            return "The file/folder could not be found at this location.";
-        case -38:
-        case -36:
-            return "A reading/writing error occurred. This disk is not working normaly.";
-        case -34:
-        case -33:
-            return "This disk is full.";
-        case -44:
-            return "This disk is read only.";
-        default:
-            return nullptr;
-        }
-    }
-    if (code > 63) return nullptr;
-    switch (code) {
-    case 0:
-        return "No error occurred.";
-    case EPERM:
-    case EACCES:
-        return "This operation is not allowed.";
-    case ENOENT:
-        return "The file/folder could not be found at this location.";
-    case EIO:
-        return "A reading/writing error occurred. This disk is not working normaly.";
-    case ENOSPC:
-        return "This disk is full.";
-    case EROFS:
-        return "This disk is read only.";
-    case ENAMETOOLONG:
-        return "This name is too long.";
-    default:
-        return nullptr;
-    }
-}
-
-bool isPlainName(const char* name) {
-    return name && name[0] && !std::strchr(name, '/') && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
-}
-
 } // namespace
 
 // The answers native paths get from the disk, with mounted archives taken into account.
@@ -434,7 +383,7 @@ bool FNFileSystem::folderExists(FPath* path) {
 
 bool FNFileSystem::rename(FPath* path, const char* newName) {
     FString from;
-    if (!isPlainName(newName) || !diskText(path, from)) return false;
+    if (!FPath::isPlainName(newName) || !diskText(path, from)) return false;
     FPath* old = clonePath(path);
     FString previous(path->getName());
     path->setName(newName);
@@ -844,12 +793,7 @@ void FNFileSystem::postChange(int32 code, FPath* path, FPath* oldPath) {
 }
 
 void FNFileSystem::getErrorText(int32 code, FTypes::String& out) {
-    if (const char* text = errorText(code)) {
-        out.assign(text);
-        return;
-    }
-    out.assign("An unexpected error occurred. The system's description is: ");
-    out.append(std::strerror(code));
+    FFileStream::describeBuiltInError(code, out);
 }
 
 int32 FNFileSystem::getResultCode(int32 errorNumber) {

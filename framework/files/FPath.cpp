@@ -65,6 +65,11 @@ FPath& FPath::operator=(const FPath& other) {
     return *this;
 }
 
+bool FPath::isPlainName(const char* name) {
+    if (!name || !name[0] || std::strchr(name, '/')) return false;
+    return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+}
+
 bool FPath::operator==(const FPath& other) const {
     return name.compare(other.name, 0) == 0 && folder.compare(other.folder, 0) == 0;
 }

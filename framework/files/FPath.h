@@ -98,6 +98,8 @@ public:
     IPath2* getInterface() { return &interfacePart; }
     // The path behind an interface pointer (no reference added), or null.
     static FPath* fromInterface(FUnknown* unknown);
+    // One entry name: not empty, ".", ".." and without '/' (so it cannot leave its folder).
+    static bool isPlainName(const char* name);
 
     // Kinds as the interface numbers them: 1, 2 and 3 as they are, any other number a file.
     static int16 kindFromType(int32 type) { return type >= kFolder && type <= kPackage ? int16(type) : int16(kFile); }

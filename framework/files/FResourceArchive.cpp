@@ -245,7 +245,7 @@ FResourceArchive::~FResourceArchive() {
 }
 
 bool FResourceArchive::isStorableName(const char* name) {
-    if (!isPlainName(name) || std::strchr(name, '\n')) return false;
+    if (!FPath::isPlainName(name) || std::strchr(name, '\n')) return false;
     return std::strlen(name) <= size_t(kMaxNameLength);
 }
 
