@@ -24,18 +24,6 @@ FPath* FFileSystem::copy(FPath* source, FPath* destination, UProgressHook* progr
 
 namespace {
 
-// The full text of a path without trailing '/' (the root keeps its own), so that a folder
-// reached as "/a" and as "/a/" compares equal.
-FString folderText(const FPath* path) {
-    FString text;
-    path->getFullPath(text);
-    int32 n = text.length();
-    while (n > 1 && text[n - 1] == '/')
-        n--;
-    text.remove(n);
-    return text;
-}
-
 int32 toPosition(int64 bytes, int64 scale) {
     int64 position = bytes / scale;
     return position > INT32_MAX ? INT32_MAX : int32(position);
@@ -129,7 +117,7 @@ int32 FFileSystem::countEntries(FPath* folder, bool countFolders, bool recursive
 int32 FFileSystem::countEntriesBelow(FPath* folder, bool countFolders, bool recursive, uint64* totalSize,
                                      const Ancestor* ancestors) {
     if (!folder) return 0;
-    Ancestor here{folderText(folder), ancestors};
+    Ancestor here{folder->getFolderText(), ancestors};
     FFileIterator* it = newIterator(folder, true);
     if (!it) return 0;
     int32 count = 0;
@@ -144,7 +132,7 @@ int32 FFileSystem::countEntriesBelow(FPath* folder, bool countFolders, bool recu
         if (countFolders) count++;
         if (!recursive) continue;
         // A link that leads back to a folder being counted would recurse for ever.
-        FString entryPath = folderText(entry);
+        FString entryPath = entry->getFolderText();
         bool cycle = false;
         for (const Ancestor* a = &here; a && !cycle; a = a->parent)
             cycle = a->fullPath.compare(entryPath, 1) == 0;

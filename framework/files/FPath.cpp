@@ -65,6 +65,16 @@ FPath& FPath::operator=(const FPath& other) {
     return *this;
 }
 
+FString FPath::getFolderText() const {
+    FString text;
+    getFullPath(text);
+    int32 n = text.length();
+    while (n > 1 && text[n - 1] == '/')
+        n--;
+    text.remove(n);
+    return text;
+}
+
 bool FPath::isPlainName(const char* name) {
     if (!name || !name[0] || std::strchr(name, '/')) return false;
     return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;

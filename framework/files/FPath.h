@@ -84,6 +84,9 @@ public:
     // Appends a '/' to a text that does not end in one.
     virtual void setFolder(const char* text);
     virtual bool getFullPath(FTypes::String& out) const;
+    // The full path without trailing '/' (the root keeps its own), the same for every spelling
+    // of a folder ("/a" and "/a/").
+    FString getFolderText() const;
     // Splits a full path at its last '/' (one trailing '/' ignored); a text without '/' is a name
     // without folder. False for a null text.
     virtual bool setFullPath(const char* text, int16 newKind);

@@ -64,17 +64,6 @@ int32 readLittle32(const uint8* bytes) {
     return int32(uint32(bytes[0]) | uint32(bytes[1]) << 8 | uint32(bytes[2]) << 16 | uint32(bytes[3]) << 24);
 }
 
-// A folder's full path without trailing separators, the same for every path that names it.
-FString folderText(const FPath* path) {
-    FString text;
-    path->getFullPath(text);
-    int32 n = text.length();
-    while (n > 1 && text[n - 1] == '/')
-        n--;
-    text.remove(n);
-    return text;
-}
-
 bool readExactly(FStream* stream, void* out, int64 count) {
     return stream->read(out, count) == count;
 }
@@ -601,7 +590,7 @@ bool FResourceArchive::build(FPath* sourceFolder, int32 flags, UProgressHook* pr
 
     bool ok = true;
     if (sourceFolder) {
-        SourceChain top{folderText(sourceFolder), nullptr};
+        SourceChain top{sourceFolder->getFolderText(), nullptr};
         ok = addFolder(static_cast<FResourceEntry*>(getRoot()), sourceFolder, flags, progress, &cancelled, 1, &top);
     }
     if (!writeDirectory()) ok = false;
@@ -638,7 +627,7 @@ bool FResourceArchive::addFolder(FResourceEntry* folder, FPath* source, int32 fl
         if (item->isFolder()) {
             if (!(flags & kIncludeSubFolders)) continue;
             if (pathFilter && !pathFilter->accept(item)) continue;
-            FString text = folderText(item);
+            FString text = item->getFolderText();
             bool walked = false;
             for (const SourceChain* up = chain; up && !walked; up = up->parent)
                 walked = up->text.compare(text, 1) == 0;
