@@ -1,6 +1,32 @@
 #include "framework/ui/values/UProgressHook.h"
 
+#include "framework/ui/values/UValue.h"
+
 #include <cstdint>
+
+void UProgressHook::setText(const char* text) {
+    if (textValue) textValue->fromString(text ? text : "");
+}
+
+void UProgressHook::setMinimum(int32 minimum) {
+    if (progressValue) progressValue->setMin(minimum);
+}
+
+void UProgressHook::setMaximum(int32 maximum) {
+    if (progressValue) progressValue->setMax(maximum);
+}
+
+void UProgressHook::setPosition(int32 position) {
+    if (progressValue) progressValue->setValue(position);
+}
+
+int32 UProgressHook::getPosition() {
+    return progressValue ? progressValue->getValue() : 0;
+}
+
+void UProgressHook::advance(int32 step) {
+    if (progressValue) progressValue->setValue(UValue::toInt32(double(progressValue->getValue()) + step));
+}
 
 int32 UProgressHook::toPosition(int64 bytes) {
     if (bytes <= 0) return 0;

@@ -2,9 +2,12 @@
 
 #include "framework/foundation/FTypes.h"
 
-// The progress reporter handed to long operations. The base only holds state; subclasses show it.
-// Callers never own the reporter they are given. Reporters that display positions get them already
-// divided by the scale, so that byte counts beyond 31 bits still fit.
+class UValue;
+
+// The progress reporter handed to long operations. The base only holds state: the position and
+// its range go to a progress value and the text to a text value when it has them; subclasses show
+// it. Callers never own the reporter they are given. Reporters that display positions get them
+// already divided by the scale, so that byte counts beyond 31 bits still fit.
 class UProgressHook {
 public:
     UProgressHook() = default;
@@ -17,20 +20,26 @@ public:
     virtual bool isCancelRequested() { return cancelFlag && *cancelFlag; }
     virtual void beginProgress() { ++nesting; }
     virtual void endProgress() { --nesting; }
-    // The base has no text or progress value to show them in: these do nothing, and the position
-    // stays 0.
-    virtual void setText(const char* text) {}
+    // Without a text value nothing happens.
+    virtual void setText(const char* text);
     virtual void setCancelFlag(bool* flag) { cancelFlag = flag; }
     virtual bool* getCancelFlag() { return cancelFlag; }
-    virtual void setMinimum(int32 minimum) {}
-    virtual void setMaximum(int32 maximum) {}
-    virtual void setPosition(int32 position) {}
-    virtual int32 getPosition() { return 0; }
-    virtual void advance(int32 step) {}
+    // Without a progress value these do nothing, and the position stays 0.
+    virtual void setMinimum(int32 minimum);
+    virtual void setMaximum(int32 maximum);
+    virtual void setPosition(int32 position);
+    virtual int32 getPosition();
+    virtual void advance(int32 step);
     virtual void setCancelled(bool state) { cancelled = state; }
     virtual bool isCancelled() { return cancelled; }
     // Units (bytes) per progress step; callers divide their counts by it.
     virtual int32 getScale() { return scale; }
+
+    // Neither is owned: whoever hands them in keeps them alive while the hook uses them, or takes
+    // them back with null.
+    void setProgressValue(UValue* value) { progressValue = value; }
+    void setTextValue(UValue* value) { textValue = value; }
+    int32 getNesting() const { return nesting; }
 
     // Values below 1 keep the scale at 1: callers divide by it.
     void setScale(int32 newScale) { scale = newScale < 1 ? 1 : newScale; }
@@ -39,6 +48,10 @@ public:
     int32 toPosition(int64 bytes);
     // The smallest power of ten that brings total below 2^31 (at most 10^9); 1 when it fits already.
     static int32 getScaleFor(int64 total);
+
+protected:
+    UValue* progressValue = nullptr;
+    UValue* textValue = nullptr;
 
 private:
     bool* cancelFlag = nullptr;

@@ -1,5 +1,8 @@
 #include "framework/ui/values/UProgressHook.h"
 
+#include "framework/ui/values/UIntValue.h"
+#include "framework/ui/values/UStringListValue.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,6 +31,36 @@ TEST(UProgressHookTest, BaseHoldsStateButNoProgressValue) {
     EXPECT_FALSE(hook.isCancelled());
     hook.setCancelled(true);
     EXPECT_TRUE(hook.isCancelled());
+}
+
+TEST(UProgressHookTest, PositionAndTextGoToTheValuesItIsGiven) {
+    UProgressHook hook;
+    UIntValue progress(0, 1);
+    const char* const texts[] = {"idle", "copying", nullptr};
+    UStringListValue text(texts);
+    hook.setProgressValue(&progress);
+    hook.setTextValue(&text);
+    hook.setMinimum(10);
+    hook.setMaximum(20);
+    EXPECT_EQ(progress.getMin(), 10);
+    EXPECT_EQ(progress.getMax(), 20);
+    hook.setPosition(12);
+    hook.advance(3);
+    EXPECT_EQ(hook.getPosition(), 15);
+    // The value keeps its range.
+    hook.advance(100);
+    EXPECT_EQ(hook.getPosition(), 20);
+    hook.setPosition(INT32_MIN);
+    EXPECT_EQ(hook.getPosition(), 10);
+    hook.setText("copying");
+    EXPECT_EQ(text.getValue(), 1);
+
+    hook.setProgressValue(nullptr);
+    hook.setTextValue(nullptr);
+    hook.setPosition(18);
+    hook.setText(nullptr);
+    EXPECT_EQ(hook.getPosition(), 0);
+    EXPECT_EQ(progress.getValue(), 10);
 }
 
 TEST(UProgressHookTest, ScaleBringsByteCountsInto31Bits) {
