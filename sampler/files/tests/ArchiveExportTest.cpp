@@ -153,9 +153,16 @@ TEST_F(ArchiveExportTest, MissingSourcesAreLeftOutCountedAndLoggedOnceEach) {
 }
 
 TEST_F(ArchiveExportTest, ALogThatCannotBeMadeStillCountsTheMissingSources) {
-    // A folder in the log's place, and a container whose log name is longer than a name may be.
+    // A folder in the log's place, a container whose log name is longer than a name may be, and
+    // one whose log path is longer than a path may be.
     const std::string longName = std::string(248, 'n') + ".mrf";
-    for (const std::string& name : {std::string("Drums.mrf"), longName}) {
+    std::string deepName;
+    while (at(deepName).size() + 200 < FNPath::kMaxNativePath - 16)
+        deepName += std::string(199, 'd') + "/";
+    deepName += std::string(FNPath::kMaxNativePath - 2 - at(deepName).size() - 4, 'x') + ".mrf";
+    folder(deepName.substr(0, deepName.rfind('/')));
+    ASSERT_EQ(at(deepName).size(), size_t(FNPath::kMaxNativePath - 2));
+    for (const std::string& name : {std::string("Drums.mrf"), longName, deepName}) {
         SCOPED_TRACE(name.size());
         UAlert::clearShownMessages();
         ASSERT_TRUE(create(name));
