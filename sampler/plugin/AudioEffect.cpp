@@ -42,29 +42,13 @@ bool buffersGiven(const AEffect* record, const void* inputs, const void* outputs
     return sampleFrames > 0 && (inputs || record->numInputs <= 0) && (outputs || record->numOutputs <= 0);
 }
 
-void processEffect(AEffect* record, float** inputs, float** outputs, VstInt32 sampleFrames) {
+// One processing call of the record; Render is the object's operation for it.
+template <class Sample, void (AudioEffect::*Render)(Sample**, Sample**, VstInt32)>
+void renderEffect(AEffect* record, Sample** inputs, Sample** outputs, VstInt32 sampleFrames) {
     AudioEffect* effect = effectOf(record);
     if (!effect || !buffersGiven(record, inputs, outputs, sampleFrames)) return;
     try {
-        effect->process(inputs, outputs, sampleFrames);
-    } catch (...) {
-    }
-}
-
-void processReplacingEffect(AEffect* record, float** inputs, float** outputs, VstInt32 sampleFrames) {
-    AudioEffect* effect = effectOf(record);
-    if (!effect || !buffersGiven(record, inputs, outputs, sampleFrames)) return;
-    try {
-        effect->processReplacing(inputs, outputs, sampleFrames);
-    } catch (...) {
-    }
-}
-
-void processDoubleReplacingEffect(AEffect* record, double** inputs, double** outputs, VstInt32 sampleFrames) {
-    AudioEffect* effect = effectOf(record);
-    if (!effect || !buffersGiven(record, inputs, outputs, sampleFrames)) return;
-    try {
-        effect->processDoubleReplacing(inputs, outputs, sampleFrames);
+        (effect->*Render)(inputs, outputs, sampleFrames);
     } catch (...) {
     }
 }
@@ -185,7 +169,7 @@ AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, 
     std::memset(&cEffect, 0, sizeof(cEffect));
     cEffect.magic = kEffectMagic;
     cEffect.dispatcher = dispatchEffect;
-    cEffect.process = processEffect;
+    cEffect.process = renderEffect<float, &AudioEffect::process>;
     cEffect.setParameter = setEffectParameter;
     cEffect.getParameter = getEffectParameter;
     cEffect.numPrograms = numPrograms;
@@ -197,8 +181,8 @@ AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, 
     cEffect.object = this;
     cEffect.uniqueID = kNoEffectID;
     cEffect.version = 1;
-    cEffect.processReplacing = processReplacingEffect;
-    cEffect.processDoubleReplacing = processDoubleReplacingEffect;
+    cEffect.processReplacing = renderEffect<float, &AudioEffect::processReplacing>;
+    cEffect.processDoubleReplacing = renderEffect<double, &AudioEffect::processDoubleReplacing>;
 }
 
 AudioEffect::~AudioEffect() {
