@@ -67,6 +67,15 @@ TEST_F(VstHost, HostsWithoutVersionGetNothing) {
     EXPECT_EQ(host.requests[0].effect, nullptr);
 }
 
+TEST_F(VstHost, AFailedConstructionGivesNull) {
+    host.canDo("testFailsConstruction", 1);
+    EXPECT_EQ(load(), nullptr);
+    host.canDo("testFailsConstruction", 0);
+    AEffect* effect = load();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(send(effect, effClose), 1);
+}
+
 TEST_F(VstHost, LoadsAndRenders) {
     AEffect* effect = load();
     ASSERT_NE(effect, nullptr);

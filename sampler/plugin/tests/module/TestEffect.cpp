@@ -6,6 +6,7 @@
 #include "sampler/plugin/VstPluginMain.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -32,6 +33,8 @@ public:
         setUniqueID(vstFourCC("TsEf"));
         setNumInputs(0);
         setEditor(new TestEditor(this));
+        // A host can make the construction fail, to see that nothing thrown reaches it.
+        if (canHostDo("testFailsConstruction")) throw std::runtime_error("construction refused");
     }
 
     void setParameter(VstInt32 index, float value) override {
