@@ -24,13 +24,15 @@ using AEffectProcessDoubleProc = void (*)(AEffect* effect, double** inputs, doub
 using AEffectSetParameterProc = void (*)(AEffect* effect, VstInt32 index, float parameter);
 using AEffectGetParameterProc = float (*)(AEffect* effect, VstInt32 index);
 
+namespace plat {
 // A four-character code, its first character the most significant byte.
 constexpr VstInt32 vstFourCC(const char (&code)[5]) {
     return VstInt32((std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16) |
                     (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3])));
 }
+} // namespace plat
 
-constexpr VstInt32 kEffectMagic = vstFourCC("VstP");
+constexpr VstInt32 kEffectMagic = plat::vstFourCC("VstP");
 constexpr VstInt32 kVstVersion = 2400;
 
 // The record a plug-in hands to its host.

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr VstInt32 kIdentifyAnswer = vstFourCC("NvEf");
-constexpr VstInt32 kNoEffectID = vstFourCC("NoEf");
+constexpr VstInt32 kIdentifyAnswer = plat::vstFourCC("NvEf");
+constexpr VstInt32 kNoEffectID = plat::vstFourCC("NoEf");
 
 AudioEffect* effectOf(AEffect* record) {
     return record ? static_cast<AudioEffect*>(record->object) : nullptr;

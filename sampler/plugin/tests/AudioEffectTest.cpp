@@ -65,8 +65,8 @@ TEST(AudioEffect, NewEffectWithoutHost) {
     EXPECT_EQ(effect.getSampleRate(), 44100.0f);
     EXPECT_EQ(effect.getBlockSize(), 1024);
     EXPECT_EQ(effect.getProgram(), 0);
-    EXPECT_EQ(e.magic, vstFourCC("VstP"));
-    EXPECT_EQ(e.uniqueID, vstFourCC("NoEf"));
+    EXPECT_EQ(e.magic, plat::vstFourCC("VstP"));
+    EXPECT_EQ(e.uniqueID, plat::vstFourCC("NoEf"));
     EXPECT_EQ(e.version, 1);
     EXPECT_EQ(e.numInputs, 1);
     EXPECT_EQ(e.numOutputs, 2);
@@ -82,7 +82,7 @@ TEST(AudioEffect, NewEffectWithoutHost) {
         EXPECT_EQ(byte, 0);
     EXPECT_TRUE(e.dispatcher && e.process && e.processReplacing && e.processDoubleReplacing && e.setParameter &&
                 e.getParameter);
-    EXPECT_EQ(dispatch(effect, effIdentify), vstFourCC("NvEf"));
+    EXPECT_EQ(dispatch(effect, effIdentify), plat::vstFourCC("NvEf"));
 }
 
 TEST(AudioEffect, FlagsCategoryAndEditor) {

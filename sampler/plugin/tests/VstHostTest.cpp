@@ -80,7 +80,7 @@ TEST_F(VstHost, LoadsAndRenders) {
     AEffect* effect = load();
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->magic, kEffectMagic);
-    EXPECT_EQ(effect->uniqueID, vstFourCC("TsEf"));
+    EXPECT_EQ(effect->uniqueID, plat::vstFourCC("TsEf"));
     EXPECT_EQ(effect->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsIsSynth);
     EXPECT_EQ(effect->numPrograms, 1);
     EXPECT_EQ(effect->numParams, 1);
@@ -137,7 +137,7 @@ TEST_F(VstHost, AnswersEveryRequest) {
     EXPECT_EQ(send(effect, effCanDo, 0, 0, canDo), 1);
     EXPECT_EQ(send(effect, effCanDo, 0, 0, sendEvents), -1);
     EXPECT_EQ(send(effect, effCanDo, 0, 0, trailing), -1);
-    EXPECT_EQ(send(effect, effIdentify), vstFourCC("NvEf"));
+    EXPECT_EQ(send(effect, effIdentify), plat::vstFourCC("NvEf"));
     EXPECT_EQ(send(effect, effGetVstVersion), 2400);
     EXPECT_EQ(send(effect, effGetPlugCategory), kPlugCategSynth);
     EXPECT_EQ(send(effect, effCanBeAutomated, 12345), 1);

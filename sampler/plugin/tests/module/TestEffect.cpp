@@ -30,7 +30,7 @@ class TestEffect : public AudioEffectX {
 public:
     explicit TestEffect(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1, 1) {
         isSynth();
-        setUniqueID(vstFourCC("TsEf"));
+        setUniqueID(plat::vstFourCC("TsEf"));
         setNumInputs(0);
         setEditor(new TestEditor(this));
         // A host can make the construction fail, to see that nothing thrown reaches it.
