@@ -34,7 +34,7 @@ public:
 class Receiver : public CmObject {
 public:
     explicit Receiver(Events& events) : events(events) {}
-    bool notify(FMessage* message) override {
+    int32 notify(FMessage* message) override {
         events.push_back(std::string("message ") + message->getName().str());
         if (onNotify) onNotify(message);
         return true;
