@@ -22,13 +22,6 @@ public:
     bool marks;
 };
 
-class NameFilter : public GActionFilter {
-public:
-    explicit NameFilter(const char* name) : name(name) {}
-    bool accepts(GAction* action) override { return action->getName().compare(name.c_str(), 1) == 0; }
-    std::string name;
-};
-
 GAction* targeted(CmObject* target, const char* name) {
     auto* action = new GAction("Test", name);
     action->setTarget(target);
@@ -81,7 +74,7 @@ TEST_F(GActionTest, RemovingTwoLevelsDownDropsTheEmptiedMiddle) {
     EXPECT_EQ(top->countSubActions(true), 3);
     EXPECT_TRUE(top->involvesTarget(&target));
 
-    NameFilter byName("leaf");
+    PrefixFilter byName("leaf");
     EXPECT_EQ(top->findSubAction(byName), leaf);
     CmLinkedList all;
     top->collectSubActions(&all);

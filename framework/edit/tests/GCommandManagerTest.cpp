@@ -22,7 +22,16 @@ public:
     bool keyDown(const UKeyCode& key) { return GCommandManager::global().performKey(key); }
 };
 
+// Parts of the program declare their commands from static initialisers, before main.
+const GKeyCommandEntry kStartupTable[] = {{"Startup", "Declared", {0, 42, kCommand}}};
+const bool declaredAtStartup = [] {
+    GCommandManager::global().addKeyCommandTable(kStartupTable, 1);
+    return GCommandManager::global().findKeyCommandByKey(UKeyCode(0, 42, kCommand)) != nullptr;
+}();
+
 } // namespace
+
+TEST(GCommandManagerStartupTest, CommandsAreDeclaredFromStaticInitialisers) { EXPECT_TRUE(declaredAtStartup); }
 
 class GCommandManagerTest : public CommandFixture {
 protected:

@@ -3,23 +3,6 @@
 #include "EditTestSupport.h"
 #include "framework/edit/GCombinedActionProcessor.h"
 
-namespace {
-
-// Accepts the actions whose names begin with its prefix.
-class PrefixFilter : public GActionFilter {
-public:
-    explicit PrefixFilter(const char* prefix) : prefix(prefix) {}
-    bool accepts(GAction* action) override { return std::string(action->getName().str()).rfind(prefix, 0) == 0; }
-    std::string prefix;
-};
-
-class CodeRecorder : public CmObject {
-public:
-    void update(CmObject* sender, int32 message) override { codes.push_back(message); }
-    std::vector<int32> codes;
-};
-
-} // namespace
 
 class GFilteredActionProcessorTest : public EditFixture {
 protected:
