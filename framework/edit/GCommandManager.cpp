@@ -6,6 +6,7 @@
 #include "framework/edit/GEditContext.h"
 #include "framework/edit/GKeyCommand.h"
 #include "framework/edit/GMacroCommand.h"
+#include "framework/foundation/FDependencies.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/menus/UMenu.h"
@@ -44,7 +45,9 @@ GCommandManager::GCommandManager(const GCommandManager& other)
     : CmObject(other), handlers(other.handlers), categories(other.categories), macroMenus(other.macroMenus),
       keyCommands(other.keyCommands), pendingKeyCommands(other.pendingKeyCommands), flags(other.flags) {}
 
-GCommandManager::~GCommandManager() = default;
+GCommandManager::~GCommandManager() {
+    if (FDependencies* dependencies = FDependencies::instance) dependencies->removeDeferredChanges(this);
+}
 
 GCommandManager& GCommandManager::global() {
     static GCommandManager manager{GlobalManager{}};
