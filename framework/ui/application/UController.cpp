@@ -7,6 +7,8 @@
 #include "framework/ui/application/UAlert.h"
 #include "platform/PlatClock.h"
 
+#include <mutex>
+
 namespace {
 
 void deliverDeferredChanges() {
@@ -31,12 +33,12 @@ uint32 UController::getTicks() { return plat::tickMilliseconds(); }
 
 void UController::addIdleReceiver(CmObject* receiver) {
     if (!receiver) return;
-    std::lock_guard<std::recursive_mutex> hold(idleLock);
+    std::lock_guard<FLock> hold(idleLock);
     idleReceivers.add(receiver);
 }
 
 void UController::removeIdleReceiver(CmObject* receiver) {
-    std::lock_guard<std::recursive_mutex> hold(idleLock);
+    std::lock_guard<FLock> hold(idleLock);
     idleReceivers.remove(receiver);
 }
 
@@ -53,7 +55,7 @@ void UController::deliverIdle() {
     for (int32 index = 0;; index++) {
         CmObject* receiver = nullptr;
         {
-            std::lock_guard<std::recursive_mutex> hold(idleLock);
+            std::lock_guard<FLock> hold(idleLock);
             if (index >= idleReceivers.getCount()) break;
             receiver = idleReceivers.at(index);
         }

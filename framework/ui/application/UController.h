@@ -1,9 +1,8 @@
 #pragma once
 
+#include "framework/foundation/FLock.h"
 #include "framework/foundation/FTypes.h"
 #include "framework/object/CmArray.h"
-
-#include <mutex>
 
 // The platform controller: runs the main thread's event loop. Each pass of the loop and each
 // idle step drains the deferred queues: changes deferred through the dependency manager and
@@ -59,7 +58,7 @@ private:
     void deliverIdle();
 
     int32 unknownExceptionAlerts = 0;
-    std::recursive_mutex idleLock;
+    FLock idleLock{"FLock"};
     CmArray idleReceivers{0, 10};
     bool deliveringIdle = false;
     bool mouseMovesSuspended = false;
