@@ -33,6 +33,8 @@ void advanceFakeTickMilliseconds(uint32_t milliseconds) {
     fakeMilliseconds.fetch_add(milliseconds, std::memory_order_relaxed);
 }
 
-void clearFakeClock() { fakeClock.store(false, std::memory_order_release); }
+void clearFakeClock() {
+    fakeClock.store(false, std::memory_order_release);
+}
 
 } // namespace plat

@@ -2,7 +2,6 @@
 
 #include "EditTestSupport.h"
 
-
 class GActionProcessorTest : public EditFixture {
 protected:
     void SetUp() override {

@@ -31,7 +31,9 @@ const bool declaredAtStartup = [] {
 
 } // namespace
 
-TEST(GCommandManagerStartupTest, CommandsAreDeclaredFromStaticInitialisers) { EXPECT_TRUE(declaredAtStartup); }
+TEST(GCommandManagerStartupTest, CommandsAreDeclaredFromStaticInitialisers) {
+    EXPECT_TRUE(declaredAtStartup);
+}
 
 class GCommandManagerTest : public CommandFixture {
 protected:
@@ -89,7 +91,8 @@ TEST_F(GCommandManagerTest, KeysWithoutAKeyBindNothingAndBareModifiersNeverFire)
 TEST_F(GCommandManagerTest, PerformKeyFiresTheBoundCommandWithTheKeyAsReceived) {
     LogHandler handler(log, "handler", 1);
     handler.onNotify = [&](FMessage* message) {
-        log.push_back("key " + std::to_string(static_cast<GAction*>(message->getObject("Action"))->getInt("KeyCommand")));
+        log.push_back("key " +
+                      std::to_string(static_cast<GAction*>(message->getObject("Action"))->getInt("KeyCommand")));
         return 1;
     };
     addHandler(&handler);

@@ -44,7 +44,8 @@ protected:
     }
     GMacroCommand* macro(const char* name, std::initializer_list<GCommand*> steps) {
         auto* command = new GMacroCommand(name, static_cast<const char*>(nullptr));
-        for (GCommand* step : steps) command->appendStep(step);
+        for (GCommand* step : steps)
+            command->appendStep(step);
         return static_cast<GMacroCommand*>(manager().registerCommand(command));
     }
     GCommand* command(const char* category, const char* name) {
@@ -62,13 +63,12 @@ TEST_F(GCommandTest, KeyBindingsNormaliseTheirKeys) {
         UKeyCode key;
         uint32 packed;
     } cases[] = {
-        {{'s', 0, kCommand}, 0x04A30000u},
-        {{'S', 0, kCommand}, 0x04A30000u},
-        {{'?', 0, kShift}, uint32('?')},
-        {{'a', 0, kShift}, 0x01910000u},
-        {{'x', 12, kCommand}, 0x040C0000u}, // a virtual key and a character: packed without it
+        {{'s', 0, kCommand}, 0x04A30000u}, {{'S', 0, kCommand}, 0x04A30000u},  {{'?', 0, kShift}, uint32('?')},
+        {{'a', 0, kShift}, 0x01910000u},   {{'x', 12, kCommand}, 0x040C0000u}, // a virtual key and a character: packed
+                                                                               // without it
     };
-    for (const Case& c : cases) EXPECT_EQ(GKeyCommand("Edit", "X", c.key).getPackedKey(), c.packed);
+    for (const Case& c : cases)
+        EXPECT_EQ(GKeyCommand("Edit", "X", c.key).getPackedKey(), c.packed);
     GKeyCommand upper("File", "Save", UKeyCode('S', 0, kCommand));
     EXPECT_EQ(upper.getKey().character, 's') << "stored lower-case";
     GKeyCommand other("File", "Save", UKeyCode(0, 40, 0));
@@ -197,8 +197,8 @@ TEST_F(GCommandTest, AMacroFiresItsStepsWithAnIdleStepBetweenAndStopsAtARefusal)
     addHandler(&handler);
     IdleLogger idle(log);
     controller.addIdleReceiver(&idle);
-    GMacroCommand* m = macro("m", {command("Zone", "A"), command("Zone", "B"), command("Zone", "Refuse"),
-                                   command("Zone", "Never")});
+    GMacroCommand* m =
+        macro("m", {command("Zone", "A"), command("Zone", "B"), command("Zone", "Refuse"), command("Zone", "Never")});
     EXPECT_FALSE(controller.areMouseMovesSuspended());
     EXPECT_EQ(m->fire(0), -1);
     controller.removeIdleReceiver(&idle);
@@ -258,7 +258,8 @@ TEST_F(GCommandTest, MacrosThatReachThemselvesAreRefusedAndLongOnesRun) {
     log.clear();
     GMacroCommand* long_ = macro("long", {});
     GCommand* step = command("Zone", "Step");
-    for (int i = 0; i < 1000; i++) long_->appendStep(step);
+    for (int i = 0; i < 1000; i++)
+        long_->appendStep(step);
     EXPECT_EQ(long_->fire(0), 1);
     EXPECT_EQ(log.size(), 1000u);
 }

@@ -3,7 +3,6 @@
 #include "EditTestSupport.h"
 #include "framework/edit/GCombinedActionProcessor.h"
 
-
 class GFilteredActionProcessorTest : public EditFixture {
 protected:
     void SetUp() override {

@@ -23,13 +23,17 @@ void dispatchMessages() {
 
 UController* UController::instance = nullptr;
 
-UController::UController() { instance = this; }
+UController::UController() {
+    instance = this;
+}
 
 UController::~UController() {
     if (instance == this) instance = nullptr;
 }
 
-uint32 UController::getTicks() { return plat::tickMilliseconds(); }
+uint32 UController::getTicks() {
+    return plat::tickMilliseconds();
+}
 
 void UController::addIdleReceiver(CmObject* receiver) {
     if (!receiver) return;
