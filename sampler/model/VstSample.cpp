@@ -230,7 +230,8 @@ bool VstSample::loadSample(bool force) {
     }
     channelCount = stream->getChannels();
     const int64 frames = stream->getFrameCount();
-    const double last = double(frames - 1);
+    // A sample without frames plays nothing: its range is 0..0, never 0..-1.
+    const double last = frames > 0 ? double(frames - 1) : 0.0;
     if (sampleStart >= last) sampleStart = 0.0;
     if (sampleEnd >= double(frames)) sampleEnd = last;
     if (sampleStart >= sampleEnd || sampleEnd >= double(frames)) {

@@ -53,10 +53,11 @@ protected:
         sampler.releaseEngine();
         TempFolder::TearDown();
     }
-    // A zone of the program, owned by it.
+    // A new zone at the end of the node, owned by it.
     VstSample* addZone(VstSamplerPatch* node, const char* name = "zone") {
         VstSample* zone = pool->createSample(node);
         zone->setName(name);
+        zone->position = node->getZoneCount();
         node->addZone(zone);
         return zone;
     }
