@@ -1,6 +1,7 @@
 #include "sampler/model/VstSamplerPatch.h"
 
 #include "sampler/dsp/Alternate.h"
+#include "sampler/dsp/CountedMemory.h"
 #include "sampler/dsp/PitchPattern.h"
 #include "sampler/dsp/VsVoiceGroup.h"
 #include "sampler/engine/VsEffectSlots.h"
@@ -411,6 +412,17 @@ void VstSamplerPatch::setRootKey(int32 key) {
     for (int32 z = 0; z < zoneCount; z++)
         if (zones[z]->isSelected()) zones[z]->rootKey = key;
     if (sampler) sampler->patchChanged(this, true);
+}
+
+void VstSamplerPatch::readSelectedZoneFileInfo(bool withRanges, bool withRootKey, bool passed) {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->readSelectedZoneFileInfo(withRanges, withRootKey, passed);
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (!zones[z]->isSelected()) continue;
+        if (sampler) sampler->editorBusyTick();
+        zones[z]->importInstrument(withRanges, withRootKey, nullptr);
+        if (takeAllocFailure()) return;
+    }
 }
 
 void VstSamplerPatch::setFlag(uint32 bit, bool on, bool recursive) {

@@ -90,6 +90,9 @@ public:
     void setZonesMuted(bool muted, bool selectedOnly);
     bool anyZoneMuted() const;
     void setRootKey(int32 key);
+    // Selected zones take loops, tuning and (by the flags) ranges and root key from their files
+    // again; stops at a failed allocation. The third flag is only passed on.
+    void readSelectedZoneFileInfo(bool withRanges, bool withRootKey, bool passed);
 
     // --- flags
     void setHidden(bool on, bool recursive) { setFlag(kFlagHidden, on, recursive); }

@@ -1,6 +1,7 @@
 #include "sampler/model/VstSamplesPool.h"
 
 #include "sampler/dsp/CountedMemory.h"
+#include "sampler/editor/VsContentDatabase.h"
 #include "sampler/editor/VstProgressDialog.h"
 #include "sampler/files/AFileStream.h"
 #include "sampler/files/AFileStreamer.h"
@@ -37,11 +38,12 @@ VstSamplesPool::VstSamplesPool(VstSamplerPatch* rootPatch, void* owner) : root(r
 }
 
 VstSamplesPool::~VstSamplesPool() {
+    // The entries carry only their zones' references: an entry still listed belongs to a zone that
+    // outlives the pool, which must not free it under that zone. It is only unlinked.
     while (files) {
         VstPath* entry = files;
         files = entry->getNext();
         entry->setNext(nullptr);
-        entry->release();
     }
     if (streamer) streamer->release();
 }
@@ -440,14 +442,29 @@ bool VstSamplesPool::relocateRelative(const VstPath* newFile, const VstPath* old
 
 bool VstSamplesPool::searchContentDatabase(int32 mode, bool all, VstProgressDialog* dialog) {
     tickEditor();
-    // No content database is attached yet: the look-up finds nothing, so every considered zone
-    // stays unresolved.
+    VsContentDatabase::refreshArchives();
     int32 unresolved = 0;
+    int32 handled = 0;
     forEachZone(getScope(), [&](VstSample* zone) {
         if (!isConsidered(zone, all)) return true;
         if (dialog && dialog->isCancelled()) return false;
         unresolved++;
-        if (dialog) dialog->setPosition(unresolved);
+        if (dialog) dialog->setPosition(handled);
+        handled++;
+        const VstPath* path = zone->getSamplePath();
+        char fileName[VstPath::kBufferSize] = {};
+        if (!path || !path->getName(fileName)) return true;
+        adjustFileName(fileName, sizeof fileName, mode);
+        char hint[VstPath::kBufferSize] = {};
+        if (!path->getUrlPath(hint)) hint[0] = 0;
+        VstUrl* found = VsContentDatabase::findFileInDatabase(fileName, hint);
+        if (!found) return true;
+        VstPath candidate(*found);
+        found->release();
+        if (candidate.exists()) {
+            bindFound(zone, candidate);
+            unresolved--;
+        }
         return true;
     });
     return unresolved == 0;

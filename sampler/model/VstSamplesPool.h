@@ -28,7 +28,7 @@ public:
 
     // owner is kept by the streamer for whoever serves it.
     VstSamplesPool(VstSamplerPatch* root, void* owner);
-    // Releases the zones' hold on nothing: the tree releases its zones before the pool goes.
+    // The zones go first: the tree and the sampler release theirs before the pool.
     ~VstSamplesPool() override;
     VstSamplesPool(const VstSamplesPool&) = delete;
     VstSamplesPool& operator=(const VstSamplesPool&) = delete;

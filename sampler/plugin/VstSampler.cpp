@@ -27,14 +27,16 @@ void VstSampler::createEngine() {
         std::snprintf(name, sizeof name, "Program %d", int(i + 1));
         program->setName(name);
     }
-    // The scratch zone editors paste parameters through.
-    pool->createSample(nullptr);
+    scratchSample = pool->createSample(nullptr);
 }
 
 void VstSampler::releaseEngine() {
     currentSample = nullptr;
+    // Zones before the pool that made them.
     if (root) root->release();
     root = nullptr;
+    if (pool && scratchSample) pool->releaseSample(scratchSample);
+    scratchSample = nullptr;
     if (pool) pool->release();
     pool = nullptr;
     if (voiceGroupPool) voiceGroupPool->release();

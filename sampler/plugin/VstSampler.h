@@ -32,6 +32,8 @@ public:
     VstSamplesPool* getSamplesPool() const { return pool; }
     VsVoiceGroupPool* getVoiceGroupPool() const { return voiceGroupPool; }
     VstSample* getCurrentSample() const { return currentSample; }
+    // The zone without owner that parameters are pasted through.
+    VstSample* getScratchSample() const { return scratchSample; }
     bool isCopyInProgress() const { return copyInProgress; }
     void setCopyInProgress(bool on) { copyInProgress = on; }
     double getSampleRate() const { return sampleRate; }
@@ -61,6 +63,7 @@ private:
     VstSamplesPool* pool = nullptr;
     VsVoiceGroupPool* voiceGroupPool = nullptr;
     VstSample* currentSample = nullptr;
+    VstSample* scratchSample = nullptr;
     IVsEditor* editor = nullptr;
     double sampleRate = 44100.0;
     int32 blockSize = 1024;

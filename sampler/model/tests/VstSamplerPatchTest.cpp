@@ -1,6 +1,8 @@
 #include "sampler/model/VstSamplerPatch.h"
 
 #include "sampler/dsp/VsVoiceGroup.h"
+#include "sampler/files/AIFFFileHandler.h"
+#include "sampler/files/AudioFile.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/model/VsUserParamSet.h"
@@ -335,6 +337,46 @@ TEST_F(VstSamplerPatchTest, SubtreeHelpersAndCleanNames) {
     EXPECT_STREQ(zone->name, "padded");
     EXPECT_STREQ(folder->getName(), "Folder");
     EXPECT_STREQ(zone->getSamplePath()->getPath(), "/a\\\\b/s.wav");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VstSamplerPatchTest, SelectedZonesReadTheirFilesInstrumentData) {
+    const std::string name = at("inst.aif");
+    VstPath path(name.c_str());
+    AudioFile* file = new AudioFile(&path);
+    file->setHandler(new AIFFFileHandler(file));
+    file->setChannels(1);
+    file->setSampleRate(44100);
+    file->setBitsPerSample(16);
+    file->setBytesPerFrame(2);
+    AudioFileInstrument& instrument = file->getInstrument();
+    instrument.write = true;
+    instrument.baseNote = 64;
+    instrument.sustainLoopMode = 1;
+    instrument.sustainLoopStart = 100;
+    instrument.sustainLoopEnd = 200;
+    ASSERT_TRUE(file->create());
+    std::vector<int16> frames(300);
+    file->writeFrames(300, frames.data());
+    file->close();
+    file->release();
+
+    VstSample* zone = addZone(program->addFolder());
+    zone->setSamplePath(&path);
+    VstSample* other = addZone(program);
+    other->setSamplePath(&path);
+    zone->setSelected(true);
+    const int ticks = sampler.ticks;
+    program->readSelectedZoneFileInfo(false, true, false);
+    EXPECT_EQ(zone->rootKey, 64);
+    EXPECT_EQ(zone->loops[0].mode, 1);
+    EXPECT_EQ(zone->loops[0].start, 100.0);
+    EXPECT_EQ(zone->loops[1].end, 200.0) << "the release loop follows the sustain loop";
+    EXPECT_NE(other->rootKey, 64);
+    EXPECT_EQ(sampler.ticks, ticks + 1);
 }
 
 } // namespace
