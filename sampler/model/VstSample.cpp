@@ -322,33 +322,28 @@ void VstSample::setLoopSet(int32 set) {
     installLoop(1);
 }
 
-void VstSample::setLoopStart(int32 a, double frame) {
+template <class F> void VstSample::editActiveLoop(int32 a, F edit) {
     if (VstSampleLoop* loop = getActiveLoop(a)) {
-        loop->start = frame;
+        edit(*loop);
         installLoop(a);
     }
+}
+
+void VstSample::setLoopStart(int32 a, double frame) {
+    editActiveLoop(a, [&](VstSampleLoop& loop) { loop.start = frame; });
 }
 
 void VstSample::setLoopEnd(int32 a, double frame) {
-    if (VstSampleLoop* loop = getActiveLoop(a)) {
-        if (stream && stream->getFrameCount() > 0) frame = std::min(frame, double(stream->getFrameCount() - 1));
-        loop->end = frame;
-        installLoop(a);
-    }
+    if (stream && stream->getFrameCount() > 0) frame = std::min(frame, double(stream->getFrameCount() - 1));
+    editActiveLoop(a, [&](VstSampleLoop& loop) { loop.end = frame; });
 }
 
 void VstSample::setLoopTune(int32 a, double octaves) {
-    if (VstSampleLoop* loop = getActiveLoop(a)) {
-        loop->tune = octaves;
-        installLoop(a);
-    }
+    editActiveLoop(a, [&](VstSampleLoop& loop) { loop.tune = octaves; });
 }
 
 void VstSample::setLoopCrossfade(int32 a, int32 frames) {
-    if (VstSampleLoop* loop = getActiveLoop(a)) {
-        loop->crossfade = frames;
-        installLoop(a);
-    }
+    editActiveLoop(a, [&](VstSampleLoop& loop) { loop.crossfade = frames; });
 }
 
 void VstSample::setLoopMode(int32 a, int32 mode) {
@@ -1021,6 +1016,10 @@ int32 VstSample::reduceOutput(int32 value) const {
 void VstSample::readSampleRange(ChunkReader& in, double start, double end, bool parametersOnly, int32 version) {
     int32 range = 0;
     if (!in.i32(range) || parametersOnly) return;
+    storeSampleRange(start, end, range, version <= 4112);
+}
+
+void VstSample::storeSampleRange(double start, double end, int32 range, bool legacyRange) {
     if (end == 0.0)
         for (const VstSampleLoop& loop : loops)
             end = std::max(end, loop.end);
@@ -1028,7 +1027,7 @@ void VstSample::readSampleRange(ChunkReader& in, double start, double end, bool 
         loop.start = std::max(loop.start, start);
         loop.end = std::min(loop.end, end);
     }
-    if (version <= 4112) applyLegacyStartRange(range);
+    if (legacyRange) applyLegacyStartRange(range);
     setSampleRange(start, end, std::min(range, kMaxStartRange));
 }
 
@@ -1334,17 +1333,7 @@ void VstSample::readLegacyBody(ChunkReader& in, int32 version, bool parametersOn
     if (version >= 4109) in.f32(boost) && in.f32(keyOffDecay) && in.f32(voicePriority);
     if (version == 4110) readCrossfadeEntries(in);
 
-    if (!parametersOnly) {
-        if (end == 0.0)
-            for (const VstSampleLoop& loop : loops)
-                end = std::max(end, loop.end);
-        for (VstSampleLoop& loop : loops) {
-            loop.start = std::max(loop.start, start);
-            loop.end = std::min(loop.end, end);
-        }
-        applyLegacyStartRange(legacyRange);
-        setSampleRange(start, end, std::min(legacyRange, kMaxStartRange));
-    }
+    if (!parametersOnly) storeSampleRange(start, end, legacyRange, true);
     if (formatMark <= 8225) {
         for (const int32 shaper : {kShaperNote, kShaperNote2, kShaperVelo, kShaperVelo2, kShaperPitch, kShaperPitch2,
                                    kShaperMod})

@@ -187,6 +187,7 @@ private:
     void acquireSamplePath(const VstPath* path, bool create);
     // Loop a of the active set into the open stream as stream loop a.
     void installLoop(int32 a);
+    template <class F> void editActiveLoop(int32 a, F edit);
     void closeStream();
     void updateCrossfadeActive();
     void markTriggerKeys(char keys[kKeyCount], int32 controller) const;
@@ -203,6 +204,8 @@ private:
     void readName(ChunkReader& in, bool keep);
     void readCrossfadeEntries(ChunkReader& in);
     void readSampleRange(ChunkReader& in, double start, double end, bool parametersOnly, int32 version);
+    // Loops pulled inside the range (an end of 0 taking the largest loop end), then stored.
+    void storeSampleRange(double start, double end, int32 range, bool legacyRange);
     int32 reduceOutput(int32 value) const;
     void applyLegacyStartRange(int32& stored);
     void finishRead();
