@@ -15,6 +15,7 @@
 #include "sampler/plugin/VstPlugServices.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -232,9 +233,10 @@ bool VstSample::loadSample(bool force) {
     const int64 frames = stream->getFrameCount();
     // A sample without frames plays nothing: its range is 0..0, never 0..-1.
     const double last = frames > 0 ? double(frames - 1) : 0.0;
-    if (sampleStart >= last) sampleStart = 0.0;
+    if (!(sampleStart >= 0.0) || sampleStart >= last) sampleStart = 0.0;
     if (sampleEnd >= double(frames)) sampleEnd = last;
-    if (sampleStart >= sampleEnd || sampleEnd >= double(frames)) {
+    // Written so that a range that is no number is reset too.
+    if (!(sampleStart < sampleEnd) || !(sampleEnd < double(frames))) {
         sampleStart = 0.0;
         sampleEnd = last;
     }
@@ -291,7 +293,8 @@ void VstSample::setSampleRange(double start, double end, int32 range) {
         start = 0.0;
         end = frames - 1.0;
     }
-    range = std::min(range, int32(std::max(0.0, sampleEnd)));
+    // The whole frames of the end stored before; a stored end beyond any int (or no number) caps nothing.
+    if (sampleEnd < double(INT32_MAX)) range = std::min(range, sampleEnd > 0.0 ? int32(sampleEnd) : 0);
     sampleStart = start;
     sampleEnd = end;
     startRange = range;
@@ -1043,7 +1046,7 @@ void VstSample::applyLegacyStartRange(int32& stored) {
         modHighs[row] = 1.0f;
         break;
     }
-    if (stored < 0) stored = -stored;
+    if (stored < 0) stored = stored == INT32_MIN ? INT32_MAX : -stored;
 }
 
 void VstSample::readCrossfadeEntries(ChunkReader& in) {
