@@ -145,7 +145,7 @@ void VsUserParamSet::resolvePatch(int32 index, VstSamplerPatch* root) {
     VstSamplerPatch* found = nullptr;
     if (root && (entry->patch || entry->patchPath[0])) {
         const VstUrl url(entry->patchPath);
-        found = entry->patchPath[0] ? root->findByPath(&url) : nullptr;
+        found = root->findByPath(&url);
     }
     entry->patch = found;
     if (!found) entry->patchPath[0] = 0;

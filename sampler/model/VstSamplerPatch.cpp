@@ -719,7 +719,10 @@ Alternate* VstSamplerPatch::getAlternate(bool create) {
 }
 
 void VstSamplerPatch::rebindUserParameters() {
-    if (userParamSet) userParamSet->resolveAll(getProgram());
+    VstSamplerPatch* program = getProgram();
+    if (userParamSet) userParamSet->resolveAll(program);
+    // The program's set may be bound to a node that just left a folder below it.
+    if (program != this && program->userParamSet) program->userParamSet->resolveAll(program);
 }
 
 VstSamplerPatch* VstSamplerPatch::getProgram() {

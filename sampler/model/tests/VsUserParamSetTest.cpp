@@ -227,3 +227,27 @@ TEST_F(VsUserParamSetTest, CurveValuesAndTheirInverse) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VsUserParamSetTest, ProgramBindingsFollowTheTree) {
+    VstSamplerPatch* folder = program->addFolder();
+    folder->setName("Layer");
+    VstSamplerPatch* inner = folder->addFolder();
+    inner->setName("Soft");
+    VsUserParamSet* set = program->getUserParamSet(false);
+    set->setPatchPath(1, "Program 1/Layer/Soft");
+    program->rebindUserParameters();
+    ASSERT_EQ(set->getEntry(1)->patch, inner);
+    folder->setName("Layers");
+    EXPECT_STREQ(set->getEntry(1)->patchPath, "Program 1/Layers/Soft");
+    folder->removeChild(inner);
+    EXPECT_EQ(set->getEntry(1)->patch, nullptr) << "no binding to a node that is gone";
+    EXPECT_STREQ(set->getEntry(1)->patchPath, "");
+    // An entry bound to the program itself.
+    set->setPatchPath(2, "Program 1");
+    set->resolvePatch(2, program);
+    EXPECT_EQ(set->getEntry(2)->patch, program);
+}
+
+} // namespace
