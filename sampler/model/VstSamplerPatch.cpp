@@ -366,6 +366,23 @@ void VstSamplerPatch::unloadSelectedSamples(bool tickEditor, bool purge) {
     });
 }
 
+int32 VstSamplerPatch::unloadSamplesExcept(VsZoneEntry** keep, bool tickEditor, bool purge) {
+    int32 unloaded = 0;
+    forZones(this, false, [&](VstSample* zone) {
+        if (tickEditor && sampler) sampler->editorBusyTick();
+        for (VsZoneEntry** link = keep; link && *link; link = &(*link)->next) {
+            if ((*link)->zone != zone) continue;
+            VsZoneEntry* found = *link;
+            *link = found->next;
+            delete found;
+            return;
+        }
+        zone->unloadSample(purge);
+        unloaded++;
+    });
+    return unloaded;
+}
+
 int32 VstSamplerPatch::countZones(bool purged, bool skipMuted) const {
     int32 count = 0;
     anyZone(this, [&](const VstSample* zone) {

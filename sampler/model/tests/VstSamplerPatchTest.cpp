@@ -380,3 +380,33 @@ TEST_F(VstSamplerPatchTest, SelectedZonesReadTheirFilesInstrumentData) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VstSamplerPatchTest, UnloadingAndCountingZones) {
+    VstSample* kept = loadedZone(100);
+    VstSample* dropped = loadedZone(100);
+    VstSamplerPatch* folder = program->addFolder();
+    VstSample* inner = addZone(folder);
+    inner->loadSample(false); // wanted, but without a file
+    EXPECT_EQ(program->countZones(false, false), 3);
+    EXPECT_EQ(program->getSampleFrameTotal(true), 200);
+    auto* keep = new VsZoneEntry{kept, nullptr};
+    VsZoneEntry* list = keep;
+    EXPECT_EQ(program->unloadSamplesExcept(&list, false, true), 2);
+    EXPECT_EQ(list, nullptr) << "the entry found is taken out";
+    EXPECT_NE(kept->getStream(), nullptr);
+    EXPECT_EQ(dropped->getStream(), nullptr);
+    EXPECT_EQ(program->countZones(true, false), 2);
+    dropped->setSelected(true);
+    kept->setSelected(true);
+    program->unloadSelectedSamples(false, false);
+    EXPECT_EQ(kept->getStream(), nullptr);
+    EXPECT_FALSE(kept->isPurged());
+    program->unloadAllSamples(true, true);
+    EXPECT_FALSE(program->isSamplesLoaded());
+    EXPECT_EQ(program->countZones(true, false), 3);
+    EXPECT_EQ(program->getSampleFrameTotal(true), 0);
+}
+
+} // namespace
