@@ -306,7 +306,9 @@ const ParameterRange& rangeOf(uint32 index) {
     return kUndefinedRange;
 }
 
-Group groupOf(uint32 index) { return rangeOf(index).group; }
+Group groupOf(uint32 index) {
+    return rangeOf(index).group;
+}
 
 // Envelope points in the table: 138..169 the eight times and eight levels of Env1, then Env2;
 // 194..209 the eight curves of Env1, then Env2.

@@ -19,7 +19,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace {
 
 constexpr double kDefaultRecords[3][4] = {{0.25, 1.0, 0.5, 1.0}, {0.0, 0.75, 0.005, 0.75}, {0.0, 0.0, 1.0, 1.0}};
@@ -208,8 +207,7 @@ int32 VstSamplerPatch::getTotalZoneCount() const {
 int64 VstSamplerPatch::getSampleFrameTotal(bool recursive) const {
     int64 total = 0;
     for (int32 z = 0; z < zoneCount; z++)
-        if (AFileStream* stream = zones[z]->getStream())
-            total += stream->getFrameCount() * stream->getChannels();
+        if (AFileStream* stream = zones[z]->getStream()) total += stream->getFrameCount() * stream->getChannels();
     if (recursive)
         for (int32 c = 0; c < childCount; c++)
             total += children[c]->getSampleFrameTotal(true);
@@ -755,7 +753,8 @@ VsEffectSlots* VstSamplerPatch::getProgramEffects(bool create, bool force) {
     if (!programEffects && create) {
         programEffects = new VsEffectSlots(4, 4);
         if (programEffects->getSlotCount() > 0) programEffects->setValue(0, 0, 0.0f);
-        if (sampler) programEffects->setSampleRateAndBlockSize(float(sampler->getSampleRate()), sampler->getBlockSize());
+        if (sampler)
+            programEffects->setSampleRateAndBlockSize(float(sampler->getSampleRate()), sampler->getBlockSize());
     }
     return programEffects;
 }

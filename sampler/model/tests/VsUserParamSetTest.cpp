@@ -39,7 +39,9 @@ public:
     int getElementIndex() const override { return index; }
     const char* getElementName() const override { return element.name.c_str(); }
     int getAttributeCount() const override { return int(names.size()); }
-    const char* getAttributeName(int i) const override { return i < int(names.size()) ? names[size_t(i)].c_str() : nullptr; }
+    const char* getAttributeName(int i) const override {
+        return i < int(names.size()) ? names[size_t(i)].c_str() : nullptr;
+    }
     const char* getAttributeValue(int i) const override {
         return i < int(values.size()) ? values[size_t(i)].c_str() : nullptr;
     }

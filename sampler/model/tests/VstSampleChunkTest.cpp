@@ -16,7 +16,9 @@ namespace {
 
 using Bytes = std::vector<uint8>;
 
-Bytes bytesOf(VstMemoryStream& stream) { return Bytes(stream.getData(), stream.getData() + stream.getSize()); }
+Bytes bytesOf(VstMemoryStream& stream) {
+    return Bytes(stream.getData(), stream.getData() + stream.getSize());
+}
 
 Bytes chunkOf(VstSample* zone, bool swap = false) {
     VstMemoryStream stream;
@@ -31,7 +33,9 @@ long firstDifference(const Bytes& a, const Bytes& b) {
     return x == a.end() && y == b.end() ? -1 : long(x - a.begin());
 }
 
-int32 le32(const Bytes& b, size_t at) { return int32(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32(b[at + 3]) << 24); }
+int32 le32(const Bytes& b, size_t at) {
+    return int32(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32(b[at + 3]) << 24);
+}
 
 void put32(Bytes& b, size_t at, int32 v) {
     for (int i = 0; i < 4; i++)

@@ -197,8 +197,8 @@ TEST_F(VstSamplerPatchTest, EffectAutomationNames) {
     struct Case {
         int32 index;
         const char* name;
-    } cases[] = {{355, "1:FX Param1"},   {402, "4:FX Param12"}, {403, "unused"},  {404, "FX SendLevel1"},
-                 {411, "4:FX Active"},   {354, "before"},       {412, "before"}, {367, "2:FX Param1"}};
+    } cases[] = {{355, "1:FX Param1"}, {402, "4:FX Param12"}, {403, "unused"}, {404, "FX SendLevel1"},
+                 {411, "4:FX Active"}, {354, "before"},       {412, "before"}, {367, "2:FX Param1"}};
     for (const Case& c : cases) {
         char text[64] = "before";
         VstSamplerPatch::getEffectAutomationParameterName(program, c.index, text, false);
