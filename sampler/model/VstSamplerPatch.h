@@ -46,6 +46,8 @@ public:
         kEffectActiveLast = 411,
         kEffectParametersPerSlot = 12,
     };
+    // Room of an effect automation parameter's name.
+    static constexpr int32 kEffectNameSize = 64;
 
     // A null name gives "Default".
     VstSamplerPatch(VstSampler* sampler, VstSamplerPatch* parent, const char* name);
@@ -198,6 +200,7 @@ public:
     static void copyReleaseToSustainLoops(VstSamplerPatch* node, bool selectedOnly);
     static bool decodeEffectParameterIndex(int32 index, int32* slot, int32* parameter);
     static void setEffectAutomationParameter(VstSamplerPatch* node, int32 index, float value);
+    // out holds kEffectNameSize bytes; left alone outside 355..411.
     static void getEffectAutomationParameterName(VstSamplerPatch* node, int32 index, char* out, bool withEffectNames);
     static void cleanNames(VstSamplerPatch* node);
 

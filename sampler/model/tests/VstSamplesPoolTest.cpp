@@ -103,8 +103,10 @@ TEST_F(VstSamplesPoolTest, SampleRateAndBlockSizeReachEveryZone) {
     pool->setBlockSize(256);
     EXPECT_DOUBLE_EQ(zone->getSampleRate(), 48000.0);
     EXPECT_EQ(zone->getBlockSize(), 256);
-    EXPECT_EQ(pool->createSample(nullptr)->getBlockSize(), 256);
-    pool->releaseSample(pool->createSample(nullptr));
+    VstSample* fresh = pool->createSample(nullptr);
+    EXPECT_EQ(fresh->getBlockSize(), 256);
+    EXPECT_DOUBLE_EQ(fresh->getSampleRate(), 48000.0);
+    pool->releaseSample(fresh);
 }
 
 TEST_F(VstSamplesPoolTest, AdjustFileNameModes) {
