@@ -54,6 +54,7 @@ public:
     ~VstSamplerPatch() override;
     VstSamplerPatch(const VstSamplerPatch&) = delete;
     VstSamplerPatch& operator=(const VstSamplerPatch&) = delete;
+    // Nodes are copied through their patch chunk, not by the object model.
     CmObject* clone() const override { return nullptr; }
 
     // --- zones
