@@ -5,7 +5,9 @@
 
 namespace FTypes {
 
-bool Point::isInside(const Rect& r) const { return r.pointInside(*this); }
+bool Point::isInside(const Rect& r) const {
+    return r.pointInside(*this);
+}
 
 bool Point::constrainTo(const Rect& r) {
     if (x < r.left) x = r.left;
@@ -21,7 +23,9 @@ double Point::distance(const Point& other) const {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-double Point::length() const { return std::sqrt(double(x) * double(x) + double(y) * double(y)); }
+double Point::length() const {
+    return std::sqrt(double(x) * double(x) + double(y) * double(y));
+}
 
 double Point::angleTo(const Point& other) const {
     return std::atan((double(other.y) - double(y)) / (double(other.x) - double(x)));
@@ -46,7 +50,9 @@ Rect& Rect::offsetBy(int32 dx, int32 dy) {
     return *this;
 }
 
-Rect& Rect::moveTo(const Point& topLeft) { return offsetBy(topLeft.x - left, topLeft.y - top); }
+Rect& Rect::moveTo(const Point& topLeft) {
+    return offsetBy(topLeft.x - left, topLeft.y - top);
+}
 
 Rect& Rect::insetBy(int32 l, int32 t, int32 r, int32 b) {
     left += l;
