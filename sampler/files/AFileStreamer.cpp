@@ -251,8 +251,8 @@ void AFsAccessor::reset(AFsBuffer* preloadView, bool reverse) {
     loopBeyondPreload.store(false, std::memory_order_relaxed);
     inCrossfade = false;
     looping.store(false, std::memory_order_relaxed);
-    wrapped = false;
-    loopFilled = -1;
+    wrapped.store(false, std::memory_order_relaxed);
+    loopFilled.store(-1, std::memory_order_relaxed);
     readPos.store(reverse ? 0 : view->start, std::memory_order_relaxed);
     fillPos.store(view->end, std::memory_order_relaxed);
 }
@@ -271,6 +271,11 @@ void AFsAccessor::releaseBuffers() {
 
 bool AFsAccessor::ringFull() const {
     return ((writeIndex.load(std::memory_order_relaxed) + 1) & (kRingSize - 1)) == releaseIndex;
+}
+
+bool AFsAccessor::ringFullAfterRelease() const {
+    return ((writeIndex.load(std::memory_order_relaxed) + 1) & (kRingSize - 1)) ==
+           readIndex.load(std::memory_order_acquire);
 }
 
 bool AFsAccessor::append(AFsBuffer* buffer) {
@@ -419,7 +424,6 @@ void AFileStreamer::parkWhileHeld() {
 bool AFileStreamer::sweep(bool fromThread) {
     if (rebalanceWanted.exchange(false, std::memory_order_acq_rel)) pool->rebalance();
     bool busy = false;
-    bool pending = false;
     int32 m = mode.load(std::memory_order_relaxed);
     int32 sincePause = 0;
     for (int32 w = 0; w < kSetWords; ++w) {
@@ -434,8 +438,6 @@ bool AFileStreamer::sweep(bool fromThread) {
                     bool streaming = !accessor->inMemory;
                     stream->service(accessor);
                     if (streaming) busy = true;
-                    AFileStream* still = accessor->stream.load(std::memory_order_acquire);
-                    if (still && accessor->isActive() && still->needsService(accessor)) pending = true;
                     if (fromThread && m == 0 && requestPause > 0) {
                         FThread::sleep(requestPause);
                     } else if (fromThread && m == 1 && ++sincePause > requestsPerPause + 1) {
@@ -450,7 +452,6 @@ bool AFileStreamer::sweep(bool fromThread) {
                 return busy;
         }
     }
-    pendingWork.store(pending, std::memory_order_release);
     return busy;
 }
 
@@ -527,7 +528,6 @@ void AFileStreamer::stop() {
         stream->hold(false);
         stream->release();
     }
-    pendingWork.store(false, std::memory_order_release);
 }
 
 void AFileStreamer::releaseAll(bool claimedToo) {
@@ -671,7 +671,8 @@ int64 AFileStreamer::getBufferMemory() const {
 
 bool AFileStreamer::hasPendingWork() {
     if (diskReads.load(std::memory_order_acquire) > 0) return true;
-    if (alive.load(std::memory_order_acquire)) return pendingWork.load(std::memory_order_acquire);
+    // Asked of every reader now, whether or not the thread runs: what its last sweep saw is stale
+    // as soon as a reader moves on.
     for (AFsAccessor* accessor : accessors) {
         if (!accessor->isActive() || accessor->inMemory) continue;
         AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
