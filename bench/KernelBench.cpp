@@ -65,7 +65,7 @@ void runPair(benchmark::State& state, int64_t samplesPerPass, Kernel&& kernel, L
 }
 
 // ---------------------------------------------------------------------------------------------
-// Filter: the 2-pole low-pass, its cutoff moved every block.
+// Filter: the 2-pole low-pass, its cutoff moved every block, on fresh input every pass.
 
 MultiModeFilter lowPass() {
     MultiModeFilter filter;
@@ -107,20 +107,22 @@ void BM_FilterPerSample(benchmark::State& state) {
     float probe = 0.0f;
     filter.processSample(&probe);
     InlineLowPass hand(filter);
-    std::vector<float> a = noise(kTotal, 1), b = a;
+    const std::vector<float> in = noise(kTotal, 1);
+    std::vector<float> a(in.size()), b(in.size());
     runPair(
         state, kTotal,
         [&] {
             for (int start = 0, n = 0; start < kTotal; start += block, ++n) {
                 filter.setCutoff(cutoffOf(n));
-                float* x = a.data() + start;
-                for (int i = 0; i < block; i++)
-                    filter.processSample(x + i);
+                for (int i = start; i < start + block; i++) {
+                    a[i] = in[i];
+                    filter.processSample(&a[i]);
+                }
             }
         },
         [&] {
             for (int i = 0; i < kTotal; i++)
-                b[i] = hand(b[i]);
+                b[i] = hand(in[i]);
         });
     benchmark::DoNotOptimize(a.data());
     benchmark::DoNotOptimize(b.data());
@@ -133,10 +135,12 @@ void BM_FilterBlock(benchmark::State& state) {
     float probe = 0.0f;
     filter.processSample(&probe);
     InlineLowPass hand(filter);
-    std::vector<float> a = noise(kTotal, 1), b = a;
+    const std::vector<float> in = noise(kTotal, 1);
+    std::vector<float> a(in.size()), b(in.size());
     runPair(
         state, kTotal,
         [&] {
+            std::memcpy(a.data(), in.data(), in.size() * sizeof(float));
             for (int start = 0, n = 0; start < kTotal; start += block, ++n) {
                 filter.setCutoff(cutoffOf(n));
                 filter.processBlock(a.data() + start, uint32(block));
@@ -144,7 +148,7 @@ void BM_FilterBlock(benchmark::State& state) {
         },
         [&] {
             for (int i = 0; i < kTotal; i++)
-                b[i] = hand(b[i]);
+                b[i] = hand(in[i]);
         });
     benchmark::DoNotOptimize(a.data());
     benchmark::DoNotOptimize(b.data());
