@@ -42,22 +42,32 @@ double threadSeconds() {
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
-// Runs the kernel's pass and the hand loop's pass once per iteration, timing each on its own.
+// Runs the kernel's pass and the hand loop's pass in turn every iteration, each repeated so that it
+// lasts about 200 us and the clock reads (system calls) stay out of the figures.
 template <class Kernel, class Limit>
 void runPair(benchmark::State& state, int64_t samplesPerPass, Kernel&& kernel, Limit&& limit) {
+    const double t0 = threadSeconds();
+    kernel();
+    limit();
+    const double trial = threadSeconds() - t0;
+    const int repeats = trial > 0.0 ? std::clamp(int(2 * 200e-6 / trial), 1, 10000) : 1;
     double kernelTime = 0.0, limitTime = 0.0;
     for (auto _ : state) {
-        double t0 = threadSeconds();
-        kernel();
-        benchmark::ClobberMemory();
-        double t1 = threadSeconds();
-        limit();
-        benchmark::ClobberMemory();
-        double t2 = threadSeconds();
-        kernelTime += t1 - t0;
-        limitTime += t2 - t1;
+        const double t1 = threadSeconds();
+        for (int r = 0; r < repeats; r++) {
+            kernel();
+            benchmark::ClobberMemory();
+        }
+        const double t2 = threadSeconds();
+        for (int r = 0; r < repeats; r++) {
+            limit();
+            benchmark::ClobberMemory();
+        }
+        const double t3 = threadSeconds();
+        kernelTime += t2 - t1;
+        limitTime += t3 - t2;
     }
-    const double samples = double(state.iterations()) * double(samplesPerPass);
+    const double samples = double(state.iterations()) * double(repeats) * double(samplesPerPass);
     state.counters["kernel_ns"] = 1e9 * kernelTime / samples;
     state.counters["limit_ns"] = 1e9 * limitTime / samples;
     state.counters["ratio"] = limitTime > 0.0 ? kernelTime / limitTime : 0.0;
