@@ -30,7 +30,8 @@ int ASampleRateConverter::process(const float* input, float* output, int inputCo
     const double start = lastValid || phase >= 0.0 ? phase : 0.0;
     const double end = inputCount - 1;
     // Output k reads at start + k * step, for every such position before end.
-    int count = start < end ? static_cast<int>(std::ceil((end - start) / step)) : 0;
+    // The quotient, truncated, then made exact by the positions themselves.
+    int count = start < end ? static_cast<int>((end - start) / step) : 0;
     while (count > 0 && start + (count - 1) * step >= end)
         --count;
     while (start + count * step < end)
