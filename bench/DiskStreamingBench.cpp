@@ -8,6 +8,7 @@
 // windows as soon as their data is buffered, waiting for a sweep otherwise (what the audio thread
 // sees); CPU time of all threads.
 // BM_StreamedVoicesStep: the same work with the streaming step run on the benchmark thread.
+// The streamer's buffers are made once; its streams and their preloads every iteration.
 // BM_PreadVoices: the baseline. Each voice reads its file with pread in chunks of the streamer's
 // buffer size, keeping as many frames ahead as the streamer does, in the same round-robin order
 // of sweeps and windows, and converts every window with the same converter.
@@ -206,12 +207,14 @@ void BM_StreamedVoicesStep(benchmark::State& state) {
     streamedVoices(state, false);
 }
 
-// One voice of the baseline: the chunks read ahead of its position, oldest first.
+// One voice of the baseline: the chunks read ahead of its position, oldest first, and the chunks
+// it has done with, for reuse (as the streamer's pool reuses its buffers).
 struct PreadVoice {
     int fd = -1;
     int64 filled = 0;
     int64 position = 0;
     std::deque<std::unique_ptr<uint8[]>> chunks;
+    std::vector<std::unique_ptr<uint8[]>> spare;
     int64 firstChunk = 0;
 };
 
@@ -223,6 +226,7 @@ void BM_PreadVoices(benchmark::State& state) {
     const int64 readAhead = AFileStreamer::kDefaultBufferBytes;
     IntFloatConverterGeneric converter;
     std::vector<float> out(size_t(kWindow * kChannels));
+    std::vector<PreadVoice> voices(static_cast<size_t>(voiceCount));
     int64 frames = 0;
     for (auto _ : state) {
         if (cold) {
@@ -233,15 +237,27 @@ void BM_PreadVoices(benchmark::State& state) {
         std::vector<int> fds;
         for (const std::string& name : files().names)
             fds.push_back(open(name.c_str(), O_RDONLY));
-        std::vector<PreadVoice> voices(static_cast<size_t>(voiceCount));
-        for (int32 v = 0; v < voiceCount; ++v)
-            voices[size_t(v)].fd = fds[size_t(v % kFiles)];
+        for (int32 v = 0; v < voiceCount; ++v) {
+            PreadVoice& voice = voices[size_t(v)];
+            voice.fd = fds[size_t(v % kFiles)];
+            voice.filled = voice.position = voice.firstChunk = 0;
+            while (!voice.chunks.empty()) {
+                voice.spare.push_back(std::move(voice.chunks.front()));
+                voice.chunks.pop_front();
+            }
+        }
         int32 open = voiceCount;
         while (open > 0) {
             // The sweep: every voice topped up to its read-ahead.
             for (PreadVoice& voice : voices) {
                 while (voice.filled < kFrames && voice.filled - voice.position < readAhead) {
-                    auto chunk = std::make_unique<uint8[]>(size_t(chunkBytes));
+                    std::unique_ptr<uint8[]> chunk;
+                    if (voice.spare.empty()) {
+                        chunk = std::make_unique<uint8[]>(size_t(chunkBytes));
+                    } else {
+                        chunk = std::move(voice.spare.back());
+                        voice.spare.pop_back();
+                    }
                     const int64 n = std::min<int64>(chunkFrames, kFrames - voice.filled);
                     pread(voice.fd, chunk.get(), size_t(n * kBytesPerFrame),
                           kHeaderBytes + voice.filled * kBytesPerFrame);
@@ -259,6 +275,7 @@ void BM_PreadVoices(benchmark::State& state) {
                     const int64 at = voice.position + done;
                     const int64 chunk = at / chunkFrames;
                     while (voice.firstChunk < chunk) {
+                        voice.spare.push_back(std::move(voice.chunks.front()));
                         voice.chunks.pop_front();
                         ++voice.firstChunk;
                     }

@@ -53,8 +53,8 @@ AFsStartBuffer::AFsStartBuffer(int32 frameCount, int32 first, int32 bytesPerFram
     if (frameCount <= 0 || bytesPerFrame <= 0 || int64(frameCount) * bytesPerFrame > 0x7FFFFFFF) return;
     bytes = frameCount * bytesPerFrame;
     try {
+        // Filled by the pool's read, which clears what the file does not hold.
         data = allocStreamBuffer(size_t(bytes));
-        std::memset(data, 0, size_t(bytes));
     } catch (const std::bad_alloc&) {
         data = nullptr;
         bytes = 0;
@@ -197,7 +197,9 @@ AFsStartBuffer* AFsBufferPool::getStartBuffer(AFileStream* stream, int32 frames,
     startBufferCount.fetch_add(1, std::memory_order_relaxed);
     buffer->start = start;
     buffer->end = start + frames;
-    stream->readRaw(start, n, buffer->data);
+    const int64 got = stream->readRaw(start, n, buffer->data);
+    const size_t filled = size_t(got) * size_t(bytesPerFrame);
+    if (filled < size_t(buffer->bytes)) std::memset(buffer->data + filled, 0, size_t(buffer->bytes) - filled);
     buffer->loaded = true;
     return buffer;
 }
@@ -427,27 +429,27 @@ bool AFileStreamer::sweep(bool fromThread) {
     int32 m = mode.load(std::memory_order_relaxed);
     int32 sincePause = 0;
     for (int32 w = 0; w < kSetWords; ++w) {
+        // The claimed accessors above the last one served, read afresh after each service (which
+        // may release accessors).
         uint32 bits = activeSet[w].load(std::memory_order_acquire);
-        if (!bits) continue;
-        for (int32 b = 0; b < 32; ++b) {
-            if (bits & (1u << b)) {
-                AFsAccessor* accessor = accessors[w * 32 + b];
-                int32 state = accessor->state.load(std::memory_order_acquire);
-                AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
-                if ((state == AFsAccessor::kActive || state == AFsAccessor::kClosing) && stream) {
-                    bool streaming = !accessor->inMemory;
-                    stream->service(accessor);
-                    if (streaming) busy = true;
-                    if (fromThread && m == 0 && requestPause > 0) {
-                        FThread::sleep(requestPause);
-                    } else if (fromThread && m == 1 && ++sincePause > requestsPerPause + 1) {
-                        FThread::sleep(requestPause);
-                        sincePause = 0;
-                    }
-                    bits = activeSet[w].load(std::memory_order_acquire);
-                    if (!bits) break;
+        while (bits) {
+            const int32 b = __builtin_ctz(bits);
+            AFsAccessor* accessor = accessors[w * 32 + b];
+            int32 state = accessor->state.load(std::memory_order_acquire);
+            AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
+            if ((state == AFsAccessor::kActive || state == AFsAccessor::kClosing) && stream) {
+                bool streaming = !accessor->inMemory;
+                stream->service(accessor);
+                if (streaming) busy = true;
+                if (fromThread && m == 0 && requestPause > 0) {
+                    FThread::sleep(requestPause);
+                } else if (fromThread && m == 1 && ++sincePause > requestsPerPause + 1) {
+                    FThread::sleep(requestPause);
+                    sincePause = 0;
                 }
+                bits = activeSet[w].load(std::memory_order_acquire);
             }
+            bits &= b == 31 ? 0u : ~((2u << b) - 1u);
             if (fromThread && (!running.load(std::memory_order_acquire) || quit.load(std::memory_order_acquire)))
                 return busy;
         }
