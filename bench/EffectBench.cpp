@@ -18,23 +18,17 @@ namespace {
 
 constexpr int kNoiseFrames = 1 << 16;
 
+std::vector<float> noiseOf(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+    std::vector<float> v(kNoiseFrames);
+    for (float& x : v)
+        x = d(rng);
+    return v;
+}
+
 const std::vector<float>& noise(int channel) {
-    static const std::vector<float> values[2] = {[] {
-                                                     std::mt19937 rng(11);
-                                                     std::uniform_real_distribution<float> d(-0.5f, 0.5f);
-                                                     std::vector<float> v(kNoiseFrames);
-                                                     for (float& x : v)
-                                                         x = d(rng);
-                                                     return v;
-                                                 }(),
-                                                 [] {
-                                                     std::mt19937 rng(12);
-                                                     std::uniform_real_distribution<float> d(-0.5f, 0.5f);
-                                                     std::vector<float> v(kNoiseFrames);
-                                                     for (float& x : v)
-                                                         x = d(rng);
-                                                     return v;
-                                                 }()};
+    static const std::vector<float> values[2] = {noiseOf(11), noiseOf(12)};
     return values[channel];
 }
 

@@ -111,7 +111,8 @@ struct InlineLowPass {
     }
 };
 
-void BM_FilterPerSample(benchmark::State& state) {
+// The low-pass through its per-sample call or its block call, beside the inline recurrence.
+void runFilter(benchmark::State& state, bool perSample) {
     const int block = int(state.range(0));
     MultiModeFilter filter = lowPass();
     float probe = 0.0f;
@@ -122,8 +123,13 @@ void BM_FilterPerSample(benchmark::State& state) {
     runPair(
         state, kTotal,
         [&] {
+            if (!perSample) std::memcpy(a.data(), in.data(), in.size() * sizeof(float));
             for (int start = 0, n = 0; start < kTotal; start += block, ++n) {
                 filter.setCutoff(cutoffOf(n));
+                if (!perSample) {
+                    filter.processBlock(a.data() + start, uint32(block));
+                    continue;
+                }
                 for (int i = start; i < start + block; i++) {
                     a[i] = in[i];
                     filter.processSample(&a[i]);
@@ -137,31 +143,14 @@ void BM_FilterPerSample(benchmark::State& state) {
     benchmark::DoNotOptimize(a.data());
     benchmark::DoNotOptimize(b.data());
 }
+
+void BM_FilterPerSample(benchmark::State& state) {
+    runFilter(state, true);
+}
 BENCHMARK(BM_FilterPerSample)->Arg(32)->Arg(128)->Arg(512);
 
 void BM_FilterBlock(benchmark::State& state) {
-    const int block = int(state.range(0));
-    MultiModeFilter filter = lowPass();
-    float probe = 0.0f;
-    filter.processSample(&probe);
-    InlineLowPass hand(filter);
-    const std::vector<float> in = noise(kTotal, 1);
-    std::vector<float> a(in.size()), b(in.size());
-    runPair(
-        state, kTotal,
-        [&] {
-            std::memcpy(a.data(), in.data(), in.size() * sizeof(float));
-            for (int start = 0, n = 0; start < kTotal; start += block, ++n) {
-                filter.setCutoff(cutoffOf(n));
-                filter.processBlock(a.data() + start, uint32(block));
-            }
-        },
-        [&] {
-            for (int i = 0; i < kTotal; i++)
-                b[i] = hand(in[i]);
-        });
-    benchmark::DoNotOptimize(a.data());
-    benchmark::DoNotOptimize(b.data());
+    runFilter(state, false);
 }
 BENCHMARK(BM_FilterBlock)->Arg(32)->Arg(128)->Arg(512);
 
