@@ -216,6 +216,36 @@ bool registerAtStartUp() {
 
 FPreInitializer registration(registerAtStartUp, "FResourceArchive", 0);
 
+// What a rebuild changes in an entry, to put back when it does not complete.
+struct SavedEntry {
+    FResourceEntry* entry;
+    int32 nodeFlags;
+    int32 kind;
+    int64 offset;
+    int64 size;
+    int64 uncompressedSize;
+};
+
+void saveEntries(FFileArchiveNode* folder, std::vector<SavedEntry>& out) {
+    for (FFileArchiveNode* child = folder->getFirstChild(); child; child = child->getNextSibling()) {
+        if (!child->isKindOf("FResourceEntry")) continue;
+        auto* entry = static_cast<FResourceEntry*>(child);
+        out.push_back({entry, entry->nodeFlags, entry->getKind(), entry->getOffset(), entry->getSize(),
+                       entry->getUncompressedSize()});
+        if (entry->isFolder()) saveEntries(entry, out);
+    }
+}
+
+void restoreEntries(const std::vector<SavedEntry>& saved) {
+    for (const SavedEntry& s : saved) {
+        s.entry->nodeFlags = s.nodeFlags;
+        s.entry->setKind(s.kind);
+        s.entry->setOffset(s.offset);
+        s.entry->setSize(s.size);
+        s.entry->setUncompressedSize(s.uncompressedSize);
+    }
+}
+
 } // namespace
 
 // A folder of the disk being walked by a build, with the folders above it, so that a link
@@ -728,6 +758,11 @@ bool FResourceArchive::rebuild(int32 flags, FPath* target, UProgressHook* progre
         newFile = static_cast<FPath*>(target->clone());
     }
 
+    // Copying moves every entry's numbers to the new file and may mark missing ones removed: a
+    // rebuild that does not complete puts them back, so the archive goes on as it was.
+    std::vector<SavedEntry> saved;
+    saveEntries(getRoot(), saved);
+
     FUID engineClass;
     if (engine) engine->getClassID(engineClass);
     auto* fresh = new FResourceArchive(newFile);
@@ -744,14 +779,15 @@ bool FResourceArchive::rebuild(int32 flags, FPath* target, UProgressHook* progre
         // The tree now carries the new offsets and sizes.
         fresh->setRoot(takeRoot());
         ok = fresh->writeDirectory();
+        // Taken back before finishing, which closes the new file and would drop the tree.
+        setRoot(fresh->takeRoot());
     }
     if (written && !fresh->finishFile()) ok = false;
     fresh->release();
-    close();
 
     bool answer = ok;
     if (!ok) {
-        // Neither the old container nor a complete new one: nothing is left of it.
+        // An incomplete new file is not kept.
         if (written) native()->remove(newFile);
     } else if (temporary) {
         // Renamed over the archive file, which stays until the new one has taken its place.
@@ -764,8 +800,16 @@ bool FResourceArchive::rebuild(int32 flags, FPath* target, UProgressHook* progre
         progress->endProgress();
         progress->setCancelFlag(previousFlag);
     }
-    if (!open()) answer = false;
-    return answer;
+    if (!answer) {
+        // File, stream and tree (local copies too) stay as they were: the rebuild can be retried.
+        // What the stream still buffers (a created file's header) goes to the disk as a close
+        // would have written it.
+        restoreEntries(saved);
+        getArchiveStream()->flush();
+        return false;
+    }
+    close();
+    return open();
 }
 
 bool FResourceArchive::copyEntries(FResourceArchive* into, FFileArchiveNode* folder, UProgressHook* progress) {

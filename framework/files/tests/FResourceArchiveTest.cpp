@@ -791,6 +791,52 @@ TEST_F(FResourceArchiveTest, AFailedRebuildLeavesTheArchiveFileAsItWas) {
     }
 }
 
+// Fault: a rebuild that failed dropped the tree, so local copies were lost and an archive made
+// with create could never be rebuilt again.
+TEST_F(FResourceArchiveTest, AFailedRebuildKeepsTheTreeForARetry) {
+    folder("src");
+    touch("src/one.txt", prose(3000));
+    touch("src/two.txt", noise(5000));
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        fs::remove_all(at("made.mrf"));
+        Held<FResourceArchive> archive(archiveAt("made.mrf"));
+        ASSERT_TRUE(archive->create(0, nullptr));
+        for (const char* name : {"one.txt", "two.txt"}) {
+            FPath entry((std::string("/") + name).c_str(), FPath::kFile);
+            Held<FNPath> local(new FNPath(at(std::string("src/") + name).c_str(), FPath::kFile));
+            ASSERT_TRUE(archive->setLocalFile(&entry, local.get()));
+        }
+        ASSERT_TRUE(writeEntry(archive.get(), "/three.txt", "written"));
+
+        CancellingHook hook;
+        if (cancel) {
+            hook.cancelAtAdvance = 1;
+        } else {
+            fs::rename(at("src/two.txt"), at("src/away.txt"));
+        }
+        EXPECT_FALSE(archive->rebuild(0, nullptr, &hook));
+        EXPECT_EQ(entriesOf(archive.get()), (std::vector<std::string>{"/one.txt", "/two.txt", "/three.txt"}));
+        EXPECT_EQ(readEntry(archive.get(), "/one.txt"), prose(3000));
+        EXPECT_EQ(readEntry(archive.get(), "/three.txt"), "written");
+        if (!cancel) fs::rename(at("src/away.txt"), at("src/two.txt"));
+
+        ASSERT_TRUE(archive->rebuild(0, nullptr, nullptr));
+        Held<FResourceArchive> reader(archiveAt("made.mrf"));
+        ASSERT_TRUE(reader->open());
+        EXPECT_EQ(readEntry(reader.get(), "/two.txt"), noise(5000));
+        EXPECT_EQ(readEntry(reader.get(), "/three.txt"), "written");
+    }
+
+    // Entries stored in the archive file read as before after a failed rebuild of it.
+    Held<FResourceArchive> stored(built("out.mrf", "src", FResourceArchive::kCompress));
+    CancellingHook hook;
+    hook.cancelAtAdvance = 1;
+    EXPECT_FALSE(stored->rebuild(0, nullptr, &hook));
+    EXPECT_EQ(readEntry(stored.get(), "/one.txt"), prose(3000));
+    EXPECT_EQ(readEntry(stored.get(), "/two.txt"), noise(5000));
+}
+
 // --- bad input ---
 
 enum Expect { kOpens, kRefused, kEntryNull, kReadFails };

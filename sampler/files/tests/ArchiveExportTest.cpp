@@ -210,6 +210,13 @@ TEST_F(ArchiveExportTest, ACancelledBuildKeepsTheArchiveMountedAndItsContainerAs
     for (const auto& item : std::filesystem::directory_iterator(at("")))
         files += item.path().filename().string().find("Drums") != std::string::npos;
     EXPECT_EQ(files, 1);
+
+    // Unmounting again builds it with every entry.
+    UProgressDialog::scriptAbortAt(-1);
+    UAlert::clearShownMessages();
+    ASSERT_TRUE(unmount());
+    EXPECT_EQ(UAlert::getShownMessages(), Texts{"Archive Export successfully!"});
+    EXPECT_EQ(entriesOfContainer(), (Texts{"/Samples/a.wav", "/Samples/b.wav", "/Samples/c.wav"}));
 }
 
 TEST_F(ArchiveExportTest, AFailedBuildKeepsTheArchiveMounted) {
@@ -224,6 +231,13 @@ TEST_F(ArchiveExportTest, AFailedBuildKeepsTheArchiveMounted) {
     EXPECT_NE(fileSystem->findEntry("Drums"), nullptr);
     EXPECT_TRUE(std::filesystem::is_directory(container));
     EXPECT_FALSE(std::filesystem::exists(container + ".log"));
+
+    // Once the way is clear again the archive is built and unmounted.
+    std::filesystem::remove_all(container);
+    UAlert::clearShownMessages();
+    ASSERT_TRUE(unmount());
+    EXPECT_EQ(UAlert::getShownMessages(), Texts{"Archive Export successfully!"});
+    EXPECT_EQ(entriesOfContainer(), Texts{"/Samples/a.wav"});
 }
 
 } // namespace
