@@ -27,6 +27,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/stat.h>
+
 CM_IMPLEMENT_CLASS(FResourceEntry, FFileArchiveNode, 0)
 CM_IMPLEMENT_CLASS(FResourceArchive, FFileArchive, 0)
 
@@ -215,6 +217,16 @@ bool registerAtStartUp() {
 }
 
 FPreInitializer registration(registerAtStartUp, "FResourceArchive", 0);
+
+// Only plain files are stored: opening a FIFO waits for a writer that may never come, and a
+// device need not end.
+bool isPlainFile(FPath* path) {
+    if (!path->isKindOf("FNPath")) return true;
+    FString native;
+    struct stat status {};
+    return static_cast<FNPath*>(path)->getNativeText(native) && stat(native.str(), &status) == 0 &&
+           S_ISREG(status.st_mode);
+}
 
 // What a rebuild changes in an entry, to put back when it does not complete.
 struct SavedEntry {
@@ -580,8 +592,8 @@ bool FResourceArchive::storeEntry(FStream* source, FResourceEntry* entry, UProgr
     bool ok = true;
     for (;;) {
         const int64 n = source->read(buffer.get(), kBlockSize);
-        // A read error must not pass for the end of the data.
-        if (n < 0) ok = false;
+        // A read error must not pass for the end of the data; a file only records its error.
+        if (n < 0 || source->hasError() || (n == 0 && !source->isValid())) ok = false;
         if (n <= 0) break;
         const int64 written = out->write(buffer.get(), n);
         if (written > 0) total += written;
@@ -692,7 +704,7 @@ bool FResourceArchive::addFolder(FResourceEntry* folder, FPath* source, int32 fl
             ok = false;
             continue;
         }
-        FStream* data = native()->openRead(item, kModeRead | kModeAny, nullptr);
+        FStream* data = isPlainFile(item) ? native()->openRead(item, kModeRead | kModeAny, nullptr) : nullptr;
         if (!data) {
             ok = false;
             continue;
@@ -838,7 +850,7 @@ bool FResourceArchive::copyEntries(FResourceArchive* into, FFileArchiveNode* fol
             FPath entryPath;
             pathOfNode(entry, entryPath);
             if (FNPath* localPath = localPathFor(&entryPath, entry)) {
-                source = native()->openRead(localPath, kModeRead | kModeAny, nullptr);
+                if (isPlainFile(localPath)) source = native()->openRead(localPath, kModeRead | kModeAny, nullptr);
                 localPath->release();
             }
         } else {

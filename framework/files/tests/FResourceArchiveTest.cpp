@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -653,6 +654,32 @@ TEST_F(FResourceArchiveTest, AWriteThatFallsShortFailsTheBuild) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the build reported success";
+    }
+}
+
+// Faults: a source whose read failed was stored as complete (a buffered file only records the
+// error), and a FIFO source blocked a rebuild in its open for ever.
+TEST_F(FResourceArchiveTest, ASourceThatCannotBeReadWholeFailsItsEntry) {
+    folder("src");
+    touch("src/good.txt", prose(100));
+    link("/proc/self/mem", "src/unreadable");
+    for (int32 flags : {0, int32(FResourceArchive::kCompress)}) {
+        Held<FResourceArchive> archive(archiveAt("out.mrf"));
+        EXPECT_FALSE(build(archive.get(), "src", flags)) << flags;
+        EXPECT_EQ(entriesOf(archive.get()), std::vector<std::string>{"/good.txt"}) << flags;
+    }
+    fs::remove(at("src/unreadable"));
+
+    ASSERT_EQ(mkfifo(at("pipe").c_str(), 0600), 0);
+    link("/proc/self/mem", "unreadable");
+    for (const char* source : {"pipe", "unreadable"}) {
+        SCOPED_TRACE(source);
+        Held<FResourceArchive> archive(built("out.mrf", "src", 0));
+        FPath entry("/attached.bin", FPath::kFile);
+        Held<FNPath> local(new FNPath(at(source).c_str(), FPath::kFile));
+        ASSERT_TRUE(archive->setLocalFile(&entry, local.get()));
+        EXPECT_FALSE(archive->rebuild(0, nullptr, nullptr));
+        EXPECT_EQ(readEntry(archive.get(), "/good.txt"), prose(100));
     }
 }
 

@@ -17,6 +17,8 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -237,6 +239,19 @@ TEST_F(ArchiveExportTest, AFailedBuildKeepsTheArchiveMounted) {
     UAlert::clearShownMessages();
     ASSERT_TRUE(unmount());
     EXPECT_EQ(UAlert::getShownMessages(), Texts{"Archive Export successfully!"});
+    EXPECT_EQ(entriesOfContainer(), Texts{"/Samples/a.wav"});
+}
+
+// Fault: a source that had become a FIFO blocked the build in its open.
+TEST_F(ArchiveExportTest, ASourceThatIsNoPlainFileCountsAsMissing) {
+    ASSERT_TRUE(create("Drums.mrf"));
+    addByReference("a.wav", "/Samples/a.wav");
+    addByReference("b.wav", "/Samples/b.wav");
+    std::filesystem::remove(at("b.wav"));
+    ASSERT_EQ(mkfifo(at("b.wav").c_str(), 0600), 0);
+
+    ASSERT_TRUE(unmount());
+    EXPECT_EQ(UAlert::getShownMessages(), Texts{"Archive Export incomplete! A LOG File was created."});
     EXPECT_EQ(entriesOfContainer(), Texts{"/Samples/a.wav"});
 }
 
