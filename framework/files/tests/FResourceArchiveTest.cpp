@@ -705,6 +705,30 @@ TEST_F(FResourceArchiveTest, AVirtualFileSystemOpensTheContainer) {
     EXPECT_FALSE(none->isValid());
 }
 
+// Fault: of two entries whose names differ only in case the second could not be reached.
+TEST_F(FResourceArchiveTest, NamesThatDifferOnlyInCaseAreDifferentEntries) {
+    folder("src/sub");
+    folder("src/SUB");
+    touch("src/a.txt", "lower");
+    touch("src/A.TXT", "upper");
+    touch("src/sub/x", "lower folder");
+    touch("src/SUB/x", "upper folder");
+    Held<FResourceArchive> archive(archiveAt("out.mrf"));
+    ASSERT_TRUE(build(archive.get(), "src", FResourceArchive::kIncludeSubFolders));
+    ASSERT_TRUE(archive->open());
+    EXPECT_EQ(readEntry(archive.get(), "/a.txt"), "lower");
+    EXPECT_EQ(readEntry(archive.get(), "/A.TXT"), "upper");
+    EXPECT_EQ(readEntry(archive.get(), "/sub/x"), "lower folder");
+    EXPECT_EQ(readEntry(archive.get(), "/SUB/x"), "upper folder");
+    // Without an exact match a name still finds its entry ignoring case.
+    EXPECT_NE(readEntry(archive.get(), "/A.txt"), "<null>");
+
+    folder("out");
+    Held<FNPath> target(new FNPath(at("out").c_str(), FPath::kFolder));
+    ASSERT_TRUE(archive->extractAll(target.get(), nullptr));
+    EXPECT_EQ(treeOf(at("out")), treeOf(at("src")));
+}
+
 // --- rebuilding ---
 
 TEST_F(FResourceArchiveTest, ARebuildFoldsInLocalCopiesAndLeavesOutRemovedEntries) {
