@@ -85,7 +85,6 @@ public:
     // spaces and tabs are dropped. False only when no byte was left.
     bool readLineInto(CmBuffer& line, bool trimBlanks);
 
-protected:
     // Bytes from the position to the end, found by seeking there and back; -1 when the stream
     // cannot tell.
     static int64 remainingIn(FStream& stream);
