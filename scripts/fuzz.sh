@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each briefly over its seed corpus.
+# Runs each fuzz target for a fixed number of inputs over its seed corpus: scripts/fuzz.sh [tree].
+# The targets live in the clang tree with ASan+UBSan that CI tests in (build-asan); it is configured
+# and brought up to date first, which costs nothing when CI has just built it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-build-asan}
 runs=${FUZZ_RUNS:-20000}
-CC=clang CXX=clang++ "$root/scripts/build.sh" build-fuzz -DSAMPLER_FUZZ=ON -DSAMPLER_BENCH=OFF -DSAMPLER_TESTS=OFF
-for target in "$root"/build-fuzz/fuzz/fuzz_*; do
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DSAMPLER_SANITIZE=ON \
+    -DSAMPLER_FUZZ=ON -DSAMPLER_BENCH=OFF
+for target in "$root/$dir"/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
     corpus="$root/fuzz/corpus/${name#fuzz_}"
