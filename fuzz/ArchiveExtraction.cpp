@@ -75,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     archive->release();
     memory->release();
     checkOutside(outside);
+    fuzzfolder::deliverPosted();
     return 0;
 }

@@ -19,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FDefaultPool pool;
     pool.importBinaryDefaults(3);
     pool.close();
+    fuzzfolder::deliverPosted();
     return 0;
 }

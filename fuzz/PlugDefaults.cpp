@@ -28,5 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     pool->release();
+    fuzzfolder::deliverPosted();
     return 0;
 }

@@ -4,6 +4,7 @@
 // system's temporary folder, removed at exit. Preferences are pointed into it, so that a target
 // never touches the user's files.
 
+#include "framework/foundation/FMessenger.h"
 #include "platform/PlatFolders.h"
 
 #include <cstdint>
@@ -38,6 +39,12 @@ inline std::string preferences() {
 inline void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                    std::streamsize(size));
+}
+
+// The file system posts a message for every change it makes; delivered after each input, as the
+// application's event loop would, they do not pile up over a run.
+inline void deliverPosted() {
+    if (FMessenger::instance) FMessenger::instance->dispatch();
 }
 
 } // namespace fuzzfolder
