@@ -7,16 +7,11 @@
 #include "framework/attributes/tests/ReleaseGraph.h"
 #include "framework/files/FMemoryStream.h"
 
+#include "support/NoLeakCheck.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-// Recorded objects of damaged data may refer to each other, so that the objects made of them hold
-// each other; no reader of counted objects can free those. Memory errors are checked, leaks are
-// not.
-extern "C" int __lsan_is_turned_off() {
-    return 1;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
