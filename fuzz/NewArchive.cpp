@@ -4,16 +4,11 @@
 #include "framework/files/FMemoryStream.h"
 #include "framework/files/FNewArchive.h"
 
+#include "support/NoLeakCheck.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-// Back-references in damaged data can make objects hold themselves, also objects that the
-// archive gives up after they fail to read; no reader of counted objects can free those, so
-// leaks are not checked here (the unit tests check them on damaged archives). Memory errors are.
-extern "C" int __lsan_is_turned_off() {
-    return 1;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;

@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each briefly over its seed corpus.
+# Runs each fuzz target for a fixed number of inputs over its seed corpus: scripts/fuzz.sh [tree].
+# The targets live in the clang tree with ASan+UBSan that CI tests in (build-asan); it is configured
+# and brought up to date first, which costs nothing when CI has just built it. The targets run side
+# by side, one per core; a failing target's output is printed whole.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${FUZZ_RUNS:-20000}
-CC=clang CXX=clang++ "$root/scripts/build.sh" build-fuzz -DSAMPLER_FUZZ=ON -DSAMPLER_BENCH=OFF -DSAMPLER_TESTS=OFF
-for target in "$root"/build-fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
+dir=${1:-build-asan}
+export FUZZ_RUNS=${FUZZ_RUNS:-20000}
+export FUZZ_CORPORA="$root/fuzz/corpus"
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DSAMPLER_SANITIZE=ON \
+    -DSAMPLER_FUZZ=ON -DSAMPLER_BENCH=OFF
+
+run_target() {
+    local target=$1 name work status=0
     name=$(basename "$target")
-    corpus="$root/fuzz/corpus/${name#fuzz_}"
     work=$(mktemp -d)
-    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-    echo "fuzz: $name"
-    "$target" -runs="$runs" -max_len=4096 "$work"
+    mkdir "$work/corpus"
+    [ -d "$FUZZ_CORPORA/${name#fuzz_}" ] && cp -r "$FUZZ_CORPORA/${name#fuzz_}"/. "$work/corpus"/
+    if "$target" -runs="$FUZZ_RUNS" -max_len=4096 "$work/corpus" >"$work/log" 2>&1; then
+        echo "fuzz: $name passed"
+    else
+        status=1
+        echo "fuzz: $name FAILED"
+        cat "$work/log"
+    fi
     rm -rf "$work"
-done
+    return $status
+}
+export -f run_target
+
+find "$root/$dir/fuzz" -maxdepth 1 -name 'fuzz_*' -type f -executable -print0 | sort -z |
+    xargs -0 -n 1 -P "$(nproc)" bash -c 'run_target "$1"' _

@@ -171,6 +171,22 @@ struct TextName {
     const char* text;
 };
 
+// A text or bytes member that refers to memory of its maker gets a copy of its own; true when
+// the member was of such a kind (nothing more to do for it).
+bool copyBorrowedData(FStringIDAttribute* member) {
+    if (member->getKind() == FAttributeValue::kString) {
+        if (member->getFlags() & FAttributeValue::kReferenced) member->setString(member->getString(), false);
+        return true;
+    }
+    CmObject* object = member->getKind() == FAttributeValue::kObject ? member->getObject() : nullptr;
+    if (!object || !object->isTypeOf("FAttrBuffer")) return false;
+    auto* bytes = static_cast<FAttrBuffer*>(object);
+    auto* copy = new FMemoryStream;
+    if (bytes->getData() && bytes->getSize() > 0) copy->write(bytes->getData(), int64(bytes->getSize()));
+    member->setObject(copy, FAttributeValue::kOwned);
+    return true;
+}
+
 } // namespace
 
 // The sets on the way from the outermost set of a walk to the current one, by member array, so
@@ -301,6 +317,10 @@ bool FAttributes::storeObject(const char* name, CmObject* object) {
         stored->release();
         return false;
     }
+    // The object may have stored its own text or bytes without copy (a string does): the set
+    // must not depend on the object living on.
+    for (int32 i = 0; i < stored->getMemberCount(); i++)
+        copyBorrowedData(stored->getMember(i));
     return setAttributes(name, stored, 1);
 }
 
@@ -819,11 +839,7 @@ bool FAttributes::makeSelfContained(Walk& walk, const Path* parents) {
 }
 
 bool FAttributes::makeMemberSelfContained(FStringIDAttribute* member, Walk& walk, const Path& here) {
-    if (member->getKind() == FAttributeValue::kString) {
-        if (member->getFlags() & FAttributeValue::kReferenced) member->setString(member->getString(), false);
-        return true;
-    }
-    if (member->getKind() != FAttributeValue::kObject) return true;
+    if (copyBorrowedData(member) || member->getKind() != FAttributeValue::kObject) return true;
     CmObject* object = member->getObject();
     if (!object) return true;
 
@@ -865,13 +881,6 @@ bool FAttributes::makeMemberSelfContained(FStringIDAttribute* member, Walk& walk
         return true;
     }
     if (object->isTypeOf("CmBuffer") || object->isTypeOf("FMemoryStream")) return true;
-    if (object->isTypeOf("FAttrBuffer")) {
-        auto* bytes = static_cast<FAttrBuffer*>(object);
-        auto* copy = new FMemoryStream;
-        if (bytes->getData() && bytes->getSize() > 0) copy->write(bytes->getData(), int64(bytes->getSize()));
-        member->setObject(copy, FAttributeValue::kOwned);
-        return true;
-    }
     if (object->isKindOf("FAttributes")) {
         auto* nested = static_cast<FAttributes*>(object);
         return here.contains(nested) || nested->makeSelfContained(walk, &here);

@@ -75,7 +75,7 @@ public:
     // bytes with a size.
     bool setBinary(const char* name, const void* data, uint32 size, bool copy);
     // The object stores itself into a new nested set under name; false (nothing stored) when it
-    // refuses.
+    // refuses. Texts and bytes it stores without copy are copied, so the set outlives the object.
     bool storeObject(const char* name, CmObject* object);
     // The object loads itself from the nested set of that name; false when there is none.
     bool restoreObject(const char* name, CmObject* object);

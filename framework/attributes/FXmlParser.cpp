@@ -390,6 +390,10 @@ bool FXmlParser::parseAttribute(CmArray& attributes) {
     }
     record->name.assign(text, int32(nameLength));
     record->value.assign(text + valueStart);
+    // A full array grows by as much as it holds: growing by a fixed step made one start tag's
+    // attributes quadratic in their number.
+    if (attributes.getCount() >= attributes.getSize())
+        attributes.setGrowthStep(attributes.getCount() > 10 ? attributes.getCount() : 10);
     if (!attributes.add(record)) {
         attributePool.push_back(record);
         return false;

@@ -235,7 +235,8 @@ bool FCompressionStream::compressStream(FStream* source, FStream* destination, F
             progress->setPosition(progress->toPosition(total));
             if (progress->isCancelRequested()) ok = false;
         }
-        if (n < 0 || w != n) ok = false;
+        // A file only records its read error and answers 0, as at its end.
+        if (n < 0 || w != n || source->hasError()) ok = false;
         if (n <= 0) break;
     }
     // The data is only complete once the compressor got all of it onto the destination.

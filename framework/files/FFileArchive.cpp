@@ -13,10 +13,13 @@
 #include "framework/object/CmString.h"
 #include "framework/ui/values/UProgressHook.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
 
 CM_IMPLEMENT_CLASS(FFileArchive, FFileSystem, 0)
 
@@ -521,6 +524,24 @@ bool FFileArchive::attachOverrideFolder(bool addMissing) {
 
 // --- extraction ---
 
+namespace {
+
+// A link already standing below the extraction target would send the bytes wherever it points:
+// what extraction writes through must be a real folder, and a file it replaces a plain file.
+bool isOwnItem(FNPath* path, bool folder) {
+    FString native;
+    if (!path->getNativeText(native)) return false;
+    struct stat status {};
+    if (lstat(native.str(), &status) != 0) return !folder && errno == ENOENT;
+    return folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode);
+}
+
+bool makeOwnFolder(FFileSystem* fileSystem, FNPath* folder) {
+    return fileSystem->createFolder(folder) && isOwnItem(folder, true);
+}
+
+} // namespace
+
 bool FFileArchive::extractFile(FPath* entry, FNPath* targetFolder, UProgressHook* progress) {
     if (!entry || !targetFolder || !targetFolder->isKindOf("FNPath") || !entry->isFile()) return false;
     // The name comes from the archive: it must name a file inside the target, nothing else.
@@ -530,7 +551,7 @@ bool FFileArchive::extractFile(FPath* entry, FNPath* targetFolder, UProgressHook
     FNPath inside(*targetFolder);
     inside.setKind(FPath::kFolder);
     bool ok = false;
-    if (destination->isInside(&inside)) {
+    if (destination->isInside(&inside) && isOwnItem(destination, false)) {
         FFileArchiveNode* node = findNode(entry);
         if (node && !node->isFolder() && !node->hasFlag(FFileArchiveNode::removed | FFileArchiveNode::local) &&
             node->getSize() == 0) {
@@ -554,7 +575,7 @@ bool FFileArchive::extractFolder(FPath* folder, FNPath* targetFolder, UProgressH
     if (!name.isEmpty()) {
         if (!FPath::isPlainName(name.str())) return false;
         destination = new FNPath(name.str(), targetFolder, FPath::kFolder);
-        if (!native()->createFolder(destination)) {
+        if (!makeOwnFolder(native(), destination)) {
             destination->release();
             return false;
         }
@@ -596,7 +617,7 @@ bool FFileArchive::extractChildren(FFileArchiveNode* folder, FNPath* destination
         if (!FPath::isPlainName(name.str())) return false;
         if (child->isFolder()) {
             auto* subFolder = new FNPath(name.str(), destination, FPath::kFolder);
-            bool ok = native()->createFolder(subFolder) && extractChildren(child, subFolder, progress, cancelFlag);
+            bool ok = makeOwnFolder(native(), subFolder) && extractChildren(child, subFolder, progress, cancelFlag);
             subFolder->release();
             if (!ok) return false;
             continue;

@@ -53,11 +53,15 @@ void FFileArchiveNode::setLocalFile(FNPath* file) {
 }
 
 FFileArchiveNode* FFileArchiveNode::findChild(const char* name, bool foldersOnly) const {
+    // Names that differ only in case are different entries: the exact name wins over the first
+    // one that matches ignoring case.
     FString childName;
+    FFileArchiveNode* folded = nullptr;
     for (FFileArchiveNode* child = getFirstChild(); child; child = child->getNextSibling()) {
         if (foldersOnly && !child->isFolder()) continue;
         child->getName(childName);
-        if (childName.compare(name, 2) == 0) return child;
+        if (childName.compare(name, 1) == 0) return child;
+        if (!folded && childName.compare(name, 2) == 0) folded = child;
     }
-    return nullptr;
+    return folded;
 }

@@ -58,7 +58,8 @@ public:
     FFileArchiveNode* getFirstChild() const { return static_cast<FFileArchiveNode*>(children.getHead()); }
     FFileArchiveNode* getNextSibling() const { return static_cast<FFileArchiveNode*>(getNext()); }
     int32 countChildren() const { return children.getCount(); }
-    // The child (file or folder) of that name, compared ignoring case; null when none.
+    // The child (file or folder) of exactly that name, else the first one of that name ignoring
+    // case; null when none.
     FFileArchiveNode* findChild(const char* name, bool foldersOnly) const;
 
     bool hasFlag(int32 flag) const { return (nodeFlags & flag) != 0; }

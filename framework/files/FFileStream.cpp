@@ -269,14 +269,12 @@ int32 FFileStream::getResultCode(int32 errorNumber) {
         return kNoError;
     case EPERM:
     case EACCES:
-    case EROFS:
         return kNotPermitted;
     case ENOENT:
         return kNotFound;
     case EIO:
         return kIOError;
     case ENOSPC:
-    case EDQUOT:
         return kDiskFull;
     case ENAMETOOLONG:
         return kNameTooLong;

@@ -78,7 +78,7 @@ public:
     // The recorded system error number (raw) or its file result code.
     int32 getError(bool raw) const { return raw ? error : getResultCode(error); }
     void getErrorText(FTypes::String& out) const;
-    bool hasError() const { return error != 0; }
+    bool hasError() const override { return error != 0; }
     // Keeps an earlier error.
     void setError(int32 e) {
         if (e != 0 && error == 0) error = e;

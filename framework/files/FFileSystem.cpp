@@ -37,11 +37,9 @@ FPath* FFileSystem::copyFile(FFileSystem* sourceSystem, FPath* source, FFileSyst
     if (!sourceSystem->exists(source)) return nullptr;
     if (!overwrite && destinationSystem->exists(destination)) return nullptr;
 
-    int64 size = 0;
-    if (progress) {
-        size = sourceSystem->getSize(source);
-        if (size <= 0) progress = nullptr;
-    }
+    // Also the least the copy must deliver: a source that ends early was not read whole.
+    const int64 size = sourceSystem->getSize(source);
+    if (progress && size <= 0) progress = nullptr;
 
     FStream* in = sourceSystem->openRead(source, kModeRead | kModeAny, error);
     if (!in) return nullptr;
@@ -76,7 +74,7 @@ FPath* FFileSystem::copyFile(FFileSystem* sourceSystem, FPath* source, FFileSyst
     while (!failed) {
         int64 count = in->read(buffer.get(), kCopyBlockSize);
         // A read error is no end of file: the copy would be cut short.
-        if (count < 0 || (count == 0 && !in->isValid())) {
+        if (count < 0 || in->hasError() || (count == 0 && !in->isValid())) {
             failed = true;
             break;
         }
@@ -85,15 +83,18 @@ FPath* FFileSystem::copyFile(FFileSystem* sourceSystem, FPath* source, FFileSyst
             failed = true;
             break;
         }
+        copied += count;
         if (progress) {
-            copied += count;
             progress->setPosition(toPosition(copied, scale));
             if (progress->isCancelRequested()) {
                 cancelled = true;
                 break;
             }
         }
-        if (count == 0) break;
+        if (count == 0) {
+            if (copied < size) failed = true;
+            break;
+        }
     }
 
     if (progress) {
@@ -101,7 +102,8 @@ FPath* FFileSystem::copyFile(FFileSystem* sourceSystem, FPath* source, FFileSyst
         progress->endProgress();
     }
     sourceSystem->closeStream(in);
-    destinationSystem->closeStream(out);
+    // Bytes still buffered can fail on their way out.
+    if (!destinationSystem->closeStream(out)) failed = true;
 
     if (failed || cancelled) {
         destinationSystem->remove(destination);

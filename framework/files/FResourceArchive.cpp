@@ -27,6 +27,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/stat.h>
+
 CM_IMPLEMENT_CLASS(FResourceEntry, FFileArchiveNode, 0)
 CM_IMPLEMENT_CLASS(FResourceArchive, FFileArchive, 0)
 
@@ -215,6 +217,46 @@ bool registerAtStartUp() {
 }
 
 FPreInitializer registration(registerAtStartUp, "FResourceArchive", 0);
+
+// Only plain files are stored: opening a FIFO waits for a writer that may never come, and a
+// device need not end.
+bool isPlainFile(FPath* path) {
+    if (!path->isKindOf("FNPath")) return true;
+    FString native;
+    struct stat status {};
+    return static_cast<FNPath*>(path)->getNativeText(native) && stat(native.str(), &status) == 0 &&
+           S_ISREG(status.st_mode);
+}
+
+// What a rebuild changes in an entry, to put back when it does not complete.
+struct SavedEntry {
+    FResourceEntry* entry;
+    int32 nodeFlags;
+    int32 kind;
+    int64 offset;
+    int64 size;
+    int64 uncompressedSize;
+};
+
+void saveEntries(FFileArchiveNode* folder, std::vector<SavedEntry>& out) {
+    for (FFileArchiveNode* child = folder->getFirstChild(); child; child = child->getNextSibling()) {
+        if (!child->isKindOf("FResourceEntry")) continue;
+        auto* entry = static_cast<FResourceEntry*>(child);
+        out.push_back({entry, entry->nodeFlags, entry->getKind(), entry->getOffset(), entry->getSize(),
+                       entry->getUncompressedSize()});
+        if (entry->isFolder()) saveEntries(entry, out);
+    }
+}
+
+void restoreEntries(const std::vector<SavedEntry>& saved) {
+    for (const SavedEntry& s : saved) {
+        s.entry->nodeFlags = s.nodeFlags;
+        s.entry->setKind(s.kind);
+        s.entry->setOffset(s.offset);
+        s.entry->setSize(s.size);
+        s.entry->setUncompressedSize(s.uncompressedSize);
+    }
+}
 
 } // namespace
 
@@ -550,8 +592,8 @@ bool FResourceArchive::storeEntry(FStream* source, FResourceEntry* entry, UProgr
     bool ok = true;
     for (;;) {
         const int64 n = source->read(buffer.get(), kBlockSize);
-        // A read error must not pass for the end of the data.
-        if (n < 0) ok = false;
+        // A read error must not pass for the end of the data; a file only records its error.
+        if (n < 0 || source->hasError() || (n == 0 && !source->isValid())) ok = false;
         if (n <= 0) break;
         const int64 written = out->write(buffer.get(), n);
         if (written > 0) total += written;
@@ -662,7 +704,7 @@ bool FResourceArchive::addFolder(FResourceEntry* folder, FPath* source, int32 fl
             ok = false;
             continue;
         }
-        FStream* data = native()->openRead(item, kModeRead | kModeAny, nullptr);
+        FStream* data = isPlainFile(item) ? native()->openRead(item, kModeRead | kModeAny, nullptr) : nullptr;
         if (!data) {
             ok = false;
             continue;
@@ -728,6 +770,11 @@ bool FResourceArchive::rebuild(int32 flags, FPath* target, UProgressHook* progre
         newFile = static_cast<FPath*>(target->clone());
     }
 
+    // Copying moves every entry's numbers to the new file and may mark missing ones removed: a
+    // rebuild that does not complete puts them back, so the archive goes on as it was.
+    std::vector<SavedEntry> saved;
+    saveEntries(getRoot(), saved);
+
     FUID engineClass;
     if (engine) engine->getClassID(engineClass);
     auto* fresh = new FResourceArchive(newFile);
@@ -744,14 +791,15 @@ bool FResourceArchive::rebuild(int32 flags, FPath* target, UProgressHook* progre
         // The tree now carries the new offsets and sizes.
         fresh->setRoot(takeRoot());
         ok = fresh->writeDirectory();
+        // Taken back before finishing, which closes the new file and would drop the tree.
+        setRoot(fresh->takeRoot());
     }
     if (written && !fresh->finishFile()) ok = false;
     fresh->release();
-    close();
 
     bool answer = ok;
     if (!ok) {
-        // Neither the old container nor a complete new one: nothing is left of it.
+        // An incomplete new file is not kept.
         if (written) native()->remove(newFile);
     } else if (temporary) {
         // Renamed over the archive file, which stays until the new one has taken its place.
@@ -764,8 +812,16 @@ bool FResourceArchive::rebuild(int32 flags, FPath* target, UProgressHook* progre
         progress->endProgress();
         progress->setCancelFlag(previousFlag);
     }
-    if (!open()) answer = false;
-    return answer;
+    if (!answer) {
+        // File, stream and tree (local copies too) stay as they were: the rebuild can be retried.
+        // What the stream still buffers (a created file's header) goes to the disk as a close
+        // would have written it.
+        restoreEntries(saved);
+        getArchiveStream()->flush();
+        return false;
+    }
+    close();
+    return open();
 }
 
 bool FResourceArchive::copyEntries(FResourceArchive* into, FFileArchiveNode* folder, UProgressHook* progress) {
@@ -794,7 +850,7 @@ bool FResourceArchive::copyEntries(FResourceArchive* into, FFileArchiveNode* fol
             FPath entryPath;
             pathOfNode(entry, entryPath);
             if (FNPath* localPath = localPathFor(&entryPath, entry)) {
-                source = native()->openRead(localPath, kModeRead | kModeAny, nullptr);
+                if (isPlainFile(localPath)) source = native()->openRead(localPath, kModeRead | kModeAny, nullptr);
                 localPath->release();
             }
         } else {

@@ -125,7 +125,8 @@ public:
     bool open() override;
     // Writes a new container with every local copy folded in and removed entries left out, which
     // then takes the archive file's place (or is written to target, leaving the archive file alone),
-    // and opens the archive again. A failed or cancelled rebuild leaves the archive file as it was.
+    // and opens the archive again. A failed or cancelled rebuild leaves the archive as it was: its
+    // file, its open stream and its tree with every local copy, so that it can be retried.
     bool rebuild(int32 flags, FPath* target, UProgressHook* progress) override;
     // Releases the engine and closes the file.
     bool close() override;

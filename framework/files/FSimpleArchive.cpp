@@ -155,12 +155,15 @@ CmObject* FSimpleArchive::readObject(const char* kind, bool registerObject) {
                 status = ok ? kWrongKind : kObjectReadFailed;
             return nullptr;
         }
+        if (registerObject && index < loaded.getCount())
+            loaded.at(index).complete = true;
         return object;
     }
 
     if (status != 0 || tag == 0)
         return nullptr;
-    if (tag > 0 && tag < loaded.getCount() && !loaded.at(tag).isClass && loaded.at(tag).item) {
+    if (tag > 0 && tag < loaded.getCount() && !loaded.at(tag).isClass && loaded.at(tag).item &&
+        loaded.at(tag).complete) {
         auto* object = static_cast<CmObject*>(loaded.at(tag).item);
         if (kind && !object->isKindOf(kind)) {
             status = kWrongKind;

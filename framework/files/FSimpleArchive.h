@@ -35,6 +35,9 @@ private:
         // could not be made); object entries hold one reference for the archive's lifetime.
         void* item = nullptr;
         bool isClass = false;
+        // Set once the object's read succeeded: a back-reference to an object still being read
+        // would let it hold itself, and a cycle of references is never freed.
+        bool complete = false;
         bool operator==(const FLoaded& other) const { return item == other.item && isClass == other.isClass; }
     };
     struct FWritten {

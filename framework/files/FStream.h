@@ -39,6 +39,9 @@ public:
     virtual void flush() {}
     // False when the stream has nothing to work on (no open file, no memory).
     virtual bool isValid() { return true; }
+    // True once a transfer failed; streams that only record their errors stay valid, so a read
+    // of 0 does not tell an error from the end of the data.
+    virtual bool hasError() const { return false; }
     // Rewinds when not at 0, then writes the whole content to the target's position.
     virtual bool copyTo(FStream* target);
     // One text line of any line-end convention into buffer (zero-terminated, at most size - 1
@@ -82,7 +85,6 @@ public:
     // spaces and tabs are dropped. False only when no byte was left.
     bool readLineInto(CmBuffer& line, bool trimBlanks);
 
-protected:
     // Bytes from the position to the end, found by seeking there and back; -1 when the stream
     // cannot tell.
     static int64 remainingIn(FStream& stream);

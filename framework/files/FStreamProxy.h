@@ -30,6 +30,8 @@ public:
     // stream.
     int64 seek(int64 offset, int32 mode) override;
     int64 tell() override { return stream ? current - start : -1; }
+    // The wrapped stream's errors are the window's.
+    bool hasError() const override { return stream && stream->hasError(); }
 
     FStream* getStream() const { return stream; }
     int64 getStart() const { return start; }

@@ -87,7 +87,7 @@ inline void releaseObject(CmObject* object) {
 // public section.
 #define CM_DECLARE_CLASS(ClassName, BaseClass)                                                                         \
 public:                                                                                                                \
-    static constexpr const char* kClassName = #ClassName;                                                              \
+    [[maybe_unused]] static constexpr const char* kClassName = #ClassName;                                             \
     static bool isKindOfName(const char* name) {                                                                       \
         return (name && std::strcmp(name, #ClassName) == 0) || BaseClass::isKindOfName(name);                          \
     }                                                                                                                  \

@@ -25,7 +25,9 @@ bool FString::readStream(FStream& stream) {
     int32 count = 0;
     bool ok = stream.readInt32(&count);
     if (!ok || count > kMaxStreamLength) {
-        if (count > 0)
+        // Skipped only when the stream holds that many bytes: a hostile count would move the
+        // position far past the end.
+        if (count > 0 && count <= FStream::remainingIn(stream))
             stream.seek(count, 1);
         return false;
     }

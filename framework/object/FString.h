@@ -24,7 +24,7 @@ public:
     plat::UText* toCFString(uint32 encoding = kDefaultEncoding) const override;
 
     bool writeStream(FStream& stream) const;
-    // Refuses counts of more than kMaxStreamLength bytes.
+    // Refuses counts of more than kMaxStreamLength bytes, skipping them when the stream holds them.
     bool readStream(FStream& stream);
     bool read(FArchive& archive);
     bool write(FArchive& archive) const;

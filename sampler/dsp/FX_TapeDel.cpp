@@ -19,7 +19,6 @@ inline int32 down(int32 position, int32 length) {
 } // namespace
 
 FX_TapeDel::FX_TapeDel() {
-    setKind(1, kKindNone, 0.0f);
     setKind(2, kKindDelay, 0.5f);
     setKind(3, kKindFeedback, 0.5f);
     for (int32 i = 0; i < kParameterCount; i++)
@@ -127,9 +126,6 @@ void FX_TapeDel::getParameterDisplay(int32 index, char* text) {
     if (!text) return;
     const float v = getParameter(index);
     switch (index) {
-    case 1:
-        copyText(text, v > 0.5f ? "ON" : "OFF");
-        break;
     case 2:
         if (synced)
             syncNoteName(text, 1.0f - v);

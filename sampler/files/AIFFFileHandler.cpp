@@ -102,9 +102,12 @@ bool AIFFFileHandler::readCommon(uint32 size, bool aifc, bool floatMarked, int16
     if (channels <= 0 || bits <= 0 || bits > 32) return false;
     int32 sampleBytes = (bits + 7) / 8;
     if (channels * sampleBytes > 32767) return false;
+    const double sampleRate = ieeeExtendedToDouble(rate);
+    // Also refuses NaN, which compares false.
+    if (!AudioFile::isPlayableRate(sampleRate)) return false;
     file->setChannels(channels);
     file->setFrameCount(frames);
-    file->setSampleRate(float(ieeeExtendedToDouble(rate)));
+    file->setSampleRate(float(sampleRate));
     file->setBitsPerSample(int16(sampleBytes * 8));
     file->setBytesPerFrame(int16(channels * sampleBytes));
     if (isFloat || (floatMarked && bits == 32)) file->setSampleFormat(AudioFile::kFloat);
@@ -125,7 +128,8 @@ void AIFFFileHandler::readRex(uint32 size) {
     if (slices == 0 || !seekTo(stream->tell() + 1000)) return;
     sliceData.slices.clear();
     sliceData.present = true;
-    sliceData.tempo = int32(tempo) / 1000.0;
+    // A tempo must be positive: a stored value that is not (read signed) gives the default.
+    sliceData.tempo = int32(tempo) > 0 ? int32(tempo) / 1000.0 : AudioFileSliceData().tempo;
     sliceData.slices.reserve(slices);
     for (uint32 i = 0; i < slices; ++i) {
         AudioFileSlice slice;

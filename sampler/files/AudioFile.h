@@ -41,6 +41,12 @@ public:
 
     enum FileKind : int32 { kAiff = 0, kWave = 2, kAiffSlices = 4, kUnknown = 7 };
     enum SampleFormat : int32 { kUnsigned = 0, kSigned = 1, kFloat = 2 };
+    // The sample rates played, in Hz: every rate of the PCM formats in use (up to 768 kHz) with
+    // room to spare. A file stating a rate outside (0, a negative or an endless one included) is
+    // malformed and refused.
+    static constexpr double kMinSampleRate = 1.0;
+    static constexpr double kMaxSampleRate = 1000000.0;
+    static bool isPlayableRate(double rate) { return rate >= kMinSampleRate && rate <= kMaxSampleRate; }
 
     // A path that does not exist yet names a new file, written as AIFF unless the owner installs
     // another handler.

@@ -51,9 +51,10 @@ bool WaveFileHandler::readFormat(uint32 size, uint16& blockAlign) {
     if (channels <= 0 || channels > kMaxChannels) return false;
     if (tag == 0) bits = uint16(align / channels * 8);
     if (bits == 0 || bits > 32) return false;
+    if (!AudioFile::isPlayableRate(rate)) return false;
 
     int32 sampleBytes = (bits + 7) / 8;
-    file->setSampleRate(float(int32(rate)));
+    file->setSampleRate(float(rate));
     file->setChannels(channels);
     file->setSampleFormat(bits <= 8                         ? AudioFile::kUnsigned
                           : bits == 32 && kind == kTagFloat ? AudioFile::kFloat

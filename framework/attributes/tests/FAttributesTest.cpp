@@ -208,6 +208,19 @@ TEST_F(FAttributesTest, StoreAndRestoreObjects) {
     EXPECT_FALSE(set.contains("refused"));
 }
 
+// Fault: a string stores its text without copy, so the set read freed memory once the string went.
+TEST_F(FAttributesTest, AStoredObjectMayGoBeforeTheSet) {
+    FAttributes set;
+    auto* text = new CmString("outlives its string");
+    ASSERT_TRUE(set.storeObject("name", text));
+    text->assign("changed");
+    text->release();
+    EXPECT_STREQ(set.getAttributes("name")->getString("s"), "outlives its string");
+    CmString loaded;
+    EXPECT_TRUE(set.restoreObject("name", &loaded));
+    EXPECT_STREQ(loaded.str(), "outlives its string");
+}
+
 TEST_F(FAttributesTest, BinaryMembers) {
     uint8 bytes[6] = {1, 2, 3, 4, 5, 6};
     FAttributes set;

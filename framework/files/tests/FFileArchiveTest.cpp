@@ -768,6 +768,41 @@ TEST_F(FFileArchiveTest, ExtractionNeverWritesOutsideTheTarget) {
     }
 }
 
+// Fault: links standing in the target were followed, so files were written where they pointed.
+TEST_F(FFileArchiveTest, ExtractionNeverWritesThroughALinkInTheTarget) {
+    struct Case {
+        const char* what;
+        const char* linkName;   // inside out/
+        const char* linkTarget; // relative to the link
+    } cases[] = {
+        {"a link to a file", "a.txt", "../outside/victim.txt"},
+        {"a link to a folder", "Images", "../outside/dir"},
+        {"a link in a nested folder", "Images/knob.png", "../../outside/victim.txt"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(at("out"));
+        fs::remove_all(at("outside"));
+        folder("out/Images");
+        folder("outside/dir");
+        touch("outside/victim.txt", "precious");
+        if (std::string(c.linkName) == "Images") fs::remove(at("out/Images"));
+        link(c.linkTarget, "out/" + std::string(c.linkName));
+
+        Held<TestArchive> archive(make());
+        Held<FNPath> target(new FNPath(at("out").c_str(), FPath::kFolder));
+        EXPECT_FALSE(archive->extractAll(target.get(), nullptr)) << c.what;
+        EXPECT_EQ(fileContent(at("outside/victim.txt")), "precious") << c.what;
+        EXPECT_TRUE(fs::is_empty(at("outside/dir"))) << c.what;
+
+        FPath images("/Images", FPath::kFolder);
+        archive->extractFolder(&images, target.get(), nullptr);
+        FPath a("/a.txt", FPath::kFile);
+        archive->extractFile(&a, target.get(), nullptr);
+        EXPECT_EQ(fileContent(at("outside/victim.txt")), "precious") << c.what;
+        EXPECT_TRUE(fs::is_empty(at("outside/dir"))) << c.what;
+    }
+}
+
 TEST_F(FFileArchiveTest, ExtractionReportsOneProgressForTheWholeFolder) {
     Held<TestArchive> archive(make());
     folder("out");

@@ -246,8 +246,8 @@ TEST(FFileStreamErrors, MapsSystemErrorNumbersToResultCodes) {
         int number;
         int32 code;
     };
-    for (Case c : {Case{0, 0}, Case{EPERM, -2006}, Case{EACCES, -2006}, Case{EROFS, -2006}, Case{ENOENT, -2002},
-                   Case{EIO, -2001}, Case{ENOSPC, -2004}, Case{EDQUOT, -2004}, Case{ENAMETOOLONG, -2003},
+    for (Case c : {Case{0, 0}, Case{EPERM, -2006}, Case{EACCES, -2006}, Case{EROFS, -2000}, Case{ENOENT, -2002},
+                   Case{EIO, -2001}, Case{ENOSPC, -2004}, Case{EDQUOT, -2000}, Case{ENAMETOOLONG, -2003},
                    Case{EINVAL, -2000}, Case{EBADF, -2000}}) {
         EXPECT_EQ(FFileStream::getResultCode(c.number), c.code) << c.number;
         FFileStream stream;

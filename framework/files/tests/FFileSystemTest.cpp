@@ -24,12 +24,18 @@ std::string keyOf(const FPath* path) {
     return key;
 }
 
-// A source whose reads fail once failAfter bytes are through: with -1, or with 0 and the
-// stream marked invalid.
+// How a source's reads fail once failAfter bytes are through.
+enum class ReadFailure {
+    negative, // -1
+    invalid,  // 0, the stream no longer valid
+    recorded, // 0, the error recorded, the stream still valid (as a buffered file)
+    earlyEnd  // 0 as if the data ended, short of the size the file system gives
+};
+
 class FailingSource : public FMemoryStream {
 public:
-    FailingSource(const std::vector<uint8>& bytes, int64 failAfter, bool negative)
-        : failAfter(failAfter), negative(negative) {
+    FailingSource(const std::vector<uint8>& bytes, int64 failAfter, ReadFailure failure)
+        : failAfter(failAfter), failure(failure) {
         if (!bytes.empty()) FMemoryStream::write(bytes.data(), int64(bytes.size()));
         FMemoryStream::seek(0, 0);
     }
@@ -37,16 +43,17 @@ public:
     int64 read(void* buffer, int64 count) override {
         if (failAfter >= 0 && tell() >= failAfter) {
             broken = true;
-            return negative ? -1 : 0;
+            return failure == ReadFailure::negative ? -1 : 0;
         }
         if (failAfter >= 0 && tell() + count > failAfter) count = failAfter - tell();
         return FMemoryStream::read(buffer, count);
     }
-    bool isValid() override { return !broken; }
+    bool isValid() override { return !broken || failure != ReadFailure::invalid; }
+    bool hasError() const override { return broken && failure != ReadFailure::earlyEnd; }
 
 private:
     int64 failAfter;
-    bool negative;
+    ReadFailure failure;
     bool broken = false;
 };
 
@@ -108,7 +115,7 @@ public:
             return nullptr;
         }
         opensRead++;
-        return new FailingSource(nodes[keyOf(path)].data, failReadAfter, negativeReadError);
+        return new FailingSource(nodes[keyOf(path)].data, failReadAfter, readFailure);
     }
     FStream* openWrite(FPath* path, int32 mode, int32* error) override {
         lastWriteMode = mode;
@@ -166,7 +173,7 @@ public:
     int32 lastReadMode = 0, lastWriteMode = 0;
     int64 reportedSize = -1;
     int64 failReadAfter = -1;
-    bool negativeReadError = true;
+    ReadFailure readFailure = ReadFailure::negative;
     int64 writeLimit = -1;
     bool refuseWrite = false;
 };
@@ -288,19 +295,22 @@ TEST_F(FFileSystemCopy, FailuresLeaveNoDestination) {
     struct Case {
         const char* what;
         int64 failReadAfter;
-        bool negativeReadError;
+        ReadFailure readFailure;
         int64 writeLimit;
     } cases[] = {
-        {"read error -1 in the second block", 70000, true, -1},
-        {"read error as 0 with the stream invalid", 70000, false, -1},
-        {"read error on the first read", 0, true, -1},
-        {"short write", -1, true, 1000},
+        {"read error -1 in the second block", 70000, ReadFailure::negative, -1},
+        {"read error as 0 with the stream invalid", 70000, ReadFailure::invalid, -1},
+        {"read error as 0, only recorded", 70000, ReadFailure::recorded, -1},
+        {"read error recorded on the first read", 0, ReadFailure::recorded, -1},
+        {"data ends before the size", 70000, ReadFailure::earlyEnd, -1},
+        {"read error on the first read", 0, ReadFailure::negative, -1},
+        {"short write", -1, ReadFailure::negative, 1000},
     };
     for (const Case& c : cases) {
         auto* fs = new MemoryFileSystem;
         fs->addFile("/in/take.wav", pattern(200000));
         fs->failReadAfter = c.failReadAfter;
-        fs->negativeReadError = c.negativeReadError;
+        fs->readFailure = c.readFailure;
         fs->writeLimit = c.writeLimit;
         RecordingProgress progress;
         EXPECT_EQ(FFileSystem::copyFile(fs, &source, fs, &destination, &progress, false, nullptr), nullptr) << c.what;
@@ -333,9 +343,10 @@ TEST_F(FFileSystemCopy, CancelStopsAfterTheCurrentBlock) {
 
 TEST_F(FFileSystemCopy, LargeFilesAreScaledInto31Bits) {
     disk->addFile("/in/take.wav", pattern(200000));
+    // Reported larger than it is, so the copy, short of that size, fails in the end.
     disk->reportedSize = int64(3) << 30;
     RecordingProgress progress;
-    EXPECT_EQ(FFileSystem::copyFile(disk, &source, disk, &destination, &progress, false, nullptr), &destination);
+    EXPECT_EQ(FFileSystem::copyFile(disk, &source, disk, &destination, &progress, false, nullptr), nullptr);
     EXPECT_EQ(progress.maximum, int32((int64(3) << 30) / 2));
     EXPECT_EQ(progress.positions, (std::vector<int32>{0, 32768, 65536, 98304, 100000, 100000}));
 
@@ -343,7 +354,7 @@ TEST_F(FFileSystemCopy, LargeFilesAreScaledInto31Bits) {
     RecordingProgress scaled;
     scaled.setScale(1000);
     FPath again("/out/again.wav", FPath::kFile);
-    EXPECT_EQ(FFileSystem::copyFile(disk, &source, disk, &again, &scaled, false, nullptr), &again);
+    EXPECT_EQ(FFileSystem::copyFile(disk, &source, disk, &again, &scaled, false, nullptr), nullptr);
     EXPECT_EQ(scaled.maximum, int32((int64(3) << 30) / 1000));
     EXPECT_EQ(scaled.positions.back(), 200);
 }

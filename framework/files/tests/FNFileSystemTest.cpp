@@ -232,6 +232,19 @@ TEST_F(FNFileSystemTest, RenameMoveAndCopyReportTheirChanges) {
     EXPECT_EQ(changes.take(), (std::vector<std::string>{"1 copies/other.txt", "1 copies/again.txt"}));
 }
 
+TEST_F(FNFileSystemTest, ASourceThatFailsPartWayIsNeitherCopiedNorMoved) {
+    // Its first read fails with an I/O error; a buffered stream only records that and stays valid.
+    FNPath failing("/proc/self/mem", FPath::kFile);
+    ASSERT_TRUE(fs.exists(&failing));
+    Own<FNPath> target(file("copy.bin"));
+    EXPECT_EQ(fs.copy(&failing, target.get(), nullptr, nullptr), nullptr);
+    EXPECT_FALSE(present(at("copy.bin")));
+    // Across volumes a move is a copy and a removal: a failed copy must keep the source.
+    EXPECT_FALSE(fs.move(&failing, target.get(), false));
+    EXPECT_FALSE(present(at("copy.bin")));
+    EXPECT_TRUE(fs.exists(&failing));
+}
+
 TEST_F(FNFileSystemTest, RemovesFolderTreesItemByItem) {
     folder("t/sub/deeper");
     touch("t/a");

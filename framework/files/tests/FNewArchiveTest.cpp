@@ -420,7 +420,8 @@ TEST_F(FNewArchiveTest, ClassReferenceIntoSkippedDataIsReadInPlace) {
     hidden->release();
     later->release();
     // Rename the outer class: its data, with the only NAProbe header, is skipped.
-    auto at = std::search(bytes.begin(), bytes.end(), "NAHidden", &"NAHidden"[8]);
+    const std::string hiddenName = "NAHidden";
+    auto at = std::search(bytes.begin(), bytes.end(), hiddenName.begin(), hiddenName.end());
     ASSERT_NE(at, bytes.end());
     at[7] = 'X';
 

@@ -184,7 +184,7 @@ TEST_F(FRecursiveFileIteratorTest, AsksForVolumesWithoutStartFolders) {
     {
         FRecursiveFileIterator all(static_cast<FPath*>(nullptr));
         EXPECT_EQ(walk(all), std::vector<std::string>{"volume/file"});
-        FRecursiveFileIterator archivesOnly(int32(FRecursiveFileIterator::kMountedArchive));
+        FRecursiveFileIterator archivesOnly{int32(FRecursiveFileIterator::kMountedArchive)};
         EXPECT_EQ(archivesOnly.next(), nullptr);
         CmLinkedList none;
         FRecursiveFileIterator fromEmpty(&none);

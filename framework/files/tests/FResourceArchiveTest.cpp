@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -656,6 +657,32 @@ TEST_F(FResourceArchiveTest, AWriteThatFallsShortFailsTheBuild) {
     }
 }
 
+// Faults: a source whose read failed was stored as complete (a buffered file only records the
+// error), and a FIFO source blocked a rebuild in its open for ever.
+TEST_F(FResourceArchiveTest, ASourceThatCannotBeReadWholeFailsItsEntry) {
+    folder("src");
+    touch("src/good.txt", prose(100));
+    link("/proc/self/mem", "src/unreadable");
+    for (int32 flags : {0, int32(FResourceArchive::kCompress)}) {
+        Held<FResourceArchive> archive(archiveAt("out.mrf"));
+        EXPECT_FALSE(build(archive.get(), "src", flags)) << flags;
+        EXPECT_EQ(entriesOf(archive.get()), std::vector<std::string>{"/good.txt"}) << flags;
+    }
+    fs::remove(at("src/unreadable"));
+
+    ASSERT_EQ(mkfifo(at("pipe").c_str(), 0600), 0);
+    link("/proc/self/mem", "unreadable");
+    for (const char* source : {"pipe", "unreadable"}) {
+        SCOPED_TRACE(source);
+        Held<FResourceArchive> archive(built("out.mrf", "src", 0));
+        FPath entry("/attached.bin", FPath::kFile);
+        Held<FNPath> local(new FNPath(at(source).c_str(), FPath::kFile));
+        ASSERT_TRUE(archive->setLocalFile(&entry, local.get()));
+        EXPECT_FALSE(archive->rebuild(0, nullptr, nullptr));
+        EXPECT_EQ(readEntry(archive.get(), "/good.txt"), prose(100));
+    }
+}
+
 TEST_F(FResourceArchiveTest, AVirtualFileSystemOpensTheContainer) {
     folder("skin/images");
     touch("skin/skin.xml", "<skin name='packed'/>");
@@ -676,6 +703,30 @@ TEST_F(FResourceArchiveTest, AVirtualFileSystemOpensTheContainer) {
     FNPath fake(at("fake.mrf").c_str(), FPath::kFile);
     Held<FVFileSystem> none(new FVFileSystem(&fake, true));
     EXPECT_FALSE(none->isValid());
+}
+
+// Fault: of two entries whose names differ only in case the second could not be reached.
+TEST_F(FResourceArchiveTest, NamesThatDifferOnlyInCaseAreDifferentEntries) {
+    folder("src/sub");
+    folder("src/SUB");
+    touch("src/a.txt", "lower");
+    touch("src/A.TXT", "upper");
+    touch("src/sub/x", "lower folder");
+    touch("src/SUB/x", "upper folder");
+    Held<FResourceArchive> archive(archiveAt("out.mrf"));
+    ASSERT_TRUE(build(archive.get(), "src", FResourceArchive::kIncludeSubFolders));
+    ASSERT_TRUE(archive->open());
+    EXPECT_EQ(readEntry(archive.get(), "/a.txt"), "lower");
+    EXPECT_EQ(readEntry(archive.get(), "/A.TXT"), "upper");
+    EXPECT_EQ(readEntry(archive.get(), "/sub/x"), "lower folder");
+    EXPECT_EQ(readEntry(archive.get(), "/SUB/x"), "upper folder");
+    // Without an exact match a name still finds its entry ignoring case.
+    EXPECT_NE(readEntry(archive.get(), "/A.txt"), "<null>");
+
+    folder("out");
+    Held<FNPath> target(new FNPath(at("out").c_str(), FPath::kFolder));
+    ASSERT_TRUE(archive->extractAll(target.get(), nullptr));
+    EXPECT_EQ(treeOf(at("out")), treeOf(at("src")));
 }
 
 // --- rebuilding ---
@@ -789,6 +840,52 @@ TEST_F(FResourceArchiveTest, AFailedRebuildLeavesTheArchiveFileAsItWas) {
         // Open again either way.
         EXPECT_EQ(readEntry(archive.get(), "/a.txt"), prose(4000));
     }
+}
+
+// Fault: a rebuild that failed dropped the tree, so local copies were lost and an archive made
+// with create could never be rebuilt again.
+TEST_F(FResourceArchiveTest, AFailedRebuildKeepsTheTreeForARetry) {
+    folder("src");
+    touch("src/one.txt", prose(3000));
+    touch("src/two.txt", noise(5000));
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        fs::remove_all(at("made.mrf"));
+        Held<FResourceArchive> archive(archiveAt("made.mrf"));
+        ASSERT_TRUE(archive->create(0, nullptr));
+        for (const char* name : {"one.txt", "two.txt"}) {
+            FPath entry((std::string("/") + name).c_str(), FPath::kFile);
+            Held<FNPath> local(new FNPath(at(std::string("src/") + name).c_str(), FPath::kFile));
+            ASSERT_TRUE(archive->setLocalFile(&entry, local.get()));
+        }
+        ASSERT_TRUE(writeEntry(archive.get(), "/three.txt", "written"));
+
+        CancellingHook hook;
+        if (cancel) {
+            hook.cancelAtAdvance = 1;
+        } else {
+            fs::rename(at("src/two.txt"), at("src/away.txt"));
+        }
+        EXPECT_FALSE(archive->rebuild(0, nullptr, &hook));
+        EXPECT_EQ(entriesOf(archive.get()), (std::vector<std::string>{"/one.txt", "/two.txt", "/three.txt"}));
+        EXPECT_EQ(readEntry(archive.get(), "/one.txt"), prose(3000));
+        EXPECT_EQ(readEntry(archive.get(), "/three.txt"), "written");
+        if (!cancel) fs::rename(at("src/away.txt"), at("src/two.txt"));
+
+        ASSERT_TRUE(archive->rebuild(0, nullptr, nullptr));
+        Held<FResourceArchive> reader(archiveAt("made.mrf"));
+        ASSERT_TRUE(reader->open());
+        EXPECT_EQ(readEntry(reader.get(), "/two.txt"), noise(5000));
+        EXPECT_EQ(readEntry(reader.get(), "/three.txt"), "written");
+    }
+
+    // Entries stored in the archive file read as before after a failed rebuild of it.
+    Held<FResourceArchive> stored(built("out.mrf", "src", FResourceArchive::kCompress));
+    CancellingHook hook;
+    hook.cancelAtAdvance = 1;
+    EXPECT_FALSE(stored->rebuild(0, nullptr, &hook));
+    EXPECT_EQ(readEntry(stored.get(), "/one.txt"), prose(3000));
+    EXPECT_EQ(readEntry(stored.get(), "/two.txt"), noise(5000));
 }
 
 // --- bad input ---

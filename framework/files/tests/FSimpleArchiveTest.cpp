@@ -245,6 +245,21 @@ TEST(FSimpleArchiveTest, BackReferenceToAnObjectThatFailedToLoad) {
     EXPECT_EQ(archive.getStatus(), FArchive::kObjectFailed);
 }
 
+// Fault: a back-reference to an object still being read made it hold itself; it was never freed.
+TEST(FSimpleArchiveTest, ABackReferenceToAnObjectStillBeingReadIsRefused) {
+    for (int32 target : {2, 3}) {
+        std::vector<uint8> bytes;
+        putClass(bytes, "ArchiveNode", 3); // class 1, root 2
+        putInt32(bytes, 7);
+        putInt32(bytes, int32(0x80000001u)); // left: class 1 again, object 3
+        putInt32(bytes, 8);
+        putInt32(bytes, target); // its left: the root, or itself
+        int32 status = 0;
+        EXPECT_EQ(readFrom(bytes, status), nullptr) << target;
+        EXPECT_EQ(status, FArchive::kObjectFailed) << target;
+    }
+}
+
 TEST(FSimpleArchiveTest, EveryTruncationOfAValidArchiveFailsCleanly) {
     auto* root = new ArchiveNode;
     root->left = new ArchiveNode;

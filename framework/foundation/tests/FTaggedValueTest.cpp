@@ -40,7 +40,8 @@ TEST(FTaggedValueTest, CopiesShareObjectsWithAReferenceEach) {
         FTaggedValue assigned;
         assigned = copy;
         EXPECT_EQ(object.count, 3u);
-        assigned = assigned;
+        FTaggedValue& alias = assigned;
+        assigned = alias;
         EXPECT_EQ(object.count, 3u);
     }
     EXPECT_EQ(object.count, 1u);

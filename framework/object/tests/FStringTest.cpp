@@ -52,6 +52,14 @@ TEST(FStringTest, StreamCountLimits) {
     EXPECT_FALSE(kept.readStream(tooLong));
     EXPECT_STREQ(kept.str(), "kept");
     EXPECT_EQ(tooLong.tell(), 4 + 50001);
+
+    // Fault: a hostile count moved the position that far past the end of the stream.
+    for (int32 count : {50001, 0x41414141, 0x7FFFFFFF}) {
+        std::vector<uint8> hostile = streamForm(count, std::string(34, 'z'));
+        FMemoryStream cut(hostile.data(), int32(hostile.size()));
+        EXPECT_FALSE(kept.readStream(cut)) << count;
+        EXPECT_EQ(cut.tell(), 4) << count;
+    }
 }
 
 TEST(FStringTest, BadStreamFormsFailCleanly) {

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-// A refused allocation must come back as null here, not as a sanitizer report.
+// A refused allocation must come back as null here, not as a sanitizer report: under every
+// sanitizer that replaces the allocator (each runtime reads its own hook; unused otherwise).
 extern "C" const char* __asan_default_options() {
     return "allocator_may_return_null=1";
 }
-#endif
+extern "C" const char* __tsan_default_options() {
+    return "allocator_may_return_null=1";
+}
 
 TEST(CountedMemoryTest, SampleBuffers) {
     EXPECT_EQ(allocSampleBuffer(0), nullptr);

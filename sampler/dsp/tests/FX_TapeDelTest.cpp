@@ -37,7 +37,7 @@ TEST_F(FX_TapeDelTest, ParameterTable) {
         const char* display;
     };
     const Row rows[] = {
-        {0, "Mix", FX::kKindMix, 0.5f, "50 %"},        {1, "Sync", FX::kKindNone, 0.0f, "OFF"},
+        {0, "Mix", FX::kKindMix, 0.5f, "50 %"},        {1, "Sync", FX::kKindSync, 0.0f, "OFF"},
         {2, "Delay", FX::kKindDelay, 0.5f, "0.788 s"}, {3, "Feedback", FX::kKindFeedback, 0.5f, "50 %"},
         {4, "Vintage", FX::kKindNone, 0.0f, "0 %"},    {5, "Head 1", FX::kKindNone, 0.0f, "12.5 %"},
         {6, "Head 2", FX::kKindNone, 0.0f, "12.5 %"},  {7, "Head 3", FX::kKindNone, 0.0f, "12.5 %"},

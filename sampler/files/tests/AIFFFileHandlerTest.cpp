@@ -384,6 +384,35 @@ TEST(AIFFFileHandlerTest, HeaderTable) {
     }
 }
 
+// Fault: impossible rates (endless, 0, negative) were taken as they came.
+TEST(AIFFFileHandlerTest, RatesOutsideThePlayedRangeAreRefused) {
+    const Bytes infinite{0x7F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes notANumber{0x7F, 0xFF, 0xC0, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        Bytes rate;
+        bool ok;
+    } cases[] = {
+        {"44100", extended(44100), true},
+        {"lowest", extended(AudioFile::kMinSampleRate), true},
+        {"highest", extended(AudioFile::kMaxSampleRate), true},
+        {"+inf", infinite, false},
+        {"NaN", notANumber, false},
+        {"0", extended(0), false},
+        {"negative", extended(-44100), false},
+        {"below 1 Hz", extended(0.5), false},
+        {"above the highest", extended(AudioFile::kMaxSampleRate * 2), false},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes common = Builder(true).u16(1).u32(4).u16(16).raw(c.rate).bytes;
+        Opened opened = openAiff(
+            folder, form("AIFF", Builder(true).chunk("COMM", common).chunk("SSND", soundBody(Bytes(8))).bytes));
+        EXPECT_EQ(opened.ok, c.ok);
+    }
+}
+
 TEST(AIFFFileHandlerTest, InstrumentAndMarkerChunks) {
     const Bytes comm = commonBody(1, 3000, 8);
     const Bytes sound = soundBody(Bytes(3000));
@@ -492,6 +521,20 @@ TEST(AIFFFileHandlerTest, SliceDataIsKeptAndWrittenBack) {
                                                            .bytes));
         ASSERT_TRUE(skipped.ok);
         EXPECT_FALSE(skipped.slices.present);
+    }
+
+    // A stored tempo that is not positive read signed (0x80000000 once gave a negative tempo)
+    // gives the default; the slices are still read.
+    for (uint32 stored : {0x80000000u, 0xFFFFFFFFu, 0u}) {
+        Opened bad = openAiff(folder, form("AIFF", Builder(true)
+                                                       .chunk("COMM", commonBody(1, 4, 16))
+                                                       .chunk("APPL", rexBody(AIFFFileHandler::kRexLayout,
+                                                                              {{{0, 2, 0}}}, stored))
+                                                       .chunk("SSND", soundBody(Bytes(8)))
+                                                       .bytes));
+        ASSERT_TRUE(bad.ok) << stored;
+        EXPECT_TRUE(bad.slices.present) << stored;
+        EXPECT_EQ(bad.slices.tempo, 120.0) << stored;
     }
 }
 

@@ -17,6 +17,8 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -210,6 +212,13 @@ TEST_F(ArchiveExportTest, ACancelledBuildKeepsTheArchiveMountedAndItsContainerAs
     for (const auto& item : std::filesystem::directory_iterator(at("")))
         files += item.path().filename().string().find("Drums") != std::string::npos;
     EXPECT_EQ(files, 1);
+
+    // Unmounting again builds it with every entry.
+    UProgressDialog::scriptAbortAt(-1);
+    UAlert::clearShownMessages();
+    ASSERT_TRUE(unmount());
+    EXPECT_EQ(UAlert::getShownMessages(), Texts{"Archive Export successfully!"});
+    EXPECT_EQ(entriesOfContainer(), (Texts{"/Samples/a.wav", "/Samples/b.wav", "/Samples/c.wav"}));
 }
 
 TEST_F(ArchiveExportTest, AFailedBuildKeepsTheArchiveMounted) {
@@ -224,6 +233,26 @@ TEST_F(ArchiveExportTest, AFailedBuildKeepsTheArchiveMounted) {
     EXPECT_NE(fileSystem->findEntry("Drums"), nullptr);
     EXPECT_TRUE(std::filesystem::is_directory(container));
     EXPECT_FALSE(std::filesystem::exists(container + ".log"));
+
+    // Once the way is clear again the archive is built and unmounted.
+    std::filesystem::remove_all(container);
+    UAlert::clearShownMessages();
+    ASSERT_TRUE(unmount());
+    EXPECT_EQ(UAlert::getShownMessages(), Texts{"Archive Export successfully!"});
+    EXPECT_EQ(entriesOfContainer(), Texts{"/Samples/a.wav"});
+}
+
+// Fault: a source that had become a FIFO blocked the build in its open.
+TEST_F(ArchiveExportTest, ASourceThatIsNoPlainFileCountsAsMissing) {
+    ASSERT_TRUE(create("Drums.mrf"));
+    addByReference("a.wav", "/Samples/a.wav");
+    addByReference("b.wav", "/Samples/b.wav");
+    std::filesystem::remove(at("b.wav"));
+    ASSERT_EQ(mkfifo(at("b.wav").c_str(), 0600), 0);
+
+    ASSERT_TRUE(unmount());
+    EXPECT_EQ(UAlert::getShownMessages(), Texts{"Archive Export incomplete! A LOG File was created."});
+    EXPECT_EQ(entriesOfContainer(), Texts{"/Samples/a.wav"});
 }
 
 } // namespace

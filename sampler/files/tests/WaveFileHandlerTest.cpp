@@ -307,6 +307,29 @@ TEST(WaveFileHandlerTest, HeaderTable) {
     }
 }
 
+// Fault: a stored rate of 0xFFFFFFFF read as -1 Hz, and 0 was taken.
+TEST(WaveFileHandlerTest, RatesOutsideThePlayedRangeAreRefused) {
+    struct Case {
+        uint32 rate;
+        bool ok;
+    } cases[] = {{44100, true}, {1, true}, {1000000, true}, {0, false}, {1000001, false}, {0x80000000u, false},
+                 {0xFFFFFFFFu, false}};
+    TempFolder folder;
+    for (const Case& c : cases) {
+        Bytes file = riff(Builder(false).chunk("fmt ", formatBody(1, 1, 16, c.rate)).chunk("data", Bytes(8)).bytes);
+        std::string name = folder.file("rate.wav");
+        writeFile(name, file);
+        VstPath path(name.c_str());
+        AudioFile audio(&path);
+        audio.setHandler(new WaveFileHandler(&audio));
+        EXPECT_EQ(audio.open(1), c.ok) << c.rate;
+        if (c.ok) {
+            EXPECT_EQ(audio.getSampleRate(), float(c.rate)) << c.rate;
+        }
+        audio.close();
+    }
+}
+
 TEST(WaveFileHandlerTest, InstrumentChunks) {
     TempFolder folder;
     const Bytes fmt = formatBody(1, 1, 16);
