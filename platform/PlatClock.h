@@ -1,0 +1,55 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace plat {
+
+// The time base of the user interface: milliseconds since the process started. Waits go through
+// the clock, so that a fake clock can run them at once while tests script the time.
+class Clock {
+public:
+    static constexpr std::int64_t kForever = INT64_MAX / 4;
+
+    virtual ~Clock() = default;
+    virtual std::int64_t now() = 0;
+    // Blocks until the deadline, until fd (unless -1) is readable or until wake is called; true
+    // when fd became readable.
+    virtual bool waitUntil(std::int64_t deadline, int fd) = 0;
+    // Ends a wait early; any thread.
+    virtual void wake() {}
+};
+
+// The clock in use: the real one unless a fake one is installed.
+Clock& clock();
+// Null puts the real clock back.
+void setClock(Clock* replacement);
+
+// Ticks of 1/60 s since the process started.
+std::uint32_t tickCount();
+// The tick count in milliseconds: ticks × 1000 / 60, so it moves in steps of 1/60 s.
+std::int64_t tickMilliseconds();
+
+// A clock that only moves when told to; a wait moves it to the deadline at once.
+class FakeClock : public Clock {
+public:
+    explicit FakeClock(std::int64_t start = 0) : time(start) {}
+    std::int64_t now() override { return time.load(std::memory_order_acquire); }
+    bool waitUntil(std::int64_t deadline, int fd) override;
+    void set(std::int64_t milliseconds) { time.store(milliseconds, std::memory_order_release); }
+    void advance(std::int64_t milliseconds) { time.fetch_add(milliseconds, std::memory_order_acq_rel); }
+
+private:
+    std::atomic<std::int64_t> time;
+};
+
+// Installs a fake clock for a scope.
+class ScopedFakeClock : public FakeClock {
+public:
+    explicit ScopedFakeClock(std::int64_t start = 0) : FakeClock(start) { setClock(this); }
+    ~ScopedFakeClock() override { setClock(nullptr); }
+    ScopedFakeClock(const ScopedFakeClock&) = delete;
+    ScopedFakeClock& operator=(const ScopedFakeClock&) = delete;
+};
+
+} // namespace plat
