@@ -55,7 +55,7 @@ std::atomic<Clock*> installed{nullptr};
 
 } // namespace
 
-Clock& clock() {
+Clock& currentClock() {
     Clock* fake = installed.load(std::memory_order_acquire);
     return fake ? *fake : realClock();
 }
@@ -65,7 +65,7 @@ void setClock(Clock* replacement) {
 }
 
 std::uint32_t tickCount() {
-    return std::uint32_t(clock().now() * 60 / 1000);
+    return std::uint32_t(currentClock().now() * 60 / 1000);
 }
 
 std::int64_t tickMilliseconds() {

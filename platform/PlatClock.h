@@ -21,7 +21,7 @@ public:
 };
 
 // The clock in use: the real one unless a fake one is installed.
-Clock& clock();
+Clock& currentClock();
 // Null puts the real clock back.
 void setClock(Clock* replacement);
 

@@ -8,7 +8,7 @@
 
 namespace plat {
 
-Event::Event(std::uint32_t eventClass, std::uint32_t kind) : type{eventClass, kind}, time(clock().now()) {}
+Event::Event(std::uint32_t eventClass, std::uint32_t kind) : type{eventClass, kind}, time(currentClock().now()) {}
 
 // --- targets ---
 
@@ -132,7 +132,7 @@ void setBackend(EventBackend* source) {
 void waitForActivity(std::int64_t deadline) {
     deadline = std::min(deadline, nextTimerDue());
     EventBackend* source = backend.load(std::memory_order_acquire);
-    if (clock().waitUntil(deadline, source ? source->fileDescriptor() : -1) && source) source->readEvents();
+    if (currentClock().waitUntil(deadline, source ? source->fileDescriptor() : -1) && source) source->readEvents();
 }
 
 // --- queue ---
@@ -143,7 +143,7 @@ void EventQueue::post(EventRef event) {
         std::lock_guard<std::mutex> guard(mutex);
         events.push_back(std::move(event));
     }
-    clock().wake();
+    currentClock().wake();
 }
 
 EventRef EventQueue::take(const EventTypes& types, bool remove) {
@@ -162,13 +162,13 @@ EventRef EventQueue::take(const EventTypes& types, bool remove) {
 }
 
 EventRef EventQueue::receive(const EventTypes& types, std::int64_t timeout, bool remove) {
-    const std::int64_t start = clock().now();
+    const std::int64_t start = currentClock().now();
     const std::int64_t deadline =
         timeout >= Clock::kForever ? Clock::kForever : start + std::max<std::int64_t>(timeout, 0);
     for (;;) {
         fireDueTimers();
         if (EventRef event = take(types, remove)) return event;
-        if (clock().now() >= deadline) return nullptr;
+        if (currentClock().now() >= deadline) return nullptr;
         waitForActivity(deadline);
     }
 }
@@ -243,7 +243,7 @@ TimerId nextTimerId = 1;
 TimerId installTimer(std::int64_t firstDelay, std::int64_t interval, TimerFunction function) {
     std::lock_guard<std::mutex> guard(timerMutex);
     const TimerId id = nextTimerId++;
-    timers.push_back(Timer{id, clock().now() + std::max<std::int64_t>(firstDelay, 0),
+    timers.push_back(Timer{id, currentClock().now() + std::max<std::int64_t>(firstDelay, 0),
                            std::max<std::int64_t>(interval, 0), std::make_shared<TimerFunction>(std::move(function))});
     return id;
 }
@@ -274,7 +274,7 @@ std::int64_t nextTimerDue() {
 bool fireDueTimers() {
     bool fired = false;
     for (;;) {
-        const std::int64_t now = clock().now();
+        const std::int64_t now = currentClock().now();
         TimerId id = 0;
         std::shared_ptr<TimerFunction> function;
         {
@@ -302,7 +302,7 @@ int quitDepth = 0;
 } // namespace
 
 std::int32_t runLoop(std::int64_t timeout, bool dispatch) {
-    const std::int64_t deadline = timeout >= Clock::kForever ? Clock::kForever : clock().now() + timeout;
+    const std::int64_t deadline = timeout >= Clock::kForever ? Clock::kForever : currentClock().now() + timeout;
     const int level = ++depth;
     std::int32_t result = kEventLoopTimedOut;
     while (quitDepth < level) {
@@ -313,7 +313,7 @@ std::int32_t runLoop(std::int64_t timeout, bool dispatch) {
                 dispatcherTarget().send(*event);
                 continue;
             }
-        if (clock().now() >= deadline) break;
+        if (currentClock().now() >= deadline) break;
         waitForActivity(deadline);
     }
     if (quitDepth >= level) {
@@ -330,6 +330,46 @@ void quitLoop() {
 
 int loopDepth() {
     return depth;
+}
+
+// --- menu bar, windows, inter-application events ---
+
+namespace {
+MenuTracker menuTracker;
+std::atomic<void*> front{nullptr};
+AppleEventHandler appleEventHandler;
+} // namespace
+
+bool isInMenuBar(int, int y) {
+    return y >= 0 && y < kMenuBarHeight;
+}
+
+void setMenuTracker(MenuTracker tracker) {
+    menuTracker = std::move(tracker);
+}
+
+void menuSelect(int x, int y) {
+    Event begin(kClassMenu, kMenuBeginTracking);
+    applicationTarget().send(begin);
+    if (menuTracker) menuTracker(x, y);
+    Event end(kClassMenu, kMenuEndTracking);
+    applicationTarget().send(end);
+}
+
+void setFrontWindow(void* window) {
+    front.store(window, std::memory_order_release);
+}
+
+void* frontWindow() {
+    return front.load(std::memory_order_acquire);
+}
+
+void setAppleEventHandler(AppleEventHandler handler) {
+    appleEventHandler = std::move(handler);
+}
+
+bool processAppleEvent(const Event& event) {
+    return appleEventHandler && appleEventHandler(event);
 }
 
 } // namespace plat

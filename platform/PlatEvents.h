@@ -260,4 +260,24 @@ int loopDepth();
 // Waits until the deadline for the backend or a post, firing timers on the way.
 void waitForActivity(std::int64_t deadline);
 
+// The menu bar along the top of the main screen.
+constexpr int kMenuBarHeight = 22;
+bool isInMenuBar(int x, int y);
+// Tracks the menu bar from a point: the application target hears begin and end of the
+// tracking, and between them the tracker runs (headless: a test's script; none chooses
+// nothing). A chosen item arrives afterwards as a menu command event.
+using MenuTracker = std::function<void(int x, int y)>;
+void setMenuTracker(MenuTracker tracker);
+void menuSelect(int x, int y);
+
+// The native window in front (opaque), null when none.
+void setFrontWindow(void* window);
+void* frontWindow();
+
+// Inter-application events: the handler installed processes them; false when there is none
+// (the event cannot be converted).
+using AppleEventHandler = std::function<bool(const Event& event)>;
+void setAppleEventHandler(AppleEventHandler handler);
+bool processAppleEvent(const Event& event);
+
 } // namespace plat

@@ -12,7 +12,7 @@ struct InputState {
     std::mutex mutex;
     std::uint32_t buttons = 0;
     std::uint32_t modifiers = 0;
-    MousePosition mouse;
+    QDPoint mouse;
     std::set<std::uint32_t> keysDown;
     KeyboardLayout layout = KeyboardLayout::US;
     std::map<std::int32_t, std::string> volumes;
@@ -70,19 +70,30 @@ void setCurrentModifiers(std::uint32_t modifiers) {
     state().modifiers = modifiers;
 }
 
-MousePosition globalMouse() {
+namespace {
+std::int16_t toScreen(double value) {
+    return std::int16_t(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+}
+} // namespace
+
+QDPoint globalMouse() {
     std::lock_guard<std::mutex> guard(state().mutex);
     return state().mouse;
 }
 
 void setGlobalMouse(std::int32_t x, std::int32_t y) {
     std::lock_guard<std::mutex> guard(state().mutex);
-    state().mouse = {x, y};
+    state().mouse = {toScreen(y), toScreen(x)};
 }
 
 bool isKeyDown(std::uint32_t keyCode) {
     std::lock_guard<std::mutex> guard(state().mutex);
     return state().keysDown.count(keyCode) != 0;
+}
+
+bool isAnyKeyDown() {
+    std::lock_guard<std::mutex> guard(state().mutex);
+    return !state().keysDown.empty();
 }
 
 void setKeyDown(std::uint32_t keyCode, bool down) {
@@ -112,7 +123,7 @@ void noteEventTaken(const Event& event) {
     if (event.get(kParamKeyModifiers, modifiers)) input.modifiers = std::uint32_t(modifiers);
     if (event.getClass() == kClassMouse) {
         PointF where;
-        if (event.get(kParamMouseLocation, where)) input.mouse = {std::int32_t(where.x), std::int32_t(where.y)};
+        if (event.get(kParamMouseLocation, where)) input.mouse = {toScreen(where.y), toScreen(where.x)};
         std::int64_t button = 0;
         if (event.get(kParamMouseButton, button) && button >= 1 && button <= 32) {
             const std::uint32_t bit = 1u << (button - 1);

@@ -9,9 +9,16 @@ namespace plat {
 
 // The live state of mouse and keyboard: what the events taken out of the main queue left, or
 // what a backend or a test sets.
-struct MousePosition {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
+// A point and a rectangle of 16-bit screen coordinates, vertical first.
+struct QDPoint {
+    std::int16_t v = 0;
+    std::int16_t h = 0;
+};
+struct QDRect {
+    std::int16_t top = 0;
+    std::int16_t left = 0;
+    std::int16_t bottom = 0;
+    std::int16_t right = 0;
 };
 
 // Bit 0 the primary button, bit 1 the secondary, bit 2 the middle one.
@@ -20,9 +27,10 @@ void setCurrentButtons(std::uint32_t buttons);
 // Carbon's modifier word (kModShift and the others).
 std::uint32_t currentModifiers();
 void setCurrentModifiers(std::uint32_t modifiers);
-MousePosition globalMouse();
+QDPoint globalMouse();
 void setGlobalMouse(std::int32_t x, std::int32_t y);
 bool isKeyDown(std::uint32_t keyCode);
+bool isAnyKeyDown();
 void setKeyDown(std::uint32_t keyCode, bool down);
 // Forgets every button, modifier and key; the mouse goes to (0, 0).
 void resetInput();

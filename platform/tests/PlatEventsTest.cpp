@@ -103,7 +103,8 @@ TEST_F(PlatEventsTest, ReceiveFiltersPeeksAndTimesOut) {
     EXPECT_EQ(mainQueue().receive({{kClassKeyboard, kRawKeyUp}}, 250, true), nullptr);
     EXPECT_EQ(fake.now(), before + 250);
     EXPECT_EQ(mainQueue().receive({}, 0, true), moved);
-    EXPECT_EQ(globalMouse().x, 5);
+    EXPECT_EQ(globalMouse().h, 5);
+    EXPECT_EQ(globalMouse().v, 6);
     EXPECT_EQ(mainQueue().count(), 0);
 
     inject::keyDown(0x2F, '.', kModCommand);
