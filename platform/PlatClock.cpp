@@ -42,6 +42,8 @@ public:
         if (wakeFd >= 0) eventfd_write(wakeFd, 1);
     }
 
+    bool stepsInTicks() const override { return true; }
+
 private:
     int wakeFd;
 };
@@ -68,8 +70,30 @@ std::uint32_t tickCount() {
     return std::uint32_t(currentClock().now() * 60 / 1000);
 }
 
-std::int64_t tickMilliseconds() {
-    return std::int64_t(tickCount()) * 1000 / 60;
+std::uint32_t tickMilliseconds() {
+    Clock& source = currentClock();
+    const std::int64_t now = source.now();
+    return std::uint32_t(source.stepsInTicks() ? now * 60 / 1000 * 1000 / 60 : now);
+}
+
+namespace {
+FakeClock& tickFake() {
+    static FakeClock fake;
+    return fake;
+}
+} // namespace
+
+void setFakeTickMilliseconds(std::uint32_t milliseconds) {
+    tickFake().set(milliseconds);
+    setClock(&tickFake());
+}
+
+void advanceFakeTickMilliseconds(std::uint32_t milliseconds) {
+    tickFake().advance(milliseconds);
+}
+
+void clearFakeClock() {
+    setClock(nullptr);
 }
 
 bool FakeClock::waitUntil(std::int64_t deadline, int) {

@@ -18,6 +18,9 @@ public:
     virtual bool waitUntil(std::int64_t deadline, int fd) = 0;
     // Ends a wait early; any thread.
     virtual void wake() {}
+    // Whether the tick clock reads this clock in steps of 1/60 s; scripted clocks are read
+    // exactly.
+    virtual bool stepsInTicks() const { return false; }
 };
 
 // The clock in use: the real one unless a fake one is installed.
@@ -27,8 +30,16 @@ void setClock(Clock* replacement);
 
 // Ticks of 1/60 s since the process started.
 std::uint32_t tickCount();
-// The tick count in milliseconds: ticks × 1000 / 60, so it moves in steps of 1/60 s.
-std::int64_t tickMilliseconds();
+// The tick clock in milliseconds: the real clock in steps of 1/60 s (ticks × 1000 / 60), a fake
+// one as it is set. 32 bits that wrap after about 49.7 days, so callers compare differences in
+// unsigned arithmetic.
+std::uint32_t tickMilliseconds();
+
+// For tests that only script the tick clock: a process-wide fake clock, installed at that time
+// by the first call, until it is cleared (the real clock is back then).
+void setFakeTickMilliseconds(std::uint32_t milliseconds);
+void advanceFakeTickMilliseconds(std::uint32_t milliseconds);
+void clearFakeClock();
 
 // A clock that only moves when told to; a wait moves it to the deadline at once.
 class FakeClock : public Clock {

@@ -269,10 +269,10 @@ void UCarbonEventHandler::dispatchNextEvent() {
 }
 
 void UCarbonEventHandler::pumpPaintEvents() {
-    const int32 now = UController::getTicks();
-    const std::int64_t wait = now - lastPaintPump < 10 ? 10 : 0;
+    const uint32 now = UController::getTicks();
+    const std::int64_t wait = now - uint32(lastPaintPump) < 10 ? 10 : 0;
     if (EventRef event = mainQueue().receive(kPaintTypes, wait, true)) dispatcherTarget().send(*event);
-    lastPaintPump = UController::getTicks();
+    lastPaintPump = int32(UController::getTicks());
     UController* controller = UController::getController();
     if (controller && controller->getMode() == UController::kPluginMode)
         if (UApplication* application = UApplication::getApplication())

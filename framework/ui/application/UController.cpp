@@ -31,7 +31,7 @@
 
 CM_IMPLEMENT_CLASS(UController, CmObject, 0)
 
-UController* UController::global = nullptr;
+UController* UController::instance = nullptr;
 int32 UController::nextIdleTime = 0;
 int32 UController::otherExceptionCount = 0;
 CmLinkedList* UController::pendingDocuments = nullptr;
@@ -69,12 +69,9 @@ const bool hooksAdded = [] {
 
 } // namespace
 
-// UController() never default-constructs from the class registry into a second global: the
-// create function makes a controller like any other, which becomes the global one.
-
 UController::UController(int32 mode) : mode(mode) {
     (void)hooksAdded;
-    global = this;
+    instance = this;
     mainThread.store(pthread_self(), std::memory_order_relaxed);
     idleLock = new FLock("UController idle");
     releaseLock = new FLock("UController release");
@@ -129,8 +126,8 @@ UController::~UController() {
     emptyReleaseList();
     delete idleLock;
     delete releaseLock;
-    // A global that outlives its object would be called by every view and timer still about.
-    if (global == this) global = nullptr;
+    // A global pointer that outlives its object would be called by every view and timer still about.
+    if (instance == this) instance = nullptr;
 }
 
 bool UController::platformInit() {
@@ -147,18 +144,16 @@ int32 UController::queryInterface(const TUID iid, void** obj) {
     return CmObject::queryInterface(iid, obj);
 }
 
-bool UController::notify(FMessage* message) {
-    return false;
-}
+int32 UController::notify(FMessage* message) { return 0; }
 
 // --- flags ---
 
 bool UController::isQuitting() {
-    return global && global->quitFlag;
+    return instance && instance->quitFlag;
 }
 
 bool UController::isActive() {
-    return global && global->activeFlag;
+    return instance && instance->activeFlag;
 }
 
 bool UController::isMainThread() {
@@ -288,13 +283,14 @@ bool UController::blockIdle(bool state) {
 
 int32 UController::runIdle(bool) {
     if (idleBusy) return 1;
-    const int32 now = getTicks();
-    if (nextIdleTime - now > 5) {
+    const int32 now = int32(getTicks());
+    const int32 ahead = int32(uint32(nextIdleTime) - uint32(now));
+    if (ahead > 5) {
         // Far ahead: the clock jumped back or we slept; forget the due time.
-        if (nextIdleTime - now > 10) nextIdleTime = 0;
+        if (ahead > 10) nextIdleTime = 0;
         return 1;
     }
-    nextIdleTime = now + 10;
+    nextIdleTime = int32(uint32(now) + 10);
     // What a receiver throws is shown like what a pass throws, and leaves the step usable.
     runGuarded([this, now] {
         if (!mouseMovesSuspended && !progressWindow && !waitCursor) dispatchIdleMouseMove();
@@ -312,8 +308,8 @@ int32 UController::runIdle(bool) {
         dispatchMessages();
         deliverDeferredChanges();
         emptyReleaseList();
-        if (progressUp && global) {
-            global->processEvents();
+        if (progressUp && instance) {
+            instance->processEvents();
             if (progressCancelled) endProgress();
         }
     });
@@ -453,8 +449,8 @@ void UController::timerFired(UTimer* timer) {
     timer->getTarget()->notify(&message);
 }
 
-int32 UController::getTicks() {
-    return int32(plat::tickMilliseconds());
+uint32 UController::getTicks() {
+    return plat::tickMilliseconds();
 }
 
 void UController::sleep(int32 milliseconds) {
@@ -462,6 +458,6 @@ void UController::sleep(int32 milliseconds) {
 }
 
 void UController::sleepUntil(int32 time) {
-    const int32 remaining = time - getTicks();
+    const int32 remaining = int32(uint32(time) - getTicks());
     if (remaining > 0) sleep(remaining);
 }

@@ -41,15 +41,16 @@ public:
     ~UController() override;
 
     // The global controller, null while there is none.
-    static UController* getController() { return global; }
+    static UController* instance;
+    static UController* getController() { return instance; }
 
     // --- FUnknown: both interfaces answer with the IPlatform2 part; counts nothing ---
     int32 queryInterface(const TUID iid, void** obj) override;
     uint32 addRef() override { return 1; }
     uint32 release() override { return 1; }
 
-    // Handles "Notification" and "triggerMouseMove" once windows exist; false for others.
-    bool notify(FMessage* message) override;
+    // Handles "Notification" and "triggerMouseMove" once windows exist; 0 for others.
+    int32 notify(FMessage* message) override;
 
     // --- the operations in slot order (also those of IPlatform2) ---
     bool isQuitting() override;
@@ -65,7 +66,7 @@ public:
     bool isMouseHeld() override;
     void showCursor(bool state) override { cursorShown = state; }
     void delay(int32 milliseconds) override { sleep(milliseconds); }
-    int32 getTickCount() override { return getTicks(); }
+    int32 getTickCount() override { return int32(getTicks()); }
     int32 addIdleHandler(IIdleHandler* handler) override;
     int32 removeIdleHandler(IIdleHandler* handler) override;
     // The progress window is the window layer's; here only the state the idle step reads.
@@ -114,8 +115,9 @@ public:
     void destroyTimer(UTimer* timer);
     // Sends "Timer" with the timer under "Timer" to the timer's target.
     void timerFired(UTimer* timer);
-    // Milliseconds since the process started, in steps of 1/60 s. Any thread.
-    static int32 getTicks();
+    // Milliseconds since the process started, in steps of 1/60 s; 32 bits that wrap, so compare
+    // differences in unsigned arithmetic. Any thread.
+    static uint32 getTicks();
     static void sleep(int32 milliseconds);
     static void sleepUntil(int32 time);
     void allowSystemSleep(bool state) { keepAwake = !state; }
@@ -139,7 +141,12 @@ public:
     void setFocusView(UView* view) { focusView = view; }
     UView* getMouseView() const { return mouseView; }
     void setMouseView(UView* view) { mouseView = view; }
-    void suspendMouseMoves(bool state) { mouseMovesSuspended = state; }
+    // Answers the previous state.
+    bool suspendMouseMoves(bool state) {
+        const bool previous = mouseMovesSuspended;
+        mouseMovesSuspended = state;
+        return previous;
+    }
     bool areMouseMovesSuspended() const { return mouseMovesSuspended; }
     void setApplicationActive(bool state) { activeFlag = state; }
     void setModal(bool state) { modalLoop = state; }
@@ -155,6 +162,8 @@ public:
     void setDoubleClickState(int32 state) { doubleClickState = state; }
     int32 getDragDelay() const { return dragDelay; }
     void setDragDelay(int32 milliseconds) { dragDelay = milliseconds; }
+    // Set while the idle step calls the idle receivers and handlers.
+    bool isDeliveringIdle() const { return idleHandlersRunning; }
     int32 countIdleReceivers() const { return idleReceivers.getCount(); }
     int32 countIdleViews() const { return idleViews.getCount(); }
     int32 countReleaseList() const;
@@ -184,7 +193,6 @@ private:
     void dispatchIdleMouseMove();
     void callIdleReceiversAndHandlers(int32 now);
 
-    static UController* global;
     static int32 nextIdleTime;
 
     bool quitFlag = false;

@@ -53,7 +53,7 @@ inline std::ostream& operator<<(std::ostream& out, const RecordingController::Ke
 // Logs the messages it is handed and may act on each.
 class MessageLog : public CmObject {
 public:
-    bool notify(FMessage* message) override {
+    int32 notify(FMessage* message) override {
         names.push_back(message->getName().str());
         if (onNotify) onNotify(message);
         return true;

@@ -41,7 +41,7 @@ public:
 class Receiver : public CmObject {
 public:
     explicit Receiver(Events& events) : events(events) {}
-    bool notify(FMessage* message) override {
+    int32 notify(FMessage* message) override {
         events.push_back(std::string("message ") + message->getName().str());
         if (onNotify) onNotify(message);
         return true;
@@ -182,17 +182,17 @@ TEST_F(UControllerTest, TheIdleStepRunsAtMostOnceIn10Milliseconds) {
     controller.addIdleReceiver(&log);
     controller.runIdle();
     const int32 due = UController::getNextIdleTime();
-    EXPECT_EQ(due, UController::getTicks() + 10);
+    EXPECT_EQ(due, int32(UController::getTicks() + 10));
     controller.runIdle();
     EXPECT_EQ(log.names.size(), 1u) << "a second call within 5 ms does nothing";
 
     // Due 4 ms ahead (as 6 ms after a step): it runs.
-    UController::setNextIdleTime(UController::getTicks() + 4);
+    UController::setNextIdleTime(int32(UController::getTicks() + 4));
     controller.runIdle();
     EXPECT_EQ(log.names.size(), 2u);
 
     // Far ahead (the clock jumped back): forgotten, this call skipped, the next one runs.
-    UController::setNextIdleTime(UController::getTicks() + 11);
+    UController::setNextIdleTime(int32(UController::getTicks() + 11));
     controller.runIdle();
     EXPECT_EQ(UController::getNextIdleTime(), 0);
     EXPECT_EQ(log.names.size(), 2u);
@@ -224,7 +224,7 @@ TEST_F(UControllerTest, IdleCarriesTheTicksAndToleratesReceiversChangingTheList)
     controller.addIdleReceiver(&b);
     controller.addIdleReceiver(&c);
     controller.runIdle();
-    EXPECT_EQ(ticks, std::vector<int64>{UController::getTicks()});
+    EXPECT_EQ(ticks, std::vector<int64>{int64(UController::getTicks())});
     EXPECT_EQ(b.names.size(), 1u);
     EXPECT_TRUE(c.names.empty()) << "the receiver after one that removed itself waits a step";
     EXPECT_EQ(added.names.size(), 1u) << "one added during the step is called in it";
@@ -246,7 +246,7 @@ TEST_F(UControllerTest, IdleViewsAndHandlersAreCalledEachStep) {
     auto* view = new IdleView;
     controller.setViewWantsIdle(view, true);
     controller.runIdle();
-    EXPECT_EQ(view->times, std::vector<int32>{UController::getTicks()});
+    EXPECT_EQ(view->times, std::vector<int32>{int32(UController::getTicks())});
     EXPECT_EQ(handler.calls, 1);
 
     // A view that goes away is forgotten.
@@ -419,7 +419,7 @@ TEST_F(UControllerTest, BothInterfaceIdentifiersGiveTheControllersSlots) {
         EXPECT_EQ(handler.calls, 1);
         EXPECT_EQ(platform->removeIdleHandler(&handler), 0);
         EXPECT_EQ(platform->removeIdleHandler(&handler), 2);
-        EXPECT_EQ(platform->getTickCount(), UController::getTicks());
+        EXPECT_EQ(platform->getTickCount(), int32(UController::getTicks()));
         platform->setWaitCursor(true);
         EXPECT_TRUE(platform->isWaitCursor());
         platform->setWaitCursor(false);
@@ -435,4 +435,53 @@ TEST_F(UControllerTest, BothInterfaceIdentifiersGiveTheControllersSlots) {
         EXPECT_FALSE(platform->userCancelled());
         nextTick();
     }
+}
+
+TEST_F(UControllerTest, IdleReceiversHearIdleWithTheTicksWhileTheFlagIsSet) {
+    plat::setFakeTickMilliseconds(12345);
+    Receiver other(events);
+    std::vector<bool> flags;
+    std::vector<int64> ticks;
+    receiver.onNotify = [&](FMessage* message) {
+        flags.push_back(controller.isDeliveringIdle());
+        ticks.push_back(message->getInt("CurrentTicks"));
+        // Leaving during the own call skips the next receiver for this step only.
+        controller.removeIdleReceiver(&receiver);
+    };
+    EXPECT_EQ(UController::instance, &controller);
+    controller.addIdleReceiver(&receiver);
+    controller.addIdleReceiver(&other);
+    controller.addIdleReceiver(nullptr);
+    controller.runIdle();
+    EXPECT_EQ(events, (Events{"message Idle"}));
+    EXPECT_EQ(flags, (std::vector<bool>{true}));
+    EXPECT_EQ(ticks, (std::vector<int64>{12345}));
+    EXPECT_FALSE(controller.isDeliveringIdle());
+    plat::advanceFakeTickMilliseconds(10);
+    controller.runIdle();
+    EXPECT_EQ(events, (Events{"message Idle", "message Idle"}));
+    controller.removeIdleReceiver(&other);
+    plat::advanceFakeTickMilliseconds(10);
+    controller.runIdle();
+    EXPECT_EQ(events.size(), 2u);
+    plat::clearFakeClock();
+}
+
+TEST_F(UControllerTest, TheTickClockAndTheMouseMoveSwitch) {
+    plat::setFakeTickMilliseconds(0xFFFFFF00u);
+    EXPECT_EQ(UController::getTicks(), 0xFFFFFF00u);
+    plat::advanceFakeTickMilliseconds(0x200);
+    EXPECT_EQ(UController::getTicks(), 0x100u) << "32 bits that wrap";
+    // The idle step's due time survives the wrap.
+    UController::setNextIdleTime(int32(0xFFFFFFF0u));
+    controller.runIdle();
+    EXPECT_EQ(UController::getNextIdleTime(), 0x10A);
+    plat::clearFakeClock();
+    const uint32 before = UController::getTicks();
+    EXPECT_LT(UController::getTicks() - before, 1000u);
+
+    EXPECT_FALSE(controller.suspendMouseMoves(true));
+    EXPECT_TRUE(controller.areMouseMovesSuspended());
+    EXPECT_TRUE(controller.suspendMouseMoves(false));
+    EXPECT_FALSE(controller.areMouseMovesSuspended());
 }
