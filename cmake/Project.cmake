@@ -80,3 +80,19 @@ function(sampler_directory name)
         sampler_tests(${name}_tests SOURCES ${test_sources} LINK ${ARG_LINK})
     endif()
 endfunction()
+
+# sampler_vst_module(<name> SOURCES ... LINK <libs>...)
+# A shared object that a host loads: the sources over the object files of the given libraries.
+# It exports its entry point alone, so every other symbol binds inside the module and none of
+# the host's can replace it.
+function(sampler_vst_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${SAMPLER_WARNINGS})
+    sampler_link_objects(${name} ${ARG_LINK})
+    set(map ${PROJECT_SOURCE_DIR}/cmake/VstModule.map)
+    set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+                                             LINK_DEPENDS ${map})
+    target_link_options(${name} PRIVATE "LINKER:--version-script=${map}")
+endfunction()

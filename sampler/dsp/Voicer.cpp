@@ -1,8 +1,8 @@
 #include "sampler/dsp/Voicer.h"
 
+#include "platform/PlatVst2.h"
 #include "sampler/dsp/CountedMemory.h"
 #include "sampler/dsp/Voice.h"
-#include "sampler/dsp/VstEvents.h"
 
 #include <climits>
 #include <cmath>

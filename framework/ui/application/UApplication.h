@@ -2,21 +2,34 @@
 
 #include "framework/object/CmObject.h"
 
+#include <string>
+
 class CmLinkedList;
 
-// The application object the event loop runs for. So far what the loop asks of it: that it
-// started, whether it may quit, and the documents to open.
+// The toolkit's application object: its name, how the controller runs it (on its own event loop
+// or inside a host), and what the event loop asks of it: that it started, whether it may quit,
+// and the documents to open.
 class UApplication : public CmObject {
     CM_DECLARE_CLASS(UApplication, CmObject)
+    CM_DECLARE_CLONE(UApplication)
 public:
-    UApplication();
-    UApplication(const UApplication&) = delete;
-    UApplication& operator=(const UApplication&) = delete;
-    ~UApplication() override;
-    CmObject* clone() const override { return nullptr; }
+    enum : int32 { kControllerStandalone = 0, kControllerInHost = 3 };
 
-    // The application object of the module, null before it is made.
+    // The new object becomes the module's application object.
+    UApplication();
+    UApplication(int32 controllerMode, const char* name, int32 flags);
+    // A copy is not the module's application object.
+    UApplication(const UApplication& other)
+        : CmObject(other), controllerMode(other.controllerMode), name(other.name), flags(other.flags) {}
+    UApplication& operator=(const UApplication& other) = delete;
+    ~UApplication() override;
+
+    // The module's application object, null before it is made.
     static UApplication* getApplication() { return global; }
+
+    const char* getName() const { return name.c_str(); }
+    int32 getControllerMode() const { return controllerMode; }
+    int32 getFlags() const { return flags; }
 
     virtual void started() {}
     virtual bool canQuit() { return true; }
@@ -25,4 +38,8 @@ public:
 
 private:
     static UApplication* global;
+
+    int32 controllerMode = kControllerStandalone;
+    std::string name;
+    int32 flags = 0;
 };

@@ -87,7 +87,7 @@ UCarbonEventHandler::UCarbonEventHandler(const UCarbonEventHandler& other)
     : CmObject(other), lock(new FLock("UCarbonEventHandler")) {}
 
 UCarbonEventHandler::~UCarbonEventHandler() {
-    removeApplicationHandlers();
+    remove();
     if (global == this) global = nullptr;
     delete lock;
 }
@@ -95,12 +95,28 @@ UCarbonEventHandler::~UCarbonEventHandler() {
 // --- idle timer ---
 
 void UCarbonEventHandler::startIdleTimer() {
+    if (global) global->addTimerUse();
+}
+
+void UCarbonEventHandler::stopIdleTimer() {
+    if (global) global->dropTimerUse();
+}
+
+int32 UCarbonEventHandler::getIdleTimerUsers() {
+    return global ? global->idleTimerUses : 0;
+}
+
+bool UCarbonEventHandler::isIdleTimerRunning() {
+    return global && global->idleTimer != 0;
+}
+
+void UCarbonEventHandler::addTimerUse() {
     FScopedLock guard(*lock);
     if (idleTimerUses++ == 0)
         idleTimer = installTimer(kIdleInterval, kIdleInterval, [this](TimerId) { idleTimerFired(); });
 }
 
-void UCarbonEventHandler::stopIdleTimer() {
+void UCarbonEventHandler::dropTimerUse() {
     FScopedLock guard(*lock);
     // Unpaired stops would leave the count below 0 and the next start without a timer.
     if (idleTimerUses <= 0) return;
@@ -122,6 +138,18 @@ void UCarbonEventHandler::idleTimerFired() {
 // --- handlers ---
 
 void UCarbonEventHandler::installApplicationHandlers() {
+    if (global) global->install();
+}
+
+void UCarbonEventHandler::removeApplicationHandlers() {
+    if (global) global->remove();
+}
+
+bool UCarbonEventHandler::areApplicationHandlersInstalled() {
+    return global && global->applicationHandler != 0;
+}
+
+void UCarbonEventHandler::install() {
     if (applicationHandler) return;
     UController* controller = UController::getController();
     auto application = [this](HandlerCall& call, Event& event) { return handleApplicationEvent(call, event); };
@@ -134,14 +162,14 @@ void UCarbonEventHandler::installApplicationHandlers() {
     }
 }
 
-void UCarbonEventHandler::removeApplicationHandlers() {
+void UCarbonEventHandler::remove() {
     if (applicationHandler) applicationTarget().remove(applicationHandler);
     if (dispatcherHandler) dispatcherTarget().remove(dispatcherHandler);
     applicationHandler = dispatcherHandler = 0;
     FScopedLock guard(*lock);
     if (idleTimerUses != 0) {
         idleTimerUses = 1;
-        stopIdleTimer();
+        dropTimerUse();
     }
 }
 
@@ -277,7 +305,7 @@ void UCarbonEventHandler::pumpPaintEvents() {
     if (controller && controller->getMode() == UController::kPluginMode)
         if (UApplication* application = UApplication::getApplication())
             if (application->isKindOf(UPluginApplication::kClassName))
-                static_cast<UPluginApplication*>(application)->hostIdle();
+                static_cast<UPluginApplication*>(application)->eventPumped();
 }
 
 bool UCarbonEventHandler::hasPendingEvents() const {

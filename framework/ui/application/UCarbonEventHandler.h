@@ -33,18 +33,24 @@ public:
 
     static UCarbonEventHandler* getInstance() { return global; }
 
+    // The operations on the idle timer and the application handlers act on the module's
+    // event handler; without one they do nothing.
+
     // --- idle timer ---
-    void startIdleTimer();
-    // A stop without a start changes nothing.
-    void stopIdleTimer();
-    int32 getIdleTimerUses() const { return idleTimerUses; }
-    bool hasIdleTimer() const { return idleTimer != 0; }
+    // One more user of the idle timer; the first installs it.
+    static void startIdleTimer();
+    // One user less; the last removes the timer. A stop without a start changes nothing.
+    static void stopIdleTimer();
+    static int32 getIdleTimerUsers();
+    static bool isIdleTimerRunning();
     bool isInIdleTimer() const { return insideIdleTimer; }
 
     // --- handlers and pumps ---
-    void installApplicationHandlers();
-    void removeApplicationHandlers();
-    bool hasApplicationHandlers() const { return applicationHandler != 0; }
+    // Installs the handlers once; a second call while installed does nothing.
+    static void installApplicationHandlers();
+    // Removes both handlers and stops the idle timer whatever its use count.
+    static void removeApplicationHandlers();
+    static bool areApplicationHandlersInstalled();
     // One event, waiting up to 50 ms; the first call starts the idle timer for good.
     void dispatchNextEvent();
     // At most one waiting paint event; inside a host, then the host-idle call.
@@ -81,6 +87,10 @@ public:
     static bool hasTextMark(const plat::Event& event);
 
 private:
+    void addTimerUse();
+    void dropTimerUse();
+    void install();
+    void remove();
     int32 handleApplicationEvent(plat::HandlerCall& call, plat::Event& event);
     int32 handleDispatcherEvent(plat::HandlerCall& call, plat::Event& event);
     int32 handleMouseEvent(plat::HandlerCall& call, plat::Event& event);

@@ -144,7 +144,9 @@ int32 UController::queryInterface(const TUID iid, void** obj) {
     return CmObject::queryInterface(iid, obj);
 }
 
-int32 UController::notify(FMessage* message) { return 0; }
+int32 UController::notify(FMessage* message) {
+    return 0;
+}
 
 // --- flags ---
 

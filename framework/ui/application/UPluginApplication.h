@@ -2,13 +2,17 @@
 
 #include "framework/ui/application/UApplication.h"
 
-// The application object inside a host: the host runs the event loop, and the paint pump gives
-// the application its host-idle call.
+// The application object of a plug-in: the host owns the event loop and the menu bar, so this
+// one runs inside the host's, and the paint pump gives it the host-idle call.
 class UPluginApplication : public UApplication {
     CM_DECLARE_CLASS(UPluginApplication, UApplication)
+    CM_DECLARE_CLONE(UPluginApplication)
 public:
-    UPluginApplication() = default;
+    explicit UPluginApplication(const char* name = nullptr) : UApplication(kControllerInHost, name, 0) {}
+    UPluginApplication(const UPluginApplication& other) = default;
+    UPluginApplication& operator=(const UPluginApplication& other) = delete;
+    ~UPluginApplication() override = default;
 
-    // Empty here; a plug-in kind gives its first open editor the idle call.
-    virtual void hostIdle() {}
+    // The host-idle call, after each paint pump of the controller inside a host; empty here.
+    virtual void eventPumped() {}
 };

@@ -7,6 +7,7 @@ void UWindow::activate() {
 }
 
 void UWindow::close() {
+    closed = true;
     if (UController* controller = UController::getController())
         if (controller->getActiveWindow() == this) controller->setActiveWindow(nullptr);
 }

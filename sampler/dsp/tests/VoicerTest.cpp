@@ -1,7 +1,7 @@
 #include "sampler/dsp/Voicer.h"
 
 #include "sampler/dsp/Voice.h"
-#include "sampler/dsp/VstEvents.h"
+#include "platform/PlatVst2.h"
 #include "sampler/editor/VsRandomTable.h"
 
 #include <gtest/gtest.h>

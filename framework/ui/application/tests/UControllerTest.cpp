@@ -381,7 +381,7 @@ TEST_F(UControllerTest, ConstructionSetsUpTheGlobalsAndTheCopyHasItsOwnLocks) {
     EXPECT_FALSE(controller.isQuitting());
     EXPECT_NE(UDesktop::getDesktop(), nullptr);
     EXPECT_NE(UColorSpace::getGlobal(), nullptr);
-    EXPECT_TRUE(UCarbonEventHandler::getInstance()->hasApplicationHandlers());
+    EXPECT_TRUE(UCarbonEventHandler::areApplicationHandlersInstalled());
     EXPECT_TRUE(controller.isKindOf("CmObject"));
 
     MessageLog log;

@@ -1,0 +1,35 @@
+#include "framework/ui/application/UPluginEditor.h"
+
+#include "framework/ui/views/UWindow.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<int32> liveEditors{0};
+}
+
+UPluginEditor::UPluginEditor() {
+    liveEditors.fetch_add(1, std::memory_order_relaxed);
+}
+
+UPluginEditor::~UPluginEditor() {
+    setWindow(nullptr);
+    liveEditors.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int32 UPluginEditor::getLiveCount() {
+    return liveEditors.load(std::memory_order_relaxed);
+}
+
+void UPluginEditor::close() {
+    setWindow(nullptr);
+}
+
+void UPluginEditor::setWindow(UWindow* newWindow) {
+    if (window == newWindow) return;
+    if (window) {
+        window->close();
+        window->release();
+    }
+    window = newWindow;
+}

@@ -1,0 +1,13 @@
+#include "framework/ui/windows/UChildWindow.h"
+
+bool UChildWindow::setContentSize(int32 width, int32 height) {
+    if (width != getWidth() || height != getHeight()) {
+        frame.right = frame.left + width;
+        frame.bottom = frame.top + height;
+    }
+    return true;
+}
+
+void UChildWindow::resizeTo(int32 width, int32 height) {
+    if (width != getWidth() || height != getHeight()) frame = URect(0, 0, width, height);
+}

@@ -1,0 +1,8 @@
+#include "sampler/plugin/PluginGUIEditor.h"
+
+void PluginGUIEditor::idle() {
+    if (updateFlag) {
+        updateFlag = 0;
+        update();
+    }
+}

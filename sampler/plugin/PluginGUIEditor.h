@@ -1,0 +1,43 @@
+#pragma once
+
+#include "framework/foundation/FTypes.h"
+
+class CPlugIn;
+struct ERect;
+
+// The editor interface of the Audio Unit adapter and its view, with its defaults: no size, a
+// window stored on open, and a posted update that the next idle carries out.
+class PluginGUIEditor {
+public:
+    explicit PluginGUIEditor(CPlugIn* effect) : effect(effect) {}
+    PluginGUIEditor(const PluginGUIEditor&) = delete;
+    PluginGUIEditor& operator=(const PluginGUIEditor&) = delete;
+    virtual ~PluginGUIEditor() = default;
+
+    virtual int32 getRect(ERect** rect) {
+        if (rect) *rect = nullptr;
+        return 0;
+    }
+    virtual int32 open(void* window) {
+        systemWindow = window;
+        return 0;
+    }
+    virtual void close() { viewLink = nullptr; }
+    // Carries out an update posted since the last idle.
+    virtual void idle();
+    virtual void update() {}
+    virtual void postUpdate() { updateFlag = 1; }
+    virtual int32 onWheel(float distance) { return 0; }
+    virtual void* getViewLink() { return viewLink; }
+
+    // The view that shows this editor; set by the view, cleared by close.
+    void setViewLink(void* view) { viewLink = view; }
+    CPlugIn* getEffect() const { return effect; }
+    void* getSystemWindow() const { return systemWindow; }
+
+protected:
+    CPlugIn* effect = nullptr;
+    void* viewLink = nullptr;
+    void* systemWindow = nullptr;
+    int32 updateFlag = 0;
+};

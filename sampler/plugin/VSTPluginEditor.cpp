@@ -1,0 +1,80 @@
+#include "sampler/plugin/VSTPluginEditor.h"
+
+#include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/windows/UChildWindow.h"
+#include "sampler/plugin/AudioEffectX.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<int16> knobMode{0};
+std::atomic<bool> noResizeHost{false};
+} // namespace
+
+VSTPluginEditor::VSTPluginEditor(AudioEffectX* plugIn) : AEffEditor(plugIn) {
+    char product[kVstMaxProductStrLen + 1] = {};
+    if (plugIn && plugIn->getHostProductString(product)) {
+        product[kVstMaxProductStrLen] = 0;
+        if (AudioEffectX::isSameText(product, "Live")) noResizeHost.store(true, std::memory_order_relaxed);
+    }
+}
+
+AudioEffectX* VSTPluginEditor::getPlugIn() const {
+    return static_cast<AudioEffectX*>(effect);
+}
+
+bool VSTPluginEditor::getRect(ERect** out) {
+    URect bounds;
+    getRect(bounds);
+    rect = ERect{VstInt16(bounds.top), VstInt16(bounds.left), VstInt16(bounds.bottom), VstInt16(bounds.right)};
+    if (!out) return false;
+    *out = &rect;
+    return true;
+}
+
+bool VSTPluginEditor::open(void* window) {
+    UCarbonEventHandler::installApplicationHandlers();
+    systemWindow = window;
+    return open(static_cast<UHostWindow*>(window));
+}
+
+void VSTPluginEditor::close() {
+    UCarbonEventHandler::removeApplicationHandlers();
+    systemWindow = nullptr;
+    UPluginEditor::close();
+}
+
+uint8 VSTPluginEditor::exchangeCommandAndControl(uint8 modifier) {
+    uint8 result = modifier;
+    if (modifier & MODIFIER_CONTROL) result = uint8((result & 0xF3) | MODIFIER_COMMAND);
+    if (modifier & MODIFIER_COMMAND) result = uint8((result & 0xFB) | MODIFIER_CONTROL);
+    return result;
+}
+
+bool VSTPluginEditor::onKeyDown(VstKeyCode& keyCode) {
+    return keyDown(UKeyCode(char(keyCode.character & 0xff), keyCode.virt, exchangeCommandAndControl(keyCode.modifier)));
+}
+
+bool VSTPluginEditor::onKeyUp(VstKeyCode& keyCode) {
+    return keyUp(UKeyCode(char(keyCode.character & 0xff), keyCode.virt, exchangeCommandAndControl(keyCode.modifier)));
+}
+
+bool VSTPluginEditor::setKnobMode(VstInt32 mode) {
+    knobMode.store(int16(mode), std::memory_order_relaxed);
+    return true;
+}
+
+int16 VSTPluginEditor::getKnobMode() {
+    return knobMode.load(std::memory_order_relaxed);
+}
+
+bool VSTPluginEditor::isNoResizeHost() {
+    return noResizeHost.load(std::memory_order_relaxed);
+}
+
+void VSTPluginEditor::resizeToRect(const URect& bounds) {
+    UWindow* window = getWindow();
+    if (window && window->isKindOf(UChildWindow::kClassName))
+        static_cast<UChildWindow*>(window)->resizeTo(bounds.getWidth(), bounds.getHeight());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "framework/ui/application/UPluginEditor.h"
+#include "sampler/plugin/AEffEditor.h"
+
+class AudioEffectX;
+
+// The plug-in's editor as the host sees it, carried out by the toolkit's plug-in editor: every
+// host request goes to the toolkit side. The host side and the toolkit side name close, idle and
+// the wheel alike; one operation here serves both.
+class VSTPluginEditor : public AEffEditor, public UPluginEditor {
+    CM_DECLARE_CLASS(VSTPluginEditor, UPluginEditor)
+public:
+    explicit VSTPluginEditor(AudioEffectX* plugIn);
+    ~VSTPluginEditor() override = default;
+
+    using UPluginEditor::getRect;
+    using UPluginEditor::open;
+    // The toolkit editor's rectangle, copied into the one ERect handed out on every call.
+    bool getRect(ERect** rect) override;
+    // Installs the toolkit's event handlers and opens the toolkit editor in the host's window.
+    bool open(void* window) override;
+    // Removes the event handlers, stops the idle timer and closes the toolkit editor.
+    void close() override;
+    void idle() override { UPluginEditor::idle(); }
+    bool onWheel(float distance) override { return UPluginEditor::onWheel(distance); }
+    // The key with command and control exchanged, to the toolkit.
+    bool onKeyDown(VstKeyCode& keyCode) override;
+    bool onKeyUp(VstKeyCode& keyCode) override;
+    // Stores the knob mode for every knob of the module.
+    bool setKnobMode(VstInt32 mode) override;
+
+    // Resizes the editor's window to the rectangle's size when it is a child of the host's.
+    void resizeToRect(const URect& rect);
+
+    AudioEffectX* getPlugIn() const;
+    // Control (0x08) becomes command (0x04) and command becomes control; both give control.
+    static uint8 exchangeCommandAndControl(uint8 modifier);
+    static int16 getKnobMode();
+    // Set by an editor made for a host that must not be asked to resize.
+    static bool isNoResizeHost();
+
+private:
+    ERect rect{};
+};
