@@ -263,11 +263,10 @@ int32 UCarbonEventHandler::handleVolumeEvent(Event& event) {
     int32 refNum = 0;
     FNPath* root = nullptr;
     std::string folder;
-    if (event.get(kParamDirectObject, refNum) && getVolumeRoot(refNum, folder)) {
+    // A volume whose root cannot be found is reported without a path.
+    if (event.get(kParamDirectObject, refNum) && getVolumeRoot(refNum, folder))
         root = new FNPath(folder.c_str(), FPath::kFolder);
-    }
-    (void)root;
-    releaseObject(root);
+    FNFileSystem::getNative().notifyVolumeChange(event.getKind() == kVolumeMounted ? "VolMount" : "VolUnmount", root);
     return kNoErr;
 }
 
