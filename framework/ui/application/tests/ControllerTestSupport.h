@@ -65,7 +65,7 @@ public:
 // A fake clock, an empty queue, no buttons or keys, the US layout, and a controller.
 class ControllerFixture : public ::testing::Test {
 protected:
-    ControllerFixture() {
+    explicit ControllerFixture(int32 mode = 0) : controller(mode) {
         plat::mainQueue().flush();
         plat::resetInput();
         plat::setKeyboardLayout(plat::KeyboardLayout::US);
