@@ -16,8 +16,10 @@ class IController {
 public:
     virtual ~IController() {}
 
-    virtual void addRef() {}
-    virtual void release() {}
+    // The count after the change; the defaults count nothing and answer 1. Returning the count
+    // lets a class that is also a CmObject serve both with one override.
+    virtual uint32 addRef() { return 1; }
+    virtual uint32 release() { return 1; }
     // The object that implements the controller.
     virtual CmObject* getObject() { return nullptr; }
     // 0 not handled, 1 handled (stop offering it), 2 handled but others may see it, -1 refused.

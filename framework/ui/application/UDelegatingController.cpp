@@ -1,11 +1,11 @@
 #include "framework/ui/application/UDelegatingController.h"
 
-void UDelegatingController::addRef() {
-    if (delegate) delegate->addRef();
+uint32 UDelegatingController::addRef() {
+    return delegate ? delegate->addRef() : 1;
 }
 
-void UDelegatingController::release() {
-    if (delegate) delegate->release();
+uint32 UDelegatingController::release() {
+    return delegate ? delegate->release() : 1;
 }
 
 CmObject* UDelegatingController::getObject() {

@@ -11,8 +11,8 @@ public:
     void setController(IController* controller) { delegate = controller; }
     IController* getDelegate() const { return delegate; }
 
-    void addRef() override;
-    void release() override;
+    uint32 addRef() override;
+    uint32 release() override;
     CmObject* getObject() override;
     int32 notify(FMessage* message) override;
     CmObject* getValue(const char* name) override;

@@ -41,8 +41,10 @@ void UMultiController::removeController(IController* controller) {
     }
 }
 
-void UMultiController::release() {
-    if (--refCount <= 0) delete this;
+uint32 UMultiController::release() {
+    if (--refCount > 0) return uint32(refCount);
+    delete this;
+    return 0;
 }
 
 template <class Result, class Ask> Result* UMultiController::firstOf(Ask ask) {

@@ -20,9 +20,9 @@ public:
     int32 countControllers() const { return members.getCount(); }
     int32 getRefCount() const { return refCount; }
 
-    void addRef() override { refCount++; }
+    uint32 addRef() override { return uint32(++refCount); }
     // Deletes the multi-controller when the count drops to 0 or below.
-    void release() override;
+    uint32 release() override;
     CmObject* getObject() override;
     // The first non-zero answer, 1 and 2 alike.
     int32 notify(FMessage* message) override;

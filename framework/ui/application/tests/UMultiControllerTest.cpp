@@ -18,8 +18,8 @@ class Member : public IController {
 public:
     explicit Member(std::string name, std::vector<std::string>* log = nullptr) : name(std::move(name)), log(log) {}
 
-    void addRef() override { refs++; }
-    void release() override { refs--; }
+    uint32 addRef() override { return uint32(++refs); }
+    uint32 release() override { return uint32(--refs); }
     CmObject* getObject() override { return object; }
     int32 notify(FMessage*) override { return note("notify"), notifyAnswer; }
     CmObject* getValue(const char* asked) override { return note("getValue"), asked == valueName ? object : nullptr; }
