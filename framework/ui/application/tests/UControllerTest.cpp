@@ -10,6 +10,7 @@
 #include "framework/ui/application/UApplication.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UDesktop.h"
+#include "framework/ui/application/UPluginApplication.h"
 #include "framework/ui/drawing/UColorSpace.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/views/UTimer.h"
@@ -484,4 +485,125 @@ TEST_F(UControllerTest, TheTickClockAndTheMouseMoveSwitch) {
     EXPECT_TRUE(controller.areMouseMovesSuspended());
     EXPECT_TRUE(controller.suspendMouseMoves(false));
     EXPECT_FALSE(controller.areMouseMovesSuspended());
+}
+
+TEST_F(UControllerTest, WorkerThreadsAddAndRemoveReceiversWhileTheStepRuns) {
+    MessageLog steady;
+    controller.addIdleReceiver(&steady);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        MessageLog passing;
+        for (int i = 0; i < 200; i++) {
+            controller.addIdleReceiver(&passing);
+            controller.removeIdleReceiver(&passing);
+        }
+        done = true;
+    });
+    int steps = 0;
+    while (!done || steps < 5) {
+        nextTick();
+        controller.runIdle();
+        steps++;
+    }
+    worker.join();
+    EXPECT_EQ(steady.names.size(), size_t(steps));
+    controller.removeIdleReceiver(&steady);
+    EXPECT_EQ(controller.countIdleReceivers(), 0);
+}
+
+TEST_F(UControllerTest, PendingAndFlushedEventsDeliverMessagesToo) {
+    controller.blockIdle(true);
+    post("waiting");
+    EXPECT_FALSE(controller.hasPendingEvents());
+    EXPECT_TRUE(controller.processPendingEvents());
+    EXPECT_EQ(events, (Events{"message waiting"}));
+    EXPECT_EQ(clock.now(), 100000) << "no event: no wait";
+
+    // Events waiting: passes until none is left, then messages once more.
+    int32 taken = 0;
+    const plat::HandlerId id = plat::applicationTarget().install(
+        {{plat::kClassApplication, 99}}, [&](plat::HandlerCall&, plat::Event&) { return taken++, plat::kNoErr; });
+    for (int i = 0; i < 3; i++)
+        plat::inject::post(std::make_shared<plat::Event>(plat::kClassApplication, 99));
+    controller.blockFlush(true);
+    controller.flushEvents();
+    EXPECT_EQ(taken, 0) << "flushing blocked";
+    controller.blockFlush(false);
+    post("flushed");
+    controller.flushEvents();
+    EXPECT_EQ(taken, 3);
+    EXPECT_EQ(events.back(), "message flushed");
+    plat::inject::post(std::make_shared<plat::Event>(plat::kClassApplication, 99));
+    EXPECT_TRUE(controller.processPendingEvents());
+    EXPECT_EQ(taken, 4);
+    plat::applicationTarget().remove(id);
+}
+
+TEST_F(UControllerTest, TheMousePositionIsReadGloballyAndKeptAsTheLastOne) {
+    plat::setGlobalMouse(-5, 900);
+    UPoint where;
+    UCarbonEventHandler::getInstance()->getMousePosition(where, nullptr);
+    EXPECT_EQ(where, FTypes::Point(-5, 900));
+    EXPECT_EQ(controller.getLastMousePosition(), FTypes::Point(-5, 900));
+}
+
+TEST_F(UControllerTest, AppleEventsGoToTheirHandler) {
+    std::vector<int64> seen;
+    plat::setAppleEventHandler([&](const plat::Event& event) {
+        int64 id = 0;
+        event.get(plat::kParamDirectObject, id);
+        seen.push_back(id);
+        return id != 0;
+    });
+    auto appleEvent = [](int64 id) {
+        auto event = std::make_shared<plat::Event>(plat::kClassAppleEvent, plat::kAppleEventReceived);
+        event->setInt(plat::kParamDirectObject, id);
+        return event;
+    };
+    EXPECT_EQ(plat::applicationTarget().send(*appleEvent(7)), plat::kNoErr);
+    EXPECT_EQ(plat::applicationTarget().send(*appleEvent(0)), plat::kEventNotHandled) << "not converted";
+    plat::setAppleEventHandler(nullptr);
+    EXPECT_EQ(plat::applicationTarget().send(*appleEvent(7)), plat::kEventNotHandled);
+    EXPECT_EQ(seen, (std::vector<int64>{7, 0}));
+}
+
+namespace {
+
+class HostApplication : public UPluginApplication {
+public:
+    void eventPumped() override { pumps++; }
+    int pumps = 0;
+};
+
+} // namespace
+
+TEST(UControllerLifeTest, TheControllerTearsDownWhatItMadeAndTheHostIdlesAfterEachPaintPump) {
+    plat::ScopedFakeClock clock(5000);
+    plat::mainQueue().flush();
+    HostApplication application;
+    {
+        UController controller(UController::kPluginMode);
+        UDesktop* desktop = UDesktop::getDesktop();
+        ASSERT_NE(desktop, nullptr);
+        auto* bar = new UMenuBar;
+        bar->install(nullptr);
+        controller.setMenuBar(bar);
+
+        // The paint pump takes a paint event only and ends with the host's idle call.
+        plat::inject::application(plat::kAppActivated);
+        plat::inject::post(std::make_shared<plat::Event>(plat::kClassWindow, plat::kWindowUpdate));
+        EXPECT_EQ(controller.idle(), 1);
+        EXPECT_EQ(application.pumps, 1);
+        EXPECT_EQ(plat::mainQueue().count(), 1);
+        // Called again at once, it waits a little for a paint event.
+        const std::int64_t before = clock.now();
+        UCarbonEventHandler::getInstance()->pumpPaintEvents();
+        EXPECT_EQ(clock.now(), before + 10);
+        EXPECT_EQ(application.pumps, 2);
+    }
+    EXPECT_EQ(UController::getController(), nullptr);
+    EXPECT_EQ(UDesktop::getDesktop(), nullptr);
+    EXPECT_EQ(UColorSpace::getGlobal(), nullptr);
+    EXPECT_FALSE(UCarbonEventHandler::areApplicationHandlersInstalled());
+    plat::mainQueue().flush();
 }
