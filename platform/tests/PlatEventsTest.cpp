@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -186,4 +188,38 @@ TEST_F(PlatEventsTest, ButtonsFollowThePressesTakenOut) {
     EXPECT_EQ(currentButtons(), 3u);
     mainQueue().receive({}, 0, true);
     EXPECT_EQ(currentButtons(), 1u);
+}
+
+namespace {
+
+// A window system over a pipe: a byte written means one key press arrived.
+class PipeBackend : public EventBackend {
+public:
+    PipeBackend() { EXPECT_EQ(pipe(fds), 0); }
+    ~PipeBackend() override {
+        close(fds[0]);
+        close(fds[1]);
+    }
+    int fileDescriptor() override { return fds[0]; }
+    void readEvents() override {
+        char byte = 0;
+        if (read(fds[0], &byte, 1) == 1) inject::keyDown(0x00, byte);
+    }
+    int fds[2] = {-1, -1};
+};
+
+} // namespace
+
+TEST(PlatBackendTest, TheQueuesWaitWatchesTheBackend) {
+    setClock(nullptr);
+    mainQueue().flush();
+    PipeBackend backend;
+    setBackend(&backend);
+    ASSERT_EQ(write(backend.fds[1], "q", 1), 1);
+    EventRef event = mainQueue().receive({{kClassKeyboard, kRawKeyDown}}, 5000, true);
+    setBackend(nullptr);
+    ASSERT_NE(event, nullptr);
+    std::int64_t character = 0;
+    EXPECT_TRUE(event->get(kParamKeyCharCode, character));
+    EXPECT_EQ(character, 'q');
 }

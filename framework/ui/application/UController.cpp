@@ -16,6 +16,7 @@
 #include "framework/ui/application/UApplication.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UDesktop.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/UColorSpace.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/views/UTimer.h"
@@ -198,7 +199,7 @@ template <class Step> void UController::runGuarded(Step step) {
         // A program in an unknown state: warn, but not without end.
         if (otherExceptionCount < kMaxUnknownExceptionAlerts) {
             otherExceptionCount++;
-            UAlert::inform(kUnknownExceptionText, nullptr, nullptr, nullptr, nullptr);
+            UAlert::inform(UTranslator::translate(kUnknownExceptionText), nullptr, nullptr, nullptr, nullptr);
         }
         mouseMovesSuspended = false;
     }

@@ -6,11 +6,14 @@
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UDesktop.h"
+#include "framework/ui/drawing/UScreen.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/menus/UPlatformMenu.h"
 #include "framework/ui/views/UToolTipCollection.h"
 #include "framework/ui/views/UWindow.h"
+
+#include <utility>
 
 using namespace plat;
 
@@ -82,6 +85,27 @@ TEST_F(UCarbonEventHandlerTest, TheIdleTimerIsCountedAndDrivesTheIdleStep) {
     EXPECT_FALSE(UCarbonEventHandler::isIdleTimerRunning());
     EXPECT_EQ(applicationTarget().countHandlers(), 0);
     EXPECT_EQ(dispatcherTarget().countHandlers(), 0);
+}
+
+TEST_F(UCarbonEventHandlerTest, ScreensMadeDuringTheTimersStepEndAfterIt) {
+    MessageLog drawer;
+    std::vector<bool> inside;
+    auto* screen = new UScreen;
+    drawer.onNotify = [&](FMessage*) {
+        inside.push_back(handler().isInIdleTimer());
+        UScreen::keepUntilFlush(std::exchange(screen, nullptr));
+    };
+    controller.addIdleReceiver(&drawer);
+    UCarbonEventHandler::startIdleTimer();
+    UScreen* made = screen;
+    runLoop(UCarbonEventHandler::kIdleInterval, false);
+    EXPECT_EQ(made->getRefCount(), 1) << "the list let go after the step";
+    made->release();
+    UCarbonEventHandler::stopIdleTimer();
+    controller.removeIdleReceiver(&drawer);
+    EXPECT_EQ(inside, std::vector<bool>{true});
+    EXPECT_FALSE(handler().isInIdleTimer());
+    EXPECT_EQ(UScreen::countFlushList(), 0);
 }
 
 TEST_F(UCarbonEventHandlerTest, ButtonsAndModifiersComeFromEachMouseEvent) {
