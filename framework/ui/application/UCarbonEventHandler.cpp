@@ -320,8 +320,11 @@ UPoint UCarbonEventHandler::readMousePosition() const {
 UPoint& UCarbonEventHandler::getMousePosition(UPoint& out, UWindow* window) {
     out = readMousePosition();
     if (UController* controller = UController::getController()) controller->setLastMousePosition(out);
-    // Windows have no coordinates of their own yet: global and window coordinates agree.
-    (void)window;
+    // A window's own coordinates are the screen's less the window's origin.
+    if (window) {
+        out.x -= window->getFrame().left;
+        out.y -= window->getFrame().top;
+    }
     return out;
 }
 

@@ -545,6 +545,10 @@ TEST_F(UControllerTest, TheMousePositionIsReadGloballyAndKeptAsTheLastOne) {
     UCarbonEventHandler::getInstance()->getMousePosition(where, nullptr);
     EXPECT_EQ(where, FTypes::Point(-5, 900));
     EXPECT_EQ(controller.getLastMousePosition(), FTypes::Point(-5, 900));
+    UWindow window(URect(100, 200, 500, 600), 0, "window");
+    UCarbonEventHandler::getInstance()->getMousePosition(where, &window);
+    EXPECT_EQ(where, FTypes::Point(-105, 700));
+    EXPECT_EQ(controller.getLastMousePosition(), FTypes::Point(-5, 900)) << "the last position stays global";
 }
 
 TEST_F(UControllerTest, AppleEventsGoToTheirHandler) {
