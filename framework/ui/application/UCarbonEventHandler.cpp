@@ -79,7 +79,7 @@ int32 dragElapsed(std::int64_t start) {
 
 } // namespace
 
-UCarbonEventHandler::UCarbonEventHandler() : lock(new FLock("UCarbonEventHandler")) {
+UCarbonEventHandler::UCarbonEventHandler() : previous(global), lock(new FLock("UCarbonEventHandler")) {
     global = this;
 }
 
@@ -88,7 +88,7 @@ UCarbonEventHandler::UCarbonEventHandler(const UCarbonEventHandler& other)
 
 UCarbonEventHandler::~UCarbonEventHandler() {
     remove();
-    if (global == this) global = nullptr;
+    if (global == this) global = previous;
     delete lock;
 }
 

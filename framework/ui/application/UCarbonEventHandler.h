@@ -22,7 +22,7 @@ public:
     // Longest wait of the event pump, in milliseconds.
     enum : int32 { kPumpWait = 50 };
 
-    // Becomes the module's event handler.
+    // Becomes the module's event handler; the one before comes back when this one goes.
     UCarbonEventHandler();
     // Shares nothing with the other: no handlers, no timer, a lock of its own.
     UCarbonEventHandler(const UCarbonEventHandler& other);
@@ -99,6 +99,7 @@ private:
     void idleTimerFired();
 
     static UCarbonEventHandler* global;
+    UCarbonEventHandler* previous = nullptr;
 
     plat::HandlerId applicationHandler = 0;
     plat::HandlerId dispatcherHandler = 0;

@@ -3,6 +3,7 @@
 #include "ControllerTestSupport.h"
 
 #include "framework/files/FNFileSystem.h"
+#include "framework/foundation/FClassRegistry.h"
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UDesktop.h"
@@ -476,4 +477,27 @@ TEST(UMacPointTest, ScreenGeometryConverts) {
     EXPECT_EQ(rect, FTypes::Rect(2, 1, 40, 30));
     EXPECT_TRUE(rect.isKindOf("URect"));
     EXPECT_EQ(UMacPoint(plat::PointF{-2.9f, 3.9f}), FTypes::Point(-2, 3));
+}
+
+TEST_F(UCarbonEventHandlerTest, AHandlerThatGoesAwayLeavesNothingBehind) {
+    UCarbonEventHandler* module = UCarbonEventHandler::getInstance();
+    const int applicationHandlers = applicationTarget().countHandlers();
+    const int dispatcherHandlers = dispatcherTarget().countHandlers();
+    const int timers = countTimers();
+
+    CmObject* made = FClassRegistry::createObject("UCarbonEventHandler");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(UCarbonEventHandler::getInstance(), made) << "the last one made is the one in use";
+    UCarbonEventHandler::installApplicationHandlers();
+    for (int i = 0; i < 3; i++)
+        UCarbonEventHandler::startIdleTimer();
+    EXPECT_EQ(applicationTarget().countHandlers(), applicationHandlers + 1);
+    EXPECT_EQ(dispatcherTarget().countHandlers(), dispatcherHandlers + 1);
+    made->release();
+
+    // Both handlers and the timer are gone, whatever the count was, and the module's is back.
+    EXPECT_EQ(applicationTarget().countHandlers(), applicationHandlers);
+    EXPECT_EQ(dispatcherTarget().countHandlers(), dispatcherHandlers);
+    EXPECT_EQ(countTimers(), timers);
+    EXPECT_EQ(UCarbonEventHandler::getInstance(), module);
 }

@@ -213,6 +213,22 @@ TEST_F(UControllerTest, TheIdleStepRunsAtMostOnceIn10Milliseconds) {
     controller.removeIdleReceiver(&log);
 }
 
+TEST_F(UControllerTest, AReceiverThatThrowsLeavesTheIdleStepUsable) {
+    MessageLog thrower, after;
+    thrower.onNotify = [](FMessage*) { throw FException(3, "Idle failed."); };
+    controller.addIdleReceiver(&thrower);
+    controller.runIdle();
+    EXPECT_EQ(UAlert::getShownMessages(), (std::vector<std::string>{"Idle failed."}));
+    controller.removeIdleReceiver(&thrower);
+    EXPECT_FALSE(controller.blockIdle(false)) << "not left busy";
+    EXPECT_FALSE(controller.isDeliveringIdle());
+    controller.addIdleReceiver(&after);
+    nextTick();
+    controller.runIdle();
+    EXPECT_EQ(after.names.size(), 1u);
+    controller.removeIdleReceiver(&after);
+}
+
 TEST_F(UControllerTest, IdleCarriesTheTicksAndToleratesReceiversChangingTheList) {
     MessageLog a, b, c, added;
     std::vector<int64> ticks;
