@@ -35,7 +35,8 @@ bool GAction::execute() {
     std::vector<GAction*> idle;
     for (CmLinkedListNode* node = subActions.getHead(); node; node = node->next)
         if (!static_cast<GAction*>(node->element)->isUndoable()) idle.push_back(static_cast<GAction*>(node->element));
-    for (GAction* action : idle) subActions.remove(action);
+    for (GAction* action : idle)
+        subActions.remove(action);
     tellTarget(kExecute);
     if (!subActions.isEmpty()) undoable = true;
     return true;
@@ -45,7 +46,8 @@ bool GAction::undo() {
     std::vector<GAction*> below;
     for (CmLinkedListNode* node = subActions.getHead(); node; node = node->next)
         below.push_back(static_cast<GAction*>(node->element));
-    for (auto it = below.rbegin(); it != below.rend(); ++it) (*it)->undo();
+    for (auto it = below.rbegin(); it != below.rend(); ++it)
+        (*it)->undo();
     tellTarget(kUndo);
     return true;
 }

@@ -66,7 +66,8 @@ void GActionProcessor::addToHistory(GAction* action) {
     lastAddTime = now;
     redoStack.removeAll();
     if (historyLimit != -1)
-        while (!undoStack.isEmpty() && undoStack.getCount() >= historyLimit) releaseObject(undoStack.removeBottom());
+        while (!undoStack.isEmpty() && undoStack.getCount() >= historyLimit)
+            releaseObject(undoStack.removeBottom());
     if (historyLimit != 0)
         undoStack.push(action);
     else
@@ -149,6 +150,10 @@ GAction* GActionProcessor::findHistoryEntry(GActionFilter& filter) {
     return nullptr;
 }
 
-GAction* GActionProcessor::getUndoAction() { return static_cast<GAction*>(undoStack.top()); }
+GAction* GActionProcessor::getUndoAction() {
+    return static_cast<GAction*>(undoStack.top());
+}
 
-GAction* GActionProcessor::getRedoAction() { return static_cast<GAction*>(redoStack.top()); }
+GAction* GActionProcessor::getRedoAction() {
+    return static_cast<GAction*>(redoStack.top());
+}

@@ -7,7 +7,9 @@
 
 CM_IMPLEMENT_CLASS(GCombinedActionProcessor, GActionProcessorBase, 0)
 
-GCombinedActionProcessor::GCombinedActionProcessor() { members.setOwnership(CmContainer::kShared); }
+GCombinedActionProcessor::GCombinedActionProcessor() {
+    members.setOwnership(CmContainer::kShared);
+}
 
 GCombinedActionProcessor::GCombinedActionProcessor(const GCombinedActionProcessor& other)
     : GActionProcessorBase(other), members(other.members), undoOrder(other.undoOrder), redoOrder(other.redoOrder),
@@ -22,7 +24,8 @@ template <class Operation> void GCombinedActionProcessor::forEachMember(Operatio
     std::vector<GActionProcessorBase*> all;
     for (CmLinkedListNode* node = members.getHead(); node; node = node->next)
         all.push_back(static_cast<GActionProcessorBase*>(node->element));
-    for (GActionProcessorBase* member : all) operation(member);
+    for (GActionProcessorBase* member : all)
+        operation(member);
 }
 
 void GCombinedActionProcessor::addProcessor(GActionProcessorBase* processor) {
@@ -54,9 +57,13 @@ void GCombinedActionProcessor::step(bool undoing) {
     }
 }
 
-void GCombinedActionProcessor::undo() { step(true); }
+void GCombinedActionProcessor::undo() {
+    step(true);
+}
 
-void GCombinedActionProcessor::redo() { step(false); }
+void GCombinedActionProcessor::redo() {
+    step(false);
+}
 
 void GCombinedActionProcessor::clearHistory() {
     forEachMember([](GActionProcessorBase* member) { member->clearHistory(); });
@@ -84,8 +91,7 @@ GAction* GCombinedActionProcessor::findAction(GActionFilter& filter) {
 
 GAction* GCombinedActionProcessor::findHistoryEntry(GActionFilter& filter) {
     for (CmLinkedListNode* node = members.getHead(); node; node = node->next)
-        if (GAction* found = static_cast<GActionProcessorBase*>(node->element)->findHistoryEntry(filter))
-            return found;
+        if (GAction* found = static_cast<GActionProcessorBase*>(node->element)->findHistoryEntry(filter)) return found;
     return nullptr;
 }
 

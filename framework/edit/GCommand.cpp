@@ -36,7 +36,9 @@ constexpr std::array<StandardCommand, 16> kStandardCommands = {{{"File", "PageSe
                                                                 {"Edit", "Copy"},
                                                                 {"Edit", "Paste"}}};
 
-bool same(const FString& text, const char* other) { return text.compare(other, 0) == 0; }
+bool same(const FString& text, const char* other) {
+    return text.compare(other, 0) == 0;
+}
 
 } // namespace
 
@@ -74,7 +76,9 @@ GCommand& GCommand::lastCommand() {
     return *record;
 }
 
-bool GCommand::isStatic() const { return (flags & kStatic) && !isStandardCommand(category.str(), name.str()); }
+bool GCommand::isStatic() const {
+    return (flags & kStatic) && !isStandardCommand(category.str(), name.str());
+}
 
 void GCommand::setEnabled(bool state) {
     if (!isStatic()) state = true;

@@ -16,9 +16,13 @@ void GCommandCategory::addCommand(GCommand* command) {
     if (command) commands.add(command);
 }
 
-bool GCommandCategory::removeCommand(GCommand* command) { return command && commands.remove(command); }
+bool GCommandCategory::removeCommand(GCommand* command) {
+    return command && commands.remove(command);
+}
 
-GCommand* GCommandCategory::getCommand(int32 index) const { return static_cast<GCommand*>(commands.at(index)); }
+GCommand* GCommandCategory::getCommand(int32 index) const {
+    return static_cast<GCommand*>(commands.at(index));
+}
 
 GCommand* GCommandCategory::findCommand(const char* commandName) const {
     for (CmLinkedListNode* node = commands.getHead(); node; node = node->next) {

@@ -6,6 +6,7 @@
 #include "framework/edit/GEditContext.h"
 #include "framework/edit/GKeyCommand.h"
 #include "framework/edit/GMacroCommand.h"
+#include "framework/foundation/FDependencies.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/menus/UMenu.h"
@@ -16,12 +17,15 @@ CM_IMPLEMENT_CLASS(GCommandManager, CmObject, 0)
 
 namespace {
 
-bool same(const FString& text, const char* other) { return text.compare(other, 0) == 0; }
+bool same(const FString& text, const char* other) {
+    return text.compare(other, 0) == 0;
+}
 
 template <class T> std::vector<T*> elementsOf(const CmContainer& container) {
     std::vector<T*> out;
     out.reserve(size_t(container.getCount()));
-    for (int32 i = 0; i < container.getCount(); i++) out.push_back(static_cast<T*>(container.at(i)));
+    for (int32 i = 0; i < container.getCount(); i++)
+        out.push_back(static_cast<T*>(container.at(i)));
     return out;
 }
 
@@ -38,13 +42,17 @@ GCommandManager::GCommandManager() {
     pendingKeyCommands.setOwnership(CmContainer::kOwning);
 }
 
-GCommandManager::GCommandManager(GlobalManager) : GCommandManager() { handlers.add(this); }
+GCommandManager::GCommandManager(GlobalManager) : GCommandManager() {
+    handlers.add(this);
+}
 
 GCommandManager::GCommandManager(const GCommandManager& other)
     : CmObject(other), handlers(other.handlers), categories(other.categories), macroMenus(other.macroMenus),
       keyCommands(other.keyCommands), pendingKeyCommands(other.pendingKeyCommands), flags(other.flags) {}
 
-GCommandManager::~GCommandManager() = default;
+GCommandManager::~GCommandManager() {
+    if (FDependencies* dependencies = FDependencies::instance) dependencies->removeDeferredChanges(this);
+}
 
 GCommandManager& GCommandManager::global() {
     static GCommandManager manager{GlobalManager{}};
@@ -63,7 +71,9 @@ GCommandCategory* GCommandManager::getCategory(int32 index) const {
     return static_cast<GCommandCategory*>(categories.at(index));
 }
 
-bool GCommandManager::addCategory(const char* name) { return categories.add(new GCommandCategory(name)); }
+bool GCommandManager::addCategory(const char* name) {
+    return categories.add(new GCommandCategory(name));
+}
 
 void GCommandManager::removeCategory(const char* name) {
     if (GCommandCategory* category = findCategory(name)) categories.remove(category);
@@ -115,7 +125,8 @@ GCommand* GCommandManager::addCommandKey(const char* category, const char* name,
 
 void GCommandManager::addKeyCommandTable(const GKeyCommandEntry* entries, int32 count) {
     if (!entries || count <= 0 || (flags & kRefuseCommands)) return;
-    for (int32 i = 0; i < count; i++) addCommandKey(entries[i].category, entries[i].name, entries[i].key);
+    for (int32 i = 0; i < count; i++)
+        addCommandKey(entries[i].category, entries[i].name, entries[i].key);
 }
 
 void GCommandManager::removeCommand(const char* category, const char* name) {
@@ -179,7 +190,8 @@ bool GCommandManager::findKeyCommands(const char* category, const char* name, Cm
     GKeyCommand probe(category, name, UKeyCode());
     int32 index = keyCommands.search(&probe);
     if (index < 0) return false;
-    while (index > 0 && keyCommands.at(index - 1)->compare(&probe) == 0) index--; // the first of the run
+    while (index > 0 && keyCommands.at(index - 1)->compare(&probe) == 0)
+        index--; // the first of the run
     for (; index < keyCommands.getCount() && keyCommands.at(index)->compare(&probe) == 0; index++)
         out.add(keyCommands.at(index));
     return true;
@@ -200,7 +212,8 @@ bool GCommandManager::removeKeyCommandByKey(const UKeyCode& key) {
 bool GCommandManager::removeKeyCommands(const char* category, const char* name) {
     CmLinkedList bindings;
     if (!findKeyCommands(category, name, bindings)) return false;
-    for (GKeyCommand* binding : elementsOf<GKeyCommand>(bindings)) keyCommands.removePointer(binding);
+    for (GKeyCommand* binding : elementsOf<GKeyCommand>(bindings))
+        keyCommands.removePointer(binding);
     return true;
 }
 
@@ -254,7 +267,9 @@ void GCommandManager::addHandler(CmObject* handler) {
     if (handler && !handlers.containsPointer(handler)) handlers.add(handler);
 }
 
-void GCommandManager::removeHandler(CmObject* handler) { handlers.remove(handler); }
+void GCommandManager::removeHandler(CmObject* handler) {
+    handlers.remove(handler);
+}
 
 int32 GCommandManager::interpret(FMessage* message) {
     GEditContext& context = GEditContext::get();
@@ -328,11 +343,14 @@ void GCommandManager::addMacroMenu(UMenu* menu) {
     if (menu && !macroMenus.containsPointer(menu)) macroMenus.add(menu);
 }
 
-void GCommandManager::removeMacroMenu(UMenu* menu) { macroMenus.remove(menu); }
+void GCommandManager::removeMacroMenu(UMenu* menu) {
+    macroMenus.remove(menu);
+}
 
 void GCommandManager::updateMacroMenus() {
     if (!areMacrosEnabled()) return;
-    for (UMenu* menu : elementsOf<UMenu>(macroMenus)) fillMacroMenu(menu);
+    for (UMenu* menu : elementsOf<UMenu>(macroMenus))
+        fillMacroMenu(menu);
 }
 
 void GCommandManager::fillMacroMenu(UMenu* menu) {

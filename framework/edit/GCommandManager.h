@@ -28,8 +28,8 @@ class GCommandManager : public CmObject {
     CM_DECLARE_CLONE(GCommandManager)
 public:
     enum : uint32 {
-        kStoreBindings = 0x1,   // the bindings are kept in the settings file
-        kRefuseCommands = 0x2,  // no new commands are created
+        kStoreBindings = 0x1,  // the bindings are kept in the settings file
+        kRefuseCommands = 0x2, // no new commands are created
         kMacrosEnabled = 0x4
     };
     static constexpr const char* kInterpret = "Interpret";

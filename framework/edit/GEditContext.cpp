@@ -11,4 +11,6 @@ GEditContext& GEditContext::get() {
     return current ? *current : none;
 }
 
-void GEditContext::set(GEditContext* context) { current = context; }
+void GEditContext::set(GEditContext* context) {
+    current = context;
+}

@@ -69,9 +69,13 @@ void GFilteredActionProcessor::move(bool undoing) {
     changed(code);
 }
 
-void GFilteredActionProcessor::undo() { move(true); }
+void GFilteredActionProcessor::undo() {
+    move(true);
+}
 
-void GFilteredActionProcessor::redo() { move(false); }
+void GFilteredActionProcessor::redo() {
+    move(false);
+}
 
 void GFilteredActionProcessor::clearHistory() {
     if (underlying) underlying->clearHistory();
@@ -81,7 +85,9 @@ bool GFilteredActionProcessor::removeActionsFor(CmObject* target) {
     return underlying && underlying->removeActionsFor(target);
 }
 
-bool GFilteredActionProcessor::removeAction(GAction* action) { return underlying && underlying->removeAction(action); }
+bool GFilteredActionProcessor::removeAction(GAction* action) {
+    return underlying && underlying->removeAction(action);
+}
 
 GAction* GFilteredActionProcessor::findAction(GActionFilter& actionFilter) {
     return underlying ? underlying->findAction(actionFilter) : nullptr;
@@ -103,7 +109,9 @@ void GFilteredActionProcessor::lock(bool open) {
     if (underlying) underlying->lock(open);
 }
 
-bool GFilteredActionProcessor::isLocked() const { return underlying && underlying->isLocked(); }
+bool GFilteredActionProcessor::isLocked() const {
+    return underlying && underlying->isLocked();
+}
 
 void GFilteredActionProcessor::setActive(bool active, bool notify) {
     if (underlying) underlying->setActive(active, notify);

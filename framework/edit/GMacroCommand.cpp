@@ -35,7 +35,7 @@ int32 GMacroCommand::fire(uint32 packedKey) {
     if (GEditContext::get().getFrontModalWindow() || steps.isEmpty()) return 0;
     std::vector<const GMacroCommand*>& running = runningMacros();
     if (std::find(running.begin(), running.end(), this) != running.end()) return -1; // a cycle
-    addRef(); // a step may remove this macro
+    addRef();                                                                        // a step may remove this macro
     running.push_back(this);
 
     const bool ownsAction = GActionProcessor::macroAction == nullptr;
@@ -63,7 +63,8 @@ int32 GMacroCommand::fire(uint32 packedKey) {
         result = step->fire(packedKey);
         if (result == -1) break;
     }
-    for (GCommand* step : current) step->release();
+    for (GCommand* step : current)
+        step->release();
 
     if (controller) controller->suspendMouseMoves(mouseMovesWereSuspended);
     if (ownsAction) {
@@ -88,14 +89,18 @@ bool GMacroCommand::canFire(FMessage* message) {
     return first && first->GCommand::canFire(nullptr);
 }
 
-bool GMacroCommand::appendStep(GCommand* command) { return command && steps.add(command); }
+bool GMacroCommand::appendStep(GCommand* command) {
+    return command && steps.add(command);
+}
 
 bool GMacroCommand::insertStep(GCommand* command, int32 index) {
     if (!command || index < 0 || index > steps.getCount()) return false;
     return index == steps.getCount() ? steps.add(command) : steps.insertAt(index, command);
 }
 
-bool GMacroCommand::removeStep(GCommand* command) { return command && steps.remove(command); }
+bool GMacroCommand::removeStep(GCommand* command) {
+    return command && steps.remove(command);
+}
 
 bool GMacroCommand::removeStepAt(int32 index) {
     return index >= 0 && index < steps.getCount() && steps.removeAt(index);

@@ -18,7 +18,9 @@ std::vector<GExecutor*> stepsOf(const CmDLinkedList& list) {
 
 } // namespace
 
-GMacroExecutor::GMacroExecutor() { steps.setOwnership(CmContainer::kOwning); }
+GMacroExecutor::GMacroExecutor() {
+    steps.setOwnership(CmContainer::kOwning);
+}
 
 GMacroExecutor::GMacroExecutor(GAction* action) : GMacroExecutor() {
     CmObject* object = action ? action->getObject(GAction::kExecutorAttribute) : nullptr;
@@ -142,5 +144,6 @@ bool GMacroExecutor::unite(GExecutor* next) {
 
 void GMacroExecutor::setState(int16 newState) {
     GExecutor::setState(newState);
-    for (GExecutor* step : stepsOf(steps)) step->setState(newState);
+    for (GExecutor* step : stepsOf(steps))
+        step->setState(newState);
 }

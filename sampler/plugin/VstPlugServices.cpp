@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-int32 getTickMilliseconds() { return int32(plat::tickMilliseconds()); }
+int32 getTickMilliseconds() {
+    return int32(plat::tickMilliseconds());
+}
 
 int32 normalizedToRange(float value, int32 min, int32 max) {
     if (value >= 1.0f) return max;

@@ -33,7 +33,8 @@ protected:
         GCommand::lastCommand() = GCommand();
     }
     void TearDown() override {
-        for (CmObject* handler : added) manager().removeHandler(handler);
+        for (CmObject* handler : added)
+            manager().removeHandler(handler);
         manager().removeAllCommands();
         manager().setFlags(GCommandManager::kStoreBindings);
         FMessenger::instance->cancelMessages(&manager(), nullptr);

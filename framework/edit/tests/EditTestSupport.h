@@ -99,6 +99,21 @@ public:
     std::string description;
 };
 
+// Records the change codes an object sends.
+class CodeRecorder : public CmObject {
+public:
+    void update(CmObject* sender, int32 message) override { codes.push_back(message); }
+    std::vector<int32> codes;
+};
+
+// Accepts the actions whose names begin with its prefix.
+class PrefixFilter : public GActionFilter {
+public:
+    explicit PrefixFilter(const char* prefix) : prefix(prefix) {}
+    bool accepts(GAction* action) override { return std::string(action->getName().str()).rfind(prefix, 0) == 0; }
+    std::string prefix;
+};
+
 // Makes and releases the default processor as the module start-up does, installs the context
 // with a recording application and runs the tick clock by hand.
 class EditFixture : public ::testing::Test {

@@ -2,24 +2,6 @@
 
 #include "EditTestSupport.h"
 
-namespace {
-
-// Records the change codes a processor sends.
-class CodeRecorder : public CmObject {
-public:
-    void update(CmObject* sender, int32 message) override { codes.push_back(message); }
-    std::vector<int32> codes;
-};
-
-class NamedFilter : public GActionFilter {
-public:
-    explicit NamedFilter(const char* name) : name(name) {}
-    bool accepts(GAction* action) override { return action->getName().compare(name.c_str(), 1) == 0; }
-    std::string name;
-};
-
-} // namespace
-
 class GActionProcessorTest : public EditFixture {
 protected:
     void SetUp() override {
@@ -258,7 +240,7 @@ TEST_F(GActionProcessorTest, AnOpenMacroActionCollectsTheRecordedActions) {
     EXPECT_TRUE(codes.codes.empty());
     EXPECT_EQ(deliveredUpdates(), 0);
 
-    NamedFilter byName("b");
+    PrefixFilter byName("b");
     GAction* found = processor->findAction(byName);
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(processor->removeAction(found));
@@ -280,7 +262,7 @@ TEST_F(GActionProcessorTest, FindingAndRemovingInTheHistory) {
     advance(1000);
     perform(*processor, "top");
     processor->undo();
-    NamedFilter child("child"), top("top"), none("none");
+    PrefixFilter child("child"), top("top"), none("none");
     EXPECT_STREQ(processor->findAction(child)->getName().str(), "child");
     EXPECT_EQ(processor->findHistoryEntry(child), parent) << "the top-level entry";
     EXPECT_STREQ(processor->findHistoryEntry(top)->getName().str(), "top") << "also on the redo stack";

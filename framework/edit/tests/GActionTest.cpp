@@ -22,13 +22,6 @@ public:
     bool marks;
 };
 
-class NameFilter : public GActionFilter {
-public:
-    explicit NameFilter(const char* name) : name(name) {}
-    bool accepts(GAction* action) override { return action->getName().compare(name.c_str(), 1) == 0; }
-    std::string name;
-};
-
 GAction* targeted(CmObject* target, const char* name) {
     auto* action = new GAction("Test", name);
     action->setTarget(target);
@@ -42,7 +35,8 @@ class GActionTest : public EditFixture {};
 TEST_F(GActionTest, ExecutePrunesWhatCannotBeUndoneAndUndoRedoWalkTheTree) {
     LogTarget parentTarget(log, "P", false), a(log, "A", true), b(log, "B", false), c(log, "C", true);
     GAction* parent = targeted(&parentTarget, "P");
-    for (LogTarget* target : {&a, &b, &c}) parent->addSubAction(targeted(target, target->name.c_str()));
+    for (LogTarget* target : {&a, &b, &c})
+        parent->addSubAction(targeted(target, target->name.c_str()));
     EXPECT_TRUE(parent->execute());
     EXPECT_EQ(log, (Log{"Execute A", "Execute B", "Execute C", "Execute P"}));
     EXPECT_EQ(parent->countSubActions(false), 2) << "B marked nothing and went";
@@ -81,7 +75,7 @@ TEST_F(GActionTest, RemovingTwoLevelsDownDropsTheEmptiedMiddle) {
     EXPECT_EQ(top->countSubActions(true), 3);
     EXPECT_TRUE(top->involvesTarget(&target));
 
-    NameFilter byName("leaf");
+    PrefixFilter byName("leaf");
     EXPECT_EQ(top->findSubAction(byName), leaf);
     CmLinkedList all;
     top->collectSubActions(&all);
@@ -125,7 +119,8 @@ TEST_F(GActionTest, DuplicateKeepsTheTextsAndAttributesOnlyWhileCloneCopiesEvery
     EXPECT_DOUBLE_EQ(clone->getFloat("Level"), 0.5);
     ASSERT_EQ(clone->countSubActions(false), 1);
     EXPECT_NE(clone->getSubActions().at(0), action->getSubActions().at(0)) << "sub-actions are cloned";
-    for (GAction* each : {action, duplicate, clone}) each->release();
+    for (GAction* each : {action, duplicate, clone})
+        each->release();
 }
 
 TEST_F(GActionTest, AttributesOfEveryKind) {
@@ -205,7 +200,8 @@ TEST_F(GActionTest, ExecutorsAnswerTheActionMessages) {
     EXPECT_EQ(executor->notify(&other), 0);
     EXPECT_TRUE(executor->undoIfDone());
     EXPECT_FALSE(executor->undoIfDone());
-    for (GAction* each : {first, second, macro}) each->release();
+    for (GAction* each : {first, second, macro})
+        each->release();
 }
 
 TEST_F(GActionTest, RemovingTheActionsOfATargetBeforeItDiesLeavesNothingThatReachesIt) {

@@ -22,7 +22,18 @@ public:
     bool keyDown(const UKeyCode& key) { return GCommandManager::global().performKey(key); }
 };
 
+// Parts of the program declare their commands from static initialisers, before main.
+const GKeyCommandEntry kStartupTable[] = {{"Startup", "Declared", {0, 42, kCommand}}};
+const bool declaredAtStartup = [] {
+    GCommandManager::global().addKeyCommandTable(kStartupTable, 1);
+    return GCommandManager::global().findKeyCommandByKey(UKeyCode(0, 42, kCommand)) != nullptr;
+}();
+
 } // namespace
+
+TEST(GCommandManagerStartupTest, CommandsAreDeclaredFromStaticInitialisers) {
+    EXPECT_TRUE(declaredAtStartup);
+}
 
 class GCommandManagerTest : public CommandFixture {
 protected:
@@ -80,7 +91,8 @@ TEST_F(GCommandManagerTest, KeysWithoutAKeyBindNothingAndBareModifiersNeverFire)
 TEST_F(GCommandManagerTest, PerformKeyFiresTheBoundCommandWithTheKeyAsReceived) {
     LogHandler handler(log, "handler", 1);
     handler.onNotify = [&](FMessage* message) {
-        log.push_back("key " + std::to_string(static_cast<GAction*>(message->getObject("Action"))->getInt("KeyCommand")));
+        log.push_back("key " +
+                      std::to_string(static_cast<GAction*>(message->getObject("Action"))->getInt("KeyCommand")));
         return 1;
     };
     addHandler(&handler);

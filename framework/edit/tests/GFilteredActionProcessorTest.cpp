@@ -3,32 +3,18 @@
 #include "EditTestSupport.h"
 #include "framework/edit/GCombinedActionProcessor.h"
 
-namespace {
-
-// Accepts the actions whose names begin with its prefix.
-class PrefixFilter : public GActionFilter {
-public:
-    explicit PrefixFilter(const char* prefix) : prefix(prefix) {}
-    bool accepts(GAction* action) override { return std::string(action->getName().str()).rfind(prefix, 0) == 0; }
-    std::string prefix;
-};
-
-class CodeRecorder : public CmObject {
-public:
-    void update(CmObject* sender, int32 message) override { codes.push_back(message); }
-    std::vector<int32> codes;
-};
-
-} // namespace
-
 class GFilteredActionProcessorTest : public EditFixture {
 protected:
     void SetUp() override {
         EditFixture::SetUp();
         shared = new GActionProcessor;
+        combined->addProcessor(a);
+        combined->addProcessor(b);
     }
     void TearDown() override {
-        releaseObject(shared);
+        for (CmObject* processor : {static_cast<CmObject*>(combined), static_cast<CmObject*>(a),
+                                    static_cast<CmObject*>(b), static_cast<CmObject*>(shared)})
+            processor->release();
         EditFixture::TearDown();
     }
     // Performs one action a second, so that none unite.
@@ -40,6 +26,10 @@ protected:
     }
 
     GActionProcessor* shared = nullptr;
+    // Two members joined.
+    GActionProcessor* a = new GActionProcessor;
+    GActionProcessor* b = new GActionProcessor;
+    GCombinedActionProcessor* combined = new GCombinedActionProcessor;
 };
 
 TEST_F(GFilteredActionProcessorTest, UndoTakesTheNewestAcceptedActionWhereverItLies) {
@@ -111,11 +101,6 @@ TEST_F(GFilteredActionProcessorTest, AClonedFilteredProcessorOwnsWhatItShares) {
 }
 
 TEST_F(GFilteredActionProcessorTest, TheCombinedOrderFollowsItsMembers) {
-    auto* a = new GActionProcessor;
-    auto* b = new GActionProcessor;
-    auto* combined = new GCombinedActionProcessor;
-    combined->addProcessor(a);
-    combined->addProcessor(b);
     performEach(*a, {"a1"});
     performEach(*b, {"b1"});
     performEach(*a, {"a2"});
@@ -139,26 +124,18 @@ TEST_F(GFilteredActionProcessorTest, TheCombinedOrderFollowsItsMembers) {
     // Clearing a member takes its entries out of both orders.
     a->clearHistory();
     EXPECT_EQ(combined->getUndoOrder().getCount(), 1);
-    EXPECT_TRUE(combined->isLocked() == false);
+    EXPECT_FALSE(combined->isLocked());
     combined->lock(true);
     EXPECT_TRUE(a->isLocked() && b->isLocked());
     combined->lock(false);
     combined->clearHistory();
     EXPECT_EQ(b->getUndoStack().getCount(), 0);
-    combined->release();
-    a->release();
-    b->release();
 }
 
 TEST_F(GFilteredActionProcessorTest, ACombinedUndoSkipsAMemberWithNothingLeft) {
-    auto* a = new GActionProcessor;
-    auto* b = new GActionProcessor;
-    auto* combined = new GCombinedActionProcessor;
-    combined->addProcessor(a);
-    combined->addProcessor(b);
     performEach(*a, {"a1"});
     performEach(*b, {"b1"});
-    // b's action goes without a change code: its order entry outlives it.
+    // The history limit drops b's only action; its entries in the combined order outlive it.
     GActionProcessor::historyLimit = 0;
     performEach(*b, {"b dropped"});
     GActionProcessor::historyLimit = -1;
@@ -166,15 +143,9 @@ TEST_F(GFilteredActionProcessorTest, ACombinedUndoSkipsAMemberWithNothingLeft) {
     log.clear();
     combined->undo();
     EXPECT_EQ(log, (Log{"undo a1"})) << "the stale entries of b were dropped on the way";
-    combined->release();
-    a->release();
-    b->release();
 }
 
 TEST_F(GFilteredActionProcessorTest, TheCombinedProcessorRecordsIntoItsMainProcessor) {
-    auto* a = new GActionProcessor;
-    auto* combined = new GCombinedActionProcessor;
-    combined->addProcessor(a);
     combined->addProcessor(GActionProcessor::defaultProcessor);
     performEach(*combined, {"to default"});
     EXPECT_EQ(GActionProcessor::defaultProcessor->getUndoStack().getCount(), 1);
@@ -184,10 +155,8 @@ TEST_F(GFilteredActionProcessorTest, TheCombinedProcessorRecordsIntoItsMainProce
     EXPECT_EQ(combined->getUndoOrder().getCount(), 2);
 
     auto* copy = static_cast<GCombinedActionProcessor*>(combined->clone());
-    EXPECT_EQ(copy->getMembers().getCount(), 2);
+    EXPECT_EQ(copy->getMembers().getCount(), 3);
     EXPECT_EQ(copy->getUndoOrder().getCount(), 2);
     EXPECT_EQ(copy->getMainProcessor(), a);
-    combined->release();
     copy->release();
-    a->release();
 }

@@ -12,23 +12,24 @@ namespace {
 
 // Index + 1 is the virtual key. "Next" stands twice: reading a name finds 8 first.
 constexpr std::array<const char*, UKeyCode::kNamedKeys> kKeyNames = {
-    "Backspace", "Tab",     "Clear",  "Return",   "Pause",  "Esc",      "Space",        "Next",
-    "End",       "Home",    "Left Arrow", "Up Arrow", "Right Arrow", "Down Arrow", "PgUp", "PgDown",
-    "Select",    "F13",     "Enter",  "Print Screen", "Insert", "Del",  "Help",         "Pad0",
-    "Pad1",      "Pad2",    "Pad3",   "Pad4",     "Pad5",   "Pad6",     "Pad7",         "Pad8",
-    "Pad9",      "Pad *",   "Pad +",  "Separator", "Pad -", "Pad .",    "Pad /",        "F1",
-    "F2",        "F3",      "F4",     "F5",       "F6",     "F7",       "F8",           "F9",
-    "F10",       "F11",     "F12",    "NumLock",  "Scroll", "Shift",    "Command",      "Option",
-    "Equals",    "AppKey",  "Play",   "Stop",     "Prev",   "Next",     "VolUp",        "VolDown"};
+    "Backspace", "Tab",    "Clear",      "Return",       "Pause",       "Esc",        "Space",   "Next",
+    "End",       "Home",   "Left Arrow", "Up Arrow",     "Right Arrow", "Down Arrow", "PgUp",    "PgDown",
+    "Select",    "F13",    "Enter",      "Print Screen", "Insert",      "Del",        "Help",    "Pad0",
+    "Pad1",      "Pad2",   "Pad3",       "Pad4",         "Pad5",        "Pad6",       "Pad7",    "Pad8",
+    "Pad9",      "Pad *",  "Pad +",      "Separator",    "Pad -",       "Pad .",      "Pad /",   "F1",
+    "F2",        "F3",     "F4",         "F5",           "F6",          "F7",         "F8",      "F9",
+    "F10",       "F11",    "F12",        "NumLock",      "Scroll",      "Shift",      "Command", "Option",
+    "Equals",    "AppKey", "Play",       "Stop",         "Prev",        "Next",       "VolUp",   "VolDown"};
 
 // The modifier bits in the order their names are written.
 struct ModifierName {
     uint8 bit;
     const char* name;
 };
-constexpr std::array<ModifierName, 4> kModifierNames = {
-    {{UKeyCode::kCommand, "Command"}, {UKeyCode::kControl, "Control"}, {UKeyCode::kOption, "Option"},
-     {UKeyCode::kShift, "Shift"}}};
+constexpr std::array<ModifierName, 4> kModifierNames = {{{UKeyCode::kCommand, "Command"},
+                                                         {UKeyCode::kControl, "Control"},
+                                                         {UKeyCode::kOption, "Option"},
+                                                         {UKeyCode::kShift, "Shift"}}};
 
 // The other words the stored form accepts for each modifier, found anywhere in the text.
 struct ModifierWord {
@@ -59,8 +60,10 @@ struct DisplayNames {
     std::array<FString, UKeyCode::kNamedKeys> keys;
     std::array<FString, 4> modifiers;
     DisplayNames() {
-        for (size_t i = 0; i < keys.size(); i++) keys[i] = displayName(kKeyNames[i]);
-        for (size_t i = 0; i < modifiers.size(); i++) modifiers[i] = displayName(kModifierNames[i].name);
+        for (size_t i = 0; i < keys.size(); i++)
+            keys[i] = displayName(kKeyNames[i]);
+        for (size_t i = 0; i < modifiers.size(); i++)
+            modifiers[i] = displayName(kModifierNames[i].name);
     }
 };
 const DisplayNames& displayNames() {
@@ -75,7 +78,9 @@ const char* modifierName(int32 index, bool useTables) {
     return useTables ? displayNames().modifiers[size_t(index)].str() : kModifierNames[size_t(index)].name;
 }
 
-char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) {
+    return char(std::toupper(static_cast<unsigned char>(c)));
+}
 bool isDigitOrLetter(char c) {
     const unsigned char u = static_cast<unsigned char>(c);
     return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z');
@@ -112,7 +117,9 @@ UKeyCode UKeyCode::unpack(uint32 packed) {
     return UKeyCode(char(packed & 0xFF), uint8(packed >> 16), uint8(packed >> 24));
 }
 
-const char* UKeyCode::getKeyName(int32 key) { return key >= 1 && key <= kNamedKeys ? kKeyNames[size_t(key - 1)] : nullptr; }
+const char* UKeyCode::getKeyName(int32 key) {
+    return key >= 1 && key <= kNamedKeys ? kKeyNames[size_t(key - 1)] : nullptr;
+}
 
 void UKeyCode::toString(FTypes::String& out, bool useTables, bool modifiersOnly) const {
     out.assign("");

@@ -31,14 +31,14 @@ TEST(UKeyCodeTest, NormalizingGivesTheCanonicalRecord) {
     struct Case {
         UKeyCode in, out;
     } cases[] = {
-        {{'s', 0, kCommand}, {0, 163, kCommand}},   // "S" + 80
+        {{'s', 0, kCommand}, {0, 163, kCommand}}, // "S" + 80
         {{'S', 0, kCommand}, {0, 163, kCommand}},
-        {{'?', 0, kShift}, {'?', 0, 0}},            // the Shift is part of the character
-        {{'a', 0, kShift}, {0, 145, kShift}},       // a letter keeps its Shift
+        {{'?', 0, kShift}, {'?', 0, 0}},      // the Shift is part of the character
+        {{'a', 0, kShift}, {0, 145, kShift}}, // a letter keeps its Shift
         {{'7', 0, kOption}, {0, 135, kOption}},
-        {{'x', 11, 0}, {0, 11, 0}},                 // a virtual key drops the character
+        {{'x', 11, 0}, {0, 11, 0}}, // a virtual key drops the character
         {{'?', 0, kShift | kCommand}, {'?', 0, kShift | kCommand}},
-        {{0, 0, kShift}, {0, 0, kShift}},           // no character: nothing to fold the Shift into
+        {{0, 0, kShift}, {0, 0, kShift}}, // no character: nothing to fold the Shift into
         {{0, 0, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -74,7 +74,8 @@ TEST(UKeyCodeTest, TheStoredTextForm) {
         {{0, 100, kCommand}, ""}, // a virtual key without a name
         {{'5', 0, kCommand | kControl | kOption | kShift}, "Command+Control+Option+Shift+5"},
     };
-    for (const Case& c : cases) EXPECT_EQ(stored(c.key), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(stored(c.key), c.text);
     EXPECT_EQ(stored(UKeyCode(0, 0, kCommand), true), "Command");
     EXPECT_EQ(stored(UKeyCode('a', 0, 0), true), "");
 }
@@ -88,7 +89,7 @@ TEST(UKeyCodeTest, ReadingTheStoredTextForm) {
         {"Command+F1", {0, 40, kCommand}},
         {"Command++", {'+', 0, kCommand}},
         {"Control+Option++", {'+', 0, kControl | kOption}},
-        {"Next", {0, 8, 0}}, // the first of the two names
+        {"Next", {0, 8, 0}},   // the first of the two names
         {"Shift", {0, 54, 0}}, // no "+": the word is the key
         {"Alt+Ctrl+Meta+x", {'x', 0xA8, kOption | kCommand | kControl}},
         {"Command+", {'+', 0, kCommand}},
