@@ -40,12 +40,12 @@ std::string nativeOf(FPath* path) {
 
 class Listener : public CmObject {
 public:
-    bool notify(FMessage* message) override {
+    int32 notify(FMessage* message) override {
         names.emplace_back(message->getName().str());
         CmObject* root = message->getObject(FNFileSystem::kRootPathKey);
         roots.push_back(root && root->isKindOf("FNPath") ? nativeOf(static_cast<FPath*>(root)) : "(none)");
         messages.push_back(message);
-        return true;
+        return 1;
     }
     std::vector<std::string> names;
     std::vector<std::string> roots;
