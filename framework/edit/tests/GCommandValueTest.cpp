@@ -1,6 +1,7 @@
 #include "framework/edit/GCommandValue.h"
 
 #include "CommandTestSupport.h"
+#include "framework/ui/values/UValueContainer.h"
 
 namespace {
 
@@ -24,6 +25,20 @@ TEST_F(GCommandValueTest, FiresOncePerSetAndNotifyOfOneAlsoWhenOn) {
     EXPECT_EQ(log, (Log{"handler Interpret Zone/Split"}));
     GCommandValue copy(value);
     EXPECT_EQ(copy.getCommand(), value.getCommand());
+}
+
+TEST_F(GCommandValueTest, AContainersCommandValueHoldsItsCommand) {
+    LogHandler handler(log, "handler", 1);
+    addHandler(&handler);
+    manager().createCommand("Zone", "Split", nullptr, "Split Zone");
+    UValueContainer container;
+    UValue* value = container.addCommandValue("Zone", "Split", "split");
+    UValue* missing = container.addCommandValue("Zone", "Nowhere", "nowhere");
+    EXPECT_EQ(missing->getController(), nullptr);
+    manager().removeAllCommands();
+    value->setAndNotify(1);
+    missing->setAndNotify(1);
+    EXPECT_EQ(log, (Log{"handler Interpret Zone/Split"}));
 }
 
 TEST_F(GCommandValueTest, AMissingCommandLeavesAPlainValue) {
