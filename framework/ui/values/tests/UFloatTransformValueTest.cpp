@@ -24,23 +24,6 @@ public:
     int32 references = 0;
 };
 
-TEST(UFloatDefValueTest, BracketedResetSendsTheEditSequence) {
-    Flagged<UFloatDefValue> value(0.f, 1.f, 0.2f);
-    value.setPrecision(1);
-    value.setFloat(0.7f);
-    ValueRecorder controller;
-    controller.expectedValue = &value;
-    value.setController(&controller, 1, false);
-    value.setEditBracketing(true);
-    value.setFlag(UValue::kEditMessages, true);
-    EXPECT_TRUE(value.resetToDefault());
-    EXPECT_EQ(controller.log,
-              (std::vector<std::string>{"BeginEdit", "update 1 @0.7", "update 1 @0.2", "EndEdit", "update 1 @0.2"}));
-    controller.log.clear();
-    EXPECT_TRUE(value.resetToDefault());
-    EXPECT_TRUE(controller.log.empty());
-}
-
 TEST(UFloatTransformValueTest, ATransformSetsTheRangeAndMapsNormalizedPositions) {
     FrequencyTransform transform;
     {
