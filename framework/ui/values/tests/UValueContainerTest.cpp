@@ -137,8 +137,8 @@ TEST_F(UValueContainerTest, CopiesCloneTheValues) {
 }
 
 TEST(FControllerListTest, DottedPaths) {
-    FControllerList list;
     AnsweringController a(0), b(0), exact(0), dot(0);
+    FControllerList list;
     a.children["b"] = &b;
     list.addController("a", &a);
     list.addController("a.c", &exact);
@@ -182,8 +182,8 @@ TEST(FControllerListTest, MessageAnswers) {
 }
 
 TEST(FControllerListTest, AMessageThatComesBackIsNotOfferedAgain) {
-    FControllerList list;
     AnsweringController inner(2);
+    FControllerList list;
     FMessage message("Test");
     int32 reentered = -5;
     inner.onNotify = [&] { reentered = list.notify(&message); };

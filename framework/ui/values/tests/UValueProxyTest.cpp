@@ -118,9 +118,9 @@ TEST_F(UValueProxyTest, RefusesTargetsThatLeadBackToItself) {
 }
 
 TEST_F(UValueProxyTest, SelectorPicksTheCandidateAtTheIndex) {
+    UIntValue a(0, 1), b(0, 1), c(0, 1);
     UValueSelector selector;
     EXPECT_EQ(selector.getTarget(), nullptr);
-    UIntValue a(0, 1), b(0, 1), c(0, 1);
     for (UValue* candidate : {&a, &b, &c})
         selector.addCandidate(candidate);
     deliverDeferred();
