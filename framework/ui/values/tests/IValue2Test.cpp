@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -290,6 +292,35 @@ TEST(ValueClassesTest, HostClassesByIdentifier) {
             EXPECT_EQ(static_cast<UFloatTransformValue*>(value)->getTransform(), nullptr);
         }
         made->release();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(IValue2Test, BadTextInputLeavesEveryClassInItsRange) {
+    const std::string longText(1000, '7');
+    // Fractions have their own table: their packed integer lies outside the range they report.
+    const char* inputs[] = {"", "+", "*", "/", "-", "1/0", longText.c_str(), "\xC3\xA9\xFF\x80", "#", "-"};
+    for (const char* name : {"UValue", "UIntValue", "UIntDefValue", "UFloatValue", "UFloatDefValue", "UStringValue",
+                             "UStringListValue", "USecondsValue", "UDateValue", "UColorValue"}) {
+        CmObject* object = FClassRegistry::createInstance(name);
+        ASSERT_NE(object, nullptr);
+        auto* value = static_cast<UValue*>(object);
+        IValue2* face = value;
+        for (const char* input : inputs) {
+            const std::string shown(input, std::min<size_t>(std::strlen(input), 8));
+            face->setTextNotify(input, true);
+            if (value->getMin() <= value->getMax()) {
+                EXPECT_GE(face->getIntValue(), value->getMin()) << name << " " << shown;
+                EXPECT_LE(face->getIntValue(), value->getMax()) << name << " " << shown;
+            }
+            char text[128];
+            face->getDisplayText(text);
+            EXPECT_LT(std::strlen(text), 128u);
+        }
+        object->release();
     }
 }
 
