@@ -10,6 +10,7 @@ class CmContainer;
 class FFileType;
 class FNPath;
 class FUrl;
+class IFileSystem2;
 class UWindow;
 
 // The file system of the disk, over POSIX calls. One global instance serves the whole program;
@@ -45,6 +46,9 @@ public:
     uint32 incRef() override { return 1; }
     uint32 decRef() override { return 1; }
     CmObject* clone() const override { return nullptr; }
+    // Also answers IFileSystem and IFileSystem2 with the interface part, counting nothing.
+    int32 queryInterface(const TUID iid, void** obj) override;
+    IFileSystem2* getInterface() const;
 
     // The process-wide file system every file is opened through (the native one unless a host
     // module installs its own).
@@ -230,6 +234,12 @@ private:
     CmLinkedList listeners;
     uint32 creator = kNoCreator;
     std::unique_ptr<Queries> queries;
+    class Interface;
+    struct InterfaceDeleter {
+        void operator()(Interface* part) const;
+    };
+    std::unique_ptr<Interface, InterfaceDeleter> interfacePart{makeInterface(*this)};
+    static Interface* makeInterface(FNFileSystem& owner);
 };
 
 // Writes a file so that the old one stays until the new one is complete: the data goes to a

@@ -542,6 +542,8 @@ FPresetPool::~FPresetPool() {
 }
 
 FPresetPool& FPresetPool::getGlobal() {
+    // The hooks are made first so that they outlive the pool, whose end forgets them.
+    loadHooks();
     static FPresetPool pool;
     return pool;
 }

@@ -12,25 +12,12 @@
 #include "platform/PlatOpen.h"
 #include "platform/PlatVolume.h"
 
+#include "MapDefaults.h"
 #include "TempFolder.h"
 
 #include <map>
 
 namespace {
-
-class MemoryDefaults : public FNPath::DefaultsStore {
-public:
-    void setString(const char* group, int32, const char* key, const char* text) override {
-        values[std::string(group) + "|" + key] = text;
-    }
-    bool getString(const char* group, const char* key, FTypes::String& out) override {
-        auto it = values.find(std::string(group) + "|" + key);
-        if (it == values.end()) return false;
-        out.assign(it->second.c_str());
-        return true;
-    }
-    std::map<std::string, std::string> values;
-};
 
 std::string nativeOf(FPath* path) {
     FString text;
@@ -79,7 +66,7 @@ protected:
     }
 
     FNFileSystem& fs = FNFileSystem::getNative();
-    MemoryDefaults defaults;
+    MapDefaults defaults;
 };
 
 TEST_F(FNFileSystemVolumesTest, FormatSize) {

@@ -42,6 +42,7 @@ public:
     UFileSelector& operator=(const UFileSelector&) = delete;
 
     void setParentWindow(UWindow* window) { parentWindow = window; }
+    UWindow* getParentWindow() const { return parentWindow; }
     // Retained until the selector goes.
     void setAccessory(CmObject* object);
     CmObject* getAccessory() const { return accessory; }
