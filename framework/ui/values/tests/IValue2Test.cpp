@@ -232,7 +232,9 @@ TEST(ValueClassesTest, EveryClassIsMadeByName) {
                         {"URationalValue", 65537, 0, 100},
                         {"USecondsValue", 0, 0, 0x7FFFFFFF},
                         {"UColorValue", 0, 0, 0x7FFFFFFF},
-                        {"GCommandValue", 0, 0, 1}};
+                        {"GCommandValue", 0, 0, 1},
+                        {"UValueProxy", 0, 0, 1},
+                        {"UAliasValue", 0, 0, 1}};
     for (const Row& row : rows) {
         CmObject* object = FClassRegistry::createInstance(row.name);
         ASSERT_NE(object, nullptr) << row.name;
