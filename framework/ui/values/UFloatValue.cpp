@@ -1,10 +1,16 @@
 #include "framework/ui/values/UFloatValue.h"
 
+#include "framework/attributes/FAttributes.h"
+#include "framework/files/FArchive.h"
+#include "framework/files/FStream.h"
+#include "framework/ui/values/URationalValue.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 CM_IMPLEMENT_CLASS(UFloatValue, UValue, 0)
+CM_IMPLEMENT_CLASS(UFloatDefValue, UFloatValue, 0)
 
 UFloatValue::UFloatValue(float minimum, float maximum) : value(minimum), minimum(minimum), maximum(maximum) {
     flags = kEnabled | 2;
@@ -20,15 +26,40 @@ void UFloatValue::setNormalized(float x) {
     setFloat(minimum + (maximum - minimum) * x);
 }
 
-namespace {
-
-float stepFor(int32 precision) {
+float UFloatValue::stepFor(int32 precision) {
     if (precision == 1) return 0.1f;
     if (precision == 2 || precision < 0) return 0.01f;
     return 1.f;
 }
 
-} // namespace
+int32 UFloatValue::queryInterface(const TUID iid, void** obj) {
+    if (!obj) return kInvalidArgument;
+    CM_QUERY_INTERFACE(iid, obj, IFloatValue)
+    return UValue::queryInterface(iid, obj);
+}
+
+bool UFloatValue::read(FArchive& archive) {
+    float x = 0.f;
+    if (FStream* stream = archive.getStream()) stream->readFloat(&x);
+    setFloatAndNotify(x);
+    return true;
+}
+
+bool UFloatValue::write(FArchive& archive) {
+    if (FStream* stream = archive.getStream()) stream->writeFloat(value);
+    return archive.getStatus() == FArchive::kStatusOk;
+}
+
+bool UFloatValue::storeAttributes(FAttributes& attributes) {
+    attributes.setFloat(kValueAttribute, value);
+    return true;
+}
+
+bool UFloatValue::loadAttributes(FAttributes& attributes) {
+    float x = 0.f;
+    if (attributes.getFloat(kValueAttribute, x)) setFloatAndNotify(x);
+    return true;
+}
 
 void UFloatValue::decrement() {
     setFloatAndNotify(value - stepFor(precision));
@@ -42,7 +73,10 @@ void UFloatValue::copyFrom(UValue* other) {
     if (!other) return;
     if (other->isKindOf("UFloatValue"))
         setFloatAndNotify(static_cast<UFloatValue*>(other)->getFloat());
-    else
+    else if (other->isKindOf("URationalValue")) {
+        auto* fraction = static_cast<URationalValue*>(other);
+        setFloatAndNotify(float(double(fraction->getNumerator()) / double(fraction->getDenominator())));
+    } else
         setAndNotify(other->getValue());
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "framework/ui/values/IFloatValue.h"
 #include "framework/ui/values/UValue.h"
 
 // A bounded 32-bit float with a display precision. The integer operations of the value work on the
 // value truncated toward zero; the float operations keep the fraction.
-class UFloatValue : public UValue {
+class UFloatValue : public UValue, public IFloatValue {
     CM_DECLARE_CLASS(UFloatValue, UValue)
     CM_DECLARE_CLASS_RECORD()
     CM_DECLARE_CLONE(UFloatValue)
@@ -17,6 +18,16 @@ public:
     UFloatValue(float minimum, float maximum);
     UFloatValue(const UFloatValue& other) = default;
     UFloatValue& operator=(const UFloatValue&) = delete;
+
+    int32 queryInterface(const TUID iid, void** obj) override;
+    CM_DELEGATE_REFCOUNT(UValue)
+
+    // The float as one 32-bit float; reading, like loading "Value", tells the controller. Bounds,
+    // precision and default are not stored.
+    bool read(FArchive& archive) override;
+    bool write(FArchive& archive) override;
+    bool storeAttributes(FAttributes& attributes) override;
+    bool loadAttributes(FAttributes& attributes) override;
 
     void setValue(int32 newValue) override { setFloat(float(newValue)); }
     int32 getValue() const override { return toInt32(value); }
@@ -65,9 +76,11 @@ public:
     virtual bool getFloatDefault(float& out) const { return false; }
     virtual bool setFloatDefault(float x) { return false; }
     // Nobody is told.
-    virtual void setPrecision(int32 digits) { precision = digits; }
-    virtual int32 getPrecision() const { return precision; }
+    void setPrecision(int32 digits) override { precision = digits; }
+    int32 getPrecision() const override { return precision; }
 
+    // One step of the precision: 0.1 for 1, 0.01 for 2 or any negative one, else 1.
+    static float stepFor(int32 precision);
     // The text of x with the given precision, as toString shows it.
     static void formatFloat(float x, int32 precision, FTypes::String& out);
 
@@ -76,4 +89,31 @@ protected:
     float minimum;
     float maximum;
     int32 precision = kDefaultPrecision;
+};
+
+// A float with a default that resetToDefault returns to.
+class UFloatDefValue : public UFloatValue {
+    CM_DECLARE_CLASS(UFloatDefValue, UFloatValue)
+    CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(UFloatDefValue)
+public:
+    // 0.0, range 0.0..1.0, default 0.0.
+    UFloatDefValue() : UFloatDefValue(0.f, 1.f, 0.f) {}
+    UFloatDefValue(float minimum, float maximum, float defaultValue)
+        : UFloatValue(minimum, maximum), defaultValue(defaultValue) {}
+    UFloatDefValue(const UFloatDefValue& other) = default;
+    UFloatDefValue& operator=(const UFloatDefValue&) = delete;
+
+    bool getFloatDefault(float& out) const override {
+        out = defaultValue;
+        return true;
+    }
+    // Stored as given; nobody is told.
+    bool setFloatDefault(float x) override {
+        defaultValue = x;
+        return true;
+    }
+
+protected:
+    float defaultValue;
 };

@@ -1,5 +1,7 @@
 #include "framework/ui/values/UStringListValue.h"
 
+#include "framework/files/FArchive.h"
+#include "framework/files/FStream.h"
 #include "framework/object/CmString.h"
 
 CM_IMPLEMENT_CLASS(UStringListValue, UIntDefValue, 0)
@@ -13,6 +15,40 @@ UStringListValue::UStringListValue(const char* const* texts) : UIntDefValue(-1, 
 UStringListValue::UStringListValue(const UStringListValue& other) : UIntDefValue(other), entries(other.entries) {}
 
 UStringListValue::~UStringListValue() = default;
+
+int32 UStringListValue::queryInterface(const TUID iid, void** obj) {
+    if (!obj) return kInvalidArgument;
+    CM_QUERY_INTERFACE(iid, obj, IStringList)
+    return UIntDefValue::queryInterface(iid, obj);
+}
+
+bool UStringListValue::write(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    if (!stream || !stream->writeInt32(getCount())) return false;
+    for (CmLinkedListNode* node = entries.getHead(); node; node = node->next)
+        if (!node->element->write(archive)) break;
+    return archive.getStatus() == FArchive::kStatusOk;
+}
+
+bool UStringListValue::read(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    int32 count = 0;
+    bool complete = stream && stream->readInt32(&count) && count >= 0;
+    // The count is the stream's claim only: every entry must be there to be taken.
+    for (int32 i = 0; complete && i < count; i++) {
+        auto* entry = new CmString;
+        complete = entry->read(archive);
+        if (complete)
+            entries.add(entry);
+        else
+            entry->release();
+    }
+    if (!complete && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kObjectReadFailed);
+    setMax(getCount() - 1);
+    notifyController();
+    changed(kChanged);
+    return archive.getStatus() == FArchive::kStatusOk;
+}
 
 void UStringListValue::toString(FTypes::String& out) const {
     const char* text = getStringAt(value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/object/CmLinkedList.h"
+#include "framework/ui/values/IStringList.h"
 #include "framework/ui/values/UIntDefValue.h"
 
 class CmContainer;
@@ -9,7 +10,7 @@ class CmString;
 // A selection among a list of texts, the data of list boxes and pop-up lists. The integer value
 // is the selected index, -1 for none; the range follows the entries (-1..-1 while empty). Entries
 // are copies of the given texts, owned by the value. Texts are compared in the default mode.
-class UStringListValue : public UIntDefValue {
+class UStringListValue : public UIntDefValue, public IStringList {
     CM_DECLARE_CLASS(UStringListValue, UIntDefValue)
     CM_DECLARE_CLASS_RECORD()
     CM_DECLARE_CLONE(UStringListValue)
@@ -22,6 +23,15 @@ public:
     UStringListValue& operator=(const UStringListValue&) = delete;
     ~UStringListValue() override;
 
+    int32 queryInterface(const TUID iid, void** obj) override;
+    CM_DELEGATE_REFCOUNT(UIntDefValue)
+
+    // The count and the entries; reading appends them to those present, stopping at the first
+    // entry that cannot be read, and leaves the selection alone. The attribute form is that of
+    // every value, without the entries.
+    bool read(FArchive& archive) override;
+    bool write(FArchive& archive) override;
+
     // The selected entry's text; empty when nothing is selected.
     void toString(FTypes::String& out) const override;
     // Selects the entry with that text and tells the controller, also when it was selected
@@ -29,24 +39,24 @@ public:
     void fromString(const char* text) override;
 
     // Each of the adding operations fits the range to the entries and tells the dependents.
-    virtual void addString(const char* text);
+    void addString(const char* text) override;
     // Before the first entry that compares greater.
     virtual void addStringSorted(const char* text);
-    virtual void addStrings(const char* const* texts);
+    void addStrings(const char* const* texts) override;
     // False outside the entries; a different text replaces the entry.
-    virtual bool setStringAt(int32 index, const char* text);
+    bool setStringAt(int32 index, const char* text) override;
     // The selection moves along with the entry it named.
     virtual void addStringFirst(const char* text);
     // Before index (count appends); the selection stays where it is.
     virtual bool insertStringAt(int32 index, const char* text);
     // Leaves range -1..-1 and no selection.
-    virtual void removeAll();
+    void removeAll() override;
     // Lowers the maximum to the new last index; false when there is no such entry.
-    virtual bool removeAt(int32 index);
-    virtual int32 getCount() const { return entries.getCount(); }
+    bool removeAt(int32 index) override;
+    int32 getCount() const override { return entries.getCount(); }
     // "" for an entry without text, null outside the entries.
-    virtual const char* getStringAt(int32 index) const;
-    virtual bool contains(const char* text) const { return indexOf(text) >= 0; }
+    const char* getStringAt(int32 index) const override;
+    bool contains(const char* text) const override { return indexOf(text) >= 0; }
 
     // The first entry with that text, or -1.
     int32 indexOf(const char* text) const;

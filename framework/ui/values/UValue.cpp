@@ -1,7 +1,16 @@
 #include "framework/ui/values/UValue.h"
 
+#include "framework/attributes/FAttributes.h"
+#include "framework/files/FArchive.h"
+#include "framework/files/FStream.h"
 #include "framework/foundation/FDependencies.h"
+#include "framework/foundation/FHostClasses.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/ui/values/IPlugController.h"
+#include "framework/ui/values/IPlugEditListener.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <cmath>
 #include <cstdlib>
@@ -205,4 +214,163 @@ bool UValue::readNumber(const char* text, float& out) {
     if (end == copy.c_str()) return false;
     out = value;
     return true;
+}
+
+int32 UValue::queryInterface(const TUID iid, void** obj) {
+    if (!obj) return kInvalidArgument;
+    if (IParameter::iid == iid || IValue::iid == iid || IValue2::iid == iid) {
+        addRef();
+        *obj = static_cast<IValue2*>(this);
+        return kResultOk;
+    }
+    return CmObject::queryInterface(iid, obj);
+}
+
+bool UValue::read(FArchive& archive) {
+    int32 value = 0;
+    if (FStream* stream = archive.getStream()) stream->readInt32(&value);
+    setValue(value);
+    return true;
+}
+
+bool UValue::write(FArchive& archive) {
+    if (FStream* stream = archive.getStream()) stream->writeInt32(getValue());
+    return archive.getStatus() == FArchive::kStatusOk;
+}
+
+bool UValue::storeAttributes(FAttributes& attributes) {
+    attributes.setInt(kValueAttribute, getValue());
+    attributes.setInt(kMinAttribute, getMin());
+    attributes.setInt(kMaxAttribute, getMax());
+    return true;
+}
+
+bool UValue::loadAttributes(FAttributes& attributes) {
+    int32 number = 0;
+    if (attributes.getInt(kMinAttribute, number)) setMin(number);
+    if (attributes.getInt(kMaxAttribute, number)) setMax(number);
+    if (attributes.getInt(kValueAttribute, number)) setValue(number);
+    return true;
+}
+
+void UValue::getDisplayText(char text[128]) {
+    if (!text) return;
+    FTypes::String shown;
+    toString(shown);
+    const char* source = shown.str() ? shown.str() : "";
+    const size_t length = std::min<size_t>(std::strlen(source), 127);
+    std::memcpy(text, source, length);
+    text[length] = 0;
+}
+
+void UValue::setPlugController(IPlugController* plug, int32 newTag) {
+    if (!plug) {
+        setController(nullptr, newTag, true);
+        return;
+    }
+    auto* target = new UPlugTarget(plug);
+    void* listener = nullptr;
+    if (plug->queryInterface(IPlugEditListener::iid.getData(), &listener) == kResultOk && listener) {
+        flags |= kEditMessages;
+        static_cast<IPlugEditListener*>(listener)->release();
+    }
+    setController(target, newTag, true);
+}
+
+void UValue::edit(bool begin) {
+    if (begin)
+        beginEdit();
+    else
+        endEdit();
+}
+
+void UValue::copyText(char* buffer, int32* size) {
+    if (!buffer && !size) return;
+    FTypes::String shown;
+    toString(shown);
+    const char* source = shown.str() ? shown.str() : "";
+    const size_t length = std::strlen(source);
+    if (!buffer) {
+        *size = int32(std::min<size_t>(length, 0x7FFFFFFE)) + 1;
+        return;
+    }
+    if (!size) {
+        std::memcpy(buffer, source, length + 1);
+        return;
+    }
+    if (*size < 1) return;
+    const size_t kept = std::min<size_t>(length, size_t(*size) - 1);
+    std::memcpy(buffer, source, kept);
+    buffer[kept] = 0;
+}
+
+void UValue::setTextNotify(const char* text, bool notify) {
+    if (!text) return;
+    if (notify) {
+        fromString(text);
+        return;
+    }
+    // Detached for the call only, so that the controller keeps its place and its ownership.
+    CmObject* kept = controller;
+    controller = nullptr;
+    fromString(text);
+    controller = kept;
+}
+
+void UValue::setNormalizedNotify(float x, bool notify) {
+    setNormalized(x);
+    if (notify) notifyController();
+}
+
+bool UValue::getOption(int32 which) {
+    if (which == 1) return isEditBracketing();
+    if (which == 2) return getFlag(kOption2);
+    return false;
+}
+
+void UValue::setOption(int32 which, bool state) {
+    if (which == 1)
+        setEditBracketing(state);
+    else if (which == 2)
+        setFlag(kOption2, state);
+}
+
+IValue2* UValue::getValueInterface(CmObject* object) {
+    if (!object) return nullptr;
+    if (FUnknown* wrapper = FHostClasses::createWrapper(object)) {
+        void* answer = nullptr;
+        if (wrapper->queryInterface(IValue::iid.getData(), &answer) != kResultOk || !answer) {
+            wrapper->release();
+            return nullptr;
+        }
+        // The caller keeps the wrapper's own reference.
+        static_cast<IValue2*>(answer)->release();
+        return static_cast<IValue2*>(answer);
+    }
+    object->incRef();
+    return static_cast<IValue2*>(static_cast<UValue*>(object));
+}
+
+void UPlugTarget::update(CmObject* sender, int32 message) {
+    if (!plug || !sender || !sender->isKindOf(UValue::kClassName)) return;
+    auto* value = static_cast<UValue*>(sender);
+    plug->valueChanged(value, value->getTag());
+}
+
+int32 UPlugTarget::notify(FMessage* message) {
+    if (!message) return 0;
+    const bool begin = message->getName().compare(UValue::kBeginEdit, 1) == 0;
+    if (!begin && message->getName().compare(UValue::kEndEdit, 1) != 0) return 0;
+    CmObject* argument = message->getObject(UValue::kValueArgument);
+    if (!plug || !argument || !argument->isKindOf(UValue::kClassName)) return 1;
+    void* answer = nullptr;
+    if (plug->queryInterface(IPlugEditListener::iid.getData(), &answer) != kResultOk || !answer) return 1;
+    auto* listener = static_cast<IPlugEditListener*>(answer);
+    auto* value = static_cast<UValue*>(argument);
+    if (begin)
+        listener->beginEdit(value);
+    else
+        listener->endEdit(value);
+    listener->release();
+    return 1;
 }

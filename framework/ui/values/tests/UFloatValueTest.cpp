@@ -11,23 +11,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// A float value with a default, to reach the reset path.
-class DefaultFloat : public UFloatValue {
-public:
-    DefaultFloat(float minimum, float maximum, float defaultValue)
-        : UFloatValue(minimum, maximum), defaultValue(defaultValue) {}
-    bool getFloatDefault(float& out) const override {
-        out = defaultValue;
-        return true;
-    }
-    bool setFloatDefault(float x) override {
-        defaultValue = x;
-        return true;
-    }
-    using UValue::setFlag;
-
-    float defaultValue;
-};
 
 class UFloatValueTest : public ::testing::Test {
 protected:
@@ -217,7 +200,7 @@ TEST_F(UFloatValueTest, ResetToTheFloatDefault) {
     int32 asInt = 0;
     EXPECT_FALSE(value.getDefault(asInt));
 
-    DefaultFloat withDefault(0.f, 1.f, 0.2f);
+    Flagged<UFloatDefValue> withDefault(0.f, 1.f, 0.2f);
     withDefault.setController(&controller, 0, false);
     controller.expectedValue = &withDefault;
     withDefault.setFlag(UValue::kEditMessages, true);

@@ -16,13 +16,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// Reaches the flag word, which only the binding code sets outside the classes.
-template <class Base> class Flagged : public Base {
-public:
-    using Base::Base;
-    using Base::setFlag;
-};
-
 class UValueTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -45,6 +45,13 @@ public:
     CmObject* expectedValue = nullptr;
 };
 
+// Reaches the flag word, which only the binding code sets outside the classes.
+template <class Base> class Flagged : public Base {
+public:
+    using Base::Base;
+    using Base::setFlag;
+};
+
 // Delivers the changes deferred so far, as the idle loop does.
 inline void deliverDeferred() {
     FDependencies::instance->deliverDeferredChanges(nullptr);

@@ -1,0 +1,64 @@
+// Reads every value class made by name from arbitrary bytes: the binary archive form and the
+// attribute form with attributes of any kind.
+#include "framework/attributes/FAttributes.h"
+#include "framework/files/FMemoryStream.h"
+#include "framework/files/FSimpleArchive.h"
+#include "framework/foundation/FClassRegistry.h"
+#include "framework/ui/values/UValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kClasses[] = {"UValue",       "UIntValue",        "UIntDefValue",   "UFloatValue",   "UFloatDefValue",
+                                "UStringValue", "UStringListValue", "URationalValue", "USecondsValue", "UDateValue",
+                                "UColorValue",  "GCommandValue",    "UValueProxy",    "UAliasValue"};
+const char* const kKeys[] = {"Value", "Min", "Max", "String"};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const char* name = kClasses[data[0] % (sizeof kClasses / sizeof kClasses[0])];
+    const bool attributes = data[1] & 1;
+    std::vector<std::uint8_t> rest(data + 2, data + size);
+    CmObject* object = FClassRegistry::createInstance(name);
+    if (!object) return 0;
+    if (!attributes) {
+        FMemoryStream stream(rest.data(), int32(rest.size()));
+        FSimpleArchive archive(&stream, false);
+        object->read(archive);
+    } else {
+        // Each record: key selector, kind, then 4 bytes of number or a text up to the next 0.
+        FAttributes list;
+        for (size_t i = 0; i + 1 < rest.size();) {
+            const char* key = kKeys[rest[i] % 4];
+            const int kind = rest[i + 1] % 3;
+            i += 2;
+            if (kind == 2) {
+                std::string text;
+                while (i < rest.size() && rest[i])
+                    text += char(rest[i++]);
+                ++i;
+                list.setString(key, text.c_str(), true);
+                continue;
+            }
+            std::int32_t number = 0;
+            if (i + 4 <= rest.size()) std::memcpy(&number, &rest[i], 4);
+            i += 4;
+            if (kind == 0)
+                list.setInt(key, number);
+            else
+                list.setFloat(key, double(number) / 16.0);
+        }
+        object->loadAttributes(list);
+    }
+    FTypes::String text;
+    static_cast<UValue*>(object)->toString(text);
+    object->release();
+    return 0;
+}
