@@ -90,9 +90,15 @@ int32 UPatternValue::findFunction(const char* name) {
     return 0;
 }
 
+// A controller answers any object by name; only values take part in a pattern.
+static UValue* findValue(IController* controller, const char* name) {
+    CmObject* object = controller->getValue(name);
+    return object && object->isKindOf("UValue") ? static_cast<UValue*>(object) : nullptr;
+}
+
 void UPatternValue::applyFunction(int32 function, FTypes::String& text) {
     if ((function != kTimeSegments && function != kTimeVerbose) || !searched) return;
-    UValue* value = searched->getValue(text.str());
+    UValue* value = findValue(searched, text.str());
     if (collecting) {
         watch(value);
         return;
@@ -107,7 +113,7 @@ void UPatternValue::applyFunction(int32 function, FTypes::String& text) {
 
 bool UPatternValue::getVariable(const char* name, FTypes::String& out) {
     if (!searched) return false;
-    UValue* value = searched->getValue(name);
+    UValue* value = findValue(searched, name);
     if (collecting) {
         watch(value);
         return false;

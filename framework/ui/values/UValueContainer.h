@@ -5,12 +5,12 @@
 #include "framework/object/CmBitSet.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/IController.h"
+#include "framework/ui/values/UValue.h"
 
 class CmObject;
 class FAttributes;
 class FDefaults;
 class UAliasValue;
-class UValue;
 class UValueProxy;
 
 // The named values a controller offers to skins and controls. Values are found by name (first

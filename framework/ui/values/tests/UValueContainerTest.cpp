@@ -31,6 +31,7 @@ public:
     }
     uint32 addRef() override { return uint32(++references); }
     uint32 release() override { return uint32(--references); }
+    CmObject* getValue(const char*) override { return nullptr; }
 
     int32 answer;
     int32 offered = 0;
