@@ -1,0 +1,881 @@
+#include "sampler/model/VstSamplerPatch.h"
+
+#include "sampler/dsp/Alternate.h"
+#include "sampler/dsp/CountedMemory.h"
+#include "sampler/dsp/PitchPattern.h"
+#include "sampler/dsp/VsVoiceGroup.h"
+#include "sampler/engine/VsEffectSlots.h"
+#include "sampler/files/AFileStream.h"
+#include "sampler/files/VstPath.h"
+#include "sampler/model/VsUserParamSet.h"
+#include "sampler/model/VstSample.h"
+#include "sampler/model/VstSamplesPool.h"
+#include "sampler/plugin/VstMemoryStream.h"
+#include "sampler/plugin/VstSampler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+
+namespace {
+
+constexpr double kDefaultRecords[3][4] = {{0.25, 1.0, 0.5, 1.0}, {0.0, 0.75, 0.005, 0.75}, {0.0, 0.0, 1.0, 1.0}};
+
+void copyNodeName(char* target, const char* text) {
+    std::strncpy(target, text, VstSamplerPatch::kNameSize - 1);
+    target[VstSamplerPatch::kNameSize - 1] = 0;
+}
+
+} // namespace
+
+template <class F> void VstSamplerPatch::forZones(VstSamplerPatch* node, bool selectedOnly, F f) {
+    if (!node) return;
+    for (int32 c = 0; c < node->childCount; c++)
+        forZones(node->children[c], selectedOnly, f);
+    for (int32 z = 0; z < node->zoneCount; z++)
+        if (!selectedOnly || node->zones[z]->isSelected()) f(node->zones[z]);
+}
+
+template <class F> bool VstSamplerPatch::anyZone(const VstSamplerPatch* node, F f) {
+    if (!node) return false;
+    for (int32 c = 0; c < node->childCount; c++)
+        if (anyZone(node->children[c], f)) return true;
+    for (int32 z = 0; z < node->zoneCount; z++)
+        if (f(node->zones[z])) return true;
+    return false;
+}
+
+void VstSamplerPatch::getDefaultRecord(int32 index, double out[4]) {
+    const double* source = kDefaultRecords[std::clamp(index, 0, 2)];
+    std::copy(source, source + 4, out);
+}
+
+void VstSamplerPatch::initRecords() {
+    for (int32 r = 0; r < kRecordCount; r++)
+        getDefaultRecord(r, records[r]);
+}
+
+VstSamplerPatch::VstSamplerPatch(VstSampler* owner, VstSamplerPatch* parentNode, const char* text)
+    : parent(parentNode), root(parentNode ? parentNode->root : nullptr), sampler(owner) {
+    initRecords();
+    pool = sampler ? sampler->getSamplesPool() : nullptr;
+    VsVoiceGroupPool* nodes = sampler ? sampler->getVoiceGroupPool() : nullptr;
+    for (VsVoiceGroup*& group : voiceGroups) {
+        group = new VsVoiceGroup(nodes, 16);
+        group->setStealMode(1);
+    }
+    copyNodeName(name, text ? text : "Default");
+    userParamSet = new VsUserParamSet;
+    userParamSet->resetToDefaults();
+}
+
+VstSamplerPatch::~VstSamplerPatch() {
+    delete userParamSet;
+    userParamSet = nullptr;
+    removeAll(false);
+    for (VsVoiceGroup*& group : voiceGroups) {
+        group->release();
+        group = nullptr;
+    }
+    delete pitchPattern;
+    delete alternate;
+    delete programEffects;
+    delete insertEffects;
+}
+
+// --- zones
+
+void VstSamplerPatch::addZone(VstSample* zone) {
+    if (!zone || zoneCount >= kMaxZones || indexOfZone(zone) >= 0) return;
+    zone->setPatch(this);
+    if (alwaysInRam) zone->setLoadWhole(true);
+    int32 at = 0;
+    while (at < zoneCount && zones[at]->position < zone->position)
+        at++;
+    std::memmove(&zones[at + 1], &zones[at], sizeof(VstSample*) * size_t(zoneCount - at));
+    zones[at] = zone;
+    zoneCount++;
+    for (int32 i = 0; i < zoneCount; i++)
+        zones[i]->position = i;
+}
+
+void VstSamplerPatch::releaseZone(VstSample* zone) {
+    if (sampler && sampler->getCurrentSample() == zone) sampler->setCurrentSample(nullptr);
+    if (pool)
+        pool->releaseSample(zone);
+    else
+        zone->release();
+}
+
+void VstSamplerPatch::removeZone(VstSample* zone, bool release) {
+    const int32 at = indexOfZone(zone);
+    if (at < 0) return;
+    std::memmove(&zones[at], &zones[at + 1], sizeof(VstSample*) * size_t(zoneCount - at - 1));
+    zones[--zoneCount] = nullptr;
+    if (release) releaseZone(zone);
+}
+
+void VstSamplerPatch::removeAllZones(bool tickEditor) {
+    if (sampler) sampler->silenceProgram(this);
+    VstSample* current = sampler ? sampler->getCurrentSample() : nullptr;
+    const int32 count = zoneCount;
+    zoneCount = 0;
+    bool hadCurrent = false;
+    for (int32 i = 0; i < count; i++) {
+        VstSample* zone = zones[i];
+        zones[i] = nullptr;
+        if (tickEditor && sampler) sampler->editorBusyTick();
+        if (zone == current) {
+            hadCurrent = true;
+            continue;
+        }
+        releaseZone(zone);
+    }
+    if (hadCurrent) releaseZone(current);
+}
+
+void VstSamplerPatch::deleteSelectedZones(bool tickEditor, bool topLevel) {
+    if (topLevel && sampler) sampler->silenceProgram(this);
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->deleteSelectedZones(tickEditor, false);
+    for (int32 i = zoneCount - 1; i >= 0; i--) {
+        VstSample* zone = zones[i];
+        if (!zone->isSelected()) continue;
+        if (tickEditor && sampler) sampler->editorBusyTick();
+        removeZone(zone, true);
+    }
+    if (topLevel && sampler) sampler->patchChanged(this, true);
+}
+
+void VstSamplerPatch::clear(bool keepUserParameters) {
+    if (keepUserParameters) {
+        deleteSelection(true);
+    } else {
+        if (userParamSet) userParamSet->resolveAll(nullptr);
+        removeAll(true);
+    }
+    if (alternate) alternate->removeAll();
+    if (zoneCount == 0 && childCount == 0) {
+        if (programEffects) programEffects->removeAll();
+        if (insertEffects) insertEffects->removeAll();
+        if (userParamSet) userParamSet->resetToDefaults();
+        mainCategory = 0;
+        char text[32] = "Default";
+        const int32 at = root ? root->indexOfChild(this) : -1;
+        if (at >= 0) std::snprintf(text, sizeof text, "Program %d", int(at + 1));
+        if (sampler)
+            sampler->setPatchName(this, text);
+        else
+            setName(text);
+    }
+    if (sampler) sampler->patchChanged(this, false);
+}
+
+bool VstSamplerPatch::selectAllZones() {
+    bool changed = false;
+    for (int32 c = 0; c < childCount; c++)
+        if (!children[c]->isHidden()) changed = children[c]->selectAllZones() || changed;
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (sampler)
+            changed = sampler->selectSample(zones[z], true, false) || changed;
+        else if (!zones[z]->isSelected()) {
+            zones[z]->setSelected(true);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool VstSamplerPatch::deselectAllZones() {
+    bool changed = false;
+    forZones(this, true, [&](VstSample* zone) {
+        zone->setSelected(false);
+        changed = true;
+    });
+    return changed;
+}
+
+int32 VstSamplerPatch::getTotalZoneCount() const {
+    int32 total = zoneCount;
+    for (int32 c = 0; c < childCount; c++)
+        total += children[c]->getTotalZoneCount();
+    return total;
+}
+
+int64 VstSamplerPatch::getSampleFrameTotal(bool recursive) const {
+    int64 total = 0;
+    for (int32 z = 0; z < zoneCount; z++)
+        if (AFileStream* stream = zones[z]->getStream())
+            total += stream->getFrameCount() * stream->getChannels();
+    if (recursive)
+        for (int32 c = 0; c < childCount; c++)
+            total += children[c]->getSampleFrameTotal(true);
+    return total;
+}
+
+int32 VstSamplerPatch::indexOfZone(const VstSample* zone) const {
+    for (int32 i = 0; i < zoneCount; i++)
+        if (zones[i] == zone) return i;
+    return -1;
+}
+
+VstSample* VstSamplerPatch::getZone(int32 index) const {
+    return index >= 0 && index < zoneCount ? zones[index] : nullptr;
+}
+
+VstSample* VstSamplerPatch::getZoneInTree(int32* index) const {
+    if (!index) return nullptr;
+    for (int32 c = 0; c < childCount; c++) {
+        if (!children[c]) return nullptr;
+        const int32 total = children[c]->getTotalZoneCount();
+        if (*index < total) return children[c]->getZoneInTree(index);
+        *index -= total;
+    }
+    return getZone(*index);
+}
+
+VstSample* VstSamplerPatch::getFirstZone(bool recursive) const {
+    if (zoneCount > 0) return zones[0];
+    if (recursive)
+        for (int32 c = 0; c < childCount; c++)
+            if (VstSample* zone = children[c]->getFirstZone(true)) return zone;
+    return nullptr;
+}
+
+void VstSamplerPatch::moveZone(VstSample* zone, int32 where) {
+    if (!zone || indexOfZone(zone) < 0) return;
+    removeZone(zone, false);
+    zone->position = where;
+    addZone(zone);
+}
+
+void VstSamplerPatch::setPitchCrossfade(bool on, bool topLevel) {
+    forZones(this, true, [&](VstSample* zone) {
+        if (on)
+            zone->setKeyCrossfade(zone->keyLow, zone->keyHigh);
+        else
+            zone->setKeyCrossfade(0, 0);
+    });
+    if (topLevel && sampler) sampler->patchChanged(this, true);
+}
+
+void VstSamplerPatch::setVelocityCrossfade(bool on, bool topLevel) {
+    forZones(this, true, [&](VstSample* zone) {
+        if (on)
+            zone->setVelocityCrossfade(zone->velocityLow, zone->velocityHigh);
+        else
+            zone->setVelocityCrossfade(0, 0);
+    });
+    if (topLevel && sampler) sampler->patchChanged(this, true);
+}
+
+void VstSamplerPatch::togglePitchCrossfade(VstSample* zone) {
+    if (!zone) return;
+    const bool active = zone->keyCrossfadeLow < zone->keyCrossfadeHigh && zone->triggerConditions[0] != 3;
+    if (active)
+        zone->setKeyCrossfade(0, 0);
+    else
+        zone->setKeyCrossfade(zone->keyLow, zone->keyHigh);
+    if (sampler) sampler->patchChanged(this, true);
+}
+
+void VstSamplerPatch::toggleVelocityCrossfade(VstSample* zone) {
+    if (!zone) return;
+    if (zone->velocityCrossfadeLow < zone->velocityCrossfadeHigh)
+        zone->setVelocityCrossfade(0, 0);
+    else
+        zone->setVelocityCrossfade(zone->velocityLow, zone->velocityHigh);
+    if (sampler) sampler->patchChanged(this, true);
+}
+
+void VstSamplerPatch::setRootKeysFromRange(int32 mode, bool notify) {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->setRootKeysFromRange(mode, true);
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        if (!zone->isSelected()) continue;
+        zone->rootKey = mode == 0   ? zone->keyLow
+                        : mode == 1 ? zone->keyLow + (zone->keyHigh - zone->keyLow) / 2
+                                    : zone->keyHigh;
+    }
+    if (notify && sampler) sampler->patchChanged(this, false);
+}
+
+void VstSamplerPatch::setSelectedZoneRanges(const VstZoneRanges& ranges, bool topLevel) {
+    forZones(this, true, [&](VstSample* zone) { zone->setRanges(ranges); });
+    if (topLevel && sampler) sampler->patchChanged(this, false);
+}
+
+void VstSamplerPatch::getKeyRange(int32* low, int32* high) const {
+    if (!low || !high) return;
+    anyZone(this, [&](const VstSample* zone) {
+        *low = std::min(*low, zone->keyLow);
+        *high = std::max(*high, zone->keyHigh);
+        return false;
+    });
+}
+
+void VstSamplerPatch::markKeySwitchKeys(char table[128]) const {
+    anyZone(this, [&](const VstSample* zone) {
+        zone->markKeySwitchKeys(table);
+        return false;
+    });
+}
+
+void VstSamplerPatch::markLatchKeys(char table[128]) const {
+    anyZone(this, [&](const VstSample* zone) {
+        zone->markLatchKeys(table);
+        return false;
+    });
+}
+
+int32 VstSamplerPatch::getProgramValue() const {
+    const VstSamplerPatch* program = const_cast<VstSamplerPatch*>(this)->getProgram();
+    return program ? program->programValue : programValue;
+}
+
+void VstSamplerPatch::setProgramValue(int32 value) {
+    if (VstSamplerPatch* program = getProgram()) program->programValue = value;
+}
+
+void VstSamplerPatch::resetSampleRanges() {
+    forZones(this, false, [](VstSample* zone) { zone->resetRangeAndLoops(); });
+}
+
+void VstSamplerPatch::resetSelectedSampleRanges() {
+    forZones(this, true, [](VstSample* zone) { zone->resetRangeAndLoops(); });
+}
+
+void VstSamplerPatch::unloadAllSamples(bool tickEditor, bool purge) {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->unloadAllSamples(tickEditor, purge);
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (tickEditor && sampler) sampler->editorBusyTick();
+        zones[z]->unloadSample(purge);
+    }
+    samplesLoaded = false;
+}
+
+void VstSamplerPatch::unloadSelectedSamples(bool tickEditor, bool purge) {
+    forZones(this, true, [&](VstSample* zone) {
+        if (tickEditor && sampler) sampler->editorBusyTick();
+        zone->unloadSample(purge);
+    });
+}
+
+int32 VstSamplerPatch::countZones(bool purged, bool skipMuted) const {
+    int32 count = 0;
+    anyZone(this, [&](const VstSample* zone) {
+        if (skipMuted && zone->isMuted()) return false;
+        const uint32 bit = purged ? VstSample::kStatusPurged : VstSample::kStatusLoaded;
+        if (zone->getStatus() & bit) count++;
+        return false;
+    });
+    return count;
+}
+
+void VstSamplerPatch::invertZoneSelection() {
+    forZones(this, false, [](VstSample* zone) { zone->setSelected(!zone->isSelected()); });
+}
+
+int32 VstSamplerPatch::getSelectedZoneCount() const {
+    int32 count = 0;
+    anyZone(this, [&](const VstSample* zone) {
+        count += zone->isSelected() ? 1 : 0;
+        return false;
+    });
+    return count;
+}
+
+void VstSamplerPatch::soloZone(VstSample* zone) {
+    bool anyMuted = zone && zone->isMuted();
+    for (int32 z = 0; z < zoneCount; z++)
+        anyMuted = anyMuted || zones[z]->isMuted();
+    for (int32 z = 0; z < zoneCount; z++)
+        zones[z]->setMuted(!anyMuted && zones[z] != zone);
+}
+
+void VstSamplerPatch::setZonesMuted(bool muted, bool selectedOnly) {
+    forZones(this, selectedOnly, [&](VstSample* zone) { zone->setMuted(muted); });
+}
+
+bool VstSamplerPatch::anyZoneMuted() const {
+    return anyZone(this, [](const VstSample* zone) { return zone->isMuted(); });
+}
+
+void VstSamplerPatch::setRootKey(int32 key) {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->setRootKey(key);
+    for (int32 z = 0; z < zoneCount; z++)
+        if (zones[z]->isSelected()) zones[z]->rootKey = key;
+    if (sampler) sampler->patchChanged(this, true);
+}
+
+void VstSamplerPatch::readSelectedZoneFileInfo(bool withRanges, bool withRootKey, bool passed) {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->readSelectedZoneFileInfo(withRanges, withRootKey, passed);
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (!zones[z]->isSelected()) continue;
+        if (sampler) sampler->editorBusyTick();
+        zones[z]->importInstrument(withRanges, withRootKey, nullptr);
+        if (takeAllocFailure()) return;
+    }
+}
+
+void VstSamplerPatch::setFlag(uint32 bit, bool on, bool recursive) {
+    flags = on ? flags | bit : flags & ~bit;
+    if (recursive)
+        for (int32 c = 0; c < childCount; c++)
+            children[c]->setFlag(bit, on, true);
+}
+
+// --- children
+
+VstSamplerPatch* VstSamplerPatch::addFolder() {
+    if (childCount >= kMaxChildren) return nullptr;
+    char text[32];
+    std::snprintf(text, sizeof text, "Folder %d", int(childCount + 1));
+    VstSamplerPatch* folder = new VstSamplerPatch(sampler, this, text);
+    children[childCount++] = folder;
+    folder->root = root;
+    std::copy(records[0], records[0] + 4, folder->records[0]);
+    std::copy(records[1], records[1] + 4, folder->records[1]);
+    rebindUserParameters();
+    return folder;
+}
+
+void VstSamplerPatch::makeFoldersFromSelection() {
+    const int32 existing = childCount;
+    for (int32 z = zoneCount - 1; z >= 0; z--) {
+        VstSample* zone = zones[z];
+        if (!zone->isSelected()) continue;
+        VstSamplerPatch* folder = addFolder();
+        if (!folder) break;
+        folder->setName(zone->name);
+        removeZone(zone, false);
+        folder->addZone(zone);
+    }
+    for (int32 c = 0; c < existing; c++)
+        children[c]->makeFoldersFromSelection();
+}
+
+void VstSamplerPatch::takeOutChild(int32 index) {
+    std::memmove(&children[index], &children[index + 1], sizeof(VstSamplerPatch*) * size_t(childCount - index - 1));
+    children[--childCount] = nullptr;
+}
+
+void VstSamplerPatch::removeChild(VstSamplerPatch* child) {
+    if (sampler && sampler->getRootPatch() == this) return;
+    const int32 at = indexOfChild(child);
+    if (at < 0) return;
+    takeOutChild(at);
+    child->release();
+    rebindUserParameters();
+}
+
+void VstSamplerPatch::removeAllChildren(bool tickEditor) {
+    while (childCount > 0) {
+        VstSamplerPatch* child = children[childCount - 1];
+        children[--childCount] = nullptr;
+        child->removeAll(tickEditor);
+        child->release();
+    }
+    rebindUserParameters();
+}
+
+void VstSamplerPatch::deleteSelectedFolders(bool tickEditor) {
+    if (sampler && sampler->getRootPatch() == this) return;
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->deleteSelectedFolders(tickEditor);
+    for (int32 c = childCount - 1; c >= 0; c--) {
+        VstSamplerPatch* child = children[c];
+        if (!child->selected) continue;
+        takeOutChild(c);
+        child->removeAll(tickEditor);
+        child->release();
+    }
+    rebindUserParameters();
+}
+
+void VstSamplerPatch::selectAllFolders() {
+    for (int32 c = 0; c < childCount; c++) {
+        if (children[c]->isHidden()) continue;
+        children[c]->selected = true;
+        children[c]->selectAllFolders();
+    }
+}
+
+bool VstSamplerPatch::deselectAllFolders() {
+    bool changed = false;
+    for (int32 c = 0; c < childCount; c++) {
+        changed = children[c]->selected || changed;
+        children[c]->selected = false;
+        changed = children[c]->deselectAllFolders() || changed;
+    }
+    return changed;
+}
+
+VstSamplerPatch* VstSamplerPatch::getChild(int32 index) const {
+    return index >= 0 && index < childCount ? children[index] : nullptr;
+}
+
+VstSamplerPatch* VstSamplerPatch::replaceChild(int32 index, VstSamplerPatch* node) {
+    if (index < 0 || index >= childCount) return nullptr;
+    VstSamplerPatch* old = children[index];
+    children[index] = node;
+    if (node) {
+        node->parent = this;
+        node->root = root ? root : this;
+    }
+    return old;
+}
+
+int32 VstSamplerPatch::indexOfChild(const VstSamplerPatch* node) const {
+    for (int32 c = 0; c < childCount; c++)
+        if (children[c] == node) return c;
+    return -1;
+}
+
+bool VstSamplerPatch::containsNode(const VstSamplerPatch* node, bool recursive) const {
+    for (int32 c = 0; c < childCount; c++)
+        if (children[c] == node || (recursive && children[c]->containsNode(node, true))) return true;
+    return false;
+}
+
+VstSamplerPatch* VstSamplerPatch::getNextChild(const VstSamplerPatch* node) const {
+    const int32 at = indexOfChild(node);
+    return getChild(at < 0 ? 0 : at + 1);
+}
+
+VstSamplerPatch* VstSamplerPatch::findSelectedFolder() const {
+    for (int32 c = 0; c < childCount; c++)
+        if (children[c]->selected) return children[c];
+    for (int32 c = 0; c < childCount; c++)
+        if (VstSamplerPatch* found = children[c]->findSelectedFolder()) return found;
+    return nullptr;
+}
+
+void VstSamplerPatch::appendNamePath(VstPath* out) const {
+    if (!out) return;
+    for (const VstSamplerPatch* node = this; node && node->parent; node = node->parent) {
+        if (sampler && node == sampler->getRootPatch()) break;
+        out->prependFolder(node->name);
+    }
+}
+
+VstSamplerPatch* VstSamplerPatch::findChildByName(const char* text) const {
+    if (!text) return nullptr;
+    for (int32 c = 0; c < childCount; c++)
+        if (std::strcmp(children[c]->name, text) == 0) return children[c];
+    return nullptr;
+}
+
+VstSamplerPatch* VstSamplerPatch::findByPath(const VstUrl* url) {
+    if (!url) return nullptr;
+    char path[VstPath::kBufferSize] = {};
+    if (!url->getUrlPath(path) || !path[0]) url->copyPath(path);
+    VstSamplerPatch* node = this;
+    bool first = true;
+    std::string text(path);
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t slash = text.find('/', start);
+        if (slash == std::string::npos) slash = text.size();
+        const std::string component = text.substr(start, slash - start);
+        start = slash + 1;
+        if (component.empty()) continue;
+        VstSamplerPatch* child = node->findChildByName(component.c_str());
+        if (!child && first && (component == node->name || std::strcmp(node->name, "Default") == 0)) {
+            first = false;
+            continue;
+        }
+        first = false;
+        if (!child) return nullptr;
+        node = child;
+    }
+    return node;
+}
+
+void VstSamplerPatch::reset(bool tickEditor) {
+    removeAll(tickEditor);
+    for (VsVoiceGroup* group : voiceGroups)
+        group->setPolyphony(16);
+    copyNodeName(name, "Default");
+    getDefaultRecord(0, records[0]);
+    getDefaultRecord(1, records[1]);
+    level = 1.0f;
+}
+
+void VstSamplerPatch::removeAll(bool tickEditor) {
+    delete alternate;
+    alternate = nullptr;
+    removeAllZones(tickEditor);
+    removeAllChildren(tickEditor);
+}
+
+void VstSamplerPatch::deleteSelection(bool tickEditor) {
+    deleteSelectedZones(tickEditor, true);
+    deleteSelectedFolders(tickEditor);
+}
+
+void VstSamplerPatch::selectAll() {
+    selectAllZones();
+    selectAllFolders();
+}
+
+bool VstSamplerPatch::deselectAll() {
+    const bool zonesChanged = deselectAllZones();
+    const bool foldersChanged = deselectAllFolders();
+    return zonesChanged || foldersChanged;
+}
+
+void VstSamplerPatch::copyContent(VstSamplerPatch* source, bool adoptName) {
+    if (!source || source == this) return;
+    const bool empty = zoneCount == 0 && childCount == 0;
+    if (adoptName && empty && std::strncmp(name, "Program", 7) == 0 &&
+        std::strncmp(source->name, "ROOT PATCH", 10) != 0 && std::strcmp(source->name, "***") != 0)
+        setName(source->name);
+    mainCategory = source->mainCategory;
+    subCategory = source->subCategory;
+    if (empty) {
+        for (int32 g = 0; g < kVoiceGroupCount; g++)
+            voiceGroups[g]->setPolyphony(source->voiceGroups[g]->getPolyphony());
+        alwaysPreload = source->alwaysPreload;
+        alwaysInRam = source->alwaysInRam;
+    }
+    if (getProgram() == this && (!sampler || parent == sampler->getRootPatch())) {
+        if (source->alternate) *getAlternate(true) = *source->alternate;
+        // The effect chains are copied through their stream form once the chain has one.
+    }
+    if (source->zoneCount == 0 && source->childCount == 0) return;
+    for (int32 z = 0; z < source->zoneCount; z++) {
+        VstSample* copy = source->zones[z]->clone();
+        if (!copy) continue;
+        copy->setSelected(true);
+        const int32 before = zoneCount;
+        addZone(copy);
+        // A full node refuses the copy: it goes back to the pool.
+        if (zoneCount == before) {
+            if (pool)
+                pool->releaseSample(copy);
+            else
+                copy->release();
+        }
+    }
+    for (int32 c = 0; c < source->childCount; c++) {
+        VstSamplerPatch* folder = addFolder();
+        if (!folder) continue;
+        folder->copyContent(source->children[c], true);
+        folder->setName(source->children[c]->name);
+    }
+    if (source->userParamSet) {
+        VstMemoryStream memory;
+        source->userParamSet->write(memory);
+        memory.rewind();
+        VsUserParamSet* target = getUserParamSet(true);
+        target->read(memory);
+        target->resolveAll(getProgram());
+    }
+}
+
+// --- node state
+
+void VstSamplerPatch::getName(char* out) const {
+    if (out) std::strcpy(out, name);
+}
+
+void VstSamplerPatch::setName(const char* text) {
+    if (!text) return;
+    copyNodeName(name, text);
+    VstSamplerPatch* program = getProgram();
+    if (program && program->userParamSet) program->userParamSet->patchRenamed(this);
+}
+
+bool VstSamplerPatch::setSelected(bool on) {
+    const bool changed = selected != on;
+    selected = on;
+    return changed;
+}
+
+void VstSamplerPatch::setAlwaysInRam(bool on) {
+    alwaysInRam = on;
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->setAlwaysInRam(on);
+    for (int32 z = 0; z < zoneCount; z++)
+        zones[z]->setLoadWhole(on);
+}
+
+PitchPattern* VstSamplerPatch::getPitchPattern(bool create) {
+    if (!pitchPattern && create) pitchPattern = new PitchPattern;
+    return pitchPattern;
+}
+
+Alternate* VstSamplerPatch::getAlternate(bool create) {
+    if (!alternate && create) alternate = new Alternate;
+    return alternate;
+}
+
+void VstSamplerPatch::rebindUserParameters() {
+    if (userParamSet) userParamSet->resolveAll(getProgram());
+}
+
+VstSamplerPatch* VstSamplerPatch::getProgram() {
+    VstSamplerPatch* samplerRoot = sampler ? sampler->getRootPatch() : nullptr;
+    VstSamplerPatch* node = this;
+    while (node->parent && node->parent != samplerRoot)
+        node = node->parent;
+    return node;
+}
+
+VsEffectSlots* VstSamplerPatch::getProgramEffects(bool create, bool force) {
+    if (programEffects && !create && zoneCount == 0 && childCount == 0 && !force) return nullptr;
+    if (!programEffects && create) {
+        programEffects = new VsEffectSlots(4, 4);
+        if (programEffects->getSlotCount() > 0) programEffects->setValue(0, 0, 0.0f);
+        if (sampler) programEffects->setSampleRateAndBlockSize(float(sampler->getSampleRate()), sampler->getBlockSize());
+    }
+    return programEffects;
+}
+
+VsEffectSlots* VstSamplerPatch::getInsertEffects(bool create) {
+    if (!insertEffects && create) {
+        insertEffects = new VsEffectSlots(4, 0);
+        if (sampler) insertEffects->setSampleRateAndBlockSize(float(sampler->getSampleRate()), sampler->getBlockSize());
+    }
+    return insertEffects;
+}
+
+VsUserParamSet* VstSamplerPatch::getUserParamSet(bool create) {
+    if (!userParamSet && create) userParamSet = new VsUserParamSet;
+    return userParamSet;
+}
+
+// --- helpers over a subtree
+
+bool VstSamplerPatch::usesAuxSends(const VstSamplerPatch* node) {
+    return anyZone(node, [](const VstSample* zone) {
+        for (int32 s = 0; s < VstSample::kAuxSendCount; s++)
+            if (zone->getAuxSend(s) > 0.0f) return true;
+        return false;
+    });
+}
+
+bool VstSamplerPatch::usesNegativeOutput(const VstSamplerPatch* node) {
+    return anyZone(node, [](const VstSample* zone) { return zone->output < 0; });
+}
+
+void VstSamplerPatch::setPreloadSize(VstSamplerPatch* node, int32 frames, bool selectedOnly) {
+    forZones(node, selectedOnly, [&](VstSample* zone) { zone->setStartRange(std::min(frames, 32768)); });
+}
+
+void VstSamplerPatch::setLegatoMode(VstSamplerPatch* node, int32 mode, bool selectedOnly) {
+    forZones(node, selectedOnly, [&](VstSample* zone) { zone->legatoMode = mode; });
+}
+
+void VstSamplerPatch::setOverlapCounter(VstSamplerPatch* node, int32 count, bool selectedOnly) {
+    forZones(node, selectedOnly, [&](VstSample* zone) { zone->overlapCounter = count; });
+}
+
+void VstSamplerPatch::setAuxSendLevel(VstSamplerPatch* node, int32 send, float value, bool selectedOnly) {
+    forZones(node, selectedOnly, [&](VstSample* zone) { zone->setAuxSend(send, value); });
+}
+
+void VstSamplerPatch::setZoneParameter(VstSamplerPatch* node, int32 index, float value, bool selectedOnly) {
+    forZones(node, selectedOnly, [&](VstSample* zone) { zone->setParameter(uint32(index), value); });
+}
+
+void VstSamplerPatch::copySustainToReleaseLoops(VstSamplerPatch* node, bool selectedOnly) {
+    forZones(node, selectedOnly, [](VstSample* zone) { zone->copySustainToReleaseLoop(); });
+}
+
+void VstSamplerPatch::copyReleaseToSustainLoops(VstSamplerPatch* node, bool selectedOnly) {
+    forZones(node, selectedOnly, [](VstSample* zone) { zone->copyReleaseToSustainLoop(); });
+}
+
+bool VstSamplerPatch::decodeEffectParameterIndex(int32 index, int32* slot, int32* parameter) {
+    const bool inside = index <= kEffectParameterLast;
+    if (slot) *slot = inside ? (index - kEffectParameterFirst) / kEffectParametersPerSlot : -1;
+    if (parameter) *parameter = inside ? (index - kEffectParameterFirst) % kEffectParametersPerSlot : -1;
+    return inside;
+}
+
+void VstSamplerPatch::setEffectAutomationParameter(VstSamplerPatch* node, int32 index, float value) {
+    if (!node || index < kEffectParameterFirst || index > kEffectActiveLast || index == kEffectUnused) return;
+    VsEffectSlots* chain = node->programEffects;
+    if (!chain) return;
+    if (index <= kEffectParameterLast) {
+        int32 slot = 0;
+        int32 parameter = 0;
+        decodeEffectParameterIndex(index, &slot, &parameter);
+        if (VsEffect* effect = chain->getEffect(slot)) effect->setParameter(parameter, value);
+    } else if (index < kEffectActiveFirst) {
+        chain->setSendLevel(index - kEffectSendFirst, 0, value);
+    } else {
+        if (VsEffect* effect = chain->getEffect(index - kEffectActiveFirst)) effect->setActive(value >= 0.5f);
+        chain->updateActive();
+    }
+}
+
+void VstSamplerPatch::getEffectAutomationParameterName(VstSamplerPatch* node, int32 index, char* out,
+                                                       bool withEffectNames) {
+    if (!out || index < kEffectParameterFirst || index > kEffectActiveLast) return;
+    VsEffectSlots* chain = node ? node->programEffects : nullptr;
+    constexpr size_t kOut = 64;
+    if (index <= kEffectParameterLast) {
+        int32 slot = 0;
+        int32 parameter = 0;
+        decodeEffectParameterIndex(index, &slot, &parameter);
+        VsEffect* effect = withEffectNames && chain ? chain->getEffect(slot) : nullptr;
+        if (effect && effect->getParameterCount() > parameter) {
+            char text[VsEffect::kParameterNameSize] = {};
+            effect->getParameterName(parameter, text);
+            std::snprintf(out, kOut, "%d:%s-%s", int(slot + 1), effect->getName(), text);
+        } else {
+            std::snprintf(out, kOut, "%d:FX Param%d", int(slot + 1), int(parameter + 1));
+        }
+    } else if (index == kEffectUnused) {
+        std::strcpy(out, "unused");
+    } else if (index < kEffectActiveFirst) {
+        std::snprintf(out, kOut, "FX SendLevel%d", int(index - kEffectUnused));
+    } else {
+        VsEffect* effect = withEffectNames && chain ? chain->getEffect(index - kEffectActiveFirst) : nullptr;
+        if (effect)
+            std::snprintf(out, kOut, "%d:%s Active", int(index - 407), effect->getName());
+        else
+            std::snprintf(out, kOut, "%d:FX Active", int(index - 407));
+    }
+}
+
+namespace {
+
+void trim(char* text) {
+    size_t length = std::strlen(text);
+    while (length > 0 && std::isspace(uint8(text[length - 1])))
+        text[--length] = 0;
+    size_t start = 0;
+    while (start < length && std::isspace(uint8(text[start])))
+        start++;
+    std::memmove(text, text + start, length - start + 1);
+}
+
+} // namespace
+
+void VstSamplerPatch::cleanNames(VstSamplerPatch* node) {
+    if (!node) return;
+    trim(node->name);
+    for (int32 c = 0; c < node->childCount; c++)
+        cleanNames(node->children[c]);
+    for (int32 z = 0; z < node->zoneCount; z++) {
+        VstSample* zone = node->zones[z];
+        trim(zone->name);
+        VstPath* path = zone->getSamplePath();
+        if (!path || !path->getPath()) continue;
+        std::string text = path->getPath();
+        for (size_t at = text.find("\\ "); at != std::string::npos; at = text.find("\\ "))
+            text.erase(at + 1, 1);
+        if (text != path->getPath()) path->setRawPath(text.c_str());
+    }
+}

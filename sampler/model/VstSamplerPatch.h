@@ -1,0 +1,229 @@
+#pragma once
+
+#include "framework/foundation/FTypes.h"
+#include "sampler/plugin/VstPlugObject.h"
+
+class Alternate;
+class PitchPattern;
+class VsEffectSlots;
+class VsUserParamSet;
+class VsVoiceGroup;
+class VstPath;
+class VstSample;
+class VstSampler;
+class VstSamplesPool;
+class VstUrl;
+struct VstZoneRanges;
+
+// One node of the sampler's program tree: the root when it has no parent, a program when its
+// parent is the sampler's root, a folder otherwise. A node holds its zones in play order and its
+// child nodes, sixteen voice groups, the program's effect chains, alternation data and user
+// parameters, which it makes on demand.
+class VstSamplerPatch : public VstPlugObject {
+public:
+    CM_DECLARE_CLASS(VstSamplerPatch, VstPlugObject)
+
+    static constexpr int32 kMaxZones = 2048;
+    static constexpr int32 kMaxChildren = 128;
+    static constexpr int32 kVoiceGroupCount = 16;
+    static constexpr int32 kRecordCount = 8;
+    static constexpr int32 kNameSize = 64;
+    enum Flags : uint32 { kFlagHidden = 0x1, kFlagExpanded = 0x2, kFlagKeyZonesLocked = 0x4 };
+    // Effect parameters for automation.
+    enum : int32 {
+        kEffectParameterFirst = 355,
+        kEffectParameterLast = 402,
+        kEffectUnused = 403,
+        kEffectSendFirst = 404,
+        kEffectActiveFirst = 408,
+        kEffectActiveLast = 411,
+        kEffectParametersPerSlot = 12,
+    };
+
+    // A null name gives "Default".
+    VstSamplerPatch(VstSampler* sampler, VstSamplerPatch* parent, const char* name);
+    ~VstSamplerPatch() override;
+    VstSamplerPatch(const VstSamplerPatch&) = delete;
+    VstSamplerPatch& operator=(const VstSamplerPatch&) = delete;
+    CmObject* clone() const override { return nullptr; }
+
+    // --- zones
+    void addZone(VstSample* zone);
+    // A zone not in the table is neither removed nor released.
+    void removeZone(VstSample* zone, bool release);
+    void removeAllZones(bool tickEditor);
+    void deleteSelectedZones(bool tickEditor, bool topLevel);
+    void clear(bool keepUserParameters);
+    bool selectAllZones();
+    bool deselectAllZones();
+    int32 getZoneCount() const { return zoneCount; }
+    int32 getTotalZoneCount() const;
+    int64 getSampleFrameTotal(bool recursive) const;
+    int32 indexOfZone(const VstSample* zone) const;
+    VstSample* getZone(int32 index) const;
+    // Depth first: the children's subtrees, then the node's own zones; index counts down.
+    VstSample* getZoneInTree(int32* index) const;
+    VstSample* getFirstZone(bool recursive) const;
+    void moveZone(VstSample* zone, int32 position);
+    void moveZoneToFront(VstSample* zone) { moveZone(zone, 0); }
+    void moveZoneToBack(VstSample* zone) { moveZone(zone, zoneCount); }
+    void setPitchCrossfade(bool on, bool topLevel);
+    void setVelocityCrossfade(bool on, bool topLevel);
+    void togglePitchCrossfade(VstSample* zone);
+    void toggleVelocityCrossfade(VstSample* zone);
+    // 0 the low key, 1 the middle, 2 the high key.
+    void setRootKeysFromRange(int32 mode, bool notify);
+    void setSelectedZoneRanges(const VstZoneRanges& ranges, bool topLevel);
+    void getKeyRange(int32* low, int32* high) const;
+    void markKeySwitchKeys(char table[128]) const;
+    void markLatchKeys(char table[128]) const;
+    int32 getProgramValue() const;
+    void setProgramValue(int32 value);
+    void resetSampleRanges();
+    void resetSelectedSampleRanges();
+    void unloadAllSamples(bool tickEditor, bool purge);
+    void unloadSelectedSamples(bool tickEditor, bool purge);
+    int32 countZones(bool purged, bool skipMuted) const;
+    void invertZoneSelection();
+    int32 getSelectedZoneCount() const;
+    void soloZone(VstSample* zone);
+    void setZonesMuted(bool muted, bool selectedOnly);
+    bool anyZoneMuted() const;
+    void setRootKey(int32 key);
+    // Selected zones take loops, tuning and (by the flags) ranges and root key from their files
+    // again; stops at a failed allocation. The third flag is only passed on.
+    void readSelectedZoneFileInfo(bool withRanges, bool withRootKey, bool passed);
+
+    // --- flags
+    void setHidden(bool on, bool recursive) { setFlag(kFlagHidden, on, recursive); }
+    bool isHidden() const { return (flags & kFlagHidden) != 0; }
+    void setExpanded(bool on, bool recursive) { setFlag(kFlagExpanded, on, recursive); }
+    bool isExpanded() const { return (flags & kFlagExpanded) != 0; }
+    void setKeyZonesLocked(bool on, bool recursive) { setFlag(kFlagKeyZonesLocked, on, recursive); }
+    bool isKeyZonesLocked() const { return (flags & kFlagKeyZonesLocked) != 0; }
+
+    // --- children
+    // Null when 128 children exist.
+    VstSamplerPatch* addFolder();
+    void makeFoldersFromSelection();
+    void removeChild(VstSamplerPatch* child);
+    void removeAllChildren(bool tickEditor);
+    void deleteSelectedFolders(bool tickEditor);
+    void selectAllFolders();
+    bool deselectAllFolders();
+    int32 getChildCount() const { return childCount; }
+    VstSamplerPatch* getChild(int32 index) const;
+    // The old child, not released; null (and nothing done) outside the child count.
+    VstSamplerPatch* replaceChild(int32 index, VstSamplerPatch* node);
+    int32 indexOfChild(const VstSamplerPatch* node) const;
+    bool containsNode(const VstSamplerPatch* node, bool recursive) const;
+    VstSamplerPatch* getNextChild(const VstSamplerPatch* node) const;
+    VstSamplerPatch* findSelectedFolder() const;
+    void appendNamePath(VstPath* out) const;
+    VstSamplerPatch* findChildByName(const char* text) const;
+    VstSamplerPatch* findByPath(const VstUrl* url);
+    void reset(bool tickEditor);
+    void removeAll(bool tickEditor);
+    void deleteSelection(bool tickEditor);
+    void selectAll();
+    bool deselectAll();
+    // Adds copies of the source's zones, folders and program data; this node keeps its own.
+    void copyContent(VstSamplerPatch* source, bool adoptName);
+
+    // --- node state
+    void getName(char* out) const;
+    const char* getName() const { return name; }
+    void setName(const char* text);
+    bool setSelected(bool on);
+    bool isSelected() const { return selected; }
+    bool isSamplesLoaded() const { return samplesLoaded; }
+    void setAlwaysPreload(bool on) { alwaysPreload = on; }
+    bool isAlwaysPreload() const { return alwaysPreload; }
+    void setAlwaysInRam(bool on);
+    bool isAlwaysInRam() const { return alwaysInRam; }
+    VsVoiceGroup* getVoiceGroup(uint32 index) const { return index < kVoiceGroupCount ? voiceGroups[index] : nullptr; }
+    bool hasParent() const { return parent != nullptr; }
+    void setParent(VstSamplerPatch* node) { parent = node; }
+    VstSamplerPatch* getParent() const { return parent; }
+    void setRoot(VstSamplerPatch* node) { root = node; }
+    VstSamplerPatch* getRoot() const { return root; }
+    VstSampler* getSampler() const { return sampler; }
+    VstSamplesPool* getSamplesPool() const { return pool; }
+    PitchPattern* getPitchPattern(bool create);
+    Alternate* getAlternate(bool create);
+    void rebindUserParameters();
+    // The node whose parent is the sampler's root; the topmost ancestor outside the tree.
+    VstSamplerPatch* getProgram();
+    VsEffectSlots* getProgramEffects(bool create, bool force);
+    VsEffectSlots* getInsertEffects(bool create);
+    VsUserParamSet* getUserParamSet(bool create);
+    uint32 getFlags() const { return flags; }
+    float getLevel() const { return level; }
+    void setLevel(float value) { level = value; }
+    int16 getMainCategory() const { return mainCategory; }
+    int16 getSubCategory() const { return subCategory; }
+    void setCategory(int16 main, int16 sub) {
+        mainCategory = main;
+        subCategory = sub;
+    }
+    int32 getWaveViewMode() const { return waveViewMode; }
+    void setWaveViewMode(int32 mode) { waveViewMode = mode % 4; }
+    double* getRecord(int32 index) { return index >= 0 && index < kRecordCount ? records[index] : nullptr; }
+    // The defaults of parameter record index.
+    static void getDefaultRecord(int32 index, double out[4]);
+
+    // --- the zone iterator's scratch fields
+    int32 iterationPosition = 0;
+    int32 iterationCursor = 0;
+
+    // --- helpers over a subtree
+    static bool usesAuxSends(const VstSamplerPatch* node);
+    static bool usesNegativeOutput(const VstSamplerPatch* node);
+    static void setPreloadSize(VstSamplerPatch* node, int32 frames, bool selectedOnly);
+    static void setLegatoMode(VstSamplerPatch* node, int32 mode, bool selectedOnly);
+    static void setOverlapCounter(VstSamplerPatch* node, int32 count, bool selectedOnly);
+    static void setAuxSendLevel(VstSamplerPatch* node, int32 send, float level, bool selectedOnly);
+    static void setZoneParameter(VstSamplerPatch* node, int32 index, float value, bool selectedOnly);
+    static void copySustainToReleaseLoops(VstSamplerPatch* node, bool selectedOnly);
+    static void copyReleaseToSustainLoops(VstSamplerPatch* node, bool selectedOnly);
+    static bool decodeEffectParameterIndex(int32 index, int32* slot, int32* parameter);
+    static void setEffectAutomationParameter(VstSamplerPatch* node, int32 index, float value);
+    static void getEffectAutomationParameterName(VstSamplerPatch* node, int32 index, char* out, bool withEffectNames);
+    static void cleanNames(VstSamplerPatch* node);
+
+private:
+    void setFlag(uint32 bit, bool on, bool recursive);
+    void releaseZone(VstSample* zone);
+    void takeOutChild(int32 index);
+    void initRecords();
+    // Applies f to every zone (selected zones only with selectedOnly) of the subtree, children first.
+    template <class F> static void forZones(VstSamplerPatch* node, bool selectedOnly, F f);
+    template <class F> static bool anyZone(const VstSamplerPatch* node, F f);
+
+    double records[kRecordCount][4] = {};
+    VstSample* zones[kMaxZones] = {};
+    VstSamplerPatch* parent = nullptr;
+    VstSamplerPatch* root = nullptr;
+    VstSamplerPatch* children[kMaxChildren] = {};
+    VsVoiceGroup* voiceGroups[kVoiceGroupCount] = {};
+    VstSamplesPool* pool = nullptr;
+    VstSampler* sampler = nullptr;
+    PitchPattern* pitchPattern = nullptr;
+    Alternate* alternate = nullptr;
+    VsEffectSlots* programEffects = nullptr;
+    VsEffectSlots* insertEffects = nullptr;
+    VsUserParamSet* userParamSet = nullptr;
+    int32 programValue = 0;
+    int32 zoneCount = 0;
+    int32 childCount = 0;
+    int32 waveViewMode = 0;
+    uint32 flags = 0;
+    float level = 1.0f;
+    char name[kNameSize] = {};
+    int16 mainCategory = 0;
+    int16 subCategory = 0;
+    bool selected = false;
+    bool samplesLoaded = false;
+    bool alwaysPreload = false;
+    bool alwaysInRam = false;
+};

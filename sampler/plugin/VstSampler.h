@@ -1,0 +1,74 @@
+#pragma once
+
+#include "framework/foundation/FTypes.h"
+
+class IVsEditor;
+class VsVoiceGroupPool;
+class VstSample;
+class VstSamplerPatch;
+class VstSamplesPool;
+
+// The sampler object: it owns the program tree (the root "ROOT PATCH" and its 128 programs), the
+// samples pool, the voice-group node pool and the current zone, and it is what the tree and the
+// pool tell about selection, content and name changes.
+class VstSampler {
+public:
+    static constexpr int32 kProgramCount = 128;
+    static constexpr int32 kVoiceGroupCount = 16;
+
+    VstSampler();
+    virtual ~VstSampler();
+    VstSampler(const VstSampler&) = delete;
+    VstSampler& operator=(const VstSampler&) = delete;
+
+    // Builds the voice-group node pool, the tree, the samples pool (with the host's rate and
+    // block size) and one scratch zone; nothing when the engine exists.
+    void createEngine();
+    // Releases the tree, then the pool.
+    void releaseEngine();
+
+    VstSamplerPatch* getRootPatch() const { return root; }
+    VstSamplerPatch* getProgram(int32 index) const;
+    VstSamplesPool* getSamplesPool() const { return pool; }
+    VsVoiceGroupPool* getVoiceGroupPool() const { return voiceGroupPool; }
+    VstSample* getCurrentSample() const { return currentSample; }
+    // The zone without owner that parameters are pasted through.
+    VstSample* getScratchSample() const { return scratchSample; }
+    bool isCopyInProgress() const { return copyInProgress; }
+    void setCopyInProgress(bool on) { copyInProgress = on; }
+    double getSampleRate() const { return sampleRate; }
+    int32 getBlockSize() const { return blockSize; }
+    void setSampleRate(double rate) { sampleRate = rate; }
+    void setBlockSize(int32 frames) { blockSize = frames; }
+    // 1 mono, 2 stereo, 6 5.1 outputs; 0 the total channel count; anything else 0.
+    int32 getOutputCount(int32 channelsPerOutput) const;
+    void setOutputCounts(int32 mono, int32 stereo, int32 surround);
+    IVsEditor* getSamplerEditor() const { return editor; }
+    void setSamplerEditor(IVsEditor* attached) { editor = attached; }
+
+    // --- what the tree and the pool call
+    // Sets or clears the zone's selected flag; whether it changed.
+    virtual bool selectSample(VstSample* zone, bool select, bool notify);
+    virtual void setCurrentSample(VstSample* zone);
+    // Every channel that plays the node's program stops its voices.
+    virtual void silenceProgram(VstSamplerPatch* node);
+    // After a program's content changed.
+    virtual void patchChanged(VstSamplerPatch* node, bool reload);
+    virtual void setPatchName(VstSamplerPatch* node, const char* name);
+    virtual void setSampleName(VstSample* zone, const char* name);
+    virtual void editorBusyTick();
+
+private:
+    VstSamplerPatch* root = nullptr;
+    VstSamplesPool* pool = nullptr;
+    VsVoiceGroupPool* voiceGroupPool = nullptr;
+    VstSample* currentSample = nullptr;
+    VstSample* scratchSample = nullptr;
+    IVsEditor* editor = nullptr;
+    double sampleRate = 44100.0;
+    int32 blockSize = 1024;
+    int32 monoOutputs = 4;
+    int32 stereoOutputs = 4;
+    int32 surroundOutputs = 0;
+    bool copyInProgress = false;
+};
