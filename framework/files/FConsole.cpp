@@ -20,7 +20,7 @@ int32 FConsole::queryInterface(const TUID iid, void** obj) {
     return CmObject::queryInterface(iid, obj);
 }
 
-bool FConsole::notify(FMessage* message) {
+int32 FConsole::notify(FMessage* message) {
     if (!message || !message->hasName(kDeferWrite)) return false;
     CmObject* argument = message->getObject(kTextArgument);
     if (argument && argument->isKindOf("CmString")) write(static_cast<CmString*>(argument)->str());

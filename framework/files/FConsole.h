@@ -36,7 +36,7 @@ public:
     using CmObject::write;
 
     // Writes the text of a "DeferWrite" message; consumes one without text.
-    bool notify(FMessage* message) override;
+    int32 notify(FMessage* message) override;
 
     virtual void write(const char* text) = 0;
     virtual void newLine() { write("\n"); }

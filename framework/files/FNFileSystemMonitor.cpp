@@ -156,7 +156,7 @@ bool FNFileSystemMonitor::isShutDown() {
     return shutDownDone.load(std::memory_order_acquire);
 }
 
-bool FNFileSystemMonitor::notify(FMessage* message) {
+int32 FNFileSystemMonitor::notify(FMessage* message) {
     if (!message || !message->hasName(kMessageName)) return false;
     CmObject* object = message->getObject(kChangeKey);
     if (object && object->isKindOf("FileSystemChange")) dispatchChange(static_cast<FileSystemChange*>(object));

@@ -99,7 +99,7 @@ public:
     static bool isShutDown();
 
     // "PathChanged": hands its "change" to the listeners; true also without a change.
-    bool notify(FMessage* message) override;
+    int32 notify(FMessage* message) override;
     void dispatchChange(FileSystemChange* change);
 
     // The folder is retained by the listener's entry. Main thread only.

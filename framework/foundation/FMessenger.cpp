@@ -156,7 +156,7 @@ bool FMessenger::hasPendingMessages(FUnknown* receiver) {
 
 int32 FMessenger::deliver(FUnknown* receiver, FMessage* message) {
     if (!receiver || !message) return 0;
-    if (CmObject* object = CmObject::fromUnknown(receiver)) return object->notify(message) ? 1 : 0;
+    if (CmObject* object = CmObject::fromUnknown(receiver)) return object->notify(message);
     void* side = nullptr;
     if (receiver->queryInterface(IMessageTarget::iid.getData(), &side) != kResultOk || !side) return 0;
     auto* target = static_cast<IMessageTarget*>(side);

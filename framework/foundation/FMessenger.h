@@ -84,7 +84,7 @@ public:
     bool suspend(bool state) { return suspended.exchange(state, std::memory_order_relaxed); }
     bool isSuspended() const { return suspended.load(std::memory_order_relaxed); }
 
-    // The receiver's notify result at once (a CmObject's: 1 handled, 0 not; an
+    // The receiver's notify result at once (a CmObject's answer as it gives it; an
     // IMessageTarget's result code); 0 when there is nobody to call. The caller keeps the message.
     int32 send(FUnknown* receiver, FMessage* message);
 

@@ -60,8 +60,9 @@ public:
     virtual bool write(FArchive& archive) { return true; }
     virtual bool storeAttributes(FAttributes& attributes) { return false; }
     virtual bool loadAttributes(FAttributes& attributes) { return false; }
-    // Delivery of a posted message; false means not handled.
-    virtual bool notify(FMessage* message) { return false; }
+    // A named message sent or posted to the object. By convention 0 means not handled, 1 done or
+    // possible, -1 refused or impossible.
+    virtual int32 notify(FMessage* message) { return 0; }
 
     int32 getRefCount() const { return refCount.load(std::memory_order_relaxed); }
 

@@ -1,13 +1,11 @@
 #include "sampler/plugin/VstPlugServices.h"
 
+#include "platform/PlatClock.h"
+
 #include <cmath>
-#include <ctime>
 
 int32 getTickMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64 ticks = uint64(now.tv_sec) * 60 + uint64(now.tv_nsec) * 60 / 1000000000;
-    return int32(uint32(ticks * 1000 / 60));
+    return int32(plat::tickMilliseconds());
 }
 
 int32 normalizedToRange(float value, int32 min, int32 max) {

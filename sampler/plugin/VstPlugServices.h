@@ -4,8 +4,8 @@
 
 // Services of the plug-in shell that the engine's file layer and data model call.
 
-// Milliseconds since system start, advancing in steps of 1/60 s. Wraps around like a 32-bit
-// counter, so callers compare differences.
+// The tick clock (milliseconds in steps of 1/60 s), as UController::getTicks reads it. Wraps
+// around like a 32-bit counter, so callers compare differences.
 int32 getTickMilliseconds();
 
 // An integer parameter from its normalized form: max at 1 and above, min at 0 and below (and for

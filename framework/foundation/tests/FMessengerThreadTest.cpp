@@ -36,7 +36,7 @@ public:
 struct Producer : public CmObject {
     Producer() : released(kMessages) {}
 
-    bool notify(FMessage* message) override {
+    int32 notify(FMessage* message) override {
         auto* tracked = static_cast<TrackedMessage*>(message);
         const int32 seq = tracked->seq;
         if (seq <= cancelledThrough.load(std::memory_order_acquire) ||
@@ -183,7 +183,7 @@ public:
     explicit ThreadTarget(bool releaseDuringEntry = false) : releaseDuringEntry(releaseDuringEntry) {}
     ~ThreadTarget() override { *destroyed = true; }
 
-    bool notify(FMessage* message) override {
+    int32 notify(FMessage* message) override {
         if (message->hasName("threadEntry")) {
             entryThread = pthread_self();
             entryId = message->getInt("id");

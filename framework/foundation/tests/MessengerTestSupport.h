@@ -36,7 +36,7 @@ class Recorder : public CmObject {
 public:
     Recorder(std::string label, DeliveryLog& log) : label(std::move(label)), log(&log) {}
 
-    bool notify(FMessage* message) override {
+    int32 notify(FMessage* message) override {
         log->push_back({label, message->getName().str(), message->getInt("seq")});
         if (onNotify) onNotify(message);
         return handled;

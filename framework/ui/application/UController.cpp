@@ -2,8 +2,12 @@
 
 #include "framework/foundation/FDependencies.h"
 #include "framework/foundation/FException.h"
+#include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UAlert.h"
+#include "platform/PlatClock.h"
+
+#include <mutex>
 
 namespace {
 
@@ -16,6 +20,52 @@ void dispatchMessages() {
 }
 
 } // namespace
+
+UController* UController::instance = nullptr;
+
+UController::UController() {
+    instance = this;
+}
+
+UController::~UController() {
+    if (instance == this) instance = nullptr;
+}
+
+uint32 UController::getTicks() {
+    return plat::tickMilliseconds();
+}
+
+void UController::addIdleReceiver(CmObject* receiver) {
+    if (!receiver) return;
+    std::lock_guard<FLock> hold(idleLock);
+    idleReceivers.add(receiver);
+}
+
+void UController::removeIdleReceiver(CmObject* receiver) {
+    std::lock_guard<FLock> hold(idleLock);
+    idleReceivers.remove(receiver);
+}
+
+void UController::deliverIdle() {
+    FMessage message("Idle");
+    message.setInt("CurrentTicks", getTicks());
+    // Cleared also when a receiver throws.
+    struct Delivering {
+        bool& flag;
+        explicit Delivering(bool& state) : flag(state) { flag = true; }
+        ~Delivering() { flag = false; }
+    } delivering(deliveringIdle);
+    // The count is read again before each index: receivers may come and go while they are called.
+    for (int32 index = 0;; index++) {
+        CmObject* receiver = nullptr;
+        {
+            std::lock_guard<FLock> hold(idleLock);
+            if (index >= idleReceivers.getCount()) break;
+            receiver = idleReceivers.at(index);
+        }
+        if (receiver) receiver->notify(&message);
+    }
+}
 
 template <class Step> void UController::runGuarded(Step step) {
     try {
@@ -41,7 +91,8 @@ void UController::processEvents(int32 passes) {
 }
 
 void UController::runIdle() {
-    runGuarded([] {
+    runGuarded([this] {
+        deliverIdle();
         dispatchMessages();
         deliverDeferredChanges();
     });

@@ -73,7 +73,7 @@ bool UCommandMenuItem::notifyTarget(const char* messageName) {
     auto* message = new FMessage(messageName);
     message->setObject(kItemArgument, this, 0);
     message->setInt(kTagArgument, tag);
-    const bool answer = receiver->notify(message);
+    const bool answer = receiver->notify(message) > 0;
     message->release();
     receiver->release();
     release();

@@ -25,8 +25,8 @@ public:
     CmObject* getTarget() override { return target; }
     void setShortcut(const UKeyCode& key) override;
     bool getShortcut(UKeyCode& out) const override;
-    // Under kFixedState the enabled bit; else whether the target answers "MenuCanSelect" with
-    // true; false without a target.
+    // Under kFixedState the enabled bit; else whether the target answers "MenuCanSelect" with a
+    // positive value; false without a target.
     bool canSelect() override;
     // Sends "MenuSelect" with the item ("MenuItem") and its tag ("Tag") to the target; 1 with or
     // without a target.

@@ -18,7 +18,7 @@ UPluginMenuTarget::~UPluginMenuTarget() {
     if (target) target->release();
 }
 
-bool UPluginMenuTarget::notify(FMessage* message) {
+int32 UPluginMenuTarget::notify(FMessage* message) {
     if (!message || !target) return false;
     const bool select = message->hasName(UCommandMenuItem::kSelectMessage);
     if (!select && !message->hasName(UCommandMenuItem::kCanSelectMessage)) return false;

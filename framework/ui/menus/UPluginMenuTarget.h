@@ -19,7 +19,7 @@ public:
     // "MenuSelect": the interface's select with the message's menu item, true. "MenuCanSelect":
     // true when its can-select answers kResultOk or kNotImplemented for the item, false without
     // an item. False without an interface and for other messages.
-    bool notify(FMessage* message) override;
+    int32 notify(FMessage* message) override;
 
     IMenuTarget* getTarget() const { return target; }
 

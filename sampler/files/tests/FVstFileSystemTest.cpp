@@ -44,7 +44,7 @@ public:
         int64 mounted = -1, created = -1, failed = 0;
         CmObject* info = nullptr;
     };
-    bool notify(FMessage* message) override {
+    int32 notify(FMessage* message) override {
         Heard heard;
         heard.name = message->getName().str();
         heard.token = message->getString("token") ? message->getString("token") : "";

@@ -5,6 +5,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UAlert.h"
+#include "platform/PlatClock.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ public:
 class Receiver : public CmObject {
 public:
     explicit Receiver(Events& events) : events(events) {}
-    bool notify(FMessage* message) override {
+    int32 notify(FMessage* message) override {
         events.push_back(std::string("message ") + message->getName().str());
         if (onNotify) onNotify(message);
         return true;
@@ -144,4 +145,47 @@ TEST_F(UControllerTest, OtherExceptionsAreShownAtMostFiveTimes) {
     std::vector<std::string> expected(5, text);
     expected.push_back("Framework");
     EXPECT_EQ(UAlert::getShownMessages(), expected);
+}
+
+TEST_F(UControllerTest, IdleReceiversHearIdleWithTheTicksWhileTheFlagIsSet) {
+    plat::setFakeTickMilliseconds(12345);
+    Receiver other(events);
+    std::vector<bool> flags;
+    std::vector<int64> ticks;
+    receiver.onNotify = [&](FMessage* message) {
+        flags.push_back(controller.isDeliveringIdle());
+        ticks.push_back(message->getInt("CurrentTicks"));
+        // Leaving during the own call skips the next receiver for this step only.
+        controller.removeIdleReceiver(&receiver);
+    };
+    EXPECT_EQ(UController::instance, &controller);
+    controller.addIdleReceiver(&receiver);
+    controller.addIdleReceiver(&other);
+    controller.addIdleReceiver(nullptr);
+    controller.runIdle();
+    EXPECT_EQ(events, (Events{"message Idle"}));
+    EXPECT_EQ(flags, (std::vector<bool>{true}));
+    EXPECT_EQ(ticks, (std::vector<int64>{12345}));
+    EXPECT_FALSE(controller.isDeliveringIdle());
+    controller.runIdle();
+    EXPECT_EQ(events, (Events{"message Idle", "message Idle"}));
+    controller.removeIdleReceiver(&other);
+    controller.runIdle();
+    EXPECT_EQ(events.size(), 2u);
+    plat::clearFakeClock();
+}
+
+TEST_F(UControllerTest, TheTickClockAndTheMouseMoveSwitch) {
+    plat::setFakeTickMilliseconds(0xFFFFFF00u);
+    EXPECT_EQ(UController::getTicks(), 0xFFFFFF00u);
+    plat::advanceFakeTickMilliseconds(0x200);
+    EXPECT_EQ(UController::getTicks(), 0x100u) << "32 bits that wrap";
+    plat::clearFakeClock();
+    const uint32 before = UController::getTicks();
+    EXPECT_LT(UController::getTicks() - before, 1000u);
+
+    EXPECT_FALSE(controller.suspendMouseMoves(true));
+    EXPECT_TRUE(controller.areMouseMovesSuspended());
+    EXPECT_TRUE(controller.suspendMouseMoves(false));
+    EXPECT_FALSE(controller.areMouseMovesSuspended());
 }

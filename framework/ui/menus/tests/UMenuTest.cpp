@@ -27,7 +27,7 @@ int LiveItem::live = 0;
 // Logs every message as "<name> <tag>" and answers "MenuCanSelect" for the allowed tags only.
 class RecordingTarget : public CmObject {
 public:
-    bool notify(FMessage* message) override {
+    int32 notify(FMessage* message) override {
         const int64 tag = message->getInt("Tag");
         CmObject* item = message->getObject("MenuItem");
         std::string entry = std::string(message->getName().str()) + " " + std::to_string(tag);

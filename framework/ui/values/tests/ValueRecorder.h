@@ -28,7 +28,7 @@ public:
         }
         log.push_back(entry);
     }
-    bool notify(FMessage* message) override {
+    int32 notify(FMessage* message) override {
         std::string entry = message->getName().str();
         if (message->getObject(UValue::kValueArgument) != expectedValue) entry += " (wrong value)";
         log.push_back(entry);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "framework/foundation/FTypes.h"
+
+class CmObject;
+class GActionProcessorBase;
+
+// What the command and undo layer asks of the application object and of the desktop's window
+// planes. The application layer installs its own context when it starts; until then (and in
+// tests that install a stand-in) the default answers that there is no application and no window.
+class GEditContext {
+public:
+    virtual ~GEditContext() = default;
+
+    // The application object: asked last by the command manager, told "UpdateEditMenus" by the
+    // action processors. Null when there is none.
+    virtual CmObject* getApplication() { return nullptr; }
+    // The application's usage count for the two texts.
+    virtual void countUsage(const char* first, const char* second, int32 count) {}
+    // The application falls back from a current processor that goes away.
+    virtual void actionProcessorDestroyed(GActionProcessorBase* processor) {}
+
+    // The frontmost window of the modal, panel and document planes, or null.
+    virtual CmObject* getFrontModalWindow() { return nullptr; }
+    virtual CmObject* getFrontPanel() { return nullptr; }
+    virtual CmObject* getFrontDocumentWindow() { return nullptr; }
+
+    // Never null.
+    static GEditContext& get();
+    // Null restores the default context; the caller keeps ownership and resets before it goes.
+    static void set(GEditContext* context);
+};
