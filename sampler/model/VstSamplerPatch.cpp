@@ -19,7 +19,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace {
 
 constexpr double kDefaultRecords[3][4] = {{0.25, 1.0, 0.5, 1.0}, {0.0, 0.75, 0.005, 0.75}, {0.0, 0.0, 1.0, 1.0}};
@@ -208,8 +207,7 @@ int32 VstSamplerPatch::getTotalZoneCount() const {
 int64 VstSamplerPatch::getSampleFrameTotal(bool recursive) const {
     int64 total = 0;
     for (int32 z = 0; z < zoneCount; z++)
-        if (AFileStream* stream = zones[z]->getStream())
-            total += stream->getFrameCount() * stream->getChannels();
+        if (AFileStream* stream = zones[z]->getStream()) total += stream->getFrameCount() * stream->getChannels();
     if (recursive)
         for (int32 c = 0; c < childCount; c++)
             total += children[c]->getSampleFrameTotal(true);
@@ -364,6 +362,23 @@ void VstSamplerPatch::unloadSelectedSamples(bool tickEditor, bool purge) {
         if (tickEditor && sampler) sampler->editorBusyTick();
         zone->unloadSample(purge);
     });
+}
+
+int32 VstSamplerPatch::unloadSamplesExcept(VsZoneEntry** keep, bool tickEditor, bool purge) {
+    int32 unloaded = 0;
+    forZones(this, false, [&](VstSample* zone) {
+        if (tickEditor && sampler) sampler->editorBusyTick();
+        for (VsZoneEntry** link = keep; link && *link; link = &(*link)->next) {
+            if ((*link)->zone != zone) continue;
+            VsZoneEntry* found = *link;
+            *link = found->next;
+            delete found;
+            return;
+        }
+        zone->unloadSample(purge);
+        unloaded++;
+    });
+    return unloaded;
 }
 
 int32 VstSamplerPatch::countZones(bool purged, bool skipMuted) const {
@@ -719,7 +734,10 @@ Alternate* VstSamplerPatch::getAlternate(bool create) {
 }
 
 void VstSamplerPatch::rebindUserParameters() {
-    if (userParamSet) userParamSet->resolveAll(getProgram());
+    VstSamplerPatch* program = getProgram();
+    if (userParamSet) userParamSet->resolveAll(program);
+    // The program's set may be bound to a node that just left a folder below it.
+    if (program != this && program->userParamSet) program->userParamSet->resolveAll(program);
 }
 
 VstSamplerPatch* VstSamplerPatch::getProgram() {
@@ -735,7 +753,8 @@ VsEffectSlots* VstSamplerPatch::getProgramEffects(bool create, bool force) {
     if (!programEffects && create) {
         programEffects = new VsEffectSlots(4, 4);
         if (programEffects->getSlotCount() > 0) programEffects->setValue(0, 0, 0.0f);
-        if (sampler) programEffects->setSampleRateAndBlockSize(float(sampler->getSampleRate()), sampler->getBlockSize());
+        if (sampler)
+            programEffects->setSampleRateAndBlockSize(float(sampler->getSampleRate()), sampler->getBlockSize());
     }
     return programEffects;
 }

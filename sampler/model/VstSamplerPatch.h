@@ -15,6 +15,13 @@ class VstSamplesPool;
 class VstUrl;
 struct VstZoneRanges;
 
+// One zone of a list of zones to keep loaded; entries are made with new and freed by whoever
+// takes them out.
+struct VsZoneEntry {
+    VstSample* zone = nullptr;
+    VsZoneEntry* next = nullptr;
+};
+
 // One node of the sampler's program tree: the root when it has no parent, a program when its
 // parent is the sampler's root, a folder otherwise. A node holds its zones in play order and its
 // child nodes, sixteen voice groups, the program's effect chains, alternation data and user
@@ -83,6 +90,9 @@ public:
     void resetSelectedSampleRanges();
     void unloadAllSamples(bool tickEditor, bool purge);
     void unloadSelectedSamples(bool tickEditor, bool purge);
+    // Unloads every zone not in the keep list; the entries found are taken out and freed. The
+    // number unloaded.
+    int32 unloadSamplesExcept(VsZoneEntry** keep, bool tickEditor, bool purge);
     int32 countZones(bool purged, bool skipMuted) const;
     void invertZoneSelection();
     int32 getSelectedZoneCount() const;

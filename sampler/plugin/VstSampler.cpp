@@ -10,7 +10,9 @@
 
 VstSampler::VstSampler() = default;
 
-VstSampler::~VstSampler() { releaseEngine(); }
+VstSampler::~VstSampler() {
+    releaseEngine();
+}
 
 void VstSampler::createEngine() {
     if (root) return;
@@ -43,7 +45,9 @@ void VstSampler::releaseEngine() {
     voiceGroupPool = nullptr;
 }
 
-VstSamplerPatch* VstSampler::getProgram(int32 index) const { return root ? root->getChild(index) : nullptr; }
+VstSamplerPatch* VstSampler::getProgram(int32 index) const {
+    return root ? root->getChild(index) : nullptr;
+}
 
 int32 VstSampler::getOutputCount(int32 channelsPerOutput) const {
     switch (channelsPerOutput) {
@@ -72,7 +76,9 @@ bool VstSampler::selectSample(VstSample* zone, bool select, bool notify) {
     return true;
 }
 
-void VstSampler::setCurrentSample(VstSample* zone) { currentSample = zone; }
+void VstSampler::setCurrentSample(VstSample* zone) {
+    currentSample = zone;
+}
 
 void VstSampler::silenceProgram(VstSamplerPatch* node) {}
 
