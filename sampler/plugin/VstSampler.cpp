@@ -1,6 +1,8 @@
 #include "sampler/plugin/VstSampler.h"
 
+#include "sampler/dsp/LfoTables.h"
 #include "sampler/dsp/VsVoiceGroupPool.h"
+#include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
@@ -8,7 +10,16 @@
 
 #include <cstdio>
 
-VstSampler::VstSampler() = default;
+VstSampler::VstSampler(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kProgramCount, 0) {
+    for (int32 p = 0; p < kPartCount; p++) {
+        partProgram[p] = p;
+        partVolume[p] = 1.0f;
+        partPan[p] = 0.5f;
+        partOutput[p] = -1;
+    }
+    for (int32& entry : controllerMap)
+        entry = -1;
+}
 
 VstSampler::~VstSampler() {
     releaseEngine();
@@ -30,9 +41,14 @@ void VstSampler::createEngine() {
         program->setName(name);
     }
     scratchSample = pool->createSample(nullptr);
+    buildLfoTables();
+    voices = new VstSamplerVoices(this, kEngineVoiceCount);
 }
 
 void VstSampler::releaseEngine() {
+    // The voices hold zone references and readers of the zones' streams.
+    delete voices;
+    voices = nullptr;
     currentSample = nullptr;
     // Zones before the pool that made them.
     if (root) root->release();
@@ -68,6 +84,32 @@ void VstSampler::setOutputCounts(int32 mono, int32 stereo, int32 surround) {
     monoOutputs = mono;
     stereoOutputs = stereo;
     surroundOutputs = surround;
+}
+
+void VstSampler::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+    if (voices) voices->processReplacing(inputs, outputs, sampleFrames);
+}
+
+bool VstSampler::isOutputMono(int32 channel) const {
+    return channel >= 0 && channel < kMaxOutputChannels && outputMono[channel] != 0;
+}
+
+void VstSampler::setOutputMono(int32 channel, bool mono) {
+    if (channel >= 0 && channel < kMaxOutputChannels) outputMono[channel] = mono ? 1 : 0;
+}
+
+double VstSampler::getTempo(double* position) const {
+    if (hasHostTime && !tempoOverride && hostTime.tempo > 0.0) {
+        if (position) *position = hostTime.ppqPos;
+        return hostTime.tempo;
+    }
+    if (position) *position = 0.0;
+    return ownTempo;
+}
+
+void VstSampler::setHostTimeInfo(const VstTimeInfo* info) {
+    hasHostTime = info != nullptr;
+    if (info) hostTime = *info;
 }
 
 bool VstSampler::selectSample(VstSample* zone, bool select, bool notify) {
