@@ -579,7 +579,7 @@ void VstSample::updatePlaybackFeatures() {
 
 void VstSample::getInfoText(char* text, int32 size, bool withRootKey, bool withFileInfo) const {
     if (!text || size <= 0) return;
-    char line[600];
+    char line[IVstFileSystem::kDisplayNameSize + 64];
     char low[kNoteNameSize];
     char high[kNoteNameSize];
     getNoteName(keyLow, low);

@@ -333,6 +333,63 @@ bool isAlias(uint32 index) {
     return group == Group::AliasLevel || group == Group::AliasTime;
 }
 
+// The scalar parameters that are one field read and written the same way: a unit float, an integer
+// range, or a flag; what the zone recomputes after a write. The others are handled by index.
+enum class Field : uint8 { Float, Int, Flag };
+enum class After : uint8 { Nothing, Gain, Features };
+
+struct ScalarField {
+    uint16 index;
+    Field field;
+    float VstSampleParameters::*unit = nullptr;
+    int32 VstSampleParameters::*integer = nullptr;
+    int16 min = 0;
+    int16 max = 0;
+    uint32 flag = 0;
+    After after = After::Nothing;
+};
+
+using SP = VstSampleParameters;
+constexpr ScalarField kScalarFields[] = {
+    {2, Field::Float, &SP::dcaAmount, nullptr, 0, 0, 0, After::Gain},
+    {3, Field::Float, &SP::velocityAmount},
+    {4, Field::Float, &SP::spread},
+    {6, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagDcaBypass, After::Features},
+    {7, Field::Float, &SP::cutoff},
+    {8, Field::Float, &SP::resonance},
+    {10, Field::Float, &SP::dcfVelocity},
+    {11, Field::Int, nullptr, &SP::filterType, 0, 3},
+    {13, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagDcfBypass, After::Features},
+    {15, Field::Int, nullptr, &SP::octave, 0, 10},
+    {16, Field::Int, nullptr, &SP::tuneCoarse, -11, 11},
+    {17, Field::Float, &SP::tuneFine},
+    {19, Field::Int, nullptr, &SP::rootKey, 0, 127},
+    {20, Field::Int, nullptr, &SP::voiceGroup, 0, 15},
+    {22, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagNoTranspose},
+    {23, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagRawPlay, After::Features},
+    {24, Field::Float, &SP::lfo1Frequency},
+    {25, Field::Float, &SP::lfo1Delay},
+    {27, Field::Int, nullptr, &SP::lfo1Waveform, 0, 9},
+    {28, Field::Float, &SP::lfo2Frequency},
+    {29, Field::Float, &SP::lfo2Delay},
+    {31, Field::Int, nullptr, &SP::lfo2Waveform, 0, 9},
+    {72, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagEnv1Bypass, After::Features},
+    {73, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagEnv2Bypass, After::Features},
+    {211, Field::Int, nullptr, &SP::filterVendor, 0, 2, 0, After::Features},
+    {227, Field::Float, &SP::boost, nullptr, 0, 0, 0, After::Gain},
+    {228, Field::Float, &SP::keyOffDecay},
+    {229, Field::Float, &SP::voicePriority},
+    {231, Field::Float, &SP::releaseAmount},
+    {232, Field::Int, nullptr, &SP::releaseMode, 0, 5},
+    {233, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagCtrlInRelease},
+};
+
+const ScalarField* scalarFieldOf(uint32 index) {
+    for (const ScalarField& field : kScalarFields)
+        if (field.index == index) return &field;
+    return nullptr;
+}
+
 const FatnessCurves& fatnessCurves() {
     static const FatnessCurves curves = [] {
         FatnessCurves c{};
@@ -619,80 +676,42 @@ float VstSampleParameters::getParameter(uint32 index) const {
     default:
         break;
     }
+    if (const ScalarField* field = scalarFieldOf(index)) {
+        switch (field->field) {
+        case Field::Float:
+            return this->*field->unit;
+        case Field::Int:
+            return rangeToNormalized(this->*field->integer, field->min, field->max);
+        case Field::Flag:
+            return (flags & field->flag) ? 1.0f : 0.0f;
+        }
+    }
     switch (index) {
     case 0:
         return float(volumeGain / 2.0);
     case 1:
         return float(pan);
-    case 2:
-        return dcaAmount;
-    case 3:
-        return velocityAmount;
-    case 4:
-        return spread;
     case 5: {
         const int32 channels = getOutputChannelCount();
         if (channels < 0) return rangeToNormalized(output, 0, 17);
         return rangeToNormalized(output + 10, 0, channels + 9);
     }
-    case 6:
-        return (flags & kFlagDcaBypass) ? 1.0f : 0.0f;
-    case 7:
-        return cutoff;
-    case 8:
-        return resonance;
     case 9:
         return dcfAmount;
-    case 10:
-        return dcfVelocity;
-    case 11:
-        return rangeToNormalized(filterType, 0, 3);
     case 12:
         return filterSlope >= 0.5f ? 1.0f : 0.0f;
-    case 13:
-        return (flags & kFlagDcfBypass) ? 1.0f : 0.0f;
     case 14:
         return fatness;
-    case 15:
-        return rangeToNormalized(octave, 0, 10);
-    case 16:
-        return rangeToNormalized(tuneCoarse, -11, 11);
-    case 17:
-        return tuneFine;
     case 18:
         return glide;
-    case 19:
-        return rangeToNormalized(rootKey, 0, 127);
-    case 20:
-        return rangeToNormalized(voiceGroup, 0, 15);
     case 21: {
         const VsVoiceGroup* group = getVoiceGroup();
         return rangeToNormalized(group ? group->getPolyphony() : 0, 1, 128);
     }
-    case 22:
-        return (flags & kFlagNoTranspose) ? 1.0f : 0.0f;
-    case 23:
-        return (flags & kFlagRawPlay) ? 1.0f : 0.0f;
-    case 24:
-        return lfo1Frequency;
-    case 25:
-        return lfo1Delay;
     case 26:
         return lfo1Sync != 0.0f ? 1.0f : 0.0f;
-    case 27:
-        return rangeToNormalized(lfo1Waveform, 0, 9);
-    case 28:
-        return lfo2Frequency;
-    case 29:
-        return lfo2Delay;
     case 30:
         return lfo2Sync != 0.0f ? 1.0f : 0.0f;
-    case 31:
-        return rangeToNormalized(lfo2Waveform, 0, 9);
-    case 72:
-        return (flags & kFlagEnv1Bypass) ? 1.0f : 0.0f;
-    case 73:
-        return (flags & kFlagEnv2Bypass) ? 1.0f : 0.0f;
     case 74:
         return rangeToNormalized(velocityLow, 0, 127);
     case 75:
@@ -701,26 +720,12 @@ float VstSampleParameters::getParameter(uint32 index) const {
         return rangeToNormalized(keyLow, 0, 127);
     case 77:
         return rangeToNormalized(keyHigh, 0, 127);
-    case 211:
-        return rangeToNormalized(filterVendor, 0, 2);
     case 225:
         return rangeToNormalized(triggerBooleans[0], 0, 2);
     case 226:
         return rangeToNormalized(triggerBooleans[1], 0, 2);
-    case 227:
-        return boost;
-    case 228:
-        return keyOffDecay;
-    case 229:
-        return voicePriority;
     case 230:
         return rangeToNormalized(triggerBooleans[2], 0, 2);
-    case 231:
-        return releaseAmount;
-    case 232:
-        return rangeToNormalized(releaseMode, 0, 5);
-    case 233:
-        return (flags & kFlagCtrlInRelease) ? 1.0f : 0.0f;
     case 234:
         return isLfoBypass() ? 1.0f : 0.0f;
     case 255:
@@ -808,6 +813,22 @@ void VstSampleParameters::setParameter(uint32 index, float x) {
     default:
         break;
     }
+    if (const ScalarField* field = scalarFieldOf(index)) {
+        switch (field->field) {
+        case Field::Float:
+            this->*field->unit = x;
+            break;
+        case Field::Int:
+            this->*field->integer = normalizedToRange(x, field->min, field->max);
+            break;
+        case Field::Flag:
+            setFlag(field->flag, on);
+            break;
+        }
+        if (field->after == After::Gain) updateEffectiveGain();
+        if (field->after == After::Features) updatePlaybackFeatures();
+        return;
+    }
     switch (index) {
     case 0:
         volumeGain = 2.0 * double(x);
@@ -816,31 +837,11 @@ void VstSampleParameters::setParameter(uint32 index, float x) {
     case 1:
         pan = x;
         break;
-    case 2:
-        dcaAmount = x;
-        updateEffectiveGain();
-        break;
-    case 3:
-        velocityAmount = x;
-        break;
-    case 4:
-        spread = x;
-        break;
     case 5: {
         const int32 channels = getOutputChannelCount();
         output = channels < 0 ? 0 : normalizedToRange(x, 0, channels + 9) - 10;
         break;
     }
-    case 6:
-        setFlag(kFlagDcaBypass, on);
-        updatePlaybackFeatures();
-        break;
-    case 7:
-        cutoff = x;
-        break;
-    case 8:
-        resonance = x;
-        break;
     case 9: {
         auto inBand = [](float v) { return v >= 0.495f && v <= 0.505f; };
         const bool changedSide = inBand(dcfAmount) != inBand(x);
@@ -848,83 +849,25 @@ void VstSampleParameters::setParameter(uint32 index, float x) {
         if (changedSide) updatePlaybackFeatures();
         break;
     }
-    case 10:
-        dcfVelocity = x;
-        break;
-    case 11:
-        filterType = normalizedToRange(x, 0, 3);
-        break;
     case 12:
         filterSlope = x;
-        updatePlaybackFeatures();
-        break;
-    case 13:
-        setFlag(kFlagDcfBypass, on);
         updatePlaybackFeatures();
         break;
     case 14:
         setFatness(x);
         break;
-    case 15:
-        octave = normalizedToRange(x, 0, 10);
-        break;
-    case 16:
-        tuneCoarse = normalizedToRange(x, -11, 11);
-        break;
-    case 17:
-        tuneFine = x;
-        break;
     case 18:
         glide = x < 1e-7f ? 0.0f : x;
         updatePlaybackFeatures();
         break;
-    case 19:
-        rootKey = normalizedToRange(x, 0, 127);
-        break;
-    case 20:
-        voiceGroup = normalizedToRange(x, 0, 15);
-        break;
     case 21:
         if (VsVoiceGroup* group = getVoiceGroup()) group->setPolyphony(normalizedToRange(x, 1, 128));
-        break;
-    case 22:
-        setFlag(kFlagNoTranspose, on);
-        break;
-    case 23:
-        setFlag(kFlagRawPlay, on);
-        updatePlaybackFeatures();
-        break;
-    case 24:
-        lfo1Frequency = x;
-        break;
-    case 25:
-        lfo1Delay = x;
         break;
     case 26:
         lfo1Sync = x;
         break;
-    case 27:
-        lfo1Waveform = normalizedToRange(x, 0, 9);
-        break;
-    case 28:
-        lfo2Frequency = x;
-        break;
-    case 29:
-        lfo2Delay = x;
-        break;
     case 30:
         lfo2Sync = x;
-        break;
-    case 31:
-        lfo2Waveform = normalizedToRange(x, 0, 9);
-        break;
-    case 72:
-        setFlag(kFlagEnv1Bypass, on);
-        updatePlaybackFeatures();
-        break;
-    case 73:
-        setFlag(kFlagEnv2Bypass, on);
-        updatePlaybackFeatures();
         break;
     case 74:
         velocityLow = std::min(normalizedToRange(x, 0, 127), velocityHigh);
@@ -940,37 +883,14 @@ void VstSampleParameters::setParameter(uint32 index, float x) {
         keyHigh = normalizedToRange(x, 0, 127);
         if (keyHigh < keyLow) keyLow = keyHigh;
         break;
-    case 211:
-        filterVendor = normalizedToRange(x, 0, 2);
-        updatePlaybackFeatures();
-        break;
     case 225:
         triggerBooleans[0] = uint8(normalizedToRange(x, 0, 2));
         break;
     case 226:
         triggerBooleans[1] = uint8(normalizedToRange(x, 0, 2));
         break;
-    case 227:
-        boost = x;
-        updateEffectiveGain();
-        break;
-    case 228:
-        keyOffDecay = x;
-        break;
-    case 229:
-        voicePriority = x;
-        break;
     case 230:
         triggerBooleans[2] = uint8(normalizedToRange(x, 0, 2));
-        break;
-    case 231:
-        releaseAmount = x;
-        break;
-    case 232:
-        releaseMode = normalizedToRange(x, 0, 5);
-        break;
-    case 233:
-        setFlag(kFlagCtrlInRelease, on);
         break;
     case 234:
         setLfoBypass(on);

@@ -842,7 +842,8 @@ void VstSamplerPatch::getEffectAutomationParameterName(VstSamplerPatch* node, in
                                                        bool withEffectNames) {
     if (!out || index < kEffectParameterFirst || index > kEffectActiveLast) return;
     VsEffectSlots* chain = node ? node->programEffects : nullptr;
-    constexpr size_t kOut = 64;
+    // Composed in full, then cut to the caller's room.
+    char full[3 * VsEffect::kParameterNameSize] = {};
     if (index <= kEffectParameterLast) {
         int32 slot = 0;
         int32 parameter = 0;
@@ -851,21 +852,24 @@ void VstSamplerPatch::getEffectAutomationParameterName(VstSamplerPatch* node, in
         if (effect && effect->getParameterCount() > parameter) {
             char text[VsEffect::kParameterNameSize] = {};
             effect->getParameterName(parameter, text);
-            std::snprintf(out, kOut, "%d:%s-%s", int(slot + 1), effect->getName(), text);
+            std::snprintf(full, sizeof full, "%d:%.80s-%.80s", int(slot + 1), effect->getName(), text);
         } else {
-            std::snprintf(out, kOut, "%d:FX Param%d", int(slot + 1), int(parameter + 1));
+            std::snprintf(full, sizeof full, "%d:FX Param%d", int(slot + 1), int(parameter + 1));
         }
     } else if (index == kEffectUnused) {
-        std::strcpy(out, "unused");
+        std::strcpy(full, "unused");
     } else if (index < kEffectActiveFirst) {
-        std::snprintf(out, kOut, "FX SendLevel%d", int(index - kEffectUnused));
+        std::snprintf(full, sizeof full, "FX SendLevel%d", int(index - kEffectUnused));
     } else {
         VsEffect* effect = withEffectNames && chain ? chain->getEffect(index - kEffectActiveFirst) : nullptr;
         if (effect)
-            std::snprintf(out, kOut, "%d:%s Active", int(index - 407), effect->getName());
+            std::snprintf(full, sizeof full, "%d:%.80s Active", int(index - 407), effect->getName());
         else
-            std::snprintf(out, kOut, "%d:FX Active", int(index - 407));
+            std::snprintf(full, sizeof full, "%d:FX Active", int(index - 407));
     }
+    const size_t length = std::min(std::strlen(full), size_t(kEffectNameSize - 1));
+    std::memcpy(out, full, length);
+    out[length] = 0;
 }
 
 namespace {

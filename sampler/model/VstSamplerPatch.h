@@ -46,12 +46,15 @@ public:
         kEffectActiveLast = 411,
         kEffectParametersPerSlot = 12,
     };
+    // Room of an effect automation parameter's name.
+    static constexpr int32 kEffectNameSize = 64;
 
     // A null name gives "Default".
     VstSamplerPatch(VstSampler* sampler, VstSamplerPatch* parent, const char* name);
     ~VstSamplerPatch() override;
     VstSamplerPatch(const VstSamplerPatch&) = delete;
     VstSamplerPatch& operator=(const VstSamplerPatch&) = delete;
+    // Nodes are copied through their patch chunk, not by the object model.
     CmObject* clone() const override { return nullptr; }
 
     // --- zones
@@ -198,6 +201,7 @@ public:
     static void copyReleaseToSustainLoops(VstSamplerPatch* node, bool selectedOnly);
     static bool decodeEffectParameterIndex(int32 index, int32* slot, int32* parameter);
     static void setEffectAutomationParameter(VstSamplerPatch* node, int32 index, float value);
+    // out holds kEffectNameSize bytes; left alone outside 355..411.
     static void getEffectAutomationParameterName(VstSamplerPatch* node, int32 index, char* out, bool withEffectNames);
     static void cleanNames(VstSamplerPatch* node);
 

@@ -578,4 +578,21 @@ TEST_F(VstSampleChunkTest, LegacyLayoutsReadIntoTheirFields) {
     }
 }
 
+TEST_F(VstSampleChunkTest, TruncatedLegacyChunksStayInside) {
+    for (const int32 version : {4105, 4110}) {
+        LegacyChunk legacy(version);
+        legacy.writeBody();
+        const Bytes chunk = legacy.finish();
+        for (size_t n = 0; n < chunk.size(); n += (version == 4105 ? 7 : 1)) {
+            const Bytes cut(chunk.begin(), chunk.begin() + long(n));
+            VstSample* zone = addZone(program);
+            VstMemoryStream stream(cut.data(), int64(cut.size()));
+            zone->readFromStream(&stream, n % 2 == 0);
+            ASSERT_LE(stream.tell(), int64(n)) << version << " " << n;
+            program->removeZone(zone, true);
+        }
+    }
+}
+
 } // namespace
+
