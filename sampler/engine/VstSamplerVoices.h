@@ -89,6 +89,8 @@ public:
     // --- services of the voices
     void voiceStolen(Voice* voice);
     void markOutputUsed(int32 channel);
+    // Zone edits reach the sounding voices through these two; the pitch and filter set-up they run
+    // per voice come with the voice start, so for now they have nothing to renew.
     void updateZonePitch(VstSample* zone) {}
     void updateZoneFilter(VstSample* zone) {}
     // The part's sounding voices that the pedal held end, with the current release velocity.
