@@ -153,11 +153,7 @@ bool VstSamplerVoice::noteOff() {
     if (!zone) return false;
     const bool ampInUse = zone->isDcaEnvelopeActive();
     if (loopMode == kPlayUntilEnd || (loopMode == kPlayReverse && !ampInUse)) return true;
-    using P = VstSampleParameters;
-    modValues[kSlotNoteOffVelocity] =
-        shapeModInput(float(releaseVelocity), zone->shaperFunctions[P::kShaperVelocityOff],
-                      zone->shaperOffsets[P::kShaperVelocityOff], zone->shaperRanges[P::kShaperVelocityOff],
-                      userCurve(P::kShaperVelocityOff));
+    modValues[kSlotNoteOffVelocity] = shapeBy(VstSampleParameters::kShaperVelocityOff, float(releaseVelocity));
     if (!ampInUse) ampEnvelope->release(true);
     if (!(voiceFlags & flagStopping)) {
         if (!(voiceFlags & flagRawPlay)) filterEnvelope->release(false);
@@ -237,26 +233,29 @@ void VstSamplerVoice::setPan(double value) {
     setVolume(voices->getChannelVolume(channel));
 }
 
+bool VstSamplerVoice::followsControls() const {
+    return zone && (!released || (zone->flags & VstSampleParameters::kFlagCtrlInRelease));
+}
+
+float VstSamplerVoice::shapeBy(int32 shaper, float x) const {
+    return shapeModInput(x, zone->shaperFunctions[shaper], zone->shaperOffsets[shaper], zone->shaperRanges[shaper],
+                         userCurve(shaper));
+}
+
 void VstSamplerVoice::setPitchBend(double value) {
-    if (!zone || (released && !(zone->flags & VstSampleParameters::kFlagCtrlInRelease))) return;
-    using P = VstSampleParameters;
-    for (int32 s : {P::kShaperPitch, P::kShaperPitch2}) {
-        modValues[s == P::kShaperPitch ? kSlotPitchWheel : kSlotPitchWheel2] = shapeModInput(
-            float(value), zone->shaperFunctions[s], zone->shaperOffsets[s], zone->shaperRanges[s], userCurve(s));
-    }
+    if (!followsControls()) return;
+    modValues[kSlotPitchWheel] = shapeBy(VstSampleParameters::kShaperPitch, float(value));
+    modValues[kSlotPitchWheel2] = shapeBy(VstSampleParameters::kShaperPitch2, float(value));
 }
 
 void VstSamplerVoice::setModulation(double value) {
-    if (!zone || (released && !(zone->flags & VstSampleParameters::kFlagCtrlInRelease))) return;
-    using P = VstSampleParameters;
-    for (int32 s : {P::kShaperMod, P::kShaperMod2}) {
-        modValues[s == P::kShaperMod ? kSlotModWheel : kSlotModWheel2] = shapeModInput(
-            float(value), zone->shaperFunctions[s], zone->shaperOffsets[s], zone->shaperRanges[s], userCurve(s));
-    }
+    if (!followsControls()) return;
+    modValues[kSlotModWheel] = shapeBy(VstSampleParameters::kShaperMod, float(value));
+    modValues[kSlotModWheel2] = shapeBy(VstSampleParameters::kShaperMod2, float(value));
 }
 
 void VstSamplerVoice::controlChange(int32 controller, int32 value) {
-    if (!zone || (released && !(zone->flags & VstSampleParameters::kFlagCtrlInRelease))) return;
+    if (!followsControls()) return;
     const float x = float(value * 0.0078125);
     for (int32 j = 0; j < VstSampleParameters::kControllerCount; j++) {
         if (zone->controllers[j] != controller) continue;

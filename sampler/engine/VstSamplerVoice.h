@@ -215,6 +215,10 @@ private:
     int32 sampleChannels() const;
     // The zone's user curve of a shaper source (0..8) or controller (9..12), or null.
     const uint16* userCurve(int32 slot) const;
+    // The wheels and controllers move the slots while the note is held, or with "Ctrl in Release".
+    bool followsControls() const;
+    // x through the zone's shaper (a ShaperSource) and its user curve.
+    float shapeBy(int32 shaper, float x) const;
     // Gives the reader and the group entry back.
     void giveBack();
 };

@@ -512,6 +512,10 @@ void VstSamplerVoices::allocatePartStageBuffers() {
     if (partStageBuffer) std::memset(partStageBuffer, 0, sizeof(float) * size_t(blockSize) * kStageBlocks);
 }
 
+void VstSamplerVoices::setInsertEffectsUsed(bool used) {
+    if (used && !partStageBuffer) allocatePartStageBuffers();
+}
+
 // --- used zones
 
 void VstSamplerVoices::beginUsedZoneCollection() {

@@ -79,6 +79,8 @@ public:
     void setSampleRateAndBlockSize(double rate, int32 size);
     void allocateResampleBuffers();
     void allocatePartStageBuffers();
+    // The plug-in's insert-effect switch: on makes the stage buffers when they do not exist.
+    void setInsertEffectsUsed(bool used);
 
     // --- used-zone collection
     void beginUsedZoneCollection();

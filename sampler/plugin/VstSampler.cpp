@@ -8,6 +8,7 @@
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/IVsEditor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 VstSampler::VstSampler(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kProgramCount, 0) {
@@ -19,6 +20,7 @@ VstSampler::VstSampler(audioMasterCallback audioMaster) : AudioEffectX(audioMast
     }
     for (int32& entry : controllerMap)
         entry = -1;
+    setNumOutputs(getOutputCount(0));
 }
 
 VstSampler::~VstSampler() {
@@ -84,10 +86,19 @@ void VstSampler::setOutputCounts(int32 mono, int32 stereo, int32 surround) {
     monoOutputs = mono;
     stereoOutputs = stereo;
     surroundOutputs = surround;
+    setNumOutputs(getOutputCount(0));
 }
 
 void VstSampler::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    if (voices) voices->processReplacing(inputs, outputs, sampleFrames);
+    // The voicer writes as many channels as it was built for; a host record that lists fewer gets
+    // silence rather than writes past its pointers.
+    if (voices && cEffect.numOutputs >= voices->outputChannels) {
+        voices->processReplacing(inputs, outputs, sampleFrames);
+        return;
+    }
+    for (VstInt32 c = 0; outputs && c < cEffect.numOutputs && sampleFrames > 0; c++) {
+        if (outputs[c]) std::fill(outputs[c], outputs[c] + sampleFrames, 0.0f);
+    }
 }
 
 bool VstSampler::isOutputMono(int32 channel) const {

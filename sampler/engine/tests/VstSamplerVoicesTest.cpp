@@ -56,6 +56,10 @@ TEST_F(VstSamplerVoicesTest, AnEventReachesEveryPartOnItsMidiChannelInOrder) {
     editor.calls.clear();
     handle(0xE9, 0, 80);
     EXPECT_TRUE(editor.calls.empty());
+    // Parts outside 0..15 from direct callers are part 0.
+    voices->pitchBend(16, 0, 64);
+    voices->pitchBend(-3, 0, 64);
+    EXPECT_EQ(editor.calls, (std::vector<std::string>{"bend 0", "bend 0"}));
     sampler.setSamplerEditor(nullptr);
 }
 
@@ -231,7 +235,7 @@ TEST_F(VstSamplerVoicesTest, BufferSetUpFollowsTheBlockSize) {
     EXPECT_EQ(voices->blockSize, 64);
     EXPECT_EQ(voices->zerosBuffer, voices->scratchBuffer + 3 * 64);
     EXPECT_EQ(voices->onesBuffer[63], 1.0f);
-    voices->allocatePartStageBuffers();
+    voices->setInsertEffectsUsed(true);
     EXPECT_EQ(voices->partStagePointers[127], voices->partStageBuffer + 127 * 64);
     voices->resetEngine();
     EXPECT_EQ(voices->getFrameCounter(), 1000);
