@@ -1,21 +1,32 @@
-// Voices streamed at once from sample files larger than their preload, against a plain
-// sequential read of the same files converted to floats. Bytes processed are the sample-file
-// bytes delivered, so the rates compare directly. The first argument is the number of voices.
+// Voices streamed at once from sample files larger than their preload, against plain reads of the
+// same files in the same pattern. Bytes processed are the sample-file bytes delivered to the
+// voices, the preloads included: every iteration opens the streams afresh, so their preloads are
+// read inside the timing. The first argument is the number of voices; the second is 1 for a cold
+// page cache (every file dropped from it before each iteration), 0 for a warm one.
 //
 // BM_StreamedVoicesThread: the streaming thread reads ahead while the voices read 128-frame
-// windows as soon as their data is buffered (what the audio thread sees).
+// windows as soon as their data is buffered, waiting for a sweep otherwise (what the audio thread
+// sees); CPU time of all threads.
 // BM_StreamedVoicesStep: the same work with the streaming step run on the benchmark thread.
-// BM_PlainSequentialRead: each file read front to back in buffer-sized blocks and converted.
+// The streamer's buffers are made once; its streams and their preloads every iteration.
+// BM_PreadVoices: the baseline. Each voice reads its file with pread in chunks of the streamer's
+// buffer size, keeping as many frames ahead as the streamer does, in the same round-robin order
+// of sweeps and windows, and converts every window with the same converter.
 
+#include "sampler/dsp/IntFloatConverterGeneric.h"
 #include "sampler/files/AFileStream.h"
 #include "sampler/files/AFileStreamer.h"
 #include "sampler/files/VstFileStream.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -63,6 +74,13 @@ struct BenchFiles {
             for (size_t i = 0; i < samples.size(); ++i)
                 samples[i] = char((i * 7 + size_t(f)) & 0xFF);
             out.write(samples.data(), std::streamsize(samples.size()));
+            out.close();
+            // Clean pages, so that a cold run can drop them from the cache.
+            int fd = open(name.c_str(), O_RDONLY);
+            if (fd >= 0) {
+                fsync(fd);
+                close(fd);
+            }
             names.push_back(name);
         }
     }
@@ -79,10 +97,22 @@ const BenchFiles& files() {
     return instance;
 }
 
+constexpr int64 kHeaderBytes = 44;
+constexpr int32 kBytesPerFrame = kChannels * 2;
+
+// Drops every bench file from the page cache.
+void dropCache() {
+    for (const std::string& name : files().names) {
+        int fd = open(name.c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        close(fd);
+    }
+}
+
+// The streamer with every file opened as a stream; opening reads the preloads.
 struct Engine {
-    explicit Engine(bool thread) {
-        streamer = new AFileStreamer(44100.0, nullptr, 1.6, 160, true);
-        if (!thread) streamer->stop();
+    explicit Engine(AFileStreamer* s) : streamer(s) {
         for (const std::string& name : files().names) {
             VstPath path(name.c_str());
             AFileStream* stream = new AFileStream(streamer, &path);
@@ -91,11 +121,8 @@ struct Engine {
         }
     }
     ~Engine() {
-        streamer->stop();
-        streamer->clearActiveSet();
         for (AFileStream* stream : streams)
             stream->release();
-        streamer->release();
     }
     AFileStreamer* streamer;
     std::vector<AFileStream*> streams;
@@ -139,19 +166,37 @@ int64 playVoices(Engine& engine, int32 voiceCount, bool thread) {
                 --open;
             }
         }
-        if (!progressed && thread) std::this_thread::yield();
+        if (!progressed && thread) engine.streamer->waitForSweeps(1, 1000);
     }
     return frames;
 }
 
 void streamedVoices(benchmark::State& state, bool thread) {
-    Engine engine(thread);
-    int32 voiceCount = int32(state.range(0));
+    const int32 voiceCount = int32(state.range(0));
+    const bool cold = state.range(1) != 0;
+    AFileStreamer* streamer = new AFileStreamer(44100.0, nullptr, 1.6, 160, true);
+    if (!thread) streamer->stop();
     int64 frames = 0;
-    for (auto _ : state)
+    bool dropouts = false;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            dropCache();
+            state.ResumeTiming();
+        }
+        Engine engine(streamer);
         frames += playVoices(engine, voiceCount, thread);
-    state.SetBytesProcessed(frames * kChannels * 2);
-    state.counters["dropouts"] = engine.streamer->takeDropout() ? 1 : 0;
+        dropouts = streamer->takeDropout() || dropouts;
+        // Closed readers are released by the next sweep; the streams go with the engine.
+        if (!thread) streamer->sweepOnce();
+        while (streamer->getActiveCount() != 0 && streamer->waitForSweeps(1, 1000)) {
+        }
+    }
+    state.SetBytesProcessed(frames * kBytesPerFrame);
+    state.counters["dropouts"] = dropouts ? 1 : 0;
+    streamer->stop();
+    streamer->clearActiveSet();
+    streamer->release();
 }
 
 void BM_StreamedVoicesThread(benchmark::State& state) {
@@ -162,30 +207,101 @@ void BM_StreamedVoicesStep(benchmark::State& state) {
     streamedVoices(state, false);
 }
 
-void BM_PlainSequentialRead(benchmark::State& state) {
-    int32 voiceCount = int32(state.range(0));
-    Engine engine(false);
-    constexpr int32 kBlockFrames = 0x18000 / (kChannels * 2);
-    std::vector<uint8> block(0x18000);
-    std::vector<float> out(size_t(kBlockFrames * kChannels));
+// One voice of the baseline: the chunks read ahead of its position, oldest first, and the chunks
+// it has done with, for reuse (as the streamer's pool reuses its buffers).
+struct PreadVoice {
+    int fd = -1;
+    int64 filled = 0;
+    int64 position = 0;
+    std::deque<std::unique_ptr<uint8[]>> chunks;
+    std::vector<std::unique_ptr<uint8[]>> spare;
+    int64 firstChunk = 0;
+};
+
+void BM_PreadVoices(benchmark::State& state) {
+    const int32 voiceCount = int32(state.range(0));
+    const bool cold = state.range(1) != 0;
+    const int32 chunkBytes = AFileStreamer::kDefaultBufferBytes;
+    const int64 chunkFrames = chunkBytes / kBytesPerFrame;
+    const int64 readAhead = AFileStreamer::kDefaultBufferBytes;
+    IntFloatConverterGeneric converter;
+    std::vector<float> out(size_t(kWindow * kChannels));
+    std::vector<PreadVoice> voices(static_cast<size_t>(voiceCount));
     int64 frames = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            dropCache();
+            state.ResumeTiming();
+        }
+        std::vector<int> fds;
+        for (const std::string& name : files().names)
+            fds.push_back(open(name.c_str(), O_RDONLY));
         for (int32 v = 0; v < voiceCount; ++v) {
-            AFileStream* stream = engine.streams[size_t(v % kFiles)];
-            for (int32 at = 0; at < kFrames; at += kBlockFrames) {
-                int32 n = kFrames - at < kBlockFrames ? kFrames - at : kBlockFrames;
-                int64 got = stream->readRaw(at, n, block.data());
-                stream->convertFrames(out.data(), block.data(), 0, int32(got));
-                benchmark::DoNotOptimize(out.data());
-                frames += got;
+            PreadVoice& voice = voices[size_t(v)];
+            voice.fd = fds[size_t(v % kFiles)];
+            voice.filled = voice.position = voice.firstChunk = 0;
+            while (!voice.chunks.empty()) {
+                voice.spare.push_back(std::move(voice.chunks.front()));
+                voice.chunks.pop_front();
             }
         }
+        int32 open = voiceCount;
+        while (open > 0) {
+            // The sweep: every voice topped up to its read-ahead.
+            for (PreadVoice& voice : voices) {
+                while (voice.filled < kFrames && voice.filled - voice.position < readAhead) {
+                    std::unique_ptr<uint8[]> chunk;
+                    if (voice.spare.empty()) {
+                        chunk = std::make_unique<uint8[]>(size_t(chunkBytes));
+                    } else {
+                        chunk = std::move(voice.spare.back());
+                        voice.spare.pop_back();
+                    }
+                    const int64 n = std::min<int64>(chunkFrames, kFrames - voice.filled);
+                    pread(voice.fd, chunk.get(), size_t(n * kBytesPerFrame),
+                          kHeaderBytes + voice.filled * kBytesPerFrame);
+                    voice.chunks.push_back(std::move(chunk));
+                    voice.filled += n;
+                }
+            }
+            // The windows, each converted from the chunks that hold it.
+            for (PreadVoice& voice : voices) {
+                if (voice.position >= kFrames) continue;
+                const int64 want = std::min<int64>(kWindow, kFrames - voice.position);
+                if (voice.position + want > voice.filled) continue;
+                int64 done = 0;
+                while (done < want) {
+                    const int64 at = voice.position + done;
+                    const int64 chunk = at / chunkFrames;
+                    while (voice.firstChunk < chunk) {
+                        voice.spare.push_back(std::move(voice.chunks.front()));
+                        voice.chunks.pop_front();
+                        ++voice.firstChunk;
+                    }
+                    const int64 inChunk = at - chunk * chunkFrames;
+                    const int64 n = std::min(want - done, chunkFrames - inChunk);
+                    converter.int16LEToFloat(voice.chunks.front().get() + inChunk * kBytesPerFrame,
+                                             out.data() + done * kChannels, int32(n * kChannels), 1.0f);
+                    done += n;
+                }
+                benchmark::DoNotOptimize(out.data());
+                voice.position += want;
+                frames += want;
+                if (voice.position >= kFrames) --open;
+            }
+        }
+        for (int fd : fds)
+            close(fd);
     }
-    state.SetBytesProcessed(frames * kChannels * 2);
+    state.SetBytesProcessed(frames * kBytesPerFrame);
 }
 
 } // namespace
 
-BENCHMARK(BM_StreamedVoicesThread)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StreamedVoicesStep)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainSequentialRead)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedVoicesThread)
+    ->ArgsProduct({{8, 32, 128}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_StreamedVoicesStep)->ArgsProduct({{8, 32, 128}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreadVoices)->ArgsProduct({{8, 32, 128}, {0, 1}})->Unit(benchmark::kMillisecond);

@@ -28,13 +28,22 @@ if(SAMPLER_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
-# sampler_library(<name> SOURCES ... [DEPENDS <libs>...])
+# Optimisation of the sound kernels and whatever runs per sample, outside debug builds.
+set(SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O3>)
+
+# sampler_library(<name> SOURCES ... [DEPENDS <libs>...] [HOT])
 # An object library for one directory; DEPENDS names system libraries and usage requirements.
+# Symbols are hidden and never interposed, so calls inside the code bind and inline directly; a
+# shared object exports only what it marks. HOT code is built with SAMPLER_HOT_OPTIONS.
 function(sampler_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "HOT" "" "SOURCES;DEPENDS" ${ARGN})
     add_library(${name} OBJECT ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_compile_options(${name} PRIVATE ${SAMPLER_WARNINGS})
+    target_compile_options(${name} PRIVATE ${SAMPLER_WARNINGS} -fno-semantic-interposition)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    if(ARG_HOT)
+        target_compile_options(${name} PRIVATE ${SAMPLER_HOT_OPTIONS})
+    endif()
     if(ARG_DEPENDS)
         target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     endif()
@@ -66,14 +75,18 @@ function(sampler_tests name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SAMPLER_HEADLESS=1")
 endfunction()
 
-# sampler_directory(<name> LINK <libs>... [DEPENDS <libs>...])
+# sampler_directory(<name> LINK <libs>... [DEPENDS <libs>...] [HOT])
 # The usual directory: its *.cpp as the object library <name> (when there are any) and its
 # tests/*.cpp as the test program <name>_tests, linked with the given libraries.
 function(sampler_directory name)
-    cmake_parse_arguments(ARG "" "" "LINK;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "HOT" "" "LINK;DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(sources)
-        sampler_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
+        if(ARG_HOT)
+            sampler_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS} HOT)
+        else()
+            sampler_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
+        endif()
     endif()
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(test_sources)

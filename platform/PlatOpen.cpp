@@ -17,6 +17,7 @@ namespace {
 struct Openers {
     std::mutex lock;
     std::vector<std::string> recorded;
+    std::vector<std::vector<std::string>> launched;
     std::vector<pid_t> running;
 };
 
@@ -45,6 +46,29 @@ void reap(Openers& state, bool wait) {
     }
 }
 
+// Spawns without a shell, with no input and none of the host's other open files; the caller holds
+// the lock. The process id, or 0.
+pid_t spawn(Openers& state, const std::vector<std::string>& arguments) {
+    reap(state, false);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return 0;
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv;
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int error = posix_spawnp(&child, copies[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return 0;
+    state.running.push_back(child);
+    return child;
+}
+
 } // namespace
 
 bool openUrl(const char* url) {
@@ -55,23 +79,28 @@ bool openUrl(const char* url) {
         state.recorded.emplace_back(url);
         return true;
     }
+    return spawn(state, {"xdg-open", url}) != 0;
+}
+
+long launchProgram(const std::vector<std::string>& arguments) {
+    if (arguments.empty() || arguments[0].empty() || arguments[0][0] == '-') return 0;
+    Openers& state = openers();
+    std::lock_guard<std::mutex> hold(state.lock);
+    if (isHeadless()) {
+        state.launched.push_back(arguments);
+        return -1;
+    }
+    return spawn(state, arguments);
+}
+
+bool isProgramRunning(long processId) {
+    if (processId <= 0) return false;
+    Openers& state = openers();
+    std::lock_guard<std::mutex> hold(state.lock);
     reap(state, false);
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return false;
-    // The opener gets no input and none of the host's other open files.
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return false;
-    state.running.push_back(child);
-    return true;
+    for (pid_t child : state.running)
+        if (child == pid_t(processId)) return true;
+    return false;
 }
 
 std::vector<std::string> getOpenedUrls() {
@@ -84,6 +113,18 @@ void clearOpenedUrls() {
     Openers& state = openers();
     std::lock_guard<std::mutex> hold(state.lock);
     state.recorded.clear();
+}
+
+std::vector<std::vector<std::string>> getLaunchedPrograms() {
+    Openers& state = openers();
+    std::lock_guard<std::mutex> hold(state.lock);
+    return state.launched;
+}
+
+void clearLaunchedPrograms() {
+    Openers& state = openers();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.launched.clear();
 }
 
 void waitForOpeners() {

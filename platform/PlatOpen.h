@@ -14,9 +14,19 @@ constexpr const char* kHeadlessVariable = "SAMPLER_HEADLESS";
 // take as an option) or when it could not be started.
 bool openUrl(const char* url);
 
-// What headless sessions have opened, oldest first.
+// Starts a program with an argument vector (arguments[0] the program, found through PATH when
+// it holds no '/'), without a shell; it runs on by itself. The process id, or 0 when it could not
+// be started (an empty vector or program text, a program text beginning with '-'). Headless
+// sessions record the vector and answer -1.
+long launchProgram(const std::vector<std::string>& arguments);
+// A program this layer started is still running (not reaped). Headless launches never run.
+bool isProgramRunning(long processId);
+
+// What headless sessions have opened and launched, oldest first.
 std::vector<std::string> getOpenedUrls();
 void clearOpenedUrls();
+std::vector<std::vector<std::string>> getLaunchedPrograms();
+void clearLaunchedPrograms();
 
 // Waits until every opener started so far has ended, and reaps it. Openers that ended are also
 // reaped by each later openUrl.

@@ -10,6 +10,8 @@ class CmContainer;
 class FFileType;
 class FNPath;
 class FUrl;
+class IFileSystem2;
+class UWindow;
 
 // The file system of the disk, over POSIX calls. One global instance serves the whole program;
 // it takes native paths (FNPath), hands paths inside mounted archives to the archive's own file
@@ -44,6 +46,9 @@ public:
     uint32 incRef() override { return 1; }
     uint32 decRef() override { return 1; }
     CmObject* clone() const override { return nullptr; }
+    // Also answers IFileSystem and IFileSystem2 with the interface part, counting nothing.
+    int32 queryInterface(const TUID iid, void** obj) override;
+    IFileSystem2* getInterface() const;
 
     // The process-wide file system every file is opened through (the native one unless a host
     // module installs its own).
@@ -86,6 +91,14 @@ public:
     int64 getStreamSize(FStream* stream) override;
     bool makeValidName(FTypes::String& name, char replacement) override;
     FFileIterator* newIterator(FPath* folder, bool resolveAliases) override;
+    // Folder dialogs: a native start path, else the default folder, which then follows the
+    // choice. selectFolder makes a chosen folder that is missing. The choice has a reference for
+    // the caller; null when cancelled or refused.
+    FPath* selectFolder(const char* title, FPath* start) override;
+    FPath* selectExistingFolder(const char* title, FPath* start) override;
+    // The mount point's last name ("/" for the root), or an archive's mount prefix. A missing
+    // item's path object goes one level up first.
+    bool getVolumeName(FPath* path, FTypes::String& out) override;
 
     // --- own operations ---
     // Makes destination's copy of the folders below source (no files); folders at or below the
@@ -119,6 +132,72 @@ public:
     // Posts the change to the monitor; nothing without monitor or messenger.
     virtual void postChange(int32 code, FPath* path, FPath* oldPath);
 
+    // --- volumes, dialogs and the desktop ---
+    // Volume kinds; kinds are bits of a mask for collectVolumes.
+    enum : int32 {
+        kVolumeNone = 0,
+        kVolumeHardDisk = 2,
+        kVolumeRemovable = 4,
+        kVolumeCompactDisc = 8,
+        kVolumeNetwork = 32,
+        kVolumeArchive = 64,
+        kAllVolumes = 126
+    };
+    // Units for formatSize: bytes only, up to kilobytes, up to megabytes; others up to gigabytes.
+    enum : int32 { kUnitBytes = 1, kUnitKilobytes = 2, kUnitMegabytes = 3 };
+    static constexpr const char* kVolumeMountMessage = "VolMount";
+    static constexpr const char* kVolumeUnmountMessage = "VolUnmount";
+    static constexpr const char* kRootPathKey = "kRootPath";
+
+    // File dialogs. Without a start path the folder last chosen for the type at typeIndex is the
+    // start; a choice remembers its folder in the start path (or under the type's key). Results
+    // have a reference for the caller; null (0) when cancelled.
+    virtual FPath* selectFileOfType(const char* title, FFileType* type, FPath* start, CmObject* accessory,
+                                    int32 accessoryOption);
+    virtual FPath* selectFile(const char* title, CmLinkedList* types, int16 typeIndex, FPath* start,
+                              CmObject* accessory, int32 accessoryOption, UWindow* window);
+    // The chosen paths go into results, which is set to shared ownership; the number chosen.
+    virtual int32 selectFiles(const char* title, CmContainer* results, CmLinkedList* types, int16 typeIndex,
+                              FPath* start, CmObject* accessory, int32 accessoryOption, UWindow* window);
+    virtual FPath* selectSaveFileOfType(const char* title, FFileType* type, FPath* start, CmObject* accessory,
+                                        int32 accessoryOption, UWindow* window);
+    // The dialog's option byte goes to *outOption when given.
+    virtual FPath* selectSaveFile(const char* title, CmLinkedList* types, int16 typeIndex, FPath* start,
+                                  char* outOption, CmObject* accessory, int32 accessoryOption, UWindow* window);
+    // Into the user's trash (the desktop's trash folder); a trashed name is never overwritten.
+    virtual bool moveToTrash(FPath* path);
+    // The file's size for the user ("%.3f KB"; whole bytes as "%d Bytes"); false for an empty or
+    // missing file.
+    virtual bool formatSize(FPath* path, FTypes::String& out, int32 largestUnit);
+    // Adds a new folder path for each volume (and with bit 64 each mounted archive) whose kind is
+    // in the mask; 0.
+    virtual int32 collectVolumes(CmContainer* out, int32 kindMask);
+    // Network 32, removable 4, other disks 2, mounted archives 64, 0 when it cannot be read.
+    virtual int32 getVolumeKind(FPath* path);
+    virtual const char* getVolumeKindName(int32 kind);
+    // A new folder path (the caller's) of the volume's mount point, or null.
+    virtual FNPath* getVolumeRoot(FNPath* path);
+    // Free bytes (2147483647 with false when the volume cannot be read) and the total.
+    virtual bool getVolumeSpace(FPath* path, uint64* free, uint64* total);
+    // By the permission bits that apply to this process.
+    virtual bool isWritable(FPath* path);
+    // Hidden flag, a name beginning with '.', or no such item.
+    virtual bool isHidden(FPath* path);
+
+    // Posts a copy of a "VolMount" or "VolUnmount" message with root (taken over) under
+    // "kRootPath" to every listener; false (root released) for other names.
+    bool notifyVolumeChange(const char* name, FPath* root);
+    // Starts the program with the document as its one argument (no shell), or without a program
+    // hands the document to the desktop's opener; true when started.
+    bool openWithApplication(const char* application, FPath* document);
+    // Opens the folder holding the item in the desktop's file manager.
+    bool revealInFinder(FPath* path);
+    // Without a start path: the defaults key of the type at typeIndex into key, and start set to
+    // the type-folder path when a folder is remembered under it. True when a key was made.
+    bool restoreTypeFolder(FPath*& start, FTypes::String& key, CmLinkedList* types, int16 typeIndex);
+    // The index of the file type chosen in the last file dialog, -1 before any.
+    static int32 getLastChosenTypeIndex();
+
     // Files have no resource fork here: nothing to copy, true.
     bool copyResourceFork(FPath* source, FPath* destination, UProgressHook* progress);
     // A symbolic link (chain) is replaced by its target in place; true when it was one.
@@ -138,6 +217,11 @@ public:
 private:
     class Queries;
 
+    int32 runFileDialog(int32 mode, const char* title, CmLinkedList* types, int16 typeIndex, FPath* start,
+                        CmObject* accessory, int32 accessoryOption, UWindow* window, CmContainer* results,
+                        char* outOption, FPath** chosen);
+    FPath* runFolderDialog(int32 mode, const char* title, FPath* start);
+
     // The native text of a native path that lies in no mounted archive; false for anything else.
     bool diskText(FPath* path, FTypes::String& out) const;
     bool removeTree(FNPath& folder);
@@ -150,6 +234,12 @@ private:
     CmLinkedList listeners;
     uint32 creator = kNoCreator;
     std::unique_ptr<Queries> queries;
+    class Interface;
+    struct InterfaceDeleter {
+        void operator()(Interface* part) const;
+    };
+    std::unique_ptr<Interface, InterfaceDeleter> interfacePart{makeInterface(*this)};
+    static Interface* makeInterface(FNFileSystem& owner);
 };
 
 // Writes a file so that the old one stays until the new one is complete: the data goes to a

@@ -9,6 +9,7 @@
 #include "framework/foundation/FModule.h"
 #include "framework/foundation/FPluginComponent.h"
 #include "framework/foundation/FPreInitializer.h"
+#include "framework/foundation/FViewComponent.h"
 #include "framework/foundation/IClassLocationProvider.h"
 #include "framework/foundation/IPluginInitHook.h"
 #include "framework/object/CmDelegatingUnknown.h"
@@ -644,4 +645,51 @@ void FComponentRegistry::addInitHook(IPluginInitHook* hook) {
 
 void FComponentRegistry::removeInitHook(IPluginInitHook* hook) {
     initHooks().remove(hook);
+}
+
+// --- view components ---
+
+namespace {
+
+FViewComponent* viewAt(const CmLinkedList& views, CmObject* object, const char* category, int32 index, bool exact) {
+    if (!object || index < 0) return nullptr;
+    int32 seen = 0;
+    for (int32 i = 0; i < views.getCount(); ++i) {
+        auto* view = static_cast<FViewComponent*>(views.at(i));
+        if (view->category.compare(category) != 0) continue;
+        const bool matches = exact ? object->isTypeOf(view->className.str()) : object->isKindOf(view->className.str());
+        if (matches && seen++ == index) return view;
+    }
+    return nullptr;
+}
+
+int32 countMatching(const CmLinkedList& views, CmObject* object, const char* category) {
+    int32 count = 0;
+    while (viewAt(views, object, category, count, false)) ++count;
+    return count;
+}
+
+} // namespace
+
+void FComponentRegistry::registerView(const char* className, const char* category, const char* title,
+                                      CmObject* (*create)(CmObject* object, CmObject* context)) {
+    viewComponents.add(new FViewComponent(title, className, category, create));
+}
+
+int32 FComponentRegistry::countViews(CmObject* object, const char* category) const {
+    return object ? countMatching(viewComponents, object, category) : 0;
+}
+
+const char* FComponentRegistry::getViewTitle(CmObject* object, const char* category, int32 index) const {
+    FViewComponent* view = viewAt(viewComponents, object, category, index, false);
+    return view ? view->title.str() : nullptr;
+}
+
+CmObject* FComponentRegistry::createView(CmObject* object, CmObject* context, const char* category, int32 index) {
+    if (!object || index < 0) return nullptr;
+    if (FViewComponent* exact = viewAt(viewComponents, object, category, index, true))
+        if (CmObject* view = exact->create ? exact->create(object, context) : nullptr) return view;
+    // Among the views of the object's kind the index is the one getViewTitle names.
+    FViewComponent* kind = viewAt(viewComponents, object, category, index, false);
+    return kind && kind->create ? kind->create(object, context) : nullptr;
 }

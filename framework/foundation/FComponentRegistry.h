@@ -109,6 +109,17 @@ public:
     FComponentDescription* findForObject(CmObject* object, const char* category) const;
     CmObject* createForObject(CmObject* object, const char* category);
 
+    // --- view components, in registration order ---
+    void registerView(const char* className, const char* category, const char* title,
+                      CmObject* (*create)(CmObject* object, CmObject* context));
+    // The views of the category for objects of the object's kind.
+    int32 countViews(CmObject* object, const char* category) const;
+    // "" for an empty title, null past the end.
+    const char* getViewTitle(CmObject* object, const char* category, int32 index) const;
+    // The index-th view of the object's exact class, else counting on among the views of its
+    // kind; null when none makes one.
+    CmObject* createView(CmObject* object, CmObject* context, const char* category, int32 index);
+
     // --- plug-in wrappers and init hooks (process-wide) ---
     static void registerWrapper(const char* category, FPluginWrapper::Function function);
     static void registerWrapper(const FUID& iid, FPluginWrapper::Function function);

@@ -1,8 +1,12 @@
 #include "platform/PlatVolume.h"
 
+#include "ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +23,70 @@ TEST(PlatVolumeTest, FreeBytesOfExistingItemsOnly) {
     EXPECT_FALSE(plat::getVolumeFreeBytes("", untouched));
     EXPECT_FALSE(plat::getVolumeFreeBytes(nullptr, untouched));
     EXPECT_EQ(untouched, 7u);
+}
+
+namespace fs = std::filesystem;
+
+class PlatVolumeTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("plat-volume-" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "block/sdb");
+        fs::create_directories(root / "block/sda");
+        std::ofstream(root / "block/sdb/removable") << "1\n";
+        std::ofstream(root / "block/sda/removable") << "0\n";
+        std::ofstream(root / "mounts") << "/dev/sda1 / ext4 rw 0 0\n"
+                                          "proc /proc proc rw 0 0\n"
+                                          "/dev/sdb1 /media/My\\040Stick vfat rw 0 0\n"
+                                          "server:/x /net/x nfs4 rw 0 0\n"
+                                          "tmpfs /tmp tmpfs rw 0 0\n";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path root;
+};
+
+TEST_F(PlatVolumeTableTest, VolumesAndTheirKinds) {
+    ScopedEnvironment table(plat::kMountTableVariable, (root / "mounts").c_str());
+    ScopedEnvironment block(plat::kBlockDevicesVariable, (root / "block").c_str());
+    const std::vector<plat::MountEntry> volumes = plat::listVolumes();
+    ASSERT_EQ(volumes.size(), 3u);
+    EXPECT_EQ(volumes[0].mountPoint, "/");
+    EXPECT_EQ(volumes[1].mountPoint, "/media/My Stick");
+    EXPECT_EQ(volumes[2].mountPoint, "/net/x");
+    EXPECT_EQ(plat::classifyVolume(volumes[0]), plat::kVolumeHardDisk);
+    EXPECT_EQ(plat::classifyVolume(volumes[1]), plat::kVolumeRemovable);
+    EXPECT_EQ(plat::classifyVolume(volumes[2]), plat::kVolumeNetwork);
+
+    plat::MountEntry found;
+    ASSERT_TRUE(plat::findVolume("/tmp", found));
+    EXPECT_EQ(found.mountPoint, "/tmp");
+    EXPECT_FALSE(plat::findVolume("/no/such/item", found));
+}
+
+TEST_F(PlatVolumeTableTest, TrashKeepsItemsOfOneName) {
+    ScopedEnvironment trash(plat::kTrashFolderVariable, (root / "Trash").c_str());
+    fs::create_directories(root / "one");
+    fs::create_directories(root / "two");
+    std::ofstream(root / "one/a.wav") << "first";
+    std::ofstream(root / "two/a.wav") << "second";
+    EXPECT_TRUE(plat::moveToTrash((root / "one/a.wav").c_str()));
+    EXPECT_TRUE(plat::moveToTrash((root / "two/a.wav").c_str()));
+    EXPECT_FALSE(fs::exists(root / "one/a.wav"));
+    std::string first, second;
+    std::ifstream(root / "Trash/files/a.wav") >> first;
+    std::ifstream(root / "Trash/files/a.2.wav") >> second;
+    EXPECT_EQ(first, "first");
+    EXPECT_EQ(second, "second");
+    std::ifstream info(root / "Trash/info/a.2.wav.trashinfo");
+    std::string header, pathLine;
+    std::getline(info, header);
+    std::getline(info, pathLine);
+    EXPECT_EQ(header, "[Trash Info]");
+    EXPECT_EQ(pathLine, "Path=" + (root / "two/a.wav").string());
+    EXPECT_FALSE(plat::moveToTrash((root / "two/a.wav").c_str()));
+    EXPECT_FALSE(plat::moveToTrash("relative"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "sampler/dsp/ADSR.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -146,18 +147,40 @@ double ADSR::render(int position, int count, double level) {
     if (!buffer || count <= 0) return lastLevel;
     if (count > bufferSize) count = bufferSize;
     if (position < 0) position = 0;
+    // Each stage of the block in a loop of its own, so that no sample asks which one it is in.
+    const auto stageEnd = [&](int32 end) {
+        return end <= position ? 0 : int32(std::min<int64>(count, int64(end) - position));
+    };
     double value = 0.0;
+    int32 j = 0;
     if (position < attackDecaySamples) {
-        for (int32 j = 0; j < count; j++) {
-            const int64 at = int64(position) + j;
-            value = at < attackDecaySamples ? levelAt(static_cast<int>(at)) : sustain;
+        for (const int32 attackEnd = stageEnd(attackSamples); j < attackEnd; j++) {
+            value = rise[static_cast<int32>((position + j) * attackStep)];
             buffer[j] = static_cast<float>(gain * value);
         }
+        for (const int32 decayEnd = stageEnd(attackDecaySamples); j < decayEnd; j++) {
+            const double fall = 1.0 - rise[static_cast<int32>((position + j - attackSamples) * decayStep)];
+            value = sustain + fall * (1.0 - sustain);
+            buffer[j] = static_cast<float>(gain * value);
+        }
+        if (j < count) {
+            value = sustain;
+            const float held = static_cast<float>(gain * value);
+            for (; j < count; j++)
+                buffer[j] = held;
+        }
     } else {
-        for (int32 j = 0; j < count; j++) {
-            const int64 i = int64(position) + j - attackDecaySamples;
-            value = i < releaseSamples ? level * (1.0 - rise[static_cast<int32>(i * releaseStep)]) : 0.0;
+        const int32 from = position - attackDecaySamples;
+        for (const int32 releaseEnd = from >= releaseSamples ? 0 : std::min(count, releaseSamples - from);
+             j < releaseEnd; j++) {
+            value = level * (1.0 - rise[static_cast<int32>((from + j) * releaseStep)]);
             buffer[j] = static_cast<float>(value * gain);
+        }
+        if (j < count) {
+            value = 0.0;
+            const float silent = static_cast<float>(value * gain);
+            for (; j < count; j++)
+                buffer[j] = silent;
         }
     }
     lastLevel = value;

@@ -1,10 +1,26 @@
 #include "sampler/dsp/IntFloatConverterGeneric.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
+
+std::atomic<bool> scalarForced{false};
+
+bool cpuHasShuffles() {
+#if defined(__x86_64__)
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+#else
+    return false;
+#endif
+}
 
 constexpr float kScale8 = 1.0f / 128.0f;
 constexpr float kScale16 = 1.0f / 32768.0f;
@@ -89,6 +105,40 @@ template <class Load> void toMono(const void* src, float* dst, int32 samples, fl
     const uint8* in = static_cast<const uint8*>(src);
     for (int32 i = 0; i < samples; ++i)
         dst[i] = load(in + int64(i) * Load::kBytes) * scale;
+}
+
+#if defined(__x86_64__)
+// Four 24-bit samples at a time: each one's three bytes into the top of a 32-bit lane (order gives
+// the byte of each lane, -1 a zero), an arithmetic shift down, then the same conversion and scale
+// as the scalar form. A 16-byte load takes 12 bytes, so the last group stays inside the input.
+template <class Load>
+__attribute__((target("ssse3"))) void shuffle24(const void* src, float* dst, int32 samples, float scale,
+                                                __m128i order) {
+    const uint8* in = static_cast<const uint8*>(src);
+    const __m128 factor = _mm_set1_ps(scale);
+    int32 i = 0;
+    for (; int64(i) * 3 + 16 <= int64(samples) * 3; i += 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + int64(i) * 3));
+        const __m128i values = _mm_srai_epi32(_mm_shuffle_epi8(bytes, order), 8);
+        _mm_storeu_ps(dst + i, _mm_mul_ps(_mm_cvtepi32_ps(values), factor));
+    }
+    const Load load;
+    for (; i < samples; ++i)
+        dst[i] = load(in + int64(i) * 3) * scale;
+}
+#endif
+
+// A 24-bit mono reader: the shuffle form where it is in use, else the scalar one.
+template <class Load> void to24Mono(const void* src, float* dst, int32 samples, float scale, bool bigEndian) {
+#if defined(__x86_64__)
+    if (samples > 0 && src && dst && IntFloatConverterGeneric::usesShuffles()) {
+        const __m128i order = bigEndian ? _mm_setr_epi8(-1, 2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9)
+                                        : _mm_setr_epi8(-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11);
+        shuffle24<Load>(src, dst, samples, scale, order);
+        return;
+    }
+#endif
+    toMono(src, dst, samples, scale, Load());
 }
 
 template <class Load>
@@ -291,6 +341,14 @@ void stereoOut(float* left, float* right, void* dst, int32 frames, float endGain
 
 } // namespace
 
+bool IntFloatConverterGeneric::usesShuffles() {
+    return cpuHasShuffles() && !scalarForced.load(std::memory_order_relaxed);
+}
+
+void IntFloatConverterGeneric::forceScalar(bool on) {
+    scalarForced.store(on, std::memory_order_relaxed);
+}
+
 void IntFloatConverterGeneric::float32LEToFloat(const void* src, float* dst, int32 samples, float gain) {
     if (gain == 1.0f) {
         if (samples > 0 && src && dst) std::memmove(dst, src, size_t(samples) * sizeof(float));
@@ -350,7 +408,7 @@ void IntFloatConverterGeneric::int16BEStereoToFloat(const void* src, float* left
 }
 
 void IntFloatConverterGeneric::int24LEToFloat(const void* src, float* dst, int32 samples, float gain) {
-    toMono(src, dst, samples, gain * kScale24, LoadInt24LE());
+    to24Mono<LoadInt24LE>(src, dst, samples, gain * kScale24, false);
 }
 
 void IntFloatConverterGeneric::int24LEStereoToFloat(const void* src, float* left, float* right, int32 frames,
@@ -359,7 +417,7 @@ void IntFloatConverterGeneric::int24LEStereoToFloat(const void* src, float* left
 }
 
 void IntFloatConverterGeneric::int24BEToFloat(const void* src, float* dst, int32 samples, float gain) {
-    toMono(src, dst, samples, gain * kScale24, LoadInt24BE());
+    to24Mono<LoadInt24BE>(src, dst, samples, gain * kScale24, true);
 }
 
 void IntFloatConverterGeneric::int24BEStereoToFloat(const void* src, float* left, float* right, int32 frames,

@@ -3,9 +3,15 @@
 #include "sampler/dsp/IntFloatConverter.h"
 
 // The built-in converter: every conversion in plain scalar code, without state, so one instance
-// serves the audio and the streaming thread at once.
+// serves the audio and the streaming thread at once. The 24-bit mono readers use byte shuffles
+// where the processor has them (checked once), with the same results.
 class IntFloatConverterGeneric : public IntFloatConverter {
 public:
+    // Whether the shuffle forms are in use: the processor has them and they are not forced off.
+    static bool usesShuffles();
+    // Test seam: true makes every reader use the scalar form.
+    static void forceScalar(bool on);
+
     int32 getInfoCode() override { return 0; }
     int32 getOptions() override { return 0; }
 

@@ -215,12 +215,13 @@ bool MPEProcessor::render(float* out, int count) {
         float* dest = out + written;
         if (n > 0) {
             if (segment->bend == 0.0 || slope == 0.0) {
-                double level = mCurrent;
-                for (int k = 0; k < n; k++) {
-                    dest[k] = static_cast<float>(level);
-                    level += slope;
-                }
-                mCurrent = level;
+                // A straight line from the level reached, in float within the block (no carried
+                // add, so it vectorises), continued in double across blocks.
+                const float base = static_cast<float>(mCurrent);
+                const float step = static_cast<float>(slope);
+                for (int k = 0; k < n; k++)
+                    dest[k] = base + static_cast<float>(k) * step;
+                mCurrent += n * slope;
             } else {
                 const double m = std::fabs(segment->bend);
                 const double curveScale = m * segment->delta;

@@ -2,6 +2,9 @@
 
 #include "framework/foundation/FTypes.h"
 
+#include <cmath>
+#include <initializer_list>
+
 // The voices' resonant filter: a clipped state-variable filter (low-pass, high-pass, band-pass or
 // notch) of one two-pole stage, or two for a steeper slope. The coefficient glides towards each
 // new cutoff and is recomputed once every 32 samples, so a sample costs a few multiply-adds. One
@@ -37,10 +40,10 @@ public:
     void setType(int32 t);
     void setVariant(int32 v);
 
-    // In place, with channel state 0.
-    void processSample(float* sample);
+    // In place, with channel state 0; for callers that filter one sample at a time.
+    inline void processSample(float* sample);
     // In place, left with channel state 0, right with channel state 1.
-    void processSampleStereo(float* left, float* right);
+    inline void processSampleStereo(float* left, float* right);
     void processBlock(float* buffer, uint32 frames);
     void processBlockStereo(float* left, float* right, uint32 frames);
 
@@ -69,13 +72,13 @@ public:
 
 private:
     struct Routines;
-    using SampleRoutine = void (*)(const MultiModeFilter& filter, ChannelState& s, float* sample);
     using BlockRoutine = void (*)(const MultiModeFilter& filter, ChannelState& s, float* buffer, uint32 frames);
 
     void updateCoefficients();
     void selectRoutines();
 
-    SampleRoutine sampleRoutine = nullptr;
+    // variant * 4 + type.
+    int32 sampleRoutine = 0;
     BlockRoutine blockRoutine = nullptr;
     float sampleRate = 44100.0f;
     float piOverRate = 7.1237926e-05f;
@@ -100,3 +103,171 @@ private:
     bool coefficientsValid = false;
     ChannelState state[2];
 };
+
+// The per-sample and block routines, one instance per type and variant, chosen outside the
+// sample loop. Each routine works on copies of the coefficients (and, in the block form, of the
+// channel state), which the compiler keeps in registers.
+struct MultiModeFilter::Routines {
+    struct Coefficients {
+        float f, q, inputGain, gain, k, twoMinusK, a1, a2, b0, b1, b2;
+    };
+
+    static Coefficients coefficientsOf(const MultiModeFilter& m) {
+        return {m.f, m.q, m.inputGain, m.gain, m.k, m.twoMinusK, m.a1, m.a2, m.b0, m.b1, m.b2};
+    }
+
+    // Tiny magnitudes become exact zeros; so does a NaN, which would otherwise stay in the state.
+    static float flush(float x) { return std::fabs(x) >= kFlushLevel ? x : 0.0f; }
+
+    // The clipped state-variable core: the band-pass state s3 (held to -1..1, which keeps the filter
+    // bounded at full resonance) and the low-pass state s2 after the high-pass term hp.
+    static void core(const Coefficients& c, ChannelState& s, float hp) {
+        float bp = s.s3 + c.f * hp;
+        bp = bp >= -1.0f ? bp : -1.0f;
+        bp = bp <= 1.0f ? bp : 1.0f;
+        s.s3 = bp;
+        s.s2 = s.s2 + c.f * s.s3;
+    }
+
+    template <int32 Type, bool Block> static float firstStage(const Coefficients& c, ChannelState& s, float x) {
+        if constexpr (Type == kLowPass) {
+            const float u = c.inputGain * x;
+            const float hp = u + 2.0f * s.s0 + s.s1 - s.s2 - c.q * s.s3;
+            s.s1 = s.s0;
+            s.s0 = u;
+            core(c, s, hp);
+            return s.s2;
+        } else if constexpr (Type == kHighPass) {
+            const float hp = c.inputGain * x - s.s2 - c.q * s.s3;
+            core(c, s, hp);
+            return hp;
+        } else if constexpr (Type == kBandPass) {
+            const float u = c.inputGain * x;
+            const float hp = u + s.s0 - s.s2 - c.q * s.s3;
+            s.s0 = u;
+            core(c, s, hp);
+            return s.s3;
+        } else if constexpr (Block) {
+            // The notch's input history in the block form holds the scaled input.
+            const float u = 0.36f * x;
+            const float hp = 0.5f * s.s0 + 0.25f * s.s1 + c.gain * u - s.s2 - c.q * s.s3;
+            s.s1 = s.s0;
+            s.s0 = u;
+            core(c, s, hp);
+            return hp + s.s2;
+        } else {
+            const float hp = c.inputGain * x + 0.18f * s.s0 + 0.09f * s.s1 - s.s2 - c.q * s.s3;
+            s.s1 = s.s0;
+            s.s0 = x;
+            core(c, s, hp);
+            return hp + s.s2;
+        }
+    }
+
+    // The second stage of variant 1. Low-pass and band-pass run a biquad per sample and an
+    // equivalent state-variable stage in the block form.
+    template <int32 Type, bool Block> static float secondStage(const Coefficients& c, ChannelState& s, float v) {
+        if constexpr (Type == kLowPass && !Block) {
+            const float y = c.b0 * v + c.b1 * s.s4 + c.b2 * s.s5 + c.a1 * s.s6 + c.a2 * s.s7;
+            s.s5 = s.s4;
+            s.s4 = v;
+            s.s7 = s.s6;
+            s.s6 = y;
+            return y;
+        } else if constexpr (Type == kLowPass) {
+            const float t = c.gain * v;
+            const float h2 = t + 2.0f * s.s4 + s.s5 - s.s6 - c.twoMinusK * s.s7;
+            s.s5 = s.s4;
+            s.s4 = t;
+            s.s7 = s.s7 + c.k * h2;
+            s.s6 = s.s6 + c.k * s.s7;
+            return s.s6;
+        } else if constexpr (Type == kHighPass) {
+            const float h2 = c.gain * v - s.s6 - c.twoMinusK * s.s7;
+            s.s7 = s.s7 + c.k * h2;
+            s.s6 = s.s6 + c.k * s.s7;
+            return h2;
+        } else if constexpr (Type == kBandPass && !Block) {
+            const float y = c.b0 * v + c.b2 * s.s5 + c.a1 * s.s6 + c.a2 * s.s7;
+            s.s5 = s.s4;
+            s.s4 = v;
+            s.s7 = s.s6;
+            s.s6 = y;
+            return y;
+        } else if constexpr (Type == kBandPass) {
+            const float m = c.gain * v;
+            const float h2 = m + s.s4 - s.s6 - c.twoMinusK * s.s7;
+            s.s4 = m;
+            s.s7 = s.s7 + c.k * h2;
+            s.s6 = s.s6 + c.k * s.s7;
+            return s.s7;
+        } else {
+            const float w = 0.5f * s.s4 + 0.25f * s.s5 + c.gain * v - s.s6 - c.twoMinusK * s.s7;
+            s.s5 = s.s4;
+            s.s4 = v;
+            s.s7 = s.s7 + c.k * w;
+            s.s6 = s.s6 + c.k * s.s7;
+            return w + s.s6;
+        }
+    }
+
+    template <int32 Type, int32 Variant, bool Block>
+    static float filter(const Coefficients& c, ChannelState& s, float x) {
+        const float v = firstStage<Type, Block>(c, s, flush(x));
+        if constexpr (Variant == 1)
+            return secondStage<Type, Block>(c, s, v);
+        else
+            return v;
+    }
+
+    template <int32 Type, int32 Variant>
+    static void block(const MultiModeFilter& m, ChannelState& state, float* buffer, uint32 frames) {
+        const Coefficients c = coefficientsOf(m);
+        ChannelState s = state;
+        for (uint32 i = 0; i < frames; i++)
+            buffer[i] = filter<Type, Variant, true>(c, s, buffer[i]);
+        state = s;
+    }
+
+    static void flushState(ChannelState& s) {
+        for (float* value : {&s.s0, &s.s1, &s.s2, &s.s3, &s.s4, &s.s5, &s.s6, &s.s7})
+            *value = flush(*value);
+    }
+
+    // The per-sample routine of a type and variant; inlined into the caller's loop, where the
+    // choice is a well-predicted branch instead of an indirect call.
+    static float sampleOf(int32 routine, const Coefficients& c, ChannelState& s, float x) {
+        switch (routine) {
+        case 0:
+            return filter<0, 0, false>(c, s, x);
+        case 1:
+            return filter<1, 0, false>(c, s, x);
+        case 2:
+            return filter<2, 0, false>(c, s, x);
+        case 3:
+            return filter<3, 0, false>(c, s, x);
+        case 4:
+            return filter<0, 1, false>(c, s, x);
+        case 5:
+            return filter<1, 1, false>(c, s, x);
+        case 6:
+            return filter<2, 1, false>(c, s, x);
+        default:
+            return filter<3, 1, false>(c, s, x);
+        }
+    }
+    static constexpr BlockRoutine blockRoutines[2][4] = {{&block<0, 0>, &block<1, 0>, &block<2, 0>, &block<3, 0>},
+                                                         {&block<0, 1>, &block<1, 1>, &block<2, 1>, &block<3, 1>}};
+};
+
+inline void MultiModeFilter::processSample(float* sample) {
+    if (--countdown <= 0) updateCoefficients();
+    *sample = Routines::sampleOf(sampleRoutine, Routines::coefficientsOf(*this), state[0], *sample);
+}
+
+inline void MultiModeFilter::processSampleStereo(float* left, float* right) {
+    if (--countdown <= 0) updateCoefficients();
+    const Routines::Coefficients c = Routines::coefficientsOf(*this);
+    *left = Routines::sampleOf(sampleRoutine, c, state[0], *left);
+    *right = Routines::sampleOf(sampleRoutine, c, state[1], *right);
+}

@@ -833,7 +833,8 @@ bool AFileStream::needsService(AFsAccessor* a) {
     int32 state = a->state.load(std::memory_order_acquire);
     if (state == AFsAccessor::kClosing) return true;
     if (state != AFsAccessor::kActive) return false;
-    if (a->pool->getFreeCount() <= 0) return false;
+    // Would read or advance now: nothing can while the pool is dry or the ring is full.
+    if (a->pool->getFreeCount() <= 0 || a->ringFullAfterRelease()) return false;
     int32 fill = a->fillPos.load(std::memory_order_relaxed);
     if (fill - a->readPos.load(std::memory_order_acquire) >= streamer->getReadAheadFrames()) return false;
     if (!a->loopBeyondPreload.load(std::memory_order_relaxed) &&
@@ -852,11 +853,12 @@ bool AFileStream::readAhead(AFsAccessor* a, bool commit) {
     AFsLoop* loop = loops[loopIndex];
     // What was read ahead for a loop the reader has left maps to the wrong frames: start over
     // from the reader's position.
-    if (a->loopFilled >= 0 && (!a->looping.load(std::memory_order_relaxed) || a->loopFilled != loopIndex)) {
+    int32 loopFilled = a->loopFilled.load(std::memory_order_relaxed);
+    if (loopFilled >= 0 && (!a->looping.load(std::memory_order_relaxed) || loopFilled != loopIndex)) {
         if (!commit) return true;
         a->fillPos.store(readPos, std::memory_order_relaxed);
-        a->loopFilled = -1;
-        a->wrapped = false;
+        a->loopFilled.store(-1, std::memory_order_relaxed);
+        a->wrapped.store(false, std::memory_order_relaxed);
     }
     if (a->loopBeyondPreload.load(std::memory_order_relaxed)) {
         if (loop->active && loop->regionPreloaded && rel >= loop->start) return false;
@@ -892,11 +894,12 @@ bool AFileStream::readLoopChunk(AFsAccessor* a, AFsLoop* loop, int32 framesPer, 
     int32 fill = a->fillPos.load(std::memory_order_relaxed);
     // A loop played once wraps once: after that every position maps to the file one loop length
     // back, and the frames behind the loop follow its second pass.
-    if (loop->once && a->wrapped && fill >= loop->end + loop->length)
+    bool wrapped = a->wrapped.load(std::memory_order_relaxed);
+    if (loop->once && wrapped && fill >= loop->end + loop->length)
         return readLinearChunk(a, loop, framesPer, commit, loop->length);
     if (fill >= loop->end) {
         int32 chunkStart;
-        if (!a->wrapped) {
+        if (!wrapped) {
             chunkStart = start;
             if (fill > loop->end) fill -= int32(fill - loop->end);
         } else {
@@ -905,8 +908,8 @@ bool AFileStream::readLoopChunk(AFsAccessor* a, AFsLoop* loop, int32 framesPer, 
         int32 chunkEnd = minInt(chunkStart + framesPer - 1, end);
         int32 n = chunkEnd - chunkStart;
         if (!commit) return n != 0;
-        a->wrapped = true;
-        if (!loop->once) a->loopFilled = loop->index;
+        a->wrapped.store(true, std::memory_order_relaxed);
+        if (!loop->once) a->loopFilled.store(loop->index, std::memory_order_relaxed);
         a->fillPos.store(fill, std::memory_order_relaxed);
         if (n != 0 && chunkEnd >= views[0]->end) return fillChunk(a, chunkStart, n, n, n + 1);
         a->fillPos.fetch_add(n, std::memory_order_relaxed);

@@ -53,8 +53,8 @@ AFsStartBuffer::AFsStartBuffer(int32 frameCount, int32 first, int32 bytesPerFram
     if (frameCount <= 0 || bytesPerFrame <= 0 || int64(frameCount) * bytesPerFrame > 0x7FFFFFFF) return;
     bytes = frameCount * bytesPerFrame;
     try {
+        // Filled by the pool's read, which clears what the file does not hold.
         data = allocStreamBuffer(size_t(bytes));
-        std::memset(data, 0, size_t(bytes));
     } catch (const std::bad_alloc&) {
         data = nullptr;
         bytes = 0;
@@ -197,7 +197,9 @@ AFsStartBuffer* AFsBufferPool::getStartBuffer(AFileStream* stream, int32 frames,
     startBufferCount.fetch_add(1, std::memory_order_relaxed);
     buffer->start = start;
     buffer->end = start + frames;
-    stream->readRaw(start, n, buffer->data);
+    const int64 got = stream->readRaw(start, n, buffer->data);
+    const size_t filled = size_t(got) * size_t(bytesPerFrame);
+    if (filled < size_t(buffer->bytes)) std::memset(buffer->data + filled, 0, size_t(buffer->bytes) - filled);
     buffer->loaded = true;
     return buffer;
 }
@@ -251,8 +253,8 @@ void AFsAccessor::reset(AFsBuffer* preloadView, bool reverse) {
     loopBeyondPreload.store(false, std::memory_order_relaxed);
     inCrossfade = false;
     looping.store(false, std::memory_order_relaxed);
-    wrapped = false;
-    loopFilled = -1;
+    wrapped.store(false, std::memory_order_relaxed);
+    loopFilled.store(-1, std::memory_order_relaxed);
     readPos.store(reverse ? 0 : view->start, std::memory_order_relaxed);
     fillPos.store(view->end, std::memory_order_relaxed);
 }
@@ -271,6 +273,11 @@ void AFsAccessor::releaseBuffers() {
 
 bool AFsAccessor::ringFull() const {
     return ((writeIndex.load(std::memory_order_relaxed) + 1) & (kRingSize - 1)) == releaseIndex;
+}
+
+bool AFsAccessor::ringFullAfterRelease() const {
+    return ((writeIndex.load(std::memory_order_relaxed) + 1) & (kRingSize - 1)) ==
+           readIndex.load(std::memory_order_acquire);
 }
 
 bool AFsAccessor::append(AFsBuffer* buffer) {
@@ -419,38 +426,34 @@ void AFileStreamer::parkWhileHeld() {
 bool AFileStreamer::sweep(bool fromThread) {
     if (rebalanceWanted.exchange(false, std::memory_order_acq_rel)) pool->rebalance();
     bool busy = false;
-    bool pending = false;
     int32 m = mode.load(std::memory_order_relaxed);
     int32 sincePause = 0;
     for (int32 w = 0; w < kSetWords; ++w) {
+        // The claimed accessors above the last one served, read afresh after each service (which
+        // may release accessors).
         uint32 bits = activeSet[w].load(std::memory_order_acquire);
-        if (!bits) continue;
-        for (int32 b = 0; b < 32; ++b) {
-            if (bits & (1u << b)) {
-                AFsAccessor* accessor = accessors[w * 32 + b];
-                int32 state = accessor->state.load(std::memory_order_acquire);
-                AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
-                if ((state == AFsAccessor::kActive || state == AFsAccessor::kClosing) && stream) {
-                    bool streaming = !accessor->inMemory;
-                    stream->service(accessor);
-                    if (streaming) busy = true;
-                    AFileStream* still = accessor->stream.load(std::memory_order_acquire);
-                    if (still && accessor->isActive() && still->needsService(accessor)) pending = true;
-                    if (fromThread && m == 0 && requestPause > 0) {
-                        FThread::sleep(requestPause);
-                    } else if (fromThread && m == 1 && ++sincePause > requestsPerPause + 1) {
-                        FThread::sleep(requestPause);
-                        sincePause = 0;
-                    }
-                    bits = activeSet[w].load(std::memory_order_acquire);
-                    if (!bits) break;
+        while (bits) {
+            const int32 b = __builtin_ctz(bits);
+            AFsAccessor* accessor = accessors[w * 32 + b];
+            int32 state = accessor->state.load(std::memory_order_acquire);
+            AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
+            if ((state == AFsAccessor::kActive || state == AFsAccessor::kClosing) && stream) {
+                bool streaming = !accessor->inMemory;
+                stream->service(accessor);
+                if (streaming) busy = true;
+                if (fromThread && m == 0 && requestPause > 0) {
+                    FThread::sleep(requestPause);
+                } else if (fromThread && m == 1 && ++sincePause > requestsPerPause + 1) {
+                    FThread::sleep(requestPause);
+                    sincePause = 0;
                 }
+                bits = activeSet[w].load(std::memory_order_acquire);
             }
+            bits &= b == 31 ? 0u : ~((2u << b) - 1u);
             if (fromThread && (!running.load(std::memory_order_acquire) || quit.load(std::memory_order_acquire)))
                 return busy;
         }
     }
-    pendingWork.store(pending, std::memory_order_release);
     return busy;
 }
 
@@ -527,7 +530,6 @@ void AFileStreamer::stop() {
         stream->hold(false);
         stream->release();
     }
-    pendingWork.store(false, std::memory_order_release);
 }
 
 void AFileStreamer::releaseAll(bool claimedToo) {
@@ -671,7 +673,8 @@ int64 AFileStreamer::getBufferMemory() const {
 
 bool AFileStreamer::hasPendingWork() {
     if (diskReads.load(std::memory_order_acquire) > 0) return true;
-    if (alive.load(std::memory_order_acquire)) return pendingWork.load(std::memory_order_acquire);
+    // Asked of every reader now, whether or not the thread runs: what its last sweep saw is stale
+    // as soon as a reader moves on.
     for (AFsAccessor* accessor : accessors) {
         if (!accessor->isActive() || accessor->inMemory) continue;
         AFileStream* stream = accessor->stream.load(std::memory_order_acquire);

@@ -130,6 +130,8 @@ public:
     // Stores a buffer at writeIndex and publishes it; false when the ring is full.
     bool append(AFsBuffer* buffer);
     bool ringFull() const;
+    // Whether an append would fail even once the buffers the reader has passed are given back.
+    bool ringFullAfterRelease() const;
     AFsBuffer* slot(int32 i) const { return ring[i & (kRingSize - 1)].load(std::memory_order_acquire); }
     bool isActive() const { return state.load(std::memory_order_acquire) == kActive; }
     int32 getIndex() const { return index; }
@@ -156,12 +158,13 @@ public:
     std::atomic<bool> loopBeyondPreload{false};
     bool inCrossfade = false;
     std::atomic<bool> looping{false};
-    bool wrapped = false;
+    std::atomic<bool> wrapped{false};
     bool inMemory = true;
     // The stream's preload generation the reader started from.
     int32 generation = 0;
-    // Streaming thread only: the loop whose wrapped chunks are in the ring, -1 for none.
-    int32 loopFilled = -1;
+    // Written by the streaming thread only (a waiting thread may look): the loop whose wrapped
+    // chunks are in the ring, -1 for none.
+    std::atomic<int32> loopFilled{-1};
 };
 
 // A reader handle as a voice holds it.
@@ -302,7 +305,6 @@ private:
     // Set by stop: the thread ends whatever restart and running say.
     std::atomic<bool> quit{false};
     std::atomic<bool> rebalanceWanted{false};
-    std::atomic<bool> pendingWork{false};
     std::atomic<int32> sweeps{0};
     std::atomic<bool> held{false};
     std::atomic<bool> parked{false};

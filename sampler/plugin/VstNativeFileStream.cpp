@@ -20,8 +20,10 @@ VstNativeFileStream* VstNativeFileStream::open(const char* nativePath, int32 mod
             ::close(fd);
             return nullptr;
         }
+        // Read once, not kept: the kernel reclaims such pages first. Dropping the file's pages
+        // here instead would evict what other readers of the file have cached and make every
+        // open read from disk again.
         posix_fadvise(fd, 0, 0, POSIX_FADV_NOREUSE);
-        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
         return new VstNativeFileStream(nullptr, fd);
     }
     const char* how = nullptr;

@@ -8,6 +8,8 @@
 
 #include "platform/PlatFolders.h"
 
+#include "MapDefaults.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -115,22 +117,6 @@ void readInto(FNPath& path, std::vector<uint8>& bytes) {
     FSimpleArchive archive(&stream, false);
     EXPECT_TRUE(path.read(archive));
 }
-
-class MapDefaults : public FNPath::DefaultsStore {
-public:
-    void setString(const char* group, int32 version, const char* key, const char* text) override {
-        values[std::string(group) + "|" + key] = text;
-        versions[group] = version;
-    }
-    bool getString(const char* group, const char* key, FTypes::String& out) override {
-        auto it = values.find(std::string(group) + "|" + key);
-        if (it == values.end()) return false;
-        out.assign(it->second.c_str());
-        return true;
-    }
-    std::map<std::string, std::string> values;
-    std::map<std::string, int32> versions;
-};
 
 } // namespace
 

@@ -420,7 +420,7 @@ TEST_F(FNewArchiveTest, ClassReferenceIntoSkippedDataIsReadInPlace) {
     hidden->release();
     later->release();
     // Rename the outer class: its data, with the only NAProbe header, is skipped.
-    auto at = std::search(bytes.begin(), bytes.end(), "NAHidden", "NAHidden" + 8);
+    auto at = std::search(bytes.begin(), bytes.end(), "NAHidden", &"NAHidden"[8]);
     ASSERT_NE(at, bytes.end());
     at[7] = 'X';
 

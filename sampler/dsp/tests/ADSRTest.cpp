@@ -146,6 +146,44 @@ TEST(ADSRTest, StagesPerSample) {
     EXPECT_EQ(samples[0], 0.0f);
 }
 
+// Blocks of any size and start, across the stage ends, hold gain x levelAt of each position bit
+// for bit, and the release its ramp from the level given.
+TEST(ADSRTest, BlocksAcrossStageEndsHoldTheLevelOfEachPosition) {
+    ADSR envelope(kBlock, kRate);
+    envelope.setBufferSize(kBlock);
+    envelope.setAttack(0.4f);
+    envelope.setDecay(0.35f);
+    envelope.setSustain(0.3f);
+    envelope.setRelease(0.3f);
+    envelope.setGain(0.7f);
+    const int total = envelope.getTotalSamples();
+    const int attackDecay = envelope.getAttackDecaySamples();
+    ASSERT_GT(envelope.getAttackSamples(), 0);
+    for (int size : {1, 7, 33, 64}) {
+        for (int position = 0; position < total + 2 * size; position += size) {
+            const double level = 0.8;
+            const double last = envelope.render(position, size, level);
+            const float* out = envelope.getBuffer();
+            double value = 0.0;
+            for (int j = 0; j < size; j++) {
+                const int p = position + j;
+                if (position >= attackDecay) {
+                    const int i = p - attackDecay;
+                    const int release = envelope.getReleaseSamples();
+                    value = i < release ? level * (1.0 - referenceRise(i, release)) : 0.0;
+                    ASSERT_NEAR(out[j], 0.7 * value, 1e-6) << size << " " << p;
+                    continue;
+                }
+                value = envelope.levelAt(p);
+                ASSERT_EQ(out[j], float(0.7f * value)) << size << " " << p;
+            }
+            if (position < attackDecay) {
+                EXPECT_EQ(last, value);
+            }
+        }
+    }
+}
+
 TEST(ADSRTest, ReleaseFromAnyStageStartsAtTheLevelReachedWhateverTheBlocks) {
     // Attack 1013, decay 485 samples at 1 kHz: release in the attack, in the decay, in sustain.
     for (int releaseAt : {384, 1216, 1600}) {

@@ -103,6 +103,27 @@ TEST(ASampleRateConverterTest, BlocksJoinAsOneStream) {
     }
 }
 
+// Every output is the linear interpolation at k x step in double precision, within 1e-6, over
+// long streams in blocks of the sizes voices use.
+TEST(ASampleRateConverterTest, OutputsMatchInterpolationAtExactPositions) {
+    const std::vector<float> input = sine(60000, 0.031);
+    for (double ratio : {0.25, 0.7, 1.0, 1.26, 1.9999, 3.3, 4.0})
+        for (int size : {32, 128, 512}) {
+            ASampleRateConverter src = converter(44100.0 * ratio, 44100.0);
+            const std::vector<float> out = convert(src, input, {size});
+            ASSERT_EQ(out.size(), size_t(std::ceil((input.size() - 1) / src.getStep()))) << ratio;
+            double worst = 0.0;
+            for (size_t k = 0; k < out.size(); k++) {
+                const double position = double(k) * src.getStep();
+                const size_t index = size_t(position);
+                const double fraction = position - double(index);
+                const double want = (1.0 - fraction) * input[index] + fraction * input[index + 1];
+                worst = std::max(worst, std::fabs(out[k] - want));
+            }
+            EXPECT_LT(worst, 1e-6) << ratio << " " << size;
+        }
+}
+
 TEST(ASampleRateConverterTest, StreamingState) {
     ASampleRateConverter src = converter(22050.0, 44100.0);
     std::vector<float> ramp(64);

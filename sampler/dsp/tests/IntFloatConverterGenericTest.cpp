@@ -150,6 +150,29 @@ TEST(IntFloatConverterGenericTest, InputValuesAtTheEdgesOfEachFormat) {
     }
 }
 
+// The byte-shuffle 24-bit readers give the scalar readers' floats bit for bit, at every length
+// (the groups of four and the tail) and offset.
+TEST(IntFloatConverterGenericTest, ShuffleAndScalar24BitReadersAgree) {
+    if (!IntFloatConverterGeneric::usesShuffles()) GTEST_SKIP() << "no byte shuffles on this processor";
+    IntFloatConverterGeneric converter;
+    std::mt19937 rng(5);
+    std::vector<uint8> bytes(3 * 80 + 7);
+    for (uint8& b : bytes)
+        b = uint8(rng());
+    for (auto read : {&IntFloatConverterGeneric::int24LEToFloat, &IntFloatConverterGeneric::int24BEToFloat})
+        for (int32 samples = 0; samples <= 70; samples++)
+            for (int32 offset : {0, 1, 5})
+                for (float gain : {1.0f, 0.3f}) {
+                    std::vector<float> fast(size_t(samples) + 1, 7.0f), plain(size_t(samples) + 1, 7.0f);
+                    (converter.*read)(bytes.data() + offset, fast.data(), samples, gain);
+                    IntFloatConverterGeneric::forceScalar(true);
+                    (converter.*read)(bytes.data() + offset, plain.data(), samples, gain);
+                    IntFloatConverterGeneric::forceScalar(false);
+                    ASSERT_EQ(0, std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(float)))
+                        << samples << " " << offset << " " << gain;
+                }
+}
+
 TEST(IntFloatConverterGenericTest, StereoInputsSplitPairsWithTheirOwnGains) {
     std::mt19937 random(7);
     for (const Format& f : formats()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -299,4 +300,27 @@ TEST(MPEProcessorTest, SustainPastThePointsPlaysThroughAndEnds) {
     s.processor.release(false); // releases from beyond the points: straight to the end
     EXPECT_TRUE(s.processor.render(out, 256));
     EXPECT_TRUE(s.processor.isIdle());
+}
+
+// A straight segment is the line from its start level, within 1e-6 of it at every sample, over
+// a long rise and fall in blocks of the sizes voices use.
+TEST(MPEProcessorTest, StraightSegmentsFollowTheirLine) {
+    for (int block : {32, 128, 517}) {
+        Started run(makeEnvelope({{0.5, 0.1, 0, 0}, {0.3, 0.9, 0, 0}, {0.2, 0.25, 0, 0}, {0, 0.25, 0, 0}}, 3));
+        std::vector<float> out(static_cast<size_t>(block));
+        const double first = 0.5 * 10.0 * kRate;
+        const double second = 0.3 * 10.0 * kRate;
+        double worst = 0.0;
+        for (long done = 0; done + block < long(first + second); done += block) {
+            run.processor.render(out.data(), block);
+            for (int k = 0; k < block; k++) {
+                const double p = double(done + k);
+                const double want = p < first ? 0.1 + 0.8 * p / first : 0.9 - 0.65 * (p - first) / second;
+                // The sample where one segment ends and the next begins may take either level.
+                if (std::fabs(p - first) < 1.0) continue;
+                worst = std::max(worst, std::fabs(out[size_t(k)] - want));
+            }
+        }
+        EXPECT_LT(worst, 1e-6) << block;
+    }
 }

@@ -491,6 +491,54 @@ TEST_F(AFileStreamTest, ClearActiveSetReleasesEveryAccessor) {
     streamer->stop();
 }
 
+// With the thread running, a wait before every window must not return while the reader's next
+// window is still on disk: the file plays to its end, mono and stereo.
+TEST_F(AFileStreamTest, WaitUntilIdleWaitsForTheNextWindowWhileTheThreadRuns) {
+    TestWatchdog watchdog(120);
+    constexpr int32 kFrames = 20000;
+    streamer->setBufferSize(4096);
+    streamer->setReadAheadFrames(AFileStreamer::kDefaultBufferBytes);
+    for (int32 channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        AFileStream* stream = rampStream({16, true, channels}, kFrames);
+        streamer->start();
+        AFsStream* reader = stream->openReader();
+        ASSERT_NE(reader, nullptr);
+        std::vector<bool> results;
+        std::vector<float> out = play(stream, reader, kFrames, &results, [&](int32) { streamer->waitUntilIdle(100); });
+        EXPECT_FALSE(streamer->takeDropout());
+        int32 rangeEnd = stream->getRangeEnd();
+        expectFrames(out, channels, 16, rangeEnd, rangeEnd, [](int32 p) { return p; });
+        stream->closeReader(reader);
+        streamer->stop();
+        streamer->clearActiveSet();
+    }
+}
+
+// A reader that does not move fills its ring; then nothing can be read until it does, so no work
+// is pending, and once it moves on there is again.
+TEST_F(AFileStreamTest, AFullRingIsNoPendingWork) {
+    constexpr int32 kFrames = 60000;
+    streamer->setBufferSize(4096);
+    streamer->setBufferCount(64);
+    streamer->setReadAheadFrames(AFileStreamer::kDefaultBufferBytes);
+    streamer->stop();
+    AFileStream* stream = rampStream({24, true, 3}, kFrames);
+    AFsStream* reader = stream->openReader();
+    ASSERT_NE(reader, nullptr);
+    AFsAccessor* accessor = reader->accessor;
+    for (int32 i = 0; i < 256 && !accessor->ringFull(); ++i)
+        streamer->sweepOnce();
+    ASSERT_TRUE(accessor->ringFull());
+    ASSERT_LT(accessor->fillPos.load() - accessor->readPos.load(), streamer->getReadAheadFrames());
+    EXPECT_FALSE(stream->needsService(accessor));
+    EXPECT_FALSE(streamer->hasPendingWork());
+    std::vector<bool> results;
+    std::vector<float> out = play(stream, reader, kFrames, &results);
+    expectFrames(out, 3, 24, stream->getRangeEnd(), stream->getRangeEnd(), [](int32 p) { return p; });
+    stream->closeReader(reader);
+}
+
 // Readers open, read and close on several threads while the buffer count, the preload time and
 // the streams' preloads change.
 TEST_F(AFileStreamTest, ThreadedReadersWhileTheStreamerIsReconfigured) {

@@ -1,0 +1,3 @@
+#include "framework/foundation/FViewComponent.h"
+
+CM_IMPLEMENT_CLASS(FViewComponent, CmObject, 0)
