@@ -124,6 +124,8 @@ void VstSamplerVoices::handleMidiEvent(VstMidiEvent* event, int32 status) {
         parseMidiByte(uint8(event->midiData[1]), 0);
         if (status != 0xC0 && status != 0xD0) parseMidiByte(uint8(event->midiData[2]), 0);
     }
+    // An event that leans on running status continues on the MIDI channel, not on the last part.
+    currentChannel = uint8(midiChannel);
 }
 
 void VstSamplerVoices::allNotesOff() {
