@@ -1,14 +1,27 @@
 #include "sampler/plugin/VstSampler.h"
 
+#include "sampler/dsp/LfoTables.h"
 #include "sampler/dsp/VsVoiceGroupPool.h"
+#include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/IVsEditor.h"
 
+#include <algorithm>
 #include <cstdio>
 
-VstSampler::VstSampler() = default;
+VstSampler::VstSampler(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kProgramCount, 0) {
+    for (int32 p = 0; p < kPartCount; p++) {
+        partProgram[p] = p;
+        partVolume[p] = 1.0f;
+        partPan[p] = 0.5f;
+        partOutput[p] = -1;
+    }
+    for (int32& entry : controllerMap)
+        entry = -1;
+    setNumOutputs(getOutputCount(0));
+}
 
 VstSampler::~VstSampler() {
     releaseEngine();
@@ -30,9 +43,14 @@ void VstSampler::createEngine() {
         program->setName(name);
     }
     scratchSample = pool->createSample(nullptr);
+    buildLfoTables();
+    voices = new VstSamplerVoices(this, kEngineVoiceCount);
 }
 
 void VstSampler::releaseEngine() {
+    // The voices hold zone references and readers of the zones' streams.
+    delete voices;
+    voices = nullptr;
     currentSample = nullptr;
     // Zones before the pool that made them.
     if (root) root->release();
@@ -68,6 +86,41 @@ void VstSampler::setOutputCounts(int32 mono, int32 stereo, int32 surround) {
     monoOutputs = mono;
     stereoOutputs = stereo;
     surroundOutputs = surround;
+    setNumOutputs(getOutputCount(0));
+}
+
+void VstSampler::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+    // The voicer writes as many channels as it was built for; a host record that lists fewer gets
+    // silence rather than writes past its pointers.
+    if (voices && cEffect.numOutputs >= voices->outputChannels) {
+        voices->processReplacing(inputs, outputs, sampleFrames);
+        return;
+    }
+    for (VstInt32 c = 0; outputs && c < cEffect.numOutputs && sampleFrames > 0; c++) {
+        if (outputs[c]) std::fill(outputs[c], outputs[c] + sampleFrames, 0.0f);
+    }
+}
+
+bool VstSampler::isOutputMono(int32 channel) const {
+    return channel >= 0 && channel < kMaxOutputChannels && outputMono[channel] != 0;
+}
+
+void VstSampler::setOutputMono(int32 channel, bool mono) {
+    if (channel >= 0 && channel < kMaxOutputChannels) outputMono[channel] = mono ? 1 : 0;
+}
+
+double VstSampler::getTempo(double* position) const {
+    if (hasHostTime && !tempoOverride && hostTime.tempo > 0.0) {
+        if (position) *position = hostTime.ppqPos;
+        return hostTime.tempo;
+    }
+    if (position) *position = 0.0;
+    return ownTempo;
+}
+
+void VstSampler::setHostTimeInfo(const VstTimeInfo* info) {
+    hasHostTime = info != nullptr;
+    if (info) hostTime = *info;
 }
 
 bool VstSampler::selectSample(VstSample* zone, bool select, bool notify) {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "framework/foundation/FTypes.h"
+#include "sampler/plugin/AudioEffectX.h"
+
+#include <atomic>
 
 class IVsEditor;
+class VstSamplerVoices;
 class VsVoiceGroupPool;
 class VstSample;
 class VstSamplerPatch;
@@ -10,24 +14,35 @@ class VstSamplesPool;
 
 // The sampler object: it owns the program tree (the root "ROOT PATCH" and its 128 programs), the
 // samples pool, the voice-group node pool and the current zone, and it is what the tree and the
-// pool tell about selection, content and name changes.
-class VstSampler {
+// pool tell about selection, content and name changes. It is the plug-in the host sees, and it
+// owns the voice engine and the settings the engine reads.
+class VstSampler : public AudioEffectX {
 public:
     static constexpr int32 kProgramCount = 128;
     static constexpr int32 kVoiceGroupCount = 16;
+    static constexpr int32 kPartCount = 16;
+    static constexpr int32 kEngineVoiceCount = 512;
+    static constexpr int32 kMaxOutputChannels = 512;
+    static constexpr int32 kControllerCount = 128;
 
-    VstSampler();
+    explicit VstSampler(audioMasterCallback audioMaster = nullptr);
     virtual ~VstSampler();
     VstSampler(const VstSampler&) = delete;
     VstSampler& operator=(const VstSampler&) = delete;
 
     // Builds the voice-group node pool, the tree, the samples pool (with the host's rate and
-    // block size) and one scratch zone; nothing when the engine exists.
+    // block size), one scratch zone, the LFO tables and the voicer with its voices; nothing when
+    // the engine exists.
     void createEngine();
-    // Releases the tree, then the pool.
+    // Releases the voicer, the tree, then the pool.
     void releaseEngine();
+    VstSamplerVoices* getVoices() const { return voices; }
+    // Renders the engine's block over cleared outputs.
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
 
     VstSamplerPatch* getRootPatch() const { return root; }
+    // The host's current program number stays reachable beside the program objects.
+    using AudioEffect::getProgram;
     VstSamplerPatch* getProgram(int32 index) const;
     VstSamplesPool* getSamplesPool() const { return pool; }
     VsVoiceGroupPool* getVoiceGroupPool() const { return voiceGroupPool; }
@@ -36,15 +51,46 @@ public:
     VstSample* getScratchSample() const { return scratchSample; }
     bool isCopyInProgress() const { return copyInProgress; }
     void setCopyInProgress(bool on) { copyInProgress = on; }
-    double getSampleRate() const { return sampleRate; }
-    int32 getBlockSize() const { return blockSize; }
-    void setSampleRate(double rate) { sampleRate = rate; }
-    void setBlockSize(int32 frames) { blockSize = frames; }
     // 1 mono, 2 stereo, 6 5.1 outputs; 0 the total channel count; anything else 0.
     int32 getOutputCount(int32 channelsPerOutput) const;
     void setOutputCounts(int32 mono, int32 stereo, int32 surround);
     IVsEditor* getSamplerEditor() const { return editor; }
     void setSamplerEditor(IVsEditor* attached) { editor = attached; }
+    // Mono flag of an output channel; false outside the channels.
+    bool isOutputMono(int32 channel) const;
+    void setOutputMono(int32 channel, bool mono);
+    // The host's tempo and position while it gives a tempo above 0 and the own tempo is not forced,
+    // else the own tempo and position 0.
+    double getTempo(double* position) const;
+    // A copy of the host's time record for the next blocks; null forgets it.
+    void setHostTimeInfo(const VstTimeInfo* info);
+    const VstTimeInfo* getHostTimeInfo() const { return hasHostTime ? &hostTime : nullptr; }
+    // A MIDI controller assigned to a part parameter reached it; the plug-in applies the value.
+    virtual void controllerChanged(int32 part, int32 parameter, float value) {}
+
+    // --- settings the voice engine reads, per part where indexed
+    double masterVolume = 1.0;
+    float volumeSensitivity = 0.0f;
+    float ownTempo = 120.0f;
+    bool tempoOverride = false;
+    int32 partProgram[kPartCount];
+    float partVolume[kPartCount];
+    float partPan[kPartCount];
+    int32 partOutput[kPartCount];
+    int32 currentEditPart = 0;
+    bool receiveMidiController = true;
+    bool midiLearn = false;
+    bool fullQualityExport = false;
+    bool noteOffVelocityFromNoteOn = false;
+    bool partEffectsUsed = false;
+    bool insertEffectsUsed = false;
+    bool sendEffectsUsed = false;
+    // Assigned part parameter per controller number, -1 for none; busy while a change it caused runs.
+    int32 controllerMap[kControllerCount];
+    bool controllerMapBusy = false;
+    // Written by the voices of a block, cleared by the plug-in at every block.
+    std::atomic<uint32> activeParts{0};
+    std::atomic<int32> renderedVoices{0};
 
     // --- what the tree and the pool call
     // Sets or clears the zone's selected flag; whether it changed.
@@ -65,8 +111,10 @@ private:
     VstSample* currentSample = nullptr;
     VstSample* scratchSample = nullptr;
     IVsEditor* editor = nullptr;
-    double sampleRate = 44100.0;
-    int32 blockSize = 1024;
+    VstSamplerVoices* voices = nullptr;
+    VstTimeInfo hostTime{};
+    bool hasHostTime = false;
+    uint8 outputMono[kMaxOutputChannels] = {};
     int32 monoOutputs = 4;
     int32 stereoOutputs = 4;
     int32 surroundOutputs = 0;

@@ -1,0 +1,105 @@
+#include "sampler/engine/VsLFO.h"
+
+#include <algorithm>
+#include <cmath>
+
+const double VsLFO::lfoSyncFactors[kSyncFactorCount] = {0.125,
+                                                        0.1666666666666,
+                                                        0.25,
+                                                        0.3333333333333,
+                                                        0.375,
+                                                        0.5,
+                                                        0.6666666666666,
+                                                        0.75,
+                                                        1.0,
+                                                        1.333333333333,
+                                                        1.5,
+                                                        2.0,
+                                                        3.0,
+                                                        4.0};
+
+VsLFO::VsLFO() {
+    for (int32 i = 0; i < kLfoTableCount; i++)
+        waveTables[i] = lfoTables[i];
+    waveTable = waveTables[0];
+    setRate(3.0, 0.0, 44100.0);
+    fade = 0.5;
+}
+
+VsLFO::~VsLFO() = default;
+
+void VsLFO::trigger() {
+    if (retrigger) phase = 0.0;
+    if (fade >= 0.48 && fade <= 0.52) {
+        fadeCount = 0;
+        fadeLevel = 1.0;
+    } else if (fade < 0.48) {
+        fadeLevel = 1.0;
+        fadeCount = int32((0.5 - fade) * 2.0 * sampleRate * 3.0);
+        fadeStep = -1.0 / fadeCount;
+    } else {
+        fadeLevel = 0.0;
+        fadeCount = int32((fade - 0.5) * 2.0 * sampleRate * 3.0);
+        fadeStep = 1.0 / fadeCount;
+    }
+}
+
+int32 VsLFO::setRate(double newRate, double newTempo, double newSampleRate) {
+    if (newTempo >= 0.0) tempo = newTempo;
+    if (newSampleRate != 0.0 && newSampleRate != sampleRate && std::isfinite(newSampleRate)) {
+        sampleRate = newSampleRate;
+        stepUnit = 4096.0 / newSampleRate;
+    }
+    // Host parameters can carry any float; a rate that is no number runs nothing.
+    rate = std::isfinite(newRate) ? newRate : 0.0;
+    int32 index = -1;
+    if (tempo > 0.0) {
+        // Synced rates outside 0..1 take the nearest end of the table.
+        index = int32(std::clamp(rate * kSyncFactorCount, 0.0, double(kSyncFactorCount - 1)));
+        phaseStep = tempo / 60.0 * stepUnit * lfoSyncFactors[index];
+    } else {
+        phaseStep = rate * stepUnit;
+    }
+    if (!std::isfinite(phaseStep)) phaseStep = 0.0;
+    return index;
+}
+
+void VsLFO::setWaveform(int32 index) {
+    waveform = std::clamp(index, 0, kLfoTableCount - 1);
+    waveTable = waveTables[waveform];
+}
+
+void VsLFO::setFade(double value) {
+    // The fade length is a count of values: it must stay within 0..1 to stay countable.
+    fade = std::isnan(value) ? 0.5 : std::clamp(value, 0.0, 1.0);
+}
+
+float VsLFO::valueAtPhase() {
+    // 2^52: below it every integer part is exact; folding keeps the index defined for ever.
+    constexpr double kFoldLimit = 4503599627370496.0;
+    if (!(std::fabs(phase) < kFoldLimit)) phase = std::isfinite(phase) ? std::fmod(phase, 4096.0) : 0.0;
+    return waveTable[int64(phase) & (kLfoTableSize - 1)];
+}
+
+void VsLFO::process(float* out, int32 count) {
+    if (count <= 0) return;
+    if (fadeCount != 0) {
+        for (int32 i = 0; i < count; i++) {
+            out[i] = float(double(valueAtPhase()) * fadeLevel);
+            phase += phaseStep;
+            if (fadeCount != 0) {
+                fadeLevel += fadeStep;
+                fadeCount--;
+            }
+        }
+        return;
+    }
+    if (fade < 0.48) {
+        std::fill(out, out + count, 0.0f);
+        return;
+    }
+    for (int32 i = 0; i < count; i++) {
+        out[i] = valueAtPhase();
+        phase += phaseStep;
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "framework/foundation/FTypes.h"
+#include "sampler/dsp/LfoTables.h"
+#include "sampler/plugin/VstPlugObject.h"
+
+// One low-frequency oscillator of a voice: reads one of the shared wave tables at a phase that runs
+// free (cycles per second) or synced to a tempo (a fraction of the sync table), with an optional
+// fade-in or fade-out after each trigger. Output values lie in 0..1.
+class VsLFO : public VstPlugObject {
+public:
+    CM_DECLARE_CLASS(VsLFO, VstPlugObject)
+
+    static constexpr int32 kSyncFactorCount = 14;
+    // Cycles per beat of the synced rates.
+    static const double lfoSyncFactors[kSyncFactorCount];
+
+    // Free running at 3 Hz against 44100 Hz with the "Sine" table, no fade.
+    VsLFO();
+    ~VsLFO() override;
+    VsLFO(const VsLFO&) = default;
+    VsLFO& operator=(const VsLFO&) = default;
+    CmObject* clone() const override { return new VsLFO(*this); }
+
+    // Start of a note: phase reset (with retrigger) and fade set-up.
+    virtual void trigger();
+    // Stores the rate only; the step keeps its unit until the next setRate with a rate.
+    virtual void setSampleRate(double rate) { sampleRate = rate; }
+    // A tempo of 0 runs free at rate cycles per second; above 0 the rate (0..1) picks a synced
+    // factor, whose index is answered; a negative tempo and a sampleRate of 0 keep the stored ones.
+    virtual int32 setRate(double rate, double tempo, double sampleRate);
+    virtual double getRate() const { return rate; }
+    // 0..9, others limited to it.
+    virtual void setWaveform(int32 index);
+    virtual int32 getWaveform() const { return waveform; }
+    // 0..1, 0.5 no fade; takes effect at the next trigger.
+    virtual void setFade(double value);
+    virtual double getFade() const { return fade; }
+    virtual void setTempo(double value) { setRate(rate, value, 0.0); }
+    virtual void setRetrigger(bool on) { retrigger = on; }
+    // Writes count values and advances the phase.
+    virtual void process(float* out, int32 count);
+
+    double getPhase() const { return phase; }
+    double getPhaseStep() const { return phaseStep; }
+    double getStepUnit() const { return stepUnit; }
+    double getSampleRate() const { return sampleRate; }
+    double getTempo() const { return tempo; }
+    double getFadeLevel() const { return fadeLevel; }
+    int32 getFadeCount() const { return fadeCount; }
+    bool getRetrigger() const { return retrigger; }
+
+private:
+    // The table entry at the current phase; the phase is kept as a double that is never wrapped
+    // in normal use, so the index is taken in 64 bits and the phase folded only when it grows
+    // beyond what a double counts exactly.
+    float valueAtPhase();
+
+    double sampleRate = 0.0;
+    double rate = 0.0;
+    double phase = 0.0;
+    double phaseStep = 0.0;
+    double stepUnit = 0.0;
+    double fade = 0.5;
+    double fadeStep = 0.0;
+    double fadeLevel = 1.0;
+    double tempo = 0.0;
+    const float* waveTables[kLfoTableCount];
+    const float* waveTable = nullptr;
+    int32 waveform = 0;
+    int32 fadeCount = 0;
+    bool retrigger = true;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "framework/foundation/FTypes.h"
+#include "sampler/plugin/VstPlugObject.h"
+
+#include <atomic>
+
+class VstSample;
+class VstSamplerPatch;
+
+// One entry of a key-map cell: the zone to try, the next entry of the same cell, and the level
+// factor the voice start applies.
+struct VsKeyMapNode {
+    VstSample* zone = nullptr;
+    VsKeyMapNode* next = nullptr;
+    float weight = 1.0f;
+};
+
+// Both maps of a part, indexed [key][velocity]: a head node per cell, further nodes chained behind.
+struct VsKeyMaps {
+    static constexpr int32 kCells = 128 * 128;
+    VsKeyMapNode keyNodes[kCells];
+    VsKeyMapNode pedalNodes[kCells];
+};
+
+// What one part needs for note handling: the bound program and the key maps that turn a key and a
+// velocity into the zones to try, the MIDI channel, the key and velocity windows, the transpose,
+// the mute flag, and the zones a performance touched.
+//
+// The maps are bound on the main thread while the audio thread reads them: a binding fills a
+// second set of maps aside and publishes it with one atomic swap; the set it replaces is reused
+// only once no note event still reads it (acquireMaps / releaseMaps bracket each reading).
+class VstSamplerChannel : public VstPlugObject {
+public:
+    CM_DECLARE_CLASS(VstSamplerChannel, VstPlugObject)
+
+    static constexpr int32 kUsedZoneCapacity = 4096;
+
+    VstSamplerChannel(int32 partIndex, int32 midiChannel);
+    ~VstSamplerChannel() override;
+    VstSamplerChannel(const VstSamplerChannel&) = delete;
+    VstSamplerChannel& operator=(const VstSamplerChannel&) = delete;
+
+    // Main thread: binds the program and rebuilds the maps (a null program leaves them empty).
+    void setProgram(VstSamplerPatch* program);
+    VstSamplerPatch* getProgram() const { return program.load(std::memory_order_acquire); }
+    // Main thread: empties every cell and gives the chained nodes back; nothing when already done.
+    void freeKeyMaps();
+    bool areKeyMapsFreed() const { return keyMapsFreed; }
+
+    // Audio thread: the maps to read until the matching releaseMaps.
+    const VsKeyMaps* acquireMaps();
+    void releaseMaps();
+    // The head node of a cell of the published maps; for readers that hold no binding race.
+    const VsKeyMapNode* keyMap(int32 key, int32 velocity) const;
+    const VsKeyMapNode* pedalKeyMap(int32 key, int32 velocity) const;
+    // Nodes chained behind the heads of the published maps.
+    int32 countChainedNodes() const;
+
+    // Nothing for null or a zone already listed; a full list marks itself overflowed, which keeps
+    // every zone loaded at the purge.
+    void addUsedZone(VstSample* zone);
+    int32 countUsedZones() const { return usedZoneCount.load(std::memory_order_acquire); }
+    void clearUsedZones();
+    // Unloads (and marks purged) the zones of the bound program that are not in the list; the
+    // listed zones the program finds leave the list. True.
+    bool purgeUnusedZones();
+
+    // Part settings, written by the voicer's part operations and read by its note handling.
+    int16 partIndex;
+    int16 midiChannel;
+    int16 transpose = 0;
+    int16 keyLow = 0;
+    int16 keyHigh = 127;
+    int16 velocityLow = 0;
+    int16 velocityHigh = 127;
+    bool muted = false;
+
+private:
+    static VsKeyMaps* newMaps();
+    static void deleteMaps(VsKeyMaps* maps);
+    // Every cell empty; with release the chains go too.
+    static void clearMaps(VsKeyMaps& maps, bool release);
+    static void fileTree(VsKeyMaps& maps, VstSamplerPatch* node);
+    static void fileZone(VsKeyMaps& maps, VstSample* zone);
+    static void trimMaps(VsKeyMaps& maps);
+    // Publishes built and waits until no reader holds the maps it replaces, which become the spare.
+    void publish(VsKeyMaps* built);
+    VsKeyMaps* takeSpare();
+
+    std::atomic<VsKeyMaps*> maps{nullptr};
+    std::atomic<bool> reading{false};
+    VsKeyMaps* spare = nullptr;
+    std::atomic<VstSamplerPatch*> program{nullptr};
+    VstSample* usedZones[kUsedZoneCapacity] = {};
+    std::atomic<int32> usedZoneCount{0};
+    bool usedZonesOverflowed = false;
+    bool keyMapsFreed = true;
+};

@@ -1,0 +1,324 @@
+#include "sampler/engine/VstSamplerVoice.h"
+
+#include "sampler/dsp/CountedMemory.h"
+#include "sampler/dsp/LfoTables.h"
+#include "sampler/dsp/MPEProcessor.h"
+#include "sampler/dsp/StepEnvelope.h"
+#include "sampler/dsp/VsVoiceGroup.h"
+#include "sampler/engine/VstSamplerChannel.h"
+#include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/files/AFileStream.h"
+#include "sampler/model/VstSample.h"
+#include "sampler/plugin/VstPlugServices.h"
+#include "sampler/plugin/VstSampler.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+// Window bytes: windowFrames frames of eight floats, three frames of overlap.
+int64 windowFloats(int32 frames) {
+    return (int64(frames) * 32 + 96) / int64(sizeof(float));
+}
+
+// Curve index per "Mod Func" value 0..9; 10..15 read the first.
+constexpr int32 kModCurveTables[10] = {kLfoSawtooth, kLfoLogPos,   kLfoLogNeg,  kLfoSine,    kLfoTriangle,
+                                       kLfoPulse,    kLfoSawPulse, kLfoPulse15, kLfoPulse30, kLfoSineComplex};
+
+// Filter mode 0..11 to its group (layout x 4 + kind).
+constexpr int32 kFilterModeGroups[12] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 11, 7, 3};
+} // namespace
+
+int32 VstSamplerVoice::groupOfFilterMode(int32 filterMode) {
+    return filterMode >= 0 && filterMode < 12 ? kFilterModeGroups[filterMode] : 0;
+}
+
+VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer)
+    : Voice(engine, 0), sampler(engine), voices(voicer) {
+    noteLevel = 1.0f;
+    voiceFlags = flagStopping;
+    windowFrames = 128;
+    try {
+        sampleWindow = allocSampleBuffer(windowFloats(windowFrames));
+    } catch (const std::bad_alloc&) {
+        // Every start then ends at once.
+        sampleWindow = nullptr;
+    }
+    renderRoutine = &VstSamplerVoice::renderRaw;
+    lfo2.setRetrigger(false);
+    for (int32 c = 0; c < kMaxChannels; c++) {
+        filterOutput[c] = &svfLowPass[c];
+        outputIndex[c] = c;
+    }
+    for (int32 i = 0; i < 16; i++)
+        modCurves[i] = lfoTables[kModCurveTables[i < 10 ? i : 0]];
+    filterEnvelope = new MPEProcessor(44100.0);
+    ampEnvelope = new MPEProcessor(44100.0);
+    stepEnvelope = new StepEnvelope(nullptr, 44100.0, 120.0);
+    gain = 1.0;
+    setPanOptions(false, true, true);
+    for (int32 k = 0; k < 22; k++)
+        sourceSlots[k] = &modValues[kEmptySlot + k];
+    for (int32 k = 0; k < 12; k++)
+        sourceSlots[22 + k] = &modValues[k];
+    sourceSlots[34] = &modValues[34];
+    static constexpr int32 kDestinationSlots[22] = {12, 36, 37, 38, 40, 35, 0,  1,  2,  3,  4,
+                                                    5,  6,  7,  8,  9,  10, 11, 39, 41, 42, 43};
+    for (int32 d = 0; d < 22; d++)
+        destSlots[d] = &modValues[kDestinationSlots[d]];
+    for (int32 r = 0; r < 12; r++)
+        modSource[r] = modAmount[r] = modDest[r] = &modValues[kEmptySlot];
+    if (sampleWindow) std::memset(sampleWindow, 0, size_t(windowFloats(windowFrames)) * sizeof(float));
+    // The family's members come with the render-routine issues; until then a start of theirs ends.
+    for (RenderRoutine& entry : renderTable)
+        entry = &VstSamplerVoice::renderNotBuilt;
+}
+
+VstSamplerVoice::~VstSamplerVoice() {
+    delete filterEnvelope;
+    delete ampEnvelope;
+    delete stepEnvelope;
+    freeSampleBuffer(sampleWindow);
+}
+
+int32 VstSamplerVoice::sampleChannels() const {
+    return zone && zone->channelCount > 0 ? zone->channelCount : 1;
+}
+
+const uint16* VstSamplerVoice::userCurve(int32 slot) const {
+    return zone ? zone->getCrossfadeTable(slot) : nullptr;
+}
+
+void VstSamplerVoice::process(float** inputs, float** outputs, int32 frames, int32 startFrame) {
+    if (!streamReader || !zone) {
+        finish();
+        return;
+    }
+    voiceFlags |= flagRendering;
+    sampler->activeParts.fetch_or(1u << (channel & 31), std::memory_order_relaxed);
+    sampler->renderedVoices.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_ref<uint32>(voiceFlags).fetch_or(flagInProcess, std::memory_order_release);
+    amplitude = 0.0;
+    if (modFlags & VstSample::kFeatureAuxSends) {
+        for (int32 i = 0; i < 8; i++)
+            auxBuffers[i] = auxBase[i] ? auxBase[i] + startFrame : nullptr;
+    }
+    float** target = outputs;
+    if (sendLeft) {
+        sendOut[0] = sendLeft + startFrame;
+        sendOut[1] = sendRight + startFrame;
+        target = sendOut;
+    }
+    (this->*renderRoutine)(target, frames);
+    renderedFrames += frames;
+    denormalOffset = -denormalOffset;
+    std::atomic_ref<uint32>(voiceFlags).fetch_and(~uint32(flagInProcess), std::memory_order_release);
+    const int32 fed = sampleChannels() < 3 ? 2 : sampleChannels();
+    for (int32 c = 0; c < fed && c < kMaxChannels; c++)
+        voices->markOutputUsed(outputIndex[c]);
+}
+
+void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
+    const VsKeyMapNode* node = voices->currentTrigger;
+    VstSample* target = node ? node->zone : nullptr;
+    if (!target || !sampleWindow) {
+        finish();
+        return;
+    }
+    zone = target;
+    zone->addRef();
+    countedKey = uint8(key);
+    zone->keyVoiceCounter(countedKey).fetch_add(1, std::memory_order_acq_rel);
+    pitchKey = uint8(key);
+    levelFactor = 1.0f;
+    renderedFrames = 0;
+    modFlags = uint32(zone->getPlaybackFeatures());
+    const VstSampleLoop& loop = zone->loops[(zone->loopSet & 1) * 2];
+    loopMode = loop.mode;
+    voiceFlags = flagFirstBlock | flagStopping;
+    if (zone->flags & VstSampleParameters::kFlagRawPlay) voiceFlags |= flagRawPlay;
+    if (zone->isDcaEnvelopeActive()) voiceFlags |= flagAmpEnvelope;
+    stream = zone->getStream();
+    streamReader = stream ? stream->openReader() : nullptr;
+    if (!streamReader) {
+        finish();
+        return;
+    }
+    voiceGroup = zone->getVoiceGroup();
+    groupEntry = voiceGroup ? voiceGroup->addVoice(this) : nullptr;
+    voiceFlags &= ~uint32(flagStopping);
+}
+
+bool VstSamplerVoice::noteOff() {
+    if (!zone) return false;
+    const bool ampInUse = zone->isDcaEnvelopeActive();
+    if (loopMode == kPlayUntilEnd || (loopMode == kPlayReverse && !ampInUse)) return true;
+    modValues[kSlotNoteOffVelocity] = shapeBy(VstSampleParameters::kShaperVelocityOff, float(releaseVelocity));
+    if (!ampInUse) ampEnvelope->release(true);
+    if (!(voiceFlags & flagStopping)) {
+        if (!(voiceFlags & flagRawPlay)) filterEnvelope->release(false);
+        if (ampInUse) voiceFlags |= flagAmpEnvelope | flagReleasePending;
+        if (loopMode != kPlayReverse && stream && streamReader) stream->releaseLoop(streamReader);
+        gainSlewRate = float(1.0 / (double(0.005f) * voices->sampleRate));
+    }
+    return true;
+}
+
+bool VstSamplerVoice::steal() {
+    if (voiceFlags & flagStopping) return true;
+    voiceFlags |= flagStopping;
+    if (voiceFlags & flagRendering) {
+        voiceFlags |= flagAmpEnvelope | flagReleasePending;
+        ampEnvelope->release(true);
+    } else {
+        state = kFinished;
+        voiceFlags &= ~uint32(flagStopping);
+    }
+    voices->voiceStolen(this);
+    return true;
+}
+
+void VstSamplerVoice::giveBack() {
+    if (stream && streamReader) {
+        stream->closeReader(streamReader);
+        stream = nullptr;
+        streamReader = nullptr;
+    }
+    if (groupEntry) {
+        if (voiceGroup) voiceGroup->removeNode(groupEntry);
+        groupEntry = nullptr;
+    }
+}
+
+void VstSamplerVoice::finish() {
+    state = kFinished;
+    voiceFlags &= ~uint32(flagRendering | flagStopping | flagInProcess);
+    giveBack();
+}
+
+void VstSamplerVoice::reset() {
+    const int32 started = getTickMilliseconds();
+    while ((std::atomic_ref<uint32>(voiceFlags).load(std::memory_order_acquire) & flagInProcess) &&
+           getTickMilliseconds() - started < 2000) {
+    }
+    giveBack();
+    if (zone) {
+        stream = nullptr;
+        // The start counted the note's own key; a glide start moved only pitchKey.
+        zone->keyVoiceCounter(countedKey).fetch_sub(1, std::memory_order_acq_rel);
+        zone->release();
+        zone = nullptr;
+    }
+}
+
+void VstSamplerVoice::setVolume(double value) {
+    double a = pan;
+    if (zone) {
+        panRandomness = zone->spread;
+        if (zone->spread >= 1e-5f && !(zone->flags & VstSampleParameters::kFlagDcaBypass)) {
+            const double m = a > 0.5 ? 1.0 - a : a;
+            a += m * zone->spread * randomPanValue;
+        }
+    }
+    gain = sampler->partVolume[channel & 15] * value;
+    leftGain = (1.0 - a) * 2.0 * gain;
+    rightGain = a * 2.0 * gain;
+    panLeft = float(filterGainComp * leftGain);
+    panRight = float(filterGainComp * rightGain);
+}
+
+void VstSamplerVoice::setPan(double value) {
+    const float partPan = sampler->partPan[channel & 15];
+    pan = partPan == 0.5f ? value : partPan;
+    setVolume(voices->getChannelVolume(channel));
+}
+
+bool VstSamplerVoice::followsControls() const {
+    return zone && (!released || (zone->flags & VstSampleParameters::kFlagCtrlInRelease));
+}
+
+float VstSamplerVoice::shapeBy(int32 shaper, float x) const {
+    return shapeModInput(x, zone->shaperFunctions[shaper], zone->shaperOffsets[shaper], zone->shaperRanges[shaper],
+                         userCurve(shaper));
+}
+
+void VstSamplerVoice::setPitchBend(double value) {
+    if (!followsControls()) return;
+    modValues[kSlotPitchWheel] = shapeBy(VstSampleParameters::kShaperPitch, float(value));
+    modValues[kSlotPitchWheel2] = shapeBy(VstSampleParameters::kShaperPitch2, float(value));
+}
+
+void VstSamplerVoice::setModulation(double value) {
+    if (!followsControls()) return;
+    modValues[kSlotModWheel] = shapeBy(VstSampleParameters::kShaperMod, float(value));
+    modValues[kSlotModWheel2] = shapeBy(VstSampleParameters::kShaperMod2, float(value));
+}
+
+void VstSamplerVoice::controlChange(int32 controller, int32 value) {
+    if (!followsControls()) return;
+    const float x = float(value * 0.0078125);
+    for (int32 j = 0; j < VstSampleParameters::kControllerCount; j++) {
+        if (zone->controllers[j] != controller) continue;
+        modValues[kSlotController1 + j] =
+            shapeModInput(x, zone->controllerShaperFunctions[j], zone->controllerShaperOffsets[j],
+                          zone->controllerShaperRanges[j], userCurve(VstSampleParameters::kShaperCount + j));
+    }
+}
+
+void VstSamplerVoice::setPressure(double value) {
+    modValues[kSlotAftertouch] = float(value);
+}
+
+float VstSamplerVoice::shapeModInput(float x, int32 function, float offset, float range, const uint16* curve) const {
+    if (curve) {
+        // A control value beyond 1 wraps to the first levels; one that is no number reads level 0.
+        const float scaled = x * 127.0f;
+        const int32 index = scaled > -2.0e9f && scaled < 2.0e9f ? int32(scaled) & 127 : 0;
+        return float(range * curve[index] * 1.5259021896696422e-05 + 2.0 * offset - 1.0);
+    }
+    const float* table = modCurves[function & 15];
+    const float y = x * range;
+    double v;
+    if (y >= 1.0f)
+        v = range;
+    else if (y >= 0.0f)
+        v = table[int32(y * 4096.0) & 4095];
+    else if (y <= -1.0f)
+        v = -range;
+    else if (y < 0.0f)
+        v = -table[int32(-y * 4096.0) & 4095];
+    else
+        v = 0.0; // no number
+    return float(v + (2.0 * offset - 1.0));
+}
+
+void VstSamplerVoice::setAuxBuffers(int32 rightOffset) {
+    for (int32 k = 0; k < 4; k++) {
+        float* bus = voices->auxSendBuffers[2 * k];
+        if (bus) std::memset(bus, 0, sizeof(float) * size_t(2 * voices->blockSize));
+        auxBase[2 * k] = bus;
+        auxBase[2 * k + 1] = bus ? bus + rightOffset : nullptr;
+    }
+}
+
+double VstSamplerVoice::getTempo() const {
+    return sampler->getTempo(nullptr);
+}
+
+double VstSamplerVoice::getMasterVolume() const {
+    return sampler->masterVolume;
+}
+
+void VstSamplerVoice::markNoteOffReceived(double velocity, int32 offset) {
+    releaseVelocity = velocity;
+    noteOffReceived = true;
+    releaseOffset = offset;
+}
+
+void VstSamplerVoice::renderNotBuilt(float** outputs, int32 frames) {
+    finish();
+}
+
+void VstSamplerVoice::renderRaw(float** outputs, int32 frames) {
+    renderNotBuilt(outputs, frames);
+}

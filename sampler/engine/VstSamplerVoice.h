@@ -1,0 +1,224 @@
+#pragma once
+
+#include "framework/foundation/FTypes.h"
+#include "sampler/dsp/MultiModeFilter.h"
+#include "sampler/dsp/Voice.h"
+#include "sampler/engine/VsLFO.h"
+#include "sampler/engine/VsNoise.h"
+#include "sampler/plugin/VstPlugObject.h"
+
+class AFileStream;
+class AFsStream;
+class MPEProcessor;
+class StepEnvelope;
+class VsVoiceGroup;
+class VstSample;
+class VstSampler;
+class VstSamplerVoices;
+struct VsVoiceGroupNode;
+
+// One voice of the sampler: plays one zone for one note through a render routine chosen at the
+// start, out of a table of 156 members (12 filter modes x 0..12 modulation rows) or a special
+// routine. The fields form the data model every render routine reads and writes, so they are
+// public; the voice lives as long as its voicer and allocates nothing after construction.
+class VstSamplerVoice : public Voice, public VstPlugObject {
+public:
+    CM_DECLARE_CLASS(VstSamplerVoice, VstPlugObject)
+
+    using RenderRoutine = void (VstSamplerVoice::*)(float** outputs, int32 frames);
+
+    static constexpr int32 kRenderTableSize = 156;
+    static constexpr int32 kRowCounts = 13;
+    static constexpr int32 kModValueCount = 49;
+    static constexpr int32 kMaxChannels = 8;
+    static constexpr int32 kMultiModeFilterCount = 6;
+    static constexpr int32 kEmptySlot = 12;
+
+    // Modulation value slots.
+    enum : int32 {
+        kSlotLfo1 = 13,
+        kSlotLfo2 = 14,
+        kSlotAftertouch = 18,
+        kSlotController1 = 19,
+        kSlotDcaEnvelope = 25,
+        kSlotNoteOffVelocity = 27,
+        kSlotPitchWheel = 16,
+        kSlotModWheel = 17,
+        kSlotPitchWheel2 = 32,
+        kSlotModWheel2 = 33,
+        kSlotStepEnvelope = 34,
+        kSlotGainLeft = 47,
+        kSlotGainRight = 48,
+    };
+    // voiceFlags.
+    enum : uint32 {
+        flagRendering = 0x1,
+        flagStopping = 0x2,
+        flagInProcess = 0x4,
+        flagFilter24dB = 0x8,
+        flagMultiModeFilter = 0x10,
+        flagRawPlay = 0x20,
+        flagFilterOn = 0x40,
+        flagFilterEnvelope = 0x80,
+        flagAmpEnvelope = 0x100,
+        flagFirstBlock = 0x200,
+        flagReleasePending = 0x400,
+    };
+    // Loop modes of the zone's selected loop.
+    enum : int32 { kLoopOff = 0, kLoopUntilRelease = 1, kLoopOnce = 2, kPlayUntilEnd = 3, kPlayReverse = 4 };
+
+    // The render-table group of a filter mode 0..11 (4 x channel layout + filter kind).
+    static int32 groupOfFilterMode(int32 filterMode);
+
+    VstSamplerVoice(VstSampler* sampler, VstSamplerVoices* voices);
+    ~VstSamplerVoice() override;
+
+    // --- Voice operations
+    void process(float** inputs, float** outputs, int32 frames, int32 startFrame) override;
+    // Binds the zone of the voicer's current key-map node: reference, per-key count, a reader of
+    // its stream and a place in its voice group. A zone that cannot play ends the voice.
+    void noteOn(int32 noteKey, double velocityLevel) override;
+    bool noteOff() override;
+    bool steal() override;
+    void reset() override;
+    void setVolume(double value) override;
+    void setPan(double value) override;
+    void setPitchBend(double value) override;
+    void setModulation(double value) override;
+    void controlChange(int32 controller, int32 value) override;
+    void setPressure(double value) override;
+
+    // Ends the sound: state finished, the reader and the group entry given back; the zone and its
+    // per-key count stay until reset.
+    void finish();
+    // A control value through a zone's input shaping: a user curve of 128 levels when given, else
+    // the curve function & 15, scaled by range and moved by offset.
+    float shapeModInput(float x, int32 function, float offset, float range, const uint16* curve) const;
+    // Points the four aux sends at the voicer's buses, each right channel rightOffset floats on.
+    void setAuxBuffers(int32 rightOffset);
+    double getTempo() const;
+    double getMasterVolume() const;
+
+    // --- the voicer's bookkeeping, which the base keeps to its own friends
+    void markNoteOffReceived(double velocity, int32 offset);
+    void setReleaseVelocityValue(double value) { releaseVelocity = value; }
+    void clearSostenutoHeld() { heldBySostenuto = false; }
+
+    // --- render routines
+    // Every member of the table that is not built yet: it ends the voice.
+    void renderNotBuilt(float** outputs, int32 frames);
+    // Raw play of any channel count.
+    void renderRaw(float** outputs, int32 frames);
+
+    // --- data model
+    MultiModeFilter multiModeFilters[kMultiModeFilterCount];
+    float sampleEnd = 0.0f;
+    float readPosition = 0.0f;
+    float pitch = 0.0f;
+    float increment = 0.0f;
+    float scratch = 0.0f;
+    float rateFactor = 0.0f;
+    float windowLength = 0.0f;
+    float blockPitch = 0.0f;
+    float levelFactor = 1.0f;
+    float panLeft = 0.0f;
+    float panRight = 0.0f;
+    float noteLevel = 1.0f;
+    float svfNotch[kMaxChannels] = {};
+    float svfHighPass[kMaxChannels] = {};
+    float svfBandPass[kMaxChannels] = {};
+    float svfLowPass[kMaxChannels] = {};
+    float filterCutoff = 0.0f;
+    float filterResonance = 0.0f;
+    float filterGainComp = 1.0f;
+    float velocity4 = 0.5f;
+    float lp24PrevIn1[kMaxChannels] = {};
+    float lp24PrevIn2[kMaxChannels] = {};
+    float lp24PrevIn3[kMaxChannels] = {};
+    float lp24PrevIn4[kMaxChannels] = {};
+    float lp24Input[kMaxChannels] = {};
+    float lp24Stage1[kMaxChannels] = {};
+    float lp24Stage2[kMaxChannels] = {};
+    float lp24Stage3[kMaxChannels] = {};
+    float lp24Stage4[kMaxChannels] = {};
+    float lp24Feedback[kMaxChannels] = {};
+    float shaperState[kMaxChannels] = {};
+    float currentSample = 0.0f;
+    float interpolationScratch[4] = {};
+    float baseGainLeft = 0.0f;
+    float baseGainRight = 0.0f;
+    float gainLeftNow = 0.0f;
+    float gainRightNow = 0.0f;
+    float volumeProduct = 0.0f;
+    float shaperSmoothGain = 0.0f;
+    float shaperWetGain = 0.0f;
+    float shaperDryGain = 0.0f;
+    float shaperDirectGain = 0.0f;
+    float filterEnvAmount = 0.0f;
+    float filterRateComp = 0.0f;
+    float cutoffCoeff = 0.0f;
+    float dampingCoeff = 0.0f;
+    float lp24Pole = 0.0f;
+    float lp24InputGain = 0.0f;
+    float lp24FeedbackGain = 0.0f;
+    float lp24LastCutoff = 0.0f;
+    float lp24LastResonance = 0.0f;
+    float gainSlewRate = 0.0f;
+    VsLFO lfo1;
+    VsLFO lfo2;
+    VsNoise noise;
+    float modValues[kModValueCount] = {};
+    float* filterOutput[kMaxChannels] = {};
+    float denormalOffset = 1e-9f;
+    const float* modCurves[16] = {};
+    float* sampleWindow = nullptr;
+    float* sendLeft = nullptr;
+    float* sendRight = nullptr;
+    float* sendOut[2] = {};
+    float* auxBase[8] = {};
+    float* auxBuffers[8] = {};
+    VstSample* zone = nullptr;
+    VstSampler* sampler;
+    VstSamplerVoices* voices;
+    AFileStream* stream = nullptr;
+    AFsStream* streamReader = nullptr;
+    MPEProcessor* filterEnvelope = nullptr;
+    MPEProcessor* ampEnvelope = nullptr;
+    StepEnvelope* stepEnvelope = nullptr;
+    VsVoiceGroup* voiceGroup = nullptr;
+    VsVoiceGroupNode* groupEntry = nullptr;
+    float* modSource[12] = {};
+    float* modAmount[12] = {};
+    float* modDest[12] = {};
+    float* sourceSlots[35] = {};
+    float* destSlots[22] = {};
+    RenderRoutine renderRoutine = nullptr;
+    RenderRoutine renderTable[kRenderTableSize] = {};
+    int32 outputIndex[kMaxChannels] = {};
+    int32 windowFrames = 128;
+    int32 streamFrame = 0;
+    int32 renderedFrames = 0;
+    uint32 modFlags = 0;
+    int32 loopMode = kLoopOff;
+    uint8 amountRefreshList[24] = {};
+    uint8 amountRefreshCount = 0;
+    uint8 modRowCount = 0;
+    uint8 pitchKey = 36;
+    uint8 controlCounter = 0;
+    uint32 voiceFlags = 0;
+
+private:
+    // The key the start counted: the voicer writes the next note's key into a voice it takes over
+    // before that voice is reset.
+    uint8 countedKey = 0;
+    // The sample channels of the playing zone, 1 without one.
+    int32 sampleChannels() const;
+    // The zone's user curve of a shaper source (0..8) or controller (9..12), or null.
+    const uint16* userCurve(int32 slot) const;
+    // The wheels and controllers move the slots while the note is held, or with "Ctrl in Release".
+    bool followsControls() const;
+    // x through the zone's shaper (a ShaperSource) and its user curve.
+    float shapeBy(int32 shaper, float x) const;
+    // Gives the reader and the group entry back.
+    void giveBack();
+};

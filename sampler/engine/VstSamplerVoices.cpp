@@ -1,0 +1,557 @@
+#include "sampler/engine/VstSamplerVoices.h"
+
+#include "platform/PlatVst2.h"
+#include "sampler/dsp/CountedMemory.h"
+#include "sampler/engine/VsKeyVelRange.h"
+#include "sampler/engine/VstSamplerChannel.h"
+#include "sampler/engine/VstSamplerVoice.h"
+#include "sampler/model/VstSamplerPatch.h"
+#include "sampler/plugin/IVsEditor.h"
+#include "sampler/plugin/VstSampler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <thread>
+
+namespace {
+float* allocBlocks(int64 count) {
+    try {
+        return allocSampleBuffer(count);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+} // namespace
+
+VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer(owner, 0), sampler(owner) {
+    try {
+        setChannelsEnabled(true);
+        processLevel = 0;
+        blockSize = 0;
+        const double ownerRate = owner ? double(owner->getSampleRate()) : 44100.0;
+        sampleRate = ownerRate > 0.0 ? ownerRate : 44100.0;
+        samplePeriod = 1.0 / sampleRate;
+        cutoffPerHz = 1.570796327 / sampleRate;
+        fillRateTables(rateTableUp, rateTableDown);
+        setStealMode(1);
+        allNotesOff();
+        noteOffVelocityFromNoteOn = owner && owner->noteOffVelocityFromNoteOn;
+        for (int32 i = 0; i < voiceCount; i++)
+            addVoice(new VstSamplerVoice(owner, this));
+        for (int32 p = 0; p < kParts; p++) {
+            channels[p] = new VstSamplerChannel(p, p);
+            if (owner) channels[p]->setProgram(owner->getProgram(owner->partProgram[p]));
+            std::fill(std::begin(layerTable[p]), std::end(layerTable[p]), int16(-1));
+            lastKey[p] = 36;
+            keySwitchValue[p] = 0;
+            programOwner[p] = p;
+            std::memset(keySwitchKeys[p], 0, sizeof(keySwitchKeys[p]));
+            std::memset(noteCount[p], 0, sizeof(noteCount[p]));
+        }
+        resetKeySwitchKey = 0;
+        applyEdit({EditKind::MidiChannel, 0, 0, 0});
+        for (int32 ch = 0; ch < kChannels; ch++) {
+            channelVolumes[ch] = 1.0;
+            setSustainEnabled(ch, true);
+            setSostenutoEnabled(ch, true);
+            setSoftPedalEnabled(ch, true);
+        }
+        outputChannels = std::clamp(owner ? owner->getOutputCount(0) : 1, 1, VstSampler::kMaxOutputChannels);
+        setChannelCounts(0, outputChannels);
+        resampleHistory = new float*[size_t(outputChannels)]();
+        resampleTarget = new float*[size_t(outputChannels)]();
+        outputUsed = new uint8[size_t(outputChannels)]();
+        setSoftPedalFactor(0.85);
+        setMaxVoices(256);
+        setAllowRepeatedKey(true);
+        setSampleRateAndBlockSize(sampleRate, owner ? owner->getBlockSize() : 1024);
+    } catch (...) {
+        destroy();
+        throw;
+    }
+}
+
+VstSamplerVoices::~VstSamplerVoices() {
+    destroy();
+}
+
+void VstSamplerVoices::destroy() {
+    // Voices still sounding give back their readers and zone references before anything goes.
+    Voicer::stopAllVoices();
+    freeSampleBuffer(scratchBuffer);
+    freeSampleBuffer(partStageBuffer);
+    freeSampleBuffer(resampleBuffer);
+    scratchBuffer = partStageBuffer = resampleBuffer = nullptr;
+    for (VstSamplerChannel*& channel : channels) {
+        delete channel;
+        channel = nullptr;
+    }
+    delete[] resampleHistory;
+    delete[] resampleTarget;
+    delete[] outputUsed;
+    resampleHistory = resampleTarget = nullptr;
+    outputUsed = nullptr;
+}
+
+IVsEditor* VstSamplerVoices::editor() const {
+    return sampler ? sampler->getSamplerEditor() : nullptr;
+}
+
+// --- Voicer operations
+
+void VstSamplerVoices::stopAllVoices() {
+    Voicer::stopAllVoices();
+    allNotesOff();
+}
+
+void VstSamplerVoices::process(float** inputs, float** outputs, int32 frames) {
+    applyQueuedEdits();
+    Voicer::process(inputs, outputs, frames);
+}
+
+void VstSamplerVoices::handleMidiEvent(VstMidiEvent* event, int32 status) {
+    if (!event) return;
+    parseMidiByte(uint8(event->midiData[0]), event->deltaFrames);
+    const int32 midiChannel = currentChannel;
+    for (int32 i = 0; i < kParts && layerTable[midiChannel][i] >= 0; i++) {
+        currentChannel = uint8(layerTable[midiChannel][i]);
+        parseMidiByte(uint8(event->midiData[1]), 0);
+        if (status != 0xC0 && status != 0xD0) parseMidiByte(uint8(event->midiData[2]), 0);
+    }
+    // An event that leans on running status continues on the MIDI channel, not on the last part.
+    currentChannel = uint8(midiChannel);
+}
+
+void VstSamplerVoices::allNotesOff() {
+    Voicer::allNotesOff();
+    for (int32 p = 0; p < kParts; p++)
+        std::memset(noteCount[p], 0, sizeof(noteCount[p]));
+    if (IVsEditor* e = editor()) e->clearKeys();
+}
+
+void VstSamplerVoices::resetEngine() {
+    frameCounter = 1000;
+    allNotesOff();
+    if (auxSendBuffers[0]) std::memset(auxSendBuffers[0], 0, sizeof(float) * size_t(blockSize) * kBusBlocks);
+    if (partStageBuffer) std::memset(partStageBuffer, 0, sizeof(float) * size_t(blockSize) * kStageBlocks);
+}
+
+void VstSamplerVoices::pitchBend(int32 channel, int32 lsb, int32 msb) {
+    const int32 part = partOf(channel);
+    Voicer::pitchBend(part, lsb, msb);
+    if (IVsEditor* e = editor()) {
+        const int32 v = ((lsb * 2) | (msb << 8)) >> 1;
+        e->setTrackballX(part, 1.0 - v / 16384.0);
+    }
+}
+
+void VstSamplerVoices::modulationWheel(int32 channel, int32 value) {
+    const int32 part = partOf(channel);
+    Voicer::modulationWheel(part, value);
+    if (IVsEditor* e = editor()) e->setTrackballY(part, getValueTableEntry(value));
+}
+
+void VstSamplerVoices::channelVolume(int32 channel, int32 value) {
+    Voicer::channelVolume(partOf(channel), value);
+    // Only program changes are reported as changes.
+    stateChanged = false;
+}
+
+void VstSamplerVoices::channelPan(int32 channel, int32 value) {
+    Voicer::channelPan(partOf(channel), value);
+    stateChanged = false;
+}
+
+void VstSamplerVoices::programChange(int32 channel, int32 program) {
+    const int32 part = partOf(channel);
+    if (ignoreProgramChange || program == getProgram(part)) return;
+    Voicer::programChange(part, program);
+    programChangeReceived = true;
+}
+
+void VstSamplerVoices::sustainPedal(int32 channel, int32 value, int32 deltaFrames) {
+    const int32 part = partOf(channel);
+    const bool down = value >= 64;
+    if (IVsEditor* e = editor()) e->controllerStateChanged(part, 0, down ? 1 : 0);
+    sustainDown[part] = down;
+    if (down) return;
+    // Newest first; each release may free voices, so every round starts again at the head.
+    for (;;) {
+        VstSamplerVoice* held = nullptr;
+        for (Voice* voice = playingHead; voice && !held; voice = voice->getNext()) {
+            if (voice->getState() == Voice::kPlaying && voice->getChannel() == part && voice->isSustained())
+                held = static_cast<VstSamplerVoice*>(voice);
+        }
+        if (!held) break;
+        held->setSustained(false);
+        releaseSustainedVoice(held, deltaFrames, false, false);
+    }
+}
+
+void VstSamplerVoices::releaseSustainedVoice(VstSamplerVoice* voice, int32 deltaFrames, bool keepSustained,
+                                             bool keepHeld) {
+    if (voice->getState() == Voice::kFinished) {
+        freeVoice(voice);
+        return;
+    }
+    if (keepSustained) {
+        voice->setSustained(true);
+        return;
+    }
+    if (keepHeld) return;
+    voice->clearSostenutoHeld();
+    voice->setReleaseVelocityValue(releaseVelocity);
+    if (deltaFrames == 0) {
+        noteCount[voice->getChannel() & 15][voice->getKey() & 127] = 0;
+        applyNoteOff(voice);
+    } else {
+        voice->markNoteOffReceived(releaseVelocity, deltaFrames);
+    }
+}
+
+void VstSamplerVoices::sostenutoPedal(int32 channel, int32 value, int32 deltaFrames) {
+    const int32 part = partOf(channel);
+    if (IVsEditor* e = editor()) e->controllerStateChanged(part, 1, value >= 64 ? 1 : 0);
+    Voicer::sostenutoPedal(part, value, deltaFrames);
+}
+
+void VstSamplerVoices::softPedal(int32 channel, int32 value) {
+    const int32 part = partOf(channel);
+    if (IVsEditor* e = editor()) e->controllerStateChanged(part, 2, value >= 64 ? 1 : 0);
+    Voicer::softPedal(part, value);
+}
+
+void VstSamplerVoices::controlChange(int32 channel, int32 controller, int32 value, int32 deltaFrames) {
+    const int32 part = partOf(channel);
+    Voicer::controlChange(part, controller, value, deltaFrames);
+    if (!sampler || !sampler->receiveMidiController) return;
+    const float normalized = float(value) / 127.0f;
+    IVsEditor* e = editor();
+    if (sampler->midiLearn) {
+        if (e) e->setLearnedController(part, controller, normalized);
+        return;
+    }
+    if (sampler->controllerMapBusy || controller < 0 || controller >= VstSampler::kControllerCount) return;
+    const int32 parameter = sampler->controllerMap[controller];
+    if (parameter < 0) return;
+    sampler->controllerMapBusy = true;
+    sampler->controllerChanged(part, parameter, normalized);
+    sampler->controllerMapBusy = false;
+    if (part == sampler->currentEditPart && e) e->parameterChanged(parameter + 128, normalized);
+}
+
+Voice* VstSamplerVoices::allocateVoice(int32 channel, int32 key, bool atHead) {
+    Voice* voice = Voicer::allocateVoice(channel, key, atHead);
+    if (voice && voice->getState() != Voice::kFree) {
+        // Every voice was busy and the oldest was handed out as it is: let go of its note first.
+        auto* taken = static_cast<VstSamplerVoice*>(voice);
+        taken->finish();
+        taken->reset();
+        taken->setState(Voice::kFree);
+    }
+    return voice;
+}
+
+void VstSamplerVoices::freeVoice(Voice* voice) {
+    Voicer::freeVoice(voice);
+}
+
+// --- programs and parts
+
+void VstSamplerVoices::setChannelProgram(int32 part, VstSamplerPatch* program, bool force) {
+    if (!isPart(part)) return;
+    if (force || program != channels[part]->getProgram()) {
+        channels[part]->setProgram(program);
+        updateKeySwitchKeys(program);
+    }
+    recomputeProgramOwners(program);
+}
+
+void VstSamplerVoices::recomputeProgramOwners(VstSamplerPatch* program) {
+    if (!program) return;
+    int32 lowest = -1;
+    for (int32 p = 0; p < kParts; p++) {
+        if (channels[p]->getProgram() != program) continue;
+        if (lowest < 0) lowest = p;
+        programOwner[p] = lowest;
+    }
+}
+
+void VstSamplerVoices::programChanged(VstSamplerPatch* program) {
+    for (int32 p = 0; p < kParts; p++) {
+        if (channels[p]->getProgram() == program) setChannelProgram(p, program, true);
+    }
+}
+
+VstSamplerPatch* VstSamplerVoices::getChannelProgram(int32 part) const {
+    return isPart(part) ? channels[part]->getProgram() : nullptr;
+}
+
+void VstSamplerVoices::freeProgramKeyMaps(VstSamplerPatch* program) {
+    for (VstSamplerChannel* channel : channels) {
+        if (channel->getProgram() == program) channel->freeKeyMaps();
+    }
+}
+
+void VstSamplerVoices::releaseChannelKeyMaps(int32 part) {
+    if (isPart(part)) channels[part]->freeKeyMaps();
+}
+
+void VstSamplerVoices::updateKeySwitchKeys(VstSamplerPatch* program) {
+    if (!program) return;
+    for (int32 p = 0; p < kParts; p++) {
+        if (channels[p]->getProgram() != program) continue;
+        char keys[kKeys] = {};
+        program->markKeySwitchKeys(keys);
+        int32 lowest = -1;
+        for (int32 k = 0; k < kKeys; k++) {
+            keySwitchKeys[p][k] = keys[k] ? 1 : 0;
+            if (keys[k] && lowest < 0) lowest = k;
+        }
+        keySwitchValue[p] = lowest < 0 ? 0 : lowest;
+    }
+}
+
+bool VstSamplerVoices::isChannelSolo(int32 part) const {
+    if (!isPart(part)) return false;
+    for (int32 p = 0; p < kParts; p++) {
+        if (p != part && channels[p]->muted) return !channels[part]->muted;
+    }
+    return false;
+}
+
+void VstSamplerVoices::toggleSolo(int32 part, bool exclusive) {
+    if (isPart(part)) postEdit({EditKind::Solo, part, exclusive ? 1 : 0, 0});
+}
+
+void VstSamplerVoices::setChannelKeyRange(int32 part, int32 low, int32 high) {
+    if (isPart(part)) postEdit({EditKind::KeyRange, part, low, high});
+}
+
+void VstSamplerVoices::setChannelVelocityRange(int32 part, int32 low, int32 high) {
+    if (isPart(part)) postEdit({EditKind::VelocityRange, part, low, high});
+}
+
+void VstSamplerVoices::setChannelTranspose(int32 part, int32 semitones) {
+    if (isPart(part)) postEdit({EditKind::Transpose, part, semitones, 0});
+}
+
+void VstSamplerVoices::setChannelMidiChannel(int32 part, int32 midiChannel) {
+    if (isPart(part) && midiChannel >= 0 && midiChannel < kChannels)
+        postEdit({EditKind::MidiChannel, part, midiChannel, 0});
+}
+
+void VstSamplerVoices::resetChannelFilters(int32 part) {
+    if (isPart(part)) postEdit({EditKind::ResetFilters, part, 0, 0});
+}
+
+void VstSamplerVoices::setInterpolation(int32 quality) {
+    postEdit({EditKind::Interpolation, 0, quality, 0});
+}
+
+void VstSamplerVoices::postEdit(const Edit& edit) {
+    // A queue that stays full has no audio thread draining it (the host stopped processing).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (!edits.append(edit)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            applyQueuedEdits();
+            applyEdit(edit);
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
+
+void VstSamplerVoices::applyQueuedEdits() {
+    Edit edit;
+    while (edits.takeFirst(edit))
+        applyEdit(edit);
+}
+
+void VstSamplerVoices::applyEdit(const Edit& edit) {
+    // The rules that started the sounding notes change: none outlives them.
+    allNotesOff();
+    VstSamplerChannel* channel = channels[edit.part];
+    switch (edit.kind) {
+    case EditKind::KeyRange:
+        channel->keyLow = int16(limitToMidiRange(edit.a));
+        channel->keyHigh = int16(limitToMidiRange(edit.b));
+        break;
+    case EditKind::VelocityRange:
+        channel->velocityLow = int16(limitToMidiRange(edit.a));
+        channel->velocityHigh = int16(limitToMidiRange(edit.b));
+        break;
+    case EditKind::Transpose:
+        channel->transpose = int16(std::clamp(edit.a, -127, 127));
+        break;
+    case EditKind::MidiChannel:
+        channel->midiChannel = int16(edit.a);
+        rebuildLayerTable();
+        break;
+    case EditKind::ResetFilters:
+        channel->keyLow = 0;
+        channel->keyHigh = 127;
+        channel->transpose = 0;
+        channel->midiChannel = int16(edit.part);
+        rebuildLayerTable();
+        setVelocityCurve(edit.part, 0, nullptr);
+        break;
+    case EditKind::Solo: {
+        int32 others = 0;
+        for (int32 p = 0; p < kParts; p++)
+            others += p != edit.part && channels[p]->muted ? 1 : 0;
+        const bool exclusive = edit.a != 0;
+        auto muteOthers = [&](bool mute) {
+            for (int32 p = 0; p < kParts; p++) {
+                if (p != edit.part) channels[p]->muted = mute;
+            }
+        };
+        if (others == 0 && channel->muted) {
+            channel->muted = false;
+        } else if (others == 0) {
+            muteOthers(true);
+        } else if (channel->muted) {
+            channel->muted = false;
+            if (exclusive) muteOthers(true);
+        } else if (others == kParts - 1) {
+            muteOthers(false);
+        } else {
+            channel->muted = true;
+        }
+        break;
+    }
+    case EditKind::Interpolation: {
+        const int32 quality = edit.a;
+        if (quality < -1 || quality > 4) break;
+        resamplingQuality = quality;
+        interpolationMode = quality == -1 ? 0 : quality == 0 ? 1 : quality == 1 ? 2 : 3;
+        break;
+    }
+    }
+}
+
+void VstSamplerVoices::rebuildLayerTable() {
+    int32 counts[kParts] = {};
+    for (auto& row : layerTable)
+        std::fill(std::begin(row), std::end(row), int16(-1));
+    for (int32 p = 0; p < kParts; p++) {
+        const int32 m = channels[p]->midiChannel;
+        if (m >= 0 && m < kParts) layerTable[m][counts[m]++] = int16(p);
+    }
+}
+
+void VstSamplerVoices::setNoteOffVelocityFromNoteOn(bool on) {
+    noteOffVelocityFromNoteOn = on;
+    if (sampler) sampler->noteOffVelocityFromNoteOn = on;
+}
+
+// --- buffers
+
+void VstSamplerVoices::setSampleRateAndBlockSize(double rate, int32 size) {
+    blockSize = size < 1 ? 1024 : size;
+    // A host that names no usable rate keeps the last one.
+    if (rate > 0.0 && std::isfinite(rate)) sampleRate = rate;
+    samplePeriod = 1.0 / sampleRate;
+    cutoffPerHz = 1.570796327 / sampleRate;
+    freeSampleBuffer(scratchBuffer);
+    scratchBuffer = allocBlocks(int64(kScratchBlocks) * blockSize);
+    bindBuffers();
+    for (Voice* list : {playingHead, freeList}) {
+        for (Voice* voice = list; voice; voice = voice->getNext()) {
+            auto* v = static_cast<VstSamplerVoice*>(voice);
+            v->setAuxBuffers(blockSize);
+            if (list != playingHead) continue;
+            v->lfo1.setRate(v->lfo1.getRate(), -1.0, sampleRate);
+            v->lfo2.setRate(v->lfo2.getRate(), -1.0, sampleRate);
+            v->filterEnvelope->setSampleRate(sampleRate);
+            v->ampEnvelope->setSampleRate(sampleRate);
+        }
+    }
+}
+
+void VstSamplerVoices::bindBuffers() {
+    const size_t b = size_t(blockSize);
+    float* s = scratchBuffer;
+    if (s) std::memset(s, 0, sizeof(float) * b * kScratchBlocks);
+    filterEnvelopeBuffer = s;
+    ampEnvelopeBuffer = s ? s + b : nullptr;
+    onesBuffer = s ? s + 2 * b : nullptr;
+    zerosBuffer = s ? s + 3 * b : nullptr;
+    stepEnvelopeBuffer = s ? s + 4 * b : nullptr;
+    modulationBuffers = s ? s + 5 * b : nullptr;
+    for (int32 k = 0; k < 8; k++)
+        auxSendBuffers[k] = s ? s + (8 + size_t(k)) * b : nullptr;
+    for (int32 k = 0; k < 32; k++)
+        partBusBuffers[k] = s ? s + (16 + size_t(k)) * b : nullptr;
+    if (onesBuffer) std::fill(onesBuffer, onesBuffer + b, 1.0f);
+    std::fill(resampleHistory, resampleHistory + outputChannels, nullptr);
+    std::fill(resampleTarget, resampleTarget + outputChannels, nullptr);
+    if (s && resampleBuffer) allocateResampleBuffers();
+    std::fill(std::begin(partStagePointers), std::end(partStagePointers), nullptr);
+    if (s && partStageBuffer) allocatePartStageBuffers();
+}
+
+void VstSamplerVoices::allocateResampleBuffers() {
+    freeSampleBuffer(resampleBuffer);
+    resampleBuffer = allocBlocks(int64(outputChannels) * blockSize);
+    for (int32 j = 0; j < outputChannels; j++) {
+        resampleHistory[j] = resampleBuffer ? resampleBuffer + size_t(j) * size_t(blockSize) : nullptr;
+        resampleTarget[j] = resampleHistory[j] ? resampleHistory[j] + 1 : nullptr;
+    }
+}
+
+void VstSamplerVoices::allocatePartStageBuffers() {
+    freeSampleBuffer(partStageBuffer);
+    partStageBuffer = allocBlocks(int64(kStageBlocks) * blockSize);
+    for (int32 j = 0; j < kStageBlocks; j++)
+        partStagePointers[j] = partStageBuffer ? partStageBuffer + size_t(j) * size_t(blockSize) : nullptr;
+    if (partStageBuffer) std::memset(partStageBuffer, 0, sizeof(float) * size_t(blockSize) * kStageBlocks);
+}
+
+void VstSamplerVoices::setInsertEffectsUsed(bool used) {
+    if (used && !partStageBuffer) allocatePartStageBuffers();
+}
+
+// --- used zones
+
+void VstSamplerVoices::beginUsedZoneCollection() {
+    if (collectUsedZones) clearUsedZones();
+    collectUsedZones = true;
+}
+
+int32 VstSamplerVoices::countUsedZones() {
+    collectUsedZones = false;
+    int32 total = 0;
+    for (VstSamplerChannel* channel : channels)
+        total += channel->countUsedZones();
+    return total;
+}
+
+bool VstSamplerVoices::purgeUnusedZones() {
+    for (VstSamplerChannel* channel : channels)
+        channel->purgeUnusedZones();
+    return true;
+}
+
+void VstSamplerVoices::clearUsedZones() {
+    for (VstSamplerChannel* channel : channels)
+        channel->clearUsedZones();
+}
+
+// --- services of the voices
+
+void VstSamplerVoices::voiceStolen(Voice* voice) {
+    const int32 part = voice->getChannel() & 15;
+    if (sustainDown[part]) noteCount[part][voice->getKey() & 127]--;
+}
+
+void VstSamplerVoices::markOutputUsed(int32 channel) {
+    if (channel >= 0 && channel < outputChannels) outputUsed[channel] = 1;
+}
+
+int32 VstSamplerVoices::getNoteCount(int32 part, int32 key) const {
+    return isPart(part) && key >= 0 && key < kKeys ? noteCount[part][key] : 0;
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "framework/foundation/CmTLockFreeQueue.h"
+#include "framework/foundation/FTypes.h"
+#include "sampler/dsp/MPEProcessor.h"
+#include "sampler/dsp/Voicer.h"
+#include "sampler/engine/VsRateTables.h"
+#include "sampler/plugin/VstPlugObject.h"
+
+class IVsEditor;
+class VstSample;
+class VstSampler;
+class VstSamplerChannel;
+class VstSamplerPatch;
+class VstSamplerVoice;
+struct VsKeyMapNode;
+
+// The sampler's voicer: the MIDI voice allocator specialised for 16 parts, each with its program,
+// part channel and key map. It owns the voices, the part channels, the pitch-rate tables, the
+// engine-wide render settings and the block buffers the voices and effects write into.
+//
+// MIDI, note handling and rendering run on the audio thread. The part filters, solo and the
+// interpolation setting come from the main thread: they are queued and applied at the start of
+// the next block, so the notes they stop are stopped on the audio thread.
+class VstSamplerVoices : public Voicer, public VstPlugObject {
+public:
+    CM_DECLARE_CLASS(VstSamplerVoices, VstPlugObject)
+
+    static constexpr int32 kParts = 16;
+    static constexpr int32 kScratchBlocks = 48;
+    static constexpr int32 kStageBlocks = 128;
+    static constexpr int32 kBusBlocks = 40;
+    static constexpr int32 kEditQueueSize = 1024;
+
+    VstSamplerVoices(VstSampler* owner, int32 voiceCount);
+    ~VstSamplerVoices() override;
+
+    // --- Voicer operations
+    void stopAllVoices() override;
+    // Applies the queued part edits, then renders.
+    void process(float** inputs, float** outputs, int32 frames) override;
+    // Hands the event to every part that listens to its MIDI channel, in part order.
+    void handleMidiEvent(VstMidiEvent* event, int32 status) override;
+    void allNotesOff() override;
+    void pitchBend(int32 channel, int32 lsb, int32 msb) override;
+    void modulationWheel(int32 channel, int32 value) override;
+    void channelVolume(int32 channel, int32 value) override;
+    void channelPan(int32 channel, int32 value) override;
+    void programChange(int32 channel, int32 program) override;
+    void sustainPedal(int32 channel, int32 value, int32 deltaFrames) override;
+    void sostenutoPedal(int32 channel, int32 value, int32 deltaFrames) override;
+    void softPedal(int32 channel, int32 value) override;
+    void controlChange(int32 channel, int32 controller, int32 value, int32 deltaFrames) override;
+    // A voice taken over while every voice was busy is ended and cleaned up before it is handed out.
+    Voice* allocateVoice(int32 channel, int32 key, bool atHead) override;
+    void freeVoice(Voice* voice) override;
+    // Frame clock back to 1000, notes off, aux sends, part buses and stage buffers cleared.
+    virtual void resetEngine();
+
+    float pitchToRate(float pitch) const { return ::pitchToRate(rateTableUp, rateTableDown, pitch); }
+
+    // --- programs and parts (main thread)
+    void setChannelProgram(int32 part, VstSamplerPatch* program, bool force);
+    void programChanged(VstSamplerPatch* program);
+    VstSamplerPatch* getChannelProgram(int32 part) const;
+    VstSamplerChannel* getChannel(int32 part) const { return isPart(part) ? channels[part] : nullptr; }
+    void freeProgramKeyMaps(VstSamplerPatch* program);
+    void releaseChannelKeyMaps(int32 part);
+    void updateKeySwitchKeys(VstSamplerPatch* program);
+    bool isChannelSolo(int32 part) const;
+    void toggleSolo(int32 part, bool exclusive);
+    void setChannelKeyRange(int32 part, int32 low, int32 high);
+    void setChannelVelocityRange(int32 part, int32 low, int32 high);
+    void setChannelTranspose(int32 part, int32 semitones);
+    void setChannelMidiChannel(int32 part, int32 midiChannel);
+    void resetChannelFilters(int32 part);
+    void setInterpolation(int32 quality);
+    void setNoteOffVelocityFromNoteOn(bool on);
+    void setSampleRateAndBlockSize(double rate, int32 size);
+    void allocateResampleBuffers();
+    void allocatePartStageBuffers();
+    // The plug-in's insert-effect switch: on makes the stage buffers when they do not exist.
+    void setInsertEffectsUsed(bool used);
+
+    // --- used-zone collection
+    void beginUsedZoneCollection();
+    int32 countUsedZones();
+    bool purgeUnusedZones();
+    void clearUsedZones();
+
+    // --- services of the voices
+    void voiceStolen(Voice* voice);
+    void markOutputUsed(int32 channel);
+    // Zone edits reach the sounding voices through these two; the pitch and filter set-up they run
+    // per voice come with the voice start, so for now they have nothing to renew.
+    void updateZonePitch(VstSample* zone) {}
+    void updateZoneFilter(VstSample* zone) {}
+    // The part's sounding voices that the pedal held end, with the current release velocity.
+    void releaseSustainedVoice(VstSamplerVoice* voice, int32 deltaFrames, bool keepSustained, bool keepHeld);
+    int32 getNoteCount(int32 part, int32 key) const;
+    VstSampler* getSampler() const { return sampler; }
+
+    // --- engine-wide fields the voices and render routines read
+    float rateTableUp[kRateTableSize];
+    float rateTableDown[kRateTableSize];
+    double sampleRate = 44100.0;
+    double samplePeriod = 1.0 / 44100.0;
+    double cutoffPerHz = 1.570796327 / 44100.0;
+    double masterTune = 0.0;
+    double speedFactor = 1.0;
+    double qualityRequest = 1.0;
+    double renderRate = 1.0;
+    double renderRateInverse = 1.0;
+    double activeRenderRate = 1.0;
+    double effectsRenderRate = 1.0;
+    double cutoffRateComp = 1.0;
+    float smoothVolumeTime = 0.05f;
+    int32 interpolationMode = 2;
+    int32 resamplingQuality = 1;
+    int32 blockSize = 0;
+    int32 processLevel = 0;
+    float** resampleHistory = nullptr;
+    float** resampleTarget = nullptr;
+    uint8* outputUsed = nullptr;
+    int32 outputChannels = 1;
+    float* scratchBuffer = nullptr;
+    float* partStageBuffer = nullptr;
+    float* resampleBuffer = nullptr;
+    float* filterEnvelopeBuffer = nullptr;
+    float* ampEnvelopeBuffer = nullptr;
+    float* onesBuffer = nullptr;
+    float* zerosBuffer = nullptr;
+    float* stepEnvelopeBuffer = nullptr;
+    float* modulationBuffers = nullptr;
+    float* partBusBuffers[32] = {};
+    float* auxSendBuffers[8] = {};
+    float* partStagePointers[kStageBlocks] = {};
+    VstSamplerChannel* channels[kParts] = {};
+    int16 layerTable[kParts][kParts];
+    const VsKeyMapNode* currentTrigger = nullptr;
+    MPEProcessor heldAmpEnvelope{44100.0};
+    MPEProcessor heldFilterEnvelope{44100.0};
+    int32 lastKey[kParts];
+    int32 keySwitchValue[kParts];
+    int32 programOwner[kParts];
+    uint8 keySwitchKeys[kParts][kKeys];
+    int32 resetKeySwitchKey = 0;
+    int32 noteCount[kParts][kKeys];
+    bool programChangeReceived = false;
+    bool collectUsedZones = false;
+    bool noteOffVelocityFromNoteOn = false;
+    bool ignoreProgramChange = false;
+
+private:
+    enum class EditKind : int32 { KeyRange, VelocityRange, Transpose, MidiChannel, ResetFilters, Solo, Interpolation };
+    struct Edit {
+        EditKind kind = EditKind::KeyRange;
+        int32 part = 0;
+        int32 a = 0;
+        int32 b = 0;
+    };
+    static bool isPart(int32 part) { return part >= 0 && part < kParts; }
+    static int32 partOf(int32 channel) { return isPart(channel) ? channel : 0; }
+    IVsEditor* editor() const;
+    // Queued for the audio thread; applied at once when nothing drains the queue.
+    void postEdit(const Edit& edit);
+    void applyEdit(const Edit& edit);
+    void applyQueuedEdits();
+    void rebuildLayerTable();
+    void recomputeProgramOwners(VstSamplerPatch* program);
+    void bindBuffers();
+    void destroy();
+
+    VstSampler* sampler;
+    CmTLockFreeQueue<Edit> edits{kEditQueueSize};
+};

@@ -1,0 +1,202 @@
+#include "sampler/engine/VsLFO.h"
+#include "sampler/engine/VsNoise.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+class VsLFOTest : public ::testing::Test {
+protected:
+    void SetUp() override { buildLfoTables(); }
+    std::vector<float> run(VsLFO& lfo, int32 count) {
+        std::vector<float> out(size_t(count), -1.0f);
+        lfo.process(out.data(), count);
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(VsLFOTest, FreshOscillatorRunsFreeAtThreeHertzWithTheSine) {
+    VsLFO lfo;
+    EXPECT_DOUBLE_EQ(lfo.getStepUnit(), 4096.0 / 44100.0);
+    EXPECT_DOUBLE_EQ(lfo.getPhaseStep(), 3.0 * 4096.0 / 44100.0);
+    EXPECT_EQ(lfo.getWaveform(), 0);
+    EXPECT_TRUE(lfo.getRetrigger());
+    const auto out = run(lfo, 100);
+    for (int32 i = 0; i < 100; i++)
+        EXPECT_EQ(out[size_t(i)], lfoTables[kLfoSine][int32(i * 3.0 * 4096.0 / 44100.0) % 4096]);
+}
+
+TEST_F(VsLFOTest, FadeOutRunsItsCountThenStaysSilentUntilTheNextTrigger) {
+    // Half a cycle per value: the pulse alternates 0 and 1, so every odd value shows the level.
+    VsLFO lfo;
+    lfo.setWaveform(kLfoPulse);
+    lfo.setRate(22050.0, 0.0, 44100.0);
+    lfo.setFade(0.25);
+    lfo.trigger();
+    EXPECT_EQ(lfo.getFadeCount(), 66150);
+    auto out = run(lfo, 66150);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], float(1.0 - 1.0 / 66150));
+    EXPECT_EQ(out[3], float(1.0 - 3.0 / 66150));
+    EXPECT_EQ(lfo.getFadeCount(), 0);
+    const double phase = lfo.getPhase();
+    out = run(lfo, 512);
+    for (float v : out)
+        EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(lfo.getPhase(), phase);
+    lfo.setFade(0.5);
+    lfo.trigger();
+    out = run(lfo, 2);
+    EXPECT_EQ(out[1], 1.0f);
+}
+
+TEST_F(VsLFOTest, FadeInRisesFromZeroThenPlaysThePlainWave) {
+    VsLFO lfo;
+    lfo.setWaveform(kLfoPulse);
+    lfo.setRate(22050.0, 0.0, 44100.0);
+    lfo.setFade(0.75);
+    lfo.trigger();
+    EXPECT_EQ(lfo.getFadeCount(), 66150);
+    auto out = run(lfo, 66150);
+    EXPECT_EQ(out[1], float(1.0 / 66150));
+    EXPECT_NEAR(lfo.getFadeLevel(), 1.0, 1e-9);
+    out = run(lfo, 2);
+    EXPECT_EQ(out[1], 1.0f);
+}
+
+TEST_F(VsLFOTest, FadesNearTheMiddleMeanNoFade) {
+    for (double fade : {0.48, 0.49, 0.5, 0.51, 0.52}) {
+        VsLFO lfo;
+        lfo.setFade(fade);
+        lfo.trigger();
+        EXPECT_EQ(lfo.getFadeCount(), 0) << fade;
+        VsLFO plain;
+        plain.trigger();
+        EXPECT_EQ(run(lfo, 300), run(plain, 300)) << fade;
+    }
+}
+
+TEST_F(VsLFOTest, SyncedRatesPickTheirFactorWithinTheTable) {
+    VsLFO lfo;
+    EXPECT_EQ(lfo.setRate(0.0, 120.0, 44100.0), 0);
+    EXPECT_DOUBLE_EQ(4096.0 / lfo.getPhaseStep(), 176400.0);
+    EXPECT_EQ(lfo.setRate(1.0, -1.0, 0.0), 13);
+    EXPECT_DOUBLE_EQ(4096.0 / lfo.getPhaseStep(), 5512.5);
+    // Rates a host can send through a parameter stay inside the 14 entries.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(lfo.setRate(-3.0, -1.0, 0.0), 0);
+    EXPECT_EQ(lfo.setRate(7.0, -1.0, 0.0), 13);
+    EXPECT_EQ(lfo.setRate(nan, -1.0, 0.0), 0);
+    EXPECT_EQ(lfo.setRate(inf, -1.0, 0.0), 0);
+    EXPECT_TRUE(std::isfinite(lfo.getPhaseStep()));
+}
+
+TEST_F(VsLFOTest, SetRateKeepsWhatItIsNotGiven) {
+    VsLFO lfo;
+    lfo.setRate(2.0, -1.0, 0.0);
+    EXPECT_DOUBLE_EQ(lfo.getStepUnit(), 4096.0 / 44100.0);
+    EXPECT_DOUBLE_EQ(lfo.getPhaseStep(), 2.0 * 4096.0 / 44100.0);
+    lfo.setRate(0.5, 120.0, 0.0);
+    lfo.setRate(5.0, 0.0, 48000.0);
+    EXPECT_EQ(lfo.getTempo(), 0.0);
+    EXPECT_DOUBLE_EQ(lfo.getStepUnit(), 4096.0 / 48000.0);
+    EXPECT_DOUBLE_EQ(lfo.getPhaseStep(), 5.0 * 4096.0 / 48000.0);
+}
+
+TEST_F(VsLFOTest, RetriggerDecidesWhetherThePhaseRestarts) {
+    VsLFO first;
+    VsLFO second;
+    second.setRetrigger(false);
+    for (VsLFO* lfo : {&first, &second}) {
+        lfo->trigger();
+        run(*lfo, 1000);
+        lfo->trigger();
+    }
+    EXPECT_EQ(first.getPhase(), 0.0);
+    EXPECT_NEAR(second.getPhase(), 1000.0 * 3.0 * 4096.0 / 44100.0, 1e-9);
+}
+
+TEST_F(VsLFOTest, CountZeroMovesNothing) {
+    VsLFO lfo;
+    float out = 7.0f;
+    lfo.process(&out, 0);
+    EXPECT_EQ(out, 7.0f);
+    EXPECT_EQ(lfo.getPhase(), 0.0);
+}
+
+TEST_F(VsLFOTest, PhaseFarBeyondThirtyTwoBitsStillReadsTheTable) {
+    // An oscillator that never retriggers runs for the life of its voice.
+    VsLFO lfo;
+    lfo.setRetrigger(false);
+    lfo.setRate(1.0e12, 0.0, 0.0);
+    for (int32 i = 0; i < 20; i++) {
+        const auto out = run(lfo, 64);
+        for (float v : out) {
+            EXPECT_GE(v, 0.0f);
+            EXPECT_LE(v, 1.0f);
+        }
+    }
+    EXPECT_GT(lfo.getPhase(), 0.0);
+}
+
+TEST_F(VsLFOTest, FadeAndWaveformSettingsAreKeptInTheirRanges) {
+    VsLFO lfo;
+    lfo.setFade(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(lfo.getFade(), 0.5);
+    lfo.setFade(-std::numeric_limits<double>::infinity());
+    EXPECT_EQ(lfo.getFade(), 0.0);
+    lfo.trigger();
+    EXPECT_EQ(lfo.getFadeCount(), 132300);
+    lfo.setWaveform(12);
+    EXPECT_EQ(lfo.getWaveform(), 9);
+    lfo.setWaveform(-1);
+    EXPECT_EQ(lfo.getWaveform(), 0);
+}
+
+TEST(VsNoiseTest, CallsContinueAndWrapAtTheEndOfTheTable) {
+    const float* table = VsNoise::getNoiseTable();
+    VsNoise noise;
+    std::vector<float> out(200);
+    noise.process(out.data(), 100);
+    noise.process(out.data() + 100, 100);
+    for (int32 i = 0; i < 200; i++)
+        EXPECT_EQ(out[size_t(i)], table[i]);
+
+    VsNoise other;
+    std::vector<float> all(16394);
+    other.process(all.data(), 16394);
+    EXPECT_EQ(other.getPosition(), 10);
+    for (int32 i = 0; i < 16394; i++)
+        ASSERT_EQ(all[size_t(i)], table[i % 16384]);
+}
+
+TEST(VsNoiseTest, TableIsFixedAndInsideTheUnitRange) {
+    const float* table = VsNoise::getNoiseTable();
+    double sum = 0.0;
+    for (int32 i = 0; i < VsNoise::kTableSize; i++) {
+        ASSERT_GE(table[i], 0.0f);
+        ASSERT_LE(table[i], 1.0f);
+        sum += table[i];
+    }
+    EXPECT_NEAR(sum / VsNoise::kTableSize, 0.5, 0.02);
+    // The first values of the fixed seed: renders are the same in every host.
+    EXPECT_FLOAT_EQ(table[0], float(48271.0 * 4.656612875245797e-10));
+}
+
+TEST(VsNoiseTest, NextValueStaysInsideTheTable) {
+    const float* table = VsNoise::getNoiseTable();
+    VsNoise noise;
+    for (int32 i = 0; i < 16383; i++)
+        noise.nextValue();
+    EXPECT_EQ(noise.getPosition(), 16383);
+    EXPECT_EQ(noise.nextValue(), table[0]);
+    EXPECT_EQ(noise.getPosition(), 0);
+    float out[4];
+    noise.process(out, 4);
+    EXPECT_EQ(out[0], table[0]);
+}

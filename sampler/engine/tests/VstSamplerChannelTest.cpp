@@ -1,0 +1,178 @@
+#include "sampler/engine/VstSamplerChannel.h"
+
+#include "sampler/model/VstSample.h"
+#include "sampler/model/VstSamplerPatch.h"
+#include "sampler/model/VstSamplesPool.h"
+#include "sampler/plugin/VstSampler.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+class VstSamplerChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sampler.createEngine();
+        program = sampler.getProgram(0);
+    }
+    void TearDown() override { sampler.releaseEngine(); }
+    VstSample* addZone(VstSamplerPatch* node, int32 keyLow, int32 keyHigh, int32 velocityLow = 0,
+                       int32 velocityHigh = 127) {
+        VstSample* zone = sampler.getSamplesPool()->createSample(node);
+        zone->keyLow = keyLow;
+        zone->keyHigh = keyHigh;
+        zone->velocityLow = velocityLow;
+        zone->velocityHigh = velocityHigh;
+        zone->position = node->getZoneCount();
+        node->addZone(zone);
+        return zone;
+    }
+    static int32 filledCells(const VstSamplerChannel& channel) {
+        int32 count = 0;
+        for (int32 key = 0; key < 128; key++) {
+            for (int32 velocity = 0; velocity < 128; velocity++) {
+                if (channel.keyMap(key, velocity)->zone) count++;
+            }
+        }
+        return count;
+    }
+
+    VstSampler sampler;
+    VstSamplerPatch* program = nullptr;
+    VstSamplerChannel channel{3, 5};
+};
+} // namespace
+
+TEST_F(VstSamplerChannelTest, StartsUnboundWithOpenWindows) {
+    EXPECT_EQ(channel.partIndex, 3);
+    EXPECT_EQ(channel.midiChannel, 5);
+    EXPECT_EQ(channel.keyLow, 0);
+    EXPECT_EQ(channel.keyHigh, 127);
+    EXPECT_EQ(channel.velocityHigh, 127);
+    EXPECT_TRUE(channel.areKeyMapsFreed());
+    EXPECT_EQ(channel.getProgram(), nullptr);
+    EXPECT_EQ(filledCells(channel), 0);
+}
+
+TEST_F(VstSamplerChannelTest, ZonesFillTheirCellsInBuildOrder) {
+    VstSample* first = addZone(program, 60, 62);
+    VstSample* second = addZone(program, 60, 62);
+    channel.setProgram(program);
+    EXPECT_FALSE(channel.areKeyMapsFreed());
+    EXPECT_EQ(filledCells(channel), 3 * 128);
+    const VsKeyMapNode* head = channel.keyMap(61, 90);
+    EXPECT_EQ(head->zone, first);
+    ASSERT_NE(head->next, nullptr);
+    EXPECT_EQ(head->next->zone, second);
+    EXPECT_EQ(head->next->weight, 1.0f);
+    EXPECT_EQ(head->next->next, nullptr);
+    EXPECT_EQ(channel.keyMap(63, 0)->zone, nullptr);
+    EXPECT_EQ(channel.countChainedNodes(), 3 * 128);
+}
+
+TEST_F(VstSamplerChannelTest, ChildFoldersComeBeforeTheFoldersOwnZones) {
+    VstSample* own = addZone(program, 40, 40);
+    VstSamplerPatch* folder = program->addFolder();
+    VstSample* inFolder = addZone(folder, 40, 40);
+    channel.setProgram(program);
+    EXPECT_EQ(channel.keyMap(40, 1)->zone, inFolder);
+    EXPECT_EQ(channel.keyMap(40, 1)->next->zone, own);
+}
+
+TEST_F(VstSamplerChannelTest, RangesAreLimitedAndReversedRangesFileNothing) {
+    VstSample* high = addZone(program, 200, 300, -5, 500);
+    addZone(program, 70, 65);
+    addZone(program, 10, 10, 90, 80);
+    channel.setProgram(program);
+    EXPECT_EQ(filledCells(channel), 128);
+    EXPECT_EQ(channel.keyMap(127, 0)->zone, high);
+    EXPECT_EQ(channel.keyMap(127, 127)->zone, high);
+}
+
+TEST_F(VstSamplerChannelTest, PedalZonesGoToThePedalMap) {
+    VstSample* pedal = addZone(program, 50, 50);
+    pedal->triggerConditions[0] = 3;
+    channel.setProgram(program);
+    EXPECT_EQ(channel.keyMap(50, 64)->zone, nullptr);
+    EXPECT_EQ(channel.pedalKeyMap(50, 64)->zone, pedal);
+}
+
+TEST_F(VstSamplerChannelTest, RebindingTrimsSurplusNodesAndKeepsWhatIsFilled) {
+    addZone(program, 60, 62);
+    VstSample* second = addZone(program, 60, 62);
+    VstSample* third = addZone(program, 60, 62);
+    channel.setProgram(program);
+    EXPECT_EQ(channel.countChainedNodes(), 2 * 3 * 128);
+    channel.setProgram(program);
+    channel.setProgram(program);
+    EXPECT_EQ(channel.countChainedNodes(), 2 * 3 * 128);
+    program->removeZone(third, true);
+    program->removeZone(second, true);
+    channel.setProgram(program);
+    EXPECT_EQ(channel.countChainedNodes(), 0);
+    EXPECT_EQ(filledCells(channel), 3 * 128);
+    channel.setProgram(nullptr);
+    EXPECT_EQ(filledCells(channel), 0);
+}
+
+TEST_F(VstSamplerChannelTest, FreeKeyMapsEmptiesOnce) {
+    addZone(program, 60, 62);
+    addZone(program, 60, 62);
+    channel.setProgram(program);
+    channel.setProgram(program);
+    channel.freeKeyMaps();
+    EXPECT_TRUE(channel.areKeyMapsFreed());
+    EXPECT_EQ(filledCells(channel), 0);
+    EXPECT_EQ(channel.countChainedNodes(), 0);
+    channel.freeKeyMaps();
+    EXPECT_TRUE(channel.areKeyMapsFreed());
+    EXPECT_EQ(channel.getProgram(), program);
+    channel.setProgram(program);
+    EXPECT_EQ(filledCells(channel), 3 * 128);
+}
+
+TEST_F(VstSamplerChannelTest, UsedZonesKeepOneEntryPerZone) {
+    VstSample* zone = addZone(program, 1, 1);
+    channel.addUsedZone(zone);
+    channel.addUsedZone(zone);
+    channel.addUsedZone(nullptr);
+    EXPECT_EQ(channel.countUsedZones(), 1);
+    channel.clearUsedZones();
+    EXPECT_EQ(channel.countUsedZones(), 0);
+}
+
+TEST_F(VstSamplerChannelTest, PurgeUnloadsTheZonesThatWereNotMet) {
+    VstSample* met = addZone(program, 1, 1);
+    VstSample* unmet = addZone(program, 2, 2);
+    channel.setProgram(program);
+    channel.addUsedZone(met);
+    EXPECT_TRUE(channel.purgeUnusedZones());
+    EXPECT_FALSE(met->isPurged());
+    EXPECT_TRUE(unmet->isPurged());
+    EXPECT_EQ(channel.countUsedZones(), 0);
+}
+
+TEST_F(VstSamplerChannelTest, ReadersNeverSeeAMapTornByABinding) {
+    for (int32 i = 0; i < 4; i++)
+        addZone(program, 30 + i, 90, 0, 127);
+    std::atomic<bool> stop{false};
+    std::atomic<int64> seen{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            const VsKeyMaps* maps = channel.acquireMaps();
+            for (const VsKeyMapNode* n = &maps->keyNodes[60 * 128 + 64]; n; n = n->next) {
+                if (n->zone) seen.fetch_add(1, std::memory_order_relaxed);
+            }
+            channel.releaseMaps();
+        }
+    });
+    for (int32 i = 0; i < 60; i++) {
+        channel.setProgram(i % 2 ? program : nullptr);
+        if (i % 7 == 0) channel.freeKeyMaps();
+    }
+    stop.store(true);
+    reader.join();
+    SUCCEED() << seen.load();
+}

@@ -1,0 +1,181 @@
+#include "sampler/engine/tests/EngineTestSupport.h"
+
+#include "sampler/dsp/LfoTables.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+class VstSamplerVoiceTest : public EngineTest {
+protected:
+    VstSample* playable(int32 loopMode = 0) {
+        VstSample* zone = loadedZone(20000);
+        zone->loops[0].mode = loopMode;
+        return zone;
+    }
+};
+} // namespace
+
+TEST_F(VstSamplerVoiceTest, FreshVoiceWaitsForItsStartAndProcessEndsIt) {
+    VstSamplerVoice voice(&sampler, voices);
+    EXPECT_EQ(voice.voiceFlags, uint32(VstSamplerVoice::flagStopping));
+    EXPECT_EQ(voice.pitchKey, 36);
+    for (int32 r = 0; r < 12; r++) {
+        EXPECT_EQ(voice.modSource[r], &voice.modValues[12]);
+        EXPECT_EQ(voice.modAmount[r], &voice.modValues[12]);
+        EXPECT_EQ(voice.modDest[r], &voice.modValues[12]);
+    }
+    EXPECT_TRUE(voice.renderRoutine == &VstSamplerVoice::renderRaw);
+    for (const auto& entry : voice.renderTable)
+        EXPECT_TRUE(entry == &VstSamplerVoice::renderNotBuilt);
+    EXPECT_FALSE(voice.lfo2.getRetrigger());
+    EXPECT_TRUE(voice.lfo1.getRetrigger());
+    EXPECT_EQ(voice.sourceSlots[22], &voice.modValues[0]);
+    EXPECT_EQ(voice.destSlots[5], &voice.modValues[35]);
+    EXPECT_EQ(voice.destSlots[21], &voice.modValues[43]);
+    float left[8] = {}, right[8] = {};
+    float* outputs[2] = {left, right};
+    voice.process(nullptr, outputs, 8, 0);
+    EXPECT_EQ(voice.getState(), Voice::kFinished);
+    EXPECT_EQ(voice.renderedFrames, 0);
+    EXPECT_EQ(left[0], 0.0f);
+}
+
+TEST_F(VstSamplerVoiceTest, RenderGroupsFollowTheFilterModeTable) {
+    const int32 groups[12] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 11, 7, 3};
+    for (int32 mode = 0; mode < 12; mode++)
+        EXPECT_EQ(VstSamplerVoice::groupOfFilterMode(mode), groups[mode]);
+}
+
+TEST_F(VstSamplerVoiceTest, ShapeModInputScalesAndMovesTheCurve) {
+    VstSamplerVoice voice(&sampler, voices);
+    for (int32 function = 0; function < 16; function++) {
+        EXPECT_EQ(voice.shapeModInput(1.0f, function, 0.3f, 1.0f, nullptr), float(2.0 * double(0.3f)) - 0.0f)
+            << function;
+        EXPECT_EQ(voice.shapeModInput(0.0f, function, 0.5f, 1.0f, nullptr), voice.modCurves[function & 15][0]);
+    }
+    for (int32 function = 10; function < 16; function++)
+        EXPECT_EQ(voice.modCurves[function], lfoTables[kLfoSawtooth]);
+    EXPECT_EQ(voice.shapeModInput(-2.0f, 3, 0.5f, 0.5f, nullptr), -0.5f);
+    EXPECT_EQ(voice.shapeModInput(-0.5f, 0, 0.5f, 1.0f, nullptr), -lfoTables[kLfoSawtooth][2048]);
+
+    uint16 curve[128];
+    for (int32 i = 0; i < 128; i++)
+        curve[i] = uint16(i * 500);
+    EXPECT_FLOAT_EQ(voice.shapeModInput(1.0f, 0, 0.5f, 1.0f, curve), float(127 * 500 / 65535.0));
+    EXPECT_FLOAT_EQ(voice.shapeModInput(128.0f / 127.0f, 0, 0.5f, 1.0f, curve), 0.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(voice.shapeModInput(nan, 0, 0.5f, 1.0f, curve), 0.0f);
+    EXPECT_EQ(voice.shapeModInput(nan, 0, 0.5f, 1.0f, nullptr), 0.0f);
+}
+
+TEST_F(VstSamplerVoiceTest, AStartedVoiceHoldsItsZoneReaderAndKeyCount) {
+    VstSample* zone = playable();
+    VstSamplerVoice* voice = start(0, 60, zone);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(voice->getState(), Voice::kPlaying);
+    EXPECT_NE(voice->streamReader, nullptr);
+    EXPECT_EQ(voice->zone, zone);
+    EXPECT_EQ(zone->keyVoiceCounter(60).load(), 1);
+    EXPECT_FALSE(voice->voiceFlags & VstSamplerVoice::flagStopping);
+    voices->freeVoice(voice);
+    EXPECT_EQ(zone->keyVoiceCounter(60).load(), 0);
+    EXPECT_EQ(voice->zone, nullptr);
+    EXPECT_EQ(voice->streamReader, nullptr);
+}
+
+TEST_F(VstSamplerVoiceTest, NoteOffIsIgnoredByLoopModesThatPlayToTheEnd) {
+    VstSample* oneShot = playable(VstSamplerVoice::kPlayUntilEnd);
+    VstSample* reverse = playable(VstSamplerVoice::kPlayReverse);
+    reverse->flags |= VstSampleParameters::kFlagEnv2Bypass;
+    reverse->updatePlaybackFeatures();
+    for (VstSample* zone : {oneShot, reverse}) {
+        VstSamplerVoice* voice = start(0, 60, zone);
+        ASSERT_EQ(voice->getState(), Voice::kPlaying);
+        const uint32 flags = voice->voiceFlags;
+        voice->modValues[VstSamplerVoice::kSlotNoteOffVelocity] = 0.25f;
+        EXPECT_TRUE(voice->noteOff());
+        EXPECT_EQ(voice->voiceFlags, flags);
+        EXPECT_EQ(voice->modValues[VstSamplerVoice::kSlotNoteOffVelocity], 0.25f);
+        EXPECT_EQ(voice->gainSlewRate, 0.0f);
+    }
+}
+
+TEST_F(VstSamplerVoiceTest, NoteOffReleasesWithTheAmpEnvelopeAtTheNextBlock) {
+    VstSample* zone = playable(VstSamplerVoice::kLoopUntilRelease);
+    VstSamplerVoice* voice = start(0, 60, zone);
+    EXPECT_TRUE(voice->noteOff());
+    EXPECT_TRUE(voice->voiceFlags & VstSamplerVoice::flagReleasePending);
+    EXPECT_FLOAT_EQ(voice->gainSlewRate, float(1.0 / (double(0.005f) * voices->sampleRate)));
+    VstSamplerVoice fresh(&sampler, voices);
+    EXPECT_FALSE(fresh.noteOff());
+}
+
+TEST_F(VstSamplerVoiceTest, StealFadesARenderedVoiceOnceAndEndsAnUnrenderedOne) {
+    VstSample* zone = playable();
+    VstSamplerVoice* unrendered = start(0, 60, zone);
+    EXPECT_TRUE(unrendered->steal());
+    EXPECT_EQ(unrendered->getState(), Voice::kFinished);
+    EXPECT_FALSE(unrendered->voiceFlags & VstSamplerVoice::flagStopping);
+
+    VstSamplerVoice* rendered = start(0, 62, zone);
+    rendered->voiceFlags |= VstSamplerVoice::flagRendering;
+    EXPECT_TRUE(rendered->steal());
+    const uint32 flags = rendered->voiceFlags;
+    EXPECT_TRUE(flags & VstSamplerVoice::flagStopping);
+    EXPECT_TRUE(flags & VstSamplerVoice::flagReleasePending);
+    EXPECT_EQ(rendered->getState(), Voice::kPlaying);
+    EXPECT_TRUE(rendered->steal());
+    EXPECT_EQ(rendered->voiceFlags, flags);
+}
+
+TEST_F(VstSamplerVoiceTest, ResetLowersTheCountOfTheNotesOwnKeyAfterAGlide) {
+    VstSample* zone = playable();
+    VstSamplerVoice* voice = start(0, 60, zone);
+    voice->pitchKey = 57; // a glide start plays the previous key's pitch
+    voice->finish();
+    EXPECT_EQ(voice->getState(), Voice::kFinished);
+    EXPECT_EQ(voice->streamReader, nullptr);
+    EXPECT_EQ(zone->keyVoiceCounter(60).load(), 1);
+    voices->freeVoice(voice);
+    EXPECT_EQ(zone->keyVoiceCounter(60).load(), 0);
+    EXPECT_EQ(zone->keyVoiceCounter(57).load(), 0);
+}
+
+TEST_F(VstSamplerVoiceTest, LiveControlsShapeTheirSlots) {
+    VstSample* zone = playable();
+    zone->controllers[0] = 20;
+    zone->controllers[2] = 20;
+    for (int32 j = 0; j < 4; j++) {
+        zone->controllerShaperFunctions[j] = 0;
+        zone->controllerShaperOffsets[j] = 0.5f;
+        zone->controllerShaperRanges[j] = 1.0f;
+    }
+    VstSamplerVoice* voice = start(0, 60, zone);
+    voice->controlChange(20, 127);
+    EXPECT_EQ(voice->modValues[19], 0.9921875f);
+    EXPECT_EQ(voice->modValues[21], 0.9921875f);
+    EXPECT_EQ(voice->modValues[20], 0.0f);
+    voice->controlChange(21, 127);
+    EXPECT_EQ(voice->modValues[20], 0.0f);
+    voice->setPressure(0.75);
+    EXPECT_EQ(voice->modValues[VstSamplerVoice::kSlotAftertouch], 0.75f);
+    // Released without "Ctrl in Release", the controls stand still.
+    zone->flags &= ~VstSampleParameters::kFlagCtrlInRelease;
+    voice->setReleased(true);
+    voice->controlChange(20, 0);
+    EXPECT_EQ(voice->modValues[19], 0.9921875f);
+}
+
+TEST_F(VstSamplerVoiceTest, PanFollowsThePartPanUnlessItIsCentred) {
+    VstSample* zone = playable();
+    zone->spread = 0.0f;
+    VstSamplerVoice* voice = start(1, 60, zone);
+    voice->setPan(0.25);
+    EXPECT_DOUBLE_EQ(voice->getPan(), 0.25);
+    EXPECT_DOUBLE_EQ(voice->getLeftGain(), 0.75 * 2.0 * voice->getGain());
+    sampler.partPan[1] = 0.8f;
+    voice->setPan(0.25);
+    EXPECT_DOUBLE_EQ(voice->getPan(), double(0.8f));
+}
