@@ -308,8 +308,10 @@ bool AudioEffectX::deallocateArrangement(VstSpeakerArrangement** arrangement) {
 
 bool AudioEffectX::copySpeaker(VstSpeakerProperties* to, VstSpeakerProperties* from) {
     if (!to || !from) return false;
-    std::strncpy(to->name, from->name, sizeof(to->name) - 1);
-    to->name[sizeof(to->name) - 1] = 0;
+    // The name may lack its terminator: copy at most 63 bytes and end it.
+    const size_t length = strnlen(from->name, sizeof(to->name) - 1);
+    std::memcpy(to->name, from->name, length);
+    to->name[length] = 0;
     to->type = from->type;
     to->azimuth = from->azimuth;
     to->elevation = from->elevation;
