@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -878,4 +879,223 @@ void VstSamplerPatch::cleanNames(VstSamplerPatch* node) {
             text.erase(at + 1, 1);
         if (text != path->getPath()) path->setRawPath(text.c_str());
     }
+}
+
+// --- the patch chunk
+
+namespace {
+
+constexpr int32 kOldestChunkVersion = 4105;
+constexpr int32 kHeaderFieldsEnd = 436;
+// The least a zone chunk takes: its tag and its size.
+constexpr int64 kMinZoneChunkSize = 8;
+
+int32 swapped32(int32 value) {
+    return int32(__builtin_bswap32(uint32(value)));
+}
+
+} // namespace
+
+CmObject* VstSamplerPatch::clone() const {
+    VstSamplerPatch* copy = new VstSamplerPatch(sampler, nullptr, nullptr);
+    copy->copyFrom(const_cast<VstSamplerPatch*>(this));
+    return copy;
+}
+
+void VstSamplerPatch::copyFrom(VstSamplerPatch* source) {
+    if (!source) return;
+    VstMemoryStream memory;
+    source->writeToStream(&memory);
+    memory.rewind();
+    const bool wasCopying = sampler && sampler->isCopyInProgress();
+    if (sampler) sampler->setCopyInProgress(true);
+    readFromStream(&memory);
+    if (sampler) sampler->setCopyInProgress(wasCopying);
+}
+
+bool VstSamplerPatch::writeToStream(VstFileStream* stream) {
+    if (!stream) return false;
+    const int64 start = stream->tell();
+    if (start < 0 || !stream->writeInt32(kChunkMagic)) return false;
+    VstSizeHolder size(stream);
+    bool ok = size.beginWrite();
+    ok = ok && stream->writeInt32(kChunkVersion) && stream->writeInt32(0) && stream->writeInt32(zoneCount) &&
+         stream->writeInt32(childCount) && stream->writeInt32(waveViewMode) && stream->writeInt32(selected ? 1 : 0) &&
+         stream->writeInt32(alwaysPreload ? 1 : 0) && stream->writeInt16(kRecordCount) &&
+         stream->writeInt16(kVoiceGroupCount) && stream->writeInt16(mainCategory) && stream->writeInt16(subCategory) &&
+         stream->writeInt32(getProgram() == this ? programValue : 0);
+    for (int32 r = 0; ok && r < kRecordCount; r++)
+        for (int32 v = 0; ok && v < 4; v++)
+            ok = stream->writeDouble(records[r][v]);
+    for (int32 g = 0; ok && g < kVoiceGroupCount; g++)
+        ok = stream->writeInt32(voiceGroups[g]->getPolyphony());
+    ok = ok && stream->writeBytes(name, kNameSize) && stream->writeInt32(int32(flags));
+    if (!ok) return false;
+
+    // Filler: drawn anew on every write, so two chunks of one node differ in it.
+    uint8 filler[kChunkHeaderSize - kHeaderFieldsEnd];
+    filler[0] = 255;
+    for (size_t i = 1; i < sizeof filler; i++)
+        filler[i] = uint8((int64(std::rand()) * 255) >> 31);
+    const int64 fillerSize = start + kChunkHeaderSize - stream->tell();
+    if (fillerSize > 0 && !stream->writeBytes(filler, std::min<int64>(fillerSize, sizeof filler))) return false;
+
+    for (int32 z = 0; z < zoneCount; z++)
+        if (!zones[z]->writeToStream(stream)) return false;
+    for (int32 c = 0; c < childCount; c++)
+        if (!children[c]->writeToStream(stream)) return false;
+
+    ok = stream->writeInt16(0);
+    for (int32 g = 0; ok && g < kVoiceGroupCount; g++)
+        ok = stream->writeInt32(voiceGroups[g]->getStealMode());
+    ok = ok && stream->writeInt16(alternate ? 1 : 0) && (!alternate || alternate->writeToStream(*stream));
+    ok = ok && getInsertEffects(true)->writeToStream(*stream) && getProgramEffects(true, true)->writeToStream(*stream);
+    ok = ok && getUserParamSet(true)->write(*stream) && stream->writeFloat(level);
+    return ok && size.endWrite() > 0;
+}
+
+bool VstSamplerPatch::readFromStream(VstFileStream* stream) {
+    if (!stream) return false;
+    const bool ok = readChunk(*stream, 0);
+    if (ok && sampler) sampler->patchChanged(this, false);
+    return ok;
+}
+
+void VstSamplerPatch::readZoneChunks(VstFileStream& stream, int32 count, bool& ok) {
+    if (count == 0) return;
+    VstSample* spare = pool ? pool->createSample(nullptr) : nullptr;
+    if (!spare) {
+        ok = false;
+        return;
+    }
+    for (int32 z = 0; z < count; z++) {
+        VstSample* zone = zoneCount < kMaxZones ? pool->createSample(this) : nullptr;
+        if (!zone) {
+            spare->readFromStream(&stream, false);
+            continue;
+        }
+        zone->readFromStream(&stream, false);
+        zone->position = zoneCount;
+        addZone(zone);
+    }
+    pool->releaseSample(spare);
+}
+
+bool VstSamplerPatch::readChunk(VstFileStream& stream, int32 depth) {
+    const int64 start = stream.tell();
+    reset(false);
+    if (start < 0 || depth > kMaxChunkDepth) return false;
+    int32 magic = 0;
+    if (!stream.readInt32(magic)) return false;
+    if (magic == swapped32(kChunkMagic))
+        stream.setByteSwap(!stream.getByteSwap());
+    else if (magic != kChunkMagic)
+        return false;
+    VstSizeHolder size(&stream);
+    int32 version = 0;
+    if (!size.beginRead() || !stream.readInt32(version) || version < kOldestChunkVersion) return false;
+
+    int32 reserved = 0, zonesIn = 0, childrenIn = 0, wave = 0, selectedIn = 0, preload = 0;
+    bool ok = stream.readInt32(reserved) && stream.readInt32(zonesIn) && stream.readInt32(childrenIn) &&
+              stream.readInt32(wave) && stream.readInt32(selectedIn) && stream.readInt32(preload);
+    int32 recordsIn = kRecordCount;
+    int32 groupsIn = kVoiceGroupCount;
+    if (ok && version >= 4108) {
+        int16 r = 0, g = 0;
+        ok = stream.readInt16(r) && stream.readInt16(g);
+        recordsIn = r;
+        groupsIn = g;
+    } else if (ok) {
+        int32 skipped = 0;
+        ok = stream.readInt32(skipped);
+        groupsIn = VstSampler::kVoiceGroupCount;
+        recordsIn = groupsIn == 16 ? kRecordCount : 1;
+    }
+    int16 mainIn = 0, subIn = 0;
+    int32 programIn = 0;
+    ok = ok && stream.readInt16(mainIn) && stream.readInt16(subIn) && stream.readInt32(programIn);
+    if (!ok) return false;
+    waveViewMode = wave % 4;
+    selected = selectedIn != 0;
+    alwaysPreload = preload != 0;
+    mainCategory = mainIn;
+    subCategory = subIn;
+    programValue = programIn;
+    for (int32 r = 0; ok && r < recordsIn; r++)
+        for (int32 v = 0; ok && v < 4; v++) {
+            double value = 0.0;
+            ok = stream.readDouble(value);
+            if (ok && r < kRecordCount) records[r][v] = value;
+        }
+    for (int32 g = 0; ok && g < groupsIn; g++) {
+        int32 polyphony = 0;
+        ok = stream.readInt32(polyphony);
+        if (ok && g < kVoiceGroupCount) voiceGroups[g]->setPolyphony(std::min(polyphony, 128));
+    }
+    char nameIn[kNameSize] = {};
+    int32 flagsIn = 0;
+    ok = ok && stream.readBytes(nameIn, kNameSize) && stream.readInt32(flagsIn);
+    if (!ok) return false;
+    nameIn[kNameSize - 1] = 0;
+    if (nameIn[0])
+        std::memcpy(name, nameIn, kNameSize);
+    else
+        copyNodeName(name, "Default");
+    flags = uint32(flagsIn);
+
+    // Counts are checked against what the stream still holds: each zone chunk takes at least its
+    // tag and size, each nested chunk its header.
+    const int64 body = start + kChunkHeaderSize;
+    const int64 left = stream.getSize() - body;
+    if (stream.seek(body, 0) != body || zonesIn < 0 || childrenIn < 0 ||
+        int64(zonesIn) * kMinZoneChunkSize + int64(childrenIn) * kChunkHeaderSize > left)
+        return false;
+    readZoneChunks(stream, zonesIn, ok);
+    if (!ok) return false;
+    for (int32 c = 0; c < childrenIn; c++) {
+        VstSamplerPatch* folder = addFolder();
+        VstSamplerPatch* scratch = folder ? nullptr : new VstSamplerPatch(sampler, this, nullptr);
+        ok = (folder ? folder : scratch)->readChunk(stream, depth + 1);
+        if (scratch) scratch->release();
+        if (!ok) return false;
+    }
+
+    if (version >= 4110 && version <= 4112 &&
+        (getProgram() == this || (parent && !parent->parent && !(sampler && sampler->isCopyInProgress())))) {
+        const int64 before = stream.tell();
+        int16 flag = 0;
+        if (!stream.readInt16(flag) || flag > 1) {
+            stream.seek(before, 0);
+        } else if (flag == 1) {
+            PitchPattern dropped;
+            if (!dropped.load(stream)) stream.seek(before, 0);
+        }
+    }
+    if (version >= 4113) {
+        int16 reservedTail = 0;
+        if (!stream.readInt16(reservedTail)) return true;
+        for (int32 g = 0; ok && g < groupsIn; g++) {
+            int32 mode = 0;
+            ok = stream.readInt32(mode);
+            if (ok && g < kVoiceGroupCount) voiceGroups[g]->setStealMode(mode);
+        }
+        const int64 before = stream.tell();
+        int16 alternateFlag = 0;
+        ok = ok && stream.readInt16(alternateFlag);
+        if (ok && alternateFlag > 1) {
+            stream.seek(before, 0);
+        } else if (ok && alternateFlag == 1 && !getAlternate(true)->readFromStream(stream)) {
+            delete alternate;
+            alternate = nullptr;
+        }
+        ok = ok && getInsertEffects(true)->readFromStream(stream) &&
+             getProgramEffects(true, true)->readFromStream(stream);
+        if (!ok) return false;
+    }
+    if (version >= 4115) {
+        if (!getUserParamSet(true)->read(stream)) return false;
+        rebindUserParameters();
+    }
+    if (version >= 4119 && !stream.readFloat(level)) return false;
+    return version < 4116 || size.endRead();
 }

@@ -12,6 +12,7 @@ class VstPath;
 class VstSample;
 class VstSampler;
 class VstSamplesPool;
+class VstFileStream;
 class VstUrl;
 struct VstZoneRanges;
 
@@ -45,7 +46,21 @@ public:
     ~VstSamplerPatch() override;
     VstSamplerPatch(const VstSamplerPatch&) = delete;
     VstSamplerPatch& operator=(const VstSamplerPatch&) = delete;
-    CmObject* clone() const override { return nullptr; }
+    // A new node without parent that copies this one through its chunk.
+    CmObject* clone() const override;
+
+    // --- the patch chunk "KoPa"
+    static constexpr int32 kChunkMagic = 0x4B6F5061;
+    static constexpr int32 kChunkVersion = 4120;
+    static constexpr int32 kChunkHeaderSize = 2048;
+    // Nesting deeper than this is refused on reading.
+    static constexpr int32 kMaxChunkDepth = 64;
+    // The node and its subtree; false at the first failed write.
+    bool writeToStream(VstFileStream* stream);
+    // Resets the node and reads a chunk of any version from 4105 on into it.
+    bool readFromStream(VstFileStream* stream);
+    // Makes this node a copy of source through a chunk in memory; null changes nothing.
+    void copyFrom(VstSamplerPatch* source);
 
     // --- zones
     void addZone(VstSample* zone);
@@ -192,6 +207,8 @@ public:
     static void cleanNames(VstSamplerPatch* node);
 
 private:
+    bool readChunk(VstFileStream& stream, int32 depth);
+    void readZoneChunks(VstFileStream& stream, int32 count, bool& ok);
     void setFlag(uint32 bit, bool on, bool recursive);
     void releaseZone(VstSample* zone);
     void takeOutChild(int32 index);

@@ -5,6 +5,7 @@
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/IVsEditor.h"
+#include "sampler/plugin/VstSamplerClipboard.h"
 
 #include <cstdio>
 
@@ -28,11 +29,14 @@ void VstSampler::createEngine() {
         program->setName(name);
     }
     scratchSample = pool->createSample(nullptr);
+    clipboard = new VstSamplerClipboard(this);
 }
 
 void VstSampler::releaseEngine() {
     currentSample = nullptr;
     // Zones before the pool that made them.
+    delete clipboard;
+    clipboard = nullptr;
     if (root) root->release();
     root = nullptr;
     if (pool && scratchSample) pool->releaseSample(scratchSample);

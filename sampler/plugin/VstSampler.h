@@ -5,6 +5,7 @@
 class IVsEditor;
 class VsVoiceGroupPool;
 class VstSample;
+class VstSamplerClipboard;
 class VstSamplerPatch;
 class VstSamplesPool;
 
@@ -30,6 +31,7 @@ public:
     VstSamplerPatch* getRootPatch() const { return root; }
     VstSamplerPatch* getProgram(int32 index) const;
     VstSamplesPool* getSamplesPool() const { return pool; }
+    VstSamplerClipboard* getClipboard() const { return clipboard; }
     VsVoiceGroupPool* getVoiceGroupPool() const { return voiceGroupPool; }
     VstSample* getCurrentSample() const { return currentSample; }
     // The zone without owner that parameters are pasted through.
@@ -64,6 +66,7 @@ private:
     VsVoiceGroupPool* voiceGroupPool = nullptr;
     VstSample* currentSample = nullptr;
     VstSample* scratchSample = nullptr;
+    VstSamplerClipboard* clipboard = nullptr;
     IVsEditor* editor = nullptr;
     double sampleRate = 44100.0;
     int32 blockSize = 1024;
