@@ -9,6 +9,7 @@
 #include "sampler/files/VstPath.h"
 #include "sampler/model/VsUserParamSet.h"
 #include "sampler/model/VstSample.h"
+#include "sampler/model/VstSamplerXMLParser.h"
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/VstMemoryStream.h"
 #include "sampler/plugin/VstSampler.h"
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 
 namespace {
@@ -1098,4 +1101,81 @@ bool VstSamplerPatch::readChunk(VstFileStream& stream, int32 depth) {
     }
     if (version >= 4119 && !stream.readFloat(level)) return false;
     return version < 4116 || size.endRead();
+}
+
+// --- importing
+
+VstSample* VstSamplerPatch::importFile(const VstPath* path, int32 position, const VstZoneRanges& placement,
+                                       bool importInstrument, bool addToContent) {
+    if (!pool || !path) return nullptr;
+    VstSample* zone = pool->createSample(this);
+    if (!zone) return nullptr;
+    const char* text = path->getPath();
+    const char* dot = text ? std::strrchr(text, '.') : nullptr;
+    if (dot && (strcasecmp(dot, ".rex") == 0 || strcasecmp(dot, ".rx2") == 0)) {
+        pool->releaseSample(zone);
+        if (sampler) sampler->importRexFile(path, this, placement, addToContent);
+        return nullptr;
+    }
+    if (zone->setSampleFile(path, placement, false, importInstrument)) {
+        zone->position = zoneCount;
+        const int32 before = zoneCount;
+        addZone(zone);
+        if (zoneCount > before) return zone;
+    }
+    pool->releaseSample(zone);
+    if (sampler && !sampler->loadProgramFile(path, this, addToContent) && !sampler->loadBankFile(path, nullptr))
+        sampler->importScript(path, this, addToContent);
+    return nullptr;
+}
+
+VstSample* VstSamplerPatch::importFiles(const char* const* paths, int32 count, int32 position,
+                                        const VstZoneRanges& placement, bool importInstrument, bool addToContent) {
+    VstSample* last = nullptr;
+    for (int32 i = 0; paths && i < count; i++) {
+        if (!paths[i]) continue;
+        VstPath path(paths[i]);
+        last = importFile(&path, position, placement, importInstrument, i == 0 ? addToContent : true);
+        if (!last) continue;
+        if (i == 0) {
+            deselectAll();
+            if (sampler) sampler->setCurrentSample(last);
+        }
+        if (sampler)
+            sampler->selectSample(last, true, true);
+        else
+            last->setSelected(true);
+    }
+    sortByPitch();
+    if (sampler) sampler->patchChanged(this, true);
+    return last;
+}
+
+bool VstSamplerPatch::importRegionXml(const char* text, int32 length, const VstZoneRanges* placement,
+                                      bool addToContent) {
+    if (!text || std::strncmp(text, "<?xml", 5) != 0 || (length > 0 && length < 5)) return false;
+    VstSamplerXMLParser parser(this, text, length, placement, addToContent);
+    parser.parseContent(nullptr);
+    if (parser.hasCreatedZone()) {
+        sortByPitch();
+        if (sampler) {
+            sampler->patchChanged(this, true);
+            sampler->updateCurrentZone();
+        }
+    }
+    return true;
+}
+
+void VstSamplerPatch::sortByPitch() {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->sortByPitch();
+    std::vector<VstSample*> order(zones, zones + zoneCount);
+    // Descending, then each moved to the front: the smallest ends first.
+    std::stable_sort(order.begin(), order.end(), [](const VstSample* a, const VstSample* b) {
+        if (a->keyLow != b->keyLow) return a->keyLow > b->keyLow;
+        if (a->velocityLow != b->velocityLow) return a->velocityLow > b->velocityLow;
+        return a->velocityHigh > b->velocityHigh;
+    });
+    for (VstSample* zone : order)
+        moveZoneToFront(zone);
 }

@@ -62,6 +62,19 @@ public:
     // Makes this node a copy of source through a chunk in memory; null changes nothing.
     void copyFrom(VstSamplerPatch* source);
 
+    // --- importing
+    // An audio file becomes a zone of the node; REX loops, program, bank and script files go to
+    // the sampler's loaders and give null. position is not used.
+    VstSample* importFile(const VstPath* path, int32 position, const VstZoneRanges& placement, bool importInstrument,
+                          bool addToContent);
+    // Every non-null path in turn; the last one's result.
+    VstSample* importFiles(const char* const* paths, int32 count, int32 position, const VstZoneRanges& placement,
+                           bool importInstrument, bool addToContent);
+    // False only for a text that does not begin with "<?xml".
+    bool importRegionXml(const char* text, int32 length, const VstZoneRanges* placement, bool addToContent);
+    // Children first; zones by low key, low velocity, high velocity.
+    void sortByPitch();
+
     // --- zones
     void addZone(VstSample* zone);
     // A zone not in the table is neither removed nor released.

@@ -7,7 +7,9 @@ class VsVoiceGroupPool;
 class VstSample;
 class VstSamplerClipboard;
 class VstSamplerPatch;
+class VstPath;
 class VstSamplesPool;
+struct VstZoneRanges;
 
 // The sampler object: it owns the program tree (the root "ROOT PATCH" and its 128 programs), the
 // samples pool, the voice-group node pool and the current zone, and it is what the tree and the
@@ -59,6 +61,21 @@ public:
     virtual void setPatchName(VstSamplerPatch* node, const char* name);
     virtual void setSampleName(VstSample* zone, const char* name);
     virtual void editorBusyTick();
+    // When the current zone is outside the program being edited, one of that program's zones.
+    virtual void updateCurrentZone() {}
+
+    // --- the loaders of files that are not audio; false for a file that is not theirs
+    virtual bool loadProgramFile(const VstPath* path, VstSamplerPatch* target, bool addToContent) { return false; }
+    // With a null target into the sampler's programs.
+    virtual bool loadBankFile(const VstPath* path, VstSamplerPatch* target) { return false; }
+    virtual bool importScript(const VstPath* path, VstSamplerPatch* target, bool addToContent) { return false; }
+    // A REX or RX2 loop into the node.
+    virtual bool importRexFile(const VstPath* path, VstSamplerPatch* target, const VstZoneRanges& placement,
+                               bool addToContent) {
+        return false;
+    }
+    // Whether program and bank files with this identifier are the sampler's.
+    virtual bool isPluginID(int32 id) const { return false; }
 
 private:
     VstSamplerPatch* root = nullptr;
