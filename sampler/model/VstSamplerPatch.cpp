@@ -1050,8 +1050,9 @@ bool VstSamplerPatch::readChunk(VstFileStream& stream, int32 depth) {
     // tag and size, each nested chunk its header.
     const int64 body = start + kChunkHeaderSize;
     const int64 left = stream.getSize() - body;
-    if (stream.seek(body, 0) != body || zonesIn < 0 || childrenIn < 0 ||
-        int64(zonesIn) * kMinZoneChunkSize + int64(childrenIn) * kChunkHeaderSize > left)
+    if (left < 0 || zonesIn < 0 || childrenIn < 0 ||
+        int64(zonesIn) * kMinZoneChunkSize + int64(childrenIn) * kChunkHeaderSize > left ||
+        stream.seek(body, 0) != body)
         return false;
     readZoneChunks(stream, zonesIn, ok);
     if (!ok) return false;

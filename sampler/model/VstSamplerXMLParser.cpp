@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr char CR = '\r';
 
 // Zone parameters the reader sets.
 enum : uint32 {

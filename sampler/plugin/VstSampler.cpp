@@ -1,6 +1,7 @@
 #include "sampler/plugin/VstSampler.h"
 
 #include "sampler/dsp/VsVoiceGroupPool.h"
+#include "sampler/files/ProcessTimer.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
@@ -11,7 +12,29 @@
 
 VstSampler::VstSampler() = default;
 
-VstSampler::~VstSampler() { releaseEngine(); }
+VstSampler::~VstSampler() {
+    releaseEngine();
+    delete processTimer;
+}
+
+void VstSampler::setSampleRate(double rate) {
+    sampleRate = rate;
+    if (processTimer) processTimer->sampleRate = rate;
+}
+
+double VstSampler::takePerformancePeak() {
+    if (!processTimer) return 0.0;
+    const double peak = processTimer->peakLoad;
+    processTimer->peakLoad = 0.0;
+    return peak;
+}
+
+void VstSampler::setProcessTimer(ProcessTimer* timer) {
+    if (timer == processTimer) return;
+    delete processTimer;
+    processTimer = timer;
+    if (processTimer) processTimer->sampleRate = sampleRate;
+}
 
 void VstSampler::createEngine() {
     if (root) return;

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "framework/foundation/FTypes.h"
+#include "sampler/plugin/VsKeyQueue.h"
 
 class IVsEditor;
 class VsVoiceGroupPool;
 class VstSample;
 class VstSamplerClipboard;
 class VstSamplerPatch;
+class Voicer;
 class VstPath;
+struct ProcessTimer;
 class VstSamplesPool;
 struct VstZoneRanges;
 
@@ -42,7 +45,7 @@ public:
     void setCopyInProgress(bool on) { copyInProgress = on; }
     double getSampleRate() const { return sampleRate; }
     int32 getBlockSize() const { return blockSize; }
-    void setSampleRate(double rate) { sampleRate = rate; }
+    void setSampleRate(double rate);
     void setBlockSize(int32 frames) { blockSize = frames; }
     // 1 mono, 2 stereo, 6 5.1 outputs; 0 the total channel count; anything else 0.
     int32 getOutputCount(int32 channelsPerOutput) const;
@@ -77,6 +80,22 @@ public:
     // Whether program and bank files with this identifier are the sampler's.
     virtual bool isPluginID(int32 id) const { return false; }
 
+    // --- the hand-over to the audio thread
+    void queueKeyEvent(int32 channel, int32 key, int32 velocity, bool noteOn) {
+        keyQueue.queueKeyEvent(channel, key, velocity, noteOn);
+    }
+    void queueControllerEvent(int32 channel, int32 controller, int32 value) {
+        keyQueue.queueControllerEvent(channel, controller, value);
+    }
+    void requestPedal(int32 channel, int32 pedal, bool down) { keyQueue.requestPedal(channel, pedal, down); }
+    // At the start of every block, before the voicer renders: the pedal request, then the queue.
+    void applyEngineRequests(Voicer& voicer) { keyQueue.apply(voicer); }
+    VsKeyQueue& getKeyQueue() { return keyQueue; }
+    // The process timer's peak load, reset to 0; 0 without a timer.
+    double takePerformancePeak();
+    // Owned from now on; null removes it.
+    void setProcessTimer(ProcessTimer* timer);
+
 private:
     VstSamplerPatch* root = nullptr;
     VstSamplesPool* pool = nullptr;
@@ -91,4 +110,6 @@ private:
     int32 stereoOutputs = 4;
     int32 surroundOutputs = 0;
     bool copyInProgress = false;
+    VsKeyQueue keyQueue;
+    ProcessTimer* processTimer = nullptr;
 };
