@@ -4,6 +4,8 @@ namespace VsContentDatabase {
 
 void refreshArchives() {}
 
-VstUrl* findFileInDatabase(const char* fileName, const char* hint) { return nullptr; }
+VstUrl* findFileInDatabase(const char* fileName, const char* hint) {
+    return nullptr;
+}
 
 } // namespace VsContentDatabase

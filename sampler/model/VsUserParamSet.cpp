@@ -18,7 +18,7 @@ struct DefaultEntry {
     int32 target;
 };
 constexpr DefaultEntry kDefaults[VsUserParamSet::kEntryCount] = {
-    {"Cutoff", 7},       {"Resonance", 8},   {"DCF Amount", 9},    {"DCA Attack", 154},
+    {"Cutoff", 7},      {"Resonance", 8},     {"DCF Amount", 9},    {"DCA Attack", 154},
     {"DCA Decay", 155}, {"DCA Sustain", 239}, {"DCA Release", 240}, {"DCA Amount", 2},
 };
 
@@ -45,14 +45,18 @@ bool readText(VstFileStream& stream, char* out, size_t length) {
 
 // --- the curve
 
-VsParamCurve::VsParamCurve() : XFadeEnvelope(2) { reset(); }
+VsParamCurve::VsParamCurve() : XFadeEnvelope(2) {
+    reset();
+}
 
 void VsParamCurve::reset() {
     setPoint(0, 0, 0, false);
     setPoint(1, kMaxPosition, kMaxLevel, false);
 }
 
-float VsParamCurve::getValue(float x) const { return float(curveValue(true, x)) / 65535.0f; }
+float VsParamCurve::getValue(float x) const {
+    return float(curveValue(true, x)) / 65535.0f;
+}
 
 float VsParamCurve::invert(float v) const {
     const double low = getLevel(0) / 65535.0;
@@ -69,7 +73,9 @@ float VsParamCurve::invert(float v) const {
 
 VsUserParamSet::VsUserParamSet() = default;
 
-VsUserParamSet::VsUserParamSet(const VsUserParamSet& other) : CPresetObject() { copyFrom(other); }
+VsUserParamSet::VsUserParamSet(const VsUserParamSet& other) : CPresetObject() {
+    copyFrom(other);
+}
 
 VsUserParamSet::~VsUserParamSet() {
     delete dependents;
@@ -145,7 +151,7 @@ void VsUserParamSet::resolvePatch(int32 index, VstSamplerPatch* root) {
     VstSamplerPatch* found = nullptr;
     if (root && (entry->patch || entry->patchPath[0])) {
         const VstUrl url(entry->patchPath);
-        found = entry->patchPath[0] ? root->findByPath(&url) : nullptr;
+        found = root->findByPath(&url);
     }
     entry->patch = found;
     if (!found) entry->patchPath[0] = 0;

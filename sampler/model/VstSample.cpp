@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace {
 
 // Render routine by channel count (mono, stereo, other) and filter: DCF off, 24 dB, the second
@@ -90,7 +89,9 @@ int32 VstSample::getVoiceCount() const {
     return group ? group->getPolyphony() : 0;
 }
 
-int32 VstSample::getOutputChannelCount() const { return pool ? pool->getOutputChannelCount() : -1; }
+int32 VstSample::getOutputChannelCount() const {
+    return pool ? pool->getOutputChannelCount() : -1;
+}
 
 MultiPointEnvelope* VstSample::getEnvelope(int32 which) const {
     return which == kEnvelopeDcf ? dcfEnvelope : which == kEnvelopeDca ? dcaEnvelope : nullptr;
@@ -207,7 +208,8 @@ void VstSample::importInstrument(bool withRanges, bool withRootKey, AudioFile* f
             installLoop(0);
             installLoop(1);
         }
-        if (withRootKey && record.detune >= -100 && record.detune <= 100) tuneFine = float(record.detune) / 200.0f + 0.5f;
+        if (withRootKey && record.detune >= -100 && record.detune <= 100)
+            tuneFine = float(record.detune) / 200.0f + 0.5f;
     }
     if (own) {
         own->close();
@@ -253,7 +255,9 @@ bool VstSample::loadSample(bool force) {
     return true;
 }
 
-bool VstSample::reloadSample() { return stream ? loadSample(true) : false; }
+bool VstSample::reloadSample() {
+    return stream ? loadSample(true) : false;
+}
 
 void VstSample::unloadSample(bool purge) {
     status &= ~kStatusLoaded;
@@ -276,7 +280,9 @@ void VstSample::setLoadWhole(bool on) {
     reloadSample();
 }
 
-void VstSample::setStatusBit(uint32 bit, bool on) { status = on ? status | bit : status & ~bit; }
+void VstSample::setStatusBit(uint32 bit, bool on) {
+    status = on ? status | bit : status & ~bit;
+}
 
 // --- play range
 
@@ -301,7 +307,9 @@ void VstSample::setSampleRange(double start, double end, int32 range) {
     reloadSample();
 }
 
-void VstSample::setStartRange(int32 frames) { setSampleRange(sampleStart, sampleEnd, std::min(frames, kMaxStartRange)); }
+void VstSample::setStartRange(int32 frames) {
+    setSampleRange(sampleStart, sampleEnd, std::min(frames, kMaxStartRange));
+}
 
 void VstSample::resetRangeAndLoops() {
     sampleStart = 0.0;
@@ -312,7 +320,9 @@ void VstSample::resetRangeAndLoops() {
 
 // --- loops
 
-VstSampleLoop* VstSample::getActiveLoop(int32 a) { return a == 0 || a == 1 ? &loops[2 * loopSet + a] : nullptr; }
+VstSampleLoop* VstSample::getActiveLoop(int32 a) {
+    return a == 0 || a == 1 ? &loops[2 * loopSet + a] : nullptr;
+}
 
 void VstSample::installLoop(int32 a) {
     if (stream && (a == 0 || a == 1)) stream->setLoop(&loops[2 * loopSet + a], uint32(a));
@@ -411,8 +421,7 @@ void VstSample::setRowDestination(int32 row, int32 value) {
     rebuildActiveRows();
 }
 
-void VstSample::setRow(int32 row, int32 source, float sourceValue, int32 amount, float amountValue,
-                       int32 destination) {
+void VstSample::setRow(int32 row, int32 source, float sourceValue, int32 amount, float amountValue, int32 destination) {
     setRowSource(row, source);
     setSourceValue(row, sourceValue);
     setRowAmount(row, amount);
@@ -496,9 +505,13 @@ bool VstSample::overlaps(const VstSample* other) const {
            std::min(velocityHigh, other->velocityHigh) >= std::max(velocityLow, other->velocityLow);
 }
 
-void VstSample::setSelected(bool on) { flags = on ? flags | kFlagSelected : flags & ~kFlagSelected; }
+void VstSample::setSelected(bool on) {
+    flags = on ? flags | kFlagSelected : flags & ~kFlagSelected;
+}
 
-void VstSample::setMuted(bool on) { state = on ? state | kStateMute : state & ~kStateMute; }
+void VstSample::setMuted(bool on) {
+    state = on ? state | kStateMute : state & ~kStateMute;
+}
 
 void VstSample::setLfoBypass(bool on) {
     setStatusBit(kStatusLfoBypass, on);
@@ -566,7 +579,7 @@ void VstSample::updatePlaybackFeatures() {
 
 void VstSample::getInfoText(char* text, int32 size, bool withRootKey, bool withFileInfo) const {
     if (!text || size <= 0) return;
-    char line[600];
+    char line[IVstFileSystem::kDisplayNameSize + 64];
     char low[kNoteNameSize];
     char high[kNoteNameSize];
     getNoteName(keyLow, low);
@@ -589,14 +602,16 @@ void VstSample::getInfoText(char* text, int32 size, bool withRootKey, bool withF
     }
     if (withFileInfo && stream) {
         const int32 kind = stream->getFileKind();
-        const char* kindName = kind == 2 ? "Wave File" : kind == 3 ? "SoundDesignerII File" : kind == 4 ? "Rex File"
-                                                                                                      : "Aiff File";
+        const char* kindName = kind == 2   ? "Wave File"
+                               : kind == 3 ? "SoundDesignerII File"
+                               : kind == 4 ? "Rex File"
+                                           : "Aiff File";
         const float rate = stream->getSampleRate();
         const int64 frames = stream->getFrameCount();
         char bytes[kByteSizeTextSize];
         formatByteSize(bytes, double(frames) * double(stream->getBytesPerFrame()));
-        std::snprintf(line, sizeof line, "-T%s - %.2f sec - %s", kindName, rate > 0 ? double(float(frames) / rate) : 0.0,
-                      bytes);
+        std::snprintf(line, sizeof line, "-T%s - %.2f sec - %s", kindName,
+                      rate > 0 ? double(float(frames) / rate) : 0.0, bytes);
         appendText(text, size, line);
         const int32 channels = stream->getChannels();
         char channelText[32];
@@ -722,9 +737,9 @@ struct ChunkField {
     int16 number; // the field's number in the chunk's layout
     Kind kind;
     int32 part = -1;
-    int32 VstSample::* i32 = nullptr;
-    float VstSample::* f32 = nullptr;
-    double VstSample::* f64 = nullptr;
+    int32 VstSample::*i32 = nullptr;
+    float VstSample::*f32 = nullptr;
+    double VstSample::*f64 = nullptr;
     uint32 flag = 0;
     bool keepOwn = false; // read and dropped when only the parameters are read
     int32 since = 0;
@@ -1038,8 +1053,8 @@ void VstSample::applyLegacyStartRange(int32& stored) {
     if (stored == 0) return;
     for (int32 row = 0; row < kRowCount; row++) {
         if (rowDestinations[row] != 0 || rowAmounts[row] != 0) continue;
-        rowSources[row] = 3;                        // "NoteOn Velocity"
-        rowAmounts[row] = kSourceAmount1 + 10;      // "Amount 11"
+        rowSources[row] = 3;                   // "NoteOn Velocity"
+        rowAmounts[row] = kSourceAmount1 + 10; // "Amount 11"
         rowDestinations[row] = kDestinationSampleStart;
         modValues[row] = stored < 0 ? 0.0f : 1.0f;
         modLows[row] = 0.0f;
@@ -1338,8 +1353,8 @@ void VstSample::readLegacyBody(ChunkReader& in, int32 version, bool parametersOn
 
     if (!parametersOnly) storeSampleRange(start, end, legacyRange, true);
     if (formatMark <= 8225) {
-        for (const int32 shaper : {kShaperNote, kShaperNote2, kShaperVelo, kShaperVelo2, kShaperPitch, kShaperPitch2,
-                                   kShaperMod})
+        for (const int32 shaper :
+             {kShaperNote, kShaperNote2, kShaperVelo, kShaperVelo2, kShaperPitch, kShaperPitch2, kShaperMod})
             if (shaperRanges[shaper] == 0.0f) shaperRanges[shaper] = 1.0f;
         for (const int32 shaper : kStoredShapers)
             shaperOffsets[shaper] = shaperOffsets[shaper] * 0.5f + 0.5f;

@@ -75,8 +75,7 @@ public:
     // The polyphony of the zone's voice group; 0 without one.
     int32 getVoiceCount() const;
     // Binds a new sample file; keepParameters leaves the instrument record alone.
-    bool setSampleFile(const VstPath* path, const VstZoneRanges& placement, bool keepParameters,
-                       bool importInstrument);
+    bool setSampleFile(const VstPath* path, const VstZoneRanges& placement, bool keepParameters, bool importInstrument);
     // Another path for the same zone: parameters untouched, loaded again when it was loaded.
     void setSamplePath(const VstPath* path);
     // Loops, tuning and (by the flags) ranges and root key from the file's instrument record; a

@@ -58,6 +58,10 @@ VstSample* VstSampleIterator::next() {
     return nullptr;
 }
 
-int32 VstSampleIterator::getCurrentPosition() const { return current ? current->iterationPosition : 0; }
+int32 VstSampleIterator::getCurrentPosition() const {
+    return current ? current->iterationPosition : 0;
+}
 
-int32 VstSampleIterator::getCurrentZoneIndex() const { return current ? current->iterationCursor : 0; }
+int32 VstSampleIterator::getCurrentZoneIndex() const {
+    return current ? current->iterationCursor : 0;
+}

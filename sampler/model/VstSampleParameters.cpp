@@ -156,6 +156,240 @@ struct FatnessCurves {
 };
 
 // The two curves every zone's fatness shaper blends; built once, on first use.
+
+// --- the parameter table: every index 0..256 in one row of ranges
+
+enum class Group : uint8 {
+    Scalar, // one field of its own, handled by index
+    Unused,
+    ModValue,
+    ModLow,
+    ModHigh,
+    Controller,
+    Source,
+    Amount,
+    Destination,
+    SourceValue,
+    AmountValue,
+    EnvelopeTime,
+    EnvelopeLevel,
+    EnvelopeCurve,
+    Shaper,
+    VelocityOffShaper,
+    ControllerShaper,
+    TriggerLow,
+    TriggerHigh,
+    TriggerController,
+    TriggerCondition,
+    AliasLevel, // the sustain level or release time of an envelope's sustain point
+    AliasTime,
+};
+
+struct ParameterRange {
+    uint16 first;
+    uint16 last;
+    Group group;
+    // A name, or a format whose %d is the index minus numberBase; null: kShaperNames.
+    const char* name;
+    int16 numberBase;
+    const char* label;
+};
+
+constexpr uint16 kShaperFirst = 170;
+constexpr uint16 kVelocityOffShaperFirst = 235;
+constexpr uint16 kControllerShaperFirst = 243;
+
+constexpr ParameterRange kParameterRanges[] = {
+    {0, 0, Group::Scalar, "Volume", 0, "Amount"},
+    {1, 1, Group::Scalar, "Pan", 0, "Pan"},
+    {2, 2, Group::Scalar, "DCA Amount", 0, "Amount"},
+    {3, 3, Group::Scalar, "Velocity Amount", 0, "Amount"},
+    {4, 4, Group::Scalar, "Spread", 0, "Amount"},
+    {5, 5, Group::Scalar, "Output", 0, "Output"},
+    {6, 6, Group::Scalar, "DCA Bypass", 0, "State"},
+    {7, 7, Group::Scalar, "Cutoff", 0, "Amount"},
+    {8, 8, Group::Scalar, "Resonance", 0, "Amount"},
+    {9, 9, Group::Scalar, "DCF Amount", 0, "Amount"},
+    {10, 10, Group::Scalar, "DCF Velocity", 0, "Amount"},
+    {11, 11, Group::Scalar, "Filter Type", 0, "Type"},
+    {12, 12, Group::Scalar, "Filter dB", 0, "Range"},
+    {13, 13, Group::Scalar, "DCF Bypass", 0, "State"},
+    {14, 14, Group::Scalar, "Fatness", 0, "Amount"},
+    {15, 15, Group::Scalar, "Octave", 0, "Octave"},
+    {16, 16, Group::Scalar, "Tune Coarse", 0, "Semi"},
+    {17, 17, Group::Scalar, "Tune Fine", 0, "Cents"},
+    {18, 18, Group::Scalar, "Glide", 0, "Amount"},
+    {19, 19, Group::Scalar, "Root Key", 0, "Midi"},
+    {20, 20, Group::Scalar, "Voice Group", 0, "Group"},
+    {21, 21, Group::Scalar, "Voices", 0, "Voices"},
+    {22, 22, Group::Scalar, "No Transpose", 0, "State"},
+    {23, 23, Group::Scalar, "Raw Play", 0, "State"},
+    {24, 24, Group::Scalar, "Lfo1 Frequency", 0, "Hertz"},
+    {25, 25, Group::Scalar, "Lfo1 Delay", 0, "Amount"},
+    {26, 26, Group::Scalar, "Lfo1 Sync", 0, "State"},
+    {27, 27, Group::Scalar, "Lfo1 Waveform", 0, "Index"},
+    {28, 28, Group::Scalar, "Lfo2 Frequency", 0, "Hertz"},
+    {29, 29, Group::Scalar, "Lfo2 Delay", 0, "Amount"},
+    {30, 30, Group::Scalar, "Lfo2 Sync", 0, "State"},
+    {31, 31, Group::Scalar, "Lfo2 Waveform", 0, "Index"},
+    {32, 43, Group::ModValue, "Mod Value%d", 31, "Amount"},
+    {44, 55, Group::ModLow, "Mod Value%d Lo (offset)", 43, "Range Lo"},
+    {56, 67, Group::ModHigh, "Mod Value%d Hi (range)", 55, "Range Hi"},
+    {68, 71, Group::Controller, "Controller %d", 67, "Midi"},
+    {72, 72, Group::Scalar, "Env1 Bypass", 0, "State"},
+    {73, 73, Group::Scalar, "Env2 Bypass", 0, "State"},
+    {74, 74, Group::Scalar, "Velocity Low", 0, "Midi"},
+    {75, 75, Group::Scalar, "Velocity High", 0, "Midi"},
+    {76, 76, Group::Scalar, "Note Low", 0, "Midi"},
+    {77, 77, Group::Scalar, "Note High", 0, "Midi"},
+    {78, 89, Group::Source, "Source%d", 77, "Source"},
+    {90, 101, Group::Amount, "Amount%d", 89, "Amount"},
+    {102, 113, Group::Destination, "Destination%d", 101, "Destination"},
+    {114, 125, Group::SourceValue, "Source Value%d", 113, "Source Value"},
+    {126, 137, Group::AmountValue, "not Used", 0, ""},
+    {138, 138, Group::EnvelopeTime, "DCF Attack", 0, "Seconds"},
+    {139, 139, Group::EnvelopeTime, "DCF Decay", 0, "Seconds"},
+    {140, 145, Group::EnvelopeTime, "Env1 Duration%d", 137, "Seconds"},
+    {146, 153, Group::EnvelopeLevel, "Env1 Level%d", 145, "Level"},
+    {154, 154, Group::EnvelopeTime, "DCA Attack", 0, "Seconds"},
+    {155, 155, Group::EnvelopeTime, "DCA Decay", 0, "Seconds"},
+    {156, 161, Group::EnvelopeTime, "Env2 Duration%d", 153, "Seconds"},
+    {162, 169, Group::EnvelopeLevel, "Env2 Level%d", 161, "Level"},
+    {kShaperFirst, 193, Group::Shaper, nullptr, 0, "Amount"},
+    {194, 201, Group::EnvelopeCurve, "Env1 Curve%d", 193, "Amount"},
+    {202, 209, Group::EnvelopeCurve, "Env2 Curve%d", 201, "Amount"},
+    {210, 210, Group::Unused, "not Used", 0, ""},
+    {211, 211, Group::Scalar, "Filter Vendor", 0, ""},
+    {212, 214, Group::TriggerLow, "Trig Lo %d", 211, "TrigCont Lo"},
+    {215, 217, Group::TriggerHigh, "Trig Hi %d", 214, "TrigCont Hi"},
+    {218, 220, Group::TriggerController, "Trig Cont%d", 217, "TrigCont Type"},
+    {221, 224, Group::TriggerCondition, "Trig Cond%d", 220, "TrigCondition"},
+    {225, 225, Group::Scalar, "Trig Bool A", 0, "Bool"},
+    {226, 226, Group::Scalar, "Trig Bool B", 0, "Bool"},
+    {227, 227, Group::Scalar, "+36db", 0, " db"},
+    {228, 228, Group::Scalar, "Key Off Decay", 0, " sec "},
+    {229, 229, Group::Scalar, "Voice Priority", 0, "Amount"},
+    {230, 230, Group::Scalar, "Trig Bool C", 0, "Bool"},
+    {231, 231, Group::Scalar, "Release Amount", 0, "Amount"},
+    {232, 232, Group::Scalar, "Release Mode", 0, ""},
+    {233, 233, Group::Scalar, "Ctrl in Release", 0, "State"},
+    {234, 234, Group::Scalar, "LFO Bypass", 0, ""},
+    {kVelocityOffShaperFirst, 235, Group::VelocityOffShaper, "Mod Offs VelocityOff", 0, "Amount"},
+    {236, 236, Group::VelocityOffShaper, "Mod Range VelocityOff", 0, "Amount"},
+    {237, 237, Group::VelocityOffShaper, "Mod Func VelocityOff", 0, "Amount"},
+    {238, 238, Group::Unused, "not Used", 0, ""},
+    {239, 239, Group::AliasLevel, "DCA Sustain", 0, ""},
+    {240, 240, Group::AliasTime, "DCA Release", 0, ""},
+    {241, 241, Group::AliasLevel, "DCF Sustain", 0, ""},
+    {242, 242, Group::AliasTime, "DCF Release", 0, ""},
+    {kControllerShaperFirst, 243, Group::ControllerShaper, "Mod Offs Ctrl%d", 242, "Amount"},
+    {244, 244, Group::ControllerShaper, "Mod Range Ctrl%d", 243, "Amount"},
+    {245, 245, Group::ControllerShaper, "Mod Func Ctrl%d", 244, "Amount"},
+    {246, 246, Group::ControllerShaper, "Mod Offs Ctrl%d", 244, "Amount"},
+    {247, 247, Group::ControllerShaper, "Mod Range Ctrl%d", 245, "Amount"},
+    {248, 248, Group::ControllerShaper, "Mod Func Ctrl%d", 246, "Amount"},
+    {249, 249, Group::ControllerShaper, "Mod Offs Ctrl%d", 246, "Amount"},
+    {250, 250, Group::ControllerShaper, "Mod Range Ctrl%d", 247, "Amount"},
+    {251, 251, Group::ControllerShaper, "Mod Func Ctrl%d", 248, "Amount"},
+    {252, 252, Group::ControllerShaper, "Mod Offs Ctrl%d", 248, "Amount"},
+    {253, 253, Group::ControllerShaper, "Mod Range Ctrl%d", 249, "Amount"},
+    {254, 254, Group::ControllerShaper, "Mod Func Ctrl%d", 250, "Amount"},
+    {255, 255, Group::Scalar, "Trig Logic", 0, ""},
+    {256, 256, Group::Scalar, "Mute", 0, ""},
+};
+constexpr ParameterRange kUndefinedRange = {0, 0, Group::Unused, "not Used", 0, ""};
+
+// The row of an index; rows are sorted, so the first whose last reaches the index holds it.
+const ParameterRange& rangeOf(uint32 index) {
+    for (const ParameterRange& range : kParameterRanges)
+        if (index <= range.last) return range.first <= index ? range : kUndefinedRange;
+    return kUndefinedRange;
+}
+
+Group groupOf(uint32 index) {
+    return rangeOf(index).group;
+}
+
+// Envelope points in the table: 138..169 the eight times and eight levels of Env1, then Env2;
+// 194..209 the eight curves of Env1, then Env2.
+constexpr uint16 kEnvelopePointFirst = 138;
+constexpr uint16 kEnvelopeCurveFirst = 194;
+
+struct PointAddress {
+    bool curve;
+    bool dca;
+    bool time;
+    int32 point;
+};
+
+PointAddress pointAddress(uint32 index) {
+    const bool curve = groupOf(index) == Group::EnvelopeCurve;
+    const uint32 local = curve ? index - kEnvelopeCurveFirst : index - kEnvelopePointFirst;
+    return {curve, curve ? local >= 8 : local >= 16, !curve && (local % 16) < 8, int32(local % 8)};
+}
+
+bool isAlias(uint32 index) {
+    const Group group = groupOf(index);
+    return group == Group::AliasLevel || group == Group::AliasTime;
+}
+
+// The scalar parameters that are one field read and written the same way: a unit float, an integer
+// range, or a flag; what the zone recomputes after a write. The others are handled by index.
+enum class Field : uint8 { Float, Int, Flag };
+enum class After : uint8 { Nothing, Gain, Features };
+
+struct ScalarField {
+    uint16 index;
+    Field field;
+    float VstSampleParameters::*unit = nullptr;
+    int32 VstSampleParameters::*integer = nullptr;
+    int16 min = 0;
+    int16 max = 0;
+    uint32 flag = 0;
+    After after = After::Nothing;
+};
+
+using SP = VstSampleParameters;
+constexpr ScalarField kScalarFields[] = {
+    {2, Field::Float, &SP::dcaAmount, nullptr, 0, 0, 0, After::Gain},
+    {3, Field::Float, &SP::velocityAmount},
+    {4, Field::Float, &SP::spread},
+    {6, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagDcaBypass, After::Features},
+    {7, Field::Float, &SP::cutoff},
+    {8, Field::Float, &SP::resonance},
+    {10, Field::Float, &SP::dcfVelocity},
+    {11, Field::Int, nullptr, &SP::filterType, 0, 3},
+    {13, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagDcfBypass, After::Features},
+    {15, Field::Int, nullptr, &SP::octave, 0, 10},
+    {16, Field::Int, nullptr, &SP::tuneCoarse, -11, 11},
+    {17, Field::Float, &SP::tuneFine},
+    {19, Field::Int, nullptr, &SP::rootKey, 0, 127},
+    {20, Field::Int, nullptr, &SP::voiceGroup, 0, 15},
+    {22, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagNoTranspose},
+    {23, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagRawPlay, After::Features},
+    {24, Field::Float, &SP::lfo1Frequency},
+    {25, Field::Float, &SP::lfo1Delay},
+    {27, Field::Int, nullptr, &SP::lfo1Waveform, 0, 9},
+    {28, Field::Float, &SP::lfo2Frequency},
+    {29, Field::Float, &SP::lfo2Delay},
+    {31, Field::Int, nullptr, &SP::lfo2Waveform, 0, 9},
+    {72, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagEnv1Bypass, After::Features},
+    {73, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagEnv2Bypass, After::Features},
+    {211, Field::Int, nullptr, &SP::filterVendor, 0, 2, 0, After::Features},
+    {227, Field::Float, &SP::boost, nullptr, 0, 0, 0, After::Gain},
+    {228, Field::Float, &SP::keyOffDecay},
+    {229, Field::Float, &SP::voicePriority},
+    {231, Field::Float, &SP::releaseAmount},
+    {232, Field::Int, nullptr, &SP::releaseMode, 0, 5},
+    {233, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagCtrlInRelease},
+};
+
+const ScalarField* scalarFieldOf(uint32 index) {
+    for (const ScalarField& field : kScalarFields)
+        if (field.index == index) return &field;
+    return nullptr;
+}
+
 const FatnessCurves& fatnessCurves() {
     static const FatnessCurves curves = [] {
         FatnessCurves c{};
@@ -281,170 +515,17 @@ void VstSampleParameters::setDefaults() {
 
 void VstSampleParameters::getParameterName(uint32 index, char* text) const {
     if (!text) return;
-    const int32 size = kNameTextSize;
-    const int32 i = index < kParameterCount ? int32(index) : int32(kParameterCount);
-    static const char* const kFirstNames[32] = {
-        "Volume",         "Pan",          "DCA Amount",  "Velocity Amount", "Spread",      "Output",    "DCA Bypass",
-        "Cutoff",         "Resonance",    "DCF Amount",  "DCF Velocity",    "Filter Type", "Filter dB", "DCF Bypass",
-        "Fatness",        "Octave",       "Tune Coarse", "Tune Fine",       "Glide",       "Root Key",  "Voice Group",
-        "Voices",         "No Transpose", "Raw Play",    "Lfo1 Frequency",  "Lfo1 Delay",  "Lfo1 Sync", "Lfo1 Waveform",
-        "Lfo2 Frequency", "Lfo2 Delay",   "Lfo2 Sync",   "Lfo2 Waveform"};
-    static const char* const kTriggerNames[] = {"Trig Bool A",         "Trig Bool B",          "+36db",
-                                                "Key Off Decay",       "Voice Priority",       "Trig Bool C",
-                                                "Release Amount",      "Release Mode",         "Ctrl in Release",
-                                                "LFO Bypass",          "Mod Offs VelocityOff", "Mod Range VelocityOff",
-                                                "Mod Func VelocityOff"};
-    static const char* const kAliasNames[] = {"DCA Sustain", "DCA Release", "DCF Sustain", "DCF Release"};
-    static const char* const kControllerShaperFormats[] = {"Mod Offs Ctrl%d", "Mod Range Ctrl%d", "Mod Func Ctrl%d"};
-    if (i < 32)
-        copyText(text, size, kFirstNames[i]);
-    else if (i <= 43)
-        formatText(text, size, "Mod Value%d", i - 31);
-    else if (i <= 55)
-        formatText(text, size, "Mod Value%d Lo (offset)", i - 43);
-    else if (i <= 67)
-        formatText(text, size, "Mod Value%d Hi (range)", i - 55);
-    else if (i <= 71)
-        formatText(text, size, "Controller %d", i - 67);
-    else if (i == 72)
-        copyText(text, size, "Env1 Bypass");
-    else if (i == 73)
-        copyText(text, size, "Env2 Bypass");
-    else if (i == 74)
-        copyText(text, size, "Velocity Low");
-    else if (i == 75)
-        copyText(text, size, "Velocity High");
-    else if (i == 76)
-        copyText(text, size, "Note Low");
-    else if (i == 77)
-        copyText(text, size, "Note High");
-    else if (i <= 89)
-        formatText(text, size, "Source%d", i - 77);
-    else if (i <= 101)
-        formatText(text, size, "Amount%d", i - 89);
-    else if (i <= 113)
-        formatText(text, size, "Destination%d", i - 101);
-    else if (i <= 125)
-        formatText(text, size, "Source Value%d", i - 113);
-    else if (i <= 137)
-        copyText(text, size, "not Used");
-    else if (i == 138)
-        copyText(text, size, "DCF Attack");
-    else if (i == 139)
-        copyText(text, size, "DCF Decay");
-    else if (i <= 145)
-        formatText(text, size, "Env%d Duration%d", 1, i - 137);
-    else if (i <= 153)
-        formatText(text, size, "Env%d Level%d", 1, i - 145);
-    else if (i == 154)
-        copyText(text, size, "DCA Attack");
-    else if (i == 155)
-        copyText(text, size, "DCA Decay");
-    else if (i <= 161)
-        formatText(text, size, "Env%d Duration%d", 2, i - 153);
-    else if (i <= 169)
-        formatText(text, size, "Env%d Level%d", 2, i - 161);
-    else if (i <= 193)
-        copyText(text, size, kShaperNames[i - 170]);
-    else if (i <= 201)
-        formatText(text, size, "Env1 Curve%d", i - 193);
-    else if (i <= 209)
-        formatText(text, size, "Env2 Curve%d", i - 201);
-    else if (i == 210)
-        copyText(text, size, "not Used");
-    else if (i == 211)
-        copyText(text, size, "Filter Vendor");
-    else if (i <= 214)
-        formatText(text, size, "Trig Lo %d", i - 211);
-    else if (i <= 217)
-        formatText(text, size, "Trig Hi %d", i - 214);
-    else if (i <= 220)
-        formatText(text, size, "Trig Cont%d", i - 217);
-    else if (i <= 224)
-        formatText(text, size, "Trig Cond%d", i - 220);
-    else if (i <= 237)
-        copyText(text, size, kTriggerNames[i - 225]);
-    else if (i == 238)
-        copyText(text, size, "not Used");
-    else if (i <= 242)
-        copyText(text, size, kAliasNames[i - 239]);
-    else if (i <= 254)
-        formatText(text, size, kControllerShaperFormats[(i - 243) % 3], (i - 243) / 3 + 1);
-    else if (i == 255)
-        copyText(text, size, "Trig Logic");
-    else if (i == 256)
-        copyText(text, size, "Mute");
+    const ParameterRange& range = rangeOf(index);
+    if (!range.name)
+        copyText(text, kNameTextSize, kShaperNames[index - range.first]);
+    else if (std::strchr(range.name, '%'))
+        formatText(text, kNameTextSize, range.name, int(index) - range.numberBase);
     else
-        copyText(text, size, "not Used");
+        copyText(text, kNameTextSize, range.name);
 }
 
 void VstSampleParameters::getParameterLabel(uint32 index, char* text) const {
-    if (!text) return;
-    static const char* const kFirstLabels[32] = {
-        "Amount", "Pan",   "Amount", "Amount", "Amount", "Output", "State", "Amount", "Amount", "Amount", "Amount",
-        "Type",   "Range", "State",  "Amount", "Octave", "Semi",   "Cents", "Amount", "Midi",   "Group",  "Voices",
-        "State",  "State", "Hertz",  "Amount", "State",  "Index",  "Hertz", "Amount", "State",  "Index"};
-    const int32 i = index < kParameterCount ? int32(index) : int32(kParameterCount);
-    const char* label = "";
-    if (i < 32)
-        label = kFirstLabels[i];
-    else if (i <= 43)
-        label = "Amount";
-    else if (i <= 55)
-        label = "Range Lo";
-    else if (i <= 67)
-        label = "Range Hi";
-    else if (i <= 71)
-        label = "Midi";
-    else if (i <= 73)
-        label = "State";
-    else if (i <= 77)
-        label = "Midi";
-    else if (i <= 89)
-        label = "Source";
-    else if (i <= 101)
-        label = "Amount";
-    else if (i <= 113)
-        label = "Destination";
-    else if (i <= 125)
-        label = "Source Value";
-    else if (i <= 137)
-        label = "";
-    else if (i <= 145)
-        label = "Seconds";
-    else if (i <= 153)
-        label = "Level";
-    else if (i <= 161)
-        label = "Seconds";
-    else if (i <= 169)
-        label = "Level";
-    else if (i <= 209)
-        label = "Amount";
-    else if (i <= 211)
-        label = "";
-    else if (i <= 214)
-        label = "TrigCont Lo";
-    else if (i <= 217)
-        label = "TrigCont Hi";
-    else if (i <= 220)
-        label = "TrigCont Type";
-    else if (i <= 224)
-        label = "TrigCondition";
-    else if (i == 225 || i == 226 || i == 230)
-        label = "Bool";
-    else if (i == 227)
-        label = " db";
-    else if (i == 228)
-        label = " sec ";
-    else if (i == 229 || i == 231)
-        label = "Amount";
-    else if (i == 233)
-        label = "State";
-    else if (i >= 235 && i <= 237)
-        label = "Amount";
-    else if (i >= 243 && i <= 254)
-        label = "Amount";
-    copyText(text, kNameTextSize, label);
+    if (text) copyText(text, kNameTextSize, rangeOf(index).label);
 }
 
 // --- conversions
@@ -480,25 +561,25 @@ double VstSampleParameters::getSyncRateLength(int32 rate) {
 }
 
 bool VstSampleParameters::findShaper(uint32 index, int32& slot, bool& controller, int32& part) {
-    if (index >= 170 && index <= 193) {
-        slot = kTableShaperSlots[(index - 170) / 3];
-        part = int32(index - 170) % 3;
+    switch (groupOf(index)) {
+    case Group::Shaper:
+        slot = kTableShaperSlots[(index - kShaperFirst) / 3];
+        part = int32(index - kShaperFirst) % 3;
         controller = false;
         return true;
-    }
-    if (index >= 235 && index <= 237) {
+    case Group::VelocityOffShaper:
         slot = kShaperVelocityOff;
-        part = int32(index - 235);
+        part = int32(index - kVelocityOffShaperFirst);
         controller = false;
         return true;
-    }
-    if (index >= 243 && index <= 254) {
-        slot = int32(index - 243) / 3;
-        part = int32(index - 243) % 3;
+    case Group::ControllerShaper:
+        slot = int32(index - kControllerShaperFirst) / 3;
+        part = int32(index - kControllerShaperFirst) % 3;
         controller = true;
         return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 uint32 VstSampleParameters::resolveAlias(uint32 index) const {
@@ -522,32 +603,26 @@ uint32 VstSampleParameters::resolveAlias(uint32 index) const {
 }
 
 float VstSampleParameters::getPointParameter(uint32 index) const {
-    const bool curve = index >= 194;
-    const uint32 local = curve ? index - 194 : index - 138;
-    const bool dca = curve ? local >= 8 : local >= 16;
-    const MultiPointEnvelope* envelope = getEnvelope(dca ? kEnvelopeDca : kEnvelopeDcf);
-    const int32 point = int32(local % 8);
-    if (!envelope || point >= envelope->getCount()) return 0.0f;
-    const MpPoint& p = envelope->getPoint(point);
-    if (curve) return float(p.bend);
-    if ((local % 16) < 8) return inverseTimeCurve(p.duration);
+    const PointAddress at = pointAddress(index);
+    const MultiPointEnvelope* envelope = getEnvelope(at.dca ? kEnvelopeDca : kEnvelopeDcf);
+    if (!envelope || at.point >= envelope->getCount()) return 0.0f;
+    const MpPoint& p = envelope->getPoint(at.point);
+    if (at.curve) return float(p.bend);
+    if (at.time) return inverseTimeCurve(p.duration);
     return float(std::cbrt(p.level));
 }
 
 void VstSampleParameters::setPointParameter(uint32 index, float value) {
-    const bool curve = index >= 194;
-    const uint32 local = curve ? index - 194 : index - 138;
-    const bool dca = curve ? local >= 8 : local >= 16;
-    MultiPointEnvelope* envelope = getEnvelope(dca ? kEnvelopeDca : kEnvelopeDcf);
+    const PointAddress at = pointAddress(index);
+    MultiPointEnvelope* envelope = getEnvelope(at.dca ? kEnvelopeDca : kEnvelopeDcf);
     if (!envelope) return;
-    const int32 point = int32(local % 8);
-    if (curve) {
-        if (point < envelope->getCount()) envelope->setCurve(point, value);
+    if (at.curve) {
+        if (at.point < envelope->getCount()) envelope->setCurve(at.point, value);
         return;
     }
-    MpPoint* p = envelope->getPointStorage(point);
+    MpPoint* p = envelope->getPointStorage(at.point);
     if (!p) return;
-    if ((local % 16) < 8)
+    if (at.time)
         p->duration = timeCurve(value);
     else
         p->level = double(value) * double(value) * double(value);
@@ -557,7 +632,7 @@ void VstSampleParameters::setPointParameter(uint32 index, float value) {
 // --- reading
 
 float VstSampleParameters::getParameter(uint32 index) const {
-    if (index >= 239 && index <= 242) index = resolveAlias(index);
+    if (isAlias(index)) index = resolveAlias(index);
     int32 slot = 0, part = 0;
     bool controller = false;
     if (findShaper(index, slot, controller, part)) {
@@ -565,94 +640,78 @@ float VstSampleParameters::getParameter(uint32 index) const {
         if (part == 1) return controller ? controllerShaperRanges[slot] : shaperRanges[slot];
         return rangeToNormalized(controller ? controllerShaperFunctions[slot] : shaperFunctions[slot], 0, 9);
     }
-    if ((index >= 138 && index <= 169) || (index >= 194 && index <= 209)) return getPointParameter(index);
-    if (index >= 32 && index <= 43) return modValues[index - 32];
-    if (index >= 44 && index <= 55) return modLows[index - 44];
-    if (index >= 56 && index <= 67) return modHighs[index - 56];
-    if (index >= 68 && index <= 71) return rangeToNormalized(controllers[index - 68], 0, 127);
-    if (index >= 78 && index <= 89) return rangeToNormalized(rowSources[index - 78], 0, kMaxSource);
-    if (index >= 90 && index <= 101) return rangeToNormalized(rowAmounts[index - 90], 0, kMaxSource);
-    if (index >= 102 && index <= 113) return rangeToNormalized(rowDestinations[index - 102], 0, kMaxDestination);
-    if (index >= 114 && index <= 125) return getSourceValue(int32(index - 114));
-    if (index >= 126 && index <= 137) return getAmountValue(int32(index - 126));
-    if (index >= 212 && index <= 214) return triggerLows[index - 212];
-    if (index >= 215 && index <= 217) return triggerHighs[index - 215];
-    if (index >= 218 && index <= 220) return rangeToNormalized(triggerControllers[index - 218], 0, 123);
-    if (index >= 221 && index <= 224) return rangeToNormalized(triggerConditions[index - 221], 0, 7);
+    const ParameterRange& range = rangeOf(index);
+    const uint32 k = index - range.first;
+    switch (range.group) {
+    case Group::EnvelopeTime:
+    case Group::EnvelopeLevel:
+    case Group::EnvelopeCurve:
+        return getPointParameter(index);
+    case Group::ModValue:
+        return modValues[k];
+    case Group::ModLow:
+        return modLows[k];
+    case Group::ModHigh:
+        return modHighs[k];
+    case Group::Controller:
+        return rangeToNormalized(controllers[k], 0, 127);
+    case Group::Source:
+        return rangeToNormalized(rowSources[k], 0, kMaxSource);
+    case Group::Amount:
+        return rangeToNormalized(rowAmounts[k], 0, kMaxSource);
+    case Group::Destination:
+        return rangeToNormalized(rowDestinations[k], 0, kMaxDestination);
+    case Group::SourceValue:
+        return getSourceValue(int32(k));
+    case Group::AmountValue:
+        return getAmountValue(int32(k));
+    case Group::TriggerLow:
+        return triggerLows[k];
+    case Group::TriggerHigh:
+        return triggerHighs[k];
+    case Group::TriggerController:
+        return rangeToNormalized(triggerControllers[k], 0, 123);
+    case Group::TriggerCondition:
+        return rangeToNormalized(triggerConditions[k], 0, 7);
+    default:
+        break;
+    }
+    if (const ScalarField* field = scalarFieldOf(index)) {
+        switch (field->field) {
+        case Field::Float:
+            return this->*field->unit;
+        case Field::Int:
+            return rangeToNormalized(this->*field->integer, field->min, field->max);
+        case Field::Flag:
+            return (flags & field->flag) ? 1.0f : 0.0f;
+        }
+    }
     switch (index) {
     case 0:
         return float(volumeGain / 2.0);
     case 1:
         return float(pan);
-    case 2:
-        return dcaAmount;
-    case 3:
-        return velocityAmount;
-    case 4:
-        return spread;
     case 5: {
         const int32 channels = getOutputChannelCount();
         if (channels < 0) return rangeToNormalized(output, 0, 17);
         return rangeToNormalized(output + 10, 0, channels + 9);
     }
-    case 6:
-        return (flags & kFlagDcaBypass) ? 1.0f : 0.0f;
-    case 7:
-        return cutoff;
-    case 8:
-        return resonance;
     case 9:
         return dcfAmount;
-    case 10:
-        return dcfVelocity;
-    case 11:
-        return rangeToNormalized(filterType, 0, 3);
     case 12:
         return filterSlope >= 0.5f ? 1.0f : 0.0f;
-    case 13:
-        return (flags & kFlagDcfBypass) ? 1.0f : 0.0f;
     case 14:
         return fatness;
-    case 15:
-        return rangeToNormalized(octave, 0, 10);
-    case 16:
-        return rangeToNormalized(tuneCoarse, -11, 11);
-    case 17:
-        return tuneFine;
     case 18:
         return glide;
-    case 19:
-        return rangeToNormalized(rootKey, 0, 127);
-    case 20:
-        return rangeToNormalized(voiceGroup, 0, 15);
     case 21: {
         const VsVoiceGroup* group = getVoiceGroup();
         return rangeToNormalized(group ? group->getPolyphony() : 0, 1, 128);
     }
-    case 22:
-        return (flags & kFlagNoTranspose) ? 1.0f : 0.0f;
-    case 23:
-        return (flags & kFlagRawPlay) ? 1.0f : 0.0f;
-    case 24:
-        return lfo1Frequency;
-    case 25:
-        return lfo1Delay;
     case 26:
         return lfo1Sync != 0.0f ? 1.0f : 0.0f;
-    case 27:
-        return rangeToNormalized(lfo1Waveform, 0, 9);
-    case 28:
-        return lfo2Frequency;
-    case 29:
-        return lfo2Delay;
     case 30:
         return lfo2Sync != 0.0f ? 1.0f : 0.0f;
-    case 31:
-        return rangeToNormalized(lfo2Waveform, 0, 9);
-    case 72:
-        return (flags & kFlagEnv1Bypass) ? 1.0f : 0.0f;
-    case 73:
-        return (flags & kFlagEnv2Bypass) ? 1.0f : 0.0f;
     case 74:
         return rangeToNormalized(velocityLow, 0, 127);
     case 75:
@@ -661,26 +720,12 @@ float VstSampleParameters::getParameter(uint32 index) const {
         return rangeToNormalized(keyLow, 0, 127);
     case 77:
         return rangeToNormalized(keyHigh, 0, 127);
-    case 211:
-        return rangeToNormalized(filterVendor, 0, 2);
     case 225:
         return rangeToNormalized(triggerBooleans[0], 0, 2);
     case 226:
         return rangeToNormalized(triggerBooleans[1], 0, 2);
-    case 227:
-        return boost;
-    case 228:
-        return keyOffDecay;
-    case 229:
-        return voicePriority;
     case 230:
         return rangeToNormalized(triggerBooleans[2], 0, 2);
-    case 231:
-        return releaseAmount;
-    case 232:
-        return rangeToNormalized(releaseMode, 0, 5);
-    case 233:
-        return (flags & kFlagCtrlInRelease) ? 1.0f : 0.0f;
     case 234:
         return isLfoBypass() ? 1.0f : 0.0f;
     case 255:
@@ -702,7 +747,7 @@ void VstSampleParameters::setFlag(uint32 flag, bool on) {
 }
 
 void VstSampleParameters::setParameter(uint32 index, float x) {
-    if (index >= 239 && index <= 242) index = resolveAlias(index);
+    if (isAlias(index)) index = resolveAlias(index);
     const bool on = x >= 0.5f;
     int32 slot = 0, part = 0;
     bool controller = false;
@@ -715,59 +760,73 @@ void VstSampleParameters::setParameter(uint32 index, float x) {
             (controller ? controllerShaperFunctions : shaperFunctions)[slot] = uint8(normalizedToRange(x, 0, 9));
         return;
     }
-    if ((index >= 138 && index <= 169) || (index >= 194 && index <= 209)) {
+    const ParameterRange& range = rangeOf(index);
+    const uint32 k = index - range.first;
+    switch (range.group) {
+    case Group::EnvelopeTime:
+    case Group::EnvelopeLevel:
+    case Group::EnvelopeCurve:
         setPointParameter(index, x);
         return;
-    }
-    if (index >= 32 && index <= 43) {
-        modValues[index - 32] = x;
+    case Group::ModValue:
+        modValues[k] = x;
         return;
-    }
-    if (index >= 44 && index <= 55) {
-        modLows[index - 44] = x;
+    case Group::ModLow:
+        modLows[k] = x;
         return;
-    }
-    if (index >= 56 && index <= 67) {
-        modHighs[index - 56] = x;
+    case Group::ModHigh:
+        modHighs[k] = x;
         return;
-    }
-    if (index >= 68 && index <= 71) {
-        controllers[index - 68] = uint8(normalizedToRange(x, 0, 127));
+    case Group::Controller:
+        controllers[k] = uint8(normalizedToRange(x, 0, 127));
         return;
-    }
-    if (index >= 78 && index <= 113) {
-        const uint32 row = (index - 78) % 12;
-        if (index <= 89)
-            rowSources[row] = uint8(normalizedToRange(x, 0, kMaxSource));
-        else if (index <= 101)
-            rowAmounts[row] = uint8(normalizedToRange(x, 0, kMaxSource));
-        else
-            rowDestinations[row] = uint8(normalizedToRange(x, 0, kMaxDestination));
+    case Group::Source:
+        rowSources[k] = uint8(normalizedToRange(x, 0, kMaxSource));
         rebuildActiveRows();
         return;
-    }
-    if (index >= 114 && index <= 125) {
-        setSourceValue(int32(index - 114), x);
+    case Group::Amount:
+        rowAmounts[k] = uint8(normalizedToRange(x, 0, kMaxSource));
+        rebuildActiveRows();
         return;
-    }
-    if (index >= 126 && index <= 137) {
-        setAmountValue(int32(index - 126), x);
+    case Group::Destination:
+        rowDestinations[k] = uint8(normalizedToRange(x, 0, kMaxDestination));
+        rebuildActiveRows();
         return;
-    }
-    if (index >= 212 && index <= 214) {
-        triggerLows[index - 212] = std::min(x, triggerHighs[index - 212]);
+    case Group::SourceValue:
+        setSourceValue(int32(k), x);
         return;
-    }
-    if (index >= 215 && index <= 217) {
-        triggerHighs[index - 215] = std::max(x, triggerLows[index - 215]);
+    case Group::AmountValue:
+        setAmountValue(int32(k), x);
         return;
-    }
-    if (index >= 218 && index <= 220) {
-        triggerControllers[index - 218] = uint8(normalizedToRange(x, 0, 123));
+    case Group::TriggerLow:
+        triggerLows[k] = std::min(x, triggerHighs[k]);
         return;
+    case Group::TriggerHigh:
+        triggerHighs[k] = std::max(x, triggerLows[k]);
+        return;
+    case Group::TriggerController:
+        triggerControllers[k] = uint8(normalizedToRange(x, 0, 123));
+        return;
+    case Group::TriggerCondition:
+        triggerConditions[k] = uint8(normalizedToRange(x, 0, 7));
+        return;
+    default:
+        break;
     }
-    if (index >= 221 && index <= 224) {
-        triggerConditions[index - 221] = uint8(normalizedToRange(x, 0, 7));
+    if (const ScalarField* field = scalarFieldOf(index)) {
+        switch (field->field) {
+        case Field::Float:
+            this->*field->unit = x;
+            break;
+        case Field::Int:
+            this->*field->integer = normalizedToRange(x, field->min, field->max);
+            break;
+        case Field::Flag:
+            setFlag(field->flag, on);
+            break;
+        }
+        if (field->after == After::Gain) updateEffectiveGain();
+        if (field->after == After::Features) updatePlaybackFeatures();
         return;
     }
     switch (index) {
@@ -778,31 +837,11 @@ void VstSampleParameters::setParameter(uint32 index, float x) {
     case 1:
         pan = x;
         break;
-    case 2:
-        dcaAmount = x;
-        updateEffectiveGain();
-        break;
-    case 3:
-        velocityAmount = x;
-        break;
-    case 4:
-        spread = x;
-        break;
     case 5: {
         const int32 channels = getOutputChannelCount();
         output = channels < 0 ? 0 : normalizedToRange(x, 0, channels + 9) - 10;
         break;
     }
-    case 6:
-        setFlag(kFlagDcaBypass, on);
-        updatePlaybackFeatures();
-        break;
-    case 7:
-        cutoff = x;
-        break;
-    case 8:
-        resonance = x;
-        break;
     case 9: {
         auto inBand = [](float v) { return v >= 0.495f && v <= 0.505f; };
         const bool changedSide = inBand(dcfAmount) != inBand(x);
@@ -810,83 +849,25 @@ void VstSampleParameters::setParameter(uint32 index, float x) {
         if (changedSide) updatePlaybackFeatures();
         break;
     }
-    case 10:
-        dcfVelocity = x;
-        break;
-    case 11:
-        filterType = normalizedToRange(x, 0, 3);
-        break;
     case 12:
         filterSlope = x;
-        updatePlaybackFeatures();
-        break;
-    case 13:
-        setFlag(kFlagDcfBypass, on);
         updatePlaybackFeatures();
         break;
     case 14:
         setFatness(x);
         break;
-    case 15:
-        octave = normalizedToRange(x, 0, 10);
-        break;
-    case 16:
-        tuneCoarse = normalizedToRange(x, -11, 11);
-        break;
-    case 17:
-        tuneFine = x;
-        break;
     case 18:
         glide = x < 1e-7f ? 0.0f : x;
         updatePlaybackFeatures();
         break;
-    case 19:
-        rootKey = normalizedToRange(x, 0, 127);
-        break;
-    case 20:
-        voiceGroup = normalizedToRange(x, 0, 15);
-        break;
     case 21:
         if (VsVoiceGroup* group = getVoiceGroup()) group->setPolyphony(normalizedToRange(x, 1, 128));
-        break;
-    case 22:
-        setFlag(kFlagNoTranspose, on);
-        break;
-    case 23:
-        setFlag(kFlagRawPlay, on);
-        updatePlaybackFeatures();
-        break;
-    case 24:
-        lfo1Frequency = x;
-        break;
-    case 25:
-        lfo1Delay = x;
         break;
     case 26:
         lfo1Sync = x;
         break;
-    case 27:
-        lfo1Waveform = normalizedToRange(x, 0, 9);
-        break;
-    case 28:
-        lfo2Frequency = x;
-        break;
-    case 29:
-        lfo2Delay = x;
-        break;
     case 30:
         lfo2Sync = x;
-        break;
-    case 31:
-        lfo2Waveform = normalizedToRange(x, 0, 9);
-        break;
-    case 72:
-        setFlag(kFlagEnv1Bypass, on);
-        updatePlaybackFeatures();
-        break;
-    case 73:
-        setFlag(kFlagEnv2Bypass, on);
-        updatePlaybackFeatures();
         break;
     case 74:
         velocityLow = std::min(normalizedToRange(x, 0, 127), velocityHigh);
@@ -902,37 +883,14 @@ void VstSampleParameters::setParameter(uint32 index, float x) {
         keyHigh = normalizedToRange(x, 0, 127);
         if (keyHigh < keyLow) keyLow = keyHigh;
         break;
-    case 211:
-        filterVendor = normalizedToRange(x, 0, 2);
-        updatePlaybackFeatures();
-        break;
     case 225:
         triggerBooleans[0] = uint8(normalizedToRange(x, 0, 2));
         break;
     case 226:
         triggerBooleans[1] = uint8(normalizedToRange(x, 0, 2));
         break;
-    case 227:
-        boost = x;
-        updateEffectiveGain();
-        break;
-    case 228:
-        keyOffDecay = x;
-        break;
-    case 229:
-        voicePriority = x;
-        break;
     case 230:
         triggerBooleans[2] = uint8(normalizedToRange(x, 0, 2));
-        break;
-    case 231:
-        releaseAmount = x;
-        break;
-    case 232:
-        releaseMode = normalizedToRange(x, 0, 5);
-        break;
-    case 233:
-        setFlag(kFlagCtrlInRelease, on);
         break;
     case 234:
         setLfoBypass(on);
@@ -958,7 +916,7 @@ void VstSampleParameters::getParameterDisplay(uint32 index, char* text) const {
     text[0] = 0;
     if (index >= kParameterCount) return;
     const uint32 given = index;
-    if (index >= 239 && index <= 242) {
+    if (isAlias(index)) {
         index = resolveAlias(index);
         if (index == kUndefined) {
             if (given == 239 || given == 241)
@@ -992,17 +950,19 @@ void VstSampleParameters::getParameterDisplay(uint32 index, char* text) const {
             named(getShaperFunctionName(controller ? controllerShaperFunctions[slot] : shaperFunctions[slot]));
         return;
     }
-    if ((index >= 138 && index <= 169) || (index >= 194 && index <= 209)) {
-        const bool curve = index >= 194;
-        const uint32 local = curve ? index - 194 : index - 138;
-        const bool dca = curve ? local >= 8 : local >= 16;
-        const MultiPointEnvelope* envelope = getEnvelope(dca ? kEnvelopeDca : kEnvelopeDcf);
-        const int32 point = int32(local % 8);
+    const ParameterRange& range = rangeOf(index);
+    const uint32 k = index - range.first;
+    switch (range.group) {
+    case Group::EnvelopeTime:
+    case Group::EnvelopeLevel:
+    case Group::EnvelopeCurve: {
+        const PointAddress at = pointAddress(index);
+        const MultiPointEnvelope* envelope = getEnvelope(at.dca ? kEnvelopeDca : kEnvelopeDcf);
         MpPoint p;
-        if (envelope && point < envelope->getCount()) p = envelope->getPoint(point);
-        if (curve)
+        if (envelope && at.point < envelope->getCount()) p = envelope->getPoint(at.point);
+        if (at.curve)
             formatText(text, size, "%1.2f", p.bend);
-        else if ((local % 16) < 8)
+        else if (at.time)
             formatText(text, size, given >= 239 ? "%.2fs" : "%2.2fs", 10.0 * p.duration);
         else if (given < 239)
             formatText(text, size, "%1.3f", p.level);
@@ -1012,26 +972,38 @@ void VstSampleParameters::getParameterDisplay(uint32 index, char* text) const {
             formatMinusInfinity(text);
         return;
     }
-    if ((index >= 32 && index <= 43)) {
+    case Group::ModValue:
         formatText(text, size, "%.1f", 200.0 * double(x) - 100.0);
         return;
-    }
-    if (index >= 44 && index <= 67) return amount(x);
-    if (index >= 68 && index <= 71) return number(controllers[index - 68]);
-    if (index >= 78 && index <= 89) return number(rowSources[index - 78] + 1);
-    if (index >= 90 && index <= 101) return number(rowAmounts[index - 90] + 1);
-    if (index >= 102 && index <= 113) return number(rowDestinations[index - 102] + 1);
-    if (index >= 114 && index <= 125) return formatModAmount(text, normalizedToRange(x, 0, 10000) / 100.0);
-    if (index >= 126 && index <= 137) {
-        if (rowDestinations[index - 126] == kDestinationPitch)
+    case Group::ModLow:
+    case Group::ModHigh:
+        return amount(x);
+    case Group::Controller:
+        return number(controllers[k]);
+    case Group::Source:
+        return number(rowSources[k] + 1);
+    case Group::Amount:
+        return number(rowAmounts[k] + 1);
+    case Group::Destination:
+        return number(rowDestinations[k] + 1);
+    case Group::SourceValue:
+        return formatModAmount(text, normalizedToRange(x, 0, 10000) / 100.0);
+    case Group::AmountValue:
+        if (rowDestinations[k] == kDestinationPitch)
             formatText(text, size, "%2.1f", (double(x) - 0.5) * 24.0);
         else
             formatModAmount(text, normalizedToRange(x, -10000, 10000) / 100.0);
         return;
+    case Group::TriggerLow:
+    case Group::TriggerHigh:
+        return number(normalizedToRange(x, 0, 127));
+    case Group::TriggerController:
+        return number(triggerControllers[k]);
+    case Group::TriggerCondition:
+        return number(triggerConditions[k]);
+    default:
+        break;
     }
-    if (index >= 212 && index <= 217) return number(normalizedToRange(x, 0, 127));
-    if (index >= 218 && index <= 220) return number(triggerControllers[index - 218]);
-    if (index >= 221 && index <= 224) return number(triggerConditions[index - 221]);
     switch (index) {
     case 0:
         if (volumeGain >= 1e-7)
@@ -1203,13 +1175,14 @@ bool VstSampleParameters::string2parameter(uint32 index, const char* text, float
         kKeyOffDecay
     };
     Kind kind = kNone;
-    if (index >= 32 && index <= 43)
+    const Group group = groupOf(index);
+    if (group == Group::ModValue)
         kind = kModValue;
-    else if (index >= 44 && index <= 67)
+    else if (group == Group::ModLow || group == Group::ModHigh)
         kind = kPercent;
-    else if ((index >= 138 && index <= 145) || (index >= 154 && index <= 161) || index == 240 || index == 242)
+    else if (group == Group::EnvelopeTime || group == Group::AliasTime)
         kind = kTime;
-    else if ((index >= 146 && index <= 153) || (index >= 162 && index <= 169) || index == 239 || index == 241)
+    else if (group == Group::EnvelopeLevel || group == Group::AliasLevel)
         kind = kLevel;
     else {
         switch (index) {

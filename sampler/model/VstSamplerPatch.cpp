@@ -23,7 +23,6 @@
 #include <strings.h>
 #include <vector>
 
-
 namespace {
 
 constexpr double kDefaultRecords[3][4] = {{0.25, 1.0, 0.5, 1.0}, {0.0, 0.75, 0.005, 0.75}, {0.0, 0.0, 1.0, 1.0}};
@@ -212,8 +211,7 @@ int32 VstSamplerPatch::getTotalZoneCount() const {
 int64 VstSamplerPatch::getSampleFrameTotal(bool recursive) const {
     int64 total = 0;
     for (int32 z = 0; z < zoneCount; z++)
-        if (AFileStream* stream = zones[z]->getStream())
-            total += stream->getFrameCount() * stream->getChannels();
+        if (AFileStream* stream = zones[z]->getStream()) total += stream->getFrameCount() * stream->getChannels();
     if (recursive)
         for (int32 c = 0; c < childCount; c++)
             total += children[c]->getSampleFrameTotal(true);
@@ -368,6 +366,23 @@ void VstSamplerPatch::unloadSelectedSamples(bool tickEditor, bool purge) {
         if (tickEditor && sampler) sampler->editorBusyTick();
         zone->unloadSample(purge);
     });
+}
+
+int32 VstSamplerPatch::unloadSamplesExcept(VsZoneEntry** keep, bool tickEditor, bool purge) {
+    int32 unloaded = 0;
+    forZones(this, false, [&](VstSample* zone) {
+        if (tickEditor && sampler) sampler->editorBusyTick();
+        for (VsZoneEntry** link = keep; link && *link; link = &(*link)->next) {
+            if ((*link)->zone != zone) continue;
+            VsZoneEntry* found = *link;
+            *link = found->next;
+            delete found;
+            return;
+        }
+        zone->unloadSample(purge);
+        unloaded++;
+    });
+    return unloaded;
 }
 
 int32 VstSamplerPatch::countZones(bool purged, bool skipMuted) const {
@@ -723,7 +738,10 @@ Alternate* VstSamplerPatch::getAlternate(bool create) {
 }
 
 void VstSamplerPatch::rebindUserParameters() {
-    if (userParamSet) userParamSet->resolveAll(getProgram());
+    VstSamplerPatch* program = getProgram();
+    if (userParamSet) userParamSet->resolveAll(program);
+    // The program's set may be bound to a node that just left a folder below it.
+    if (program != this && program->userParamSet) program->userParamSet->resolveAll(program);
 }
 
 VstSamplerPatch* VstSamplerPatch::getProgram() {
@@ -739,7 +757,8 @@ VsEffectSlots* VstSamplerPatch::getProgramEffects(bool create, bool force) {
     if (!programEffects && create) {
         programEffects = new VsEffectSlots(4, 4);
         if (programEffects->getSlotCount() > 0) programEffects->setValue(0, 0, 0.0f);
-        if (sampler) programEffects->setSampleRateAndBlockSize(float(sampler->getSampleRate()), sampler->getBlockSize());
+        if (sampler)
+            programEffects->setSampleRateAndBlockSize(float(sampler->getSampleRate()), sampler->getBlockSize());
     }
     return programEffects;
 }
@@ -827,7 +846,8 @@ void VstSamplerPatch::getEffectAutomationParameterName(VstSamplerPatch* node, in
                                                        bool withEffectNames) {
     if (!out || index < kEffectParameterFirst || index > kEffectActiveLast) return;
     VsEffectSlots* chain = node ? node->programEffects : nullptr;
-    constexpr size_t kOut = 64;
+    // Composed in full, then cut to the caller's room.
+    char full[3 * VsEffect::kParameterNameSize] = {};
     if (index <= kEffectParameterLast) {
         int32 slot = 0;
         int32 parameter = 0;
@@ -836,21 +856,24 @@ void VstSamplerPatch::getEffectAutomationParameterName(VstSamplerPatch* node, in
         if (effect && effect->getParameterCount() > parameter) {
             char text[VsEffect::kParameterNameSize] = {};
             effect->getParameterName(parameter, text);
-            std::snprintf(out, kOut, "%d:%s-%s", int(slot + 1), effect->getName(), text);
+            std::snprintf(full, sizeof full, "%d:%.80s-%.80s", int(slot + 1), effect->getName(), text);
         } else {
-            std::snprintf(out, kOut, "%d:FX Param%d", int(slot + 1), int(parameter + 1));
+            std::snprintf(full, sizeof full, "%d:FX Param%d", int(slot + 1), int(parameter + 1));
         }
     } else if (index == kEffectUnused) {
-        std::strcpy(out, "unused");
+        std::strcpy(full, "unused");
     } else if (index < kEffectActiveFirst) {
-        std::snprintf(out, kOut, "FX SendLevel%d", int(index - kEffectUnused));
+        std::snprintf(full, sizeof full, "FX SendLevel%d", int(index - kEffectUnused));
     } else {
         VsEffect* effect = withEffectNames && chain ? chain->getEffect(index - kEffectActiveFirst) : nullptr;
         if (effect)
-            std::snprintf(out, kOut, "%d:%s Active", int(index - 407), effect->getName());
+            std::snprintf(full, sizeof full, "%d:%.80s Active", int(index - 407), effect->getName());
         else
-            std::snprintf(out, kOut, "%d:FX Active", int(index - 407));
+            std::snprintf(full, sizeof full, "%d:FX Active", int(index - 407));
     }
+    const size_t length = std::min(std::strlen(full), size_t(kEffectNameSize - 1));
+    std::memcpy(out, full, length);
+    out[length] = 0;
 }
 
 namespace {

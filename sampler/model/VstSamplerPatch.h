@@ -16,6 +16,13 @@ class VstFileStream;
 class VstUrl;
 struct VstZoneRanges;
 
+// One zone of a list of zones to keep loaded; entries are made with new and freed by whoever
+// takes them out.
+struct VsZoneEntry {
+    VstSample* zone = nullptr;
+    VsZoneEntry* next = nullptr;
+};
+
 // One node of the sampler's program tree: the root when it has no parent, a program when its
 // parent is the sampler's root, a folder otherwise. A node holds its zones in play order and its
 // child nodes, sixteen voice groups, the program's effect chains, alternation data and user
@@ -40,6 +47,8 @@ public:
         kEffectActiveLast = 411,
         kEffectParametersPerSlot = 12,
     };
+    // Room of an effect automation parameter's name.
+    static constexpr int32 kEffectNameSize = 64;
 
     // A null name gives "Default".
     VstSamplerPatch(VstSampler* sampler, VstSamplerPatch* parent, const char* name);
@@ -111,6 +120,9 @@ public:
     void resetSelectedSampleRanges();
     void unloadAllSamples(bool tickEditor, bool purge);
     void unloadSelectedSamples(bool tickEditor, bool purge);
+    // Unloads every zone not in the keep list; the entries found are taken out and freed. The
+    // number unloaded.
+    int32 unloadSamplesExcept(VsZoneEntry** keep, bool tickEditor, bool purge);
     int32 countZones(bool purged, bool skipMuted) const;
     void invertZoneSelection();
     int32 getSelectedZoneCount() const;
@@ -216,6 +228,7 @@ public:
     static void copyReleaseToSustainLoops(VstSamplerPatch* node, bool selectedOnly);
     static bool decodeEffectParameterIndex(int32 index, int32* slot, int32* parameter);
     static void setEffectAutomationParameter(VstSamplerPatch* node, int32 index, float value);
+    // out holds kEffectNameSize bytes; left alone outside 355..411.
     static void getEffectAutomationParameterName(VstSamplerPatch* node, int32 index, char* out, bool withEffectNames);
     static void cleanNames(VstSamplerPatch* node);
 

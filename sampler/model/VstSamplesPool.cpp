@@ -18,7 +18,6 @@
 #include <string>
 #include <thread>
 
-
 namespace {
 
 // Every zone of a tree, in the iterator's order.
@@ -98,7 +97,9 @@ void VstSamplesPool::releaseFile(VstPath* entry) {
     entry->release();
 }
 
-AFileStream* VstSamplesPool::openStream(const VstPath* path) { return new AFileStream(streamer, path); }
+AFileStream* VstSamplesPool::openStream(const VstPath* path) {
+    return new AFileStream(streamer, path);
+}
 
 void VstSamplesPool::closeStream(AFileStream* stream) {
     if (stream) stream->release();
@@ -187,7 +188,9 @@ void VstSamplesPool::setVoiceBufferSize(int32 bytes) {
     });
 }
 
-int32 VstSamplesPool::getVoiceBufferSize() const { return streamer ? streamer->getBufferBytes() : 0; }
+int32 VstSamplesPool::getVoiceBufferSize() const {
+    return streamer ? streamer->getBufferBytes() : 0;
+}
 
 void VstSamplesPool::waitForStreamer(int32 milliseconds) {
     if (streamer) streamer->waitUntilIdle(milliseconds);
@@ -199,11 +202,17 @@ void VstSamplesPool::resetStreamRequests() {
 
 // --- statistics
 
-bool VstSamplesPool::takeBufferShortage() { return streamer && streamer->takeNotEnoughBuffers(); }
+bool VstSamplesPool::takeBufferShortage() {
+    return streamer && streamer->takeNotEnoughBuffers();
+}
 
-int32 VstSamplesPool::getStartBufferCount() const { return streamer ? streamer->getStartBufferCount() : 0; }
+int32 VstSamplesPool::getStartBufferCount() const {
+    return streamer ? streamer->getStartBufferCount() : 0;
+}
 
-int64 VstSamplesPool::getStartBufferBytes() const { return streamer ? streamer->getStartBufferBytes() : 0; }
+int64 VstSamplesPool::getStartBufferBytes() const {
+    return streamer ? streamer->getStartBufferBytes() : 0;
+}
 
 int64 VstSamplesPool::getStreamBufferBytes() const {
     if (!streamer) return 0;
@@ -212,11 +221,17 @@ int64 VstSamplesPool::getStreamBufferBytes() const {
     return int64(buffers ? buffers->getBufferCount() : 0) * size;
 }
 
-bool VstSamplesPool::takeDiskActivity() { return streamer && streamer->takeDiskActivity(); }
+bool VstSamplesPool::takeDiskActivity() {
+    return streamer && streamer->takeDiskActivity();
+}
 
-bool VstSamplesPool::takeDropout() { return streamer && streamer->takeDropout(); }
+bool VstSamplesPool::takeDropout() {
+    return streamer && streamer->takeDropout();
+}
 
-int32 VstSamplesPool::getPendingDiskRequests() const { return streamer ? streamer->getPendingRequests() : 0; }
+int32 VstSamplesPool::getPendingDiskRequests() const {
+    return streamer ? streamer->getPendingRequests() : 0;
+}
 
 // --- missing samples
 

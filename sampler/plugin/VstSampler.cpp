@@ -70,7 +70,9 @@ void VstSampler::releaseEngine() {
     voiceGroupPool = nullptr;
 }
 
-VstSamplerPatch* VstSampler::getProgram(int32 index) const { return root ? root->getChild(index) : nullptr; }
+VstSamplerPatch* VstSampler::getProgram(int32 index) const {
+    return root ? root->getChild(index) : nullptr;
+}
 
 int32 VstSampler::getOutputCount(int32 channelsPerOutput) const {
     switch (channelsPerOutput) {
@@ -99,7 +101,9 @@ bool VstSampler::selectSample(VstSample* zone, bool select, bool notify) {
     return true;
 }
 
-void VstSampler::setCurrentSample(VstSample* zone) { currentSample = zone; }
+void VstSampler::setCurrentSample(VstSample* zone) {
+    currentSample = zone;
+}
 
 void VstSampler::silenceProgram(VstSamplerPatch* node) {}
 

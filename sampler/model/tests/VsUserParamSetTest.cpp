@@ -39,7 +39,9 @@ public:
     int getElementIndex() const override { return index; }
     const char* getElementName() const override { return element.name.c_str(); }
     int getAttributeCount() const override { return int(names.size()); }
-    const char* getAttributeName(int i) const override { return i < int(names.size()) ? names[size_t(i)].c_str() : nullptr; }
+    const char* getAttributeName(int i) const override {
+        return i < int(names.size()) ? names[size_t(i)].c_str() : nullptr;
+    }
     const char* getAttributeValue(int i) const override {
         return i < int(values.size()) ? values[size_t(i)].c_str() : nullptr;
     }
@@ -224,6 +226,30 @@ TEST_F(VsUserParamSetTest, CurveValuesAndTheirInverse) {
     EXPECT_EQ(copy.getEntry(0)->curve->getPointCount(), 2);
     copy.copyFrom(VsUserParamSet());
     EXPECT_EQ(copy.getEntry(0)->curve, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VsUserParamSetTest, ProgramBindingsFollowTheTree) {
+    VstSamplerPatch* folder = program->addFolder();
+    folder->setName("Layer");
+    VstSamplerPatch* inner = folder->addFolder();
+    inner->setName("Soft");
+    VsUserParamSet* set = program->getUserParamSet(false);
+    set->setPatchPath(1, "Program 1/Layer/Soft");
+    program->rebindUserParameters();
+    ASSERT_EQ(set->getEntry(1)->patch, inner);
+    folder->setName("Layers");
+    EXPECT_STREQ(set->getEntry(1)->patchPath, "Program 1/Layers/Soft");
+    folder->removeChild(inner);
+    EXPECT_EQ(set->getEntry(1)->patch, nullptr) << "no binding to a node that is gone";
+    EXPECT_STREQ(set->getEntry(1)->patchPath, "");
+    // An entry bound to the program itself.
+    set->setPatchPath(2, "Program 1");
+    set->resolvePatch(2, program);
+    EXPECT_EQ(set->getEntry(2)->patch, program);
 }
 
 } // namespace

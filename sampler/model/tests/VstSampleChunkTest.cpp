@@ -16,7 +16,9 @@ namespace {
 
 using Bytes = std::vector<uint8>;
 
-Bytes bytesOf(VstMemoryStream& stream) { return Bytes(stream.getData(), stream.getData() + stream.getSize()); }
+Bytes bytesOf(VstMemoryStream& stream) {
+    return Bytes(stream.getData(), stream.getData() + stream.getSize());
+}
 
 Bytes chunkOf(VstSample* zone, bool swap = false) {
     VstMemoryStream stream;
@@ -31,7 +33,9 @@ long firstDifference(const Bytes& a, const Bytes& b) {
     return x == a.end() && y == b.end() ? -1 : long(x - a.begin());
 }
 
-int32 le32(const Bytes& b, size_t at) { return int32(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32(b[at + 3]) << 24); }
+int32 le32(const Bytes& b, size_t at) {
+    return int32(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32(b[at + 3]) << 24);
+}
 
 void put32(Bytes& b, size_t at, int32 v) {
     for (int i = 0; i < 4; i++)
@@ -40,19 +44,14 @@ void put32(Bytes& b, size_t at, int32 v) {
 
 // A chunk of another version made from a 4120 chunk: the fields that version lacks are cut from
 // the end (4112 and older end with two dropped int32 values instead).
-Bytes asVersion(Bytes chunk, int32 version) {
-    size_t cut = 0;
-    if (version <= 4112)
-        cut = 43;
-    else if (version <= 4113)
-        cut = 5;
-    else if (version <= 4116)
-        cut = 4;
-    chunk.resize(chunk.size() - cut);
-    if (version <= 4112) chunk.insert(chunk.end(), 8, 0);
-    put32(chunk, 4, int32(chunk.size() - 8));
-    put32(chunk, 8, version);
-    return chunk;
+Bytes asVersion(const Bytes& chunk, int32 version) {
+    const long cut = version <= 4112 ? 43 : version <= 4113 ? 5 : version <= 4116 ? 4 : 0;
+    Bytes out(chunk.begin(), chunk.end() - cut);
+    const Bytes tail(version <= 4112 ? 8 : 0, 0);
+    out.insert(out.end(), tail.begin(), tail.end());
+    put32(out, 4, int32(out.size() - 8));
+    put32(out, 8, version);
+    return out;
 }
 
 class VstSampleChunkTest : public ModelTest {
@@ -579,4 +578,21 @@ TEST_F(VstSampleChunkTest, LegacyLayoutsReadIntoTheirFields) {
     }
 }
 
+TEST_F(VstSampleChunkTest, TruncatedLegacyChunksStayInside) {
+    for (const int32 version : {4105, 4110}) {
+        LegacyChunk legacy(version);
+        legacy.writeBody();
+        const Bytes chunk = legacy.finish();
+        for (size_t n = 0; n < chunk.size(); n += (version == 4105 ? 7 : 1)) {
+            const Bytes cut(chunk.begin(), chunk.begin() + long(n));
+            VstSample* zone = addZone(program);
+            VstMemoryStream stream(cut.data(), int64(cut.size()));
+            zone->readFromStream(&stream, n % 2 == 0);
+            ASSERT_LE(stream.tell(), int64(n)) << version << " " << n;
+            program->removeZone(zone, true);
+        }
+    }
+}
+
 } // namespace
+

@@ -152,7 +152,7 @@ TEST_F(VstSampleTest, RenderRoutineByChannelsAndFilter) {
     } cases[] = {
         {1, true, 0, 0.0f, 0}, {1, false, 0, 0.6f, 2}, {1, false, 1, 0.6f, 11}, {1, false, 0, 0.2f, 1},
         {2, true, 0, 0.0f, 3}, {2, false, 0, 0.6f, 5}, {2, false, 1, 0.0f, 10}, {2, false, 0, 0.2f, 4},
-        {3, true, 0, 0.0f, 6}, {3, false, 2, 0.6f, 8}, {3, false, 1, 0.6f, 9}, {3, false, 0, 0.0f, 7},
+        {3, true, 0, 0.0f, 6}, {3, false, 2, 0.6f, 8}, {3, false, 1, 0.6f, 9},  {3, false, 0, 0.0f, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " " << c.dcfBypass << " " << c.vendor << " " << c.slope);

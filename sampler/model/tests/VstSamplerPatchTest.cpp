@@ -197,8 +197,8 @@ TEST_F(VstSamplerPatchTest, EffectAutomationNames) {
     struct Case {
         int32 index;
         const char* name;
-    } cases[] = {{355, "1:FX Param1"},   {402, "4:FX Param12"}, {403, "unused"},  {404, "FX SendLevel1"},
-                 {411, "4:FX Active"},   {354, "before"},       {412, "before"}, {367, "2:FX Param1"}};
+    } cases[] = {{355, "1:FX Param1"}, {402, "4:FX Param12"}, {403, "unused"}, {404, "FX SendLevel1"},
+                 {411, "4:FX Active"}, {354, "before"},       {412, "before"}, {367, "2:FX Param1"}};
     for (const Case& c : cases) {
         char text[64] = "before";
         VstSamplerPatch::getEffectAutomationParameterName(program, c.index, text, false);
@@ -377,6 +377,36 @@ TEST_F(VstSamplerPatchTest, SelectedZonesReadTheirFilesInstrumentData) {
     EXPECT_EQ(zone->loops[1].end, 200.0) << "the release loop follows the sustain loop";
     EXPECT_NE(other->rootKey, 64);
     EXPECT_EQ(sampler.ticks, ticks + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VstSamplerPatchTest, UnloadingAndCountingZones) {
+    VstSample* kept = loadedZone(100);
+    VstSample* dropped = loadedZone(100);
+    VstSamplerPatch* folder = program->addFolder();
+    VstSample* inner = addZone(folder);
+    inner->loadSample(false); // wanted, but without a file
+    EXPECT_EQ(program->countZones(false, false), 3);
+    EXPECT_EQ(program->getSampleFrameTotal(true), 200);
+    auto* keep = new VsZoneEntry{kept, nullptr};
+    VsZoneEntry* list = keep;
+    EXPECT_EQ(program->unloadSamplesExcept(&list, false, true), 2);
+    EXPECT_EQ(list, nullptr) << "the entry found is taken out";
+    EXPECT_NE(kept->getStream(), nullptr);
+    EXPECT_EQ(dropped->getStream(), nullptr);
+    EXPECT_EQ(program->countZones(true, false), 2);
+    dropped->setSelected(true);
+    kept->setSelected(true);
+    program->unloadSelectedSamples(false, false);
+    EXPECT_EQ(kept->getStream(), nullptr);
+    EXPECT_FALSE(kept->isPurged());
+    program->unloadAllSamples(true, true);
+    EXPECT_FALSE(program->isSamplesLoaded());
+    EXPECT_EQ(program->countZones(true, false), 3);
+    EXPECT_EQ(program->getSampleFrameTotal(true), 0);
 }
 
 } // namespace

@@ -103,8 +103,10 @@ TEST_F(VstSamplesPoolTest, SampleRateAndBlockSizeReachEveryZone) {
     pool->setBlockSize(256);
     EXPECT_DOUBLE_EQ(zone->getSampleRate(), 48000.0);
     EXPECT_EQ(zone->getBlockSize(), 256);
-    EXPECT_EQ(pool->createSample(nullptr)->getBlockSize(), 256);
-    pool->releaseSample(pool->createSample(nullptr));
+    VstSample* fresh = pool->createSample(nullptr);
+    EXPECT_EQ(fresh->getBlockSize(), 256);
+    EXPECT_DOUBLE_EQ(fresh->getSampleRate(), 48000.0);
+    pool->releaseSample(fresh);
 }
 
 TEST_F(VstSamplesPoolTest, AdjustFileNameModes) {
@@ -209,4 +211,20 @@ TEST_F(VstSamplesPoolTest, RelocateRelativeMovesTheBase) {
     EXPECT_FALSE(pool->relocateRelative(nullptr, &oldFile, nullptr, nullptr, 0, false, nullptr));
 }
 
+TEST_F(VstSamplesPoolTest, StatisticsOfTheStreamer) {
+    VstSample* zone = loadedZone(5000, 2);
+    ASSERT_NE(zone->getStream(), nullptr);
+    EXPECT_GE(pool->getStartBufferCount(), 1);
+    EXPECT_GE(pool->getStartBufferBytes(), 4);
+    EXPECT_EQ(pool->getPendingDiskRequests(), 0);
+    pool->takeBufferShortage();
+    EXPECT_FALSE(pool->takeBufferShortage()) << "the mark is cleared";
+    pool->takeDropout();
+    EXPECT_FALSE(pool->takeDropout());
+    pool->resetStreamRequests();
+    pool->waitForStreamer(10);
+    EXPECT_FALSE(pool->searchContentDatabase(0, true, nullptr)) << "no database: nothing is found";
+}
+
 } // namespace
+
