@@ -12,7 +12,9 @@
 #include "sampler/model/VstSamplerXMLParser.h"
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/VstMemoryStream.h"
+#include "sampler/plugin/VstPlugServices.h"
 #include "sampler/plugin/VstSampler.h"
+#include "sampler/plugin/VstSamplerClipboard.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1202,4 +1204,326 @@ void VstSamplerPatch::sortByPitch() {
     });
     for (VstSample* zone : order)
         moveZoneToFront(zone);
+}
+
+// --- key and velocity range editing
+
+namespace {
+
+constexpr uint32 kParamVelocityLow = 74;
+constexpr uint32 kParamVelocityHigh = 75;
+constexpr uint32 kParamKeyLow = 76;
+constexpr uint32 kParamKeyHigh = 77;
+
+float normalizedKey(int32 value) { return rangeToNormalized(value, 0, 127); }
+
+// The high end opens first so that the zone's own limits never hold the new low end back.
+void setZoneKeys(VstSample* zone, int32 low, int32 high) {
+    zone->setParameter(kParamKeyHigh, 1.0f);
+    zone->setParameter(kParamKeyLow, normalizedKey(low));
+    zone->setParameter(kParamKeyHigh, normalizedKey(high));
+}
+
+void setZoneVelocities(VstSample* zone, int32 low, int32 high) {
+    zone->setParameter(kParamVelocityHigh, 1.0f);
+    zone->setParameter(kParamVelocityLow, normalizedKey(low));
+    zone->setParameter(kParamVelocityHigh, normalizedKey(high));
+}
+
+bool velocitiesOverlap(const VstSample* a, const VstSample* b) {
+    return a->velocityHigh >= b->velocityLow && b->velocityHigh >= a->velocityLow;
+}
+
+} // namespace
+
+void VstSamplerPatch::beginRangeEdit(bool topLevel) {
+    if (topLevel && sampler && sampler->getClipboard()) sampler->getClipboard()->storeUndo(this);
+}
+
+void VstSamplerPatch::endRangeEdit(bool topLevel) {
+    if (topLevel && sampler) sampler->patchChanged(this, false);
+}
+
+int32 VstSamplerPatch::getSelectedZones(VstSample** list) const {
+    int32 count = 0;
+    for (int32 z = 0; z < zoneCount; z++)
+        if (zones[z]->isSelected()) list[count++] = zones[z];
+    return count;
+}
+
+bool VstSamplerPatch::selectZonesInRange(int32 keyLow, int32 keyHigh, int32 velocityLow, int32 velocityHigh,
+                                         bool select) {
+    bool changed = false;
+    for (int32 c = 0; c < childCount; c++)
+        if (!children[c]->isHidden())
+            changed = children[c]->selectZonesInRange(keyLow, keyHigh, velocityLow, velocityHigh, select) || changed;
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        if (std::max(zone->keyLow, keyLow) < std::min(zone->keyHigh + 1, keyHigh) &&
+            std::max(zone->velocityLow, velocityLow) <= std::min(zone->velocityHigh + 1, velocityHigh))
+            changed = (sampler ? sampler->selectSample(zone, select, true) : false) || changed;
+    }
+    return changed;
+}
+
+bool VstSamplerPatch::selectOnlyZonesInRange(int32 keyLow, int32 keyHigh, int32 velocityLow, int32 velocityHigh,
+                                             bool select) {
+    bool changed = false;
+    for (int32 c = 0; c < childCount; c++)
+        if (!children[c]->isHidden())
+            changed =
+                children[c]->selectOnlyZonesInRange(keyLow, keyHigh, velocityLow, velocityHigh, select) || changed;
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        const bool inside = std::max(zone->keyLow, keyLow) < std::min(zone->keyHigh + 1, keyHigh) &&
+                            std::max(zone->velocityLow, velocityLow) < std::min(zone->velocityHigh + 1, velocityHigh);
+        changed = (sampler ? sampler->selectSample(zone, inside ? select : !select, true) : false) || changed;
+    }
+    return changed;
+}
+
+VstSample* VstSamplerPatch::findZonesAtKey(int32 key, int32* count, VstSample** list, int32 capacity,
+                                           bool recursive) {
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        if (zone->keyLow > key || key > zone->keyHigh) continue;
+        if (!list) {
+            if (count) *count = 1;
+            return zone;
+        }
+        if (*count > capacity) return zone;
+        list[(*count)++] = zone;
+    }
+    if (recursive)
+        for (int32 c = 0; c < childCount; c++)
+            if (VstSample* found = children[c]->findZonesAtKey(key, count, list, capacity, true)) return found;
+    return nullptr;
+}
+
+void VstSamplerPatch::expandKeyRanges(bool topLevel) {
+    beginRangeEdit(topLevel);
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->expandKeyRanges(false);
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        if (!zone->isSelected()) continue;
+        VstSample* below = nullptr;
+        VstSample* above = nullptr;
+        for (int32 o = 0; o < zoneCount; o++) {
+            VstSample* other = zones[o];
+            if (other == zone || !other->isSelected()) continue;
+            if (other->keyHigh < zone->keyLow && other->keyHigh > 0 && (!below || other->keyHigh > below->keyHigh))
+                below = other;
+        }
+        if (!below) {
+            zone->setParameter(kParamKeyLow, 0.0f);
+        } else if (zone->keyLow - below->keyHigh > 1) {
+            below->setParameter(kParamKeyHigh, normalizedKey(below->keyHigh + (zone->keyLow - below->keyHigh) / 2));
+            zone->setParameter(kParamKeyLow, normalizedKey(below->keyHigh + 1));
+        }
+        for (int32 o = 0; o < zoneCount; o++) {
+            VstSample* other = zones[o];
+            if (other == zone || !other->isSelected()) continue;
+            if (other->keyLow > zone->keyHigh && other->keyLow < 127 && (!above || other->keyLow < above->keyLow))
+                above = other;
+        }
+        if (!above) {
+            zone->setParameter(kParamKeyHigh, 1.0f);
+        } else if (above->keyLow - zone->keyHigh > 1) {
+            above->setParameter(kParamKeyLow, normalizedKey(above->keyLow - (above->keyLow - zone->keyHigh) / 2));
+            zone->setParameter(kParamKeyHigh, normalizedKey(above->keyLow - 1));
+        }
+    }
+    endRangeEdit(topLevel);
+}
+
+template <class Next> void VstSamplerPatch::mapKeys(int32 startKey, Next next) {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->mapKeys(startKey, next);
+    int32 index = 0;
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (!zones[z]->isSelected()) continue;
+        int32 low = startKey;
+        int32 high = startKey;
+        next(index++, low, high);
+        setZoneKeys(zones[z], low, high);
+    }
+}
+
+void VstSamplerPatch::mapChromatic(int32 startKey, int32 width, bool topLevel) {
+    beginRangeEdit(topLevel);
+    const int32 step = std::max(width, 1);
+    mapKeys(startKey, [startKey, step](int32 i, int32& low, int32& high) {
+        low = startKey + i * step;
+        high = startKey + (i + 1) * step - 1;
+    });
+    endRangeEdit(topLevel);
+}
+
+void VstSamplerPatch::mapOnBlackKeys(int32 startKey, bool topLevel) {
+    beginRangeEdit(topLevel);
+    int32 key = startKey;
+    mapKeys(startKey, [&key, startKey](int32 i, int32& low, int32& high) {
+        if (i == 0) key = startKey;
+        low = high = key;
+        key += ((key + 2) % 12 == 0 || (key + 2) % 12 == 5) ? 3 : 2;
+    });
+    endRangeEdit(topLevel);
+}
+
+void VstSamplerPatch::mapOnWhiteKeys(int32 startKey, bool topLevel) {
+    beginRangeEdit(topLevel);
+    int32 key = startKey;
+    mapKeys(startKey, [&key, startKey](int32 i, int32& low, int32& high) {
+        if (i == 0) key = startKey;
+        low = high = key;
+        key += ((key + 2) % 12 == 1 || (key + 2) % 12 == 6) ? 1 : 2;
+    });
+    endRangeEdit(topLevel);
+}
+
+void VstSamplerPatch::mapVelocity(int32 keyLow, int32 keyHigh, bool topLevel) {
+    beginRangeEdit(topLevel);
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->mapVelocity(keyLow, keyHigh, false);
+    const int32 selectedCount = getSelectedZoneCount();
+    if (selectedCount >= 1 && selectedCount <= 128) {
+        int32 boundary = 0;
+        int32 layer = 0;
+        for (int32 z = 0; z < zoneCount; z++) {
+            VstSample* zone = zones[z];
+            if (!zone->isSelected()) continue;
+            layer++;
+            const int32 next = int32((128.0f / float(selectedCount)) * float(layer) + 0.5f);
+            setZoneKeys(zone, keyLow, keyHigh);
+            setZoneVelocities(zone, boundary, next - 1);
+            boundary = next;
+        }
+    }
+    endRangeEdit(topLevel);
+}
+
+void VstSamplerPatch::fillGapsStep(int32 step, VstSample** list) {
+    const int32 capacity = kMaxZones - 1;
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        if (!zone->isSelected()) continue;
+        const auto overlapAt = [&](int32 key) {
+            int32 count = 0;
+            findZonesAtKey(key, &count, list, capacity, false);
+            for (int32 i = 0; i < count; i++)
+                if (list[i] != zone && velocitiesOverlap(zone, list[i])) return true;
+            return false;
+        };
+        switch (step) {
+        case 0: {
+            int32 k = zone->keyHigh + 1;
+            while (k <= 126 && !overlapAt(k))
+                k++;
+            zone->setParameter(kParamKeyHigh, normalizedKey(k <= 126 ? k - 1 : 127));
+            break;
+        }
+        case 1: {
+            int32 k = zone->keyLow - 1;
+            while (k >= 0 && !overlapAt(k))
+                k--;
+            zone->setParameter(kParamKeyLow, normalizedKey(k >= 0 ? k + 1 : 0));
+            break;
+        }
+        case 2:
+        case 3: {
+            const bool up = step == 2;
+            int32 target = up ? 127 : 0;
+            for (int32 key = zone->keyLow; key <= zone->keyHigh; key++) {
+                int32 count = 0;
+                findZonesAtKey(key, &count, list, capacity, false);
+                for (int32 i = 0; i < count; i++) {
+                    const VstSample* other = list[i];
+                    if (other == zone) continue;
+                    if (up && zone->velocityHigh < other->velocityLow && other->velocityLow < target)
+                        target = other->velocityLow - 1;
+                    if (!up && target < other->velocityHigh && other->velocityHigh < zone->velocityLow)
+                        target = other->velocityHigh + 1;
+                }
+            }
+            if (up && target > zone->velocityHigh) zone->setParameter(kParamVelocityHigh, normalizedKey(target));
+            if (!up && target < zone->velocityLow) zone->setParameter(kParamVelocityLow, normalizedKey(target));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void VstSamplerPatch::fillGaps(int32 mode, bool topLevel) {
+    beginRangeEdit(topLevel);
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->fillGaps(mode, false);
+    // Steps: 0 keys up, 1 keys down, 2 velocity up, 3 velocity down.
+    static constexpr int32 kSteps[4][4] = {{0, 1, -1, -1}, {2, 3, -1, -1}, {0, 2, 1, 3}, {2, 0, 3, 1}};
+    if (mode >= 0 && mode < 4 && zoneCount > 0) {
+        // One list for the node, on the heap: the node holds at most kMaxZones zones.
+        std::vector<VstSample*> list(kMaxZones + 1);
+        for (int32 step : kSteps[mode])
+            if (step >= 0) fillGapsStep(step, list.data());
+    }
+    endRangeEdit(topLevel);
+}
+
+void VstSamplerPatch::splitZonesAt(VstSamplerPatch* node, int32 key, int32 velocity, int32 mode, VstSample* spare,
+                                   bool notify) {
+    if (!node) return;
+    for (int32 c = 0; c < node->childCount; c++)
+        if (!node->children[c]->isHidden()) splitZonesAt(node->children[c], key, velocity, mode, spare, false);
+    if (mode != 0 && mode != 2) return;
+    const int32 existing = node->zoneCount;
+    for (int32 z = 0; z < existing; z++) {
+        VstSample* zone = node->zones[z];
+        const bool byKey = mode == 0;
+        const int32 low = byKey ? zone->keyLow : zone->velocityLow;
+        const int32 high = byKey ? zone->keyHigh : zone->velocityHigh;
+        const int32 at = byKey ? key : velocity;
+        if (!(low < at && at <= high)) continue;
+        VstSample* copy = zone->clone();
+        if (!copy) continue;
+        copy->position = node->zoneCount;
+        const int32 before = node->zoneCount;
+        node->addZone(copy);
+        // A full node refuses the copy: it goes back to the pool.
+        if (node->zoneCount == before) {
+            if (node->pool)
+                node->pool->releaseSample(copy);
+            else
+                copy->release();
+            continue;
+        }
+        zone->setParameter(byKey ? kParamKeyHigh : kParamVelocityHigh, normalizedKey(at - 1));
+        copy->setParameter(byKey ? kParamKeyLow : kParamVelocityLow, normalizedKey(at));
+    }
+    if (notify && node->sampler) node->sampler->patchChanged(node, true);
+}
+
+void VstSamplerPatch::sortByName() {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->sortByName();
+    std::vector<std::string> names;
+    names.reserve(size_t(zoneCount));
+    for (int32 z = 0; z < zoneCount; z++) {
+        char text[VstSampleParameters::kNameSize] = {};
+        zones[z]->getName(text);
+        names.emplace_back(text);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        std::vector<VstSample*> matching;
+        for (int32 z = 0; z < zoneCount; z++) {
+            char text[VstSampleParameters::kNameSize] = {};
+            zones[z]->getName(text);
+            if (*name == text) matching.push_back(zones[z]);
+        }
+        for (auto zone = matching.rbegin(); zone != matching.rend(); ++zone)
+            moveZoneToFront(*zone);
+    }
 }

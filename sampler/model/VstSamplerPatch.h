@@ -83,6 +83,26 @@ public:
     bool importRegionXml(const char* text, int32 length, const VstZoneRanges* placement, bool addToContent);
     // Children first; zones by low key, low velocity, high velocity.
     void sortByPitch();
+    void sortByName();
+
+    // --- key and velocity range editing; the upper key of a rectangle is exclusive
+    bool selectZonesInRange(int32 keyLow, int32 keyHigh, int32 velocityLow, int32 velocityHigh, bool select);
+    // Matching zones get select, the others its opposite.
+    bool selectOnlyZonesInRange(int32 keyLow, int32 keyHigh, int32 velocityLow, int32 velocityHigh, bool select);
+    // Without list the first zone playing key (count 1); with list the matches go to list[*count]
+    // while *count does not exceed capacity, and the first one beyond is returned.
+    VstSample* findZonesAtKey(int32 key, int32* count, VstSample** list, int32 capacity, bool recursive);
+    // With topLevel the edits below store one undo copy and end with one patchChanged.
+    void expandKeyRanges(bool topLevel);
+    void mapChromatic(int32 startKey, int32 width, bool topLevel);
+    void mapOnBlackKeys(int32 startKey, bool topLevel);
+    void mapOnWhiteKeys(int32 startKey, bool topLevel);
+    void mapVelocity(int32 keyLow, int32 keyHigh, bool topLevel);
+    // 0 keys, 1 velocities, 2 keys up, velocity up, keys down, velocity down, 3 the velocity first.
+    void fillGaps(int32 mode, bool topLevel);
+    // Mode 0 splits the zones at a key, 2 at a velocity; spare is only handed on.
+    static void splitZonesAt(VstSamplerPatch* node, int32 key, int32 velocity, int32 mode, VstSample* spare,
+                             bool notify);
 
     // --- zones
     void addZone(VstSample* zone);
@@ -234,6 +254,12 @@ public:
 
 private:
     bool readChunk(VstFileStream& stream, int32 depth);
+    void beginRangeEdit(bool topLevel);
+    void endRangeEdit(bool topLevel);
+    // Each selected zone of the subtree in table order gets the next key from next.
+    template <class Next> void mapKeys(int32 startKey, Next next);
+    void fillGapsStep(int32 step, VstSample** list);
+    int32 getSelectedZones(VstSample** list) const;
     void readZoneChunks(VstFileStream& stream, int32 count, bool& ok);
     void setFlag(uint32 bit, bool on, bool recursive);
     void releaseZone(VstSample* zone);
