@@ -6,7 +6,10 @@
 #include "sampler/dsp/VsVoiceGroup.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/files/AFileStream.h"
+#include "sampler/editor/VstProgressDialog.h"
+#include "sampler/files/SamplerHelpers.h"
 #include "sampler/files/VstPath.h"
+#include "sampler/files/VstPathMap.h"
 #include "sampler/model/VsUserParamSet.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerXMLParser.h"
@@ -1526,4 +1529,154 @@ void VstSamplerPatch::sortByName() {
         for (auto zone = matching.rbegin(); zone != matching.rend(); ++zone)
             moveZoneToFront(*zone);
     }
+}
+
+// --- collecting and loading
+
+bool VstSamplerPatch::collectSamples(const VstPath* folder, VstPathMap* pathMap, VstProgressDialog* progress) {
+    if (!folder) return false;
+    // Two children of one name get folders of their own.
+    std::vector<std::string> folderNames;
+    for (int32 c = 0; c < childCount; c++) {
+        char legal[kNameSize + 16] = {};
+        std::snprintf(legal, sizeof legal, "%s", children[c]->name);
+        makeLegalFileName(legal);
+        std::string unique = legal;
+        for (int32 n = 2; std::find(folderNames.begin(), folderNames.end(), unique) != folderNames.end(); n++)
+            unique = std::string(legal) + " " + std::to_string(n);
+        folderNames.push_back(unique);
+        VstPath sub(*folder);
+        if (!sub.createSubFolder(unique.c_str()) || !children[c]->collectSamples(&sub, pathMap, progress))
+            return false;
+    }
+    if (progress) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Current Folder (%d/%d): %s (%d Samples)", int(iterationPosition + 1),
+                      int(parent ? parent->childCount : 0), name, int(zoneCount));
+        progress->setMinimum(0);
+        progress->setMaximum(zoneCount);
+        progress->setPosition(0);
+        progress->setStepText(text);
+    }
+    // Targets this node has handed out, by source: a second file of the same name gets a unique one.
+    std::vector<std::pair<std::string, std::string>> targets;
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (progress && progress->isCancelled()) return false;
+        VstSample* zone = zones[z];
+        const VstPath* source = zone->getSamplePath();
+        if (!source || source->isEmpty() || source->isUrl()) continue;
+        char fileName[VstPath::kBufferSize] = {};
+        if (!source->getName(fileName) || !fileName[0]) continue;
+        VstPath* mapped = pathMap ? pathMap->find(*source) : nullptr;
+        VstPath* target = mapped;
+        bool copy = false;
+        if (!target) {
+            target = new VstPath(*folder);
+            target->appendName(fileName);
+            const std::string sourceText = source->getPath();
+            auto same = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first == sourceText; });
+            if (same != targets.end()) {
+                target->setPath(same->second.c_str());
+            } else {
+                const bool taken = std::any_of(targets.begin(), targets.end(),
+                                               [&](const auto& t) { return t.second == target->getPath(); });
+                if (taken) target->makeUnique();
+                targets.emplace_back(sourceText, target->getPath());
+                copy = true;
+            }
+            if (pathMap) pathMap->add(*source, target);
+        } else {
+            target->addRef();
+        }
+        if (progress) {
+            char zoneName[VstSampleParameters::kNameSize] = {};
+            zone->getName(zoneName);
+            char text[VstPath::kBufferSize + 96];
+            std::snprintf(text, sizeof text, "Current Sample: %s (%s)", zoneName, fileName);
+            progress->setText(text);
+        }
+        if (copy) copyVstFile(source, target, 1, nullptr);
+        const bool purged = zone->isPurged();
+        zone->setStatusBit(VstSample::kStatusLoaded, false);
+        zone->setSamplePath(target);
+        zone->setStatusBit(VstSample::kStatusPurged, purged);
+        zone->setStatusBit(VstSample::kStatusLoaded, true);
+        target->release();
+        if (progress) progress->setPosition(z);
+    }
+    return true;
+}
+
+void VstSamplerPatch::loadSamples(bool force, bool skipMuted) {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->loadSamples(force, skipMuted);
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (sampler) sampler->editorBusyTick();
+        VstSample* zone = zones[z];
+        if ((skipMuted && zone->isMuted()) || (!force && zone->isPurged())) continue;
+        zone->loadSample(false);
+        if (takeAllocFailure()) return;
+    }
+    samplesLoaded = true;
+}
+
+void VstSamplerPatch::loadSelectedSamples() {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->loadSelectedSamples();
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (!zones[z]->isSelected()) continue;
+        if (sampler) sampler->editorBusyTick();
+        zones[z]->loadSample(false);
+        if (takeAllocFailure()) return;
+    }
+}
+
+void VstSamplerPatch::setAlwaysPreload(bool on) {
+    alwaysPreload = on;
+    if (on) loadSamples(false, false);
+}
+
+void VstSamplerPatch::refreshFromFiles(bool withRanges, bool withRootKey) {
+    resetSelectedSampleRanges();
+    unloadSelectedSamples(true, true);
+    loadSelectedSamples();
+    readSelectedZoneFileInfo(withRanges, withRootKey, true);
+    if (sampler) {
+        VstPath empty;
+        sampler->searchSamples(&empty);
+    }
+}
+
+void VstSamplerPatch::replaceInSamplePaths(VstSamplerPatch* node, const char* find, const char* replacement,
+                                           bool alsoNames, bool selectedOnly) {
+    if (!node || !find || !find[0] || !replacement) return;
+    const auto replaced = [&](const char* text, std::string& out) {
+        out = text;
+        const size_t at = out.find(find);
+        if (at == std::string::npos) return false;
+        out.replace(at, std::strlen(find), replacement);
+        return true;
+    };
+    forZones(node, selectedOnly, [&](VstSample* zone) {
+        const VstPath* path = zone->getSamplePath();
+        char fileName[VstPath::kBufferSize] = {};
+        std::string newName;
+        if (!path || !path->getName(fileName) || !replaced(fileName, newName)) return;
+        zone->unloadSample(true);
+        VstPath changed(*path);
+        if (!changed.setName(newName.c_str())) return;
+        zone->setSamplePath(&changed);
+        if (alsoNames) {
+            char zoneName[VstSampleParameters::kNameSize] = {};
+            zone->getName(zoneName);
+            std::string newZoneName;
+            if (replaced(zoneName, newZoneName)) {
+                if (node->sampler)
+                    node->sampler->setSampleName(zone, newZoneName.c_str());
+                else
+                    zone->setName(newZoneName.c_str());
+            }
+        }
+        zone->loadSample(false);
+    });
 }

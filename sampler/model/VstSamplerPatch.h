@@ -9,6 +9,8 @@ class VsEffectSlots;
 class VsUserParamSet;
 class VsVoiceGroup;
 class VstPath;
+class VstPathMap;
+class VstProgressDialog;
 class VstSample;
 class VstSampler;
 class VstSamplesPool;
@@ -84,6 +86,17 @@ public:
     // Children first; zones by low key, low velocity, high velocity.
     void sortByPitch();
     void sortByName();
+
+    // --- collecting and loading; every pass stops its own zone loop at a failed allocation
+    // Copies every sample file of the subtree into folder (a sub-folder per child) and points the
+    // zones at the copies; a path map copies a shared file once. False when cancelled or a child
+    // failed.
+    bool collectSamples(const VstPath* folder, VstPathMap* pathMap, VstProgressDialog* progress);
+    void loadSamples(bool force, bool skipMuted);
+    void loadSelectedSamples();
+    void refreshFromFiles(bool withRanges, bool withRootKey);
+    static void replaceInSamplePaths(VstSamplerPatch* node, const char* find, const char* replacement,
+                                     bool alsoNames, bool selectedOnly);
 
     // --- key and velocity range editing; the upper key of a rectangle is exclusive
     bool selectZonesInRange(int32 keyLow, int32 keyHigh, int32 velocityLow, int32 velocityHigh, bool select);
@@ -197,7 +210,8 @@ public:
     bool setSelected(bool on);
     bool isSelected() const { return selected; }
     bool isSamplesLoaded() const { return samplesLoaded; }
-    void setAlwaysPreload(bool on) { alwaysPreload = on; }
+    // On loads the subtree's samples.
+    void setAlwaysPreload(bool on);
     bool isAlwaysPreload() const { return alwaysPreload; }
     void setAlwaysInRam(bool on);
     bool isAlwaysInRam() const { return alwaysInRam; }

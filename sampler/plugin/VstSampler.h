@@ -77,6 +77,8 @@ public:
                                bool addToContent) {
         return false;
     }
+    // The sample search below path; an empty path searches the missing samples.
+    virtual void searchSamples(const VstPath* path) {}
     // Whether program and bank files with this identifier are the sampler's.
     virtual bool isPluginID(int32 id) const { return false; }
 
