@@ -672,7 +672,16 @@ void VstSamplerPatch::copyContent(VstSamplerPatch* source, bool adoptName) {
     }
     if (getProgram() == this && (!sampler || parent == sampler->getRootPatch())) {
         if (source->alternate) *getAlternate(true) = *source->alternate;
-        // The effect chains are copied through their stream form once the chain has one.
+        // A chain travels through its chunk when the source has it and this node has none.
+        const auto copyChain = [](VsEffectSlots* from, VsEffectSlots* to) {
+            VstMemoryStream memory;
+            if (!from->writeToStream(memory)) return;
+            memory.rewind();
+            to->readFromStream(memory);
+        };
+        if (source->programEffects && !programEffects)
+            copyChain(source->programEffects, getProgramEffects(true, true));
+        if (source->insertEffects && !insertEffects) copyChain(source->insertEffects, getInsertEffects(true));
     }
     if (source->zoneCount == 0 && source->childCount == 0) return;
     for (int32 z = 0; z < source->zoneCount; z++) {

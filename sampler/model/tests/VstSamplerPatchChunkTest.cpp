@@ -225,3 +225,12 @@ TEST_F(PatchChunkTest, CopyFromAndCloneCopyANodeAndUndoKeepsTheProgram) {
     EXPECT_EQ(clipboard->getUndoProgramNumber(), 0);
     EXPECT_EQ(clipboard->getUndoProgram()->getTotalZoneCount(), 3);
 }
+
+TEST_F(PatchChunkTest, CopyingContentCopiesTheChainsAProgramLacks) {
+    program->getProgramEffects(true, true)->setBusSendLevel(2, 0.5f);
+    addZone(program);
+    VstSamplerPatch* other = sampler.getProgram(4);
+    other->copyContent(program, false);
+    ASSERT_NE(other->getProgramEffects(false, true), nullptr);
+    EXPECT_EQ(other->getProgramEffects(false, true)->getBusSendLevel(2), 0.5f);
+}
