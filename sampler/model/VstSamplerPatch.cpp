@@ -1372,26 +1372,23 @@ void VstSamplerPatch::mapChromatic(int32 startKey, int32 width, bool topLevel) {
     endRangeEdit(topLevel);
 }
 
-void VstSamplerPatch::mapOnBlackKeys(int32 startKey, bool topLevel) {
+template <class Step> void VstSamplerPatch::mapSingleKeys(int32 startKey, bool topLevel, Step step) {
     beginRangeEdit(topLevel);
     int32 key = startKey;
-    mapKeys(startKey, [&key, startKey](int32 i, int32& low, int32& high) {
+    mapKeys(startKey, [&key, startKey, step](int32 i, int32& low, int32& high) {
         if (i == 0) key = startKey;
         low = high = key;
-        key += ((key + 2) % 12 == 0 || (key + 2) % 12 == 5) ? 3 : 2;
+        key += step(key);
     });
     endRangeEdit(topLevel);
 }
 
+void VstSamplerPatch::mapOnBlackKeys(int32 startKey, bool topLevel) {
+    mapSingleKeys(startKey, topLevel, [](int32 key) { return (key + 2) % 12 == 0 || (key + 2) % 12 == 5 ? 3 : 2; });
+}
+
 void VstSamplerPatch::mapOnWhiteKeys(int32 startKey, bool topLevel) {
-    beginRangeEdit(topLevel);
-    int32 key = startKey;
-    mapKeys(startKey, [&key, startKey](int32 i, int32& low, int32& high) {
-        if (i == 0) key = startKey;
-        low = high = key;
-        key += ((key + 2) % 12 == 1 || (key + 2) % 12 == 6) ? 1 : 2;
-    });
-    endRangeEdit(topLevel);
+    mapSingleKeys(startKey, topLevel, [](int32 key) { return (key + 2) % 12 == 1 || (key + 2) % 12 == 6 ? 1 : 2; });
 }
 
 void VstSamplerPatch::mapVelocity(int32 keyLow, int32 keyHigh, bool topLevel) {

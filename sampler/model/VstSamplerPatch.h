@@ -272,6 +272,8 @@ private:
     void endRangeEdit(bool topLevel);
     // Each selected zone of the subtree in table order gets the next key from next.
     template <class Next> void mapKeys(int32 startKey, Next next);
+    // Each selected zone one key; step gives the distance to the next key.
+    template <class Step> void mapSingleKeys(int32 startKey, bool topLevel, Step step);
     void fillGapsStep(int32 step, VstSample** list);
     int32 getSelectedZones(VstSample** list) const;
     void readZoneChunks(VstFileStream& stream, int32 count, bool& ok);

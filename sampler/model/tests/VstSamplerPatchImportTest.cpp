@@ -51,18 +51,7 @@ void putBigEndian(std::vector<uint8>& bytes, int32 value) {
 
 class ImportTest : public ModelTest {
 protected:
-    void SetUp() override {
-        TempFolder::SetUp();
-        AFileStreamer::setPreloadBudget(0);
-        loaders.createEngine();
-        pool = loaders.getSamplesPool();
-        pool->setSettlePause(0);
-        program = loaders.getProgram(0);
-    }
-    void TearDown() override {
-        loaders.releaseEngine();
-        TempFolder::TearDown();
-    }
+    ImportTest() { engine = &loaders; }
     std::string writeFile(const std::string& name, const std::vector<uint8>& bytes) {
         const std::string path = root + "/" + name;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
