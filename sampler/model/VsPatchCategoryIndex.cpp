@@ -1,6 +1,14 @@
 #include "sampler/model/VsPatchCategoryIndex.h"
 
+#include "framework/foundation/FMessage.h"
+#include "sampler/files/FVstFileSystem.h"
+#include "sampler/files/IVstFileSystem.h"
+#include "sampler/files/SamplerHelpers.h"
 #include "sampler/files/VstFileStream.h"
+#include "sampler/files/VstPath.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <vector>
 
@@ -77,4 +85,132 @@ bool VsPatchCategoryIndex::write(VstFileStream& stream) {
              stream.writeInt16(entry->getCategory().sub);
     }
     return ok;
+}
+
+namespace {
+
+constexpr const char* kUserFolder = "Patch Categories";
+
+std::string archiveUrl(const char* token, const std::string& inside) {
+    return std::string(FVstFileSystem::kScheme) + "://" + token + "/" + inside;
+}
+
+// The per-user copy of an archive's index; false when the preferences folder is not there.
+bool userCopyPath(const char* token, VstPath& out) {
+    char folder[VstPath::kBufferSize] = {};
+    if (!getPreferencesFolderPath(folder, sizeof folder)) return false;
+    out.setPath(folder);
+    // The preferences folder itself may not be there yet.
+    IVstFileSystem::getGlobal()->createFolder(out);
+    return out.createSubFolder(kUserFolder) && out.appendName((std::string(token) + ".bin").c_str());
+}
+
+bool readIndexFile(VsPatchCategoryIndex& index, const VstPath& path) {
+    VstFileStream stream(&path);
+    if (!stream.open(VstFileStream::kModeRead)) return false;
+    const bool ok = index.read(stream);
+    stream.close();
+    return ok;
+}
+
+} // namespace
+
+bool VsPatchCategoryIndex::load(const char* token) {
+    if (!token || !token[0]) return false;
+    IVstFileSystem* files = IVstFileSystem::getGlobal();
+    const VstPath archived(archiveUrl(token, kFileName).c_str());
+    VstPath copy;
+    const bool haveCopyPath = userCopyPath(token, copy);
+    if (haveCopyPath && copy.exists()) {
+        if (files->getModificationTime(copy) >= files->getModificationTime(archived) && readIndexFile(*this, copy))
+            return true;
+        deleteFile(&copy);
+    }
+    if (!readIndexFile(*this, archived)) return false;
+    if (haveCopyPath) {
+        VstFileStream out(&copy);
+        if (out.open(VstFileStream::kModeWrite)) {
+            write(out);
+            out.close();
+        }
+    }
+    return true;
+}
+
+void VsPatchCategoryIndex::dropOutdated(const char* token) {
+    if (!entries || !token) return;
+    IVstFileSystem* files = IVstFileSystem::getGlobal();
+    const VstPath archived(archiveUrl(token, kFileName).c_str());
+    const bool haveIndex = files->exists(archived);
+    const int64 indexTime = haveIndex ? files->getModificationTime(archived) : 0;
+    for (CmILink* link = entries->getHead(); link;) {
+        CmILink* next = link->getNext();
+        const CategoryEntry* entry = static_cast<const CategoryEntry*>(link);
+        const VstPath file(archiveUrl(token, entry->getName()).c_str());
+        if (files->exists(file) && (!haveIndex || files->getModificationTime(file) > indexTime)) entries->remove(link);
+        link = next;
+    }
+}
+
+VsPatchCategoryCache::~VsPatchCategoryCache() {
+    if (fileSystem) fileSystem->removeReceiver(this);
+    for (auto& entry : indexes)
+        entry.second->release();
+}
+
+VsPatchCategoryCache* VsPatchCategoryCache::instance() {
+    // Lives to the end of the process.
+    static VsPatchCategoryCache* cache = new VsPatchCategoryCache;
+    return cache;
+}
+
+void VsPatchCategoryCache::attach(FVstFileSystem* files) {
+    if (fileSystem) fileSystem->removeReceiver(this);
+    fileSystem = files;
+    if (fileSystem) fileSystem->addReceiver(this);
+}
+
+bool VsPatchCategoryCache::hasIndex(const char* token) const {
+    return token && std::any_of(indexes.begin(), indexes.end(), [&](const auto& e) { return e.first == token; });
+}
+
+bool VsPatchCategoryCache::lookup(const VstPath& path, VsPatchCategory& out) const {
+    char scheme[VstPath::kBufferSize] = {};
+    char token[VstPath::kBufferSize] = {};
+    char inside[VstPath::kBufferSize] = {};
+    if (indexes.empty() || !path.getScheme(scheme) || std::strcmp(scheme, FVstFileSystem::kScheme) != 0 ||
+        !path.getHost(token) || !path.getUrlPath(inside))
+        return false;
+    for (const auto& entry : indexes)
+        if (entry.first == token) return entry.second->find(inside, out);
+    return false;
+}
+
+int32 VsPatchCategoryCache::notify(FMessage* message) {
+    if (!message) return 0;
+    if (message->hasName(FVstFileSystem::kKilledMessage)) {
+        if (fileSystem) fileSystem->removeReceiver(this);
+        fileSystem = nullptr;
+        return 1;
+    }
+    if (!message->hasName(FVstFileSystem::kChangedMessage)) return 0;
+    const char* token = message->getString("token");
+    if (!token || !token[0] || message->getInt("created") != 0) return 1;
+    if (message->getInt("mounted") != 0) {
+        if (hasIndex(token)) return 1;
+        auto* index = new VsPatchCategoryIndex;
+        if (index->load(token)) index->dropOutdated(token);
+        if (index->isEmpty())
+            index->release();
+        else
+            indexes.emplace_back(token, index);
+        return 1;
+    }
+    for (auto entry = indexes.begin(); entry != indexes.end(); ++entry)
+        if (entry->first == token) {
+            entry->second->release();
+            indexes.erase(entry);
+            break;
+        }
+    return 1;
 }

@@ -5,8 +5,12 @@
 #include "sampler/files/VsPatchCategory.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
+class FMessage;
 class VstFileStream;
+class VstPath;
 
 // One entry of a category index: a program file's path inside its archive and its category pair.
 class CategoryEntry : public CmILink {
@@ -51,6 +55,41 @@ public:
     bool read(VstFileStream& stream);
     bool write(VstFileStream& stream);
 
+    // The index of the mounted archive token: the per-user copy "<token>.bin" in "Patch
+    // Categories" when it is not older than the archive's index file (a stale or unreadable copy
+    // is deleted), else the archive's own file, which then refreshes the copy.
+    bool load(const char* token);
+    // Entries whose program file in the archive is newer than its index file, or all of them
+    // when the archive has no index file; entries of missing files stay.
+    void dropOutdated(const char* token);
+
 private:
     CmILinkedList* entries = nullptr;
+};
+
+class FVstFileSystem;
+
+// The indexes of every mounted archive, following the plug-in file system's "Vst File System
+// Changed" and "Vst File System Killed" messages; one per process.
+class VsPatchCategoryCache : public CmObject {
+    CM_DECLARE_CLASS(VsPatchCategoryCache, CmObject)
+public:
+    VsPatchCategoryCache() = default;
+    ~VsPatchCategoryCache() override;
+    VsPatchCategoryCache(const VsPatchCategoryCache&) = delete;
+    VsPatchCategoryCache& operator=(const VsPatchCategoryCache&) = delete;
+    CmObject* clone() const override { return nullptr; }
+
+    // The process-wide cache.
+    static VsPatchCategoryCache* instance();
+    // Becomes one of the file system's receivers (until it is killed).
+    void attach(FVstFileSystem* fileSystem);
+    // The category of an "archive" URL whose archive has an index.
+    bool lookup(const VstPath& path, VsPatchCategory& out) const;
+    int32 notify(FMessage* message) override;
+    bool hasIndex(const char* token) const;
+
+private:
+    FVstFileSystem* fileSystem = nullptr;
+    std::vector<std::pair<std::string, VsPatchCategoryIndex*>> indexes;
 };

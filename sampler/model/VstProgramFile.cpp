@@ -3,6 +3,7 @@
 #include "sampler/files/ArchiveInfo.h"
 #include "sampler/files/VsPatchCategory.h"
 #include "sampler/files/VstFileStream.h"
+#include "sampler/model/VsPatchCategoryIndex.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/VstSampler.h"
 
@@ -52,6 +53,8 @@ bool isBankFile(const VstPath* path, const VstSampler* sampler) {
 
 bool programFileCategory(const VstPath* path, VsPatchCategory& category, bool write, const VstSampler* sampler) {
     if (!path) return false;
+    // Mounted archives with an index answer without opening the file.
+    if (!write && VsPatchCategoryCache::instance()->lookup(*path, category)) return true;
     VstFileStream stream(path);
     const int32 mode =
         VstFileStream::kModeUncached | VstFileStream::kModeRead | (write ? VstFileStream::kModeWrite : 0);
