@@ -1,6 +1,9 @@
+#include "framework/files/FNPath.h"
+#include "framework/files/FResourceArchive.h"
 #include "sampler/dsp/CountedMemory.h"
 #include "sampler/editor/VstProgressDialog.h"
 #include "sampler/files/ArchiveInfo.h"
+#include "sampler/files/FVstFileSystem.h"
 #include "sampler/files/VsPatchCategory.h"
 #include "sampler/files/VstPathMap.h"
 #include "sampler/model/VstProgramFile.h"
@@ -165,4 +168,31 @@ TEST_F(ImportTest, ProgramFileCategoriesInTheChunksOwnByteOrder) {
     VstPath shortPath(writeFile("short.fxp", bytes).c_str());
     VsPatchCategory category;
     EXPECT_FALSE(programFileCategory(&shortPath, category, false, nullptr));
+}
+
+TEST_F(ImportTest, ArchiveDescriptionsFindTheirProgramsCategories) {
+    writeFile("src/Bass/a.fxp", programFile(3, 2, false));
+    writeFile("src/lead.fxp", programFile(17, 0, true));
+    const std::string xml = "<ArchiveInfo><info name=\"FriendlyName\" value=\"F\"/><info name=\"ShortName\" "
+                            "value=\"S\"/><info name=\"GUID\" value=\"{01234567-89AB-CDEF-0123-456789ABCDEF}\"/>"
+                            "</ArchiveInfo>";
+    writeFile("src/archive.xml", std::vector<uint8>(xml.begin(), xml.end()));
+    FNPath container((root + "/Cats.mrf").c_str(), FPath::kFile);
+    {
+        FNPath source((root + "/src").c_str(), FPath::kFolder);
+        FResourceArchive archive(&container);
+        ASSERT_TRUE(archive.build(&source, FResourceArchive::kIncludeSubFolders, nullptr, nullptr));
+    }
+    FVstFileSystem fileSystem;
+    fileSystem.flags = FVstFileSystem::describeOnMount;
+    IVstFileSystem::setGlobal(&fileSystem);
+    FString token;
+    ASSERT_TRUE(fileSystem.mountArchive(container, token, false));
+    ArchiveInfo* info = fileSystem.getArchiveInfo(token.str());
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->hasCategory({3, 2}));
+    EXPECT_TRUE(info->hasCategory({17, 0}));
+    EXPECT_FALSE(info->hasCategory({3, 3}));
+    fileSystem.unmountArchive(token.str());
+    IVstFileSystem::setGlobal(nullptr);
 }
