@@ -6,18 +6,27 @@
 #include "sampler/dsp/VsVoiceGroup.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/files/AFileStream.h"
+#include "sampler/editor/VstProgressDialog.h"
+#include "sampler/files/SamplerHelpers.h"
 #include "sampler/files/VstPath.h"
+#include "sampler/files/VstPathMap.h"
 #include "sampler/model/VsUserParamSet.h"
 #include "sampler/model/VstSample.h"
+#include "sampler/model/VstSamplerXMLParser.h"
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/VstMemoryStream.h"
+#include "sampler/plugin/VstPlugServices.h"
 #include "sampler/plugin/VstSampler.h"
+#include "sampler/plugin/VstSamplerClipboard.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -663,7 +672,16 @@ void VstSamplerPatch::copyContent(VstSamplerPatch* source, bool adoptName) {
     }
     if (getProgram() == this && (!sampler || parent == sampler->getRootPatch())) {
         if (source->alternate) *getAlternate(true) = *source->alternate;
-        // The effect chains are copied through their stream form once the chain has one.
+        // A chain travels through its chunk when the source has it and this node has none.
+        const auto copyChain = [](VsEffectSlots* from, VsEffectSlots* to) {
+            VstMemoryStream memory;
+            if (!from->writeToStream(memory)) return;
+            memory.rewind();
+            to->readFromStream(memory);
+        };
+        if (source->programEffects && !programEffects)
+            copyChain(source->programEffects, getProgramEffects(true, true));
+        if (source->insertEffects && !insertEffects) copyChain(source->insertEffects, getInsertEffects(true));
     }
     if (source->zoneCount == 0 && source->childCount == 0) return;
     for (int32 z = 0; z < source->zoneCount; z++) {
@@ -901,4 +919,770 @@ void VstSamplerPatch::cleanNames(VstSamplerPatch* node) {
             text.erase(at + 1, 1);
         if (text != path->getPath()) path->setRawPath(text.c_str());
     }
+}
+
+// --- the patch chunk
+
+namespace {
+
+constexpr int32 kOldestChunkVersion = 4105;
+constexpr int32 kHeaderFieldsEnd = 436;
+// The least a zone chunk takes: its tag and its size.
+constexpr int64 kMinZoneChunkSize = 8;
+
+int32 swapped32(int32 value) {
+    return int32(__builtin_bswap32(uint32(value)));
+}
+
+} // namespace
+
+CmObject* VstSamplerPatch::clone() const {
+    VstSamplerPatch* copy = new VstSamplerPatch(sampler, nullptr, nullptr);
+    copy->copyFrom(const_cast<VstSamplerPatch*>(this));
+    return copy;
+}
+
+void VstSamplerPatch::copyFrom(VstSamplerPatch* source) {
+    if (!source) return;
+    VstMemoryStream memory;
+    source->writeToStream(&memory);
+    memory.rewind();
+    const bool wasCopying = sampler && sampler->isCopyInProgress();
+    if (sampler) sampler->setCopyInProgress(true);
+    readFromStream(&memory);
+    if (sampler) sampler->setCopyInProgress(wasCopying);
+}
+
+bool VstSamplerPatch::writeToStream(VstFileStream* stream) {
+    if (!stream) return false;
+    const int64 start = stream->tell();
+    if (start < 0 || !stream->writeInt32(kChunkMagic)) return false;
+    VstSizeHolder size(stream);
+    bool ok = size.beginWrite();
+    ok = ok && stream->writeInt32(kChunkVersion) && stream->writeInt32(0) && stream->writeInt32(zoneCount) &&
+         stream->writeInt32(childCount) && stream->writeInt32(waveViewMode) && stream->writeInt32(selected ? 1 : 0) &&
+         stream->writeInt32(alwaysPreload ? 1 : 0) && stream->writeInt16(kRecordCount) &&
+         stream->writeInt16(kVoiceGroupCount) && stream->writeInt16(mainCategory) && stream->writeInt16(subCategory) &&
+         stream->writeInt32(getProgram() == this ? programValue : 0);
+    for (int32 r = 0; ok && r < kRecordCount; r++)
+        for (int32 v = 0; ok && v < 4; v++)
+            ok = stream->writeDouble(records[r][v]);
+    for (int32 g = 0; ok && g < kVoiceGroupCount; g++)
+        ok = stream->writeInt32(voiceGroups[g]->getPolyphony());
+    ok = ok && stream->writeBytes(name, kNameSize) && stream->writeInt32(int32(flags));
+    if (!ok) return false;
+
+    // Filler: drawn anew on every write, so two chunks of one node differ in it.
+    uint8 filler[kChunkHeaderSize - kHeaderFieldsEnd];
+    filler[0] = 255;
+    for (size_t i = 1; i < sizeof filler; i++)
+        filler[i] = uint8((int64(std::rand()) * 255) >> 31);
+    const int64 fillerSize = start + kChunkHeaderSize - stream->tell();
+    if (fillerSize > 0 && !stream->writeBytes(filler, std::min<int64>(fillerSize, sizeof filler))) return false;
+
+    for (int32 z = 0; z < zoneCount; z++)
+        if (!zones[z]->writeToStream(stream)) return false;
+    for (int32 c = 0; c < childCount; c++)
+        if (!children[c]->writeToStream(stream)) return false;
+
+    ok = stream->writeInt16(0);
+    for (int32 g = 0; ok && g < kVoiceGroupCount; g++)
+        ok = stream->writeInt32(voiceGroups[g]->getStealMode());
+    ok = ok && stream->writeInt16(alternate ? 1 : 0) && (!alternate || alternate->writeToStream(*stream));
+    ok = ok && getInsertEffects(true)->writeToStream(*stream) && getProgramEffects(true, true)->writeToStream(*stream);
+    ok = ok && getUserParamSet(true)->write(*stream) && stream->writeFloat(level);
+    return ok && size.endWrite() > 0;
+}
+
+bool VstSamplerPatch::readFromStream(VstFileStream* stream) {
+    if (!stream) return false;
+    const bool ok = readChunk(*stream, 0);
+    if (ok && sampler) sampler->patchChanged(this, false);
+    return ok;
+}
+
+void VstSamplerPatch::readZoneChunks(VstFileStream& stream, int32 count, bool& ok) {
+    if (count == 0) return;
+    VstSample* spare = pool ? pool->createSample(nullptr) : nullptr;
+    if (!spare) {
+        ok = false;
+        return;
+    }
+    for (int32 z = 0; z < count; z++) {
+        VstSample* zone = zoneCount < kMaxZones ? pool->createSample(this) : nullptr;
+        if (!zone) {
+            spare->readFromStream(&stream, false);
+            continue;
+        }
+        zone->readFromStream(&stream, false);
+        zone->position = zoneCount;
+        addZone(zone);
+    }
+    pool->releaseSample(spare);
+}
+
+bool VstSamplerPatch::readChunk(VstFileStream& stream, int32 depth) {
+    const int64 start = stream.tell();
+    reset(false);
+    if (start < 0 || depth > kMaxChunkDepth) return false;
+    int32 magic = 0;
+    if (!stream.readInt32(magic)) return false;
+    if (magic == swapped32(kChunkMagic))
+        stream.setByteSwap(!stream.getByteSwap());
+    else if (magic != kChunkMagic)
+        return false;
+    VstSizeHolder size(&stream);
+    int32 version = 0;
+    if (!size.beginRead() || !stream.readInt32(version) || version < kOldestChunkVersion) return false;
+
+    int32 reserved = 0, zonesIn = 0, childrenIn = 0, wave = 0, selectedIn = 0, preload = 0;
+    bool ok = stream.readInt32(reserved) && stream.readInt32(zonesIn) && stream.readInt32(childrenIn) &&
+              stream.readInt32(wave) && stream.readInt32(selectedIn) && stream.readInt32(preload);
+    int32 recordsIn = kRecordCount;
+    int32 groupsIn = kVoiceGroupCount;
+    if (ok && version >= 4108) {
+        int16 r = 0, g = 0;
+        ok = stream.readInt16(r) && stream.readInt16(g);
+        recordsIn = r;
+        groupsIn = g;
+    } else if (ok) {
+        int32 skipped = 0;
+        ok = stream.readInt32(skipped);
+        groupsIn = VstSampler::kVoiceGroupCount;
+        recordsIn = groupsIn == 16 ? kRecordCount : 1;
+    }
+    int16 mainIn = 0, subIn = 0;
+    int32 programIn = 0;
+    ok = ok && stream.readInt16(mainIn) && stream.readInt16(subIn) && stream.readInt32(programIn);
+    if (!ok) return false;
+    waveViewMode = wave % 4;
+    selected = selectedIn != 0;
+    alwaysPreload = preload != 0;
+    mainCategory = mainIn;
+    subCategory = subIn;
+    programValue = programIn;
+    for (int32 r = 0; ok && r < recordsIn; r++)
+        for (int32 v = 0; ok && v < 4; v++) {
+            double value = 0.0;
+            ok = stream.readDouble(value);
+            if (ok && r < kRecordCount) records[r][v] = value;
+        }
+    for (int32 g = 0; ok && g < groupsIn; g++) {
+        int32 polyphony = 0;
+        ok = stream.readInt32(polyphony);
+        if (ok && g < kVoiceGroupCount) voiceGroups[g]->setPolyphony(std::min(polyphony, 128));
+    }
+    char nameIn[kNameSize] = {};
+    int32 flagsIn = 0;
+    ok = ok && stream.readBytes(nameIn, kNameSize) && stream.readInt32(flagsIn);
+    if (!ok) return false;
+    nameIn[kNameSize - 1] = 0;
+    if (nameIn[0])
+        std::memcpy(name, nameIn, kNameSize);
+    else
+        copyNodeName(name, "Default");
+    flags = uint32(flagsIn);
+
+    // Counts are checked against what the stream still holds: each zone chunk takes at least its
+    // tag and size, each nested chunk its header.
+    const int64 body = start + kChunkHeaderSize;
+    const int64 left = stream.getSize() - body;
+    if (left < 0 || zonesIn < 0 || childrenIn < 0 ||
+        int64(zonesIn) * kMinZoneChunkSize + int64(childrenIn) * kChunkHeaderSize > left ||
+        stream.seek(body, 0) != body)
+        return false;
+    readZoneChunks(stream, zonesIn, ok);
+    if (!ok) return false;
+    for (int32 c = 0; c < childrenIn; c++) {
+        VstSamplerPatch* folder = addFolder();
+        VstSamplerPatch* scratch = folder ? nullptr : new VstSamplerPatch(sampler, this, nullptr);
+        ok = (folder ? folder : scratch)->readChunk(stream, depth + 1);
+        if (scratch) scratch->release();
+        if (!ok) return false;
+    }
+
+    if (version >= 4110 && version <= 4112 &&
+        (getProgram() == this || (parent && !parent->parent && !(sampler && sampler->isCopyInProgress())))) {
+        const int64 before = stream.tell();
+        int16 flag = 0;
+        if (!stream.readInt16(flag) || flag > 1) {
+            stream.seek(before, 0);
+        } else if (flag == 1) {
+            PitchPattern dropped;
+            if (!dropped.load(stream)) stream.seek(before, 0);
+        }
+    }
+    if (version >= 4113) {
+        int16 reservedTail = 0;
+        if (!stream.readInt16(reservedTail)) return true;
+        for (int32 g = 0; ok && g < groupsIn; g++) {
+            int32 mode = 0;
+            ok = stream.readInt32(mode);
+            if (ok && g < kVoiceGroupCount) voiceGroups[g]->setStealMode(mode);
+        }
+        const int64 before = stream.tell();
+        int16 alternateFlag = 0;
+        ok = ok && stream.readInt16(alternateFlag);
+        if (ok && alternateFlag > 1) {
+            stream.seek(before, 0);
+        } else if (ok && alternateFlag == 1 && !getAlternate(true)->readFromStream(stream)) {
+            delete alternate;
+            alternate = nullptr;
+        }
+        ok = ok && getInsertEffects(true)->readFromStream(stream) &&
+             getProgramEffects(true, true)->readFromStream(stream);
+        if (!ok) return false;
+    }
+    if (version >= 4115) {
+        if (!getUserParamSet(true)->read(stream)) return false;
+        rebindUserParameters();
+    }
+    if (version >= 4119 && !stream.readFloat(level)) return false;
+    return version < 4116 || size.endRead();
+}
+
+// --- importing
+
+VstSample* VstSamplerPatch::importFile(const VstPath* path, int32 position, const VstZoneRanges& placement,
+                                       bool importInstrument, bool addToContent) {
+    if (!pool || !path) return nullptr;
+    VstSample* zone = pool->createSample(this);
+    if (!zone) return nullptr;
+    const char* text = path->getPath();
+    const char* dot = text ? std::strrchr(text, '.') : nullptr;
+    if (dot && (strcasecmp(dot, ".rex") == 0 || strcasecmp(dot, ".rx2") == 0)) {
+        pool->releaseSample(zone);
+        if (sampler) sampler->importRexFile(path, this, placement, addToContent);
+        return nullptr;
+    }
+    if (zone->setSampleFile(path, placement, false, importInstrument)) {
+        zone->position = zoneCount;
+        const int32 before = zoneCount;
+        addZone(zone);
+        if (zoneCount > before) return zone;
+    }
+    pool->releaseSample(zone);
+    if (sampler && !sampler->loadProgramFile(path, this, addToContent) && !sampler->loadBankFile(path, nullptr))
+        sampler->importScript(path, this, addToContent);
+    return nullptr;
+}
+
+VstSample* VstSamplerPatch::importFiles(const char* const* paths, int32 count, int32 position,
+                                        const VstZoneRanges& placement, bool importInstrument, bool addToContent) {
+    VstSample* last = nullptr;
+    for (int32 i = 0; paths && i < count; i++) {
+        if (!paths[i]) continue;
+        VstPath path(paths[i]);
+        last = importFile(&path, position, placement, importInstrument, i == 0 ? addToContent : true);
+        if (!last) continue;
+        if (i == 0) {
+            deselectAll();
+            if (sampler) sampler->setCurrentSample(last);
+        }
+        if (sampler)
+            sampler->selectSample(last, true, true);
+        else
+            last->setSelected(true);
+    }
+    sortByPitch();
+    if (sampler) sampler->patchChanged(this, true);
+    return last;
+}
+
+bool VstSamplerPatch::importRegionXml(const char* text, int32 length, const VstZoneRanges* placement,
+                                      bool addToContent) {
+    if (!text || std::strncmp(text, "<?xml", 5) != 0 || (length > 0 && length < 5)) return false;
+    VstSamplerXMLParser parser(this, text, length, placement, addToContent);
+    parser.parseContent(nullptr);
+    if (parser.hasCreatedZone()) {
+        sortByPitch();
+        if (sampler) {
+            sampler->patchChanged(this, true);
+            sampler->updateCurrentZone();
+        }
+    }
+    return true;
+}
+
+void VstSamplerPatch::sortByPitch() {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->sortByPitch();
+    std::vector<VstSample*> order(zones, zones + zoneCount);
+    // Descending, then each moved to the front: the smallest ends first.
+    std::stable_sort(order.begin(), order.end(), [](const VstSample* a, const VstSample* b) {
+        if (a->keyLow != b->keyLow) return a->keyLow > b->keyLow;
+        if (a->velocityLow != b->velocityLow) return a->velocityLow > b->velocityLow;
+        return a->velocityHigh > b->velocityHigh;
+    });
+    for (VstSample* zone : order)
+        moveZoneToFront(zone);
+}
+
+// --- key and velocity range editing
+
+namespace {
+
+constexpr uint32 kParamVelocityLow = 74;
+constexpr uint32 kParamVelocityHigh = 75;
+constexpr uint32 kParamKeyLow = 76;
+constexpr uint32 kParamKeyHigh = 77;
+
+float normalizedKey(int32 value) { return rangeToNormalized(value, 0, 127); }
+
+// The high end opens first so that the zone's own limits never hold the new low end back.
+void setZoneKeys(VstSample* zone, int32 low, int32 high) {
+    zone->setParameter(kParamKeyHigh, 1.0f);
+    zone->setParameter(kParamKeyLow, normalizedKey(low));
+    zone->setParameter(kParamKeyHigh, normalizedKey(high));
+}
+
+void setZoneVelocities(VstSample* zone, int32 low, int32 high) {
+    zone->setParameter(kParamVelocityHigh, 1.0f);
+    zone->setParameter(kParamVelocityLow, normalizedKey(low));
+    zone->setParameter(kParamVelocityHigh, normalizedKey(high));
+}
+
+bool velocitiesOverlap(const VstSample* a, const VstSample* b) {
+    return a->velocityHigh >= b->velocityLow && b->velocityHigh >= a->velocityLow;
+}
+
+} // namespace
+
+void VstSamplerPatch::beginRangeEdit(bool topLevel) {
+    if (topLevel && sampler && sampler->getClipboard()) sampler->getClipboard()->storeUndo(this);
+}
+
+void VstSamplerPatch::endRangeEdit(bool topLevel) {
+    if (topLevel && sampler) sampler->patchChanged(this, false);
+}
+
+int32 VstSamplerPatch::getSelectedZones(VstSample** list) const {
+    int32 count = 0;
+    for (int32 z = 0; z < zoneCount; z++)
+        if (zones[z]->isSelected()) list[count++] = zones[z];
+    return count;
+}
+
+bool VstSamplerPatch::selectZonesInRange(int32 keyLow, int32 keyHigh, int32 velocityLow, int32 velocityHigh,
+                                         bool select) {
+    bool changed = false;
+    for (int32 c = 0; c < childCount; c++)
+        if (!children[c]->isHidden())
+            changed = children[c]->selectZonesInRange(keyLow, keyHigh, velocityLow, velocityHigh, select) || changed;
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        if (std::max(zone->keyLow, keyLow) < std::min(zone->keyHigh + 1, keyHigh) &&
+            std::max(zone->velocityLow, velocityLow) <= std::min(zone->velocityHigh + 1, velocityHigh))
+            changed = (sampler ? sampler->selectSample(zone, select, true) : false) || changed;
+    }
+    return changed;
+}
+
+bool VstSamplerPatch::selectOnlyZonesInRange(int32 keyLow, int32 keyHigh, int32 velocityLow, int32 velocityHigh,
+                                             bool select) {
+    bool changed = false;
+    for (int32 c = 0; c < childCount; c++)
+        if (!children[c]->isHidden())
+            changed =
+                children[c]->selectOnlyZonesInRange(keyLow, keyHigh, velocityLow, velocityHigh, select) || changed;
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        const bool inside = std::max(zone->keyLow, keyLow) < std::min(zone->keyHigh + 1, keyHigh) &&
+                            std::max(zone->velocityLow, velocityLow) < std::min(zone->velocityHigh + 1, velocityHigh);
+        changed = (sampler ? sampler->selectSample(zone, inside ? select : !select, true) : false) || changed;
+    }
+    return changed;
+}
+
+VstSample* VstSamplerPatch::findZonesAtKey(int32 key, int32* count, VstSample** list, int32 capacity,
+                                           bool recursive) {
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        if (zone->keyLow > key || key > zone->keyHigh) continue;
+        if (!list) {
+            if (count) *count = 1;
+            return zone;
+        }
+        if (*count > capacity) return zone;
+        list[(*count)++] = zone;
+    }
+    if (recursive)
+        for (int32 c = 0; c < childCount; c++)
+            if (VstSample* found = children[c]->findZonesAtKey(key, count, list, capacity, true)) return found;
+    return nullptr;
+}
+
+void VstSamplerPatch::expandKeyRanges(bool topLevel) {
+    beginRangeEdit(topLevel);
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->expandKeyRanges(false);
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        if (!zone->isSelected()) continue;
+        VstSample* below = nullptr;
+        VstSample* above = nullptr;
+        for (int32 o = 0; o < zoneCount; o++) {
+            VstSample* other = zones[o];
+            if (other == zone || !other->isSelected()) continue;
+            if (other->keyHigh < zone->keyLow && other->keyHigh > 0 && (!below || other->keyHigh > below->keyHigh))
+                below = other;
+        }
+        if (!below) {
+            zone->setParameter(kParamKeyLow, 0.0f);
+        } else if (zone->keyLow - below->keyHigh > 1) {
+            below->setParameter(kParamKeyHigh, normalizedKey(below->keyHigh + (zone->keyLow - below->keyHigh) / 2));
+            zone->setParameter(kParamKeyLow, normalizedKey(below->keyHigh + 1));
+        }
+        for (int32 o = 0; o < zoneCount; o++) {
+            VstSample* other = zones[o];
+            if (other == zone || !other->isSelected()) continue;
+            if (other->keyLow > zone->keyHigh && other->keyLow < 127 && (!above || other->keyLow < above->keyLow))
+                above = other;
+        }
+        if (!above) {
+            zone->setParameter(kParamKeyHigh, 1.0f);
+        } else if (above->keyLow - zone->keyHigh > 1) {
+            above->setParameter(kParamKeyLow, normalizedKey(above->keyLow - (above->keyLow - zone->keyHigh) / 2));
+            zone->setParameter(kParamKeyHigh, normalizedKey(above->keyLow - 1));
+        }
+    }
+    endRangeEdit(topLevel);
+}
+
+template <class Next> void VstSamplerPatch::mapKeys(int32 startKey, Next next) {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->mapKeys(startKey, next);
+    int32 index = 0;
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (!zones[z]->isSelected()) continue;
+        int32 low = startKey;
+        int32 high = startKey;
+        next(index++, low, high);
+        setZoneKeys(zones[z], low, high);
+    }
+}
+
+void VstSamplerPatch::mapChromatic(int32 startKey, int32 width, bool topLevel) {
+    beginRangeEdit(topLevel);
+    const int32 step = std::max(width, 1);
+    mapKeys(startKey, [startKey, step](int32 i, int32& low, int32& high) {
+        low = startKey + i * step;
+        high = startKey + (i + 1) * step - 1;
+    });
+    endRangeEdit(topLevel);
+}
+
+template <class Step> void VstSamplerPatch::mapSingleKeys(int32 startKey, bool topLevel, Step step) {
+    beginRangeEdit(topLevel);
+    int32 key = startKey;
+    mapKeys(startKey, [&key, startKey, step](int32 i, int32& low, int32& high) {
+        if (i == 0) key = startKey;
+        low = high = key;
+        key += step(key);
+    });
+    endRangeEdit(topLevel);
+}
+
+void VstSamplerPatch::mapOnBlackKeys(int32 startKey, bool topLevel) {
+    mapSingleKeys(startKey, topLevel, [](int32 key) { return (key + 2) % 12 == 0 || (key + 2) % 12 == 5 ? 3 : 2; });
+}
+
+void VstSamplerPatch::mapOnWhiteKeys(int32 startKey, bool topLevel) {
+    mapSingleKeys(startKey, topLevel, [](int32 key) { return (key + 2) % 12 == 1 || (key + 2) % 12 == 6 ? 1 : 2; });
+}
+
+void VstSamplerPatch::mapVelocity(int32 keyLow, int32 keyHigh, bool topLevel) {
+    beginRangeEdit(topLevel);
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->mapVelocity(keyLow, keyHigh, false);
+    const int32 selectedCount = getSelectedZoneCount();
+    if (selectedCount >= 1 && selectedCount <= 128) {
+        int32 boundary = 0;
+        int32 layer = 0;
+        for (int32 z = 0; z < zoneCount; z++) {
+            VstSample* zone = zones[z];
+            if (!zone->isSelected()) continue;
+            layer++;
+            const int32 next = int32((128.0f / float(selectedCount)) * float(layer) + 0.5f);
+            setZoneKeys(zone, keyLow, keyHigh);
+            setZoneVelocities(zone, boundary, next - 1);
+            boundary = next;
+        }
+    }
+    endRangeEdit(topLevel);
+}
+
+void VstSamplerPatch::fillGapsStep(int32 step, VstSample** list) {
+    const int32 capacity = kMaxZones - 1;
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        if (!zone->isSelected()) continue;
+        const auto overlapAt = [&](int32 key) {
+            int32 count = 0;
+            findZonesAtKey(key, &count, list, capacity, false);
+            for (int32 i = 0; i < count; i++)
+                if (list[i] != zone && velocitiesOverlap(zone, list[i])) return true;
+            return false;
+        };
+        switch (step) {
+        case 0: {
+            int32 k = zone->keyHigh + 1;
+            while (k <= 126 && !overlapAt(k))
+                k++;
+            zone->setParameter(kParamKeyHigh, normalizedKey(k <= 126 ? k - 1 : 127));
+            break;
+        }
+        case 1: {
+            int32 k = zone->keyLow - 1;
+            while (k >= 0 && !overlapAt(k))
+                k--;
+            zone->setParameter(kParamKeyLow, normalizedKey(k >= 0 ? k + 1 : 0));
+            break;
+        }
+        case 2:
+        case 3: {
+            const bool up = step == 2;
+            int32 target = up ? 127 : 0;
+            for (int32 key = zone->keyLow; key <= zone->keyHigh; key++) {
+                int32 count = 0;
+                findZonesAtKey(key, &count, list, capacity, false);
+                for (int32 i = 0; i < count; i++) {
+                    const VstSample* other = list[i];
+                    if (other == zone) continue;
+                    if (up && zone->velocityHigh < other->velocityLow && other->velocityLow < target)
+                        target = other->velocityLow - 1;
+                    if (!up && target < other->velocityHigh && other->velocityHigh < zone->velocityLow)
+                        target = other->velocityHigh + 1;
+                }
+            }
+            if (up && target > zone->velocityHigh) zone->setParameter(kParamVelocityHigh, normalizedKey(target));
+            if (!up && target < zone->velocityLow) zone->setParameter(kParamVelocityLow, normalizedKey(target));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void VstSamplerPatch::fillGaps(int32 mode, bool topLevel) {
+    beginRangeEdit(topLevel);
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->fillGaps(mode, false);
+    // Steps: 0 keys up, 1 keys down, 2 velocity up, 3 velocity down.
+    static constexpr int32 kSteps[4][4] = {{0, 1, -1, -1}, {2, 3, -1, -1}, {0, 2, 1, 3}, {2, 0, 3, 1}};
+    if (mode >= 0 && mode < 4 && zoneCount > 0) {
+        // One list for the node, on the heap: the node holds at most kMaxZones zones.
+        std::vector<VstSample*> list(kMaxZones + 1);
+        for (int32 step : kSteps[mode])
+            if (step >= 0) fillGapsStep(step, list.data());
+    }
+    endRangeEdit(topLevel);
+}
+
+void VstSamplerPatch::splitZonesAt(VstSamplerPatch* node, int32 key, int32 velocity, int32 mode, VstSample* spare,
+                                   bool notify) {
+    if (!node) return;
+    for (int32 c = 0; c < node->childCount; c++)
+        if (!node->children[c]->isHidden()) splitZonesAt(node->children[c], key, velocity, mode, spare, false);
+    if (mode != 0 && mode != 2) return;
+    const int32 existing = node->zoneCount;
+    for (int32 z = 0; z < existing; z++) {
+        VstSample* zone = node->zones[z];
+        const bool byKey = mode == 0;
+        const int32 low = byKey ? zone->keyLow : zone->velocityLow;
+        const int32 high = byKey ? zone->keyHigh : zone->velocityHigh;
+        const int32 at = byKey ? key : velocity;
+        if (!(low < at && at <= high)) continue;
+        VstSample* copy = zone->clone();
+        if (!copy) continue;
+        copy->position = node->zoneCount;
+        const int32 before = node->zoneCount;
+        node->addZone(copy);
+        // A full node refuses the copy: it goes back to the pool.
+        if (node->zoneCount == before) {
+            if (node->pool)
+                node->pool->releaseSample(copy);
+            else
+                copy->release();
+            continue;
+        }
+        zone->setParameter(byKey ? kParamKeyHigh : kParamVelocityHigh, normalizedKey(at - 1));
+        copy->setParameter(byKey ? kParamKeyLow : kParamVelocityLow, normalizedKey(at));
+    }
+    if (notify && node->sampler) node->sampler->patchChanged(node, true);
+}
+
+void VstSamplerPatch::sortByName() {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->sortByName();
+    std::vector<std::string> names;
+    names.reserve(size_t(zoneCount));
+    for (int32 z = 0; z < zoneCount; z++) {
+        char text[VstSampleParameters::kNameSize] = {};
+        zones[z]->getName(text);
+        names.emplace_back(text);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        std::vector<VstSample*> matching;
+        for (int32 z = 0; z < zoneCount; z++) {
+            char text[VstSampleParameters::kNameSize] = {};
+            zones[z]->getName(text);
+            if (*name == text) matching.push_back(zones[z]);
+        }
+        for (auto zone = matching.rbegin(); zone != matching.rend(); ++zone)
+            moveZoneToFront(*zone);
+    }
+}
+
+// --- collecting and loading
+
+bool VstSamplerPatch::collectSamples(const VstPath* folder, VstPathMap* pathMap, VstProgressDialog* progress) {
+    if (!folder) return false;
+    // Two children of one name get folders of their own.
+    std::vector<std::string> folderNames;
+    for (int32 c = 0; c < childCount; c++) {
+        char legal[kNameSize + 16] = {};
+        std::snprintf(legal, sizeof legal, "%s", children[c]->name);
+        makeLegalFileName(legal);
+        std::string unique = legal;
+        for (int32 n = 2; std::find(folderNames.begin(), folderNames.end(), unique) != folderNames.end(); n++)
+            unique = std::string(legal) + " " + std::to_string(n);
+        folderNames.push_back(unique);
+        VstPath sub(*folder);
+        if (!sub.createSubFolder(unique.c_str()) || !children[c]->collectSamples(&sub, pathMap, progress))
+            return false;
+    }
+    if (progress) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Current Folder (%d/%d): %s (%d Samples)", int(iterationPosition + 1),
+                      int(parent ? parent->childCount : 0), name, int(zoneCount));
+        progress->setMinimum(0);
+        progress->setMaximum(zoneCount);
+        progress->setPosition(0);
+        progress->setStepText(text);
+    }
+    // Targets this node has handed out, by source: a second file of the same name gets a unique one.
+    std::vector<std::pair<std::string, std::string>> targets;
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (progress && progress->isCancelled()) return false;
+        VstSample* zone = zones[z];
+        const VstPath* source = zone->getSamplePath();
+        if (!source || source->isEmpty() || source->isUrl()) continue;
+        char fileName[VstPath::kBufferSize] = {};
+        if (!source->getName(fileName) || !fileName[0]) continue;
+        VstPath* mapped = pathMap ? pathMap->find(*source) : nullptr;
+        VstPath* target = mapped;
+        bool copy = false;
+        if (!target) {
+            target = new VstPath(*folder);
+            target->appendName(fileName);
+            const std::string sourceText = source->getPath();
+            auto same = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first == sourceText; });
+            if (same != targets.end()) {
+                target->setPath(same->second.c_str());
+            } else {
+                const bool taken = std::any_of(targets.begin(), targets.end(),
+                                               [&](const auto& t) { return t.second == target->getPath(); });
+                if (taken) target->makeUnique();
+                targets.emplace_back(sourceText, target->getPath());
+                copy = true;
+            }
+            if (pathMap) pathMap->add(*source, target);
+        } else {
+            target->addRef();
+        }
+        if (progress) {
+            char zoneName[VstSampleParameters::kNameSize] = {};
+            zone->getName(zoneName);
+            char text[VstPath::kBufferSize + 96];
+            std::snprintf(text, sizeof text, "Current Sample: %s (%s)", zoneName, fileName);
+            progress->setText(text);
+        }
+        if (copy) copyVstFile(source, target, 1, nullptr);
+        const bool purged = zone->isPurged();
+        zone->setStatusBit(VstSample::kStatusLoaded, false);
+        zone->setSamplePath(target);
+        zone->setStatusBit(VstSample::kStatusPurged, purged);
+        zone->setStatusBit(VstSample::kStatusLoaded, true);
+        target->release();
+        if (progress) progress->setPosition(z);
+    }
+    return true;
+}
+
+void VstSamplerPatch::loadSamples(bool force, bool skipMuted) {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->loadSamples(force, skipMuted);
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (sampler) sampler->editorBusyTick();
+        VstSample* zone = zones[z];
+        if ((skipMuted && zone->isMuted()) || (!force && zone->isPurged())) continue;
+        zone->loadSample(false);
+        if (takeAllocFailure()) return;
+    }
+    samplesLoaded = true;
+}
+
+void VstSamplerPatch::loadSelectedSamples() {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->loadSelectedSamples();
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (!zones[z]->isSelected()) continue;
+        if (sampler) sampler->editorBusyTick();
+        zones[z]->loadSample(false);
+        if (takeAllocFailure()) return;
+    }
+}
+
+void VstSamplerPatch::setAlwaysPreload(bool on) {
+    alwaysPreload = on;
+    if (on) loadSamples(false, false);
+}
+
+void VstSamplerPatch::refreshFromFiles(bool withRanges, bool withRootKey) {
+    resetSelectedSampleRanges();
+    unloadSelectedSamples(true, true);
+    loadSelectedSamples();
+    readSelectedZoneFileInfo(withRanges, withRootKey, true);
+    if (sampler) {
+        VstPath empty;
+        sampler->searchSamples(&empty);
+    }
+}
+
+void VstSamplerPatch::replaceInSamplePaths(VstSamplerPatch* node, const char* find, const char* replacement,
+                                           bool alsoNames, bool selectedOnly) {
+    if (!node || !find || !find[0] || !replacement) return;
+    const auto replaced = [&](const char* text, std::string& out) {
+        out = text;
+        const size_t at = out.find(find);
+        if (at == std::string::npos) return false;
+        out.replace(at, std::strlen(find), replacement);
+        return true;
+    };
+    forZones(node, selectedOnly, [&](VstSample* zone) {
+        const VstPath* path = zone->getSamplePath();
+        char fileName[VstPath::kBufferSize] = {};
+        std::string newName;
+        if (!path || !path->getName(fileName) || !replaced(fileName, newName)) return;
+        zone->unloadSample(true);
+        VstPath changed(*path);
+        if (!changed.setName(newName.c_str())) return;
+        zone->setSamplePath(&changed);
+        if (alsoNames) {
+            char zoneName[VstSampleParameters::kNameSize] = {};
+            zone->getName(zoneName);
+            std::string newZoneName;
+            if (replaced(zoneName, newZoneName)) {
+                if (node->sampler)
+                    node->sampler->setSampleName(zone, newZoneName.c_str());
+                else
+                    zone->setName(newZoneName.c_str());
+            }
+        }
+        zone->loadSample(false);
+    });
 }

@@ -9,9 +9,12 @@ class VsEffectSlots;
 class VsUserParamSet;
 class VsVoiceGroup;
 class VstPath;
+class VstPathMap;
+class VstProgressDialog;
 class VstSample;
 class VstSampler;
 class VstSamplesPool;
+class VstFileStream;
 class VstUrl;
 struct VstZoneRanges;
 
@@ -54,8 +57,65 @@ public:
     ~VstSamplerPatch() override;
     VstSamplerPatch(const VstSamplerPatch&) = delete;
     VstSamplerPatch& operator=(const VstSamplerPatch&) = delete;
-    // Nodes are copied through their patch chunk, not by the object model.
-    CmObject* clone() const override { return nullptr; }
+    // A new node without parent that copies this one through its chunk.
+    CmObject* clone() const override;
+
+    // --- the patch chunk "KoPa"
+    static constexpr int32 kChunkMagic = 0x4B6F5061;
+    static constexpr int32 kChunkVersion = 4120;
+    static constexpr int32 kChunkHeaderSize = 2048;
+    // Nesting deeper than this is refused on reading.
+    static constexpr int32 kMaxChunkDepth = 64;
+    // The node and its subtree; false at the first failed write.
+    bool writeToStream(VstFileStream* stream);
+    // Resets the node and reads a chunk of any version from 4105 on into it.
+    bool readFromStream(VstFileStream* stream);
+    // Makes this node a copy of source through a chunk in memory; null changes nothing.
+    void copyFrom(VstSamplerPatch* source);
+
+    // --- importing
+    // An audio file becomes a zone of the node; REX loops, program, bank and script files go to
+    // the sampler's loaders and give null. position is not used.
+    VstSample* importFile(const VstPath* path, int32 position, const VstZoneRanges& placement, bool importInstrument,
+                          bool addToContent);
+    // Every non-null path in turn; the last one's result.
+    VstSample* importFiles(const char* const* paths, int32 count, int32 position, const VstZoneRanges& placement,
+                           bool importInstrument, bool addToContent);
+    // False only for a text that does not begin with "<?xml".
+    bool importRegionXml(const char* text, int32 length, const VstZoneRanges* placement, bool addToContent);
+    // Children first; zones by low key, low velocity, high velocity.
+    void sortByPitch();
+    void sortByName();
+
+    // --- collecting and loading; every pass stops its own zone loop at a failed allocation
+    // Copies every sample file of the subtree into folder (a sub-folder per child) and points the
+    // zones at the copies; a path map copies a shared file once. False when cancelled or a child
+    // failed.
+    bool collectSamples(const VstPath* folder, VstPathMap* pathMap, VstProgressDialog* progress);
+    void loadSamples(bool force, bool skipMuted);
+    void loadSelectedSamples();
+    void refreshFromFiles(bool withRanges, bool withRootKey);
+    static void replaceInSamplePaths(VstSamplerPatch* node, const char* find, const char* replacement,
+                                     bool alsoNames, bool selectedOnly);
+
+    // --- key and velocity range editing; the upper key of a rectangle is exclusive
+    bool selectZonesInRange(int32 keyLow, int32 keyHigh, int32 velocityLow, int32 velocityHigh, bool select);
+    // Matching zones get select, the others its opposite.
+    bool selectOnlyZonesInRange(int32 keyLow, int32 keyHigh, int32 velocityLow, int32 velocityHigh, bool select);
+    // Without list the first zone playing key (count 1); with list the matches go to list[*count]
+    // while *count does not exceed capacity, and the first one beyond is returned.
+    VstSample* findZonesAtKey(int32 key, int32* count, VstSample** list, int32 capacity, bool recursive);
+    // With topLevel the edits below store one undo copy and end with one patchChanged.
+    void expandKeyRanges(bool topLevel);
+    void mapChromatic(int32 startKey, int32 width, bool topLevel);
+    void mapOnBlackKeys(int32 startKey, bool topLevel);
+    void mapOnWhiteKeys(int32 startKey, bool topLevel);
+    void mapVelocity(int32 keyLow, int32 keyHigh, bool topLevel);
+    // 0 keys, 1 velocities, 2 keys up, velocity up, keys down, velocity down, 3 the velocity first.
+    void fillGaps(int32 mode, bool topLevel);
+    // Mode 0 splits the zones at a key, 2 at a velocity; spare is only handed on.
+    static void splitZonesAt(VstSamplerPatch* node, int32 key, int32 velocity, int32 mode, VstSample* spare,
+                             bool notify);
 
     // --- zones
     void addZone(VstSample* zone);
@@ -150,7 +210,8 @@ public:
     bool setSelected(bool on);
     bool isSelected() const { return selected; }
     bool isSamplesLoaded() const { return samplesLoaded; }
-    void setAlwaysPreload(bool on) { alwaysPreload = on; }
+    // On loads the subtree's samples.
+    void setAlwaysPreload(bool on);
     bool isAlwaysPreload() const { return alwaysPreload; }
     void setAlwaysInRam(bool on);
     bool isAlwaysInRam() const { return alwaysInRam; }
@@ -206,6 +267,16 @@ public:
     static void cleanNames(VstSamplerPatch* node);
 
 private:
+    bool readChunk(VstFileStream& stream, int32 depth);
+    void beginRangeEdit(bool topLevel);
+    void endRangeEdit(bool topLevel);
+    // Each selected zone of the subtree in table order gets the next key from next.
+    template <class Next> void mapKeys(int32 startKey, Next next);
+    // Each selected zone one key; step gives the distance to the next key.
+    template <class Step> void mapSingleKeys(int32 startKey, bool topLevel, Step step);
+    void fillGapsStep(int32 step, VstSample** list);
+    int32 getSelectedZones(VstSample** list) const;
+    void readZoneChunks(VstFileStream& stream, int32 count, bool& ok);
     void setFlag(uint32 bit, bool on, bool recursive);
     void releaseZone(VstSample* zone);
     void takeOutChild(int32 index);

@@ -3,10 +3,12 @@
 #include "sampler/dsp/LfoTables.h"
 #include "sampler/dsp/VsVoiceGroupPool.h"
 #include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/files/ProcessTimer.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/IVsEditor.h"
+#include "sampler/plugin/VstSamplerClipboard.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +27,26 @@ VstSampler::VstSampler(audioMasterCallback audioMaster) : AudioEffectX(audioMast
 
 VstSampler::~VstSampler() {
     releaseEngine();
+    delete processTimer;
+}
+
+void VstSampler::setSampleRate(float rate) {
+    AudioEffectX::setSampleRate(rate);
+    if (processTimer) processTimer->sampleRate = sampleRate;
+}
+
+double VstSampler::takePerformancePeak() {
+    if (!processTimer) return 0.0;
+    const double peak = processTimer->peakLoad;
+    processTimer->peakLoad = 0.0;
+    return peak;
+}
+
+void VstSampler::setProcessTimer(ProcessTimer* timer) {
+    if (timer == processTimer) return;
+    delete processTimer;
+    processTimer = timer;
+    if (processTimer) processTimer->sampleRate = sampleRate;
 }
 
 void VstSampler::createEngine() {
@@ -43,6 +65,7 @@ void VstSampler::createEngine() {
         program->setName(name);
     }
     scratchSample = pool->createSample(nullptr);
+    clipboard = new VstSamplerClipboard(this);
     buildLfoTables();
     voices = new VstSamplerVoices(this, kEngineVoiceCount);
 }
@@ -53,6 +76,8 @@ void VstSampler::releaseEngine() {
     voices = nullptr;
     currentSample = nullptr;
     // Zones before the pool that made them.
+    delete clipboard;
+    clipboard = nullptr;
     if (root) root->release();
     root = nullptr;
     if (pool && scratchSample) pool->releaseSample(scratchSample);

@@ -44,13 +44,13 @@ protected:
     void SetUp() override {
         TempFolder::SetUp();
         AFileStreamer::setPreloadBudget(0);
-        sampler.createEngine();
-        pool = sampler.getSamplesPool();
+        engine->createEngine();
+        pool = engine->getSamplesPool();
         pool->setSettlePause(0);
-        program = sampler.getProgram(0);
+        program = engine->getProgram(0);
     }
     void TearDown() override {
-        sampler.releaseEngine();
+        engine->releaseEngine();
         TempFolder::TearDown();
     }
     // A new zone at the end of the node, owned by it.
@@ -75,6 +75,8 @@ protected:
     }
 
     RecordingSampler sampler;
+    // The sampler the fixture builds; a fixture with a sampler of its own points it there.
+    VstSampler* engine = &sampler;
     VstSamplesPool* pool = nullptr;
     VstSamplerPatch* program = nullptr;
 };

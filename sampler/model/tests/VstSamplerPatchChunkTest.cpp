@@ -1,0 +1,236 @@
+#include "sampler/dsp/Alternate.h"
+#include "sampler/dsp/VsVoiceGroup.h"
+#include "sampler/engine/VsEffectSlots.h"
+#include "sampler/model/VsUserParamSet.h"
+#include "sampler/model/tests/ModelTestSupport.h"
+#include "sampler/plugin/VstMemoryStream.h"
+#include "sampler/plugin/VstSamplerClipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8>;
+
+Bytes chunkOf(VstSamplerPatch* node, bool swap = false, unsigned seed = 1) {
+    VstMemoryStream out;
+    out.setByteSwap(swap);
+    std::srand(seed);
+    EXPECT_TRUE(node->writeToStream(&out));
+    return Bytes(out.getData(), out.getData() + out.getSize());
+}
+
+int32 int32At(const Bytes& bytes, size_t at) {
+    int32 value = 0;
+    std::memcpy(&value, &bytes[at], 4);
+    return value;
+}
+
+void putInt32(Bytes& bytes, size_t at, int32 value) {
+    std::memcpy(&bytes[at], &value, 4);
+}
+
+} // namespace
+
+class PatchChunkTest : public ModelTest {
+protected:
+    // A program with zones, nested folders and every kind of program data.
+    void fill(VstSamplerPatch* node) {
+        node->setName("Strings");
+        addZone(node, "first")->setRanges({10, 20, 0, 127});
+        addZone(node, "second")->setRanges({30, 40, 5, 99});
+        VstSamplerPatch* folder = node->addFolder();
+        folder->setName("Layer");
+        addZone(folder, "inner");
+        folder->addFolder()->setName("Deeper");
+        node->getVoiceGroup(3)->setPolyphony(5);
+        node->getVoiceGroup(4)->setStealMode(2);
+        node->getAlternate(true)->addEntry("alt", 2);
+        node->getProgramEffects(true, true)->setBusSendLevel(1, 0.5f);
+        node->getInsertEffects(true)->setValue(2, 0, 1.0f);
+        node->getUserParamSet(true)->setName(2, "Cutoff");
+        node->setLevel(0.25f);
+        node->setCategory(3, 2);
+        node->setWaveViewMode(2);
+        node->setExpanded(true, false);
+        node->getRecord(5)[2] = 0.125;
+    }
+    Bytes readBack(const Bytes& bytes, VstSamplerPatch* into) {
+        VstMemoryStream in(bytes.data(), int64(bytes.size()));
+        EXPECT_TRUE(into->readFromStream(&in));
+        EXPECT_EQ(in.tell(), int64(bytes.size()));
+        return chunkOf(into);
+    }
+};
+
+TEST_F(PatchChunkTest, ProgramReadsBackEqualAndOnlyTheFillerDiffersBetweenWrites) {
+    fill(program);
+    const Bytes first = chunkOf(program);
+    VstSamplerPatch* other = sampler.getProgram(1);
+    EXPECT_EQ(readBack(first, other), first);
+    EXPECT_STREQ(other->getName(), "Strings");
+    ASSERT_EQ(other->getZoneCount(), 2);
+    char zoneName[64] = {};
+    other->getZone(1)->getName(zoneName);
+    EXPECT_STREQ(zoneName, "second");
+    ASSERT_EQ(other->getChildCount(), 1);
+    EXPECT_STREQ(other->getChild(0)->getChild(0)->getName(), "Deeper");
+    EXPECT_EQ(other->getVoiceGroup(3)->getPolyphony(), 5);
+    EXPECT_EQ(other->getVoiceGroup(4)->getStealMode(), 2);
+    ASSERT_NE(other->getAlternate(false), nullptr);
+    EXPECT_EQ(other->getAlternate(false)->getCount(), 1);
+    EXPECT_EQ(other->getProgramEffects(false, true)->getBusSendLevel(1), 0.5f);
+    EXPECT_EQ(other->getInsertEffects(false)->getSlotOutput(2), 1);
+    EXPECT_FLOAT_EQ(other->getLevel(), 0.25f);
+    EXPECT_EQ(other->getSubCategory(), 2);
+    EXPECT_TRUE(other->isExpanded());
+    EXPECT_EQ(other->getRecord(5)[2], 0.125);
+
+    const Bytes second = chunkOf(program, false, 7);
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_EQ(first[436], 255);
+    EXPECT_EQ(Bytes(first.begin(), first.begin() + 437), Bytes(second.begin(), second.begin() + 437));
+    EXPECT_NE(Bytes(first.begin() + 437, first.begin() + 2048), Bytes(second.begin() + 437, second.begin() + 2048));
+    EXPECT_EQ(int32At(first, 4), int32(first.size()) - 8);
+}
+
+TEST_F(PatchChunkTest, ReversedMagicSwitchesTheByteOrder) {
+    fill(program);
+    const Bytes native = chunkOf(program);
+    const Bytes reversed = chunkOf(program, true);
+    EXPECT_EQ(reversed[0], 'K');
+    EXPECT_EQ(native[0], 'a');
+    VstSamplerPatch* other = sampler.getProgram(1);
+    EXPECT_EQ(readBack(reversed, other), native);
+}
+
+TEST_F(PatchChunkTest, VersionsBefore4105AreRefusedAnd4105ReadsTheLegacyCounts) {
+    fill(program);
+    program->getVoiceGroup(0)->setPolyphony(9);
+    Bytes bytes = chunkOf(program);
+    VstSamplerPatch* other = sampler.getProgram(1);
+    putInt32(bytes, 8, 4104);
+    VstMemoryStream refused(bytes.data(), int64(bytes.size()));
+    EXPECT_FALSE(other->readFromStream(&refused));
+
+    // 4105 keeps one 32-bit value where the counts are, and nothing after the children.
+    putInt32(bytes, 8, 4105);
+    VstMemoryStream legacy(bytes.data(), int64(bytes.size()));
+    ASSERT_TRUE(other->readFromStream(&legacy));
+    EXPECT_EQ(other->getVoiceGroup(0)->getPolyphony(), 9);
+    EXPECT_EQ(other->getRecord(5)[2], 0.125);
+    EXPECT_EQ(other->getChildCount(), 1);
+    EXPECT_EQ(other->getAlternate(false), nullptr);
+    EXPECT_LT(legacy.tell(), int64(bytes.size()));
+}
+
+TEST_F(PatchChunkTest, ChildrenBeyond128AreSkippedInStep) {
+    for (int i = 0; i < 128; i++)
+        program->addFolder();
+    Bytes bytes = chunkOf(program);
+    VstSamplerPatch empty(&sampler, nullptr, nullptr);
+    const Bytes child = chunkOf(&empty);
+    bytes.insert(bytes.begin() + 2048, child.begin(), child.end());
+    bytes.insert(bytes.begin() + 2048, child.begin(), child.end());
+    putInt32(bytes, 20, 130);
+    putInt32(bytes, 4, int32(bytes.size()) - 8);
+    VstSamplerPatch* other = sampler.getProgram(1);
+    VstMemoryStream in(bytes.data(), int64(bytes.size()));
+    ASSERT_TRUE(other->readFromStream(&in));
+    EXPECT_EQ(other->getChildCount(), 128);
+    EXPECT_EQ(in.tell(), int64(bytes.size()));
+}
+
+TEST_F(PatchChunkTest, HeaderFieldsAreMended) {
+    Bytes bytes = chunkOf(program);
+    putInt32(bytes, 304 + 4 * 2, 200);
+    std::memset(&bytes[368], 0, 64);
+    VstSamplerPatch* other = sampler.getProgram(1);
+    VstMemoryStream in(bytes.data(), int64(bytes.size()));
+    ASSERT_TRUE(other->readFromStream(&in));
+    EXPECT_EQ(other->getVoiceGroup(2)->getPolyphony(), 128);
+    EXPECT_STREQ(other->getName(), "Default");
+}
+
+TEST_F(PatchChunkTest, NoZonesNeedNoPool) {
+    const Bytes bytes = chunkOf(program);
+    VstSamplerPatch loose(nullptr, nullptr, "loose");
+    VstMemoryStream in(bytes.data(), int64(bytes.size()));
+    EXPECT_TRUE(loose.readFromStream(&in));
+
+    addZone(program);
+    const Bytes withZone = chunkOf(program);
+    VstMemoryStream zoned(withZone.data(), int64(withZone.size()));
+    EXPECT_FALSE(loose.readFromStream(&zoned));
+}
+
+TEST_F(PatchChunkTest, MalformedChunksAreRefused) {
+    addZone(program);
+    program->addFolder();
+    const Bytes good = chunkOf(program);
+    struct Case {
+        const char* what;
+        size_t at;
+        int32 value;
+    } cases[] = {
+        {"bad magic", 0, 0x12345678},      {"huge zone count", 16, 0x7fffffff},  {"negative zones", 16, -1},
+        {"huge child count", 20, 1 << 30}, {"size past the end", 4, 0x7ffffff0},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = good;
+        putInt32(bytes, c.at, c.value);
+        VstMemoryStream in(bytes.data(), int64(bytes.size()));
+        EXPECT_FALSE(sampler.getProgram(1)->readFromStream(&in)) << c.what;
+    }
+    for (size_t cut : {size_t(100), size_t(2100), good.size() - 2}) {
+        VstMemoryStream in(good.data(), int64(cut));
+        EXPECT_FALSE(sampler.getProgram(1)->readFromStream(&in)) << cut;
+    }
+}
+
+TEST_F(PatchChunkTest, NestingIsBounded) {
+    VstSamplerPatch* node = program;
+    for (int32 depth = 0; depth <= VstSamplerPatch::kMaxChunkDepth; depth++)
+        node = node->addFolder();
+    const Bytes bytes = chunkOf(program);
+    VstMemoryStream in(bytes.data(), int64(bytes.size()));
+    EXPECT_FALSE(sampler.getProgram(1)->readFromStream(&in));
+}
+
+TEST_F(PatchChunkTest, CopyFromAndCloneCopyANodeAndUndoKeepsTheProgram) {
+    fill(program);
+    VstSamplerPatch* folder = program->getChild(0);
+    VstSamplerPatch* other = sampler.getProgram(2);
+    other->copyFrom(folder);
+    EXPECT_FALSE(sampler.isCopyInProgress());
+    EXPECT_STREQ(other->getName(), "Layer");
+    EXPECT_EQ(other->getZoneCount(), 1);
+    other->copyFrom(nullptr);
+    EXPECT_EQ(other->getZoneCount(), 1);
+
+    auto* copy = static_cast<VstSamplerPatch*>(program->clone());
+    EXPECT_FALSE(copy->hasParent());
+    EXPECT_STREQ(copy->getName(), "Strings");
+    EXPECT_EQ(copy->getTotalZoneCount(), 3);
+    copy->release();
+
+    VstSamplerClipboard* clipboard = sampler.getClipboard();
+    clipboard->storeUndo(sampler.getProgram(5));
+    EXPECT_EQ(clipboard->getUndoProgramNumber(), -1);
+    clipboard->storeUndo(folder->getChild(0));
+    EXPECT_EQ(clipboard->getUndoProgramNumber(), 0);
+    EXPECT_EQ(clipboard->getUndoProgram()->getTotalZoneCount(), 3);
+}
+
+TEST_F(PatchChunkTest, CopyingContentCopiesTheChainsAProgramLacks) {
+    program->getProgramEffects(true, true)->setBusSendLevel(2, 0.5f);
+    addZone(program);
+    VstSamplerPatch* other = sampler.getProgram(4);
+    other->copyContent(program, false);
+    ASSERT_NE(other->getProgramEffects(false, true), nullptr);
+    EXPECT_EQ(other->getProgramEffects(false, true)->getBusSendLevel(2), 0.5f);
+}
