@@ -2,7 +2,7 @@
 
 #include "framework/foundation/FTypes.h"
 
-struct UPoint;
+class UPoint;
 
 // The on-screen keyboard's connection to the editor. Every default does nothing or answers 0.
 class IKeyboardPlayer {

@@ -25,6 +25,9 @@ public:
     // that kind.
     CmObject* getControllerObject(const char* name, const char* className = nullptr);
 
+    // No named values yet.
+    CmObject* getValue(const char* name) override { return nullptr; }
+
     void setHostMode(int32 mode) override { hostMode = mode; }
     int32 getHostMode() override { return hostMode; }
 

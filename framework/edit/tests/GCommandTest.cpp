@@ -186,6 +186,7 @@ TEST_F(GCommandTest, AFireFromAnIdleReceiverRunsOnALaterRound) {
     EXPECT_EQ(answers, (std::vector<int32>{1}));
     EXPECT_EQ(log, (Log{"idle Idle "})) << "not performed in the idle step";
     manager().removeCommand("Zone", "Split"); // the waiting action does not need the command
+    advance(20);                              // the idle step runs at most once in 10 ms
     controller.runIdle();
     controller.removeIdleReceiver(&idle);
     EXPECT_EQ(log, (Log{"idle Idle ", "idle Idle ", "handler Interpret Zone/Split"}));
@@ -193,7 +194,10 @@ TEST_F(GCommandTest, AFireFromAnIdleReceiverRunsOnALaterRound) {
 
 TEST_F(GCommandTest, AMacroFiresItsStepsWithAnIdleStepBetweenAndStopsAtARefusal) {
     LogHandler handler(log, "handler", 1);
-    handler.onNotify = [](FMessage* message) { return actionText(message) == "Zone/Refuse" ? -1 : 1; };
+    handler.onNotify = [](FMessage* message) {
+        advance(20); // each step takes a while, so the idle step between them is due
+        return actionText(message) == "Zone/Refuse" ? -1 : 1;
+    };
     addHandler(&handler);
     IdleLogger idle(log);
     controller.addIdleReceiver(&idle);

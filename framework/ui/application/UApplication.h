@@ -4,25 +4,41 @@
 
 #include <string>
 
-// The toolkit's application object: its name and how the controller runs it (on its own event
-// loop or inside a host). Headless for now: there is no event loop or menu bar to own.
+class CmLinkedList;
+
+// The toolkit's application object: its name, how the controller runs it (on its own event loop
+// or inside a host), and what the event loop asks of it: that it started, whether it may quit,
+// and the documents to open.
 class UApplication : public CmObject {
     CM_DECLARE_CLASS(UApplication, CmObject)
     CM_DECLARE_CLONE(UApplication)
 public:
     enum : int32 { kControllerStandalone = 0, kControllerInHost = 3 };
 
-    UApplication() = default;
+    // The new object becomes the module's application object.
+    UApplication();
     UApplication(int32 controllerMode, const char* name, int32 flags);
-    UApplication(const UApplication& other) = default;
-    UApplication& operator=(const UApplication& other) = default;
-    ~UApplication() override = default;
+    // A copy is not the module's application object.
+    UApplication(const UApplication& other)
+        : CmObject(other), controllerMode(other.controllerMode), name(other.name), flags(other.flags) {}
+    UApplication& operator=(const UApplication& other) = delete;
+    ~UApplication() override;
+
+    // The module's application object, null before it is made.
+    static UApplication* getApplication() { return global; }
 
     const char* getName() const { return name.c_str(); }
     int32 getControllerMode() const { return controllerMode; }
     int32 getFlags() const { return flags; }
 
+    virtual void started() {}
+    virtual bool canQuit() { return true; }
+    // Paths (FNPath) of the documents the system asked to open.
+    virtual void openDocuments(CmLinkedList* paths) {}
+
 private:
+    static UApplication* global;
+
     int32 controllerMode = kControllerStandalone;
     std::string name;
     int32 flags = 0;

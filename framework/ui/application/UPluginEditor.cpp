@@ -1,6 +1,6 @@
 #include "framework/ui/application/UPluginEditor.h"
 
-#include "framework/ui/application/UWindow.h"
+#include "framework/ui/views/UWindow.h"
 
 #include <atomic>
 

@@ -1,11 +1,24 @@
 #pragma once
 
-#include "framework/foundation/FTypes.h"
+#include "framework/files/FTypesRect.h"
+#include "framework/object/CmObject.h"
 
-// A point in view coordinates.
-struct UPoint {
-    int32 x = 0;
-    int32 y = 0;
-
-    bool operator==(const UPoint& other) const = default;
+// A point as an object, for containers, messages and attributes.
+class UPoint : public CmObject, public FTypes::Point {
+    CM_DECLARE_CLASS(UPoint, CmObject)
+    CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(UPoint)
+public:
+    UPoint() = default;
+    UPoint(int32 px, int32 py) : FTypes::Point(px, py) {}
+    explicit UPoint(const FTypes::Point& p) : FTypes::Point(p) {}
+    UPoint(const UPoint& other) : CmObject(other), FTypes::Point(other) {}
+    UPoint& operator=(const UPoint& other) {
+        FTypes::Point::operator=(other);
+        return *this;
+    }
+    UPoint& operator=(const FTypes::Point& other) {
+        FTypes::Point::operator=(other);
+        return *this;
+    }
 };

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "framework/foundation/FTypes.h"
+#include "framework/files/FTypesRect.h"
+#include "framework/object/CmObject.h"
 
-// A rectangle in view coordinates: left and top inside, right and bottom just outside.
-struct URect {
-    int32 left = 0;
-    int32 top = 0;
-    int32 right = 0;
-    int32 bottom = 0;
-
+// A rectangle as an object, for containers, messages and attributes.
+class URect : public CmObject, public FTypes::Rect {
+    CM_DECLARE_CLASS(URect, CmObject)
+    CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(URect)
+public:
     URect() = default;
-    URect(int32 left, int32 top, int32 right, int32 bottom) : left(left), top(top), right(right), bottom(bottom) {}
-
-    int32 getWidth() const { return right - left; }
-    int32 getHeight() const { return bottom - top; }
-    bool operator==(const URect& other) const = default;
+    URect(int32 l, int32 t, int32 r, int32 b) : FTypes::Rect(l, t, r, b) {}
+    explicit URect(const FTypes::Rect& r) : FTypes::Rect(r) {}
+    URect(const URect& other) : CmObject(other), FTypes::Rect(other) {}
+    URect& operator=(const URect& other) {
+        FTypes::Rect::operator=(other);
+        return *this;
+    }
 };

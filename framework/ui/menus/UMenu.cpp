@@ -106,6 +106,13 @@ void UMenu::detachPlatform() {
     platformMenu.reset();
 }
 
+void UMenu::performPendingUpdate() {
+    updatePending = false;
+    if (!platformMenu) return;
+    detachPlatform();
+    attachPlatform();
+}
+
 bool UMenu::isInside(UMenu* menu) const {
     if (menu == this) return true;
     for (int32 i = 0; i < menu->items.getCount(); i++) {

@@ -100,6 +100,12 @@ public:
     // modifiers exactly), searching sub-menus of items without a shortcut.
     bool performShortcut(const UKeyCode& key);
 
+    // A rebuild of the native menu queued with the platform controller (updateMenuLater).
+    bool isUpdatePending() const { return updatePending; }
+    void setUpdatePending(bool state) { updatePending = state; }
+    // Rebuilds the native menu when there is one, and clears the update-pending state.
+    virtual void performPendingUpdate();
+
     // Shows the menu as a pop-up at the global screen point; the chosen item's depth-first
     // position, or -1. selectedIndex (unless -1) gets a check mark first; preselectTag (unless
     // kNoTag) marks the item to open at. With itemOut the chosen item is handed out instead of
@@ -137,4 +143,5 @@ private:
 
     std::unique_ptr<UPlatformMenu> platformMenu;
     CmArray items{10, 5};
+    bool updatePending = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/application/UWindow.h"
+#include "framework/ui/views/UWindow.h"
 
 // A window that lives inside a window someone else owns, such as the window a plug-in host gives
 // its editor. Headless for now: it records the host's window and its own size.

@@ -42,6 +42,7 @@ public:
     // A sub-controller whose object is a plain toolkit object.
     struct OptionsController : IController {
         CmObject* getObject() override { return &object; }
+        CmObject* getValue(const char*) override { return nullptr; }
         CmObject object;
     } options;
 

@@ -2,7 +2,7 @@
 
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UPluginApplication.h"
-#include "framework/ui/application/UWindow.h"
+#include "framework/ui/views/UWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,3 @@
+#include "framework/ui/drawing/UColorSpace.h"
+
+UColorSpace* UColorSpace::global = nullptr;

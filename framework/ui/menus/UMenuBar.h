@@ -1,0 +1,42 @@
+#pragma once
+
+#include "framework/ui/menus/UMenu.h"
+
+class UWindow;
+
+// The menu bar: its items are the top-level menus, in order. Installing it gives each of them
+// its native menu; a chosen native item is found again by the pair of native menu ID and
+// command ID.
+class UMenuBar : public UMenu {
+    CM_DECLARE_CLASS(UMenuBar, UMenu)
+    CM_DECLARE_CLASS_RECORD()
+public:
+    UMenuBar() = default;
+    UMenuBar(const UMenuBar&) = delete;
+    UMenuBar& operator=(const UMenuBar&) = delete;
+    CmObject* clone() const override { return nullptr; }
+
+    // Hands the caller's reference to the bar.
+    bool addMenu(UMenu* menu) { return insertItem(menu, -1) != nullptr; }
+    UMenu* getMenu(int32 index) const;
+    int32 countMenus() const { return getItems().getCount(); }
+
+    // The window is the one whose menu bar this is, or null for the main bar.
+    void install(UWindow* window);
+    void uninstall();
+    bool isInstalled() const { return installed; }
+    int32 countInstalls() const { return installs; }
+
+    // While installed: the item of that command ID in the native menu of that ID. An item
+    // tagged 8 to 15 (the editing commands) is first offered to the text-edit focus as
+    // "MenuSelect" with "Tag"; otherwise the item is selected. Whether an item was found.
+    bool selectCommand(int32 menuID, int32 commandID);
+
+    void performPendingUpdate() override;
+
+private:
+    void attachMenus(bool attach);
+
+    bool installed = false;
+    int32 installs = 0;
+};
