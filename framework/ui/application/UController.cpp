@@ -837,9 +837,9 @@ int32 UController::endProgress() {
     if (!window) return 4;
     progressWindow = nullptr;
     if (window->isKindOf("UProgressDialog")) {
+        // Closing releases the dialog.
         static_cast<UProgressDialog*>(window)->close();
         progressCancelled = false;
-        window->release();
     } else {
         auto* progress = static_cast<UWindow*>(window);
         endProgressModal(progress);
