@@ -110,12 +110,13 @@ std::int32_t HandlerCall::callNext(Event& event) {
 }
 
 EventTarget& applicationTarget() {
-    static EventTarget target;
+    // Never destroyed: handlers of other units' static objects may leave them at exit.
+    static EventTarget& target = *new EventTarget;
     return target;
 }
 
 EventTarget& dispatcherTarget() {
-    static DispatcherTarget target;
+    static DispatcherTarget& target = *new DispatcherTarget;
     return target;
 }
 
@@ -219,7 +220,7 @@ bool EventQueue::checkForUserCancel() {
 }
 
 EventQueue& mainQueue() {
-    static EventQueue queue;
+    static EventQueue& queue = *new EventQueue;
     return queue;
 }
 
@@ -234,37 +235,49 @@ struct Timer {
     std::shared_ptr<TimerFunction> function;
 };
 
-std::mutex timerMutex;
-std::vector<Timer> timers;
-TimerId nextTimerId = 1;
+// Never destroyed, like the targets: timers of static objects may go at exit.
+struct TimerList {
+    std::mutex mutex;
+    std::vector<Timer> timers;
+    TimerId nextId = 1;
+};
+TimerList& timerList() {
+    static TimerList& list = *new TimerList;
+    return list;
+}
 
 } // namespace
 
 TimerId installTimer(std::int64_t firstDelay, std::int64_t interval, TimerFunction function) {
-    std::lock_guard<std::mutex> guard(timerMutex);
-    const TimerId id = nextTimerId++;
+    std::lock_guard<std::mutex> guard(timerList().mutex);
+    std::vector<Timer>& timers = timerList().timers;
+    const TimerId id = timerList().nextId++;
     timers.push_back(Timer{id, currentClock().now() + std::max<std::int64_t>(firstDelay, 0),
                            std::max<std::int64_t>(interval, 0), std::make_shared<TimerFunction>(std::move(function))});
     return id;
 }
 
 bool removeTimer(TimerId id) {
-    std::lock_guard<std::mutex> guard(timerMutex);
+    std::lock_guard<std::mutex> guard(timerList().mutex);
+    std::vector<Timer>& timers = timerList().timers;
     return std::erase_if(timers, [id](const Timer& timer) { return timer.id == id; }) != 0;
 }
 
 bool hasTimer(TimerId id) {
-    std::lock_guard<std::mutex> guard(timerMutex);
+    std::lock_guard<std::mutex> guard(timerList().mutex);
+    std::vector<Timer>& timers = timerList().timers;
     return std::any_of(timers.begin(), timers.end(), [id](const Timer& timer) { return timer.id == id; });
 }
 
 int countTimers() {
-    std::lock_guard<std::mutex> guard(timerMutex);
+    std::lock_guard<std::mutex> guard(timerList().mutex);
+    std::vector<Timer>& timers = timerList().timers;
     return int(timers.size());
 }
 
 std::int64_t nextTimerDue() {
-    std::lock_guard<std::mutex> guard(timerMutex);
+    std::lock_guard<std::mutex> guard(timerList().mutex);
+    std::vector<Timer>& timers = timerList().timers;
     std::int64_t due = Clock::kForever;
     for (const Timer& timer : timers)
         due = std::min(due, timer.due);
@@ -278,7 +291,8 @@ bool fireDueTimers() {
         TimerId id = 0;
         std::shared_ptr<TimerFunction> function;
         {
-            std::lock_guard<std::mutex> guard(timerMutex);
+            std::lock_guard<std::mutex> guard(timerList().mutex);
+            std::vector<Timer>& timers = timerList().timers;
             auto due = std::min_element(timers.begin(), timers.end(),
                                         [](const Timer& a, const Timer& b) { return a.due < b.due; });
             if (due == timers.end() || due->due > now) return fired;

@@ -106,7 +106,7 @@ UController::UController(const UController& other)
       mouseView(other.mouseView), menusToUpdate(other.menusToUpdate), cursorOwner(other.cursorOwner),
       activeWindow(other.activeWindow), mouseButtons(other.mouseButtons), clickCount(other.clickCount),
       doubleClickState(other.doubleClickState), dragDelay(other.dragDelay), waitCursor(other.waitCursor),
-      cursorShown(other.cursorShown) {
+      cursorShown(other.cursorShown), ownsProcessState(false) {
     // The release list and the cursor hold references: a copy must not release them twice.
     releaseList.setOwnership(CmContainer::kOwning);
     for (int32 i = 0; i < other.idleHandlers.getCount(); i++)
@@ -116,20 +116,24 @@ UController::UController(const UController& other)
 UController::~UController() {
     releaseObject(cursor);
     cursor = nullptr;
-    FTerminator::runAll();
-    if (menuBar) {
-        menuBar->uninstall();
-        menuBar->release();
-        menuBar = nullptr;
-    }
-    uninstallEventHandlers();
-    if (UDesktop* desktop = UDesktop::getDesktop()) {
-        UDesktop::setDesktop(nullptr);
-        desktop->release();
-    }
-    if (UColorSpace* space = UColorSpace::getGlobal()) {
-        UColorSpace::setGlobal(nullptr);
-        space->release();
+    // A copy borrows the menu bar, the handlers, the desktop and the colour space of the
+    // controller it was made from; only that one tears them down.
+    if (ownsProcessState) {
+        FTerminator::runAll();
+        if (menuBar) {
+            menuBar->uninstall();
+            menuBar->release();
+            menuBar = nullptr;
+        }
+        uninstallEventHandlers();
+        if (UDesktop* desktop = UDesktop::getDesktop()) {
+            UDesktop::setDesktop(nullptr);
+            desktop->release();
+        }
+        if (UColorSpace* space = UColorSpace::getGlobal()) {
+            UColorSpace::setGlobal(nullptr);
+            space->release();
+        }
     }
     emptyReleaseList();
     delete idleLock;

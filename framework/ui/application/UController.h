@@ -309,6 +309,8 @@ private:
     bool progressUp = false;
     bool progressCancelled = false;
     bool quitConfirmation = false;
+    // False for a copy: it tears down none of the process-wide state.
+    bool ownsProcessState = true;
     static int32 otherExceptionCount;
     static CmLinkedList* pendingDocuments;
 };

@@ -406,14 +406,19 @@ TEST_F(UControllerTest, ConstructionSetsUpTheGlobalsAndTheCopyHasItsOwnLocks) {
     MessageLog log;
     controller.addIdleReceiver(&log);
     {
+        controller.setMenuBar(new UMenuBar);
         CmObject* copy = controller.clone();
         auto* other = static_cast<UController*>(copy);
         EXPECT_EQ(other->countIdleReceivers(), 1);
         other->removeIdleReceiver(&log);
         copy->CmObject::release();
     }
-    // The copy's locks went with it; ours still work.
+    // The copy's locks went with it; ours still work, and what the controller set up stays.
     controller.removeIdleReceiver(&log);
+    EXPECT_NE(UDesktop::getDesktop(), nullptr);
+    EXPECT_NE(UColorSpace::getGlobal(), nullptr);
+    EXPECT_TRUE(UCarbonEventHandler::areApplicationHandlersInstalled());
+    EXPECT_EQ(controller.getMenuBar()->getRefCount(), 1);
     EXPECT_EQ(controller.countIdleReceivers(), 0);
     bool other = false;
     std::thread([&] { other = controller.isMainThread(); }).join();
