@@ -1,6 +1,7 @@
 #include "framework/ui/application/UCursor.h"
 
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UCursorView.h"
 #include "framework/ui/views/UView.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatWindows.h"
@@ -161,6 +162,18 @@ TEST_F(UCursorTest, TheControllerKeepsTheWatchAndTheOwnerRules) {
     // A handle cursor without a handle fails and keeps nothing.
     EXPECT_FALSE(controller.setCursor(new UCursor(9999, 0), &owner));
     EXPECT_EQ(plat::currentThemeCursor(), 4);
+
+    // A cursor view hands its cursor over with itself as owner and keeps its own reference.
+    auto* cross = UCursor::createThemeCursor(1);
+    {
+        UCursorView view(URect(0, 0, 5, 5), cross, "cross");
+        EXPECT_TRUE(view.mouseEntered(UPoint()));
+        EXPECT_EQ(controller.getCursorOwner(), &view);
+        EXPECT_EQ(plat::currentThemeCursor(), 5);
+    }
+    EXPECT_EQ(controller.getCursor(), nullptr) << "its owner went";
+    EXPECT_EQ(plat::currentThemeCursor(), 0);
+    cross->release();
 
     EXPECT_TRUE(controller.setCursor(nullptr, &owner));
     EXPECT_EQ(controller.getCursor(), nullptr);

@@ -1,10 +1,12 @@
 #include "framework/ui/application/UDesktop.h"
 
+#include "framework/edit/GEditContext.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UDocWindow.h"
+#include "framework/ui/controls/UControl.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/views/UPanel.h"
@@ -97,6 +99,7 @@ TEST_F(UDesktopTest, ASecondDocumentWindowTakesTheFrontAndClosingActivatesTheNex
 
     auto* second = new LoggingWindow(log, URect(100, 100, 300, 300), "second");
     EXPECT_EQ(desktop().getFrontDocumentWindow(), second);
+    EXPECT_EQ(GEditContext::get().getFrontDocumentWindow(), second) << "the command layer asks the desktop";
     EXPECT_FALSE(first->isHighlighted());
     EXPECT_FALSE(static_cast<plat::WindowRef>(first->getNativeWindow())->highlighted);
     second->activate();
@@ -138,6 +141,20 @@ TEST_F(UDesktopTest, FocusMovesWithTellingAndDropsWithout) {
     EXPECT_EQ(controller.getFocus(), a);
     // The arrows move among controls only.
     EXPECT_FALSE(controller.navigateKey(UKeyCode(0, 13, 0)));
+    auto* group = new UView(URect(0, 20, 100, 40));
+    auto* left = new UControl(URect(0, 0, 10, 10), nullptr, "left");
+    auto* right = new UControl(URect(20, 0, 30, 10), nullptr, "right");
+    group->addView(left);
+    group->addView(right);
+    window->addView(group);
+    controller.setFocus(left);
+    EXPECT_TRUE(controller.navigateKey(UKeyCode(0, 13, 0)));
+    EXPECT_EQ(controller.getFocus(), right);
+    EXPECT_TRUE(controller.navigateKey(UKeyCode(0, 11, 0)));
+    EXPECT_EQ(controller.getFocus(), left);
+    EXPECT_TRUE(controller.navigateKey(UKeyCode(0, 11, 0))) << "wraps within the group";
+    EXPECT_EQ(controller.getFocus(), right);
+    controller.setFocus(a);
 
     // A focus view that goes away is forgotten.
     window->removeView(a);
