@@ -1,5 +1,6 @@
 #include "framework/ui/application/UCursor.h"
 
+#include "framework/files/FMemoryStream.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UCursorView.h"
 #include "framework/ui/views/UView.h"
@@ -119,6 +120,31 @@ TEST_F(UCursorTest, UnusableFilesGiveNoCursorOrTheArrow) {
         const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(size));
         EXPECT_NE(UCursor::readCursorFile(cut.data(), cut.size(), record), UCursor::FileResult::Record) << size;
     }
+}
+
+TEST_F(UCursorTest, AnEmptyFileTakesACopyOfTheArrowsRecord) {
+    UCursor* arrow = UCursor::getCursor(0);
+    ASSERT_TRUE(arrow->hasHandle()) << "the standard cursors are built into the resources";
+    std::vector<std::uint8_t> resource;
+    ASSERT_TRUE(plat::readResource("CURS", 1000, resource));
+    ASSERT_EQ(resource.size(), 68u);
+    EXPECT_EQ(std::memcmp(arrow->getHandle()->bytes, resource.data(), 68), 0);
+
+    Bytes empty = cursorFile();
+    empty[4] = 0;
+    FMemoryStream stream(empty.data(), int32(empty.size()));
+    auto* cursor = new UCursor(stream);
+    ASSERT_TRUE(cursor->hasHandle());
+    EXPECT_NE(cursor->getHandle(), arrow->getHandle()) << "a copy, not the arrow's own";
+    EXPECT_EQ(std::memcmp(cursor->getHandle()->bytes, resource.data(), 68), 0);
+    // A skin replacing the arrow leaves the copy intact.
+    arrow->release();
+    UCursor* skin = UCursor::createThemeCursor(3);
+    UCursor::registerCursor(0, skin);
+    skin->release();
+    EXPECT_EQ(std::memcmp(cursor->getHandle()->bytes, resource.data(), 68), 0);
+    cursor->release();
+    UCursor::registerCursor(0, nullptr);
 }
 
 TEST_F(UCursorTest, SharedCursorsAreCachedAndRegisteredByNumber) {
