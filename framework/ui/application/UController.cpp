@@ -338,6 +338,7 @@ int32 UController::runIdle(bool) {
         emptyReleaseList();
     });
     runGuarded([this] {
+        if (mode != kPluginMode) deliverSystemRequests();
         dispatchMessages();
         deliverDeferredChanges();
         emptyReleaseList();
@@ -1382,6 +1383,20 @@ int32 UController::openDocumentsEvent(const std::vector<std::string>& items, boo
         documents->release();
     }
     return 0;
+}
+
+void UController::deliverSystemRequests() {
+    // A quit signal and a display change arrive as the events the system would send.
+    plat::CoreEvent event;
+    event.eventClass = kCoreClass;
+    if (plat::takeQuitRequest()) {
+        event.eventID = plat::fourCharCode("quit");
+        plat::sendCoreEvent(event);
+    }
+    if (plat::takeScreenChange()) {
+        event.eventID = plat::fourCharCode("cnfg");
+        plat::sendCoreEvent(event);
+    }
 }
 
 int32 UController::quitEvent() {

@@ -291,6 +291,8 @@ private:
     // Highlights the front document window and panel, and activates the document.
     void reactivateFront();
     void activateClosedPlane();
+    // Quit signals and display changes of a program of its own, as core events.
+    void deliverSystemRequests();
     bool mouseViewEntered(UView* view, const UPoint& where);
     void callIdleReceiversAndHandlers(int32 now);
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -84,8 +85,15 @@ TEST(UControllerServices, FoldersInATemporaryHomeAndTheCoreEvents) {
         open.hasList = false;
         EXPECT_EQ(plat::sendCoreEvent(open), plat::kErrEventNotHandled);
 
+        // SIGTERM asks the application at the next idle step.
+        std::raise(SIGTERM);
+        UController::setNextIdleTime(0);
+        controller.runIdle();
+        EXPECT_FALSE(controller.isQuitting());
         application.allowQuit = true;
-        EXPECT_EQ(plat::sendCoreEvent(quit), 0);
+        std::raise(SIGINT);
+        UController::setNextIdleTime(0);
+        controller.runIdle();
         EXPECT_TRUE(controller.isQuitting());
         controller.setApplication(nullptr);
     }
