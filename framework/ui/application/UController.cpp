@@ -534,13 +534,17 @@ void UController::deactivateFrontDocument() {
     }
 }
 
-int32 UController::showDocumentWindow(UWindow* window) {
+int32 UController::showFrontWindow(UWindow* window, bool fullScreen) {
     if (!window || !desktop()) return 1;
     hideToolTip();
     if (desktop()->getFrontDocumentWindow() != window) deactivateFrontDocument();
-    desktop()->getDocumentPlane()->addView(window);
+    (fullScreen ? desktop()->getFullScreenPlane() : desktop()->getDocumentPlane())->addView(window);
     window->setHighlighted(true);
     return 1;
+}
+
+int32 UController::showDocumentWindow(UWindow* window) {
+    return showFrontWindow(window, false);
 }
 
 int32 UController::showDialog(UWindow* dialog) {
@@ -548,12 +552,7 @@ int32 UController::showDialog(UWindow* dialog) {
 }
 
 int32 UController::showFullScreenWindow(UWindow* window) {
-    if (!window || !desktop()) return 1;
-    hideToolTip();
-    deactivateFrontDocument();
-    desktop()->getFullScreenPlane()->addView(window);
-    window->setHighlighted(true);
-    return 1;
+    return showFrontWindow(window, true);
 }
 
 int32 UController::showPanel(UWindow* panel) {

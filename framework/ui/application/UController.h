@@ -286,6 +286,8 @@ private:
     void emptyReleaseList();
     void dispatchIdleMouseMove();
     void dispatchMoveAtMouse();
+    // The front document window loses highlight and focus; the window enters its plane in front.
+    int32 showFrontWindow(UWindow* window, bool fullScreen);
     // Un-highlights the front document window and takes its focus.
     void deactivateFrontDocument();
     // Highlights the front document window and panel, and activates the document.
