@@ -8,6 +8,7 @@
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/controls/UControl.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/values/UValue.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/views/UPanel.h"
 #include "platform/PlatClock.h"
@@ -342,6 +343,39 @@ TEST_F(UDesktopTest, MouseMovesTrackOneViewAndKeysFollowTheirOrder) {
     window->removeView(a);
     a->release();
     EXPECT_EQ(controller.getMouseView(), nullptr);
+    window->close();
+}
+
+// Names the values it is asked about.
+class Namer : public CmObject {
+public:
+    int32 notify(FMessage* message) override {
+        if (!message->hasName("Get Value Name")) return 0;
+        message->setString("String", "named");
+        return 1;
+    }
+};
+
+TEST_F(UDesktopTest, TheControlUnderTheMouseIsNamedByItsValuesController) {
+    auto* window = new LoggingWindow(log, URect(0, 50, 200, 200), "w");
+    window->show();
+    auto* value = new UValue;
+    Namer namer;
+    value->setController(&namer, 7, false);
+    auto* box = new UView(URect(0, 0, 100, 100));
+    box->addView(new UControl(URect(10, 10, 50, 50), value));
+    window->addView(box);
+    value->release();
+
+    plat::setGlobalMouse(20, 70);
+    UValue* found = nullptr;
+    std::string name;
+    EXPECT_TRUE(desktop().getControlUnderMouse(found, name, true));
+    EXPECT_EQ(found, value);
+    EXPECT_EQ(name, "named");
+    plat::setGlobalMouse(150, 170);
+    EXPECT_FALSE(desktop().getControlUnderMouse(found, name, true));
+    EXPECT_EQ(found, nullptr);
     window->close();
 }
 
