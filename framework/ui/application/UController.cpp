@@ -567,6 +567,11 @@ int32 UController::showPopup(UWindow* popup) {
 
 void UController::selectWindow(UWindow* window) {
     if (!window || !desktop() || window->isKindOf("UModalDialog")) return;
+    window->addRef();
+    struct Hold {
+        UWindow* window;
+        ~Hold() { window->release(); }
+    } hold{window};
     if (window->isMinimized()) window->setMinimized(false);
     auto* native = static_cast<plat::WindowRef>(window->getNativeWindow());
     if (window->isKindOf("UPanel")) {
@@ -592,7 +597,7 @@ void UController::selectWindow(UWindow* window) {
             window->activate();
         }
     }
-    if (!(window->getStyle() & UWindow::kNoFocusOnSelect)) activateFocus(window);
+    if (!window->isClosed() && !(window->getStyle() & UWindow::kNoFocusOnSelect)) activateFocus(window);
 }
 
 void UController::setActiveWindow(UWindow* window, bool state) {
@@ -672,7 +677,14 @@ void UController::setFocus(UView* view) {
 
 void UController::activateFocus(UWindow* window) {
     if (!window) return;
+    // A window may close while it is told; it stays until this is done.
+    window->addRef();
+    struct Hold {
+        UWindow* window;
+        ~Hold() { window->release(); }
+    } hold{window};
     window->focusGained();
+    if (window->isClosed()) return;
     UView* view = window->getFocusView();
     UView* old = focusView;
     if (view) {

@@ -118,6 +118,23 @@ TEST_F(UDesktopTest, ASecondDocumentWindowTakesTheFrontAndClosingActivatesTheNex
     EXPECT_EQ(desktop().countWindows(), 0);
 }
 
+// Closes itself when it gains the focus.
+class ClosingWindow : public UDocWindow {
+public:
+    ClosingWindow() : UDocWindow(URect(), 0, "closing") {}
+    void focusGained() override { close(); }
+};
+
+TEST_F(UDesktopTest, AWindowClosingWhileItIsActivatedIsLeftAlone) {
+    auto* other = new LoggingWindow(log, URect(), "other");
+    auto* closing = new ClosingWindow;
+    desktop().getDocumentPlane()->moveChildToBack(closing);
+    controller.selectWindow(closing);
+    EXPECT_EQ(desktop().countWindows(), 1);
+    EXPECT_EQ(controller.getActiveWindow(), nullptr);
+    other->close();
+}
+
 TEST_F(UDesktopTest, FocusMovesWithTellingAndDropsWithout) {
     auto* window = new LoggingWindow(log, URect(), "w");
     auto* a = new LoggingView(log, URect(0, 0, 10, 10), "a", false, UView::kWantsFocus);
