@@ -84,7 +84,7 @@ void VstSamplerVoice::firstBlock(int32 frames) {
     VstSamplerVoices& vr = *voices;
     voiceFlags &= ~uint32(flagFirstBlock);
     const float* runs = vr.modulationBuffers;
-    if (frames > 0) {
+    if (frames > 0 && runs) {
         const float dca = modValues[kSlotDcaEnvelope];
         loadSources(0, runs, runs + frames, runs + 2 * frames);
         modValues[kSlotDcaEnvelope] = dca;

@@ -142,8 +142,8 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     float* left = outputs[outputIndex[0]];
     float* right = outputs[outputIndex[1]];
     const float* noiseRun = vr.modulationBuffers;
-    const float* lfo1Run = noiseRun + frames;
-    const float* lfo2Run = lfo1Run + frames;
+    const float* lfo1Run = noiseRun ? noiseRun + frames : nullptr;
+    const float* lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
     // B14
     if (voiceFlags & flagFirstBlock) {
         firstBlock(frames);

@@ -1,0 +1,309 @@
+#include "sampler/engine/tests/EngineTestSupport.h"
+
+#include "sampler/engine/VsRenderFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+// A plain reference of the members without envelopes and modulation sources: a loop over the rows,
+// a switch on the filter kind, the whole sample in one array. Written apart from the template.
+struct ReferenceVoice {
+    int32 channels = 1;
+    bool filtered = false;
+    int32 rowCount = 0;
+    int32 rowSource[12] = {}, rowAmount[12] = {}, rowDest[12] = {};
+    float m[VstSamplerVoice::kModValueCount] = {};
+    std::vector<float> data; // interleaved frames from stream frame 0
+    int32 overlap = 2;
+    float position = 0.0f;
+    int32 streamFrame = 0;
+    float shaper[2] = {}, notch[2] = {}, high[2] = {}, band[2] = {}, low[2] = {};
+    int32 tap = 0; // 0 low, 1 high, 2 band, 3 notch
+    float cutoff = 0.0f, damping = 0.0f, baseCutoff = 0.0f, baseResonance = 0.0f;
+    float envAmount = 0.0f, rateComp = 1.0f;
+    uint8 counter = 0;
+    double peak = 0.0;
+    bool first = true;
+    bool pitchModulated = false;
+    float denormalOffset = 0.0f;
+
+    float frame(int32 f, int32 c) const {
+        const size_t k = size_t(f) * size_t(channels) + size_t(c);
+        return f >= 0 && k < data.size() ? data[k] : 0.0f;
+    }
+    static float rate(const VstSamplerVoices& vr, float p) {
+        if (std::isnan(p)) return 1.0f;
+        const float k = float(65536.0 / 12.0);
+        if (p >= 0.0f) {
+            const float q = p * k;
+            return q >= 65536.0f ? vr.rateTableUp[65535] : vr.rateTableUp[int32(q)];
+        }
+        const float q = -k * p;
+        return q >= 65536.0f ? vr.rateTableDown[65535] : vr.rateTableDown[int32(q)];
+    }
+    void rows(bool block) {
+        for (int32 r = 0; r < rowCount; r++)
+            if (block || r > 0) m[rowDest[r]] = 0.0f;
+        for (int32 r = 0; r < rowCount; r++) {
+            const float v = (2.0f * m[rowAmount[r]] - 1.0f) * m[rowSource[r]];
+            if (!block && r == 0)
+                m[rowDest[r]] = v;
+            else
+                m[rowDest[r]] += v;
+        }
+    }
+    void gains(float gl, float gr, float& nl, float& nr) const {
+        const float vp = (m[39] + 1.0f) * (m[38] + 1.0f);
+        nl = float(double(vp * gl) * (1.0 - double(m[40])));
+        nr = float(double(vp * gr) * (1.0 + double(m[40])));
+    }
+    void coefficients() {
+        float f = (baseCutoff + m[36] + envAmount * m[24]) * rateComp;
+        cutoff = f < 0.0f ? 0.0f : f > 1.2f ? 1.2f : f;
+        float d = 1.0f - (baseResonance + m[37]);
+        damping = d < 0.0f ? 0.0f : d > 1.0f ? 1.0f : d;
+    }
+    static float slew(float g, float& s, float rate) {
+        if (g > s + rate) {
+            const float d = g - s;
+            g = d > 1.2857 ? float(s + 0.1) : float(s + d * ((4.5 - 3.5 * d) * rate));
+        } else if (g < s - rate) {
+            const float d = s - g;
+            g = d > 1.2857 ? float(s - 0.1) : float(s - d * ((4.5 - 3.5 * d) * rate));
+        }
+        s = g;
+        return g;
+    }
+    float interpolate(int32 i, int32 c, float x, int32 quality) const {
+        const float s0 = frame(i, c), s1 = frame(i + 1, c), s2 = frame(i + 2, c), s3 = frame(i + 3, c);
+        const float a = (x - 1.0f) * 0.5f, b = x - 2.0f, cc = x - 3.0f;
+        const float e = float(double(a * b) * (1.0 / 3.0)), g = x * cc;
+        switch (quality) {
+        case 0:
+            return s0 + (s1 - s0) * x;
+        case 2:
+            if (channels == 1)
+                return float(0.5 * double(g * b) * s1 - double(e * cc * s0) - double(g * a * s2) + double(e * x * s3));
+            return g * b * 0.5f * s1 - e * cc * s0 - g * a * s2 + e * x * s3;
+        default:
+            return b * a * s0 + (a * s2 - b * s1) * x;
+        }
+    }
+
+    // One block; the window start is the stream frame of window index 0.
+    void render(const VstSamplerVoice& v, const VstSample& z, const VstSamplerVoices& vr, float* left, float* right,
+                int32 frames, int32 quality) {
+        const float* table = z.getShaperTable();
+        const bool shaperOn = z.fatness > 0.001f && table;
+        const float blockPitch = float(double(v.pitch) + vr.masterTune);
+        const float rateFactor = float(vr.speedFactor * z.getRateRatio());
+        float inc = rate(vr, blockPitch) * rateFactor;
+        inc = inc < 127.0f ? inc : 127.0f;
+        const float a = z.fatness;
+        if (filtered) {
+            rateComp = float(vr.cutoffRateComp);
+            envAmount = float(2.0 * z.dcfAmount - 1.0);
+        }
+        m[24] = 0.0f;
+        m[25] = 1.0f;
+        float g = float(double(v.noteLevel) * v.getMasterVolume() * z.effectiveGain) * v.levelFactor;
+        g = float(g * (1.0 - z.velocityAmount * (1.0 - 0.25)));
+        const float gl = float(double(g * v.panLeft) * (1.0 - z.pan));
+        const float gr = float(double(v.panRight * g) * z.pan);
+        if (first) {
+            first = false;
+            m[13] = m[14] = m[38] = m[39] = 0.0f;
+            rows(true);
+            gains(gl, gr, m[47], m[48]);
+            if (filtered) {
+                counter = 0;
+                coefficients();
+            }
+        }
+        for (int32 j = 0; j < frames; j++) {
+            if (position >= 128.0f) {
+                streamFrame += 128;
+                position -= 128.0f;
+            }
+            const int32 i = int32(position);
+            const float x = position - float(i);
+            m[13] = m[14] = 0.0f;
+            m[38] = m[39] = m[35] = 0.0f;
+            rows(false);
+            float nl, nr;
+            gains(gl, gr, nl, nr);
+            if (nl != m[47]) nl = slew(nl, m[47], v.gainSlewRate);
+            if (nr != m[48]) nr = slew(nr, m[48], v.gainSlewRate);
+            if (filtered) {
+                if (counter > 31) {
+                    counter = 0;
+                    coefficients();
+                } else {
+                    counter++;
+                }
+            }
+            float out[2] = {};
+            for (int32 c = 0; c < channels; c++) {
+                float s = interpolate(streamFrame - overlap + i, c, x, quality) + denormalOffset;
+                if (shaperOn) {
+                    const float q = float((s + 1.0) * 2046.0 + 1.0);
+                    const float t = table[int32(q) & 0xfff];
+                    shaper[c] = float(t + shaper[c] * 0.996);
+                    s = (1.0f - a) * s + (0.5f * a) * ((0.025f * a) * shaper[c] + (1.5f - a) * t);
+                }
+                if (filtered) {
+                    notch[c] = s - band[c];
+                    high[c] = notch[c] * damping - low[c];
+                    band[c] = band[c] + cutoff * high[c];
+                    low[c] = low[c] + cutoff * band[c];
+                    const float taps[4] = {low[c], high[c], band[c], notch[c]};
+                    s = taps[tap];
+                }
+                out[c] = s;
+            }
+            m[23] = out[0];
+            const float ol = out[0] * nl, orr = out[channels - 1] * nr;
+            bool measure;
+            if (channels == 2) {
+                measure = true;
+            } else if (filtered) {
+                measure = counter == 0;
+            } else {
+                measure = counter > 31;
+                counter = measure ? 0 : counter + 1;
+            }
+            if (measure) peak = std::max(peak, double(std::max(ol, orr)));
+            left[j] += ol;
+            right[j] += orr;
+            const float step = pitchModulated ? rate(vr, blockPitch + m[35]) * rateFactor : inc;
+            position += step < 127.0f ? step : 127.0f;
+        }
+    }
+};
+
+class VsRenderFamilyTest : public EngineTest {
+protected:
+    // A voice started on a zone of the given channels, its window filled from stream frame 0 as
+    // voice start leaves it, and the reference set to the same state.
+    VstSamplerVoice* prepare(VstSample* zone, int32 group, int32 rows, std::mt19937& random, ReferenceVoice& ref) {
+        VstSamplerVoice* v = start(0, 60, zone);
+        if (!v || !v->streamReader) return nullptr;
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const int32 channels = group >= 4 ? 2 : 1;
+        ref.channels = channels;
+        ref.filtered = group == 1 || group == 5;
+        ref.overlap = vsrender::windowOverlap(voices->interpolationMode, voices->resamplingQuality);
+        // The reference's copy of the sample, read by its own reader.
+        AFileStream* stream = zone->getStream();
+        AFsStream* reader = stream->openReader();
+        std::vector<float> chunk(size_t(128 * channels));
+        for (int32 p = 0; p < 40000; p += 128) {
+            const bool more = stream->read(reader, chunk.data(), p, 128);
+            ref.data.insert(ref.data.end(), chunk.begin(), chunk.end());
+            if (!more) break;
+        }
+        stream->closeReader(reader);
+        std::fill(v->sampleWindow, v->sampleWindow + 131 * 8, 0.0f);
+        stream->read(v->streamReader, v->sampleWindow + ref.overlap * channels, 0, 128);
+        v->streamFrame = 0;
+        v->readPosition = ref.position = float(ref.overlap);
+        v->pitch = (unit(random) - 0.5f) * 3.0f;
+        v->modFlags = unit(random) < 0.5f ? uint32(VstSample::kFeaturePitch) : 0u;
+        ref.pitchModulated = v->modFlags != 0;
+        v->voiceFlags = VstSamplerVoice::flagFirstBlock;
+        v->panLeft = 0.7f + unit(random);
+        v->panRight = 0.6f + unit(random);
+        v->gainSlewRate = 1.0f / 2205.0f;
+        v->controlCounter = uint8(random() % 33);
+        ref.counter = v->controlCounter;
+        v->modRowCount = uint8(rows);
+        ref.rowCount = rows;
+        // Sources: the amount slots, velocity-like constants; destinations the ones the family reads.
+        static constexpr int32 kSources[] = {0, 1, 2, 3, 15, 16, 17, 18, 19};
+        static constexpr int32 kDestinations[] = {0, 1, 35, 36, 37, 38, 39, 40};
+        for (int32 k = 0; k < VstSamplerVoice::kModValueCount; k++)
+            v->modValues[k] = ref.m[k] = k < 24 ? unit(random) - 0.25f : 0.0f;
+        for (int32 r = 0; r < rows; r++) {
+            ref.rowSource[r] = kSources[random() % std::size(kSources)];
+            ref.rowAmount[r] = kSources[random() % 4];
+            ref.rowDest[r] = kDestinations[random() % std::size(kDestinations)];
+            if (ref.rowDest[r] == 35) ref.m[ref.rowSource[r]] *= 0.1f;
+            v->modValues[ref.rowSource[r]] = ref.m[ref.rowSource[r]];
+            v->modSource[r] = &v->modValues[ref.rowSource[r]];
+            v->modAmount[r] = &v->modValues[ref.rowAmount[r]];
+            v->modDest[r] = &v->modValues[ref.rowDest[r]];
+        }
+        v->amountRefreshCount = 0;
+        for (int32 c = 0; c < VstSamplerVoice::kMaxChannels; c++)
+            v->shaperState[c] = v->svfNotch[c] = v->svfHighPass[c] = v->svfBandPass[c] = v->svfLowPass[c] = 0.0f;
+        if (ref.filtered) {
+            v->voiceFlags |= VstSamplerVoice::flagFilterOn;
+            v->setupFilter();
+            ref.tap = zone->filterType >= 1 && zone->filterType <= 3 ? zone->filterType : 0;
+            ref.baseCutoff = v->filterCutoff;
+            ref.baseResonance = v->filterResonance;
+            ref.rateComp = 1.0f;
+        }
+        v->renderRoutine = v->renderTable[group * VstSamplerVoice::kRowCounts + rows];
+        return v;
+    }
+};
+
+TEST_F(VsRenderFamilyTest, EveryBuiltMemberAgreesBitForBitWithThePlainReference) {
+    std::mt19937 random(21);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    VstSample* zones[3] = {loadedZone(6000, 1), loadedZone(6000, 2), loadedZone(6000, 1)};
+    zones[2]->setFatness(0.4f);
+    for (VstSample* z : zones) {
+        z->effectiveGain = 0.8f;
+        z->velocityAmount = 0.0f;
+    }
+    const int32 groups[4] = {0, 1, 4, 5};
+    double energy = 0.0;
+    for (int32 group : groups) {
+        for (int32 rows = 0; rows <= 12; rows++) {
+            const int32 quality = int32(random() % 5);
+            voices->resamplingQuality = quality;
+            voices->interpolationMode = int32(random() % 4);
+            VstSample* zone = group >= 4 ? zones[1] : zones[random() % 2 == 0 ? 0 : 2];
+            zone->pan = unit(random);
+            zone->cutoff = unit(random);
+            zone->resonance = unit(random);
+            zone->filterType = int32(random() % 4);
+            zone->dcfAmount = unit(random);
+            ReferenceVoice ref;
+            VstSamplerVoice* v = prepare(zone, group, rows, random, ref);
+            ASSERT_NE(v, nullptr);
+            SCOPED_TRACE(testing::Message() << "group " << group << " rows " << rows << " quality " << quality);
+            std::vector<float> left(512), right(512), refLeft(512), refRight(512);
+            for (int32 block = 0; block < 6 && v->getState() == Voice::kPlaying; block++) {
+                const int32 frames = int32(random() % 200);
+                std::fill(left.begin(), left.end(), 0.0f);
+                std::fill(right.begin(), right.end(), 0.0f);
+                std::fill(refLeft.begin(), refLeft.end(), 0.0f);
+                std::fill(refRight.begin(), refRight.end(), 0.0f);
+                float* outs[2] = {left.data(), right.data()};
+                const float offset = v->denormalOffset;
+                v->process(nullptr, outs, frames, 0);
+                ref.denormalOffset = offset;
+                ref.render(*v, *zone, *voices, refLeft.data(), refRight.data(), frames, quality);
+                for (int32 j = 0; j < frames; j++) {
+                    ASSERT_EQ(left[size_t(j)], refLeft[size_t(j)]) << "block " << block << " frame " << j;
+                    ASSERT_EQ(right[size_t(j)], refRight[size_t(j)]) << "block " << block << " frame " << j;
+                    energy += std::fabs(left[size_t(j)]) + std::fabs(right[size_t(j)]);
+                }
+                EXPECT_EQ(v->getAmplitude(), ref.peak);
+                ref.peak = 0.0;
+            }
+            v->finish();
+        }
+    }
+    EXPECT_GT(energy, 10.0);
+}
+
+} // namespace
