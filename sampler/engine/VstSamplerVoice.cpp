@@ -124,37 +124,6 @@ void VstSamplerVoice::process(float** inputs, float** outputs, int32 frames, int
         voices->markOutputUsed(outputIndex[c]);
 }
 
-void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
-    const VsKeyMapNode* node = voices->currentTrigger;
-    VstSample* target = node ? node->zone : nullptr;
-    if (!target || !sampleWindow) {
-        finish();
-        return;
-    }
-    zone = target;
-    zone->addRef();
-    countedKey = uint8(key);
-    zone->keyVoiceCounter(countedKey).fetch_add(1, std::memory_order_acq_rel);
-    pitchKey = uint8(key);
-    levelFactor = 1.0f;
-    renderedFrames = 0;
-    modFlags = uint32(zone->getPlaybackFeatures());
-    const VstSampleLoop& loop = zone->loops[(zone->loopSet & 1) * 2];
-    loopMode = loop.mode;
-    voiceFlags = flagFirstBlock | flagStopping;
-    if (zone->flags & VstSampleParameters::kFlagRawPlay) voiceFlags |= flagRawPlay;
-    if (zone->isDcaEnvelopeActive()) voiceFlags |= flagAmpEnvelope;
-    stream = zone->getStream();
-    streamReader = stream ? stream->openReader() : nullptr;
-    if (!streamReader) {
-        finish();
-        return;
-    }
-    voiceGroup = zone->getVoiceGroup();
-    groupEntry = voiceGroup ? voiceGroup->addVoice(this) : nullptr;
-    voiceFlags &= ~uint32(flagStopping);
-}
-
 bool VstSamplerVoice::noteOff() {
     if (!zone) return false;
     const bool ampInUse = zone->isDcaEnvelopeActive();

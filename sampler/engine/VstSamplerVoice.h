@@ -106,6 +106,8 @@ public:
     // Ends the sound: state finished, the reader and the group entry given back; the zone and its
     // per-key count stay until reset.
     void finish();
+    // The note's pitch in octaves from key, root, tuning and octave, within -10 .. 10.
+    void computePitch();
     // A control value through a zone's input shaping: a user curve of 128 levels when given, else
     // the curve function & 15, scaled by range and moved by offset.
     float shapeModInput(float x, int32 function, float offset, float range, const uint16* curve) const;

@@ -98,11 +98,12 @@ TEST_F(VstSamplerVoiceTest, NoteOffIsIgnoredByLoopModesThatPlayToTheEnd) {
         VstSamplerVoice* voice = start(0, 60, zone);
         ASSERT_EQ(voice->getState(), Voice::kPlaying);
         const uint32 flags = voice->voiceFlags;
+        const float slewRate = voice->gainSlewRate;
         voice->modValues[VstSamplerVoice::kSlotNoteOffVelocity] = 0.25f;
         EXPECT_TRUE(voice->noteOff());
         EXPECT_EQ(voice->voiceFlags, flags);
         EXPECT_EQ(voice->modValues[VstSamplerVoice::kSlotNoteOffVelocity], 0.25f);
-        EXPECT_EQ(voice->gainSlewRate, 0.0f);
+        EXPECT_EQ(voice->gainSlewRate, slewRate);
     }
 }
 
