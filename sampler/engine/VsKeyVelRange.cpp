@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-int32 limitMidi(int64 value) {
-    return int32(std::clamp<int64>(value, 0, 127));
-}
-} // namespace
-
 void VsKeyVelRange::set(int32 lowKey, int32 highKey, int32 lowVelocity, int32 highVelocity) {
     loKey = lowKey;
     hiKey = highKey;
@@ -17,8 +11,8 @@ void VsKeyVelRange::set(int32 lowKey, int32 highKey, int32 lowVelocity, int32 hi
 
 void VsKeyVelRange::transpose(int32 semitones, int32 mode) {
     if (mode == 0) {
-        loKey = limitMidi(int64(loKey) + semitones);
-        hiKey = limitMidi(int64(hiKey) + semitones);
+        loKey = limitToMidiRange(int64(loKey) + semitones);
+        hiKey = limitToMidiRange(int64(hiKey) + semitones);
         return;
     }
     const int32 r = loKey % 12;
@@ -29,8 +23,8 @@ void VsKeyVelRange::transpose(int32 semitones, int32 mode) {
 }
 
 void VsKeyVelRange::shiftVelocity(int32 amount) {
-    loVel = limitMidi(int64(loVel) + amount);
-    hiVel = limitMidi(int64(hiVel) + amount);
+    loVel = limitToMidiRange(int64(loVel) + amount);
+    hiVel = limitToMidiRange(int64(hiVel) + amount);
 }
 
 bool VsKeyVelRange::overlaps(const VsKeyVelRange& other) const {

@@ -2,6 +2,13 @@
 
 #include "framework/foundation/FTypes.h"
 
+#include <algorithm>
+
+// A key or velocity number kept within 0..127.
+inline int32 limitToMidiRange(int64 value) {
+    return int32(std::clamp<int64>(value, 0, 127));
+}
+
 // A rectangle on the key and velocity plane, both ranges inclusive, as a zone covers them: the
 // part channel tests zones for overlap with it, the key-zone editor and the importers move and
 // copy ranges with it.

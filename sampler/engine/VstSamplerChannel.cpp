@@ -1,6 +1,7 @@
 #include "sampler/engine/VstSamplerChannel.h"
 
 #include "sampler/dsp/CountedMemory.h"
+#include "sampler/engine/VsKeyVelRange.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 
@@ -11,12 +12,8 @@
 namespace {
 constexpr uint8 kPlayIfPedalOn = 3;
 
-int32 limitMidi(int32 value) {
-    return std::clamp(value, 0, 127);
-}
-
 int32 cellOf(int32 key, int32 velocity) {
-    return limitMidi(key) * 128 + limitMidi(velocity);
+    return limitToMidiRange(key) * 128 + limitToMidiRange(velocity);
 }
 
 VsKeyMapNode* newNode(VstSample* zone) {
@@ -74,8 +71,9 @@ void VstSamplerChannel::clearMaps(VsKeyMaps& set, bool release) {
 
 void VstSamplerChannel::fileZone(VsKeyMaps& set, VstSample* zone) {
     VsKeyMapNode* cells = zone->triggerConditions[0] == kPlayIfPedalOn ? set.pedalNodes : set.keyNodes;
-    const int32 keyFirst = limitMidi(zone->keyLow), keyLast = limitMidi(zone->keyHigh);
-    const int32 velocityFirst = limitMidi(zone->velocityLow), velocityLast = limitMidi(zone->velocityHigh);
+    const int32 keyFirst = limitToMidiRange(zone->keyLow), keyLast = limitToMidiRange(zone->keyHigh);
+    const int32 velocityFirst = limitToMidiRange(zone->velocityLow),
+                velocityLast = limitToMidiRange(zone->velocityHigh);
     for (int32 key = keyFirst; key <= keyLast; key++) {
         for (int32 velocity = velocityFirst; velocity <= velocityLast; velocity++) {
             VsKeyMapNode* node = &cells[key * 128 + velocity];

@@ -2,6 +2,7 @@
 
 #include "platform/PlatVst2.h"
 #include "sampler/dsp/CountedMemory.h"
+#include "sampler/engine/VsKeyVelRange.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/model/VstSamplerPatch.h"
@@ -16,10 +17,6 @@
 #include <thread>
 
 namespace {
-int16 limitMidi(int32 value) {
-    return int16(std::clamp(value, 0, 127));
-}
-
 float* allocBlocks(int64 count) {
     try {
         return allocSampleBuffer(count);
@@ -124,6 +121,8 @@ void VstSamplerVoices::handleMidiEvent(VstMidiEvent* event, int32 status) {
         parseMidiByte(uint8(event->midiData[1]), 0);
         if (status != 0xC0 && status != 0xD0) parseMidiByte(uint8(event->midiData[2]), 0);
     }
+    // An event that leans on running status continues on the MIDI channel, not on the last part.
+    currentChannel = uint8(midiChannel);
 }
 
 void VstSamplerVoices::allNotesOff() {
@@ -378,12 +377,12 @@ void VstSamplerVoices::applyEdit(const Edit& edit) {
     VstSamplerChannel* channel = channels[edit.part];
     switch (edit.kind) {
     case EditKind::KeyRange:
-        channel->keyLow = limitMidi(edit.a);
-        channel->keyHigh = limitMidi(edit.b);
+        channel->keyLow = int16(limitToMidiRange(edit.a));
+        channel->keyHigh = int16(limitToMidiRange(edit.b));
         break;
     case EditKind::VelocityRange:
-        channel->velocityLow = limitMidi(edit.a);
-        channel->velocityHigh = limitMidi(edit.b);
+        channel->velocityLow = int16(limitToMidiRange(edit.a));
+        channel->velocityHigh = int16(limitToMidiRange(edit.b));
         break;
     case EditKind::Transpose:
         channel->transpose = int16(std::clamp(edit.a, -127, 127));
