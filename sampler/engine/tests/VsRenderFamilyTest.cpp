@@ -306,4 +306,168 @@ TEST_F(VsRenderFamilyTest, EveryBuiltMemberAgreesBitForBitWithThePlainReference)
     EXPECT_GT(energy, 10.0);
 }
 
+TEST(VsRenderStagesTest, SlewLimiterClosesSmallGapsProportionallyAndLargeOnesByATenth) {
+    const float rate = 1.0f / 2205.0f;
+    float s = 0.5f;
+    EXPECT_NEAR(vsrender::slewGain(1.0f, s, rate), 0.50062358f, 1e-7f);
+    s = 0.0f;
+    float g = 0.0f;
+    for (int32 n = 1; n <= 8; n++) {
+        g = vsrender::slewGain(2.0f, s, rate);
+        EXPECT_NEAR(g, 0.1f * float(n), 1e-6f);
+    }
+    EXPECT_NEAR(vsrender::slewGain(2.0f, s, rate), 0.80016333f, 1e-6f);
+    s = 0.3f;
+    EXPECT_EQ(vsrender::slewGain(0.3f + rate * 0.5f, s, rate), 0.3f + rate * 0.5f);
+}
+
+TEST(VsRenderStagesTest, ShaperIndexWrapsAndReadsEntryZeroForNoNumber) {
+    EXPECT_EQ(vsrender::shaperIndex(-1.0f), 1);
+    EXPECT_EQ(vsrender::shaperIndex(1.0f), 4093);
+    EXPECT_EQ(vsrender::shaperIndex(std::nanf("")), 0);
+    EXPECT_EQ(vsrender::shaperIndex(INFINITY), 0);
+    EXPECT_EQ(vsrender::shaperIndex(1e30f), 0);
+    EXPECT_EQ(vsrender::limitStep(500.0f), 127.0f);
+}
+
+TEST(VsRenderStagesTest, FourPointInterpolationReproducesACubic) {
+    float s[8];
+    auto cubic = [](float t) { return 0.01f * t * t * t - 0.1f * t * t + 0.3f * t - 0.2f; };
+    for (int32 k = 0; k < 8; k++)
+        s[k] = cubic(float(k));
+    for (float x : {0.0f, 0.25f, 0.5f, 0.9f}) {
+        const vsrender::Weights w = vsrender::weightsOf(x);
+        EXPECT_NEAR((vsrender::interpolate<1, true>(s + 2, 2, w)), cubic(2.0f + x), 1e-6f) << x;
+        EXPECT_NEAR((vsrender::interpolate<1, true>(s + 2, 0, w)), s[2] + (s[3] - s[2]) * x, 1e-7f);
+    }
+    // Qualities 1, 3 and 4 share the three-point form.
+    const vsrender::Weights w = vsrender::weightsOf(0.3f);
+    const float three = vsrender::interpolate<1, true>(s, 1, w);
+    EXPECT_EQ((vsrender::interpolate<1, true>(s, 3, w)), three);
+    EXPECT_EQ((vsrender::interpolate<1, true>(s, 4, w)), three);
+    EXPECT_NE((vsrender::interpolate<1, true>(s, 2, w)), three);
+}
+
+TEST_F(VsRenderFamilyTest, SetupFilterGivesTheCutoffResonanceAndCompensationValues) {
+    VstSample* zone = loadedZone(2000);
+    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay);
+    VstSamplerVoice* v = start(0, 60, zone);
+    ASSERT_NE(v, nullptr);
+    v->voiceFlags = VstSamplerVoice::flagFilterOn;
+    struct Case {
+        float cutoff, resonance;
+        int32 type;
+        float filterCutoff, filterResonance, gainComp;
+    } cases[] = {
+        {0.0f, 0.0f, 1, 0.004151f, 0.0f, 1.0f},     {1.0f, 0.66f, 1, 0.92505f, 0.8712f, 8.0f * 0.66f * 0.66f * 0.66f},
+        {1.0f, 1.0f, 0, 1.0f, 0.984387f, 8.0f},     {1.0f, 0.5f, 2, 0.92505f, 0.5f, 1.0f},
+        {0.5f, 1.0f, 3, -1.0f, 0.984387f, 1.0f},    {0.5f, 0.75f, 0, -1.0f, -1.0f, 8.0f * 0.75f * 0.75f * 0.75f},
+    };
+    float* taps[4] = {v->svfLowPass, v->svfHighPass, v->svfBandPass, v->svfNotch};
+    for (const Case& c : cases) {
+        zone->cutoff = c.cutoff;
+        zone->resonance = c.resonance;
+        zone->filterType = c.type;
+        v->setupFilter();
+        if (c.filterCutoff >= 0.0f) {
+            EXPECT_NEAR(v->filterCutoff, c.filterCutoff, 2e-6f) << c.cutoff;
+        }
+        if (c.type == 0 && c.cutoff == 1.0f) {
+            EXPECT_EQ(v->filterCutoff, 1.0f);
+        }
+        if (c.filterResonance >= 0.0f) {
+            EXPECT_NEAR(v->filterResonance, c.filterResonance, 2e-6f);
+        }
+        EXPECT_FLOAT_EQ(v->filterGainComp, c.gainComp);
+        EXPECT_EQ(v->filterOutput[0], &taps[c.type][0]);
+    }
+    v->finish();
+}
+
+TEST_F(VsRenderFamilyTest, NeutralRowsRenderBitIdenticallyToNoRows) {
+    VstSample* zone = loadedZone(6000, 2);
+    zone->effectiveGain = 1.0f;
+    zone->pan = 0.5;
+    std::vector<float> reference;
+    for (int32 rows = 0; rows <= 12; rows++) {
+        std::mt19937 random(7);
+        ReferenceVoice ref;
+        VstSamplerVoice* v = prepare(zone, 5, 0, random, ref);
+        ASSERT_NE(v, nullptr);
+        // Every row adds 0 x source into "Amount 12", which nothing reads.
+        v->modValues[4] = 0.5f;
+        for (int32 r = 0; r < rows; r++) {
+            v->modSource[r] = &v->modValues[1];
+            v->modAmount[r] = &v->modValues[4];
+            v->modDest[r] = &v->modValues[11];
+        }
+        v->modRowCount = uint8(rows);
+        v->denormalOffset = 1e-9f;
+        v->renderRoutine = v->renderTable[5 * VstSamplerVoice::kRowCounts + rows];
+        std::vector<float> left(300), right(300);
+        float* outs[2] = {left.data(), right.data()};
+        v->process(nullptr, outs, 300, 0);
+        left.insert(left.end(), right.begin(), right.end());
+        if (rows == 0)
+            reference = left;
+        else
+            EXPECT_EQ(left, reference) << rows;
+        v->finish();
+    }
+}
+
+TEST_F(VsRenderFamilyTest, AStartedNotePlaysAtTheKeysRateThroughTheFamily) {
+    VstSample* zone = loadedZone(20000);
+    zone->rootKey = 60;
+    zone->octave = 5;
+    zone->tuneFine = 0.5f;
+    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay);
+    zone->filterVendor = 0;
+    zone->updatePlaybackFeatures();
+    for (int32 key : {36, 48, 60, 67, 84}) {
+        VstSamplerVoice* v = start(0, key, zone);
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->getState(), Voice::kPlaying);
+        const int32 group = v->voiceFlags & VstSamplerVoice::flagFilterOn ? 1 : 0;
+        EXPECT_EQ(v->renderRoutine, v->renderTable[group * VstSamplerVoice::kRowCounts + v->modRowCount]);
+        EXPECT_EQ(v->readPosition, 0.0f);
+        std::vector<float> left(64), right(64);
+        float* outs[2] = {left.data(), right.data()};
+        const int32 firstFrame = v->streamFrame;
+        v->process(nullptr, outs, 64, 0);
+        // The read position advanced by 64 x 2^((key - root) / 12), within 12/65536 octave.
+        const double expected = 64.0 * std::exp2((key - 60) / 12.0);
+        const double advanced = v->readPosition + double(v->streamFrame - firstFrame);
+        EXPECT_NEAR(std::log2(advanced / expected), 0.0, 12.0 / 65536.0) << key;
+        v->finish();
+    }
+}
+
+TEST_F(VsRenderFamilyTest, GlideStartsAtThePreviousKeyAndRefusalsLeaveNothingBehind) {
+    VstSample* zone = loadedZone(20000);
+    zone->glide = 0.2f;
+    voices->lastKey[0] = 60;
+    VstSamplerVoice* v = start(0, 72, zone);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->pitchKey, 60);
+    EXPECT_FLOAT_EQ(v->modValues[VstSamplerVoice::kSlotGlideTarget], 1.0f);
+    EXPECT_EQ(v->modValues[VstSamplerVoice::kSlotGlideDirection], 1.0f);
+    EXPECT_FLOAT_EQ(v->modValues[VstSamplerVoice::kSlotGlideStep], float(1.0 / (0.2 * voices->sampleRate * 3.0)));
+    v->finish();
+    zone->glide = 0.0f;
+    v = start(0, 72, zone);
+    EXPECT_EQ(v->pitchKey, 72);
+    EXPECT_EQ(v->modValues[VstSamplerVoice::kSlotGlideStep], 0.0f);
+    v->finish();
+
+    const int32 before = zone->keyVoiceCounter(64).load();
+    zone->setMuted(true);
+    v = start(0, 64, zone);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(v->getState(), Voice::kPlaying);
+    EXPECT_EQ(v->streamReader, nullptr);
+    EXPECT_EQ(v->groupEntry, nullptr);
+    EXPECT_EQ(zone->keyVoiceCounter(64).load(), before);
+}
+
 } // namespace
