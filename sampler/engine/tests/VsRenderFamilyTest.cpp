@@ -470,4 +470,27 @@ TEST_F(VsRenderFamilyTest, GlideStartsAtThePreviousKeyAndRefusalsLeaveNothingBeh
     EXPECT_EQ(zone->keyVoiceCounter(64).load(), before);
 }
 
+TEST_F(VsRenderFamilyTest, FatnessAboveAThousandthSwitchesTheShaperOn) {
+    VstSample* zone = loadedZone(6000, 2);
+    zone->setFatness(0.5f);
+    zone->effectiveGain = 1.0f;
+    zone->pan = 0.5;
+    auto render = [&](float fatness, int32 group) {
+        zone->fatness = fatness;
+        std::mt19937 random(3);
+        ReferenceVoice ref;
+        VstSamplerVoice* v = prepare(zone, group, 0, random, ref);
+        v->denormalOffset = 1e-9f;
+        std::vector<float> left(200), right(200);
+        float* outs[2] = {left.data(), right.data()};
+        v->process(nullptr, outs, 200, 0);
+        v->finish();
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    };
+    const std::vector<float> plain = render(0.0f, 4);
+    EXPECT_EQ(render(0.001f, 4), plain);
+    EXPECT_NE(render(0.0011f, 4), plain);
+}
+
 } // namespace
