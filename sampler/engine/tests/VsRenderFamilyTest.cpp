@@ -493,4 +493,26 @@ TEST_F(VsRenderFamilyTest, FatnessAboveAThousandthSwitchesTheShaperOn) {
     EXPECT_NE(render(0.0011f, 4), plain);
 }
 
+TEST_F(VsRenderFamilyTest, PitchStaysWithinTenOctavesAndAStartBeforeTheSampleReadsFromFrameZero) {
+    VstSample* zone = loadedZone(2000);
+    struct Case {
+        int32 octave, coarse;
+        float fine;
+        float pitch;
+    } cases[] = {{100, 11, 1.0f, 10.0f}, {-100, -11, 0.0f, -10.0f}, {5, 0, std::nanf(""), 0.0f}, {5, 0, 0.5f, 0.0f}};
+    for (const Case& c : cases) {
+        zone->rootKey = 60;
+        zone->octave = c.octave;
+        zone->tuneCoarse = c.coarse;
+        zone->tuneFine = c.fine;
+        zone->sampleStart = -500.0;
+        VstSamplerVoice* v = start(0, 60, zone);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->pitch, c.pitch) << c.octave << " " << c.coarse;
+        const int32 overlap = vsrender::windowOverlap(voices->interpolationMode, voices->resamplingQuality);
+        EXPECT_EQ(v->streamFrame, overlap);
+        v->finish();
+    }
+}
+
 } // namespace
