@@ -13,6 +13,7 @@
 #include "sampler/plugin/VstSampler.h"
 
 #include <atomic>
+#include <xmmintrin.h>
 #include <cstring>
 
 namespace {
@@ -69,9 +70,10 @@ VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer)
     for (int32 r = 0; r < 12; r++)
         modSource[r] = modAmount[r] = modDest[r] = &modValues[kEmptySlot];
     if (sampleWindow) std::memset(sampleWindow, 0, size_t(windowFloats(windowFrames)) * sizeof(float));
-    // The family's members come with the render-routine issues; until then a start of theirs ends.
+    // Members not built yet end a start of theirs.
     for (RenderRoutine& entry : renderTable)
         entry = &VstSamplerVoice::renderNotBuilt;
+    fillRenderFamily(renderTable);
 }
 
 VstSamplerVoice::~VstSamplerVoice() {
@@ -109,44 +111,17 @@ void VstSamplerVoice::process(float** inputs, float** outputs, int32 frames, int
         sendOut[1] = sendRight + startFrame;
         target = sendOut;
     }
+    // Denormals flush to zero inside the routine; the caller's mode comes back after it.
+    const uint32 csr = _mm_getcsr();
+    _mm_setcsr(csr | 0x8040);
     (this->*renderRoutine)(target, frames);
+    _mm_setcsr(csr);
     renderedFrames += frames;
     denormalOffset = -denormalOffset;
     std::atomic_ref<uint32>(voiceFlags).fetch_and(~uint32(flagInProcess), std::memory_order_release);
     const int32 fed = sampleChannels() < 3 ? 2 : sampleChannels();
     for (int32 c = 0; c < fed && c < kMaxChannels; c++)
         voices->markOutputUsed(outputIndex[c]);
-}
-
-void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
-    const VsKeyMapNode* node = voices->currentTrigger;
-    VstSample* target = node ? node->zone : nullptr;
-    if (!target || !sampleWindow) {
-        finish();
-        return;
-    }
-    zone = target;
-    zone->addRef();
-    countedKey = uint8(key);
-    zone->keyVoiceCounter(countedKey).fetch_add(1, std::memory_order_acq_rel);
-    pitchKey = uint8(key);
-    levelFactor = 1.0f;
-    renderedFrames = 0;
-    modFlags = uint32(zone->getPlaybackFeatures());
-    const VstSampleLoop& loop = zone->loops[(zone->loopSet & 1) * 2];
-    loopMode = loop.mode;
-    voiceFlags = flagFirstBlock | flagStopping;
-    if (zone->flags & VstSampleParameters::kFlagRawPlay) voiceFlags |= flagRawPlay;
-    if (zone->isDcaEnvelopeActive()) voiceFlags |= flagAmpEnvelope;
-    stream = zone->getStream();
-    streamReader = stream ? stream->openReader() : nullptr;
-    if (!streamReader) {
-        finish();
-        return;
-    }
-    voiceGroup = zone->getVoiceGroup();
-    groupEntry = voiceGroup ? voiceGroup->addVoice(this) : nullptr;
-    voiceFlags &= ~uint32(flagStopping);
 }
 
 bool VstSamplerVoice::noteOff() {

@@ -49,6 +49,21 @@ public:
         kSlotStepEnvelope = 34,
         kSlotGainLeft = 47,
         kSlotGainRight = 48,
+        kSlotOutput = 23,
+        kSlotDcfEnvelope = 24,
+        kSlotGlide = 28,
+        kSlotNoise = 29,
+        kSlotPitch = 35,
+        kSlotCutoff = 36,
+        kSlotResonance = 37,
+        kSlotVolume = 38,
+        kSlotVolume2 = 39,
+        kSlotPan = 40,
+        kSlotEnvelopeAttack = 41,
+        kSlotEnvelopeRelease = 42,
+        kSlotGlideTarget = 44,
+        kSlotGlideStep = 45,
+        kSlotGlideDirection = 46,
     };
     // voiceFlags.
     enum : uint32 {
@@ -91,6 +106,8 @@ public:
     // Ends the sound: state finished, the reader and the group entry given back; the zone and its
     // per-key count stay until reset.
     void finish();
+    // The note's pitch in octaves from key, root, tuning and octave, within -10 .. 10.
+    void computePitch();
     // A control value through a zone's input shaping: a user curve of 128 levels when given, else
     // the curve function & 15, scaled by range and moved by offset.
     float shapeModInput(float x, int32 function, float offset, float range, const uint16* curve) const;
@@ -109,6 +126,24 @@ public:
     void renderNotBuilt(float** outputs, int32 frames);
     // Raw play of any channel count.
     void renderRaw(float** outputs, int32 frames);
+    // The family's member for a channel layout (1, 2), a filter kind and a row count.
+    template <int32 Channels, int32 Kind, int32 Rows> void renderMember(float** outputs, int32 frames);
+    // Turns the zone's cutoff, resonance, velocity and filter type into the filter's base values,
+    // the output tap and the gain compensation.
+    void setupFilter();
+    // Fills the family's built entries of renderTable.
+    static void fillRenderFamily(RenderRoutine* table);
+
+    // Stages the members share.
+    template <int32 Rows> void applyRowsPerSample();
+    void applyRowsBlock();
+    void renderBlockSources(int32 frames);
+    void blockGains();
+    void firstBlock(int32 frames);
+    void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
+    void glideAndGains();
+    void updateFilterCoefficients();
+    void endOfBlock();
 
     // --- data model
     MultiModeFilter multiModeFilters[kMultiModeFilterCount];

@@ -27,8 +27,12 @@ TEST_F(VstSamplerVoiceTest, FreshVoiceWaitsForItsStartAndProcessEndsIt) {
         EXPECT_EQ(voice.modDest[r], &voice.modValues[12]);
     }
     EXPECT_TRUE(voice.renderRoutine == &VstSamplerVoice::renderRaw);
-    for (const auto& entry : voice.renderTable)
-        EXPECT_TRUE(entry == &VstSamplerVoice::renderNotBuilt);
+    // Groups 0, 1, 4 and 5 are built; the others end a start of theirs.
+    for (int32 e = 0; e < VstSamplerVoice::kRenderTableSize; e++) {
+        const int32 g = e / VstSamplerVoice::kRowCounts;
+        const bool built = g == 0 || g == 1 || g == 4 || g == 5;
+        EXPECT_EQ(voice.renderTable[e] == &VstSamplerVoice::renderNotBuilt, !built) << e;
+    }
     EXPECT_FALSE(voice.lfo2.getRetrigger());
     EXPECT_TRUE(voice.lfo1.getRetrigger());
     EXPECT_EQ(voice.sourceSlots[22], &voice.modValues[0]);
@@ -94,11 +98,12 @@ TEST_F(VstSamplerVoiceTest, NoteOffIsIgnoredByLoopModesThatPlayToTheEnd) {
         VstSamplerVoice* voice = start(0, 60, zone);
         ASSERT_EQ(voice->getState(), Voice::kPlaying);
         const uint32 flags = voice->voiceFlags;
+        const float slewRate = voice->gainSlewRate;
         voice->modValues[VstSamplerVoice::kSlotNoteOffVelocity] = 0.25f;
         EXPECT_TRUE(voice->noteOff());
         EXPECT_EQ(voice->voiceFlags, flags);
         EXPECT_EQ(voice->modValues[VstSamplerVoice::kSlotNoteOffVelocity], 0.25f);
-        EXPECT_EQ(voice->gainSlewRate, 0.0f);
+        EXPECT_EQ(voice->gainSlewRate, slewRate);
     }
 }
 

@@ -1,0 +1,166 @@
+#include "sampler/engine/VsRenderFamily.h"
+
+#include "sampler/plugin/VstSampler.h"
+
+void fillRenderGroupsMono(VstSamplerVoice::RenderRoutine* table);
+void fillRenderGroupsStereo(VstSamplerVoice::RenderRoutine* table);
+
+void VstSamplerVoice::fillRenderFamily(RenderRoutine* table) {
+    fillRenderGroupsMono(table);
+    fillRenderGroupsStereo(table);
+}
+
+void VstSamplerVoice::applyRowsBlock() {
+    for (int32 r = 0; r < modRowCount; r++)
+        *modDest[r] = 0.0f;
+    for (int32 r = 0; r < modRowCount; r++)
+        *modDest[r] += (2.0f * *modAmount[r] - 1.0f) * *modSource[r];
+}
+
+void VstSamplerVoice::renderBlockSources(int32 frames) {
+    VstSamplerVoices& vr = *voices;
+    const VstSample& z = *zone;
+    const double rate = vr.sampleRate * vr.activeRenderRate;
+    const bool needsTempo = (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 |
+                                         VstSample::kFeatureStepEnvelope)) ||
+                            (voiceFlags & (flagFilterEnvelope | flagAmpEnvelope));
+    const double tempo = needsTempo ? getTempo() : 0.0;
+    float* runs = vr.modulationBuffers;
+    if (modFlags & VstSample::kFeatureNoise) noise.process(runs, frames);
+    if (modFlags & VstSample::kFeatureLfo1) {
+        if (z.lfo1Sync != 0.0f)
+            lfo1.setRate(1.0 - z.lfo1Frequency, tempo, rate);
+        else
+            lfo1.setRate(z.lfo1Frequency * 30.0 * vr.speedFactor, 0.0, 0.0);
+        lfo1.process(runs + frames, frames);
+    }
+    if (modFlags & VstSample::kFeatureLfo2) {
+        if (z.lfo2Sync != 0.0f)
+            lfo2.setRate(1.0 - z.lfo2Frequency, tempo, rate);
+        else
+            lfo2.setRate(z.lfo2Frequency * 10.0 * vr.speedFactor, 0.0, 0.0);
+        lfo2.process(runs + 2 * frames, frames);
+    }
+    if (modFlags & VstSample::kFeatureStepEnvelope) {
+        stepEnvelope->setTempo(tempo);
+        stepEnvelope->setSampleRate(rate);
+        stepEnvelope->process(vr.stepEnvelopeBuffer, frames);
+    }
+    if (voiceFlags & flagFilterEnvelope) {
+        filterEnvelope->setTempo(tempo);
+        filterEnvelope->setSampleRate(rate);
+        filterEnvelope->render(vr.filterEnvelopeBuffer, frames);
+    }
+    if (voiceFlags & flagAmpEnvelope) {
+        ampEnvelope->setTempo(tempo);
+        ampEnvelope->setSampleRate(rate);
+        if (voiceFlags & flagReleasePending) {
+            voiceFlags &= ~uint32(flagReleasePending);
+            if (modFlags & VstSample::kFeatureEnvelopeRelease) {
+                applyRowsBlock();
+                ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
+            }
+            ampEnvelope->release(false);
+            gainSlewRate =
+                1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime) * float(vr.sampleRate));
+        }
+        if (!(voiceFlags & flagFirstBlock)) ampEnvelope->render(vr.ampEnvelopeBuffer, frames);
+    }
+}
+
+void VstSamplerVoice::blockGains() {
+    const VstSample& z = *zone;
+    float g = float(double(noteLevel) * getMasterVolume() * double(z.effectiveGain)) * levelFactor;
+    g = float(double(g) * (1.0 - double(z.velocityAmount) * (1.0 - velocityValue * velocityValue)));
+    baseGainLeft = float(double(g * panLeft) * (1.0 - z.pan));
+    baseGainRight = float(double(panRight * g) * z.pan);
+    for (int32 n = 0; n < amountRefreshCount; n++) {
+        const int32 k = amountRefreshList[n] % VstSampleParameters::kModValueCount;
+        modValues[k] = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
+    }
+}
+
+void VstSamplerVoice::firstBlock(int32 frames) {
+    VstSamplerVoices& vr = *voices;
+    voiceFlags &= ~uint32(flagFirstBlock);
+    const float* runs = vr.modulationBuffers;
+    if (frames > 0 && runs) {
+        const float dca = modValues[kSlotDcaEnvelope];
+        loadSources(0, runs, runs + frames, runs + 2 * frames);
+        modValues[kSlotDcaEnvelope] = dca;
+    } else {
+        modValues[kSlotLfo1] = 0.0f;
+        modValues[kSlotLfo2] = 0.0f;
+    }
+    modValues[kSlotVolume2] = 0.0f;
+    modValues[kSlotVolume] = 0.0f;
+    applyRowsBlock();
+    if (voiceFlags & flagAmpEnvelope) {
+        if (modFlags & VstSample::kFeatureEnvelopeAttack)
+            ampEnvelope->setAttackTimeScale(modValues[kSlotEnvelopeAttack]);
+        if (modFlags & VstSample::kFeatureEnvelopeRelease)
+            ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
+        if (ampEnvelope->getState() != MPEProcessor::kReleasing) ampEnvelope->trigger(0);
+        ampEnvelope->render(vr.ampEnvelopeBuffer, frames);
+        if (frames > 0) modValues[kSlotDcaEnvelope] = vr.ampEnvelopeBuffer[0];
+        applyRowsBlock();
+    }
+    glideAndGains();
+    modValues[kSlotGainLeft] = gainLeftNow;
+    modValues[kSlotGainRight] = gainRightNow;
+}
+
+void VstSamplerVoice::endOfBlock() {
+    if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) finish();
+}
+
+void VstSamplerVoice::setupFilter() {
+    if (!zone) return;
+    const VstSample& z = *zone;
+    float* taps[4] = {svfLowPass, svfHighPass, svfBandPass, svfNotch};
+    float* tap = taps[z.filterType >= 1 && z.filterType <= 3 ? z.filterType : 0];
+    const int32 channels = sampleChannels();
+    if (channels > 2) {
+        for (int32 c = 0; c < channels && c < kMaxChannels; c++) {
+            if ((voiceFlags & flagFilterOn) && !(voiceFlags & flagMultiModeFilter))
+                filterOutput[c] = voiceFlags & flagFilter24dB ? &lp24Stage4[c] : &tap[c];
+            shaperState[c] = 0.0f;
+        }
+        if (!(voiceFlags & flagFilterOn)) return;
+    } else {
+        if (!(voiceFlags & flagFilterOn)) return;
+        if (channels == 2) {
+            if (!(voiceFlags & (flagFilter24dB | flagMultiModeFilter))) {
+                filterOutput[0] = &tap[0];
+                filterOutput[1] = &tap[1];
+            }
+        } else if (!(voiceFlags & flagMultiModeFilter)) {
+            filterOutput[0] = voiceFlags & flagFilter24dB ? &lp24Stage4[0] : &tap[0];
+        }
+    }
+    filterResonance = z.resonance;
+    filterGainComp = 1.0f;
+    const float d = z.cutoff == 0.0f
+                        ? 0.0f
+                        : float(double(z.cutoff) - double(z.dcfVelocity) * (1.0 - velocityValue) / double(z.cutoff));
+    if (voiceFlags & flagMultiModeFilter) {
+        filterCutoff = d < 0.0f ? 0.0f : d;
+    } else {
+        if (z.filterType == 0 && d > 0.99999f) {
+            filterCutoff = 1.0f;
+        } else {
+            const float x = float(7.8 * d + 3.833333333333334);
+            filterCutoff = float(double(voices->pitchToRate(x)) * 8.1757982601 * voices->cutoffPerHz);
+        }
+        if (!(voiceFlags & flagFilter24dB)) {
+            double r = z.resonance;
+            if (r > 0.66) r = (r - 0.66) * 3.0 * 0.04075 + 0.66;
+            const float rf = float(r);
+            filterResonance = 2.0f * rf * rf;
+            const float R = z.resonance;
+            if (z.filterType != 3 && R >= 0.5f) filterGainComp = 8.0f * R * R * R;
+        }
+    }
+    panLeft = float(filterGainComp * leftGain);
+    panRight = float(filterGainComp * rightGain);
+}

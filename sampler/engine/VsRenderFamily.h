@@ -1,0 +1,285 @@
+#pragma once
+
+// The one member template of the render-routine family: every (channel layout, filter kind, row
+// count) triple is its own routine, rows unrolled at compile time, no per-sample test of the
+// filter kind. Only the render units include this header; each instantiates its share of the
+// table.
+
+#include "sampler/dsp/MPEProcessor.h"
+#include "sampler/dsp/StepEnvelope.h"
+#include "sampler/engine/VsRateTables.h"
+#include "sampler/engine/VstSamplerVoice.h"
+#include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/files/AFileStream.h"
+#include "sampler/model/VstSample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace vsrender {
+
+// Filter kinds of a member.
+enum : int32 { kKindNone = 0, kKindStateVariable = 1 };
+
+// Frames a formula reads past frame i: linear one, four-point three, the rest three-point two.
+inline int32 lookAhead(int32 quality) {
+    return quality == 0 ? 1 : quality == 2 ? 3 : 2;
+}
+
+// The window keeps at least the frames the interpolation reads ahead, so a window without overlap
+// frames (interpolation mode 0 or below) never reads frames that were not streamed.
+inline int32 windowOverlap(int32 interpolationMode, int32 quality) {
+    return std::clamp(std::max(interpolationMode, lookAhead(quality)), 0, 3);
+}
+
+// A playback step of a window or more per sample would carry the read position past the one
+// refill a sample gets.
+inline float limitStep(float step) {
+    return step < 127.0f ? step : 127.0f;
+}
+
+// Gain slew limiter: moves gain towards the smoothed value s by at most 0.1 per sample.
+inline float slewGain(float gain, float& s, float rate) {
+    if (gain == s) return gain;
+    if (gain > s + rate) {
+        const float d = gain - s;
+        gain = double(d) > 1.2857 ? float(double(s) + 0.1) : float(double(s) + double(d) * ((4.5 - 3.5 * d) * rate));
+    } else if (gain < s - rate) {
+        const float d = s - gain;
+        gain = double(d) > 1.2857 ? float(double(s) - 0.1) : float(double(s) - double(d) * ((4.5 - 3.5 * d) * rate));
+    }
+    s = gain;
+    return gain;
+}
+
+// Shaper table index of v; a value too large for an index, infinite or no number reads entry 0.
+inline int32 shaperIndex(float v) {
+    const float q = float((double(v) + 1.0) * 2046.0 + 1.0);
+    return q > -2.0e9f && q < 2.0e9f ? int32(q) & 0xfff : 0;
+}
+
+// Interpolation weights of one sample, shared by the channels of a frame.
+struct Weights {
+    float x, a, b, c, e, g;
+};
+
+inline Weights weightsOf(float x) {
+    Weights w{};
+    w.x = x;
+    w.a = (x - 1.0f) * 0.5f;
+    w.b = x - 2.0f;
+    w.c = x - 3.0f;
+    w.e = float(double(w.a * w.b) * (1.0 / 3.0));
+    w.g = x * w.c;
+    return w;
+}
+
+// One channel of a frame at a stride; mono members sum the four-point terms in double precision,
+// the multichannel layouts in single precision.
+template <int32 Stride, bool DoubleSum>
+inline float interpolate(const float* s, int32 quality, const Weights& w) {
+    const float s0 = s[0], s1 = s[Stride];
+    if (quality == 0) return s0 + (s1 - s0) * w.x;
+    const float s2 = s[2 * Stride];
+    if (quality == 2) {
+        const float s3 = s[3 * Stride];
+        if constexpr (DoubleSum)
+            return float(double(w.g * w.b) * 0.5 * s1 - double(w.e * w.c * s0) - double(w.g * w.a * s2) +
+                         double(w.e * w.x * s3));
+        else
+            return w.g * w.b * 0.5f * s1 - w.e * w.c * s0 - w.g * w.a * s2 + w.e * w.x * s3;
+    }
+    return w.b * w.a * s0 + (w.a * s2 - w.b * s1) * w.x;
+}
+
+} // namespace vsrender
+
+template <int32 Rows>
+void VstSamplerVoice::applyRowsPerSample() {
+    if constexpr (Rows > 0) {
+        [this]<int32... R>(std::integer_sequence<int32, R...>) {
+            ((*modDest[R + 1] = 0.0f), ...);
+            *modDest[0] = (2.0f * *modAmount[0] - 1.0f) * *modSource[0];
+            ((*modDest[R + 1] += (2.0f * *modAmount[R + 1] - 1.0f) * *modSource[R + 1]), ...);
+        }(std::make_integer_sequence<int32, Rows - 1>{});
+    }
+}
+
+template <int32 Channels, int32 Kind, int32 Rows>
+void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
+    using namespace vsrender;
+    constexpr bool filtered = Kind == kKindStateVariable;
+    VstSamplerVoices& vr = *voices;
+    const VstSample& z = *zone;
+
+    // B1 .. B4
+    const float* shaper = z.getShaperTable();
+    const bool shaperOn = z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && shaper;
+    blockPitch = float(double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader));
+    rateFactor = float(vr.speedFactor * z.getRateRatio());
+    increment = limitStep(vr.pitchToRate(blockPitch) * rateFactor);
+    windowLength = float(windowFrames);
+    if constexpr (filtered) {
+        filterRateComp = float(vr.cutoffRateComp);
+        filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
+    }
+    if (shaperOn) {
+        const float a = z.fatness;
+        shaperSmoothGain = 0.025f * a;
+        shaperDryGain = 1.0f - a;
+        shaperDirectGain = 1.5f - a;
+        shaperWetGain = 0.5f * a;
+    }
+    // B5 .. B10
+    modValues[kSlotDcfEnvelope] = 0.0f;
+    modValues[kSlotDcaEnvelope] = 1.0f;
+    float position = readPosition;
+    renderBlockSources(frames);
+    // B11 .. B13
+    blockGains();
+    float* left = outputs[outputIndex[0]];
+    float* right = outputs[outputIndex[1]];
+    const float* noiseRun = vr.modulationBuffers;
+    const float* lfo1Run = noiseRun ? noiseRun + frames : nullptr;
+    const float* lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
+    // B14
+    if (voiceFlags & flagFirstBlock) {
+        firstBlock(frames);
+        if constexpr (filtered) {
+            controlCounter = 0;
+            updateFilterCoefficients();
+        }
+    }
+
+    const int32 quality = vr.resamplingQuality;
+    const int32 overlap = windowOverlap(vr.interpolationMode, quality);
+    const bool auxOn = (modFlags & VstSample::kFeatureAuxSends) != 0;
+    float auxLevels[VstSample::kAuxSendCount];
+    for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
+        auxLevels[k] = z.getAuxSend(k);
+    float* window = sampleWindow;
+
+    for (int32 j = 0; j < frames; j++) {
+        // P1, P2
+        if (position >= windowLength) {
+            streamFrame += windowFrames;
+            std::memmove(window, window + windowFrames * Channels, sizeof(float) * size_t(overlap * Channels));
+            stream->read(streamReader, window + overlap * Channels, streamFrame, windowFrames);
+            position -= windowLength;
+        }
+        const int32 i = int32(position);
+        const float x = position - float(i);
+        // P3 .. P8
+        loadSources(j, noiseRun, lfo1Run, lfo2Run);
+        modValues[kSlotVolume2] = 0.0f;
+        modValues[kSlotVolume] = 0.0f;
+        modValues[kSlotPitch] = 0.0f;
+        applyRowsPerSample<Rows>();
+        glideAndGains();
+        gainLeftNow = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate);
+        gainRightNow = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate);
+        gainLeftNow *= modValues[kSlotDcaEnvelope];
+        gainRightNow *= modValues[kSlotDcaEnvelope];
+        if constexpr (filtered) {
+            if (controlCounter > 31) {
+                controlCounter = 0;
+                updateFilterCoefficients();
+            } else {
+                controlCounter++;
+            }
+        }
+        // P9 .. F
+        const Weights w = weightsOf(x);
+        float v[Channels];
+        for (int32 c = 0; c < Channels; c++) {
+            v[c] = interpolate<Channels, Channels == 1>(window + i * Channels + c, quality, w) + denormalOffset;
+            if (shaperOn) {
+                const float t = shaper[shaperIndex(v[c])];
+                shaperState[c] = float(double(t) + double(shaperState[c]) * 0.996);
+                const float u = shaperSmoothGain * shaperState[c] + shaperDirectGain * t;
+                v[c] = shaperDryGain * v[c] + shaperWetGain * u;
+            }
+            if constexpr (filtered) {
+                svfNotch[c] = v[c] - svfBandPass[c];
+                svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
+                svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
+                svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
+                v[c] = *filterOutput[c];
+            }
+        }
+        // P11 .. P13
+        modValues[kSlotOutput] = v[0];
+        const float outLeft = v[0] * gainLeftNow;
+        const float outRight = v[Channels - 1] * gainRightNow;
+        if constexpr (Channels == 1) {
+            if constexpr (filtered) {
+                if (controlCounter == 0) amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+            } else {
+                if (controlCounter++ > 31) {
+                    controlCounter = 0;
+                    amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+                }
+            }
+        } else {
+            amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+        }
+        left[j] += outLeft;
+        right[j] += outRight;
+        if (auxOn) {
+            for (int32 k = 0; k < VstSample::kAuxSendCount; k++) {
+                if (auxBuffers[2 * k]) auxBuffers[2 * k][j] += auxLevels[k] * outLeft;
+                if (auxBuffers[2 * k + 1]) auxBuffers[2 * k + 1][j] += auxLevels[k] * outRight;
+            }
+        }
+        // P14
+        if (modFlags & VstSample::kFeaturePitch)
+            position += limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor);
+        else
+            position += increment;
+    }
+    readPosition = position;
+    endOfBlock();
+}
+
+// The members of one table group, rows 0..12, into entries group x 13 + r.
+template <int32 Channels, int32 Kind>
+void fillRenderGroup(VstSamplerVoice::RenderRoutine* table, int32 group) {
+    [&]<int32... R>(std::integer_sequence<int32, R...>) {
+        ((table[group * VstSamplerVoice::kRowCounts + R] = &VstSamplerVoice::renderMember<Channels, Kind, R>), ...);
+    }(std::make_integer_sequence<int32, VstSamplerVoice::kRowCounts>{});
+}
+
+// P3: the per-block runs of the used sources into their slots; a source not loaded keeps its value.
+inline void VstSamplerVoice::loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run) {
+    if (modFlags & VstSample::kFeatureNoise) modValues[kSlotNoise] = noiseRun[j];
+    modValues[kSlotLfo1] = modFlags & VstSample::kFeatureLfo1 ? lfo1Run[j] : 0.0f;
+    modValues[kSlotLfo2] = modFlags & VstSample::kFeatureLfo2 ? lfo2Run[j] : 0.0f;
+    if (voiceFlags & flagFilterEnvelope) modValues[kSlotDcfEnvelope] = voices->filterEnvelopeBuffer[j];
+    if (voiceFlags & flagAmpEnvelope) modValues[kSlotDcaEnvelope] = voices->ampEnvelopeBuffer[j];
+    if (modFlags & VstSample::kFeatureStepEnvelope) modValues[kSlotStepEnvelope] = voices->stepEnvelopeBuffer[j];
+}
+
+// P5 and P6: glide into "Pitch", then the volume and pan destinations into the gains of the sample.
+inline void VstSamplerVoice::glideAndGains() {
+    if (modValues[kSlotGlideStep] != 0.0f) {
+        if (modValues[kSlotGlideTarget] > modValues[kSlotGlide]) modValues[kSlotGlide] += modValues[kSlotGlideStep];
+        modValues[kSlotPitch] += modValues[kSlotGlide] * modValues[kSlotGlideDirection];
+    }
+    modValues[kSlotVolume] += 1.0f;
+    modValues[kSlotVolume2] += 1.0f;
+    volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
+    gainLeftNow = float(double(volumeProduct * baseGainLeft) * (1.0 - double(modValues[kSlotPan])));
+    gainRightNow = float(double(volumeProduct * baseGainRight) * (1.0 + double(modValues[kSlotPan])));
+}
+
+// The state-variable filter's coefficient pair from the base values, the destinations and the
+// filter envelope; the clamps let no number that is not one through.
+inline void VstSamplerVoice::updateFilterCoefficients() {
+    const float f = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
+                    filterRateComp;
+    cutoffCoeff = f > 0.0f ? (f < 1.2f ? f : 1.2f) : 0.0f;
+    const float d = 1.0f - (filterResonance + modValues[kSlotResonance]);
+    dampingCoeff = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
+}

@@ -1,0 +1,7 @@
+// Two-channel members: filter modes 3 (group 4) and 4 (group 5).
+#include "sampler/engine/VsRenderFamily.h"
+
+void fillRenderGroupsStereo(VstSamplerVoice::RenderRoutine* table) {
+    fillRenderGroup<2, vsrender::kKindNone>(table, 4);
+    fillRenderGroup<2, vsrender::kKindStateVariable>(table, 5);
+}

@@ -1,0 +1,201 @@
+// Voice start: everything that stays fixed for the note, and the render routine that plays it.
+#include "sampler/dsp/MPEProcessor.h"
+#include "sampler/dsp/StepEnvelope.h"
+#include "sampler/dsp/VsVoiceGroup.h"
+#include "sampler/engine/VsRenderFamily.h"
+#include "sampler/engine/VstSamplerChannel.h"
+#include "sampler/model/VstSamplesPool.h"
+#include "sampler/plugin/VstSampler.h"
+
+#include <atomic>
+
+namespace {
+// Filter kinds of a zone in table-group order.
+enum : int32 { kFilterNone = 0, kFilterSvf = 1, kFilter24dB = 2, kFilterMultiMode = 3 };
+} // namespace
+
+void VstSamplerVoice::computePitch() {
+    const VstSample& z = *zone;
+    const double p = z.flags & VstSampleParameters::kFlagNoTranspose ? 0.0 : (pitchKey - z.rootKey + detune) / 12.0;
+    const double v = double(float((((z.tuneFine - 0.5) * 2.0) + z.tuneCoarse) / 12.0)) + p + float(z.octave - 5);
+    // A tuning that is no number plays at the root.
+    pitch = v >= -10.0 ? (v <= 10.0 ? float(v) : 10.0f) : (v < -10.0 ? -10.0f : 0.0f);
+}
+
+void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
+    amplitude = 1.0;
+    levelFactor = 1.0f;
+    renderedFrames = 0;
+    voiceFlags = (voiceFlags & ~uint32(flagRendering | flagStopping | flagReleasePending)) | flagFirstBlock;
+    stream = nullptr;
+    streamReader = nullptr;
+    zone = nullptr;
+    VstSamplesPool* pool = sampler->getSamplesPool();
+    const VsKeyMapNode* node = voices->currentTrigger;
+    if ((pool && pool->getPendingDiskRequests() != 0) || !node || !sampleWindow) {
+        finish();
+        return;
+    }
+    const float s = sampler->volumeSensitivity;
+    noteLevel = node->weight * float(1.0 - s + s * velocityLevel);
+    VstSample* target = node->zone;
+    int32 earlier = 0;
+    if (target) {
+        zone = target;
+        zone->addRef();
+        countedKey = uint8(key);
+        earlier = zone->keyVoiceCounter(countedKey).fetch_add(1, std::memory_order_acq_rel);
+    }
+    if (!zone || zone->isMuted() || !(stream = zone->getStream()) || !(streamReader = stream->openReader())) {
+        finish();
+        return;
+    }
+    (void)earlier; // the repeat limit's release of the quietest earlier voice comes with the voicer's helper
+    voiceGroup = zone->getVoiceGroup();
+    groupEntry = voiceGroup ? voiceGroup->addVoice(this) : nullptr;
+    if (state == kFinished) {
+        finish();
+        return;
+    }
+    const VstSample& z = *zone;
+    const int32 channels = sampleChannels();
+    if (channels > kMaxChannels) {
+        // The window and every per-channel array hold eight channels.
+        finish();
+        return;
+    }
+    modFlags = uint32(z.getPlaybackFeatures());
+    voiceFlags &= ~uint32(flagFilterEnvelope | flagAmpEnvelope | flagRawPlay | flagFilterOn | flagMultiModeFilter |
+                          flagFilter24dB);
+    if (z.isDcfEnvelopeActive()) voiceFlags |= flagFilterEnvelope;
+    if (z.isDcaEnvelopeActive()) voiceFlags |= flagAmpEnvelope;
+    if (z.flags & VstSampleParameters::kFlagRawPlay) voiceFlags |= flagRawPlay;
+    if (!(voiceFlags & flagRawPlay) && (modFlags & VstSample::kFeatureFilter)) voiceFlags |= flagFilterOn;
+    if ((voiceFlags & flagFilterOn) && z.filterVendor == 1) voiceFlags |= flagMultiModeFilter;
+    if ((voiceFlags & flagFilterOn) && !(voiceFlags & flagMultiModeFilter) && z.isFilter24dB())
+        voiceFlags |= flagFilter24dB;
+    sendLeft = sendRight = nullptr;
+    const int32 n = std::max(1, voices->outputChannels);
+    int32 p = sampler->partOutput[channel & 15];
+    if (p < 0) p = z.output;
+    // A chain or zone that names no channel plays on channel 0.
+    if (p < 0) p = 0;
+    if (channels < 3) {
+        outputIndex[0] = p % n;
+        outputIndex[1] = sampler->isOutputMono(outputIndex[0]) ? outputIndex[0] : (p + 1) % n;
+    } else {
+        for (int32 i = 0; i < channels; i++)
+            outputIndex[i] = (p + i) % n;
+    }
+    for (int32 k = 35; k <= 43; k++)
+        modValues[k] = 0.0f;
+    for (int32 k : {int32(kSlotLfo1), int32(kSlotLfo2), int32(kSlotDcfEnvelope), int32(kSlotNoise),
+                    int32(kSlotStepEnvelope), int32(kSlotGainLeft), int32(kSlotGainRight)})
+        modValues[k] = 0.0f;
+    modValues[kSlotDcaEnvelope] = 1.0f;
+    setVolume(voices->getChannelVolume(channel));
+    filterGainComp = 1.0f;
+    sampleEnd = float(z.sampleEnd);
+    pitchKey = uint8(noteKey & 127);
+    loopMode = z.loops[(z.loopSet & 1) * 2].mode;
+    double start = z.sampleStart;
+    if (!(voiceFlags & flagRawPlay)) {
+        velocity4 = float(velocityValue * velocityValue * velocityValue * velocityValue);
+        modRowCount = uint8(std::clamp(z.activeRowCount, 0, 12));
+        amountRefreshCount = uint8(std::clamp(z.usedModValueCount, 0, 24));
+        for (int32 i = 0; i < modRowCount; i++) {
+            modSource[i] = sourceSlots[z.activeSources[i] % 35];
+            modAmount[i] = sourceSlots[z.activeAmounts[i] % 35];
+            modDest[i] = destSlots[z.activeDestinations[i] % 22];
+            *modDest[i] = 0.0f;
+        }
+        for (int32 i = 0; i < amountRefreshCount; i++)
+            amountRefreshList[i] = z.usedModValues[i];
+        if (voiceFlags & flagFilterOn) {
+            if (voiceFlags & flagMultiModeFilter) {
+                const int32 used = channels > 2 ? std::min(channels, int32(kMultiModeFilterCount)) : 1;
+                const float t = float(z.filterType);
+                for (int32 f = 0; f < used; f++) {
+                    multiModeFilters[f].setSampleRate(float(voices->sampleRate), float(1.0 / voices->sampleRate));
+                    multiModeFilters[f].setType(t < 0.25f ? 0 : t < 0.5f ? 1 : t < 0.75f ? 2 : 3);
+                    multiModeFilters[f].setVariant(z.filterSlope >= 0.5f);
+                }
+            }
+            for (int32 c = 0; c < channels; c++) {
+                if (voiceFlags & flagFilter24dB) {
+                    for (float* a : {lp24PrevIn1, lp24PrevIn2, lp24PrevIn3, lp24PrevIn4, lp24Input, lp24Stage1,
+                                     lp24Stage2, lp24Stage3, lp24Stage4})
+                        a[c] = 0.0f;
+                    lp24Feedback[c] = channels > 2 ? 0.0f : 1.0f / 3.0f;
+                } else if (!(voiceFlags & flagMultiModeFilter)) {
+                    svfNotch[c] = svfHighPass[c] = svfBandPass[c] = svfLowPass[c] = 0.0f;
+                }
+            }
+            setupFilter();
+        }
+        if (loopMode == kLoopUntilRelease && z.loops[(z.loopSet & 1) * 2].end > z.loops[(z.loopSet & 1) * 2].start)
+            sampleEnd = 2147483648.0f;
+        modValues[kSlotAftertouch] = 0.0f;
+        modValues[kSlotPitch] = 0.0f;
+        modValues[kSlotNoteOffVelocity] = float(releaseVelocity);
+        modValues[kSlotGlide] = 0.0f;
+        modValues[kSlotGlideDirection] = 0.0f;
+        const int32 lastKey = voices->lastKey[channel & 15];
+        const int32 d = int32(pitchKey) - lastKey;
+        if (z.glide != 0.0f && d != 0 && voices->isPortamentoOn(channel)) {
+            pitchKey = uint8(lastKey & 127);
+            modValues[kSlotGlideTarget] = float(std::abs(d) / 12.0);
+            modValues[kSlotGlideDirection] = d / 12.0 >= 0.0 ? 1.0f : -1.0f;
+            modValues[kSlotGlideStep] =
+                float(modValues[kSlotGlideTarget] / (double(z.glide) * voices->sampleRate * 3.0));
+        } else {
+            modValues[kSlotGlideTarget] = 0.0f;
+            modValues[kSlotGlideStep] = 0.0f;
+        }
+        lfo1.setWaveform(z.lfo1Waveform);
+        lfo1.setFade(z.lfo1Delay);
+        lfo2.setWaveform(z.lfo2Waveform);
+        lfo2.setFade(z.lfo2Delay);
+        lfo1.trigger();
+        lfo2.trigger();
+        if (const MultiPointEnvelope* e = z.getEnvelope(VstSample::kEnvelopeDcf)) filterEnvelope->load(*e);
+        if (voiceFlags & flagFilterEnvelope) filterEnvelope->trigger(0);
+        if ((modFlags & VstSample::kFeatureStepEnvelope) && z.getStepEnvelope()) {
+            stepEnvelope->copy(z.getStepEnvelope());
+            stepEnvelope->restart();
+        }
+        if ((modFlags & VstSample::kFeatureSampleStart) && modRowCount > 0) {
+            for (int32 i = 0; i < modRowCount; i++)
+                *modDest[i] += (2.0f * *modAmount[i] - 1.0f) * *modSource[i];
+            float f = modValues[43];
+            if (f < 0.0f) f += 1.0f;
+            const double v = double(z.startRange) * f;
+            if (v > 0.0) start += v;
+        } else if ((z.getStatus() & VstSample::kStatusLegatoStart) && z.legatoMode == 2) {
+            start += z.startRange;
+        }
+    }
+    if (const MultiPointEnvelope* e = z.getEnvelope(VstSample::kEnvelopeDca)) ampEnvelope->load(*e);
+    if ((voiceFlags & flagRawPlay) || !(voiceFlags & flagAmpEnvelope)) ampEnvelope->trigger(0);
+    // A start before the sample or that is no number plays from frame 0.
+    const double first = std::min(start, double(sampleEnd) - 2.0);
+    const int32 f = first > 0.0 ? int32(std::min(first, 2.0e9)) : 0;
+    const int32 overlap = vsrender::windowOverlap(voices->interpolationMode, voices->resamplingQuality);
+    readPosition = 0.0f;
+    streamFrame = f + overlap;
+    computePitch();
+    stream->read(streamReader, sampleWindow, f, windowFrames + overlap);
+    voiceFlags &= ~uint32(flagStopping);
+    shaperState[0] = shaperState[1] = 0.0f;
+    gainSlewRate = 1.0f / (voices->smoothVolumeTime * float(voices->sampleRate));
+    if (voiceFlags & flagRawPlay) {
+        renderRoutine = &VstSamplerVoice::renderRaw;
+        return;
+    }
+    const int32 layout = channels == 1 ? 0 : channels == 2 ? 1 : 2;
+    const int32 kind = !(voiceFlags & flagFilterOn)          ? kFilterNone
+                       : (voiceFlags & flagMultiModeFilter) ? kFilterMultiMode
+                       : (voiceFlags & flagFilter24dB)      ? kFilter24dB
+                                                            : kFilterSvf;
+    renderRoutine = renderTable[(layout * 4 + kind) * kRowCounts + modRowCount];
+}

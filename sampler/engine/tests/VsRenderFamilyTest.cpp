@@ -1,0 +1,518 @@
+#include "sampler/engine/tests/EngineTestSupport.h"
+
+#include "sampler/engine/VsRenderFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+// A plain reference of the members without envelopes and modulation sources: a loop over the rows,
+// a switch on the filter kind, the whole sample in one array. Written apart from the template.
+struct ReferenceVoice {
+    int32 channels = 1;
+    bool filtered = false;
+    int32 rowCount = 0;
+    int32 rowSource[12] = {}, rowAmount[12] = {}, rowDest[12] = {};
+    float m[VstSamplerVoice::kModValueCount] = {};
+    std::vector<float> data; // interleaved frames from stream frame 0
+    int32 overlap = 2;
+    float position = 0.0f;
+    int32 streamFrame = 0;
+    float shaper[2] = {}, notch[2] = {}, high[2] = {}, band[2] = {}, low[2] = {};
+    int32 tap = 0; // 0 low, 1 high, 2 band, 3 notch
+    float cutoff = 0.0f, damping = 0.0f, baseCutoff = 0.0f, baseResonance = 0.0f;
+    float envAmount = 0.0f, rateComp = 1.0f;
+    uint8 counter = 0;
+    double peak = 0.0;
+    bool first = true;
+    bool pitchModulated = false;
+    float denormalOffset = 0.0f;
+
+    float frame(int32 f, int32 c) const {
+        const size_t k = size_t(f) * size_t(channels) + size_t(c);
+        return f >= 0 && k < data.size() ? data[k] : 0.0f;
+    }
+    static float rate(const VstSamplerVoices& vr, float p) {
+        if (std::isnan(p)) return 1.0f;
+        const float k = float(65536.0 / 12.0);
+        if (p >= 0.0f) {
+            const float q = p * k;
+            return q >= 65536.0f ? vr.rateTableUp[65535] : vr.rateTableUp[int32(q)];
+        }
+        const float q = -k * p;
+        return q >= 65536.0f ? vr.rateTableDown[65535] : vr.rateTableDown[int32(q)];
+    }
+    void rows(bool block) {
+        for (int32 r = 0; r < rowCount; r++)
+            if (block || r > 0) m[rowDest[r]] = 0.0f;
+        for (int32 r = 0; r < rowCount; r++) {
+            const float v = (2.0f * m[rowAmount[r]] - 1.0f) * m[rowSource[r]];
+            if (!block && r == 0)
+                m[rowDest[r]] = v;
+            else
+                m[rowDest[r]] += v;
+        }
+    }
+    void gains(float gl, float gr, float& nl, float& nr) const {
+        const float vp = (m[39] + 1.0f) * (m[38] + 1.0f);
+        nl = float(double(vp * gl) * (1.0 - double(m[40])));
+        nr = float(double(vp * gr) * (1.0 + double(m[40])));
+    }
+    void coefficients() {
+        float f = (baseCutoff + m[36] + envAmount * m[24]) * rateComp;
+        cutoff = f < 0.0f ? 0.0f : f > 1.2f ? 1.2f : f;
+        float d = 1.0f - (baseResonance + m[37]);
+        damping = d < 0.0f ? 0.0f : d > 1.0f ? 1.0f : d;
+    }
+    static float slew(float g, float& s, float rate) {
+        if (g > s + rate) {
+            const float d = g - s;
+            g = d > 1.2857 ? float(s + 0.1) : float(s + d * ((4.5 - 3.5 * d) * rate));
+        } else if (g < s - rate) {
+            const float d = s - g;
+            g = d > 1.2857 ? float(s - 0.1) : float(s - d * ((4.5 - 3.5 * d) * rate));
+        }
+        s = g;
+        return g;
+    }
+    float interpolate(int32 i, int32 c, float x, int32 quality) const {
+        const float s0 = frame(i, c), s1 = frame(i + 1, c), s2 = frame(i + 2, c), s3 = frame(i + 3, c);
+        const float a = (x - 1.0f) * 0.5f, b = x - 2.0f, cc = x - 3.0f;
+        const float e = float(double(a * b) * (1.0 / 3.0)), g = x * cc;
+        switch (quality) {
+        case 0:
+            return s0 + (s1 - s0) * x;
+        case 2:
+            if (channels == 1)
+                return float(0.5 * double(g * b) * s1 - double(e * cc * s0) - double(g * a * s2) + double(e * x * s3));
+            return g * b * 0.5f * s1 - e * cc * s0 - g * a * s2 + e * x * s3;
+        default:
+            return b * a * s0 + (a * s2 - b * s1) * x;
+        }
+    }
+
+    // One block; the window start is the stream frame of window index 0.
+    void render(const VstSamplerVoice& v, const VstSample& z, const VstSamplerVoices& vr, float* left, float* right,
+                int32 frames, int32 quality) {
+        const float* table = z.getShaperTable();
+        const bool shaperOn = z.fatness > 0.001f && table;
+        const float blockPitch = float(double(v.pitch) + vr.masterTune);
+        const float rateFactor = float(vr.speedFactor * z.getRateRatio());
+        float inc = rate(vr, blockPitch) * rateFactor;
+        inc = inc < 127.0f ? inc : 127.0f;
+        const float a = z.fatness;
+        if (filtered) {
+            rateComp = float(vr.cutoffRateComp);
+            envAmount = float(2.0 * z.dcfAmount - 1.0);
+        }
+        m[24] = 0.0f;
+        m[25] = 1.0f;
+        float g = float(double(v.noteLevel) * v.getMasterVolume() * z.effectiveGain) * v.levelFactor;
+        g = float(g * (1.0 - z.velocityAmount * (1.0 - 0.25)));
+        const float gl = float(double(g * v.panLeft) * (1.0 - z.pan));
+        const float gr = float(double(v.panRight * g) * z.pan);
+        if (first) {
+            first = false;
+            m[13] = m[14] = m[38] = m[39] = 0.0f;
+            rows(true);
+            gains(gl, gr, m[47], m[48]);
+            if (filtered) {
+                counter = 0;
+                coefficients();
+            }
+        }
+        for (int32 j = 0; j < frames; j++) {
+            if (position >= 128.0f) {
+                streamFrame += 128;
+                position -= 128.0f;
+            }
+            const int32 i = int32(position);
+            const float x = position - float(i);
+            m[13] = m[14] = 0.0f;
+            m[38] = m[39] = m[35] = 0.0f;
+            rows(false);
+            float nl, nr;
+            gains(gl, gr, nl, nr);
+            if (nl != m[47]) nl = slew(nl, m[47], v.gainSlewRate);
+            if (nr != m[48]) nr = slew(nr, m[48], v.gainSlewRate);
+            if (filtered) {
+                if (counter > 31) {
+                    counter = 0;
+                    coefficients();
+                } else {
+                    counter++;
+                }
+            }
+            float out[2] = {};
+            for (int32 c = 0; c < channels; c++) {
+                float s = interpolate(streamFrame - overlap + i, c, x, quality) + denormalOffset;
+                if (shaperOn) {
+                    const float q = float((s + 1.0) * 2046.0 + 1.0);
+                    const float t = table[int32(q) & 0xfff];
+                    shaper[c] = float(t + shaper[c] * 0.996);
+                    s = (1.0f - a) * s + (0.5f * a) * ((0.025f * a) * shaper[c] + (1.5f - a) * t);
+                }
+                if (filtered) {
+                    notch[c] = s - band[c];
+                    high[c] = notch[c] * damping - low[c];
+                    band[c] = band[c] + cutoff * high[c];
+                    low[c] = low[c] + cutoff * band[c];
+                    const float taps[4] = {low[c], high[c], band[c], notch[c]};
+                    s = taps[tap];
+                }
+                out[c] = s;
+            }
+            m[23] = out[0];
+            const float ol = out[0] * nl, orr = out[channels - 1] * nr;
+            bool measure;
+            if (channels == 2) {
+                measure = true;
+            } else if (filtered) {
+                measure = counter == 0;
+            } else {
+                measure = counter > 31;
+                counter = measure ? 0 : counter + 1;
+            }
+            if (measure) peak = std::max(peak, double(std::max(ol, orr)));
+            left[j] += ol;
+            right[j] += orr;
+            const float step = pitchModulated ? rate(vr, blockPitch + m[35]) * rateFactor : inc;
+            position += step < 127.0f ? step : 127.0f;
+        }
+    }
+};
+
+class VsRenderFamilyTest : public EngineTest {
+protected:
+    // A voice started on a zone of the given channels, its window filled from stream frame 0 as
+    // voice start leaves it, and the reference set to the same state.
+    VstSamplerVoice* prepare(VstSample* zone, int32 group, int32 rows, std::mt19937& random, ReferenceVoice& ref) {
+        VstSamplerVoice* v = start(0, 60, zone);
+        if (!v || !v->streamReader) return nullptr;
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const int32 channels = group >= 4 ? 2 : 1;
+        ref.channels = channels;
+        ref.filtered = group == 1 || group == 5;
+        ref.overlap = vsrender::windowOverlap(voices->interpolationMode, voices->resamplingQuality);
+        // The reference's copy of the sample, read by its own reader.
+        AFileStream* stream = zone->getStream();
+        AFsStream* reader = stream->openReader();
+        std::vector<float> chunk(size_t(128 * channels));
+        for (int32 p = 0; p < 40000; p += 128) {
+            const bool more = stream->read(reader, chunk.data(), p, 128);
+            ref.data.insert(ref.data.end(), chunk.begin(), chunk.end());
+            if (!more) break;
+        }
+        stream->closeReader(reader);
+        std::fill(v->sampleWindow, v->sampleWindow + 131 * 8, 0.0f);
+        stream->read(v->streamReader, v->sampleWindow + ref.overlap * channels, 0, 128);
+        v->streamFrame = 0;
+        v->readPosition = ref.position = float(ref.overlap);
+        v->pitch = (unit(random) - 0.5f) * 3.0f;
+        v->modFlags = unit(random) < 0.5f ? uint32(VstSample::kFeaturePitch) : 0u;
+        ref.pitchModulated = v->modFlags != 0;
+        v->voiceFlags = VstSamplerVoice::flagFirstBlock;
+        v->panLeft = 0.7f + unit(random);
+        v->panRight = 0.6f + unit(random);
+        v->gainSlewRate = 1.0f / 2205.0f;
+        v->controlCounter = uint8(random() % 33);
+        ref.counter = v->controlCounter;
+        v->modRowCount = uint8(rows);
+        ref.rowCount = rows;
+        // Sources: the amount slots, velocity-like constants; destinations the ones the family reads.
+        static constexpr int32 kSources[] = {0, 1, 2, 3, 15, 16, 17, 18, 19};
+        static constexpr int32 kDestinations[] = {0, 1, 35, 36, 37, 38, 39, 40};
+        for (int32 k = 0; k < VstSamplerVoice::kModValueCount; k++)
+            v->modValues[k] = ref.m[k] = k < 24 ? unit(random) - 0.25f : 0.0f;
+        for (int32 r = 0; r < rows; r++) {
+            ref.rowSource[r] = kSources[random() % std::size(kSources)];
+            ref.rowAmount[r] = kSources[random() % 4];
+            ref.rowDest[r] = kDestinations[random() % std::size(kDestinations)];
+            if (ref.rowDest[r] == 35) ref.m[ref.rowSource[r]] *= 0.1f;
+            v->modValues[ref.rowSource[r]] = ref.m[ref.rowSource[r]];
+            v->modSource[r] = &v->modValues[ref.rowSource[r]];
+            v->modAmount[r] = &v->modValues[ref.rowAmount[r]];
+            v->modDest[r] = &v->modValues[ref.rowDest[r]];
+        }
+        v->amountRefreshCount = 0;
+        for (int32 c = 0; c < VstSamplerVoice::kMaxChannels; c++)
+            v->shaperState[c] = v->svfNotch[c] = v->svfHighPass[c] = v->svfBandPass[c] = v->svfLowPass[c] = 0.0f;
+        if (ref.filtered) {
+            v->voiceFlags |= VstSamplerVoice::flagFilterOn;
+            v->setupFilter();
+            ref.tap = zone->filterType >= 1 && zone->filterType <= 3 ? zone->filterType : 0;
+            ref.baseCutoff = v->filterCutoff;
+            ref.baseResonance = v->filterResonance;
+            ref.rateComp = 1.0f;
+        }
+        v->renderRoutine = v->renderTable[group * VstSamplerVoice::kRowCounts + rows];
+        return v;
+    }
+};
+
+TEST_F(VsRenderFamilyTest, EveryBuiltMemberAgreesBitForBitWithThePlainReference) {
+    std::mt19937 random(21);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    VstSample* zones[3] = {loadedZone(6000, 1), loadedZone(6000, 2), loadedZone(6000, 1)};
+    zones[2]->setFatness(0.4f);
+    for (VstSample* z : zones) {
+        z->effectiveGain = 0.8f;
+        z->velocityAmount = 0.0f;
+    }
+    const int32 groups[4] = {0, 1, 4, 5};
+    double energy = 0.0;
+    for (int32 group : groups) {
+        for (int32 rows = 0; rows <= 12; rows++) {
+            const int32 quality = int32(random() % 5);
+            voices->resamplingQuality = quality;
+            voices->interpolationMode = int32(random() % 4);
+            VstSample* zone = group >= 4 ? zones[1] : zones[random() % 2 == 0 ? 0 : 2];
+            zone->pan = unit(random);
+            zone->cutoff = unit(random);
+            zone->resonance = unit(random);
+            zone->filterType = int32(random() % 4);
+            zone->dcfAmount = unit(random);
+            ReferenceVoice ref;
+            VstSamplerVoice* v = prepare(zone, group, rows, random, ref);
+            ASSERT_NE(v, nullptr);
+            SCOPED_TRACE(testing::Message() << "group " << group << " rows " << rows << " quality " << quality);
+            std::vector<float> left(512), right(512), refLeft(512), refRight(512);
+            for (int32 block = 0; block < 6 && v->getState() == Voice::kPlaying; block++) {
+                const int32 frames = int32(random() % 200);
+                std::fill(left.begin(), left.end(), 0.0f);
+                std::fill(right.begin(), right.end(), 0.0f);
+                std::fill(refLeft.begin(), refLeft.end(), 0.0f);
+                std::fill(refRight.begin(), refRight.end(), 0.0f);
+                float* outs[2] = {left.data(), right.data()};
+                const float offset = v->denormalOffset;
+                v->process(nullptr, outs, frames, 0);
+                ref.denormalOffset = offset;
+                ref.render(*v, *zone, *voices, refLeft.data(), refRight.data(), frames, quality);
+                for (int32 j = 0; j < frames; j++) {
+                    ASSERT_EQ(left[size_t(j)], refLeft[size_t(j)]) << "block " << block << " frame " << j;
+                    ASSERT_EQ(right[size_t(j)], refRight[size_t(j)]) << "block " << block << " frame " << j;
+                    energy += std::fabs(left[size_t(j)]) + std::fabs(right[size_t(j)]);
+                }
+                EXPECT_EQ(v->getAmplitude(), ref.peak);
+                ref.peak = 0.0;
+            }
+            v->finish();
+        }
+    }
+    EXPECT_GT(energy, 10.0);
+}
+
+TEST(VsRenderStagesTest, SlewLimiterClosesSmallGapsProportionallyAndLargeOnesByATenth) {
+    const float rate = 1.0f / 2205.0f;
+    float s = 0.5f;
+    EXPECT_NEAR(vsrender::slewGain(1.0f, s, rate), 0.50062358f, 1e-7f);
+    s = 0.0f;
+    float g = 0.0f;
+    for (int32 n = 1; n <= 8; n++) {
+        g = vsrender::slewGain(2.0f, s, rate);
+        EXPECT_NEAR(g, 0.1f * float(n), 1e-6f);
+    }
+    EXPECT_NEAR(vsrender::slewGain(2.0f, s, rate), 0.80016333f, 1e-6f);
+    s = 0.3f;
+    EXPECT_EQ(vsrender::slewGain(0.3f + rate * 0.5f, s, rate), 0.3f + rate * 0.5f);
+}
+
+TEST(VsRenderStagesTest, ShaperIndexWrapsAndReadsEntryZeroForNoNumber) {
+    EXPECT_EQ(vsrender::shaperIndex(-1.0f), 1);
+    EXPECT_EQ(vsrender::shaperIndex(1.0f), 4093);
+    EXPECT_EQ(vsrender::shaperIndex(std::nanf("")), 0);
+    EXPECT_EQ(vsrender::shaperIndex(INFINITY), 0);
+    EXPECT_EQ(vsrender::shaperIndex(1e30f), 0);
+    EXPECT_EQ(vsrender::limitStep(500.0f), 127.0f);
+}
+
+TEST(VsRenderStagesTest, FourPointInterpolationReproducesACubic) {
+    float s[8];
+    auto cubic = [](float t) { return 0.01f * t * t * t - 0.1f * t * t + 0.3f * t - 0.2f; };
+    for (int32 k = 0; k < 8; k++)
+        s[k] = cubic(float(k));
+    for (float x : {0.0f, 0.25f, 0.5f, 0.9f}) {
+        const vsrender::Weights w = vsrender::weightsOf(x);
+        EXPECT_NEAR((vsrender::interpolate<1, true>(s + 2, 2, w)), cubic(2.0f + x), 1e-6f) << x;
+        EXPECT_NEAR((vsrender::interpolate<1, true>(s + 2, 0, w)), s[2] + (s[3] - s[2]) * x, 1e-7f);
+    }
+    // Qualities 1, 3 and 4 share the three-point form.
+    const vsrender::Weights w = vsrender::weightsOf(0.3f);
+    const float three = vsrender::interpolate<1, true>(s, 1, w);
+    EXPECT_EQ((vsrender::interpolate<1, true>(s, 3, w)), three);
+    EXPECT_EQ((vsrender::interpolate<1, true>(s, 4, w)), three);
+    EXPECT_NE((vsrender::interpolate<1, true>(s, 2, w)), three);
+}
+
+TEST_F(VsRenderFamilyTest, SetupFilterGivesTheCutoffResonanceAndCompensationValues) {
+    VstSample* zone = loadedZone(2000);
+    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay);
+    VstSamplerVoice* v = start(0, 60, zone);
+    ASSERT_NE(v, nullptr);
+    v->voiceFlags = VstSamplerVoice::flagFilterOn;
+    struct Case {
+        float cutoff, resonance;
+        int32 type;
+        float filterCutoff, filterResonance, gainComp;
+    } cases[] = {
+        {0.0f, 0.0f, 1, 0.004151f, 0.0f, 1.0f},     {1.0f, 0.66f, 1, 0.92505f, 0.8712f, 8.0f * 0.66f * 0.66f * 0.66f},
+        {1.0f, 1.0f, 0, 1.0f, 0.984387f, 8.0f},     {1.0f, 0.5f, 2, 0.92505f, 0.5f, 1.0f},
+        {0.5f, 1.0f, 3, -1.0f, 0.984387f, 1.0f},    {0.5f, 0.75f, 0, -1.0f, -1.0f, 8.0f * 0.75f * 0.75f * 0.75f},
+    };
+    float* taps[4] = {v->svfLowPass, v->svfHighPass, v->svfBandPass, v->svfNotch};
+    for (const Case& c : cases) {
+        zone->cutoff = c.cutoff;
+        zone->resonance = c.resonance;
+        zone->filterType = c.type;
+        v->setupFilter();
+        if (c.filterCutoff >= 0.0f) {
+            EXPECT_NEAR(v->filterCutoff, c.filterCutoff, 2e-6f) << c.cutoff;
+        }
+        if (c.type == 0 && c.cutoff == 1.0f) {
+            EXPECT_EQ(v->filterCutoff, 1.0f);
+        }
+        if (c.filterResonance >= 0.0f) {
+            EXPECT_NEAR(v->filterResonance, c.filterResonance, 2e-6f);
+        }
+        EXPECT_FLOAT_EQ(v->filterGainComp, c.gainComp);
+        EXPECT_EQ(v->filterOutput[0], &taps[c.type][0]);
+    }
+    v->finish();
+}
+
+TEST_F(VsRenderFamilyTest, NeutralRowsRenderBitIdenticallyToNoRows) {
+    VstSample* zone = loadedZone(6000, 2);
+    zone->effectiveGain = 1.0f;
+    zone->pan = 0.5;
+    std::vector<float> reference;
+    for (int32 rows = 0; rows <= 12; rows++) {
+        std::mt19937 random(7);
+        ReferenceVoice ref;
+        VstSamplerVoice* v = prepare(zone, 5, 0, random, ref);
+        ASSERT_NE(v, nullptr);
+        // Every row adds 0 x source into "Amount 12", which nothing reads.
+        v->modValues[4] = 0.5f;
+        for (int32 r = 0; r < rows; r++) {
+            v->modSource[r] = &v->modValues[1];
+            v->modAmount[r] = &v->modValues[4];
+            v->modDest[r] = &v->modValues[11];
+        }
+        v->modRowCount = uint8(rows);
+        v->denormalOffset = 1e-9f;
+        v->renderRoutine = v->renderTable[5 * VstSamplerVoice::kRowCounts + rows];
+        std::vector<float> left(300), right(300);
+        float* outs[2] = {left.data(), right.data()};
+        v->process(nullptr, outs, 300, 0);
+        left.insert(left.end(), right.begin(), right.end());
+        if (rows == 0)
+            reference = left;
+        else
+            EXPECT_EQ(left, reference) << rows;
+        v->finish();
+    }
+}
+
+TEST_F(VsRenderFamilyTest, AStartedNotePlaysAtTheKeysRateThroughTheFamily) {
+    VstSample* zone = loadedZone(20000);
+    zone->rootKey = 60;
+    zone->octave = 5;
+    zone->tuneFine = 0.5f;
+    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay);
+    zone->filterVendor = 0;
+    zone->updatePlaybackFeatures();
+    for (int32 key : {36, 48, 60, 67, 84}) {
+        VstSamplerVoice* v = start(0, key, zone);
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->getState(), Voice::kPlaying);
+        const int32 group = v->voiceFlags & VstSamplerVoice::flagFilterOn ? 1 : 0;
+        EXPECT_EQ(v->renderRoutine, v->renderTable[group * VstSamplerVoice::kRowCounts + v->modRowCount]);
+        EXPECT_EQ(v->readPosition, 0.0f);
+        std::vector<float> left(64), right(64);
+        float* outs[2] = {left.data(), right.data()};
+        const int32 firstFrame = v->streamFrame;
+        v->process(nullptr, outs, 64, 0);
+        // The read position advanced by 64 x 2^((key - root) / 12), within 12/65536 octave.
+        const double expected = 64.0 * std::exp2((key - 60) / 12.0);
+        const double advanced = v->readPosition + double(v->streamFrame - firstFrame);
+        EXPECT_NEAR(std::log2(advanced / expected), 0.0, 12.0 / 65536.0) << key;
+        v->finish();
+    }
+}
+
+TEST_F(VsRenderFamilyTest, GlideStartsAtThePreviousKeyAndRefusalsLeaveNothingBehind) {
+    VstSample* zone = loadedZone(20000);
+    zone->glide = 0.2f;
+    voices->lastKey[0] = 60;
+    VstSamplerVoice* v = start(0, 72, zone);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->pitchKey, 60);
+    EXPECT_FLOAT_EQ(v->modValues[VstSamplerVoice::kSlotGlideTarget], 1.0f);
+    EXPECT_EQ(v->modValues[VstSamplerVoice::kSlotGlideDirection], 1.0f);
+    EXPECT_FLOAT_EQ(v->modValues[VstSamplerVoice::kSlotGlideStep], float(1.0 / (0.2 * voices->sampleRate * 3.0)));
+    v->finish();
+    zone->glide = 0.0f;
+    v = start(0, 72, zone);
+    EXPECT_EQ(v->pitchKey, 72);
+    EXPECT_EQ(v->modValues[VstSamplerVoice::kSlotGlideStep], 0.0f);
+    v->finish();
+
+    const int32 before = zone->keyVoiceCounter(64).load();
+    zone->setMuted(true);
+    v = start(0, 64, zone);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(v->getState(), Voice::kPlaying);
+    EXPECT_EQ(v->streamReader, nullptr);
+    EXPECT_EQ(v->groupEntry, nullptr);
+    EXPECT_EQ(zone->keyVoiceCounter(64).load(), before);
+}
+
+TEST_F(VsRenderFamilyTest, FatnessAboveAThousandthSwitchesTheShaperOn) {
+    VstSample* zone = loadedZone(6000, 2);
+    zone->setFatness(0.5f);
+    zone->effectiveGain = 1.0f;
+    zone->pan = 0.5;
+    auto render = [&](float fatness, int32 group) {
+        zone->fatness = fatness;
+        std::mt19937 random(3);
+        ReferenceVoice ref;
+        VstSamplerVoice* v = prepare(zone, group, 0, random, ref);
+        v->denormalOffset = 1e-9f;
+        std::vector<float> left(200), right(200);
+        float* outs[2] = {left.data(), right.data()};
+        v->process(nullptr, outs, 200, 0);
+        v->finish();
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    };
+    const std::vector<float> plain = render(0.0f, 4);
+    EXPECT_EQ(render(0.001f, 4), plain);
+    EXPECT_NE(render(0.0011f, 4), plain);
+}
+
+TEST_F(VsRenderFamilyTest, PitchStaysWithinTenOctavesAndAStartBeforeTheSampleReadsFromFrameZero) {
+    VstSample* zone = loadedZone(2000);
+    struct Case {
+        int32 octave, coarse;
+        float fine;
+        float pitch;
+    } cases[] = {{100, 11, 1.0f, 10.0f}, {-100, -11, 0.0f, -10.0f}, {5, 0, std::nanf(""), 0.0f}, {5, 0, 0.5f, 0.0f}};
+    for (const Case& c : cases) {
+        zone->rootKey = 60;
+        zone->octave = c.octave;
+        zone->tuneCoarse = c.coarse;
+        zone->tuneFine = c.fine;
+        zone->sampleStart = -500.0;
+        VstSamplerVoice* v = start(0, 60, zone);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->pitch, c.pitch) << c.octave << " " << c.coarse;
+        const int32 overlap = vsrender::windowOverlap(voices->interpolationMode, voices->resamplingQuality);
+        EXPECT_EQ(v->streamFrame, overlap);
+        v->finish();
+    }
+}
+
+} // namespace
