@@ -25,9 +25,12 @@ public:
     virtual void setWaitCursor(bool state) = 0;
     virtual bool isWaitCursor() = 0;
     virtual void showCursor(bool state) = 0;
-    virtual void beginProgress(const char* text) = 0;
-    virtual void showProgressWindow(FUnknown* window) = 0;
-    virtual void endProgress() = 0;
+    // 0; 4 while a progress window is up.
+    virtual int32 beginProgress(const char* text) = 0;
+    // 0; 4 while a progress window is up; 2 for no window.
+    virtual int32 showProgressWindow(FUnknown* window) = 0;
+    // 0; 4 when none is up.
+    virtual int32 endProgress() = 0;
     virtual bool isModal() = 0;
 
     static constexpr FUID iid{0x1BC82887, 0x0EE84A33, 0x8981D81E, 0x7B58EC93};
@@ -61,3 +64,15 @@ protected:
 
 // What views may offer for keyboard navigation.
 constexpr FUID kKeyboardNavigationIID{0xA9D4A813, 0x05094B36, 0x99B1F571, 0xE4E8769A};
+
+class UView;
+// A view that decides the order in which the focus moves among its descendants.
+class IKeyboardNavigation : public FUnknown {
+public:
+    // The next view to take the focus after current, null to search as usual, or the marker -1
+    // (UController::kDropFocus) to drop the focus.
+    virtual UView* getNextFocusView(UView* current, bool forward) = 0;
+
+protected:
+    ~IKeyboardNavigation() = default;
+};

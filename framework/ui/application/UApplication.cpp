@@ -1,5 +1,8 @@
 #include "framework/ui/application/UApplication.h"
 
+#include "framework/ui/application/UController.h"
+#include "framework/ui/menus/UMenuBar.h"
+
 UApplication* UApplication::global = nullptr;
 
 UApplication::UApplication() {
@@ -13,4 +16,10 @@ UApplication::UApplication(int32 controllerMode, const char* name, int32 flags)
 
 UApplication::~UApplication() {
     if (global == this) global = nullptr;
+}
+
+bool UApplication::handleKey(const UKeyCode& key) {
+    UController* controller = UController::getController();
+    UMenuBar* bar = controller ? controller->getMenuBar() : nullptr;
+    return bar && bar->performShortcut(key);
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 class CmLinkedList;
+class FPath;
+class UKeyCode;
 
 // The toolkit's application object: its name, how the controller runs it (on its own event loop
 // or inside a host), and what the event loop asks of it: that it started, whether it may quit,
@@ -35,6 +37,13 @@ public:
     virtual bool canQuit() { return true; }
     // Paths (FNPath) of the documents the system asked to open.
     virtual void openDocuments(CmLinkedList* paths) {}
+    virtual bool canOpenDocument(FPath* path) { return false; }
+    virtual bool openDocument(FPath* path, bool flag) { return false; }
+    // The application was activated or deactivated.
+    virtual void setActive(bool state) { active = state; }
+    bool isActive() const { return active; }
+    // The menu bar's shortcuts; false when no item took the key.
+    virtual bool handleKey(const UKeyCode& key);
 
 private:
     static UApplication* global;
@@ -42,4 +51,5 @@ private:
     int32 controllerMode = kControllerStandalone;
     std::string name;
     int32 flags = 0;
+    bool active = true;
 };

@@ -15,10 +15,14 @@
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UApplication.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/application/IController.h"
+#include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/UColorSpace.h"
+#include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenuBar.h"
+#include "framework/ui/values/UProgressDialog.h"
 #include "framework/ui/views/UTimer.h"
 #include "framework/ui/views/UToolTipCollection.h"
 #include "framework/ui/views/UView.h"
@@ -26,8 +30,11 @@
 #include "platform/PlatClock.h"
 #include "platform/PlatEvents.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatWindows.h"
 
 #include <atomic>
+#include <cstring>
+#include <string>
 #include <pthread.h>
 
 CM_IMPLEMENT_CLASS(UController, CmObject, 0)
@@ -150,6 +157,18 @@ int32 UController::queryInterface(const TUID iid, void** obj) {
 }
 
 int32 UController::notify(FMessage* message) {
+    if (!message) return 0;
+    if (message->hasName("Notification")) {
+        if (message->hasAttribute("Text")) {
+            const char* text = message->getString("Text");
+            UAlert::inform(text ? text : "", nullptr, nullptr, nullptr, nullptr);
+        }
+        return 1;
+    }
+    if (message->hasName("triggerMouseMove")) {
+        dispatchMoveAtMouse();
+        return 1;
+    }
     return 0;
 }
 
@@ -258,7 +277,7 @@ void UController::run(UApplication* app) {
         }
         quitConfirmation = true;
         UDesktop* desktop = UDesktop::getDesktop();
-        quitFlag = desktop ? desktop->closeAll() : true;
+        quitFlag = desktop ? desktop->closeAllForQuit() : true;
         quitConfirmation = false;
     }
     UToolTipCollection::getInstance().hideToolTip();
@@ -300,7 +319,8 @@ int32 UController::runIdle(bool) {
     nextIdleTime = int32(uint32(now) + 10);
     // What a receiver throws is shown like what a pass throws, and leaves the step usable.
     runGuarded([this, now] {
-        if (!mouseMovesSuspended && !progressWindow && !waitCursor) dispatchIdleMouseMove();
+        if (!mouseMovesSuspended && !progressModalWindow && !waitCursor) dispatchIdleMouseMove();
+        activateClosedPlane();
         idleBusy = true;
         struct ClearBusy {
             bool& busy;
@@ -315,7 +335,7 @@ int32 UController::runIdle(bool) {
         dispatchMessages();
         deliverDeferredChanges();
         emptyReleaseList();
-        if (progressUp && instance) {
+        if (progressWindow && instance) {
             instance->processEvents();
             if (progressCancelled) endProgress();
         }
@@ -368,12 +388,7 @@ void UController::emptyReleaseList() {
 
 int32 UController::idle() {
     runIdle(false);
-    const uint32 keys = plat::currentModifiers();
-    modifiers = 0;
-    if (keys & plat::kModCommand) modifiers |= 4;
-    if (keys & plat::kModShift) modifiers |= 1;
-    if (keys & plat::kModOption) modifiers |= 2;
-    if (keys & plat::kModControl) modifiers |= 8;
+    updateModifiers();
     if (UCarbonEventHandler* handler = UCarbonEventHandler::getInstance()) handler->pumpPaintEvents();
     return 1;
 }
@@ -432,7 +447,10 @@ void UController::viewDestroyed(UView* view) {
         cursorOwner = nullptr;
         releaseObject(cursor);
         cursor = nullptr;
+        plat::setArrowCursor();
     }
+    if (textEditFocus == view) textEditFocus = nullptr;
+    if (progressModalWindow == view) progressModalWindow = nullptr;
     if (focusView == view) focusView = nullptr;
     if (suspendedFocusView == view) suspendedFocusView = nullptr;
     if (activeWindow == view) activeWindow = nullptr;
@@ -467,4 +485,719 @@ void UController::sleep(int32 milliseconds) {
 void UController::sleepUntil(int32 time) {
     const int32 remaining = int32(uint32(time) - getTicks());
     if (remaining > 0) sleep(remaining);
+}
+
+// --- windows and activation ---
+
+UView* const UController::kDropFocus = reinterpret_cast<UView*>(-1);
+UCursor* const UController::kCurrentCursor = reinterpret_cast<UCursor*>(-1);
+
+namespace {
+
+UDesktop* desktop() {
+    return UDesktop::getDesktop();
+}
+
+void hideToolTip() {
+    UToolTipCollection::getInstance().hideToolTip();
+}
+
+bool isPopupOrFullScreen(const UWindow* window) {
+    return window && (window->isKindOf("UPopupWindow") || window->isKindOf("UFullScreenWindow"));
+}
+
+} // namespace
+
+void UController::setMenuBar(UMenuBar* bar) {
+    if (bar == menuBar) return;
+    const bool hadOne = menuBar != nullptr;
+    if (menuBar) {
+        menuBar->uninstall();
+        menuBar->release();
+    }
+    menuBar = bar;
+    if (menuBar && hadOne) menuBar->install(nullptr);
+}
+
+void UController::deactivateFrontDocument() {
+    if (!desktop()) return;
+    if (UWindow* front = desktop()->getFrontDocumentWindow()) {
+        front->setHighlighted(false);
+        front->focusLost();
+    }
+}
+
+int32 UController::showDocumentWindow(UWindow* window) {
+    if (!window || !desktop()) return 1;
+    hideToolTip();
+    if (desktop()->getFrontDocumentWindow() != window) deactivateFrontDocument();
+    desktop()->getDocumentPlane()->addView(window);
+    window->setHighlighted(true);
+    return 1;
+}
+
+int32 UController::showDialog(UWindow* dialog) {
+    return showDocumentWindow(dialog);
+}
+
+int32 UController::showFullScreenWindow(UWindow* window) {
+    if (!window || !desktop()) return 1;
+    hideToolTip();
+    deactivateFrontDocument();
+    desktop()->getFullScreenPlane()->addView(window);
+    window->setHighlighted(true);
+    return 1;
+}
+
+int32 UController::showPanel(UWindow* panel) {
+    if (panel && desktop()) desktop()->getPanelPlane()->addView(panel);
+    return 1;
+}
+
+int32 UController::showPopup(UWindow* popup) {
+    if (popup && desktop()) desktop()->getPopupPlane()->addView(popup);
+    return 1;
+}
+
+void UController::selectWindow(UWindow* window) {
+    if (!window || !desktop() || window->isKindOf("UModalDialog")) return;
+    if (window->isMinimized()) window->setMinimized(false);
+    auto* native = static_cast<plat::WindowRef>(window->getNativeWindow());
+    if (window->isKindOf("UPanel")) {
+        UWindow* front = desktop()->getFrontPanel();
+        if (front != window) {
+            if (front) front->focusLost();
+            plat::bringToFront(native);
+            desktop()->getPanelPlane()->moveChildToFront(window);
+        }
+    } else if (window->isKindOf("UDocWindow") || window->isKindOf("UDialog")) {
+        UWindow* front = desktop()->getFrontDocumentWindow();
+        if (front != window) {
+            if (front) {
+                front->focusLost();
+                front->deactivate();
+                front->setHighlighted(false);
+            }
+            plat::selectWindow(native);
+            desktop()->getDocumentPlane()->moveChildToFront(window);
+            window->setHighlighted(true);
+            window->activate();
+        } else if (activeWindow != window) {
+            window->activate();
+        }
+    }
+    if (!(window->getStyle() & UWindow::kNoFocusOnSelect)) activateFocus(window);
+}
+
+void UController::setActiveWindow(UWindow* window, bool state) {
+    if (isPopupOrFullScreen(window)) return;
+    if (state) {
+        activeWindow = window;
+        activateFocus(window);
+    } else if (!window || activeWindow == window) {
+        activeWindow = nullptr;
+    }
+}
+
+bool UController::isWindowActive(UWindow* window) {
+    if (modalLoop) return true;
+    if (!window || !desktop()) return false;
+    if (window->isKindOf("UPanel")) return desktop()->getFrontPanel() == window;
+    if (window->isKindOf("UFullScreenWindow")) return desktop()->getFrontFullScreenWindow() == window;
+    return desktop()->getFrontDocumentWindow() == window;
+}
+
+int32 UController::windowClosed(UWindow* window) {
+    if (!window || !desktop()) return 1;
+    window->focusLost();
+    UWindowPlane* plane = desktop()->getPlaneFor(window);
+    if (!plane->containsWindow(window)) plane = desktop()->findPlaneOf(window);
+    if (plane) plane->removeView(window);
+    if (progressModalWindow == window) progressModalWindow = nullptr;
+    if (!quitConfirmation) {
+        closedPlane = plane;
+        if (focusView && (focusView == window || focusView->isChildOf(window))) focusView = nullptr;
+        if (mouseView && (mouseView == window || mouseView->isChildOf(window))) mouseView = nullptr;
+    }
+    if (activeWindow == window) activeWindow = nullptr;
+    return 1;
+}
+
+void UController::activateClosedPlane() {
+    UWindowPlane* plane = closedPlane;
+    closedPlane = nullptr;
+    if (!plane) return;
+    if (UWindow* front = plane->getFrontWindow()) {
+        front->setHighlighted(true);
+        front->activate();
+    }
+}
+
+void UController::setApplicationActive(bool state) {
+    if (instance != this) return;
+    if (state == activeFlag) return;
+    if (mouseView) {
+        UView* view = mouseView;
+        view->mouseExited(UPoint());
+        view->mouseUp(UPoint());
+    }
+    activeFlag = state;
+    if (application) application->setActive(state);
+    if (state)
+        resumeFocus();
+    else
+        suspendFocus();
+}
+
+// --- focus ---
+
+void UController::setFocus(UView* view) {
+    if (!view) return;
+    if (view == kDropFocus) {
+        if (textEditFocus && textEditFocus == focusView) textEditFocus = nullptr;
+        focusView = nullptr;
+        return;
+    }
+    UWindow* window = view->getWindow();
+    if (!window) return;
+    window->setFocusView(view);
+    activateFocus(window);
+}
+
+void UController::activateFocus(UWindow* window) {
+    if (!window) return;
+    window->focusGained();
+    UView* view = window->getFocusView();
+    UView* old = focusView;
+    if (view) {
+        if (view == old) return;
+        if (old && old->isAttached()) {
+            focusView = nullptr;
+            if (!old->isDrawingSuspended()) old->drawFocus(false);
+            old->focusLost();
+        }
+        focusView = view;
+        view->focusGained();
+        if (!view->isDrawingSuspended()) view->drawFocus(true);
+    } else if (old) {
+        focusView = nullptr;
+        if (old->isAttached()) {
+            old->drawFocus(false);
+            old->focusLost();
+        }
+    }
+}
+
+void UController::suspendFocus() {
+    UView* view = focusView;
+    suspendedFocusView = view;
+    if (!view) return;
+    if (UWindow* window = view->getWindow()) window->setFocusView(nullptr);
+    focusView = nullptr;
+    view->drawFocus(false);
+    view->focusLost();
+}
+
+void UController::resumeFocus() {
+    UView* view = suspendedFocusView;
+    suspendedFocusView = nullptr;
+    if (!view) return;
+    focusView = view;
+    if (view->isVisible()) view->focusGained();
+    if (UWindow* window = view->getWindow()) window->setFocusView(view);
+    view->drawFocus(true);
+}
+
+void UController::setTextEditFocus(UView* editor) {
+    if (!editor) {
+        CmObject* old = textEditFocus;
+        if (old && focusView == old) focusView = nullptr;
+        if (old && suspendedFocusView == old) suspendedFocusView = nullptr;
+    }
+    textEditFocus = editor;
+}
+
+void UController::endTextEdit(UWindow* window) {
+    auto* editor = static_cast<UView*>(textEditFocus);
+    if (!editor) return;
+    if (window && editor->getWindow() != window) return;
+    textEditFocus = nullptr;
+    editor->focusLost();
+}
+
+// --- modal state ---
+
+bool UController::suspendMouseMoves(bool state) {
+    const bool previous = mouseMovesSuspended;
+    mouseMovesSuspended = state;
+    if (previous && !state) dispatchMoveAtMouse();
+    return previous;
+}
+
+void UController::dispatchMoveAtMouse() {
+    UPoint where;
+    getMousePosition(where);
+    dispatchMouseMove(where);
+}
+
+void UController::reactivateFront() {
+    if (!desktop()) return;
+    if (UWindow* front = desktop()->getFrontDocumentWindow()) {
+        front->setHighlighted(true);
+        if (!isPopupOrFullScreen(front)) setActiveWindow(front, true);
+    }
+    if (UWindow* panel = desktop()->getFrontPanel()) panel->setHighlighted(true);
+}
+
+int32 UController::runModal(UWindow* window) {
+    if (!window || !desktop()) return 1;
+    suspendMouseMoves(false);
+    hideToolTip();
+    deactivateFrontDocument();
+    resetCursor();
+    if (UWindow* panel = desktop()->getFrontPanel()) panel->setHighlighted(false);
+    if (menuBar) menuBar->setModalState(true);
+    const bool outer = modalLoop;
+    window->addRef();
+    desktop()->getModalPlane()->addView(window);
+    window->createNativeWindow();
+    window->show();
+    dispatchMoveAtMouse();
+    modalLoop = true;
+    activateFocus(window);
+    if (IController* controller = window->getController()) {
+        FMessage message("Window beginModal");
+        message.setObject("UWindow", window, 0);
+        controller->notify(&message);
+    }
+    // The loop ends with stopModal, or when the program quits.
+    if (void* native = window->getNativeWindow())
+        plat::runAppModalLoop(static_cast<plat::WindowRef>(native), [this] { return processEvents(); });
+    hideToolTip();
+    window->focusLost();
+    desktop()->getModalPlane()->removeView(window);
+    modalLoop = outer;
+    if (!modalLoop && menuBar) menuBar->setModalState(false);
+    window->release();
+    reactivateFront();
+    return 1;
+}
+
+void UController::stopModal(UWindow* dialog) {
+    if (!dialog) return;
+    if (activeWindow == dialog) activeWindow = nullptr;
+    modalLoop = false;
+    plat::quitAppModalLoop(static_cast<plat::WindowRef>(dialog->getNativeWindow()));
+}
+
+int32 UController::beginProgressModal(UWindow* window) {
+    if (window && desktop()) desktop()->getModalPlane()->addView(window);
+    progressModalWindow = window;
+    suspendMouseMoves(false);
+    hideToolTip();
+    resetCursor();
+    if (!modalLoop && menuBar) menuBar->setModalState(true);
+    dispatchMoveAtMouse();
+    return 1;
+}
+
+void UController::endProgressModal(UWindow* window) {
+    progressModalWindow = nullptr;
+    if (window) {
+        hideToolTip();
+        window->focusLost();
+    }
+    if (!modalLoop && menuBar) menuBar->setModalState(false);
+    reactivateFront();
+    if (window && desktop()) desktop()->getModalPlane()->removeView(window);
+    dispatchMoveAtMouse();
+}
+
+int32 UController::beginProgress(const char* text) {
+    if (progressWindow) return 4;
+    progressCancelled = false;
+    const char* title = UTranslator::translate("Application Disabled");
+    auto* dialog = new UProgressDialog(title, &progressCancelled, 4);
+    dialog->setText(text ? text : title);
+    dialog->show();
+    progressWindow = dialog;
+    return 0;
+}
+
+int32 UController::showProgressWindow(FUnknown* object) {
+    if (progressWindow) return 4;
+    CmObject* behind = object ? CmObject::fromUnknown(object) : nullptr;
+    if (!behind || !behind->isKindOf("UWindow")) return 2;
+    auto* window = static_cast<UWindow*>(behind);
+    window->addRef();
+    window->show();
+    beginProgressModal(window);
+    progressWindow = window;
+    return 0;
+}
+
+int32 UController::endProgress() {
+    CmObject* window = progressWindow;
+    if (!window) return 4;
+    progressWindow = nullptr;
+    if (window->isKindOf("UProgressDialog")) {
+        // Closing releases the dialog.
+        static_cast<UProgressDialog*>(window)->close();
+        progressCancelled = false;
+    } else {
+        auto* progress = static_cast<UWindow*>(window);
+        endProgressModal(progress);
+        // close gives back the reference showProgressWindow took.
+        progress->close();
+    }
+    return 0;
+}
+
+// --- cursors ---
+
+bool UController::setCursor(UCursor* newCursor, UView* owner) {
+    auto drop = [](UCursor* c) {
+        if (c && c != kCurrentCursor) c->release();
+    };
+    if (newCursor && owner && desktop() && cursorOwner == desktop()) {
+        drop(newCursor);
+        return true;
+    }
+    if (waitCursor) {
+        if (newCursor == kCurrentCursor) {
+            waitCursor = false;
+            setWaitCursor(true);
+        } else {
+            drop(newCursor);
+        }
+        return true;
+    }
+    if (newCursor == cursor && owner == cursorOwner && newCursor != kCurrentCursor) {
+        drop(newCursor);
+        return true;
+    }
+    if (!newCursor) {
+        plat::setArrowCursor();
+        releaseObject(cursor);
+        cursor = nullptr;
+        cursorOwner = owner;
+        return true;
+    }
+    if (newCursor == kCurrentCursor) {
+        if (!cursor || !cursor->showNow()) plat::setArrowCursor();
+        return true;
+    }
+    if (!newCursor->isThemeCursor() && !newCursor->hasHandle()) {
+        // Nobody keeps the reference handed over.
+        newCursor->release();
+        return false;
+    }
+    newCursor->showNow();
+    releaseObject(cursor);
+    cursor = newCursor;
+    cursorOwner = owner;
+    return true;
+}
+
+void UController::setWaitCursor(bool state) {
+    if (state == waitCursor) return;
+    waitCursor = state;
+    constexpr uint32 kWatchTheme = 7;
+    if (state)
+        plat::setThemeCursor(kWatchTheme);
+    else if (!cursor || !cursor->showNow())
+        plat::setArrowCursor();
+}
+
+void UController::showCursor(bool state) {
+    cursorShown = state;
+    if (state)
+        plat::showCursor();
+    else
+        plat::hideCursor();
+}
+
+// --- input dispatch ---
+
+bool UController::mouseViewEntered(UView* view, const UPoint& where) {
+    if (!view->mouseEntered(where)) return false;
+    mouseView = view;
+    return true;
+}
+
+bool UController::dispatchMouseMove(const UPoint& where) {
+    if (mouseMovesSuspended || waitCursor || progressModalWindow) return true;
+    UDesktop* d = desktop();
+    if (!d) return false;
+    UWindow* target = d->getFrontModalWindow();
+    if (!target) target = d->findWindowAt(where);
+    if (mouseView && mouseView->isVisible()) {
+        UView* view = mouseView;
+        UPoint local(where);
+        view->globalToLocal(local);
+        URect visible;
+        const bool inside = view->getVisibleRect(visible) && visible.pointInside(local);
+        if (inside && view->getWindow() == target) {
+            if (view->mouseMoved(local)) return true;
+        } else {
+            hideToolTip();
+            if (!view->mouseExited(local) && view->mouseMoved(local)) {
+                if (cursorOwner == view) resetCursor();
+                mouseView = nullptr;
+                return true;
+            }
+            if (cursorOwner == view) resetCursor();
+            mouseView = nullptr;
+        }
+    } else {
+        mouseView = nullptr;
+    }
+    if (!target || target->isDisabled()) return false;
+    if (mouseView && mouseView->getWindow() == target) return true;
+    UPoint local(where);
+    target->globalToLocal(local);
+    if (!mouseViewEntered(target, local)) {
+        // The children drawn on top first; a child with children is searched alone.
+        UView* container = target;
+        UPoint p(local);
+        bool accepted = false;
+        for (bool descended = true; descended && !accepted;) {
+            descended = false;
+            for (UView* child = container->getLastChild(); child; child = container->getPreviousChild(child)) {
+                if (!child->isShown() || child->isDisabled() || !child->getFrame().pointInside(p)) continue;
+                UPoint inner(p);
+                child->parentToLocal(inner);
+                if (mouseViewEntered(child, inner)) {
+                    accepted = true;
+                } else if (child->countChildren() > 0) {
+                    container = child;
+                    p = inner;
+                    descended = true;
+                }
+                break;
+            }
+        }
+        if (!accepted) {
+            URect inner(0, 0, target->getWidth() - 1, target->getHeight() - 1);
+            if (inner.pointInside(local)) resetCursor();
+        }
+    }
+    return true;
+}
+
+bool UController::dispatchMouseDown(const UPoint& where) {
+    lastMousePosition = where;
+    if (mouseMovesSuspended) return true;
+    hideToolTip();
+    UDesktop* d = desktop();
+    UWindow* window = d ? d->findWindowAt(where) : nullptr;
+    if (!window) return true;
+    UWindow* modal = d->getFrontModalWindow();
+    if ((modal && modal != window) || (progressModalWindow && progressModalWindow != window)) return true;
+    if (!isWindowActive(window)) selectWindow(window);
+    UPoint local(where);
+    window->globalToLocal(local);
+    return window->mouseDown(local);
+}
+
+bool UController::dispatchMouseUp(const UPoint& where) {
+    if (mouseMovesSuspended) return true;
+    UDesktop* d = desktop();
+    UWindow* window = d ? d->findWindowAt(where) : nullptr;
+    if (!window || (progressModalWindow && progressModalWindow != window)) return true;
+    UPoint local(where);
+    window->globalToLocal(local);
+    return window->mouseUp(local);
+}
+
+namespace {
+
+bool isBareModifier(const UKeyCode& key) {
+    return key.character == 0 && key.virtualKey >= UKeyCode::kShiftKey && key.virtualKey <= UKeyCode::kOptionKey;
+}
+
+// The view under the mouse in the front document window and each parent up to the window.
+template <class Call> bool offerUnderMouse(UController& controller, Call call) {
+    UDesktop* d = UDesktop::getDesktop();
+    UWindow* front = d ? d->getFrontDocumentWindow() : nullptr;
+    if (!front) return false;
+    UPoint where(controller.getLastMousePosition());
+    front->globalToLocal(where);
+    for (UView* view = front->findViewAt(where, true); view; view = view->getParent()) {
+        if (call(view)) return true;
+        if (view == front) break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool UController::dispatchKeyDown(const UKeyCode& key) {
+    auto down = [&key](UView* view) { return view && view->keyDown(key); };
+    if (isBareModifier(key) && offerUnderMouse(*this, down)) return true;
+    if (down(focusView)) return true;
+    if (navigateKey(key)) return true;
+    UDesktop* d = desktop();
+    if (d && down(d->getFrontModalWindow())) return true;
+    if (progressModalWindow) return true;
+    if (modalLoop) return application && application->handleKey(key);
+    if (d) {
+        if (UWindow* front = d->getFrontDocumentWindow()) {
+            if (front->keyDown(key)) return true;
+            if (UMenuBar* bar = front->getMenuBar(); bar && bar->performShortcut(key)) return true;
+        }
+        if (down(d->getFrontFullScreenWindow())) return true;
+    }
+    return application && application->handleKey(key);
+}
+
+bool UController::dispatchKeyUp(const UKeyCode& key) {
+    auto up = [&key](UView* view) { return view && view->keyUp(key); };
+    if (isBareModifier(key) && offerUnderMouse(*this, up)) return true;
+    if (up(focusView)) return true;
+    UDesktop* d = desktop();
+    return d && (up(d->getFrontModalWindow()) || up(d->getFrontDocumentWindow()));
+}
+
+bool UController::navigateKey(const UKeyCode& key) {
+    enum : uint8 { kTab = 2, kLeft = 11, kUp = 12, kRight = 13, kDown = 14, kPageUp = 15, kPageDown = 16 };
+    if (key.modifiers & (UKeyCode::kOption | UKeyCode::kCommand | UKeyCode::kControl)) return false;
+    const uint8 k = key.virtualKey;
+    if (focusView && focusView == textEditFocus &&
+        (k == kTab || k == kUp || k == kDown || k == kPageUp || k == kPageDown))
+        if (UView* parent = focusView->getParent(); parent && parent->keyDown(key)) return true;
+    if (k == kTab) return moveFocus(!(key.modifiers & UKeyCode::kShift), false);
+    if (k == kLeft || k == kRight) return moveFocus(k == kRight, true);
+    return false;
+}
+
+namespace {
+
+bool takesFocus(UView* view) {
+    URect visible;
+    return view->wantsFocus() && view->isVisible() && !view->isDisabled() && view->getVisibleRect(visible);
+}
+
+// Depth first, descendants before the view itself; skip views up to and including after.
+UView* searchFocus(UView* root, bool forward, bool includeRoot) {
+    for (UView* child = forward ? root->getFirstChild() : root->getLastChild(); child;
+         child = forward ? root->getNextChild(child) : root->getPreviousChild(child))
+        if (UView* found = searchFocus(child, forward, true)) return found;
+    return includeRoot && takesFocus(root) ? root : nullptr;
+}
+
+// The views after (or before) current among its siblings in parent.
+UView* searchSiblings(UView* parent, UView* current, bool forward) {
+    for (UView* child = forward ? parent->getNextChild(current) : parent->getPreviousChild(current); child;
+         child = forward ? parent->getNextChild(child) : parent->getPreviousChild(child))
+        if (UView* found = searchFocus(child, forward, true)) return found;
+    return nullptr;
+}
+
+} // namespace
+
+bool UController::moveFocus(bool forward, bool controlsOnly) {
+    UView* current = focusView;
+    UDesktop* d = desktop();
+    if (!current) {
+        UWindow* window = d ? d->getFrontModalWindow() : nullptr;
+        if (!window && d) window = d->getFrontDocumentWindow();
+        if (!window || controlsOnly) return false;
+        if (UView* found = searchFocus(window, forward, false)) setFocus(found);
+        return true;
+    }
+    if (controlsOnly && !current->isKindOf("UControl")) return false;
+    UView* found = nullptr;
+    for (UView* ancestor = current->getParent(); ancestor && !found; ancestor = ancestor->getParent()) {
+        IKeyboardNavigation* navigation = nullptr;
+        if (ancestor->queryInterface(kKeyboardNavigationIID.getData(), reinterpret_cast<void**>(&navigation)) ==
+                kResultOk &&
+            navigation) {
+            found = navigation->getNextFocusView(current, forward);
+            navigation->release();
+            if (!found) break;
+            break;
+        }
+    }
+    if (!found) {
+        UView* from = current;
+        for (UView* parent = current->getParent(); parent && !found; from = parent, parent = parent->getParent()) {
+            found = searchSiblings(parent, from, forward);
+            if (controlsOnly || parent->isKindOf("UWindow")) break;
+        }
+    }
+    if (!found) {
+        UView* root = controlsOnly ? current->getParent() : current->getWindow();
+        if (root) found = searchFocus(root, forward, false);
+        if (!found) return false;
+    }
+    if (found == current) return false;
+    setFocus(found);
+    return true;
+}
+
+// --- mouse and modifier queries ---
+
+void UController::getMousePosition(UPoint& out) {
+    if (UCarbonEventHandler* handler = UCarbonEventHandler::getInstance())
+        lastMousePosition = handler->readMousePosition();
+    out = lastMousePosition;
+}
+
+void UController::setMousePosition(const UPoint& where) {
+    plat::warpPointer(where.x, where.y);
+    lastMousePosition = where;
+}
+
+int32 UController::getButtonState() {
+    const uint32 buttons = plat::currentButtons();
+    return ((buttons & 1) ? kLeftButton : 0) | ((buttons & 4) ? kMiddleButton : 0) |
+           ((buttons & 2) ? kRightButton : 0);
+}
+
+int32 UController::updateModifiers() {
+    const uint32 keys = plat::currentModifiers();
+    modifiers = 0;
+    if (keys & plat::kModCommand) modifiers |= UKeyCode::kCommand;
+    if (keys & plat::kModShift) modifiers |= UKeyCode::kShift;
+    if (keys & plat::kModOption) modifiers |= UKeyCode::kOption;
+    if (keys & plat::kModControl) modifiers |= UKeyCode::kControl;
+    return modifiers;
+}
+
+namespace {
+
+struct ModifierName {
+    int32 bit;
+    const char* name;
+};
+// The order of the text form.
+constexpr ModifierName kModifierNames[] = {
+    {UKeyCode::kShift, "Shift"}, {UKeyCode::kCommand, "Command"}, {UKeyCode::kOption, "Option"},
+    {UKeyCode::kControl, "Control"}};
+// The words parseModifiers looks for.
+constexpr ModifierName kModifierWords[] = {{UKeyCode::kShift, "Shift"},    {UKeyCode::kOption, "Alt"},
+                                           {UKeyCode::kOption, "Option"},  {UKeyCode::kCommand, "Ctrl"},
+                                           {UKeyCode::kCommand, "Command"}, {UKeyCode::kControl, "Meta"},
+                                           {UKeyCode::kControl, "Control"}};
+
+} // namespace
+
+int32 UController::parseModifiers(const char* text) {
+    if (!text) return 0;
+    int32 bits = 0;
+    for (const ModifierName& word : kModifierWords)
+        if (std::strstr(text, word.name)) bits |= word.bit;
+    return bits;
+}
+
+const char* UController::getModifierText(int32 bits) {
+    static std::string* text = new std::string;
+    text->clear();
+    for (const ModifierName& entry : kModifierNames) {
+        if (!(bits & entry.bit)) continue;
+        if (!text->empty()) *text += "+";
+        *text += entry.name;
+    }
+    return text->c_str();
 }

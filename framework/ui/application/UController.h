@@ -8,8 +8,16 @@
 
 class FLock;
 class FMessage;
+class IController;
 class UApplication;
+class UCursor;
+class UDialog;
 class UKeyCode;
+class UModalDialog;
+class UPanel;
+class UPopupWindow;
+class UProgressDialog;
+class UWindowPlane;
 class UMenu;
 class UMenuBar;
 class UTimer;
@@ -60,20 +68,20 @@ public:
     int32 idle() override;
     int32 getModifiers() override { return modifiers; }
     bool userCancelled() override;
-    void setWaitCursor(bool state) override { waitCursor = state; }
+    void setWaitCursor(bool state) override;
     bool isWaitCursor() override { return waitCursor; }
     bool isDoubleClick() override;
     bool isMouseHeld() override;
-    void showCursor(bool state) override { cursorShown = state; }
+    void showCursor(bool state) override;
     void delay(int32 milliseconds) override { sleep(milliseconds); }
     int32 getTickCount() override { return int32(getTicks()); }
     int32 addIdleHandler(IIdleHandler* handler) override;
     int32 removeIdleHandler(IIdleHandler* handler) override;
-    // The progress window is the window layer's; here only the state the idle step reads.
-    void beginProgress(const char* text) override { progressUp = true, progressCancelled = false; }
-    void showProgressWindow(FUnknown* window) override { progressUp = window != nullptr; }
-    void endProgress() override { progressUp = false; }
-    bool isModal() override { return modalLoop; }
+    int32 beginProgress(const char* text) override;
+    int32 showProgressWindow(FUnknown* window) override;
+    int32 endProgress() override;
+    // A modal loop runs or a progress-modal window is up.
+    bool isModal() override { return modalLoop || progressModalWindow; }
 
     // --- the loop ---
     // The event loop until quitting, for a program of its own.
@@ -131,25 +139,23 @@ public:
     int32 getMode() const { return mode; }
     UApplication* getApplication() const { return application; }
     UMenuBar* getMenuBar() const { return menuBar; }
-    // Neither releases the old bar nor retains the new one.
-    void setMenuBar(UMenuBar* bar) { menuBar = bar; }
+    void setApplication(UApplication* value) { application = value; }
+    // Takes over the bar: the old one is uninstalled and released; the new one is installed
+    // only when an old one was there (run installs the first).
+    void setMenuBar(UMenuBar* bar);
     UWindow* getActiveWindow() const { return activeWindow; }
-    void setActiveWindow(UWindow* window) { activeWindow = window; }
     CmObject* getTextEditFocus() const { return textEditFocus; }
-    void setTextEditFocus(CmObject* focus) { textEditFocus = focus; }
+    // Null also clears the focus and the suspended focus where they point at the old editor.
+    void setTextEditFocus(UView* editor);
+    // The editor with the text-edit focus (of that window, when given) loses it.
+    void endTextEdit(UWindow* window);
     UView* getFocusView() const { return focusView; }
-    void setFocusView(UView* view) { focusView = view; }
+    UView* getFocus() const { return focusView; }
     UView* getMouseView() const { return mouseView; }
-    void setMouseView(UView* view) { mouseView = view; }
-    // Answers the previous state.
-    bool suspendMouseMoves(bool state) {
-        const bool previous = mouseMovesSuspended;
-        mouseMovesSuspended = state;
-        return previous;
-    }
+    // Answers the previous state; clearing a set flag dispatches a move at the mouse.
+    bool suspendMouseMoves(bool state);
     bool areMouseMovesSuspended() const { return mouseMovesSuspended; }
-    void setApplicationActive(bool state) { activeFlag = state; }
-    void setModal(bool state) { modalLoop = state; }
+    bool isModalLoop() const { return modalLoop; }
     void setProgressCancelled(bool state) { progressCancelled = state; }
     const UPoint& getLastMousePosition() const { return lastMousePosition; }
     void setLastMousePosition(const FTypes::Point& p) { lastMousePosition = p; }
@@ -168,11 +174,69 @@ public:
     int32 countIdleViews() const { return idleViews.getCount(); }
     int32 countReleaseList() const;
 
-    // --- input dispatch, filled in by the input layer; here nobody takes the input ---
-    virtual bool dispatchMouseMove(const UPoint& where) { return false; }
-    virtual bool dispatchMouseUp(const UPoint& where) { return false; }
-    virtual bool dispatchKeyDown(const UKeyCode& key) { return false; }
-    virtual bool dispatchKeyUp(const UKeyCode& key) { return false; }
+    // --- windows and activation ---
+    // Each answers 1.
+    int32 showDocumentWindow(UWindow* window);
+    int32 showDialog(UWindow* dialog);
+    int32 showFullScreenWindow(UWindow* window);
+    int32 showPanel(UWindow* panel);
+    int32 showPopup(UWindow* popup);
+    void selectWindow(UWindow* window);
+    // True: the active window gets the focus; false: forgotten. Pop-ups and full-screen
+    // windows are not recorded.
+    void setActiveWindow(UWindow* window, bool state);
+    bool isWindowActive(UWindow* window);
+    // Takes the window out of its plane; the plane's next front window is activated by the
+    // next idle step. 1.
+    int32 windowClosed(UWindow* window);
+    void setApplicationActive(bool state);
+
+    // --- focus ---
+    // The marker that drops the focus without telling anybody.
+    static UView* const kDropFocus;
+    void setFocus(UView* view);
+    void activateFocus(UWindow* window);
+    void suspendFocus();
+    void resumeFocus();
+
+    // --- modal state ---
+    // Runs the application-modal loop of the window until stopModal; 1.
+    int32 runModal(UWindow* window);
+    void stopModal(UWindow* dialog);
+    int32 beginProgressModal(UWindow* window);
+    void endProgressModal(UWindow* window);
+    UWindow* getProgressModalWindow() const { return progressModalWindow; }
+    CmObject* getProgressWindow() const { return progressWindow; }
+    void dialogClosed(UWindow* window) {}
+
+    // --- cursors ---
+    // The marker that shows the current cursor again.
+    static UCursor* const kCurrentCursor;
+    // Takes over the caller's reference; false when a handle cursor has no handle.
+    bool setCursor(UCursor* cursor, UView* owner);
+    UCursor* getCursor() const { return cursor; }
+    UView* getCursorOwner() const { return cursorOwner; }
+    void resetCursor() { setCursor(nullptr, nullptr); }
+
+    // --- input dispatch (global positions) ---
+    virtual bool dispatchMouseMove(const UPoint& where);
+    virtual bool dispatchMouseDown(const UPoint& where);
+    virtual bool dispatchMouseUp(const UPoint& where);
+    virtual bool dispatchKeyDown(const UKeyCode& key);
+    virtual bool dispatchKeyUp(const UKeyCode& key);
+    // Tab, Shift-Tab and the arrows move the focus; true when the key moved it or was taken.
+    bool navigateKey(const UKeyCode& key);
+    bool moveFocus(bool forward, bool controlsOnly);
+    void setShowToolTips(bool state) { showToolTips = state; }
+    bool getShowToolTips() const { return showToolTips; }
+    void getMousePosition(UPoint& out);
+    void setMousePosition(const UPoint& where);
+    int32 getClickButtons() const { return mouseButtons; }
+    static int32 getButtonState();
+    int32 updateModifiers();
+    static int32 parseModifiers(const char* text);
+    // Rewritten on each call.
+    static const char* getModifierText(int32 bits);
     // The key record's release (the event layer's waitForKeyUp).
     bool waitForKey(const UKeyCode& key);
 
@@ -180,7 +244,6 @@ public:
     static int32 getUnknownExceptionAlerts() { return otherExceptionCount; }
     // Paths (FNPath, taken over) to open once the event loop starts.
     static void addPendingDocument(CmObject* path);
-    void setProgressWindow(UWindow* window) { progressWindow = window; }
 
 protected:
     // Platform set-up; false makes the program end before its first pass.
@@ -191,6 +254,13 @@ private:
     template <class Step> void runGuarded(Step step);
     void emptyReleaseList();
     void dispatchIdleMouseMove();
+    void dispatchMoveAtMouse();
+    // Un-highlights the front document window and takes its focus.
+    void deactivateFrontDocument();
+    // Highlights the front document window and panel, and activates the document.
+    void reactivateFront();
+    void activateClosedPlane();
+    bool mouseViewEntered(UView* view, const UPoint& where);
     void callIdleReceiversAndHandlers(int32 now);
 
     static int32 nextIdleTime;
@@ -208,7 +278,10 @@ private:
     UView* suspendedFocusView = nullptr;
     UApplication* application = nullptr;
     CmObject* textEditFocus = nullptr;
-    UWindow* progressWindow = nullptr;
+    CmObject* progressWindow = nullptr;
+    UWindow* progressModalWindow = nullptr;
+    UWindowPlane* closedPlane = nullptr;
+    bool showToolTips = true;
     CmLinkedList idleViews;
     FLock* idleLock = nullptr;
     CmArray idleReceivers{0, 10};
@@ -217,7 +290,7 @@ private:
     UView* mouseView = nullptr;
     CmLinkedList menusToUpdate;
     // The UCursor held, with its owner view.
-    CmObject* cursor = nullptr;
+    UCursor* cursor = nullptr;
     UView* cursorOwner = nullptr;
     UWindow* activeWindow = nullptr;
     CmLinkedList releaseList;

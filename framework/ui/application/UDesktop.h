@@ -1,40 +1,119 @@
 #pragma once
 
-#include "framework/object/CmLinkedList.h"
+#include "framework/ui/views/UWindow.h"
 
-class UWindow;
+class CmContainer;
+class IController;
 
-// The desktop that holds every shown window. So far: the windows in front-to-back order of
-// showing, the front document window, closing everything for a quit, and the hooks of the
-// event loop and of activation.
-class UDesktop : public CmObject {
-    CM_DECLARE_CLASS(UDesktop, CmObject)
+// One layer of windows on the desktop. Holds no reference to its windows and is not their
+// parent; the head of its list is the frontmost window.
+class UWindowPlane : public UView {
+    CM_DECLARE_CLASS(UWindowPlane, UView)
 public:
-    UDesktop() = default;
-    UDesktop(const UDesktop&) = delete;
-    UDesktop& operator=(const UDesktop&) = delete;
+    explicit UWindowPlane(const URect& frame) : UView(frame) {}
+    UWindowPlane(const UWindowPlane&) = delete;
+    UWindowPlane& operator=(const UWindowPlane&) = delete;
     CmObject* clone() const override { return nullptr; }
 
-    static UDesktop* getDesktop() { return global; }
-    static void setDesktop(UDesktop* desktop) { global = desktop; }
-
-    // Windows are not retained; the last added is the front one.
-    void addWindow(UWindow* window);
-    void removeWindow(UWindow* window);
-    int32 countWindows() const { return windows.getCount(); }
-    UWindow* findWindowByNativeWindow(void* nativeWindow) const;
-    UWindow* getFrontDocumentWindow() const { return frontDocumentWindow; }
-    void setFrontDocumentWindow(UWindow* window) { frontDocumentWindow = window; }
-
-    // False when a window refuses to close; else closes every window and answers true.
-    bool closeAll();
-
-    // Hooks that do nothing on this platform.
-    void eventLoopStarted() {}
-    void applicationActivated(bool state) {}
+    // The window becomes frontmost; true.
+    bool addView(UView* window) override;
+    bool removeView(UView* window) override;
+    bool moveChildToFront(UView* window) override;
+    bool moveChildToBack(UView* window) override;
+    bool containsWindow(const UView* window) const { return windows.containsPointer(const_cast<UView*>(window)); }
+    UWindow* getFrontWindow() const;
+    UWindow* getBackWindow() const;
+    const CmLinkedList& getWindows() const { return windows; }
 
 private:
-    static UDesktop* global;
     CmLinkedList windows;
-    UWindow* frontDocumentWindow = nullptr;
+};
+
+// The root of the window world: a window without native window whose frame covers every display
+// and whose children are the five planes (pop-up, modal, panel, full-screen, document). Answers
+// for the screens, the front window of each layer and finds windows by what they show.
+class UDesktop : public UWindow {
+    CM_DECLARE_CLASS(UDesktop, UWindow)
+public:
+    enum : int32 { kPopupPlane = 0, kModalPlane, kPanelPlane, kFullScreenPlane, kDocumentPlane, kPlaneCount };
+    enum : int32 { kMaxCloses = 1000 };
+
+    UDesktop();
+    UDesktop(const UDesktop&) = delete;
+    UDesktop& operator=(const UDesktop&) = delete;
+    ~UDesktop() override;
+    CmObject* clone() const override { return nullptr; }
+
+    static UDesktop* instance;
+    static UDesktop* getDesktop() { return instance; }
+    static void setDesktop(UDesktop* desktop) { instance = desktop; }
+
+    UWindowPlane* getPlane(int32 index) const;
+    UWindowPlane* getPopupPlane() const { return getPlane(kPopupPlane); }
+    UWindowPlane* getModalPlane() const { return getPlane(kModalPlane); }
+    UWindowPlane* getPanelPlane() const { return getPlane(kPanelPlane); }
+    UWindowPlane* getFullScreenPlane() const { return getPlane(kFullScreenPlane); }
+    UWindowPlane* getDocumentPlane() const { return getPlane(kDocumentPlane); }
+    // The plane a window of that class goes into.
+    UWindowPlane* getPlaneFor(const UWindow* window) const;
+    // The plane that holds the window, or null.
+    UWindowPlane* findPlaneOf(const UWindow* window) const;
+
+    UWindow* getFrontModalWindow() const { return getModalPlane()->getFrontWindow(); }
+    UWindow* getFrontPanel() const { return getPanelPlane()->getFrontWindow(); }
+    UWindow* getBackPanel() const { return getPanelPlane()->getBackWindow(); }
+    UWindow* getFrontFullScreenWindow() const { return getFullScreenPlane()->getFrontWindow(); }
+    UWindow* getFrontDocumentWindow() const { return getDocumentPlane()->getFrontWindow(); }
+
+    // --- finding: planes in index order, each front to back ---
+    UWindow* findWindowByController(IController* controller) const;
+    UWindow* findWindowByModel(const char* className, CmObject* model) const;
+    UWindow* findWindowByModels(const char* className, CmObject* models) const;
+    UWindow* findWindowByType(const char* typeName, CmObject* model) const;
+    UWindow* findWindowByName(const char* name) const;
+    UWindow* findWindowByNativeWindow(void* nativeWindow) const;
+    UWindow* findWindowAt(const UPoint& globalPoint) const;
+    void collectWindows(const char* className, CmContainer* out) const;
+    void collectWindowsByModel(const char* className, CmContainer* out, CmObject* model) const;
+    void collectWindowsByModels(const char* className, CmContainer* out, CmObject* models) const;
+    void collectWindowsByControllerClass(const char* className, CmContainer* out) const;
+    int32 countWindows() const;
+
+    // --- closing ---
+    // False when the desktop's close request is refused; else closes each plane's front window
+    // until the plane is empty, at most kMaxCloses times per plane.
+    bool closeAllForQuit();
+    // True when at least one window was closed; at most kMaxCloses closes.
+    bool closeWindowsOfClass(const char* className);
+    void close() override {}
+    // Every window of every plane may close.
+    bool canClose() override;
+
+    // --- screens ---
+    // Joins the bounds of every display into the frame (never shrinks) and answers a shared copy.
+    static URect& getBounds();
+    static bool getScreenRect(int32 index, URect& out, bool available);
+    int32 updateScreenCount();
+    int32 getScreenCount() const { return screenCount; }
+    int32 getScreenIndexAt(const UPoint& globalPoint);
+    static URect& getMainScreenArea();
+    URect& getWorkArea();
+    URect& centerOnMainScreen(URect& rect);
+    bool moveRectOntoScreen(const UPoint& point, URect& rect, int32 inset);
+
+    // Offered to every window of every plane; 1.
+    int32 notify(FMessage* message) override;
+
+    // Hooks that do nothing on this platform.
+    void loopStarted() {}
+    void eventLoopStarted() { loopStarted(); }
+    void applicationActivated(bool state) {}
+    void screenChanged() {}
+
+private:
+    // Calls test on every window in order until it answers true; that window, or null.
+    template <class Test> UWindow* findFirst(Test test) const;
+    static bool answersModel(UWindow* window, const char* key, CmObject* model);
+
+    int32 screenCount = 0;
 };

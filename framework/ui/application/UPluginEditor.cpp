@@ -27,9 +27,7 @@ void UPluginEditor::close() {
 
 void UPluginEditor::setWindow(UWindow* newWindow) {
     if (window == newWindow) return;
-    if (window) {
-        window->close();
-        window->release();
-    }
+    // Closing gives back the reference the editor held.
+    if (window) window->close();
     window = newWindow;
 }

@@ -48,3 +48,10 @@ void UMenuBar::performPendingUpdate() {
     attachMenus(false);
     attachMenus(true);
 }
+
+void UMenuBar::setModalState(bool state) {
+    if (state == modalState) return;
+    modalState = state;
+    for (int32 i = 0; i < getItems().getCount(); i++)
+        if (CmObject* item = getItems().at(i)) static_cast<UMenuItem*>(item)->setEnabled(!state);
+}

@@ -34,9 +34,15 @@ public:
 
     void performPendingUpdate() override;
 
+    // True disables every menu for a modal state, false enables them again; nothing when the
+    // state does not change.
+    void setModalState(bool state);
+    bool isModalState() const { return modalState; }
+
 private:
     void attachMenus(bool attach);
 
     bool installed = false;
+    bool modalState = false;
     int32 installs = 0;
 };

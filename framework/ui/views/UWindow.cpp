@@ -1,13 +1,217 @@
 #include "framework/ui/views/UWindow.h"
 
+#include "framework/foundation/FMessage.h"
+#include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDesktop.h"
+#include "framework/ui/menus/UMenuBar.h"
+#include "platform/PlatWindows.h"
+
+namespace {
+
+plat::WindowRef native(void* window) {
+    return static_cast<plat::WindowRef>(window);
+}
+
+} // namespace
+
+UWindow::UWindow(const URect& rect, int32 styleBits, const char* text) : UView(rect, 0, text), style(styleBits) {}
+
+UWindow::~UWindow() {
+    if (menuBar) {
+        menuBar->uninstall();
+        menuBar->release();
+        menuBar = nullptr;
+    }
+    // Children go while the window still answers for them.
+    removeAllViews();
+    disposeNativeWindow();
+    setController(nullptr);
+}
+
+void UWindow::setName(const char* text) {
+    UView::setName(text);
+    if (nativeWindow) native(nativeWindow)->title = name;
+}
+
+int32 UWindow::getNativeKind() const {
+    return plat::kWindowDocument;
+}
+
+void UWindow::createNativeWindow() {
+    if (nativeWindow) return;
+    nativeWindow = plat::createWindow(getNativeKind(), uint32(style), {frame.left, frame.top, frame.right, frame.bottom});
+    native(nativeWindow)->title = name;
+    readNativeBounds();
+}
+
+void UWindow::readNativeBounds() {
+    if (!nativeWindow || isMinimized()) return;
+    const plat::WinRect& b = native(nativeWindow)->bounds;
+    frame = URect(b.left, b.top, b.right, b.bottom);
+}
+
+void UWindow::disposeNativeWindow() {
+    if (!nativeWindow) return;
+    plat::disposeWindow(native(nativeWindow));
+    nativeWindow = nullptr;
+}
+
+void UWindow::setHighlighted(bool value) {
+    UView::setHighlighted(value);
+    if (nativeWindow) plat::highlightWindow(native(nativeWindow), value);
+}
+
+void UWindow::show() {
+    flags |= kShown;
+    setDrawingSuspended(false);
+    if (nativeWindow) plat::showWindow(native(nativeWindow), true);
+}
+
+void UWindow::hide() {
+    flags &= ~kShown;
+    if (nativeWindow) plat::showWindow(native(nativeWindow), false);
+}
+
+void UWindow::setMinimized(bool value) {
+    if (nativeWindow) plat::collapseWindow(native(nativeWindow), value);
+    minimizedChanged(value);
+}
+
+void UWindow::setZoomRectToScreen() {
+    idealRect = URect(UDesktop::getMainScreenArea());
+}
+
+void UWindow::setController(IController* value) {
+    if (value == controller) return;
+    if (value) value->addRef();
+    if (controller) controller->release();
+    controller = value;
+}
+
+void UWindow::setFocusController(IController* value) {
+    if (value == controller) value = nullptr;
+    if (value == focusController) return;
+    if (focusController) {
+        FMessage reset("ResetControllerFocus");
+        focusController->notify(&reset);
+    }
+    focusController = value;
+    if (IController* target = value ? value : controller) {
+        FMessage set("SetControllerFocus");
+        target->notify(&set);
+    }
+}
+
+UView* UWindow::getFocusView() const {
+    return focusView && focusView->isChildOf(this) ? focusView : nullptr;
+}
+
+void UWindow::addListener(CmObject* listener) {
+    if (listener && !listeners.containsPointer(listener)) listeners.add(listener);
+}
+
+void UWindow::removeListener(CmObject* listener) {
+    listeners.remove(listener);
+}
+
+bool UWindow::tellListeners(FMessage& message) {
+    // A copy: a listener may leave while it is told.
+    CmLinkedList copy(listeners);
+    bool taken = false;
+    for (CmLinkedListNode* node = copy.getHead(); node; node = node->next)
+        if (listeners.containsPointer(node->element) && node->element->notify(&message) == 1) taken = true;
+    return taken;
+}
+
+void UWindow::setSizeLimits(const URect& limits) {
+    if (limits.left > 0) sizeLimits.left = limits.left;
+    if (limits.top > 0) sizeLimits.top = limits.top;
+    if (limits.right > 0) sizeLimits.right = limits.right;
+    if (limits.bottom > 0) sizeLimits.bottom = limits.bottom;
+}
+
+void UWindow::setMenuBar(UMenuBar* bar) {
+    if (bar == menuBar) return;
+    if (menuBar) menuBar->release();
+    menuBar = bar;
+}
 
 void UWindow::activate() {
-    if (UController* controller = UController::getController()) controller->setActiveWindow(this);
+    if (UController* controller = UController::getController()) controller->setActiveWindow(this, true);
+}
+
+void UWindow::deactivate() {
+    if (UController* controller = UController::getController())
+        if (controller->getActiveWindow() == this) controller->setActiveWindow(this, false);
+}
+
+bool UWindow::isActiveWindow() const {
+    UController* controller = UController::getController();
+    return controller && controller->getActiveWindow() == this;
+}
+
+void UWindow::bringToFront() {
+    if (isMinimized() && !(style & kCollapseBox)) setMinimized(false);
+    if (UController* controller = UController::getController()) controller->selectWindow(this);
+}
+
+bool UWindow::requestClose() {
+    if (!canClose()) return false;
+    FMessage message("MsgCloseRequest");
+    message.setObject("Window", this, 0);
+    CmLinkedList copy(listeners);
+    for (CmLinkedListNode* node = copy.getHead(); node; node = node->next)
+        if (listeners.containsPointer(node->element) && node->element->notify(&message) == -1) return false;
+    close();
+    return true;
 }
 
 void UWindow::close() {
+    if (closed) return;
     closed = true;
-    if (UController* controller = UController::getController())
-        if (controller->getActiveWindow() == this) controller->setActiveWindow(nullptr);
+    FMessage message("MsgWindowClosed");
+    message.setObject("Window", this, 0);
+    tellListeners(message);
+    listeners.removeAll();
+    if (UController* controller = UController::getController()) {
+        controller->windowClosed(this);
+        if (controller->getActiveWindow() == this) controller->setActiveWindow(this, false);
+    }
+    if (nativeWindow) plat::showWindow(native(nativeWindow), false);
+    disposeNativeWindow();
+    release();
+}
+
+int32 UWindow::notify(FMessage* message) {
+    if (message && message->hasName("closeWindow")) {
+        requestClose();
+        return 1;
+    }
+    return 0;
+}
+
+bool UWindow::isOfClass(const char* className) const {
+    if (!className) return false;
+    if (isKindOf(className)) return true;
+    const UView* first = getFirstChild();
+    return first && first->isKindOf(className);
+}
+
+std::string UWindow::getTypeName() const {
+    if (!typeName.empty()) return typeName;
+    if (const UView* first = getFirstChild(); first && first->isKindOf("UBaseView")) {
+        if (std::string(first->getClassName()) != "UBaseView") return first->getClassName();
+        if (controller)
+            if (CmObject* object = controller->getObject()) return object->getClassName();
+    }
+    return getClassName();
+}
+
+void UWindow::addDirtyRect(const URect& rect) {
+    if (rect.isEmpty()) return;
+    if (dirty.isEmpty())
+        dirty = rect;
+    else
+        dirty.join(rect);
 }

@@ -1,48 +1,134 @@
 #pragma once
 
-#include "framework/ui/drawing/URect.h"
 #include "framework/ui/views/UView.h"
 
-#include <string>
-
+class FMessage;
+class IController;
 class UMenuBar;
 
-// A view with a native window. So far: its frame, style word and name, its native window
-// handle, its own menu bar, activation, and closing.
+// A view with a native window: its style and state bits, its controller and focus controller,
+// the view that holds its focus, listeners, size limits and the region waiting to be redrawn.
+// The frame is the content area in global coordinates.
 class UWindow : public UView {
     CM_DECLARE_CLASS(UWindow, UView)
 public:
+    // Style bits.
+    enum : int32 {
+        kResizable = 0x1,
+        kZoomBox = 0x4,
+        kCollapseBox = 0x8,
+        kCloseBox = 0x10,
+        kNoFocusOnSelect = 0x100,
+        kNoTitleBar = 0x10000000
+    };
+    // State bits.
+    enum : uint32 { kCollapsed = 0x2, kZoomed = 0x4, kDrawingSuspended = 0x10, kStateRestored = 0x20, kDialog = 0x80 };
+
     UWindow() = default;
-    UWindow(const URect& frame, int32 style, const char* name) : frame(frame), style(style), name(name ? name : "") {}
+    UWindow(const URect& frame, int32 style, const char* name);
     UWindow(const UWindow&) = delete;
     UWindow& operator=(const UWindow&) = delete;
+    // Disposes of the native window; the controller is released.
+    ~UWindow() override;
 
-    const URect& getFrame() const { return frame; }
     int32 getStyle() const { return style; }
-    const char* getName() const { return name.c_str(); }
+    uint32 getState() const { return state; }
+    UWindow* getWindow() override { return this; }
+    bool isAttached() const override { return nativeWindow != nullptr; }
+    bool isDrawingSuspended() const override { return (state & kDrawingSuspended) != 0; }
+    void setDrawingSuspended(bool value) { setState(kDrawingSuspended, value); }
+    void setDialogFlag(bool value) { setState(kDialog, value); }
+    void setName(const char* text) override;
 
+    // --- the native window ---
     void* getNativeWindow() const { return nativeWindow; }
     void setNativeWindow(void* window) { nativeWindow = window; }
     bool isNativeWindow(void* window) const { return window && window == nativeWindow; }
+    // The window kind of the platform model; documents by default.
+    virtual int32 getNativeKind() const;
+    // Creates the native window at the frame (when there is none) and reads its bounds back.
+    virtual void createNativeWindow();
+    void readNativeBounds();
+    void updateClientRect() {}
+    void setHighlighted(bool value) override;
+    void show() override;
+    void hide() override;
+    bool isMinimized() const { return (state & kCollapsed) != 0; }
+    void setMinimized(bool value);
+    virtual void minimizedChanged(bool value) { setState(kCollapsed, value); }
+    void setZoomRectToScreen();
+    const URect& getIdealRect() const { return idealRect; }
+    // Frame insets of the native frame around the content; false when the kind has none.
+    virtual bool getFrameInsets(URect& out) const { return false; }
 
-    // The window's own menu bar (not owned), or null.
+    // --- controllers and focus ---
+    IController* getController() const { return controller; }
+    // Releases the old, takes a reference to the new.
+    void setController(IController* value);
+    IController* getFocusController() const { return focusController; }
+    void setFocusController(IController* value);
+    // Answered only while it is still in this window's tree.
+    UView* getFocusView() const;
+    void setFocusView(UView* view) { focusView = view; }
+    // Windows listen as CmObjects told by notify; not retained.
+    void addListener(CmObject* listener);
+    void removeListener(CmObject* listener);
+
+    // --- size limits (minimum width, minimum height, maximum width, maximum height) ---
+    const URect& getSizeLimits() const { return sizeLimits; }
+    void setSizeLimits(const URect& limits);
+
+    // The window's own menu bar (owned), or null.
     UMenuBar* getMenuBar() const { return menuBar; }
-    void setMenuBar(UMenuBar* bar) { menuBar = bar; }
+    void setMenuBar(UMenuBar* bar);
 
-    // Tells the platform controller that this is the active window.
+    // --- activation and closing ---
+    // Tells the platform controller that this is (or no longer is) the active window.
     virtual void activate();
+    virtual void deactivate();
+    bool isActiveWindow() const;
+    void bringToFront();
     virtual bool canClose() { return true; }
-    // Takes the window out of use (it stays closed); the controller forgets it.
+    // canClose and the listeners ("MsgCloseRequest"), then close; false when refused.
+    bool requestClose();
+    // Notifies and drops the listeners, leaves its plane through the controller, removes the
+    // native window and releases the window.
     virtual void close();
     bool isClosed() const { return closed; }
+    // "closeWindow" requests the close; 1 when taken.
+    int32 notify(FMessage* message) override;
+
+    // --- finding ---
+    // The window or its first child is of that kind.
+    bool isOfClass(const char* className) const;
+    bool hasName(const char* text) const { return text && name == text; }
+    std::string getTypeName() const;
+    void setTypeName(const char* text) { typeName = text ? text : ""; }
+
+    // --- redraw ---
+    const URect& getDirtyRect() const { return dirty; }
+    void addDirtyRect(const URect& rect);
+    void clearDirtyRect() { dirty = URect(); }
 
 protected:
-    URect frame;
+    void setState(uint32 bit, bool value) { state = value ? (state | bit) : (state & ~bit); }
+    // Sends the message to every listener; true when one answered 1.
+    bool tellListeners(FMessage& message);
+    void disposeNativeWindow();
+
+    URect idealRect;
+    UMenuBar* menuBar = nullptr;
 
 private:
     int32 style = 0;
-    std::string name;
+    uint32 state = kDrawingSuspended;
     bool closed = false;
     void* nativeWindow = nullptr;
-    UMenuBar* menuBar = nullptr;
+    IController* controller = nullptr;
+    IController* focusController = nullptr;
+    UView* focusView = nullptr;
+    CmLinkedList listeners;
+    URect sizeLimits{80, 20, 10000, 10000};
+    URect dirty;
+    std::string typeName;
 };

@@ -168,7 +168,7 @@ TEST_F(UCarbonEventHandlerTest, MenusNeverTakeKeysAndCommandsGoToAMenuBar) {
     UMenuBar* windowBar = makeBar("Window Open");
     UWindow document;
     document.setMenuBar(windowBar);
-    UDesktop::getDesktop()->setFrontDocumentWindow(&document);
+    UDesktop::getDesktop()->getDocumentPlane()->addView(&document);
     auto commandOf = [](UMenuBar* bar) {
         UMenu* menu = bar->getMenu(0);
         return std::pair<int32, int32>(menu->getNativeMenuID(), menu->getLeaf(0)->getCommandID());
@@ -193,8 +193,9 @@ TEST_F(UCarbonEventHandlerTest, MenusNeverTakeKeysAndCommandsGoToAMenuBar) {
     EXPECT_EQ(send(bare), kEventNotHandled);
     EXPECT_EQ(target.names, (std::vector<std::string>(2, "MenuSelect")));
 
-    UDesktop::getDesktop()->setFrontDocumentWindow(nullptr);
-    windowBar->release();
+    UDesktop::getDesktop()->getDocumentPlane()->removeView(&document);
+    // The window owns its bar.
+    document.setMenuBar(nullptr);
 }
 
 TEST_F(UCarbonEventHandlerTest, AClickInTheMenuBarTracksTheMenusUnderTheIdleTimer) {
@@ -362,12 +363,13 @@ TEST_F(UCarbonEventHandlerTest, KeysBecomeKeyRecords) {
     UWindow ours;
     int native = 0, foreign = 0;
     ours.setNativeWindow(&native);
-    UDesktop::getDesktop()->addWindow(&ours);
+    UDesktop::getDesktop()->getDocumentPlane()->addView(&ours);
     setFrontWindow(&foreign);
     EXPECT_EQ(send(inject::keyDown(0x00, 'a')), kEventNotHandled);
     setFrontWindow(&native);
     EXPECT_EQ(send(inject::keyDown(0x00, 'a')), kNoErr);
-    UDesktop::getDesktop()->removeWindow(&ours);
+    UDesktop::getDesktop()->getDocumentPlane()->removeView(&ours);
+    ours.setNativeWindow(nullptr);
 }
 
 TEST_F(UCarbonEventHandlerTest, ModifierKeysAreReportedAsKeys) {

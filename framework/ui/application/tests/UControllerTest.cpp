@@ -347,8 +347,9 @@ public:
 
 class StubbornWindow : public UWindow {
 public:
+    explicit StubbornWindow(int& asks) : asks(asks) {}
     bool canClose() override { return ++asks > 1; }
-    int asks = 0;
+    int& asks;
 };
 
 } // namespace
@@ -356,8 +357,9 @@ public:
 TEST_F(UControllerTest, ARefusedQuitKeepsTheLoopRunning) {
     QuittingApplication application;
     application.refusals = 1;
-    StubbornWindow window;
-    UDesktop::getDesktop()->addWindow(&window);
+    int asks = 0;
+    // Closing releases the window.
+    UDesktop::getDesktop()->getDocumentPlane()->addView(new StubbornWindow(asks));
     auto* menuBar = new UMenuBar;
     controller.setMenuBar(menuBar);
     UController::addPendingDocument(new CmObject);
@@ -371,7 +373,7 @@ TEST_F(UControllerTest, ARefusedQuitKeepsTheLoopRunning) {
     EXPECT_EQ(application.startedCalls, 1);
     EXPECT_EQ(application.documents, 2);
     EXPECT_EQ(application.quitAsks, 3);
-    EXPECT_EQ(window.asks, 2);
+    EXPECT_EQ(asks, 2);
     EXPECT_EQ(UDesktop::getDesktop()->countWindows(), 0);
     EXPECT_EQ(menuBar->countInstalls(), 1);
     EXPECT_FALSE(menuBar->isInstalled());

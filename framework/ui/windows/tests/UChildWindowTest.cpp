@@ -22,6 +22,8 @@ TEST(UChildWindow, RecordsItsSizeInTheHostWindow) {
     window->resizeTo(640, 480);
     EXPECT_EQ(window->getFrame(), URect(0, 0, 640, 480));
 
+    // Closing releases the window; the test keeps it for one more look.
+    window->addRef();
     window->close();
     EXPECT_TRUE(window->isClosed());
     window->release();

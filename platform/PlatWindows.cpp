@@ -1,0 +1,244 @@
+#include "platform/PlatWindows.h"
+
+#include "platform/PlatInput.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace plat {
+
+namespace {
+
+constexpr std::int32_t kHeadlessMenuBarHeight = 22;
+
+std::vector<WindowRef>& order() {
+    static std::vector<WindowRef> windows;
+    return windows;
+}
+
+std::function<void(WindowRef)>& modalHook() {
+    static std::function<void(WindowRef)> hook;
+    return hook;
+}
+
+std::vector<Display> defaultDisplays() {
+    Display main;
+    main.bounds = {0, 0, 1024, 768};
+    main.available = {0, kHeadlessMenuBarHeight, 1024, 768};
+    return {main};
+}
+
+std::vector<Display>& displayList() {
+    static std::vector<Display> list = defaultDisplays();
+    return list;
+}
+
+struct CursorState {
+    std::int32_t theme = 0;
+    CursorRecord record;
+    std::int32_t level = 1;
+};
+CursorState& cursorState() {
+    static CursorState state;
+    return state;
+}
+
+std::atomic<bool> quitRequested{false};
+std::atomic<bool> screenChanged{false};
+
+void onQuitSignal(int) {
+    quitRequested.store(true, std::memory_order_relaxed);
+}
+
+} // namespace
+
+WindowRef createWindow(std::int32_t kind, std::uint32_t attributes, const WinRect& bounds) {
+    auto* window = new NativeWindow;
+    window->kind = kind;
+    window->attributes = attributes;
+    window->bounds = bounds;
+    // New windows stand behind those that are there; showing or selecting brings them forward.
+    order().push_back(window);
+    return window;
+}
+
+void disposeWindow(WindowRef window) {
+    auto& windows = order();
+    const auto found = std::find(windows.begin(), windows.end(), window);
+    if (found == windows.end()) return;
+    windows.erase(found);
+    delete window;
+}
+
+const std::vector<WindowRef>& windowOrder() {
+    return order();
+}
+
+void bringToFront(WindowRef window) {
+    auto& windows = order();
+    const auto found = std::find(windows.begin(), windows.end(), window);
+    if (found == windows.end()) return;
+    windows.erase(found);
+    windows.insert(windows.begin(), window);
+}
+
+void showWindow(WindowRef window, bool visible) {
+    if (!window) return;
+    window->visible = visible;
+    if (visible) bringToFront(window);
+}
+
+void selectWindow(WindowRef window) {
+    if (!window) return;
+    bringToFront(window);
+    for (WindowRef other : order())
+        if (other->kind == window->kind) other->highlighted = other == window;
+}
+
+void highlightWindow(WindowRef window, bool state) {
+    if (window) window->highlighted = state;
+}
+
+void setWindowBounds(WindowRef window, const WinRect& bounds) {
+    if (window) window->bounds = bounds;
+}
+
+void collapseWindow(WindowRef window, bool state) {
+    if (window) window->collapsed = state;
+}
+
+std::int16_t findWindow(std::int32_t x, std::int32_t y, WindowRef* out) {
+    if (out) *out = nullptr;
+    const auto& list = displayList();
+    if (!list.empty()) {
+        const WinRect& main = list.front().bounds;
+        if (main.contains(x, y) && y < main.top + kHeadlessMenuBarHeight) return kPartMenuBar;
+    }
+    for (WindowRef window : order()) {
+        if (!window->visible) continue;
+        // The title bar of a titled window lies above its content.
+        WinRect frame = window->bounds;
+        const bool titled = window->kind == kWindowDocument || window->kind == kWindowFloating ||
+                            window->kind == kWindowMovableModal;
+        if (titled) frame.top -= 22;
+        if (!frame.contains(x, y)) continue;
+        if (out) *out = window;
+        if (window->collapsed) return kPartDrag;
+        return window->bounds.contains(x, y) ? kPartContent : kPartDrag;
+    }
+    return kPartNowhere;
+}
+
+void runAppModalLoop(WindowRef window, const std::function<bool()>& pass) {
+    if (!window) return;
+    window->modalQuit = false;
+    window->inModalLoop = true;
+    while (!window->modalQuit) {
+        if (modalHook()) modalHook()(window);
+        if (window->modalQuit) break;
+        if (!pass()) break;
+    }
+    window->inModalLoop = false;
+    window->modalQuit = false;
+}
+
+void quitAppModalLoop(WindowRef window) {
+    if (window) window->modalQuit = true;
+}
+
+void setModalLoopHook(std::function<void(WindowRef)> hook) {
+    modalHook() = std::move(hook);
+}
+
+void setDisplays(const std::vector<Display>& list) {
+    displayList() = list;
+    screenChanged.store(true, std::memory_order_relaxed);
+}
+
+const std::vector<Display>& displays() {
+    return displayList();
+}
+
+void resetDisplays() {
+    displayList() = defaultDisplays();
+}
+
+void warpPointer(std::int32_t x, std::int32_t y) {
+    setGlobalMouse(x, y);
+}
+
+void setThemeCursor(std::uint32_t themeId) {
+    cursorState().theme = std::int32_t(themeId);
+}
+
+void setCursorRecord(const CursorRecord& record) {
+    cursorState().record = record;
+    cursorState().theme = -1;
+}
+
+void setArrowCursor() {
+    setThemeCursor(0);
+}
+
+std::int32_t currentThemeCursor() {
+    return cursorState().theme;
+}
+
+const CursorRecord& currentCursorRecord() {
+    return cursorState().record;
+}
+
+void hideCursor() {
+    cursorState().level--;
+}
+
+void showCursor() {
+    // The system never counts above visible.
+    if (cursorState().level < 1) cursorState().level++;
+}
+
+std::int32_t cursorLevel() {
+    return cursorState().level;
+}
+
+std::string resourcesFolder() {
+    if (const char* folder = std::getenv("SAMPLER_RESOURCES_DIR"); folder && *folder) return folder;
+#ifdef SAMPLER_BUILD_RESOURCES_DIR
+    return SAMPLER_BUILD_RESOURCES_DIR;
+#else
+    return {};
+#endif
+}
+
+bool readResource(const char* type, std::int32_t id, std::vector<std::uint8_t>& out) {
+    out.clear();
+    const std::string folder = resourcesFolder();
+    if (folder.empty() || !type || std::string(type).find('/') != std::string::npos) return false;
+    std::ifstream file(folder + "/rsrc/" + type + "/" + std::to_string(id), std::ios::binary);
+    if (!file) return false;
+    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+void installQuitSignals() {
+    static const bool installed = [] {
+        std::signal(SIGTERM, onQuitSignal);
+        std::signal(SIGINT, onQuitSignal);
+        return true;
+    }();
+    (void)installed;
+}
+
+bool takeQuitRequest() {
+    return quitRequested.exchange(false, std::memory_order_relaxed);
+}
+
+bool takeScreenChange() {
+    return screenChanged.exchange(false, std::memory_order_relaxed);
+}
+
+} // namespace plat
