@@ -1,4 +1,7 @@
+#include "framework/files/FNFileSystem.h"
 #include "framework/foundation/FHostClasses.h"
+#include "framework/object/FString.h"
+#include "framework/ui/menus/UMenu.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/ULanguage.h"
 #include "framework/ui/application/UTranslator.h"
@@ -6,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,7 +30,10 @@ const char* kFile = "<?xml version=\"1.0\"?>\n"
                     "  <String Key=\"Cancel\"><de>Zweite</de></String>\n"
                     "  <String Key=\"Same\"><de>=</de></String>\n"
                     "  <String Key=\"Color\"><us>Colour</us><de>Farbe \xE9\\n</de><jp>\xE9\\n</jp></String>\n"
-                    "  <String Key=\"File error\"><de>Dateifehler</de></String>\n"
+                    "  <String Key=\"This disk is full.\"><de>Die Platte ist voll.</de></String>\n"
+                    "  <String Key=\"An unexpected error occurred. The system's description is: \">"
+                    "<de>Unerwarteter Fehler: </de></String>\n"
+                    "  <String Key=\"File\"><jp>\x83t\x83@</jp></String>\n"
                     "</StringTable>\n";
 
 // A translator in temporary preference and contents folders, with a given "lang.cfg".
@@ -118,6 +126,26 @@ TEST_F(UTranslatorTest, JapaneseTextsStayRaw) {
     EXPECT_STREQ(UTranslator::translate("Color"), "\xE9\\n");
     EXPECT_STREQ(UTranslator::get().getLanguageNameAt(1), "\xE9");
     EXPECT_TRUE(ULanguage::isDoubleByte(ULanguage::get().getLanguage()));
+
+    // The trail byte 't' of the title is no letter of its own: the key "File" gives 'F'.
+    const char* titles[] = {UTranslator::translate("File"), "Edit", nullptr};
+    UMenu menu("Menu", titles, 0);
+    menu.assignMnemonics();
+    EXPECT_EQ(menu.getItem(0)->getMnemonic(), 'F');
+    EXPECT_EQ(menu.getItem(1)->getMnemonic(), 'E');
+    FString path;
+    menu.getItem(0)->getPath(path);
+    EXPECT_STREQ(path.str(), "Menu/File");
+}
+
+TEST_F(UTranslatorTest, FileErrorTextsAreTranslated) {
+    writeConfig("de");
+    load(kFile);
+    FString text;
+    FNFileSystem::getErrorText(ENOSPC, text);
+    EXPECT_STREQ(text.str(), "Die Platte ist voll.");
+    FNFileSystem::getErrorText(999, text);
+    EXPECT_EQ(std::string(text.str()), std::string("Unerwarteter Fehler: ") + std::strerror(999));
 }
 
 TEST_F(UTranslatorTest, AnUnlistedLanguageFallsBackToUsEnglish) {
