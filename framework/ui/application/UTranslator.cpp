@@ -128,7 +128,7 @@ const char* UTranslator::findKey(const char* text) const {
     return nullptr;
 }
 
-const char* UTranslator::getCurrentLanguageCode() const {
+const char* UTranslator::getLanguageCode() const {
     if (languageCode) return languageCode;
     ULanguage& table = ULanguage::get();
     return table.getLanguageCode(table.getPreferredLanguage());
@@ -147,7 +147,7 @@ void UTranslator::addTranslation(const char* key, const char* code, const char* 
     const bool standsForKey = std::strcmp(text, "=") == 0;
     if (standsForKey) text = key;
     // Before loading no language is fixed: entries go to the preferred language's code.
-    const char* current = getCurrentLanguageCode();
+    const char* current = getLanguageCode();
     if (std::strcmp(code, current) == 0) {
         if (!dictionary) return;
         std::vector<Entry>& bucket = dictionary[hashKey(key, kBucketCount)];
@@ -226,7 +226,7 @@ const char* UTranslator::getLanguageNameAt(int32 index) const {
 }
 
 int32 UTranslator::getLanguageIndex() const {
-    const char* current = getCurrentLanguageCode();
+    const char* current = getLanguageCode();
     for (int32 i = 0; i < getLanguageCount(); i++)
         if (std::strcmp(languages[size_t(i)].first, current) == 0) return i;
     return 0;
@@ -234,7 +234,7 @@ int32 UTranslator::getLanguageIndex() const {
 
 void UTranslator::selectLanguage(int32 index) {
     const char* code = getLanguageCodeAt(index);
-    if (!code || std::strcmp(code, getCurrentLanguageCode()) == 0) return;
+    if (!code || std::strcmp(code, getLanguageCode()) == 0) return;
     const std::string path = nativePath(kLanguageConfig, FNPath::kPreferencesFolder, true);
     bool saved = false;
     if (std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb")) {
@@ -276,7 +276,8 @@ int32 UTranslatorInterface::addTranslations(const char* data, int32 length, int3
 }
 
 int32 UTranslatorInterface::getLanguageCode(char* out) {
-    if (out) std::strcpy(out, owner.getCurrentLanguageCode());
+    // Codes are two letters: the caller's buffer holds three bytes.
+    if (out) std::snprintf(out, 3, "%s", owner.getLanguageCode());
     return 0;
 }
 

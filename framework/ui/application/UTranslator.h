@@ -77,7 +77,7 @@ public:
     // The key whose translation equals the text; null when none.
     const char* findKey(const char* text) const;
     // Before loading: the preferred language's code.
-    const char* getCurrentLanguageCode() const;
+    const char* getLanguageCode() const;
     // "lang.cfg", "translation.xml" (Contents folder, else the bundle resource), then the language.
     void load();
     bool parseTranslations(const char* data, int32 length, bool recordLanguages);

@@ -92,7 +92,7 @@ TEST_F(UTranslatorTest, GermanTranslationsFirstWinsAndConvertTheirBytes) {
     writeConfig("de\n");
     load(kFile);
     UTranslator& translator = UTranslator::get();
-    EXPECT_STREQ(translator.getCurrentLanguageCode(), "de");
+    EXPECT_STREQ(translator.getLanguageCode(), "de");
     EXPECT_EQ(ULanguage::get().getLanguage(), 1);
     EXPECT_STREQ(UTranslator::translate("Cancel"), "Abbrechen");
     EXPECT_STREQ(UTranslator::translate("Same"), "Same");
@@ -151,7 +151,7 @@ TEST_F(UTranslatorTest, FileErrorTextsAreTranslated) {
 TEST_F(UTranslatorTest, AnUnlistedLanguageFallsBackToUsEnglish) {
     writeConfig("fr");
     load(kFile);
-    EXPECT_STREQ(UTranslator::get().getCurrentLanguageCode(), "us");
+    EXPECT_STREQ(UTranslator::get().getLanguageCode(), "us");
     EXPECT_EQ(ULanguage::get().getLanguage(), 0);
     EXPECT_STREQ(UTranslator::translate("Color"), "Colour");
     EXPECT_STREQ(UTranslator::translate("Cancel"), "Cancel");
@@ -164,7 +164,7 @@ TEST_F(UTranslatorTest, ConfigFilesThatNameNoLanguage) {
         UTranslator::get().reset();
         writeConfig(config);
         load(kFile);
-        EXPECT_STREQ(UTranslator::get().getCurrentLanguageCode(), "us") << config.size();
+        EXPECT_STREQ(UTranslator::get().getLanguageCode(), "us") << config.size();
     }
     fs::remove(root / "prefs" / "lang.cfg");
     UTranslator::get().reset();
@@ -174,7 +174,7 @@ TEST_F(UTranslatorTest, ConfigFilesThatNameNoLanguage) {
         fs::create_directories(root / "resources" / "German.lproj");
         load(kFile);
     }
-    EXPECT_STREQ(UTranslator::get().getCurrentLanguageCode(), "de");
+    EXPECT_STREQ(UTranslator::get().getLanguageCode(), "de");
     EXPECT_STREQ(UTranslator::translate("Cancel"), "Abbrechen");
 }
 
