@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,49 @@ bool makeFolders(const std::string& path) {
     return folderExists(path.c_str());
 }
 
+struct UserDirectory {
+    int kind;
+    const char* key;
+    const char* fallback;
+};
+constexpr UserDirectory kUserDirectories[] = {{kMusicFolder, "XDG_MUSIC_DIR", "Music"},
+                                              {kDocumentsFolder, "XDG_DOCUMENTS_DIR", "Documents"},
+                                              {kMoviesFolder, "XDG_VIDEOS_DIR", "Videos"},
+                                              {kPicturesFolder, "XDG_PICTURES_DIR", "Pictures"}};
+
+// The entry of user-dirs.dirs: KEY="$HOME/Name" or KEY="/absolute"; empty when missing.
+std::string userDirsEntry(const char* key, const std::string& home) {
+    std::string config = absoluteVariable("XDG_CONFIG_HOME");
+    if (config.empty() && !home.empty()) config = home + "/.config";
+    if (config.empty()) return {};
+    std::ifstream file(config + "/user-dirs.dirs");
+    std::string line;
+    const std::string prefix = std::string(key) + "=\"";
+    while (std::getline(file, line)) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string value = line.substr(prefix.size());
+        const size_t quote = value.find('"');
+        if (quote == std::string::npos) return {};
+        value.resize(quote);
+        if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
+        return value.empty() || value[0] != '/' ? std::string() : withoutTrailingSlashes(value);
+    }
+    return {};
+}
+
+std::string userFolder(int kind) {
+    const std::string home = homeFolder();
+    if (kind == kUserFolder) return home;
+    for (const UserDirectory& entry : kUserDirectories) {
+        if (entry.kind != kind) continue;
+        std::string folder = absoluteVariable(entry.key);
+        if (folder.empty()) folder = userDirsEntry(entry.key, home);
+        if (folder.empty() && !home.empty()) folder = home + "/" + entry.fallback;
+        return folder;
+    }
+    return {};
+}
+
 } // namespace
 
 std::string getSpecialFolder(int kind, bool create) {
@@ -40,6 +84,8 @@ std::string getSpecialFolder(int kind, bool create) {
         folder = getBaseFolder(kPreferencesFolder);
     else if (kind == kApplicationSupportFolder)
         folder = applicationSupportFolder();
+    else if (kind >= kUserFolder && kind <= kPicturesFolder)
+        folder = userFolder(kind);
     if (folder.empty()) return folder;
     if (create && !makeFolders(folder)) return std::string();
     return folder;

@@ -10,7 +10,14 @@ enum SpecialFolderKind : int {
     kPreferencesSpecialFolder = 1,
     // Data the application keeps for the user: $SAMPLER_APPLICATION_SUPPORT_DIR, else
     // $XDG_DATA_HOME, else ~/.local/share.
-    kApplicationSupportFolder = 2
+    kApplicationSupportFolder = 2,
+    // The user's own folders: home, then the XDG user directories (the XDG_<NAME>_DIR
+    // variable, else the entry of user-dirs.dirs in the configuration folder, else ~/<Name>).
+    kUserFolder = 5,
+    kMusicFolder = 6,
+    kDocumentsFolder = 7,
+    kMoviesFolder = 8,
+    kPicturesFolder = 9
 };
 
 // Replaces the application-support folder (absolute paths only), so that tests never touch the

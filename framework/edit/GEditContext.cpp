@@ -1,5 +1,7 @@
 #include "framework/edit/GEditContext.h"
 
+#include "framework/ui/application/UDesktop.h"
+
 namespace {
 
 GEditContext* current = nullptr;
@@ -13,4 +15,19 @@ GEditContext& GEditContext::get() {
 
 void GEditContext::set(GEditContext* context) {
     current = context;
+}
+
+CmObject* GEditContext::getFrontModalWindow() {
+    UDesktop* desktop = UDesktop::getDesktop();
+    return desktop ? desktop->getFrontModalWindow() : nullptr;
+}
+
+CmObject* GEditContext::getFrontPanel() {
+    UDesktop* desktop = UDesktop::getDesktop();
+    return desktop ? desktop->getFrontPanel() : nullptr;
+}
+
+CmObject* GEditContext::getFrontDocumentWindow() {
+    UDesktop* desktop = UDesktop::getDesktop();
+    return desktop ? desktop->getFrontDocumentWindow() : nullptr;
 }

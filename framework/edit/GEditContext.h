@@ -7,7 +7,8 @@ class GActionProcessorBase;
 
 // What the command and undo layer asks of the application object and of the desktop's window
 // planes. The application layer installs its own context when it starts; until then (and in
-// tests that install a stand-in) the default answers that there is no application and no window.
+// tests that install a stand-in) the default answers that there is no application, and asks the
+// desktop for the windows.
 class GEditContext {
 public:
     virtual ~GEditContext() = default;
@@ -20,10 +21,10 @@ public:
     // The application falls back from a current processor that goes away.
     virtual void actionProcessorDestroyed(GActionProcessorBase* processor) {}
 
-    // The frontmost window of the modal, panel and document planes, or null.
-    virtual CmObject* getFrontModalWindow() { return nullptr; }
-    virtual CmObject* getFrontPanel() { return nullptr; }
-    virtual CmObject* getFrontDocumentWindow() { return nullptr; }
+    // The frontmost window of the desktop's modal, panel and document planes, or null.
+    virtual CmObject* getFrontModalWindow();
+    virtual CmObject* getFrontPanel();
+    virtual CmObject* getFrontDocumentWindow();
 
     // Never null.
     static GEditContext& get();

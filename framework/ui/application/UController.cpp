@@ -27,7 +27,15 @@
 #include "framework/ui/views/UToolTipCollection.h"
 #include "framework/ui/views/UView.h"
 #include "framework/ui/views/UWindow.h"
+#include "framework/edit/GCommand.h"
+#include "framework/edit/GCommandManager.h"
+#include "framework/files/FNFileSystem.h"
+#include "framework/files/FNPath.h"
+#include "framework/object/CmString.h"
+#include "platform/PlatCoreEvents.h"
 #include "platform/PlatClock.h"
+#include "platform/PlatFolders.h"
+#include "platform/PlatSpecialFolders.h"
 #include "platform/PlatEvents.h"
 #include "platform/PlatInput.h"
 #include "platform/PlatWindows.h"
@@ -36,6 +44,8 @@
 #include <cstring>
 #include <string>
 #include <pthread.h>
+#include <pwd.h>
+#include <unistd.h>
 
 CM_IMPLEMENT_CLASS(UController, CmObject, 0)
 
@@ -142,10 +152,6 @@ UController::~UController() {
     if (instance == this) instance = nullptr;
 }
 
-bool UController::platformInit() {
-    if (UCarbonEventHandler* handler = UCarbonEventHandler::getInstance()) handler->installApplicationHandlers();
-    return true;
-}
 
 int32 UController::queryInterface(const TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;
@@ -332,6 +338,7 @@ int32 UController::runIdle(bool) {
         emptyReleaseList();
     });
     runGuarded([this] {
+        if (mode != kPluginMode) deliverSystemRequests();
         dispatchMessages();
         deliverDeferredChanges();
         emptyReleaseList();
@@ -527,13 +534,17 @@ void UController::deactivateFrontDocument() {
     }
 }
 
-int32 UController::showDocumentWindow(UWindow* window) {
+int32 UController::showFrontWindow(UWindow* window, bool fullScreen) {
     if (!window || !desktop()) return 1;
     hideToolTip();
     if (desktop()->getFrontDocumentWindow() != window) deactivateFrontDocument();
-    desktop()->getDocumentPlane()->addView(window);
+    (fullScreen ? desktop()->getFullScreenPlane() : desktop()->getDocumentPlane())->addView(window);
     window->setHighlighted(true);
     return 1;
+}
+
+int32 UController::showDocumentWindow(UWindow* window) {
+    return showFrontWindow(window, false);
 }
 
 int32 UController::showDialog(UWindow* dialog) {
@@ -541,12 +552,7 @@ int32 UController::showDialog(UWindow* dialog) {
 }
 
 int32 UController::showFullScreenWindow(UWindow* window) {
-    if (!window || !desktop()) return 1;
-    hideToolTip();
-    deactivateFrontDocument();
-    desktop()->getFullScreenPlane()->addView(window);
-    window->setHighlighted(true);
-    return 1;
+    return showFrontWindow(window, true);
 }
 
 int32 UController::showPanel(UWindow* panel) {
@@ -561,6 +567,11 @@ int32 UController::showPopup(UWindow* popup) {
 
 void UController::selectWindow(UWindow* window) {
     if (!window || !desktop() || window->isKindOf("UModalDialog")) return;
+    window->addRef();
+    struct Hold {
+        UWindow* window;
+        ~Hold() { window->release(); }
+    } hold{window};
     if (window->isMinimized()) window->setMinimized(false);
     auto* native = static_cast<plat::WindowRef>(window->getNativeWindow());
     if (window->isKindOf("UPanel")) {
@@ -586,7 +597,7 @@ void UController::selectWindow(UWindow* window) {
             window->activate();
         }
     }
-    if (!(window->getStyle() & UWindow::kNoFocusOnSelect)) activateFocus(window);
+    if (!window->isClosed() && !(window->getStyle() & UWindow::kNoFocusOnSelect)) activateFocus(window);
 }
 
 void UController::setActiveWindow(UWindow* window, bool state) {
@@ -666,7 +677,14 @@ void UController::setFocus(UView* view) {
 
 void UController::activateFocus(UWindow* window) {
     if (!window) return;
+    // A window may close while it is told; it stays until this is done.
+    window->addRef();
+    struct Hold {
+        UWindow* window;
+        ~Hold() { window->release(); }
+    } hold{window};
     window->focusGained();
+    if (window->isClosed()) return;
     UView* view = window->getFocusView();
     UView* old = focusView;
     if (view) {
@@ -1200,4 +1218,200 @@ const char* UController::getModifierText(int32 bits) {
         *text += entry.name;
     }
     return text->c_str();
+}
+
+// --- system services ---
+
+bool UController::nativeDialog = false;
+
+namespace {
+
+struct BaseFolders {
+    FNPath contents{FPath::kFolder};
+    FNPath preferences{FPath::kFolder};
+    FNPath temporary{FPath::kFolder};
+    FNPath reserved{FPath::kFolder};
+    std::string bundleName;
+    std::string companyName = "Morvantic";
+};
+
+BaseFolders& baseFolders() {
+    static BaseFolders* folders = new BaseFolders;
+    return *folders;
+}
+
+void setFolder(FNPath& path, const std::string& folder) {
+    if (!folder.empty()) path.setNativePath(folder.c_str());
+}
+
+std::string lastComponent(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr uint32 kCoreClass = plat::fourCharCode("aevt");
+
+} // namespace
+
+bool UController::platformInit() {
+    BaseFolders& folders = baseFolders();
+    if (mode != kPluginMode) plat::setArrowCursor();
+    // The preferences folder takes the application's name, made valid as a file name.
+    if (UApplication* app = UApplication::getApplication(); app && app->getName()[0]) {
+        FTypes::String name(app->getName());
+        FNFileSystem::getNative().makeValidName(name, '_');
+        plat::setApplicationName(name.str());
+        setFolder(folders.preferences, plat::getSpecialFolder(plat::kPreferencesSpecialFolder, true));
+    } else {
+        setFolder(folders.preferences, plat::getBaseFolder(plat::kPreferencesFolder));
+    }
+    const std::string contents = plat::getBaseFolder(plat::kContentsFolder);
+    setFolder(folders.contents, contents);
+    // The bundle is the folder that holds Contents.
+    const size_t slash = contents.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) folders.bundleName = lastComponent(contents.substr(0, slash));
+    setFolder(folders.temporary, plat::getBaseFolder(plat::kTemporaryFolder));
+    if (mode != kPluginMode) {
+        if (installAppleEventHandlers() != 0) return false;
+        plat::installQuitSignals();
+    }
+    if (UCarbonEventHandler* handler = UCarbonEventHandler::getInstance()) handler->installApplicationHandlers();
+    return true;
+}
+
+FNPath* UController::getFolder(int32 kind, bool) {
+    BaseFolders& folders = baseFolders();
+    switch (kind) {
+    case 1:
+        return new FNPath(folders.contents);
+    case 2:
+        return new FNPath(folders.reserved);
+    case 3:
+        return new FNPath(folders.temporary);
+    case 4:
+        return new FNPath(folders.preferences);
+    default:
+        break;
+    }
+    if (kind < plat::kUserFolder || kind > plat::kPicturesFolder) return nullptr;
+    const std::string folder = plat::getSpecialFolder(kind, true);
+    return folder.empty() ? nullptr : new FNPath(folder.c_str(), FPath::kFolder);
+}
+
+const FNPath& UController::getContentsPath() {
+    return baseFolders().contents;
+}
+const FNPath& UController::getPreferencesPath() {
+    return baseFolders().preferences;
+}
+const FNPath& UController::getTempPath() {
+    return baseFolders().temporary;
+}
+const FNPath& UController::getReservedPath() {
+    return baseFolders().reserved;
+}
+const char* UController::getBundleName() {
+    return baseFolders().bundleName.c_str();
+}
+const char* UController::getApplicationName() const {
+    return application ? application->getName() : "";
+}
+const char* UController::getCompanyName() {
+    return baseFolders().companyName.c_str();
+}
+void UController::setCompanyName(const char* name) {
+    baseFolders().companyName = name ? name : "";
+}
+
+bool UController::getUserName(std::string& out) {
+    // The full name of the password entry, else the login name.
+    if (const passwd* entry = ::getpwuid(::getuid())) {
+        std::string gecos = entry->pw_gecos ? entry->pw_gecos : "";
+        gecos = gecos.substr(0, gecos.find(','));
+        out = gecos.empty() ? (entry->pw_name ? entry->pw_name : "") : gecos;
+        return !out.empty();
+    }
+    return false;
+}
+
+bool UController::getMachineName(std::string& out) {
+    char name[256] = {};
+    if (::gethostname(name, sizeof(name) - 1) != 0 || !name[0]) return false;
+    out = name;
+    return true;
+}
+
+void UController::postNotification(CmObject* receiver, const char* text) {
+    FMessenger* messenger = FMessenger::instance;
+    if (!receiver || !messenger) return;
+    auto* message = new FMessage("Notification");
+    message->setObject("Text", new CmString(text ? text : ""), 1);
+    messenger->post(receiver, message);
+}
+
+int32 UController::installAppleEventHandlers() {
+    struct Entry {
+        uint32 id;
+        plat::CoreEventHandler handler;
+    };
+    const Entry entries[] = {
+        {plat::fourCharCode("pref"),
+         [](const plat::CoreEvent&) {
+             if (GCommand* command = GCommandManager::global().findCommand("File", "Preferences")) command->fire(0);
+             return 0;
+         }},
+        {plat::fourCharCode("oapp"), [](const plat::CoreEvent&) { return 0; }},
+        {plat::fourCharCode("odoc"),
+         [this](const plat::CoreEvent& e) { return openDocumentsEvent(e.items, e.hasList, e.missingRequired); }},
+        {plat::fourCharCode("pdoc"),
+         [this](const plat::CoreEvent& e) { return openDocumentsEvent(e.items, e.hasList, e.missingRequired); }},
+        {plat::fourCharCode("quit"), [this](const plat::CoreEvent&) { return quitEvent(); }},
+        {plat::fourCharCode("cnfg"),
+         [](const plat::CoreEvent&) {
+             if (UDesktop* d = UDesktop::getDesktop()) {
+                 d->screenChanged();
+                 UDesktop::getBounds();
+             }
+             return 0;
+         }},
+    };
+    for (const Entry& entry : entries)
+        if (const int32 error = plat::installCoreEventHandler(kCoreClass, entry.id, entry.handler)) return error;
+    return 0;
+}
+
+int32 UController::openDocumentsEvent(const std::vector<std::string>& items, bool hasList, bool missingRequired) {
+    if (!hasList || missingRequired) return plat::kErrEventNotHandled;
+    // Up to the first item that cannot be read.
+    for (const std::string& item : items) {
+        if (item.empty()) break;
+        addPendingDocument(new FNPath(item.c_str(), FPath::kFile));
+    }
+    if (!nativeDialog && application && pendingDocuments) {
+        CmLinkedList* documents = pendingDocuments;
+        pendingDocuments = nullptr;
+        application->openDocuments(documents);
+        documents->release();
+    }
+    return 0;
+}
+
+void UController::deliverSystemRequests() {
+    // A quit signal and a display change arrive as the events the system would send.
+    plat::CoreEvent event;
+    event.eventClass = kCoreClass;
+    if (plat::takeQuitRequest()) {
+        event.eventID = plat::fourCharCode("quit");
+        plat::sendCoreEvent(event);
+    }
+    if (plat::takeScreenChange()) {
+        event.eventID = plat::fourCharCode("cnfg");
+        plat::sendCoreEvent(event);
+    }
+}
+
+int32 UController::quitEvent() {
+    if (application && !application->canQuit()) return plat::kErrUserCanceled;
+    quitFlag = true;
+    return 0;
 }

@@ -6,7 +6,11 @@
 #include "framework/ui/application/IPlatform.h"
 #include "framework/ui/drawing/UPoint.h"
 
+#include <string>
+#include <vector>
+
 class FLock;
+class FNPath;
 class FMessage;
 class IController;
 class UApplication;
@@ -240,6 +244,33 @@ public:
     // The key record's release (the event layer's waitForKeyUp).
     bool waitForKey(const UKeyCode& key);
 
+    // --- system services ---
+    // Kind 0 null; 1 contents, 2 the fourth base folder, 3 temporary, 4 preferences; 5 to 9 the
+    // user's home, music, documents, movies and pictures folders (created when missing); others
+    // null. A new path the caller owns.
+    FNPath* getFolder(int32 kind, bool flag = false);
+    static const FNPath& getContentsPath();
+    static const FNPath& getPreferencesPath();
+    static const FNPath& getTempPath();
+    static const FNPath& getReservedPath();
+    static const char* getBundleName();
+    const char* getApplicationName() const;
+    static const char* getCompanyName();
+    static void setCompanyName(const char* name);
+    // True when the system answered.
+    static bool getUserName(std::string& out);
+    static bool getMachineName(std::string& out);
+    // Posts "Notification" with "Text" to the receiver through the messenger.
+    static void postNotification(CmObject* receiver, const char* text);
+    // 'pref', 'oapp', 'odoc', 'pdoc', 'quit' and 'cnfg'; 0 or the first installation error.
+    int32 installAppleEventHandlers();
+    // The documents event: -1708 without a list or with a missing required parameter; else 0.
+    int32 openDocumentsEvent(const std::vector<std::string>& items, bool hasList, bool missingRequired);
+    // The quit event: 0 with the quit flag set, or -128 when the application refuses.
+    int32 quitEvent();
+    // Set by the file selector while a native file dialog runs.
+    static void setNativeDialogRunning(bool state) { nativeDialog = state; }
+
     // Alerts shown in this process for exceptions that are no FException.
     static int32 getUnknownExceptionAlerts() { return otherExceptionCount; }
     // Paths (FNPath, taken over) to open once the event loop starts.
@@ -255,11 +286,15 @@ private:
     void emptyReleaseList();
     void dispatchIdleMouseMove();
     void dispatchMoveAtMouse();
+    // The front document window loses highlight and focus; the window enters its plane in front.
+    int32 showFrontWindow(UWindow* window, bool fullScreen);
     // Un-highlights the front document window and takes its focus.
     void deactivateFrontDocument();
     // Highlights the front document window and panel, and activates the document.
     void reactivateFront();
     void activateClosedPlane();
+    // Quit signals and display changes of a program of its own, as core events.
+    void deliverSystemRequests();
     bool mouseViewEntered(UView* view, const UPoint& where);
     void callIdleReceiversAndHandlers(int32 now);
 
@@ -313,4 +348,5 @@ private:
     bool ownsProcessState = true;
     static int32 otherExceptionCount;
     static CmLinkedList* pendingDocuments;
+    static bool nativeDialog;
 };

@@ -2,7 +2,11 @@
 
 #include "framework/foundation/FMessage.h"
 #include "framework/object/CmContainer.h"
+#include "framework/object/CmArray.h"
 #include "framework/ui/application/IController.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/controls/UControl.h"
+#include "framework/ui/values/UValue.h"
 #include "platform/PlatWindows.h"
 
 #include <cmath>
@@ -295,6 +299,41 @@ bool UDesktop::moveRectOntoScreen(const UPoint& point, URect& rect, int32 inset)
         return true;
     }
     return false;
+}
+
+bool UDesktop::getControlUnderMouse(UValue*& value, std::string& name, bool inputOnly) {
+    value = nullptr;
+    name.clear();
+    UController* controller = UController::getController();
+    if (!controller) return false;
+    UPoint where;
+    controller->getMousePosition(where);
+    UWindow* window = findWindowAt(where);
+    if (!window) return false;
+    UPoint local(where);
+    window->globalToLocal(local);
+    CmArray views(0, 10);
+    window->collectViewsAt(local, &views, true);
+    UControl* control = nullptr;
+    for (int32 i = views.getCount() - 1; i >= 0 && !control; i--)
+        if (views.at(i)->isKindOf("UControl")) control = static_cast<UControl*>(views.at(i));
+    if (!control || (inputOnly && !control->takesInput())) return false;
+    value = control->getValue();
+    name = control->getName();
+    if (value && name.empty())
+        if (CmObject* owner = value->getController()) {
+            FMessage message("Get Value Name");
+            message.setObject("Value", value, 0);
+            message.setString("String", "");
+            owner->notify(&message);
+            if (const char* text = message.getString("String")) name = text;
+        }
+    if (name.empty()) {
+        UPoint inControl(where);
+        control->globalToLocal(inControl);
+        control->getToolTip(name, inControl);
+    }
+    return value != nullptr;
 }
 
 int32 UDesktop::notify(FMessage* message) {

@@ -4,6 +4,7 @@
 
 class CmContainer;
 class IController;
+class UValue;
 
 // One layer of windows on the desktop. Holds no reference to its windows and is not their
 // parent; the head of its list is the frontmost window.
@@ -100,6 +101,10 @@ public:
     URect& getWorkArea();
     URect& centerOnMainScreen(URect& rect);
     bool moveRectOntoScreen(const UPoint& point, URect& rect, int32 inset);
+
+    // The control under the mouse, deepest first: its value and name (named by the value's
+    // controller through "Get Value Name", else by the tooltip); true when it has a value.
+    bool getControlUnderMouse(UValue*& value, std::string& name, bool inputOnly);
 
     // Offered to every window of every plane; 1.
     int32 notify(FMessage* message) override;

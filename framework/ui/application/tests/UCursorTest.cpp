@@ -1,6 +1,8 @@
 #include "framework/ui/application/UCursor.h"
 
+#include "framework/files/FMemoryStream.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UCursorView.h"
 #include "framework/ui/views/UView.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatWindows.h"
@@ -120,6 +122,31 @@ TEST_F(UCursorTest, UnusableFilesGiveNoCursorOrTheArrow) {
     }
 }
 
+TEST_F(UCursorTest, AnEmptyFileTakesACopyOfTheArrowsRecord) {
+    UCursor* arrow = UCursor::getCursor(0);
+    ASSERT_TRUE(arrow->hasHandle()) << "the standard cursors are built into the resources";
+    std::vector<std::uint8_t> resource;
+    ASSERT_TRUE(plat::readResource("CURS", 1000, resource));
+    ASSERT_EQ(resource.size(), 68u);
+    EXPECT_EQ(std::memcmp(arrow->getHandle()->bytes, resource.data(), 68), 0);
+
+    Bytes empty = cursorFile();
+    empty[4] = 0;
+    FMemoryStream stream(empty.data(), int32(empty.size()));
+    auto* cursor = new UCursor(stream);
+    ASSERT_TRUE(cursor->hasHandle());
+    EXPECT_NE(cursor->getHandle(), arrow->getHandle()) << "a copy, not the arrow's own";
+    EXPECT_EQ(std::memcmp(cursor->getHandle()->bytes, resource.data(), 68), 0);
+    // A skin replacing the arrow leaves the copy intact.
+    arrow->release();
+    UCursor* skin = UCursor::createThemeCursor(3);
+    UCursor::registerCursor(0, skin);
+    skin->release();
+    EXPECT_EQ(std::memcmp(cursor->getHandle()->bytes, resource.data(), 68), 0);
+    cursor->release();
+    UCursor::registerCursor(0, nullptr);
+}
+
 TEST_F(UCursorTest, SharedCursorsAreCachedAndRegisteredByNumber) {
     UCursor* first = UCursor::getCursor(4);
     UCursor* second = UCursor::getCursor(4);
@@ -161,6 +188,18 @@ TEST_F(UCursorTest, TheControllerKeepsTheWatchAndTheOwnerRules) {
     // A handle cursor without a handle fails and keeps nothing.
     EXPECT_FALSE(controller.setCursor(new UCursor(9999, 0), &owner));
     EXPECT_EQ(plat::currentThemeCursor(), 4);
+
+    // A cursor view hands its cursor over with itself as owner and keeps its own reference.
+    auto* cross = UCursor::createThemeCursor(1);
+    {
+        UCursorView view(URect(0, 0, 5, 5), cross, "cross");
+        EXPECT_TRUE(view.mouseEntered(UPoint()));
+        EXPECT_EQ(controller.getCursorOwner(), &view);
+        EXPECT_EQ(plat::currentThemeCursor(), 5);
+    }
+    EXPECT_EQ(controller.getCursor(), nullptr) << "its owner went";
+    EXPECT_EQ(plat::currentThemeCursor(), 0);
+    cross->release();
 
     EXPECT_TRUE(controller.setCursor(nullptr, &owner));
     EXPECT_EQ(controller.getCursor(), nullptr);

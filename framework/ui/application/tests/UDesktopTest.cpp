@@ -1,11 +1,14 @@
 #include "framework/ui/application/UDesktop.h"
 
+#include "framework/edit/GEditContext.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UDocWindow.h"
+#include "framework/ui/controls/UControl.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/values/UValue.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/views/UPanel.h"
 #include "platform/PlatClock.h"
@@ -97,6 +100,7 @@ TEST_F(UDesktopTest, ASecondDocumentWindowTakesTheFrontAndClosingActivatesTheNex
 
     auto* second = new LoggingWindow(log, URect(100, 100, 300, 300), "second");
     EXPECT_EQ(desktop().getFrontDocumentWindow(), second);
+    EXPECT_EQ(GEditContext::get().getFrontDocumentWindow(), second) << "the command layer asks the desktop";
     EXPECT_FALSE(first->isHighlighted());
     EXPECT_FALSE(static_cast<plat::WindowRef>(first->getNativeWindow())->highlighted);
     second->activate();
@@ -112,6 +116,23 @@ TEST_F(UDesktopTest, ASecondDocumentWindowTakesTheFrontAndClosingActivatesTheNex
     EXPECT_TRUE(first->isHighlighted());
     first->close();
     EXPECT_EQ(desktop().countWindows(), 0);
+}
+
+// Closes itself when it gains the focus.
+class ClosingWindow : public UDocWindow {
+public:
+    ClosingWindow() : UDocWindow(URect(), 0, "closing") {}
+    void focusGained() override { close(); }
+};
+
+TEST_F(UDesktopTest, AWindowClosingWhileItIsActivatedIsLeftAlone) {
+    auto* other = new LoggingWindow(log, URect(), "other");
+    auto* closing = new ClosingWindow;
+    desktop().getDocumentPlane()->moveChildToBack(closing);
+    controller.selectWindow(closing);
+    EXPECT_EQ(desktop().countWindows(), 1);
+    EXPECT_EQ(controller.getActiveWindow(), nullptr);
+    other->close();
 }
 
 TEST_F(UDesktopTest, FocusMovesWithTellingAndDropsWithout) {
@@ -138,6 +159,20 @@ TEST_F(UDesktopTest, FocusMovesWithTellingAndDropsWithout) {
     EXPECT_EQ(controller.getFocus(), a);
     // The arrows move among controls only.
     EXPECT_FALSE(controller.navigateKey(UKeyCode(0, 13, 0)));
+    auto* group = new UView(URect(0, 20, 100, 40));
+    auto* left = new UControl(URect(0, 0, 10, 10), nullptr, "left");
+    auto* right = new UControl(URect(20, 0, 30, 10), nullptr, "right");
+    group->addView(left);
+    group->addView(right);
+    window->addView(group);
+    controller.setFocus(left);
+    EXPECT_TRUE(controller.navigateKey(UKeyCode(0, 13, 0)));
+    EXPECT_EQ(controller.getFocus(), right);
+    EXPECT_TRUE(controller.navigateKey(UKeyCode(0, 11, 0)));
+    EXPECT_EQ(controller.getFocus(), left);
+    EXPECT_TRUE(controller.navigateKey(UKeyCode(0, 11, 0))) << "wraps within the group";
+    EXPECT_EQ(controller.getFocus(), right);
+    controller.setFocus(a);
 
     // A focus view that goes away is forgotten.
     window->removeView(a);
@@ -325,6 +360,39 @@ TEST_F(UDesktopTest, MouseMovesTrackOneViewAndKeysFollowTheirOrder) {
     window->removeView(a);
     a->release();
     EXPECT_EQ(controller.getMouseView(), nullptr);
+    window->close();
+}
+
+// Names the values it is asked about.
+class Namer : public CmObject {
+public:
+    int32 notify(FMessage* message) override {
+        if (!message->hasName("Get Value Name")) return 0;
+        message->setString("String", "named");
+        return 1;
+    }
+};
+
+TEST_F(UDesktopTest, TheControlUnderTheMouseIsNamedByItsValuesController) {
+    auto* window = new LoggingWindow(log, URect(0, 50, 200, 200), "w");
+    window->show();
+    auto* value = new UValue;
+    Namer namer;
+    value->setController(&namer, 7, false);
+    auto* box = new UView(URect(0, 0, 100, 100));
+    box->addView(new UControl(URect(10, 10, 50, 50), value));
+    window->addView(box);
+    value->release();
+
+    plat::setGlobalMouse(20, 70);
+    UValue* found = nullptr;
+    std::string name;
+    EXPECT_TRUE(desktop().getControlUnderMouse(found, name, true));
+    EXPECT_EQ(found, value);
+    EXPECT_EQ(name, "named");
+    plat::setGlobalMouse(150, 170);
+    EXPECT_FALSE(desktop().getControlUnderMouse(found, name, true));
+    EXPECT_EQ(found, nullptr);
     window->close();
 }
 

@@ -1,0 +1,27 @@
+#include "framework/ui/controls/UControl.h"
+
+#include "framework/ui/values/UValue.h"
+
+UControl::UControl(const URect& rect, UValue* v, const char* text) : UView(rect, kWantsFocus, text), value(v) {
+    if (value) value->addRef();
+}
+
+UControl::UControl(const UControl& other) : UView(other), value(other.value) {
+    if (value) value->addRef();
+}
+
+UControl::~UControl() {
+    if (value) value->release();
+}
+
+int32 UControl::getTag() const {
+    return value ? value->getTag() : 0;
+}
+
+int32 UControl::getIntValue() const {
+    return value ? value->getValue() : 0;
+}
+
+void UControl::setController(CmObject* controller, int32 tag) {
+    if (value) value->setController(controller, tag, false);
+}
