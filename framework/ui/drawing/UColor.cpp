@@ -7,6 +7,7 @@
 #include "framework/ui/application/UTranslator.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -56,6 +57,17 @@ constexpr StandardColor kStandardColors[UColor::kStandardColorCount] = {
     {"black50", "Black 50", 0x323232},
     {"black70", "Black 70", 0x464646},
 };
+
+// The display names, each translated on its first use and kept.
+std::array<UTranslatableString, UColor::kStandardColorCount>& standardColorNames() {
+    static std::array<UTranslatableString, UColor::kStandardColorCount> names = [] {
+        std::array<UTranslatableString, UColor::kStandardColorCount> made{};
+        for (size_t i = 0; i < made.size(); i++)
+            made[i] = {kStandardColors[i].name, false};
+        return made;
+    }();
+    return names;
+}
 
 bool validIndex(int index) {
     return index >= 0 && index < UColor::kStandardColorCount;
@@ -263,7 +275,7 @@ bool UColor::fromString(const char* text, UColor& out) {
 }
 
 const char* UColor::getStandardColorName(int index) {
-    return validIndex(index) ? UTranslator::translate(kStandardColors[index].name) : "Unknown Color";
+    return validIndex(index) ? standardColorNames()[size_t(index)].getText() : "Unknown Color";
 }
 
 const char* UColor::getStandardColorKey(int index) {
