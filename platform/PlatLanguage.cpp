@@ -42,16 +42,16 @@ constexpr struct {
     const char* code;
     const char* name;
 } kLanguageNames[] = {
-    {"en", "English"},   {"de", "German"},     {"fr", "French"},    {"ja", "Japanese"},   {"es", "Spanish"},
-    {"it", "Italian"},   {"ar", "Arabic"},     {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"zh", "Chinese"},
-    {"cs", "Czech"},     {"da", "Danish"},     {"el", "Greek"},     {"fi", "Finnish"},    {"he", "Hebrew"},
-    {"hu", "Hungarian"}, {"is", "Icelandic"},  {"ko", "Korean"},    {"nl", "Dutch"},      {"no", "Norwegian"},
-    {"nb", "Norwegian"}, {"nn", "Norwegian"},  {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},
-    {"ru", "Russian"},   {"hr", "Croatian"},   {"sr", "Serbian"},   {"sk", "Slovak"},     {"sq", "Albanian"},
-    {"sv", "Swedish"},   {"th", "Thai"},       {"tr", "Turkish"},   {"ur", "Urdu"},       {"id", "Indonesian"},
-    {"uk", "Ukrainian"}, {"be", "Belarusian"}, {"sl", "Slovenian"}, {"et", "Estonian"},   {"lv", "Latvian"},
-    {"lt", "Lithuanian"}, {"fa", "Farsi"},     {"vi", "Vietnamese"}, {"hy", "Armenian"},  {"az", "Azeri"},
-    {"eu", "Basque"},    {"mk", "Macedonian"}, {"af", "Afrikaans"}, {"fo", "Faeroese"},   {"hi", "Hindi"},
+    {"en", "English"},    {"de", "German"},     {"fr", "French"},     {"ja", "Japanese"},   {"es", "Spanish"},
+    {"it", "Italian"},    {"ar", "Arabic"},     {"bg", "Bulgarian"},  {"ca", "Catalan"},    {"zh", "Chinese"},
+    {"cs", "Czech"},      {"da", "Danish"},     {"el", "Greek"},      {"fi", "Finnish"},    {"he", "Hebrew"},
+    {"hu", "Hungarian"},  {"is", "Icelandic"},  {"ko", "Korean"},     {"nl", "Dutch"},      {"no", "Norwegian"},
+    {"nb", "Norwegian"},  {"nn", "Norwegian"},  {"pl", "Polish"},     {"pt", "Portuguese"}, {"ro", "Romanian"},
+    {"ru", "Russian"},    {"hr", "Croatian"},   {"sr", "Serbian"},    {"sk", "Slovak"},     {"sq", "Albanian"},
+    {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},    {"ur", "Urdu"},       {"id", "Indonesian"},
+    {"uk", "Ukrainian"},  {"be", "Belarusian"}, {"sl", "Slovenian"},  {"et", "Estonian"},   {"lv", "Latvian"},
+    {"lt", "Lithuanian"}, {"fa", "Farsi"},      {"vi", "Vietnamese"}, {"hy", "Armenian"},   {"az", "Azeri"},
+    {"eu", "Basque"},     {"mk", "Macedonian"}, {"af", "Afrikaans"},  {"fo", "Faeroese"},   {"hi", "Hindi"},
     {"ms", "Malay"},
 };
 

@@ -52,8 +52,7 @@ TEST(PlatLanguageTest, LanguageNamesComeInTheUsersOrder) {
         ScopedEnvironment lang("LANG", c.lang);
         EXPECT_EQ(plat::getUserLanguageNames(), c.names) << (c.lang ? c.lang : "null");
         EXPECT_EQ(plat::usesJapaneseTextEncoding(), c.japanese);
-        EXPECT_EQ(plat::getPreferredLocalizations({"french", "German"}).size(),
-                  size_t(c.language ? 2 : 0));
+        EXPECT_EQ(plat::getPreferredLocalizations({"french", "German"}).size(), size_t(c.language ? 2 : 0));
     }
 }
 
@@ -62,7 +61,7 @@ TEST(PlatLanguageTest, MeasurementSystemFollowsTheTerritory) {
         const char* measurement;
         const char* lang;
         int system;
-    } cases[] = {{nullptr, "en_US.UTF-8", 0}, {"de_DE", "en_US", 1}, {nullptr, "en_GB", 1},
+    } cases[] = {{nullptr, "en_US.UTF-8", 0}, {"de_DE", "en_US", 1},  {nullptr, "en_GB", 1},
                  {nullptr, "C", -1},          {nullptr, nullptr, -1}, {"en_LR", "de_DE", 0}};
     for (const auto& c : cases) {
         ScopedEnvironment all("LC_ALL", nullptr);

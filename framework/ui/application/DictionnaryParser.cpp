@@ -46,10 +46,14 @@ char escaped(char c) {
     switch (c) {
     case '"':
     case '<':
-    case '\\': return c;
-    case 'n': return '\n';
-    case 't': return '\t';
-    default: return 0;
+    case '\\':
+        return c;
+    case 'n':
+        return '\n';
+    case 't':
+        return '\t';
+    default:
+        return 0;
     }
 }
 
@@ -141,8 +145,9 @@ bool DictionnaryParser::parseMarkup(const char* name, char* work, bool& closed) 
         closed = true;
         return true;
     }
-    if (second == '?') return skipUntil("?>", work, "Too long processing instruction",
-                                        "Non closed processing instruction ( '<? ... ?>')");
+    if (second == '?')
+        return skipUntil("?>", work, "Too long processing instruction",
+                         "Non closed processing instruction ( '<? ... ?>')");
     if (second == '!') {
         if (peek(2) == '-' && peek(3) == '-') return skipUntil("-->", work, "Too long comment", "Non closed comment");
         return fail("Non supported '<!' tag");

@@ -15,14 +15,16 @@ constexpr const char* kCodes[ULanguage::kLanguageCount] = {
     "be", "sl", "et", "lv", "lt", "fa", "vi", "hy", "az", "eu", "mk", "af", "fo", "hi", "ms", "bp"};
 
 constexpr const char* kNames[ULanguage::kLanguageCount] = {
-    "English",   "German",     "French",   "Japanese",   "Spanish",   "Italian",   "Arabic",
-    "Bulgarian", "Catalan",    "Chinese",  "Czech",      "Danish",    "Greek",     "Finnish",
-    "Hebrew",    "Hungarian",  "Icelandic", "Korean",    "Dutch",     "Norwegian", "Polish",
-    "Portuguese", "Romanian",  "Russian",  "Croatian",   "Serbian",   "Slovak",    "Albanian",
-    "Swedish",   "Thai",       "Turkish",  "Urdu",       "Indonesian", "Ukrainian", "Belarusian",
-    "Slovenian", "Estonian",   "Latvian",  "Lithuanian", "Farsi",     "Vietnamese", "Armenian",
-    "Azeri",     "Basque",     "Macedonian", "Afrikaans", "Faeroese", "Hindi",     "Malay",
-    "Brazilian Portuguese"};
+    "English",    "German",     "French",     "Japanese",   "Spanish",
+    "Italian",    "Arabic",     "Bulgarian",  "Catalan",    "Chinese",
+    "Czech",      "Danish",     "Greek",      "Finnish",    "Hebrew",
+    "Hungarian",  "Icelandic",  "Korean",     "Dutch",      "Norwegian",
+    "Polish",     "Portuguese", "Romanian",   "Russian",    "Croatian",
+    "Serbian",    "Slovak",     "Albanian",   "Swedish",    "Thai",
+    "Turkish",    "Urdu",       "Indonesian", "Ukrainian",  "Belarusian",
+    "Slovenian",  "Estonian",   "Latvian",    "Lithuanian", "Farsi",
+    "Vietnamese", "Armenian",   "Azeri",      "Basque",     "Macedonian",
+    "Afrikaans",  "Faeroese",   "Hindi",      "Malay",      "Brazilian Portuguese"};
 
 // Static objects elsewhere may ask before the instance is made: they get language 0.
 bool instanceExists = false;
@@ -102,10 +104,14 @@ bool ULanguage::isDoubleByte(int32 language) {
 
 bool ULanguage::isLeadByte(int32 language, uint8 byte) {
     switch (language) {
-    case kJapanese: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    case kChinese: return byte >= 0x81 && byte <= 0xFC;
-    case kKorean: return byte >= 0x81 && byte <= 0xBF;
-    default: return false;
+    case kJapanese:
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case kChinese:
+        return byte >= 0x81 && byte <= 0xFC;
+    case kKorean:
+        return byte >= 0x81 && byte <= 0xBF;
+    default:
+        return false;
     }
 }
 

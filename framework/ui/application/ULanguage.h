@@ -58,7 +58,9 @@ public:
         return getSubString(getPreferredLanguage(), text, first, count, out);
     }
     bool replaceChar(char* text, char from, char to) { return replaceChar(getPreferredLanguage(), text, from, to); }
-    bool isCharAt(const char* text, int32 position, char c) { return isCharAt(getPreferredLanguage(), text, position, c); }
+    bool isCharAt(const char* text, int32 position, char c) {
+        return isCharAt(getPreferredLanguage(), text, position, c);
+    }
     bool setCharAt(char* text, int32 position, char c) { return setCharAt(getPreferredLanguage(), text, position, c); }
     bool getCharAt(const char* text, int32 position, char out[3]) {
         return getCharAt(getPreferredLanguage(), text, position, out);

@@ -193,7 +193,8 @@ void UTranslator::readLanguageConfig() {
 
 bool UTranslator::loadFile(const char* path, bool recordLanguages) {
     std::vector<char> data;
-    return path && *path && readWholeFile(path, data) && parseTranslations(data.data(), int32(data.size()), recordLanguages);
+    return path && *path && readWholeFile(path, data) &&
+           parseTranslations(data.data(), int32(data.size()), recordLanguages);
 }
 
 void UTranslator::load() {

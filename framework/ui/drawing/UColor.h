@@ -38,7 +38,8 @@ public:
     UColor(const UColor& from, const UColor& to, float t);
     // The current skin's colour of that name when there is one, else the standard colour.
     UColor(const char* name, int standardIndex);
-    UColor(const UColor& other) : CmObject(other), kind(other.kind), red(other.red), green(other.green), blue(other.blue) {}
+    UColor(const UColor& other)
+        : CmObject(other), kind(other.kind), red(other.red), green(other.green), blue(other.blue) {}
     UColor& operator=(const UColor& other) {
         kind = other.kind;
         red = other.red;

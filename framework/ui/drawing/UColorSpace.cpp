@@ -22,8 +22,7 @@ UColorSpace::~UColorSpace() {
     if (global == this) global = nullptr;
 }
 
-void UColorSpace::getPixelFormat(int16& outDepth, int16& outType, int16& outComponents,
-                                 int16& outComponentSize) const {
+void UColorSpace::getPixelFormat(int16& outDepth, int16& outType, int16& outComponents, int16& outComponentSize) const {
     outDepth = pixelDepth;
     outType = pixelType;
     outComponents = componentCount;

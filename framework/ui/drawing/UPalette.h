@@ -11,7 +11,9 @@ public:
 
     int32 getCount() const { return int32(entries.size()); }
     // Black outside the table.
-    RGBColor getEntry(int32 index) const { return index >= 0 && index < getCount() ? entries[size_t(index)] : RGBColor{}; }
+    RGBColor getEntry(int32 index) const {
+        return index >= 0 && index < getCount() ? entries[size_t(index)] : RGBColor{};
+    }
 
 private:
     std::vector<RGBColor> entries;

@@ -85,8 +85,8 @@ TEST(DictionnaryParserTest, HighBytesFollowTheTable) {
 }
 
 TEST(DictionnaryParserTest, SyntaxReportShowsTheLinesBeforeTheError) {
-    const std::string text = "<StringTable>\n<String Key=\"a\">\n\n<de>x</de>\n</String>\n<!DOCTYPE bad>" +
-                             std::string(300, 'z');
+    const std::string text =
+        "<StringTable>\n<String Key=\"a\">\n\n<de>x</de>\n</String>\n<!DOCTYPE bad>" + std::string(300, 'z');
     CmBuffer report;
     const char* stop = UTranslator::checkSyntax(text.data(), int32(text.size()), report);
     ASSERT_NE(stop, nullptr);

@@ -112,7 +112,7 @@ TEST(ULanguageTest, PreferredLanguageIsTheFirstBundleLocalisationTheUserReads) {
         const char* lang;
         int32 expected;
     } cases[] = {{"de:fr", "en_US.UTF-8", 1}, {"fr_FR:de", "en_US", 2}, {"it", "de_DE", 1},
-                 {nullptr, "ja_JP.SJIS", 3},  {nullptr, "C", 0},          {"nl", "en_GB", 0}};
+                 {nullptr, "ja_JP.SJIS", 3},  {nullptr, "C", 0},        {"nl", "en_GB", 0}};
     ULanguage& language = ULanguage::get();
     for (const auto& c : cases) {
         ScopedEnvironment languages("LANGUAGE", c.languages);

@@ -53,9 +53,7 @@ protected:
         ULanguage::get().reset();
         fs::remove_all(root);
     }
-    void write(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
     void writeConfig(const std::string& bytes) { write(root / "prefs" / "lang.cfg", bytes); }
     void load(const std::string& translations) {
         write(root / "contents" / "translation.xml", translations);
@@ -63,16 +61,15 @@ protected:
     }
 
     fs::path root;
-    ScopedEnvironment prefs{"SAMPLER_PREFERENCES_DIR", (fs::temp_directory_path() /
-                                                        ("UTranslatorTest-" + std::to_string(::getpid())) / "prefs")
-                                                           .c_str()};
-    ScopedEnvironment contents{"SAMPLER_CONTENTS_DIR", (fs::temp_directory_path() /
-                                                        ("UTranslatorTest-" + std::to_string(::getpid())) / "contents")
-                                                           .c_str()};
-    ScopedEnvironment resources{"SAMPLER_RESOURCES_DIR", (fs::temp_directory_path() /
-                                                          ("UTranslatorTest-" + std::to_string(::getpid())) /
-                                                          "resources")
-                                                             .c_str()};
+    ScopedEnvironment prefs{
+        "SAMPLER_PREFERENCES_DIR",
+        (fs::temp_directory_path() / ("UTranslatorTest-" + std::to_string(::getpid())) / "prefs").c_str()};
+    ScopedEnvironment contents{
+        "SAMPLER_CONTENTS_DIR",
+        (fs::temp_directory_path() / ("UTranslatorTest-" + std::to_string(::getpid())) / "contents").c_str()};
+    ScopedEnvironment resources{
+        "SAMPLER_RESOURCES_DIR",
+        (fs::temp_directory_path() / ("UTranslatorTest-" + std::to_string(::getpid())) / "resources").c_str()};
     ScopedEnvironment lang{"LANG", "en_US.UTF-8"};
     ScopedEnvironment language{"LANGUAGE", nullptr};
     ScopedEnvironment all{"LC_ALL", nullptr};
@@ -160,7 +157,8 @@ TEST_F(UTranslatorTest, AnUnlistedLanguageFallsBackToUsEnglish) {
 }
 
 TEST_F(UTranslatorTest, ConfigFilesThatNameNoLanguage) {
-    for (const std::string& config : {std::string(""), std::string("d"), std::string("d\0", 2), std::string("\0e", 2)}) {
+    for (const std::string& config :
+         {std::string(""), std::string("d"), std::string("d\0", 2), std::string("\0e", 2)}) {
         UTranslator::get().reset();
         writeConfig(config);
         load(kFile);

@@ -31,10 +31,12 @@ TEST(UColorTest, TextFormsReadHexAndKeysAndPreferTheFirstKey) {
         uint32 rgb;
     };
     const Case cases[] = {
-        {"#ff8000", true, 0xFF8000}, {"#FF8000", true, 0xFF8000}, {"#12G456", true, 0x120000},
-        {"#1G3456", true, 0x010000}, {"black", true, 0x000000},   {"lightyellow", true, 0xFFFFC8},
-        {"gray10", true, 0xEBEBEB},  {"#FFF", false, 0},           {"Black", false, 0},
-        {"#", false, 0},             {"#1234567", false, 0},       {"", false, 0},
+        {"#ff8000", true, 0xFF8000}, {"#FF8000", true, 0xFF8000},
+        {"#12G456", true, 0x120000}, {"#1G3456", true, 0x010000},
+        {"black", true, 0x000000},   {"lightyellow", true, 0xFFFFC8},
+        {"gray10", true, 0xEBEBEB},  {"#FFF", false, 0},
+        {"Black", false, 0},         {"#", false, 0},
+        {"#1234567", false, 0},      {"", false, 0},
     };
     for (const Case& c : cases) {
         UColor out(uint16(1), uint16(2), uint16(3));
