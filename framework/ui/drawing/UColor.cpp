@@ -207,27 +207,11 @@ void UColor::setHSV(int hue, int saturation, int value) {
     const int p = int(value * (1 - saturation / 255.0));
     const int q = int(value * (1 - f * saturation / 255.0));
     const int t = int(value * (1 - (1 - f) * saturation / 255.0));
-    int r, g, b;
-    switch (sector) {
-    case 0:
-        r = value, g = t, b = p;
-        break;
-    case 1:
-        r = q, g = value, b = p;
-        break;
-    case 2:
-        r = p, g = value, b = t;
-        break;
-    case 3:
-        r = p, g = q, b = value;
-        break;
-    case 4:
-        r = t, g = p, b = value;
-        break;
-    default:
-        r = value, g = p, b = q;
-        break;
-    }
+    // Per sector, which of (v, p, q, t) becomes red, green and blue.
+    static constexpr int kSectors[6][3] = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
+    const int parts[4] = {value, p, q, t};
+    const int* pick = kSectors[std::clamp(sector, 0, 5)];
+    const int r = parts[pick[0]], g = parts[pick[1]], b = parts[pick[2]];
     red = fromByte(r);
     green = fromByte(g);
     blue = fromByte(b);

@@ -125,6 +125,16 @@ TEST(UColorTest, ConversionsTruncateAsEveryStepDoes) {
     back.setHSV(h, s, v);
     EXPECT_EQ(back.red, 0xFF00);
     EXPECT_EQ(back.blue, 0);
+    // Every sector comes back near its colour (each step truncates).
+    for (int index : {12, 15, 18, 21, 24, 27, 19, 23}) {
+        const UColor colour(index);
+        colour.getHSV(h, s, v);
+        UColor round;
+        round.setHSV(h, s, v);
+        EXPECT_NEAR(round.red >> 8, colour.red >> 8, 8) << index;
+        EXPECT_NEAR(round.green >> 8, colour.green >> 8, 8) << index;
+        EXPECT_NEAR(round.blue >> 8, colour.blue >> 8, 8) << index;
+    }
 }
 
 TEST(UColorTest, BinaryAndAttributeForms) {
