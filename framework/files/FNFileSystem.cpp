@@ -13,6 +13,7 @@
 #include "framework/net/FUrlHandler.h"
 #include "framework/object/CmContainer.h"
 #include "framework/object/CmTime.h"
+#include "framework/ui/application/UTranslator.h"
 
 #include "platform/PlatFolders.h"
 #include "platform/PlatLocale.h"
@@ -793,7 +794,18 @@ void FNFileSystem::postChange(int32 code, FPath* path, FPath* oldPath) {
 }
 
 void FNFileSystem::getErrorText(int32 code, FTypes::String& out) {
-    FFileStream::describeBuiltInError(code, out);
+    // The built-in texts are US English keys of the translator; an unknown code keeps the
+    // system's own description after the translated lead-in.
+    static constexpr const char* kUnexpected = "An unexpected error occurred. The system's description is: ";
+    FString english;
+    FFileStream::describeBuiltInError(code, english);
+    const char* translated = UTranslator::translate(english.str());
+    if (translated != english.str() || std::strncmp(english.str(), kUnexpected, std::strlen(kUnexpected)) != 0) {
+        out.assign(translated);
+        return;
+    }
+    out.assign(UTranslator::translate(kUnexpected));
+    out.append(english.str() + std::strlen(kUnexpected));
 }
 
 int32 FNFileSystem::getResultCode(int32 errorNumber) {

@@ -18,6 +18,7 @@
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UDesktop.h"
+#include "framework/ui/application/ULanguage.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/UColorSpace.h"
 #include "framework/ui/menus/UKeyCode.h"
@@ -1271,6 +1272,8 @@ bool UController::platformInit() {
     const size_t slash = contents.find_last_of('/');
     if (slash != std::string::npos && slash > 0) folders.bundleName = lastComponent(contents.substr(0, slash));
     setFolder(folders.temporary, plat::getBaseFolder(plat::kTemporaryFolder));
+    // Worked out now that the bundle (its resources folder) is known; it stays for the process.
+    ULanguage::get().getPreferredLanguage();
     if (mode != kPluginMode) {
         if (installAppleEventHandlers() != 0) return false;
         plat::installQuitSignals();

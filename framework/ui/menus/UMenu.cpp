@@ -1,6 +1,8 @@
 #include "framework/ui/menus/UMenu.h"
 
 #include "framework/foundation/FHostClasses.h"
+#include "framework/ui/application/ULanguage.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 
 #include <bitset>
@@ -28,10 +30,9 @@ struct HostClassRegistration {
     }
 } hostClassRegistration;
 
-// Whether the current language writes in a double-byte script; the localisation layer answers
-// this once it exists, and until then every language is a single-byte one.
+// Whether the language the program runs in writes in a double-byte script.
 bool isDoubleByteLanguage() {
-    return false;
+    return ULanguage::isDoubleByte(ULanguage::get().getLanguage());
 }
 
 } // namespace
@@ -320,9 +321,10 @@ void UMenu::assignMnemonics(const CmArray& list) {
         CmObject* object = list.at(i);
         if (!object || !object->isKindOf("UMenuItem")) continue;
         auto* item = static_cast<UMenuItem*>(object);
-        // In a double-byte script the untranslated key would stand for the title; without a
-        // translator that is the title itself.
+        // A title in a double-byte script has no letters to take: its untranslated key gives them.
         const char* text = item->getTitle();
+        if (doubleByte)
+            if (const char* key = UTranslator::get().findKey(text)) text = key;
         int32 found = 0;
         for (; *text; text++) {
             int32 c = static_cast<unsigned char>(*text);

@@ -1,6 +1,7 @@
 #include "framework/ui/menus/UMenuItem.h"
 
 #include "framework/foundation/FIDSet.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UPluginMenuTarget.h"
 
@@ -137,8 +138,11 @@ void UMenuItem::checkExclusive() {
 }
 
 bool UMenuItem::getPath(FTypes::String& out) {
-    // No translator is present to give an untranslated key, so the title stands for it.
-    if (name.isEmpty()) name.assign(title);
+    // The untranslated key names the item; a title without one stands for itself.
+    if (name.isEmpty()) {
+        const char* key = UTranslator::get().findKey(title.str());
+        name.assign(key ? key : title.str());
+    }
     out.insert(0, name);
     if (UMenu* menu = getParentUMenu()) {
         out.insert(0, "/");

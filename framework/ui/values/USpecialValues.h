@@ -2,7 +2,7 @@
 
 #include "framework/ui/values/UIntValue.h"
 
-struct UColor;
+class UColor;
 class CmDate;
 
 // A calendar date held as its Julian day number, 1 January 1601 to 31 December 32767; steps by

@@ -103,7 +103,7 @@ TEST(UColorValueTest, TextInput) {
     EXPECT_EQ(colour.red, 0xFF00);
     EXPECT_EQ(colour.green, 0x8000);
     EXPECT_EQ(colour.blue, 0);
-    value.setColor(UColor(0x123456));
+    value.setColor(UColor(uint32(0x123456)));
     EXPECT_EQ(value.getValue(), 0x123456);
 }
 
