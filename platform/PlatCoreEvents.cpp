@@ -41,4 +41,17 @@ bool documentsEventFromArguments(int argc, const char* const* argv, CoreEvent& o
     return !out.items.empty();
 }
 
+EventRef makeAppleEvent(const CoreEvent& event) {
+    auto carrier = std::make_shared<Event>(kClassAppleEvent, kAppleEventReceived);
+    carrier->set(kParamDirectObject, std::make_shared<const CoreEvent>(event));
+    return carrier;
+}
+
+bool processAppleEvent(const Event& event) {
+    CoreEventRef carried;
+    if (!event.get(kParamDirectObject, carried) || !carried) return false;
+    sendCoreEvent(*carried);
+    return true;
+}
+
 } // namespace plat

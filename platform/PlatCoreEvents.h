@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatEvents.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,5 +39,12 @@ std::int32_t sendCoreEvent(const CoreEvent& event);
 // program's name that does not start with '-'; false when there is none. An argument naming no
 // readable file becomes an empty item.
 bool documentsEventFromArguments(int argc, const char* const* argv, CoreEvent& out);
+
+// The "Apple event received" event that carries a high-level event to the application's event
+// handlers; they give it to processAppleEvent.
+EventRef makeAppleEvent(const CoreEvent& event);
+// Sends the carried event through the handler table; false when the event carries none (it
+// cannot be converted), whatever the handler answers otherwise.
+bool processAppleEvent(const Event& event);
 
 } // namespace plat

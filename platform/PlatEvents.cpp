@@ -351,7 +351,6 @@ int loopDepth() {
 namespace {
 MenuTracker menuTracker;
 std::atomic<void*> front{nullptr};
-AppleEventHandler appleEventHandler;
 } // namespace
 
 bool isInMenuBar(int, int y) {
@@ -376,14 +375,6 @@ void setFrontWindow(void* window) {
 
 void* frontWindow() {
     return front.load(std::memory_order_acquire);
-}
-
-void setAppleEventHandler(AppleEventHandler handler) {
-    appleEventHandler = std::move(handler);
-}
-
-bool processAppleEvent(const Event& event) {
-    return appleEventHandler && appleEventHandler(event);
 }
 
 } // namespace plat

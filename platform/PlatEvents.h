@@ -86,11 +86,14 @@ struct Command {
 };
 
 class EventTarget;
+struct CoreEvent;
+// The high-level event an "Apple event received" event carries.
+using CoreEventRef = std::shared_ptr<const CoreEvent>;
 
 // One event: class, kind, the time it was made and typed parameters by name.
 class Event {
 public:
-    using Value = std::variant<std::int64_t, PointF, Command>;
+    using Value = std::variant<std::int64_t, PointF, Command, CoreEventRef>;
 
     Event(std::uint32_t eventClass, std::uint32_t kind);
 
@@ -108,7 +111,7 @@ public:
     template <class T> bool get(std::uint32_t name, T& out) const {
         auto found = parameters.find(name);
         if (found == parameters.end()) return false;
-        if constexpr (std::is_same_v<T, PointF> || std::is_same_v<T, Command>) {
+        if constexpr (std::is_same_v<T, PointF> || std::is_same_v<T, Command> || std::is_same_v<T, CoreEventRef>) {
             if (const T* value = std::get_if<T>(&found->second)) return out = *value, true;
         } else {
             if (const std::int64_t* value = std::get_if<std::int64_t>(&found->second)) return out = T(*value), true;
@@ -274,10 +277,5 @@ void menuSelect(int x, int y);
 void setFrontWindow(void* window);
 void* frontWindow();
 
-// Inter-application events: the handler installed processes them; false when there is none
-// (the event cannot be converted).
-using AppleEventHandler = std::function<bool(const Event& event)>;
-void setAppleEventHandler(AppleEventHandler handler);
-bool processAppleEvent(const Event& event);
 
 } // namespace plat

@@ -205,25 +205,6 @@ std::int32_t cursorLevel() {
     return cursorState().level;
 }
 
-std::string resourcesFolder() {
-    if (const char* folder = std::getenv("SAMPLER_RESOURCES_DIR"); folder && *folder) return folder;
-#ifdef SAMPLER_BUILD_RESOURCES_DIR
-    return SAMPLER_BUILD_RESOURCES_DIR;
-#else
-    return {};
-#endif
-}
-
-bool readResource(const char* type, std::int32_t id, std::vector<std::uint8_t>& out) {
-    out.clear();
-    const std::string folder = resourcesFolder();
-    if (folder.empty() || !type || std::string(type).find('/') != std::string::npos) return false;
-    std::ifstream file(folder + "/rsrc/" + type + "/" + std::to_string(id), std::ios::binary);
-    if (!file) return false;
-    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
-}
-
 void installQuitSignals() {
     static const bool installed = [] {
         std::signal(SIGTERM, onQuitSignal);

@@ -90,10 +90,6 @@ void showCursor();
 // 0 or less: hidden.
 std::int32_t cursorLevel();
 
-// Resources of the bundle: the file rsrc/<TYPE>/<id> under the bundle's resources folder
-// (SAMPLER_RESOURCES_DIR, else the folder the build gave).
-bool readResource(const char* type, std::int32_t id, std::vector<std::uint8_t>& out);
-std::string resourcesFolder();
 
 // Signals that ask a program of its own to quit (SIGTERM, SIGINT): installed once; the flag is
 // read and cleared by the event layer.

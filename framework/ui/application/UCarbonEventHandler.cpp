@@ -9,6 +9,7 @@
 #include "framework/ui/application/UPluginApplication.h"
 #include "framework/ui/drawing/UScreen.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "platform/PlatCoreEvents.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/views/UToolTipCollection.h"
 #include "framework/ui/views/UWindow.h"

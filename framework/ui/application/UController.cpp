@@ -19,6 +19,7 @@
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/ULanguage.h"
+#include "framework/ui/drawing/UResource.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/UColorSpace.h"
 #include "framework/ui/menus/UKeyCode.h"
@@ -34,6 +35,7 @@
 #include "framework/files/FNPath.h"
 #include "framework/object/CmString.h"
 #include "platform/PlatCoreEvents.h"
+#include "platform/PlatResources.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
@@ -139,7 +141,7 @@ UController::~UController() {
         uninstallEventHandlers();
         if (UDesktop* desktop = UDesktop::getDesktop()) {
             UDesktop::setDesktop(nullptr);
-            desktop->release();
+            desktop->decRef();
         }
         if (UColorSpace* space = UColorSpace::getGlobal()) {
             UColorSpace::setGlobal(nullptr);
@@ -1272,6 +1274,13 @@ bool UController::platformInit() {
     const size_t slash = contents.find_last_of('/');
     if (slash != std::string::npos && slash > 0) folders.bundleName = lastComponent(contents.substr(0, slash));
     setFolder(folders.temporary, plat::getBaseFolder(plat::kTemporaryFolder));
+    // The bundle's resource map becomes the file of resource lookups; a plug-in keeps the one it
+    // has when its bundle has none.
+    const int16 resourceMap = plat::openResourceMap(plat::resourcesFolder());
+    if (mode != kPluginMode || resourceMap >= 0) {
+        UResource::setProgramResourceFile(resourceMap);
+        if (resourceMap > 0) plat::useResourceFile(resourceMap);
+    }
     // Worked out now that the bundle (its resources folder) is known; it stays for the process.
     ULanguage::get().getPreferredLanguage();
     if (mode != kPluginMode) {
@@ -1400,16 +1409,17 @@ int32 UController::openDocumentsEvent(const std::vector<std::string>& items, boo
 }
 
 void UController::deliverSystemRequests() {
-    // A quit signal and a display change arrive as the events the system would send.
+    // A quit signal and a display change arrive as the events the system would send, through
+    // the application's event handlers like any other.
     plat::CoreEvent event;
     event.eventClass = kCoreClass;
     if (plat::takeQuitRequest()) {
         event.eventID = plat::fourCharCode("quit");
-        plat::sendCoreEvent(event);
+        plat::applicationTarget().send(*plat::makeAppleEvent(event));
     }
     if (plat::takeScreenChange()) {
         event.eventID = plat::fourCharCode("cnfg");
-        plat::sendCoreEvent(event);
+        plat::applicationTarget().send(*plat::makeAppleEvent(event));
     }
 }
 

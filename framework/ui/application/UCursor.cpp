@@ -1,5 +1,7 @@
 #include "framework/ui/application/UCursor.h"
 
+#include "framework/ui/drawing/UResource.h"
+
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FPath.h"
 #include "framework/files/FStream.h"
@@ -68,11 +70,11 @@ UCursor* UCursor::createThemeCursor(int32 themeIndex) {
 
 UCursor::UCursor(int32 id, int32 file) : resourceId(id), resourceFile(file) {
     (void)terminatorAdded;
-    std::vector<std::uint8_t> bytes;
-    // Only the program's own resource file exists here.
-    if (file == 0 && plat::readResource("CURS", id, bytes) && bytes.size() >= sizeof(plat::CursorRecord)) {
+    UResource resource(UResource::kCursor, id, file);
+    const plat::ResourceHandle& bytes = resource.getHandle();
+    if (bytes && bytes->size() >= sizeof(plat::CursorRecord)) {
         auto record = std::make_shared<plat::CursorRecord>();
-        std::memcpy(record->bytes, bytes.data(), sizeof(record->bytes));
+        std::memcpy(record->bytes, bytes->data(), sizeof(record->bytes));
         handle = record;
     }
 }

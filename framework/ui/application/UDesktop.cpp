@@ -1,6 +1,8 @@
 #include "framework/ui/application/UDesktop.h"
 
+#include "framework/foundation/FHostClasses.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/foundation/IStringResult.h"
 #include "framework/object/CmContainer.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/IController.h"
@@ -55,6 +57,88 @@ UWindow* UWindowPlane::getBackWindow() const {
 }
 
 // --- the desktop ---
+
+namespace {
+
+FUnknown* createDesktopInterface() {
+    UDesktop* desktop = UDesktop::getDesktop();
+    return desktop ? desktop->getInterface() : nullptr;
+}
+
+struct HostClassRegistration {
+    HostClassRegistration() {
+        FHostClasses::addRegistrationHook(
+            [] { FHostClasses::registerClass(IDesktop2::iid.getData(), createDesktopInterface); });
+    }
+} hostClassRegistration;
+
+IWindow* asInterface(UWindow* window) {
+    return window ? static_cast<IWindow*>(window) : nullptr;
+}
+
+} // namespace
+
+int32 UDesktop::queryInterface(const TUID iid, void** obj) {
+    if (!obj) return kInvalidArgument;
+    if (IDesktop2::iid == iid || IDesktop2::iidAlias == iid) {
+        *obj = static_cast<IDesktop2*>(&desktopInterface);
+        return kResultOk;
+    }
+    return CmObject::queryInterface(iid, obj);
+}
+
+UValueGuard* UDesktop::createGuardUnderMouse() {
+    UValue* value = nullptr;
+    std::string name;
+    return getControlUnderMouse(value, name, true) ? new UValueGuard(value) : nullptr;
+}
+
+IValue2* UDesktop::Interface::createValueUnderMouse() {
+    UValueGuard* guard = desktop.createGuardUnderMouse();
+    return guard ? static_cast<IValue2*>(guard) : nullptr;
+}
+
+IWindow* UDesktop::Interface::getFrontDocumentWindow() {
+    return asInterface(desktop.getFrontDocumentWindow());
+}
+
+IWindow* UDesktop::Interface::getFrontPanel() {
+    return asInterface(desktop.getFrontPanel());
+}
+
+int32 UDesktop::Interface::getValueUnderMouse(IValue2** out, IStringResult* name) {
+    UValue* value = nullptr;
+    std::string text;
+    if (!desktop.getControlUnderMouse(value, text, true)) return 1;
+    if (out) *out = static_cast<IValue2*>(new UValueGuard(value));
+    if (name) name->setText(text.c_str());
+    return 0;
+}
+
+UValueGuard::UValueGuard(UValue* value) {
+    setTarget(value);
+}
+
+UValueGuard::~UValueGuard() {
+    setTarget(nullptr);
+}
+
+bool UValueGuard::setTarget(UValue* newTarget) {
+    if (newTarget == target) return true;
+    if (reachesThis(newTarget)) return false;
+    // Watched, never held: a target that goes away is dropped by the proxy's update.
+    if (UValue* old = target) {
+        target = nullptr;
+        old->removeDependent(this);
+        UValue::setController(nullptr, 0, false);
+    }
+    target = newTarget;
+    if (target) {
+        target->addDependent(this);
+        adoptTargetController();
+    }
+    return true;
+}
 
 UDesktop::UDesktop() {
     updateScreenCount();

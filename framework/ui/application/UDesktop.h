@@ -1,8 +1,11 @@
 #pragma once
 
+#include "framework/ui/application/IDesktop2.h"
+#include "framework/ui/values/UValueProxy.h"
 #include "framework/ui/views/UWindow.h"
 
 class CmContainer;
+class UValueGuard;
 class IController;
 class UValue;
 
@@ -36,6 +39,13 @@ private:
 class UDesktop : public UWindow {
     CM_DECLARE_CLASS(UDesktop, UWindow)
 public:
+    // Components never own the desktop: counting does nothing and answers 1. The controller
+    // that made it ends it with decRef.
+    uint32 addRef() override { return 1; }
+    uint32 release() override { return 1; }
+    // The IDesktop2 part, without a reference, for both of its identifiers.
+    int32 queryInterface(const TUID iid, void** obj) override;
+
     enum : int32 { kPopupPlane = 0, kModalPlane, kPanelPlane, kFullScreenPlane, kDocumentPlane, kPlaneCount };
     enum : int32 { kMaxCloses = 1000 };
 
@@ -106,6 +116,10 @@ public:
     // controller through "Get Value Name", else by the tooltip); true when it has a value.
     bool getControlUnderMouse(UValue*& value, std::string& name, bool inputOnly);
 
+    // A new guard on the value of the input control under the mouse, or null.
+    UValueGuard* createGuardUnderMouse();
+    IDesktop2* getInterface() { return &desktopInterface; }
+
     // Offered to every window of every plane; 1.
     int32 notify(FMessage* message) override;
 
@@ -120,5 +134,40 @@ private:
     template <class Test> UWindow* findFirst(Test test) const;
     static bool answersModel(UWindow* window, const char* key, CmObject* model);
 
+    // The part components see; its front windows are the UWindow ones as IWindow.
+    class Interface final : public IDesktop2 {
+    public:
+        explicit Interface(UDesktop& owner) : desktop(owner) {}
+        int32 queryInterface(const TUID iid, void** obj) override { return desktop.queryInterface(iid, obj); }
+        uint32 addRef() override { return 1; }
+        uint32 release() override { return 1; }
+        IValue2* createValueUnderMouse() override;
+        IWindow* getFrontDocumentWindow() override;
+        IWindow* getFrontPanel() override;
+        int32 getValueUnderMouse(IValue2** out, IStringResult* name) override;
+
+    protected:
+        ~Interface() = default;
+
+    private:
+        friend class UDesktop;
+        UDesktop& desktop;
+    };
+
     int32 screenCount = 0;
+    Interface desktopInterface{*this};
+};
+
+// A proxy that watches a value without holding it: it forwards to the target and answers to the
+// target's controller and tag. A target that goes away is dropped. Its clone is a plain proxy,
+// which holds its target.
+class UValueGuard : public UValueProxy {
+public:
+    explicit UValueGuard(UValue* target);
+    UValueGuard(const UValueGuard&) = delete;
+    UValueGuard& operator=(const UValueGuard&) = delete;
+    ~UValueGuard() override;
+    CmObject* clone() const override { return new UValueProxy(target); }
+
+    bool setTarget(UValue* newTarget) override;
 };

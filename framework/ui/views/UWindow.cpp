@@ -17,6 +17,12 @@ plat::WindowRef native(void* window) {
 
 UWindow::UWindow(const URect& rect, int32 styleBits, const char* text) : UView(rect, 0, text), style(styleBits) {}
 
+int32 UWindow::queryInterface(const TUID iid, void** obj) {
+    if (!obj) return kInvalidArgument;
+    CM_QUERY_INTERFACE(iid, obj, IWindow)
+    return UView::queryInterface(iid, obj);
+}
+
 UWindow::~UWindow() {
     if (menuBar) {
         menuBar->uninstall();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ui/views/IWindow.h"
 #include "framework/ui/views/UView.h"
 
 class FMessage;
@@ -9,9 +10,13 @@ class UMenuBar;
 // A view with a native window: its style and state bits, its controller and focus controller,
 // the view that holds its focus, listeners, size limits and the region waiting to be redrawn.
 // The frame is the content area in global coordinates.
-class UWindow : public UView {
+class UWindow : public UView, public IWindow {
     CM_DECLARE_CLASS(UWindow, UView)
 public:
+    CM_DELEGATE_REFCOUNT(UView)
+    // The IWindow part, one reference added; everything else as CmObject.
+    int32 queryInterface(const TUID iid, void** obj) override;
+
     // Style bits.
     enum : int32 {
         kResizable = 0x1,

@@ -16,6 +16,7 @@
 #include "framework/ui/views/UTimer.h"
 #include "framework/ui/views/UView.h"
 #include "framework/ui/views/UWindow.h"
+#include "platform/PlatCoreEvents.h"
 
 #include <atomic>
 #include <thread>
@@ -574,24 +575,25 @@ TEST_F(UControllerTest, TheMousePositionIsReadGloballyAndKeptAsTheLastOne) {
     EXPECT_EQ(controller.getLastMousePosition(), FTypes::Point(-5, 900)) << "the last position stays global";
 }
 
-TEST_F(UControllerTest, AppleEventsGoToTheirHandler) {
-    std::vector<int64> seen;
-    plat::setAppleEventHandler([&](const plat::Event& event) {
-        int64 id = 0;
-        event.get(plat::kParamDirectObject, id);
-        seen.push_back(id);
-        return id != 0;
-    });
-    auto appleEvent = [](int64 id) {
-        auto event = std::make_shared<plat::Event>(plat::kClassAppleEvent, plat::kAppleEventReceived);
-        event->setInt(plat::kParamDirectObject, id);
-        return event;
-    };
-    EXPECT_EQ(plat::applicationTarget().send(*appleEvent(7)), plat::kNoErr);
-    EXPECT_EQ(plat::applicationTarget().send(*appleEvent(0)), plat::kEventNotHandled) << "not converted";
-    plat::setAppleEventHandler(nullptr);
-    EXPECT_EQ(plat::applicationTarget().send(*appleEvent(7)), plat::kEventNotHandled);
-    EXPECT_EQ(seen, (std::vector<int64>{7, 0}));
+TEST_F(UControllerTest, AppleEventsGoThroughTheCoreEventTable) {
+    std::vector<std::string> seen;
+    const std::uint32_t kClass = plat::fourCharCode("test"), kId = plat::fourCharCode("evnt");
+    ASSERT_EQ(plat::installCoreEventHandler(kClass, kId, [&](const plat::CoreEvent& event) {
+        seen.push_back(event.items.empty() ? "" : event.items.front());
+        return plat::kErrUserCanceled;
+    }), 0);
+    plat::CoreEvent event;
+    event.eventClass = kClass;
+    event.eventID = kId;
+    event.items = {"first"};
+    EXPECT_EQ(plat::applicationTarget().send(*plat::makeAppleEvent(event)), plat::kNoErr) << "processed, refused or not";
+    event.eventID = plat::fourCharCode("none");
+    EXPECT_EQ(plat::applicationTarget().send(*plat::makeAppleEvent(event)), plat::kNoErr);
+    plat::Event empty(plat::kClassAppleEvent, plat::kAppleEventReceived);
+    empty.setInt(plat::kParamDirectObject, 7);
+    EXPECT_EQ(plat::applicationTarget().send(empty), plat::kEventNotHandled) << "carries no event: not converted";
+    EXPECT_EQ(seen, (std::vector<std::string>{"first"}));
+    plat::installCoreEventHandler(kClass, kId, [](const plat::CoreEvent&) { return 0; });
 }
 
 namespace {

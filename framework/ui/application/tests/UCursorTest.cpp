@@ -1,4 +1,5 @@
 #include "framework/ui/application/UCursor.h"
+#include "framework/ui/drawing/UResource.h"
 
 #include "framework/files/FMemoryStream.h"
 #include "framework/ui/application/UController.h"
@@ -125,8 +126,9 @@ TEST_F(UCursorTest, UnusableFilesGiveNoCursorOrTheArrow) {
 TEST_F(UCursorTest, AnEmptyFileTakesACopyOfTheArrowsRecord) {
     UCursor* arrow = UCursor::getCursor(0);
     ASSERT_TRUE(arrow->hasHandle()) << "the standard cursors are built into the resources";
-    std::vector<std::uint8_t> resource;
-    ASSERT_TRUE(plat::readResource("CURS", 1000, resource));
+    UResource arrowResource(UResource::kCursor, 1000);
+    ASSERT_NE(arrowResource.getHandle(), nullptr);
+    const std::vector<std::uint8_t>& resource = *arrowResource.getHandle();
     ASSERT_EQ(resource.size(), 68u);
     EXPECT_EQ(std::memcmp(arrow->getHandle()->bytes, resource.data(), 68), 0);
 

@@ -1,7 +1,9 @@
 #include "framework/ui/application/UDesktop.h"
 
 #include "framework/edit/GEditContext.h"
+#include "framework/foundation/FHostClasses.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/foundation/IStringResult.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UCursor.h"
@@ -237,7 +239,7 @@ TEST_F(UDesktopTest, ProgressOperationsAnswerBusyAndInvalid) {
     EXPECT_EQ(controller.endProgress(), 4);
 
     auto* window = new UPanel(URect(0, 0, 50, 50), 0, "progress");
-    EXPECT_EQ(controller.showProgressWindow(window), 0);
+    EXPECT_EQ(controller.showProgressWindow(static_cast<IWindow*>(window)), 0);
     EXPECT_TRUE(controller.isModal());
     EXPECT_TRUE(controller.dispatchKeyDown(UKeyCode('x', 0, 0))) << "swallowed";
     EXPECT_EQ(controller.endProgress(), 0);
@@ -394,6 +396,68 @@ TEST_F(UDesktopTest, TheControlUnderTheMouseIsNamedByItsValuesController) {
     EXPECT_FALSE(desktop().getControlUnderMouse(found, name, true));
     EXPECT_EQ(found, nullptr);
     window->close();
+}
+
+struct TextReceiver final : IStringResult {
+    int32 queryInterface(const TUID, void** obj) override { return *obj = nullptr, kNoInterface; }
+    uint32 addRef() override { return 1; }
+    uint32 release() override { return 1; }
+    void setText(const char* value) override { text = value; }
+    std::string text;
+    ~TextReceiver() = default;
+};
+
+TEST_F(UDesktopTest, ComponentsFindTheValueUnderTheMouseThroughAGuardThatOutlivesIt) {
+    void* found = nullptr;
+    ASSERT_EQ(desktop().queryInterface(IDesktop2::iidAlias.getData(), &found), kResultOk);
+    auto* components = static_cast<IDesktop2*>(found);
+    EXPECT_EQ(components->addRef(), 1u);
+    EXPECT_EQ(components->release(), 1u);
+    FHostClasses::runRegistrationHooks();
+    EXPECT_EQ(FHostClasses::createInstance(IDesktop2::iid.getData()), components);
+
+    auto* window = new LoggingWindow(log, URect(0, 50, 200, 200), "w");
+    window->show();
+    auto* value = new UValue;
+    Namer namer;
+    value->setController(&namer, 7, false);
+    window->addView(new UControl(URect(10, 10, 50, 50), value));
+    EXPECT_EQ(components->getFrontDocumentWindow(), static_cast<IWindow*>(window));
+    EXPECT_EQ(components->getFrontPanel(), nullptr);
+
+    plat::setGlobalMouse(20, 70);
+    IValue2* guarded = nullptr;
+    TextReceiver name;
+    ASSERT_EQ(components->getValueUnderMouse(&guarded, &name), 0);
+    EXPECT_EQ(name.text, "named");
+    auto* guard = static_cast<UValueProxy*>(CmObject::fromUnknown(guarded));
+    EXPECT_EQ(guard->getTarget(), value);
+    EXPECT_STREQ(guard->getClassName(), "UValueProxy");
+    EXPECT_EQ(guard->getController(), &namer);
+    EXPECT_EQ(guard->getTag(), 7);
+    EXPECT_EQ(value->getRefCount(), 2) << "the control's and ours; the guard holds none";
+
+    // A clone is a plain proxy that holds the target.
+    auto* copy = static_cast<UValueProxy*>(guard->clone());
+    EXPECT_EQ(value->getRefCount(), 3);
+    copy->release();
+
+    guard->setValue(1);
+    EXPECT_EQ(value->getValue(), 1);
+    value->release();
+    window->close();
+    idleStep();
+    // The value died with its control: the guard forgot it and is still safe to use.
+    EXPECT_EQ(guard->getTarget(), nullptr);
+    EXPECT_EQ(guard->getController(), nullptr);
+    guard->setValue(0);
+    guarded->release();
+
+    plat::setGlobalMouse(500, 500);
+    guarded = nullptr;
+    EXPECT_EQ(components->getValueUnderMouse(&guarded, &name), 1);
+    EXPECT_EQ(guarded, nullptr);
+    EXPECT_EQ(components->createValueUnderMouse(), nullptr);
 }
 
 TEST(UControllerModifiers, TextsAndParsing) {

@@ -1,0 +1,78 @@
+#include "framework/ui/drawing/UResource.h"
+
+#include "framework/files/FStream.h"
+#include "platform/PlatResources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class UResourceTest : public ::testing::Test {
+protected:
+    UResourceTest() {
+        std::filesystem::create_directories(folder / "rsrc" / "DATA");
+        write(folder / "rsrc" / "DATA" / "5", "numbered");
+        write(folder / "notes.txt", "named text");
+    }
+    ~UResourceTest() override { std::filesystem::remove_all(folder); }
+    static void write(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string readAll(FStream* stream) {
+        std::string text;
+        char buffer[64];
+        int64 got = 0;
+        while ((got = stream->read(buffer, int64(sizeof(buffer)))) > 0) text.append(buffer, size_t(got));
+        return text;
+    }
+
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("uresource-" + std::to_string(::getpid()));
+};
+
+TEST_F(UResourceTest, NumberedResourcesComeFromTheirMapAndLeaveTheCurrentFileAsItWas) {
+    EXPECT_EQ(plat::openResourceMap((folder / "none").string()), -1);
+    const int16 map = plat::openResourceMap(folder.string());
+    ASSERT_GT(map, 0);
+    EXPECT_EQ(plat::openResourceMap(folder.string()), map) << "one map per folder";
+    const int16 before = plat::currentResourceFile();
+
+    UResource data(UResource::kData, 5, map);
+    ASSERT_NE(data.getHandle(), nullptr);
+    EXPECT_EQ(std::string(data.getHandle()->begin(), data.getHandle()->end()), "numbered");
+    EXPECT_EQ(plat::currentResourceFile(), before);
+    EXPECT_EQ(data.getSize(), 0) << "sizes are for named resources";
+    FStream* stream = data.openStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(readAll(stream), "numbered");
+    stream->release();
+    data.release();
+
+    UResource missing(UResource::kData, 6, map);
+    EXPECT_EQ(missing.getHandle(), nullptr);
+    EXPECT_EQ(missing.openStream(), nullptr);
+    UResource badType(7, 5, map);
+    EXPECT_EQ(badType.getHandle(), nullptr);
+}
+
+TEST_F(UResourceTest, NamedResourcesAreFilesOfTheBundleOnly) {
+    UResource notes(UResource::kText, "notes.txt", folder.string().c_str());
+    EXPECT_EQ(notes.getHandle(), nullptr);
+    EXPECT_EQ(notes.getSize(), 10);
+    FStream* stream = notes.openStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(readAll(stream), "named text");
+    stream->release();
+
+    for (const char* name : {"missing.txt", "../notes.txt", "rsrc/../../x", "/etc/passwd", ""}) {
+        UResource outside(UResource::kText, name, folder.string().c_str());
+        EXPECT_EQ(outside.getSize(), 0) << name;
+        EXPECT_EQ(outside.openStream(), nullptr) << name;
+    }
+}
+
+} // namespace
