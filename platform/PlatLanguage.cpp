@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/PlatWindows.h"
+#include "platform/PlatResources.h"
 
 namespace plat {
 namespace {

@@ -7,7 +7,7 @@
 #include "framework/ui/application/DictionnaryParser.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/ULanguage.h"
-#include "platform/PlatWindows.h"
+#include "platform/PlatResources.h"
 
 #include <cstdio>
 #include <cstring>
