@@ -36,10 +36,8 @@ CmTArray<UCachedCursor>& cache() {
     return *entries;
 }
 
-const bool terminatorAdded = [] {
-    new FTerminator(&UCursor::releaseCachedCursors, "UCursor");
-    return true;
-}();
+// A static hook, as the list holds it without owning it.
+FTerminator cursorTerminator(&UCursor::releaseCachedCursors, "UCursor");
 
 int32 findCached(int32 id, int32 file) {
     CmTArray<UCachedCursor>& entries = cache();
@@ -69,7 +67,6 @@ UCursor* UCursor::createThemeCursor(int32 themeIndex) {
 }
 
 UCursor::UCursor(int32 id, int32 file) : resourceId(id), resourceFile(file) {
-    (void)terminatorAdded;
     UResource resource(UResource::kCursor, id, file);
     const plat::ResourceHandle& bytes = resource.getHandle();
     if (bytes && bytes->size() >= sizeof(plat::CursorRecord)) {
