@@ -612,4 +612,34 @@ TEST_F(VsRenderFamilyTest, AmplitudeFollowsTheEnvelopeWithNoSlewOnTheFirstSample
         EXPECT_NEAR(shaped[j], plain[j] * envelope[j], 1e-6f * std::abs(plain[j]) + 1e-12f) << j;
 }
 
+TEST_F(VsRenderFamilyTest, AnLfoRowOnPitchGivesTheVibratoDepthOfItsAmount) {
+    VstSample* zone = loadedZone(20000, 1);
+    zone->lfo1Frequency = 0.2f; // 6 Hz: 7350 samples a cycle
+    zone->lfo1Delay = 0.5f;
+    std::mt19937 random(4);
+    ReferenceVoice ref;
+    VstSamplerVoice* v = prepare(zone, 0, 1, random, ref);
+    ASSERT_NE(v, nullptr);
+    v->pitch = 0.0f;
+    v->modFlags = VstSample::kFeatureLfo1 | VstSample::kFeaturePitch;
+    v->modSource[0] = &v->modValues[VstSamplerVoice::kSlotLfo1];
+    v->modAmount[0] = &v->modValues[0];
+    v->modDest[0] = &v->modValues[VstSamplerVoice::kSlotPitch];
+    v->modValues[0] = 0.75f; // depth 2 x 0.75 - 1 = half an octave
+    float left = 0.0f, right = 0.0f;
+    float* outs[2] = {&left, &right};
+    double lowest = 1e9, highest = -1e9;
+    double at = double(v->streamFrame) + v->readPosition;
+    for (int32 j = 0; j < 7400; j++) {
+        v->process(nullptr, outs, 1, 0);
+        const double now = double(v->streamFrame) + v->readPosition;
+        const double octaves = std::log2(now - at);
+        at = now;
+        lowest = std::min(lowest, octaves);
+        highest = std::max(highest, octaves);
+    }
+    EXPECT_NEAR(lowest, 0.0, 2e-3);
+    EXPECT_NEAR(highest, 0.5, 2e-3);
+}
+
 } // namespace
