@@ -134,6 +134,8 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
                     int32(kSlotStepEnvelope), int32(kSlotGainLeft), int32(kSlotGainRight)})
         modValues[k] = 0.0f;
     modValues[kSlotDcaEnvelope] = 1.0f;
+    if (z.spread >= 1e-5f && !(z.flags & VstSampleParameters::kFlagDcaBypass))
+        randomPanValue = 2.0 * noise.nextValue() - 1.0;
     setVolume(voices->getChannelVolume(channel));
     filterGainComp = 1.0f;
     sampleEnd = float(z.sampleEnd);

@@ -565,6 +565,20 @@ void VstSamplerVoices::releaseQuietestRepeat(VstSample* zone, int32 part, int32 
     if (applyNoteOff(quietest)) quietest->setSustained(false);
 }
 
+void VstSamplerVoices::updateZonePitch(VstSample* zone) {
+    for (Voice* voice = playingHead; voice; voice = voice->getNext()) {
+        auto* v = static_cast<VstSamplerVoice*>(voice);
+        if (v->getState() == Voice::kPlaying && v->zone == zone) v->computePitch();
+    }
+}
+
+void VstSamplerVoices::updateZoneFilter(VstSample* zone) {
+    for (Voice* voice = playingHead; voice; voice = voice->getNext()) {
+        auto* v = static_cast<VstSamplerVoice*>(voice);
+        if (v->getState() == Voice::kPlaying && v->zone == zone) v->setupFilter();
+    }
+}
+
 float* VstSamplerVoices::getPartStageBuffer(int32 part, int32 stage, bool clear) {
     if (!isPart(part) || stage < 0 || stage > 3 || !partStageBuffer) return nullptr;
     float* left = partStagePointers[part * 8 + stage * 2];

@@ -139,4 +139,46 @@ TEST_F(VsVoiceStartTest, StageBuffersAreNeverMadeOnTheAudioThread) {
     EXPECT_EQ(voices->getPartStageBuffer(16, 0, false), nullptr);
 }
 
+TEST_F(VsVoiceStartTest, ZoneTuningAndFilterEditsReachTheSoundingVoices) {
+    VstSample* zone = loadedZone(20000);
+    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay | VstSampleParameters::kFlagDcfBypass);
+    zone->octave = 5;
+    zone->filterVendor = 0;
+    zone->filterSlope = 0.0f;
+    zone->updatePlaybackFeatures();
+    VstSamplerVoice* v = start(0, 60, zone);
+    ASSERT_EQ(v->getState(), Voice::kPlaying);
+    const float pitch = v->pitch;
+    zone->octave = 6;
+    voices->updateZonePitch(zone);
+    EXPECT_EQ(v->pitch, pitch + 1.0f);
+    zone->resonance = 0.66f;
+    voices->updateZoneFilter(zone);
+    EXPECT_FLOAT_EQ(v->filterResonance, 0.8712f);
+}
+
+TEST_F(VsVoiceStartTest, SpreadMovesACentredPanByUpToHalfTheRandomValue) {
+    VstSample* zone = loadedZone(4000);
+    for (const auto& [spread, bypass] : {std::pair{1.0f, false}, std::pair{0.5f, false}, std::pair{0.000009f, false},
+                                         std::pair{1.0f, true}}) {
+        zone->spread = spread;
+        if (bypass)
+            zone->flags |= VstSampleParameters::kFlagDcaBypass;
+        else
+            zone->flags &= ~uint32(VstSampleParameters::kFlagDcaBypass);
+        for (int32 n = 0; n < 8; n++) {
+            VstSamplerVoice* v = start(0, 60, zone);
+            ASSERT_EQ(v->getState(), Voice::kPlaying);
+            ASSERT_EQ(v->getPan(), 0.5);
+            const double a = v->getRightGain() / (v->getLeftGain() + v->getRightGain());
+            const bool spreads = spread >= 1e-5f && !bypass;
+            EXPECT_NEAR(a, spreads ? 0.5 + 0.5 * spread * v->getRandomPanValue() : 0.5, 1e-12) << spread;
+            if (spreads) {
+                EXPECT_LE(std::abs(v->getRandomPanValue()), 1.0);
+            }
+            v->finish();
+        }
+    }
+}
+
 } // namespace
