@@ -2,8 +2,11 @@
 #include "sampler/dsp/MPEProcessor.h"
 #include "sampler/dsp/StepEnvelope.h"
 #include "sampler/dsp/VsVoiceGroup.h"
+#include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VsRenderFamily.h"
+#include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/engine/VstSamplerChannel.h"
+#include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/VstSampler.h"
 
@@ -20,6 +23,43 @@ void VstSamplerVoice::computePitch() {
     const double v = double(float((((z.tuneFine - 0.5) * 2.0) + z.tuneCoarse) / 12.0)) + p + float(z.octave - 5);
     // A tuning that is no number plays at the root.
     pitch = v >= -10.0 ? (v <= 10.0 ? float(v) : 10.0f) : (v < -10.0 ? -10.0f : 0.0f);
+}
+
+void VstSamplerVoice::routeToOutputs(int32 p) {
+    const int32 n = std::max(1, voices->outputChannels);
+    // A chain or zone that names no channel plays on channel 0.
+    if (p < 0) p = 0;
+    outputIndex[0] = p % n;
+    outputIndex[1] = sampler->isOutputMono(outputIndex[0]) ? outputIndex[0] : (p + 1) % n;
+}
+
+void VstSamplerVoice::routeToEffects(VstSamplerPatch* program, int32 channels) {
+    const VstSample& z = *zone;
+    const int32 k = -1 - z.output;
+    outputIndex[0] = 0;
+    outputIndex[1] = 1;
+    VsEffectSlots* programChain = program ? program->getProgramEffects(false, false) : nullptr;
+    VsEffectSlots* insertChain = program ? program->getInsertEffects(false) : nullptr;
+    if (programChain && insertChain) {
+        const int32 q = voices->programOwner[channel & 15] & 15;
+        const VsEffect* insert = k < 8 ? insertChain->getEffect(k / 2) : nullptr;
+        float* stage = insert && insert->isActive() && (!(voiceFlags & flagRawPlay) || z.isOneShot())
+                           ? voices->getPartStageBuffer(q, k / 2, false)
+                           : nullptr;
+        if (stage) {
+            sendLeft = stage;
+            sendRight = stage + voices->blockSize;
+        } else if (programChain->isAnyActive() && voices->partBusBuffers[2 * q]) {
+            sendLeft = voices->partBusBuffers[2 * q];
+            sendRight = sendLeft + voices->blockSize;
+        } else {
+            int32 b = sampler->partOutput[channel & 15];
+            if (b < 0) b = programChain->getSlotCount() > 0 ? programChain->getSlotOutput(0) : -1;
+            routeToOutputs(b);
+        }
+    }
+    for (int32 i = 2; i < channels && i < kMaxChannels; i++)
+        outputIndex[i] = outputIndex[i & 1];
 }
 
 void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
@@ -50,7 +90,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
         finish();
         return;
     }
-    (void)earlier; // the repeat limit's release of the quietest earlier voice comes with the voicer's helper
+    if (earlier >= 1 && earlier > zone->overlapCounter) voices->releaseQuietestRepeat(zone, channel, key);
     voiceGroup = zone->getVoiceGroup();
     groupEntry = voiceGroup ? voiceGroup->addVoice(this) : nullptr;
     if (state == kFinished) {
@@ -75,17 +115,18 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     if ((voiceFlags & flagFilterOn) && !(voiceFlags & flagMultiModeFilter) && z.isFilter24dB())
         voiceFlags |= flagFilter24dB;
     sendLeft = sendRight = nullptr;
-    const int32 n = std::max(1, voices->outputChannels);
     int32 p = sampler->partOutput[channel & 15];
     if (p < 0) p = z.output;
-    // A chain or zone that names no channel plays on channel 0.
-    if (p < 0) p = 0;
-    if (channels < 3) {
-        outputIndex[0] = p % n;
-        outputIndex[1] = sampler->isOutputMono(outputIndex[0]) ? outputIndex[0] : (p + 1) % n;
+    VstSamplerPatch* program = z.getPatch() ? z.getPatch()->getProgram() : nullptr;
+    if (program) noteLevel *= program->getLevel();
+    if (z.output < 0) {
+        routeToEffects(program, channels);
+    } else if (channels < 3) {
+        routeToOutputs(p);
     } else {
+        const int32 n = std::max(1, voices->outputChannels);
         for (int32 i = 0; i < channels; i++)
-            outputIndex[i] = (p + i) % n;
+            outputIndex[i] = (std::max(p, 0) + i) % n;
     }
     for (int32 k = 35; k <= 43; k++)
         modValues[k] = 0.0f;
@@ -93,6 +134,8 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
                     int32(kSlotStepEnvelope), int32(kSlotGainLeft), int32(kSlotGainRight)})
         modValues[k] = 0.0f;
     modValues[kSlotDcaEnvelope] = 1.0f;
+    if (z.spread >= 1e-5f && !(z.flags & VstSampleParameters::kFlagDcaBypass))
+        randomPanValue = 2.0 * noise.nextValue() - 1.0;
     setVolume(voices->getChannelVolume(channel));
     filterGainComp = 1.0f;
     sampleEnd = float(z.sampleEnd);
@@ -111,6 +154,8 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
         }
         for (int32 i = 0; i < amountRefreshCount; i++)
             amountRefreshList[i] = z.usedModValues[i];
+        for (int32 j = 0; j < VstSampleParameters::kControllerCount; j++)
+            modValues[kSlotController1 + j] = controllerSource(j, voices->getControllerValue(channel, z.controllers[j]));
         if (voiceFlags & flagFilterOn) {
             if (voiceFlags & flagMultiModeFilter) {
                 const int32 used = channels > 2 ? std::min(channels, int32(kMultiModeFilterCount)) : 1;
@@ -138,6 +183,13 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
         modValues[kSlotAftertouch] = 0.0f;
         modValues[kSlotPitch] = 0.0f;
         modValues[kSlotNoteOffVelocity] = float(releaseVelocity);
+        const float keyValue = float(pitchKey / 128.0);
+        modValues[kSlotNote] = shapeBy(VstSampleParameters::kShaperNote, keyValue);
+        modValues[kSlotNote2] = shapeBy(VstSampleParameters::kShaperNote2, keyValue);
+        modValues[kSlotVelocity] = shapeBy(VstSampleParameters::kShaperVelo, float(velocityValue));
+        modValues[kSlotVelocity2] = shapeBy(VstSampleParameters::kShaperVelo2, velocity4);
+        setPitchWheelSources(float(pitchBend));
+        setModWheelSources(float(modulation));
         modValues[kSlotGlide] = 0.0f;
         modValues[kSlotGlideDirection] = 0.0f;
         const int32 lastKey = voices->lastKey[channel & 15];

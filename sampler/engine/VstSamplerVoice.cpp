@@ -217,27 +217,33 @@ float VstSamplerVoice::shapeBy(int32 shaper, float x) const {
                          userCurve(shaper));
 }
 
+void VstSamplerVoice::setPitchWheelSources(float x) {
+    modValues[kSlotPitchWheel] = shapeBy(VstSampleParameters::kShaperPitch, x);
+    modValues[kSlotPitchWheel2] = shapeBy(VstSampleParameters::kShaperPitch2, x);
+}
+
+void VstSamplerVoice::setModWheelSources(float x) {
+    modValues[kSlotModWheel] = shapeBy(VstSampleParameters::kShaperMod, x);
+    modValues[kSlotModWheel2] = shapeBy(VstSampleParameters::kShaperMod2, x);
+}
+
+float VstSamplerVoice::controllerSource(int32 j, int32 value) const {
+    return shapeModInput(float(value * 0.0078125), zone->controllerShaperFunctions[j], zone->controllerShaperOffsets[j],
+                         zone->controllerShaperRanges[j], userCurve(VstSampleParameters::kShaperCount + j));
+}
+
 void VstSamplerVoice::setPitchBend(double value) {
-    if (!followsControls()) return;
-    modValues[kSlotPitchWheel] = shapeBy(VstSampleParameters::kShaperPitch, float(value));
-    modValues[kSlotPitchWheel2] = shapeBy(VstSampleParameters::kShaperPitch2, float(value));
+    if (followsControls()) setPitchWheelSources(float(value));
 }
 
 void VstSamplerVoice::setModulation(double value) {
-    if (!followsControls()) return;
-    modValues[kSlotModWheel] = shapeBy(VstSampleParameters::kShaperMod, float(value));
-    modValues[kSlotModWheel2] = shapeBy(VstSampleParameters::kShaperMod2, float(value));
+    if (followsControls()) setModWheelSources(float(value));
 }
 
 void VstSamplerVoice::controlChange(int32 controller, int32 value) {
     if (!followsControls()) return;
-    const float x = float(value * 0.0078125);
-    for (int32 j = 0; j < VstSampleParameters::kControllerCount; j++) {
-        if (zone->controllers[j] != controller) continue;
-        modValues[kSlotController1 + j] =
-            shapeModInput(x, zone->controllerShaperFunctions[j], zone->controllerShaperOffsets[j],
-                          zone->controllerShaperRanges[j], userCurve(VstSampleParameters::kShaperCount + j));
-    }
+    for (int32 j = 0; j < VstSampleParameters::kControllerCount; j++)
+        if (zone->controllers[j] == controller) modValues[kSlotController1 + j] = controllerSource(j, value);
 }
 
 void VstSamplerVoice::setPressure(double value) {

@@ -14,6 +14,7 @@ class StepEnvelope;
 class VsVoiceGroup;
 class VstSample;
 class VstSampler;
+class VstSamplerPatch;
 class VstSamplerVoices;
 struct VsVoiceGroupNode;
 
@@ -44,6 +45,10 @@ public:
         kSlotNoteOffVelocity = 27,
         kSlotPitchWheel = 16,
         kSlotModWheel = 17,
+        kSlotVelocity = 15,
+        kSlotNote = 26,
+        kSlotNote2 = 30,
+        kSlotVelocity2 = 31,
         kSlotPitchWheel2 = 32,
         kSlotModWheel2 = 33,
         kSlotStepEnvelope = 34,
@@ -254,6 +259,14 @@ private:
     bool followsControls() const;
     // x through the zone's shaper (a ShaperSource) and its user curve.
     float shapeBy(int32 shaper, float x) const;
+    void setPitchWheelSources(float x);
+    void setModWheelSources(float x);
+    // Controller j (0..3) of the zone shaped from a stored value 0..127.
+    float controllerSource(int32 j, int32 value) const;
+    // Output pairs for a part output p (negative: channel 0), and for a zone "Output" that names
+    // an effect input: an active insert stage, the program bus, or the chain's output.
+    void routeToOutputs(int32 p);
+    void routeToEffects(VstSamplerPatch* program, int32 channels);
     // Gives the reader and the group entry back.
     void giveBack();
 };

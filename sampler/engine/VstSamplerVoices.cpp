@@ -548,6 +548,44 @@ void VstSamplerVoices::voiceStolen(Voice* voice) {
     if (sustainDown[part]) noteCount[part][voice->getKey() & 127]--;
 }
 
+void VstSamplerVoices::releaseQuietestRepeat(VstSample* zone, int32 part, int32 key) {
+    VstSamplerVoice* quietest = nullptr;
+    double lowest = 100000.0;
+    for (Voice* voice = playingTail; voice; voice = voice->getPrevious()) {
+        auto* v = static_cast<VstSamplerVoice*>(voice);
+        if (v->getState() != Voice::kPlaying || v->zone != zone || v->getChannel() != part || v->getKey() != key ||
+            v->isReleased() || v->isNoteOffReceived())
+            continue;
+        if (v->getAmplitude() < lowest) {
+            lowest = v->getAmplitude();
+            quietest = v;
+        }
+    }
+    if (!quietest) return;
+    if (applyNoteOff(quietest)) quietest->setSustained(false);
+}
+
+void VstSamplerVoices::updateZonePitch(VstSample* zone) {
+    for (Voice* voice = playingHead; voice; voice = voice->getNext()) {
+        auto* v = static_cast<VstSamplerVoice*>(voice);
+        if (v->getState() == Voice::kPlaying && v->zone == zone) v->computePitch();
+    }
+}
+
+void VstSamplerVoices::updateZoneFilter(VstSample* zone) {
+    for (Voice* voice = playingHead; voice; voice = voice->getNext()) {
+        auto* v = static_cast<VstSamplerVoice*>(voice);
+        if (v->getState() == Voice::kPlaying && v->zone == zone) v->setupFilter();
+    }
+}
+
+float* VstSamplerVoices::getPartStageBuffer(int32 part, int32 stage, bool clear) {
+    if (!isPart(part) || stage < 0 || stage > 3 || !partStageBuffer) return nullptr;
+    float* left = partStagePointers[part * 8 + stage * 2];
+    if (left && clear) std::memset(left, 0, sizeof(float) * size_t(2 * blockSize));
+    return left;
+}
+
 void VstSamplerVoices::markOutputUsed(int32 channel) {
     if (channel >= 0 && channel < outputChannels) outputUsed[channel] = 1;
 }

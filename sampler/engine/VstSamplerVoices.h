@@ -90,11 +90,17 @@ public:
 
     // --- services of the voices
     void voiceStolen(Voice* voice);
+    // Of the part's voices on the key and zone that still hold their note, the quietest below a
+    // peak of 100000 (the most recently started first among equals) is released.
+    void releaseQuietestRepeat(VstSample* zone, int32 part, int32 key);
+    // The left block of a part's insert stage 0..3, the right one blockSize floats on; null while
+    // the stage blocks do not exist. They are made off the audio thread (setInsertEffectsUsed,
+    // setSampleRateAndBlockSize), so a voice that asks first falls back to its other routing.
+    float* getPartStageBuffer(int32 part, int32 stage, bool clear);
     void markOutputUsed(int32 channel);
-    // Zone edits reach the sounding voices through these two; the pitch and filter set-up they run
-    // per voice come with the voice start, so for now they have nothing to renew.
-    void updateZonePitch(VstSample* zone) {}
-    void updateZoneFilter(VstSample* zone) {}
+    // Zone edits reach the sounding voices through these two: pitch and filter set-up again.
+    void updateZonePitch(VstSample* zone);
+    void updateZoneFilter(VstSample* zone);
     // The part's sounding voices that the pedal held end, with the current release velocity.
     void releaseSustainedVoice(VstSamplerVoice* voice, int32 deltaFrames, bool keepSustained, bool keepHeld);
     int32 getNoteCount(int32 part, int32 key) const;

@@ -515,4 +515,131 @@ TEST_F(VsRenderFamilyTest, PitchStaysWithinTenOctavesAndAStartBeforeTheSampleRea
     }
 }
 
+TEST_F(VsRenderFamilyTest, FilterCoefficientsUpdateAtSamples32_65_98AcrossBlocks) {
+    VstSample* zone = loadedZone(6000, 1);
+    zone->cutoff = 0.3f;
+    std::mt19937 random(5);
+    ReferenceVoice ref;
+    VstSamplerVoice* v = prepare(zone, 1, 0, random, ref);
+    ASSERT_NE(v, nullptr);
+    std::vector<int32> updates;
+    float left = 0.0f, right = 0.0f;
+    float* outs[2] = {&left, &right};
+    v->cutoffCoeff = -1.0f;
+    for (int32 j = 0; j < 120; j++) {
+        // A cutoff that moves every sample shows each sample the coefficients are taken at.
+        v->modValues[VstSamplerVoice::kSlotCutoff] = 0.0001f * float(j + 1);
+        const float before = v->cutoffCoeff;
+        v->process(nullptr, outs, 1, 0);
+        if (v->cutoffCoeff != before) updates.push_back(j);
+    }
+    EXPECT_EQ(updates, (std::vector<int32>{0, 32, 65, 98}));
+}
+
+TEST_F(VsRenderFamilyTest, StereoChannelsNeverMix) {
+    VstSample* zone = loadedZone(6000, 2);
+    zone->cutoff = 0.4f;
+    zone->resonance = 0.7f;
+    for (int32 group : {4, 5}) {
+        auto render = [&](bool noisyLeft) {
+            std::mt19937 random(11);
+            ReferenceVoice ref;
+            VstSamplerVoice* v = prepare(zone, group, 0, random, ref);
+            v->pitch = 0.0f;
+            v->modFlags = 0;
+            v->outputIndex[0] = 0;
+            v->outputIndex[1] = 1;
+            v->denormalOffset = 1e-9f;
+            std::mt19937 noise(1);
+            if (noisyLeft)
+                for (int32 f = 0; f < 131; f++)
+                    v->sampleWindow[2 * f] = float(noise() % 2001) / 1000.0f - 1.0f;
+            std::vector<float> out(200, 0.0f);
+            float* outs[2] = {out.data(), out.data() + 100};
+            v->process(nullptr, outs, 100, 0);
+            v->finish();
+            return out;
+        };
+        const std::vector<float> plain = render(false), noisy = render(true);
+        EXPECT_TRUE(std::equal(plain.begin() + 100, plain.end(), noisy.begin() + 100)) << group;
+        EXPECT_FALSE(std::equal(plain.begin(), plain.begin() + 100, noisy.begin())) << group;
+    }
+}
+
+TEST_F(VsRenderFamilyTest, AmplitudeFollowsTheEnvelopeWithNoSlewOnTheFirstSample) {
+    VstSample* zone = loadedZone(6000, 1);
+    zone->effectiveGain = 1.0f;
+    zone->pan = 0.5;
+    // A rise from 0.2 to 1 over 10 ms, held there.
+    MultiPointEnvelope attack;
+    const MpPoint points[4] = {{0.001, 0.2, 0, 0}, {0.0005, 1.0, 0, 0}, {0.0005, 1.0, 0, 0}, {0.0, 0.0, 0, 0}};
+    while (attack.getCount() > 1)
+        attack.removePoint(0);
+    for (int32 i = 1; i < 4; i++)
+        attack.insertPoint(-1);
+    for (int32 i = 0; i < 4; i++)
+        *attack.getPointStorage(i) = points[i];
+    attack.setSustainPoint(2);
+    attack.setLoopStart(1);
+    attack.setLoopEnd(2);
+    attack.update();
+    const MultiPointEnvelope* shape = &attack;
+    auto render = [&](bool enveloped, std::vector<float>& envelope) {
+        std::mt19937 random(8);
+        ReferenceVoice ref;
+        VstSamplerVoice* v = prepare(zone, 0, 0, random, ref);
+        v->pitch = 0.0f;
+        v->modFlags = 0;
+        v->denormalOffset = 0.0f;
+        if (enveloped) {
+            v->ampEnvelope->load(*shape);
+            v->voiceFlags |= VstSamplerVoice::flagAmpEnvelope;
+        }
+        std::vector<float> out(128, 0.0f);
+        float* outs[2] = {out.data(), out.data() + 64};
+        v->process(nullptr, outs, 64, 0);
+        if (enveloped) envelope.assign(voices->ampEnvelopeBuffer, voices->ampEnvelopeBuffer + 64);
+        // The first sample plays at the target gain: nothing to slew from.
+        EXPECT_EQ(v->modValues[VstSamplerVoice::kSlotGainLeft], v->baseGainLeft);
+        v->finish();
+        return out;
+    };
+    std::vector<float> envelope;
+    const std::vector<float> plain = render(false, envelope), shaped = render(true, envelope);
+    ASSERT_EQ(envelope.size(), 64u);
+    EXPECT_LT(envelope[0], envelope[63]);
+    for (int32 j = 0; j < 64; j++)
+        EXPECT_NEAR(shaped[j], plain[j] * envelope[j], 1e-6f * std::abs(plain[j]) + 1e-12f) << j;
+}
+
+TEST_F(VsRenderFamilyTest, AnLfoRowOnPitchGivesTheVibratoDepthOfItsAmount) {
+    VstSample* zone = loadedZone(20000, 1);
+    zone->lfo1Frequency = 0.2f; // 6 Hz: 7350 samples a cycle
+    zone->lfo1Delay = 0.5f;
+    std::mt19937 random(4);
+    ReferenceVoice ref;
+    VstSamplerVoice* v = prepare(zone, 0, 1, random, ref);
+    ASSERT_NE(v, nullptr);
+    v->pitch = 0.0f;
+    v->modFlags = VstSample::kFeatureLfo1 | VstSample::kFeaturePitch;
+    v->modSource[0] = &v->modValues[VstSamplerVoice::kSlotLfo1];
+    v->modAmount[0] = &v->modValues[0];
+    v->modDest[0] = &v->modValues[VstSamplerVoice::kSlotPitch];
+    v->modValues[0] = 0.75f; // depth 2 x 0.75 - 1 = half an octave
+    float left = 0.0f, right = 0.0f;
+    float* outs[2] = {&left, &right};
+    double lowest = 1e9, highest = -1e9;
+    double at = double(v->streamFrame) + v->readPosition;
+    for (int32 j = 0; j < 7400; j++) {
+        v->process(nullptr, outs, 1, 0);
+        const double now = double(v->streamFrame) + v->readPosition;
+        const double octaves = std::log2(now - at);
+        at = now;
+        lowest = std::min(lowest, octaves);
+        highest = std::max(highest, octaves);
+    }
+    EXPECT_NEAR(lowest, 0.0, 2e-3);
+    EXPECT_NEAR(highest, 0.5, 2e-3);
+}
+
 } // namespace
