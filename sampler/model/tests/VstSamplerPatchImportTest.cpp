@@ -17,6 +17,14 @@
 #include <fstream>
 #include <vector>
 
+// The failed-allocation test needs a refused allocation back as null, not as a sanitizer report.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+extern "C" const char* __tsan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 namespace {
 
 // A sampler whose loaders record what reaches them and whose busy tick can fail an allocation.
