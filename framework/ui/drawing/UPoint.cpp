@@ -1,3 +1,38 @@
 #include "framework/ui/drawing/UPoint.h"
 
+#include "framework/attributes/FAttributes.h"
+#include "framework/files/FArchive.h"
+#include "framework/files/FStream.h"
+
 CM_IMPLEMENT_CLASS(UPoint, CmObject, 0)
+
+bool UPoint::read(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    if (!stream) return false;
+    int32 h = 0;
+    int32 v = 0;
+    const bool ok = stream->readInt32(&h) && stream->readInt32(&v);
+    x = h;
+    y = v;
+    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
+    return archive.getStatus() == FArchive::kStatusOk;
+}
+
+bool UPoint::write(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    const bool ok = stream && stream->writeInt32(x) && stream->writeInt32(y);
+    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
+    return archive.getStatus() == FArchive::kStatusOk;
+}
+
+bool UPoint::storeAttributes(FAttributes& attributes) {
+    attributes.setInt("H", x);
+    attributes.setInt("V", y);
+    return true;
+}
+
+bool UPoint::loadAttributes(FAttributes& attributes) {
+    attributes.getInt("H", x);
+    attributes.getInt("V", y);
+    return true;
+}

@@ -21,4 +21,11 @@ public:
         FTypes::Point::operator=(other);
         return *this;
     }
+
+    // Binary form: h then v as signed 32-bit values; a short read leaves 0 in the field it missed.
+    bool read(FArchive& archive) override;
+    bool write(FArchive& archive) override;
+    // "H" and "V"; a missing name leaves its field.
+    bool storeAttributes(FAttributes& attributes) override;
+    bool loadAttributes(FAttributes& attributes) override;
 };
