@@ -114,6 +114,9 @@ public:
     virtual void getString(FTypes::String& out) const { toString(out); }
     // On exactly for the text of the on state, off for anything else.
     void fromString(const char* text) override;
+    // Whether "BeginEdit" and "EndEdit" go to the controller.
+    bool wantsEditMessages() const { return (flags & kEditMessages) != 0; }
+    void setWantsEditMessages(bool state) { setFlag(kEditMessages, state); }
     virtual void setStyle(int32 style) { flags = (flags & ~uint32(kStyleMask)) | (uint32(style) & kStyleMask); }
     virtual int32 getStyle() const { return int32(flags & kStyleMask); }
 
