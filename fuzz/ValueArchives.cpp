@@ -6,10 +6,10 @@
 #include "framework/foundation/FClassRegistry.h"
 #include "framework/ui/values/UValue.h"
 
+#include "support/AttributeRecords.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -33,28 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FSimpleArchive archive(&stream, false);
         object->read(archive);
     } else {
-        // Each record: key selector, kind, then 4 bytes of number or a text up to the next 0.
         FAttributes list;
-        for (size_t i = 0; i + 1 < rest.size();) {
-            const char* key = kKeys[rest[i] % 4];
-            const int kind = rest[i + 1] % 3;
-            i += 2;
-            if (kind == 2) {
-                std::string text;
-                while (i < rest.size() && rest[i])
-                    text += char(rest[i++]);
-                ++i;
-                list.setString(key, text.c_str(), true);
-                continue;
-            }
-            std::int32_t number = 0;
-            if (i + 4 <= rest.size()) std::memcpy(&number, &rest[i], 4);
-            i += 4;
-            if (kind == 0)
-                list.setInt(key, number);
-            else
-                list.setFloat(key, double(number) / 16.0);
-        }
+        attributefuzz::fillAttributes(rest, kKeys, 4, list);
         object->loadAttributes(list);
     }
     FTypes::String text;
