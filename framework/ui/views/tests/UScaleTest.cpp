@@ -1,8 +1,10 @@
+#include "framework/foundation/FMessage.h"
 #include "framework/ui/views/UScale.h"
 #include "framework/ui/views/UZoomValue.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -116,6 +118,48 @@ TEST(UScaleTest, ZoomFollowsTheSquareLawOfItsValue) {
     EXPECT_TRUE(copy->isEqual(&scale));
     copy->release();
     EXPECT_EQ(scale.getZoomValue()->getController(), &scale);
+}
+
+// Hears the scale's changes and the edit messages it passes on.
+class ScaleProbe : public CmObject {
+public:
+    std::vector<uint16> zoomFlags;
+    std::vector<std::string> edits;
+    CmObject* lastScale = nullptr;
+    void update(CmObject* sender, int32 message) override {
+        zoomFlags.push_back(static_cast<UScale*>(sender)->getFlags() & UScale::kZoomChanged);
+    }
+    int32 notify(FMessage* message) override {
+        const char* name = message->getName().getText();
+        edits.emplace_back(name ? name : "");
+        lastScale = message->getObject("Scale");
+        return 1;
+    }
+};
+
+TEST(UScaleTest, DependentsSeeWhetherTheZoomChangedAndTheReceiverGetsEdits) {
+    UScale scale(1, 0, 1);
+    ScaleProbe probe;
+    scale.addDependent(&probe);
+    scale.setZoom(0.5);
+    scale.setIndexSize(2, 30);
+    scale.removeIndex(2);
+    scale.enableNotifications(false);
+    scale.setUnitSize(12);
+    EXPECT_EQ(probe.zoomFlags, (std::vector<uint16>{UScale::kZoomChanged, 0}));
+    EXPECT_EQ(scale.getFlags(), 0);
+
+    UIntValue* value = scale.getZoomValue();
+    scale.setWantsEditMessages(true);
+    EXPECT_TRUE(scale.wantsEditMessages());
+    value->beginEdit();
+    EXPECT_TRUE(probe.edits.empty());
+    scale.setEditReceiver(&probe);
+    value->beginEdit();
+    value->endEdit();
+    EXPECT_EQ(probe.edits, (std::vector<std::string>{"BeginEdit", "EndEdit"}));
+    EXPECT_EQ(probe.lastScale, &scale);
+    scale.removeDependent(&probe);
 }
 
 TEST(UZoomValueTest, ValueAndZoomMapBothWays) {
