@@ -148,6 +148,13 @@ public:
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void updateFilterCoefficients();
+    // The ladder's control values from the base values, the destinations and the filter envelope;
+    // the coefficients are recomputed when forced or when a control value changed.
+    void updateLadderControl(bool force);
+    // Cutoff c (0..1) and resonance r (0..0.875) to the pole, input gain and feedback gain.
+    void computeLadderCoefficients(float c, float r);
+    // One sample of one channel through the four-stage cascade; the result is stage 4's output.
+    float ladderSample(int32 channel, float x);
     void endOfBlock();
 
     // --- data model
