@@ -21,7 +21,7 @@
 namespace vsrender {
 
 // Filter kinds of a member.
-enum : int32 { kKindNone = 0, kKindStateVariable = 1, kKindLadder = 2 };
+enum : int32 { kKindNone = 0, kKindStateVariable = 1, kKindLadder = 2, kKindMultiMode = 3 };
 
 // Frames a formula reads past frame i: linear one, four-point three, the rest three-point two.
 inline int32 lookAhead(int32 quality) {
@@ -151,6 +151,8 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
             controlCounter = 0;
             if constexpr (Kind == kKindLadder)
                 updateLadderControl(true);
+            else if constexpr (Kind == kKindMultiMode)
+                updateMultiModeControl(true);
             else
                 updateFilterCoefficients();
         }
@@ -190,6 +192,8 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
                 controlCounter = 0;
                 if constexpr (Kind == kKindLadder)
                     updateLadderControl(false);
+                else if constexpr (Kind == kKindMultiMode)
+                    updateMultiModeControl(false);
                 else
                     updateFilterCoefficients();
             } else {
@@ -216,6 +220,12 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
                 svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
                 v[c] = *filterOutput[c];
             }
+        }
+        if constexpr (Kind == kKindMultiMode) {
+            if constexpr (Channels == 1)
+                multiModeFilters[0].processSample(&v[0]);
+            else
+                multiModeFilters[0].processSampleStereo(&v[0], &v[1]);
         }
         // P11 .. P13
         modValues[kSlotOutput] = v[0];
@@ -336,4 +346,18 @@ inline float VstSamplerVoice::ladderSample(int32 ch, float x) {
     const float y = stage(lp24Stage4[ch], lp24PrevIn4[ch], s3);
     lp24Feedback[ch] = lp24Feedback[ch] > 1.0f ? 1.0f : lp24Feedback[ch] < -1.0f ? -1.0f : lp24Feedback[ch];
     return y;
+}
+
+inline void VstSamplerVoice::updateMultiModeControl(bool first) {
+    const float c = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
+                    filterRateComp;
+    cutoffControl = c * 18000.0f * c * c;
+    resonanceControl = filterResonance + modValues[kSlotResonance];
+    MultiModeFilter& f = multiModeFilters[0];
+    f.setCutoff(cutoffControl);
+    f.setResonance(resonanceControl);
+    if (first)
+        f.reset();
+    else
+        f.snapCutoff();
 }

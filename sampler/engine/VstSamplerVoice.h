@@ -155,6 +155,9 @@ public:
     void computeLadderCoefficients(float c, float r);
     // One sample of one channel through the four-stage cascade; the result is stage 4's output.
     float ladderSample(int32 channel, float x);
+    // The multimode filter's cutoff (18000 Hz x c cubed) and resonance, unclamped: the filter
+    // limits both. The first block resets the filter, every refresh snaps its cutoff.
+    void updateMultiModeControl(bool firstBlock);
     void endOfBlock();
 
     // --- data model
@@ -210,6 +213,8 @@ public:
     float lp24FeedbackGain = 0.0f;
     float lp24LastCutoff = 0.0f;
     float lp24LastResonance = 0.0f;
+    float cutoffControl = 0.0f;
+    float resonanceControl = 0.0f;
     float gainSlewRate = 0.0f;
     VsLFO lfo1;
     VsLFO lfo2;

@@ -16,6 +16,8 @@ struct ReferenceVoice {
     int32 channels = 1;
     bool filtered = false;
     bool ladder = false;
+    bool multiMode = false;
+    MultiModeFilter filter;
     // Ladder: stage outputs and previous inputs per channel, the two-sample feedback, coefficients.
     float stage[2][4] = {}, previous[2][4] = {}, feedback[2] = {1.0f / 3.0f, 1.0f / 3.0f};
     float lastC = 0.0f, lastR = 0.0f, k = 0.0f, pole = 0.0f, gain = 0.0f;
@@ -92,8 +94,18 @@ struct ReferenceVoice {
         feedback[c] = std::clamp(old4, -1.0f, 1.0f);
         return stage[c][3];
     }
+    void multiModeControl(bool firstBlock) {
+        const float c = ((baseCutoff + m[36]) + envAmount * m[24]) * rateComp;
+        filter.setCutoff(((c * 18000.0f) * c) * c);
+        filter.setResonance(baseResonance + m[37]);
+        if (firstBlock)
+            filter.reset();
+        else
+            filter.snapCutoff();
+    }
     void coefficients() {
         if (ladder) return ladderCoefficients(false);
+        if (multiMode) return multiModeControl(false);
         float f = (baseCutoff + m[36] + envAmount * m[24]) * rateComp;
         cutoff = f < 0.0f ? 0.0f : f > 1.2f ? 1.2f : f;
         float d = 1.0f - (baseResonance + m[37]);
@@ -155,6 +167,8 @@ struct ReferenceVoice {
                 counter = 0;
                 if (ladder)
                     ladderCoefficients(true);
+                else if (multiMode)
+                    multiModeControl(true);
                 else
                     coefficients();
             }
@@ -192,6 +206,7 @@ struct ReferenceVoice {
                 }
                 if (ladder) {
                     s = ladderStep(c, s);
+                } else if (multiMode) {
                 } else if (filtered) {
                     notch[c] = s - band[c];
                     high[c] = notch[c] * damping - low[c];
@@ -201,6 +216,12 @@ struct ReferenceVoice {
                     s = taps[tap];
                 }
                 out[c] = s;
+            }
+            if (multiMode) {
+                if (channels == 1)
+                    filter.processSample(&out[0]);
+                else
+                    filter.processSampleStereo(&out[0], &out[1]);
             }
             m[23] = out[0];
             const float ol = out[0] * nl, orr = out[channels - 1] * nr;
@@ -233,7 +254,8 @@ protected:
         const int32 channels = group >= 4 ? 2 : 1;
         ref.channels = channels;
         ref.ladder = group == 2 || group == 6;
-        ref.filtered = group == 1 || group == 5 || ref.ladder;
+        ref.multiMode = group == 3 || group == 7;
+        ref.filtered = group == 1 || group == 5 || ref.ladder || ref.multiMode;
         ref.overlap = vsrender::windowOverlap(voices->interpolationMode, voices->resamplingQuality);
         // The reference's copy of the sample, read by its own reader.
         AFileStream* stream = zone->getStream();
@@ -291,6 +313,14 @@ protected:
             ref.baseResonance = v->filterResonance;
             ref.rateComp = 1.0f;
         }
+        if (ref.multiMode) {
+            const int32 type = int32(random() % 4), variant = int32(random() % 2);
+            for (MultiModeFilter* f : {&v->multiModeFilters[0], &ref.filter}) {
+                f->setSampleRate(44100.0f, float(1.0 / 44100.0));
+                f->setType(type);
+                f->setVariant(variant);
+            }
+        }
         v->renderRoutine = v->renderTable[group * VstSamplerVoice::kRowCounts + rows];
         return v;
     }
@@ -305,7 +335,7 @@ TEST_F(VsRenderFamilyTest, EveryBuiltMemberAgreesBitForBitWithThePlainReference)
         z->effectiveGain = 0.8f;
         z->velocityAmount = 0.0f;
     }
-    const int32 groups[] = {0, 1, 2, 4, 5, 6};
+    const int32 groups[] = {0, 1, 2, 3, 4, 5, 6, 7};
     double energy = 0.0;
     for (int32 group : groups) {
         for (int32 rows = 0; rows <= 12; rows++) {
@@ -792,5 +822,38 @@ TEST_F(VsRenderFamilyTest, LadderAtFullResonanceStaysBoundedOnWhiteNoise) {
             largest = std::max(largest, std::fabs(v->ladderSample(0, noise(random))));
         EXPECT_TRUE(std::isfinite(largest)) << c;
         EXPECT_LT(largest, 20.0f) << c;
+    }
+}
+
+TEST_F(VsRenderFamilyTest, MultiModeCutoffIsTheCubeOfTheControlLimitedByTheFilter) {
+    VstSamplerVoice* v = start(0, 60, loadedZone(6000, 1));
+    ASSERT_NE(v, nullptr);
+    MultiModeFilter& f = v->multiModeFilters[0];
+    f.setSampleRate(44100.0f, float(1.0 / 44100.0));
+    v->filterRateComp = 1.0f;
+    v->filterEnvAmount = 0.0f;
+    v->filterResonance = 0.25f;
+    v->modValues[VstSamplerVoice::kSlotCutoff] = 0.0f;
+    const struct {
+        float c, hz, limited;
+    } cases[] = {{0.5f, 2250.0f, 2250.0f}, {1.0f, 18000.0f, 18000.0f}, {-0.2f, -144.0f, 0.0f},
+                 {1.002f, 18108.2f, 18081.0f}, {std::nanf(""), std::nanf(""), 0.0f}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.c);
+        v->filterCutoff = k.c;
+        v->updateMultiModeControl(false);
+        if (std::isnan(k.hz))
+            EXPECT_TRUE(std::isnan(v->cutoffControl));
+        else
+            EXPECT_NEAR(v->cutoffControl, k.hz, 0.1f);
+        // The filter's target is the coefficient of the limited cutoff.
+        EXPECT_NEAR(f.getTarget(), 2.0 * std::sin(3.141592653589793 * double(k.limited) / 44100.0), 1e-5);
+    }
+    // The resonance reaches the filter unclamped, which limits it to 0..1.
+    for (float r : {-3.0f, 7.0f}) {
+        v->modValues[VstSamplerVoice::kSlotResonance] = r;
+        v->updateMultiModeControl(false);
+        EXPECT_EQ(v->resonanceControl, 0.25f + r);
+        EXPECT_EQ(f.getResonance(), r < 0.0f ? 0.0f : 1.0f);
     }
 }
