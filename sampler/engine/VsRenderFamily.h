@@ -149,12 +149,7 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
         firstBlock(frames);
         if constexpr (filtered) {
             controlCounter = 0;
-            if constexpr (Kind == kKindLadder)
-                updateLadderControl(true);
-            else if constexpr (Kind == kKindMultiMode)
-                updateMultiModeControl(true);
-            else
-                updateFilterCoefficients();
+            refreshFilter<Kind>(true);
         }
     }
 
@@ -190,12 +185,7 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
         if constexpr (filtered) {
             if (controlCounter > 31) {
                 controlCounter = 0;
-                if constexpr (Kind == kKindLadder)
-                    updateLadderControl(false);
-                else if constexpr (Kind == kKindMultiMode)
-                    updateMultiModeControl(false);
-                else
-                    updateFilterCoefficients();
+                refreshFilter<Kind>(false);
             } else {
                 controlCounter++;
             }
@@ -259,6 +249,17 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     }
     readPosition = position;
     endOfBlock();
+}
+
+// The filter control of a kind, from the values of the current sample.
+template <int32 Kind>
+void VstSamplerVoice::refreshFilter(bool first) {
+    if constexpr (Kind == vsrender::kKindLadder)
+        updateLadderControl(first);
+    else if constexpr (Kind == vsrender::kKindMultiMode)
+        updateMultiModeControl(first);
+    else
+        updateFilterCoefficients();
 }
 
 // The members of one table group, rows 0..12, into entries group x 13 + r.

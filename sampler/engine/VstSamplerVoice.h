@@ -148,6 +148,7 @@ public:
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void updateFilterCoefficients();
+    template <int32 Kind> void refreshFilter(bool firstBlock);
     // The ladder's control values from the base values, the destinations and the filter envelope;
     // the coefficients are recomputed when forced or when a control value changed.
     void updateLadderControl(bool force);
