@@ -1,6 +1,6 @@
 // Cost per voice-sample of the render-routine family: one member per group built so far (one and
-// two channels, without filter and with the state-variable filter) at 0, 4 and 12 rows, on a
-// looping zone held in memory.
+// two channels, without filter and with the state-variable, ladder and multimode filters) at 0, 4
+// and 12 rows, on a looping zone held in memory.
 
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -56,8 +56,9 @@ void renderMember(benchmark::State& state) {
             state.SkipWithError("no reader");
             return;
         }
-        voice.voiceFlags = VstSamplerVoice::flagFirstBlock | (group == 1 || group == 5 ? VstSamplerVoice::flagFilterOn : 0u);
+        voice.voiceFlags = VstSamplerVoice::flagFirstBlock | (group % 4 != 0 ? VstSamplerVoice::flagFilterOn : 0u);
         voice.setupFilter();
+        voice.multiModeFilters[0].setSampleRate(44100.0f, float(1.0 / 44100.0));
         voice.panLeft = voice.panRight = 1.0f;
         voice.pitch = 0.1f;
         voice.modFlags = VstSample::kFeaturePitch;
@@ -97,6 +98,6 @@ void renderMember(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(renderMember)->ArgsProduct({{0, 1, 4, 5}, {0, 4, 12}});
+BENCHMARK(renderMember)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 4, 12}});
 
 } // namespace

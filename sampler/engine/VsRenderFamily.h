@@ -21,7 +21,7 @@
 namespace vsrender {
 
 // Filter kinds of a member.
-enum : int32 { kKindNone = 0, kKindStateVariable = 1 };
+enum : int32 { kKindNone = 0, kKindStateVariable = 1, kKindLadder = 2, kKindMultiMode = 3 };
 
 // Frames a formula reads past frame i: linear one, four-point three, the rest three-point two.
 inline int32 lookAhead(int32 quality) {
@@ -110,7 +110,7 @@ void VstSamplerVoice::applyRowsPerSample() {
 template <int32 Channels, int32 Kind, int32 Rows>
 void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     using namespace vsrender;
-    constexpr bool filtered = Kind == kKindStateVariable;
+    constexpr bool filtered = Kind != kKindNone;
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
 
@@ -149,7 +149,7 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
         firstBlock(frames);
         if constexpr (filtered) {
             controlCounter = 0;
-            updateFilterCoefficients();
+            refreshFilter<Kind>(true);
         }
     }
 
@@ -185,7 +185,7 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
         if constexpr (filtered) {
             if (controlCounter > 31) {
                 controlCounter = 0;
-                updateFilterCoefficients();
+                refreshFilter<Kind>(false);
             } else {
                 controlCounter++;
             }
@@ -201,13 +201,21 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
                 const float u = shaperSmoothGain * shaperState[c] + shaperDirectGain * t;
                 v[c] = shaperDryGain * v[c] + shaperWetGain * u;
             }
-            if constexpr (filtered) {
+            if constexpr (Kind == kKindLadder) {
+                v[c] = ladderSample(c, v[c]);
+            } else if constexpr (Kind == kKindStateVariable) {
                 svfNotch[c] = v[c] - svfBandPass[c];
                 svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
                 svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
                 svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
                 v[c] = *filterOutput[c];
             }
+        }
+        if constexpr (Kind == kKindMultiMode) {
+            if constexpr (Channels == 1)
+                multiModeFilters[0].processSample(&v[0]);
+            else
+                multiModeFilters[0].processSampleStereo(&v[0], &v[1]);
         }
         // P11 .. P13
         modValues[kSlotOutput] = v[0];
@@ -241,6 +249,17 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     }
     readPosition = position;
     endOfBlock();
+}
+
+// The filter control of a kind, from the values of the current sample.
+template <int32 Kind>
+void VstSamplerVoice::refreshFilter(bool first) {
+    if constexpr (Kind == vsrender::kKindLadder)
+        updateLadderControl(first);
+    else if constexpr (Kind == vsrender::kKindMultiMode)
+        updateMultiModeControl(first);
+    else
+        updateFilterCoefficients();
 }
 
 // The members of one table group, rows 0..12, into entries group x 13 + r.
@@ -282,4 +301,64 @@ inline void VstSamplerVoice::updateFilterCoefficients() {
     cutoffCoeff = f > 0.0f ? (f < 1.2f ? f : 1.2f) : 0.0f;
     const float d = 1.0f - (filterResonance + modValues[kSlotResonance]);
     dampingCoeff = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
+}
+
+// Ladder control values; a clamp takes a value that is no number to its lower bound, so no NaN
+// reaches the coefficients, the cascade or the shared buses.
+inline void VstSamplerVoice::updateLadderControl(bool force) {
+    float c = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
+              filterRateComp;
+    c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
+    float r = filterResonance + modValues[kSlotResonance];
+    r = r > 0.0f ? (r < 0.875f ? r : 0.875f) : 0.0f;
+    if (force || c != lp24LastCutoff || r != lp24LastResonance) {
+        lp24LastCutoff = c;
+        lp24LastResonance = r;
+        computeLadderCoefficients(c, r);
+    }
+}
+
+inline void VstSamplerVoice::computeLadderCoefficients(float c, float r) {
+    const float p = float(double(c) * 0.7246376811594204);
+    const float q = p * p * p * p;
+    const float p5 = p * q;
+    const float k = float(double(r) * (6.75 / (double(c) + 1.0) - 2.25) - double(p5));
+    lp24FeedbackGain = k < 0.0f ? 0.0f : k;
+    lp24Pole = float(1.0 - 1.4 * double(c));
+    lp24InputGain = float((1.0 - double(lp24Pole)) * 0.7692307692307692);
+}
+
+// Each stage: the pole times its old output in single precision, the feed-forward sum and the
+// gain in double, rounded once. The feedback lags the output by two samples and only it is clipped.
+inline float VstSamplerVoice::ladderSample(int32 ch, float x) {
+    const float a = lp24Pole;
+    const double g = double(lp24InputGain);
+    const auto stage = [a, g](float& out, float& prevIn, float in) {
+        out = float(double(a * out) + g * (double(in) + 0.3 * double(prevIn)));
+        prevIn = in;
+        return out;
+    };
+    const float in = x - lp24FeedbackGain * lp24Feedback[ch];
+    lp24Input[ch] = in;
+    const float s1 = stage(lp24Stage1[ch], lp24PrevIn1[ch], in);
+    const float s2 = stage(lp24Stage2[ch], lp24PrevIn2[ch], s1);
+    const float s3 = stage(lp24Stage3[ch], lp24PrevIn3[ch], s2);
+    lp24Feedback[ch] = lp24Stage4[ch];
+    const float y = stage(lp24Stage4[ch], lp24PrevIn4[ch], s3);
+    lp24Feedback[ch] = lp24Feedback[ch] > 1.0f ? 1.0f : lp24Feedback[ch] < -1.0f ? -1.0f : lp24Feedback[ch];
+    return y;
+}
+
+inline void VstSamplerVoice::updateMultiModeControl(bool first) {
+    const float c = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
+                    filterRateComp;
+    cutoffControl = c * 18000.0f * c * c;
+    resonanceControl = filterResonance + modValues[kSlotResonance];
+    MultiModeFilter& f = multiModeFilters[0];
+    f.setCutoff(cutoffControl);
+    f.setResonance(resonanceControl);
+    if (first)
+        f.reset();
+    else
+        f.snapCutoff();
 }

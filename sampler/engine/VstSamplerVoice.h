@@ -148,6 +148,17 @@ public:
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void updateFilterCoefficients();
+    template <int32 Kind> void refreshFilter(bool firstBlock);
+    // The ladder's control values from the base values, the destinations and the filter envelope;
+    // the coefficients are recomputed when forced or when a control value changed.
+    void updateLadderControl(bool force);
+    // Cutoff c (0..1) and resonance r (0..0.875) to the pole, input gain and feedback gain.
+    void computeLadderCoefficients(float c, float r);
+    // One sample of one channel through the four-stage cascade; the result is stage 4's output.
+    float ladderSample(int32 channel, float x);
+    // The multimode filter's cutoff (18000 Hz x c cubed) and resonance, unclamped: the filter
+    // limits both. The first block resets the filter, every refresh snaps its cutoff.
+    void updateMultiModeControl(bool firstBlock);
     void endOfBlock();
 
     // --- data model
@@ -203,6 +214,8 @@ public:
     float lp24FeedbackGain = 0.0f;
     float lp24LastCutoff = 0.0f;
     float lp24LastResonance = 0.0f;
+    float cutoffControl = 0.0f;
+    float resonanceControl = 0.0f;
     float gainSlewRate = 0.0f;
     VsLFO lfo1;
     VsLFO lfo2;

@@ -15,6 +15,12 @@ namespace {
 struct ReferenceVoice {
     int32 channels = 1;
     bool filtered = false;
+    bool ladder = false;
+    bool multiMode = false;
+    MultiModeFilter filter;
+    // Ladder: stage outputs and previous inputs per channel, the two-sample feedback, coefficients.
+    float stage[2][4] = {}, previous[2][4] = {}, feedback[2] = {1.0f / 3.0f, 1.0f / 3.0f};
+    float lastC = 0.0f, lastR = 0.0f, k = 0.0f, pole = 0.0f, gain = 0.0f;
     int32 rowCount = 0;
     int32 rowSource[12] = {}, rowAmount[12] = {}, rowDest[12] = {};
     float m[VstSamplerVoice::kModValueCount] = {};
@@ -62,7 +68,44 @@ struct ReferenceVoice {
         nl = float(double(vp * gl) * (1.0 - double(m[40])));
         nr = float(double(vp * gr) * (1.0 + double(m[40])));
     }
+    void ladderCoefficients(bool force) {
+        float c = ((baseCutoff + m[36]) + envAmount * m[24]) * rateComp;
+        c = c > 0.0f ? std::min(c, 1.0f) : 0.0f;
+        float r = baseResonance + m[37];
+        r = r > 0.0f ? std::min(r, 0.875f) : 0.0f;
+        if (!force && c == lastC && r == lastR) return;
+        lastC = c;
+        lastR = r;
+        const float p = float(c / 1.38);
+        const float p5 = p * (p * p * p * p);
+        k = std::max(0.0f, float(r * (6.75 / (1.0 + c) - 2.25) - p5));
+        pole = float(1.0 - 1.4 * c);
+        gain = float((1.0 - pole) / 1.3);
+    }
+    float ladderStep(int32 c, float x) {
+        float in = x - k * feedback[c];
+        const float old4 = stage[c][3];
+        for (int32 n = 0; n < 4; n++) {
+            const float out = float(double(pole * stage[c][n]) + double(gain) * (in + 0.3 * previous[c][n]));
+            previous[c][n] = in;
+            stage[c][n] = out;
+            in = out;
+        }
+        feedback[c] = std::clamp(old4, -1.0f, 1.0f);
+        return stage[c][3];
+    }
+    void multiModeControl(bool firstBlock) {
+        const float c = ((baseCutoff + m[36]) + envAmount * m[24]) * rateComp;
+        filter.setCutoff(((c * 18000.0f) * c) * c);
+        filter.setResonance(baseResonance + m[37]);
+        if (firstBlock)
+            filter.reset();
+        else
+            filter.snapCutoff();
+    }
     void coefficients() {
+        if (ladder) return ladderCoefficients(false);
+        if (multiMode) return multiModeControl(false);
         float f = (baseCutoff + m[36] + envAmount * m[24]) * rateComp;
         cutoff = f < 0.0f ? 0.0f : f > 1.2f ? 1.2f : f;
         float d = 1.0f - (baseResonance + m[37]);
@@ -122,7 +165,12 @@ struct ReferenceVoice {
             gains(gl, gr, m[47], m[48]);
             if (filtered) {
                 counter = 0;
-                coefficients();
+                if (ladder)
+                    ladderCoefficients(true);
+                else if (multiMode)
+                    multiModeControl(true);
+                else
+                    coefficients();
             }
         }
         for (int32 j = 0; j < frames; j++) {
@@ -156,7 +204,10 @@ struct ReferenceVoice {
                     shaper[c] = float(t + shaper[c] * 0.996);
                     s = (1.0f - a) * s + (0.5f * a) * ((0.025f * a) * shaper[c] + (1.5f - a) * t);
                 }
-                if (filtered) {
+                if (ladder) {
+                    s = ladderStep(c, s);
+                } else if (multiMode) {
+                } else if (filtered) {
                     notch[c] = s - band[c];
                     high[c] = notch[c] * damping - low[c];
                     band[c] = band[c] + cutoff * high[c];
@@ -165,6 +216,12 @@ struct ReferenceVoice {
                     s = taps[tap];
                 }
                 out[c] = s;
+            }
+            if (multiMode) {
+                if (channels == 1)
+                    filter.processSample(&out[0]);
+                else
+                    filter.processSampleStereo(&out[0], &out[1]);
             }
             m[23] = out[0];
             const float ol = out[0] * nl, orr = out[channels - 1] * nr;
@@ -196,7 +253,9 @@ protected:
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         const int32 channels = group >= 4 ? 2 : 1;
         ref.channels = channels;
-        ref.filtered = group == 1 || group == 5;
+        ref.ladder = group == 2 || group == 6;
+        ref.multiMode = group == 3 || group == 7;
+        ref.filtered = group == 1 || group == 5 || ref.ladder || ref.multiMode;
         ref.overlap = vsrender::windowOverlap(voices->interpolationMode, voices->resamplingQuality);
         // The reference's copy of the sample, read by its own reader.
         AFileStream* stream = zone->getStream();
@@ -239,8 +298,13 @@ protected:
             v->modDest[r] = &v->modValues[ref.rowDest[r]];
         }
         v->amountRefreshCount = 0;
-        for (int32 c = 0; c < VstSamplerVoice::kMaxChannels; c++)
+        for (int32 c = 0; c < VstSamplerVoice::kMaxChannels; c++) {
             v->shaperState[c] = v->svfNotch[c] = v->svfHighPass[c] = v->svfBandPass[c] = v->svfLowPass[c] = 0.0f;
+            for (float* a : {v->lp24PrevIn1, v->lp24PrevIn2, v->lp24PrevIn3, v->lp24PrevIn4, v->lp24Input,
+                             v->lp24Stage1, v->lp24Stage2, v->lp24Stage3, v->lp24Stage4})
+                a[c] = 0.0f;
+            v->lp24Feedback[c] = 1.0f / 3.0f;
+        }
         if (ref.filtered) {
             v->voiceFlags |= VstSamplerVoice::flagFilterOn;
             v->setupFilter();
@@ -248,6 +312,14 @@ protected:
             ref.baseCutoff = v->filterCutoff;
             ref.baseResonance = v->filterResonance;
             ref.rateComp = 1.0f;
+        }
+        if (ref.multiMode) {
+            const int32 type = int32(random() % 4), variant = int32(random() % 2);
+            for (MultiModeFilter* f : {&v->multiModeFilters[0], &ref.filter}) {
+                f->setSampleRate(44100.0f, float(1.0 / 44100.0));
+                f->setType(type);
+                f->setVariant(variant);
+            }
         }
         v->renderRoutine = v->renderTable[group * VstSamplerVoice::kRowCounts + rows];
         return v;
@@ -263,7 +335,7 @@ TEST_F(VsRenderFamilyTest, EveryBuiltMemberAgreesBitForBitWithThePlainReference)
         z->effectiveGain = 0.8f;
         z->velocityAmount = 0.0f;
     }
-    const int32 groups[4] = {0, 1, 4, 5};
+    const int32 groups[] = {0, 1, 2, 3, 4, 5, 6, 7};
     double energy = 0.0;
     for (int32 group : groups) {
         for (int32 rows = 0; rows <= 12; rows++) {
@@ -643,3 +715,145 @@ TEST_F(VsRenderFamilyTest, AnLfoRowOnPitchGivesTheVibratoDepthOfItsAmount) {
 }
 
 } // namespace
+
+TEST_F(VsRenderFamilyTest, LadderCoefficientsKeepUnityGainAtDcAndTheirLimits) {
+    VstSamplerVoice* v = start(0, 60, loadedZone(6000, 1));
+    ASSERT_NE(v, nullptr);
+    struct Case {
+        float c, r, pole, gain, feedback;
+    };
+    const Case cases[] = {
+        {0.0f, 0.5f, 1.0f, 0.0f, 0.5f * 4.5f},
+        {1.0f, 0.0f, -0.4f, 1.0769231f, 0.0f},
+        {0.5f, 0.875f, 0.3f, 0.53846157f, 1.9625062f},
+        {0.3f, 0.0f, 0.58f, 0.32307693f, 0.0f},
+        {0.0f, 0.875f, 1.0f, 0.0f, 3.9375f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "c " << k.c << " r " << k.r);
+        v->computeLadderCoefficients(k.c, k.r);
+        EXPECT_FLOAT_EQ(v->lp24Pole, k.pole);
+        EXPECT_FLOAT_EQ(v->lp24InputGain, k.gain);
+        EXPECT_FLOAT_EQ(v->lp24FeedbackGain, k.feedback);
+        // Each stage has gain 1 at DC: g x 1.3 = 1 - a.
+        EXPECT_NEAR(double(v->lp24InputGain) * 1.3, 1.0 - double(v->lp24Pole), 1e-6);
+    }
+}
+
+TEST_F(VsRenderFamilyTest, LadderFeedbackStartsAtAThirdAndReturnsTwoSamplesLate) {
+    VstSamplerVoice* v = start(0, 60, loadedZone(6000, 1));
+    ASSERT_NE(v, nullptr);
+    const auto clear = [v] {
+        for (float* a : {v->lp24PrevIn1, v->lp24PrevIn2, v->lp24PrevIn3, v->lp24PrevIn4, v->lp24Input, v->lp24Stage1,
+                         v->lp24Stage2, v->lp24Stage3, v->lp24Stage4})
+            a[0] = 0.0f;
+        v->lp24Feedback[0] = 1.0f / 3.0f;
+    };
+    clear();
+    v->computeLadderCoefficients(0.5f, 0.875f);
+    const float k = v->lp24FeedbackGain;
+    v->ladderSample(0, 0.25f);
+    EXPECT_EQ(v->lp24Input[0], 0.25f - k * (1.0f / 3.0f));
+    v->ladderSample(0, 0.25f);
+    EXPECT_EQ(v->lp24Input[0], 0.25f); // the cleared stage 4
+    // An impulse: its output at sample 0 comes back into the input at sample 2.
+    clear();
+    v->lp24Feedback[0] = 0.0f;
+    const float y0 = v->ladderSample(0, 1.0f);
+    v->ladderSample(0, 0.0f);
+    EXPECT_EQ(v->lp24Input[0], 0.0f);
+    v->ladderSample(0, 0.0f);
+    EXPECT_EQ(v->lp24Input[0], -k * y0);
+    // A closed filter holds its output; only the feedback path is clipped.
+    v->lp24Stage4[0] = 5.0f;
+    v->computeLadderCoefficients(0.0f, 0.0f);
+    EXPECT_EQ(v->ladderSample(0, 0.7f), 5.0f);
+    EXPECT_EQ(v->ladderSample(0, -0.3f), 5.0f);
+    EXPECT_EQ(v->lp24Feedback[0], 1.0f);
+}
+
+TEST_F(VsRenderFamilyTest, LadderControlTakesNoNumberToTheLowerBoundAndRecomputesOnlyOnChange) {
+    VstSample* zone = loadedZone(6000, 1);
+    zone->cutoff = 0.4f;
+    zone->resonance = 0.9f;
+    std::mt19937 random(9);
+    ReferenceVoice ref;
+    VstSamplerVoice* v = prepare(zone, 2, 0, random, ref);
+    ASSERT_NE(v, nullptr);
+    v->filterRateComp = 1.0f;
+    v->filterEnvAmount = 0.0f;
+    v->modValues[VstSamplerVoice::kSlotCutoff] = 0.0f;
+    v->modValues[VstSamplerVoice::kSlotResonance] = 0.0f;
+    v->updateLadderControl(true);
+    EXPECT_EQ(v->lp24LastResonance, 0.875f);
+    // Unchanged control values leave the coefficients alone.
+    v->lp24Pole = -7.0f;
+    v->updateLadderControl(false);
+    EXPECT_EQ(v->lp24Pole, -7.0f);
+    const float bad[] = {std::nanf(""), -INFINITY, -50.0f};
+    for (float b : bad) {
+        v->modValues[VstSamplerVoice::kSlotCutoff] = b;
+        v->modValues[VstSamplerVoice::kSlotResonance] = b;
+        v->updateLadderControl(false);
+        EXPECT_EQ(v->lp24LastCutoff, 0.0f) << b;
+        EXPECT_EQ(v->lp24LastResonance, 0.0f) << b;
+        EXPECT_EQ(v->lp24Pole, 1.0f) << b;
+        EXPECT_EQ(v->lp24FeedbackGain, 0.0f) << b;
+    }
+    v->modValues[VstSamplerVoice::kSlotCutoff] = INFINITY;
+    v->modValues[VstSamplerVoice::kSlotResonance] = INFINITY;
+    v->updateLadderControl(false);
+    EXPECT_EQ(v->lp24LastCutoff, 1.0f);
+    EXPECT_EQ(v->lp24LastResonance, 0.875f);
+}
+
+TEST_F(VsRenderFamilyTest, LadderAtFullResonanceStaysBoundedOnWhiteNoise) {
+    VstSamplerVoice* v = start(0, 60, loadedZone(6000, 1));
+    ASSERT_NE(v, nullptr);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    for (float c : {0.05f, 0.3f, 0.7f, 1.0f}) {
+        for (float* a : {v->lp24PrevIn1, v->lp24PrevIn2, v->lp24PrevIn3, v->lp24PrevIn4, v->lp24Input, v->lp24Stage1,
+                         v->lp24Stage2, v->lp24Stage3, v->lp24Stage4, v->lp24Feedback})
+            a[0] = 0.0f;
+        v->computeLadderCoefficients(c, 0.875f);
+        float largest = 0.0f;
+        for (int32 j = 0; j < 200000; j++)
+            largest = std::max(largest, std::fabs(v->ladderSample(0, noise(random))));
+        EXPECT_TRUE(std::isfinite(largest)) << c;
+        EXPECT_LT(largest, 20.0f) << c;
+    }
+}
+
+TEST_F(VsRenderFamilyTest, MultiModeCutoffIsTheCubeOfTheControlLimitedByTheFilter) {
+    VstSamplerVoice* v = start(0, 60, loadedZone(6000, 1));
+    ASSERT_NE(v, nullptr);
+    MultiModeFilter& f = v->multiModeFilters[0];
+    f.setSampleRate(44100.0f, float(1.0 / 44100.0));
+    v->filterRateComp = 1.0f;
+    v->filterEnvAmount = 0.0f;
+    v->filterResonance = 0.25f;
+    v->modValues[VstSamplerVoice::kSlotCutoff] = 0.0f;
+    const struct {
+        float c, hz, limited;
+    } cases[] = {{0.5f, 2250.0f, 2250.0f}, {1.0f, 18000.0f, 18000.0f}, {-0.2f, -144.0f, 0.0f},
+                 {1.002f, 18108.2f, 18081.0f}, {std::nanf(""), std::nanf(""), 0.0f}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.c);
+        v->filterCutoff = k.c;
+        v->updateMultiModeControl(false);
+        if (std::isnan(k.hz))
+            EXPECT_TRUE(std::isnan(v->cutoffControl));
+        else
+            EXPECT_NEAR(v->cutoffControl, k.hz, 0.1f);
+        // The filter's target is the coefficient of the limited cutoff.
+        EXPECT_NEAR(f.getTarget(), 2.0 * std::sin(3.141592653589793 * double(k.limited) / 44100.0), 1e-5);
+    }
+    // The resonance reaches the filter unclamped, which limits it to 0..1.
+    for (float r : {-3.0f, 7.0f}) {
+        v->modValues[VstSamplerVoice::kSlotResonance] = r;
+        v->updateMultiModeControl(false);
+        EXPECT_EQ(v->resonanceControl, 0.25f + r);
+        EXPECT_EQ(f.getResonance(), r < 0.0f ? 0.0f : 1.0f);
+    }
+}

@@ -27,10 +27,10 @@ TEST_F(VstSamplerVoiceTest, FreshVoiceWaitsForItsStartAndProcessEndsIt) {
         EXPECT_EQ(voice.modDest[r], &voice.modValues[12]);
     }
     EXPECT_TRUE(voice.renderRoutine == &VstSamplerVoice::renderRaw);
-    // Groups 0, 1, 4 and 5 are built; the others end a start of theirs.
+    // Groups 0 to 7 are built; the others end a start of theirs.
     for (int32 e = 0; e < VstSamplerVoice::kRenderTableSize; e++) {
         const int32 g = e / VstSamplerVoice::kRowCounts;
-        const bool built = g == 0 || g == 1 || g == 4 || g == 5;
+        const bool built = g < 8;
         EXPECT_EQ(voice.renderTable[e] == &VstSamplerVoice::renderNotBuilt, !built) << e;
     }
     EXPECT_FALSE(voice.lfo2.getRetrigger());
