@@ -44,6 +44,12 @@ public:
     // valid; from then on it stays.
     int32 getStatus();
     void setStatus(int32 code) { status = code; }
+    // Ends an object's read or write of its members: a failed member marks the stream invalid
+    // unless an error is already recorded; answers whether the archive is still sound.
+    bool finishMembers(bool ok) {
+        if (!ok && status == kStatusOk) status = kStreamInvalid;
+        return getStatus() == kStatusOk;
+    }
 
     FStream* getStream() const { return stream; }
     bool isWriting() const { return writing; }

@@ -42,8 +42,7 @@ bool UBrush::read(FArchive& archive) {
     bool ok = stream && stream->readInt16(&mode) && stream->readInt16(&pattern) && stream->readFloat(&alpha);
     // Version 1 ended after the alpha.
     if (ok && archive.getVersion() > 1) ok = stream->readBool(&antialias);
-    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
-    return archive.getStatus() == FArchive::kStatusOk;
+    return archive.finishMembers(ok);
 }
 
 bool UBrush::write(FArchive& archive) {
@@ -51,8 +50,7 @@ bool UBrush::write(FArchive& archive) {
     FStream* stream = archive.getStream();
     const bool ok = stream && stream->writeInt16(mode) && stream->writeInt16(pattern) && stream->writeFloat(alpha) &&
                     stream->writeBool(antialias);
-    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
-    return archive.getStatus() == FArchive::kStatusOk;
+    return archive.finishMembers(ok);
 }
 
 bool UBrush::storeAttributes(FAttributes& attributes) {

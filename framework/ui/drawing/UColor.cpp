@@ -283,15 +283,13 @@ bool UColor::read(FArchive& archive) {
     uint16 r = 0, b = 0, g = 0;
     const bool ok = stream && stream->readInt16u(&r) && stream->readInt16u(&b) && stream->readInt16u(&g);
     setComponents(r, g, b);
-    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
-    return archive.getStatus() == FArchive::kStatusOk;
+    return archive.finishMembers(ok);
 }
 
 bool UColor::write(FArchive& archive) {
     FStream* stream = archive.getStream();
     const bool ok = stream && stream->writeInt16u(red) && stream->writeInt16u(blue) && stream->writeInt16u(green);
-    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
-    return archive.getStatus() == FArchive::kStatusOk;
+    return archive.finishMembers(ok);
 }
 
 bool UColor::storeAttributes(FAttributes& attributes) {

@@ -15,8 +15,7 @@ bool UPen::read(FArchive& archive) {
     FStream* stream = archive.getStream();
     const bool ok = stream && stream->readInt16(&mode) && stream->readInt16(&pattern) && stream->readInt32(&width) &&
                     stream->readFloat(&alpha) && stream->readBool(&antialias);
-    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
-    return archive.getStatus() == FArchive::kStatusOk;
+    return archive.finishMembers(ok);
 }
 
 bool UPen::write(FArchive& archive) {
@@ -24,6 +23,5 @@ bool UPen::write(FArchive& archive) {
     FStream* stream = archive.getStream();
     const bool ok = stream && stream->writeInt16(mode) && stream->writeInt16(pattern) && stream->writeInt32(width) &&
                     stream->writeFloat(alpha) && stream->writeBool(antialias);
-    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
-    return archive.getStatus() == FArchive::kStatusOk;
+    return archive.finishMembers(ok);
 }

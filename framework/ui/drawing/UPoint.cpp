@@ -14,15 +14,13 @@ bool UPoint::read(FArchive& archive) {
     const bool ok = stream->readInt32(&h) && stream->readInt32(&v);
     x = h;
     y = v;
-    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
-    return archive.getStatus() == FArchive::kStatusOk;
+    return archive.finishMembers(ok);
 }
 
 bool UPoint::write(FArchive& archive) {
     FStream* stream = archive.getStream();
     const bool ok = stream && stream->writeInt32(x) && stream->writeInt32(y);
-    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
-    return archive.getStatus() == FArchive::kStatusOk;
+    return archive.finishMembers(ok);
 }
 
 bool UPoint::storeAttributes(FAttributes& attributes) {

@@ -16,16 +16,14 @@ bool URect::read(FArchive& archive) {
         if (ok) ok = stream->readInt32(&value);
         *field = ok ? value : 0;
     }
-    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
-    return archive.getStatus() == FArchive::kStatusOk;
+    return archive.finishMembers(ok);
 }
 
 bool URect::write(FArchive& archive) {
     FStream* stream = archive.getStream();
     const bool ok = stream && stream->writeInt32(top) && stream->writeInt32(left) && stream->writeInt32(bottom) &&
                     stream->writeInt32(right);
-    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
-    return archive.getStatus() == FArchive::kStatusOk;
+    return archive.finishMembers(ok);
 }
 
 bool URect::storeAttributes(FAttributes& attributes) {

@@ -70,8 +70,7 @@ bool UShadow::write(FArchive& archive) {
     if (!offset.write(archive) || !color.write(archive)) return false;
     FStream* stream = archive.getStream();
     const bool ok = stream && stream->writeFloat(alpha) && stream->writeFloat(blurFactor);
-    if (!ok && archive.status == FArchive::kStatusOk) archive.setStatus(FArchive::kStreamInvalid);
-    return archive.getStatus() == FArchive::kStatusOk;
+    return archive.finishMembers(ok);
 }
 
 bool UShadow::storeAttributes(FAttributes& attributes) {
