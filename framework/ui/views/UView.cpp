@@ -12,6 +12,12 @@
 
 namespace {
 
+UPoint& moveBy(UPoint& p, int32 dx, int32 dy) {
+    p.x += dx;
+    p.y += dy;
+    return p;
+}
+
 UView* viewOf(CmLinkedListNode* node) {
     return node ? static_cast<UView*>(node->element) : nullptr;
 }
@@ -449,56 +455,28 @@ UPoint UView::windowOffset() const {
 }
 
 UPoint& UView::parentToLocal(UPoint& p) const {
-    p.x -= frame.left + clientRect.left;
-    p.y -= frame.top + clientRect.top;
-    return p;
+    return moveBy(p, -frame.left - clientRect.left, -frame.top - clientRect.top);
 }
 
 UPoint& UView::localToParent(UPoint& p) const {
-    p.x += frame.left + clientRect.left;
-    p.y += frame.top + clientRect.top;
-    return p;
+    return moveBy(p, frame.left + clientRect.left, frame.top + clientRect.top);
 }
 
 UPoint& UView::parentToFrame(UPoint& p) const {
-    p.x -= frame.left;
-    p.y -= frame.top;
-    return p;
+    return moveBy(p, -frame.left, -frame.top);
 }
 
 UPoint& UView::frameToParent(UPoint& p) const {
-    p.x += frame.left;
-    p.y += frame.top;
-    return p;
+    return moveBy(p, frame.left, frame.top);
 }
 
 UPoint& UView::localToWindow(UPoint& p) const {
     const UPoint offset = windowOffset();
-    p.x += offset.x;
-    p.y += offset.y;
-    return p;
-}
-
-UPoint& UView::windowToLocal(UPoint& p) const {
-    const UPoint offset = windowOffset();
-    p.x -= offset.x;
-    p.y -= offset.y;
-    return p;
+    return moveBy(p, offset.x, offset.y);
 }
 
 UPoint& UView::frameToWindow(UPoint& p) const {
-    localToWindow(p);
-    p.x -= clientRect.left;
-    p.y -= clientRect.top;
-    return p;
-}
-
-UPoint& UView::windowToFrame(UPoint& p) const {
-    UPoint origin;
-    frameToWindow(origin);
-    p.x -= origin.x;
-    p.y -= origin.y;
-    return p;
+    return moveBy(localToWindow(p), -clientRect.left, -clientRect.top);
 }
 
 UPoint& UView::localToGlobal(UPoint& p) const {
@@ -508,27 +486,31 @@ UPoint& UView::localToGlobal(UPoint& p) const {
     return p;
 }
 
-UPoint& UView::globalToLocal(UPoint& p) const {
-    UPoint origin;
-    localToGlobal(origin);
-    p.x -= origin.x;
-    p.y -= origin.y;
-    return p;
+UPoint& UView::frameToGlobal(UPoint& p) const {
+    return moveBy(localToGlobal(p), -clientRect.left, -clientRect.top);
 }
 
-UPoint& UView::frameToGlobal(UPoint& p) const {
-    localToGlobal(p);
-    p.x -= clientRect.left;
-    p.y -= clientRect.top;
-    return p;
+// Each inverse takes off what the forward conversion makes of the origin.
+UPoint& UView::undo(UPoint& p, Conversion forward) const {
+    UPoint origin;
+    (this->*forward)(origin);
+    return moveBy(p, -origin.x, -origin.y);
+}
+
+UPoint& UView::windowToLocal(UPoint& p) const {
+    return undo(p, &UView::localToWindow);
+}
+
+UPoint& UView::windowToFrame(UPoint& p) const {
+    return undo(p, &UView::frameToWindow);
+}
+
+UPoint& UView::globalToLocal(UPoint& p) const {
+    return undo(p, &UView::localToGlobal);
 }
 
 UPoint& UView::globalToFrame(UPoint& p) const {
-    UPoint origin;
-    frameToGlobal(origin);
-    p.x -= origin.x;
-    p.y -= origin.y;
-    return p;
+    return undo(p, &UView::frameToGlobal);
 }
 
 // --- visible parts ---

@@ -225,6 +225,8 @@ protected:
     FString toolTip;
 
 private:
+    using Conversion = UPoint& (UView::*)(UPoint&) const;
+    UPoint& undo(UPoint& p, Conversion forward) const;
     // The sum of frame and client top-left of this view and its ancestors below the window.
     UPoint windowOffset() const;
     // rect in parent coordinates, clipped by every ancestor, moved back into the coordinates
