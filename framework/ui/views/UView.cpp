@@ -209,6 +209,28 @@ UView* UView::getPreviousChild(const UView* child) const {
     return nullptr;
 }
 
+UView* UView::findNextChild(ViewTest test, void* argument, const UView* after) const {
+    for (UView* child = getNextChild(after); child; child = getNextChild(child))
+        if (test(child, argument)) return child;
+    return nullptr;
+}
+
+UView* UView::findPreviousChild(ViewTest test, void* argument, const UView* before) const {
+    for (UView* child = getPreviousChild(before); child; child = getPreviousChild(child))
+        if (test(child, argument)) return child;
+    return nullptr;
+}
+
+UView* UView::findFirstChild(ViewTest test, void* argument) const {
+    UView* first = getFirstChild();
+    return first && test(first, argument) ? first : findNextChild(test, argument, first);
+}
+
+UView* UView::findLastChild(ViewTest test, void* argument) const {
+    UView* last = getLastChild();
+    return last && test(last, argument) ? last : findPreviousChild(test, argument, last);
+}
+
 // --- relations and searches ---
 
 bool UView::isAncestorOf(const UView* view) const {

@@ -129,6 +129,12 @@ public:
     UView* getLastChild() const;
     UView* getNextChild(const UView* child) const;
     UView* getPreviousChild(const UView* child) const;
+    // Direct children only: the first (last) child the test accepts, and the first such child
+    // after (before) the given one.
+    UView* findFirstChild(ViewTest test, void* argument) const;
+    UView* findLastChild(ViewTest test, void* argument) const;
+    UView* findNextChild(ViewTest test, void* argument, const UView* after) const;
+    UView* findPreviousChild(ViewTest test, void* argument, const UView* before) const;
     int32 countChildren() const { return children ? children->getCount() : 0; }
     UView* getChild(int32 index) const { return children ? static_cast<UView*>(children->at(index)) : nullptr; }
 

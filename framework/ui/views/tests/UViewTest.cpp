@@ -217,6 +217,13 @@ TEST_F(UViewTest, Searches) {
     EXPECT_EQ(backward, (std::vector<UView*>{a1, a}));
     EXPECT_EQ(root.findNextView(any, nullptr, b), nullptr);
 
+    auto isControl = [](UView* view, void*) { return view->isKindOf("UControl"); };
+    EXPECT_EQ(root.findFirstChild(isControl, nullptr), b);
+    EXPECT_EQ(root.findLastChild(any, nullptr), b);
+    EXPECT_EQ(root.findPreviousChild(any, nullptr, b), a);
+    EXPECT_EQ(root.findNextChild(isControl, nullptr, b), nullptr);
+    EXPECT_EQ(a2->findFirstChild(isControl, nullptr), a21);
+
     EXPECT_TRUE(root.isAncestorOf(a21));
     EXPECT_FALSE(a1->isAncestorOf(a21));
     EXPECT_TRUE(a21->isDescendantOf(&root));
