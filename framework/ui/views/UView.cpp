@@ -79,6 +79,12 @@ bool UView::setRollover(bool state) {
     return true;
 }
 
+bool UView::setActive(bool active) {
+    for (CmLinkedListNode* node = children ? children->getHead() : nullptr; node; node = node->next)
+        viewOf(node)->setActive(active);
+    return true;
+}
+
 bool UView::setEnabled(bool enabled) {
     if (enabled == isDisabled() && parent) parent->invalidate(frame);
     setFlag(kDisabled, !enabled);

@@ -8,6 +8,7 @@
 class CmArray;
 class CmIterator;
 class UCursor;
+class UDragPack;
 class UKeyCode;
 class UWindow;
 
@@ -48,8 +49,12 @@ public:
     CmObject* clone() const override { return new UView(*this); }
 
     // --- virtual operations, in table order ---
+    // The rect is in frame coordinates; the base paints nothing.
+    virtual bool drawBackground(const URect& frameRelativeRect) { return true; }
     virtual bool setHighlighted(bool state);
     virtual bool setRollover(bool state);
+    // Passes the activation to the children.
+    virtual bool setActive(bool active);
     // Marks the rect (own coordinates), clipped to the visible rect, in the window's dirty region;
     // false outside a visible window.
     virtual bool invalidate(const URect& rect);
@@ -75,6 +80,11 @@ public:
     virtual void drawFocus(bool focused) {}
     // Called on each view that asked the controller for idle time; now in milliseconds.
     virtual void idle(const int32& now) {}
+    // Not a drop target by default; a drop over it would be accepted.
+    virtual bool dragEnter(const UPoint& where, UDragPack* pack) { return false; }
+    virtual bool dragLeave(const UPoint& where, UDragPack* pack) { return false; }
+    virtual bool dragOver(const UPoint& where, UDragPack* pack) { return true; }
+    virtual int32 drop(const UPoint& where, UDragPack* pack) { return 0; }
     // Takes over the caller's reference; the child comes last (frontmost).
     virtual bool addView(UView* child);
     // 0 puts the child backmost, the count frontmost. Refuses null, a child that has a parent
