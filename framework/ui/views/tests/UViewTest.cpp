@@ -60,6 +60,11 @@ TEST_F(UViewTest, ZOrderAndReferences) {
     EXPECT_TRUE(root.insertView(0, c));
     EXPECT_EQ(childNames(root), (std::vector<std::string>{"c", "a", "b"}));
     EXPECT_EQ(c->getParent(), &root);
+    auto* d = new UView(URect(0, 0, 10, 10), "d");
+    EXPECT_TRUE(root.insertView(2, d));
+    EXPECT_EQ(childNames(root), (std::vector<std::string>{"c", "a", "d", "b"}));
+    root.removeView(d);
+    d->release();
 
     root.bringToFront(c);
     root.sendToBack(b);
