@@ -77,14 +77,14 @@ inline Weights weightsOf(float x) {
 }
 
 // One channel of a frame at a stride; mono members sum the four-point terms in double precision,
-// the multichannel layouts in single precision.
+// the multichannel layouts in single precision. A loop over any channel count gives its stride.
 template <int32 Stride, bool DoubleSum>
-inline float interpolate(const float* s, int32 quality, const Weights& w) {
-    const float s0 = s[0], s1 = s[Stride];
+inline float interpolate(const float* s, int32 quality, const Weights& w, int32 stride = Stride) {
+    const float s0 = s[0], s1 = s[stride];
     if (quality == 0) return s0 + (s1 - s0) * w.x;
-    const float s2 = s[2 * Stride];
+    const float s2 = s[2 * stride];
     if (quality == 2) {
-        const float s3 = s[3 * Stride];
+        const float s3 = s[3 * stride];
         if constexpr (DoubleSum)
             return float(double(w.g * w.b) * 0.5 * s1 - double(w.e * w.c * s0) - double(w.g * w.a * s2) +
                          double(w.e * w.x * s3));
@@ -204,11 +204,7 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
             if constexpr (Kind == kKindLadder) {
                 v[c] = ladderSample(c, v[c]);
             } else if constexpr (Kind == kKindStateVariable) {
-                svfNotch[c] = v[c] - svfBandPass[c];
-                svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
-                svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
-                svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
-                v[c] = *filterOutput[c];
+                v[c] = svfSample(c, v[c]);
             }
         }
         if constexpr (Kind == kKindMultiMode) {
@@ -253,11 +249,11 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
 
 // The filter control of a kind, from the values of the current sample.
 template <int32 Kind>
-void VstSamplerVoice::refreshFilter(bool first) {
+void VstSamplerVoice::refreshFilter(bool first, int32 multiModeCount) {
     if constexpr (Kind == vsrender::kKindLadder)
         updateLadderControl(first);
     else if constexpr (Kind == vsrender::kKindMultiMode)
-        updateMultiModeControl(first);
+        updateMultiModeControl(first, multiModeCount);
     else
         updateFilterCoefficients();
 }
@@ -286,6 +282,10 @@ inline void VstSamplerVoice::glideAndGains() {
         if (modValues[kSlotGlideTarget] > modValues[kSlotGlide]) modValues[kSlotGlide] += modValues[kSlotGlideStep];
         modValues[kSlotPitch] += modValues[kSlotGlide] * modValues[kSlotGlideDirection];
     }
+    volumeAndPan();
+}
+
+inline void VstSamplerVoice::volumeAndPan() {
     modValues[kSlotVolume] += 1.0f;
     modValues[kSlotVolume2] += 1.0f;
     volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
@@ -303,6 +303,14 @@ inline void VstSamplerVoice::updateFilterCoefficients() {
     dampingCoeff = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
 }
 
+inline float VstSamplerVoice::svfSample(int32 c, float x) {
+    svfNotch[c] = x - svfBandPass[c];
+    svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
+    svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
+    svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
+    return *filterOutput[c];
+}
+
 // Ladder control values; a clamp takes a value that is no number to its lower bound, so no NaN
 // reaches the coefficients, the cascade or the shared buses.
 inline void VstSamplerVoice::updateLadderControl(bool force) {
@@ -311,6 +319,8 @@ inline void VstSamplerVoice::updateLadderControl(bool force) {
     c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
     float r = filterResonance + modValues[kSlotResonance];
     r = r > 0.0f ? (r < 0.875f ? r : 0.875f) : 0.0f;
+    cutoffCoeff = c;
+    dampingCoeff = r;
     if (force || c != lp24LastCutoff || r != lp24LastResonance) {
         lp24LastCutoff = c;
         lp24LastResonance = r;
@@ -349,16 +359,18 @@ inline float VstSamplerVoice::ladderSample(int32 ch, float x) {
     return y;
 }
 
-inline void VstSamplerVoice::updateMultiModeControl(bool first) {
+inline void VstSamplerVoice::updateMultiModeControl(bool first, int32 count) {
     const float c = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
                     filterRateComp;
     cutoffControl = c * 18000.0f * c * c;
     resonanceControl = filterResonance + modValues[kSlotResonance];
-    MultiModeFilter& f = multiModeFilters[0];
-    f.setCutoff(cutoffControl);
-    f.setResonance(resonanceControl);
-    if (first)
-        f.reset();
-    else
-        f.snapCutoff();
+    for (int32 k = 0; k < count; k++) {
+        MultiModeFilter& f = multiModeFilters[k];
+        f.setCutoff(cutoffControl);
+        f.setResonance(resonanceControl);
+        if (first)
+            f.reset();
+        else
+            f.snapCutoff();
+    }
 }
