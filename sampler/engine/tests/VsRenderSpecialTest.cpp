@@ -535,3 +535,48 @@ TEST_F(VsRenderSpecialTest, SevenAndEightChannelsUnderTheMultiModeFilterPlayTheL
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VsRenderSpecialTest, MultiModeCutoffStepsEvery33SamplesWithoutGlideAndTheFirstBlockResets) {
+    for (int32 type = 0; type < 4; type++) {
+        SCOPED_TRACE(type);
+        const ZoneSetup setup = [type](VstSample& z) {
+            z.filterVendor = 1;
+            z.filterType = type;
+            z.filterSlope = type % 2 == 0 ? 0.7f : 0.0f;
+        };
+        VstSample* z = zoneOf(1, setup);
+        VstSamplerVoice* v = startOn(z);
+        ASSERT_TRUE(v->renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode);
+        MultiModeFilter& f = v->multiModeFilters[0];
+        EXPECT_EQ(f.getType(), type);
+        EXPECT_EQ(f.getVariant(), type % 2 == 0 ? 1 : 0);
+        // State left over from an earlier note is cleared by the first block.
+        for (int32 j = 0; j < 50; j++) {
+            float x = j % 2 == 0 ? 0.9f : -0.9f;
+            f.processSample(&x);
+        }
+        const std::vector<float> played = render(v, {200});
+        v->finish();
+        v = startOn(z);
+        EXPECT_EQ(render(v, {200}), played);
+        v->finish();
+    }
+    VstSample* z = zoneOf(1, [](VstSample& zone) { zone.filterVendor = 1; });
+    VstSamplerVoice* v = startOn(z);
+    MultiModeFilter& f = v->multiModeFilters[0];
+    std::vector<int32> steps;
+    float target = -1.0f;
+    for (int32 j = 0; j < 120; j++) {
+        v->modValues[VstSamplerVoice::kSlotCutoff] = 0.001f * float(j);
+        render(v, {1});
+        if (f.getTarget() != target) steps.push_back(j);
+        target = f.getTarget();
+        ASSERT_EQ(f.getF(), target) << j;
+    }
+    EXPECT_EQ(steps, (std::vector<int32>{0, 32, 65, 98}));
+    v->finish();
+}
+
+} // namespace
