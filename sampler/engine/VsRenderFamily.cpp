@@ -109,19 +109,21 @@ void VstSamplerVoice::firstBlock(int32 frames) {
     modValues[kSlotVolume2] = 0.0f;
     modValues[kSlotVolume] = 0.0f;
     applyRowsBlock();
-    if (voiceFlags & flagAmpEnvelope) {
-        if (modFlags & VstSample::kFeatureEnvelopeAttack)
-            ampEnvelope->setAttackTimeScale(modValues[kSlotEnvelopeAttack]);
-        if (modFlags & VstSample::kFeatureEnvelopeRelease)
-            ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
-        if (ampEnvelope->getState() != MPEProcessor::kReleasing) ampEnvelope->trigger(0);
-        ampEnvelope->render(vr.ampEnvelopeBuffer, frames);
-        if (frames > 0) modValues[kSlotDcaEnvelope] = vr.ampEnvelopeBuffer[0];
-        applyRowsBlock();
-    }
+    if (startAmpEnvelope(frames)) applyRowsBlock();
     glideAndGains();
     modValues[kSlotGainLeft] = gainLeftNow;
     modValues[kSlotGainRight] = gainRightNow;
+}
+
+bool VstSamplerVoice::startAmpEnvelope(int32 frames) {
+    if (!(voiceFlags & flagAmpEnvelope)) return false;
+    if (modFlags & VstSample::kFeatureEnvelopeAttack) ampEnvelope->setAttackTimeScale(modValues[kSlotEnvelopeAttack]);
+    if (modFlags & VstSample::kFeatureEnvelopeRelease)
+        ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
+    if (ampEnvelope->getState() != MPEProcessor::kReleasing) ampEnvelope->trigger(0);
+    ampEnvelope->render(voices->ampEnvelopeBuffer, frames);
+    if (frames > 0) modValues[kSlotDcaEnvelope] = voices->ampEnvelopeBuffer[0];
+    return true;
 }
 
 void VstSamplerVoice::endOfBlock() {

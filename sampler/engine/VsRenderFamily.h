@@ -159,16 +159,11 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     float auxLevels[VstSample::kAuxSendCount];
     for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
         auxLevels[k] = z.getAuxSend(k);
-    float* window = sampleWindow;
+    const float* window = sampleWindow;
 
     for (int32 j = 0; j < frames; j++) {
         // P1, P2
-        if (position >= windowLength) {
-            streamFrame += windowFrames;
-            std::memmove(window, window + windowFrames * Channels, sizeof(float) * size_t(overlap * Channels));
-            stream->read(streamReader, window + overlap * Channels, streamFrame, windowFrames);
-            position -= windowLength;
-        }
+        if (position >= windowLength) refillWindow(position, Channels, overlap);
         const int32 i = int32(position);
         const float x = position - float(i);
         // P3 .. P8
@@ -264,6 +259,14 @@ void fillRenderGroup(VstSamplerVoice::RenderRoutine* table, int32 group) {
     [&]<int32... R>(std::integer_sequence<int32, R...>) {
         ((table[group * VstSamplerVoice::kRowCounts + R] = &VstSamplerVoice::renderMember<Channels, Kind, R>), ...);
     }(std::make_integer_sequence<int32, VstSamplerVoice::kRowCounts>{});
+}
+
+// P1: the overlap frames to the front, the next window of frames after them.
+inline void VstSamplerVoice::refillWindow(float& position, int32 channels, int32 overlap) {
+    streamFrame += windowFrames;
+    std::memmove(sampleWindow, sampleWindow + windowFrames * channels, sizeof(float) * size_t(overlap * channels));
+    stream->read(streamReader, sampleWindow + overlap * channels, streamFrame, windowFrames);
+    position -= windowLength;
 }
 
 // P3: the per-block runs of the used sources into their slots; a source not loaded keeps its value.

@@ -155,16 +155,7 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
             modValues[kSlotVolume2] = 0.0f;
             modValues[kSlotVolume] = 0.0f;
             applyRows();
-            if (voiceFlags & flagAmpEnvelope) {
-                if (modFlags & VstSample::kFeatureEnvelopeAttack)
-                    ampEnvelope->setAttackTimeScale(modValues[kSlotEnvelopeAttack]);
-                if (modFlags & VstSample::kFeatureEnvelopeRelease)
-                    ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
-                if (ampEnvelope->getState() != MPEProcessor::kReleasing) ampEnvelope->trigger(0);
-                ampEnvelope->render(vr.ampEnvelopeBuffer, frames);
-                if (frames > 0) modValues[kSlotDcaEnvelope] = vr.ampEnvelopeBuffer[0];
-                applyRows();
-            }
+            if (startAmpEnvelope(frames)) applyRows();
             volumeAndPan();
             modValues[kSlotGainLeft] = gainLeftNow;
             modValues[kSlotGainRight] = gainRightNow;
@@ -187,19 +178,14 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
         for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
             if (float* bus = auxBuffers[2 * k + side]) bus[j] += auxLevels[k] * value;
     };
-    float* window = sampleWindow;
+    const float* window = sampleWindow;
     float* left = outputs[outputIndex[0]];
     float* right = outputs[outputIndex[1]];
     float position = readPosition;
 
     for (int32 j = 0; j < frames; j++) {
         // P1, P2
-        if (position >= windowLength) {
-            streamFrame += windowFrames;
-            std::memmove(window, window + windowFrames * channels, sizeof(float) * size_t(overlap * channels));
-            stream->read(streamReader, window + overlap * channels, streamFrame, windowFrames);
-            position -= windowLength;
-        }
+        if (position >= windowLength) refillWindow(position, channels, overlap);
         const int32 i = int32(position);
         const float x = position - float(i);
         // Gains of the sample; the right side runs only for one or two channels.

@@ -171,6 +171,10 @@ public:
     void baseGains();
     void refreshAmounts();
     void firstBlock(int32 frames);
+    // B14's amplitude envelope, when the voice has one: time scales, trigger unless releasing, the
+    // first block and its first value into "DCA Envelope". True when it ran.
+    bool startAmpEnvelope(int32 frames);
+    void refillWindow(float& position, int32 channels, int32 overlap);
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void volumeAndPan();
