@@ -424,6 +424,34 @@ TEST_F(VsRenderSpecialTest, FilteredRoutinesPlayAsTheFamilyMembersOfTheirFilter)
     }
 }
 
+TEST_F(VsRenderSpecialTest, RawAndVolumeRowVoicesPlayAsThePlainFamilyMembers) {
+    // With the wheel at rest, no amplitude envelope and a row that adds 0, the reduced stages give
+    // what the whole skeleton gives.
+    const ZoneSetup volumeRow = [](VstSample& z) {
+        noFilter(z);
+        row(z, 0, kVelocity, kAmount1, kToVolume);
+        z.modLows[0] = 0.0f;
+        z.modHighs[0] = 1.0f;
+        z.modValues[0] = 0.5f;
+    };
+    for (int32 rows : {0, 1}) {
+        for (int32 channels : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << (rows ? "volume row, " : "raw, ") << channels << " channels");
+            VstSample* z = zoneOf(channels, rows ? volumeRow : ZoneSetup(raw));
+            VstSamplerVoice* v = startOn(z);
+            ASSERT_TRUE(v->renderRoutine == (rows ? &VstSamplerVoice::renderVolumeRow : &VstSamplerVoice::renderRaw));
+            const std::vector<float> special = render(v, {100, 1, 250, 31});
+            v->finish();
+            v = startOn(z);
+            v->modRowCount = uint8(rows);
+            if (rows == 0) v->amountRefreshCount = 0;
+            v->renderRoutine = v->renderTable[(channels - 1) * 4 * VstSamplerVoice::kRowCounts + rows];
+            EXPECT_EQ(render(v, {100, 1, 250, 31}), special);
+            v->finish();
+        }
+    }
+}
+
 TEST_F(VsRenderSpecialTest, MultiModeMonoAndStereoAgreeOnEqualChannels) {
     const ZoneSetup multiMode = [](VstSample& z) {
         z.filterVendor = 1;
