@@ -294,6 +294,13 @@ TEST_F(VsRenderSpecialTest, AVolumeRowStartsAtTheUnmodulatedGainAndSlewsByATenth
     }
     EXPECT_NEAR(tenths, (target - base - 1.2857f) / 0.1f, 1.0f);
     EXPECT_NEAR(previous, target, 1e-4f);
+    // Both amount slots the row reads are refreshed at every block entry.
+    z->modValues[0] = 0.5f;
+    z->modHighs[1] = 0.75f;
+    render(v, {1});
+    EXPECT_EQ(v->modValues[0], 2.0f);
+    EXPECT_EQ(v->modValues[1], 0.75f);
+    EXPECT_EQ(v->modValues[VstSamplerVoice::kSlotVolume], 1.0f + (2.0f * 0.75f - 1.0f) * 2.0f);
     v->finish();
 }
 
