@@ -4,10 +4,12 @@
 
 void fillRenderGroupsMono(VstSamplerVoice::RenderRoutine* table);
 void fillRenderGroupsStereo(VstSamplerVoice::RenderRoutine* table);
+void fillRenderGroupsMulti(VstSamplerVoice::RenderRoutine* table);
 
 void VstSamplerVoice::fillRenderFamily(RenderRoutine* table) {
     fillRenderGroupsMono(table);
     fillRenderGroupsStereo(table);
+    fillRenderGroupsMulti(table);
 }
 
 void VstSamplerVoice::applyRowsBlock() {

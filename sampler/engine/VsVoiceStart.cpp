@@ -238,7 +238,8 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     computePitch();
     stream->read(streamReader, sampleWindow, f, windowFrames + overlap);
     voiceFlags &= ~uint32(flagStopping);
-    shaperState[0] = shaperState[1] = 0.0f;
+    // Every channel's shaper sum starts at 0, whether or not the filter set-up runs.
+    std::fill(std::begin(shaperState), std::end(shaperState), 0.0f);
     gainSlewRate = 1.0f / (voices->smoothVolumeTime * float(voices->sampleRate));
     if (voiceFlags & flagRawPlay) {
         renderRoutine = &VstSamplerVoice::renderRaw;

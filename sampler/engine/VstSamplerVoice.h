@@ -131,7 +131,8 @@ public:
     void renderNotBuilt(float** outputs, int32 frames);
     // Raw play of any channel count.
     void renderRaw(float** outputs, int32 frames);
-    // The family's member for a channel layout (1, 2), a filter kind and a row count.
+    // The family's member for a channel layout (1, 2, or 0 for the sample's own channel count), a
+    // filter kind and a row count.
     template <int32 Channels, int32 Kind, int32 Rows> void renderMember(float** outputs, int32 frames);
     // Turns the zone's cutoff, resonance, velocity and filter type into the filter's base values,
     // the output tap and the gain compensation.
@@ -148,7 +149,8 @@ public:
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void updateFilterCoefficients();
-    template <int32 Kind> void refreshFilter(bool firstBlock);
+    // The filter control of a kind; the multimode filter drives the first `filters` filter objects.
+    template <int32 Kind> void refreshFilter(bool firstBlock, int32 filters = 1);
     // The ladder's control values from the base values, the destinations and the filter envelope;
     // the coefficients are recomputed when forced or when a control value changed.
     void updateLadderControl(bool force);
@@ -157,8 +159,9 @@ public:
     // One sample of one channel through the four-stage cascade; the result is stage 4's output.
     float ladderSample(int32 channel, float x);
     // The multimode filter's cutoff (18000 Hz x c cubed) and resonance, unclamped: the filter
-    // limits both. The first block resets the filter, every refresh snaps its cutoff.
-    void updateMultiModeControl(bool firstBlock);
+    // limits both. The first block resets the filters, every refresh snaps their cutoff; the
+    // first `filters` filter objects take the values, one per sample channel.
+    void updateMultiModeControl(bool firstBlock, int32 filters = 1);
     void endOfBlock();
 
     // --- data model
