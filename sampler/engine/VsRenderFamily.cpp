@@ -107,7 +107,7 @@ void VstSamplerVoice::firstBlock(int32 frames) {
         if (frames > 0) modValues[kSlotDcaEnvelope] = vr.ampEnvelopeBuffer[0];
         applyRowsBlock();
     }
-    glideAndGains();
+    sampleGains();
     modValues[kSlotGainLeft] = gainLeftNow;
     modValues[kSlotGainRight] = gainRightNow;
 }

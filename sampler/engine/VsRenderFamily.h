@@ -334,6 +334,11 @@ inline void VstSamplerVoice::glideAndGains() {
         if (modValues[kSlotGlideTarget] > modValues[kSlotGlide]) modValues[kSlotGlide] += modValues[kSlotGlideStep];
         modValues[kSlotPitch] += modValues[kSlotGlide] * modValues[kSlotGlideDirection];
     }
+    sampleGains();
+}
+
+// P6 alone: the first block sets its gains without a glide step.
+inline void VstSamplerVoice::sampleGains() {
     modValues[kSlotVolume] += 1.0f;
     modValues[kSlotVolume2] += 1.0f;
     volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];

@@ -148,6 +148,7 @@ public:
     void firstBlock(int32 frames);
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
+    void sampleGains();
     void updateFilterCoefficients();
     // The filter control of a kind; the multimode filter drives the first `filters` filter objects.
     template <int32 Kind> void refreshFilter(bool firstBlock, int32 filters = 1);
