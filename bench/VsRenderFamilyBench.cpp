@@ -1,6 +1,6 @@
-// Cost per voice-sample of the render-routine family: one member per group built so far (one and
-// two channels, without filter and with the state-variable, ladder and multimode filters) at 0, 4
-// and 12 rows, on a looping zone held in memory.
+// Cost per voice-sample of the render-routine family: one member per group (one, two and four
+// channels, without filter and with the state-variable, ladder and multimode filters) at 0, 4 and
+// 12 rows, on a looping zone held in memory.
 
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -27,7 +27,7 @@ constexpr int32 kFrames = 128;
 void renderMember(benchmark::State& state) {
     const int32 group = int32(state.range(0));
     const int32 rows = int32(state.range(1));
-    const int32 channels = group >= 4 ? 2 : 1;
+    const int32 channels = group >= 8 ? 4 : group >= 4 ? 2 : 1;
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("render-bench-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
@@ -58,7 +58,8 @@ void renderMember(benchmark::State& state) {
         }
         voice.voiceFlags = VstSamplerVoice::flagFirstBlock | (group % 4 != 0 ? VstSamplerVoice::flagFilterOn : 0u);
         voice.setupFilter();
-        voice.multiModeFilters[0].setSampleRate(44100.0f, float(1.0 / 44100.0));
+        for (MultiModeFilter& f : voice.multiModeFilters)
+            f.setSampleRate(44100.0f, float(1.0 / 44100.0));
         voice.panLeft = voice.panRight = 1.0f;
         voice.pitch = 0.1f;
         voice.modFlags = VstSample::kFeaturePitch;
@@ -70,8 +71,10 @@ void renderMember(benchmark::State& state) {
         }
         voice.modRowCount = uint8(rows);
         voice.renderRoutine = voice.renderTable[group * VstSamplerVoice::kRowCounts + rows];
-        std::vector<float> left(kFrames), right(kFrames);
-        float* outs[2] = {left.data(), right.data()};
+        // One bus per channel: the voice's construction routes channel k to bus k.
+        std::vector<float> buses[4] = {std::vector<float>(kFrames), std::vector<float>(kFrames),
+                                       std::vector<float>(kFrames), std::vector<float>(kFrames)};
+        float* outs[4] = {buses[0].data(), buses[1].data(), buses[2].data(), buses[3].data()};
         voice.process(nullptr, outs, kFrames, 0);
         if (!voice.streamReader) {
             state.SkipWithError("the voice ended at once");
@@ -84,7 +87,7 @@ void renderMember(benchmark::State& state) {
                 voice.readPosition = 0.0f;
             }
             voice.process(nullptr, outs, kFrames, 0);
-            benchmark::DoNotOptimize(left.data());
+            benchmark::DoNotOptimize(buses[0].data());
             if (!voice.streamReader) {
                 state.SkipWithError("the voice ended");
                 break;
@@ -98,6 +101,6 @@ void renderMember(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(renderMember)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 4, 12}});
+BENCHMARK(renderMember)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 4, 12}});
 
 } // namespace
