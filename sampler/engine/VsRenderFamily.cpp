@@ -62,6 +62,10 @@ void VstSamplerVoice::renderBlockSources(int32 frames) {
                 applyRowsBlock();
                 ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
             }
+            // A note-off before the first block finds the envelope not yet started, and a release
+            // of an idle envelope does nothing: start it here so the first block plays the release
+            // instead of a note that never ends.
+            if ((voiceFlags & flagFirstBlock) && ampEnvelope->isIdle()) ampEnvelope->trigger(0);
             ampEnvelope->release(false);
             gainSlewRate =
                 1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime) * float(vr.sampleRate));

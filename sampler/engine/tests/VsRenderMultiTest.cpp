@@ -362,3 +362,83 @@ TEST_F(VsRenderMultiTest, ShaperInputsOfNoNumberReadEntryZero) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VsRenderMultiTest, EnvelopeAttackActsInTheFirstBlockOnlyAndReleaseAlsoAtTheRelease) {
+    VstSample* zone = sineZone(4, kNone);
+    zone->flags &= ~uint32(VstSampleParameters::kFlagEnv2Bypass);
+    zone->updatePlaybackFeatures();
+    VstSamplerVoice* v = play(zone);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->voiceFlags & VstSamplerVoice::flagAmpEnvelope);
+    // Row 0: slot "Amount 4" x 1 into "Envelope Attack", row 1 the same into "Envelope Release".
+    v->modValues[3] = 0.8f;
+    v->modValues[4] = 1.0f;
+    for (int32 r = 0; r < 2; r++) {
+        v->modSource[r] = &v->modValues[3];
+        v->modAmount[r] = &v->modValues[4];
+        v->modDest[r] = &v->modValues[VstSamplerVoice::kSlotEnvelopeAttack + r];
+    }
+    v->modRowCount = 2;
+    v->amountRefreshCount = 0;
+    v->modFlags |= VstSample::kFeatureEnvelopeAttack | VstSample::kFeatureEnvelopeRelease;
+    v->renderRoutine = v->renderTable[8 * VstSamplerVoice::kRowCounts + 2];
+    render(v);
+    const float attack = v->ampEnvelope->getAttackFactor(), release = v->ampEnvelope->getReleaseFactor();
+    EXPECT_NE(attack, 1.0f);
+    v->modValues[3] = 0.3f;
+    render(v);
+    EXPECT_EQ(v->ampEnvelope->getAttackFactor(), attack);
+    EXPECT_EQ(v->ampEnvelope->getReleaseFactor(), release);
+    v->noteOff();
+    render(v);
+    EXPECT_EQ(v->ampEnvelope->getAttackFactor(), attack);
+    EXPECT_NE(v->ampEnvelope->getReleaseFactor(), release);
+    EXPECT_EQ(v->ampEnvelope->getState(), MPEProcessor::kReleasing);
+    v->finish();
+}
+
+TEST_F(VsRenderMultiTest, ANoteOffBeforeTheFirstBlockPlaysTheReleaseAndEnds) {
+    VstSample* zone = sineZone(4, kLadder);
+    zone->flags &= ~uint32(VstSampleParameters::kFlagEnv2Bypass);
+    zone->updatePlaybackFeatures();
+    VstSamplerVoice* v = play(zone);
+    ASSERT_NE(v, nullptr);
+    v->noteOff();
+    render(v);
+    EXPECT_EQ(v->ampEnvelope->getState(), MPEProcessor::kReleasing);
+    EXPECT_FALSE(v->voiceFlags & VstSamplerVoice::flagReleasePending);
+    const float slew = float(1.0 / (std::min(float(v->ampEnvelope->getReleaseTime()), voices->smoothVolumeTime) *
+                                    voices->sampleRate));
+    EXPECT_NEAR(v->gainSlewRate, slew, slew * 1e-2f);
+    // The release ends the voice long before its sample does.
+    while (v->getState() == Voice::kPlaying && v->streamFrame < 15000)
+        render(v);
+    EXPECT_NE(v->getState(), Voice::kPlaying) << v->streamFrame;
+    EXPECT_TRUE(v->ampEnvelope->isIdle());
+}
+
+TEST_F(VsRenderMultiTest, ANegativeSampleStartStartsAtItsValuePlusOneTimesTheRange) {
+    VstSample* zone = sineZone(4, kNone);
+    zone->setSampleRange(0.0, zone->sampleEnd, 1000);
+    // One row: "NoteOn Velocity" x (2 x "NoteOn Velocity" - 1) into "Sample Start".
+    zone->setRowSource(0, 3);
+    zone->setRowAmount(0, 3);
+    zone->setRowDestination(0, 21);
+    zone->updatePlaybackFeatures();
+    for (int32 velocity : {20, 120}) {
+        VstSamplerVoice* v = start(voices, 0, 60, zone, velocity);
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->modRowCount, 1);
+        const float c = v->modValues[VstSamplerVoice::kSlotVelocity];
+        float f = (2.0f * c - 1.0f) * c;
+        EXPECT_EQ(f < 0.0f, velocity == 20) << c;
+        if (f < 0.0f) f += 1.0f;
+        const int32 overlap = vsrender::windowOverlap(voices->interpolationMode, voices->resamplingQuality);
+        EXPECT_EQ(v->streamFrame - overlap, int32(1000.0 * f)) << velocity;
+        v->finish();
+    }
+}
+
+} // namespace
