@@ -80,6 +80,11 @@ void VstSamplerVoice::blockGains() {
     g = float(double(g) * (1.0 - double(z.velocityAmount) * (1.0 - velocityValue * velocityValue)));
     baseGainLeft = float(double(g * panLeft) * (1.0 - z.pan));
     baseGainRight = float(double(panRight * g) * z.pan);
+    refreshAmounts();
+}
+
+void VstSamplerVoice::refreshAmounts() {
+    const VstSample& z = *zone;
     for (int32 n = 0; n < amountRefreshCount; n++) {
         const int32 k = amountRefreshList[n] % VstSampleParameters::kModValueCount;
         modValues[k] = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];

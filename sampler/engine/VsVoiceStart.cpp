@@ -217,6 +217,8 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
             stepEnvelope->restart();
         }
         if ((modFlags & VstSample::kFeatureSampleStart) && modRowCount > 0) {
+            // The rows read this note's amount values, not the ones the voice's last note left.
+            refreshAmounts();
             for (int32 i = 0; i < modRowCount; i++)
                 *modDest[i] += (2.0f * *modAmount[i] - 1.0f) * *modSource[i];
             float f = modValues[43];

@@ -145,6 +145,8 @@ public:
     void applyRowsBlock();
     void renderBlockSources(int32 frames);
     void blockGains();
+    // The amount slots the rows read, from the zone's current settings.
+    void refreshAmounts();
     void firstBlock(int32 frames);
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();

@@ -439,6 +439,23 @@ TEST_F(VsRenderMultiTest, ANegativeSampleStartStartsAtItsValuePlusOneTimesTheRan
         EXPECT_EQ(v->streamFrame - overlap, int32(1000.0 * f)) << velocity;
         v->finish();
     }
+    // "Amount 1" x (2 x "Amount 2" - 1): the amounts of the note itself, not those of the voice's
+    // last note.
+    zone->setRowSource(0, 22);
+    zone->setRowAmount(0, 23);
+    zone->updatePlaybackFeatures();
+    zone->modLows[0] = zone->modLows[1] = 0.0f;
+    zone->modHighs[0] = zone->modHighs[1] = 1.0f;
+    zone->modValues[1] = 0.0f;
+    for (float amount : {0.9f, 0.4f}) {
+        zone->modValues[0] = amount;
+        VstSamplerVoice* v = play(zone);
+        ASSERT_NE(v, nullptr);
+        const int32 overlap = vsrender::windowOverlap(voices->interpolationMode, voices->resamplingQuality);
+        EXPECT_EQ(v->streamFrame - overlap, int32(1000.0f * (1.0f - amount))) << amount;
+        render(v);
+        v->finish();
+    }
 }
 
 } // namespace
