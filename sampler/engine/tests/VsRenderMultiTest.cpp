@@ -36,12 +36,8 @@ std::string writeSines(const std::string& folder, int32 channels, int32 frames, 
     chunks.chunk("COMM", common.bytes).chunk("SSND", sound.bytes);
     const std::string name =
         folder + "/sines-" + std::to_string(channels) + (same ? "-same" : "") + "-" + std::to_string(frames) + ".aif";
-    audiotest::writeFile(name, audiotest::Builder(true)
-                                   .id("FORM")
-                                   .u32(uint32(chunks.size() + 4))
-                                   .id("AIFF")
-                                   .raw(chunks.bytes)
-                                   .bytes);
+    audiotest::writeFile(
+        name, audiotest::Builder(true).id("FORM").u32(uint32(chunks.size() + 4)).id("AIFF").raw(chunks.bytes).bytes);
     return name;
 }
 
@@ -409,8 +405,8 @@ TEST_F(VsRenderMultiTest, ANoteOffBeforeTheFirstBlockPlaysTheReleaseAndEnds) {
     render(v);
     EXPECT_EQ(v->ampEnvelope->getState(), MPEProcessor::kReleasing);
     EXPECT_FALSE(v->voiceFlags & VstSamplerVoice::flagReleasePending);
-    const float slew = float(1.0 / (std::min(float(v->ampEnvelope->getReleaseTime()), voices->smoothVolumeTime) *
-                                    voices->sampleRate));
+    const float slew =
+        float(1.0 / (std::min(float(v->ampEnvelope->getReleaseTime()), voices->smoothVolumeTime) * voices->sampleRate));
     EXPECT_NEAR(v->gainSlewRate, slew, slew * 1e-2f);
     // The release ends the voice long before its sample does.
     while (v->getState() == Voice::kPlaying && v->streamFrame < 15000)
@@ -456,6 +452,32 @@ TEST_F(VsRenderMultiTest, ANegativeSampleStartStartsAtItsValuePlusOneTimesTheRan
         render(v);
         v->finish();
     }
+}
+
+TEST_F(VsRenderMultiTest, ARowReadingAnAmountSlotThatAnEarlierRowTargetsSeesThatRowsValue) {
+    VstSample* zone = sineZone(4, kNone);
+    zone->modLows[2] = 0.0f;
+    zone->modHighs[2] = 1.0f;
+    zone->modValues[2] = 0.9f;
+    VstSamplerVoice* v = play(zone);
+    ASSERT_NE(v, nullptr);
+    // Row 0: 0.6 x 1 into "Amount 3"; row 1: 1 x (2 x "Amount 3" - 1) into "Volume".
+    v->modValues[5] = 0.6f;
+    v->modValues[6] = 1.0f;
+    v->modSource[0] = &v->modValues[5];
+    v->modAmount[0] = &v->modValues[6];
+    v->modDest[0] = &v->modValues[2];
+    v->modSource[1] = &v->modValues[6];
+    v->modAmount[1] = &v->modValues[2];
+    v->modDest[1] = &v->modValues[VstSamplerVoice::kSlotVolume];
+    v->modRowCount = 2;
+    v->amountRefreshList[0] = 2;
+    v->amountRefreshCount = 1;
+    v->renderRoutine = v->renderTable[8 * VstSamplerVoice::kRowCounts + 2];
+    render(v);
+    // The zone's 0.9 would give 1.8; the earlier row's 0.6 gives 1.2.
+    EXPECT_FLOAT_EQ(v->modValues[VstSamplerVoice::kSlotVolume], 1.2f);
+    v->finish();
 }
 
 } // namespace
