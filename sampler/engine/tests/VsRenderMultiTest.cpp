@@ -54,8 +54,10 @@ protected:
             outs[b] = buses[b].data();
         }
     }
-    // A zone of a sine file, no envelopes, rows or shaper, playing at its recorded rate on bus 1 up.
-    VstSample* sineZone(int32 channels, Filter filter, bool same = false, int32 frames = 20000) {
+    // A zone of a sine file, no rows or shaper and no envelopes unless asked, playing at its
+    // recorded rate on bus 1 up.
+    VstSample* sineZone(int32 channels, Filter filter, bool same = false, int32 frames = 20000,
+                        bool ampEnvelope = false) {
         VstSample* zone = addZone(program);
         const std::string file = writeSines(root, channels, frames, same);
         VstPath path(file.c_str());
@@ -70,7 +72,8 @@ protected:
         zone->pan = 0.5;
         zone->velocityAmount = 0.0f;
         zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay);
-        zone->flags |= VstSampleParameters::kFlagEnv1Bypass | VstSampleParameters::kFlagEnv2Bypass;
+        zone->flags |= VstSampleParameters::kFlagEnv1Bypass;
+        if (!ampEnvelope) zone->flags |= VstSampleParameters::kFlagEnv2Bypass;
         if (filter == kNone) zone->flags |= VstSampleParameters::kFlagDcfBypass;
         zone->filterVendor = filter == kMultiMode ? 1 : 0;
         zone->filterSlope = filter == kLadder ? 1.0f : 0.0f;
@@ -357,15 +360,8 @@ TEST_F(VsRenderMultiTest, ShaperInputsOfNoNumberReadEntryZero) {
     v->finish();
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(VsRenderMultiTest, EnvelopeAttackActsInTheFirstBlockOnlyAndReleaseAlsoAtTheRelease) {
-    VstSample* zone = sineZone(4, kNone);
-    zone->flags &= ~uint32(VstSampleParameters::kFlagEnv2Bypass);
-    zone->updatePlaybackFeatures();
-    VstSamplerVoice* v = play(zone);
+    VstSamplerVoice* v = play(sineZone(4, kNone, false, 20000, true));
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(v->voiceFlags & VstSamplerVoice::flagAmpEnvelope);
     // Row 0: slot "Amount 4" x 1 into "Envelope Attack", row 1 the same into "Envelope Release".
@@ -396,10 +392,7 @@ TEST_F(VsRenderMultiTest, EnvelopeAttackActsInTheFirstBlockOnlyAndReleaseAlsoAtT
 }
 
 TEST_F(VsRenderMultiTest, ANoteOffBeforeTheFirstBlockPlaysTheReleaseAndEnds) {
-    VstSample* zone = sineZone(4, kLadder);
-    zone->flags &= ~uint32(VstSampleParameters::kFlagEnv2Bypass);
-    zone->updatePlaybackFeatures();
-    VstSamplerVoice* v = play(zone);
+    VstSamplerVoice* v = play(sineZone(4, kLadder, false, 20000, true));
     ASSERT_NE(v, nullptr);
     v->noteOff();
     render(v);
