@@ -80,10 +80,13 @@ inline Weights weightsOf(float x) {
     return w;
 }
 
-// One channel of a frame at a runtime stride, plus offset. With DoubleSum the four-point terms and
-// the offset are summed in double precision and rounded once, else in single precision.
-template <bool DoubleSum>
-inline float interpolateAt(const float* s, int32 stride, int32 quality, const Weights& w, float offset) {
+// One channel of a frame at a stride; mono members sum the four-point terms in double precision,
+// the stereo layout in single precision. A loop over any channel count gives its stride. The
+// multichannel layout passes its offset, which joins the double sum before the one rounding;
+// the other layouts add theirs to the rounded value.
+template <int32 Stride, bool DoubleSum>
+inline float interpolate(const float* s, int32 quality, const Weights& w, int32 stride = Stride,
+                         float offset = 0.0f) {
     const float s0 = s[0], s1 = s[stride];
     if (quality == 0) return s0 + (s1 - s0) * w.x + offset;
     const float s2 = s[2 * stride];
@@ -96,13 +99,6 @@ inline float interpolateAt(const float* s, int32 stride, int32 quality, const We
             return w.g * w.b * 0.5f * s1 - w.e * w.c * s0 - w.g * w.a * s2 + w.e * w.x * s3 + offset;
     }
     return w.b * w.a * s0 + (w.a * s2 - w.b * s1) * w.x + offset;
-}
-
-// One channel of a frame at a stride; mono members sum the four-point terms in double precision,
-// the stereo layout in single precision. The caller adds the offset to the rounded value.
-template <int32 Stride, bool DoubleSum>
-inline float interpolate(const float* s, int32 quality, const Weights& w) {
-    return interpolateAt<DoubleSum>(s, Stride, quality, w, 0.0f);
 }
 
 } // namespace vsrender
@@ -185,16 +181,11 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     float auxLevels[VstSample::kAuxSendCount];
     for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
         auxLevels[k] = z.getAuxSend(k);
-    float* window = sampleWindow;
+    const float* window = sampleWindow;
 
     for (int32 j = 0; j < frames; j++) {
         // P1, P2
-        if (position >= windowLength) {
-            streamFrame += windowFrames;
-            std::memmove(window, window + windowFrames * n, sizeof(float) * size_t(overlap * n));
-            stream->read(streamReader, window + overlap * n, streamFrame, windowFrames);
-            position -= windowLength;
-        }
+        if (position >= windowLength) refillWindow(position, n, overlap);
         const int32 i = int32(position);
         const float x = position - float(i);
         // P3 .. P8
@@ -222,7 +213,7 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
         for (int32 c = 0; c < n; c++) {
             float s;
             if constexpr (multi)
-                s = interpolateAt<true>(window + i * n + c, n, quality, w, denormalOffset);
+                s = interpolate<Channels, true>(window + i * n + c, quality, w, n, denormalOffset);
             else
                 s = interpolate<Channels, Channels == 1>(window + i * Channels + c, quality, w) + denormalOffset;
             if (shaperOn) {
@@ -234,11 +225,7 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
             if constexpr (Kind == kKindLadder) {
                 s = ladderSample(c, s);
             } else if constexpr (Kind == kKindStateVariable) {
-                svfNotch[c] = s - svfBandPass[c];
-                svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
-                svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
-                svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
-                s = *filterOutput[c];
+                s = svfSample(c, s);
             } else if constexpr (Kind == kKindMultiMode && multi) {
                 // Channels past the voice's filters play unfiltered.
                 if (c < kMultiModeFilterCount) multiModeFilters[c].processSample(&s);
@@ -301,11 +288,11 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
 
 // The filter control of a kind, from the values of the current sample.
 template <int32 Kind>
-void VstSamplerVoice::refreshFilter(bool first, int32 filters) {
+void VstSamplerVoice::refreshFilter(bool first, int32 multiModeCount) {
     if constexpr (Kind == vsrender::kKindLadder)
         updateLadderControl(first);
     else if constexpr (Kind == vsrender::kKindMultiMode)
-        updateMultiModeControl(first, filters);
+        updateMultiModeControl(first, multiModeCount);
     else
         updateFilterCoefficients();
 }
@@ -316,6 +303,14 @@ void fillRenderGroup(VstSamplerVoice::RenderRoutine* table, int32 group) {
     [&]<int32... R>(std::integer_sequence<int32, R...>) {
         ((table[group * VstSamplerVoice::kRowCounts + R] = &VstSamplerVoice::renderMember<Channels, Kind, R>), ...);
     }(std::make_integer_sequence<int32, VstSamplerVoice::kRowCounts>{});
+}
+
+// P1: the overlap frames to the front, the next window of frames after them.
+inline void VstSamplerVoice::refillWindow(float& position, int32 channels, int32 overlap) {
+    streamFrame += windowFrames;
+    std::memmove(sampleWindow, sampleWindow + windowFrames * channels, sizeof(float) * size_t(overlap * channels));
+    stream->read(streamReader, sampleWindow + overlap * channels, streamFrame, windowFrames);
+    position -= windowLength;
 }
 
 // P3: the per-block runs of the used sources into their slots; a source not loaded keeps its value.
@@ -334,11 +329,10 @@ inline void VstSamplerVoice::glideAndGains() {
         if (modValues[kSlotGlideTarget] > modValues[kSlotGlide]) modValues[kSlotGlide] += modValues[kSlotGlideStep];
         modValues[kSlotPitch] += modValues[kSlotGlide] * modValues[kSlotGlideDirection];
     }
-    sampleGains();
+    volumeAndPan();
 }
 
-// P6 alone: the first block sets its gains without a glide step.
-inline void VstSamplerVoice::sampleGains() {
+inline void VstSamplerVoice::volumeAndPan() {
     modValues[kSlotVolume] += 1.0f;
     modValues[kSlotVolume2] += 1.0f;
     volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
@@ -356,6 +350,14 @@ inline void VstSamplerVoice::updateFilterCoefficients() {
     dampingCoeff = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
 }
 
+inline float VstSamplerVoice::svfSample(int32 c, float x) {
+    svfNotch[c] = x - svfBandPass[c];
+    svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
+    svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
+    svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
+    return *filterOutput[c];
+}
+
 // Ladder control values; a clamp takes a value that is no number to its lower bound, so no NaN
 // reaches the coefficients, the cascade or the shared buses.
 inline void VstSamplerVoice::updateLadderControl(bool force) {
@@ -364,6 +366,8 @@ inline void VstSamplerVoice::updateLadderControl(bool force) {
     c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
     float r = filterResonance + modValues[kSlotResonance];
     r = r > 0.0f ? (r < 0.875f ? r : 0.875f) : 0.0f;
+    cutoffCoeff = c;
+    dampingCoeff = r;
     if (force || c != lp24LastCutoff || r != lp24LastResonance) {
         lp24LastCutoff = c;
         lp24LastResonance = r;
@@ -402,12 +406,12 @@ inline float VstSamplerVoice::ladderSample(int32 ch, float x) {
     return y;
 }
 
-inline void VstSamplerVoice::updateMultiModeControl(bool first, int32 filters) {
+inline void VstSamplerVoice::updateMultiModeControl(bool first, int32 count) {
     const float c = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
                     filterRateComp;
     cutoffControl = c * 18000.0f * c * c;
     resonanceControl = filterResonance + modValues[kSlotResonance];
-    for (int32 k = 0; k < filters && k < kMultiModeFilterCount; k++) {
+    for (int32 k = 0; k < count && k < kMultiModeFilterCount; k++) {
         MultiModeFilter& f = multiModeFilters[k];
         f.setCutoff(cutoffControl);
         f.setResonance(resonanceControl);

@@ -82,9 +82,14 @@ protected:
         zone->updatePlaybackFeatures();
         return zone;
     }
-    VstSamplerVoice* play(VstSample* zone) {
+    // A voice started on the zone, playing the family member of its filter kind and row count
+    // (the start may choose a special routine for few rows).
+    VstSamplerVoice* play(VstSample* zone, Filter filter = kNone) {
         VstSamplerVoice* v = start(0, 60, zone);
-        if (v) v->denormalOffset = 1e-9f;
+        if (!v) return nullptr;
+        v->denormalOffset = 1e-9f;
+        if (v->getState() == Voice::kPlaying)
+            v->renderRoutine = v->renderTable[(8 + int32(filter)) * VstSamplerVoice::kRowCounts + v->modRowCount];
         return v;
     }
     void render(VstSamplerVoice* v, int32 frames = kFrames) {
@@ -111,9 +116,11 @@ TEST_F(VsRenderMultiTest, EachChannelReachesBusMPlusKAtTheLeftGainAndSendsGetCha
         zone->updatePlaybackFeatures();
         // Five buses: with six channels, channels 0 and 5 share bus 1.
         voices->outputChannels = 5;
-        VstSamplerVoice* v = play(zone);
+        // Voice start chooses the family member of four or more channels without filter.
+        VstSamplerVoice* v = start(0, 60, zone);
         ASSERT_NE(v, nullptr);
         ASSERT_EQ(groupOf(v), 8);
+        v->denormalOffset = 1e-9f;
         for (int32 c = 0; c < channels; c++)
             ASSERT_EQ(v->outputIndex[c], (1 + c) % 5) << c;
         std::vector<float> sends[8];
@@ -192,7 +199,7 @@ TEST_F(VsRenderMultiTest, ChannelFiltersShareTheirCoefficientsAndChannelsPastThe
     for (Filter filter : {kStateVariable, kLadder, kMultiMode}) {
         SCOPED_TRACE(int32(filter));
         VstSample* zone = sineZone(8, filter, true);
-        VstSamplerVoice* v = play(zone);
+        VstSamplerVoice* v = play(zone, filter);
         ASSERT_NE(v, nullptr);
         ASSERT_EQ(groupOf(v), 8 + int32(filter));
         std::vector<float> first[kBuses];
@@ -251,7 +258,7 @@ TEST_F(VsRenderMultiTest, ControlTicksFallOnSamples32_65_98AcrossBlocksAndModeSi
 
 TEST_F(VsRenderMultiTest, AThreeChannelZoneDrivesFiltersZeroToTwoOnly) {
     VstSample* zone = sineZone(3, kMultiMode);
-    VstSamplerVoice* v = play(zone);
+    VstSamplerVoice* v = play(zone, kMultiMode);
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(groupOf(v), 11);
     for (int32 k = 3; k < VstSamplerVoice::kMultiModeFilterCount; k++) {
@@ -300,7 +307,7 @@ TEST_F(VsRenderMultiTest, VoiceStartRefusesMoreChannelsThanTheVoiceHoldsAndClear
 
 TEST_F(VsRenderMultiTest, BlocksOfNoneAndOneFrameAndBadValuesKeepTheVoiceInsideItsWindow) {
     VstSample* zone = sineZone(8, kMultiMode);
-    VstSamplerVoice* v = play(zone);
+    VstSamplerVoice* v = play(zone, kMultiMode);
     ASSERT_NE(v, nullptr);
     // 0 frames: the block stages run, nothing is rendered or moved.
     render(v, 0);
@@ -344,7 +351,7 @@ TEST_F(VsRenderMultiTest, ShaperInputsOfNoNumberReadEntryZero) {
     zone->setFatness(0.8f);
     zone->updatePlaybackFeatures();
     ASSERT_NE(zone->getShaperTable(), nullptr);
-    VstSamplerVoice* v = play(zone);
+    VstSamplerVoice* v = play(zone, kStateVariable);
     ASSERT_NE(v, nullptr);
     const int32 overlap = vsrender::windowOverlap(voices->interpolationMode, voices->resamplingQuality);
     for (int32 f = 0; f < 128 + overlap; f++)
@@ -392,7 +399,7 @@ TEST_F(VsRenderMultiTest, EnvelopeAttackActsInTheFirstBlockOnlyAndReleaseAlsoAtT
 }
 
 TEST_F(VsRenderMultiTest, ANoteOffBeforeTheFirstBlockPlaysTheReleaseAndEnds) {
-    VstSamplerVoice* v = play(sineZone(4, kLadder, false, 20000, true));
+    VstSamplerVoice* v = play(sineZone(4, kLadder, false, 20000, true), kLadder);
     ASSERT_NE(v, nullptr);
     v->noteOff();
     render(v);
