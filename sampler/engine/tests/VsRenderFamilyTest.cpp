@@ -1,7 +1,6 @@
 #include "sampler/engine/tests/EngineTestSupport.h"
 
 #include "sampler/engine/VsRenderFamily.h"
-#include "sampler/files/VstPath.h"
 #include "sampler/files/tests/StreamTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -364,12 +363,9 @@ TEST_F(VsRenderFamilyTest, EveryBuiltMemberAgreesBitForBitWithThePlainReference)
     std::mt19937 random(21);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     // One, two, four, six and (from an AIFF file) eight channels.
-    const std::string eight = streamtest::writeRamp(root, {16, false, 8}, 6000);
-    VstPath eightPath(eight.c_str());
-    VstSample* zones[6] = {loadedZone(6000, 1), loadedZone(6000, 2), loadedZone(6000, 1),
-                           loadedZone(6000, 4), loadedZone(6000, 6), addZone(program)};
-    zones[5]->setSampleFile(&eightPath, VstZoneRanges{}, true, false);
-    zones[5]->loadSample(false);
+    VstSample* zones[6] = {loadedZone(6000, 1), loadedZone(6000, 2),
+                           loadedZone(6000, 1), loadedZone(6000, 4),
+                           loadedZone(6000, 6), loadedZone(streamtest::writeRamp(root, {16, false, 8}, 6000))};
     ASSERT_EQ(zones[5]->channelCount, 8);
     zones[2]->setFatness(0.4f);
     zones[4]->setFatness(0.3f);

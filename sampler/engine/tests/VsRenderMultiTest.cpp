@@ -1,7 +1,6 @@
 #include "sampler/engine/tests/EngineTestSupport.h"
 
 #include "sampler/engine/VsRenderFamily.h"
-#include "sampler/files/VstPath.h"
 #include "sampler/files/tests/StreamTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +57,7 @@ protected:
     // recorded rate on bus 1 up.
     VstSample* sineZone(int32 channels, Filter filter, bool same = false, int32 frames = 20000,
                         bool ampEnvelope = false) {
-        VstSample* zone = addZone(program);
-        const std::string file = writeSines(root, channels, frames, same);
-        VstPath path(file.c_str());
-        zone->setSampleFile(&path, VstZoneRanges{}, true, false);
-        zone->loadSample(false);
+        VstSample* zone = loadedZone(writeSines(root, channels, frames, same));
         zone->rootKey = 60;
         zone->octave = 5;
         zone->tuneFine = 0.5f;
