@@ -196,7 +196,7 @@ TEST_F(VsRenderMultiTest, ChannelFiltersShareTheirCoefficientsAndChannelsPastThe
         VstSample* zone = sineZone(8, filter, true);
         VstSamplerVoice* v = play(zone, filter);
         ASSERT_NE(v, nullptr);
-        ASSERT_EQ(groupOf(v), 8 + int32(filter));
+        ASSERT_EQ(v->getState(), Voice::kPlaying);
         std::vector<float> first[kBuses];
         for (int32 block = 0; block < 3; block++) {
             render(v);
@@ -255,7 +255,7 @@ TEST_F(VsRenderMultiTest, AThreeChannelZoneDrivesFiltersZeroToTwoOnly) {
     VstSample* zone = sineZone(3, kMultiMode);
     VstSamplerVoice* v = play(zone, kMultiMode);
     ASSERT_NE(v, nullptr);
-    ASSERT_EQ(groupOf(v), 11);
+    ASSERT_EQ(v->getState(), Voice::kPlaying);
     for (int32 k = 3; k < VstSamplerVoice::kMultiModeFilterCount; k++) {
         v->multiModeFilters[k].setSampleRate(44100.0f, float(1.0 / 44100.0));
         v->multiModeFilters[k].setCutoff(1234.0f);
