@@ -57,6 +57,7 @@ template <typename Configure> void playVoice(benchmark::State& state, int32 chan
             return;
         }
         voice.pitch = 0.1f;
+        voice.gainSlewRate = 1.0f / 2205.0f;
         for (int32 c = 0; c < VstSamplerVoice::kMaxChannels; c++)
             voice.outputIndex[c] = c % 2;
         for (int32 k = 0; k < VstSamplerVoice::kMultiModeFilterCount; k++)

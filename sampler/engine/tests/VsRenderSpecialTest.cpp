@@ -74,7 +74,7 @@ protected:
         voices->pitchBend(0, 0, 64);
     }
     // A zone that plays its file at its own rate on key 60, at full gain, without envelopes.
-    // Seven or eight channels come from an AIFF file: the WAV reader takes at most six.
+    // Seven channels or more come from an AIFF file: the WAV reader takes at most six.
     VstSample* zoneOf(int32 channels, const ZoneSetup& setup, int32 frames = 20000) {
         VstSample* z = channels <= 6 ? loadedZone(frames, channels) : addZone(program);
         if (channels > 6) {
@@ -294,6 +294,13 @@ TEST_F(VsRenderSpecialTest, AVolumeRowStartsAtTheUnmodulatedGainAndSlewsByATenth
     }
     EXPECT_NEAR(tenths, (target - base - 1.2857f) / 0.1f, 1.0f);
     EXPECT_NEAR(previous, target, 1e-4f);
+    // Both amount slots the row reads are refreshed at every block entry.
+    z->modValues[0] = 0.5f;
+    z->modHighs[1] = 0.75f;
+    render(v, {1});
+    EXPECT_EQ(v->modValues[0], 2.0f);
+    EXPECT_EQ(v->modValues[1], 0.75f);
+    EXPECT_EQ(v->modValues[VstSamplerVoice::kSlotVolume], 1.0f + (2.0f * 0.75f - 1.0f) * 2.0f);
     v->finish();
 }
 
@@ -560,6 +567,12 @@ TEST_F(VsRenderSpecialTest, SevenAndEightChannelsUnderTheMultiModeFilterPlayTheL
         }
         v->finish();
     }
+    // More channels than the window holds: the start refuses the zone.
+    VstSample* z = zoneOf(9, [](VstSample& zone) { zone.filterVendor = 1; });
+    ASSERT_EQ(z->channelCount, 9);
+    VstSamplerVoice* v = startOn(z);
+    EXPECT_NE(v->getState(), Voice::kPlaying);
+    EXPECT_EQ(v->streamReader, nullptr);
 }
 
 } // namespace
