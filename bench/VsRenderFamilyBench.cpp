@@ -1,6 +1,6 @@
-// Cost per voice-sample of the render routines: one member of the family per group built so far
-// (one and two channels, without filter and with the state-variable, ladder and multimode filters)
-// at 0, 4 and 12 rows, and the eight special routines on one, two and four channels.
+// Cost per voice-sample of the render routines: one member of the family per group (one, two and
+// four channels, without filter and with the state-variable, ladder and multimode filters) at 0, 4
+// and 12 rows, and the eight special routines on one, two and four channels.
 
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -108,14 +108,14 @@ void setRows(VstSamplerVoice& voice, int32 rows, int32 firstDestination, int32 d
 void renderMember(benchmark::State& state) {
     const int32 group = int32(state.range(0));
     const int32 rows = int32(state.range(1));
-    playVoice(state, group >= 4 ? 2 : 1, [&](VstSamplerVoice& voice) {
+    playVoice(state, group >= 8 ? 4 : group >= 4 ? 2 : 1, [&](VstSamplerVoice& voice) {
         voice.voiceFlags = VstSamplerVoice::flagFirstBlock | (group % 4 != 0 ? VstSamplerVoice::flagFilterOn : 0u);
         voice.modFlags = VstSample::kFeaturePitch;
         setRows(voice, rows, VstSamplerVoice::kSlotPitch, 6);
         voice.renderRoutine = voice.renderTable[group * VstSamplerVoice::kRowCounts + rows];
     });
 }
-BENCHMARK(renderMember)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 4, 12}});
+BENCHMARK(renderMember)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 4, 12}});
 
 // The eight special routines, in the order raw, raw with sends, volume row, volume row with sends,
 // state-variable, state-variable with sends, 24 dB, multimode; the filtered ones with two rows into

@@ -4,10 +4,12 @@
 
 void fillRenderGroupsMono(VstSamplerVoice::RenderRoutine* table);
 void fillRenderGroupsStereo(VstSamplerVoice::RenderRoutine* table);
+void fillRenderGroupsMulti(VstSamplerVoice::RenderRoutine* table);
 
 void VstSamplerVoice::fillRenderFamily(RenderRoutine* table) {
     fillRenderGroupsMono(table);
     fillRenderGroupsStereo(table);
+    fillRenderGroupsMulti(table);
 }
 
 void VstSamplerVoice::applyRowsBlock() {
@@ -66,6 +68,10 @@ void VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw) {
             applyRowsBlock();
             ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
         }
+        // A note-off before the first block finds the envelope not yet started, and a release of
+        // an idle envelope does nothing: start it here so the first block plays the release
+        // instead of a note that never ends.
+        if ((voiceFlags & flagFirstBlock) && ampEnvelope->isIdle()) ampEnvelope->trigger(0);
         ampEnvelope->release(false);
         gainSlewRate =
             1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime) * float(vr.sampleRate));
@@ -110,7 +116,7 @@ void VstSamplerVoice::firstBlock(int32 frames) {
     modValues[kSlotVolume] = 0.0f;
     applyRowsBlock();
     if (startAmpEnvelope(frames)) applyRowsBlock();
-    glideAndGains();
+    volumeAndPan();
     modValues[kSlotGainLeft] = gainLeftNow;
     modValues[kSlotGainRight] = gainRightNow;
 }

@@ -213,6 +213,8 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
             stepEnvelope->restart();
         }
         if ((modFlags & VstSample::kFeatureSampleStart) && modRowCount > 0) {
+            // The rows read this note's amount values, not the ones the voice's last note left.
+            refreshAmounts();
             for (int32 i = 0; i < modRowCount; i++)
                 *modDest[i] += (2.0f * *modAmount[i] - 1.0f) * *modSource[i];
             float f = modValues[43];
@@ -234,7 +236,8 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     computePitch();
     stream->read(streamReader, sampleWindow, f, windowFrames + overlap);
     voiceFlags &= ~uint32(flagStopping);
-    shaperState[0] = shaperState[1] = 0.0f;
+    // Every channel's shaper sum starts at 0, whether or not the filter set-up runs.
+    std::fill(std::begin(shaperState), std::end(shaperState), 0.0f);
     gainSlewRate = 1.0f / (voices->smoothVolumeTime * float(voices->sampleRate));
     renderRoutine = chooseRenderRoutine(channels);
 }

@@ -148,7 +148,8 @@ public:
     void renderSpecialFrames(float** outputs, int32 frames, int32 channels);
     // The routine step 18 of the start picks for the voice's flags, rows and channels.
     RenderRoutine chooseRenderRoutine(int32 channels);
-    // The family's member for a channel layout (1, 2), a filter kind and a row count.
+    // The family's member for a channel layout (1, 2, or 0 for the sample's own channel count), a
+    // filter kind and a row count.
     template <int32 Channels, int32 Kind, int32 Rows> void renderMember(float** outputs, int32 frames);
     // Turns the zone's cutoff, resonance, velocity and filter type into the filter's base values,
     // the output tap and the gain compensation.
