@@ -2,6 +2,8 @@
 
 #include "sampler/dsp/LfoTables.h"
 #include "sampler/dsp/VsVoiceGroupPool.h"
+#include "sampler/engine/VsEffectRegistry.h"
+#include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/ProcessTimer.h"
 #include "sampler/model/VstSample.h"
@@ -67,13 +69,33 @@ void VstSampler::createEngine() {
     scratchSample = pool->createSample(nullptr);
     clipboard = new VstSamplerClipboard(this);
     buildLfoTables();
+    registerBuiltInEffects();
+    globalSendChain = new VsEffectSlots(4, 0);
+    for (int32 slot = 0; slot < 4; slot++)
+        globalSendChain->setSlotOutput(slot, 0);
+    globalSendChain->setSampleRateAndBlockSize(sampleRate, blockSize);
     voices = new VstSamplerVoices(this, kEngineVoiceCount);
+}
+
+void VstSampler::setEffectsSampleRate(double rate) {
+    const float effectRate = rate > 0.0 ? float(rate) : sampleRate;
+    for (int32 i = 0; i < kProgramCount; i++) {
+        VstSamplerPatch* program = getProgram(i);
+        if (!program) continue;
+        if (VsEffectSlots* chain = program->getProgramEffects(false, true))
+            chain->setSampleRateAndBlockSize(effectRate, blockSize);
+        if (VsEffectSlots* chain = program->getInsertEffects(false))
+            chain->setSampleRateAndBlockSize(effectRate, blockSize);
+    }
+    if (globalSendChain) globalSendChain->setSampleRateAndBlockSize(effectRate, blockSize);
 }
 
 void VstSampler::releaseEngine() {
     // The voices hold zone references and readers of the zones' streams.
     delete voices;
     voices = nullptr;
+    delete globalSendChain;
+    globalSendChain = nullptr;
     currentSample = nullptr;
     // Zones before the pool that made them.
     delete clipboard;

@@ -8,6 +8,7 @@
 
 class IVsEditor;
 class VstSamplerVoices;
+class VsEffectSlots;
 class VsVoiceGroupPool;
 class VstSample;
 class VstSamplerClipboard;
@@ -37,12 +38,18 @@ public:
     VstSampler& operator=(const VstSampler&) = delete;
 
     // Builds the voice-group node pool, the tree, the samples pool (with the host's rate and
-    // block size), one scratch zone, the LFO tables and the voicer with its voices; nothing when
-    // the engine exists.
+    // block size), one scratch zone, the LFO tables, the global send chain and the voicer with its
+    // voices; nothing when the engine exists. The first engine of the process registers the
+    // built-in effects.
     void createEngine();
     // Releases the voicer, the tree, then the pool.
     void releaseEngine();
     VstSamplerVoices* getVoices() const { return voices; }
+    // Four slots, each processing one global send bus into the output its slot names.
+    VsEffectSlots* getGlobalSendChain() const { return globalSendChain; }
+    // Every program's program and insert chain and the global send chain get the rate (the
+    // plug-in's own rate when rate is not above 0) and the block size.
+    void setEffectsSampleRate(double rate);
     // Renders the engine's block over cleared outputs.
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
 
@@ -155,6 +162,7 @@ private:
     VstSamplerClipboard* clipboard = nullptr;
     IVsEditor* editor = nullptr;
     VstSamplerVoices* voices = nullptr;
+    VsEffectSlots* globalSendChain = nullptr;
     VstTimeInfo hostTime{};
     bool hasHostTime = false;
     uint8 outputMono[kMaxOutputChannels] = {};

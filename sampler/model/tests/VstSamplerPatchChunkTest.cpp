@@ -50,8 +50,8 @@ protected:
         node->getVoiceGroup(3)->setPolyphony(5);
         node->getVoiceGroup(4)->setStealMode(2);
         node->getAlternate(true)->addEntry("alt", 2);
-        node->getProgramEffects(true, true)->setBusSendLevel(1, 0.5f);
-        node->getInsertEffects(true)->setValue(2, 0, 1.0f);
+        node->getProgramEffects(true, true)->setSendLevel(1, 0.5f);
+        node->getInsertEffects(true)->setSlotOutput(2, 1);
         node->getUserParamSet(true)->setName(2, "Cutoff");
         node->setLevel(0.25f);
         node->setCategory(3, 2);
@@ -83,7 +83,7 @@ TEST_F(PatchChunkTest, ProgramReadsBackEqualAndOnlyTheFillerDiffersBetweenWrites
     EXPECT_EQ(other->getVoiceGroup(4)->getStealMode(), 2);
     ASSERT_NE(other->getAlternate(false), nullptr);
     EXPECT_EQ(other->getAlternate(false)->getCount(), 1);
-    EXPECT_EQ(other->getProgramEffects(false, true)->getBusSendLevel(1), 0.5f);
+    EXPECT_EQ(other->getProgramEffects(false, true)->getSendLevel(1), 0.5f);
     EXPECT_EQ(other->getInsertEffects(false)->getSlotOutput(2), 1);
     EXPECT_FLOAT_EQ(other->getLevel(), 0.25f);
     EXPECT_EQ(other->getSubCategory(), 2);
@@ -227,10 +227,10 @@ TEST_F(PatchChunkTest, CopyFromAndCloneCopyANodeAndUndoKeepsTheProgram) {
 }
 
 TEST_F(PatchChunkTest, CopyingContentCopiesTheChainsAProgramLacks) {
-    program->getProgramEffects(true, true)->setBusSendLevel(2, 0.5f);
+    program->getProgramEffects(true, true)->setSendLevel(2, 0.5f);
     addZone(program);
     VstSamplerPatch* other = sampler.getProgram(4);
     other->copyContent(program, false);
     ASSERT_NE(other->getProgramEffects(false, true), nullptr);
-    EXPECT_EQ(other->getProgramEffects(false, true)->getBusSendLevel(2), 0.5f);
+    EXPECT_EQ(other->getProgramEffects(false, true)->getSendLevel(2), 0.5f);
 }
