@@ -318,3 +318,22 @@ TEST(VsEffectSlots, TheAudioThreadNeverEntersAnEffectBeingReplaced) {
     audio.join();
     EXPECT_FALSE(RecordingEffect::enteredWhileDying.load());
 }
+
+TEST(VsEffect, BaseTextsNameParametersByNumberAndShowWholePercentages) {
+    auto* effect = new RecordingEffect(2);
+    effect->setParameter(1, 0.256f);
+    char name[VsEffect::kParameterNameSize] = {};
+    effect->getParameterName(1, name);
+    EXPECT_STREQ(name, "Parameter 2");
+    char display[VsEffect::kParameterNameSize] = {};
+    effect->getParameterDisplay(1, display);
+    EXPECT_STREQ(display, "26");
+    char untouched[VsEffect::kParameterNameSize] = "keep";
+    effect->getParameterName(2, untouched);
+    effect->getParameterDisplay(-1, untouched);
+    EXPECT_STREQ(untouched, "keep");
+    EXPECT_FALSE(effect->string2parameter(0, name));
+    EXPECT_FALSE(effect->setSpeakerArrangement(1, 1));
+    EXPECT_STREQ(effect->getName(), "");
+    effect->release();
+}
