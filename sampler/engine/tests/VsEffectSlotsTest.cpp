@@ -2,6 +2,7 @@
 
 #include "sampler/engine/VsEffectPreset.h"
 #include "sampler/engine/tests/EffectChainTestSupport.h"
+#include "sampler/engine/tests/EngineTestSupport.h"
 #include "sampler/plugin/VstMemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -336,4 +337,35 @@ TEST(VsEffect, BaseTextsNameParametersByNumberAndShowWholePercentages) {
     EXPECT_FALSE(effect->setSpeakerArrangement(1, 1));
     EXPECT_STREQ(effect->getName(), "");
     effect->release();
+}
+
+namespace {
+
+class EffectEngineTest : public EngineTest {};
+
+} // namespace
+
+TEST_F(EffectEngineTest, TheEngineMakesTheGlobalSendChainAndHandsRatesToEveryChain) {
+    VsEffectSlots* sends = sampler.getGlobalSendChain();
+    ASSERT_NE(sends, nullptr);
+    EXPECT_EQ(sends->getSlotCount(), 4);
+    EXPECT_EQ(sends->getSendCount(), 0);
+    for (int32 slot = 0; slot < 4; slot++)
+        EXPECT_EQ(sends->getSlotOutput(slot), 0);
+    VsEffect* delay = effectRegistry.createEffectByName("Delay");
+    ASSERT_NE(delay, nullptr) << "registered at the engine start";
+    delay->release();
+
+    VsEffectSlots* programChain = program->getProgramEffects(true, true);
+    VsEffectSlots* inserts = program->getInsertEffects(true);
+    EXPECT_EQ(programChain->getSendCount(), 4);
+    EXPECT_EQ(programChain->getSlotOutput(0), 0);
+    EXPECT_EQ(inserts->getSendCount(), 0);
+    sampler.setEffectsSampleRate(96000.0);
+    EXPECT_EQ(programChain->getSampleRate(), 96000.0f);
+    EXPECT_EQ(inserts->getSampleRate(), 96000.0f);
+    EXPECT_EQ(sends->getSampleRate(), 96000.0f);
+    sampler.setEffectsSampleRate(0.0);
+    EXPECT_EQ(sends->getSampleRate(), sampler.getSampleRate());
+    EXPECT_EQ(programChain->getBlockSize(), sampler.getBlockSize());
 }
