@@ -142,11 +142,11 @@ VsEffect* VsEffectSlots::getEffect(int32 slot) const {
     return slot >= 0 && slot < getSlotCount() ? effects[slot] : nullptr;
 }
 
-float VsEffectSlots::getSendLevel(int32 send) const {
+float VsEffectSlots::getBusSendLevel(int32 send) const {
     return send >= 0 && send < kMaxSends ? sendLevels[send].load(std::memory_order_relaxed) : 0.0f;
 }
 
-void VsEffectSlots::setSendLevel(int32 send, float level) {
+void VsEffectSlots::setBusSendLevel(int32 send, float level) {
     if (send >= 0 && send < kMaxSends) sendLevels[send].store(level, std::memory_order_relaxed);
 }
 
@@ -178,7 +178,7 @@ bool VsEffectSlots::writeToStream(VstFileStream& stream) {
     const int32 sends = getSendCount();
     ok = ok && stream.writeInt32(reserved) && stream.writeInt32(0) && stream.writeInt32(sends);
     for (int32 i = 0; ok && i < sends; i++)
-        ok = stream.writeFloat(getSendLevel(i)) && stream.writeInt32(0);
+        ok = stream.writeFloat(getBusSendLevel(i)) && stream.writeInt32(0);
     return ok && size.endWrite() > 0;
 }
 
@@ -242,7 +242,7 @@ bool VsEffectSlots::readFromStream(VstFileStream& stream) {
     for (int32 i = 0; i < sends; i++) {
         float level = 0.0f;
         if (!stream.readFloat(level) || !stream.readInt32(ignored)) return fail();
-        if (i < kMaxSends) setSendLevel(i, level);
+        if (i < kMaxSends) setBusSendLevel(i, level);
     }
     updateSendFlag();
     return size.endRead();

@@ -56,8 +56,8 @@ public:
     bool isAnySend() const { return anySend.load(std::memory_order_relaxed); }
     bool isBusy() const { return busy.load(std::memory_order_relaxed); }
     // 0 outside 0..3.
-    float getSendLevel(int32 send) const;
-    void setSendLevel(int32 send, float level);
+    float getBusSendLevel(int32 send) const;
+    void setBusSendLevel(int32 send, float level);
     // kNoOutput outside 0..3.
     int32 getSlotOutput(int32 slot) const;
     void setSlotOutput(int32 slot, int32 output);

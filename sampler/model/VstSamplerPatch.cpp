@@ -849,7 +849,7 @@ void VstSamplerPatch::setEffectAutomationParameter(VstSamplerPatch* node, int32 
         decodeEffectParameterIndex(index, &slot, &parameter);
         if (VsEffect* effect = chain->getEffect(slot)) effect->setParameter(parameter, value);
     } else if (index < kEffectActiveFirst) {
-        chain->setSendLevel(index - kEffectSendFirst, value);
+        chain->setBusSendLevel(index - kEffectSendFirst, value);
         chain->updateSendFlag();
     } else {
         if (VsEffect* effect = chain->getEffect(index - kEffectActiveFirst)) effect->setActive(value >= 0.5f);

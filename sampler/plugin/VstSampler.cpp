@@ -70,32 +70,19 @@ void VstSampler::createEngine() {
     clipboard = new VstSamplerClipboard(this);
     buildLfoTables();
     registerBuiltInEffects();
-    globalSendChain = new VsEffectSlots(4, 0);
-    for (int32 slot = 0; slot < 4; slot++)
-        globalSendChain->setSlotOutput(slot, 0);
-    globalSendChain->setSampleRateAndBlockSize(sampleRate, blockSize);
+    globalSendEffects = new VsEffectSlots(4, 0);
+    for (int32 s = 0; s < globalSendEffects->getSlotCount(); s++)
+        globalSendEffects->setSlotOutput(s, 0);
+    globalSendEffects->setSampleRateAndBlockSize(sampleRate, blockSize);
     voices = new VstSamplerVoices(this, kEngineVoiceCount);
-}
-
-void VstSampler::setEffectsSampleRate(double rate) {
-    const float effectRate = rate > 0.0 ? float(rate) : sampleRate;
-    for (int32 i = 0; i < kProgramCount; i++) {
-        VstSamplerPatch* program = getProgram(i);
-        if (!program) continue;
-        if (VsEffectSlots* chain = program->getProgramEffects(false, true))
-            chain->setSampleRateAndBlockSize(effectRate, blockSize);
-        if (VsEffectSlots* chain = program->getInsertEffects(false))
-            chain->setSampleRateAndBlockSize(effectRate, blockSize);
-    }
-    if (globalSendChain) globalSendChain->setSampleRateAndBlockSize(effectRate, blockSize);
 }
 
 void VstSampler::releaseEngine() {
     // The voices hold zone references and readers of the zones' streams.
     delete voices;
     voices = nullptr;
-    delete globalSendChain;
-    globalSendChain = nullptr;
+    delete globalSendEffects;
+    globalSendEffects = nullptr;
     currentSample = nullptr;
     // Zones before the pool that made them.
     delete clipboard;
@@ -134,6 +121,18 @@ void VstSampler::setOutputCounts(int32 mono, int32 stereo, int32 surround) {
     stereoOutputs = stereo;
     surroundOutputs = surround;
     setNumOutputs(getOutputCount(0));
+}
+
+void VstSampler::setEffectsSampleRate(double rate) {
+    const float r = float(rate > 0.0 ? rate : sampleRate);
+    for (int32 i = 0; i < kProgramCount; i++) {
+        VstSamplerPatch* program = getProgram(i);
+        if (!program) continue;
+        if (VsEffectSlots* chain = program->getProgramEffects(false, true))
+            chain->setSampleRateAndBlockSize(r, blockSize);
+        if (VsEffectSlots* chain = program->getInsertEffects(false)) chain->setSampleRateAndBlockSize(r, blockSize);
+    }
+    if (globalSendEffects) globalSendEffects->setSampleRateAndBlockSize(r, blockSize);
 }
 
 void VstSampler::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {

@@ -38,18 +38,12 @@ public:
     VstSampler& operator=(const VstSampler&) = delete;
 
     // Builds the voice-group node pool, the tree, the samples pool (with the host's rate and
-    // block size), one scratch zone, the LFO tables, the global send chain and the voicer with its
-    // voices; nothing when the engine exists. The first engine of the process registers the
-    // built-in effects.
+    // block size), one scratch zone, the LFO tables and the voicer with its voices; nothing when
+    // the engine exists.
     void createEngine();
     // Releases the voicer, the tree, then the pool.
     void releaseEngine();
     VstSamplerVoices* getVoices() const { return voices; }
-    // Four slots, each processing one global send bus into the output its slot names.
-    VsEffectSlots* getGlobalSendChain() const { return globalSendChain; }
-    // Every program's program and insert chain and the global send chain get the rate (the
-    // plug-in's own rate when rate is not above 0) and the block size.
-    void setEffectsSampleRate(double rate);
     // Renders the engine's block over cleared outputs.
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
 
@@ -72,6 +66,11 @@ public:
     void setOutputCounts(int32 mono, int32 stereo, int32 surround);
     IVsEditor* getSamplerEditor() const { return editor; }
     void setSamplerEditor(IVsEditor* attached) { editor = attached; }
+    // The global send chain: four slots, each on one aux send, into the output its slot names.
+    VsEffectSlots* getGlobalSendEffects() const { return globalSendEffects; }
+    // Every program's program and insert chain and the global send chain take the rate (the
+    // plug-in's own rate for one not above 0).
+    void setEffectsSampleRate(double rate);
     // Mono flag of an output channel; false outside the channels.
     bool isOutputMono(int32 channel) const;
     void setOutputMono(int32 channel, bool mono);
@@ -162,7 +161,7 @@ private:
     VstSamplerClipboard* clipboard = nullptr;
     IVsEditor* editor = nullptr;
     VstSamplerVoices* voices = nullptr;
-    VsEffectSlots* globalSendChain = nullptr;
+    VsEffectSlots* globalSendEffects = nullptr;
     VstTimeInfo hostTime{};
     bool hasHostTime = false;
     uint8 outputMono[kMaxOutputChannels] = {};

@@ -126,7 +126,7 @@ TEST_F(EffectChunkTest, UnknownNamesAndMisfitRecordsAreAbsorbed) {
     EXPECT_EQ(chain.getEffectCount(), 2);
     EXPECT_EQ(chain.getReserved(), 7);
     EXPECT_EQ(chain.getSendCount(), 4);
-    EXPECT_EQ(chain.getSendLevel(3), 3.0f / 8.0f);
+    EXPECT_EQ(chain.getBusSendLevel(3), 3.0f / 8.0f);
     EXPECT_TRUE(chain.isAnySend());
 }
 
@@ -194,7 +194,7 @@ TEST_F(EffectChunkTest, CopyingAChainThroughAMemoryStreamKeepsEffectsAndSends) {
         wide->setParameter(i, float(i) / 5.0f);
     wide->setActive(true);
     chain.setEffect(2, wide);
-    chain.setSendLevel(1, 0.5f);
+    chain.setBusSendLevel(1, 0.5f);
     VstMemoryStream memory;
     ASSERT_TRUE(chain.writeToStream(memory));
     memory.rewind();
@@ -205,7 +205,7 @@ TEST_F(EffectChunkTest, CopyingAChainThroughAMemoryStreamKeepsEffectsAndSends) {
     EXPECT_NE(copy.getEffect(2), chain.getEffect(2));
     EXPECT_EQ(effectIn(copy, 2)->values[4], 0.8f);
     EXPECT_TRUE(copy.getEffect(2)->isActive());
-    EXPECT_EQ(copy.getSendLevel(1), 0.5f);
+    EXPECT_EQ(copy.getBusSendLevel(1), 0.5f);
 
     // Byte-reversed streams write and read the same chain.
     VstMemoryStream swapped;
@@ -346,7 +346,7 @@ class EffectEngineTest : public EngineTest {};
 } // namespace
 
 TEST_F(EffectEngineTest, TheEngineMakesTheGlobalSendChainAndHandsRatesToEveryChain) {
-    VsEffectSlots* sends = sampler.getGlobalSendChain();
+    VsEffectSlots* sends = sampler.getGlobalSendEffects();
     ASSERT_NE(sends, nullptr);
     EXPECT_EQ(sends->getSlotCount(), 4);
     EXPECT_EQ(sends->getSendCount(), 0);

@@ -52,7 +52,7 @@ protected:
         node->getVoiceGroup(3)->setPolyphony(5);
         node->getVoiceGroup(4)->setStealMode(2);
         node->getAlternate(true)->addEntry("alt", 2);
-        node->getProgramEffects(true, true)->setSendLevel(1, 0.5f);
+        node->getProgramEffects(true, true)->setBusSendLevel(1, 0.5f);
         node->getInsertEffects(true)->setSlotOutput(2, 1);
         node->getUserParamSet(true)->setName(2, "Cutoff");
         node->setLevel(0.25f);
@@ -85,7 +85,7 @@ TEST_F(PatchChunkTest, ProgramReadsBackEqualAndOnlyTheFillerDiffersBetweenWrites
     EXPECT_EQ(other->getVoiceGroup(4)->getStealMode(), 2);
     ASSERT_NE(other->getAlternate(false), nullptr);
     EXPECT_EQ(other->getAlternate(false)->getCount(), 1);
-    EXPECT_EQ(other->getProgramEffects(false, true)->getSendLevel(1), 0.5f);
+    EXPECT_EQ(other->getProgramEffects(false, true)->getBusSendLevel(1), 0.5f);
     EXPECT_EQ(other->getInsertEffects(false)->getSlotOutput(2), 1);
     EXPECT_FLOAT_EQ(other->getLevel(), 0.25f);
     EXPECT_EQ(other->getSubCategory(), 2);
@@ -230,7 +230,7 @@ TEST_F(PatchChunkTest, CopyFromAndCloneCopyANodeAndUndoKeepsTheProgram) {
 
 TEST_F(PatchChunkTest, CopyingContentCopiesTheChainsAProgramLacks) {
     VsEffectSlots* chain = program->getProgramEffects(true, true);
-    chain->setSendLevel(2, 0.5f);
+    chain->setBusSendLevel(2, 0.5f);
     VsEffect* delay = effectRegistry.createEffectByName("Delay");
     ASSERT_NE(delay, nullptr) << "the engine start registers the built-in effects";
     delay->setParameter(1, 0.125f);
@@ -241,7 +241,7 @@ TEST_F(PatchChunkTest, CopyingContentCopiesTheChainsAProgramLacks) {
     other->copyContent(program, false);
     VsEffectSlots* copy = other->getProgramEffects(false, true);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->getSendLevel(2), 0.5f);
+    EXPECT_EQ(copy->getBusSendLevel(2), 0.5f);
     VsEffect* copied = copy->getEffect(1);
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied, delay);

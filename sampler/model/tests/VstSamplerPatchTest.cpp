@@ -221,7 +221,7 @@ TEST_F(VstSamplerPatchTest, EffectAutomationNames) {
     EXPECT_TRUE(effect->isActive());
     EXPECT_TRUE(chain->isAnyActive());
     VstSamplerPatch::setEffectAutomationParameter(program, 405, 0.7f);
-    EXPECT_FLOAT_EQ(chain->getSendLevel(1), 0.7f);
+    EXPECT_FLOAT_EQ(chain->getBusSendLevel(1), 0.7f);
     EXPECT_TRUE(chain->isAnySend());
     int32 slot = 0;
     int32 parameter = 0;
