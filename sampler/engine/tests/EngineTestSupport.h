@@ -4,6 +4,7 @@
 // zones) with the voicer it builds, and a way to start a voice on a given zone.
 
 #include "platform/PlatVst2.h"
+#include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -26,6 +27,19 @@ public:
         calls.push_back("learned " + std::to_string(channel) + " " + std::to_string(controller));
     }
     std::vector<std::string> calls;
+};
+
+// An effect that is only switched on or off.
+class SwitchEffect : public VsEffect {
+public:
+    explicit SwitchEffect(bool on) : on(on) {}
+    int32 getParameterCount() const override { return 0; }
+    void getParameterName(int32, char*) const override {}
+    const char* getName() const override { return "switch"; }
+    void setParameter(int32, float) override {}
+    void setActive(bool value) override { on = value; }
+    bool isActive() const override { return on; }
+    bool on;
 };
 
 class EngineTest : public ModelTest {
