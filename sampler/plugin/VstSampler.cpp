@@ -2,6 +2,7 @@
 
 #include "sampler/dsp/LfoTables.h"
 #include "sampler/dsp/VsVoiceGroupPool.h"
+#include "sampler/engine/VsEffectRegistry.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/ProcessTimer.h"
@@ -68,9 +69,10 @@ void VstSampler::createEngine() {
     scratchSample = pool->createSample(nullptr);
     clipboard = new VstSamplerClipboard(this);
     buildLfoTables();
+    registerBuiltInEffects();
     globalSendEffects = new VsEffectSlots(4, 0);
     for (int32 s = 0; s < globalSendEffects->getSlotCount(); s++)
-        globalSendEffects->setValue(s, 0, 0.0f);
+        globalSendEffects->setSlotOutput(s, 0);
     globalSendEffects->setSampleRateAndBlockSize(sampleRate, blockSize);
     voices = new VstSamplerVoices(this, kEngineVoiceCount);
 }
