@@ -260,3 +260,20 @@ TEST_F(VstSamplerVoicesRenderTest, ProgramSendsFeedTheGlobalSendChainIntoItsSlot
         ASSERT_EQ(out[7][size_t(i)], 0.5f * direct[3][size_t(i)]) << i;
     }
 }
+
+TEST_F(VstSamplerVoicesRenderTest, ThePerOutputArraysGrowWithTheOutputCount) {
+    levelZone(100000);
+    rebind();
+    voices->setQuality(0.5);
+    sampler.setOutputCounts(2, 8, 2);
+    ASSERT_EQ(voices->outputChannels, 30);
+    ASSERT_EQ(voices->getOutputCount(), 30);
+    sampler.partOutput[0] = 28;
+    voices->noteOn(0, 60, 100, 0);
+    renderHost(512, 512);
+    // A reduced-rate block writes through the resample regions of the new channels.
+    const auto out = renderHost(1024, 1024);
+    EXPECT_NE(sum(out[28]), 0.0);
+    EXPECT_NE(sum(out[29]), 0.0);
+    EXPECT_EQ(sum(out[0]), 0.0);
+}
