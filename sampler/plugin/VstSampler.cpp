@@ -121,6 +121,7 @@ void VstSampler::setOutputCounts(int32 mono, int32 stereo, int32 surround) {
     stereoOutputs = stereo;
     surroundOutputs = surround;
     setNumOutputs(getOutputCount(0));
+    if (voices) voices->setOutputChannelCount(getOutputCount(0));
 }
 
 void VstSampler::setEffectsSampleRate(double rate) {

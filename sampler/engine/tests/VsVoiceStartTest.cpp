@@ -5,12 +5,6 @@
 
 namespace {
 
-class SwitchEffect : public VsEffect {
-public:
-    explicit SwitchEffect(bool on) { active = on; }
-    void process(float**, int32, double, double) override {}
-};
-
 class VsVoiceStartTest : public EngineTest {};
 
 TEST_F(VsVoiceStartTest, RepeatLimitReleasesTheQuietestEarlierVoiceBeyondTheOverlapCounter) {
@@ -153,8 +147,8 @@ TEST_F(VsVoiceStartTest, ZoneTuningAndFilterEditsReachTheSoundingVoices) {
 
 TEST_F(VsVoiceStartTest, SpreadMovesACentredPanByUpToHalfTheRandomValue) {
     VstSample* zone = loadedZone(4000);
-    for (const auto& [spread, bypass] : {std::pair{1.0f, false}, std::pair{0.5f, false}, std::pair{0.000009f, false},
-                                         std::pair{1.0f, true}}) {
+    for (const auto& [spread, bypass] :
+         {std::pair{1.0f, false}, std::pair{0.5f, false}, std::pair{0.000009f, false}, std::pair{1.0f, true}}) {
         zone->spread = spread;
         if (bypass)
             zone->flags |= VstSampleParameters::kFlagDcaBypass;
