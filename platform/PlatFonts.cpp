@@ -1,0 +1,206 @@
+#include "platform/PlatFonts.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <strings.h>
+
+namespace plat {
+
+namespace {
+
+struct FontEntry {
+    std::string family;
+    std::map<std::uint32_t, cairo_font_face_t*> faces;
+};
+
+// Main thread only, like all drawing; the faces live as long as the process.
+std::map<std::int32_t, FontEntry>& registry() {
+    static std::map<std::int32_t, FontEntry> map;
+    return map;
+}
+
+struct Alias {
+    const char* name;
+    const char* family;
+};
+constexpr Alias kAliases[] = {{"System", "sans-serif"}, {"Geneva", "sans-serif"},  {"Helvetica", "sans-serif"},
+                              {"Courier", "monospace"}, {"Times", "serif"},        {"Times Roman", "serif"},
+                              {"Symbol", "sans-serif"}, {"Osaka", "sans-serif"}};
+
+const char* aliasFamily(const char* name) {
+    for (const Alias& alias : kAliases)
+        if (std::strcmp(alias.name, name) == 0) return alias.family;
+    return nullptr;
+}
+
+std::int32_t idOfFamily(const std::string& family) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : family) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    const auto id = std::int32_t(hash & 0x7FFFFFFF);
+    return id == 0 ? 1 : id;
+}
+
+// The best match of fontconfig for the family and style; the caller destroys it.
+FcPattern* matchFamily(const char* family, std::uint32_t style) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, (style & kFontBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, (style & kFontItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    return match;
+}
+
+cairo_scaled_font_t* scaledFont(std::int32_t id, double size, std::uint32_t style) {
+    auto* face = static_cast<cairo_font_face_t*>(detail::cairoFace(id, style));
+    if (!face) return nullptr;
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_t identity;
+    const double widthScale = (style & kFontCondensed) ? 0.85 : (style & kFontExtended) ? 1.15 : 1.0;
+    cairo_matrix_init_scale(&fontMatrix, size * widthScale, size);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face, &fontMatrix, &identity, options);
+    cairo_font_options_destroy(options);
+    if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+        cairo_scaled_font_destroy(font);
+        return nullptr;
+    }
+    return font;
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::int32_t findFont(const char* name) {
+    if (!name || !*name) return 0;
+    const char* alias = aliasFamily(name);
+    FcPattern* match = matchFamily(alias ? alias : name, 0);
+    if (!match) return 0;
+    FcChar8* family = nullptr;
+    std::string found;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) found = reinterpret_cast<char*>(family);
+    FcPatternDestroy(match);
+    // fontconfig always offers something; a name of its own must be found as it is.
+    if (found.empty() || (!alias && strcasecmp(found.c_str(), name) != 0)) return 0;
+    const std::int32_t id = idOfFamily(found);
+    registry()[id].family = found;
+    return id;
+}
+
+std::string fontName(std::int32_t id) {
+    auto it = registry().find(id);
+    return it == registry().end() ? std::string() : it->second.family;
+}
+
+std::string themeFontName() {
+    return "System";
+}
+
+bool getFontMetrics(std::int32_t id, FontMetrics& out) {
+    constexpr double kSize = 1000;
+    cairo_scaled_font_t* font = scaledFont(id, kSize, 0);
+    if (!font) return false;
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(font, &extents);
+    cairo_text_extents_t capital;
+    cairo_text_extents_t small;
+    cairo_scaled_font_text_extents(font, "H", &capital);
+    cairo_scaled_font_text_extents(font, "x", &small);
+    cairo_scaled_font_destroy(font);
+    out.ascent = extents.ascent / kSize;
+    out.descent = -extents.descent / kSize;
+    out.leading = std::max(0.0, extents.height - extents.ascent - extents.descent) / kSize;
+    out.maxAdvanceWidth = extents.max_x_advance / kSize;
+    out.capHeight = -capital.y_bearing / kSize;
+    out.xHeight = -small.y_bearing / kSize;
+    return true;
+}
+
+double measureText(std::int32_t id, double size, std::uint32_t style, const std::uint16_t* units, std::size_t count) {
+    if (!units || count == 0 || size <= 0) return 0;
+    cairo_scaled_font_t* font = scaledFont(id, size, style);
+    if (!font) return 0;
+    cairo_text_extents_t extents;
+    cairo_scaled_font_text_extents(font, detail::toUtf8(units, count).c_str(), &extents);
+    cairo_scaled_font_destroy(font);
+    return extents.x_advance;
+}
+
+bool addFontFolder(const std::string& path) {
+    return FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
+}
+
+namespace detail {
+
+void* cairoFace(std::int32_t id, std::uint32_t style) {
+    auto it = registry().find(id);
+    if (it == registry().end()) return nullptr;
+    const std::uint32_t key = style & (kFontBold | kFontItalic);
+    auto& faces = it->second.faces;
+    auto face = faces.find(key);
+    if (face != faces.end()) return face->second;
+    FcPattern* match = matchFamily(it->second.family.c_str(), key);
+    if (!match) return nullptr;
+    cairo_font_face_t* made = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);
+    if (cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(made);
+        return nullptr;
+    }
+    faces[key] = made;
+    return made;
+}
+
+std::string toUtf8(const std::uint16_t* units, std::size_t count) {
+    std::string out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t c = units[i];
+        if (c >= 0xF000 && c <= 0xF0FF) {
+            c &= 0xFF;
+        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c == 0) continue;
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+} // namespace detail
+
+} // namespace plat
