@@ -1,5 +1,7 @@
 #include "platform/PlatFonts.h"
 
+#include "platform/PlatResources.h"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <strings.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -18,9 +21,16 @@ struct FontEntry {
     std::map<std::uint32_t, cairo_font_face_t*> faces;
 };
 
-// Main thread only, like all drawing; the faces live as long as the process.
+// Main thread only, like all drawing; the faces live as long as the process. The bundle's
+// fonts folder joins the machine's fonts on first use.
 std::map<std::int32_t, FontEntry>& registry() {
     static std::map<std::int32_t, FontEntry> map;
+    static const bool bundleFonts = [] {
+        const std::string folder = resourcesFolder();
+        if (!folder.empty()) addFontFolder(folder + "/Fonts");
+        return true;
+    }();
+    (void)bundleFonts;
     return map;
 }
 
@@ -104,6 +114,7 @@ void appendUtf8(std::string& out, std::uint32_t c) {
 
 std::int32_t findFont(const char* name) {
     if (!name || !*name) return 0;
+    auto& fonts = registry();
     const char* alias = aliasFamily(name);
     FcPattern* match = matchFamily(alias ? alias : name, 0);
     if (!match) return 0;
@@ -114,7 +125,7 @@ std::int32_t findFont(const char* name) {
     // fontconfig always offers something; a name of its own must be found as it is.
     if (found.empty() || (!alias && strcasecmp(found.c_str(), name) != 0)) return 0;
     const std::int32_t id = idOfFamily(found);
-    registry()[id].family = found;
+    fonts[id].family = found;
     return id;
 }
 
@@ -158,6 +169,7 @@ double measureText(std::int32_t id, double size, std::uint32_t style, const std:
 }
 
 bool addFontFolder(const std::string& path) {
+    if (access(path.c_str(), R_OK) != 0) return false;
     return FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/ui/drawing/UBitmap.h"
 
+#include "framework/foundation/FInitializer.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/drawing/UColorSpace.h"
 #include "framework/ui/drawing/UDIBitmap.h"
@@ -28,6 +29,16 @@ BitmapList& bitmapList() {
     static BitmapList holder;
     return holder;
 }
+
+// Looked up at start-up as the system does; no operation here draws through it.
+void* imageWithImageInRect = nullptr;
+
+bool initBitmaps() {
+    imageWithImageInRect = plat::lookupFunction("com.apple.CoreGraphics", "CGImageCreateWithImageInRect");
+    return true;
+}
+
+FInitializer bitmapInitializer(initBitmaps, "UBitmap", nullptr);
 
 } // namespace
 

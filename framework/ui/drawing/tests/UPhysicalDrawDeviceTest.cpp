@@ -253,6 +253,17 @@ TEST(UPhysicalDrawDeviceScroll, ScreenDrawsIntoTheWindowBackbuffer) {
     // Moved right by 5: 5..14 green, 15 on as before.
     EXPECT_EQ(bytes[size_t(5 * w + 12) * 4 + 2], 255);
     EXPECT_EQ(bytes[size_t(5 * w + 17) * 4 + 2], 0);
+
+    // An offscreen on an area of the window draws in the area's own coordinates, clipped to it.
+    {
+        UOffscreen area(window, URect(20, 10, 30, 20));
+        EXPECT_EQ(area.getOwner(), window);
+        area.setBrush(UBrush(UColor(0xFF0000u)));
+        area.fillRect(URect(0, 0, 40, 40));
+    }
+    plat::readSurfacePixels(plat::windowBackbuffer(native), bytes, w, h);
+    EXPECT_EQ(bytes[size_t(10 * w + 20) * 4 + 1], 255);
+    EXPECT_EQ(bytes[size_t(20 * w + 30) * 4 + 1], 0);
     window->close();
 }
 
@@ -268,8 +279,20 @@ TEST_F(UPhysicalDrawDeviceTest, ResetRestoresDefaultsAndForgetsTheState) {
     device.getClipRect(clip);
     EXPECT_EQ(clip, FTypes::Rect(-30000, -30000, 30000, 30000));
     EXPECT_EQ(device.getContextState()->fillColor.kind, -2);
+    // The theme fill draws in whatever clip the context holds.
+    device.applyClip();
     fillThemeBackground(&device, URect(0, 0, 5, 5));
-    EXPECT_EQ(trace.count("fillRect"), 2);
+    const auto themed = trace.last("setRGBFillColor");
+    plat::optionalFunctions() = {};
+    UPhysicalDrawDevice::lookupOptionalFunctions();
+    fillThemeBackground(&device, URect(5, 0, 10, 5));
+    plat::resetOptionalFunctions();
+    UPhysicalDrawDevice::lookupOptionalFunctions();
+    EXPECT_EQ(trace.count("fillRect"), 3);
+    EXPECT_EQ(trace.last("setRGBFillColor"), themed);
+    device.getContext()->synchronize();
+    EXPECT_EQ(pixel(bitmap, 2, 2)[1], 232);
+    EXPECT_EQ(pixel(bitmap, 7, 2)[1], 232);
 }
 
 // The rendering every later look builds on: lines, dots, frames, fills, round rects, ellipses,
