@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace plat {
@@ -674,11 +676,21 @@ bool writePng(const std::string& path, const std::uint8_t* bytes, std::int32_t w
 }
 
 bool readPng(const std::string& path, std::vector<std::uint8_t>& bytes, std::int32_t& width, std::int32_t& height) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return decodePng(data.data(), data.size(), bytes, width, height);
+}
+
+bool decodePng(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& bytes, std::int32_t& width,
+               std::int32_t& height) {
+    if (!data || size == 0) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    if (!validSize(std::int32_t(std::min<png_uint_32>(image.width, kMaxSide + 1)),
-                   std::int32_t(std::min<png_uint_32>(image.height, kMaxSide + 1)))) {
+    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+    // Sizes beyond what a context takes are refused before any pixel memory is had.
+    if (image.width == 0 || image.height == 0 || image.width > png_uint_32(kMaxSide) ||
+        image.height > png_uint_32(kMaxSide) || std::uint64_t(image.width) * image.height > (1u << 26)) {
         png_image_free(&image);
         return false;
     }

@@ -183,6 +183,9 @@ bool writePng(const std::string& path, const std::uint8_t* bytes, std::int32_t w
 // Reads into premultiplied A,R,G,B pixels with rows of width x 4 bytes; false for a file that is
 // missing or not a PNG.
 bool readPng(const std::string& path, std::vector<std::uint8_t>& bytes, std::int32_t& width, std::int32_t& height);
+// The same from the bytes of a PNG file.
+bool decodePng(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& bytes, std::int32_t& width,
+               std::int32_t& height);
 // Premultiplied A,R,G,B pixels of a backbuffer, rows of width x 4 bytes.
 void readSurfacePixels(cairo_surface_t* surface, std::vector<std::uint8_t>& bytes, std::int32_t& width,
                        std::int32_t& height);
