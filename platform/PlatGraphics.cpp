@@ -97,6 +97,19 @@ bool validSize(std::int32_t width, std::int32_t height) {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
 }
 
+// A surface holding a copy of the pixels; null for sizes refused or too few row bytes.
+cairo_surface_t* surfaceOfPixels(const std::uint8_t* bytes, std::int32_t width, std::int32_t height,
+                                 std::int32_t rowBytes, AlphaInfo alpha, const std::uint8_t* key) {
+    if (!bytes || !validSize(width, height) || rowBytes < width * 4) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    copyIntoSurface(surface, bytes, rowBytes, alpha, key);
+    return surface;
+}
+
 // Three box passes approximate a Gaussian of the blur radius on an alpha mask.
 void blurMask(cairo_surface_t* mask, int radius) {
     if (radius <= 0) return;
@@ -147,14 +160,8 @@ Image::~Image() {
 
 Image* Image::create(std::int32_t width, std::int32_t height, std::int32_t rowBytes, AlphaInfo alpha,
                      const std::uint8_t* bytes, const std::uint8_t* key) {
-    if (!bytes || !validSize(width, height) || rowBytes < width * 4) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    copyIntoSurface(surface, bytes, rowBytes, alpha, key);
-    return new Image(surface, width, height);
+    cairo_surface_t* surface = surfaceOfPixels(bytes, width, height, rowBytes, alpha, key);
+    return surface ? new Image(surface, width, height) : nullptr;
 }
 
 void Image::readPixels(std::uint8_t* out, std::int32_t rowBytes) const {
@@ -193,14 +200,8 @@ Context::~Context() {
 
 std::unique_ptr<Context> Context::createBitmap(std::uint8_t* bytes, std::int32_t width, std::int32_t height,
                                                std::int32_t rowBytes, AlphaInfo alpha) {
-    if (!bytes || !validSize(width, height) || rowBytes < width * 4) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    copyIntoSurface(surface, bytes, rowBytes, alpha, nullptr);
-    return std::unique_ptr<Context>(new Context(surface, bytes, rowBytes, alpha));
+    cairo_surface_t* surface = surfaceOfPixels(bytes, width, height, rowBytes, alpha, nullptr);
+    return surface ? std::unique_ptr<Context>(new Context(surface, bytes, rowBytes, alpha)) : nullptr;
 }
 
 std::unique_ptr<Context> Context::createForSurface(cairo_surface_t* surface) {
@@ -247,20 +248,14 @@ void Context::scaleCTM(double x, double y) {
 
 void Context::setRGBFillColor(double r, double g, double b, double a) {
     trace("setRGBFillColor", {r, g, b, a});
-    auto& s = state();
-    s.fill[0] = r;
-    s.fill[1] = g;
-    s.fill[2] = b;
-    s.fill[3] = a;
+    const double rgba[4] = {r, g, b, a};
+    std::copy_n(rgba, 4, state().fill);
 }
 
 void Context::setRGBStrokeColor(double r, double g, double b, double a) {
     trace("setRGBStrokeColor", {r, g, b, a});
-    auto& s = state();
-    s.stroke[0] = r;
-    s.stroke[1] = g;
-    s.stroke[2] = b;
-    s.stroke[3] = a;
+    const double rgba[4] = {r, g, b, a};
+    std::copy_n(rgba, 4, state().stroke);
 }
 
 void Context::setLineWidth(double width) {
@@ -439,51 +434,49 @@ void Context::paintWith(const std::function<void()>& draw) {
     cairo_new_path(cr);
 }
 
-void Context::strokePath() {
-    trace("strokePath");
+void Context::strokeCurrentPath() {
     applyStroke();
     paintWith([this] { cairo_stroke_preserve(cr); });
     cairo_new_path(cr);
 }
 
-void Context::fillPath() {
-    trace("fillPath");
+void Context::fillCurrentPath(bool evenOdd) {
     applyFill();
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     paintWith([this] { cairo_fill_preserve(cr); });
     cairo_new_path(cr);
 }
 
+void Context::strokePath() {
+    trace("strokePath");
+    strokeCurrentPath();
+}
+
+void Context::fillPath() {
+    trace("fillPath");
+    fillCurrentPath(false);
+}
+
 void Context::drawPath(PathMode mode) {
     trace("drawPath", {double(int(mode))});
-    if (mode == PathMode::kStroke) {
-        applyStroke();
-        paintWith([this] { cairo_stroke_preserve(cr); });
-    } else {
-        applyFill();
-        cairo_set_fill_rule(cr, mode == PathMode::kEOFill ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-        paintWith([this] { cairo_fill_preserve(cr); });
-    }
-    cairo_new_path(cr);
+    if (mode == PathMode::kStroke)
+        strokeCurrentPath();
+    else
+        fillCurrentPath(mode == PathMode::kEOFill);
 }
 
 void Context::strokeRect(const GRect& rect) {
     trace("strokeRect", {rect.x, rect.y, rect.width, rect.height});
     cairo_new_path(cr);
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-    applyStroke();
-    paintWith([this] { cairo_stroke_preserve(cr); });
-    cairo_new_path(cr);
+    strokeCurrentPath();
 }
 
 void Context::fillRect(const GRect& rect) {
     trace("fillRect", {rect.x, rect.y, rect.width, rect.height});
     cairo_new_path(cr);
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-    applyFill();
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    paintWith([this] { cairo_fill_preserve(cr); });
-    cairo_new_path(cr);
+    fillCurrentPath(false);
 }
 
 void Context::strokeLineSegments(const GPoint* points, std::size_t count) {
@@ -493,9 +486,7 @@ void Context::strokeLineSegments(const GPoint* points, std::size_t count) {
         cairo_move_to(cr, points[i].x, points[i].y);
         cairo_line_to(cr, points[i + 1].x, points[i + 1].y);
     }
-    applyStroke();
-    paintWith([this] { cairo_stroke_preserve(cr); });
-    cairo_new_path(cr);
+    strokeCurrentPath();
 }
 
 void Context::drawImage(const GRect& rect, Image* image) {

@@ -142,6 +142,9 @@ private:
     void paintWith(const std::function<void()>& draw);
     void applyFill();
     void applyStroke();
+    // Strokes or fills the current path with the state's colour, then clears the path.
+    void strokeCurrentPath();
+    void fillCurrentPath(bool evenOdd);
 
     cairo_surface_t* target;
     cairo_t* cr;

@@ -100,6 +100,14 @@ void UBitmap::setKeyField(const UColor* color) {
     dirty = true;
 }
 
+const uint8* UBitmap::getKeyBytes(uint8 (&out)[3]) const {
+    if (!transparentColor) return nullptr;
+    out[0] = uint8(transparentColor->red >> 8);
+    out[1] = uint8(transparentColor->green >> 8);
+    out[2] = uint8(transparentColor->blue >> 8);
+    return out;
+}
+
 void UBitmap::releaseImage() {
     setCachedImage(nullptr);
     std::free(pixels);
@@ -232,14 +240,9 @@ plat::Image* UBitmap::getCGImage() {
     setCachedImage(nullptr);
     if (!pixels) return nullptr;
     uint8 key[3];
-    if (transparentColor) {
-        key[0] = uint8(transparentColor->red >> 8);
-        key[1] = uint8(transparentColor->green >> 8);
-        key[2] = uint8(transparentColor->blue >> 8);
-    }
     image = plat::Image::create(size.x, size.y, size.x * 4,
                                 getBitDepth() == 32 ? plat::AlphaInfo::kFirst : plat::AlphaInfo::kNoneSkipFirst,
-                                pixels, transparentColor ? key : nullptr);
+                                pixels, getKeyBytes(key));
     dirty = false;
     if (image) image->retain();
     return image;

@@ -81,6 +81,8 @@ protected:
     void setClean() { dirty = false; }
     // The transparent colour without the kinds' pixel work (temporary keys of drawing).
     void setKeyField(const UColor* color);
+    // The high bytes of the transparent colour in out; null when there is none.
+    const uint8* getKeyBytes(uint8 (&out)[3]) const;
 
     UPoint size;
     UColor* transparentColor = nullptr;

@@ -75,15 +75,10 @@ void* UDIBitmap::getImage() {
         return nullptr;
     }
     uint8 key[3];
-    if (transparentColor) {
-        key[0] = uint8(transparentColor->red >> 8);
-        key[1] = uint8(transparentColor->green >> 8);
-        key[2] = uint8(transparentColor->blue >> 8);
-    }
     setCachedImage(plat::Image::create(size.x, size.y, getRowBytes(),
                                        depth == 32 ? plat::AlphaInfo::kPremultipliedFirst
                                                    : plat::AlphaInfo::kNoneSkipFirst,
-                                       buffer, transparentColor ? key : nullptr));
+                                       buffer, getKeyBytes(key)));
     setClean();
     return getCachedImage();
 }
