@@ -38,8 +38,8 @@ struct Alias {
     const char* name;
     const char* family;
 };
-constexpr Alias kAliases[] = {{"System", "sans-serif"}, {"Geneva", "sans-serif"},  {"Helvetica", "sans-serif"},
-                              {"Courier", "monospace"}, {"Times", "serif"},        {"Times Roman", "serif"},
+constexpr Alias kAliases[] = {{"System", "sans-serif"}, {"Geneva", "sans-serif"}, {"Helvetica", "sans-serif"},
+                              {"Courier", "monospace"}, {"Times", "serif"},       {"Times Roman", "serif"},
                               {"Symbol", "sans-serif"}, {"Osaka", "sans-serif"}};
 
 const char* aliasFamily(const char* name) {

@@ -12,7 +12,13 @@ namespace plat {
 // generic families of the machine.
 
 // Style bits of a text run.
-enum : std::uint32_t { kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontCondensed = 0x10, kFontExtended = 0x20 };
+enum : std::uint32_t {
+    kFontBold = 1,
+    kFontItalic = 2,
+    kFontUnderline = 4,
+    kFontCondensed = 0x10,
+    kFontExtended = 0x20
+};
 
 // Per point of size; descent is negative.
 struct FontMetrics {

@@ -621,9 +621,8 @@ void releaseWindowBackbuffer(NativeWindow* window) {
 void scrollWindowPixels(NativeWindow* window, const GRect& rect, std::int32_t dx, std::int32_t dy) {
     cairo_surface_t* surface = windowBackbuffer(window);
     if (!surface) return;
-    cairo_surface_t* copy = cairo_surface_create_similar_image(surface, CAIRO_FORMAT_ARGB32,
-                                                               cairo_image_surface_get_width(surface),
-                                                               cairo_image_surface_get_height(surface));
+    cairo_surface_t* copy = cairo_surface_create_similar_image(
+        surface, CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
     cairo_t* c = cairo_create(copy);
     cairo_set_source_surface(c, surface, 0, 0);
     cairo_paint(c);

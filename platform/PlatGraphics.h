@@ -128,8 +128,8 @@ public:
     // The image's first row at the rect's top, scaled to the rect.
     void drawImage(const GRect& rect, Image* image);
     // Text of UTF-16 units, baseline starting at (x, y), in the fill colour's place the given one.
-    void showText(std::int32_t fontId, double size, std::uint32_t style, const float* rgba,
-                  const std::uint16_t* units, std::size_t count, double x, double y);
+    void showText(std::int32_t fontId, double size, std::uint32_t style, const float* rgba, const std::uint16_t* units,
+                  std::size_t count, double x, double y);
 
     cairo_t* native() const { return cr; }
 

@@ -241,8 +241,8 @@ plat::Image* UBitmap::getCGImage() {
     if (!pixels) return nullptr;
     uint8 key[3];
     image = plat::Image::create(size.x, size.y, size.x * 4,
-                                getBitDepth() == 32 ? plat::AlphaInfo::kFirst : plat::AlphaInfo::kNoneSkipFirst,
-                                pixels, getKeyBytes(key));
+                                getBitDepth() == 32 ? plat::AlphaInfo::kFirst : plat::AlphaInfo::kNoneSkipFirst, pixels,
+                                getKeyBytes(key));
     dirty = false;
     if (image) image->retain();
     return image;
@@ -264,8 +264,8 @@ bool UBitmap::drawBlended(UPhysicalDrawDevice* device, const URect& sourceRect, 
         setKeyField(&white);
     }
     if (plat::Image* cg = getCGImage()) {
-        context->clipToRect({double(destRect.left), double(destRect.top), double(destRect.getWidth()),
-                             double(destRect.getHeight())});
+        context->clipToRect(
+            {double(destRect.left), double(destRect.top), double(destRect.getWidth()), double(destRect.getHeight())});
         const double x = destRect.left - double(sourceRect.left) * sx;
         const double y = destRect.top - double(sourceRect.top) * sy;
         context->drawImage({x, y, double(cg->width()) * sx, double(cg->height()) * sy}, cg);

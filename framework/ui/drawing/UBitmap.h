@@ -19,8 +19,14 @@ class UBitmap : public CmObject {
     CM_DECLARE_CLONE(UBitmap)
 public:
     // Bitmap modes the bitmaps give a meaning of their own.
-    enum : int16 { kModeSection = 0, kModeWhiteKey = 3, kModeCopy = 4, kModeDisabled = 5, kModeBlend = 6,
-                   kModeDisabledKeyed = 8 };
+    enum : int16 {
+        kModeSection = 0,
+        kModeWhiteKey = 3,
+        kModeCopy = 4,
+        kModeDisabled = 5,
+        kModeBlend = 6,
+        kModeDisabledKeyed = 8
+    };
     // The largest side and buffer a bitmap is made with; larger sizes (from files) are refused.
     static constexpr int32 kMaxSide = 32767;
     static constexpr int64 kMaxBytes = int64(1) << 30;
@@ -63,8 +69,7 @@ public:
     bool drawBlended(UPhysicalDrawDevice* device, const URect& sourceRect, const URect& destRect, uint8 alpha,
                      int16 mode);
     bool drawImage(UPhysicalDrawDevice* device, const URect& sourceRect, const URect& destRect, int16 mode);
-    bool drawDisabled(UPhysicalDrawDevice* device, const URect& sourceRect, const URect& destRect,
-                      bool keySchemeColor);
+    bool drawDisabled(UPhysicalDrawDevice* device, const URect& sourceRect, const URect& destRect, bool keySchemeColor);
     static void rebuildColorSpace();
     static int32 countBitmapList();
 

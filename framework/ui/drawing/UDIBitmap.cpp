@@ -75,10 +75,10 @@ void* UDIBitmap::getImage() {
         return nullptr;
     }
     uint8 key[3];
-    setCachedImage(plat::Image::create(size.x, size.y, getRowBytes(),
-                                       depth == 32 ? plat::AlphaInfo::kPremultipliedFirst
-                                                   : plat::AlphaInfo::kNoneSkipFirst,
-                                       buffer, getKeyBytes(key)));
+    setCachedImage(
+        plat::Image::create(size.x, size.y, getRowBytes(),
+                            depth == 32 ? plat::AlphaInfo::kPremultipliedFirst : plat::AlphaInfo::kNoneSkipFirst,
+                            buffer, getKeyBytes(key)));
     setClean();
     return getCachedImage();
 }
@@ -190,8 +190,8 @@ bool UDIBitmap::setFromCGImage(plat::Image* cgImage) {
     depth = 32;
     if (!loadImage()) return false;
     {
-        auto context = plat::Context::createBitmap(buffer, size.x, size.y, getRowBytes(),
-                                                   plat::AlphaInfo::kPremultipliedFirst);
+        auto context =
+            plat::Context::createBitmap(buffer, size.x, size.y, getRowBytes(), plat::AlphaInfo::kPremultipliedFirst);
         if (!context) return false;
         context->drawImage({0, 0, double(size.x), double(size.y)}, cgImage);
     }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-
 namespace {
 int32 screenWidth = 0;
 int32 screenHeight = 0;
@@ -37,8 +36,8 @@ UOffscreen::UOffscreen(UView* view, const URect& rect) : area(0, 0, rect.getWidt
     auto* native = window ? static_cast<plat::NativeWindow*>(window->getNativeWindow()) : nullptr;
     ownedContext = plat::Context::createForSurface(plat::windowBackbuffer(native));
     if (ownedContext) {
-        ownedContext->clipToRect({double(rect.left), double(rect.top), double(rect.getWidth()),
-                                  double(rect.getHeight())});
+        ownedContext->clipToRect(
+            {double(rect.left), double(rect.top), double(rect.getWidth()), double(rect.getHeight())});
         ownedContext->translateCTM(rect.left, rect.top);
     }
     begin();

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <utility>
 
-
 namespace {
 
 constexpr int32 kNoCompositing = 0x80000;
@@ -292,7 +291,8 @@ void UPhysicalDrawDevice::drawLines(const int32* coordinates, int32 count) {
     const int32 segments = count / 4;
     std::vector<plat::GPoint> points(size_t(segments) * 2);
     for (size_t i = 0; i < points.size(); ++i)
-        points[i] = {double(std::clamp(coordinates[2 * i], lo, hi)), double(std::clamp(coordinates[2 * i + 1], lo, hi))};
+        points[i] = {double(std::clamp(coordinates[2 * i], lo, hi)),
+                     double(std::clamp(coordinates[2 * i + 1], lo, hi))};
     context->saveGState();
     context->translateCTM(0.5, 0.5);
     if (strokeLineSegments) {
@@ -325,8 +325,8 @@ void UPhysicalDrawDevice::frameRect(const FTypes::Rect& rect) {
     const int32 right = std::min(rect.right, maxCoordinate());
     context->saveGState();
     context->translateCTM(0.5, 0.5);
-    context->strokeRect({double(left), double(rect.top), double(int64(right) - left - 1),
-                         double(int64(rect.bottom) - rect.top - 1)});
+    context->strokeRect(
+        {double(left), double(rect.top), double(int64(right) - left - 1), double(int64(rect.bottom) - rect.top - 1)});
     context->restoreGState();
 }
 

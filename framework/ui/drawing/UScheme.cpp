@@ -1,14 +1,12 @@
 #include "framework/ui/drawing/UScheme.h"
 
-
 UScheme* UScheme::windowScheme = nullptr;
 
 namespace {
 // margin, buttonheight, buttonwidth, datafieldheight, datafieldwidth, datafieldborder,
 // scrollbarwidth, listrowheight, radiobuttonheight, checkboxheight, texteditframe, listboxframe,
 // tabheight, tabwidth, taboverlap, columnheaderheight.
-constexpr int32 kDefaultMetrics[UScheme::kStandardCount] = {8, 20, 70, 16, 60, 1, 15, 16,
-                                                             16, 16, 2, 1, 22, 80, 4, 17};
+constexpr int32 kDefaultMetrics[UScheme::kStandardCount] = {8, 20, 70, 16, 60, 1, 15, 16, 16, 16, 2, 1, 22, 80, 4, 17};
 } // namespace
 
 UScheme::UScheme() {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <vector>
 
-
 namespace {
 // Main thread only, like all drawing.
 std::vector<UScreen*> flushList;

@@ -190,8 +190,7 @@ int32 UPhysicalDrawDevice::getStringBounds(const char* text, FTypes::Rect& out) 
     return metrics.height;
 }
 
-void UPhysicalDrawDevice::drawStringInRect(const char* text, const FTypes::Rect& rect, int32 alignment,
-                                           int32 margin) {
+void UPhysicalDrawDevice::drawStringInRect(const char* text, const FTypes::Rect& rect, int32 alignment, int32 margin) {
     if (!text) return;
     UFontMetrics metrics;
     getFontMetrics(metrics);

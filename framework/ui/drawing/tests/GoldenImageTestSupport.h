@@ -33,8 +33,8 @@ constexpr int kChannelTolerance = 8;
 constexpr double kPixelShare = 0.005;
 
 // Premultiplied A,R,G,B pixels compared with data/golden/<name>.png.
-inline ::testing::AssertionResult matchesGolden(const std::string& name, const std::uint8_t* bytes,
-                                                std::int32_t width, std::int32_t height, std::int32_t rowBytes) {
+inline ::testing::AssertionResult matchesGolden(const std::string& name, const std::uint8_t* bytes, std::int32_t width,
+                                                std::int32_t height, std::int32_t rowBytes) {
     const auto goldenPath = dataFolder() / "golden" / (name + ".png");
     const char* update = std::getenv("UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
@@ -54,8 +54,8 @@ inline ::testing::AssertionResult matchesGolden(const std::string& name, const s
     }
     if (ew != width || eh != height) {
         plat::writePng(actualPath.string(), bytes, width, height, rowBytes);
-        return ::testing::AssertionFailure() << "golden is " << ew << "x" << eh << ", render " << width << "x"
-                                             << height << "; actual in " << actualPath;
+        return ::testing::AssertionFailure() << "golden is " << ew << "x" << eh << ", render " << width << "x" << height
+                                             << "; actual in " << actualPath;
     }
     // The golden went through PNG (straight alpha): compare the render after the same trip.
     std::vector<std::uint8_t> actual;
