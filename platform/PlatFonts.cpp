@@ -16,10 +16,19 @@ namespace plat {
 
 namespace {
 
+// A face with the shear of a slant the font has no face for (fontconfig's matrix).
+struct Face {
+    cairo_font_face_t* face = nullptr;
+    double shear = 0;
+};
+
 struct FontEntry {
     std::string family;
-    std::map<std::uint32_t, cairo_font_face_t*> faces;
+    std::map<std::uint32_t, Face> faces;
 };
+
+// The face of an id for the style's weight and slant; null face for an unknown id.
+Face findFace(std::int32_t id, std::uint32_t style);
 
 // Main thread only, like all drawing; the faces live as long as the process. The bundle's
 // fonts folder joins the machine's fonts on first use.
@@ -72,26 +81,6 @@ FcPattern* matchFamily(const char* family, std::uint32_t style) {
     return match;
 }
 
-cairo_scaled_font_t* scaledFont(std::int32_t id, double size, std::uint32_t style) {
-    auto* face = static_cast<cairo_font_face_t*>(detail::cairoFace(id, style));
-    if (!face) return nullptr;
-    cairo_matrix_t fontMatrix;
-    cairo_matrix_t identity;
-    const double widthScale = (style & kFontCondensed) ? 0.85 : (style & kFontExtended) ? 1.15 : 1.0;
-    cairo_matrix_init_scale(&fontMatrix, size * widthScale, size);
-    cairo_matrix_init_identity(&identity);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_scaled_font_t* font = cairo_scaled_font_create(face, &fontMatrix, &identity, options);
-    cairo_font_options_destroy(options);
-    if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
-        cairo_scaled_font_destroy(font);
-        return nullptr;
-    }
-    return font;
-}
-
 void appendUtf8(std::string& out, std::uint32_t c) {
     if (c < 0x80) {
         out += char(c);
@@ -140,7 +129,7 @@ std::string themeFontName() {
 
 bool getFontMetrics(std::int32_t id, FontMetrics& out) {
     constexpr double kSize = 1000;
-    cairo_scaled_font_t* font = scaledFont(id, kSize, 0);
+    auto* font = static_cast<cairo_scaled_font_t*>(detail::scaledFont(id, kSize, 0, true));
     if (!font) return false;
     cairo_font_extents_t extents;
     cairo_scaled_font_extents(font, &extents);
@@ -160,7 +149,7 @@ bool getFontMetrics(std::int32_t id, FontMetrics& out) {
 
 double measureText(std::int32_t id, double size, std::uint32_t style, const std::uint16_t* units, std::size_t count) {
     if (!units || count == 0 || size <= 0) return 0;
-    cairo_scaled_font_t* font = scaledFont(id, size, style);
+    auto* font = static_cast<cairo_scaled_font_t*>(detail::scaledFont(id, size, style, true));
     if (!font) return 0;
     cairo_text_extents_t extents;
     cairo_scaled_font_text_extents(font, detail::toUtf8(units, count).c_str(), &extents);
@@ -173,25 +162,53 @@ bool addFontFolder(const std::string& path) {
     return FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
 }
 
-namespace detail {
+namespace {
 
-void* cairoFace(std::int32_t id, std::uint32_t style) {
+Face findFace(std::int32_t id, std::uint32_t style) {
     auto it = registry().find(id);
-    if (it == registry().end()) return nullptr;
+    if (it == registry().end()) return {};
     const std::uint32_t key = style & (kFontBold | kFontItalic);
     auto& faces = it->second.faces;
-    auto face = faces.find(key);
-    if (face != faces.end()) return face->second;
+    auto found = faces.find(key);
+    if (found != faces.end()) return found->second;
     FcPattern* match = matchFamily(it->second.family.c_str(), key);
-    if (!match) return nullptr;
-    cairo_font_face_t* made = cairo_ft_font_face_create_for_pattern(match);
+    if (!match) return {};
+    Face made;
+    FcMatrix* matrix = nullptr;
+    if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix) made.shear = matrix->xy;
+    made.face = cairo_ft_font_face_create_for_pattern(match);
     FcPatternDestroy(match);
-    if (cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS) {
-        cairo_font_face_destroy(made);
-        return nullptr;
+    if (cairo_font_face_status(made.face) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(made.face);
+        return {};
     }
     faces[key] = made;
     return made;
+}
+
+} // namespace
+
+namespace detail {
+
+void* scaledFont(std::int32_t id, double size, std::uint32_t style, bool antialias) {
+    const Face face = findFace(id, style);
+    if (!face.face || size <= 0) return nullptr;
+    const double widthScale = (style & kFontCondensed) ? 0.85 : (style & kFontExtended) ? 1.15 : 1.0;
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_init(&fontMatrix, size * widthScale, 0, -face.shear * size, size, 0, 0);
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face.face, &fontMatrix, &identity, options);
+    cairo_font_options_destroy(options);
+    if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+        cairo_scaled_font_destroy(font);
+        return nullptr;
+    }
+    return font;
 }
 
 std::string toUtf8(const std::uint16_t* units, std::size_t count) {

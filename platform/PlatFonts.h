@@ -43,8 +43,9 @@ double measureText(std::int32_t id, double size, std::uint32_t style, const std:
 bool addFontFolder(const std::string& path);
 
 namespace detail {
-// The Cairo face of an id with the style's weight and slant; null for an unknown id.
-void* cairoFace(std::int32_t id, std::uint32_t style);
+// A Cairo scaled font of an id at that size and style, the caller's to destroy; null for an
+// unknown id.
+void* scaledFont(std::int32_t id, double size, std::uint32_t style, bool antialias);
 // UTF-16 to UTF-8; lone surrogates become U+FFFD. Units U+F000..U+F0FF, the bytes of symbol
 // text, stand for their low byte: the machine's fonts carry no glyphs there.
 std::string toUtf8(const std::uint16_t* units, std::size_t count);

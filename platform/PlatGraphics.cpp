@@ -508,22 +508,14 @@ void Context::drawImage(const GRect& rect, Image* image) {
 void Context::showText(std::int32_t fontId, double size, std::uint32_t style, const float* rgba,
                        const std::uint16_t* units, std::size_t count, double x, double y) {
     trace("showText", {double(count), x, y});
-    auto* face = static_cast<cairo_font_face_t*>(detail::cairoFace(fontId, style));
-    if (!face || count == 0) return;
+    if (count == 0) return;
+    auto* font = static_cast<cairo_scaled_font_t*>(detail::scaledFont(fontId, size, style, shouldAntialias()));
+    if (!font) return;
     const std::string text = detail::toUtf8(units, count);
     cairo_new_path(cr);
     cairo_save(cr);
-    cairo_set_font_face(cr, face);
-    cairo_matrix_t fontMatrix;
-    const double widthScale = (style & kFontCondensed) ? 0.85 : (style & kFontExtended) ? 1.15 : 1.0;
-    cairo_matrix_init_scale(&fontMatrix, size * widthScale, size);
-    cairo_set_font_matrix(cr, &fontMatrix);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, shouldAntialias() ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    cairo_set_scaled_font(cr, font);
+    cairo_scaled_font_destroy(font);
     cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
     cairo_move_to(cr, x, y);
     paintWith([&] {
