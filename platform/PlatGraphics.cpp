@@ -295,9 +295,13 @@ void Context::setAlpha(double alpha) {
 
 void Context::clipToRect(const GRect& rect) {
     trace("clipToRect", {rect.x, rect.y, rect.width, rect.height});
+    // The path being built stays.
+    cairo_path_t* path = cairo_copy_path(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, rect.x, rect.y, std::max(0.0, rect.width), std::max(0.0, rect.height));
     cairo_clip(cr);
+    cairo_append_path(cr, path);
+    cairo_path_destroy(path);
 }
 
 void Context::clearRect(const GRect& rect) {

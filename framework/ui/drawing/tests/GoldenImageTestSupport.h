@@ -29,6 +29,11 @@ inline const bool fontsPinned = [] {
     return true;
 }();
 
+// The goldens of a test source: data/golden beside it (pass __FILE__).
+inline std::filesystem::path goldenFolderBeside(const char* testFile) {
+    return std::filesystem::path(testFile).parent_path() / "data" / "golden";
+}
+
 constexpr int kChannelTolerance = 8;
 constexpr double kPixelShare = 0.005;
 

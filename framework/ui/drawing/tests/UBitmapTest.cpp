@@ -1,5 +1,6 @@
 #include "framework/ui/drawing/UBitmap.h"
 
+#include "framework/ui/drawing/UColorSpace.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UOffscreen.h"
@@ -188,6 +189,17 @@ TEST(UBitmapTest, CopyAndCloneHoldTheSourcePixels) {
     const int32 listed = UBitmap::countBitmapList();
     copy->release();
     EXPECT_EQ(UBitmap::countBitmapList(), listed - 1);
+}
+
+TEST(UBitmapTest, RebuildingTheColourSpaceDropsEveryImage) {
+    UBitmap bitmap(UPoint(2, 2));
+    bitmap.getImage();
+    plat::Image* image = bitmap.getCGImage();
+    image->release();
+    UBitmap::rebuildColorSpace();
+    EXPECT_EQ(bitmap.getPixels(), nullptr);
+    EXPECT_NE(UColorSpace::getGlobal(), nullptr);
+    EXPECT_EQ(bitmap.getWidth(), 2);
 }
 
 // Records where a port draws bitmaps.

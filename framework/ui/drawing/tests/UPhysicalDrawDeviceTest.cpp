@@ -295,6 +295,29 @@ TEST_F(UPhysicalDrawDeviceTest, ResetRestoresDefaultsAndForgetsTheState) {
     EXPECT_EQ(pixel(bitmap, 7, 2)[1], 232);
 }
 
+// A square outline in the device's current path.
+class SquarePath : public UPathObject {
+public:
+    void addTo(UDrawDevice* device) override {
+        auto* physical = static_cast<UPhysicalDrawDevice*>(device);
+        physical->getContext()->addRect({double(transform.offsetX), double(transform.offsetY), 10, 10});
+    }
+};
+
+TEST_F(UPhysicalDrawDeviceTest, PathsAreBuiltWhenAskedAndDrawnWithPenOrBrush) {
+    SquarePath path;
+    path.transform.offsetX = 20;
+    device.setBrush(UBrush(UColor(0x00FF00u)));
+    device.fillPath(&path, true);
+    EXPECT_EQ(trace.last("addRect"), (std::vector<double>{20, 0, 10, 10}));
+    EXPECT_EQ(trace.count("fillPath"), 1);
+    device.strokePath(&path, false);
+    EXPECT_EQ(trace.count("addRect"), 1);
+    EXPECT_EQ(trace.count("strokePath"), 1);
+    device.getContext()->synchronize();
+    EXPECT_EQ(pixel(bitmap, 25, 5)[2], 255);
+}
+
 // The rendering every later look builds on: lines, dots, frames, fills, round rects, ellipses,
 // polygons, a shadowed fill, aligned texts and a keyed bitmap.
 TEST(UPhysicalDrawDeviceGolden, ShapesTextsAndBitmaps) {
