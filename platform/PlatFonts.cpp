@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <strings.h>
 #include <unistd.h>
 
@@ -16,10 +17,14 @@ namespace plat {
 
 namespace {
 
-// A face with the shear of a slant the font has no face for (fontconfig's matrix).
+// A face with the characters it has and the shear of a slant the font has no face for
+// (fontconfig's matrix).
 struct Face {
     cairo_font_face_t* face = nullptr;
+    FcCharSet* charset = nullptr;
     double shear = 0;
+
+    bool has(std::uint32_t c) const { return !charset || FcCharSetHasChar(charset, c); }
 };
 
 struct FontEntry {
@@ -67,10 +72,17 @@ std::int32_t idOfFamily(const std::string& family) {
     return id == 0 ? 1 : id;
 }
 
-// The best match of fontconfig for the family and style; the caller destroys it.
-FcPattern* matchFamily(const char* family, std::uint32_t style) {
+// The best match of fontconfig for the family and style (and a character, when not 0); the
+// caller destroys it.
+FcPattern* matchFamily(const char* family, std::uint32_t style, std::uint32_t character = 0) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    if (character) {
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, character);
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcCharSetDestroy(wanted);
+    }
     FcPatternAddInteger(pattern, FC_WEIGHT, (style & kFontBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, (style & kFontItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -148,13 +160,13 @@ bool getFontMetrics(std::int32_t id, FontMetrics& out) {
 }
 
 double measureText(std::int32_t id, double size, std::uint32_t style, const std::uint16_t* units, std::size_t count) {
-    if (!units || count == 0 || size <= 0) return 0;
-    auto* font = static_cast<cairo_scaled_font_t*>(detail::scaledFont(id, size, style, true));
-    if (!font) return 0;
-    cairo_text_extents_t extents;
-    cairo_scaled_font_text_extents(font, detail::toUtf8(units, count).c_str(), &extents);
-    cairo_scaled_font_destroy(font);
-    return extents.x_advance;
+    double width = 0;
+    detail::forEachRun(id, size, style, true, units, count, [&](void* font, const char* text) {
+        cairo_text_extents_t extents;
+        cairo_scaled_font_text_extents(static_cast<cairo_scaled_font_t*>(font), text, &extents);
+        width += extents.x_advance;
+    });
+    return width;
 }
 
 bool addFontFolder(const std::string& path) {
@@ -163,6 +175,23 @@ bool addFontFolder(const std::string& path) {
 }
 
 namespace {
+
+// The face of a match, null face when Cairo cannot use it; the match stays the caller's.
+Face faceOfMatch(FcPattern* match) {
+    Face made;
+    FcMatrix* matrix = nullptr;
+    if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix) made.shear = matrix->xy;
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch && charset)
+        made.charset = FcCharSetCopy(charset);
+    made.face = cairo_ft_font_face_create_for_pattern(match);
+    if (cairo_font_face_status(made.face) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(made.face);
+        if (made.charset) FcCharSetDestroy(made.charset);
+        return {};
+    }
+    return made;
+}
 
 Face findFace(std::int32_t id, std::uint32_t style) {
     auto it = registry().find(id);
@@ -173,25 +202,31 @@ Face findFace(std::int32_t id, std::uint32_t style) {
     if (found != faces.end()) return found->second;
     FcPattern* match = matchFamily(it->second.family.c_str(), key);
     if (!match) return {};
-    Face made;
-    FcMatrix* matrix = nullptr;
-    if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix) made.shear = matrix->xy;
-    made.face = cairo_ft_font_face_create_for_pattern(match);
+    const Face made = faceOfMatch(match);
     FcPatternDestroy(match);
-    if (cairo_font_face_status(made.face) != CAIRO_STATUS_SUCCESS) {
-        cairo_font_face_destroy(made.face);
-        return {};
-    }
-    faces[key] = made;
+    if (made.face) faces[key] = made;
     return made;
 }
 
-} // namespace
+// Another font of the machine for a character the face lacks: transient font matching. The
+// face itself when none has it.
+Face fallbackFace(const Face& primary, std::uint32_t c, std::uint32_t style) {
+    static std::map<std::pair<std::uint32_t, std::uint32_t>, Face> fallbacks;
+    const auto key = std::make_pair(c, style & (kFontBold | kFontItalic));
+    auto found = fallbacks.find(key);
+    if (found != fallbacks.end()) return found->second.face ? found->second : primary;
+    Face made;
+    if (FcPattern* match = matchFamily("sans-serif", key.second, c)) {
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch && FcCharSetHasChar(charset, c))
+            made = faceOfMatch(match);
+        FcPatternDestroy(match);
+    }
+    fallbacks[key] = made;
+    return made.face ? made : primary;
+}
 
-namespace detail {
-
-void* scaledFont(std::int32_t id, double size, std::uint32_t style, bool antialias) {
-    const Face face = findFace(id, style);
+cairo_scaled_font_t* scaledFontOf(const Face& face, double size, std::uint32_t style, bool antialias) {
     if (!face.face || size <= 0) return nullptr;
     const double widthScale = (style & kFontCondensed) ? 0.85 : (style & kFontExtended) ? 1.15 : 1.0;
     cairo_matrix_t fontMatrix;
@@ -211,8 +246,9 @@ void* scaledFont(std::int32_t id, double size, std::uint32_t style, bool antiali
     return font;
 }
 
-std::string toUtf8(const std::uint16_t* units, std::size_t count) {
-    std::string out;
+// The characters of UTF-16 text; lone surrogates become U+FFFD, U+F000..U+F0FF their low byte.
+std::vector<std::uint32_t> characters(const std::uint16_t* units, std::size_t count) {
+    std::vector<std::uint32_t> out;
     out.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t c = units[i];
@@ -224,10 +260,44 @@ std::string toUtf8(const std::uint16_t* units, std::size_t count) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        if (c == 0) continue;
-        appendUtf8(out, c);
+        if (c != 0) out.push_back(c);
     }
     return out;
+}
+
+} // namespace
+
+namespace detail {
+
+void* scaledFont(std::int32_t id, double size, std::uint32_t style, bool antialias) {
+    return scaledFontOf(findFace(id, style), size, style, antialias);
+}
+
+void forEachRun(std::int32_t id, double size, std::uint32_t style, bool antialias, const std::uint16_t* units,
+                std::size_t count, const std::function<void(void*, const char*)>& run) {
+    const Face primary = findFace(id, style);
+    if (!primary.face || !units) return;
+    std::string text;
+    cairo_font_face_t* current = nullptr;
+    Face currentFace;
+    auto flush = [&] {
+        if (text.empty()) return;
+        if (cairo_scaled_font_t* font = scaledFontOf(currentFace, size, style, antialias)) {
+            run(font, text.c_str());
+            cairo_scaled_font_destroy(font);
+        }
+        text.clear();
+    };
+    for (std::uint32_t c : characters(units, count)) {
+        const Face face = primary.has(c) ? primary : fallbackFace(primary, c, style);
+        if (face.face != current) {
+            flush();
+            current = face.face;
+            currentFace = face;
+        }
+        appendUtf8(text, c);
+    }
+    flush();
 }
 
 } // namespace detail

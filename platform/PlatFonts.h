@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace plat {
@@ -46,9 +47,12 @@ namespace detail {
 // A Cairo scaled font of an id at that size and style, the caller's to destroy; null for an
 // unknown id.
 void* scaledFont(std::int32_t id, double size, std::uint32_t style, bool antialias);
-// UTF-16 to UTF-8; lone surrogates become U+FFFD. Units U+F000..U+F0FF, the bytes of symbol
-// text, stand for their low byte: the machine's fonts carry no glyphs there.
-std::string toUtf8(const std::uint16_t* units, std::size_t count);
+// Calls run with a Cairo scaled font and the UTF-8 text of each run of characters one face
+// draws: the font's own, or another of the machine for characters it lacks (transient font
+// matching). Lone surrogates become U+FFFD; units U+F000..U+F0FF, the bytes of symbol text,
+// stand for their low byte, as the machine's fonts carry no glyphs there.
+void forEachRun(std::int32_t id, double size, std::uint32_t style, bool antialias, const std::uint16_t* units,
+                std::size_t count, const std::function<void(void*, const char*)>& run);
 } // namespace detail
 
 } // namespace plat

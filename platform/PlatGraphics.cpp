@@ -513,19 +513,17 @@ void Context::showText(std::int32_t fontId, double size, std::uint32_t style, co
                        const std::uint16_t* units, std::size_t count, double x, double y) {
     trace("showText", {double(count), x, y});
     if (count == 0) return;
-    auto* font = static_cast<cairo_scaled_font_t*>(detail::scaledFont(fontId, size, style, shouldAntialias()));
-    if (!font) return;
-    const std::string text = detail::toUtf8(units, count);
     cairo_new_path(cr);
     cairo_save(cr);
-    cairo_set_scaled_font(cr, font);
-    cairo_scaled_font_destroy(font);
     cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
     cairo_move_to(cr, x, y);
     paintWith([&] {
         cairo_move_to(cr, x, y);
-        cairo_show_text(cr, text.c_str());
-        if (style & kFontUnderline) {
+        detail::forEachRun(fontId, size, style, shouldAntialias(), units, count, [&](void* font, const char* text) {
+            cairo_set_scaled_font(cr, static_cast<cairo_scaled_font_t*>(font));
+            cairo_show_text(cr, text);
+        });
+        if ((style & kFontUnderline) && cairo_has_current_point(cr)) {
             double endX = x, endY = y;
             cairo_get_current_point(cr, &endX, &endY);
             cairo_new_path(cr);

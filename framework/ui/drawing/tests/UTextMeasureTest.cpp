@@ -84,6 +84,19 @@ TEST(UTextMeasureTest, UnknownFontNamesTakeTheDefaultFont) {
     EXPECT_STREQ(UFont::getThemeFontName(5), "Symbol");
 }
 
+TEST(UTextMeasureTest, CharactersAFaceLacksComeFromAnotherFont) {
+    // Of the fixture's faces only the sans one has Hebrew.
+    const uint16 alef[] = {0x05D0};
+    const int32 serif = plat::findFont("Times");
+    const int32 sans = plat::findFont("Helvetica");
+    ASSERT_NE(serif, sans);
+    EXPECT_DOUBLE_EQ(plat::measureText(serif, 20, 0, alef, 1), plat::measureText(sans, 20, 0, alef, 1));
+    const uint16 mixed[] = {'a', 0x05D0, 'b'};
+    const uint16 latin[] = {'a', 'b'};
+    EXPECT_NEAR(plat::measureText(serif, 20, 0, mixed, 3),
+                plat::measureText(serif, 20, 0, latin, 2) + plat::measureText(sans, 20, 0, alef, 1), 1e-6);
+}
+
 TEST(UTextMeasureTest, ConversionOfUserInterfaceTexts) {
     const uint16* units = nullptr;
     size_t count = 0;
