@@ -45,7 +45,7 @@ UOffscreen::UOffscreen(UView* view, const URect& rect) : area(0, 0, rect.getWidt
 
 void UOffscreen::begin() {
     context = ownedContext.get();
-    if (context) context->saveGState();
+    saveBaseState();
 }
 
 UOffscreen::~UOffscreen() {

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -152,6 +153,31 @@ TEST(UPhysicalDrawDeviceLines, FallbackOfDrawLinesDrawsTheSamePixels) {
     UPhysicalDrawDevice::lookupOptionalFunctions();
     EXPECT_EQ(std::memcmp(withTable.getBuffer(), withoutTable.getBuffer(), 100 * size_t(withTable.getRowBytes())), 0);
     EXPECT_EQ(withTable.getBuffer()[50 * withTable.getRowBytes() + 50 * 4], 255);
+}
+
+TEST(UPhysicalDrawDeviceAntialias, TheSameShapeLooksTheSameWhateverWasDrawnBefore) {
+    auto render = [](bool smoothFirst) {
+        auto* target = new UDIBitmap(UPoint(40, 40), 32);
+        {
+            UOffscreen device(target);
+            UBrush brush(UColor(0x000000u));
+            brush.antialias = smoothFirst;
+            device.setBrush(brush);
+            device.fillRect(URect(0, 0, 1, 1));
+            brush.antialias = false;
+            device.setBrush(brush);
+            device.fillEllipse(URect(5, 5, 35, 30));
+        }
+        std::vector<uint8> row(target->getBuffer() + 10 * target->getRowBytes(),
+                               target->getBuffer() + 30 * target->getRowBytes());
+        target->release();
+        return row;
+    };
+    const auto plain = render(false);
+    EXPECT_EQ(plain, render(true));
+    // Without antialiasing every pixel is covered or not.
+    for (size_t i = 0; i < plain.size(); i += 4)
+        ASSERT_TRUE(plain[i] == 0 || plain[i] == 255) << i;
 }
 
 TEST_F(UPhysicalDrawDeviceTest, DottedPenAffectsLineToOnly) {
@@ -349,9 +375,13 @@ TEST(UPhysicalDrawDeviceGolden, ShapesTextsAndBitmaps) {
         device.frameRect(URect(70, 5, 95, 30));
         device.setBrush(UBrush(UColor(0x40A040u)));
         device.fillRect(URect(100, 5, 130, 30));
-        device.setBrush(UBrush(UColor(0x4060E0u)));
+        UBrush smoothFill(UColor(0x4060E0u));
+        smoothFill.antialias = true;
+        device.setBrush(smoothFill);
         device.fillRoundRect(URect(135, 5, 195, 30), 6);
-        device.setPen(UPen(UColor(0x806000u)));
+        UPen smooth(UColor(0x806000u));
+        smooth.antialias = true;
+        device.setPen(smooth);
         device.frameEllipse(URect(5, 40, 45, 70));
         device.setBrush(UBrush(UColor(0xE0A000u)));
         device.fillEllipse(URect(50, 40, 90, 70));
