@@ -23,6 +23,10 @@ namespace vsrender {
 // Filter kinds of a member.
 enum : int32 { kKindNone = 0, kKindStateVariable = 1, kKindLadder = 2, kKindMultiMode = 3 };
 
+// The channel layout of the members that play the sample's own channel count, each channel into a
+// bus of its own at the left gain.
+inline constexpr int32 kChannelsOfSample = 0;
+
 // Frames a formula reads past frame i: linear one, four-point three, the rest three-point two.
 inline int32 lookAhead(int32 quality) {
     return quality == 0 ? 1 : quality == 2 ? 3 : 2;
@@ -77,21 +81,24 @@ inline Weights weightsOf(float x) {
 }
 
 // One channel of a frame at a stride; mono members sum the four-point terms in double precision,
-// the multichannel layouts in single precision.
+// the stereo layout in single precision. A loop over any channel count gives its stride. The
+// multichannel layout passes its offset, which joins the double sum before the one rounding;
+// the other layouts add theirs to the rounded value.
 template <int32 Stride, bool DoubleSum>
-inline float interpolate(const float* s, int32 quality, const Weights& w) {
-    const float s0 = s[0], s1 = s[Stride];
-    if (quality == 0) return s0 + (s1 - s0) * w.x;
-    const float s2 = s[2 * Stride];
+inline float interpolate(const float* s, int32 quality, const Weights& w, int32 stride = Stride,
+                         float offset = 0.0f) {
+    const float s0 = s[0], s1 = s[stride];
+    if (quality == 0) return s0 + (s1 - s0) * w.x + offset;
+    const float s2 = s[2 * stride];
     if (quality == 2) {
-        const float s3 = s[3 * Stride];
+        const float s3 = s[3 * stride];
         if constexpr (DoubleSum)
             return float(double(w.g * w.b) * 0.5 * s1 - double(w.e * w.c * s0) - double(w.g * w.a * s2) +
-                         double(w.e * w.x * s3));
+                         double(w.e * w.x * s3) + double(offset));
         else
-            return w.g * w.b * 0.5f * s1 - w.e * w.c * s0 - w.g * w.a * s2 + w.e * w.x * s3;
+            return w.g * w.b * 0.5f * s1 - w.e * w.c * s0 - w.g * w.a * s2 + w.e * w.x * s3 + offset;
     }
-    return w.b * w.a * s0 + (w.a * s2 - w.b * s1) * w.x;
+    return w.b * w.a * s0 + (w.a * s2 - w.b * s1) * w.x + offset;
 }
 
 } // namespace vsrender
@@ -111,8 +118,12 @@ template <int32 Channels, int32 Kind, int32 Rows>
 void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     using namespace vsrender;
     constexpr bool filtered = Kind != kKindNone;
+    constexpr bool multi = Channels == kChannelsOfSample;
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
+    // Frames of n floats; the multichannel layout never addresses more channels than the voice holds.
+    const int32 n = multi ? std::clamp(z.channelCount, 0, int32(kMaxChannels)) : Channels;
+    const int32 filters = multi ? std::min(n, int32(kMultiModeFilterCount)) : 1;
 
     // B1 .. B4
     const float* shaper = z.getShaperTable();
@@ -127,9 +138,15 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     }
     if (shaperOn) {
         const float a = z.fatness;
-        shaperSmoothGain = 0.025f * a;
-        shaperDryGain = 1.0f - a;
-        shaperDirectGain = 1.5f - a;
+        if constexpr (multi) {
+            shaperSmoothGain = float(double(a) * 0.025);
+            shaperDryGain = 1.0f - a;
+            shaperDirectGain = shaperDryGain + 0.5f;
+        } else {
+            shaperSmoothGain = 0.025f * a;
+            shaperDryGain = 1.0f - a;
+            shaperDirectGain = 1.5f - a;
+        }
         shaperWetGain = 0.5f * a;
     }
     // B5 .. B10
@@ -141,6 +158,11 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     blockGains();
     float* left = outputs[outputIndex[0]];
     float* right = outputs[outputIndex[1]];
+    float* bus[multi ? kMaxChannels : 1] = {};
+    if constexpr (multi) {
+        for (int32 c = 0; c < n; c++)
+            bus[c] = outputs[outputIndex[c]];
+    }
     const float* noiseRun = vr.modulationBuffers;
     const float* lfo1Run = noiseRun ? noiseRun + frames : nullptr;
     const float* lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
@@ -149,7 +171,7 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
         firstBlock(frames);
         if constexpr (filtered) {
             controlCounter = 0;
-            refreshFilter<Kind>(true);
+            refreshFilter<Kind>(true, filters);
         }
     }
 
@@ -159,16 +181,11 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     float auxLevels[VstSample::kAuxSendCount];
     for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
         auxLevels[k] = z.getAuxSend(k);
-    float* window = sampleWindow;
+    const float* window = sampleWindow;
 
     for (int32 j = 0; j < frames; j++) {
         // P1, P2
-        if (position >= windowLength) {
-            streamFrame += windowFrames;
-            std::memmove(window, window + windowFrames * Channels, sizeof(float) * size_t(overlap * Channels));
-            stream->read(streamReader, window + overlap * Channels, streamFrame, windowFrames);
-            position -= windowLength;
-        }
+        if (position >= windowLength) refillWindow(position, n, overlap);
         const int32 i = int32(position);
         const float x = position - float(i);
         // P3 .. P8
@@ -185,60 +202,78 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
         if constexpr (filtered) {
             if (controlCounter > 31) {
                 controlCounter = 0;
-                refreshFilter<Kind>(false);
+                refreshFilter<Kind>(false, filters);
             } else {
                 controlCounter++;
             }
         }
         // P9 .. F
         const Weights w = weightsOf(x);
-        float v[Channels];
-        for (int32 c = 0; c < Channels; c++) {
-            v[c] = interpolate<Channels, Channels == 1>(window + i * Channels + c, quality, w) + denormalOffset;
+        float v[multi ? 1 : Channels];
+        for (int32 c = 0; c < n; c++) {
+            float s;
+            if constexpr (multi)
+                s = interpolate<Channels, true>(window + i * n + c, quality, w, n, denormalOffset);
+            else
+                s = interpolate<Channels, Channels == 1>(window + i * Channels + c, quality, w) + denormalOffset;
             if (shaperOn) {
-                const float t = shaper[shaperIndex(v[c])];
+                const float t = shaper[shaperIndex(s)];
                 shaperState[c] = float(double(t) + double(shaperState[c]) * 0.996);
                 const float u = shaperSmoothGain * shaperState[c] + shaperDirectGain * t;
-                v[c] = shaperDryGain * v[c] + shaperWetGain * u;
+                s = shaperDryGain * s + shaperWetGain * u;
             }
             if constexpr (Kind == kKindLadder) {
-                v[c] = ladderSample(c, v[c]);
+                s = ladderSample(c, s);
             } else if constexpr (Kind == kKindStateVariable) {
-                svfNotch[c] = v[c] - svfBandPass[c];
-                svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
-                svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
-                svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
-                v[c] = *filterOutput[c];
+                s = svfSample(c, s);
+            } else if constexpr (Kind == kKindMultiMode && multi) {
+                // Channels past the voice's filters play unfiltered.
+                if (c < kMultiModeFilterCount) multiModeFilters[c].processSample(&s);
             }
-        }
-        if constexpr (Kind == kKindMultiMode) {
-            if constexpr (Channels == 1)
-                multiModeFilters[0].processSample(&v[0]);
-            else
-                multiModeFilters[0].processSampleStereo(&v[0], &v[1]);
-        }
-        // P11 .. P13
-        modValues[kSlotOutput] = v[0];
-        const float outLeft = v[0] * gainLeftNow;
-        const float outRight = v[Channels - 1] * gainRightNow;
-        if constexpr (Channels == 1) {
-            if constexpr (filtered) {
-                if (controlCounter == 0) amplitude = std::max({amplitude, double(outLeft), double(outRight)});
-            } else {
-                if (controlCounter++ > 31) {
-                    controlCounter = 0;
-                    amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+            if constexpr (multi) {
+                // P11 .. P13 per channel, all at the left gain; channels 0 and 1 feed the sends' sides.
+                modValues[kSlotOutput] = s;
+                const float out = s * gainLeftNow;
+                amplitude = std::max(amplitude, double(out));
+                bus[c][j] += out;
+                if (auxOn && c < 2) {
+                    for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
+                        if (auxBuffers[2 * k + c]) auxBuffers[2 * k + c][j] += auxLevels[k] * out;
                 }
+            } else {
+                v[c] = s;
             }
-        } else {
-            amplitude = std::max({amplitude, double(outLeft), double(outRight)});
         }
-        left[j] += outLeft;
-        right[j] += outRight;
-        if (auxOn) {
-            for (int32 k = 0; k < VstSample::kAuxSendCount; k++) {
-                if (auxBuffers[2 * k]) auxBuffers[2 * k][j] += auxLevels[k] * outLeft;
-                if (auxBuffers[2 * k + 1]) auxBuffers[2 * k + 1][j] += auxLevels[k] * outRight;
+        if constexpr (!multi) {
+            if constexpr (Kind == kKindMultiMode) {
+                if constexpr (Channels == 1)
+                    multiModeFilters[0].processSample(&v[0]);
+                else
+                    multiModeFilters[0].processSampleStereo(&v[0], &v[1]);
+            }
+            // P11 .. P13
+            modValues[kSlotOutput] = v[0];
+            const float outLeft = v[0] * gainLeftNow;
+            const float outRight = v[Channels - 1] * gainRightNow;
+            if constexpr (Channels == 1) {
+                if constexpr (filtered) {
+                    if (controlCounter == 0) amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+                } else {
+                    if (controlCounter++ > 31) {
+                        controlCounter = 0;
+                        amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+                    }
+                }
+            } else {
+                amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+            }
+            left[j] += outLeft;
+            right[j] += outRight;
+            if (auxOn) {
+                for (int32 k = 0; k < VstSample::kAuxSendCount; k++) {
+                    if (auxBuffers[2 * k]) auxBuffers[2 * k][j] += auxLevels[k] * outLeft;
+                    if (auxBuffers[2 * k + 1]) auxBuffers[2 * k + 1][j] += auxLevels[k] * outRight;
+                }
             }
         }
         // P14
@@ -253,11 +288,11 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
 
 // The filter control of a kind, from the values of the current sample.
 template <int32 Kind>
-void VstSamplerVoice::refreshFilter(bool first) {
+void VstSamplerVoice::refreshFilter(bool first, int32 multiModeCount) {
     if constexpr (Kind == vsrender::kKindLadder)
         updateLadderControl(first);
     else if constexpr (Kind == vsrender::kKindMultiMode)
-        updateMultiModeControl(first);
+        updateMultiModeControl(first, multiModeCount);
     else
         updateFilterCoefficients();
 }
@@ -268,6 +303,14 @@ void fillRenderGroup(VstSamplerVoice::RenderRoutine* table, int32 group) {
     [&]<int32... R>(std::integer_sequence<int32, R...>) {
         ((table[group * VstSamplerVoice::kRowCounts + R] = &VstSamplerVoice::renderMember<Channels, Kind, R>), ...);
     }(std::make_integer_sequence<int32, VstSamplerVoice::kRowCounts>{});
+}
+
+// P1: the overlap frames to the front, the next window of frames after them.
+inline void VstSamplerVoice::refillWindow(float& position, int32 channels, int32 overlap) {
+    streamFrame += windowFrames;
+    std::memmove(sampleWindow, sampleWindow + windowFrames * channels, sizeof(float) * size_t(overlap * channels));
+    stream->read(streamReader, sampleWindow + overlap * channels, streamFrame, windowFrames);
+    position -= windowLength;
 }
 
 // P3: the per-block runs of the used sources into their slots; a source not loaded keeps its value.
@@ -286,6 +329,10 @@ inline void VstSamplerVoice::glideAndGains() {
         if (modValues[kSlotGlideTarget] > modValues[kSlotGlide]) modValues[kSlotGlide] += modValues[kSlotGlideStep];
         modValues[kSlotPitch] += modValues[kSlotGlide] * modValues[kSlotGlideDirection];
     }
+    volumeAndPan();
+}
+
+inline void VstSamplerVoice::volumeAndPan() {
     modValues[kSlotVolume] += 1.0f;
     modValues[kSlotVolume2] += 1.0f;
     volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
@@ -303,6 +350,14 @@ inline void VstSamplerVoice::updateFilterCoefficients() {
     dampingCoeff = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
 }
 
+inline float VstSamplerVoice::svfSample(int32 c, float x) {
+    svfNotch[c] = x - svfBandPass[c];
+    svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
+    svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
+    svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
+    return *filterOutput[c];
+}
+
 // Ladder control values; a clamp takes a value that is no number to its lower bound, so no NaN
 // reaches the coefficients, the cascade or the shared buses.
 inline void VstSamplerVoice::updateLadderControl(bool force) {
@@ -311,6 +366,8 @@ inline void VstSamplerVoice::updateLadderControl(bool force) {
     c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
     float r = filterResonance + modValues[kSlotResonance];
     r = r > 0.0f ? (r < 0.875f ? r : 0.875f) : 0.0f;
+    cutoffCoeff = c;
+    dampingCoeff = r;
     if (force || c != lp24LastCutoff || r != lp24LastResonance) {
         lp24LastCutoff = c;
         lp24LastResonance = r;
@@ -349,16 +406,18 @@ inline float VstSamplerVoice::ladderSample(int32 ch, float x) {
     return y;
 }
 
-inline void VstSamplerVoice::updateMultiModeControl(bool first) {
+inline void VstSamplerVoice::updateMultiModeControl(bool first, int32 count) {
     const float c = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
                     filterRateComp;
     cutoffControl = c * 18000.0f * c * c;
     resonanceControl = filterResonance + modValues[kSlotResonance];
-    MultiModeFilter& f = multiModeFilters[0];
-    f.setCutoff(cutoffControl);
-    f.setResonance(resonanceControl);
-    if (first)
-        f.reset();
-    else
-        f.snapCutoff();
+    for (int32 k = 0; k < count && k < kMultiModeFilterCount; k++) {
+        MultiModeFilter& f = multiModeFilters[k];
+        f.setCutoff(cutoffControl);
+        f.setResonance(resonanceControl);
+        if (first)
+            f.reset();
+        else
+            f.snapCutoff();
+    }
 }

@@ -12,11 +12,6 @@
 
 #include <atomic>
 
-namespace {
-// Filter kinds of a zone in table-group order.
-enum : int32 { kFilterNone = 0, kFilterSvf = 1, kFilter24dB = 2, kFilterMultiMode = 3 };
-} // namespace
-
 void VstSamplerVoice::computePitch() {
     const VstSample& z = *zone;
     const double p = z.flags & VstSampleParameters::kFlagNoTranspose ? 0.0 : (pitchKey - z.rootKey + detune) / 12.0;
@@ -42,8 +37,8 @@ void VstSamplerVoice::routeToEffects(VstSamplerPatch* program, int32 channels) {
     VsEffectSlots* insertChain = program ? program->getInsertEffects(false) : nullptr;
     if (programChain && insertChain) {
         const int32 q = voices->programOwner[channel & 15] & 15;
-        const VsEffect* insert = k < 8 ? insertChain->getEffect(k / 2) : nullptr;
-        float* stage = insert && insert->isActive() && (!(voiceFlags & flagRawPlay) || z.isOneShot())
+        const bool insertActive = k < 8 && insertChain->isSlotActive(k / 2);
+        float* stage = insertActive && (!(voiceFlags & flagRawPlay) || z.isOneShot())
                            ? voices->getPartStageBuffer(q, k / 2, false)
                            : nullptr;
         if (stage) {
@@ -159,10 +154,11 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
         if (voiceFlags & flagFilterOn) {
             if (voiceFlags & flagMultiModeFilter) {
                 const int32 used = channels > 2 ? std::min(channels, int32(kMultiModeFilterCount)) : 1;
-                const float t = float(z.filterType);
+                // The quarters of the normalized "Filter Type" (0, 1/3, 2/3, 1) are its own numbers.
+                const int32 type = std::clamp(z.filterType, 0, 3);
                 for (int32 f = 0; f < used; f++) {
                     multiModeFilters[f].setSampleRate(float(voices->sampleRate), float(1.0 / voices->sampleRate));
-                    multiModeFilters[f].setType(t < 0.25f ? 0 : t < 0.5f ? 1 : t < 0.75f ? 2 : 3);
+                    multiModeFilters[f].setType(type);
                     multiModeFilters[f].setVariant(z.filterSlope >= 0.5f);
                 }
             }
@@ -217,6 +213,8 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
             stepEnvelope->restart();
         }
         if ((modFlags & VstSample::kFeatureSampleStart) && modRowCount > 0) {
+            // The rows read this note's amount values, not the ones the voice's last note left.
+            refreshAmounts();
             for (int32 i = 0; i < modRowCount; i++)
                 *modDest[i] += (2.0f * *modAmount[i] - 1.0f) * *modSource[i];
             float f = modValues[43];
@@ -238,16 +236,8 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     computePitch();
     stream->read(streamReader, sampleWindow, f, windowFrames + overlap);
     voiceFlags &= ~uint32(flagStopping);
-    shaperState[0] = shaperState[1] = 0.0f;
+    // Every channel's shaper sum starts at 0, whether or not the filter set-up runs.
+    std::fill(std::begin(shaperState), std::end(shaperState), 0.0f);
     gainSlewRate = 1.0f / (voices->smoothVolumeTime * float(voices->sampleRate));
-    if (voiceFlags & flagRawPlay) {
-        renderRoutine = &VstSamplerVoice::renderRaw;
-        return;
-    }
-    const int32 layout = channels == 1 ? 0 : channels == 2 ? 1 : 2;
-    const int32 kind = !(voiceFlags & flagFilterOn)          ? kFilterNone
-                       : (voiceFlags & flagMultiModeFilter) ? kFilterMultiMode
-                       : (voiceFlags & flagFilter24dB)      ? kFilter24dB
-                                                            : kFilterSvf;
-    renderRoutine = renderTable[(layout * 4 + kind) * kRowCounts + modRowCount];
+    renderRoutine = chooseRenderRoutine(channels);
 }

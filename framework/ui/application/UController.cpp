@@ -582,7 +582,7 @@ void UController::selectWindow(UWindow* window) {
         if (front != window) {
             if (front) front->focusLost();
             plat::bringToFront(native);
-            desktop()->getPanelPlane()->moveChildToFront(window);
+            desktop()->getPanelPlane()->bringToFront(window);
         }
     } else if (window->isKindOf("UDocWindow") || window->isKindOf("UDialog")) {
         UWindow* front = desktop()->getFrontDocumentWindow();
@@ -593,7 +593,7 @@ void UController::selectWindow(UWindow* window) {
                 front->setHighlighted(false);
             }
             plat::selectWindow(native);
-            desktop()->getDocumentPlane()->moveChildToFront(window);
+            desktop()->getDocumentPlane()->bringToFront(window);
             window->setHighlighted(true);
             window->activate();
         } else if (activeWindow != window) {
@@ -630,8 +630,8 @@ int32 UController::windowClosed(UWindow* window) {
     if (progressModalWindow == window) progressModalWindow = nullptr;
     if (!quitConfirmation) {
         closedPlane = plane;
-        if (focusView && (focusView == window || focusView->isChildOf(window))) focusView = nullptr;
-        if (mouseView && (mouseView == window || mouseView->isChildOf(window))) mouseView = nullptr;
+        if (focusView && (focusView == window || focusView->isDescendantOf(window))) focusView = nullptr;
+        if (mouseView && (mouseView == window || mouseView->isDescendantOf(window))) mouseView = nullptr;
     }
     if (activeWindow == window) activeWindow = nullptr;
     return 1;
@@ -692,7 +692,7 @@ void UController::activateFocus(UWindow* window) {
     UView* old = focusView;
     if (view) {
         if (view == old) return;
-        if (old && old->isAttached()) {
+        if (old && old->canReceiveAttachEvents()) {
             focusView = nullptr;
             if (!old->isDrawingSuspended()) old->drawFocus(false);
             old->focusLost();
@@ -702,7 +702,7 @@ void UController::activateFocus(UWindow* window) {
         if (!view->isDrawingSuspended()) view->drawFocus(true);
     } else if (old) {
         focusView = nullptr;
-        if (old->isAttached()) {
+        if (old->canReceiveAttachEvents()) {
             old->drawFocus(false);
             old->focusLost();
         }
@@ -1094,17 +1094,12 @@ bool UController::navigateKey(const UKeyCode& key) {
 
 namespace {
 
-bool takesFocus(UView* view) {
-    URect visible;
-    return view->wantsFocus() && view->isVisible() && !view->isDisabled() && view->getVisibleRect(visible);
-}
-
 // Depth first, descendants before the view itself; skip views up to and including after.
 UView* searchFocus(UView* root, bool forward, bool includeRoot) {
     for (UView* child = forward ? root->getFirstChild() : root->getLastChild(); child;
          child = forward ? root->getNextChild(child) : root->getPreviousChild(child))
         if (UView* found = searchFocus(child, forward, true)) return found;
-    return includeRoot && takesFocus(root) ? root : nullptr;
+    return includeRoot && root->isFocusable() ? root : nullptr;
 }
 
 // The views after (or before) current among its siblings in parent.

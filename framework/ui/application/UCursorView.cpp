@@ -2,7 +2,7 @@
 
 #include "framework/ui/application/UCursor.h"
 
-UCursorView::UCursorView(const URect& rect, UCursor* c, const char* text) : UView(rect, 0, text), cursor(c) {
+UCursorView::UCursorView(const URect& rect, UCursor* c, const char* text) : UView(rect, text), cursor(c) {
     if (cursor) cursor->addRef();
 }
 

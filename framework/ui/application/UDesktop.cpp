@@ -13,7 +13,6 @@
 
 #include <cmath>
 
-
 UDesktop* UDesktop::instance = nullptr;
 
 namespace {
@@ -38,12 +37,12 @@ bool UWindowPlane::removeView(UView* window) {
     return true;
 }
 
-bool UWindowPlane::moveChildToFront(UView* window) {
+bool UWindowPlane::bringToFront(UView* window) {
     if (windows.remove(window)) windows.addFirst(window);
     return true;
 }
 
-bool UWindowPlane::moveChildToBack(UView* window) {
+bool UWindowPlane::sendToBack(UView* window) {
     if (windows.remove(window)) windows.add(window);
     return true;
 }
@@ -403,7 +402,7 @@ bool UDesktop::getControlUnderMouse(UValue*& value, std::string& name, bool inpu
         if (views.at(i)->isKindOf("UControl")) control = static_cast<UControl*>(views.at(i));
     if (!control || (inputOnly && !control->takesInput())) return false;
     value = control->getValue();
-    name = control->getName();
+    name = control->getName().str();
     if (value && name.empty())
         if (CmObject* owner = value->getController()) {
             FMessage message("Get Value Name");
@@ -414,8 +413,9 @@ bool UDesktop::getControlUnderMouse(UValue*& value, std::string& name, bool inpu
         }
     if (name.empty()) {
         UPoint inControl(where);
-        control->globalToLocal(inControl);
-        control->getToolTip(name, inControl);
+        FString tip;
+        control->getToolTip(tip, control->globalToLocal(inControl));
+        name = tip.str();
     }
     return value != nullptr;
 }

@@ -22,8 +22,8 @@ public:
     // The window becomes frontmost; true.
     bool addView(UView* window) override;
     bool removeView(UView* window) override;
-    bool moveChildToFront(UView* window) override;
-    bool moveChildToBack(UView* window) override;
+    bool bringToFront(UView* window) override;
+    bool sendToBack(UView* window) override;
     bool containsWindow(const UView* window) const { return windows.containsPointer(const_cast<UView*>(window)); }
     UWindow* getFrontWindow() const;
     UWindow* getBackWindow() const;

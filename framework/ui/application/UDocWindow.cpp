@@ -33,7 +33,7 @@ UDocWindow::~UDocWindow() {
 void UDocWindow::activate() {
     UDesktop* desktop = UDesktop::getDesktop();
     if (desktop && desktop->getFrontDocumentWindow() != this) {
-        desktop->getDocumentPlane()->moveChildToFront(this);
+        desktop->getDocumentPlane()->bringToFront(this);
         if (UController* controller = UController::getController()) controller->activateFocus(this);
     }
     UWindow::activate();

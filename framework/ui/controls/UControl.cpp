@@ -2,7 +2,8 @@
 
 #include "framework/ui/values/UValue.h"
 
-UControl::UControl(const URect& rect, UValue* v, const char* text) : UView(rect, kWantsFocus, text), value(v) {
+UControl::UControl(const URect& rect, UValue* v, const char* text) : UView(rect, text), value(v) {
+    flags |= kWantsFocus;
     if (value) value->addRef();
 }
 
@@ -12,6 +13,11 @@ UControl::UControl(const UControl& other) : UView(other), value(other.value) {
 
 UControl::~UControl() {
     if (value) value->release();
+}
+
+void UControl::enable(bool state) {
+    if (value) value->setEnabled(state);
+    setEnabled(state);
 }
 
 int32 UControl::getTag() const {

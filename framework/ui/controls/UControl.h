@@ -16,6 +16,8 @@ public:
 
     // No reference added.
     UValue* getValue() const { return value; }
+    // The value's enabled state, then the view's own.
+    void enable(bool state);
     int32 getTag() const;
     int32 getIntValue() const;
     // The controller and tag go to the value (not owned).

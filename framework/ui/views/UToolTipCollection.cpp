@@ -4,3 +4,8 @@ UToolTipCollection& UToolTipCollection::getInstance() {
     static UToolTipCollection instance;
     return instance;
 }
+
+void UToolTipCollection::viewRemoved(UView* view) {
+    viewsRemoved++;
+    lastRemoved = view;
+}

@@ -19,7 +19,7 @@ plat::WindowRef native(void* window) {
 UWindow::UWindow() : contextState(std::make_unique<UContextState>()) {}
 
 UWindow::UWindow(const URect& rect, int32 styleBits, const char* text)
-    : UView(rect, 0, text), style(styleBits), contextState(std::make_unique<UContextState>()) {}
+    : UView(rect, text), style(styleBits), contextState(std::make_unique<UContextState>()) {}
 
 int32 UWindow::queryInterface(const TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;
@@ -41,7 +41,7 @@ UWindow::~UWindow() {
 
 void UWindow::setName(const char* text) {
     UView::setName(text);
-    if (nativeWindow) native(nativeWindow)->title = name;
+    if (nativeWindow) native(nativeWindow)->title = name.str();
 }
 
 int32 UWindow::getNativeKind() const {
@@ -50,8 +50,9 @@ int32 UWindow::getNativeKind() const {
 
 void UWindow::createNativeWindow() {
     if (nativeWindow) return;
-    nativeWindow = plat::createWindow(getNativeKind(), uint32(style), {frame.left, frame.top, frame.right, frame.bottom});
-    native(nativeWindow)->title = name;
+    nativeWindow =
+        plat::createWindow(getNativeKind(), uint32(style), {frame.left, frame.top, frame.right, frame.bottom});
+    native(nativeWindow)->title = name.str();
     readNativeBounds();
 }
 
@@ -59,6 +60,7 @@ void UWindow::readNativeBounds() {
     if (!nativeWindow || isMinimized()) return;
     const plat::WinRect& b = native(nativeWindow)->bounds;
     frame = URect(b.left, b.top, b.right, b.bottom);
+    updateClientRect();
 }
 
 void UWindow::disposeNativeWindow() {
@@ -67,20 +69,23 @@ void UWindow::disposeNativeWindow() {
     nativeWindow = nullptr;
 }
 
-void UWindow::setHighlighted(bool value) {
+bool UWindow::setHighlighted(bool value) {
     UView::setHighlighted(value);
     if (nativeWindow) plat::highlightWindow(native(nativeWindow), value);
+    return true;
 }
 
-void UWindow::show() {
+bool UWindow::show() {
     flags |= kShown;
     setDrawingSuspended(false);
     if (nativeWindow) plat::showWindow(native(nativeWindow), true);
+    return true;
 }
 
-void UWindow::hide() {
+bool UWindow::hide() {
     flags &= ~kShown;
     if (nativeWindow) plat::showWindow(native(nativeWindow), false);
+    return true;
 }
 
 void UWindow::setMinimized(bool value) {
@@ -114,7 +119,7 @@ void UWindow::setFocusController(IController* value) {
 }
 
 UView* UWindow::getFocusView() const {
-    return focusView && focusView->isChildOf(this) ? focusView : nullptr;
+    return focusView && focusView->isDescendantOf(this) ? focusView : nullptr;
 }
 
 void UWindow::addListener(CmObject* listener) {

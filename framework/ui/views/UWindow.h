@@ -43,8 +43,16 @@ public:
     int32 getStyle() const { return style; }
     uint32 getState() const { return state; }
     UWindow* getWindow() override { return this; }
-    bool isAttached() const override { return nativeWindow != nullptr; }
+    // Attach events make sense once the native window exists.
+    bool canReceiveAttachEvents() const override { return nativeWindow != nullptr; }
     bool isDrawingSuspended() const override { return (state & kDrawingSuspended) != 0; }
+    // A window is the root of its tree: its own shown flag decides.
+    bool isVisible() const override { return isShown(); }
+    // The window's own coordinates are window coordinates.
+    bool getWindowOffset(UPoint& inOut) const override {
+        inOut = UPoint();
+        return true;
+    }
     void setDrawingSuspended(bool value) { setState(kDrawingSuspended, value); }
     void setDialogFlag(bool value) { setState(kDialog, value); }
     void setName(const char* text) override;
@@ -57,11 +65,10 @@ public:
     virtual int32 getNativeKind() const;
     // Creates the native window at the frame (when there is none) and reads its bounds back.
     virtual void createNativeWindow();
-    void readNativeBounds();
-    void updateClientRect() {}
-    void setHighlighted(bool value) override;
-    void show() override;
-    void hide() override;
+    void readNativeBounds() override;
+    bool setHighlighted(bool value) override;
+    bool show() override;
+    bool hide() override;
     bool isMinimized() const { return (state & kCollapsed) != 0; }
     void setMinimized(bool value);
     virtual void minimizedChanged(bool value) { setState(kCollapsed, value); }
@@ -96,6 +103,7 @@ public:
     virtual void activate();
     virtual void deactivate();
     bool isActiveWindow() const;
+    using UView::bringToFront;
     void bringToFront();
     virtual bool canClose() { return true; }
     // canClose and the listeners ("MsgCloseRequest"), then close; false when refused.
@@ -110,7 +118,7 @@ public:
     // --- finding ---
     // The window or its first child is of that kind.
     bool isOfClass(const char* className) const;
-    bool hasName(const char* text) const { return text && name == text; }
+    bool hasName(const char* text) const { return text && name.compare(text) == 0; }
     std::string getTypeName() const;
     void setTypeName(const char* text) { typeName = text ? text : ""; }
 

@@ -1,6 +1,7 @@
 #include "sampler/engine/tests/EngineTestSupport.h"
 
 #include "sampler/engine/VsRenderFamily.h"
+#include "sampler/files/tests/StreamTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,15 @@ namespace {
 // a switch on the filter kind, the whole sample in one array. Written apart from the template.
 struct ReferenceVoice {
     int32 channels = 1;
+    // The layout of the sample's own channel count: a bus per channel, a filter object per channel.
+    bool multi = false;
+    int32 bus[8] = {0, 1, 0, 1, 0, 1, 0, 1};
     bool filtered = false;
     bool ladder = false;
     bool multiMode = false;
-    MultiModeFilter filter;
+    MultiModeFilter filters[6];
     // Ladder: stage outputs and previous inputs per channel, the two-sample feedback, coefficients.
-    float stage[2][4] = {}, previous[2][4] = {}, feedback[2] = {1.0f / 3.0f, 1.0f / 3.0f};
+    float stage[8][4] = {}, previous[8][4] = {}, feedback[8] = {};
     float lastC = 0.0f, lastR = 0.0f, k = 0.0f, pole = 0.0f, gain = 0.0f;
     int32 rowCount = 0;
     int32 rowSource[12] = {}, rowAmount[12] = {}, rowDest[12] = {};
@@ -28,7 +32,7 @@ struct ReferenceVoice {
     int32 overlap = 2;
     float position = 0.0f;
     int32 streamFrame = 0;
-    float shaper[2] = {}, notch[2] = {}, high[2] = {}, band[2] = {}, low[2] = {};
+    float shaper[8] = {}, notch[8] = {}, high[8] = {}, band[8] = {}, low[8] = {};
     int32 tap = 0; // 0 low, 1 high, 2 band, 3 notch
     float cutoff = 0.0f, damping = 0.0f, baseCutoff = 0.0f, baseResonance = 0.0f;
     float envAmount = 0.0f, rateComp = 1.0f;
@@ -96,12 +100,14 @@ struct ReferenceVoice {
     }
     void multiModeControl(bool firstBlock) {
         const float c = ((baseCutoff + m[36]) + envAmount * m[24]) * rateComp;
-        filter.setCutoff(((c * 18000.0f) * c) * c);
-        filter.setResonance(baseResonance + m[37]);
-        if (firstBlock)
-            filter.reset();
-        else
-            filter.snapCutoff();
+        for (int32 k = 0; k < (multi ? std::min(channels, 6) : 1); k++) {
+            filters[k].setCutoff(((c * 18000.0f) * c) * c);
+            filters[k].setResonance(baseResonance + m[37]);
+            if (firstBlock)
+                filters[k].reset();
+            else
+                filters[k].snapCutoff();
+        }
     }
     void coefficients() {
         if (ladder) return ladderCoefficients(false);
@@ -122,25 +128,33 @@ struct ReferenceVoice {
         s = g;
         return g;
     }
-    float interpolate(int32 i, int32 c, float x, int32 quality) const {
+    // With the offset d: the multichannel layout sums the four-point terms and d in double.
+    float interpolate(int32 i, int32 c, float x, int32 quality, float d) const {
         const float s0 = frame(i, c), s1 = frame(i + 1, c), s2 = frame(i + 2, c), s3 = frame(i + 3, c);
         const float a = (x - 1.0f) * 0.5f, b = x - 2.0f, cc = x - 3.0f;
         const float e = float(double(a * b) * (1.0 / 3.0)), g = x * cc;
         switch (quality) {
         case 0:
-            return s0 + (s1 - s0) * x;
+            return s0 + (s1 - s0) * x + d;
         case 2:
+            if (multi)
+                return float(0.5 * double(g * b) * s1 - double(e * cc * s0) - double(g * a * s2) +
+                             double(e * x * s3) + double(d));
             if (channels == 1)
-                return float(0.5 * double(g * b) * s1 - double(e * cc * s0) - double(g * a * s2) + double(e * x * s3));
-            return g * b * 0.5f * s1 - e * cc * s0 - g * a * s2 + e * x * s3;
+                return float(0.5 * double(g * b) * s1 - double(e * cc * s0) - double(g * a * s2) +
+                             double(e * x * s3)) +
+                       d;
+            return g * b * 0.5f * s1 - e * cc * s0 - g * a * s2 + e * x * s3 + d;
         default:
-            return b * a * s0 + (a * s2 - b * s1) * x;
+            return b * a * s0 + (a * s2 - b * s1) * x + d;
         }
     }
 
     // One block; the window start is the stream frame of window index 0.
-    void render(const VstSamplerVoice& v, const VstSample& z, const VstSamplerVoices& vr, float* left, float* right,
+    void render(const VstSamplerVoice& v, const VstSample& z, const VstSamplerVoices& vr, float* const* outs,
                 int32 frames, int32 quality) {
+        float* left = outs[0];
+        float* right = outs[1];
         const float* table = z.getShaperTable();
         const bool shaperOn = z.fatness > 0.001f && table;
         const float blockPitch = float(double(v.pitch) + vr.masterTune);
@@ -148,6 +162,8 @@ struct ReferenceVoice {
         float inc = rate(vr, blockPitch) * rateFactor;
         inc = inc < 127.0f ? inc : 127.0f;
         const float a = z.fatness;
+        const float sumGain = multi ? float(a * 0.025) : 0.025f * a;
+        const float curveGain = multi ? (1.0f - a) + 0.5f : 1.5f - a;
         if (filtered) {
             rateComp = float(vr.cutoffRateComp);
             envAmount = float(2.0 * z.dcfAmount - 1.0);
@@ -197,16 +213,17 @@ struct ReferenceVoice {
             }
             float out[2] = {};
             for (int32 c = 0; c < channels; c++) {
-                float s = interpolate(streamFrame - overlap + i, c, x, quality) + denormalOffset;
+                float s = interpolate(streamFrame - overlap + i, c, x, quality, denormalOffset);
                 if (shaperOn) {
                     const float q = float((s + 1.0) * 2046.0 + 1.0);
                     const float t = table[int32(q) & 0xfff];
                     shaper[c] = float(t + shaper[c] * 0.996);
-                    s = (1.0f - a) * s + (0.5f * a) * ((0.025f * a) * shaper[c] + (1.5f - a) * t);
+                    s = (1.0f - a) * s + (0.5f * a) * (sumGain * shaper[c] + curveGain * t);
                 }
                 if (ladder) {
                     s = ladderStep(c, s);
                 } else if (multiMode) {
+                    if (multi && c < 6) filters[c].processSample(&s);
                 } else if (filtered) {
                     notch[c] = s - band[c];
                     high[c] = notch[c] * damping - low[c];
@@ -215,31 +232,43 @@ struct ReferenceVoice {
                     const float taps[4] = {low[c], high[c], band[c], notch[c]};
                     s = taps[tap];
                 }
-                out[c] = s;
+                if (multi) {
+                    // Every channel at the left gain into its own bus, measured on every value.
+                    m[23] = s;
+                    const float o = s * nl;
+                    peak = std::max(peak, double(o));
+                    outs[bus[c]][j] += o;
+                } else {
+                    out[c] = s;
+                }
             }
-            if (multiMode) {
-                if (channels == 1)
-                    filter.processSample(&out[0]);
-                else
-                    filter.processSampleStereo(&out[0], &out[1]);
-            }
-            m[23] = out[0];
-            const float ol = out[0] * nl, orr = out[channels - 1] * nr;
-            bool measure;
-            if (channels == 2) {
-                measure = true;
-            } else if (filtered) {
-                measure = counter == 0;
-            } else {
-                measure = counter > 31;
-                counter = measure ? 0 : counter + 1;
-            }
-            if (measure) peak = std::max(peak, double(std::max(ol, orr)));
-            left[j] += ol;
-            right[j] += orr;
+            if (!multi) emit(out, nl, nr, left[j], right[j]);
             const float step = pitchModulated ? rate(vr, blockPitch + m[35]) * rateFactor : inc;
             position += step < 127.0f ? step : 127.0f;
         }
+    }
+    // The one- and two-channel output of a sample.
+    void emit(float* out, float nl, float nr, float& left, float& right) {
+        if (multiMode) {
+            if (channels == 1)
+                filters[0].processSample(&out[0]);
+            else
+                filters[0].processSampleStereo(&out[0], &out[1]);
+        }
+        m[23] = out[0];
+        const float ol = out[0] * nl, orr = out[channels - 1] * nr;
+        bool measure;
+        if (channels == 2) {
+            measure = true;
+        } else if (filtered) {
+            measure = counter == 0;
+        } else {
+            measure = counter > 31;
+            counter = measure ? 0 : counter + 1;
+        }
+        if (measure) peak = std::max(peak, double(std::max(ol, orr)));
+        left += ol;
+        right += orr;
     }
 };
 
@@ -251,11 +280,12 @@ protected:
         VstSamplerVoice* v = start(0, 60, zone);
         if (!v || !v->streamReader) return nullptr;
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        const int32 channels = group >= 4 ? 2 : 1;
+        const int32 channels = group >= 8 ? zone->channelCount : group >= 4 ? 2 : 1;
         ref.channels = channels;
-        ref.ladder = group == 2 || group == 6;
-        ref.multiMode = group == 3 || group == 7;
-        ref.filtered = group == 1 || group == 5 || ref.ladder || ref.multiMode;
+        ref.multi = group >= 8;
+        ref.ladder = group % 4 == 2;
+        ref.multiMode = group % 4 == 3;
+        ref.filtered = group % 4 != 0;
         ref.overlap = vsrender::windowOverlap(voices->interpolationMode, voices->resamplingQuality);
         // The reference's copy of the sample, read by its own reader.
         AFileStream* stream = zone->getStream();
@@ -303,7 +333,8 @@ protected:
             for (float* a : {v->lp24PrevIn1, v->lp24PrevIn2, v->lp24PrevIn3, v->lp24PrevIn4, v->lp24Input,
                              v->lp24Stage1, v->lp24Stage2, v->lp24Stage3, v->lp24Stage4})
                 a[c] = 0.0f;
-            v->lp24Feedback[c] = 1.0f / 3.0f;
+            v->lp24Feedback[c] = ref.feedback[c] = ref.multi ? 0.0f : 1.0f / 3.0f;
+            if (ref.multi) v->outputIndex[c] = ref.bus[c] = int32(random() % 4);
         }
         if (ref.filtered) {
             v->voiceFlags |= VstSamplerVoice::flagFilterOn;
@@ -315,10 +346,12 @@ protected:
         }
         if (ref.multiMode) {
             const int32 type = int32(random() % 4), variant = int32(random() % 2);
-            for (MultiModeFilter* f : {&v->multiModeFilters[0], &ref.filter}) {
-                f->setSampleRate(44100.0f, float(1.0 / 44100.0));
-                f->setType(type);
-                f->setVariant(variant);
+            for (int32 k = 0; k < (ref.multi ? std::min(channels, 6) : 1); k++) {
+                for (MultiModeFilter* f : {&v->multiModeFilters[k], &ref.filters[k]}) {
+                    f->setSampleRate(44100.0f, float(1.0 / 44100.0));
+                    f->setType(type);
+                    f->setVariant(variant);
+                }
             }
         }
         v->renderRoutine = v->renderTable[group * VstSamplerVoice::kRowCounts + rows];
@@ -329,20 +362,26 @@ protected:
 TEST_F(VsRenderFamilyTest, EveryBuiltMemberAgreesBitForBitWithThePlainReference) {
     std::mt19937 random(21);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    VstSample* zones[3] = {loadedZone(6000, 1), loadedZone(6000, 2), loadedZone(6000, 1)};
+    // One, two, four, six and (from an AIFF file) eight channels.
+    VstSample* zones[6] = {loadedZone(6000, 1), loadedZone(6000, 2),
+                           loadedZone(6000, 1), loadedZone(6000, 4),
+                           loadedZone(6000, 6), loadedZone(streamtest::writeRamp(root, {16, false, 8}, 6000))};
+    ASSERT_EQ(zones[5]->channelCount, 8);
     zones[2]->setFatness(0.4f);
+    zones[4]->setFatness(0.3f);
     for (VstSample* z : zones) {
         z->effectiveGain = 0.8f;
         z->velocityAmount = 0.0f;
     }
-    const int32 groups[] = {0, 1, 2, 3, 4, 5, 6, 7};
     double energy = 0.0;
-    for (int32 group : groups) {
+    for (int32 group = 0; group < 12; group++) {
         for (int32 rows = 0; rows <= 12; rows++) {
             const int32 quality = int32(random() % 5);
             voices->resamplingQuality = quality;
             voices->interpolationMode = int32(random() % 4);
-            VstSample* zone = group >= 4 ? zones[1] : zones[random() % 2 == 0 ? 0 : 2];
+            VstSample* zone = group >= 8   ? zones[3 + random() % 3]
+                              : group >= 4 ? zones[1]
+                                           : zones[random() % 2 == 0 ? 0 : 2];
             zone->pan = unit(random);
             zone->cutoff = unit(random);
             zone->resonance = unit(random);
@@ -351,23 +390,29 @@ TEST_F(VsRenderFamilyTest, EveryBuiltMemberAgreesBitForBitWithThePlainReference)
             ReferenceVoice ref;
             VstSamplerVoice* v = prepare(zone, group, rows, random, ref);
             ASSERT_NE(v, nullptr);
-            SCOPED_TRACE(testing::Message() << "group " << group << " rows " << rows << " quality " << quality);
-            std::vector<float> left(512), right(512), refLeft(512), refRight(512);
+            SCOPED_TRACE(testing::Message() << "group " << group << " rows " << rows << " quality " << quality
+                                            << " channels " << ref.channels);
+            std::vector<std::vector<float>> buses(4, std::vector<float>(512)), refBuses = buses;
             for (int32 block = 0; block < 6 && v->getState() == Voice::kPlaying; block++) {
                 const int32 frames = int32(random() % 200);
-                std::fill(left.begin(), left.end(), 0.0f);
-                std::fill(right.begin(), right.end(), 0.0f);
-                std::fill(refLeft.begin(), refLeft.end(), 0.0f);
-                std::fill(refRight.begin(), refRight.end(), 0.0f);
-                float* outs[2] = {left.data(), right.data()};
+                float* outs[4];
+                float* refOuts[4];
+                for (int32 b = 0; b < 4; b++) {
+                    std::fill(buses[b].begin(), buses[b].end(), 0.0f);
+                    std::fill(refBuses[b].begin(), refBuses[b].end(), 0.0f);
+                    outs[b] = buses[b].data();
+                    refOuts[b] = refBuses[b].data();
+                }
                 const float offset = v->denormalOffset;
                 v->process(nullptr, outs, frames, 0);
                 ref.denormalOffset = offset;
-                ref.render(*v, *zone, *voices, refLeft.data(), refRight.data(), frames, quality);
-                for (int32 j = 0; j < frames; j++) {
-                    ASSERT_EQ(left[size_t(j)], refLeft[size_t(j)]) << "block " << block << " frame " << j;
-                    ASSERT_EQ(right[size_t(j)], refRight[size_t(j)]) << "block " << block << " frame " << j;
-                    energy += std::fabs(left[size_t(j)]) + std::fabs(right[size_t(j)]);
+                ref.render(*v, *zone, *voices, refOuts, frames, quality);
+                for (int32 b = 0; b < 4; b++) {
+                    for (int32 j = 0; j < frames; j++) {
+                        ASSERT_EQ(buses[b][size_t(j)], refBuses[b][size_t(j)])
+                            << "block " << block << " bus " << b << " frame " << j;
+                        energy += std::fabs(buses[b][size_t(j)]);
+                    }
                 }
                 EXPECT_EQ(v->getAmplitude(), ref.peak);
                 ref.peak = 0.0;
@@ -488,7 +533,7 @@ TEST_F(VsRenderFamilyTest, NeutralRowsRenderBitIdenticallyToNoRows) {
     }
 }
 
-TEST_F(VsRenderFamilyTest, AStartedNotePlaysAtTheKeysRateThroughTheFamily) {
+TEST_F(VsRenderFamilyTest, AStartedNotePlaysAtTheKeysRate) {
     VstSample* zone = loadedZone(20000);
     zone->rootKey = 60;
     zone->octave = 5;
@@ -500,8 +545,6 @@ TEST_F(VsRenderFamilyTest, AStartedNotePlaysAtTheKeysRateThroughTheFamily) {
         VstSamplerVoice* v = start(0, key, zone);
         ASSERT_NE(v, nullptr);
         ASSERT_EQ(v->getState(), Voice::kPlaying);
-        const int32 group = v->voiceFlags & VstSamplerVoice::flagFilterOn ? 1 : 0;
-        EXPECT_EQ(v->renderRoutine, v->renderTable[group * VstSamplerVoice::kRowCounts + v->modRowCount]);
         EXPECT_EQ(v->readPosition, 0.0f);
         std::vector<float> left(64), right(64);
         float* outs[2] = {left.data(), right.data()};

@@ -27,12 +27,9 @@ TEST_F(VstSamplerVoiceTest, FreshVoiceWaitsForItsStartAndProcessEndsIt) {
         EXPECT_EQ(voice.modDest[r], &voice.modValues[12]);
     }
     EXPECT_TRUE(voice.renderRoutine == &VstSamplerVoice::renderRaw);
-    // Groups 0 to 7 are built; the others end a start of theirs.
-    for (int32 e = 0; e < VstSamplerVoice::kRenderTableSize; e++) {
-        const int32 g = e / VstSamplerVoice::kRowCounts;
-        const bool built = g < 8;
-        EXPECT_EQ(voice.renderTable[e] == &VstSamplerVoice::renderNotBuilt, !built) << e;
-    }
+    // Every entry of the table holds its member.
+    for (int32 e = 0; e < VstSamplerVoice::kRenderTableSize; e++)
+        EXPECT_FALSE(voice.renderTable[e] == &VstSamplerVoice::renderNotBuilt) << e;
     EXPECT_FALSE(voice.lfo2.getRetrigger());
     EXPECT_TRUE(voice.lfo1.getRetrigger());
     EXPECT_EQ(voice.sourceSlots[22], &voice.modValues[0]);

@@ -65,9 +65,10 @@ protected:
         return streamtest::writeRamp(root, {16, true, channels}, frames);
     }
     // A zone bound to a ramp file of frames and loaded.
-    VstSample* loadedZone(int32 frames, int32 channels = 1) {
+    VstSample* loadedZone(int32 frames, int32 channels = 1) { return loadedZone(rampFile(frames, channels)); }
+    // A zone bound to a sample file and loaded.
+    VstSample* loadedZone(const std::string& file) {
         VstSample* zone = addZone(program);
-        const std::string file = rampFile(frames, channels);
         VstPath path(file.c_str());
         zone->setSampleFile(&path, VstZoneRanges{}, true, false);
         zone->loadSample(false);

@@ -31,13 +31,15 @@ using Log = std::vector<std::string>;
 class LoggingView : public UView {
 public:
     LoggingView(Log& log, const URect& frame, const char* name, bool enters = false, uint32 bits = 0)
-        : UView(frame, bits, name), log(log), enters(enters) {}
+        : UView(frame, name), log(log), enters(enters) {
+        flags |= bits;
+    }
     bool mouseEntered(const UPoint&) override { return note("enter"), enters; }
     bool mouseExited(const UPoint&) override { return note("exit"), true; }
     bool keyDown(const UKeyCode&) override { return note("key"), takesKeys; }
     void focusGained() override { note("gained"); }
     void focusLost() override { note("lost"); }
-    void note(const char* what) { log.push_back(std::string(getName()) + " " + what); }
+    void note(const char* what) { log.push_back(std::string(getName().str()) + " " + what); }
     Log& log;
     bool enters = false;
     bool takesKeys = false;
@@ -46,10 +48,10 @@ public:
 class LoggingWindow : public UDocWindow {
 public:
     LoggingWindow(Log& log, const URect& frame, const char* name) : UDocWindow(frame, 0, name), log(log) {}
-    void focusGained() override { log.push_back(std::string(getName()) + " gained"); }
-    void focusLost() override { log.push_back(std::string(getName()) + " lost"); }
-    bool keyDown(const UKeyCode&) override { return log.push_back(std::string(getName()) + " key"), true; }
-    bool mouseDown(const UPoint&) override { return log.push_back(std::string(getName()) + " click"), true; }
+    void focusGained() override { log.push_back(std::string(getName().str()) + " gained"); }
+    void focusLost() override { log.push_back(std::string(getName().str()) + " lost"); }
+    bool keyDown(const UKeyCode&) override { return log.push_back(std::string(getName().str()) + " key"), true; }
+    bool mouseDown(const UPoint&) override { return log.push_back(std::string(getName().str()) + " click"), true; }
     int32 notify(FMessage* message) override {
         if (message->hasName("ModelCompare")) return compareAnswer;
         return UDocWindow::notify(message);
@@ -130,7 +132,7 @@ public:
 TEST_F(UDesktopTest, AWindowClosingWhileItIsActivatedIsLeftAlone) {
     auto* other = new LoggingWindow(log, URect(), "other");
     auto* closing = new ClosingWindow;
-    desktop().getDocumentPlane()->moveChildToBack(closing);
+    desktop().getDocumentPlane()->sendToBack(closing);
     controller.selectWindow(closing);
     EXPECT_EQ(desktop().countWindows(), 1);
     EXPECT_EQ(controller.getActiveWindow(), nullptr);
@@ -268,7 +270,7 @@ TEST_F(UDesktopTest, WindowsAreFoundByControllerAndModel) {
     EXPECT_EQ(desktop().findWindowByName("doc"), document);
     EXPECT_EQ(desktop().countWindows(), 3);
 
-    desktop().getDocumentPlane()->moveChildToBack(front);
+    desktop().getDocumentPlane()->sendToBack(front);
     EXPECT_EQ(desktop().getFrontDocumentWindow(), document);
     EXPECT_TRUE(desktop().closeAllForQuit());
     EXPECT_EQ(desktop().countWindows(), 0);
@@ -330,8 +332,8 @@ TEST_F(UDesktopTest, MouseMovesTrackOneViewAndKeysFollowTheirOrder) {
     auto* b = new LoggingView(log, URect(60, 0, 110, 50), "b", true);
     auto* plain = new LoggingView(log, URect(0, 60, 50, 100), "plain", false);
     auto* focus = new LoggingView(log, URect(60, 60, 100, 100), "focus", false, UView::kWantsFocus);
-    for (UView* v : {static_cast<UView*>(a), static_cast<UView*>(b), static_cast<UView*>(plain),
-                     static_cast<UView*>(focus)})
+    for (UView* v :
+         {static_cast<UView*>(a), static_cast<UView*>(b), static_cast<UView*>(plain), static_cast<UView*>(focus)})
         window->addView(v);
 
     controller.dispatchMouseMove(UPoint(10, 60));

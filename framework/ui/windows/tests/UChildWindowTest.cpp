@@ -10,7 +10,7 @@ TEST(UChildWindow, RecordsItsSizeInTheHostWindow) {
     EXPECT_EQ(window->getHeight(), 580);
     EXPECT_TRUE(window->isKindOf("UChildWindow"));
     EXPECT_TRUE(window->isKindOf("UWindow"));
-    EXPECT_STREQ(window->getName(), "editor");
+    EXPECT_STREQ(window->getName().str(), "editor");
 
     EXPECT_TRUE(window->setContentSize(800, 400));
     EXPECT_EQ(window->getFrame(), URect(10, 20, 810, 420));
