@@ -293,6 +293,24 @@ TEST(UPhysicalDrawDeviceScroll, ScreenDrawsIntoTheWindowBackbuffer) {
     window->close();
 }
 
+TEST(UPhysicalDrawDeviceScroll, ScreenOnAGivenContextDrawsIntoItAndRestoresIt) {
+    auto* window = new UWindow(URect(0, 0, 20, 20), 0, "event");
+    std::vector<uint8> pixels(20 * 20 * 4, 0);
+    auto given = plat::Context::createBitmap(pixels.data(), 20, 20, 80, plat::AlphaInfo::kPremultipliedFirst);
+    DrawTrace trace;
+    {
+        UScreen screen(window, given.get());
+        EXPECT_EQ(screen.getContextState(), &window->getContextState());
+        screen.setBrush(UBrush(UColor(0x0000FFu)));
+        screen.fillRect(URect(2, 2, 6, 6));
+    }
+    EXPECT_EQ(window->getCurrentScreen(), nullptr);
+    EXPECT_EQ(trace.count("saveGState"), trace.count("restoreGState"));
+    given->synchronize();
+    EXPECT_EQ(pixels[(3 * 20 + 3) * 4 + 3], 255);
+    window->release();
+}
+
 TEST_F(UPhysicalDrawDeviceTest, ResetRestoresDefaultsAndForgetsTheState) {
     device.setBrush(UBrush(UColor(0x123456u)));
     device.setPen(UPen(UColor(0x654321u)));
