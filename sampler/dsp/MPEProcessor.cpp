@@ -72,31 +72,16 @@ double MPEProcessor::unitRate() const {
     return rate;
 }
 
-double MPEProcessor::timeFactor(int index) const {
+double MPEProcessor::segmentLength(double rate, int index, double duration) const {
     // Segments from the sustain point on are released ones, segment 0 included when the
     // envelope sustains at once.
-    if (index >= mEnvelope.mSustain) return mReleaseFactor;
-    return index == 0 ? mAttackFactor : 1.0;
-}
-
-double MPEProcessor::segmentLength(double rate, int index, double duration) const {
-    double length = rate * duration * timeFactor(index);
+    double factor = 1.0;
+    if (index >= mEnvelope.mSustain)
+        factor = mReleaseFactor;
+    else if (index == 0)
+        factor = mAttackFactor;
+    double length = rate * duration * factor;
     return length == length ? length : 0.0; // a NaN from stored values or rates plays as nothing
-}
-
-void MPEProcessor::shapeOf(double rate, int index, const MpPoint& segment, double& length, double& slope) {
-    const double factor = timeFactor(index);
-    SegmentShape& s = mShape;
-    if (!(s.rate == rate && s.duration == segment.duration && s.factor == factor && s.delta == segment.delta)) {
-        s.rate = rate;
-        s.duration = segment.duration;
-        s.factor = factor;
-        s.delta = segment.delta;
-        s.length = segmentLength(rate, index, segment.duration);
-        s.slope = s.length > 0.0 ? segment.delta / s.length : 0.0;
-    }
-    length = s.length;
-    slope = s.slope;
 }
 
 double MPEProcessor::valueInSegment(const MpPoint& segment, double length, double x) {
@@ -205,8 +190,8 @@ bool MPEProcessor::render(float* out, int count) {
     const MultiPointEnvelope& envelope = mEnvelope;
     const double rate = unitRate();
     const MpPoint* segment = mReleaseActive ? &mReleaseSegment : &envelope.mPoints[mIndex];
-    double length, slope;
-    shapeOf(rate, mIndex, *segment, length, slope);
+    double length = segmentLength(rate, mIndex, segment->duration);
+    double slope = length > 0.0 ? segment->delta / length : 0.0;
     int written = 0;
     // Samples written when the loop last jumped back in this block; a pass that writes none is
     // shorter than a sample and would spin for ever.
@@ -301,7 +286,8 @@ bool MPEProcessor::render(float* out, int count) {
             writtenAtJump = written;
         }
         segment = &envelope.mPoints[mIndex];
-        shapeOf(rate, mIndex, *segment, length, slope);
+        length = segmentLength(rate, mIndex, segment->duration);
+        slope = length > 0.0 ? segment->delta / length : 0.0;
         mCurrent = segment->level;
     }
     return true;

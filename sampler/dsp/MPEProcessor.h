@@ -2,8 +2,6 @@
 
 #include "sampler/dsp/MultiPointEnvelope.h"
 
-#include <limits>
-
 // Plays one multi-point envelope for one voice on the audio thread: its own copy of the
 // envelope, the playing state and the attack and release time factors that modulation sets.
 class MPEProcessor {
@@ -49,11 +47,7 @@ public:
 private:
     // Samples per duration unit at the current rate and tempo.
     double unitRate() const;
-    double timeFactor(int index) const;
     double segmentLength(double rate, int index, double duration) const;
-    // The length and slope of a segment, reused while what they come from stays the same (a
-    // block inside a segment then costs no division).
-    void shapeOf(double rate, int index, const MpPoint& segment, double& length, double& slope);
     static double valueInSegment(const MpPoint& segment, double length, double x);
     void endRun(float* out, int from, int count);
 
@@ -66,11 +60,6 @@ private:
     float mAttackFactor = 1.0f;
     float mReleaseFactor = 1.0f;
     MpPoint mReleaseSegment;
-    struct SegmentShape {
-        double rate = std::numeric_limits<double>::quiet_NaN(), duration = 0.0, factor = 0.0, delta = 0.0;
-        double length = 0.0, slope = 0.0;
-    };
-    SegmentShape mShape;
     MultiPointEnvelope mEnvelope;
     int mIndex = -1;
     int mState = kIdle;
