@@ -303,11 +303,20 @@ public:
     }
 
 private:
-    // The update of processSample with the state kept here: no state is written to the filter
-    // inside the caller's loop, which would let the compiler pack it into vectors there.
+    // The update of processSample. The two compilers need it in different forms to keep the state
+    // in registers in the caller's loop: clang keeps whatever lives across a call in memory for
+    // the whole loop, so the state goes through the filter around the call; GCC packs state that
+    // is written to memory into vectors throughout the loop, so it is flushed here and only the
+    // coefficients are updated out of line.
     void refresh() {
+#if defined(__clang__)
+        m.state[0] = s;
+        m.updateCoefficients();
+        s = m.state[0];
+#else
         Routines::flushState(s);
         m.refreshCoefficients();
+#endif
         c = Routines::coefficientsOf(m);
         countdown = m.countdown;
     }
