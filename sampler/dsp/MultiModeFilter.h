@@ -45,8 +45,9 @@ public:
     // In place, left with channel state 0, right with channel state 1.
     inline void processSampleStereo(float* left, float* right);
     void processBlock(float* buffer, uint32 frames);
-    class SampleRun;
     void processBlockStereo(float* left, float* right, uint32 frames);
+    // Per-sample filtering for a caller's loop, with the state held in registers (below).
+    class SampleRun;
 
     float getSampleRate() const { return sampleRate; }
     float getTarget() const { return target; }
