@@ -111,8 +111,11 @@ struct InlineLowPass {
     }
 };
 
-// The low-pass through its per-sample call or its block call, beside the inline recurrence.
-void runFilter(benchmark::State& state, bool perSample) {
+// The low-pass through its per-sample call, a sample run or its block call, beside the inline
+// recurrence.
+enum class FilterCall { kSample, kRun, kBlock };
+
+void runFilter(benchmark::State& state, FilterCall call) {
     const int block = int(state.range(0));
     MultiModeFilter filter = lowPass();
     float probe = 0.0f;
@@ -123,16 +126,20 @@ void runFilter(benchmark::State& state, bool perSample) {
     runPair(
         state, kTotal,
         [&] {
-            if (!perSample) std::memcpy(a.data(), in.data(), in.size() * sizeof(float));
+            if (call == FilterCall::kBlock) std::memcpy(a.data(), in.data(), in.size() * sizeof(float));
             for (int start = 0, n = 0; start < kTotal; start += block, ++n) {
                 filter.setCutoff(cutoffOf(n));
-                if (!perSample) {
+                if (call == FilterCall::kBlock) {
                     filter.processBlock(a.data() + start, uint32(block));
-                    continue;
-                }
-                for (int i = start; i < start + block; i++) {
-                    a[i] = in[i];
-                    filter.processSample(&a[i]);
+                } else if (call == FilterCall::kRun) {
+                    MultiModeFilter::SampleRun run(filter);
+                    for (int i = start; i < start + block; i++)
+                        a[i] = run(in[i]);
+                } else {
+                    for (int i = start; i < start + block; i++) {
+                        a[i] = in[i];
+                        filter.processSample(&a[i]);
+                    }
                 }
             }
         },
@@ -145,12 +152,17 @@ void runFilter(benchmark::State& state, bool perSample) {
 }
 
 void BM_FilterPerSample(benchmark::State& state) {
-    runFilter(state, true);
+    runFilter(state, FilterCall::kSample);
 }
 BENCHMARK(BM_FilterPerSample)->Arg(32)->Arg(128)->Arg(512);
 
+void BM_FilterSampleRun(benchmark::State& state) {
+    runFilter(state, FilterCall::kRun);
+}
+BENCHMARK(BM_FilterSampleRun)->Arg(32)->Arg(128)->Arg(512);
+
 void BM_FilterBlock(benchmark::State& state) {
-    runFilter(state, false);
+    runFilter(state, FilterCall::kBlock);
 }
 BENCHMARK(BM_FilterBlock)->Arg(32)->Arg(128)->Arg(512);
 

@@ -125,18 +125,16 @@ void FX_Gate::process(float* channels[2], int32 frames, double) {
     float g = gain;
     int32 counter = holdCounter;
     for (int32 s = 0; s < frames; s++) {
+        // Selects instead of branches: on music the tests flip unpredictably.
         const float peak = std::max(std::fabs(left[s]), std::fabs(right[s]));
-        if (env < peak) {
-            env = peak;
-        } else {
-            env = env * fall;
-            if (env < kEnvelopeFloor) env = 0.0f;
-        }
-        if (env > thr)
-            counter = hold;
-        else if (env < lowThr && counter != 0)
-            counter--;
-        g = counter != 0 ? g + (open - g) * att : g + (closed - g) * rel;
+        float down = env * fall;
+        down = down < kEnvelopeFloor ? 0.0f : down;
+        env = env < peak ? peak : down;
+        const int32 next = env < lowThr && counter != 0 ? counter - 1 : counter;
+        counter = env > thr ? hold : next;
+        const float target = counter != 0 ? open : closed;
+        const float rate = counter != 0 ? att : rel;
+        g = g + (target - g) * rate;
         left[s] *= g;
         right[s] *= g;
     }

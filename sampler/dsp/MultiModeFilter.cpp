@@ -68,10 +68,14 @@ void MultiModeFilter::selectRoutines() {
     blockRoutine = Routines::blockRoutines[variant][type];
 }
 
-void MultiModeFilter::updateCoefficients() {
-    countdown = kUpdateInterval;
+void MultiModeFilter::updateCoefficients() noexcept {
     // States decaying into the denormal range are cut off here, at control rate.
     Routines::flushState(state[0]);
+    refreshCoefficients();
+}
+
+void MultiModeFilter::refreshCoefficients() noexcept {
+    countdown = kUpdateInterval;
     Routines::flushState(state[1]);
 
     const float d = target - f;

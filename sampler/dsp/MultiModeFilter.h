@@ -46,6 +46,8 @@ public:
     inline void processSampleStereo(float* left, float* right);
     void processBlock(float* buffer, uint32 frames);
     void processBlockStereo(float* left, float* right, uint32 frames);
+    // Per-sample filtering for a caller's loop, with the state held in registers (below).
+    class SampleRun;
 
     float getSampleRate() const { return sampleRate; }
     float getTarget() const { return target; }
@@ -74,7 +76,11 @@ private:
     struct Routines;
     using BlockRoutine = void (*)(const MultiModeFilter& filter, ChannelState& s, float* buffer, uint32 frames);
 
-    void updateCoefficients();
+    // Flushes both channel states and glides the coefficients; it never throws, so that a caller's
+    // loop needs no cleanup path keeping values alive across the call.
+    void updateCoefficients() noexcept;
+    // The same after channel state 0 has been flushed by the caller.
+    void refreshCoefficients() noexcept;
     void selectRoutines();
 
     // variant * 4 + type.
@@ -235,8 +241,9 @@ struct MultiModeFilter::Routines {
     }
 
     // The per-sample routine of a type and variant; inlined into the caller's loop, where the
-    // choice is a well-predicted branch instead of an indirect call.
-    static float sampleOf(int32 routine, const Coefficients& c, ChannelState& s, float x) {
+    // choice is a well-predicted branch instead of an indirect call. Left to itself the compiler
+    // calls it out of line (eight routines are large), which puts the state back in memory.
+    [[gnu::always_inline]] static float sampleOf(int32 routine, const Coefficients& c, ChannelState& s, float x) {
         switch (routine) {
         case 0:
             return filter<0, 0, false>(c, s, x);
@@ -271,3 +278,53 @@ inline void MultiModeFilter::processSampleStereo(float* left, float* right) {
     *left = Routines::sampleOf(sampleRoutine, c, state[0], *left);
     *right = Routines::sampleOf(sampleRoutine, c, state[1], *right);
 }
+
+// Filters one sample at a time with channel state 0, the coefficients, the state and the
+// countdown held in the run itself, where the compiler keeps them in registers: for a caller's
+// loop that cannot use the block call. (A per-sample call on the filter reloads all of them every
+// sample, since the caller's stores may alias them.) The output is the per-sample call's, bit for
+// bit. The state goes back to the filter when the run ends; until then the filter may only be
+// given a new cutoff or resonance.
+class MultiModeFilter::SampleRun {
+public:
+    explicit SampleRun(MultiModeFilter& filter)
+        : m(filter), c(Routines::coefficientsOf(filter)), s(filter.state[0]), countdown(filter.countdown),
+          routine(filter.sampleRoutine) {}
+    ~SampleRun() {
+        m.state[0] = s;
+        m.countdown = countdown;
+    }
+    SampleRun(const SampleRun&) = delete;
+    SampleRun& operator=(const SampleRun&) = delete;
+
+    // Inlined, or the state would go through memory again.
+    [[gnu::always_inline]] float operator()(float x) {
+        if (--countdown <= 0) refresh();
+        return Routines::sampleOf(routine, c, s, x);
+    }
+
+private:
+    // The update of processSample. The two compilers need it in different forms to keep the state
+    // in registers in the caller's loop: clang keeps whatever lives across a call in memory for
+    // the whole loop, so the state goes through the filter around the call; GCC packs state that
+    // is written to memory into vectors throughout the loop, so it is flushed here and only the
+    // coefficients are updated out of line.
+    void refresh() {
+#if defined(__clang__)
+        m.state[0] = s;
+        m.updateCoefficients();
+        s = m.state[0];
+#else
+        Routines::flushState(s);
+        m.refreshCoefficients();
+#endif
+        c = Routines::coefficientsOf(m);
+        countdown = m.countdown;
+    }
+
+    MultiModeFilter& m;
+    Routines::Coefficients c;
+    ChannelState s;
+    int32 countdown;
+    int32 routine;
+};

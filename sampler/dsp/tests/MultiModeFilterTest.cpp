@@ -327,6 +327,46 @@ TEST(MultiModeFilterTest, BlockAndSampleFormsUpdateOnTheSameSamples) {
     EXPECT_EQ(viaSamples, viaBlocks);
 }
 
+TEST(MultiModeFilterTest, SampleRunMatchesThePerSampleCall) {
+    for (int32 variant = 0; variant < 2; variant++)
+        for (int32 type = 0; type < 4; type++) {
+            SCOPED_TRACE(caseName(type, variant, false));
+            MultiModeFilter viaCalls = makeFilter(type, variant, 900, 0.8f), viaRuns = viaCalls;
+            // Loud noise that drives the band-pass clip, then a decay into the flushed range.
+            std::vector<float> input = noise(3000, 11, 4.0f);
+            for (size_t i = 2000; i < input.size(); i++)
+                input[i] = input[i - 1] * 0.95f;
+            std::vector<float> a = input, b = input;
+            size_t done = 0;
+            float cutoff = 900;
+            for (uint32 piece = 3; done < input.size(); piece = piece * 5 % 89 + 1) {
+                const size_t n = std::min<size_t>(piece, input.size() - done);
+                for (size_t i = done; i < done + n; i++) {
+                    if (i % 45 == 0) viaCalls.setResonance(float(i % 7) / 7.0f);
+                    viaCalls.processSample(&a[i]);
+                }
+                {
+                    MultiModeFilter::SampleRun run(viaRuns);
+                    for (size_t i = done; i < done + n; i++) {
+                        // A cutoff or resonance given during a run takes effect as in the call form.
+                        if (i % 45 == 0) viaRuns.setResonance(float(i % 7) / 7.0f);
+                        b[i] = run(b[i]);
+                    }
+                }
+                done += n;
+                cutoff = cutoff > 9000 ? 200 : cutoff * 1.7f;
+                viaCalls.setCutoff(cutoff);
+                viaRuns.setCutoff(cutoff);
+            }
+            ASSERT_EQ(a, b);
+            EXPECT_EQ(viaCalls.getCountdown(), viaRuns.getCountdown());
+            EXPECT_EQ(viaCalls.getF(), viaRuns.getF());
+            const MultiModeFilter::ChannelState &x = viaCalls.getState(0), &y = viaRuns.getState(0);
+            EXPECT_EQ(std::vector<float>({x.s0, x.s1, x.s2, x.s3, x.s4, x.s5, x.s6, x.s7}),
+                      std::vector<float>({y.s0, y.s1, y.s2, y.s3, y.s4, y.s5, y.s6, y.s7}));
+        }
+}
+
 TEST(MultiModeFilterTest, StereoChannelsAreIndependent) {
     for (int32 variant = 0; variant < 2; variant++)
         for (int32 type = 0; type < 4; type++) {
