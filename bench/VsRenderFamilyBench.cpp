@@ -94,7 +94,7 @@ void renderMember(benchmark::State& state) {
         if (voice.streamReader) voice.stream->closeReader(voice.streamReader);
         voice.streamReader = nullptr;
         voice.zone = nullptr;
-        sampler.releaseEngine();
+        sampler.destroyEngine();
     }
     std::filesystem::remove_all(folder);
 }
