@@ -64,6 +64,7 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
         resampleHistory = new float*[size_t(outputChannels)]();
         resampleTarget = new float*[size_t(outputChannels)]();
         outputUsed = new uint8[size_t(outputChannels)]();
+        pieceOutputs = new float*[size_t(outputChannels)]();
         setSoftPedalFactor(0.85);
         setMaxVoices(256);
         setAllowRepeatedKey(true);
@@ -92,7 +93,8 @@ void VstSamplerVoices::destroy() {
     delete[] resampleHistory;
     delete[] resampleTarget;
     delete[] outputUsed;
-    resampleHistory = resampleTarget = nullptr;
+    delete[] pieceOutputs;
+    resampleHistory = resampleTarget = pieceOutputs = nullptr;
     outputUsed = nullptr;
 }
 
@@ -105,11 +107,6 @@ IVsEditor* VstSamplerVoices::editor() const {
 void VstSamplerVoices::stopAllVoices() {
     Voicer::stopAllVoices();
     allNotesOff();
-}
-
-void VstSamplerVoices::process(float** inputs, float** outputs, int32 frames) {
-    applyQueuedEdits();
-    Voicer::process(inputs, outputs, frames);
 }
 
 void VstSamplerVoices::handleMidiEvent(VstMidiEvent* event, int32 status) {
@@ -563,7 +560,7 @@ void VstSamplerVoices::voiceStolen(Voice* voice) {
 void VstSamplerVoices::releaseQuietestRepeat(VstSample* zone, int32 part, int32 key) {
     VstSamplerVoice* quietest = nullptr;
     double lowest = 100000.0;
-    for (Voice* voice = playingTail; voice; voice = voice->getPrevious()) {
+    for (Voice* voice = playingHead; voice; voice = voice->getNext()) {
         auto* v = static_cast<VstSamplerVoice*>(voice);
         if (v->getState() != Voice::kPlaying || v->zone != zone || v->getChannel() != part || v->getKey() != key ||
             v->isReleased() || v->isNoteOffReceived())

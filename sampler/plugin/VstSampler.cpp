@@ -176,12 +176,12 @@ void VstSampler::createEngine() {
 
     defaultZone = pool->createSample(nullptr);
     partsCount = kPartCount;
-    sendEffects = new VsEffectSlots(kSendSlots, 0);
-    for (int32 slot = 0; slot < sendEffects->getSlotCount(); slot++) {
+    globalSendEffects = new VsEffectSlots(kSendSlots, 0);
+    for (int32 slot = 0; slot < globalSendEffects->getSlotCount(); slot++) {
         for (int32 v = 0; v < VsEffectSlots::kPerSlotValues; v++)
-            sendEffects->setValue(slot, v, 0.0f);
+            globalSendEffects->setValue(slot, v, 0.0f);
     }
-    sendEffects->setSampleRateAndBlockSize(sampleRate, blockSize);
+    globalSendEffects->setSampleRateAndBlockSize(sampleRate, blockSize);
 
     for (int32 p = 0; p < kPartCount; p++) {
         partProgram[p] = p;
@@ -221,8 +221,8 @@ void VstSampler::destroyEngine() {
     std::fill(std::begin(programSlots), std::end(programSlots), nullptr);
     releaseObject(pool);
     releaseObject(voiceGroupPool);
-    delete sendEffects;
-    sendEffects = nullptr;
+    delete globalSendEffects;
+    globalSendEffects = nullptr;
     setChunkStream(nullptr);
     for (char*& buffer : partNameBuffers) {
         delete[] buffer;
@@ -342,11 +342,11 @@ double VstSampler::getKeyTuning(int32 key) const {
 }
 
 double VstSampler::getRenderRateFactor() const {
-    return voices ? voices->qualityRequest : 1.0;
+    return voices ? voices->renderRate : 1.0;
 }
 
 void VstSampler::setRenderRateFactor(double factor) {
-    if (voices && std::isfinite(factor)) voices->qualityRequest = std::clamp(factor, 0.05, 1.0);
+    if (voices) voices->setQuality(factor);
 }
 
 int32 VstSampler::getInterpolation() const {
@@ -399,6 +399,7 @@ void VstSampler::setOutputCounts(int32 mono, int32 stereo, int32 surround) {
     stereoOutputs = stereo;
     surroundOutputs = surround;
     setNumOutputs(getOutputCount(0));
+    if (voices) voices->setOutputChannelCount(getOutputCount(0));
 }
 
 bool VstSampler::isOutputMono(int32 channel) const {
@@ -826,8 +827,8 @@ void VstSampler::loadPartSamples() {
 
 bool VstSampler::updateSendEffectsState() {
     bool used = false;
-    if (sendEffects) {
-        used = sendEffects->isAnyActive();
+    if (globalSendEffects) {
+        used = globalSendEffects->isAnyActive();
         for (int32 p = 0; p < kPartCount && !used; p++) {
             VstSamplerPatch* program = getProgram(partProgram[p]);
             if (!program) continue;
@@ -868,7 +869,7 @@ void VstSampler::setEffectsSampleRate(double rate) {
             chain->setSampleRateAndBlockSize(r, blockSize);
         if (VsEffectSlots* chain = program->getInsertEffects(false)) chain->setSampleRateAndBlockSize(r, blockSize);
     }
-    if (sendEffects) sendEffects->setSampleRateAndBlockSize(r, blockSize);
+    if (globalSendEffects) globalSendEffects->setSampleRateAndBlockSize(r, blockSize);
 }
 
 void VstSampler::setChunkStream(VstMemoryStream* stream) {

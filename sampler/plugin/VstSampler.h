@@ -22,6 +22,7 @@ class PlugSettings;
 class VsEffectSlots;
 class VstMemoryStream;
 class VstSamplerVoices;
+class VsEffectSlots;
 class VsVoiceGroupPool;
 class VstSample;
 class VstSamplerClipboard;
@@ -133,7 +134,6 @@ public:
     VstSamplerClipboard* getClipboard() const { return clipboard; }
     VsVoiceGroupPool* getVoiceGroupPool() const { return voiceGroupPool; }
     MultiPointEnvelope* getScratchEnvelope() const { return scratchEnvelope; }
-    VsEffectSlots* getSendEffects() const { return sendEffects; }
     PlugSettings* getSettings() const { return settings; }
     VstPath* getRememberedFile() const { return rememberedFile; }
     VstSample* getCurrentSample() const { return currentSample; }
@@ -150,6 +150,8 @@ public:
     void setOutputCounts(int32 mono, int32 stereo, int32 surround);
     virtual IVsEditor* getSamplerEditor() const { return editor; }
     void setSamplerEditor(IVsEditor* attached) { editor = attached; }
+    // The global send chain: four slots, each on one aux send, into the output its slot names.
+    VsEffectSlots* getGlobalSendEffects() const { return globalSendEffects; }
     // Mono flag of an output channel; false outside the channels.
     bool isOutputMono(int32 channel) const;
     void setOutputMono(int32 channel, bool mono);
@@ -339,7 +341,6 @@ private:
     VstSamplesPool* pool = nullptr;
     VsVoiceGroupPool* voiceGroupPool = nullptr;
     MultiPointEnvelope* scratchEnvelope = nullptr;
-    VsEffectSlots* sendEffects = nullptr;
     VstMemoryStream* chunkStream = nullptr;
     PlugSettings* settings = nullptr;
     VstPath* rememberedFile = nullptr;
@@ -349,6 +350,7 @@ private:
     VstSamplerClipboard* clipboard = nullptr;
     IVsEditor* editor = nullptr;
     VstSamplerVoices* voices = nullptr;
+    VsEffectSlots* globalSendEffects = nullptr;
     VstTimeInfo hostTime{};
     bool hasHostTime = false;
     uint8 outputMono[kMaxOutputChannels] = {};

@@ -38,8 +38,8 @@ TEST_F(VstSamplerObject, OpenBuildsTheProgramsAndBindsEachPartToItsSlot) {
     EXPECT_EQ(sampler->getCurrentProgram(), sampler->getProgram(0));
     EXPECT_EQ(sampler->getCurrentPart(), 0);
     EXPECT_NE(sampler->getDefaultZone(), nullptr);
-    ASSERT_NE(sampler->getSendEffects(), nullptr);
-    EXPECT_EQ(sampler->getSendEffects()->getValue(0, 1), 0.0f);
+    ASSERT_NE(sampler->getGlobalSendEffects(), nullptr);
+    EXPECT_EQ(sampler->getGlobalSendEffects()->getValue(0, 1), 0.0f);
     EXPECT_NE(sampler->getScratchEnvelope(), nullptr);
     EXPECT_NE(sampler->getSettings(), nullptr);
     EXPECT_FALSE(sampler->isFirstOpen());
