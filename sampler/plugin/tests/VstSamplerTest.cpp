@@ -433,3 +433,61 @@ TEST_F(VstSamplerPreview, StoppingWhileABlockMixesFreesNothingInUse) {
     EXPECT_FALSE(sampler->isPreviewPlaying());
     EXPECT_TRUE(silent(block()));
 }
+
+// --- notes through the host's calls
+
+namespace {
+
+// Rising zero crossings of a block.
+int32 risingCrossings(const std::vector<float>& samples) {
+    int32 count = 0;
+    for (size_t i = 1; i < samples.size(); i++)
+        count += samples[i - 1] < 0.0f && samples[i] >= 0.0f ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class VstSamplerNotes : public SamplerHost {
+protected:
+    void SetUp() override {
+        SamplerHost::SetUp();
+        // A 441 Hz sine: one period every 100 frames at the root key.
+        zone = addZone(sampler->getProgram(0), 3 * 44100, 44100.0, 441.0);
+        zone->rootKey = 60;
+        sampler->patchChanged(sampler->getProgram(0), false);
+    }
+    // The next frames of output 0, in host blocks.
+    std::vector<float> listen(int32 frames) {
+        std::vector<float> heard;
+        for (int32 done = 0; done < frames; done += kBlock) {
+            const std::vector<float> one = block();
+            heard.insert(heard.end(), one.begin(), one.end());
+        }
+        return heard;
+    }
+
+    VstSample* zone = nullptr;
+};
+
+TEST_F(VstSamplerNotes, ANoteSoundsAtItsPitchUntilItsNoteOffReleasesIt) {
+    EXPECT_TRUE(silent(listen(kBlock)));
+    midi(0x90, 60, 100);
+    listen(1024);
+    const std::vector<float> root = listen(4096);
+    EXPECT_GT(*std::max_element(root.begin(), root.end()), 0.05f);
+    EXPECT_NEAR(risingCrossings(root), 41, 2);
+    midi(0x80, 60, 0);
+    // Well before the sample's end: the release ended the note.
+    listen(22050);
+    EXPECT_TRUE(silent(listen(kBlock)));
+    EXPECT_EQ(sampler->getVoices()->getPlayingCount(), 0);
+
+    // An octave up through the editor's queue: twice the crossings.
+    sampler->queueNote(0, 72, 100, true);
+    listen(1024);
+    EXPECT_NEAR(risingCrossings(listen(4096)), 82, 3);
+    sampler->queueNote(0, 72, 0, false);
+    listen(22050);
+    EXPECT_TRUE(silent(listen(kBlock)));
+}
