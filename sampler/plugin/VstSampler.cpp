@@ -529,14 +529,13 @@ void VstSampler::releasePreviewBuffer() {
 
 float* VstSampler::allocatePreviewBuffer(int32 frames) {
     stopPreview();
+    freeEditingBuffer();
+    preview.length = 0;
     if (frames <= 0) return nullptr;
     // The editing buffer takes the largest use: two channels.
-    if (!preview.editing || preview.editingFrames < frames) {
-        freeEditingBuffer();
-        preview.editing = allocSampleBuffer(int64(frames) * 2);
-        preview.editingFrames = preview.editing ? frames : 0;
-    }
-    preview.length = frames;
+    preview.editing = allocSampleBuffer(int64(frames) * 2);
+    preview.editingFrames = preview.editing ? frames : 0;
+    preview.length = preview.editingFrames;
     return preview.editing;
 }
 
@@ -722,9 +721,12 @@ void VstSampler::syncSelection() {
             if (isPatchInside(currentProgram, getProgram(partProgram[p]))) owner = p;
         }
         if (owner >= 0) {
-            VstSamplerPatch* keep = currentProgram;
+            // The part changes under the patch and zone that were made current.
+            VstSamplerPatch* keepProgram = currentProgram;
+            VstSample* keepSample = currentSample;
             setCurrentPart(owner);
-            if (currentProgram != keep) currentProgram = keep;
+            currentProgram = keepProgram;
+            currentSample = keepSample;
         } else {
             int32 slot = -1;
             for (int32 s = 0; s < kProgramCount && slot < 0; s++) {

@@ -215,6 +215,15 @@ TEST_F(VstSamplerObject, TheCurrentZoneFollowsTheSelectionIntoItsPart) {
     EXPECT_EQ(sampler->getCurrentPart(), 4);
     EXPECT_EQ(sampler->getCurrentProgram(), sampler->getProgram(4));
     EXPECT_FALSE(sampler->setCurrentSample(zone));
+
+    // A zone in a folder of another part's program: that part, the folder and the zone.
+    VstSamplerPatch* folder = sampler->getProgram(5)->addFolder();
+    addZone(folder, 100);
+    VstSample* inner = addZone(folder, 100);
+    EXPECT_TRUE(sampler->setCurrentSample(inner));
+    EXPECT_EQ(sampler->getCurrentPart(), 5);
+    EXPECT_EQ(sampler->getCurrentProgram(), folder);
+    EXPECT_EQ(sampler->getCurrentSample(), inner);
 }
 
 TEST_F(VstSamplerObject, InsertProgramMovesTheEmptiedLastProgramToTheSlot) {
