@@ -61,9 +61,12 @@ TEST_F(VstSamplerObject, OpenBuildsTheProgramsAndBindsEachPartToItsSlot) {
 }
 
 TEST_F(VstSamplerObject, ASecondOpenBuildsAFreshEngineInPlaceOfTheOld) {
+    const int32 live = VstPlugObject::getLiveCount();
     sampler->getProgram(0)->setName("renamed");
     addZone(sampler->getProgram(0), 100);
     send(effOpen);
+    // Not one object of the first engine outlives it.
+    EXPECT_EQ(VstPlugObject::getLiveCount(), live);
     ASSERT_NE(sampler->getRootPatch(), nullptr);
     EXPECT_STREQ(sampler->getProgram(0)->getName(), "Program 1");
     EXPECT_EQ(sampler->getProgram(0)->getZoneCount(), 0);
@@ -71,6 +74,7 @@ TEST_F(VstSamplerObject, ASecondOpenBuildsAFreshEngineInPlaceOfTheOld) {
 }
 
 TEST(VstSamplerUnopened, IsDestroyedWithoutTouchingAnEngineAndIgnoresCallsThatNeedOne) {
+    const int32 live = VstPlugObject::getLiveCount();
     auto* sampler = new VstSampler(nullptr);
     EXPECT_EQ(sampler->getVoices(), nullptr);
     EXPECT_EQ(sampler->getRootPatch(), nullptr);
@@ -87,6 +91,7 @@ TEST(VstSamplerUnopened, IsDestroyedWithoutTouchingAnEngineAndIgnoresCallsThatNe
     EXPECT_EQ(sampler->getCurrentPart(), 3);
     EXPECT_EQ(sampler->previewZone(nullptr, 1.0f, false), 0);
     delete sampler;
+    EXPECT_EQ(VstPlugObject::getLiveCount(), live);
 }
 
 TEST_F(VstSamplerObject, ProgramNameKeepsSixtyThreeCharactersAndMarksTheChange) {
@@ -292,8 +297,15 @@ TEST_F(VstSamplerObject, QueuedValuesAreClampedAndResumeEmptiesTheQueue) {
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->data1, 127);
     EXPECT_EQ(controller->data2, 0);
+    // Channels outside the parts are queued as they are and play nothing.
+    sampler->queueNote(40, 60, 100, true);
+    sampler->queueController(-3, 7, 100);
     send(effMainsChanged, 0, 0);
     send(effMainsChanged, 0, 1);
+    EXPECT_EQ(sampler->getKeyQueue().getCount(), 0);
+    sampler->queueNote(40, 60, 100, true);
+    sampler->queueNote(-1, 61, 100, true);
+    block();
     EXPECT_EQ(sampler->getKeyQueue().getCount(), 0);
     block();
     EXPECT_FALSE(sampler->getVoices()->isKeyDown(0, 127));
