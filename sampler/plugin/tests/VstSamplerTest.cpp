@@ -1,4 +1,6 @@
+#include "platform/PlatFolders.h"
 #include "sampler/engine/VsEffectSlots.h"
+#include "sampler/files/PlugSettings.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
@@ -6,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -511,4 +514,39 @@ TEST_F(VstSamplerNotes, ANoteSoundsAtItsPitchUntilItsNoteOffReleasesIt) {
     sampler->queueNote(0, 72, 0, false);
     listen(22050);
     EXPECT_TRUE(silent(listen(kBlock)));
+}
+
+class VstSamplerFolders : public TempFolder {};
+
+TEST_F(VstSamplerFolders, TheDirectoryIsTheContentsFolderAndNamesTheSettings) {
+    const char* saved = std::getenv(plat::kContentsFolderVariable);
+    const std::string keep = saved ? saved : "";
+    const std::string contents = at("Mine.vst/Contents");
+    setenv(plat::kContentsFolderVariable, contents.c_str(), 1);
+    {
+        VstSampler sampler(nullptr);
+        const char* directory = static_cast<const char*>(sampler.getDirectory());
+        ASSERT_NE(directory, nullptr);
+        EXPECT_EQ(std::string(directory), contents + "/");
+        EXPECT_TRUE(sampler.initSettings());
+        EXPECT_STREQ(sampler.getSettings()->getName(), "Mine");
+        EXPECT_FALSE(sampler.initSettings());
+
+        VstPatchChunkInfo info{};
+        EXPECT_EQ(sampler.beginLoadProgram(nullptr), 0);
+        EXPECT_EQ(sampler.beginLoadBank(&info), -1);
+        EXPECT_EQ(sampler.getKeyTuning(60), 0.0);
+        EXPECT_FALSE(sampler.setBypass(true));
+        EXPECT_TRUE(sampler.isBypassed());
+        sampler.beginEdit(3);
+        EXPECT_TRUE(sampler.editBeginPending);
+        sampler.relativeEditActive = true;
+        sampler.endEdit(3);
+        EXPECT_FALSE(sampler.editBeginPending);
+        EXPECT_FALSE(sampler.relativeEditActive);
+    }
+    if (saved)
+        setenv(plat::kContentsFolderVariable, keep.c_str(), 1);
+    else
+        unsetenv(plat::kContentsFolderVariable);
 }
