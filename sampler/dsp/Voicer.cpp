@@ -5,8 +5,8 @@
 #include "sampler/dsp/Voice.h"
 
 #include <climits>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -15,6 +15,7 @@ namespace {
 // Hosts count a MIDI record's size with or without its type and size fields; either way it reaches
 // at least to its data bytes.
 constexpr VstInt32 kMinMidiEventBytes = VstInt32(offsetof(VstMidiEvent, midiData));
+
 // The silent voices a voicer makes for itself, from the engine's counted allocation.
 class CountedVoice final : public Voice {
 public:

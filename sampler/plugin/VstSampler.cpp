@@ -64,13 +64,7 @@ VstSampler::VstSampler(audioMasterCallback audioMaster, VstInt32 numPrograms, Vs
     : VstSamplerHostBase(audioMaster, numPrograms, numParams) {
     rememberedFile = new VstPath(nullptr);
     copyName(programName, kEffectName);
-    for (int32 p = 0; p < kPartCount; p++) {
-        partProgram[p] = p;
-        partVolume[p] = 1.0f;
-        partPan[p] = 0.5f;
-        partOutput[p] = -1;
-        partReportedProgram[p] = -1;
-    }
+    resetParts();
     for (int32& entry : controllerMap)
         entry = -1;
     if (audioMaster) {
@@ -97,6 +91,17 @@ VstSampler::~VstSampler() {
     settings = nullptr;
     releaseObject(rememberedFile);
     delete processTimer;
+}
+
+void VstSampler::resetParts() {
+    // Part i plays slot i, at full volume, centred, on its default output.
+    for (int32 p = 0; p < kPartCount; p++) {
+        partProgram[p] = p;
+        partVolume[p] = 1.0f;
+        partPan[p] = 0.5f;
+        partOutput[p] = -1;
+        partReportedProgram[p] = -1;
+    }
 }
 
 // --- life cycle
@@ -183,13 +188,7 @@ void VstSampler::createEngine() {
     }
     globalSendEffects->setSampleRateAndBlockSize(sampleRate, blockSize);
 
-    for (int32 p = 0; p < kPartCount; p++) {
-        partProgram[p] = p;
-        partVolume[p] = 1.0f;
-        partPan[p] = 0.5f;
-        partOutput[p] = -1;
-        partReportedProgram[p] = -1;
-    }
+    resetParts();
 
     voices = new VstSamplerVoices(this, kEngineVoiceCount);
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {

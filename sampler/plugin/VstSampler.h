@@ -334,6 +334,7 @@ private:
                       int32 loopEnd, bool loop);
     void mixPreview(float** outputs, int32 frames);
     void tellEditor(int32 what);
+    void resetParts();
 
     VstSamplerPatch* root = nullptr;
     VstSamplerPatch* programSlots[kProgramCount] = {};
