@@ -280,13 +280,17 @@ TEST_F(VstSamplerObject, UsedProgramsCountUpToTheLastWithContent) {
 // --- the key-event queue and the pedal
 
 TEST_F(VstSamplerObject, OnlyOneHundredTwentyEightQueuedNotesReachABlock) {
-    for (int32 i = 0; i < 130; i++)
-        sampler->queueNote(0, i % 128, 100, true);
+    for (int32 key = 0; key < 128; key++)
+        sampler->queueNote(0, key, 100, true);
+    sampler->queueNote(1, 60, 100, true);
+    sampler->queueNote(1, 61, 100, true);
     EXPECT_EQ(sampler->getKeyQueue().getCount(), 128);
     block();
     EXPECT_EQ(sampler->getKeyQueue().getCount(), 0);
     for (int32 key = 0; key < 128; key++)
         EXPECT_TRUE(sampler->getVoices()->isKeyDown(0, key)) << key;
+    EXPECT_FALSE(sampler->getVoices()->isKeyDown(1, 60));
+    EXPECT_FALSE(sampler->getVoices()->isKeyDown(1, 61));
 }
 
 TEST_F(VstSamplerObject, QueuedValuesAreClampedAndResumeEmptiesTheQueue) {
