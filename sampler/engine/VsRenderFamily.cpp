@@ -20,60 +20,74 @@ void VstSamplerVoice::applyRowsBlock() {
 void VstSamplerVoice::renderBlockSources(int32 frames) {
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
-    const double rate = vr.sampleRate * vr.activeRenderRate;
     const bool needsTempo = (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 |
                                          VstSample::kFeatureStepEnvelope)) ||
                             (voiceFlags & (flagFilterEnvelope | flagAmpEnvelope));
     const double tempo = needsTempo ? getTempo() : 0.0;
     float* runs = vr.modulationBuffers;
     if (modFlags & VstSample::kFeatureNoise) noise.process(runs, frames);
-    if (modFlags & VstSample::kFeatureLfo1) {
-        if (z.lfo1Sync != 0.0f)
-            lfo1.setRate(1.0 - z.lfo1Frequency, tempo, rate);
-        else
-            lfo1.setRate(z.lfo1Frequency * 30.0 * vr.speedFactor, 0.0, 0.0);
-        lfo1.process(runs + frames, frames);
-    }
-    if (modFlags & VstSample::kFeatureLfo2) {
-        if (z.lfo2Sync != 0.0f)
-            lfo2.setRate(1.0 - z.lfo2Frequency, tempo, rate);
-        else
-            lfo2.setRate(z.lfo2Frequency * 10.0 * vr.speedFactor, 0.0, 0.0);
-        lfo2.process(runs + 2 * frames, frames);
-    }
-    if (modFlags & VstSample::kFeatureStepEnvelope) {
-        stepEnvelope->setTempo(tempo);
-        stepEnvelope->setSampleRate(rate);
-        stepEnvelope->process(vr.stepEnvelopeBuffer, frames);
-    }
-    if (voiceFlags & flagFilterEnvelope) {
-        filterEnvelope->setTempo(tempo);
-        filterEnvelope->setSampleRate(rate);
-        filterEnvelope->render(vr.filterEnvelopeBuffer, frames);
-    }
-    if (voiceFlags & flagAmpEnvelope) {
-        ampEnvelope->setTempo(tempo);
-        ampEnvelope->setSampleRate(rate);
-        if (voiceFlags & flagReleasePending) {
-            voiceFlags &= ~uint32(flagReleasePending);
-            if (modFlags & VstSample::kFeatureEnvelopeRelease) {
-                applyRowsBlock();
-                ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
-            }
-            ampEnvelope->release(false);
-            gainSlewRate =
-                1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime) * float(vr.sampleRate));
+    if (modFlags & VstSample::kFeatureLfo1) renderLfo(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo, runs + frames, frames);
+    if (modFlags & VstSample::kFeatureLfo2)
+        renderLfo(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo, runs + 2 * frames, frames);
+    if (modFlags & VstSample::kFeatureStepEnvelope) renderStepEnvelope(tempo, frames);
+    if (voiceFlags & flagFilterEnvelope) renderFilterEnvelope(tempo, frames);
+    if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, false);
+}
+
+void VstSamplerVoice::renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run,
+                                int32 frames) {
+    VstSamplerVoices& vr = *voices;
+    if (sync != 0.0f)
+        lfo.setRate(1.0 - frequency, tempo, vr.sampleRate * vr.activeRenderRate);
+    else
+        lfo.setRate(frequency * freeScale * vr.speedFactor, 0.0, 0.0);
+    lfo.process(run, frames);
+}
+
+void VstSamplerVoice::renderStepEnvelope(double tempo, int32 frames) {
+    stepEnvelope->setTempo(tempo);
+    stepEnvelope->setSampleRate(voices->sampleRate * voices->activeRenderRate);
+    stepEnvelope->process(voices->stepEnvelopeBuffer, frames);
+}
+
+void VstSamplerVoice::renderFilterEnvelope(double tempo, int32 frames) {
+    filterEnvelope->setTempo(tempo);
+    filterEnvelope->setSampleRate(voices->sampleRate * voices->activeRenderRate);
+    filterEnvelope->render(voices->filterEnvelopeBuffer, frames);
+}
+
+void VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw) {
+    VstSamplerVoices& vr = *voices;
+    ampEnvelope->setTempo(tempo);
+    ampEnvelope->setSampleRate(vr.sampleRate * vr.activeRenderRate);
+    if (voiceFlags & flagReleasePending) {
+        voiceFlags &= ~uint32(flagReleasePending);
+        if (!raw && (modFlags & VstSample::kFeatureEnvelopeRelease)) {
+            applyRowsBlock();
+            ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
         }
-        if (!(voiceFlags & flagFirstBlock)) ampEnvelope->render(vr.ampEnvelopeBuffer, frames);
+        ampEnvelope->release(false);
+        gainSlewRate =
+            1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime) * float(vr.sampleRate));
     }
+    if (raw || !(voiceFlags & flagFirstBlock)) ampEnvelope->render(vr.ampEnvelopeBuffer, frames);
 }
 
 void VstSamplerVoice::blockGains() {
+    baseGains();
+    refreshAmounts();
+}
+
+void VstSamplerVoice::baseGains() {
     const VstSample& z = *zone;
     float g = float(double(noteLevel) * getMasterVolume() * double(z.effectiveGain)) * levelFactor;
     g = float(double(g) * (1.0 - double(z.velocityAmount) * (1.0 - velocityValue * velocityValue)));
     baseGainLeft = float(double(g * panLeft) * (1.0 - z.pan));
     baseGainRight = float(double(panRight * g) * z.pan);
+}
+
+void VstSamplerVoice::refreshAmounts() {
+    const VstSample& z = *zone;
     for (int32 n = 0; n < amountRefreshCount; n++) {
         const int32 k = amountRefreshList[n] % VstSampleParameters::kModValueCount;
         modValues[k] = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
@@ -95,19 +109,21 @@ void VstSamplerVoice::firstBlock(int32 frames) {
     modValues[kSlotVolume2] = 0.0f;
     modValues[kSlotVolume] = 0.0f;
     applyRowsBlock();
-    if (voiceFlags & flagAmpEnvelope) {
-        if (modFlags & VstSample::kFeatureEnvelopeAttack)
-            ampEnvelope->setAttackTimeScale(modValues[kSlotEnvelopeAttack]);
-        if (modFlags & VstSample::kFeatureEnvelopeRelease)
-            ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
-        if (ampEnvelope->getState() != MPEProcessor::kReleasing) ampEnvelope->trigger(0);
-        ampEnvelope->render(vr.ampEnvelopeBuffer, frames);
-        if (frames > 0) modValues[kSlotDcaEnvelope] = vr.ampEnvelopeBuffer[0];
-        applyRowsBlock();
-    }
+    if (startAmpEnvelope(frames)) applyRowsBlock();
     glideAndGains();
     modValues[kSlotGainLeft] = gainLeftNow;
     modValues[kSlotGainRight] = gainRightNow;
+}
+
+bool VstSamplerVoice::startAmpEnvelope(int32 frames) {
+    if (!(voiceFlags & flagAmpEnvelope)) return false;
+    if (modFlags & VstSample::kFeatureEnvelopeAttack) ampEnvelope->setAttackTimeScale(modValues[kSlotEnvelopeAttack]);
+    if (modFlags & VstSample::kFeatureEnvelopeRelease)
+        ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
+    if (ampEnvelope->getState() != MPEProcessor::kReleasing) ampEnvelope->trigger(0);
+    ampEnvelope->render(voices->ampEnvelopeBuffer, frames);
+    if (frames > 0) modValues[kSlotDcaEnvelope] = voices->ampEnvelopeBuffer[0];
+    return true;
 }
 
 void VstSamplerVoice::endOfBlock() {

@@ -77,14 +77,14 @@ inline Weights weightsOf(float x) {
 }
 
 // One channel of a frame at a stride; mono members sum the four-point terms in double precision,
-// the multichannel layouts in single precision.
+// the multichannel layouts in single precision. A loop over any channel count gives its stride.
 template <int32 Stride, bool DoubleSum>
-inline float interpolate(const float* s, int32 quality, const Weights& w) {
-    const float s0 = s[0], s1 = s[Stride];
+inline float interpolate(const float* s, int32 quality, const Weights& w, int32 stride = Stride) {
+    const float s0 = s[0], s1 = s[stride];
     if (quality == 0) return s0 + (s1 - s0) * w.x;
-    const float s2 = s[2 * Stride];
+    const float s2 = s[2 * stride];
     if (quality == 2) {
-        const float s3 = s[3 * Stride];
+        const float s3 = s[3 * stride];
         if constexpr (DoubleSum)
             return float(double(w.g * w.b) * 0.5 * s1 - double(w.e * w.c * s0) - double(w.g * w.a * s2) +
                          double(w.e * w.x * s3));
@@ -159,16 +159,11 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     float auxLevels[VstSample::kAuxSendCount];
     for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
         auxLevels[k] = z.getAuxSend(k);
-    float* window = sampleWindow;
+    const float* window = sampleWindow;
 
     for (int32 j = 0; j < frames; j++) {
         // P1, P2
-        if (position >= windowLength) {
-            streamFrame += windowFrames;
-            std::memmove(window, window + windowFrames * Channels, sizeof(float) * size_t(overlap * Channels));
-            stream->read(streamReader, window + overlap * Channels, streamFrame, windowFrames);
-            position -= windowLength;
-        }
+        if (position >= windowLength) refillWindow(position, Channels, overlap);
         const int32 i = int32(position);
         const float x = position - float(i);
         // P3 .. P8
@@ -204,11 +199,7 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
             if constexpr (Kind == kKindLadder) {
                 v[c] = ladderSample(c, v[c]);
             } else if constexpr (Kind == kKindStateVariable) {
-                svfNotch[c] = v[c] - svfBandPass[c];
-                svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
-                svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
-                svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
-                v[c] = *filterOutput[c];
+                v[c] = svfSample(c, v[c]);
             }
         }
         if constexpr (Kind == kKindMultiMode) {
@@ -253,11 +244,11 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
 
 // The filter control of a kind, from the values of the current sample.
 template <int32 Kind>
-void VstSamplerVoice::refreshFilter(bool first) {
+void VstSamplerVoice::refreshFilter(bool first, int32 multiModeCount) {
     if constexpr (Kind == vsrender::kKindLadder)
         updateLadderControl(first);
     else if constexpr (Kind == vsrender::kKindMultiMode)
-        updateMultiModeControl(first);
+        updateMultiModeControl(first, multiModeCount);
     else
         updateFilterCoefficients();
 }
@@ -268,6 +259,14 @@ void fillRenderGroup(VstSamplerVoice::RenderRoutine* table, int32 group) {
     [&]<int32... R>(std::integer_sequence<int32, R...>) {
         ((table[group * VstSamplerVoice::kRowCounts + R] = &VstSamplerVoice::renderMember<Channels, Kind, R>), ...);
     }(std::make_integer_sequence<int32, VstSamplerVoice::kRowCounts>{});
+}
+
+// P1: the overlap frames to the front, the next window of frames after them.
+inline void VstSamplerVoice::refillWindow(float& position, int32 channels, int32 overlap) {
+    streamFrame += windowFrames;
+    std::memmove(sampleWindow, sampleWindow + windowFrames * channels, sizeof(float) * size_t(overlap * channels));
+    stream->read(streamReader, sampleWindow + overlap * channels, streamFrame, windowFrames);
+    position -= windowLength;
 }
 
 // P3: the per-block runs of the used sources into their slots; a source not loaded keeps its value.
@@ -286,6 +285,10 @@ inline void VstSamplerVoice::glideAndGains() {
         if (modValues[kSlotGlideTarget] > modValues[kSlotGlide]) modValues[kSlotGlide] += modValues[kSlotGlideStep];
         modValues[kSlotPitch] += modValues[kSlotGlide] * modValues[kSlotGlideDirection];
     }
+    volumeAndPan();
+}
+
+inline void VstSamplerVoice::volumeAndPan() {
     modValues[kSlotVolume] += 1.0f;
     modValues[kSlotVolume2] += 1.0f;
     volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
@@ -303,6 +306,14 @@ inline void VstSamplerVoice::updateFilterCoefficients() {
     dampingCoeff = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
 }
 
+inline float VstSamplerVoice::svfSample(int32 c, float x) {
+    svfNotch[c] = x - svfBandPass[c];
+    svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
+    svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
+    svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
+    return *filterOutput[c];
+}
+
 // Ladder control values; a clamp takes a value that is no number to its lower bound, so no NaN
 // reaches the coefficients, the cascade or the shared buses.
 inline void VstSamplerVoice::updateLadderControl(bool force) {
@@ -311,6 +322,8 @@ inline void VstSamplerVoice::updateLadderControl(bool force) {
     c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
     float r = filterResonance + modValues[kSlotResonance];
     r = r > 0.0f ? (r < 0.875f ? r : 0.875f) : 0.0f;
+    cutoffCoeff = c;
+    dampingCoeff = r;
     if (force || c != lp24LastCutoff || r != lp24LastResonance) {
         lp24LastCutoff = c;
         lp24LastResonance = r;
@@ -349,16 +362,18 @@ inline float VstSamplerVoice::ladderSample(int32 ch, float x) {
     return y;
 }
 
-inline void VstSamplerVoice::updateMultiModeControl(bool first) {
+inline void VstSamplerVoice::updateMultiModeControl(bool first, int32 count) {
     const float c = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
                     filterRateComp;
     cutoffControl = c * 18000.0f * c * c;
     resonanceControl = filterResonance + modValues[kSlotResonance];
-    MultiModeFilter& f = multiModeFilters[0];
-    f.setCutoff(cutoffControl);
-    f.setResonance(resonanceControl);
-    if (first)
-        f.reset();
-    else
-        f.snapCutoff();
+    for (int32 k = 0; k < count; k++) {
+        MultiModeFilter& f = multiModeFilters[k];
+        f.setCutoff(cutoffControl);
+        f.setResonance(resonanceControl);
+        if (first)
+            f.reset();
+        else
+            f.snapCutoff();
+    }
 }

@@ -12,11 +12,6 @@
 
 #include <atomic>
 
-namespace {
-// Filter kinds of a zone in table-group order.
-enum : int32 { kFilterNone = 0, kFilterSvf = 1, kFilter24dB = 2, kFilterMultiMode = 3 };
-} // namespace
-
 void VstSamplerVoice::computePitch() {
     const VstSample& z = *zone;
     const double p = z.flags & VstSampleParameters::kFlagNoTranspose ? 0.0 : (pitchKey - z.rootKey + detune) / 12.0;
@@ -42,14 +37,14 @@ void VstSamplerVoice::routeToEffects(VstSamplerPatch* program, int32 channels) {
     VsEffectSlots* insertChain = program ? program->getInsertEffects(false) : nullptr;
     if (programChain && insertChain) {
         const int32 q = voices->programOwner[channel & 15] & 15;
-        const VsEffect* insert = k < 8 ? insertChain->getEffect(k / 2) : nullptr;
-        float* stage = insert && insert->isActive() && (!(voiceFlags & flagRawPlay) || z.isOneShot())
+        const bool insertActive = k < 8 && insertChain->isSlotActive(k / 2);
+        float* stage = insertActive && (!(voiceFlags & flagRawPlay) || z.isOneShot())
                            ? voices->getPartStageBuffer(q, k / 2, false)
                            : nullptr;
         if (stage) {
             sendLeft = stage;
             sendRight = stage + voices->blockSize;
-        } else if (programChain->isAnyActive() && voices->partBusBuffers[2 * q]) {
+        } else if ((programChain->isAnyActive() || programChain->isAnySend()) && voices->partBusBuffers[2 * q]) {
             sendLeft = voices->partBusBuffers[2 * q];
             sendRight = sendLeft + voices->blockSize;
         } else {
@@ -155,14 +150,16 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
         for (int32 i = 0; i < amountRefreshCount; i++)
             amountRefreshList[i] = z.usedModValues[i];
         for (int32 j = 0; j < VstSampleParameters::kControllerCount; j++)
-            modValues[kSlotController1 + j] = controllerSource(j, voices->getControllerValue(channel, z.controllers[j]));
+            modValues[kSlotController1 + j] =
+                controllerSource(j, voices->getControllerValue(channel, z.controllers[j]));
         if (voiceFlags & flagFilterOn) {
             if (voiceFlags & flagMultiModeFilter) {
                 const int32 used = channels > 2 ? std::min(channels, int32(kMultiModeFilterCount)) : 1;
-                const float t = float(z.filterType);
+                // The quarters of the normalized "Filter Type" (0, 1/3, 2/3, 1) are its own numbers.
+                const int32 type = std::clamp(z.filterType, 0, 3);
                 for (int32 f = 0; f < used; f++) {
                     multiModeFilters[f].setSampleRate(float(voices->sampleRate), float(1.0 / voices->sampleRate));
-                    multiModeFilters[f].setType(t < 0.25f ? 0 : t < 0.5f ? 1 : t < 0.75f ? 2 : 3);
+                    multiModeFilters[f].setType(type);
                     multiModeFilters[f].setVariant(z.filterSlope >= 0.5f);
                 }
             }
@@ -240,14 +237,5 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     voiceFlags &= ~uint32(flagStopping);
     shaperState[0] = shaperState[1] = 0.0f;
     gainSlewRate = 1.0f / (voices->smoothVolumeTime * float(voices->sampleRate));
-    if (voiceFlags & flagRawPlay) {
-        renderRoutine = &VstSamplerVoice::renderRaw;
-        return;
-    }
-    const int32 layout = channels == 1 ? 0 : channels == 2 ? 1 : 2;
-    const int32 kind = !(voiceFlags & flagFilterOn)          ? kFilterNone
-                       : (voiceFlags & flagMultiModeFilter) ? kFilterMultiMode
-                       : (voiceFlags & flagFilter24dB)      ? kFilter24dB
-                                                            : kFilterSvf;
-    renderRoutine = renderTable[(layout * 4 + kind) * kRowCounts + modRowCount];
+    renderRoutine = chooseRenderRoutine(channels);
 }

@@ -299,7 +299,3 @@ void VstSamplerVoice::markNoteOffReceived(double velocity, int32 offset) {
 void VstSamplerVoice::renderNotBuilt(float** outputs, int32 frames) {
     finish();
 }
-
-void VstSamplerVoice::renderRaw(float** outputs, int32 frames) {
-    renderNotBuilt(outputs, frames);
-}

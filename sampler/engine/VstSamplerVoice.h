@@ -129,8 +129,25 @@ public:
     // --- render routines
     // Every member of the table that is not built yet: it ends the voice.
     void renderNotBuilt(float** outputs, int32 frames);
-    // Raw play of any channel count.
+    // The special routines: each reads the sample's channel count at every block and runs its loop
+    // for two, one or any other count of channels.
+    // Raw play: the sample, the block gains, the amplitude envelope and the pitch wheel (a sixth of
+    // an octave at full throw); the Sends form always feeds the aux sends.
     void renderRaw(float** outputs, int32 frames);
+    void renderRawSends(float** outputs, int32 frames);
+    // One row into "Volume" or "Volume (2)" and nothing else modulated.
+    void renderVolumeRow(float** outputs, int32 frames);
+    void renderVolumeRowSends(float** outputs, int32 frames);
+    // A filter, at most two rows, LFO 1 and the step envelope as the only per-block sources.
+    void renderFewRowsSvf(float** outputs, int32 frames);
+    void renderFewRowsSvfSends(float** outputs, int32 frames);
+    void renderFewRows24dB(float** outputs, int32 frames);
+    void renderFewRowsMultiMode(float** outputs, int32 frames);
+    template <int32 Routine> void renderSpecial(float** outputs, int32 frames);
+    template <int32 Routine, int32 Channels, int32 Rows>
+    void renderSpecialFrames(float** outputs, int32 frames, int32 channels);
+    // The routine step 18 of the start picks for the voice's flags, rows and channels.
+    RenderRoutine chooseRenderRoutine(int32 channels);
     // The family's member for a channel layout (1, 2), a filter kind and a row count.
     template <int32 Channels, int32 Kind, int32 Rows> void renderMember(float** outputs, int32 frames);
     // Turns the zone's cutoff, resonance, velocity and filter type into the filter's base values,
@@ -143,12 +160,28 @@ public:
     template <int32 Rows> void applyRowsPerSample();
     void applyRowsBlock();
     void renderBlockSources(int32 frames);
+    void renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run, int32 frames);
+    void renderStepEnvelope(double tempo, int32 frames);
+    void renderFilterEnvelope(double tempo, int32 frames);
+    // Tempo and rate, a pending release, then the block. A raw voice scales no release time and
+    // renders its first block too: its start triggered the envelope.
+    void ampEnvelopeBlock(double tempo, int32 frames, bool raw);
+    // B11 and B12.
     void blockGains();
+    void baseGains();
+    void refreshAmounts();
     void firstBlock(int32 frames);
+    // B14's amplitude envelope, when the voice has one: time scales, trigger unless releasing, the
+    // first block and its first value into "DCA Envelope". True when it ran.
+    bool startAmpEnvelope(int32 frames);
+    void refillWindow(float& position, int32 channels, int32 overlap);
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
+    void volumeAndPan();
     void updateFilterCoefficients();
-    template <int32 Kind> void refreshFilter(bool firstBlock);
+    // One sample of channel c through the state-variable filter, read at the voice's tap.
+    float svfSample(int32 c, float x);
+    template <int32 Kind> void refreshFilter(bool firstBlock, int32 multiModeCount = 1);
     // The ladder's control values from the base values, the destinations and the filter envelope;
     // the coefficients are recomputed when forced or when a control value changed.
     void updateLadderControl(bool force);
@@ -157,8 +190,9 @@ public:
     // One sample of one channel through the four-stage cascade; the result is stage 4's output.
     float ladderSample(int32 channel, float x);
     // The multimode filter's cutoff (18000 Hz x c cubed) and resonance, unclamped: the filter
-    // limits both. The first block resets the filter, every refresh snaps its cutoff.
-    void updateMultiModeControl(bool firstBlock);
+    // limits both; given to the first count filters. The first block resets them, every refresh
+    // snaps their cutoff.
+    void updateMultiModeControl(bool firstBlock, int32 count = 1);
     void endOfBlock();
 
     // --- data model

@@ -488,7 +488,7 @@ TEST_F(VsRenderFamilyTest, NeutralRowsRenderBitIdenticallyToNoRows) {
     }
 }
 
-TEST_F(VsRenderFamilyTest, AStartedNotePlaysAtTheKeysRateThroughTheFamily) {
+TEST_F(VsRenderFamilyTest, AStartedNotePlaysAtTheKeysRate) {
     VstSample* zone = loadedZone(20000);
     zone->rootKey = 60;
     zone->octave = 5;
@@ -500,8 +500,6 @@ TEST_F(VsRenderFamilyTest, AStartedNotePlaysAtTheKeysRateThroughTheFamily) {
         VstSamplerVoice* v = start(0, key, zone);
         ASSERT_NE(v, nullptr);
         ASSERT_EQ(v->getState(), Voice::kPlaying);
-        const int32 group = v->voiceFlags & VstSamplerVoice::flagFilterOn ? 1 : 0;
-        EXPECT_EQ(v->renderRoutine, v->renderTable[group * VstSamplerVoice::kRowCounts + v->modRowCount]);
         EXPECT_EQ(v->readPosition, 0.0f);
         std::vector<float> left(64), right(64);
         float* outs[2] = {left.data(), right.data()};

@@ -42,7 +42,7 @@ TEST_F(VstSamplerObject, OpenBuildsTheProgramsAndBindsEachPartToItsSlot) {
     EXPECT_EQ(sampler->getCurrentPart(), 0);
     EXPECT_NE(sampler->getDefaultZone(), nullptr);
     ASSERT_NE(sampler->getGlobalSendEffects(), nullptr);
-    EXPECT_EQ(sampler->getGlobalSendEffects()->getValue(0, 1), 0.0f);
+    EXPECT_EQ(sampler->getGlobalSendEffects()->getSlotOutput(3), 0);
     EXPECT_NE(sampler->getScratchEnvelope(), nullptr);
     EXPECT_NE(sampler->getSettings(), nullptr);
     EXPECT_FALSE(sampler->isFirstOpen());

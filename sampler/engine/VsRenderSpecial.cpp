@@ -1,0 +1,321 @@
+// The eight special routines: raw play, one volume row, and a filter with at most two rows. Each
+// runs a reduced set of the family's stages and tests the channel count once per block.
+#include "sampler/engine/VsRenderFamily.h"
+
+namespace {
+
+enum : int32 { kStageRaw, kStageVolumeRow, kStageFewRows };
+enum : int32 { kSendsNever, kSendsAlways, kSendsByFlag };
+
+struct SpecialRoutine {
+    int32 stage, kind, sends;
+};
+
+enum : int32 {
+    kRaw,
+    kRawSends,
+    kVolumeRow,
+    kVolumeRowSends,
+    kFewRowsSvf,
+    kFewRowsSvfSends,
+    kFewRows24dB,
+    kFewRowsMultiMode,
+};
+
+constexpr SpecialRoutine kSpecialRoutines[] = {
+    {kStageRaw, vsrender::kKindNone, kSendsNever},
+    {kStageRaw, vsrender::kKindNone, kSendsAlways},
+    {kStageVolumeRow, vsrender::kKindNone, kSendsNever},
+    {kStageVolumeRow, vsrender::kKindNone, kSendsAlways},
+    {kStageFewRows, vsrender::kKindStateVariable, kSendsNever},
+    {kStageFewRows, vsrender::kKindStateVariable, kSendsAlways},
+    {kStageFewRows, vsrender::kKindLadder, kSendsByFlag},
+    {kStageFewRows, vsrender::kKindMultiMode, kSendsByFlag},
+};
+
+// The pitch wheel's reach in the raw and volume-row routines: a sixth of an octave.
+constexpr float kWheelOctaves = 1.0f / 6.0f;
+
+} // namespace
+
+void VstSamplerVoice::renderRaw(float** outputs, int32 frames) {
+    renderSpecial<kRaw>(outputs, frames);
+}
+
+void VstSamplerVoice::renderRawSends(float** outputs, int32 frames) {
+    renderSpecial<kRawSends>(outputs, frames);
+}
+
+void VstSamplerVoice::renderVolumeRow(float** outputs, int32 frames) {
+    renderSpecial<kVolumeRow>(outputs, frames);
+}
+
+void VstSamplerVoice::renderVolumeRowSends(float** outputs, int32 frames) {
+    renderSpecial<kVolumeRowSends>(outputs, frames);
+}
+
+void VstSamplerVoice::renderFewRowsSvf(float** outputs, int32 frames) {
+    renderSpecial<kFewRowsSvf>(outputs, frames);
+}
+
+void VstSamplerVoice::renderFewRowsSvfSends(float** outputs, int32 frames) {
+    renderSpecial<kFewRowsSvfSends>(outputs, frames);
+}
+
+void VstSamplerVoice::renderFewRows24dB(float** outputs, int32 frames) {
+    renderSpecial<kFewRows24dB>(outputs, frames);
+}
+
+void VstSamplerVoice::renderFewRowsMultiMode(float** outputs, int32 frames) {
+    renderSpecial<kFewRowsMultiMode>(outputs, frames);
+}
+
+// The block stages, then the frame loop for the block's channel count and the voice's rows.
+template <int32 Routine> void VstSamplerVoice::renderSpecial(float** outputs, int32 frames) {
+    constexpr SpecialRoutine r = kSpecialRoutines[Routine];
+    VstSamplerVoices& vr = *voices;
+    const VstSample& z = *zone;
+    const bool rows = r.stage == kStageFewRows && modRowCount > 0;
+    const bool needsTempo = (voiceFlags & (flagFilterEnvelope | flagAmpEnvelope)) ||
+                            (rows && (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureStepEnvelope)));
+    const double tempo = needsTempo ? getTempo() : 0.0;
+    if (r.stage == kStageFewRows && (voiceFlags & flagFilterEnvelope)) renderFilterEnvelope(tempo, frames);
+    if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, r.stage != kStageFewRows);
+    baseGains();
+    if (r.stage == kStageVolumeRow || rows) refreshAmounts();
+    if (rows && (modFlags & VstSample::kFeatureLfo1))
+        renderLfo(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo, vr.modulationBuffers + frames, frames);
+    if (rows && (modFlags & VstSample::kFeatureStepEnvelope)) renderStepEnvelope(tempo, frames);
+    windowLength = float(windowFrames);
+    double p = double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader);
+    if constexpr (r.stage != kStageFewRows) p += double(kWheelOctaves) * pitchBend;
+    blockPitch = float(p);
+    rateFactor = float(vr.speedFactor * z.getRateRatio());
+    increment = vsrender::limitStep(vr.pitchToRate(blockPitch) * rateFactor);
+    if constexpr (r.stage == kStageFewRows) {
+        filterRateComp = float(vr.cutoffRateComp);
+        filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
+    }
+
+    const int32 n = sampleChannels();
+    const auto run = [&]<int32 Channels>() {
+        if constexpr (r.stage == kStageRaw) {
+            renderSpecialFrames<Routine, Channels, 0>(outputs, frames, n);
+        } else if constexpr (r.stage == kStageVolumeRow) {
+            renderSpecialFrames<Routine, Channels, 1>(outputs, frames, n);
+        } else if (modRowCount == 0) {
+            renderSpecialFrames<Routine, Channels, 0>(outputs, frames, n);
+        } else if (modRowCount == 1) {
+            renderSpecialFrames<Routine, Channels, 1>(outputs, frames, n);
+        } else {
+            renderSpecialFrames<Routine, Channels, 2>(outputs, frames, n);
+        }
+    };
+    if (n == 2)
+        run.template operator()<2>();
+    else if (n == 1)
+        run.template operator()<1>();
+    else
+        run.template operator()<0>();
+    endOfBlock();
+}
+
+// Channels 1 or 2, or 0 for any other count n: then every channel takes the left gain into its
+// own bus, and channels 0 and 1 alone feed the sends' left and right.
+template <int32 Routine, int32 Channels, int32 Rows>
+void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n) {
+    using namespace vsrender;
+    constexpr SpecialRoutine r = kSpecialRoutines[Routine];
+    constexpr bool filtered = r.stage == kStageFewRows;
+    constexpr int32 Kind = r.kind;
+    VstSamplerVoices& vr = *voices;
+    const VstSample& z = *zone;
+    const int32 channels = Channels > 0 ? Channels : n;
+    // Channels from the seventh on have no multimode filter of their own and play unfiltered.
+    const int32 multiModeCount = Channels > 0 ? 1 : std::min(channels, int32(kMultiModeFilterCount));
+    const float* lfo1Run = vr.modulationBuffers ? vr.modulationBuffers + frames : nullptr;
+    const bool lfo1On = (modFlags & VstSample::kFeatureLfo1) != 0;
+    const bool stepOn = (modFlags & VstSample::kFeatureStepEnvelope) != 0;
+    const float* ampRun = voiceFlags & flagAmpEnvelope ? vr.ampEnvelopeBuffer : nullptr;
+    const float* filterRun = voiceFlags & flagFilterEnvelope ? vr.filterEnvelopeBuffer : nullptr;
+
+    if (voiceFlags & flagFirstBlock) {
+        voiceFlags &= ~uint32(flagFirstBlock);
+        if constexpr (filtered) {
+            // Row forms of the first block: the state-variable routines per sample, the others per block.
+            const auto applyRows = [this] {
+                if constexpr (Kind == kKindStateVariable)
+                    applyRowsPerSample<Rows>();
+                else
+                    applyRowsBlock();
+            };
+            modValues[kSlotLfo1] = Rows > 0 && lfo1On && frames > 0 ? lfo1Run[0] : 0.0f;
+            if (filterRun && frames > 0) modValues[kSlotDcfEnvelope] = filterRun[0];
+            if (Rows > 0 && stepOn && frames > 0) modValues[kSlotStepEnvelope] = vr.stepEnvelopeBuffer[0];
+            modValues[kSlotVolume2] = 0.0f;
+            modValues[kSlotVolume] = 0.0f;
+            applyRows();
+            if (startAmpEnvelope(frames)) applyRows();
+            volumeAndPan();
+            modValues[kSlotGainLeft] = gainLeftNow;
+            modValues[kSlotGainRight] = gainRightNow;
+            controlCounter = 0;
+            refreshFilter<Kind>(true, multiModeCount);
+        } else {
+            gainLeftNow = modValues[kSlotGainLeft] = baseGainLeft;
+            gainRightNow = modValues[kSlotGainRight] = baseGainRight;
+        }
+    }
+
+    const int32 quality = vr.resamplingQuality;
+    const int32 overlap = windowOverlap(vr.interpolationMode, quality);
+    const bool sends =
+        r.sends == kSendsAlways || (r.sends == kSendsByFlag && (modFlags & VstSample::kFeatureAuxSends) != 0);
+    float auxLevels[VstSample::kAuxSendCount];
+    for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
+        auxLevels[k] = z.getAuxSend(k);
+    const auto send = [&](int32 j, int32 side, float value) {
+        for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
+            if (float* bus = auxBuffers[2 * k + side]) bus[j] += auxLevels[k] * value;
+    };
+    const float* window = sampleWindow;
+    float* left = outputs[outputIndex[0]];
+    float* right = outputs[outputIndex[1]];
+    float position = readPosition;
+
+    for (int32 j = 0; j < frames; j++) {
+        // P1, P2
+        if (position >= windowLength) refillWindow(position, channels, overlap);
+        const int32 i = int32(position);
+        const float x = position - float(i);
+        // Gains of the sample; the right side runs only for one or two channels.
+        if constexpr (filtered) {
+            if (filterRun) modValues[kSlotDcfEnvelope] = filterRun[j];
+            if (ampRun) modValues[kSlotDcaEnvelope] = ampRun[j];
+            modValues[kSlotVolume2] = 0.0f;
+            modValues[kSlotVolume] = 0.0f;
+            if constexpr (Rows > 0) {
+                modValues[kSlotLfo1] = lfo1On ? lfo1Run[j] : 0.0f;
+                if (stepOn) modValues[kSlotStepEnvelope] = vr.stepEnvelopeBuffer[j];
+                applyRowsPerSample<Rows>();
+            }
+            volumeAndPan();
+        } else if constexpr (r.stage == kStageVolumeRow) {
+            modValues[kSlotDcaEnvelope] = ampRun ? ampRun[j] : 1.0f;
+            modValues[kSlotVolume2] = 0.0f;
+            modValues[kSlotVolume] = 0.0f;
+            applyRowsPerSample<1>();
+            modValues[kSlotVolume] += 1.0f;
+            modValues[kSlotVolume2] += 1.0f;
+            volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
+            gainLeftNow = volumeProduct * baseGainLeft;
+            gainRightNow = volumeProduct * baseGainRight;
+        } else {
+            gainLeftNow = baseGainLeft;
+            gainRightNow = baseGainRight;
+        }
+        const float envelope = r.stage == kStageRaw ? (ampRun ? ampRun[j] : 1.0f) : modValues[kSlotDcaEnvelope];
+        gainLeftNow = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate) * envelope;
+        if constexpr (Channels > 0)
+            gainRightNow = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate) * envelope;
+        // P9
+        const Weights w = weightsOf(x);
+        float v[Channels > 0 ? Channels : kMaxChannels] = {};
+        for (int32 c = 0; c < channels; c++)
+            v[c] =
+                interpolate<Channels, Channels == 1>(window + i * channels + c, quality, w, channels) + denormalOffset;
+        // Control stage and filter.
+        if constexpr (filtered) {
+            if (controlCounter > 31) {
+                controlCounter = 0;
+                refreshFilter<Kind>(false, multiModeCount);
+            } else {
+                controlCounter++;
+            }
+            if constexpr (Kind == kKindMultiMode) {
+                if constexpr (Channels == 2)
+                    multiModeFilters[0].processSampleStereo(&v[0], &v[1]);
+                else if constexpr (Channels == 1)
+                    multiModeFilters[0].processSample(&v[0]);
+                else
+                    for (int32 c = 0; c < multiModeCount; c++)
+                        multiModeFilters[c].processSample(&v[c]);
+            } else {
+                for (int32 c = 0; c < channels; c++)
+                    v[c] = Kind == kKindLadder ? ladderSample(c, v[c]) : svfSample(c, v[c]);
+            }
+        }
+        if constexpr (r.stage != kStageRaw) modValues[kSlotOutput] = v[channels - 1];
+        // Output, peak and sends.
+        if constexpr (Channels > 0) {
+            const float outLeft = v[0] * gainLeftNow;
+            const float outRight = v[Channels - 1] * gainRightNow;
+            bool measure;
+            if constexpr (filtered) {
+                measure = controlCounter == 0;
+            } else {
+                measure = controlCounter++ > 31;
+                if (measure) controlCounter = 0;
+            }
+            if (measure) amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+            left[j] += outLeft;
+            right[j] += outRight;
+            if (sends) {
+                send(j, 0, outLeft);
+                send(j, 1, outRight);
+            }
+        } else {
+            for (int32 c = 0; c < channels; c++) {
+                const float out = v[c] * gainLeftNow;
+                amplitude = std::max(amplitude, double(out));
+                outputs[outputIndex[c]][j] += out;
+                if (sends && c < 2) send(j, c, out);
+            }
+        }
+        // P14
+        if (filtered && (modFlags & VstSample::kFeaturePitch))
+            position += limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor);
+        else
+            position += increment;
+    }
+    readPosition = position;
+}
+
+VstSamplerVoice::RenderRoutine VstSamplerVoice::chooseRenderRoutine(int32 channels) {
+    const VstSample& z = *zone;
+    // "Raw gains": the slew starts at its target.
+    const auto rawGains = [this] {
+        baseGains();
+        modValues[kSlotGainLeft] = baseGainLeft;
+        modValues[kSlotGainRight] = baseGainRight;
+    };
+    const bool sends = (modFlags & VstSample::kFeatureAuxSends) != 0;
+    if (voiceFlags & flagRawPlay) {
+        rawGains();
+        return z.isOneShot() && sends ? &VstSamplerVoice::renderRawSends : &VstSamplerVoice::renderRaw;
+    }
+    constexpr uint32 kFewRowsExcluded =
+        VstSample::kFeatureLfo2 | VstSample::kFeatureNoise | VstSample::kFeatureShaper | VstSample::kFeatureGlide;
+    if (modRowCount <= 2 && (modFlags & VstSample::kFeatureFilter) && !(modFlags & kFewRowsExcluded)) {
+        if (z.filterVendor == 1) return &VstSamplerVoice::renderFewRowsMultiMode;
+        if (z.isFilter24dB()) return &VstSamplerVoice::renderFewRows24dB;
+        return sends ? &VstSamplerVoice::renderFewRowsSvfSends : &VstSamplerVoice::renderFewRowsSvf;
+    }
+    constexpr uint32 kVolumeRowExcluded =
+        kFewRowsExcluded | VstSample::kFeatureLfo1 | VstSample::kFeatureFilter | VstSample::kFeatureStepEnvelope;
+    const int32 destination = z.activeDestinations[0];
+    if (modRowCount == 1 &&
+        (destination == VstSampleParameters::kDestinationVolume ||
+         destination == VstSampleParameters::kDestinationVolume2) &&
+        !(voiceFlags & flagFilterEnvelope) && !(modFlags & kVolumeRowExcluded)) {
+        rawGains();
+        ampEnvelope->trigger(0);
+        return sends ? &VstSamplerVoice::renderVolumeRowSends : &VstSamplerVoice::renderVolumeRow;
+    }
+    const int32 layout = channels == 1 ? 0 : channels == 2 ? 1 : 2;
+    const int32 kind = !(voiceFlags & flagFilterOn)         ? vsrender::kKindNone
+                       : (voiceFlags & flagMultiModeFilter) ? vsrender::kKindMultiMode
+                       : (voiceFlags & flagFilter24dB)      ? vsrender::kKindLadder
+                                                            : vsrender::kKindStateVariable;
+    return renderTable[(layout * 4 + kind) * kRowCounts + modRowCount];
+}
