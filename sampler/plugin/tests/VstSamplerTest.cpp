@@ -554,3 +554,29 @@ TEST_F(VstSamplerFolders, TheDirectoryIsTheContentsFolderAndNamesTheSettings) {
     else
         unsetenv(plat::kContentsFolderVariable);
 }
+
+TEST_F(VstSamplerNotes, RebindingTheSameSlotKeepsThePartsNotesAndStillAnnouncesIt) {
+    struct AnnouncingEditor : NotedEditor {
+        void samplerChanged(int32 what) override {
+            NotedEditor::samplerChanged(what);
+            if (what == kCurrentProgramChanged) announced.push_back(owner->getAnnouncedPart());
+        }
+        VstSampler* owner = nullptr;
+        std::vector<int32> announced;
+    } editor;
+    editor.owner = sampler;
+    sampler->setSamplerEditor(&editor);
+    midi(0x90, 60, 100);
+    listen(kBlock);
+    sampler->setPartProgram(0, 0, false, false);
+    listen(4 * kBlock);
+    EXPECT_EQ(sampler->getVoices()->getPlayingCount(), 1);
+    ASSERT_EQ(editor.announced.size(), 1u);
+    EXPECT_EQ(editor.announced[0], 0);
+    EXPECT_EQ(sampler->getAnnouncedPart(), -1);
+    // Forced, the part is reset: its note is released.
+    sampler->setPartProgram(0, 0, true, false);
+    listen(22050);
+    EXPECT_EQ(sampler->getVoices()->getPlayingCount(), 0);
+    sampler->setSamplerEditor(nullptr);
+}
