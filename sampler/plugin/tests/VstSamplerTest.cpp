@@ -1,4 +1,5 @@
 #include "platform/PlatFolders.h"
+#include "sampler/engine/VsEffect.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -579,4 +580,38 @@ TEST_F(VstSamplerNotes, RebindingTheSameSlotKeepsThePartsNotesAndStillAnnouncesI
     listen(22050);
     EXPECT_EQ(sampler->getVoices()->getPlayingCount(), 0);
     sampler->setSamplerEditor(nullptr);
+}
+
+namespace {
+
+class OnEffect : public VsEffect {
+public:
+    OnEffect() { active = true; }
+    void process(float**, int32, double, double) override {}
+};
+
+} // namespace
+
+TEST_F(VstSamplerObject, EffectStatesFollowThePlayedProgramsChains) {
+    sampler->updatePartEffectsState();
+    EXPECT_FALSE(sampler->partEffectsUsed);
+    EXPECT_FALSE(sampler->insertEffectsUsed);
+    EXPECT_FALSE(sampler->sendEffectsUsed);
+    // A chain of a program no part plays counts for nothing.
+    sampler->getProgram(40)->getInsertEffects(true)->setEffect(0, new OnEffect);
+    addZone(sampler->getProgram(40), 10);
+    EXPECT_FALSE(sampler->updatePartEffectsState());
+    EXPECT_FALSE(sampler->insertEffectsUsed);
+
+    addZone(sampler->getProgram(2), 10);
+    sampler->getProgram(2)->getInsertEffects(true)->setEffect(0, new OnEffect);
+    sampler->patchChanged(sampler->getProgram(2), false);
+    EXPECT_TRUE(sampler->insertEffectsUsed);
+    EXPECT_TRUE(sampler->partEffectsUsed);
+    EXPECT_FALSE(sampler->sendEffectsUsed);
+
+    sampler->getGlobalSendEffects()->setEffect(1, new OnEffect);
+    EXPECT_TRUE(sampler->updateSendEffectsState());
+    sampler->setPartProgram(2, 50, false, false);
+    EXPECT_FALSE(sampler->insertEffectsUsed);
 }
