@@ -275,7 +275,8 @@ void VstSampler::setProgramName(char* name) {
 }
 
 void VstSampler::getProgramName(char* name) {
-    if (name) std::memcpy(name, programName, sizeof programName);
+    // Only the text and its terminator: hosts size the buffer for the names they expect.
+    if (name) std::memcpy(name, programName, std::strlen(programName) + 1);
 }
 
 bool VstSampler::setBypass(bool onOff) {
