@@ -1,6 +1,9 @@
 // Reads arbitrary bytes as an effect chain's chunk, in either byte order, into chains whose
 // effects come from the registry of built-in effects; runs one block through what was read and
-// checks that writing it, reading that back and writing again gives the same bytes.
+// checks that writing it, reading that back and writing again gives the same bytes. With bit 2 of
+// the first byte set, reads them as an effect preset's XML instead and applies it to its effect.
+#include "sampler/engine/VsEffect.h"
+#include "sampler/engine/VsEffectPreset.h"
 #include "sampler/engine/VsEffectRegistry.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/plugin/VstMemoryStream.h"
@@ -14,6 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     registerBuiltInEffects();
     VstMemoryStream stream(data + 1, static_cast<int64>(size - 1));
     stream.setByteSwap((data[0] & 1) != 0);
+    if ((data[0] & 4) != 0) {
+        VsEffectPreset preset;
+        preset.readFromStream(stream);
+        if (preset.count < 0 || preset.count > VsEffectPreset::kMaxValues || preset.name[127] != 0) __builtin_trap();
+        if (VsEffect* effect = effectRegistry.createEffectByName(preset.name)) {
+            effect->applyPreset(preset);
+            effect->release();
+        }
+        VstMemoryStream out;
+        preset.writeToStream(out);
+        return 0;
+    }
     VsEffectSlots chain(4, (data[0] & 2) != 0 ? 0 : 4);
     chain.readFromStream(stream);
     if (stream.tell() > stream.getSize()) __builtin_trap();

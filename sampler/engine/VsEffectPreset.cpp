@@ -37,7 +37,9 @@ bool VsEffectPreset::restore(IPresetRestoreCallback* callback) {
         // Position p carries value p - 1; all kMaxValues values fit.
         if (position < 1 || position > kMaxValues) return false;
         double value = 0.0;
-        if (!CPresetObject::parseDouble(callback->getAttribute("value"), value) || !std::isfinite(value)) value = 0.0;
+        // A text without a number, or one no float holds, gives 0.
+        if (!CPresetObject::parseDouble(callback->getAttribute("value"), value) || !std::isfinite(float(value)))
+            value = 0.0;
         values[position - 1] = float(value);
         if (count < kMaxValues) count++;
         return true;

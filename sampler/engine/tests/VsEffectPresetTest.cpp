@@ -32,7 +32,7 @@ TEST(VsEffectPreset, RestoresFromElementsByPosition) {
     // All 32 values come back; a 33rd position, texts without a number and other elements do not.
     std::vector<PresetTestElement> elements{element("Effect", "name", std::string(200, 'n').c_str())};
     for (int i = 0; i < 33; i++)
-        elements.push_back(element("Param", "value", i == 3 ? "no number" : i == 4 ? "nan" : "0.5"));
+        elements.push_back(element("Param", "value", i == 3 ? "no number" : i == 4 ? "nan" : i == 5 ? "1e300" : "0.5"));
     elements.push_back(element("Other", "value", "1"));
     elements.push_back(element("Param"));
     const std::vector<bool> all = restorePreset(preset, elements);
@@ -45,6 +45,7 @@ TEST(VsEffectPreset, RestoresFromElementsByPosition) {
     EXPECT_EQ(preset.values[2], 0.5f);
     EXPECT_EQ(preset.values[3], 0.0f);
     EXPECT_EQ(preset.values[4], 0.0f);
+    EXPECT_EQ(preset.values[5], 0.0f) << "beyond a float";
     EXPECT_EQ(preset.values[31], 0.5f);
 }
 

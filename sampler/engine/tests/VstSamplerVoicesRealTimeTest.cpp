@@ -30,6 +30,10 @@ thread_local bool onAudioThread = false;
 std::atomic<int32> allocations{0};
 std::atomic<int32> locks{0};
 
+} // namespace
+
+#if SAMPLER_COUNTING_ALLOCATOR
+namespace {
 void countAllocation() {
     if (onAudioThread) allocations.fetch_add(1, std::memory_order_relaxed);
 }
@@ -48,7 +52,6 @@ template <class F> F nextSymbol(std::atomic<void*>& cache, const char* name) {
 }
 } // namespace
 
-#if SAMPLER_COUNTING_ALLOCATOR
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);

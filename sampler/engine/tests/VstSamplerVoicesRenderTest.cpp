@@ -59,6 +59,13 @@ protected:
         fresh.destroyEngine();
         return out;
     }
+    // One block of a note on the part from silence; the voices stop afterwards.
+    std::vector<std::vector<float>> playBlock(int32 part, int32 key) {
+        voices->noteOn(part, key, 100, 0);
+        auto out = renderHost(512, 512);
+        voices->stopAllVoices();
+        return out;
+    }
     // Zone output into the program's effects, with both chains made.
     void useEffects(VstSample* zone, int32 output) {
         zone->output = output;
@@ -149,9 +156,7 @@ TEST_F(VstSamplerVoicesRenderTest, AProgramBusReachesThePartOutputWrappedIntoThe
     VstSample* zone = levelZone(100000);
     rebind();
     sampler.partOutput[0] = 4;
-    voices->noteOn(0, 60, 100, 0);
-    const auto direct = renderHost(512, 512);
-    voices->stopAllVoices();
+    const auto direct = playBlock(0, 60);
     useEffects(zone, -9);
     program->getProgramEffects(false, true)->setEffect(0, new SwitchEffect(true));
     const int32 n = voices->outputChannels;
@@ -190,12 +195,8 @@ TEST_F(VstSamplerVoicesRenderTest, ASharedProgramsEffectsRunOnceOnTheLowerPartsB
     ASSERT_EQ(voices->programOwner[3], 0);
     sampler.partOutput[0] = 2;
     sampler.partOutput[3] = 6;
-    voices->noteOn(3, 60, 100, 0);
-    const auto direct = renderHost(512, 512);
-    voices->stopAllVoices();
-    voices->noteOn(0, 72, 100, 0);
-    const auto both = renderHost(512, 512);
-    voices->stopAllVoices();
+    const auto direct = playBlock(3, 60);
+    const auto both = playBlock(0, 72);
     useEffects(zone, -9);
     auto* doubler = new RecordingEffect(2, 2.0f);
     doubler->setActive(true);
@@ -215,9 +216,7 @@ TEST_F(VstSamplerVoicesRenderTest, InsertStagesAddStraightIntoThePartOutput) {
     VstSample* zone = levelZone(100000);
     rebind();
     sampler.partOutput[0] = 2;
-    voices->noteOn(0, 60, 100, 0);
-    const auto direct = renderHost(512, 512);
-    voices->stopAllVoices();
+    const auto direct = playBlock(0, 60);
     useEffects(zone, -1);
     sampler.insertEffectsUsed = true;
     voices->setInsertEffectsUsed(true);
@@ -241,9 +240,7 @@ TEST_F(VstSamplerVoicesRenderTest, ProgramSendsFeedTheGlobalSendChainIntoItsSlot
     VstSample* zone = levelZone(100000);
     rebind();
     sampler.partOutput[0] = 2;
-    voices->noteOn(0, 60, 100, 0);
-    const auto direct = renderHost(512, 512);
-    voices->stopAllVoices();
+    const auto direct = playBlock(0, 60);
     useEffects(zone, -9);
     VsEffectSlots* chain = program->getProgramEffects(false, true);
     chain->setEffect(0, new SwitchEffect(true));
