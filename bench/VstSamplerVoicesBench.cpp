@@ -183,7 +183,7 @@ void heldNotes(benchmark::State& state) {
         state.counters["voices_per_core"] = double(notes) * kSeconds / cpu;
         state.counters["p999_block_us"] = blockSeconds[size_t(double(blocks - 1) * 0.999)] * 1e6;
         state.counters["cpu_s"] = cpu;
-        sampler.releaseEngine();
+        sampler.destroyEngine();
     }
     std::filesystem::remove_all(folder);
 }

@@ -167,6 +167,8 @@ void VstSamplerVoices::programChange(int32 channel, int32 program) {
     if (ignoreProgramChange || program == getProgram(part)) return;
     Voicer::programChange(part, program);
     programChangeReceived = true;
+    receivedPrograms[part].store(program, std::memory_order_relaxed);
+    pendingProgramChanges.fetch_or(1u << part, std::memory_order_release);
 }
 
 void VstSamplerVoices::sustainPedal(int32 channel, int32 value, int32 deltaFrames) {
@@ -345,6 +347,10 @@ void VstSamplerVoices::resetChannelFilters(int32 part) {
     if (isPart(part)) postEdit({EditKind::ResetFilters, part, 0, 0});
 }
 
+void VstSamplerVoices::resetPart(int32 part) {
+    if (isPart(part)) postEdit({EditKind::ResetPart, part, 0, 0});
+}
+
 void VstSamplerVoices::setInterpolation(int32 quality) {
     postEdit({EditKind::Interpolation, 0, quality, 0});
 }
@@ -369,9 +375,13 @@ void VstSamplerVoices::applyQueuedEdits() {
 }
 
 void VstSamplerVoices::applyEdit(const Edit& edit) {
+    VstSamplerChannel* channel = channels[edit.part];
+    if (edit.kind == EditKind::ResetPart) {
+        channelNotesOff(edit.part, false);
+        return;
+    }
     // The rules that started the sounding notes change: none outlives them.
     allNotesOff();
-    VstSamplerChannel* channel = channels[edit.part];
     switch (edit.kind) {
     case EditKind::KeyRange:
         channel->keyLow = int16(limitToMidiRange(edit.a));
@@ -395,6 +405,8 @@ void VstSamplerVoices::applyEdit(const Edit& edit) {
         channel->midiChannel = int16(edit.part);
         rebuildLayerTable();
         setVelocityCurve(edit.part, 0, nullptr);
+        break;
+    case EditKind::ResetPart:
         break;
     case EditKind::Solo: {
         int32 others = 0;

@@ -7,6 +7,8 @@
 #include "sampler/engine/VsRateTables.h"
 #include "sampler/plugin/VstPlugObject.h"
 
+#include <atomic>
+
 class IVsEditor;
 class VstSample;
 class VstSampler;
@@ -79,6 +81,14 @@ public:
     void setChannelTranspose(int32 part, int32 semitones);
     void setChannelMidiChannel(int32 part, int32 midiChannel);
     void resetChannelFilters(int32 part);
+    // The part's notes are released at the next block; its filters stay.
+    void resetPart(int32 part);
+    // The parts whose MIDI program changes arrived since the last call (bit i part i), cleared.
+    uint32 takeProgramChanges() { return pendingProgramChanges.exchange(0, std::memory_order_acquire); }
+    // The program the part's last MIDI program change named.
+    int32 getReceivedProgram(int32 part) const {
+        return isPart(part) ? receivedPrograms[part].load(std::memory_order_relaxed) : 0;
+    }
     void setInterpolation(int32 quality);
     void setNoteOffVelocityFromNoteOn(bool on);
     void setSampleRateAndBlockSize(double rate, int32 size);
@@ -175,7 +185,16 @@ public:
     bool ignoreProgramChange = false;
 
 private:
-    enum class EditKind : int32 { KeyRange, VelocityRange, Transpose, MidiChannel, ResetFilters, Solo, Interpolation };
+    enum class EditKind : int32 {
+        KeyRange,
+        VelocityRange,
+        Transpose,
+        MidiChannel,
+        ResetFilters,
+        ResetPart,
+        Solo,
+        Interpolation
+    };
     struct Edit {
         EditKind kind = EditKind::KeyRange;
         int32 part = 0;
@@ -210,4 +229,7 @@ private:
     // The outputs moved on to the piece of the host block being rendered.
     float** pieceOutputs = nullptr;
     CmTLockFreeQueue<Edit> edits{kEditQueueSize};
+    // MIDI program changes from the audio thread for the plug-in's idle on the main thread.
+    std::atomic<uint32> pendingProgramChanges{0};
+    std::atomic<int32> receivedPrograms[kParts] = {};
 };

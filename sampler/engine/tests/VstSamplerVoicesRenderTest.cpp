@@ -56,7 +56,7 @@ protected:
             voices->handleMidiEvent(e, uint8(e->midiData[0]) & 0xF0);
         auto out = renderHost(frames, blockFrames);
         voices = saved;
-        fresh.releaseEngine();
+        fresh.destroyEngine();
         return out;
     }
     // One block of a note on the part from silence; the voices stop afterwards.
