@@ -1,5 +1,6 @@
 #include "platform/PlatWindows.h"
 
+#include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ void disposeWindow(WindowRef window) {
     const auto found = std::find(windows.begin(), windows.end(), window);
     if (found == windows.end()) return;
     windows.erase(found);
+    releaseWindowBackbuffer(window);
     delete window;
 }
 

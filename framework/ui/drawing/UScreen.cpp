@@ -1,5 +1,10 @@
 #include "framework/ui/drawing/UScreen.h"
 
+#include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/views/UWindow.h"
+#include "platform/PlatGraphics.h"
+#include "platform/PlatWindows.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -8,8 +13,39 @@ namespace {
 std::vector<UScreen*> flushList;
 } // namespace
 
+UScreen::UScreen() = default;
+
+UScreen::UScreen(UWindow* screenWindow, plat::Context* given) : window(screenWindow) {
+    if (!window) return;
+    owner = window;
+    contextState = &window->getContextState();
+    if (given) {
+        context = given;
+        context->saveGState();
+    } else {
+        auto* native = static_cast<plat::NativeWindow*>(window->getNativeWindow());
+        begun = plat::Context::createForSurface(plat::windowBackbuffer(native));
+        context = begun.get();
+        if (context) {
+            contextState->reset();
+            contextState->clip = URect(0, 0, context->width(), context->height());
+            context->saveGState();
+        }
+        UCarbonEventHandler* handler = UCarbonEventHandler::getInstance();
+        if (handler && handler->isInIdleTimer()) keepUntilFlush(this);
+    }
+    window->setCurrentScreen(this);
+}
+
 UScreen::~UScreen() {
     std::erase(flushList, this);
+    if (context) {
+        context->synchronize();
+        context->restoreGState();
+    }
+    context = nullptr;
+    begun.reset();
+    if (window && window->getCurrentScreen() == this) window->setCurrentScreen(nullptr);
 }
 
 void UScreen::keepUntilFlush(UScreen* screen) {

@@ -4,6 +4,7 @@
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
+#include "framework/ui/drawing/UPhysicalDrawDevice.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "platform/PlatWindows.h"
 
@@ -15,7 +16,10 @@ plat::WindowRef native(void* window) {
 
 } // namespace
 
-UWindow::UWindow(const URect& rect, int32 styleBits, const char* text) : UView(rect, text), style(styleBits) {}
+UWindow::UWindow() : contextState(std::make_unique<UContextState>()) {}
+
+UWindow::UWindow(const URect& rect, int32 styleBits, const char* text)
+    : UView(rect, text), style(styleBits), contextState(std::make_unique<UContextState>()) {}
 
 int32 UWindow::queryInterface(const TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;

@@ -3,9 +3,13 @@
 #include "framework/ui/views/IWindow.h"
 #include "framework/ui/views/UView.h"
 
+#include <memory>
+
 class FMessage;
 class IController;
 class UMenuBar;
+class UContextState;
+class UScreen;
 
 // A view with a native window: its style and state bits, its controller and focus controller,
 // the view that holds its focus, listeners, size limits and the region waiting to be redrawn.
@@ -29,7 +33,7 @@ public:
     // State bits.
     enum : uint32 { kCollapsed = 0x2, kZoomed = 0x4, kDrawingSuspended = 0x10, kStateRestored = 0x20, kDialog = 0x80 };
 
-    UWindow() = default;
+    UWindow();
     UWindow(const URect& frame, int32 style, const char* name);
     UWindow(const UWindow&) = delete;
     UWindow& operator=(const UWindow&) = delete;
@@ -123,6 +127,12 @@ public:
     void addDirtyRect(const URect& rect);
     void clearDirtyRect() { dirty = URect(); }
 
+    // --- drawing ---
+    // What the window's screens have set on its context; made with the window.
+    UContextState& getContextState() { return *contextState; }
+    UScreen* getCurrentScreen() const { return currentScreen; }
+    void setCurrentScreen(UScreen* screen) { currentScreen = screen; }
+
 protected:
     void setState(uint32 bit, bool value) { state = value ? (state | bit) : (state & ~bit); }
     // Sends the message to every listener; true when one answered 1.
@@ -144,4 +154,6 @@ private:
     URect sizeLimits{80, 20, 10000, 10000};
     URect dirty;
     std::string typeName;
+    std::unique_ptr<UContextState> contextState;
+    UScreen* currentScreen = nullptr;
 };

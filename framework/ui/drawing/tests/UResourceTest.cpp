@@ -27,7 +27,8 @@ protected:
         std::string text;
         char buffer[64];
         int64 got = 0;
-        while ((got = stream->read(buffer, int64(sizeof(buffer)))) > 0) text.append(buffer, size_t(got));
+        while ((got = stream->read(buffer, int64(sizeof(buffer)))) > 0)
+            text.append(buffer, size_t(got));
         return text;
     }
 

@@ -1,0 +1,94 @@
+#pragma once
+
+// Render checks against golden PNGs the project rendered itself: at most 8 levels apart per
+// channel on at most 0.5 % of the pixels. UPDATE_GOLDEN=1 rewrites the goldens; a failure
+// leaves the actual, expected and diff PNGs in the temporary folder. Fonts are pinned to the
+// DejaVu fixture before anything asks fontconfig.
+
+#include "platform/PlatGraphics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace golden {
+
+inline std::filesystem::path dataFolder() {
+    return std::filesystem::path(__FILE__).parent_path() / "data";
+}
+
+// Set before main, so the first font lookup reads the fixture.
+inline const bool fontsPinned = [] {
+    const std::string file = (dataFolder() / "fonts.conf").string();
+    setenv("FONTCONFIG_FILE", file.c_str(), 1);
+    return true;
+}();
+
+// The goldens of a test source: data/golden beside it (pass __FILE__).
+inline std::filesystem::path goldenFolderBeside(const char* testFile) {
+    return std::filesystem::path(testFile).parent_path() / "data" / "golden";
+}
+
+constexpr int kChannelTolerance = 8;
+constexpr double kPixelShare = 0.005;
+
+// Premultiplied A,R,G,B pixels compared with data/golden/<name>.png.
+inline ::testing::AssertionResult matchesGolden(const std::string& name, const std::uint8_t* bytes, std::int32_t width,
+                                                std::int32_t height, std::int32_t rowBytes) {
+    const auto goldenPath = dataFolder() / "golden" / (name + ".png");
+    const char* update = std::getenv("UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::filesystem::create_directories(goldenPath.parent_path());
+        if (!plat::writePng(goldenPath.string(), bytes, width, height, rowBytes))
+            return ::testing::AssertionFailure() << "cannot write " << goldenPath;
+        return ::testing::AssertionSuccess();
+    }
+    const auto failures = std::filesystem::temp_directory_path() / "golden-failures";
+    std::filesystem::create_directories(failures);
+    const auto actualPath = failures / (name + "-actual.png");
+    std::vector<std::uint8_t> expected;
+    std::int32_t ew = 0, eh = 0;
+    if (!plat::readPng(goldenPath.string(), expected, ew, eh)) {
+        plat::writePng(actualPath.string(), bytes, width, height, rowBytes);
+        return ::testing::AssertionFailure() << "no golden " << goldenPath << "; actual in " << actualPath;
+    }
+    if (ew != width || eh != height) {
+        plat::writePng(actualPath.string(), bytes, width, height, rowBytes);
+        return ::testing::AssertionFailure() << "golden is " << ew << "x" << eh << ", render " << width << "x" << height
+                                             << "; actual in " << actualPath;
+    }
+    // The golden went through PNG (straight alpha): compare the render after the same trip.
+    std::vector<std::uint8_t> actual;
+    std::int32_t aw = 0, ah = 0;
+    if (!plat::writePng(actualPath.string(), bytes, width, height, rowBytes) ||
+        !plat::readPng(actualPath.string(), actual, aw, ah))
+        return ::testing::AssertionFailure() << "cannot write " << actualPath;
+    std::vector<std::uint8_t> diff(actual.size(), 0);
+    std::int64_t differing = 0;
+    for (std::size_t i = 0; i < actual.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(int(actual[i + c]) - int(expected[i + c])));
+        if (worst > kChannelTolerance) ++differing;
+        diff[i] = 255;
+        diff[i + 1] = std::uint8_t(std::min(255, worst * 8));
+    }
+    const auto allowed = std::int64_t(double(width) * height * kPixelShare);
+    if (differing <= allowed) {
+        std::filesystem::remove(actualPath);
+        return ::testing::AssertionSuccess();
+    }
+    const auto expectedPath = failures / (name + "-expected.png");
+    const auto diffPath = failures / (name + "-diff.png");
+    plat::writePng(expectedPath.string(), expected.data(), width, height, width * 4);
+    plat::writePng(diffPath.string(), diff.data(), width, height, width * 4);
+    return ::testing::AssertionFailure() << differing << " pixels differ (allowed " << allowed << "); see "
+                                         << actualPath << ", " << expectedPath << ", " << diffPath;
+}
+
+} // namespace golden

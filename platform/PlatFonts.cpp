@@ -1,0 +1,305 @@
+#include "platform/PlatFonts.h"
+
+#include "platform/PlatResources.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+#include <strings.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+// A face with the characters it has and the shear of a slant the font has no face for
+// (fontconfig's matrix).
+struct Face {
+    cairo_font_face_t* face = nullptr;
+    FcCharSet* charset = nullptr;
+    double shear = 0;
+
+    bool has(std::uint32_t c) const { return !charset || FcCharSetHasChar(charset, c); }
+};
+
+struct FontEntry {
+    std::string family;
+    std::map<std::uint32_t, Face> faces;
+};
+
+// The face of an id for the style's weight and slant; null face for an unknown id.
+Face findFace(std::int32_t id, std::uint32_t style);
+
+// Main thread only, like all drawing; the faces live as long as the process. The bundle's
+// fonts folder joins the machine's fonts on first use.
+std::map<std::int32_t, FontEntry>& registry() {
+    static std::map<std::int32_t, FontEntry> map;
+    static const bool bundleFonts = [] {
+        const std::string folder = resourcesFolder();
+        if (!folder.empty()) addFontFolder(folder + "/Fonts");
+        return true;
+    }();
+    (void)bundleFonts;
+    return map;
+}
+
+struct Alias {
+    const char* name;
+    const char* family;
+};
+constexpr Alias kAliases[] = {{"System", "sans-serif"}, {"Geneva", "sans-serif"}, {"Helvetica", "sans-serif"},
+                              {"Courier", "monospace"}, {"Times", "serif"},       {"Times Roman", "serif"},
+                              {"Symbol", "sans-serif"}, {"Osaka", "sans-serif"}};
+
+const char* aliasFamily(const char* name) {
+    for (const Alias& alias : kAliases)
+        if (std::strcmp(alias.name, name) == 0) return alias.family;
+    return nullptr;
+}
+
+std::int32_t idOfFamily(const std::string& family) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : family) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    const auto id = std::int32_t(hash & 0x7FFFFFFF);
+    return id == 0 ? 1 : id;
+}
+
+// The best match of fontconfig for the family and style (and a character, when not 0); the
+// caller destroys it.
+FcPattern* matchFamily(const char* family, std::uint32_t style, std::uint32_t character = 0) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    if (character) {
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, character);
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcCharSetDestroy(wanted);
+    }
+    FcPatternAddInteger(pattern, FC_WEIGHT, (style & kFontBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, (style & kFontItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    return match;
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::int32_t findFont(const char* name) {
+    if (!name || !*name) return 0;
+    auto& fonts = registry();
+    const char* alias = aliasFamily(name);
+    FcPattern* match = matchFamily(alias ? alias : name, 0);
+    if (!match) return 0;
+    FcChar8* family = nullptr;
+    std::string found;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) found = reinterpret_cast<char*>(family);
+    FcPatternDestroy(match);
+    // fontconfig always offers something; a name of its own must be found as it is.
+    if (found.empty() || (!alias && strcasecmp(found.c_str(), name) != 0)) return 0;
+    const std::int32_t id = idOfFamily(found);
+    fonts[id].family = found;
+    return id;
+}
+
+std::string fontName(std::int32_t id) {
+    auto it = registry().find(id);
+    return it == registry().end() ? std::string() : it->second.family;
+}
+
+std::string themeFontName() {
+    return "System";
+}
+
+bool getFontMetrics(std::int32_t id, FontMetrics& out) {
+    constexpr double kSize = 1000;
+    auto* font = static_cast<cairo_scaled_font_t*>(detail::scaledFont(id, kSize, 0, true));
+    if (!font) return false;
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(font, &extents);
+    cairo_text_extents_t capital;
+    cairo_text_extents_t small;
+    cairo_scaled_font_text_extents(font, "H", &capital);
+    cairo_scaled_font_text_extents(font, "x", &small);
+    cairo_scaled_font_destroy(font);
+    out.ascent = extents.ascent / kSize;
+    out.descent = -extents.descent / kSize;
+    out.leading = std::max(0.0, extents.height - extents.ascent - extents.descent) / kSize;
+    out.maxAdvanceWidth = extents.max_x_advance / kSize;
+    out.capHeight = -capital.y_bearing / kSize;
+    out.xHeight = -small.y_bearing / kSize;
+    return true;
+}
+
+double measureText(std::int32_t id, double size, std::uint32_t style, const std::uint16_t* units, std::size_t count) {
+    double width = 0;
+    detail::forEachRun(id, size, style, true, units, count, [&](void* font, const char* text) {
+        cairo_text_extents_t extents;
+        cairo_scaled_font_text_extents(static_cast<cairo_scaled_font_t*>(font), text, &extents);
+        width += extents.x_advance;
+    });
+    return width;
+}
+
+bool addFontFolder(const std::string& path) {
+    if (access(path.c_str(), R_OK) != 0) return false;
+    return FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
+}
+
+namespace {
+
+// The face of a match, null face when Cairo cannot use it; the match stays the caller's.
+Face faceOfMatch(FcPattern* match) {
+    Face made;
+    FcMatrix* matrix = nullptr;
+    if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix) made.shear = matrix->xy;
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch && charset)
+        made.charset = FcCharSetCopy(charset);
+    made.face = cairo_ft_font_face_create_for_pattern(match);
+    if (cairo_font_face_status(made.face) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(made.face);
+        if (made.charset) FcCharSetDestroy(made.charset);
+        return {};
+    }
+    return made;
+}
+
+Face findFace(std::int32_t id, std::uint32_t style) {
+    auto it = registry().find(id);
+    if (it == registry().end()) return {};
+    const std::uint32_t key = style & (kFontBold | kFontItalic);
+    auto& faces = it->second.faces;
+    auto found = faces.find(key);
+    if (found != faces.end()) return found->second;
+    FcPattern* match = matchFamily(it->second.family.c_str(), key);
+    if (!match) return {};
+    const Face made = faceOfMatch(match);
+    FcPatternDestroy(match);
+    if (made.face) faces[key] = made;
+    return made;
+}
+
+// Another font of the machine for a character the face lacks: transient font matching. The
+// face itself when none has it.
+Face fallbackFace(const Face& primary, std::uint32_t c, std::uint32_t style) {
+    static std::map<std::pair<std::uint32_t, std::uint32_t>, Face> fallbacks;
+    const auto key = std::make_pair(c, style & (kFontBold | kFontItalic));
+    auto found = fallbacks.find(key);
+    if (found != fallbacks.end()) return found->second.face ? found->second : primary;
+    Face made;
+    if (FcPattern* match = matchFamily("sans-serif", key.second, c)) {
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch && FcCharSetHasChar(charset, c))
+            made = faceOfMatch(match);
+        FcPatternDestroy(match);
+    }
+    fallbacks[key] = made;
+    return made.face ? made : primary;
+}
+
+cairo_scaled_font_t* scaledFontOf(const Face& face, double size, std::uint32_t style, bool antialias) {
+    if (!face.face || size <= 0) return nullptr;
+    const double widthScale = (style & kFontCondensed) ? 0.85 : (style & kFontExtended) ? 1.15 : 1.0;
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_init(&fontMatrix, size * widthScale, 0, -face.shear * size, size, 0, 0);
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face.face, &fontMatrix, &identity, options);
+    cairo_font_options_destroy(options);
+    if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+        cairo_scaled_font_destroy(font);
+        return nullptr;
+    }
+    return font;
+}
+
+// The characters of UTF-16 text; lone surrogates become U+FFFD, U+F000..U+F0FF their low byte.
+std::vector<std::uint32_t> characters(const std::uint16_t* units, std::size_t count) {
+    std::vector<std::uint32_t> out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t c = units[i];
+        if (c >= 0xF000 && c <= 0xF0FF) {
+            c &= 0xFF;
+        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c != 0) out.push_back(c);
+    }
+    return out;
+}
+
+} // namespace
+
+namespace detail {
+
+void* scaledFont(std::int32_t id, double size, std::uint32_t style, bool antialias) {
+    return scaledFontOf(findFace(id, style), size, style, antialias);
+}
+
+void forEachRun(std::int32_t id, double size, std::uint32_t style, bool antialias, const std::uint16_t* units,
+                std::size_t count, const std::function<void(void*, const char*)>& run) {
+    const Face primary = findFace(id, style);
+    if (!primary.face || !units) return;
+    std::string text;
+    cairo_font_face_t* current = nullptr;
+    Face currentFace;
+    auto flush = [&] {
+        if (text.empty()) return;
+        if (cairo_scaled_font_t* font = scaledFontOf(currentFace, size, style, antialias)) {
+            run(font, text.c_str());
+            cairo_scaled_font_destroy(font);
+        }
+        text.clear();
+    };
+    for (std::uint32_t c : characters(units, count)) {
+        const Face face = primary.has(c) ? primary : fallbackFace(primary, c, style);
+        if (face.face != current) {
+            flush();
+            current = face.face;
+            currentFace = face;
+        }
+        appendUtf8(text, c);
+    }
+    flush();
+}
+
+} // namespace detail
+
+} // namespace plat

@@ -1,0 +1,75 @@
+#include "platform/PlatGraphics.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+TEST(PlatGraphicsTest, BitmapContextsWriteBackInTheirLayout) {
+    for (auto alpha : {plat::AlphaInfo::kPremultipliedFirst, plat::AlphaInfo::kFirst}) {
+        std::vector<uint8_t> pixels(4 * 2 * 4, 0);
+        {
+            auto context = plat::Context::createBitmap(pixels.data(), 4, 2, 16, alpha);
+            ASSERT_TRUE(context);
+            context->setRGBFillColor(1, 0, 0, 0.5);
+            context->fillRect({0, 0, 4, 2});
+        }
+        EXPECT_NEAR(pixels[0], 128, 1);
+        EXPECT_NEAR(pixels[1], alpha == plat::AlphaInfo::kFirst ? 255 : 128, 1);
+    }
+    std::vector<uint8_t> few(8);
+    EXPECT_FALSE(plat::Context::createBitmap(few.data(), 4, 2, 8, plat::AlphaInfo::kFirst));
+    EXPECT_FALSE(plat::Context::createBitmap(few.data(), 0, 2, 8, plat::AlphaInfo::kFirst));
+}
+
+TEST(PlatGraphicsTest, ImagesKeyTheirColourAndPremultiply) {
+    const uint8_t straight[] = {128, 200, 100, 50, 255, 1, 2, 3};
+    const uint8_t key[] = {1, 2, 3};
+    plat::Image* image = plat::Image::create(2, 1, 8, plat::AlphaInfo::kFirst, straight, key);
+    ASSERT_NE(image, nullptr);
+    uint8_t out[8];
+    image->readPixels(out, 8);
+    image->release();
+    EXPECT_EQ(out[0], 128);
+    EXPECT_NEAR(out[1], 100, 1);
+    EXPECT_EQ(out[4] | out[5] | out[6] | out[7], 0);
+    EXPECT_EQ(plat::Image::create(70000, 1, 280000, plat::AlphaInfo::kFirst, straight), nullptr);
+}
+
+TEST(PlatGraphicsTest, PngRoundTripAndBadFiles) {
+    const auto path = std::filesystem::temp_directory_path() / "plat-graphics-test.png";
+    const uint8_t pixels[] = {255, 10, 20, 30, 128, 64, 0, 128, 0, 0, 0, 0};
+    ASSERT_TRUE(plat::writePng(path.string(), pixels, 3, 1, 12));
+    std::vector<uint8_t> read;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(plat::readPng(path.string(), read, w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.begin() + 4), (std::vector<uint8_t>{255, 10, 20, 30}));
+    EXPECT_NEAR(read[5], 64, 1);
+    std::filesystem::remove(path);
+
+    const uint8_t garbage[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    EXPECT_FALSE(plat::decodePng(garbage, sizeof garbage, read, w, h));
+    EXPECT_FALSE(plat::decodePng(nullptr, 0, read, w, h));
+    EXPECT_FALSE(plat::readPng("/nonexistent/file.png", read, w, h));
+}
+
+TEST(PlatGraphicsTest, ShadowOffsetsPointUpwards) {
+    std::vector<uint8_t> pixels(20 * 20 * 4, 0);
+    {
+        auto context = plat::Context::createBitmap(pixels.data(), 20, 20, 80, plat::AlphaInfo::kPremultipliedFirst);
+        const float black[] = {0, 0, 0, 1};
+        context->setShadowWithColor(0, 5, 0, black);
+        context->setRGBFillColor(1, 1, 1, 1);
+        context->fillRect({5, 10, 5, 5});
+    }
+    // Lifted by 5: the shadow lies above the rect.
+    EXPECT_EQ(pixels[(6 * 20 + 7) * 4], 255);
+    EXPECT_EQ(pixels[(6 * 20 + 7) * 4 + 1], 0);
+    EXPECT_EQ(pixels[(12 * 20 + 7) * 4 + 1], 255);
+}
+
+} // namespace
