@@ -52,9 +52,10 @@ struct Alias {
     const char* name;
     const char* family;
 };
-constexpr Alias kAliases[] = {{"System", "sans-serif"}, {"Geneva", "sans-serif"}, {"Helvetica", "sans-serif"},
-                              {"Courier", "monospace"}, {"Times", "serif"},       {"Times Roman", "serif"},
-                              {"Symbol", "sans-serif"}, {"Osaka", "sans-serif"}};
+constexpr Alias kAliases[] = {
+    {"System", "sans-serif"},  {"Lucida Grande", "sans-serif"}, {"Geneva", "sans-serif"}, {"Helvetica", "sans-serif"},
+    {"Chicago", "sans-serif"}, {"Monaco", "monospace"},         {"Courier", "monospace"}, {"Times", "serif"},
+    {"Times Roman", "serif"},  {"Symbol", "sans-serif"},        {"Osaka", ":lang=ja"}};
 
 const char* aliasFamily(const char* name) {
     for (const Alias& alias : kAliases)
@@ -111,12 +112,35 @@ void appendUtf8(std::string& out, std::uint32_t c) {
     }
 }
 
+// A face of the machine that has hiragana, for the Japanese classic name; empty when none.
+std::string japaneseFamily() {
+    static const std::string family = [] {
+        std::string found;
+        if (FcPattern* match = matchFamily("sans-serif", 0, 0x3042)) {
+            FcCharSet* charset = nullptr;
+            FcChar8* name = nullptr;
+            if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                FcCharSetHasChar(charset, 0x3042) && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+                found = reinterpret_cast<char*>(name);
+            FcPatternDestroy(match);
+        }
+        return found;
+    }();
+    return family;
+}
+
 } // namespace
 
 std::int32_t findFont(const char* name) {
     if (!name || !*name) return 0;
     auto& fonts = registry();
     const char* alias = aliasFamily(name);
+    std::string japanese;
+    if (alias && std::strcmp(alias, ":lang=ja") == 0) {
+        japanese = japaneseFamily();
+        if (japanese.empty()) return 0;
+        alias = japanese.c_str();
+    }
     FcPattern* match = matchFamily(alias ? alias : name, 0);
     if (!match) return 0;
     FcChar8* family = nullptr;
@@ -157,6 +181,28 @@ bool getFontMetrics(std::int32_t id, FontMetrics& out) {
     out.capHeight = -capital.y_bearing / kSize;
     out.xHeight = -small.y_bearing / kSize;
     return true;
+}
+
+std::vector<std::string> installedFontNames() {
+    registry();
+    std::vector<std::string> names;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+                names.emplace_back(reinterpret_cast<char*>(family));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    for (const Alias& alias : kAliases)
+        if (findFont(alias.name) != 0) names.emplace_back(alias.name);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 double measureText(std::int32_t id, double size, std::uint32_t style, const std::uint16_t* units, std::size_t count) {

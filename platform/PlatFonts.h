@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -21,14 +22,22 @@ enum : std::uint32_t {
     kFontExtended = 0x20
 };
 
-// Per point of size; descent is negative.
+// Per point of size; descent is negative. What the face cannot give stays 0.
 struct FontMetrics {
     double ascent = 0;
     double descent = 0;
     double leading = 0;
+    double averageAdvanceWidth = 0;
     double maxAdvanceWidth = 0;
+    double minLeftSideBearing = 0;
+    double minRightSideBearing = 0;
+    double stemWidth = 0;
+    double stemHeight = 0;
     double capHeight = 0;
     double xHeight = 0;
+    double italicAngle = 0;
+    double underlinePosition = 0;
+    double underlineThickness = 0;
 };
 
 // The id of the family of that name, or of its classic alias; 0 when no font matches.
@@ -40,6 +49,9 @@ std::string themeFontName();
 bool getFontMetrics(std::int32_t id, FontMetrics& out);
 // The trailing edge of unjustified UTF-16 text in pixels at that size.
 double measureText(std::int32_t id, double size, std::uint32_t style, const std::uint16_t* units, std::size_t count);
+// The names of the machine's font families and of the classic names that stand for one of them,
+// sorted byte-wise, without duplicates.
+std::vector<std::string> installedFontNames();
 // Makes the fonts of a folder (the bundle's fonts folder) available to findFont.
 bool addFontFolder(const std::string& path);
 

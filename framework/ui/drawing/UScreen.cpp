@@ -20,6 +20,7 @@ UScreen::UScreen(UWindow* screenWindow, plat::Context* given) : window(screenWin
     owner = window;
     contextState = &window->getContextState();
     if (given) {
+        owning = false;
         context = given;
         context->saveGState();
     } else {
@@ -34,6 +35,13 @@ UScreen::UScreen(UWindow* screenWindow, plat::Context* given) : window(screenWin
         UCarbonEventHandler* handler = UCarbonEventHandler::getInstance();
         if (handler && handler->isInIdleTimer()) keepUntilFlush(this);
     }
+    window->setCurrentScreen(this);
+}
+
+UScreen::UScreen(UWindow* screenWindow, NoContext) : window(screenWindow) {
+    if (!window) return;
+    owner = window;
+    contextState = &window->getContextState();
     window->setCurrentScreen(this);
 }
 

@@ -1,0 +1,139 @@
+#include "framework/ui/drawing/UFontTable.h"
+
+#include "framework/edit/GAction.h"
+#include "framework/files/FMemoryStream.h"
+#include "framework/files/FSimpleArchive.h"
+#include "framework/foundation/FClassRegistry.h"
+#include "framework/object/FString.h"
+#include "framework/ui/application/ULanguage.h"
+#include "framework/ui/drawing/UDIBitmap.h"
+#include "framework/ui/drawing/UOffscreen.h"
+#include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
+#include "framework/ui/values/UStringListValue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(UFontTest, LayoutsAreSharedByEqualFontsAndApartByColour) {
+    UFont::releaseLayouts();
+    UFont black;
+    black.setFace("Geneva");
+    UFont again(black);
+    UFont red(black);
+    red.setColor(UColor(0xFF0000u));
+    EXPECT_EQ(black.getTextLayout(), again.getTextLayout());
+    EXPECT_NE(black.getTextLayout(), red.getTextLayout());
+    EXPECT_EQ(UFont::countLayouts(), 2);
+    EXPECT_TRUE(black == red);
+}
+
+TEST(UFontTest, ThemeFontsAndSharedMetrics) {
+    const UFont seventh(7, 12, 0, 0, 1.f);
+    const UFont first(0, 12, 0, 0, 1.f);
+    EXPECT_EQ(seventh.getFontId(), first.getFontId());
+    EXPECT_STREQ(seventh.getName(), "Chicago");
+    EXPECT_NE(seventh.getFontId(), 0);
+    EXPECT_EQ(UFont::findThemeFontIndex("Courier"), 3);
+    EXPECT_EQ(UFont::findThemeFontIndex(nullptr), -1);
+
+    UFont original;
+    original.setFace("Geneva");
+    const UFont::Metrics* metrics = original.getMetrics();
+    ASSERT_NE(metrics, nullptr);
+    UFont copy(original);
+    EXPECT_EQ(copy.getMetrics(), metrics);
+    copy.setFontID(plat::findFont("Courier"), "Courier");
+    EXPECT_NE(copy.getMetrics(), metrics);
+    EXPECT_EQ(original.getMetrics(), metrics);
+    EXPECT_EQ(UFont().getEncodingOptions(), 0);
+}
+
+TEST(UFontDescTest, ArchiveRenamesTheLegacyNotationFontAndOrdersByName) {
+    UFontDesc stored(77, "Morvantic Notation");
+    FMemoryStream stream;
+    {
+        FSimpleArchive out(&stream, true);
+        ASSERT_TRUE(stored.write(out));
+    }
+    stream.seek(0, 0);
+    UFontDesc read;
+    FSimpleArchive in(&stream, false);
+    ASSERT_TRUE(read.read(in));
+    EXPECT_EQ(read.getFontId(), 77);
+    EXPECT_STREQ(read.getName(), "Morvantic Notat Legacy");
+    EXPECT_STREQ(read.getStoredName(), "Morvantic Notat Legacy");
+
+    const UFontDesc a(1, "Alpha"), b(2, "Beta"), alsoA(3, "Alpha");
+    CmObject other;
+    EXPECT_TRUE(a.isEqual(&alsoA));
+    EXPECT_FALSE(a.isEqual(&other));
+    EXPECT_LT(a.compare(&b), 0);
+    EXPECT_EQ(a.compare(&other), -1);
+    EXPECT_NE(FClassRegistry::findClass("UFontDesc"), nullptr);
+}
+
+TEST(UFontTableTest, InstalledFontsAreSortedAndFoundByName) {
+    UFontTable* table = UFontTable::getInstance();
+    ASSERT_GT(table->getFontCount(), 3);
+    for (int32 i = 1; i < table->getFontCount(); ++i)
+        EXPECT_LT(std::string(table->getFontAt(i - 1)->getName()), table->getFontAt(i)->getName());
+    for (int32 i = 0; i < table->getFontCount(); ++i)
+        EXPECT_NE(table->getFontAt(i)->getName()[0], '.');
+    ASSERT_NE(table->getDefaultFont(), nullptr);
+    EXPECT_STREQ(table->getDefaultFont()->getName(), "Lucida Grande");
+
+    const UFontDesc* sans = table->findFont("dejavu sans");
+    ASSERT_NE(sans, nullptr);
+    EXPECT_STREQ(sans->getName(), "DejaVu Sans");
+    const UFontDesc* inside = table->findFont("Geneva Bold Italic");
+    ASSERT_NE(inside, nullptr);
+    EXPECT_STREQ(inside->getName(), "Geneva");
+    EXPECT_EQ(table->findFont("Qwxz"), nullptr);
+    EXPECT_EQ(table->findFont(nullptr), nullptr);
+    EXPECT_EQ(table->findFont(""), nullptr);
+    EXPECT_EQ(table->findFont(std::string(1024, 'q').c_str()), nullptr);
+    EXPECT_EQ(table->indexOfFont("geneva"), -1);
+    EXPECT_GE(table->indexOfFont("Geneva"), 0);
+    EXPECT_EQ(table->getFontAt(table->getFontCount()), nullptr);
+
+    GAction action("Text Font", "Geneva");
+    EXPECT_EQ(table->findFontForAction(&action), table->findFont("Geneva"));
+    GAction other("Edit", "Geneva");
+    EXPECT_EQ(table->findFontForAction(&other), nullptr);
+}
+
+TEST(UFontTableTest, RecentFontsComeFirstInTheFontList) {
+    UFontTable* table = UFontTable::getInstance();
+    table->clearRecentFonts();
+    EXPECT_EQ(table->addRecentFontName("Monaco"), 0);
+    EXPECT_EQ(table->addRecentFontName("Not Installed Anywhere"), 1);
+    EXPECT_EQ(table->addRecentFontName("Monaco"), 0);
+    EXPECT_EQ(table->addRecentFontName(nullptr), 0);
+    EXPECT_EQ(table->addRecentFontName("Geneva"), 2);
+    EXPECT_TRUE(table->isRecentFontAt(1, "Not Installed Anywhere"));
+    EXPECT_EQ(table->getRecentFontCount(), 3);
+
+    UStringListValue list;
+    ASSERT_TRUE(table->fillFontList(&list, nullptr));
+    ASSERT_EQ(list.getCount(), table->getFontCount() + 3);
+    EXPECT_STREQ(list.getStringAt(0), "Monaco");
+    EXPECT_STREQ(list.getStringAt(1), "Geneva");
+    EXPECT_STREQ(list.getStringAt(2), "~-~");
+    EXPECT_STREQ(list.getStringAt(3), table->getFontAt(0)->getName());
+    table->clearRecentFonts();
+}
+
+TEST(UFontTableTest, JapaneseUsersGetOsakaOrTheFallback) {
+    ULanguage::get().setLanguage(ULanguage::kJapanese);
+    const UFont theme(2, 12, 0, 0, 1.f);
+    EXPECT_STREQ(theme.getName(), "Osaka");
+    ULanguage::get().reset();
+    const UFontDesc* osaka = UFontTable::getInstance()->findFont("Osaka");
+    const UFontDesc* lucida = UFontTable::getInstance()->findFont("Lucida Grande");
+    EXPECT_TRUE(osaka || lucida);
+}
+
+} // namespace
