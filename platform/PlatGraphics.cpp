@@ -93,6 +93,25 @@ void copyFromSurface(cairo_surface_t* surface, std::uint8_t* bytes, std::int32_t
     }
 }
 
+// Cairo holds coordinates in 24.8 fixed point: far ones are brought near enough first, and
+// values that are no number count as 0.
+constexpr double kFarthest = 4194304;
+
+double near(double v) {
+    return std::isfinite(v) ? std::clamp(v, -kFarthest, kFarthest) : 0.0;
+}
+
+double unit(double v, double fallback) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : fallback;
+}
+
+// The rect from its clamped edges.
+void addRectangle(cairo_t* cr, const GRect& r) {
+    const double left = near(r.x);
+    const double top = near(r.y);
+    cairo_rectangle(cr, left, top, near(r.x + r.width) - left, near(r.y + r.height) - top);
+}
+
 bool validSize(std::int32_t width, std::int32_t height) {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
 }
@@ -238,29 +257,30 @@ void Context::synchronize() {
 
 void Context::translateCTM(double x, double y) {
     trace("translateCTM", {x, y});
-    cairo_translate(cr, x, y);
+    cairo_translate(cr, near(x), near(y));
 }
 
 void Context::scaleCTM(double x, double y) {
     trace("scaleCTM", {x, y});
-    if (x != 0 && y != 0) cairo_scale(cr, x, y);
+    // A scale of 0 would leave no inverse, and Cairo would refuse every later call.
+    if (x != 0 && y != 0 && std::isfinite(x) && std::isfinite(y)) cairo_scale(cr, x, y);
 }
 
 void Context::setRGBFillColor(double r, double g, double b, double a) {
     trace("setRGBFillColor", {r, g, b, a});
-    const double rgba[4] = {r, g, b, a};
+    const double rgba[4] = {unit(r, 0), unit(g, 0), unit(b, 0), unit(a, 1)};
     std::copy_n(rgba, 4, state().fill);
 }
 
 void Context::setRGBStrokeColor(double r, double g, double b, double a) {
     trace("setRGBStrokeColor", {r, g, b, a});
-    const double rgba[4] = {r, g, b, a};
+    const double rgba[4] = {unit(r, 0), unit(g, 0), unit(b, 0), unit(a, 1)};
     std::copy_n(rgba, 4, state().stroke);
 }
 
 void Context::setLineWidth(double width) {
     trace("setLineWidth", {width});
-    cairo_set_line_width(cr, width);
+    cairo_set_line_width(cr, std::isfinite(width) ? std::clamp(width, 0.0, kFarthest) : 1.0);
 }
 
 void Context::setShouldAntialias(bool on) {
@@ -281,16 +301,16 @@ void Context::setShadowWithColor(double dx, double dy, double blur, const float*
     trace("setShadowWithColor", {dx, dy, blur, rgba ? 1.0 : 0.0});
     auto& s = state();
     s.shadow = rgba != nullptr;
-    s.shadowDx = dx;
-    s.shadowDy = dy;
-    s.shadowBlur = blur;
+    s.shadowDx = near(dx);
+    s.shadowDy = near(dy);
+    s.shadowBlur = std::isfinite(blur) ? std::clamp(blur, 0.0, 1000.0) : 0.0;
     for (int i = 0; i < 4; ++i)
-        s.shadowColor[i] = rgba ? rgba[i] : 0.0;
+        s.shadowColor[i] = rgba ? unit(rgba[i], 0) : 0.0;
 }
 
 void Context::setAlpha(double alpha) {
     trace("setAlpha", {alpha});
-    state().alpha = std::clamp(alpha, 0.0, 1.0);
+    state().alpha = unit(alpha, 1);
 }
 
 void Context::clipToRect(const GRect& rect) {
@@ -298,7 +318,7 @@ void Context::clipToRect(const GRect& rect) {
     // The path being built stays.
     cairo_path_t* path = cairo_copy_path(cr);
     cairo_new_path(cr);
-    cairo_rectangle(cr, rect.x, rect.y, std::max(0.0, rect.width), std::max(0.0, rect.height));
+    addRectangle(cr, {rect.x, rect.y, std::max(0.0, rect.width), std::max(0.0, rect.height)});
     cairo_clip(cr);
     cairo_append_path(cr, path);
     cairo_path_destroy(path);
@@ -309,7 +329,7 @@ void Context::clearRect(const GRect& rect) {
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_new_path(cr);
-    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    addRectangle(cr, rect);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -321,30 +341,37 @@ void Context::beginPath() {
 
 void Context::moveToPoint(double x, double y) {
     trace("moveToPoint", {x, y});
-    cairo_move_to(cr, x, y);
+    cairo_move_to(cr, near(x), near(y));
 }
 
 void Context::addLineToPoint(double x, double y) {
     trace("addLineToPoint", {x, y});
-    cairo_line_to(cr, x, y);
+    cairo_line_to(cr, near(x), near(y));
 }
 
 void Context::addRect(const GRect& rect) {
     trace("addRect", {rect.x, rect.y, rect.width, rect.height});
-    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    addRectangle(cr, rect);
 }
 
 void Context::addArc(double x, double y, double radius, double startAngle, double endAngle, bool clockwise) {
     trace("addArc", {x, y, radius, startAngle, endAngle, clockwise ? 1.0 : 0.0});
     // The platform model's clockwise is in its upward space: here it turns the other way.
+    if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) return;
+    const double r = std::isfinite(radius) ? std::clamp(std::abs(radius), 0.0, kFarthest) : 0.0;
     if (clockwise)
-        cairo_arc_negative(cr, x, y, radius, startAngle, endAngle);
+        cairo_arc_negative(cr, near(x), near(y), r, startAngle, endAngle);
     else
-        cairo_arc(cr, x, y, radius, startAngle, endAngle);
+        cairo_arc(cr, near(x), near(y), r, startAngle, endAngle);
 }
 
 void Context::addArcToPoint(double x1, double y1, double x2, double y2, double radius) {
     trace("addArcToPoint", {x1, y1, x2, y2, radius});
+    x1 = near(x1);
+    y1 = near(y1);
+    x2 = near(x2);
+    y2 = near(y2);
+    if (!std::isfinite(radius)) radius = 0;
     double x0 = x1;
     double y0 = y1;
     if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x0, &y0);
@@ -472,14 +499,14 @@ void Context::drawPath(PathMode mode) {
 void Context::strokeRect(const GRect& rect) {
     trace("strokeRect", {rect.x, rect.y, rect.width, rect.height});
     cairo_new_path(cr);
-    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    addRectangle(cr, rect);
     strokeCurrentPath();
 }
 
 void Context::fillRect(const GRect& rect) {
     trace("fillRect", {rect.x, rect.y, rect.width, rect.height});
     cairo_new_path(cr);
-    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    addRectangle(cr, rect);
     fillCurrentPath(false);
 }
 
@@ -487,20 +514,22 @@ void Context::strokeLineSegments(const GPoint* points, std::size_t count) {
     trace("strokeLineSegments", {double(count)});
     cairo_new_path(cr);
     for (std::size_t i = 0; i + 1 < count; i += 2) {
-        cairo_move_to(cr, points[i].x, points[i].y);
-        cairo_line_to(cr, points[i + 1].x, points[i + 1].y);
+        cairo_move_to(cr, near(points[i].x), near(points[i].y));
+        cairo_line_to(cr, near(points[i + 1].x), near(points[i + 1].y));
     }
     strokeCurrentPath();
 }
 
 void Context::drawImage(const GRect& rect, Image* image) {
     trace("drawImage", {rect.x, rect.y, rect.width, rect.height});
-    if (!image || rect.width == 0 || rect.height == 0) return;
+    const double width = near(rect.width);
+    const double height = near(rect.height);
+    if (!image || width == 0 || height == 0) return;
     cairo_new_path(cr);
     paintWith([&] {
         cairo_save(cr);
-        cairo_translate(cr, rect.x, rect.y);
-        cairo_scale(cr, rect.width / image->width(), rect.height / image->height());
+        cairo_translate(cr, near(rect.x), near(rect.y));
+        cairo_scale(cr, width / image->width(), height / image->height());
         cairo_set_source_surface(cr, image->surface(), 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_rectangle(cr, 0, 0, image->width(), image->height());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -55,6 +56,21 @@ TEST(PlatGraphicsTest, PngRoundTripAndBadFiles) {
     EXPECT_FALSE(plat::decodePng(garbage, sizeof garbage, read, w, h));
     EXPECT_FALSE(plat::decodePng(nullptr, 0, read, w, h));
     EXPECT_FALSE(plat::readPng("/nonexistent/file.png", read, w, h));
+}
+
+TEST(PlatGraphicsTest, FarCoordinatesAndNoNumbersKeepTheContextWorking) {
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+    auto context = plat::Context::createBitmap(pixels.data(), 8, 8, 32, plat::AlphaInfo::kPremultipliedFirst);
+    const double nan = std::nan("");
+    context->setLineWidth(nan);
+    context->setAlpha(nan);
+    context->scaleCTM(0, 1);
+    context->translateCTM(nan, nan);
+    context->setRGBFillColor(0, nan, 1, nan);
+    context->fillRect({-2147483648.0, -2147483648.0, 4294967295.0, 4294967295.0});
+    context->synchronize();
+    EXPECT_EQ(pixels[(3 * 8 + 3) * 4], 255);
+    EXPECT_EQ(pixels[(3 * 8 + 3) * 4 + 3], 255);
 }
 
 TEST(PlatGraphicsTest, ShadowOffsetsPointUpwards) {

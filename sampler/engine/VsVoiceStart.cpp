@@ -37,8 +37,8 @@ void VstSamplerVoice::routeToEffects(VstSamplerPatch* program, int32 channels) {
     VsEffectSlots* insertChain = program ? program->getInsertEffects(false) : nullptr;
     if (programChain && insertChain) {
         const int32 q = voices->programOwner[channel & 15] & 15;
-        const VsEffect* insert = k < 8 ? insertChain->getEffect(k / 2) : nullptr;
-        float* stage = insert && insert->isActive() && (!(voiceFlags & flagRawPlay) || z.isOneShot())
+        const bool insertActive = k < 8 && insertChain->isSlotActive(k / 2);
+        float* stage = insertActive && (!(voiceFlags & flagRawPlay) || z.isOneShot())
                            ? voices->getPartStageBuffer(q, k / 2, false)
                            : nullptr;
         if (stage) {

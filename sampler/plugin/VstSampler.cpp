@@ -2,6 +2,8 @@
 
 #include "sampler/dsp/LfoTables.h"
 #include "sampler/dsp/VsVoiceGroupPool.h"
+#include "sampler/engine/VsEffectRegistry.h"
+#include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/ProcessTimer.h"
 #include "sampler/model/VstSample.h"
@@ -67,6 +69,11 @@ void VstSampler::createEngine() {
     scratchSample = pool->createSample(nullptr);
     clipboard = new VstSamplerClipboard(this);
     buildLfoTables();
+    registerBuiltInEffects();
+    globalSendEffects = new VsEffectSlots(4, 0);
+    for (int32 s = 0; s < globalSendEffects->getSlotCount(); s++)
+        globalSendEffects->setSlotOutput(s, 0);
+    globalSendEffects->setSampleRateAndBlockSize(sampleRate, blockSize);
     voices = new VstSamplerVoices(this, kEngineVoiceCount);
 }
 
@@ -74,6 +81,8 @@ void VstSampler::releaseEngine() {
     // The voices hold zone references and readers of the zones' streams.
     delete voices;
     voices = nullptr;
+    delete globalSendEffects;
+    globalSendEffects = nullptr;
     currentSample = nullptr;
     // Zones before the pool that made them.
     delete clipboard;
@@ -112,6 +121,18 @@ void VstSampler::setOutputCounts(int32 mono, int32 stereo, int32 surround) {
     stereoOutputs = stereo;
     surroundOutputs = surround;
     setNumOutputs(getOutputCount(0));
+}
+
+void VstSampler::setEffectsSampleRate(double rate) {
+    const float r = float(rate > 0.0 ? rate : sampleRate);
+    for (int32 i = 0; i < kProgramCount; i++) {
+        VstSamplerPatch* program = getProgram(i);
+        if (!program) continue;
+        if (VsEffectSlots* chain = program->getProgramEffects(false, true))
+            chain->setSampleRateAndBlockSize(r, blockSize);
+        if (VsEffectSlots* chain = program->getInsertEffects(false)) chain->setSampleRateAndBlockSize(r, blockSize);
+    }
+    if (globalSendEffects) globalSendEffects->setSampleRateAndBlockSize(r, blockSize);
 }
 
 void VstSampler::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {

@@ -8,6 +8,7 @@
 
 class IVsEditor;
 class VstSamplerVoices;
+class VsEffectSlots;
 class VsVoiceGroupPool;
 class VstSample;
 class VstSamplerClipboard;
@@ -65,6 +66,11 @@ public:
     void setOutputCounts(int32 mono, int32 stereo, int32 surround);
     IVsEditor* getSamplerEditor() const { return editor; }
     void setSamplerEditor(IVsEditor* attached) { editor = attached; }
+    // The global send chain: four slots, each on one aux send, into the output its slot names.
+    VsEffectSlots* getGlobalSendEffects() const { return globalSendEffects; }
+    // Every program's program and insert chain and the global send chain take the rate (the
+    // plug-in's own rate for one not above 0).
+    void setEffectsSampleRate(double rate);
     // Mono flag of an output channel; false outside the channels.
     bool isOutputMono(int32 channel) const;
     void setOutputMono(int32 channel, bool mono);
@@ -155,6 +161,7 @@ private:
     VstSamplerClipboard* clipboard = nullptr;
     IVsEditor* editor = nullptr;
     VstSamplerVoices* voices = nullptr;
+    VsEffectSlots* globalSendEffects = nullptr;
     VstTimeInfo hostTime{};
     bool hasHostTime = false;
     uint8 outputMono[kMaxOutputChannels] = {};

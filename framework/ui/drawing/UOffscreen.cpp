@@ -53,7 +53,7 @@ UOffscreen::UOffscreen(UView* view, const URect& rect) : area(rect), viewForm(tr
 
 void UOffscreen::begin() {
     context = ownedContext.get();
-    if (context) context->saveGState();
+    saveBaseState();
 }
 
 UOffscreen::~UOffscreen() {

@@ -198,6 +198,12 @@ void UPhysicalDrawDevice::reset() {
     contextState->reset();
 }
 
+void UPhysicalDrawDevice::saveBaseState() {
+    if (!context) return;
+    context->setShouldAntialias(contextState->antialias);
+    context->saveGState();
+}
+
 void UPhysicalDrawDevice::saveState() {
     if (context) context->saveGState();
 }

@@ -106,6 +106,10 @@ public:
     static void lookupOptionalFunctions();
 
 protected:
+    // Makes the context agree with the recorded antialiasing, then saves its base state: the
+    // same drawing looks the same whatever was drawn before.
+    void saveBaseState();
+
     plat::Context* context = nullptr;
     UView* owner = nullptr;
     UContextState* contextState = nullptr;

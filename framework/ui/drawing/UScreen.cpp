@@ -22,7 +22,7 @@ UScreen::UScreen(UWindow* screenWindow, plat::Context* given) : window(screenWin
     if (given) {
         owning = false;
         context = given;
-        context->saveGState();
+        saveBaseState();
     } else {
         auto* native = static_cast<plat::NativeWindow*>(window->getNativeWindow());
         begun = plat::Context::createForSurface(plat::windowBackbuffer(native));
@@ -30,7 +30,7 @@ UScreen::UScreen(UWindow* screenWindow, plat::Context* given) : window(screenWin
         if (context) {
             contextState->reset();
             contextState->clip = URect(0, 0, context->width(), context->height());
-            context->saveGState();
+            saveBaseState();
         }
         UCarbonEventHandler* handler = UCarbonEventHandler::getInstance();
         if (handler && handler->isInIdleTimer()) keepUntilFlush(this);

@@ -7,14 +7,8 @@ namespace {
 
 class SwitchEffect : public VsEffect {
 public:
-    explicit SwitchEffect(bool on) : on(on) {}
-    int32 getParameterCount() const override { return 0; }
-    void getParameterName(int32, char*) const override {}
-    const char* getName() const override { return "switch"; }
-    void setParameter(int32, float) override {}
-    void setActive(bool value) override { on = value; }
-    bool isActive() const override { return on; }
-    bool on;
+    explicit SwitchEffect(bool on) { active = on; }
+    void process(float**, int32, double, double) override {}
 };
 
 class VsVoiceStartTest : public EngineTest {};
@@ -109,13 +103,13 @@ TEST_F(VsVoiceStartTest, AnEffectOutputFeedsAnActiveInsertStageElseTheProgramBus
     }
     insert->setActive(false);
     programChain->setEffect(0, new SwitchEffect(true));
-    programChain->updateActive();
+    programChain->updateActiveFlag();
     zone->output = -1;
     VstSamplerVoice* v = start(0, 60, zone);
     EXPECT_EQ(v->sendLeft, voices->partBusBuffers[2 * owner]);
     v->finish();
     programChain->setEffect(0, nullptr);
-    programChain->updateActive();
+    programChain->updateActiveFlag();
     // A chain whose first slot names no output plays on channel 0.
     v = start(0, 60, zone);
     EXPECT_EQ(v->sendLeft, nullptr);

@@ -198,8 +198,9 @@ TEST(UBitmapTest, RebuildingTheColourSpaceDropsEveryImage) {
     image->release();
     UBitmap::rebuildColorSpace();
     EXPECT_EQ(bitmap.getPixels(), nullptr);
-    EXPECT_NE(UColorSpace::getGlobal(), nullptr);
+    ASSERT_NE(UColorSpace::getGlobal(), nullptr);
     EXPECT_EQ(bitmap.getWidth(), 2);
+    UColorSpace::getGlobal()->release();
 }
 
 // Records where a port draws bitmaps.

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -154,6 +155,31 @@ TEST(UPhysicalDrawDeviceLines, FallbackOfDrawLinesDrawsTheSamePixels) {
     EXPECT_EQ(withTable.getBuffer()[50 * withTable.getRowBytes() + 50 * 4], 255);
 }
 
+TEST(UPhysicalDrawDeviceAntialias, TheSameShapeLooksTheSameWhateverWasDrawnBefore) {
+    auto render = [](bool smoothFirst) {
+        auto* target = new UDIBitmap(UPoint(40, 40), 32);
+        {
+            UOffscreen device(target);
+            UBrush brush(UColor(0x000000u));
+            brush.antialias = smoothFirst;
+            device.setBrush(brush);
+            device.fillRect(URect(0, 0, 1, 1));
+            brush.antialias = false;
+            device.setBrush(brush);
+            device.fillEllipse(URect(5, 5, 35, 30));
+        }
+        std::vector<uint8> row(target->getBuffer() + 10 * target->getRowBytes(),
+                               target->getBuffer() + 30 * target->getRowBytes());
+        target->release();
+        return row;
+    };
+    const auto plain = render(false);
+    EXPECT_EQ(plain, render(true));
+    // Without antialiasing every pixel is covered or not.
+    for (size_t i = 0; i < plain.size(); i += 4)
+        ASSERT_TRUE(plain[i] == 0 || plain[i] == 255) << i;
+}
+
 TEST_F(UPhysicalDrawDeviceTest, DottedPenAffectsLineToOnly) {
     UPen pen(0);
     pen.pattern = 1;
@@ -267,6 +293,24 @@ TEST(UPhysicalDrawDeviceScroll, ScreenDrawsIntoTheWindowBackbuffer) {
     window->close();
 }
 
+TEST(UPhysicalDrawDeviceScroll, ScreenOnAGivenContextDrawsIntoItAndRestoresIt) {
+    auto* window = new UWindow(URect(0, 0, 20, 20), 0, "event");
+    std::vector<uint8> pixels(20 * 20 * 4, 0);
+    auto given = plat::Context::createBitmap(pixels.data(), 20, 20, 80, plat::AlphaInfo::kPremultipliedFirst);
+    DrawTrace trace;
+    {
+        UScreen screen(window, given.get());
+        EXPECT_EQ(screen.getContextState(), &window->getContextState());
+        screen.setBrush(UBrush(UColor(0x0000FFu)));
+        screen.fillRect(URect(2, 2, 6, 6));
+    }
+    EXPECT_EQ(window->getCurrentScreen(), nullptr);
+    EXPECT_EQ(trace.count("saveGState"), trace.count("restoreGState"));
+    given->synchronize();
+    EXPECT_EQ(pixels[(3 * 20 + 3) * 4 + 3], 255);
+    window->release();
+}
+
 TEST_F(UPhysicalDrawDeviceTest, ResetRestoresDefaultsAndForgetsTheState) {
     device.setBrush(UBrush(UColor(0x123456u)));
     device.setPen(UPen(UColor(0x654321u)));
@@ -349,9 +393,13 @@ TEST(UPhysicalDrawDeviceGolden, ShapesTextsAndBitmaps) {
         device.frameRect(URect(70, 5, 95, 30));
         device.setBrush(UBrush(UColor(0x40A040u)));
         device.fillRect(URect(100, 5, 130, 30));
-        device.setBrush(UBrush(UColor(0x4060E0u)));
+        UBrush smoothFill(UColor(0x4060E0u));
+        smoothFill.antialias = true;
+        device.setBrush(smoothFill);
         device.fillRoundRect(URect(135, 5, 195, 30), 6);
-        device.setPen(UPen(UColor(0x806000u)));
+        UPen smooth(UColor(0x806000u));
+        smooth.antialias = true;
+        device.setPen(smooth);
         device.frameEllipse(URect(5, 40, 45, 70));
         device.setBrush(UBrush(UColor(0xE0A000u)));
         device.fillEllipse(URect(50, 40, 90, 70));
