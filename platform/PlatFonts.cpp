@@ -5,6 +5,9 @@
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cstring>
@@ -173,6 +176,21 @@ bool getFontMetrics(std::int32_t id, FontMetrics& out) {
     cairo_text_extents_t small;
     cairo_scaled_font_text_extents(font, "H", &capital);
     cairo_scaled_font_text_extents(font, "x", &small);
+    // What the face's own tables give; the rest stays 0.
+    if (FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
+        const double em = face->units_per_EM ? double(face->units_per_EM) : 1.0;
+        out.underlinePosition = face->underline_position / em;
+        out.underlineThickness = face->underline_thickness / em;
+        if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
+            out.averageAdvanceWidth = os2->xAvgCharWidth / em;
+        if (const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
+            out.minLeftSideBearing = hhea->min_Left_Side_Bearing / em;
+            out.minRightSideBearing = hhea->min_Right_Side_Bearing / em;
+        }
+        if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST)))
+            out.italicAngle = post->italicAngle / 65536.0;
+        cairo_ft_scaled_font_unlock_face(font);
+    }
     cairo_scaled_font_destroy(font);
     out.ascent = extents.ascent / kSize;
     out.descent = -extents.descent / kSize;

@@ -2,6 +2,7 @@
 
 #include "framework/files/FArchive.h"
 #include "framework/files/FStream.h"
+#include "framework/foundation/FTerminator.h"
 #include "framework/object/FString.h"
 #include "framework/ui/application/ULanguage.h"
 #include "framework/ui/drawing/UFontTable.h"
@@ -40,6 +41,8 @@ std::vector<std::unique_ptr<UTextLayout>>& layouts() {
     static std::vector<std::unique_ptr<UTextLayout>> list;
     return list;
 }
+
+FTerminator fontTableTerminator(UFontTable::deleteInstance, "UFontTable");
 
 float component(uint16 value) {
     return float(value >> 8) / 255.f;

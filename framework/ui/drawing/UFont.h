@@ -18,6 +18,8 @@ class UTextLayout {
 public:
     UTextLayout(int32 fontId, const char* name, int32 size, int16 style, const UColor& color)
         : fontId(fontId), name(name ? name : ""), size(size), style(style), color(color) {}
+    UTextLayout(const UTextLayout&) = delete;
+    UTextLayout& operator=(const UTextLayout&) = delete;
 
     bool matches(const char* fontName, int32 pointSize, int16 styleBits, const UColor& textColor) const;
     void setText(const uint16* units, size_t count) {

@@ -25,7 +25,7 @@ UScreen::UScreen(UWindow* screenWindow, plat::Context* given) : window(screenWin
         saveBaseState();
     } else {
         auto* native = static_cast<plat::NativeWindow*>(window->getNativeWindow());
-        begun = plat::Context::createForSurface(plat::windowBackbuffer(native));
+        begun = plat::beginWindowContext(native);
         context = begun.get();
         if (context) {
             contextState->reset();
@@ -52,7 +52,7 @@ UScreen::~UScreen() {
         context->restoreGState();
     }
     context = nullptr;
-    begun.reset();
+    plat::endWindowContext(begun);
     if (window && window->getCurrentScreen() == this) window->setCurrentScreen(nullptr);
 }
 

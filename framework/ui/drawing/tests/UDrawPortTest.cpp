@@ -219,6 +219,7 @@ TEST(UScreenTest, PortsOfOneIdlePassShareOneScreenUntilTheFlush) {
     auto* view = new UView(URect(0, 0, 20, 20));
     window->addView(view);
     UScreen* kept = nullptr;
+    const plat::WindowContextCounts start = plat::windowContextCounts();
     {
         UScreen* first = new UScreen(window);
         UScreen::keepUntilFlush(first);
@@ -230,13 +231,18 @@ TEST(UScreenTest, PortsOfOneIdlePassShareOneScreenUntilTheFlush) {
         kept = first;
     }
     EXPECT_EQ(window->getCurrentScreen(), kept);
+    EXPECT_EQ(plat::windowContextCounts().begun, start.begun + 1);
+    EXPECT_EQ(plat::windowContextCounts().ended, start.ended);
     UScreen::flushScreens();
     EXPECT_EQ(window->getCurrentScreen(), nullptr);
+    EXPECT_EQ(plat::windowContextCounts().ended, start.ended + 1);
     {
         UDrawPort outside(view);
         EXPECT_NE(window->getCurrentScreen(), nullptr);
     }
     EXPECT_EQ(window->getCurrentScreen(), nullptr);
+    EXPECT_EQ(plat::windowContextCounts().begun, start.begun + 2);
+    EXPECT_EQ(plat::windowContextCounts().ended, start.ended + 2);
     window->close();
 }
 
@@ -246,11 +252,14 @@ TEST(UScreenTest, ALentContextIsRestoredAndNeverEnded) {
                                                plat::AlphaInfo::kPremultipliedFirst);
     UWindow window(URect(0, 0, 8, 8), 0x80000, "lent");
     DrawTrace trace;
+    const plat::WindowContextCounts start = plat::windowContextCounts();
     {
         UScreen screen(&window, context.get());
         EXPECT_FALSE(screen.ownsContext());
     }
     EXPECT_EQ(trace.count("saveGState"), trace.count("restoreGState"));
+    EXPECT_EQ(plat::windowContextCounts().begun, start.begun);
+    EXPECT_EQ(plat::windowContextCounts().ended, start.ended);
     context->fillRect({0, 0, 1, 1});
 }
 

@@ -43,6 +43,10 @@ TEST(UFontTest, ThemeFontsAndSharedMetrics) {
     original.setFace("Geneva");
     const UFont::Metrics* metrics = original.getMetrics();
     ASSERT_NE(metrics, nullptr);
+    EXPECT_GT(metrics->averageAdvanceWidth, 0.2);
+    EXPECT_LT(metrics->underlinePosition, 0);
+    EXPECT_GT(metrics->underlineThickness, 0);
+    EXPECT_EQ(metrics->stemWidth, 0);
     UFont copy(original);
     EXPECT_EQ(copy.getMetrics(), metrics);
     copy.setFontID(plat::findFont("Courier"), "Courier");

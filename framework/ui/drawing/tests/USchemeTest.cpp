@@ -1,5 +1,6 @@
 #include "framework/ui/drawing/UScheme.h"
 
+#include "framework/ui/application/UApplication.h"
 #include "framework/ui/application/ULanguage.h"
 #include "framework/ui/drawing/UColorTheme.h"
 #include "framework/ui/drawing/UFontTable.h"
@@ -234,6 +235,19 @@ TEST(USchemeTest, TheCurrentSchemeFallsBackOnTheApplicationScheme) {
     UScheme::releaseSchemes();
     EXPECT_EQ(UScheme::getCurrentScheme(), nullptr);
     application->release();
+}
+
+TEST(USchemeTest, TheApplicationMakesOneThemedSchemeForEverySlot) {
+    UApplication application;
+    application.initSchemes();
+    UScheme* scheme = UScheme::getApplicationScheme();
+    ASSERT_NE(scheme, nullptr);
+    EXPECT_EQ(UScheme::getDialogScheme(), scheme);
+    EXPECT_EQ(UScheme::getSelectorScheme(), scheme);
+    EXPECT_EQ(UScheme::getCurrentScheme(), scheme);
+    EXPECT_EQ(scheme->getColor(17), themeBrush(15));
+    EXPECT_STREQ(scheme->getFont(1).getName(), "Lucida Grande");
+    UScheme::releaseSchemes();
 }
 
 } // namespace
