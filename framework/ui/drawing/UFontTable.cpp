@@ -6,6 +6,7 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/ULanguage.h"
 #include "framework/ui/values/UStringListValue.h"
+#include "platform/PlatFolders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,9 +51,15 @@ bool UFontTable::findFontName(int32 fontId, std::string& out) {
 }
 
 void UFontTable::loadFonts() {
+    // The bundle's own fonts join the machine's: the controller's contents folder, else the
+    // contents folder of the bundle the module lies in.
     char folder[FNPath::kMaxNativePath] = {};
+    std::string contents;
     if (UController::getContentsPath().getNativePath(folder) && folder[0])
-        plat::addFontFolder(std::string(folder) + "/fonts");
+        contents = folder;
+    else
+        contents = plat::getBaseFolder(plat::kContentsFolder);
+    if (!contents.empty()) plat::addFontFolder(contents + "/fonts");
     const bool japanese = ULanguage::get().getPreferredLanguage() == ULanguage::kJapanese;
     const char* defaultName = japanese ? "Osaka" : "Lucida Grande";
     for (const std::string& listed : plat::installedFontNames()) {

@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -107,6 +113,45 @@ TEST(UFontTableTest, InstalledFontsAreSortedAndFoundByName) {
     EXPECT_EQ(table->findFontForAction(&action), table->findFont("Geneva"));
     GAction other("Edit", "Geneva");
     EXPECT_EQ(table->findFontForAction(&other), nullptr);
+}
+
+// A face of the fixture with its family renamed in every name record (the new name has the
+// same length, so no offset of the file moves).
+void writeRenamedFace(const std::filesystem::path& to, const std::string& name) {
+    const std::string from = "DejaVu Sans Mono";
+    ASSERT_EQ(name.size(), from.size());
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    auto wide = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            out += std::string(1, '\0') + c;
+        return out;
+    };
+    for (const auto& [old, renamed] : {std::pair{from, name}, std::pair{wide(from), wide(name)}})
+        for (size_t at = bytes.find(old); at != std::string::npos; at = bytes.find(old, at + 1))
+            bytes.replace(at, old.size(), renamed);
+    std::ofstream(to, std::ios::binary) << bytes;
+}
+
+TEST(UFontTableTest, TheBundleFontsAreListedButHiddenOnesAreNot) {
+    const auto bundle = std::filesystem::temp_directory_path() / ("font-bundle-" + std::to_string(getpid()));
+    std::filesystem::create_directories(bundle / "Contents" / "fonts");
+    writeRenamedFace(bundle / "Contents" / "fonts" / "fixture.ttf", "Fixturefont Mono");
+    writeRenamedFace(bundle / "Contents" / "fonts" / "hidden.ttf", ".ixturefont Mono");
+    const char* before = std::getenv("SAMPLER_CONTENTS_DIR");
+    const std::string saved = before ? before : "";
+    setenv("SAMPLER_CONTENTS_DIR", (bundle / "Contents").c_str(), 1);
+    UFontTable::deleteInstance();
+    UFontTable* table = UFontTable::getInstance();
+    EXPECT_GE(table->indexOfFont("Fixturefont Mono"), 0);
+    EXPECT_EQ(table->indexOfFont(".ixturefont Mono"), -1);
+    if (before)
+        setenv("SAMPLER_CONTENTS_DIR", saved.c_str(), 1);
+    else
+        unsetenv("SAMPLER_CONTENTS_DIR");
+    std::filesystem::remove_all(bundle);
 }
 
 TEST(UFontTableTest, RecentFontsComeFirstInTheFontList) {
