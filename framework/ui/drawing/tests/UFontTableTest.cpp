@@ -59,6 +59,18 @@ TEST(UFontTest, ThemeFontsAndSharedMetrics) {
     EXPECT_NE(copy.getMetrics(), metrics);
     EXPECT_EQ(original.getMetrics(), metrics);
     EXPECT_EQ(UFont().getEncodingOptions(), 0);
+
+    // Names the machine has no face for draw in the default font.
+    for (const std::string& name : {std::string(), std::string(1024, 'x')}) {
+        UFont unknown;
+        unknown.setFace(name.c_str());
+        EXPECT_EQ(unknown.getFontId(), 0);
+        EXPECT_NE(unknown.getMetrics(), nullptr);
+    }
+    UFont none;
+    none.setFace(nullptr);
+    EXPECT_STREQ(none.getName(), "");
+    EXPECT_EQ(UFontTable::getInstance()->addRecentFontName(""), 0);
 }
 
 TEST(UFontDescTest, ArchiveRenamesTheLegacyNotationFontAndOrdersByName) {
