@@ -1,5 +1,8 @@
 #include "framework/ui/drawing/UDrawPort.h"
 
+#include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDesktop.h"
+
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UOffscreen.h"
 #include "framework/ui/drawing/UPhysicalDrawDevice.h"
@@ -129,6 +132,24 @@ TEST_F(UDrawPortTest, FrameCoordinatesSwitchOnceAndBack) {
     EXPECT_EQ(shifted, client.offsetX - child->getClientRect().left);
     port.useClientCoordinates();
     EXPECT_EQ(port.getTransform().offsetX, client.offsetX);
+}
+
+TEST(UDrawPortOnTheDesktop, ADesktopPortHasAScreenOfItsOwnClippedToTheDesktop) {
+    UController controller;
+    UDesktop* desktop = UDesktop::getDesktop();
+    ASSERT_NE(desktop, nullptr);
+    {
+        UDrawPort port(desktop);
+        ASSERT_NE(port.getDevice(), nullptr);
+        EXPECT_TRUE(port.getDevice()->isKindOf(UScreen::kClassName));
+        EXPECT_EQ(port.getPhysicalDevice()->getContext(), nullptr);
+        FTypes::Rect clip;
+        port.getClipRect(clip);
+        EXPECT_EQ(clip, UDesktop::getBounds());
+        port.setPen(UPen(UColor(0)));
+        port.frameRect(URect(10, 10, 50, 50));
+    }
+    EXPECT_EQ(desktop->getCurrentScreen(), nullptr);
 }
 
 TEST(UDrawPortWithoutDevice, AViewWithoutWindowDrawsNothing) {
