@@ -1,6 +1,5 @@
 #include "framework/ui/drawing/UDrawPort.h"
 
-#include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 
 #include "framework/ui/drawing/UDIBitmap.h"
@@ -135,9 +134,7 @@ TEST_F(UDrawPortTest, FrameCoordinatesSwitchOnceAndBack) {
 }
 
 TEST(UDrawPortOnTheDesktop, ADesktopPortHasAScreenOfItsOwnClippedToTheDesktop) {
-    UController controller;
-    UDesktop* desktop = UDesktop::getDesktop();
-    ASSERT_NE(desktop, nullptr);
+    auto* desktop = new UDesktop;
     {
         UDrawPort port(desktop);
         ASSERT_NE(port.getDevice(), nullptr);
@@ -146,10 +143,10 @@ TEST(UDrawPortOnTheDesktop, ADesktopPortHasAScreenOfItsOwnClippedToTheDesktop) {
         FTypes::Rect clip;
         port.getClipRect(clip);
         EXPECT_EQ(clip, UDesktop::getBounds());
-        port.setPen(UPen(UColor(0)));
         port.frameRect(URect(10, 10, 50, 50));
     }
     EXPECT_EQ(desktop->getCurrentScreen(), nullptr);
+    desktop->release();
 }
 
 TEST(UDrawPortWithoutDevice, AViewWithoutWindowDrawsNothing) {

@@ -5,6 +5,8 @@
 #include "framework/files/FSimpleArchive.h"
 #include "framework/foundation/FClassRegistry.h"
 #include "framework/object/FString.h"
+#include "framework/files/FNPath.h"
+#include "framework/ui/application/UController.h"
 #include "framework/ui/application/ULanguage.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UOffscreen.h"
@@ -15,7 +17,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -152,17 +153,15 @@ TEST(UFontTableTest, TheBundleFontsAreListedButHiddenOnesAreNot) {
     std::filesystem::create_directories(bundle / "Contents" / "fonts");
     writeRenamedFace(bundle / "Contents" / "fonts" / "fixture.ttf", "Fixturefont Mono");
     writeRenamedFace(bundle / "Contents" / "fonts" / "hidden.ttf", ".ixturefont Mono");
-    const char* before = std::getenv("SAMPLER_CONTENTS_DIR");
-    const std::string saved = before ? before : "";
-    setenv("SAMPLER_CONTENTS_DIR", (bundle / "Contents").c_str(), 1);
+    // The controller's contents folder, whatever an earlier test left in it, points at the bundle.
+    auto& contents = const_cast<FNPath&>(UController::getContentsPath());
+    const FNPath saved(contents);
+    contents.setNativePath((bundle / "Contents").c_str());
     UFontTable::deleteInstance();
     UFontTable* table = UFontTable::getInstance();
     EXPECT_GE(table->indexOfFont("Fixturefont Mono"), 0);
     EXPECT_EQ(table->indexOfFont(".ixturefont Mono"), -1);
-    if (before)
-        setenv("SAMPLER_CONTENTS_DIR", saved.c_str(), 1);
-    else
-        unsetenv("SAMPLER_CONTENTS_DIR");
+    contents = saved;
     std::filesystem::remove_all(bundle);
 }
 
