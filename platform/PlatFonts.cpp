@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_SFNT_NAMES_H
 
 #include <algorithm>
 #include <cstring>
@@ -330,6 +331,41 @@ std::vector<std::uint32_t> characters(const std::uint16_t* units, std::size_t co
 }
 
 } // namespace
+
+bool isClassicFontName(const char* name) {
+    return name && aliasFamily(name) != nullptr;
+}
+
+bool fontNameRecords(std::int32_t id, std::vector<FontNameRecord>& out) {
+    out.clear();
+    auto* font = static_cast<cairo_scaled_font_t*>(detail::scaledFont(id, 12, 0, true));
+    if (!font) return false;
+    if (FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
+        const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+        for (FT_UInt i = 0; i < count; ++i) {
+            FT_SfntName name;
+            if (FT_Get_Sfnt_Name(face, i, &name) != 0) continue;
+            FontNameRecord record;
+            record.nameCode = name.name_id;
+            record.platform = name.platform_id;
+            record.script = name.encoding_id;
+            record.language = name.language_id;
+            // Unicode and Windows names are UTF-16 big-endian; the others single bytes, of which
+            // only ASCII is read as it stands.
+            if (name.platform_id == 0 || name.platform_id == 3) {
+                for (FT_UInt k = 0; k + 1 < name.string_len; k += 2)
+                    appendUtf8(record.text, std::uint32_t(name.string[k]) << 8 | name.string[k + 1]);
+            } else {
+                for (FT_UInt k = 0; k < name.string_len; ++k)
+                    record.text += name.string[k] < 0x80 ? char(name.string[k]) : '?';
+            }
+            out.push_back(std::move(record));
+        }
+        cairo_ft_scaled_font_unlock_face(font);
+    }
+    cairo_scaled_font_destroy(font);
+    return true;
+}
 
 namespace detail {
 

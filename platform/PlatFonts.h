@@ -52,6 +52,20 @@ double measureText(std::int32_t id, double size, std::uint32_t style, const std:
 // The names of the machine's font families and of the classic names that stand for one of them,
 // sorted byte-wise, without duplicates.
 std::vector<std::string> installedFontNames();
+// One entry of a face's name table: the name code (4 is the full name), platform (0 Unicode,
+// 1 Macintosh, 3 Windows), script and language as the table numbers them, and the text in UTF-8.
+struct FontNameRecord {
+    std::int32_t nameCode = 0;
+    std::int32_t platform = 0;
+    std::int32_t script = 0;
+    std::int32_t language = 0;
+    std::string text;
+};
+// The name records of the plain face of an id; false for an id without a face. Classic names
+// have no records of their own.
+bool fontNameRecords(std::int32_t id, std::vector<FontNameRecord>& out);
+// True for the classic names that stand for a family of the machine ("Geneva", "Osaka", ...).
+bool isClassicFontName(const char* name);
 // Makes the fonts of a folder (the bundle's fonts folder) available to findFont.
 bool addFontFolder(const std::string& path);
 

@@ -15,7 +15,7 @@
 namespace {
 UFontTable* instance = nullptr;
 constexpr int32 kIgnoreCase = 2;
-constexpr size_t kMaxNameLength = 1023;
+constexpr int32 kMaxNameLength = 1023;
 
 bool sameName(const char* a, const char* b) {
     return FTypes::String(a).compare(b) == 0;
@@ -45,9 +45,85 @@ bool UFontTable::deleteInstance() {
     return true;
 }
 
-bool UFontTable::findFontName(int32 fontId, std::string& out) {
-    out = plat::fontName(fontId);
-    return !out.empty() && out.size() <= kMaxNameLength;
+namespace {
+
+constexpr int32 kParamErr = -50;
+constexpr int32 kFullName = 4;
+constexpr int32 kMacintosh = 1;
+constexpr int32 kUnicode = 0;
+
+struct Wanted {
+    int32 platform;
+    int32 script;
+    int32 language;
+
+    bool fits(const plat::FontNameRecord& r) const {
+        return (platform == -1 || r.platform == platform) && (script == -1 || r.script == script) &&
+               (language == -1 || r.language == language);
+    }
+};
+
+// Whether record r is preferred to the best so far when both fit or both do not.
+bool prefers(const plat::FontNameRecord& r, const plat::FontNameRecord& best, const Wanted& wanted, bool neitherFits) {
+    if (r.platform != best.platform) {
+        for (int32 first : {kMacintosh, kUnicode}) {
+            if (r.platform == first) return true;
+            if (best.platform == first) return false;
+        }
+    }
+    if ((wanted.script == -1 || neitherFits) && r.platform == kMacintosh && best.platform == kMacintosh &&
+        r.script != best.script)
+        return r.script < best.script;
+    if ((wanted.language == -1 || neitherFits) && r.language != best.language) return r.language < best.language;
+    return false;
+}
+
+} // namespace
+
+int32 UFontTable::findFontName(int32 fontId, int32 nameCode, int32& platform, int32& script, int32& language,
+                               int32 bufferSize, char* buffer, int32* length, int32* index) {
+    std::vector<plat::FontNameRecord> records;
+    if (!plat::fontNameRecords(fontId, records)) return -1;
+    const Wanted wanted{platform, script, language};
+    int32 best = -1;
+    if (script != -1) {
+        if (platform == -1) return kParamErr;
+        if (language != -1)
+            for (size_t i = 0; i < records.size() && best < 0; ++i)
+                if (records[i].nameCode == nameCode && wanted.fits(records[i])) best = int32(i);
+    }
+    if (best < 0) {
+        for (size_t i = 0; i < records.size() && best < 0; ++i)
+            if (records[i].nameCode == nameCode) best = int32(i);
+        for (size_t i = size_t(best + 1); i < records.size(); ++i) {
+            const plat::FontNameRecord& r = records[i];
+            if (r.nameCode != nameCode) continue;
+            if (best < 0) {
+                best = int32(i);
+                continue;
+            }
+            const bool recordFits = wanted.fits(r);
+            const bool bestFits = wanted.fits(records[size_t(best)]);
+            if (recordFits != bestFits) {
+                if (recordFits) best = int32(i);
+            } else if (prefers(r, records[size_t(best)], wanted, !recordFits)) {
+                best = int32(i);
+            }
+        }
+    }
+    if (best < 0) return -1;
+    const plat::FontNameRecord& chosen = records[size_t(best)];
+    if (index) *index = best;
+    platform = chosen.platform;
+    script = chosen.script;
+    language = chosen.language;
+    if (buffer && bufferSize > 0) {
+        const size_t copied = std::min(chosen.text.size(), size_t(bufferSize - 1));
+        std::memcpy(buffer, chosen.text.data(), copied);
+        buffer[copied] = 0;
+    }
+    if (length) *length = int32(chosen.text.size());
+    return 0;
 }
 
 void UFontTable::loadFonts() {
@@ -62,11 +138,25 @@ void UFontTable::loadFonts() {
     if (!contents.empty()) plat::addFontFolder(contents + "/fonts");
     const bool japanese = ULanguage::get().getPreferredLanguage() == ULanguage::kJapanese;
     const char* defaultName = japanese ? "Osaka" : "Lucida Grande";
+    // The wanted name record; each look-up starts from the record chosen for the font before.
+    int32 platform = kMacintosh;
+    int32 script = japanese ? 1 : 0;
+    int32 language = -1;
     for (const std::string& listed : plat::installedFontNames()) {
-        // Classic names stand for a face of the machine and are listed under their own name.
         const int32 id = plat::findFont(listed.c_str());
-        if (id == 0 || listed.empty() || listed[0] == '.' || listed.size() > kMaxNameLength) continue;
-        auto* font = new UFontDesc(id, listed.c_str());
+        if (id == 0) continue;
+        // Classic names stand for a face of the machine and are listed under their own name.
+        std::string name = listed;
+        if (!plat::isClassicFontName(listed.c_str())) {
+            char buffer[kMaxNameLength + 1] = {};
+            int32 length = 0;
+            if (findFontName(id, kFullName, platform, script, language, int32(sizeof buffer), buffer, &length,
+                             nullptr) != 0)
+                continue;
+            name = buffer;
+        }
+        if (name.empty() || name[0] == '.') continue;
+        auto* font = new UFontDesc(id, name.c_str());
         font->getMetrics();
         installed.push_back(font);
         if (sameName(font->getName(), defaultName)) defaultFont = font;

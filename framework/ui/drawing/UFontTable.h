@@ -53,8 +53,13 @@ public:
     // The installed recent fonts, "~-~" when the list has a maximum, then every installed font.
     bool fillFontList(UStringListValue* list, IFontFilter* filter) const;
 
-    // The full name of a font id found by the platform; false when it has none.
-    static bool findFontName(int32 fontId, std::string& out);
+    // The name record of a font that best fits the wanted platform, script and language (-1 for
+    // any; a script needs a platform): records that fit win, then Macintosh before Unicode names,
+    // then the script and language order. The chosen record's index, platform, script and
+    // language are written back; the name is copied when a buffer or a length is given.
+    // 0, -50 for a script without platform, -1 for a font without name records.
+    static int32 findFontName(int32 fontId, int32 nameCode, int32& platform, int32& script, int32& language,
+                              int32 bufferSize, char* buffer, int32* length, int32* index);
 
 private:
     void loadFonts();

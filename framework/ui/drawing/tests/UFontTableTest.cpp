@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,37 @@ TEST(UFontTableTest, InstalledFontsAreSortedAndFoundByName) {
     EXPECT_EQ(table->findFontForAction(&action), table->findFont("Geneva"));
     GAction other("Edit", "Geneva");
     EXPECT_EQ(table->findFontForAction(&other), nullptr);
+}
+
+TEST(UFontTableTest, NameRecordsFitTheWantedPlatformScriptAndLanguage) {
+    const int32 id = plat::findFont("DejaVu Sans");
+    ASSERT_NE(id, 0);
+    std::vector<plat::FontNameRecord> records;
+    ASSERT_TRUE(plat::fontNameRecords(id, records));
+    int32 platform = 1, script = 0, language = -1, length = 0, index = -1;
+    char name[1024] = {};
+    ASSERT_EQ(UFontTable::findFontName(id, 4, platform, script, language, 1024, name, &length, &index), 0);
+    EXPECT_STREQ(name, "DejaVu Sans");
+    EXPECT_EQ(length, 11);
+    EXPECT_EQ(records[size_t(index)].nameCode, 4);
+    // Any record: a Macintosh name wins over the others, then a Unicode one.
+    bool hasMacintosh = false, hasUnicode = false;
+    for (const auto& r : records) {
+        hasMacintosh |= r.nameCode == 4 && r.platform == 1;
+        hasUnicode |= r.nameCode == 4 && r.platform == 0;
+    }
+    platform = script = language = -1;
+    ASSERT_EQ(UFontTable::findFontName(id, 4, platform, script, language, 0, nullptr, nullptr, &index), 0);
+    EXPECT_EQ(platform, hasMacintosh ? 1 : hasUnicode ? 0 : 3);
+    // An exact record, and a script without a platform.
+    platform = 3, script = 1, language = 0x409;
+    ASSERT_EQ(UFontTable::findFontName(id, 4, platform, script, language, 8, name, &length, nullptr), 0);
+    EXPECT_EQ(platform, 3);
+    EXPECT_STREQ(name, "DejaVu ");
+    platform = -1, script = 0, language = -1;
+    EXPECT_EQ(UFontTable::findFontName(id, 4, platform, script, language, 0, nullptr, nullptr, nullptr), -50);
+    platform = 1;
+    EXPECT_EQ(UFontTable::findFontName(12345, 4, platform, script, language, 0, nullptr, nullptr, nullptr), -1);
 }
 
 // A face of the fixture with its family renamed in every name record (the new name has the
