@@ -93,6 +93,18 @@ void UDrawPort::attach() {
     beginDrawing(origin);
 }
 
+void UDrawPort::reattach() {
+    transform.reset();
+    inFrameCoordinates = false;
+    if (device) device->release();
+    UPoint offset;
+    device = view ? view->getDrawDevice(offset) : nullptr;
+    if (!device) return;
+    transform.translate(device->isTypeOf(UOffscreen::kClassName) ? windowOffsetOf(view) : offset);
+    visibleRect = visibleOf(view);
+    setClipRect(visibleRect);
+}
+
 void UDrawPort::beginDrawing(const UPoint& origin) {
     if (UPhysicalDrawDevice* target = physical(device)) target->saveState();
     device->getClipRect(savedClip);

@@ -82,6 +82,9 @@ public:
     virtual void getScale(UPoint& out) const;
     virtual bool prepareText();
     virtual bool prepareFill();
+    // Starts again on the view's device: identity transform, client coordinates, the view's
+    // visible rect as the clip.
+    void reattach();
 
     UView* getView() const { return view; }
     UDrawDevice* getDevice() const { return device; }

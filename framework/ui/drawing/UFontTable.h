@@ -40,6 +40,7 @@ public:
     // The installed font whose name is the action's name, for actions of the category "Text Font".
     const UFontDesc* findFontForAction(const GAction* action) const;
 
+    const std::vector<UFontDesc*>& getRecentFonts() const { return recent; }
     int32 getRecentFontCount() const { return int32(recent.size()); }
     const UFontDesc* getRecentFontAt(int32 index) const;
     bool isRecentFontAt(int32 index, const char* name) const;

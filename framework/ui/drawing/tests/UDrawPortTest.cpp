@@ -131,6 +131,12 @@ TEST_F(UDrawPortTest, FrameCoordinatesSwitchOnceAndBack) {
     EXPECT_EQ(shifted, client.offsetX - child->getClientRect().left);
     port.useClientCoordinates();
     EXPECT_EQ(port.getTransform().offsetX, client.offsetX);
+    port.scaleBy(UPoint(3, 3));
+    port.useFrameCoordinates();
+    port.reattach();
+    EXPECT_EQ(port.getTransform().offsetX, client.offsetX);
+    EXPECT_EQ(port.getTransform().scaleX, 1);
+    EXPECT_EQ(port.getDevice(), offscreen);
 }
 
 TEST(UDrawPortOnTheDesktop, ADesktopPortHasAScreenOfItsOwnClippedToTheDesktop) {
