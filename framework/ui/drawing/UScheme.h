@@ -40,7 +40,6 @@ public:
     static constexpr int32 kColorCount = 39;
     static constexpr int32 kFontCount = 14;
     static constexpr int32 kMetricCount = 16;
-    static constexpr int32 kStandardCount = kMetricCount;
 
     UScheme();
     UScheme(const UScheme& other);
@@ -106,6 +105,7 @@ public:
     int32 countNamedColors() const { return int32(namedColors.size()); }
     const UColor& getTransparentColor() const { return transparentColor; }
     void setTransparentColor(const UColor& color) { transparentColor = color; }
+    // The transparent colour, as the bitmap code names it.
     const UColor& getKeyColor() const { return transparentColor; }
 
     // Forgets the named colours and loads the theme again; true.
@@ -144,8 +144,6 @@ public:
     static void releaseSchemes();
     // The application scheme when one is set, else a default one of the process.
     static UScheme* getSystemScheme();
-    static UScheme* getWindowScheme() { return applicationScheme; }
-    static void setWindowScheme(UScheme* scheme) { setApplicationScheme(scheme); }
 
 private:
     static UScheme* applicationScheme;
