@@ -200,7 +200,15 @@ TEST(UFontTableTest, TheBundleFontsAreListedButHiddenOnesAreNot) {
 TEST(UFontTableTest, RecentFontsComeFirstInTheFontList) {
     UFontTable* table = UFontTable::getInstance();
     table->clearRecentFonts();
+    struct Watcher : CmObject {
+        int32 told = 0;
+        void update(CmObject*, int32 message) override { told += message == 1; }
+    } watcher;
+    table->addDependent(&watcher);
     EXPECT_EQ(table->addRecentFontName("Monaco"), 0);
+    EXPECT_EQ(table->addRecentFontName("Monaco"), 0);
+    EXPECT_EQ(watcher.told, 1);
+    table->removeDependent(&watcher);
     EXPECT_EQ(table->addRecentFontName("Not Installed Anywhere"), 1);
     EXPECT_EQ(table->addRecentFontName("Monaco"), 0);
     EXPECT_EQ(table->addRecentFontName(nullptr), 0);
