@@ -1,5 +1,6 @@
-// Reads the drawing's geometry and stroke objects from arbitrary bytes: their binary archive form
-// in either byte order, and their attribute form with numbers, floats or texts under each name.
+// Reads the drawing's geometry, stroke and font description objects from arbitrary bytes: their
+// binary archive form in either byte order, and their attribute form with numbers, floats or texts
+// under each name.
 #include "framework/attributes/FAttributes.h"
 #include "framework/files/FMemoryStream.h"
 #include "framework/files/FSimpleArchive.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const char* const kClasses[] = {"URect", "UPoint", "UPolygon", "UPen", "UShadow", "UColor"};
+const char* const kClasses[] = {"URect", "UPoint", "UPolygon", "UPen", "UShadow", "UColor", "UFontDesc"};
 const char* const kKeys[] = {"L", "T", "R", "B", "H", "V", "Alpha", "BlurFactor"};
 
 } // namespace

@@ -5,6 +5,10 @@
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_SFNT_NAMES_H
 
 #include <algorithm>
 #include <cstring>
@@ -52,9 +56,10 @@ struct Alias {
     const char* name;
     const char* family;
 };
-constexpr Alias kAliases[] = {{"System", "sans-serif"}, {"Geneva", "sans-serif"}, {"Helvetica", "sans-serif"},
-                              {"Courier", "monospace"}, {"Times", "serif"},       {"Times Roman", "serif"},
-                              {"Symbol", "sans-serif"}, {"Osaka", "sans-serif"}};
+constexpr Alias kAliases[] = {
+    {"System", "sans-serif"},  {"Lucida Grande", "sans-serif"}, {"Geneva", "sans-serif"}, {"Helvetica", "sans-serif"},
+    {"Chicago", "sans-serif"}, {"Monaco", "monospace"},         {"Courier", "monospace"}, {"Times", "serif"},
+    {"Times Roman", "serif"},  {"Symbol", "sans-serif"},        {"Osaka", ":lang=ja"}};
 
 const char* aliasFamily(const char* name) {
     for (const Alias& alias : kAliases)
@@ -111,12 +116,35 @@ void appendUtf8(std::string& out, std::uint32_t c) {
     }
 }
 
+// A face of the machine that has hiragana, for the Japanese classic name; empty when none.
+std::string japaneseFamily() {
+    static const std::string family = [] {
+        std::string found;
+        if (FcPattern* match = matchFamily("sans-serif", 0, 0x3042)) {
+            FcCharSet* charset = nullptr;
+            FcChar8* name = nullptr;
+            if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                FcCharSetHasChar(charset, 0x3042) && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+                found = reinterpret_cast<char*>(name);
+            FcPatternDestroy(match);
+        }
+        return found;
+    }();
+    return family;
+}
+
 } // namespace
 
 std::int32_t findFont(const char* name) {
     if (!name || !*name) return 0;
     auto& fonts = registry();
     const char* alias = aliasFamily(name);
+    std::string japanese;
+    if (alias && std::strcmp(alias, ":lang=ja") == 0) {
+        japanese = japaneseFamily();
+        if (japanese.empty()) return 0;
+        alias = japanese.c_str();
+    }
     FcPattern* match = matchFamily(alias ? alias : name, 0);
     if (!match) return 0;
     FcChar8* family = nullptr;
@@ -149,6 +177,21 @@ bool getFontMetrics(std::int32_t id, FontMetrics& out) {
     cairo_text_extents_t small;
     cairo_scaled_font_text_extents(font, "H", &capital);
     cairo_scaled_font_text_extents(font, "x", &small);
+    // What the face's own tables give; the rest stays 0.
+    if (FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
+        const double em = face->units_per_EM ? double(face->units_per_EM) : 1.0;
+        out.underlinePosition = face->underline_position / em;
+        out.underlineThickness = face->underline_thickness / em;
+        if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
+            out.averageAdvanceWidth = os2->xAvgCharWidth / em;
+        if (const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
+            out.minLeftSideBearing = hhea->min_Left_Side_Bearing / em;
+            out.minRightSideBearing = hhea->min_Right_Side_Bearing / em;
+        }
+        if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST)))
+            out.italicAngle = post->italicAngle / 65536.0;
+        cairo_ft_scaled_font_unlock_face(font);
+    }
     cairo_scaled_font_destroy(font);
     out.ascent = extents.ascent / kSize;
     out.descent = -extents.descent / kSize;
@@ -157,6 +200,28 @@ bool getFontMetrics(std::int32_t id, FontMetrics& out) {
     out.capHeight = -capital.y_bearing / kSize;
     out.xHeight = -small.y_bearing / kSize;
     return true;
+}
+
+std::vector<std::string> installedFontNames() {
+    registry();
+    std::vector<std::string> names;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+                names.emplace_back(reinterpret_cast<char*>(family));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    for (const Alias& alias : kAliases)
+        if (findFont(alias.name) != 0) names.emplace_back(alias.name);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 double measureText(std::int32_t id, double size, std::uint32_t style, const std::uint16_t* units, std::size_t count) {
@@ -266,6 +331,41 @@ std::vector<std::uint32_t> characters(const std::uint16_t* units, std::size_t co
 }
 
 } // namespace
+
+bool isClassicFontName(const char* name) {
+    return name && aliasFamily(name) != nullptr;
+}
+
+bool fontNameRecords(std::int32_t id, std::vector<FontNameRecord>& out) {
+    out.clear();
+    auto* font = static_cast<cairo_scaled_font_t*>(detail::scaledFont(id, 12, 0, true));
+    if (!font) return false;
+    if (FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
+        const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+        for (FT_UInt i = 0; i < count; ++i) {
+            FT_SfntName name;
+            if (FT_Get_Sfnt_Name(face, i, &name) != 0) continue;
+            FontNameRecord record;
+            record.nameCode = name.name_id;
+            record.platform = name.platform_id;
+            record.script = name.encoding_id;
+            record.language = name.language_id;
+            // Unicode and Windows names are UTF-16 big-endian; the others single bytes, of which
+            // only ASCII is read as it stands.
+            if (name.platform_id == 0 || name.platform_id == 3) {
+                for (FT_UInt k = 0; k + 1 < name.string_len; k += 2)
+                    appendUtf8(record.text, std::uint32_t(name.string[k]) << 8 | name.string[k + 1]);
+            } else {
+                for (FT_UInt k = 0; k < name.string_len; ++k)
+                    record.text += name.string[k] < 0x80 ? char(name.string[k]) : '?';
+            }
+            out.push_back(std::move(record));
+        }
+        cairo_ft_scaled_font_unlock_face(font);
+    }
+    cairo_scaled_font_destroy(font);
+    return true;
+}
 
 namespace detail {
 

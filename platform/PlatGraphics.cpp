@@ -641,6 +641,27 @@ void releaseWindowBackbuffer(NativeWindow* window) {
     map.erase(it);
 }
 
+namespace {
+WindowContextCounts contextCounts;
+} // namespace
+
+std::unique_ptr<Context> beginWindowContext(NativeWindow* window) {
+    std::unique_ptr<Context> context = Context::createForSurface(windowBackbuffer(window));
+    if (context) ++contextCounts.begun;
+    return context;
+}
+
+void endWindowContext(std::unique_ptr<Context>& context) {
+    if (!context) return;
+    context->synchronize();
+    context.reset();
+    ++contextCounts.ended;
+}
+
+WindowContextCounts windowContextCounts() {
+    return contextCounts;
+}
+
 void scrollWindowPixels(NativeWindow* window, const GRect& rect, std::int32_t dx, std::int32_t dy) {
     cairo_surface_t* surface = windowBackbuffer(window);
     if (!surface) return;

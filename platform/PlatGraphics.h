@@ -177,6 +177,15 @@ void themeBrushColor(std::int32_t brush, float rgba[4]);
 // drawing is what the window shows.
 cairo_surface_t* windowBackbuffer(NativeWindow* window);
 void releaseWindowBackbuffer(NativeWindow* window);
+// A context on the window's backbuffer, begun for drawing into the window; ending it shows the
+// drawing. Null without a window. Begins and ends are counted, for checks of the drawing passes.
+std::unique_ptr<Context> beginWindowContext(NativeWindow* window);
+void endWindowContext(std::unique_ptr<Context>& context);
+struct WindowContextCounts {
+    std::int32_t begun = 0;
+    std::int32_t ended = 0;
+};
+WindowContextCounts windowContextCounts();
 // Moves the pixels of the backbuffer's rect by (dx, dy).
 void scrollWindowPixels(NativeWindow* window, const GRect& rect, std::int32_t dx, std::int32_t dy);
 

@@ -33,6 +33,11 @@ public:
     int32 getControllerMode() const { return controllerMode; }
     int32 getFlags() const { return flags; }
 
+    // One plain scheme as the application, dialog, selector and current scheme.
+    virtual void createSchemes();
+    // createSchemes, then the theme's colours and fonts on each distinct scheme.
+    void initSchemes();
+
     virtual void started() {}
     virtual bool canQuit() { return true; }
     // Paths (FNPath) of the documents the system asked to open.

@@ -10,6 +10,8 @@
 namespace {
 int32 screenWidth = 0;
 int32 screenHeight = 0;
+// Main thread only.
+int32 viewOffscreens = 0;
 } // namespace
 
 UOffscreen::UOffscreen(UBitmap* bitmap) : target(bitmap) {
@@ -29,16 +31,22 @@ UOffscreen::UOffscreen(UBitmap* bitmap) : target(bitmap) {
     begin();
 }
 
-UOffscreen::UOffscreen(UView* view, const URect& rect) : area(0, 0, rect.getWidth(), rect.getHeight()) {
+UOffscreen::UOffscreen(UView* view, const URect& rect) : area(rect), viewForm(true) {
     contextState = &state;
     owner = view;
+    ++viewOffscreens;
+    if (view) {
+        UPoint origin;
+        view->localToWindow(origin);
+        area.offsetBy(origin.x, origin.y);
+    }
     UWindow* window = view ? view->getWindow() : nullptr;
     auto* native = window ? static_cast<plat::NativeWindow*>(window->getNativeWindow()) : nullptr;
     ownedContext = plat::Context::createForSurface(plat::windowBackbuffer(native));
     if (ownedContext) {
         ownedContext->clipToRect(
-            {double(rect.left), double(rect.top), double(rect.getWidth()), double(rect.getHeight())});
-        ownedContext->translateCTM(rect.left, rect.top);
+            {double(area.left), double(area.top), double(area.getWidth()), double(area.getHeight())});
+        ownedContext->translateCTM(area.left, area.top);
     }
     begin();
 }
@@ -49,11 +57,26 @@ void UOffscreen::begin() {
 }
 
 UOffscreen::~UOffscreen() {
-    if (!context) return;
-    context->restoreGState();
+    if (viewForm) --viewOffscreens;
+    if (context) context->restoreGState();
     ownedContext.reset();
     context = nullptr;
+    if (viewForm && viewOffscreens > 0) return;
+    if (owner) owner->forgetDrawDevice(this);
+    // Marks the image stale and tells the bitmap's dependents.
     if (target) target->setModified();
+}
+
+bool UOffscreen::isUsableForDoubleBuffering() const {
+    return viewOffscreens <= 1 && context && !viewForm;
+}
+
+bool UOffscreen::copyTo(UDrawDevice* screen, URect* rect, int16 mode) {
+    return screen != nullptr;
+}
+
+int32 UOffscreen::countViewOffscreens() {
+    return viewOffscreens;
 }
 
 int32 UOffscreen::maxCoordinate() {

@@ -20,11 +20,12 @@ UScreen::UScreen(UWindow* screenWindow, plat::Context* given) : window(screenWin
     owner = window;
     contextState = &window->getContextState();
     if (given) {
+        owning = false;
         context = given;
         saveBaseState();
     } else {
         auto* native = static_cast<plat::NativeWindow*>(window->getNativeWindow());
-        begun = plat::Context::createForSurface(plat::windowBackbuffer(native));
+        begun = plat::beginWindowContext(native);
         context = begun.get();
         if (context) {
             contextState->reset();
@@ -37,6 +38,13 @@ UScreen::UScreen(UWindow* screenWindow, plat::Context* given) : window(screenWin
     window->setCurrentScreen(this);
 }
 
+UScreen::UScreen(UWindow* screenWindow, NoContext) : window(screenWindow) {
+    if (!window) return;
+    owner = window;
+    contextState = &window->getContextState();
+    window->setCurrentScreen(this);
+}
+
 UScreen::~UScreen() {
     std::erase(flushList, this);
     if (context) {
@@ -44,7 +52,7 @@ UScreen::~UScreen() {
         context->restoreGState();
     }
     context = nullptr;
-    begun.reset();
+    plat::endWindowContext(begun);
     if (window && window->getCurrentScreen() == this) window->setCurrentScreen(nullptr);
 }
 

@@ -16,11 +16,16 @@ public:
     // No window and no context: draws nothing.
     UScreen();
     explicit UScreen(UWindow* window, plat::Context* given = nullptr);
+    enum NoContext { kNoContext };
+    // A screen of the window that begins no context (the desktop's).
+    UScreen(UWindow* window, NoContext);
     UScreen(const UScreen&) = delete;
     UScreen& operator=(const UScreen&) = delete;
     ~UScreen() override;
 
     UWindow* getScreenWindow() const { return window; }
+    // True when the context was begun by the screen (or it has none), false when lent.
+    bool ownsContext() const { return owning; }
 
     // Keeps one reference of the screen until the next flush.
     static void keepUntilFlush(UScreen* screen);
@@ -33,4 +38,5 @@ public:
 private:
     UWindow* window = nullptr;
     std::unique_ptr<plat::Context> begun;
+    bool owning = true;
 };

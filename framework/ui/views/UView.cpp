@@ -3,6 +3,8 @@
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/controls/UControl.h"
+#include "framework/ui/drawing/UBrush.h"
+#include "framework/ui/drawing/UDrawDevice.h"
 #include "framework/ui/skin/UIEventCollection.h"
 #include "framework/ui/views/UToolTipCollection.h"
 #include "framework/ui/views/UWindow.h"
@@ -48,6 +50,7 @@ UView::UView(const UView& other)
       toolTip(other.toolTip) {}
 
 UView::~UView() {
+    setDrawDevice(nullptr);
     if (children) {
         for (CmLinkedListNode* node = children->getHead(); node; node = node->next) {
             UView* child = viewOf(node);
@@ -716,4 +719,25 @@ bool UView::mouseDown(const UPoint& where) {
 bool UView::setCursor(UCursor* cursor) {
     UController* controller = UController::getController();
     return controller && controller->setCursor(cursor, this);
+}
+
+void UView::setDrawDevice(UDrawDevice* device) {
+    if (device) device->addRef();
+    if (ownDevice) ownDevice->release();
+    ownDevice = device;
+}
+
+UDrawDevice* UView::getDrawDevice(UPoint& offset) {
+    if (ownDevice) {
+        ownDevice->addRef();
+        return ownDevice;
+    }
+    if (!parent) return nullptr;
+    localToParent(offset);
+    return parent->getDrawDevice(offset);
+}
+
+const UBrush& UView::getBackground() const {
+    static const UBrush fallback;
+    return parent ? parent->getBackground() : fallback;
 }

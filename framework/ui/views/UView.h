@@ -8,7 +8,9 @@
 class CmArray;
 class CmIterator;
 class UCursor;
+class UBrush;
 class UDragPack;
+class UDrawDevice;
 class UKeyCode;
 class UWindow;
 
@@ -130,6 +132,11 @@ public:
     // Leaving, or joining, a tree on screen; passed to every visible child. False without list.
     virtual bool removed(UView* parent);
     virtual bool attached(UView* parent);
+    // The device the view draws on, one reference for the caller; the view's offset in it is
+    // added to offset. Null when the view has no window.
+    virtual UDrawDevice* getDrawDevice(UPoint& offset);
+    // The brush that erases the view: its window's.
+    virtual const UBrush& getBackground() const;
 
     // --- the child list ---
     UView* getParent() const { return parent; }
@@ -230,6 +237,13 @@ public:
     void collectViewsAt(const UPoint& where, CmArray* out, bool deep);
     // Hands the cursor (the caller's reference) to the controller with this view as owner.
     bool setCursor(UCursor* cursor);
+    // A device of the view's own (retained; null gives the parent's back).
+    void setDrawDevice(UDrawDevice* device);
+    UDrawDevice* getOwnDrawDevice() const { return ownDevice; }
+    // Drops the pointer to a device going away, without releasing it.
+    void forgetDrawDevice(const UDrawDevice* device) {
+        if (ownDevice == device) ownDevice = nullptr;
+    }
 
 protected:
     UView* parent = nullptr;
@@ -239,6 +253,7 @@ protected:
     URect frame;
     FString name;
     FString toolTip;
+    UDrawDevice* ownDevice = nullptr;
 
 private:
     using Conversion = UPoint& (UView::*)(UPoint&) const;

@@ -5,6 +5,7 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/drawing/UPhysicalDrawDevice.h"
+#include "framework/ui/drawing/UScreen.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "platform/PlatWindows.h"
 
@@ -229,4 +230,25 @@ void UWindow::addDirtyRect(const URect& rect) {
         dirty = rect;
     else
         dirty.join(rect);
+}
+
+UDrawDevice* UWindow::getDrawDevice(UPoint& offset) {
+    if (UDrawDevice* own = getOwnDrawDevice()) {
+        own->addRef();
+        return own;
+    }
+    if (currentScreen) {
+        currentScreen->addRef();
+        return currentScreen;
+    }
+    return new UScreen(this);
+}
+
+const UBrush& UWindow::getBackground() const {
+    static const UBrush fallback;
+    return background ? *background : fallback;
+}
+
+void UWindow::setBackground(const UBrush& brush) {
+    background = std::make_unique<UBrush>(brush);
 }

@@ -9,6 +9,7 @@ class FMessage;
 class IController;
 class UMenuBar;
 class UContextState;
+class UBrush;
 class UScreen;
 
 // A view with a native window: its style and state bits, its controller and focus controller,
@@ -131,6 +132,10 @@ public:
     // What the window's screens have set on its context; made with the window.
     UContextState& getContextState() { return *contextState; }
     UScreen* getCurrentScreen() const { return currentScreen; }
+    // A device of its own, else its screen (made on the window's backbuffer when it has none).
+    UDrawDevice* getDrawDevice(UPoint& offset) override;
+    const UBrush& getBackground() const override;
+    void setBackground(const UBrush& brush);
     void setCurrentScreen(UScreen* screen) { currentScreen = screen; }
 
 protected:
@@ -156,4 +161,5 @@ private:
     std::string typeName;
     std::unique_ptr<UContextState> contextState;
     UScreen* currentScreen = nullptr;
+    std::unique_ptr<UBrush> background;
 };
