@@ -324,9 +324,10 @@ void UBitmap::rebuildColorSpace() {
     for (int32 i = 0; i < list->getCount(); ++i) {
         auto* bitmap = static_cast<UBitmap*>(list->at(i));
         bitmap->setCachedImage(nullptr);
+        bitmap->dirty = true;
+        if (bitmap->drawers > 0) continue;
         std::free(bitmap->pixels);
         bitmap->pixels = nullptr;
-        bitmap->dirty = true;
     }
 }
 

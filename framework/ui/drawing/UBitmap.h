@@ -76,6 +76,9 @@ public:
     const UPoint& getSize() const { return size; }
     uint8* getPixels() const { return pixels; }
     bool isDirty() const { return dirty; }
+    // Offscreens drawing into the pixels keep them: a colour-space rebuild leaves them in place.
+    void beginDrawingInto() { ++drawers; }
+    void endDrawingInto() { --drawers; }
     // Bytes a buffer of that size takes, 0 when refused.
     static int64 bufferSize(int64 width, int64 height, int64 bytesPerPixel);
 
@@ -97,6 +100,7 @@ private:
     void enterList();
 
     plat::Image* image = nullptr;
+    int32 drawers = 0;
     bool dirty = true;
     bool listed = false;
 };

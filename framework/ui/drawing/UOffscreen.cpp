@@ -27,6 +27,10 @@ UOffscreen::UOffscreen(UBitmap* bitmap) : target(bitmap) {
                                                                                  : plat::AlphaInfo::kNoneSkipFirst);
     } else if (bitmap->getImage()) {
         ownedContext = plat::Context::createBitmap(bitmap->getPixels(), w, h, w * 4, plat::AlphaInfo::kFirst);
+        if (ownedContext) {
+            bitmap->beginDrawingInto();
+            holdsPixels = true;
+        }
     }
     begin();
 }
@@ -61,6 +65,7 @@ UOffscreen::~UOffscreen() {
     if (context) context->restoreGState();
     ownedContext.reset();
     context = nullptr;
+    if (holdsPixels) target->endDrawingInto();
     if (viewForm && viewOffscreens > 0) return;
     if (owner) owner->forgetDrawDevice(this);
     // Marks the image stale and tells the bitmap's dependents.

@@ -43,6 +43,7 @@ private:
     std::unique_ptr<plat::Context> ownedContext;
     UContextState state;
     UBitmap* target = nullptr;
+    bool holdsPixels = false;
     URect area;
     bool viewForm = false;
 };

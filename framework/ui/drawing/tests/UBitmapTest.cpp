@@ -203,6 +203,20 @@ TEST(UBitmapTest, RebuildingTheColourSpaceDropsEveryImage) {
     UColorSpace::getGlobal()->release();
 }
 
+TEST(UBitmapTest, RebuildingTheColourSpaceKeepsPixelsAnOffscreenDrawsInto) {
+    UBitmap bitmap(UPoint(4, 4));
+    bitmap.getImage();
+    {
+        UOffscreen offscreen(&bitmap);
+        UBitmap::rebuildColorSpace();
+        ASSERT_NE(bitmap.getPixels(), nullptr);
+        offscreen.setBrush(UBrush(UColor(uint32(0xFF00FF00))));
+        offscreen.fillRect(URect(0, 0, 4, 4));
+    }
+    UBitmap::rebuildColorSpace();
+    EXPECT_EQ(bitmap.getPixels(), nullptr);
+}
+
 // Records where a port draws bitmaps.
 struct PortFixture : ::testing::Test {
     UDIBitmap canvas{UPoint(100, 100), 32};
