@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as a bank file into a generic plug-in of four parameters and two
 // programs; the first byte chooses chunk banks or program banks.
+#include "framework/files/FStream.h"
 #include "sampler/plugin/VSTAudioEffect.h"
 
 #include <cstddef>
