@@ -66,8 +66,7 @@ struct BigEndianReader {
 } // namespace
 
 VSTAudioEffect::VSTAudioEffect(audioMasterCallback audioMaster, const VSTEffectDescription* description)
-    : AudioEffectX(audioMaster, description ? description->numPrograms : 0,
-                   description ? description->numParams : 0),
+    : AudioEffectX(audioMaster, description ? description->numPrograms : 0, description ? description->numParams : 0),
       description(description) {
     programs.setOwnership(CmContainer::kOwning);
 }
@@ -248,8 +247,7 @@ bool VSTAudioEffect::loadBank(const uint8* data, int64 size) {
     BigEndianReader in{data, size, at};
     int32 byteSize = 0, kind = 0;
     if (!in.expect(kFileMagic) || !in.int32At(byteSize) || !in.int32At(kind)) return false;
-    if (cEffect.flags & effFlagsProgramChunks)
-        return kind == kChunkBankMagic && loadChunkBank(data, size, at);
+    if (cEffect.flags & effFlagsProgramChunks) return kind == kChunkBankMagic && loadChunkBank(data, size, at);
     return kind == kProgramBankMagic && loadProgramBank(data, size, at);
 }
 
