@@ -111,11 +111,3 @@ public:
 protected:
     ~IPlugFileAccess() = default;
 };
-
-// Asks an object for an interface; null when it has none. The answer carries one reference.
-template <class Interface> Interface* queryPlugInterface(FUnknown* object) {
-    Interface* answer = nullptr;
-    if (!object || object->queryInterface(Interface::iid.getData(), reinterpret_cast<void**>(&answer)) != kResultOk)
-        return nullptr;
-    return answer;
-}

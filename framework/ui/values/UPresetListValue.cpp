@@ -60,7 +60,7 @@ int32 findName(FPresetList* list, const char* name) {
 IList* newHookList() {
     IList* list = nullptr;
     if (FUnknown* made = FHostClasses::createInstance(IList::iid.getData())) {
-        made->queryInterface(IList::iid.getData(), reinterpret_cast<void**>(&list));
+        list = queryPlugInterface<IList>(made);
         made->release();
     }
     // Before the application object exists the host classes answer nothing.
@@ -106,15 +106,11 @@ int32 UPresetListValue::getPresetCount() const {
 
 int32 UPresetListValue::getMax() const {
     int32 rows = getPresetCount() - 1;
-    for (int32 i = 0; hooks && i < hooks->getCount(); ++i) {
-        IPresetValueHook* hook = nullptr;
-        if (FUnknown* entry = hooks->getAt(i);
-            entry && entry->queryInterface(IPresetValueHook::iid.getData(), reinterpret_cast<void**>(&hook)) == 0 &&
-            hook) {
+    for (int32 i = 0; hooks && i < hooks->getCount(); ++i)
+        if (auto* hook = queryPlugInterface<IPresetValueHook>(hooks->getAt(i))) {
             rows += hook->getCommandCount() + 1;
             hook->release();
         }
-    }
     return rows;
 }
 
@@ -149,11 +145,8 @@ FPresetList* UPresetListValue::resolveIndex(int32 index, FPresetList* root, int3
 IPresetValueHook* UPresetListValue::hookAt(int32 row, int32& command) const {
     int32 first = getPresetCount();
     for (int32 i = 0; hooks && i < hooks->getCount(); ++i) {
-        IPresetValueHook* hook = nullptr;
-        FUnknown* entry = hooks->getAt(i);
-        if (!entry || entry->queryInterface(IPresetValueHook::iid.getData(), reinterpret_cast<void**>(&hook)) != 0 ||
-            !hook)
-            continue;
+        auto* hook = queryPlugInterface<IPresetValueHook>(hooks->getAt(i));
+        if (!hook) continue;
         const int32 rows = 1 + hook->getCommandCount();
         if (row >= first && row < first + rows) {
             command = row - first - 1;
