@@ -349,6 +349,20 @@ TEST_F(PresetListTest, ControllerOffersTheValueAndItsCommands) {
     controller->release();
 }
 
+TEST_F(PresetListTest, LongNamesAreStoredAndTheirQuestionsCut) {
+    UPresetListValue* value = storageValue();
+    const std::string longName(2000, 'n');
+    UCommonDialog::scriptAnswer(longName);
+    ASSERT_TRUE(value->storePreset(nullptr));
+    EXPECT_EQ(text(*value), longName);
+    UCommonDialog::scriptAnswer(longName);
+    UAlert::scriptAnswers({2});
+    EXPECT_FALSE(value->storePreset(nullptr));
+    ASSERT_EQ(UAlert::getShownMessages().size(), 1u);
+    EXPECT_EQ(UAlert::getShownMessages()[0].size(), 1023u);
+    value->release();
+}
+
 class FilePresetListTest : public TempFolder {};
 
 TEST_F(FilePresetListTest, FilePresetsStoreLoadAndRefuseBadFiles) {
