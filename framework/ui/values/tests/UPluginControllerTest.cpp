@@ -407,7 +407,7 @@ public:
 
 TEST(UPlugFileSysTest, ReadsWholeFilesThroughTheComponent) {
     FakeFiles files;
-    files.files["skin.xml"] = {"<skin/>", 8};
+    files.files["skin.xml"] = {"<skin/>!", 8};
     files.files["empty.png"] = {"", 0};
     files.files["negative.png"] = {"", -5};
     auto* fileSystem = new UPlugFileSys(&files);
@@ -420,9 +420,9 @@ TEST(UPlugFileSysTest, ReadsWholeFilesThroughTheComponent) {
     FStream* stream = fileSystem->openRead(&skin, FFileSystem::kModeRead | FFileSystem::kModeAny, nullptr);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(fileSystem->getStreamSize(stream), 8);
-    char text[8] = {};
+    char text[9] = {};
     EXPECT_EQ(stream->read(text, 8), 8);
-    EXPECT_STREQ(text, "<skin/>");
+    EXPECT_STREQ(text, "<skin/>!");
 
     FMemoryStream foreign;
     EXPECT_FALSE(fileSystem->closeStream(&foreign));
