@@ -31,7 +31,8 @@ FStream* UPlugFileSys::openRead(FPath* path, int32 mode, int32* error) {
     path->getFullPath(text);
     int32 size = 0;
     if (access->readFile(text.str(), nullptr, &size) != kResultOk || size <= 0 || size > kMaxFileSize) return nullptr;
-    void* buffer = std::malloc(size_t(size));
+    // Zeroed: a component may copy fewer bytes than it announced.
+    void* buffer = std::calloc(size_t(size), 1);
     if (!buffer) return nullptr;
     // The copy must succeed and fit the size the component announced.
     int32 copied = size;
