@@ -25,3 +25,11 @@ template <class T> inline void releaseAndClear(T*& p) {
         p = nullptr;
     }
 }
+
+// Asks an object for an interface; null when it has none. The answer carries one reference.
+template <class Interface> Interface* queryPlugInterface(FUnknown* object) {
+    Interface* answer = nullptr;
+    if (!object || object->queryInterface(Interface::iid.getData(), reinterpret_cast<void**>(&answer)) != 0)
+        return nullptr;
+    return answer;
+}

@@ -4,6 +4,20 @@
 
 #include <cstdint>
 
+UProgressHook::UProgressHook() : cancelValue(new UValue) {}
+
+UProgressHook::~UProgressHook() {
+    cancelValue->release();
+}
+
+void UProgressHook::setCancelled(bool state) {
+    cancelValue->setValue(state ? 1 : 0);
+}
+
+bool UProgressHook::isCancelled() {
+    return cancelValue->getValue() != 0;
+}
+
 void UProgressHook::setText(const char* text) {
     if (textValue) textValue->fromString(text ? text : "");
 }

@@ -10,10 +10,12 @@ class UValue;
 // already divided by the scale, so that byte counts beyond 31 bits still fit.
 class UProgressHook {
 public:
-    UProgressHook() = default;
+    // No values, a cancel value of its own, no cancel flag.
+    UProgressHook();
     UProgressHook(const UProgressHook&) = delete;
     UProgressHook& operator=(const UProgressHook&) = delete;
-    virtual ~UProgressHook() = default;
+    // Releases the cancel value.
+    virtual ~UProgressHook();
 
     virtual bool isActive() { return nesting > 0; }
     // The byte behind the external cancel flag; false without one.
@@ -30,8 +32,9 @@ public:
     virtual void setPosition(int32 position);
     virtual int32 getPosition();
     virtual void advance(int32 step);
-    virtual void setCancelled(bool state) { cancelled = state; }
-    virtual bool isCancelled() { return cancelled; }
+    // The cancel value's state, which a Cancel button can be bound to.
+    virtual void setCancelled(bool state);
+    virtual bool isCancelled();
     // Units (bytes) per progress step; callers divide their counts by it.
     virtual int32 getScale() { return scale; }
 
@@ -40,6 +43,11 @@ public:
     void setProgressValue(UValue* value) { progressValue = value; }
     void setTextValue(UValue* value) { textValue = value; }
     int32 getNesting() const { return nesting; }
+    UValue* getCancelValue() const { return cancelValue; }
+    // Sets the byte behind the cancel flag, when there is one.
+    void raiseCancelFlag() {
+        if (cancelFlag) *cancelFlag = true;
+    }
 
     // Values below 1 keep the scale at 1: callers divide by it.
     void setScale(int32 newScale) { scale = newScale < 1 ? 1 : newScale; }
@@ -57,5 +65,5 @@ private:
     bool* cancelFlag = nullptr;
     int32 nesting = 0;
     int32 scale = 1;
-    bool cancelled = false;
+    UValue* cancelValue;
 };

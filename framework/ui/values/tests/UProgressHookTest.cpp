@@ -2,6 +2,7 @@
 
 #include "framework/ui/values/UIntValue.h"
 #include "framework/ui/values/UStringListValue.h"
+#include "framework/ui/values/UValue.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,17 @@ TEST(UProgressHookTest, BaseHoldsStateButNoProgressValue) {
     EXPECT_FALSE(hook.isCancelled());
     hook.setCancelled(true);
     EXPECT_TRUE(hook.isCancelled());
+    // The cancel value is what a Cancel button binds to.
+    ASSERT_NE(hook.getCancelValue(), nullptr);
+    EXPECT_EQ(hook.getCancelValue()->getValue(), 1);
+    hook.getCancelValue()->setValue(0);
+    EXPECT_FALSE(hook.isCancelled());
+
+    flag = false;
+    hook.raiseCancelFlag();
+    EXPECT_TRUE(flag);
+    hook.setCancelFlag(nullptr);
+    hook.raiseCancelFlag();
 }
 
 TEST(UProgressHookTest, PositionAndTextGoToTheValuesItIsGiven) {
