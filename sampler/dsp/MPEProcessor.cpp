@@ -14,6 +14,15 @@ void fill(float* out, int count, float value) {
     std::fill(out, out + count, value);
 }
 
+// A straight line from the level reached, in float within the block (no carried add, so it
+// vectorises), continued in double across blocks.
+void straightRamp(float* out, int count, double current, double slope) {
+    const float base = static_cast<float>(current);
+    const float step = static_cast<float>(slope);
+    for (int k = 0; k < count; k++)
+        out[k] = base + static_cast<float>(k) * step;
+}
+
 } // namespace
 
 MPEProcessor::MPEProcessor(double sampleRate) : mSampleRate(sampleRate) {}
@@ -26,11 +35,13 @@ void MPEProcessor::load(const MultiPointEnvelope& envelope) {
     mReleaseFactor = 1.0f;
     mState = kIdle;
     mKeepState = false;
+    mStraightRun = false;
 }
 
 void MPEProcessor::copyState(const MPEProcessor& other) {
     mKeepState = true;
     if (&other == this) return;
+    mStraightRun = false;
     mEnvelope.copy(other.mEnvelope);
     mReleaseSegment = other.mReleaseSegment;
     mSampleRate = other.mSampleRate;
@@ -49,12 +60,14 @@ void MPEProcessor::copyState(const MPEProcessor& other) {
 
 void MPEProcessor::setAttackTimeScale(float scale) {
     if (scale < 0.0f) scale += 1.0f;
+    if (scale != mAttackFactor) mStraightRun = false;
     mAttackFactor = scale;
 }
 
 void MPEProcessor::setReleaseTimeScale(float scale) {
     if (scale < 0.0f) scale += 1.0f;
     if (scale < 1e-7f) scale = 0.0f;
+    if (scale != mReleaseFactor) mStraightRun = false;
     mReleaseFactor = scale;
 }
 
@@ -99,6 +112,7 @@ void MPEProcessor::trigger(int offset) {
     if (count <= 0 || mKeepState) return;
     const MpPoint* points = mEnvelope.mPoints;
     const int sustain = mEnvelope.mSustain;
+    mStraightRun = false;
     mState = kIdle;
     mReleaseActive = false;
     mInLoop = false;
@@ -151,6 +165,7 @@ void MPEProcessor::release(bool fast) {
     if (!fast && mState == kReleasing) return;
     const MpPoint* points = mEnvelope.mPoints;
     const int sustain = mEnvelope.mSustain;
+    mStraightRun = false;
     if (mPosition == 0.0) mCurrent = points[sustain].level;
     mState = kReleasing;
     mIndex = sustain;
@@ -170,6 +185,7 @@ void MPEProcessor::release(bool fast) {
 }
 
 void MPEProcessor::endRun(float* out, int from, int count) {
+    mStraightRun = false;
     mState = kIdle;
     mIndex = -1;
     mReleaseActive = false;
@@ -177,6 +193,21 @@ void MPEProcessor::endRun(float* out, int from, int count) {
 }
 
 bool MPEProcessor::render(float* out, int count) {
+    if (mStraightRun && out && count > 0) {
+        // The same arithmetic as the full walk below for a block inside a straight segment.
+        const double remaining = mStraightLength - (mPosition - mSegmentStart);
+        if (remaining > count) {
+            straightRamp(out, count, mCurrent, mStraightSlope);
+            mCurrent += count * mStraightSlope;
+            mPosition += count;
+            return true;
+        }
+    }
+    return renderSegments(out, count);
+}
+
+bool MPEProcessor::renderSegments(float* out, int count) {
+    mStraightRun = false;
     if (!out || count < 0) count = 0;
     const int points = mEnvelope.mCount;
     if (mIndex < 0 || mState == kIdle || points <= 0 || mIndex >= MultiPointEnvelope::kMaxPoints) {
@@ -215,12 +246,7 @@ bool MPEProcessor::render(float* out, int count) {
         float* dest = out + written;
         if (n > 0) {
             if (segment->bend == 0.0 || slope == 0.0) {
-                // A straight line from the level reached, in float within the block (no carried
-                // add, so it vectorises), continued in double across blocks.
-                const float base = static_cast<float>(mCurrent);
-                const float step = static_cast<float>(slope);
-                for (int k = 0; k < n; k++)
-                    dest[k] = base + static_cast<float>(k) * step;
+                straightRamp(dest, n, mCurrent, slope);
                 mCurrent += n * slope;
             } else {
                 const double m = std::fabs(segment->bend);
@@ -246,6 +272,9 @@ bool MPEProcessor::render(float* out, int count) {
         }
         if (!toEnd) {
             mPosition += left;
+            mStraightRun = segment->bend == 0.0 || slope == 0.0;
+            mStraightLength = length;
+            mStraightSlope = slope;
             break;
         }
         // The segment is finished.

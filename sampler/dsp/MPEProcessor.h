@@ -31,8 +31,14 @@ public:
     double getReleaseTime() const;
 
     // Stored by the render routines before each block.
-    void setSampleRate(double sampleRate) { mSampleRate = sampleRate; }
-    void setTempo(double tempo) { mTempo = tempo; }
+    void setSampleRate(double sampleRate) {
+        if (sampleRate != mSampleRate) mStraightRun = false;
+        mSampleRate = sampleRate;
+    }
+    void setTempo(double tempo) {
+        if (tempo != mTempo) mStraightRun = false;
+        mTempo = tempo;
+    }
 
     double getSampleRate() const { return mSampleRate; }
     double getTempo() const { return mTempo; }
@@ -50,6 +56,7 @@ private:
     double segmentLength(double rate, int index, double duration) const;
     static double valueInSegment(const MpPoint& segment, double length, double x);
     void endRun(float* out, int from, int count);
+    bool renderSegments(float* out, int count);
 
     double mCurrent = 0.0;
     double mSampleRate = 44100.0;
@@ -66,4 +73,10 @@ private:
     bool mReleaseActive = false;
     bool mInLoop = false;
     bool mKeepState = false;
+    // Set while the run is inside a straight segment whose length and slope below still hold:
+    // a block that ends before the segment does then skips the full state walk. Every change to
+    // the state, the envelope, the rate, the tempo or a time factor clears it.
+    bool mStraightRun = false;
+    double mStraightLength = 0.0;
+    double mStraightSlope = 0.0;
 };

@@ -427,6 +427,7 @@ bool AFileStreamer::sweep(bool fromThread) {
     if (rebalanceWanted.exchange(false, std::memory_order_acq_rel)) pool->rebalance();
     bool busy = false;
     int32 m = mode.load(std::memory_order_relaxed);
+    const int32 readAhead = readAheadFrames.load(std::memory_order_relaxed);
     int32 sincePause = 0;
     for (int32 w = 0; w < kSetWords; ++w) {
         // The claimed accessors above the last one served, read afresh after each service (which
@@ -439,7 +440,9 @@ bool AFileStreamer::sweep(bool fromThread) {
             AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
             if ((state == AFsAccessor::kActive || state == AFsAccessor::kClosing) && stream) {
                 bool streaming = !accessor->inMemory;
-                stream->service(accessor);
+                // Most sweeps find a reader's read-ahead full: that costs no call into its stream.
+                const bool rests = state == AFsAccessor::kActive && accessor->restsAhead(readAhead);
+                if (!rests) stream->service(accessor);
                 if (streaming) busy = true;
                 if (fromThread && m == 0 && requestPause > 0) {
                     FThread::sleep(requestPause);

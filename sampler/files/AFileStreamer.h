@@ -132,6 +132,12 @@ public:
     bool ringFull() const;
     // Whether an append would fail even once the buffers the reader has passed are given back.
     bool ringFullAfterRelease() const;
+    // Whether a service would do nothing: the reader has passed no buffer since the last one and
+    // frames or more are read ahead. Streaming thread only; needs no stream guard.
+    bool restsAhead(int32 frames) const {
+        return readIndex.load(std::memory_order_acquire) == releaseIndex &&
+               fillPos.load(std::memory_order_relaxed) - readPos.load(std::memory_order_acquire) >= frames;
+    }
     AFsBuffer* slot(int32 i) const { return ring[i & (kRingSize - 1)].load(std::memory_order_acquire); }
     bool isActive() const { return state.load(std::memory_order_acquire) == kActive; }
     int32 getIndex() const { return index; }

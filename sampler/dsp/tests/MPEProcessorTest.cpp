@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -322,5 +323,39 @@ TEST(MPEProcessorTest, StraightSegmentsFollowTheirLine) {
             }
         }
         EXPECT_LT(worst, 1e-6) << block;
+    }
+}
+
+// A block inside a straight segment skips the full walk; its output and state must be the walk's
+// bit for bit, across segment ends, a loop, rate, tempo and time-factor changes and the release.
+TEST(MPEProcessorTest, BlocksInsideAStraightSegmentMatchTheFullWalkBitForBit) {
+    MultiPointEnvelope envelope = makeEnvelope(
+        {{0.01, 0.0, 0, 0}, {0.003, 1.0, 0, 0.4}, {0.002, 0.6, 0, 0}, {0.004, 0.8, 0, 0}, {0.01, 0.7, 0, 0}, {0, 0.0, 0, 0}},
+        4);
+    envelope.setFlags(MultiPointEnvelope::kLoop | MultiPointEnvelope::kSync);
+    for (int block : {1, 7, 32, 128, 517}) {
+        Started fast(envelope), walked(envelope);
+        std::vector<float> a(static_cast<size_t>(block)), b(static_cast<size_t>(block));
+        for (int i = 0; i * block < 40000; i++) {
+            const long at = long(i) * block;
+            for (MPEProcessor* p : {&fast.processor, &walked.processor}) {
+                if (at >= 3000 && at < 3000 + block) p->setSampleRate(48000.0);
+                if (at >= 9000 && at < 9000 + block) p->setTempo(100.0);
+                if (at >= 15000 && at < 15000 + block) p->setAttackTimeScale(0.5f);
+                if (at >= 25000 && at < 25000 + block) p->release(false);
+                if (at >= 27000 && at < 27000 + block) p->setReleaseTimeScale(0.75f);
+            }
+            // An unchanged rate after a changed one leaves nothing cached.
+            const double rate = walked.processor.getSampleRate();
+            walked.processor.setSampleRate(rate + 1.0);
+            walked.processor.setSampleRate(rate);
+            const bool going = fast.processor.render(a.data(), block);
+            ASSERT_EQ(going, walked.processor.render(b.data(), block)) << block << " at " << at;
+            ASSERT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float))) << block << " at " << at;
+            ASSERT_EQ(fast.processor.getCurrent(), walked.processor.getCurrent());
+            ASSERT_EQ(fast.processor.getPosition(), walked.processor.getPosition());
+            ASSERT_EQ(fast.processor.getState(), walked.processor.getState());
+        }
+        EXPECT_TRUE(fast.processor.isIdle()) << block;
     }
 }
