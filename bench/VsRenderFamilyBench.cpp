@@ -89,7 +89,7 @@ template <typename Configure> void playVoice(benchmark::State& state, int32 chan
         if (voice.streamReader) voice.stream->closeReader(voice.streamReader);
         voice.streamReader = nullptr;
         voice.zone = nullptr;
-        sampler.releaseEngine();
+        sampler.destroyEngine();
     }
     std::filesystem::remove_all(folder);
 }

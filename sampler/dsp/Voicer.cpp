@@ -6,10 +6,16 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
+
+// Hosts count a MIDI record's size with or without its type and size fields; either way it reaches
+// at least to its data bytes.
+constexpr VstInt32 kMinMidiEventBytes = VstInt32(offsetof(VstMidiEvent, midiData));
+
 // The silent voices a voicer makes for itself, from the engine's counted allocation.
 class CountedVoice final : public Voice {
 public:
@@ -110,7 +116,8 @@ void Voicer::processEvents(VstEvents* events) {
     VstEvent* const* list = events->events;
     for (int32 i = 0; i < events->numEvents; i++) {
         VstEvent* event = list[i];
-        if (!event || event->type != kVstMidiType) continue;
+        // A MIDI record too short for its data bytes is skipped with the other unknown events.
+        if (!event || event->type != kVstMidiType || event->byteSize < kMinMidiEventBytes) continue;
         VstMidiEvent* midi = reinterpret_cast<VstMidiEvent*>(event);
         int32 status = static_cast<uint8>(midi->midiData[0]) & 0xF0;
         noteDetune = status == 0x90 ? midi->detune * 0.01 : 0.0;

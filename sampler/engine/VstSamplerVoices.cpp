@@ -64,6 +64,7 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
         resampleHistory = new float*[size_t(outputChannels)]();
         resampleTarget = new float*[size_t(outputChannels)]();
         outputUsed = new uint8[size_t(outputChannels)]();
+        pieceOutputs = new float*[size_t(outputChannels)]();
         setSoftPedalFactor(0.85);
         setMaxVoices(256);
         setAllowRepeatedKey(true);
@@ -92,7 +93,8 @@ void VstSamplerVoices::destroy() {
     delete[] resampleHistory;
     delete[] resampleTarget;
     delete[] outputUsed;
-    resampleHistory = resampleTarget = nullptr;
+    delete[] pieceOutputs;
+    resampleHistory = resampleTarget = pieceOutputs = nullptr;
     outputUsed = nullptr;
 }
 
@@ -105,11 +107,6 @@ IVsEditor* VstSamplerVoices::editor() const {
 void VstSamplerVoices::stopAllVoices() {
     Voicer::stopAllVoices();
     allNotesOff();
-}
-
-void VstSamplerVoices::process(float** inputs, float** outputs, int32 frames) {
-    applyQueuedEdits();
-    Voicer::process(inputs, outputs, frames);
 }
 
 void VstSamplerVoices::handleMidiEvent(VstMidiEvent* event, int32 status) {
@@ -170,6 +167,8 @@ void VstSamplerVoices::programChange(int32 channel, int32 program) {
     if (ignoreProgramChange || program == getProgram(part)) return;
     Voicer::programChange(part, program);
     programChangeReceived = true;
+    receivedPrograms[part].store(program, std::memory_order_relaxed);
+    pendingProgramChanges.fetch_or(1u << part, std::memory_order_release);
 }
 
 void VstSamplerVoices::sustainPedal(int32 channel, int32 value, int32 deltaFrames) {
@@ -348,6 +347,10 @@ void VstSamplerVoices::resetChannelFilters(int32 part) {
     if (isPart(part)) postEdit({EditKind::ResetFilters, part, 0, 0});
 }
 
+void VstSamplerVoices::resetPart(int32 part) {
+    if (isPart(part)) postEdit({EditKind::ResetPart, part, 0, 0});
+}
+
 void VstSamplerVoices::setInterpolation(int32 quality) {
     postEdit({EditKind::Interpolation, 0, quality, 0});
 }
@@ -372,9 +375,13 @@ void VstSamplerVoices::applyQueuedEdits() {
 }
 
 void VstSamplerVoices::applyEdit(const Edit& edit) {
+    VstSamplerChannel* channel = channels[edit.part];
+    if (edit.kind == EditKind::ResetPart) {
+        channelNotesOff(edit.part, false);
+        return;
+    }
     // The rules that started the sounding notes change: none outlives them.
     allNotesOff();
-    VstSamplerChannel* channel = channels[edit.part];
     switch (edit.kind) {
     case EditKind::KeyRange:
         channel->keyLow = int16(limitToMidiRange(edit.a));
@@ -398,6 +405,8 @@ void VstSamplerVoices::applyEdit(const Edit& edit) {
         channel->midiChannel = int16(edit.part);
         rebuildLayerTable();
         setVelocityCurve(edit.part, 0, nullptr);
+        break;
+    case EditKind::ResetPart:
         break;
     case EditKind::Solo: {
         int32 others = 0;
@@ -551,7 +560,7 @@ void VstSamplerVoices::voiceStolen(Voice* voice) {
 void VstSamplerVoices::releaseQuietestRepeat(VstSample* zone, int32 part, int32 key) {
     VstSamplerVoice* quietest = nullptr;
     double lowest = 100000.0;
-    for (Voice* voice = playingTail; voice; voice = voice->getPrevious()) {
+    for (Voice* voice = playingHead; voice; voice = voice->getNext()) {
         auto* v = static_cast<VstSamplerVoice*>(voice);
         if (v->getState() != Voice::kPlaying || v->zone != zone || v->getChannel() != part || v->getKey() != key ||
             v->isReleased() || v->isNoteOffReceived())

@@ -7,6 +7,8 @@
 #include "sampler/engine/VsRateTables.h"
 #include "sampler/plugin/VstPlugObject.h"
 
+#include <atomic>
+
 class IVsEditor;
 class VstSample;
 class VstSampler;
@@ -37,10 +39,15 @@ public:
 
     // --- Voicer operations
     void stopAllVoices() override;
-    // Applies the queued part edits, then renders.
+    // Applies the queued part edits, then renders the block in pieces of at most blockSize frames:
+    // voices, insert and program effects, sends and global send effects, at the render rate.
     void process(float** inputs, float** outputs, int32 frames) override;
     // Hands the event to every part that listens to its MIDI channel, in part order.
     void handleMidiEvent(VstMidiEvent* event, int32 status) override;
+    // One voice per zone of the key-map cell whose trigger logic passes (parts >= 16 are part 0).
+    Voice* noteOn(int32 channel, int32 key, int32 velocity, int32 deltaFrames) override;
+    Voice* startVoice(int32 channel, int32 key, int32 velocity, int32 deltaFrames, bool atHead) override;
+    void noteOff(int32 channel, int32 key, int32 deltaFrames, bool all) override;
     void allNotesOff() override;
     void pitchBend(int32 channel, int32 lsb, int32 msb) override;
     void modulationWheel(int32 channel, int32 value) override;
@@ -74,6 +81,14 @@ public:
     void setChannelTranspose(int32 part, int32 semitones);
     void setChannelMidiChannel(int32 part, int32 midiChannel);
     void resetChannelFilters(int32 part);
+    // The part's notes are released at the next block; its filters stay.
+    void resetPart(int32 part);
+    // The parts whose MIDI program changes arrived since the last call (bit i part i), cleared.
+    uint32 takeProgramChanges() { return pendingProgramChanges.exchange(0, std::memory_order_acquire); }
+    // The program the part's last MIDI program change named.
+    int32 getReceivedProgram(int32 part) const {
+        return isPart(part) ? receivedPrograms[part].load(std::memory_order_relaxed) : 0;
+    }
     void setInterpolation(int32 quality);
     void setNoteOffVelocityFromNoteOn(bool on);
     void setSampleRateAndBlockSize(double rate, int32 size);
@@ -87,6 +102,18 @@ public:
     int32 countUsedZones();
     bool purgeUnusedZones();
     void clearUsedZones();
+
+    // --- trigger logic (event 1 note on, 2 note off)
+    bool evaluateTriggerLogic(VstSample* zone, int32 part, int32 key, int32 event, bool keySounding);
+    // Starts the key's release zones; true when a zone passed and a held voice of the key was
+    // found and released.
+    bool fireReleaseTriggers(int32 part, int32 key, int32 releaseVelocityValue, int32 deltaFrames);
+
+    // --- render rate and outputs (main thread)
+    // Quality 0.05..1 of the render rate; from 0.95 on the full rate. Taken up at the next block.
+    void setQuality(double factor);
+    // The per-output arrays follow the plug-in's output channel count.
+    void setOutputChannelCount(int32 count);
 
     // --- services of the voices
     void voiceStolen(Voice* voice);
@@ -158,7 +185,16 @@ public:
     bool ignoreProgramChange = false;
 
 private:
-    enum class EditKind : int32 { KeyRange, VelocityRange, Transpose, MidiChannel, ResetFilters, Solo, Interpolation };
+    enum class EditKind : int32 {
+        KeyRange,
+        VelocityRange,
+        Transpose,
+        MidiChannel,
+        ResetFilters,
+        ResetPart,
+        Solo,
+        Interpolation
+    };
     struct Edit {
         EditKind kind = EditKind::KeyRange;
         int32 part = 0;
@@ -173,10 +209,27 @@ private:
     void applyEdit(const Edit& edit);
     void applyQueuedEdits();
     void rebuildLayerTable();
+    // The newest (else oldest) playing voice of the part on the key (any key for -1) that still
+    // holds its note.
+    VstSamplerVoice* findHeldVoice(int32 part, int32 key, bool newest) const;
+    // Part windows of a note; the key comes back transposed.
+    bool passesWindows(const VstSamplerChannel& chan, int32& key, int32 velocity) const;
+    void applyKeySwitch(int32 part, int32 key, int32 deltaFrames);
+    // One piece of a host block, frames <= blockSize.
+    void renderBlock(float** inputs, float** outputs, int32 frames);
+    void renderEffects(float** target, int32 frames);
+    // A chain's output channel within the outputs: none (negative) is channel 0.
+    int32 outputChannelOf(int32 channel) const;
+    void resampleInto(float** outputs, int32 frames, int32 rendered);
     void recomputeProgramOwners(VstSamplerPatch* program);
     void bindBuffers();
     void destroy();
 
     VstSampler* sampler;
+    // The outputs moved on to the piece of the host block being rendered.
+    float** pieceOutputs = nullptr;
     CmTLockFreeQueue<Edit> edits{kEditQueueSize};
+    // MIDI program changes from the audio thread for the plug-in's idle on the main thread.
+    std::atomic<uint32> pendingProgramChanges{0};
+    std::atomic<int32> receivedPrograms[kParts] = {};
 };

@@ -253,6 +253,9 @@ public:
     bool takeNotEnoughBuffers() { return pool && pool->takeRanDry(); }
     bool takeDiskActivity() { return diskActivity.exchange(false, std::memory_order_relaxed); }
     bool takeDropout() { return dropout.exchange(false, std::memory_order_relaxed); }
+    // Set by the plug-in while a real-time block is processed.
+    void setInCallback(bool on) { inCallback.store(on, std::memory_order_relaxed); }
+    bool isInCallback() const { return inCallback.load(std::memory_order_relaxed); }
 
     // What the streams report while they read.
     void markDiskActivity() { diskActivity.store(true, std::memory_order_relaxed); }
@@ -298,6 +301,7 @@ private:
     std::atomic<int32> readAheadFrames{kDefaultBufferBytes};
     std::atomic<bool> diskActivity{false};
     std::atomic<bool> dropout{false};
+    std::atomic<bool> inCallback{false};
     bool streamingEnabled;
     std::atomic<bool> restart{true};
     std::atomic<bool> running{false};

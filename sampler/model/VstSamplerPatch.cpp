@@ -679,8 +679,7 @@ void VstSamplerPatch::copyContent(VstSamplerPatch* source, bool adoptName) {
             memory.rewind();
             to->readFromStream(memory);
         };
-        if (source->programEffects && !programEffects)
-            copyChain(source->programEffects, getProgramEffects(true, true));
+        if (source->programEffects && !programEffects) copyChain(source->programEffects, getProgramEffects(true, true));
         if (source->insertEffects && !insertEffects) copyChain(source->insertEffects, getInsertEffects(true));
     }
     if (source->zoneCount == 0 && source->childCount == 0) return;
@@ -1227,7 +1226,9 @@ constexpr uint32 kParamVelocityHigh = 75;
 constexpr uint32 kParamKeyLow = 76;
 constexpr uint32 kParamKeyHigh = 77;
 
-float normalizedKey(int32 value) { return rangeToNormalized(value, 0, 127); }
+float normalizedKey(int32 value) {
+    return rangeToNormalized(value, 0, 127);
+}
 
 // The high end opens first so that the zone's own limits never hold the new low end back.
 void setZoneKeys(VstSample* zone, int32 low, int32 high) {
@@ -1294,8 +1295,7 @@ bool VstSamplerPatch::selectOnlyZonesInRange(int32 keyLow, int32 keyHigh, int32 
     return changed;
 }
 
-VstSample* VstSamplerPatch::findZonesAtKey(int32 key, int32* count, VstSample** list, int32 capacity,
-                                           bool recursive) {
+VstSample* VstSamplerPatch::findZonesAtKey(int32 key, int32* count, VstSample** list, int32 capacity, bool recursive) {
     for (int32 z = 0; z < zoneCount; z++) {
         VstSample* zone = zones[z];
         if (zone->keyLow > key || key > zone->keyHigh) continue;
@@ -1552,8 +1552,7 @@ bool VstSamplerPatch::collectSamples(const VstPath* folder, VstPathMap* pathMap,
             unique = std::string(legal) + " " + std::to_string(n);
         folderNames.push_back(unique);
         VstPath sub(*folder);
-        if (!sub.createSubFolder(unique.c_str()) || !children[c]->collectSamples(&sub, pathMap, progress))
-            return false;
+        if (!sub.createSubFolder(unique.c_str()) || !children[c]->collectSamples(&sub, pathMap, progress)) return false;
     }
     if (progress) {
         char text[256];
@@ -1580,7 +1579,8 @@ bool VstSamplerPatch::collectSamples(const VstPath* folder, VstPathMap* pathMap,
             target = new VstPath(*folder);
             target->appendName(fileName);
             const std::string sourceText = source->getPath();
-            auto same = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first == sourceText; });
+            auto same =
+                std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first == sourceText; });
             if (same != targets.end()) {
                 target->setPath(same->second.c_str());
             } else {
@@ -1621,7 +1621,11 @@ void VstSamplerPatch::loadSamples(bool force, bool skipMuted) {
         VstSample* zone = zones[z];
         if ((skipMuted && zone->isMuted()) || (!force && zone->isPurged())) continue;
         zone->loadSample(false);
-        if (takeAllocFailure()) return;
+        // A load cut short leaves the node not loaded, whatever an earlier load found.
+        if (takeAllocFailure()) {
+            samplesLoaded = false;
+            return;
+        }
     }
     samplesLoaded = true;
 }

@@ -22,11 +22,11 @@ void VsKeyQueue::append(uint16 type, int32 channel, int32 data1, int32 data2) {
     slot.published.store(claim + 1, std::memory_order_release);
 }
 
-void VsKeyQueue::queueKeyEvent(int32 channel, int32 key, int32 velocity, bool noteOn) {
+void VsKeyQueue::queueNote(int32 channel, int32 key, int32 velocity, bool noteOn) {
     append(noteOn ? 0 : 1, channel, std::clamp(key, 0, 127), std::clamp(velocity, 1, 127));
 }
 
-void VsKeyQueue::queueControllerEvent(int32 channel, int32 controller, int32 value) {
+void VsKeyQueue::queueController(int32 channel, int32 controller, int32 value) {
     append(2, channel, std::clamp(controller, 0, 127), std::clamp(value, 0, 127));
 }
 

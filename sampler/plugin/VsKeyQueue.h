@@ -29,8 +29,8 @@ public:
 
     // Keys, velocities (1..127), controllers and values are clamped; with 128 events pending the
     // event is dropped.
-    void queueKeyEvent(int32 channel, int32 key, int32 velocity, bool noteOn);
-    void queueControllerEvent(int32 channel, int32 controller, int32 value);
+    void queueNote(int32 channel, int32 key, int32 velocity, bool on);
+    void queueController(int32 channel, int32 controller, int32 value);
     // Kind 0 sustain, 1 sostenuto, 2 soft; replaces a request not yet applied.
     void requestPedal(int32 channel, int32 pedal, bool down);
     // Audio thread: the pedal request, then the events in order; the queue is empty afterwards.

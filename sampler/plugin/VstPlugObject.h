@@ -9,10 +9,12 @@
 class VstPlugObject : public CmObject {
 public:
     CM_DECLARE_CLASS(VstPlugObject, CmObject)
-    VstPlugObject() = default;
-    VstPlugObject(const VstPlugObject& other) = default;
+    VstPlugObject();
+    VstPlugObject(const VstPlugObject& other);
     VstPlugObject& operator=(const VstPlugObject& other) = default;
     ~VstPlugObject() override;
+    // The instances alive in the module.
+    static int32 getLiveCount();
     CmObject* clone() const override { return new VstPlugObject(*this); }
 
     static void* operator new(size_t bytes);

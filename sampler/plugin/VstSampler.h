@@ -1,13 +1,28 @@
 #pragma once
 
 #include "framework/foundation/FTypes.h"
-#include "sampler/plugin/AudioEffectX.h"
 #include "sampler/plugin/VsKeyQueue.h"
+#include "sampler/plugin/VstPlugObject.h"
+
+// The host binding the plug-in object sits on: the Audio Unit adapter in that build, the VST 2
+// base otherwise; the sampler's sources are the same for both.
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+#include "sampler/plugin/CPlugIn.h"
+using VstSamplerHostBase = CPlugIn;
+#else
+#include "sampler/plugin/AudioEffectX.h"
+using VstSamplerHostBase = AudioEffectX;
+#endif
 
 #include <atomic>
 
 class IVsEditor;
+class MultiPointEnvelope;
+class PlugSettings;
+class VsEffectSlots;
+class VstMemoryStream;
 class VstSamplerVoices;
+class VsEffectSlots;
 class VsVoiceGroupPool;
 class VstSample;
 class VstSamplerClipboard;
@@ -18,53 +33,125 @@ struct ProcessTimer;
 class VstSamplesPool;
 struct VstZoneRanges;
 
-// The sampler object: it owns the program tree (the root "ROOT PATCH" and its 128 programs), the
-// samples pool, the voice-group node pool and the current zone, and it is what the tree and the
-// pool tell about selection, content and name changes. It is the plug-in the host sees, and it
-// owns the voice engine and the settings the engine reads.
-class VstSampler : public AudioEffectX {
+// The sampler object: it owns the program tree (the root "ROOT PATCH" and its 128 program slots),
+// the 16 parts that each play one slot on one MIDI channel, the samples pool, the voice-group node
+// pool, the voicer, the send-effect chain and the current selection, and it is what the tree and
+// the pool tell about selection, content and name changes. It is the plug-in the host sees.
+//
+// The audio side and the main thread meet only in the key-event queue, the pedal request and the
+// preview player; MIDI program changes seen on the audio thread are applied at the editor's idle.
+class VstSampler : public VstSamplerHostBase, public VstPlugObject {
 public:
+    CM_DECLARE_CLASS(VstSampler, VstPlugObject)
+
     static constexpr int32 kProgramCount = 128;
     static constexpr int32 kVoiceGroupCount = 16;
     static constexpr int32 kPartCount = 16;
     static constexpr int32 kEngineVoiceCount = 512;
     static constexpr int32 kMaxOutputChannels = 512;
     static constexpr int32 kControllerCount = 128;
+    static constexpr int32 kNameSize = 64;
+    static constexpr int32 kKeyCount = 128;
+    static constexpr int32 kSendSlots = 4;
+    // The longest zone preview, in seconds.
+    static constexpr int32 kPreviewSeconds = 10;
+    static constexpr int32 kProcessLevelOffline = 4;
+    static constexpr VstInt32 kVendorVersion = 30302459;
+    static constexpr const char* kEffectName = "KorvelPlayer";
+    static constexpr const char* kVendorName = "Morvantic";
 
-    explicit VstSampler(audioMasterCallback audioMaster = nullptr);
-    virtual ~VstSampler();
+    explicit VstSampler(audioMasterCallback audioMaster = nullptr, VstInt32 numPrograms = 1, VstInt32 numParams = 0);
+    ~VstSampler() override;
     VstSampler(const VstSampler&) = delete;
     VstSampler& operator=(const VstSampler&) = delete;
+    // A plug-in object is never copied.
+    CmObject* clone() const override { return nullptr; }
 
-    // Builds the voice-group node pool, the tree, the samples pool (with the host's rate and
-    // block size), one scratch zone, the LFO tables and the voicer with its voices; nothing when
-    // the engine exists.
-    void createEngine();
-    // Releases the voicer, the tree, then the pool.
-    void releaseEngine();
-    VstSamplerVoices* getVoices() const { return voices; }
-    // Renders the engine's block over cleared outputs.
+    // --- life cycle
+    void open() override;
+    void suspend() override;
+    void resume() override;
+    // Output set-up before the engine is built; 1.
+    virtual int32 setupOutputs() { return 1; }
+    // Settings, engine, then suspended; 1.
+    virtual int32 initSampler();
+    // False when the settings object exists already.
+    virtual bool initSettings();
+    // Builds the voice-group node pool, the scratch envelope, the tree of 128 programs, the samples
+    // pool (with the host's rate and block size), the default zone, the send chain and the voicer,
+    // then binds every part. An engine built before is destroyed first.
+    virtual void createEngine();
+    virtual void destroyEngine();
+    bool isFirstOpen() const { return firstOpen; }
+
+    // A non-positive or non-number rate is ignored.
+    void setSampleRate(float rate) override;
+    // A block size below 1 is ignored.
+    void setBlockSize(VstInt32 size) override;
+
+    // --- identity
+    void setProgram(VstInt32 program) override;
+    // At most 63 characters are kept.
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool setBypass(bool onOff) override;
+    bool isBypassed() const { return bypass; }
+    bool getEffectName(char* name) override;
+    bool getProductString(char* text) override;
+    bool getVendorString(char* text) override;
+    VstInt32 getVendorVersion() override { return kVendorVersion; }
+    bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override { return false; }
+    VstInt32 getCurrentProcessLevel() override { return processLevel; }
+    void setProcessLevel(int32 level) { processLevel = level; }
+    VstInt32 getNumMidiInputChannels() override { return kPartCount; }
+    // The Contents folder above the running module, with a trailing '/'; null when unknown.
+    void* getDirectory() override;
+    bool beginEdit(VstInt32 index) override;
+    bool endEdit(VstInt32 index) override;
+    VstInt32 beginLoadBank(VstPatchChunkInfo* info) override { return beginLoadProgram(info); }
+    VstInt32 beginLoadProgram(VstPatchChunkInfo* info) override;
+    virtual bool acceptFUID(void* pointer) { return false; }
+    // The programs-changed flag, cleared.
+    virtual bool hasProgramChanged();
+    // The key's tuning offset in octaves; 0 outside the keys.
+    virtual double getKeyTuning(int32 key) const;
+    virtual void userParameterChanged() {}
+
+    // --- audio (audio thread)
+    VstInt32 processEvents(VstEvents* events) override;
+    // Clears the outputs, then process.
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    // Adds the block into the outputs.
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
 
+    VstSamplerVoices* getVoices() const { return voices; }
     VstSamplerPatch* getRootPatch() const { return root; }
     // The host's current program number stays reachable beside the program objects.
     using AudioEffect::getProgram;
-    VstSamplerPatch* getProgram(int32 index) const;
+    // The program of a slot; null outside 0..127 or without an engine.
+    VstSamplerPatch* getProgram(int32 slot) const;
     VstSamplesPool* getSamplesPool() const { return pool; }
     VstSamplerClipboard* getClipboard() const { return clipboard; }
     VsVoiceGroupPool* getVoiceGroupPool() const { return voiceGroupPool; }
+    MultiPointEnvelope* getScratchEnvelope() const { return scratchEnvelope; }
+    PlugSettings* getSettings() const { return settings; }
+    VstPath* getRememberedFile() const { return rememberedFile; }
     VstSample* getCurrentSample() const { return currentSample; }
-    // The zone without owner that parameters are pasted through.
-    VstSample* getScratchSample() const { return scratchSample; }
+    VstSamplerPatch* getCurrentProgram() const { return currentProgram; }
+    int32 getCurrentPart() const { return currentEditPart; }
+    // The part being told to the editor, -1 outside those announcements.
+    int32 getAnnouncedPart() const { return announcedPart; }
+    // The zone without owner that names and texts of zone parameters are taken from.
+    VstSample* getDefaultZone() const { return defaultZone; }
     bool isCopyInProgress() const { return copyInProgress; }
     void setCopyInProgress(bool on) { copyInProgress = on; }
-    // Also tells the process timer, which measures load against the block's real time.
-    void setSampleRate(float rate) override;
     // 1 mono, 2 stereo, 6 5.1 outputs; 0 the total channel count; anything else 0.
     int32 getOutputCount(int32 channelsPerOutput) const;
     void setOutputCounts(int32 mono, int32 stereo, int32 surround);
-    IVsEditor* getSamplerEditor() const { return editor; }
+    virtual IVsEditor* getSamplerEditor() const { return editor; }
     void setSamplerEditor(IVsEditor* attached) { editor = attached; }
+    // The global send chain: four slots, each on one aux send, into the output its slot names.
+    VsEffectSlots* getGlobalSendEffects() const { return globalSendEffects; }
     // Mono flag of an output channel; false outside the channels.
     bool isOutputMono(int32 channel) const;
     void setOutputMono(int32 channel, bool mono);
@@ -76,6 +163,13 @@ public:
     const VstTimeInfo* getHostTimeInfo() const { return hasHostTime ? &hostTime : nullptr; }
     // A MIDI controller assigned to a part parameter reached it; the plug-in applies the value.
     virtual void controllerChanged(int32 part, int32 parameter, float value) {}
+    // The voicer's render-rate factor (0.05..1) and interpolation setting (-1..4).
+    double getRenderRateFactor() const;
+    void setRenderRateFactor(double factor);
+    int32 getInterpolation() const;
+    void setInterpolation(int32 quality);
+    // The host sample rate times the render-rate factor: what the effect chains run at.
+    double getRenderRate() const;
 
     // --- settings the voice engine reads, per part where indexed
     double masterVolume = 1.0;
@@ -86,7 +180,9 @@ public:
     float partVolume[kPartCount];
     float partPan[kPartCount];
     int32 partOutput[kPartCount];
+    int32 partReportedProgram[kPartCount];
     int32 currentEditPart = 0;
+    int32 partsCount = kPartCount;
     bool receiveMidiController = true;
     bool midiLearn = false;
     bool fullQualityExport = false;
@@ -94,6 +190,17 @@ public:
     bool partEffectsUsed = false;
     bool insertEffectsUsed = false;
     bool sendEffectsUsed = false;
+    // Flags of loads and edits.
+    bool loading = false;
+    bool bulkLoad = false;
+    bool programChunkLoad = false;
+    bool editSelectedZonesOnly = true;
+    bool relativeEditEnabled = false;
+    bool relativeEditActive = false;
+    bool editBeginPending = false;
+    bool envelopeRelativeEdit = false;
+    bool outputsChangedByUser = false;
+    bool optionFlags[6] = {};
     // Assigned part parameter per controller number, -1 for none; busy while a change it caused runs.
     int32 controllerMap[kControllerCount];
     bool controllerMapBusy = false;
@@ -101,17 +208,58 @@ public:
     std::atomic<uint32> activeParts{0};
     std::atomic<int32> renderedVoices{0};
 
-    // --- what the tree and the pool call
+    // --- parts, programs and the current selection (main thread)
+    // Binds the slot's program to the part; answers the part-effects state.
+    virtual bool setPartProgram(int32 part, int32 slot, bool force, bool selectAll);
+    virtual void refreshAllParts();
+    virtual void setCurrentPart(int32 part);
+    virtual void setCurrentProgram(VstSamplerPatch* patch);
     // Sets or clears the zone's selected flag; whether it changed.
     virtual bool selectSample(VstSample* zone, bool select, bool notify);
-    virtual void setCurrentSample(VstSample* zone);
+    // Whether the current zone changed.
+    virtual bool setCurrentSample(VstSample* zone);
+    // Brings the current part, program and zone in line with each other.
+    void syncSelection();
+    // The emptied last program moves to slot and the programs from there one slot up; the program
+    // now at slot, null above 127.
+    virtual VstSamplerPatch* insertProgram(int32 slot);
+    // The root's child at slot becomes the slot's program; every part that plays it is bound again.
+    virtual void replaceProgramSlot(int32 slot, bool selectAll);
+    virtual void setProgramSlotName(int32 slot, const char* name);
+    virtual void setPartOutput(int32 part, int32 output);
+    virtual void invalidatePartKeyMaps(VstSamplerPatch* patch);
+    // 128, or with usedOnly one more than the highest slot whose program has content.
+    virtual int32 getNumPrograms(bool usedOnly) const;
+    virtual void clearPrograms(int32 first);
+    // From the editor's idle loop: frees the last chunk and applies MIDI program changes; 1.
+    virtual int32 idle();
+    // Releases the samples of programs no part plays (unless kept loaded), loads the others.
+    virtual void loadPartSamples();
+    virtual bool updateSendEffectsState();
+    virtual bool updatePartEffectsState();
+    virtual void setInsertEffectActive(bool active);
+    // Every program's effect chains and the send chain get the rate (the host's when not above 0).
+    virtual void setEffectsSampleRate(double rate);
+    // The memory stream the last chunk was written into; owned, freed at the next idle.
+    void setChunkStream(VstMemoryStream* stream);
+    VstMemoryStream* getChunkStream() const { return chunkStream; }
+    // Tree queries.
+    static bool isZoneInPatch(const VstSample* zone, const VstSamplerPatch* patch);
+    static bool isPatchInside(const VstSamplerPatch* patch, const VstSamplerPatch* outer);
+    static VstSample* findFirstSelectedZone(const VstSamplerPatch* patch);
+    // The slot of a program, -1 when no slot holds it.
+    int32 getSlotOf(const VstSamplerPatch* program) const;
+
+    // --- what the tree and the pool call
     // Every channel that plays the node's program stops its voices.
     virtual void silenceProgram(VstSamplerPatch* node);
     // After a program's content changed.
     virtual void patchChanged(VstSamplerPatch* node, bool reload);
     virtual void setPatchName(VstSamplerPatch* node, const char* name);
     virtual void setSampleName(VstSample* zone, const char* name);
+    // Lets the editor update its activity display during long operations.
     virtual void editorBusyTick();
+    void editorTick() { editorBusyTick(); }
     // When the current zone is outside the program being edited, one of that program's zones.
     virtual void updateCurrentZone() {}
 
@@ -131,11 +279,11 @@ public:
     virtual bool isPluginID(int32 id) const { return false; }
 
     // --- the hand-over to the audio thread
-    void queueKeyEvent(int32 channel, int32 key, int32 velocity, bool noteOn) {
-        keyQueue.queueKeyEvent(channel, key, velocity, noteOn);
+    void queueNote(int32 channel, int32 key, int32 velocity, bool on) {
+        keyQueue.queueNote(channel, key, velocity, on);
     }
-    void queueControllerEvent(int32 channel, int32 controller, int32 value) {
-        keyQueue.queueControllerEvent(channel, controller, value);
+    void queueController(int32 channel, int32 controller, int32 value) {
+        keyQueue.queueController(channel, controller, value);
     }
     void requestPedal(int32 channel, int32 pedal, bool down) { keyQueue.requestPedal(channel, pedal, down); }
     // At the start of every block, before the voicer renders: the pedal request, then the queue.
@@ -146,22 +294,79 @@ public:
     // Owned from now on; null removes it.
     void setProcessTimer(ProcessTimer* timer);
 
+    // --- the preview player (main thread); it mixes into outputs 0 and 1
+    void stopPreview();
+    // Stops without freeing the playing buffer, then frees the editing buffer.
+    void releasePreviewBuffer();
+    // A new editing buffer of frames stereo frames for the caller to fill; null when none.
+    float* allocatePreviewBuffer(int32 frames);
+    // Plays the editing buffer; nothing without one.
+    void playPreviewBuffer(int32 channels, int32 startFrame, int32 loopStart, int32 loopEnd);
+    // 1 when it plays a copy of the samples times gain.
+    int32 previewSamples(const float* samples, int32 channels, int32 loopStart, int32 loopEnd, int32 frames, float gain,
+                         bool loop);
+    // 1 when it plays the first seconds of the zone's sample.
+    int32 previewZone(VstSample* zone, float gain, bool loop);
+    bool isPreviewPlaying() const { return preview.playing.load(std::memory_order_acquire) != nullptr; }
+    int32 getPreviewPosition() const { return preview.position.load(std::memory_order_acquire); }
+
 private:
+    struct PreviewPlayer {
+        std::atomic<float*> playing{nullptr};
+        float* editing = nullptr;
+        int32 editingFrames = 0;
+        // Whether stopping the playing buffer frees it (it is not the editing buffer).
+        bool owned = false;
+        std::atomic<int32> position{0};
+        int32 length = 0;
+        int32 loopStart = 0;
+        int32 loopEnd = 0;
+        int32 channels = 1;
+        bool loop = false;
+        // Odd while the audio thread mixes.
+        std::atomic<uint32> mixEpoch{0};
+    };
+    // Clears the playing pointer and waits until no block mixes from it; answers the buffer that
+    // played (null when none) and whether it may be freed.
+    float* takePlayingPreview(bool& owned);
+    void freeEditingBuffer();
+    void startPreview(float* buffer, bool owned, int32 channels, int32 frames, int32 startFrame, int32 loopStart,
+                      int32 loopEnd, bool loop);
+    void mixPreview(float** outputs, int32 frames);
+    void tellEditor(int32 what);
+    void resetParts();
+
     VstSamplerPatch* root = nullptr;
+    VstSamplerPatch* programSlots[kProgramCount] = {};
+    VstSamplerPatch* currentProgram = nullptr;
     VstSamplesPool* pool = nullptr;
     VsVoiceGroupPool* voiceGroupPool = nullptr;
+    MultiPointEnvelope* scratchEnvelope = nullptr;
+    VstMemoryStream* chunkStream = nullptr;
+    PlugSettings* settings = nullptr;
+    VstPath* rememberedFile = nullptr;
+    char* partNameBuffers[kPartCount] = {};
     VstSample* currentSample = nullptr;
-    VstSample* scratchSample = nullptr;
+    VstSample* defaultZone = nullptr;
     VstSamplerClipboard* clipboard = nullptr;
     IVsEditor* editor = nullptr;
     VstSamplerVoices* voices = nullptr;
+    VsEffectSlots* globalSendEffects = nullptr;
     VstTimeInfo hostTime{};
     bool hasHostTime = false;
     uint8 outputMono[kMaxOutputChannels] = {};
     int32 monoOutputs = 4;
     int32 stereoOutputs = 4;
     int32 surroundOutputs = 0;
+    int32 announcedPart = -1;
+    int32 processLevel = 0;
+    double keyTuning[kKeyCount] = {};
+    char programName[kNameSize] = {};
+    bool firstOpen = true;
+    bool programsChanged = false;
+    bool bypass = false;
     bool copyInProgress = false;
     VsKeyQueue keyQueue;
+    PreviewPlayer preview;
     ProcessTimer* processTimer = nullptr;
 };

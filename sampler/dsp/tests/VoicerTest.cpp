@@ -434,6 +434,7 @@ TEST(VoicerTest, ControllersAndCurvesGiveTheirValues) {
     EXPECT_EQ(voicer.getProgram(2), 17);
     VstMidiEvent detuned{};
     detuned.type = kVstMidiType;
+    detuned.byteSize = sizeof(detuned);
     detuned.midiData[0] = static_cast<char>(0x92);
     detuned.midiData[1] = 40;
     detuned.midiData[2] = 90;

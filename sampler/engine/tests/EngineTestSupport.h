@@ -4,12 +4,14 @@
 // zones) with the voicer it builds, and a way to start a voice on a given zone.
 
 #include "platform/PlatVst2.h"
+#include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/model/tests/ModelTestSupport.h"
 #include "sampler/plugin/IVsEditor.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,19 @@ public:
         calls.push_back("learned " + std::to_string(channel) + " " + std::to_string(controller));
     }
     std::vector<std::string> calls;
+};
+
+// An effect that is only switched on or off.
+class SwitchEffect : public VsEffect {
+public:
+    explicit SwitchEffect(bool on) : on(on) {}
+    int32 getParameterCount() const override { return 0; }
+    void getParameterName(int32, char*) const override {}
+    const char* getName() const override { return "switch"; }
+    void setParameter(int32, float) override {}
+    void setActive(bool value) override { on = value; }
+    bool isActive() const override { return on; }
+    bool on;
 };
 
 class EngineTest : public ModelTest {
@@ -61,6 +76,41 @@ protected:
         return count;
     }
 
+    // A loaded zone of program 0 over a mono 16-bit file whose every sample is level, played at
+    // its own pitch on every key.
+    VstSample* levelZone(int32 frames, int32 level = 16384) {
+        audiotest::Builder fmt(false);
+        fmt.u16(1).u16(1).u32(44100).u32(88200).u16(2).u16(16);
+        audiotest::Builder data(false);
+        for (int32 i = 0; i < frames; i++)
+            data.u16(uint32(level) & 0xFFFF);
+        audiotest::Builder chunks(false);
+        chunks.chunk("fmt ", fmt.bytes).chunk("data", data.bytes);
+        const std::string file = root + "/level" + std::to_string(level) + "-" + std::to_string(frames) + ".wav";
+        audiotest::writeFile(
+            file,
+            audiotest::Builder(false).id("RIFF").u32(uint32(chunks.size() + 4)).id("WAVE").raw(chunks.bytes).bytes);
+        VstSample* zone = addZone(program);
+        VstPath path(file.c_str());
+        zone->setSampleFile(&path, VstZoneRanges{}, true, false);
+        zone->loadSample(false);
+        zone->flags |= VstSampleParameters::kFlagNoTranspose;
+        return zone;
+    }
+    // Binds program 0 to part 0 again, so its key map holds the zones added since.
+    void rebind(int32 part = 0) { voices->setChannelProgram(part, program, true); }
+    // Renders frames into two scratch outputs per output channel, in blocks of at most blockSize.
+    void render(int32 frames) {
+        const int32 n = voices->outputChannels;
+        scratch.assign(size_t(n), std::vector<float>(size_t(voices->blockSize), 0.0f));
+        std::vector<float*> outs(static_cast<size_t>(n));
+        for (int32 j = 0; j < n; j++)
+            outs[size_t(j)] = scratch[size_t(j)].data();
+        for (int32 done = 0; done < frames; done += voices->blockSize)
+            voices->process(nullptr, outs.data(), std::min(voices->blockSize, frames - done));
+    }
+
     VstSamplerVoices* voices = nullptr;
     VsKeyMapNode node;
+    std::vector<std::vector<float>> scratch;
 };

@@ -476,9 +476,9 @@ TEST_F(VsRenderFamilyTest, SetupFilterGivesTheCutoffResonanceAndCompensationValu
         int32 type;
         float filterCutoff, filterResonance, gainComp;
     } cases[] = {
-        {0.0f, 0.0f, 1, 0.004151f, 0.0f, 1.0f},     {1.0f, 0.66f, 1, 0.92505f, 0.8712f, 8.0f * 0.66f * 0.66f * 0.66f},
-        {1.0f, 1.0f, 0, 1.0f, 0.984387f, 8.0f},     {1.0f, 0.5f, 2, 0.92505f, 0.5f, 1.0f},
-        {0.5f, 1.0f, 3, -1.0f, 0.984387f, 1.0f},    {0.5f, 0.75f, 0, -1.0f, -1.0f, 8.0f * 0.75f * 0.75f * 0.75f},
+        {0.0f, 0.0f, 1, 0.004151f, 0.0f, 1.0f},  {1.0f, 0.66f, 1, 0.92505f, 0.8712f, 8.0f * 0.66f * 0.66f * 0.66f},
+        {1.0f, 1.0f, 0, 1.0f, 0.984387f, 8.0f},  {1.0f, 0.5f, 2, 0.92505f, 0.5f, 1.0f},
+        {0.5f, 1.0f, 3, -1.0f, 0.984387f, 1.0f}, {0.5f, 0.75f, 0, -1.0f, -1.0f, 8.0f * 0.75f * 0.75f * 0.75f},
     };
     float* taps[4] = {v->svfLowPass, v->svfHighPass, v->svfBandPass, v->svfNotch};
     for (const Case& c : cases) {
@@ -766,10 +766,8 @@ TEST_F(VsRenderFamilyTest, LadderCoefficientsKeepUnityGainAtDcAndTheirLimits) {
         float c, r, pole, gain, feedback;
     };
     const Case cases[] = {
-        {0.0f, 0.5f, 1.0f, 0.0f, 0.5f * 4.5f},
-        {1.0f, 0.0f, -0.4f, 1.0769231f, 0.0f},
-        {0.5f, 0.875f, 0.3f, 0.53846157f, 1.9625062f},
-        {0.3f, 0.0f, 0.58f, 0.32307693f, 0.0f},
+        {0.0f, 0.5f, 1.0f, 0.0f, 0.5f * 4.5f},         {1.0f, 0.0f, -0.4f, 1.0769231f, 0.0f},
+        {0.5f, 0.875f, 0.3f, 0.53846157f, 1.9625062f}, {0.3f, 0.0f, 0.58f, 0.32307693f, 0.0f},
         {0.0f, 0.875f, 1.0f, 0.0f, 3.9375f},
     };
     for (const Case& k : cases) {
@@ -879,8 +877,11 @@ TEST_F(VsRenderFamilyTest, MultiModeCutoffIsTheCubeOfTheControlLimitedByTheFilte
     v->modValues[VstSamplerVoice::kSlotCutoff] = 0.0f;
     const struct {
         float c, hz, limited;
-    } cases[] = {{0.5f, 2250.0f, 2250.0f}, {1.0f, 18000.0f, 18000.0f}, {-0.2f, -144.0f, 0.0f},
-                 {1.002f, 18108.2f, 18081.0f}, {std::nanf(""), std::nanf(""), 0.0f}};
+    } cases[] = {{0.5f, 2250.0f, 2250.0f},
+                 {1.0f, 18000.0f, 18000.0f},
+                 {-0.2f, -144.0f, 0.0f},
+                 {1.002f, 18108.2f, 18081.0f},
+                 {std::nanf(""), std::nanf(""), 0.0f}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.c);
         v->filterCutoff = k.c;

@@ -5,18 +5,6 @@
 
 namespace {
 
-class SwitchEffect : public VsEffect {
-public:
-    explicit SwitchEffect(bool on) : on(on) {}
-    int32 getParameterCount() const override { return 0; }
-    void getParameterName(int32, char*) const override {}
-    const char* getName() const override { return "switch"; }
-    void setParameter(int32, float) override {}
-    void setActive(bool value) override { on = value; }
-    bool isActive() const override { return on; }
-    bool on;
-};
-
 class VsVoiceStartTest : public EngineTest {};
 
 TEST_F(VsVoiceStartTest, RepeatLimitReleasesTheQuietestEarlierVoiceBeyondTheOverlapCounter) {
@@ -159,8 +147,8 @@ TEST_F(VsVoiceStartTest, ZoneTuningAndFilterEditsReachTheSoundingVoices) {
 
 TEST_F(VsVoiceStartTest, SpreadMovesACentredPanByUpToHalfTheRandomValue) {
     VstSample* zone = loadedZone(4000);
-    for (const auto& [spread, bypass] : {std::pair{1.0f, false}, std::pair{0.5f, false}, std::pair{0.000009f, false},
-                                         std::pair{1.0f, true}}) {
+    for (const auto& [spread, bypass] :
+         {std::pair{1.0f, false}, std::pair{0.5f, false}, std::pair{0.000009f, false}, std::pair{1.0f, true}}) {
         zone->spread = spread;
         if (bypass)
             zone->flags |= VstSampleParameters::kFlagDcaBypass;

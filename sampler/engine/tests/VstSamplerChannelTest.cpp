@@ -17,7 +17,7 @@ protected:
         sampler.createEngine();
         program = sampler.getProgram(0);
     }
-    void TearDown() override { sampler.releaseEngine(); }
+    void TearDown() override { sampler.destroyEngine(); }
     VstSample* addZone(VstSamplerPatch* node, int32 keyLow, int32 keyHigh, int32 velocityLow = 0,
                        int32 velocityHigh = 127) {
         VstSample* zone = sampler.getSamplesPool()->createSample(node);

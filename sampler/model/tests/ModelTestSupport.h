@@ -25,9 +25,9 @@ public:
         calls.push_back(std::string("changed ") + nameOf(node) + (reload ? " reload" : ""));
         VstSampler::patchChanged(node, reload);
     }
-    void setCurrentSample(VstSample* zone) override {
+    bool setCurrentSample(VstSample* zone) override {
         calls.push_back(zone ? "current" : "current none");
-        VstSampler::setCurrentSample(zone);
+        return VstSampler::setCurrentSample(zone);
     }
     void editorBusyTick() override {
         ticks++;
@@ -50,7 +50,7 @@ protected:
         program = engine->getProgram(0);
     }
     void TearDown() override {
-        engine->releaseEngine();
+        engine->destroyEngine();
         TempFolder::TearDown();
     }
     // A new zone at the end of the node, owned by it.

@@ -145,6 +145,8 @@ TEST_F(ImportTest, LoadingStopsAtAFailedAllocation) {
         zone->setSampleFile(&path, VstZoneRanges{}, true, false);
     }
     takeAllocFailure();
+    // Ticks of this load only.
+    loaders.ticks = 0;
     loaders.failOnTick = 2;
     program->loadSamples(true, false);
     EXPECT_NE(program->getZone(0)->getStream(), nullptr);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 
@@ -130,7 +132,11 @@ TEST_F(VstSamplerPatchTest, RemovingZonesToldToTheSampler) {
     EXPECT_EQ(folder->getZoneCount(), 0);
     EXPECT_EQ(program->getZoneCount(), 1);
     EXPECT_EQ(sampler.calls.front(), "silence Program 1");
-    EXPECT_EQ(sampler.calls.back(), "changed Program 1 reload");
+    // The change is told, and the program's remaining zone becomes the current one.
+    ASSERT_GE(sampler.calls.size(), 2u);
+    EXPECT_EQ(sampler.calls[sampler.calls.size() - 2], "changed Program 1 reload");
+    EXPECT_EQ(sampler.calls.back(), "current");
+    EXPECT_EQ(sampler.getCurrentSample(), program->getZone(0));
 }
 
 TEST_F(VstSamplerPatchTest, ClearNamesTheProgramAgain) {
@@ -141,7 +147,7 @@ TEST_F(VstSamplerPatchTest, ClearNamesTheProgramAgain) {
     EXPECT_STREQ(program->getName(), "Program 1");
     EXPECT_EQ(program->getTotalZoneCount(), 0);
     EXPECT_STREQ(program->getUserParamSet(false)->getEntry(0)->name, "Cutoff");
-    EXPECT_EQ(sampler.calls.back(), "changed Program 1");
+    EXPECT_NE(std::find(sampler.calls.begin(), sampler.calls.end(), "changed Program 1"), sampler.calls.end());
 }
 
 TEST_F(VstSamplerPatchTest, RootKeysRangesAndCrossfades) {

@@ -62,9 +62,9 @@ void expectEvent(const VsKeyQueueEvent* e, uint16 type, int16 channel, int16 dat
 
 TEST(VsKeyQueue, EventsAreClampedQueuedAndDrainedInOrder) {
     VstSampler sampler;
-    sampler.queueKeyEvent(0, 200, 0, true);
-    sampler.queueKeyEvent(3, -4, 300, false);
-    sampler.queueControllerEvent(2, 300, -1);
+    sampler.queueNote(0, 200, 0, true);
+    sampler.queueNote(3, -4, 300, false);
+    sampler.queueController(2, 300, -1);
     VsKeyQueue& queue = sampler.getKeyQueue();
     ASSERT_EQ(queue.getCount(), 3);
     expectEvent(queue.peek(0), 0, 0, 127, 1);
@@ -84,14 +84,14 @@ TEST(VsKeyQueue, EventsAreClampedQueuedAndDrainedInOrder) {
 TEST(VsKeyQueue, The129thEventIsLostAndClearDropsThePending) {
     VstSampler sampler;
     for (int32 i = 0; i < 129; i++)
-        sampler.queueKeyEvent(0, i, 100, true);
+        sampler.queueNote(0, i, 100, true);
     EXPECT_EQ(sampler.getKeyQueue().getCount(), 128);
     RecordingVoicer voicer;
     sampler.applyEngineRequests(voicer);
     ASSERT_EQ(voicer.calls.size(), 128u);
     EXPECT_EQ(voicer.calls[127], "on 0 127 100");
 
-    sampler.queueKeyEvent(0, 60, 100, true);
+    sampler.queueNote(0, 60, 100, true);
     sampler.getKeyQueue().clear();
     RecordingVoicer after;
     sampler.applyEngineRequests(after);
@@ -103,7 +103,7 @@ TEST(VsKeyQueue, TheLastPedalRequestWinsAndUnknownKindsAreCleared) {
     RecordingVoicer voicer;
     sampler.requestPedal(1, 0, true);
     sampler.requestPedal(-2, 2, true);
-    sampler.queueKeyEvent(0, 60, 90, true);
+    sampler.queueNote(0, 60, 90, true);
     sampler.applyEngineRequests(voicer);
     ASSERT_EQ(voicer.calls.size(), 2u);
     EXPECT_EQ(voicer.calls[0], "soft -2 127");
@@ -141,7 +141,7 @@ TEST(VsKeyQueue, WritersAgainstTheDrain) {
     std::atomic<int32> writersDone{0};
     auto writer = [&](int32 channel) {
         for (int32 i = 0; i < kPerWriter; i++) {
-            sampler.queueKeyEvent(channel, i % 128, 1 + i % 127, true);
+            sampler.queueNote(channel, i % 128, 1 + i % 127, true);
             if (i % 64 == 0) sampler.requestPedal(channel, 0, (i & 1) != 0);
             if (i % 16 == 0) std::this_thread::yield();
         }

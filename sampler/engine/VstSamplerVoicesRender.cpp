@@ -1,0 +1,253 @@
+// Block render of the voicer: the voices at full or reduced render rate, each program's insert and
+// program effects, the part sends, the global send effects and the resampling of a reduced block.
+#include "sampler/engine/VsEffectSlots.h"
+#include "sampler/engine/VstSamplerChannel.h"
+#include "sampler/engine/VstSamplerVoice.h"
+#include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/model/VstSamplerPatch.h"
+#include "sampler/model/VstSamplesPool.h"
+#include "sampler/plugin/VstSampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+bool holdsEffect(const VsEffectSlots& chain) {
+    for (int32 s = 0; s < chain.getSlotCount(); s++)
+        if (chain.getEffect(s)) return true;
+    return false;
+}
+
+bool sendsAny(const VsEffectSlots& chain) {
+    for (int32 k = 0; k < chain.getSendCount(); k++)
+        if (chain.getBusSendLevel(k) > 0.0f) return true;
+    return false;
+}
+
+void addInto(float* to, const float* from, int32 frames) {
+    for (int32 i = 0; i < frames; i++)
+        to[i] += from[i];
+}
+
+// One slot of a chain on a stage pair, added into a mix pair: a switched-off effect silences the
+// stage, an empty slot passes it through.
+void runSlot(VsEffectSlots& chain, int32 slot, float** io, float** mixTo, int32 frames, double tempo, double position) {
+    const VsEffect* effect = chain.getEffect(slot);
+    if (effect && !effect->isActive()) return;
+    for (int32 c = 0; c < 2; c++)
+        if (mixTo[c] != io[c]) addInto(mixTo[c], io[c], frames);
+}
+} // namespace
+
+void VstSamplerVoices::process(float** inputs, float** outputs, int32 frames) {
+    applyQueuedEdits();
+    // Without the scratch blocks nothing can be rendered.
+    if (frames <= 0 || !outputs || !scratchBuffer) return;
+    // A host block longer than the blocks the buffers hold renders in pieces.
+    for (int32 done = 0; done < frames;) {
+        const int32 piece = std::min(frames - done, blockSize);
+        float** out = outputs;
+        if (done > 0) {
+            for (int32 j = 0; j < outputChannels; j++)
+                pieceOutputs[j] = outputs[j] ? outputs[j] + done : nullptr;
+            out = pieceOutputs;
+        }
+        renderBlock(inputs, out, piece);
+        done += piece;
+    }
+}
+
+void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames) {
+    const size_t b = size_t(blockSize);
+    if (renderRate != activeRenderRate) {
+        activeRenderRate = renderRate;
+        cutoffRateComp = renderRateInverse;
+        if (activeRenderRate < 1.0 && resampleBuffer) {
+            for (int32 j = 0; j < outputChannels; j++)
+                resampleHistory[j][0] = 0.0f;
+        }
+    }
+    if (processLevel == 4) {
+        if (sampler && sampler->getSamplesPool())
+            sampler->getSamplesPool()->waitForStreamer(int32(1000.0 * samplePeriod * frames) + 1);
+        if (sampler && sampler->fullQualityExport) {
+            activeRenderRate = 1.0;
+            cutoffRateComp = 1.0;
+            if (effectsRenderRate != 1.0) {
+                sampler->setEffectsSampleRate(sampleRate);
+                effectsRenderRate = 1.0;
+            }
+        }
+    }
+    const bool partEffects = sampler && sampler->partEffectsUsed;
+    const bool insertEffects = sampler && sampler->insertEffectsUsed;
+    const bool sendEffects = sampler && sampler->sendEffectsUsed;
+    if (partEffects || sendEffects) {
+        std::memset(auxSendBuffers[0], 0, sizeof(float) * b * kBusBlocks);
+        if (insertEffects && partStageBuffer) std::memset(partStageBuffer, 0, sizeof(float) * b * kStageBlocks);
+    }
+    if (activeRenderRate != effectsRenderRate) {
+        // The effects take the new rate; this block renders nothing.
+        if (sampler) sampler->setEffectsSampleRate(activeRenderRate * sampleRate);
+        effectsRenderRate = activeRenderRate;
+        return;
+    }
+
+    float** target = outputs;
+    int32 rendered = frames;
+    bool reduced = false;
+    if (activeRenderRate < 1.0 && resampleBuffer) {
+        const int32 m = int32(activeRenderRate * frames);
+        if (m > 4 && m < frames - 4) {
+            reduced = true;
+            rendered = m;
+            target = resampleTarget;
+            for (int32 j = 0; j < outputChannels; j++) {
+                std::memset(target[j], 0, sizeof(float) * size_t(m));
+                outputUsed[j] = 0;
+            }
+            const double step = double(m) / double(frames);
+            speedFactor = 1.0 / step;
+            for (Voice* voice = playingHead; voice; voice = voice->getNext()) {
+                if (voice->getStartOffset() != 0) voice->setStartOffset(int32(voice->getStartOffset() * step));
+                if (voice->getReleaseOffset() != 0) voice->setReleaseOffset(int32(voice->getReleaseOffset() * step));
+            }
+        }
+    }
+    Voicer::process(inputs, target, rendered);
+    if (partEffects || sendEffects) renderEffects(target, rendered);
+    if (reduced) resampleInto(outputs, frames, rendered);
+}
+
+int32 VstSamplerVoices::outputChannelOf(int32 channel) const {
+    return channel < 0 ? 0 : channel % outputChannels;
+}
+
+void VstSamplerVoices::renderEffects(float** target, int32 frames) {
+    double position = 0.0;
+    const double tempo = sampler->getTempo(&position);
+    const bool insertEffects = sampler->insertEffectsUsed;
+    const size_t b = size_t(blockSize);
+    // The output pair of channel c: the next channel for the right side, c itself when mono.
+    auto outputPair = [&](int32 c, float** pair) {
+        markOutputUsed(c);
+        pair[0] = target[c];
+        if (sampler->isOutputMono(c)) {
+            pair[1] = pair[0];
+        } else {
+            const int32 right = outputChannelOf(c + 1);
+            markOutputUsed(right);
+            pair[1] = target[right];
+        }
+        return pair[0] && pair[1];
+    };
+    VstSamplerPatch* done[kParts] = {};
+    for (int32 p = 0; p < kParts; p++) {
+        VstSamplerPatch* program = channels[p]->getProgram();
+        if (!program || std::find(done, done + p, program) != done + p) continue;
+        done[p] = program;
+        const int32 o = programOwner[p] & (kParts - 1);
+        VsEffectSlots* programChain = program->getProgramEffects(false, false);
+        if (!programChain) continue;
+        VsEffectSlots* insertChain = program->getInsertEffects(false);
+        const bool inserts = insertChain && insertEffects && holdsEffect(*insertChain);
+        const bool active = programChain->isAnyActive();
+        const bool sends = sendsAny(*programChain);
+        int32 c = sampler->partOutput[p];
+        if (c < 0) c = programChain->getSlotCount() > 0 ? programChain->getSlotOutput(0) : -9999;
+        c = outputChannelOf(c);
+        float* pair[2];
+        if (!active && !sends) {
+            if (!inserts || !outputPair(c, pair)) continue;
+        } else {
+            pair[0] = partBusBuffers[2 * o];
+            pair[1] = partBusBuffers[2 * o + 1];
+        }
+        if (inserts) {
+            if (float* stage = getPartStageBuffer(o, 0, false)) {
+                for (int32 s = 0; s < VsEffectSlots::kMaxSlots; s++) {
+                    float* io[2] = {stage + 2 * s * b, stage + (2 * s + 1) * b};
+                    runSlot(*insertChain, s, io, pair, frames, tempo, position);
+                }
+            }
+        }
+        if (!active && !sends) continue;
+        if (sends) {
+            for (int32 k = 0; k < 4; k++) {
+                const float g = programChain->getBusSendLevel(k);
+                if (g == 0.0f) continue;
+                float* left = auxSendBuffers[2 * k];
+                float* right = auxSendBuffers[2 * k + 1];
+                for (int32 i = 0; i < frames; i++) {
+                    left[i] += g * pair[0][i];
+                    right[i] += g * pair[1][i];
+                }
+            }
+        }
+        float* out[2];
+        if (!outputPair(c, out)) continue;
+        addInto(out[0], pair[0], frames);
+        addInto(out[1], pair[1], frames);
+    }
+    VsEffectSlots* global = sampler->getGlobalSendEffects();
+    if (!sampler->sendEffectsUsed || !global) return;
+    for (int32 k = 0; k < 4; k++) {
+        const int32 c = outputChannelOf(k < global->getSlotCount() ? global->getSlotOutput(k) : -9999);
+        float* mix[2];
+        if (!outputPair(c, mix)) continue;
+        float* io[2] = {auxSendBuffers[2 * k], auxSendBuffers[2 * k + 1]};
+        runSlot(*global, k, io, mix, frames, tempo, position);
+    }
+}
+
+void VstSamplerVoices::resampleInto(float** outputs, int32 frames, int32 rendered) {
+    speedFactor = 1.0;
+    const double step = double(rendered) / double(frames);
+    for (int32 j = 0; j < outputChannels; j++) {
+        if (!outputUsed[j] || !outputs[j]) continue;
+        float* h = resampleHistory[j];
+        float* out = outputs[j];
+        double pos = 0.0;
+        for (int32 i = 0; i < frames; i++) {
+            const int32 k = int32(pos);
+            out[i] += float(h[k] + (pos - k) * (double(h[k + 1]) - double(h[k])));
+            pos += step;
+        }
+        h[0] = h[rendered];
+    }
+}
+
+void VstSamplerVoices::setQuality(double factor) {
+    // A factor that is no number asks for the full rate.
+    double x = std::isnan(factor) ? 1.0 : factor;
+    qualityRequest = x;
+    if (x < 0.05) {
+        x = 0.05;
+        if (!resampleBuffer) allocateResampleBuffers();
+    } else if (x >= 0.95) {
+        renderRateInverse = 1.0;
+        renderRate = 1.0;
+        return;
+    } else if (!resampleBuffer) {
+        allocateResampleBuffers();
+    }
+    renderRateInverse = 1.0 / x;
+    renderRate = x;
+}
+
+void VstSamplerVoices::setOutputChannelCount(int32 count) {
+    const int32 n = std::clamp(count, 1, VstSampler::kMaxOutputChannels);
+    if (n == outputChannels) return;
+    delete[] resampleHistory;
+    delete[] resampleTarget;
+    delete[] outputUsed;
+    delete[] pieceOutputs;
+    outputChannels = n;
+    setChannelCounts(0, n);
+    resampleHistory = new float*[size_t(n)]();
+    resampleTarget = new float*[size_t(n)]();
+    outputUsed = new uint8[size_t(n)]();
+    pieceOutputs = new float*[size_t(n)]();
+    if (resampleBuffer) allocateResampleBuffers();
+}

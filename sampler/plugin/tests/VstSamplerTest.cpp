@@ -1,0 +1,556 @@
+#include "platform/PlatFolders.h"
+#include "sampler/engine/VsEffectSlots.h"
+#include "sampler/files/PlugSettings.h"
+#include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/plugin/tests/VstSamplerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+
+namespace {
+
+using VstSamplerObject = SamplerHost;
+
+bool silent(const std::vector<float>& samples) {
+    return std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; });
+}
+
+} // namespace
+
+TEST_F(VstSamplerObject, OpenBuildsTheProgramsAndBindsEachPartToItsSlot) {
+    EXPECT_EQ(sampler->getRootPatch()->getChildCount(), VstSampler::kProgramCount);
+    for (int32 i = 0; i < VstSampler::kProgramCount; i++) {
+        VstSamplerPatch* program = sampler->getProgram(i);
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(std::string(program->getName()), "Program " + std::to_string(i + 1));
+        EXPECT_EQ(program, sampler->getRootPatch()->getChild(i));
+        EXPECT_EQ(program->getParent(), sampler->getRootPatch());
+    }
+    for (int32 p = 0; p < VstSampler::kPartCount; p++) {
+        EXPECT_EQ(sampler->partProgram[p], p);
+        EXPECT_EQ(sampler->getVoices()->getChannelProgram(p), sampler->getProgram(p));
+    }
+    EXPECT_EQ(sampler->getProgram(128), nullptr);
+    EXPECT_EQ(sampler->getCurrentProgram(), sampler->getProgram(0));
+    EXPECT_EQ(sampler->getCurrentPart(), 0);
+    EXPECT_NE(sampler->getDefaultZone(), nullptr);
+    ASSERT_NE(sampler->getGlobalSendEffects(), nullptr);
+    EXPECT_EQ(sampler->getGlobalSendEffects()->getValue(0, 1), 0.0f);
+    EXPECT_NE(sampler->getScratchEnvelope(), nullptr);
+    EXPECT_NE(sampler->getSettings(), nullptr);
+    EXPECT_FALSE(sampler->isFirstOpen());
+
+    EXPECT_EQ(effect->uniqueID, plat::vstFourCC("VsS0"));
+    EXPECT_EQ(effect->numInputs, 0);
+    EXPECT_NE(effect->flags & effFlagsIsSynth, 0);
+    EXPECT_NE(effect->flags & effFlagsCanReplacing, 0);
+    EXPECT_NE(effect->flags & effFlagsProgramChunks, 0);
+    char text[256] = {};
+    EXPECT_EQ(send(effGetEffectName, 0, 0, text), 1);
+    EXPECT_STREQ(text, "KorvelPlayer");
+    EXPECT_EQ(send(effGetVendorString, 0, 0, text), 1);
+    EXPECT_STREQ(text, "Morvantic");
+    EXPECT_EQ(send(effGetVendorVersion), 30302459);
+    EXPECT_EQ(send(effGetNumMidiInputChannels), 16);
+    // Resumed: the host was asked for events.
+    EXPECT_GE(host.count(audioMasterWantMidi), 1);
+}
+
+TEST_F(VstSamplerObject, ASecondOpenBuildsAFreshEngineInPlaceOfTheOld) {
+    const int32 live = VstPlugObject::getLiveCount();
+    sampler->getProgram(0)->setName("renamed");
+    addZone(sampler->getProgram(0), 100);
+    send(effOpen);
+    // Not one object of the first engine outlives it.
+    EXPECT_EQ(VstPlugObject::getLiveCount(), live);
+    ASSERT_NE(sampler->getRootPatch(), nullptr);
+    EXPECT_STREQ(sampler->getProgram(0)->getName(), "Program 1");
+    EXPECT_EQ(sampler->getProgram(0)->getZoneCount(), 0);
+    EXPECT_EQ(sampler->getRootPatch()->getChildCount(), VstSampler::kProgramCount);
+}
+
+TEST(VstSamplerUnopened, IsDestroyedWithoutTouchingAnEngineAndIgnoresCallsThatNeedOne) {
+    const int32 live = VstPlugObject::getLiveCount();
+    auto* sampler = new VstSampler(nullptr);
+    EXPECT_EQ(sampler->getVoices(), nullptr);
+    EXPECT_EQ(sampler->getRootPatch(), nullptr);
+    float left[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    float* outputs[16] = {left, left, left, left, left, left, left, left,
+                          left, left, left, left, left, left, left, left};
+    sampler->processReplacing(nullptr, outputs, 8);
+    EXPECT_EQ(left[0], 0.0f);
+    sampler->suspend();
+    sampler->resume();
+    EXPECT_EQ(sampler->idle(), 1);
+    EXPECT_EQ(sampler->insertProgram(0), nullptr);
+    sampler->setCurrentPart(3);
+    EXPECT_EQ(sampler->getCurrentPart(), 3);
+    EXPECT_EQ(sampler->previewZone(nullptr, 1.0f, false), 0);
+    delete sampler;
+    EXPECT_EQ(VstPlugObject::getLiveCount(), live);
+}
+
+TEST_F(VstSamplerObject, ProgramNameKeepsSixtyThreeCharactersAndMarksTheChange) {
+    sampler->hasProgramChanged();
+    std::string name(70, 'x');
+    for (int i = 0; i < 70; i++)
+        name[size_t(i)] = char('a' + i % 26);
+    send(effSetProgramName, 0, 0, name.data());
+    char out[kVstMaxProgNameLen * 8] = {};
+    send(effGetProgramName, 0, 0, out);
+    EXPECT_EQ(std::string(out), name.substr(0, 63));
+    EXPECT_TRUE(sampler->hasProgramChanged());
+    EXPECT_FALSE(sampler->hasProgramChanged());
+}
+
+TEST_F(VstSamplerObject, TempoFollowsTheHostUnlessTheOwnTempoIsForced) {
+    VstTimeInfo time{};
+    time.tempo = 140.0;
+    time.ppqPos = 8.5;
+    time.flags = kVstTempoValid | kVstPpqPosValid;
+    host.answer(audioMasterGetTime, reinterpret_cast<VstIntPtr>(&time));
+    midi(0xB0, 7, 100);
+    double position = -1.0;
+    EXPECT_EQ(sampler->getTempo(&position), 140.0);
+    EXPECT_EQ(position, 8.5);
+    ASSERT_NE(host.last(audioMasterGetTime), nullptr);
+    EXPECT_EQ(host.last(audioMasterGetTime)->value, kVstTempoValid);
+
+    sampler->tempoOverride = true;
+    EXPECT_EQ(sampler->getTempo(&position), 120.0);
+    EXPECT_EQ(position, 0.0);
+    sampler->tempoOverride = false;
+    time.tempo = 0.0;
+    midi(0xB0, 7, 100);
+    EXPECT_EQ(sampler->getTempo(&position), 120.0);
+}
+
+TEST_F(VstSamplerObject, RatesThatAreNoRateAndBlockSizesBelowOneAreIgnored) {
+    for (float rate : {0.0f, -48000.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        sampler->setSampleRate(rate);
+        EXPECT_EQ(sampler->getSampleRate(), 44100.0f);
+        EXPECT_EQ(sampler->getVoices()->sampleRate, 44100.0);
+    }
+    sampler->setSampleRate(48000.0f);
+    EXPECT_EQ(sampler->getVoices()->sampleRate, 48000.0);
+    EXPECT_EQ(sampler->getSamplesPool()->getSampleRate(), 48000.0);
+    sampler->setBlockSize(0);
+    EXPECT_EQ(sampler->getBlockSize(), kBlock);
+    sampler->setBlockSize(128);
+    EXPECT_EQ(sampler->getVoices()->blockSize, 128);
+    EXPECT_EQ(sampler->getSamplesPool()->getBlockSize(), 128);
+}
+
+TEST_F(VstSamplerObject, BlocksOfNoFramesTouchNothingAndLongerBlocksAreCleared) {
+    std::fill(outputs[0].begin(), outputs[0].end(), 5.0f);
+    effect->processReplacing(effect, nullptr, pointers.data(), 0);
+    EXPECT_EQ(outputs[0][0], 5.0f);
+    effect->processReplacing(effect, nullptr, pointers.data(), -3);
+    EXPECT_EQ(outputs[0][0], 5.0f);
+    EXPECT_TRUE(silent(block(kBlock * 5 + 3)));
+}
+
+TEST_F(VstSamplerObject, EventListsThatAreNoListsAreHarmless) {
+    send(effProcessEvents, 0, 0, nullptr);
+    EXPECT_EQ(sampler->processEvents(nullptr), 1);
+    VstEvents events{};
+    events.numEvents = -5;
+    EXPECT_EQ(sampler->processEvents(&events), 1);
+    VstMidiEvent odd{};
+    odd.type = 99;
+    odd.byteSize = sizeof(VstMidiEvent);
+    odd.midiData[0] = char(0xC0);
+    odd.midiData[1] = 9;
+    VstMidiEvent shortEvent = odd;
+    shortEvent.type = kVstMidiType;
+    shortEvent.byteSize = 4;
+    events.numEvents = 2;
+    events.events[0] = reinterpret_cast<VstEvent*>(&odd);
+    events.events[1] = reinterpret_cast<VstEvent*>(&shortEvent);
+    EXPECT_EQ(sampler->processEvents(&events), 1);
+    sampler->idle();
+    EXPECT_EQ(sampler->partProgram[0], 0);
+}
+
+// --- parts, programs and the selection
+
+TEST_F(VstSamplerObject, AMidiProgramChangeIsAppliedAtIdleAndNotForThePartsOwnSlot) {
+    NotedEditor editor;
+    sampler->setSamplerEditor(&editor);
+    midi(0xC0, 5, 0);
+    block();
+    EXPECT_EQ(sampler->partProgram[0], 0);
+    EXPECT_EQ(sampler->idle(), 1);
+    EXPECT_EQ(sampler->partProgram[0], 5);
+    EXPECT_EQ(sampler->getVoices()->getChannelProgram(0), sampler->getProgram(5));
+    EXPECT_EQ(sampler->getCurrentProgram(), sampler->getProgram(5));
+    EXPECT_EQ(editor.count(IVsEditor::kCurrentProgramChanged), 1);
+
+    editor.changes.clear();
+    midi(0xC1, 1, 0);
+    block();
+    sampler->idle();
+    EXPECT_EQ(sampler->partProgram[1], 1);
+    EXPECT_TRUE(editor.changes.empty());
+    sampler->setSamplerEditor(nullptr);
+}
+
+TEST_F(VstSamplerObject, CurrentPartChangesOnlyForAnotherValidPart) {
+    NotedEditor editor;
+    sampler->setSamplerEditor(&editor);
+    for (int32 part : {16, -1, 0}) {
+        sampler->setCurrentPart(part);
+        EXPECT_EQ(sampler->getCurrentPart(), 0);
+    }
+    EXPECT_TRUE(editor.changes.empty());
+    sampler->setCurrentPart(3);
+    EXPECT_EQ(sampler->getCurrentPart(), 3);
+    EXPECT_EQ(sampler->getCurrentProgram(), sampler->getProgram(3));
+    EXPECT_EQ(editor.count(IVsEditor::kCurrentPartChanged), 1);
+    sampler->setSamplerEditor(nullptr);
+}
+
+TEST_F(VstSamplerObject, TheCurrentZoneFollowsTheSelectionIntoItsPart) {
+    VstSample* zone = addZone(sampler->getProgram(4), 100);
+    EXPECT_TRUE(sampler->setCurrentSample(zone));
+    EXPECT_EQ(sampler->getCurrentPart(), 4);
+    EXPECT_EQ(sampler->getCurrentProgram(), sampler->getProgram(4));
+    EXPECT_FALSE(sampler->setCurrentSample(zone));
+
+    // A zone in a folder of another part's program: that part, the folder and the zone.
+    VstSamplerPatch* folder = sampler->getProgram(5)->addFolder();
+    addZone(folder, 100);
+    VstSample* inner = addZone(folder, 100);
+    EXPECT_TRUE(sampler->setCurrentSample(inner));
+    EXPECT_EQ(sampler->getCurrentPart(), 5);
+    EXPECT_EQ(sampler->getCurrentProgram(), folder);
+    EXPECT_EQ(sampler->getCurrentSample(), inner);
+}
+
+TEST_F(VstSamplerObject, InsertProgramMovesTheEmptiedLastProgramToTheSlot) {
+    VstSamplerPatch* before[VstSampler::kProgramCount];
+    for (int32 s = 0; s < VstSampler::kProgramCount; s++)
+        before[s] = sampler->getProgram(s);
+    addZone(before[127], 100);
+    VstSamplerPatch* moved = sampler->insertProgram(0);
+    EXPECT_EQ(moved, before[127]);
+    EXPECT_EQ(moved->getZoneCount(), 0);
+    EXPECT_EQ(sampler->getProgram(0), before[127]);
+    for (int32 s = 1; s < VstSampler::kProgramCount; s++) {
+        EXPECT_EQ(sampler->getProgram(s), before[s - 1]) << s;
+        EXPECT_EQ(sampler->getRootPatch()->getChild(s), before[s - 1]) << s;
+    }
+    EXPECT_EQ(sampler->getRootPatch()->getChild(0), moved);
+    // Parts keep their slot numbers and so play the moved programs.
+    EXPECT_EQ(sampler->partProgram[0], 0);
+    EXPECT_EQ(sampler->getVoices()->getChannelProgram(0), moved);
+    EXPECT_EQ(sampler->getVoices()->getChannelProgram(1), before[0]);
+    EXPECT_EQ(sampler->insertProgram(128), nullptr);
+}
+
+TEST_F(VstSamplerObject, AProgramNoPartPlaysReleasesItsSamplesUnlessKeptLoaded) {
+    VstSample* played = addZone(sampler->getProgram(0), 1000);
+    VstSample* kept = addZone(sampler->getProgram(1), 1000);
+    sampler->getProgram(1)->setAlwaysPreload(true);
+    ASSERT_NE(played->getStream(), nullptr);
+    sampler->setPartProgram(0, 40, false, true);
+    sampler->setPartProgram(1, 41, false, true);
+    EXPECT_EQ(played->getStream(), nullptr);
+    EXPECT_NE(kept->getStream(), nullptr);
+    sampler->setPartProgram(0, 0, false, true);
+    EXPECT_NE(played->getStream(), nullptr);
+}
+
+TEST_F(VstSamplerObject, UsedProgramsCountUpToTheLastWithContent) {
+    EXPECT_EQ(sampler->getNumPrograms(false), 128);
+    EXPECT_EQ(sampler->getNumPrograms(true), 0);
+    addZone(sampler->getProgram(9), 10);
+    EXPECT_EQ(sampler->getNumPrograms(true), 10);
+    sampler->clearPrograms(5);
+    EXPECT_EQ(sampler->getNumPrograms(true), 0);
+}
+
+// --- the key-event queue and the pedal
+
+TEST_F(VstSamplerObject, OnlyOneHundredTwentyEightQueuedNotesReachABlock) {
+    for (int32 key = 0; key < 128; key++)
+        sampler->queueNote(0, key, 100, true);
+    sampler->queueNote(1, 60, 100, true);
+    sampler->queueNote(1, 61, 100, true);
+    EXPECT_EQ(sampler->getKeyQueue().getCount(), 128);
+    block();
+    EXPECT_EQ(sampler->getKeyQueue().getCount(), 0);
+    for (int32 key = 0; key < 128; key++)
+        EXPECT_TRUE(sampler->getVoices()->isKeyDown(0, key)) << key;
+    EXPECT_FALSE(sampler->getVoices()->isKeyDown(1, 60));
+    EXPECT_FALSE(sampler->getVoices()->isKeyDown(1, 61));
+}
+
+TEST_F(VstSamplerObject, QueuedValuesAreClampedAndResumeEmptiesTheQueue) {
+    sampler->queueNote(0, 200, 0, true);
+    sampler->queueController(2, 300, -1);
+    const VsKeyQueueEvent* note = sampler->getKeyQueue().peek(0);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->data1, 127);
+    EXPECT_EQ(note->data2, 1);
+    const VsKeyQueueEvent* controller = sampler->getKeyQueue().peek(1);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->data1, 127);
+    EXPECT_EQ(controller->data2, 0);
+    // Channels outside the parts are queued as they are and play nothing.
+    sampler->queueNote(40, 60, 100, true);
+    sampler->queueController(-3, 7, 100);
+    send(effMainsChanged, 0, 0);
+    send(effMainsChanged, 0, 1);
+    EXPECT_EQ(sampler->getKeyQueue().getCount(), 0);
+    sampler->queueNote(40, 60, 100, true);
+    sampler->queueNote(-1, 61, 100, true);
+    block();
+    EXPECT_EQ(sampler->getKeyQueue().getCount(), 0);
+    block();
+    EXPECT_FALSE(sampler->getVoices()->isKeyDown(0, 127));
+}
+
+TEST_F(VstSamplerObject, APedalRequestIsAppliedAtTheNextBlock) {
+    sampler->requestPedal(3, 0, true);
+    EXPECT_FALSE(sampler->getVoices()->isSustainDown(3));
+    block();
+    EXPECT_TRUE(sampler->getVoices()->isSustainDown(3));
+    sampler->requestPedal(3, 0, false);
+    block();
+    EXPECT_FALSE(sampler->getVoices()->isSustainDown(3));
+}
+
+TEST_F(VstSamplerObject, QueueWrittenFromAnotherThreadWhileBlocksDrainIt) {
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int32 i = 0; i < 5000; i++) {
+            sampler->queueNote(i % 16, i % 128, 1 + i % 127, (i & 1) == 0);
+            if (i % 64 == 0) sampler->requestPedal(i % 16, i % 3, (i & 2) != 0);
+        }
+        done.store(true);
+    });
+    while (!done.load() || sampler->getKeyQueue().getCount() > 0)
+        block();
+    writer.join();
+    EXPECT_EQ(sampler->getKeyQueue().getCount(), 0);
+}
+
+// --- the preview player
+
+class VstSamplerPreview : public SamplerHost {
+protected:
+    // Output 0 and 1 of blocks until frames frames played.
+    void play(int32 frames, std::vector<float>& left, std::vector<float>& right) {
+        for (int32 done = 0; done < frames; done += kBlock) {
+            block();
+            for (int32 i = 0; i < kBlock; i++) {
+                left.push_back(outputs[0][size_t(i)]);
+                right.push_back(outputs[1][size_t(i)]);
+            }
+        }
+    }
+};
+
+TEST_F(VstSamplerPreview, AMonoBufferPlaysOnceOnBothOutputsThenSilence) {
+    std::vector<float> samples(100);
+    for (int32 i = 0; i < 100; i++)
+        samples[size_t(i)] = float(i + 1);
+    EXPECT_EQ(sampler->previewSamples(samples.data(), 1, 0, 0, 100, 0.5f, false), 1);
+    std::vector<float> left, right;
+    play(3 * kBlock, left, right);
+    for (int32 i = 0; i < 3 * kBlock; i++) {
+        const float expected = i < 100 ? 0.5f * float(i + 1) : 0.0f;
+        EXPECT_EQ(left[size_t(i)], expected) << i;
+        EXPECT_EQ(right[size_t(i)], expected) << i;
+    }
+}
+
+TEST_F(VstSamplerPreview, ALoopPlaysToItsEndThenRepeatsFromItsStart) {
+    std::vector<float> samples(30);
+    for (int32 i = 0; i < 30; i++)
+        samples[size_t(i)] = float(i);
+    ASSERT_EQ(sampler->previewSamples(samples.data(), 1, 10, 20, 30, 1.0f, true), 1);
+    std::vector<float> left, right;
+    play(2 * kBlock, left, right);
+    for (int32 i = 0; i < 2 * kBlock; i++) {
+        const int32 expected = i < 20 ? i : 10 + (i - 20) % 10;
+        EXPECT_EQ(left[size_t(i)], float(expected)) << i;
+    }
+}
+
+TEST_F(VstSamplerPreview, AStereoEditingBufferPlaysFromItsStartFrameAndIsKeptOnStop) {
+    sampler->playPreviewBuffer(2, 0, 0, 0);
+    EXPECT_FALSE(sampler->isPreviewPlaying());
+    float* buffer = sampler->allocatePreviewBuffer(40);
+    ASSERT_NE(buffer, nullptr);
+    for (int32 i = 0; i < 40; i++) {
+        buffer[2 * i] = float(i);
+        buffer[2 * i + 1] = float(-i);
+    }
+    sampler->playPreviewBuffer(2, 30, 0, 0);
+    EXPECT_TRUE(sampler->isPreviewPlaying());
+    std::vector<float> left, right;
+    play(kBlock, left, right);
+    for (int32 i = 0; i < 10; i++) {
+        EXPECT_EQ(left[size_t(i)], float(30 + i));
+        EXPECT_EQ(right[size_t(i)], float(-30 - i));
+    }
+    EXPECT_EQ(left[10], 0.0f);
+    sampler->stopPreview();
+    EXPECT_EQ(buffer[2 * 39], 39.0f);
+    sampler->playPreviewBuffer(2, 0, 0, 0);
+    EXPECT_TRUE(sampler->isPreviewPlaying());
+    sampler->releasePreviewBuffer();
+    EXPECT_FALSE(sampler->isPreviewPlaying());
+    sampler->playPreviewBuffer(2, 0, 0, 0);
+    EXPECT_FALSE(sampler->isPreviewPlaying());
+}
+
+TEST_F(VstSamplerPreview, CallsWithoutFramesChannelsOrStreamPlayNothing) {
+    const float samples[4] = {1, 2, 3, 4};
+    EXPECT_EQ(sampler->previewSamples(samples, 1, 0, 0, 0, 1.0f, false), 0);
+    EXPECT_EQ(sampler->previewSamples(samples, 1, 0, 0, -4, 1.0f, false), 0);
+    EXPECT_EQ(sampler->previewSamples(samples, 0, 0, 0, 2, 1.0f, false), 0);
+    EXPECT_EQ(sampler->previewSamples(samples, 3, 0, 0, 1, 1.0f, false), 0);
+    EXPECT_EQ(sampler->previewSamples(nullptr, 1, 0, 0, 4, 1.0f, false), 0);
+    EXPECT_EQ(sampler->previewZone(nullptr, 1.0f, false), 0);
+    VstSample* missing = sampler->getSamplesPool()->createSample(sampler->getProgram(0));
+    sampler->getProgram(0)->addZone(missing);
+    VstPath nowhere(at("missing.wav").c_str());
+    missing->setSampleFile(&nowhere, VstZoneRanges{}, true, false);
+    EXPECT_EQ(sampler->previewZone(missing, 1.0f, false), 0);
+    EXPECT_FALSE(sampler->isPreviewPlaying());
+    EXPECT_EQ(sampler->allocatePreviewBuffer(0), nullptr);
+}
+
+TEST_F(VstSamplerPreview, AZonePreviewPlaysAtMostTenSeconds) {
+    sampler->setSampleRate(1000.0f);
+    VstSample* zone = addZone(sampler->getProgram(0), 15000, 1000.0);
+    ASSERT_NE(zone->getStream(), nullptr);
+    ASSERT_EQ(sampler->previewZone(zone, 1.0f, false), 1);
+    std::vector<float> left, right;
+    play(10000 + 2 * kBlock, left, right);
+    EXPECT_NE(left[9999], 0.0f);
+    EXPECT_NEAR(left[9999], 9999.0f / 32768.0f, 1e-4f);
+    for (size_t i = 10000; i < left.size(); i++)
+        ASSERT_EQ(left[i], 0.0f) << i;
+}
+
+TEST_F(VstSamplerPreview, StoppingWhileABlockMixesFreesNothingInUse) {
+    std::vector<float> samples(5000, 0.25f);
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (int32 i = 0; i < 300; i++) {
+            sampler->previewSamples(samples.data(), 1 + i % 2, 0, 0, 2500, 1.0f, true);
+            if (i % 3 == 0) sampler->stopPreview();
+        }
+        sampler->stopPreview();
+        done.store(true);
+    });
+    while (!done.load())
+        block();
+    editor.join();
+    EXPECT_FALSE(sampler->isPreviewPlaying());
+    EXPECT_TRUE(silent(block()));
+}
+
+// --- notes through the host's calls
+
+namespace {
+
+// Rising zero crossings of a block.
+int32 risingCrossings(const std::vector<float>& samples) {
+    int32 count = 0;
+    for (size_t i = 1; i < samples.size(); i++)
+        count += samples[i - 1] < 0.0f && samples[i] >= 0.0f ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class VstSamplerNotes : public SamplerHost {
+protected:
+    void SetUp() override {
+        SamplerHost::SetUp();
+        // A 441 Hz sine: one period every 100 frames at the root key.
+        zone = addZone(sampler->getProgram(0), 3 * 44100, 44100.0, 441.0);
+        zone->rootKey = 60;
+        sampler->patchChanged(sampler->getProgram(0), false);
+    }
+    // The next frames of output 0, in host blocks.
+    std::vector<float> listen(int32 frames) {
+        std::vector<float> heard;
+        for (int32 done = 0; done < frames; done += kBlock) {
+            const std::vector<float> one = block();
+            heard.insert(heard.end(), one.begin(), one.end());
+        }
+        return heard;
+    }
+
+    VstSample* zone = nullptr;
+};
+
+TEST_F(VstSamplerNotes, ANoteSoundsAtItsPitchUntilItsNoteOffReleasesIt) {
+    EXPECT_TRUE(silent(listen(kBlock)));
+    midi(0x90, 60, 100);
+    listen(1024);
+    const std::vector<float> root = listen(4096);
+    EXPECT_GT(*std::max_element(root.begin(), root.end()), 0.05f);
+    EXPECT_NEAR(risingCrossings(root), 41, 2);
+    midi(0x80, 60, 0);
+    // Well before the sample's end: the release ended the note.
+    listen(22050);
+    EXPECT_TRUE(silent(listen(kBlock)));
+    EXPECT_EQ(sampler->getVoices()->getPlayingCount(), 0);
+
+    // An octave up through the editor's queue: twice the crossings.
+    sampler->queueNote(0, 72, 100, true);
+    listen(1024);
+    EXPECT_NEAR(risingCrossings(listen(4096)), 82, 3);
+    sampler->queueNote(0, 72, 0, false);
+    listen(22050);
+    EXPECT_TRUE(silent(listen(kBlock)));
+}
+
+class VstSamplerFolders : public TempFolder {};
+
+TEST_F(VstSamplerFolders, TheDirectoryIsTheContentsFolderAndNamesTheSettings) {
+    const char* saved = std::getenv(plat::kContentsFolderVariable);
+    const std::string keep = saved ? saved : "";
+    const std::string contents = at("Mine.vst/Contents");
+    setenv(plat::kContentsFolderVariable, contents.c_str(), 1);
+    {
+        VstSampler sampler(nullptr);
+        const char* directory = static_cast<const char*>(sampler.getDirectory());
+        ASSERT_NE(directory, nullptr);
+        EXPECT_EQ(std::string(directory), contents + "/");
+        EXPECT_TRUE(sampler.initSettings());
+        EXPECT_STREQ(sampler.getSettings()->getName(), "Mine");
+        EXPECT_FALSE(sampler.initSettings());
+
+        VstPatchChunkInfo info{};
+        EXPECT_EQ(sampler.beginLoadProgram(nullptr), 0);
+        EXPECT_EQ(sampler.beginLoadBank(&info), -1);
+        EXPECT_EQ(sampler.getKeyTuning(60), 0.0);
+        EXPECT_FALSE(sampler.setBypass(true));
+        EXPECT_TRUE(sampler.isBypassed());
+        sampler.beginEdit(3);
+        EXPECT_TRUE(sampler.editBeginPending);
+        sampler.relativeEditActive = true;
+        sampler.endEdit(3);
+        EXPECT_FALSE(sampler.editBeginPending);
+        EXPECT_FALSE(sampler.relativeEditActive);
+    }
+    if (saved)
+        setenv(plat::kContentsFolderVariable, keep.c_str(), 1);
+    else
+        unsetenv(plat::kContentsFolderVariable);
+}
