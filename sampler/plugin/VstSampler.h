@@ -287,6 +287,8 @@ public:
     static constexpr int32 kQuickControlCount = 8;
     float getParameter(VstInt32 index) override;
     void setParameter(VstInt32 index, float value) override;
+    // Only reports the change to the host: every caller applies the value itself.
+    void setParameterAutomated(VstInt32 index, float value) override;
     void getParameterName(VstInt32 index, char* text) override;
     void getParameterLabel(VstInt32 index, char* text) override;
     void getParameterDisplay(VstInt32 index, char* text) override;

@@ -23,8 +23,12 @@ public:
     int32 controllerChanged(int32 channel, int32 id, float value) override {
         calls++;
         lastId = id;
+        // A change that sends a controller of its own comes back while the map is busy.
+        if (echo) nested = echo->dispatch(*this, channel, 17, value);
         return 1;
     }
+    VsMidiControllerMap* echo = nullptr;
+    int32 nested = 0;
     int32 findParameter(const char* name) override {
         if (std::string(name) == "Volume") return 0;
         for (int32 n = 1; n <= 8; n++) {
@@ -123,6 +127,11 @@ TEST_F(ControllerMap, DispatchDoesNotReenter) {
     EXPECT_EQ(map.dispatch(receiver, 0, 20, 0.5f), -1);
     EXPECT_EQ(map.dispatch(receiver, 0, 200, 0.5f), -1);
     EXPECT_EQ(receiver.calls, 2);
+    receiver.echo = &map;
+    EXPECT_EQ(map.dispatch(receiver, 0, 16, 0.5f), 10000);
+    EXPECT_EQ(receiver.nested, -1);
+    EXPECT_EQ(receiver.calls, 3);
+    EXPECT_FALSE(map.isBusy());
 }
 
 // Elements as the preset reader hands them over.

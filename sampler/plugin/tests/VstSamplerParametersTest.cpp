@@ -3,6 +3,7 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
+#include "sampler/model/VsUserParamSet.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
@@ -246,6 +247,34 @@ TEST_F(ZoneEditing, SelectionRulesAndTheChannelEdit) {
     const ScriptedHost::Request* report = host.last(audioMasterAutomate);
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->index, 128 + 2);
+    EXPECT_FLOAT_EQ(first->getParameter(2), 0.4f);
+    // The report applies nothing by itself: the unselected zone keeps its value.
+    EXPECT_NE(second->getParameter(2), 0.4f);
+}
+
+TEST_F(ZoneEditing, QuickControlsReachTheirTargets) {
+    VsUserParamSet* set = program->getUserParamSet(true);
+    set->setTarget(0, 236);
+    set->setTarget(1, 237);
+    set->setTarget(2, 1);
+    set->setType(2, int16(VsUserParamSet::kControlSwitch << 8 | 1));
+    const size_t before = host.requests.size();
+    EXPECT_EQ(plugin->setControllerParameter(0, 10000, 0.3f, false), 1);
+    const ScriptedHost::Request* report = host.last(audioMasterAutomate);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->index, 128 + 236);
+    EXPECT_FLOAT_EQ(first->getParameter(236), 0.3f);
+    // Target 237 names no parameter of this part: applied, not reported.
+    const int reports = host.count(audioMasterAutomate);
+    EXPECT_EQ(plugin->setControllerParameter(0, 10001, 0.3f, false), 1);
+    EXPECT_EQ(host.count(audioMasterAutomate), reports);
+    EXPECT_EQ(plugin->setControllerParameter(0, 10002, 0.7f, true), 1);
+    EXPECT_EQ(first->getParameter(1), 1.0f);
+    EXPECT_EQ(second->getParameter(1), 1.0f);
+    set->setTarget(3, -1);
+    EXPECT_EQ(plugin->setControllerParameter(0, 10003, 0.7f, true), 0);
+    EXPECT_EQ(plugin->setControllerParameter(0, 10008, 0.7f, true), 0);
+    EXPECT_GT(host.requests.size(), before);
 }
 
 TEST_F(PluginParameters, OutputsAreNamedAndFlaggedByBus) {
