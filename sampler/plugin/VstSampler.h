@@ -29,6 +29,7 @@ class VstSamplerClipboard;
 class VstSamplerPatch;
 class Voicer;
 class VstPath;
+class VstProgressDialog;
 struct ProcessTimer;
 class VstSamplesPool;
 struct VstZoneRanges;
@@ -272,8 +273,10 @@ public:
                                bool addToContent) {
         return false;
     }
-    // The sample search below path; an empty path searches the missing samples.
-    virtual void searchSamples(const VstPath* path) {}
+    // Looks for the missing samples of the file just loaded: relative to the remembered file, in
+    // folders beside the file, then in the content browser's results (an empty path: only
+    // there). Answers the pool's missing-samples flag, set at the end.
+    virtual bool searchSamples(const VstPath* file, bool flag, VstProgressDialog* progress);
     // Whether program and bank files and chunk records with this identifier are the sampler's,
     // and whether a bank chunk's magic is one the sampler reads.
     virtual bool isPluginID(int32 id) const;
