@@ -7,7 +7,9 @@
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
+#include "framework/object/CmString.h"
 #include "sampler/plugin/Korvel.h"
+#include "sampler/plugin/VSTPluginInfo.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +303,17 @@ TEST_F(PluginParameters, OutputsAreNamedAndFlaggedByBus) {
     EXPECT_EQ(pin.arrangementType, kSpeakerArr51);
     EXPECT_TRUE(plugin->isOutputBusEnabled(2));
     EXPECT_FALSE(plugin->isOutputBusEnabled(3));
+
+    // Names from the edition's description; older hosts see the speaker names.
+    VSTPluginInfo& info = VSTPluginInfo::getGlobal();
+    info.stereoOutputNames.add(new CmString("Drums"));
+    ASSERT_TRUE(plugin->getOutputProperties(1, &pin));
+    EXPECT_STREQ(pin.label, "Kor Drums");
+    EXPECT_STREQ(pin.shortLabel, "");
+    info.clear();
+    host.answer(audioMasterVersion, 2200);
+    ASSERT_TRUE(plugin->getOutputProperties(5, &pin));
+    EXPECT_STREQ(pin.label, "Kor Center");
 }
 
 TEST_F(PluginParameters, AFreshStoreReceivesTheCountsAndSomeHostsSeeSixteen) {
