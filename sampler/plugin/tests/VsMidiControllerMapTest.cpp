@@ -119,6 +119,20 @@ TEST_F(ControllerMap, WrittenFilesReadBackEqualAndCutOlderTails) {
     EXPECT_TRUE(map.isModified());
 }
 
+TEST_F(ControllerMap, AFileWithoutAssignmentsGetsTheDefaultsAndIsWrittenAgainOnlyWhenChanged) {
+    std::ofstream(at("controllers.ini"), std::ios::binary) << "";
+    VstPath path(at("controllers.ini").c_str());
+    map.loadOrDefault(&path, receiver);
+    EXPECT_EQ(map.getAssignment(16), 10000);
+    EXPECT_EQ(written().substr(0, 20), "016:Quick Control 1\r");
+    std::ofstream(at("controllers.ini"), std::ios::binary) << "kept";
+    EXPECT_FALSE(map.saveIfModified(&path, receiver));
+    EXPECT_EQ(written(), "kept");
+    map.assign(0, 2);
+    EXPECT_TRUE(map.saveIfModified(&path, receiver));
+    EXPECT_EQ(written().substr(0, 11), "002:Volume\r");
+}
+
 TEST_F(ControllerMap, DispatchDoesNotReenter) {
     map.setDefaults();
     EXPECT_EQ(map.dispatch(receiver, 0, 16, 2.0f), 10000);
