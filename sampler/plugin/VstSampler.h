@@ -325,9 +325,6 @@ public:
     virtual void copyEnvelopeToSelection(const MultiPointEnvelope* envelope, int32 kind);
     // The modulation rows, controllers and their values of source.
     virtual void copyModulationToSelection(const VstSample* source);
-    // The point of the scratch envelope that the editor edits.
-    int32 getScratchSelectedPoint() const { return scratchSelectedPoint; }
-    void setScratchSelectedPoint(int32 point) { scratchSelectedPoint = point; }
     double getParameterBase() const { return parameterBase; }
 
     // --- outputs
@@ -434,7 +431,6 @@ private:
     // The parameter being reported to the host (Audio Unit build), -1 when none.
     int32 automationGuard = -1;
     double parameterBase = 0.0;
-    int32 scratchSelectedPoint = 0;
     int32 outputFlagCount = 0;
     uint8 outputBusEnabled[kMaxOutputChannels] = {};
 };
