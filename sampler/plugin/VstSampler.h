@@ -30,6 +30,7 @@ class VstSamplerPatch;
 class Voicer;
 class VstPath;
 class VstProgressDialog;
+class XFadeEnvelope;
 struct ProcessTimer;
 class VstSamplesPool;
 struct VstZoneRanges;
@@ -325,6 +326,8 @@ public:
     virtual void copyEnvelopeToSelection(const MultiPointEnvelope* envelope, int32 kind);
     // The modulation rows, controllers and their values of source.
     virtual void copyModulationToSelection(const VstSample* source);
+    // Crossfade slot index takes a copy of curve and value as its table switch (above 0: on).
+    virtual void copyCrossfadeToSelection(const XFadeEnvelope* curve, int32 index, int32 value);
     double getParameterBase() const { return parameterBase; }
 
     // --- outputs
