@@ -233,13 +233,8 @@ void VstSamplerVoices::controlChange(int32 channel, int32 controller, int32 valu
         if (e) e->setLearnedController(part, controller, normalized);
         return;
     }
-    if (sampler->controllerMapBusy || controller < 0 || controller >= VstSampler::kControllerCount) return;
-    const int32 parameter = sampler->controllerMap[controller];
-    if (parameter < 0) return;
-    sampler->controllerMapBusy = true;
-    sampler->controllerChanged(part, parameter, normalized);
-    sampler->controllerMapBusy = false;
-    if (part == sampler->currentEditPart && e) e->parameterChanged(parameter + 128, normalized);
+    const int32 parameter = sampler->dispatchMappedController(part, controller, normalized);
+    if (parameter >= 0 && part == sampler->currentEditPart && e) e->parameterChanged(parameter + 128, normalized);
 }
 
 Voice* VstSamplerVoices::allocateVoice(int32 channel, int32 key, bool atHead) {

@@ -47,7 +47,8 @@ public:
         kStatusCrossfadeActive = 0x4000,
         kStatusCrossfadePrepared = 0x8000,
     };
-    enum State : uint32 { kStateMute = 0x1 };
+    // kStateNoAutomation: host parameter writes pass the zone by.
+    enum State : uint32 { kStateMute = 0x1, kStateNoAutomation = 0x2 };
     // Playback features.
     enum Feature : int32 {
         kFeatureLfo1 = 0x1,
@@ -179,7 +180,9 @@ public:
     uint8 velocityCrossfadeHigh = 0;
     int32 legatoMode = 0;     // 0 off, 1 legato, 2 legato with start offset
     int32 overlapCounter = 0; // 0..9
-    uint32 state = 0;         // kStateMute
+    uint32 state = 0;         // kStateMute, kStateNoAutomation
+    // The zone's value of the parameter being edited relatively, taken when the edit began.
+    float capturedBase = 0.0f;
 
 private:
     void releaseSamplePath();

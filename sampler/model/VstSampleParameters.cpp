@@ -54,9 +54,11 @@ const int32 kTableShaperSlots[8] = {VstSampleParameters::kShaperNote,  VstSample
                                     VstSampleParameters::kShaperMod,   VstSampleParameters::kShaperMod2};
 const char* const kVendorNames[] = {"Korvel", "Waldorf", "Off"};
 const char* const kBooleanNames[] = {"AND", "OR", "AND NOT"};
-// The infinity sign of the plug-in's 8-bit character set.
-const char kMinusInfinity[] = "-\xB0"
+// Texts reach hosts and the editor as UTF-8; the 8-bit sign older texts carried still parses.
+const char kMinusInfinity[] = "-\u221E"
                               "dB";
+const char kMinusInfinitySign[] = "-\u221E";
+const char kOldMinusInfinitySign[] = "-\xB0";
 
 template <typename T, size_t N> const char* nameAt(const T (&names)[N], int32 index) {
     return index >= 0 && size_t(index) < N ? names[index] : nullptr;
@@ -107,7 +109,8 @@ bool readDecibels(const char* text, double& value) {
     const char* start = text;
     while (*start == ' ' || *start == '\t')
         start++;
-    if (std::strncmp(start, kMinusInfinity, 2) == 0) {
+    if (std::strncmp(start, kMinusInfinitySign, sizeof kMinusInfinitySign - 1) == 0 ||
+        std::strncmp(start, kOldMinusInfinitySign, sizeof kOldMinusInfinitySign - 1) == 0) {
         value = -HUGE_VAL;
         return true;
     }

@@ -1654,7 +1654,7 @@ void VstSamplerPatch::refreshFromFiles(bool withRanges, bool withRootKey) {
     readSelectedZoneFileInfo(withRanges, withRootKey, true);
     if (sampler) {
         VstPath empty;
-        sampler->searchSamples(&empty);
+        sampler->searchSamples(&empty, false, nullptr);
     }
 }
 

@@ -61,8 +61,6 @@ VstSampler::VstSampler(audioMasterCallback audioMaster, VstInt32 numPrograms, Vs
     rememberedFile = new VstPath(nullptr);
     copyName(programName, kEffectName);
     resetParts();
-    for (int32& entry : controllerMap)
-        entry = -1;
     if (audioMaster) {
         isSynth();
         canProcessReplacing();
@@ -396,6 +394,7 @@ void VstSampler::setOutputCounts(int32 mono, int32 stereo, int32 surround) {
     surroundOutputs = surround;
     setNumOutputs(getOutputCount(0));
     if (voices) voices->setOutputChannelCount(getOutputCount(0));
+    rebuildOutputFlags();
 }
 
 bool VstSampler::isOutputMono(int32 channel) const {

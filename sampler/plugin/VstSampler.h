@@ -29,6 +29,8 @@ class VstSamplerClipboard;
 class VstSamplerPatch;
 class Voicer;
 class VstPath;
+class VstProgressDialog;
+class XFadeEnvelope;
 struct ProcessTimer;
 class VstSamplesPool;
 struct VstZoneRanges;
@@ -71,8 +73,10 @@ public:
     void open() override;
     void suspend() override;
     void resume() override;
-    // Output set-up before the engine is built; 1.
-    virtual int32 setupOutputs() { return 1; }
+    // The output counts from the settings (stored there when missing), the host's output count
+    // and the channel flags; before the engine is built; 1.
+    virtual int32 setupOutputs();
+    virtual bool hasConfigurableOutputs() const { return true; }
     // Settings, engine, then suspended; 1.
     virtual int32 initSampler();
     // False when the settings object exists already.
@@ -100,7 +104,6 @@ public:
     bool getProductString(char* text) override;
     bool getVendorString(char* text) override;
     VstInt32 getVendorVersion() override { return kVendorVersion; }
-    bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override { return false; }
     VstInt32 getCurrentProcessLevel() override { return processLevel; }
     void setProcessLevel(int32 level) { processLevel = level; }
     VstInt32 getNumMidiInputChannels() override { return kPartCount; }
@@ -161,8 +164,9 @@ public:
     // A copy of the host's time record for the next blocks; null forgets it.
     void setHostTimeInfo(const VstTimeInfo* info);
     const VstTimeInfo* getHostTimeInfo() const { return hasHostTime ? &hostTime : nullptr; }
-    // A MIDI controller assigned to a part parameter reached it; the plug-in applies the value.
-    virtual void controllerChanged(int32 part, int32 parameter, float value) {}
+    // The voices' controller handler: a controller assigned in the module's controller map drives
+    // its parameter; the id it reached, or -1 (unassigned, or while a dispatch runs).
+    int32 dispatchMappedController(int32 part, int32 controller, float value);
     // The voicer's render-rate factor (0.05..1) and interpolation setting (-1..4).
     double getRenderRateFactor() const;
     void setRenderRateFactor(double factor);
@@ -201,9 +205,6 @@ public:
     bool envelopeRelativeEdit = false;
     bool outputsChangedByUser = false;
     bool optionFlags[6] = {};
-    // Assigned part parameter per controller number, -1 for none; busy while a change it caused runs.
-    int32 controllerMap[kControllerCount];
-    bool controllerMapBusy = false;
     // Written by the voices of a block, cleared by the plug-in at every block.
     std::atomic<uint32> activeParts{0};
     std::atomic<int32> renderedVoices{0};
@@ -273,10 +274,68 @@ public:
                                bool addToContent) {
         return false;
     }
-    // The sample search below path; an empty path searches the missing samples.
-    virtual void searchSamples(const VstPath* path) {}
-    // Whether program and bank files with this identifier are the sampler's.
-    virtual bool isPluginID(int32 id) const { return false; }
+    // Looks for the missing samples of the file just loaded: relative to the remembered file, in
+    // folders beside the file, then in the content browser's results (an empty path: only
+    // there). Answers the pool's missing-samples flag, set at the end.
+    virtual bool searchSamples(const VstPath* file, bool flag, VstProgressDialog* progress);
+    // Whether program and bank files and chunk records with this identifier are the sampler's,
+    // and whether a bank chunk's magic is one the sampler reads.
+    virtual bool isPluginID(int32 id) const;
+    virtual bool isCompatibleID(int32 id) const;
+
+    // --- parameters: 0..127 global, then 237 zone parameters for each of the 16 parts
+    static constexpr int32 kGlobalParameterCount = 128;
+    static constexpr int32 kZoneParameterCount = 237;
+    static constexpr int32 kParameterCount = kGlobalParameterCount + kPartCount * kZoneParameterCount;
+    static constexpr int32 kQuickControlId = 10000;
+    static constexpr int32 kQuickControlCount = 8;
+    float getParameter(VstInt32 index) override;
+    void setParameter(VstInt32 index, float value) override;
+    // Only reports the change to the host: every caller applies the value itself.
+    void setParameterAutomated(VstInt32 index, float value) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    void getParameterLabel(VstInt32 index, char* text) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override { return false; }
+    VstInt32 canDo(char* text) override;
+    VstInt32 getMidiProgramName(VstInt32 channel, MidiProgramName* name) override;
+    VstInt32 getCurrentMidiProgram(VstInt32 channel, MidiProgramName* current) override;
+    VstInt32 getMidiProgramCategory(VstInt32 channel, MidiProgramCategory* category) override { return 0; }
+    bool midiProgramsChanged(VstInt32 channel) override;
+    bool getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) override;
+    // Hz shown for the master tune while above 0.
+    float getTuningReference() const { return tuningReference; }
+    void setTuningReference(float hz) { tuningReference = hz; }
+    virtual void setParameterEditing(int32 index, bool begin);
+    // A quick control (10000..10007) of the part's program; 1 when it reached a target, else 0.
+    virtual int32 setControllerParameter(int32 channel, int32 id, float value, bool immediate);
+
+    // --- zone-parameter editing (zone parameters 0..256)
+    // On the current program's edited zones, relative while an edit runs; needs a current zone.
+    virtual void setSampleParameter(int32 z, float value, bool noAutomation);
+    virtual float getSampleParameter(int32 z) const;
+    // Every zone of the patch and its folders, whatever is selected.
+    virtual void setPatchParameter(VstSamplerPatch* patch, int32 z, float value, bool relative);
+    // Absolute, on every zone of the part's program.
+    virtual void setChannelSampleParameter(int32 part, int32 z, float value, bool relative);
+    // The starting values of a relative edit of z; a null patch stands for the current program.
+    virtual void captureParameterBase(int32 z, VstSamplerPatch* patch);
+    virtual void applyZoneParameter(VstSamplerPatch* patch, int32 z, float x);
+    virtual void setOneShot(VstSamplerPatch* patch, bool on);
+    // kind 0 and 1 copy into the first or second envelope, 2 and 3 copy only the curves.
+    virtual void copyEnvelopeToSelection(const MultiPointEnvelope* envelope, int32 kind);
+    // The modulation rows, controllers and their values of source.
+    virtual void copyModulationToSelection(const VstSample* source);
+    // Crossfade slot index takes a copy of curve and value as its table switch (above 0: on).
+    virtual void copyCrossfadeToSelection(const XFadeEnvelope* curve, int32 index, int32 value);
+    double getParameterBase() const { return parameterBase; }
+
+    // --- outputs
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override { return false; }
+    int32 getOutputChannelFlagCount() const { return outputFlagCount; }
+    // One byte per bus (stereo, mono, 5.1), all on after each configuration.
+    bool isOutputBusEnabled(int32 bus) const;
+    void setOutputBusEnabled(int32 bus, bool on);
 
     // --- the hand-over to the audio thread
     void queueNote(int32 channel, int32 key, int32 velocity, bool on) {
@@ -335,6 +394,8 @@ private:
     void mixPreview(float** outputs, int32 frames);
     void tellEditor(int32 what);
     void resetParts();
+    void zoneParameterApplied(VstSample* zone, int32 z);
+    void rebuildOutputFlags();
 
     VstSamplerPatch* root = nullptr;
     VstSamplerPatch* programSlots[kProgramCount] = {};
@@ -369,4 +430,10 @@ private:
     VsKeyQueue keyQueue;
     PreviewPlayer preview;
     ProcessTimer* processTimer = nullptr;
+    float tuningReference = 0.0f;
+    // The parameter being reported to the host (Audio Unit build), -1 when none.
+    int32 automationGuard = -1;
+    double parameterBase = 0.0;
+    int32 outputFlagCount = 0;
+    uint8 outputBusEnabled[kMaxOutputChannels] = {};
 };

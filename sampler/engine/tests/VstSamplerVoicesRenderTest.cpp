@@ -160,6 +160,9 @@ TEST_F(VstSamplerVoicesRenderTest, AProgramBusReachesThePartOutputWrappedIntoThe
     useEffects(zone, -9);
     program->getProgramEffects(false, true)->setEffect(0, new SwitchEffect(true));
     const int32 n = voices->outputChannels;
+    // Stereo pairs on every channel: the wrap is what is looked at, not the mono busses.
+    for (int32 c = 0; c < n; c++)
+        sampler.setOutputMono(c, false);
     struct Case {
         int32 partOutput;
         int32 left;

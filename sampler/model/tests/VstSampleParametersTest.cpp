@@ -528,9 +528,7 @@ const DefaultCase kDefaults[] = {
     {221, 221, 1.0f / 7.0f, "1"},
     {222, 224, 0.0f, "0"},
     {225, 226, 0.0f, "AND"},
-    {227, 227, 0.0f,
-     "-\xB0"
-     "dB"},
+    {227, 227, 0.0f, "-\u221EdB"},
     {228, 228, 0.0f, "0.00s"},
     {229, 229, 0.0f, "0"},
     {230, 230, 0.0f, "AND"},
@@ -782,8 +780,7 @@ TEST(VstSampleParametersTest, GainsShowInDecibels) {
     EXPECT_EQ(zone.volumeGain, 1.0);
     EXPECT_EQ(zone.display(0), "0.0dB");
     zone.setParameter(0, 0.0f);
-    EXPECT_EQ(zone.display(0), "-\xB0"
-                               "dB");
+    EXPECT_EQ(zone.display(0), "-\u221EdB");
     EXPECT_EQ(zone.effectiveGain, 0.0f);
     zone.setParameter(0, 1.0f);
     EXPECT_EQ(zone.display(0), "6.0dB");
@@ -890,13 +887,13 @@ TEST(VstSampleParametersTest, TextsParseAsTheirDisplaysRead) {
         EXPECT_EQ(value, 0.3f);
     }
     EXPECT_FALSE(zone.string2parameter(0, "0", nullptr));
-    // The minus-infinity display is no gain and no level.
-    float value = 0.3f;
-    EXPECT_TRUE(zone.string2parameter(0,
-                                      "-\xB0"
-                                      "dB",
-                                      &value));
-    EXPECT_EQ(value, 0.0f);
+    // The minus-infinity display, UTF-8 or the older 8-bit sign, is no gain and no level.
+    for (const char* text : {"-\u221EdB", "-\xB0"
+                                          "dB"}) {
+        float value = 0.3f;
+        EXPECT_TRUE(zone.string2parameter(0, text, &value));
+        EXPECT_EQ(value, 0.0f);
+    }
 }
 
 TEST(VstSampleParametersTest, EnvelopeTimesAndLevelsFollowTheirCurves) {
@@ -973,8 +970,7 @@ TEST(VstSampleParametersTest, SustainAndReleaseAddressTheSustainPoint) {
     zone.dca.setSustainPoint(8);
     zone.setParameter(239, 0.7f);
     EXPECT_EQ(zone.getParameter(239), 0.0f);
-    EXPECT_EQ(zone.display(239), "-\xB0"
-                                 "dB");
+    EXPECT_EQ(zone.display(239), "-\u221EdB");
 }
 
 TEST(VstSampleParametersTest, LfoRatesShowHertzOrTempoSteps) {
