@@ -343,11 +343,14 @@ inline void VstSamplerVoice::volumeAndPan() {
 // The state-variable filter's coefficient pair from the base values, the destinations and the
 // filter envelope; the clamps let no number that is not one through.
 inline void VstSamplerVoice::updateFilterCoefficients() {
-    const float f = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
-                    filterRateComp;
-    cutoffCoeff = f > 0.0f ? (f < 1.2f ? f : 1.2f) : 0.0f;
+    svfCoefficients(modValues[kSlotDcfEnvelope], cutoffCoeff, dampingCoeff);
+}
+
+inline void VstSamplerVoice::svfCoefficients(float dcf, float& cutoff, float& damping) const {
+    const float f = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * dcf) * filterRateComp;
+    cutoff = f > 0.0f ? (f < 1.2f ? f : 1.2f) : 0.0f;
     const float d = 1.0f - (filterResonance + modValues[kSlotResonance]);
-    dampingCoeff = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
+    damping = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
 }
 
 inline float VstSamplerVoice::svfSample(int32 c, float x) {

@@ -178,6 +178,23 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
         for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
             if (float* bus = auxBuffers[2 * k + side]) bus[j] += auxLevels[k] * value;
     };
+    if constexpr (Kind == kKindStateVariable && Channels > 0 && Rows == 0) {
+        const int32 tap = svfTapOf(0);
+        if (!sends && (Channels == 1 || svfTapOf(1) == tap)) {
+            switch (tap) {
+            case 0:
+                return renderSvfFrames<Channels, 0>(outputs, frames, quality, overlap, ampRun, filterRun);
+            case 1:
+                return renderSvfFrames<Channels, 1>(outputs, frames, quality, overlap, ampRun, filterRun);
+            case 2:
+                return renderSvfFrames<Channels, 2>(outputs, frames, quality, overlap, ampRun, filterRun);
+            case 3:
+                return renderSvfFrames<Channels, 3>(outputs, frames, quality, overlap, ampRun, filterRun);
+            default:
+                break;
+            }
+        }
+    }
     const float* window = sampleWindow;
     float* left = outputs[outputIndex[0]];
     float* right = outputs[outputIndex[1]];
@@ -278,6 +295,109 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
         else
             position += increment;
     }
+    readPosition = position;
+}
+
+int32 VstSamplerVoice::svfTapOf(int32 c) const {
+    const float* p = filterOutput[c];
+    return p == &svfLowPass[c] ? 0 : p == &svfHighPass[c] ? 1 : p == &svfBandPass[c] ? 2 : p == &svfNotch[c] ? 3 : -1;
+}
+
+// The same operations in the same order as the general loop, so the output is bit for bit the
+// same: without rows nothing inside the block moves the gains' targets, the step or the filter's
+// base values, and nothing reads the slots the loop would write until the block ends.
+template <int32 Channels, int32 Tap>
+void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quality, int32 overlap,
+                                      const float* ampRun, const float* filterRun) {
+    using namespace vsrender;
+    if (frames <= 0) return;
+    VstSamplerVoices& vr = *voices;
+    // volumeAndPan with both volumes at 1.
+    const float pan = modValues[kSlotPan];
+    const float targetLeft = float(double(baseGainLeft) * (1.0 - double(pan)));
+    const float targetRight = float(double(baseGainRight) * (1.0 + double(pan)));
+    const float rate = gainSlewRate;
+    const float step = modFlags & VstSample::kFeaturePitch
+                           ? limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor)
+                           : increment;
+    const float offset = denormalOffset;
+    // A held envelope value reads as a run of stride 0.
+    const float heldEnvelope = modValues[kSlotDcaEnvelope];
+    const float* envelopeRun = ampRun ? ampRun : &heldEnvelope;
+    const int32 envelopeStride = ampRun ? 1 : 0;
+    const float heldDcf = modValues[kSlotDcfEnvelope];
+    float slewLeft = modValues[kSlotGainLeft];
+    float slewRight = modValues[kSlotGainRight];
+    float gainLeft = 0.0f;
+    float gainRight = 0.0f;
+    float cutoff = cutoffCoeff;
+    float damping = dampingCoeff;
+    int32 counter = controlCounter;
+    double peak = amplitude;
+    float notch[Channels], highPass[Channels], bandPass[Channels], lowPass[Channels];
+    for (int32 c = 0; c < Channels; c++) {
+        notch[c] = svfNotch[c];
+        highPass[c] = svfHighPass[c];
+        bandPass[c] = svfBandPass[c];
+        lowPass[c] = svfLowPass[c];
+    }
+    float v[Channels] = {};
+    const float* window = sampleWindow;
+    float* left = outputs[outputIndex[0]];
+    float* right = outputs[outputIndex[1]];
+    float position = readPosition;
+
+    for (int32 j = 0; j < frames; j++) {
+        if (position >= windowLength) refillWindow(position, Channels, overlap);
+        const int32 i = int32(position);
+        const float x = position - float(i);
+        const float envelope = envelopeRun[j * envelopeStride];
+        gainLeft = slewGain(targetLeft, slewLeft, rate) * envelope;
+        gainRight = slewGain(targetRight, slewRight, rate) * envelope;
+        const Weights w = weightsOf(x);
+        for (int32 c = 0; c < Channels; c++)
+            v[c] = interpolate<Channels, Channels == 1>(window + i * Channels + c, quality, w, Channels) + offset;
+        if (counter > 31) {
+            counter = 0;
+            svfCoefficients(filterRun ? filterRun[j] : heldDcf, cutoff, damping);
+        } else {
+            counter++;
+        }
+        for (int32 c = 0; c < Channels; c++) {
+            notch[c] = v[c] - bandPass[c];
+            highPass[c] = notch[c] * damping - lowPass[c];
+            bandPass[c] = highPass[c] * cutoff + bandPass[c];
+            lowPass[c] = bandPass[c] * cutoff + lowPass[c];
+            v[c] = Tap == 0 ? lowPass[c] : Tap == 1 ? highPass[c] : Tap == 2 ? bandPass[c] : notch[c];
+        }
+        const float outLeft = v[0] * gainLeft;
+        const float outRight = v[Channels - 1] * gainRight;
+        if (counter == 0) peak = std::max({peak, double(outLeft), double(outRight)});
+        left[j] += outLeft;
+        right[j] += outRight;
+        position += step;
+    }
+
+    for (int32 c = 0; c < Channels; c++) {
+        svfNotch[c] = notch[c];
+        svfHighPass[c] = highPass[c];
+        svfBandPass[c] = bandPass[c];
+        svfLowPass[c] = lowPass[c];
+    }
+    if (filterRun) modValues[kSlotDcfEnvelope] = filterRun[frames - 1];
+    if (ampRun) modValues[kSlotDcaEnvelope] = ampRun[frames - 1];
+    modValues[kSlotVolume2] = 1.0f;
+    modValues[kSlotVolume] = 1.0f;
+    volumeProduct = 1.0f;
+    modValues[kSlotGainLeft] = slewLeft;
+    modValues[kSlotGainRight] = slewRight;
+    gainLeftNow = gainLeft;
+    gainRightNow = gainRight;
+    modValues[kSlotOutput] = v[Channels - 1];
+    cutoffCoeff = cutoff;
+    dampingCoeff = damping;
+    controlCounter = uint8(counter);
+    amplitude = peak;
     readPosition = position;
 }
 
