@@ -387,12 +387,18 @@ TEST_F(VsRenderSpecialTest, BlocksShorterThanTheControlPeriodRenderAsOneBlock) {
 }
 
 TEST_F(VsRenderSpecialTest, FilteredRoutinesPlayAsTheFamilyMembersOfTheirFilter) {
+    // Filters that take most of the test sample away leave less of its energy.
     struct Case {
         const char* name;
         ZoneSetup setup;
         int32 kind;
+        double minEnergy = 0.05;
     } cases[] = {
         {"svf", [](VstSample&) {}, 1},
+        {"svf high pass", [](VstSample& z) { z.filterType = 1; }, 1, 1e-5},
+        {"svf band pass", [](VstSample& z) { z.filterType = 2; }, 1, 1e-3},
+        {"svf notch, panned, filter envelope", [](VstSample& z) { z.filterType = 3, z.pan = 0.3f, z.dcfAmount = 0.9f; },
+         1},
         {"24 dB", [](VstSample& z) { z.filterSlope = 0.7f, z.resonance = 0.95f; }, 2},
         {"multimode", [](VstSample& z) { z.filterVendor = 1, z.filterType = 0; }, 3},
     };
@@ -425,7 +431,7 @@ TEST_F(VsRenderSpecialTest, FilteredRoutinesPlayAsTheFamilyMembersOfTheirFilter)
                 double energy = 0.0;
                 for (float x : special)
                     energy += std::fabs(x);
-                EXPECT_GT(energy, 0.05);
+                EXPECT_GT(energy, c.minEnergy);
             }
         }
     }
