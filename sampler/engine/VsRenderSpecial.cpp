@@ -347,22 +347,26 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     float* right = outputs[outputIndex[1]];
     float position = readPosition;
 
-    for (int32 j = 0; j < frames; j++) {
+    // One sample; Refresh is the control stage's sample, which also measures the peak. A settled
+    // slew leaves each gain at its target (slewGain returns its input when it equals the slew).
+    const auto frame = [&]<bool Refresh, bool Settled, bool FourPoint>(int32 j) __attribute__((always_inline)) {
         if (position >= windowLength) refillWindow(position, Channels, overlap);
         const int32 i = int32(position);
         const float x = position - float(i);
         const float envelope = envelopeRun[j * envelopeStride];
-        gainLeft = slewGain(targetLeft, slewLeft, rate) * envelope;
-        gainRight = slewGain(targetRight, slewRight, rate) * envelope;
+        if constexpr (Settled) {
+            gainLeft = targetLeft * envelope;
+            gainRight = targetRight * envelope;
+        } else {
+            gainLeft = slewGain(targetLeft, slewLeft, rate) * envelope;
+            gainRight = slewGain(targetRight, slewRight, rate) * envelope;
+        }
         const Weights w = weightsOf(x);
         for (int32 c = 0; c < Channels; c++)
-            v[c] = interpolate<Channels, Channels == 1>(window + i * Channels + c, quality, w, Channels) + offset;
-        if (counter > 31) {
-            counter = 0;
-            svfCoefficients(filterRun ? filterRun[j] : heldDcf, cutoff, damping);
-        } else {
-            counter++;
-        }
+            v[c] = interpolate<Channels, Channels == 1>(window + i * Channels + c, FourPoint ? 2 : quality, w,
+                                                        Channels) +
+                   offset;
+        if constexpr (Refresh) svfCoefficients(filterRun ? filterRun[j] : heldDcf, cutoff, damping);
         for (int32 c = 0; c < Channels; c++) {
             notch[c] = v[c] - bandPass[c];
             highPass[c] = notch[c] * damping - lowPass[c];
@@ -372,11 +376,34 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
         }
         const float outLeft = v[0] * gainLeft;
         const float outRight = v[Channels - 1] * gainRight;
-        if (counter == 0) peak = std::max({peak, double(outLeft), double(outRight)});
+        if constexpr (Refresh) peak = std::max({peak, double(outLeft), double(outRight)});
         left[j] += outLeft;
         right[j] += outRight;
         position += step;
-    }
+    };
+    // The control stage runs at every 33rd sample: the one that finds the counter past 31.
+    const auto run = [&]<bool Settled, bool FourPoint>() __attribute__((always_inline)) {
+        for (int32 j = 0; j < frames;) {
+            if (counter > 31) {
+                counter = 0;
+                frame.template operator()<true, Settled, FourPoint>(j++);
+            } else {
+                counter++;
+                frame.template operator()<false, Settled, FourPoint>(j++);
+            }
+            const int32 plain = std::min(frames - j, std::max(0, 32 - counter));
+            for (const int32 end = j + plain; j < end; j++)
+                frame.template operator()<false, Settled, FourPoint>(j);
+            counter += plain;
+        }
+    };
+    const bool settled = slewLeft == targetLeft && slewRight == targetRight;
+    if (settled && quality == 2)
+        run.template operator()<true, true>();
+    else if (settled)
+        run.template operator()<true, false>();
+    else
+        run.template operator()<false, false>();
 
     for (int32 c = 0; c < Channels; c++) {
         svfNotch[c] = notch[c];
