@@ -2,6 +2,8 @@
 // runs a reduced set of the family's stages and tests the channel count once per block.
 #include "sampler/engine/VsRenderFamily.h"
 
+#include <immintrin.h>
+
 namespace {
 
 enum : int32 { kStageRaw, kStageVolumeRow, kStageFewRows };
@@ -35,6 +37,46 @@ constexpr SpecialRoutine kSpecialRoutines[] = {
 
 // The pitch wheel's reach in the raw and volume-row routines: a sixth of an octave.
 constexpr float kWheelOctaves = 1.0f / 6.0f;
+
+// The mono four-point formula of vsrender::interpolate for four frames at a time, lane by lane
+// the same single and double operations in the same order, so each result is bit for bit the
+// scalar one; then the denormal offset. SSE2 is part of every x86-64 processor.
+void interpolateMonoFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
+                              float offset) {
+    int32 k = 0;
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f);
+    const __m128 three = _mm_set1_ps(3.0f), offsets = _mm_set1_ps(offset);
+    const __m128d third = _mm_set1_pd(1.0 / 3.0), halfD = _mm_set1_pd(0.5), zeroD = _mm_setzero_pd();
+    const auto low = [](__m128 v) { return _mm_cvtps_pd(v); };
+    const auto high = [](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); };
+    for (; k + 4 <= count; k += 4) {
+        const __m128 x = _mm_loadu_ps(fraction + k);
+        const __m128 a = _mm_mul_ps(_mm_sub_ps(x, one), half);
+        const __m128 b = _mm_sub_ps(x, two);
+        const __m128 c = _mm_sub_ps(x, three);
+        const __m128 ab = _mm_mul_ps(a, b);
+        const __m128 e =
+            _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(low(ab), third)), _mm_cvtpd_ps(_mm_mul_pd(high(ab), third)));
+        const __m128 g = _mm_mul_ps(x, c);
+        __m128 s0 = _mm_loadu_ps(window + index[k]);
+        __m128 s1 = _mm_loadu_ps(window + index[k + 1]);
+        __m128 s2 = _mm_loadu_ps(window + index[k + 2]);
+        __m128 s3 = _mm_loadu_ps(window + index[k + 3]);
+        _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+        const __m128 gb = _mm_mul_ps(g, b);
+        const __m128 t0 = _mm_mul_ps(_mm_mul_ps(e, c), s0);
+        const __m128 t2 = _mm_mul_ps(_mm_mul_ps(g, a), s2);
+        const __m128 t3 = _mm_mul_ps(_mm_mul_ps(e, x), s3);
+        const auto sum = [&](auto side) {
+            const __m128d t1 = _mm_mul_pd(_mm_mul_pd(side(gb), halfD), side(s1));
+            return _mm_cvtpd_ps(
+                _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t0)), side(t2)), side(t3)), zeroD));
+        };
+        _mm_storeu_ps(out + k, _mm_add_ps(_mm_movelh_ps(sum(low), sum(high)), offsets));
+    }
+    for (; k < count; k++)
+        out[k] = vsrender::interpolate<1, true>(window + index[k], 2, vsrender::weightsOf(fraction[k])) + offset;
+}
 
 } // namespace
 
@@ -307,8 +349,8 @@ int32 VstSamplerVoice::svfTapOf(int32 c) const {
 // same: without rows nothing inside the block moves the gains' targets, the step or the filter's
 // base values, and nothing reads the slots the loop would write until the block ends.
 template <int32 Channels, int32 Tap>
-void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quality, int32 overlap,
-                                      const float* ampRun, const float* filterRun) {
+void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quality, int32 overlap, const float* ampRun,
+                                      const float* filterRun) {
     using namespace vsrender;
     if (frames <= 0) return;
     VstSamplerVoices& vr = *voices;
@@ -347,12 +389,45 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     float* right = outputs[outputIndex[1]];
     float position = readPosition;
 
-    // One sample; Refresh is the control stage's sample, which also measures the peak. A settled
+    // The loop runs in chunks of two passes: the interpolated input of the chunk first, then the
+    // filter and the gains. The input's long but independent computation then no longer sits in
+    // the filter's recurrence, so the processor overlaps it across frames.
+    constexpr int32 kChunk = 64;
+    float input[kChunk * Channels];
+    const auto interpolateChunk = [&]<bool FourPoint>(int32 count) __attribute__((always_inline)) {
+        if constexpr (FourPoint && Channels == 1) {
+            // Read positions first; the frames before a refill are interpolated before it moves the window.
+            int32 index[kChunk];
+            float fraction[kChunk];
+            int32 done = 0;
+            for (int32 k = 0; k < count; k++) {
+                if (position >= windowLength) {
+                    interpolateMonoFourPoint(window, index + done, fraction + done, input + done, k - done, offset);
+                    done = k;
+                    refillWindow(position, Channels, overlap);
+                }
+                index[k] = int32(position);
+                fraction[k] = position - float(index[k]);
+                position += step;
+            }
+            interpolateMonoFourPoint(window, index + done, fraction + done, input + done, count - done, offset);
+            return;
+        }
+        for (int32 k = 0; k < count; k++) {
+            if (position >= windowLength) refillWindow(position, Channels, overlap);
+            const int32 i = int32(position);
+            const float x = position - float(i);
+            const Weights w = weightsOf(x);
+            for (int32 c = 0; c < Channels; c++)
+                input[k * Channels + c] = interpolate<Channels, Channels == 1>(window + i * Channels + c,
+                                                                               FourPoint ? 2 : quality, w, Channels) +
+                                          offset;
+            position += step;
+        }
+    };
+    // One frame; Refresh is the control stage's frame, which also measures the peak. A settled
     // slew leaves each gain at its target (slewGain returns its input when it equals the slew).
-    const auto frame = [&]<bool Refresh, bool Settled, bool FourPoint>(int32 j) __attribute__((always_inline)) {
-        if (position >= windowLength) refillWindow(position, Channels, overlap);
-        const int32 i = int32(position);
-        const float x = position - float(i);
+    const auto frame = [&]<bool Refresh, bool Settled>(int32 j, const float* in) __attribute__((always_inline)) {
         const float envelope = envelopeRun[j * envelopeStride];
         if constexpr (Settled) {
             gainLeft = targetLeft * envelope;
@@ -361,14 +436,9 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
             gainLeft = slewGain(targetLeft, slewLeft, rate) * envelope;
             gainRight = slewGain(targetRight, slewRight, rate) * envelope;
         }
-        const Weights w = weightsOf(x);
-        for (int32 c = 0; c < Channels; c++)
-            v[c] = interpolate<Channels, Channels == 1>(window + i * Channels + c, FourPoint ? 2 : quality, w,
-                                                        Channels) +
-                   offset;
         if constexpr (Refresh) svfCoefficients(filterRun ? filterRun[j] : heldDcf, cutoff, damping);
         for (int32 c = 0; c < Channels; c++) {
-            notch[c] = v[c] - bandPass[c];
+            notch[c] = in[c] - bandPass[c];
             highPass[c] = notch[c] * damping - lowPass[c];
             bandPass[c] = highPass[c] * cutoff + bandPass[c];
             lowPass[c] = bandPass[c] * cutoff + lowPass[c];
@@ -379,31 +449,36 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
         if constexpr (Refresh) peak = std::max({peak, double(outLeft), double(outRight)});
         left[j] += outLeft;
         right[j] += outRight;
-        position += step;
     };
-    // The control stage runs at every 33rd sample: the one that finds the counter past 31.
-    const auto run = [&]<bool Settled, bool FourPoint>() __attribute__((always_inline)) {
-        for (int32 j = 0; j < frames;) {
+    // The control stage runs at every 33rd frame: the one that finds the counter past 31.
+    const auto filterChunk = [&]<bool Settled>(int32 from, int32 to) __attribute__((always_inline)) {
+        for (int32 j = from; j < to;) {
             if (counter > 31) {
                 counter = 0;
-                frame.template operator()<true, Settled, FourPoint>(j++);
+                frame.template operator()<true, Settled>(j, input + (j - from) * Channels);
             } else {
                 counter++;
-                frame.template operator()<false, Settled, FourPoint>(j++);
+                frame.template operator()<false, Settled>(j, input + (j - from) * Channels);
             }
-            const int32 plain = std::min(frames - j, std::max(0, 32 - counter));
+            j++;
+            const int32 plain = std::min(to - j, std::max(0, 32 - counter));
             for (const int32 end = j + plain; j < end; j++)
-                frame.template operator()<false, Settled, FourPoint>(j);
+                frame.template operator()<false, Settled>(j, input + (j - from) * Channels);
             counter += plain;
         }
     };
     const bool settled = slewLeft == targetLeft && slewRight == targetRight;
-    if (settled && quality == 2)
-        run.template operator()<true, true>();
-    else if (settled)
-        run.template operator()<true, false>();
-    else
-        run.template operator()<false, false>();
+    for (int32 from = 0; from < frames; from += kChunk) {
+        const int32 count = std::min(kChunk, frames - from);
+        if (quality == 2)
+            interpolateChunk.template operator()<true>(count);
+        else
+            interpolateChunk.template operator()<false>(count);
+        if (settled)
+            filterChunk.template operator()<true>(from, from + count);
+        else
+            filterChunk.template operator()<false>(from, from + count);
+    }
 
     for (int32 c = 0; c < Channels; c++) {
         svfNotch[c] = notch[c];
