@@ -392,7 +392,7 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     // The loop runs in chunks of two passes: the interpolated input of the chunk first, then the
     // filter and the gains. The input's long but independent computation then no longer sits in
     // the filter's recurrence, so the processor overlaps it across frames.
-    constexpr int32 kChunk = 64;
+    constexpr int32 kChunk = 32;
     float input[kChunk * Channels];
     const auto interpolateChunk = [&]<bool FourPoint>(int32 count) __attribute__((always_inline)) {
         if constexpr (FourPoint && Channels == 1) {
