@@ -58,6 +58,15 @@ inline float slewGain(float gain, float& s, float rate) {
     return gain;
 }
 
+// One sample of the state-variable filter into its four taps.
+inline void svfStep(float x, float damping, float cutoff, float& notch, float& highPass, float& bandPass,
+                    float& lowPass) {
+    notch = x - bandPass;
+    highPass = notch * damping - lowPass;
+    bandPass = highPass * cutoff + bandPass;
+    lowPass = bandPass * cutoff + lowPass;
+}
+
 // Shaper table index of v; a value too large for an index, infinite or no number reads entry 0.
 inline int32 shaperIndex(float v) {
     const float q = float((double(v) + 1.0) * 2046.0 + 1.0);
@@ -354,10 +363,7 @@ inline void VstSamplerVoice::svfCoefficients(float dcf, float& cutoff, float& da
 }
 
 inline float VstSamplerVoice::svfSample(int32 c, float x) {
-    svfNotch[c] = x - svfBandPass[c];
-    svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
-    svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
-    svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
+    vsrender::svfStep(x, dampingCoeff, cutoffCoeff, svfNotch[c], svfHighPass[c], svfBandPass[c], svfLowPass[c]);
     return *filterOutput[c];
 }
 

@@ -438,10 +438,7 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
         }
         if constexpr (Refresh) svfCoefficients(filterRun ? filterRun[j] : heldDcf, cutoff, damping);
         for (int32 c = 0; c < Channels; c++) {
-            notch[c] = in[c] - bandPass[c];
-            highPass[c] = notch[c] * damping - lowPass[c];
-            bandPass[c] = highPass[c] * cutoff + bandPass[c];
-            lowPass[c] = bandPass[c] * cutoff + lowPass[c];
+            svfStep(in[c], damping, cutoff, notch[c], highPass[c], bandPass[c], lowPass[c]);
             v[c] = Tap == 0 ? lowPass[c] : Tap == 1 ? highPass[c] : Tap == 2 ? bandPass[c] : notch[c];
         }
         const float outLeft = v[0] * gainLeft;
