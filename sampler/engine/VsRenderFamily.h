@@ -58,6 +58,15 @@ inline float slewGain(float gain, float& s, float rate) {
     return gain;
 }
 
+// One sample of the state-variable filter into its four taps.
+inline void svfStep(float x, float damping, float cutoff, float& notch, float& highPass, float& bandPass,
+                    float& lowPass) {
+    notch = x - bandPass;
+    highPass = notch * damping - lowPass;
+    bandPass = highPass * cutoff + bandPass;
+    lowPass = bandPass * cutoff + lowPass;
+}
+
 // Shaper table index of v; a value too large for an index, infinite or no number reads entry 0.
 inline int32 shaperIndex(float v) {
     const float q = float((double(v) + 1.0) * 2046.0 + 1.0);
@@ -343,18 +352,18 @@ inline void VstSamplerVoice::volumeAndPan() {
 // The state-variable filter's coefficient pair from the base values, the destinations and the
 // filter envelope; the clamps let no number that is not one through.
 inline void VstSamplerVoice::updateFilterCoefficients() {
-    const float f = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
-                    filterRateComp;
-    cutoffCoeff = f > 0.0f ? (f < 1.2f ? f : 1.2f) : 0.0f;
+    svfCoefficients(modValues[kSlotDcfEnvelope], cutoffCoeff, dampingCoeff);
+}
+
+inline void VstSamplerVoice::svfCoefficients(float dcf, float& cutoff, float& damping) const {
+    const float f = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * dcf) * filterRateComp;
+    cutoff = f > 0.0f ? (f < 1.2f ? f : 1.2f) : 0.0f;
     const float d = 1.0f - (filterResonance + modValues[kSlotResonance]);
-    dampingCoeff = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
+    damping = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
 }
 
 inline float VstSamplerVoice::svfSample(int32 c, float x) {
-    svfNotch[c] = x - svfBandPass[c];
-    svfHighPass[c] = svfNotch[c] * dampingCoeff - svfLowPass[c];
-    svfBandPass[c] = svfHighPass[c] * cutoffCoeff + svfBandPass[c];
-    svfLowPass[c] = svfBandPass[c] * cutoffCoeff + svfLowPass[c];
+    vsrender::svfStep(x, dampingCoeff, cutoffCoeff, svfNotch[c], svfHighPass[c], svfBandPass[c], svfLowPass[c]);
     return *filterOutput[c];
 }
 

@@ -2,6 +2,8 @@
 // runs a reduced set of the family's stages and tests the channel count once per block.
 #include "sampler/engine/VsRenderFamily.h"
 
+#include <immintrin.h>
+
 namespace {
 
 enum : int32 { kStageRaw, kStageVolumeRow, kStageFewRows };
@@ -35,6 +37,46 @@ constexpr SpecialRoutine kSpecialRoutines[] = {
 
 // The pitch wheel's reach in the raw and volume-row routines: a sixth of an octave.
 constexpr float kWheelOctaves = 1.0f / 6.0f;
+
+// The mono four-point formula of vsrender::interpolate for four frames at a time, lane by lane
+// the same single and double operations in the same order, so each result is bit for bit the
+// scalar one; then the denormal offset. SSE2 is part of every x86-64 processor.
+void interpolateMonoFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
+                              float offset) {
+    int32 k = 0;
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f);
+    const __m128 three = _mm_set1_ps(3.0f), offsets = _mm_set1_ps(offset);
+    const __m128d third = _mm_set1_pd(1.0 / 3.0), halfD = _mm_set1_pd(0.5), zeroD = _mm_setzero_pd();
+    const auto low = [](__m128 v) { return _mm_cvtps_pd(v); };
+    const auto high = [](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); };
+    for (; k + 4 <= count; k += 4) {
+        const __m128 x = _mm_loadu_ps(fraction + k);
+        const __m128 a = _mm_mul_ps(_mm_sub_ps(x, one), half);
+        const __m128 b = _mm_sub_ps(x, two);
+        const __m128 c = _mm_sub_ps(x, three);
+        const __m128 ab = _mm_mul_ps(a, b);
+        const __m128 e =
+            _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(low(ab), third)), _mm_cvtpd_ps(_mm_mul_pd(high(ab), third)));
+        const __m128 g = _mm_mul_ps(x, c);
+        __m128 s0 = _mm_loadu_ps(window + index[k]);
+        __m128 s1 = _mm_loadu_ps(window + index[k + 1]);
+        __m128 s2 = _mm_loadu_ps(window + index[k + 2]);
+        __m128 s3 = _mm_loadu_ps(window + index[k + 3]);
+        _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+        const __m128 gb = _mm_mul_ps(g, b);
+        const __m128 t0 = _mm_mul_ps(_mm_mul_ps(e, c), s0);
+        const __m128 t2 = _mm_mul_ps(_mm_mul_ps(g, a), s2);
+        const __m128 t3 = _mm_mul_ps(_mm_mul_ps(e, x), s3);
+        const auto sum = [&](auto side) {
+            const __m128d t1 = _mm_mul_pd(_mm_mul_pd(side(gb), halfD), side(s1));
+            return _mm_cvtpd_ps(
+                _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t0)), side(t2)), side(t3)), zeroD));
+        };
+        _mm_storeu_ps(out + k, _mm_add_ps(_mm_movelh_ps(sum(low), sum(high)), offsets));
+    }
+    for (; k < count; k++)
+        out[k] = vsrender::interpolate<1, true>(window + index[k], 2, vsrender::weightsOf(fraction[k])) + offset;
+}
 
 } // namespace
 
@@ -178,6 +220,23 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
         for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
             if (float* bus = auxBuffers[2 * k + side]) bus[j] += auxLevels[k] * value;
     };
+    if constexpr (Kind == kKindStateVariable && Channels > 0 && Rows == 0) {
+        const int32 tap = svfTapOf(0);
+        if (!sends && (Channels == 1 || svfTapOf(1) == tap)) {
+            switch (tap) {
+            case 0:
+                return renderSvfFrames<Channels, 0>(outputs, frames, quality, overlap, ampRun, filterRun);
+            case 1:
+                return renderSvfFrames<Channels, 1>(outputs, frames, quality, overlap, ampRun, filterRun);
+            case 2:
+                return renderSvfFrames<Channels, 2>(outputs, frames, quality, overlap, ampRun, filterRun);
+            case 3:
+                return renderSvfFrames<Channels, 3>(outputs, frames, quality, overlap, ampRun, filterRun);
+            default:
+                break;
+            }
+        }
+    }
     const float* window = sampleWindow;
     float* left = outputs[outputIndex[0]];
     float* right = outputs[outputIndex[1]];
@@ -278,6 +337,166 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
         else
             position += increment;
     }
+    readPosition = position;
+}
+
+int32 VstSamplerVoice::svfTapOf(int32 c) const {
+    const float* p = filterOutput[c];
+    return p == &svfLowPass[c] ? 0 : p == &svfHighPass[c] ? 1 : p == &svfBandPass[c] ? 2 : p == &svfNotch[c] ? 3 : -1;
+}
+
+// The same operations in the same order as the general loop, so the output is bit for bit the
+// same: without rows nothing inside the block moves the gains' targets, the step or the filter's
+// base values, and nothing reads the slots the loop would write until the block ends.
+template <int32 Channels, int32 Tap>
+void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quality, int32 overlap, const float* ampRun,
+                                      const float* filterRun) {
+    using namespace vsrender;
+    if (frames <= 0) return;
+    VstSamplerVoices& vr = *voices;
+    // volumeAndPan with both volumes at 1.
+    const float pan = modValues[kSlotPan];
+    const float targetLeft = float(double(baseGainLeft) * (1.0 - double(pan)));
+    const float targetRight = float(double(baseGainRight) * (1.0 + double(pan)));
+    const float rate = gainSlewRate;
+    const float step = modFlags & VstSample::kFeaturePitch
+                           ? limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor)
+                           : increment;
+    const float offset = denormalOffset;
+    // A held envelope value reads as a run of stride 0.
+    const float heldEnvelope = modValues[kSlotDcaEnvelope];
+    const float* envelopeRun = ampRun ? ampRun : &heldEnvelope;
+    const int32 envelopeStride = ampRun ? 1 : 0;
+    const float heldDcf = modValues[kSlotDcfEnvelope];
+    float slewLeft = modValues[kSlotGainLeft];
+    float slewRight = modValues[kSlotGainRight];
+    float gainLeft = 0.0f;
+    float gainRight = 0.0f;
+    float cutoff = cutoffCoeff;
+    float damping = dampingCoeff;
+    int32 counter = controlCounter;
+    double peak = amplitude;
+    float notch[Channels], highPass[Channels], bandPass[Channels], lowPass[Channels];
+    for (int32 c = 0; c < Channels; c++) {
+        notch[c] = svfNotch[c];
+        highPass[c] = svfHighPass[c];
+        bandPass[c] = svfBandPass[c];
+        lowPass[c] = svfLowPass[c];
+    }
+    float v[Channels] = {};
+    const float* window = sampleWindow;
+    float* left = outputs[outputIndex[0]];
+    float* right = outputs[outputIndex[1]];
+    float position = readPosition;
+
+    // The loop runs in chunks of two passes: the interpolated input of the chunk first, then the
+    // filter and the gains. The input's long but independent computation then no longer sits in
+    // the filter's recurrence, so the processor overlaps it across frames.
+    constexpr int32 kChunk = 32;
+    float input[kChunk * Channels];
+    const auto interpolateChunk = [&]<bool FourPoint>(int32 count) __attribute__((always_inline)) {
+        if constexpr (FourPoint && Channels == 1) {
+            // Read positions first; the frames before a refill are interpolated before it moves the window.
+            int32 index[kChunk];
+            float fraction[kChunk];
+            int32 done = 0;
+            for (int32 k = 0; k < count; k++) {
+                if (position >= windowLength) {
+                    interpolateMonoFourPoint(window, index + done, fraction + done, input + done, k - done, offset);
+                    done = k;
+                    refillWindow(position, Channels, overlap);
+                }
+                index[k] = int32(position);
+                fraction[k] = position - float(index[k]);
+                position += step;
+            }
+            interpolateMonoFourPoint(window, index + done, fraction + done, input + done, count - done, offset);
+            return;
+        }
+        for (int32 k = 0; k < count; k++) {
+            if (position >= windowLength) refillWindow(position, Channels, overlap);
+            const int32 i = int32(position);
+            const float x = position - float(i);
+            const Weights w = weightsOf(x);
+            for (int32 c = 0; c < Channels; c++)
+                input[k * Channels + c] = interpolate<Channels, Channels == 1>(window + i * Channels + c,
+                                                                               FourPoint ? 2 : quality, w, Channels) +
+                                          offset;
+            position += step;
+        }
+    };
+    // One frame; Refresh is the control stage's frame, which also measures the peak. A settled
+    // slew leaves each gain at its target (slewGain returns its input when it equals the slew).
+    const auto frame = [&]<bool Refresh, bool Settled>(int32 j, const float* in) __attribute__((always_inline)) {
+        const float envelope = envelopeRun[j * envelopeStride];
+        if constexpr (Settled) {
+            gainLeft = targetLeft * envelope;
+            gainRight = targetRight * envelope;
+        } else {
+            gainLeft = slewGain(targetLeft, slewLeft, rate) * envelope;
+            gainRight = slewGain(targetRight, slewRight, rate) * envelope;
+        }
+        if constexpr (Refresh) svfCoefficients(filterRun ? filterRun[j] : heldDcf, cutoff, damping);
+        for (int32 c = 0; c < Channels; c++) {
+            svfStep(in[c], damping, cutoff, notch[c], highPass[c], bandPass[c], lowPass[c]);
+            v[c] = Tap == 0 ? lowPass[c] : Tap == 1 ? highPass[c] : Tap == 2 ? bandPass[c] : notch[c];
+        }
+        const float outLeft = v[0] * gainLeft;
+        const float outRight = v[Channels - 1] * gainRight;
+        if constexpr (Refresh) peak = std::max({peak, double(outLeft), double(outRight)});
+        left[j] += outLeft;
+        right[j] += outRight;
+    };
+    // The control stage runs at every 33rd frame: the one that finds the counter past 31.
+    const auto filterChunk = [&]<bool Settled>(int32 from, int32 to) __attribute__((always_inline)) {
+        for (int32 j = from; j < to;) {
+            if (counter > 31) {
+                counter = 0;
+                frame.template operator()<true, Settled>(j, input + (j - from) * Channels);
+            } else {
+                counter++;
+                frame.template operator()<false, Settled>(j, input + (j - from) * Channels);
+            }
+            j++;
+            const int32 plain = std::min(to - j, std::max(0, 32 - counter));
+            for (const int32 end = j + plain; j < end; j++)
+                frame.template operator()<false, Settled>(j, input + (j - from) * Channels);
+            counter += plain;
+        }
+    };
+    const bool settled = slewLeft == targetLeft && slewRight == targetRight;
+    for (int32 from = 0; from < frames; from += kChunk) {
+        const int32 count = std::min(kChunk, frames - from);
+        if (quality == 2)
+            interpolateChunk.template operator()<true>(count);
+        else
+            interpolateChunk.template operator()<false>(count);
+        if (settled)
+            filterChunk.template operator()<true>(from, from + count);
+        else
+            filterChunk.template operator()<false>(from, from + count);
+    }
+
+    for (int32 c = 0; c < Channels; c++) {
+        svfNotch[c] = notch[c];
+        svfHighPass[c] = highPass[c];
+        svfBandPass[c] = bandPass[c];
+        svfLowPass[c] = lowPass[c];
+    }
+    if (filterRun) modValues[kSlotDcfEnvelope] = filterRun[frames - 1];
+    if (ampRun) modValues[kSlotDcaEnvelope] = ampRun[frames - 1];
+    modValues[kSlotVolume2] = 1.0f;
+    modValues[kSlotVolume] = 1.0f;
+    volumeProduct = 1.0f;
+    modValues[kSlotGainLeft] = slewLeft;
+    modValues[kSlotGainRight] = slewRight;
+    gainLeftNow = gainLeft;
+    gainRightNow = gainRight;
+    modValues[kSlotOutput] = v[Channels - 1];
+    cutoffCoeff = cutoff;
+    dampingCoeff = damping;
+    controlCounter = uint8(counter);
+    amplitude = peak;
     readPosition = position;
 }
 

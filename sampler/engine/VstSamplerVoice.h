@@ -146,6 +146,14 @@ public:
     template <int32 Routine> void renderSpecial(float** outputs, int32 frames);
     template <int32 Routine, int32 Channels, int32 Rows>
     void renderSpecialFrames(float** outputs, int32 frames, int32 channels);
+    // The state-variable routines' frame loop for one or two channels and no rows, where volume,
+    // pan, pitch, cutoff base and resonance hold for the block: state in locals, written back once.
+    // Tap is the filter output (0 low, 1 high, 2 band pass, 3 notch).
+    template <int32 Channels, int32 Tap>
+    void renderSvfFrames(float** outputs, int32 frames, int32 quality, int32 overlap, const float* ampRun,
+                         const float* filterRun);
+    // The tap filterOutput[c] reads, or -1 when it is none of the state-variable filter's.
+    int32 svfTapOf(int32 c) const;
     // The routine step 18 of the start picks for the voice's flags, rows and channels.
     RenderRoutine chooseRenderRoutine(int32 channels);
     // The family's member for a channel layout (1, 2, or 0 for the sample's own channel count), a
@@ -180,6 +188,8 @@ public:
     void glideAndGains();
     void volumeAndPan();
     void updateFilterCoefficients();
+    // The state-variable filter's coefficient pair at filter envelope value dcf.
+    void svfCoefficients(float dcf, float& cutoff, float& damping) const;
     // One sample of channel c through the state-variable filter, read at the voice's tap.
     float svfSample(int32 c, float x);
     template <int32 Kind> void refreshFilter(bool firstBlock, int32 multiModeCount = 1);

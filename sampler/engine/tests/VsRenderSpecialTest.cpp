@@ -99,8 +99,8 @@ protected:
         setup(*z);
         return z;
     }
-    VstSamplerVoice* startOn(VstSample* z) {
-        VstSamplerVoice* v = start(0, 60, z);
+    VstSamplerVoice* startOn(VstSample* z, int32 key = 60) {
+        VstSamplerVoice* v = start(0, key, z);
         if (!v) return nullptr;
         v->denormalOffset = 0.0f;
         // Two buses: channels alternate between them.
@@ -387,48 +387,61 @@ TEST_F(VsRenderSpecialTest, BlocksShorterThanTheControlPeriodRenderAsOneBlock) {
 }
 
 TEST_F(VsRenderSpecialTest, FilteredRoutinesPlayAsTheFamilyMembersOfTheirFilter) {
+    // Filters that take most of the test sample away leave less of its energy.
     struct Case {
         const char* name;
         ZoneSetup setup;
         int32 kind;
+        double minEnergy = 0.05;
     } cases[] = {
         {"svf", [](VstSample&) {}, 1},
+        {"svf high pass", [](VstSample& z) { z.filterType = 1; }, 1, 1e-5},
+        {"svf band pass", [](VstSample& z) { z.filterType = 2; }, 1, 1e-3},
+        {"svf notch, panned, filter envelope", [](VstSample& z) { z.filterType = 3, z.pan = 0.3f, z.dcfAmount = 0.9f; },
+         1},
         {"24 dB", [](VstSample& z) { z.filterSlope = 0.7f, z.resonance = 0.95f; }, 2},
         {"multimode", [](VstSample& z) { z.filterVendor = 1, z.filterType = 0; }, 3},
     };
-    for (const Case& c : cases) {
-        for (int32 channels : {1, 2}) {
-            for (int32 rows = 0; rows <= 2; rows++) {
-                SCOPED_TRACE(testing::Message() << c.name << ", " << channels << " channels, " << rows << " rows");
-                const ZoneSetup setup = [&](VstSample& z) {
-                    c.setup(z);
-                    if (rows > 0) row(z, 0, kVelocity, kAmount1, kToCutoff);
-                    if (rows > 1) row(z, 1, kAmount2, kAmount1, kToResonance);
-                    // "Amount 1" 0.8, "Amount 2" 0.2.
-                    for (int32 k : {0, 1}) {
-                        z.modLows[k] = 0.0f;
-                        z.modHighs[k] = 1.0f;
-                        z.modValues[k] = k == 0 ? 0.8f : 0.2f;
-                    }
-                };
-                VstSample* z = zoneOf(channels, setup);
-                VstSamplerVoice* v = startOn(z);
-                ASSERT_EQ(v->modRowCount, rows);
-                const std::vector<float> special = render(v, {100, 1, 250, 31});
-                v->finish();
-                v = startOn(z);
-                const int32 group = (channels - 1) * 4 + c.kind;
-                v->renderRoutine = v->renderTable[group * VstSamplerVoice::kRowCounts + rows];
-                const std::vector<float> member = render(v, {100, 1, 250, 31});
-                v->finish();
-                EXPECT_EQ(special, member);
-                double energy = 0.0;
-                for (float x : special)
-                    energy += std::fabs(x);
-                EXPECT_GT(energy, 0.05);
+    // Keys off the root give read positions between frames; each interpolation quality.
+    struct Playing {
+        int32 quality, key;
+    };
+    for (const auto [quality, key] : {Playing{1, 60}, Playing{2, 67}, Playing{0, 53}})
+        for (const Case& c : cases) {
+            for (int32 channels : {1, 2}) {
+                for (int32 rows = 0; rows <= 2; rows++) {
+                    SCOPED_TRACE(testing::Message() << c.name << ", " << channels << " channels, " << rows
+                                                    << " rows, quality " << quality << ", key " << key);
+                    voices->resamplingQuality = quality;
+                    const ZoneSetup setup = [&](VstSample& z) {
+                        c.setup(z);
+                        if (rows > 0) row(z, 0, kVelocity, kAmount1, kToCutoff);
+                        if (rows > 1) row(z, 1, kAmount2, kAmount1, kToResonance);
+                        // "Amount 1" 0.8, "Amount 2" 0.2.
+                        for (int32 k : {0, 1}) {
+                            z.modLows[k] = 0.0f;
+                            z.modHighs[k] = 1.0f;
+                            z.modValues[k] = k == 0 ? 0.8f : 0.2f;
+                        }
+                    };
+                    VstSample* z = zoneOf(channels, setup);
+                    VstSamplerVoice* v = startOn(z, key);
+                    ASSERT_EQ(v->modRowCount, rows);
+                    const std::vector<float> special = render(v, {100, 1, 250, 31});
+                    v->finish();
+                    v = startOn(z, key);
+                    const int32 group = (channels - 1) * 4 + c.kind;
+                    v->renderRoutine = v->renderTable[group * VstSamplerVoice::kRowCounts + rows];
+                    const std::vector<float> member = render(v, {100, 1, 250, 31});
+                    v->finish();
+                    EXPECT_EQ(special, member);
+                    double energy = 0.0;
+                    for (float x : special)
+                        energy += std::fabs(x);
+                    EXPECT_GT(energy, c.minEnergy);
+                }
             }
         }
-    }
 }
 
 TEST_F(VsRenderSpecialTest, RawAndVolumeRowVoicesPlayAsThePlainFamilyMembers) {
