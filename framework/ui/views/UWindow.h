@@ -72,6 +72,13 @@ public:
     bool isMinimized() const { return (state & kCollapsed) != 0; }
     void setMinimized(bool value);
     virtual void minimizedChanged(bool value) { setState(kCollapsed, value); }
+    bool isMaximized() const { return (state & kZoomed) != 0; }
+    // Zooms the native window to (or back from) its ideal size.
+    void setMaximized(bool value);
+    virtual void maximizedChanged(bool value) { setState(kZoomed, value); }
+    // 0 transparent to 1 opaque.
+    void setOpacity(float value);
+    float getOpacity() const { return opacity; }
     void setZoomRectToScreen();
     const URect& getIdealRect() const { return idealRect; }
     // Frame insets of the native frame around the content; false when the kind has none.
@@ -108,6 +115,8 @@ public:
     virtual bool canClose() { return true; }
     // canClose and the listeners ("MsgCloseRequest"), then close; false when refused.
     bool requestClose();
+    // Posts "closeWindow" to the window, so the close happens after the present event.
+    void postCloseMessage();
     // Notifies and drops the listeners, leaves its plane through the controller, removes the
     // native window and releases the window.
     virtual void close();
@@ -147,6 +156,7 @@ private:
     uint32 state = kDrawingSuspended;
     bool closed = false;
     void* nativeWindow = nullptr;
+    float opacity = 1.0f;
     IController* controller = nullptr;
     IController* focusController = nullptr;
     UView* focusView = nullptr;
