@@ -13,4 +13,7 @@ public:
     UDialog(const URect& frame, int32 style, const char* title);
     // The window part only.
     UDialog() = default;
+
+    // To the front of the document plane unless it is there, with its focus view; then active.
+    void activate() override;
 };

@@ -7,6 +7,8 @@
 #include "framework/ui/application/FController.h"
 #include "framework/ui/application/UContextMenu.h"
 #include "framework/ui/application/UDesktop.h"
+#include "framework/ui/application/UDialog.h"
+#include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/views/UWindow.h"
@@ -130,6 +132,23 @@ TEST_F(UBaseViewTest, APlainBaseViewTakesItsGroupFromTheControllersObject) {
     view->release();
     page->windowize(UBaseView::kPopup, false, false);
     EXPECT_STREQ(page->getStateGroup(), "PageView");
+}
+
+} // namespace
+
+namespace {
+
+class UDialogTest : public ControllerFixture {};
+
+TEST_F(UDialogTest, ADialogStandsInTheDocumentPlaneAndComesForwardWhenActivated) {
+    auto* dialog = new UDialog(URect(10, 10, 200, 100), 0, "Find");
+    auto* document = new UDocWindow(URect(20, 20, 300, 200), 0, "Song");
+    EXPECT_EQ(dialog->getStyle() & UDialog::kDialogBackground, UDialog::kDialogBackground);
+    EXPECT_EQ(UDesktop::getDesktop()->getFrontDocumentWindow(), document);
+    dialog->activate();
+    EXPECT_EQ(UDesktop::getDesktop()->getFrontDocumentWindow(), dialog);
+    document->close();
+    dialog->close();
 }
 
 } // namespace
