@@ -135,6 +135,7 @@ UWindow* UBaseView::windowize(int32 kind, bool centre, bool show) {
     window->setController(controller);
     window->setTypeName(stateGroup.str());
     window->setSizeLimits(sizeLimits);
+    if (!idealRect.isEmpty()) window->setIdealRect(idealRect);
     URect client(0, 0, frame.getWidth(), frame.getHeight());
     frame = client;
     updateClientRect();
@@ -194,6 +195,15 @@ void UBaseView::setSizeLimits(const URect& limits) {
 
 void UBaseView::setIdealRect(const URect& rect) {
     idealRect = rect;
+    if (UWindow* window = getOwnWindow()) window->setIdealRect(rect);
+}
+
+void UBaseView::setWindowStateRestored(bool state) {
+    if (UWindow* window = getOwnWindow()) window->setStateRestored(state);
+}
+
+void UBaseView::bringWindowToFront() {
+    if (UWindow* window = getOwnWindow()) window->bringToFront();
 }
 
 bool UBaseView::focusController() {

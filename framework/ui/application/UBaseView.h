@@ -44,6 +44,9 @@ public:
     void setSizeLimits(const URect& limits);
     const URect& getSizeLimits() const { return sizeLimits; }
     void setIdealRect(const URect& rect);
+    void setWindowStateRestored(bool state);
+    // Windowized: the window comes to the front, un-minimised when it has no collapse box.
+    void bringWindowToFront();
     const char* getHelpTopic() const { return helpTopic.str(); }
     void setHelpTopic(const char* text) { helpTopic = text ? text : ""; }
     const char* getTemplateName() const { return templateName.str(); }

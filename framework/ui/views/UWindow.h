@@ -81,6 +81,9 @@ public:
     float getOpacity() const { return opacity; }
     void setZoomRectToScreen();
     const URect& getIdealRect() const { return idealRect; }
+    void setIdealRect(const URect& rect) { idealRect = rect; }
+    // Set: the first showing does not restore size and position from the defaults.
+    void setStateRestored(bool value) { setState(kStateRestored, value); }
     // Frame insets of the native frame around the content; false when the kind has none.
     virtual bool getFrameInsets(URect& out) const { return false; }
 

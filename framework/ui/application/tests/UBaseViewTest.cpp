@@ -71,6 +71,29 @@ TEST_F(UBaseViewTest, DamagedStateFallsBackToADocumentWindow) {
     }
 }
 
+TEST_F(UBaseViewTest, SizesAndLimitsGoToTheOwnWindow) {
+    page->setSizeLimits(URect(100, 50, 800, 600));
+    UWindow* window = page->windowize(UBaseView::kPanel, false, false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getSizeLimits(), URect(100, 50, 800, 600));
+    page->setWindowSize(UPoint(320, 240));
+    UPoint size;
+    page->getWindowSize(size);
+    EXPECT_EQ(size.x, 320);
+    EXPECT_EQ(size.y, 240);
+    page->setWindowPosition(UPoint(40, 60));
+    UPoint where;
+    page->getWindowPosition(where);
+    EXPECT_EQ(where.x, 40);
+    EXPECT_EQ(where.y, 60);
+    page->setIdealRect(URect(0, 0, 900, 700));
+    EXPECT_EQ(window->getIdealRect(), URect(0, 0, 900, 700));
+    page->setWindowStateRestored(true);
+    EXPECT_NE(window->getState() & UWindow::kStateRestored, 0u);
+    page->setName("Renamed");
+    EXPECT_TRUE(window->hasName("Renamed"));
+}
+
 TEST_F(UBaseViewTest, KindZeroOutsideAWindowAndUnknownKindsMakeNothing) {
     page->setWindowKind(UBaseView::kPanel);
     EXPECT_EQ(page->windowize(UBaseView::kNoWindow, false, false), nullptr);
