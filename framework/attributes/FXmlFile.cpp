@@ -38,7 +38,7 @@ bool askToReplace(const char* name) {
     FString message("Do you want to replace ");
     message.append(name);
     message.append("?");
-    return UAlert::inform(message.str(), nullptr, "Replace", "Cancel") == 1;
+    return UAlert::ask(message.str(), "Replace", "Cancel") == 1;
 }
 
 } // namespace

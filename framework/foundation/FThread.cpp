@@ -84,6 +84,13 @@ void FThread::applyPriority() {
     plat::setThreadSchedule(handle, wanted);
 }
 
+void FThread::adoptCallingThread() {
+    started = true;
+    created = true;
+    joined = true;
+    handle = pthread_self();
+}
+
 bool FThread::join() {
     if (!started) return true;
     if (!created) return false;

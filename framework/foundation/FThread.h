@@ -45,6 +45,10 @@ public:
     static int32 countThreads();
     static bool isListed(const FThread* thread);
 
+protected:
+    // Stands for the calling thread: started, with its handle, never started again or joined.
+    void adoptCallingThread();
+
 private:
     static void* entry(void* thread);
     void applyPriority();

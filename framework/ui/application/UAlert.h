@@ -1,25 +1,93 @@
 #pragma once
 
-#include "framework/foundation/FTypes.h"
+#include "framework/foundation/FUID.h"
+#include "framework/foundation/FUnknown.h"
+#include "framework/object/CmObject.h"
+#include "framework/ui/application/UTranslator.h"
 
 #include <string>
 #include <vector>
 
-// Alerts shown to the user. Headless for now: every alert is recorded instead of shown, so that
-// tests can read what the user would have seen.
+// The alert service other modules reach as a host class.
+class IAlert : public FUnknown {
+public:
+    virtual int32 inform(const char* message, const char* first, const char* second, const char* third) = 0;
+    virtual int32 ask(const char* message, const char* first, const char* second, const char* third,
+                      bool* checkBox) = 0;
+
+    static constexpr FUID iid{0xC0FD6F81, 0x9CA111D5, 0xBECC00A0, 0xC9A636BC};
+
+protected:
+    ~IAlert() = default;
+};
+
+// The one way the system shows a message or asks a simple question: the platform's standard
+// alert, answered by the number of the button pressed (1 default, 2, 3), 0 when none was.
+// Worker threads are answered through the main thread.
 class UAlert {
 public:
-    // An information alert with the note icon; answers the button chosen: the next scripted
-    // answer, else 1 (the default button).
-    static int32 inform(const char* message, const char* explanation = nullptr, const char* firstButton = nullptr,
-                        const char* secondButton = nullptr, const char* thirdButton = nullptr);
+    // A question (caution alert). A second text reading "Don't Save" asks to save changes
+    // instead: 1 save, 2 don't save, 3 cancel. A check box target starts false.
+    static int32 ask(const char* message, const char* firstButton = nullptr, const char* secondButton = nullptr,
+                     const char* thirdButton = nullptr, bool* checkBox = nullptr);
+    // A message (note alert); the first button reads "OK" when none is given.
+    static int32 inform(const char* message, const char* firstButton = nullptr, const char* secondButton = nullptr,
+                        const char* thirdButton = nullptr, bool* checkBox = nullptr);
+
+    // Asks for the user's attention while the program is in the background, for one second.
+    static void notifyUser();
+    static void setDialogFlag(bool state) { dialogFlag = state; }
+    static bool getDialogFlag() { return dialogFlag; }
 
     // The messages of the alerts shown so far, oldest first.
     static std::vector<std::string> getShownMessages();
     static void clearShownMessages();
 
-    // Answers for the next alerts, in order (1 the first button, 2 the second, ...).
-    static void scriptAnswers(const std::vector<int32>& answers);
-    // Drops the answers not yet used.
+    // Headless: the buttons pressed on the next alerts, in order (1 the first button, ...).
+    static void scriptAnswers(const std::vector<int32>& buttons);
     static void clearScriptedAnswers();
+
+private:
+    static bool dialogFlag;
 };
+
+// Ends the attention request when its one-second timer fires.
+class StopNotification : public CmObject {
+    CM_DECLARE_CLASS(StopNotification, CmObject)
+    CM_DECLARE_CLONE(StopNotification)
+public:
+    StopNotification() = default;
+    StopNotification(const StopNotification& other) : CmObject(other) {}
+    StopNotification& operator=(const StopNotification&) = delete;
+    // "Timer": the request removed, the timer destroyed; 1.
+    int32 notify(FMessage* message) override;
+
+    static StopNotification& getInstance();
+};
+
+// The alerts as the host class IAlert; one static instance, never counted.
+class UAlertImp : public IAlert {
+public:
+    int32 queryInterface(const TUID iid, void** obj) override;
+    uint32 addRef() override { return 1; }
+    uint32 release() override { return 1; }
+    int32 inform(const char* message, const char* first, const char* second, const char* third) override {
+        return UAlert::inform(message, first, second, third);
+    }
+    int32 ask(const char* message, const char* first, const char* second, const char* third,
+              bool* checkBox) override {
+        return UAlert::ask(message, first, second, third, checkBox);
+    }
+
+    static UAlertImp& getInstance();
+
+private:
+    UAlertImp() = default;
+    virtual ~UAlertImp() = default;
+};
+
+// The standard button texts every dialog of the system offers.
+namespace UStandardTexts {
+extern UTranslatableString yes, no, cancel, ok, continueText, save, apply, reset, replace, deleteText, remove, selectAll,
+    selectNone;
+} // namespace UStandardTexts

@@ -1,31 +1,286 @@
 #include "framework/ui/application/UApplication.h"
 
+#include "framework/files/FNFileSystem.h"
+#include "framework/files/FNPath.h"
+#include "framework/foundation/FHostClasses.h"
+#include "framework/foundation/FInitializer.h"
+#include "framework/foundation/FMessage.h"
+#include "framework/foundation/FPostInitializer.h"
+#include "framework/foundation/FPreInitializer.h"
+#include "framework/foundation/FTerminator.h"
+#include "framework/object/CmLinkedList.h"
+#include "framework/object/CmString.h"
+#include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/menus/UCommandMenuItem.h"
+#include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
+#include "framework/ui/views/UPanel.h"
+#include "platform/PlatClock.h"
+#include "platform/PlatInput.h"
+
+#include <cctype>
+#include <pthread.h>
 
 UApplication* UApplication::global = nullptr;
 
-UApplication::UApplication() {
-    global = this;
+namespace {
+
+UTranslatableString applicationText{"Application", false};
+
+// One row of the menus the application builds: a separator without title.
+struct MenuRow {
+    const char* title;
+    int32 tag;
+    char key;
+    uint8 virtualKey;
+    uint8 modifiers;
+    uint32 flags;
+};
+
+constexpr uint8 kCommand = UKeyCode::kCommand;
+constexpr uint8 kDeleteKey = 22;
+constexpr uint32 kUndoFlag = 0x40;
+constexpr uint32 kEditMenuFlag = 0x80;
+
+constexpr MenuRow kFileRows[] = {
+    {"New", 1, 'N', 0, kCommand, 0},   {"Open...", 2, 'O', 0, kCommand, 0}, {"Close", 3, 'W', 0, kCommand, 0},
+    {nullptr, 0, 0, 0, 0, 0},          {"Save", 4, 'S', 0, kCommand, 0},    {"Save As...", 5, 0, 0, 0, 0},
+    {"Revert", 6, 0, 0, 0, 0},         {nullptr, 0, 0, 0, 0, 0},            {"Quit", 7, 'Q', 0, kCommand, 0},
+};
+constexpr MenuRow kEditRows[] = {
+    {"Undo", 8, 'Z', 0, kCommand, kUndoFlag}, {"Redo", 9, 'Y', 0, kCommand, kUndoFlag},
+    {nullptr, 0, 0, 0, 0, 0},                 {"Cut", 10, 'X', 0, kCommand, 0},
+    {"Copy", 11, 'C', 0, kCommand, 0},        {"Paste", 12, 'V', 0, kCommand, 0},
+    {"Delete", 13, 0, kDeleteKey, 0, 0},      {nullptr, 0, 0, 0, 0, 0},
+    {"Select All", 14, 'A', 0, kCommand, 0},  {"Select None", 15, 0, 0, 0, 0},
+};
+
+template <size_t N> UMenu* buildMenu(const char* title, uint32 flags, const MenuRow (&rows)[N], CmObject* target) {
+    auto* menu = new UMenu(UTranslator::translate(title), flags);
+    for (const MenuRow& row : rows) {
+        if (!row.title) {
+            menu->addCommand(UMenuItem::kSeparatorTitle);
+            continue;
+        }
+        UCommandMenuItem* item = menu->addCommand(UTranslator::translate(row.title), row.tag, target, nullptr, row.flags);
+        if (!item) continue;
+        if (row.key || row.virtualKey) item->setShortcut(UKeyCode(row.key, row.virtualKey, row.modifiers));
+        if (row.flags & kUndoFlag) item->setEnabled(false);
+        if (row.tag == UApplication::kTagQuit) item->setName("quit item");
+    }
+    return menu;
 }
 
-UApplication::UApplication(int32 controllerMode, const char* name, int32 flags)
-    : controllerMode(controllerMode), name(name ? name : ""), flags(flags) {
+void discardStartupLists() {
+    FPreInitializer::clearList();
+    FInitializer::clearList();
+    FPostInitializer::clearList();
+    FTerminator::clearList();
+}
+
+// Trimmed of surrounding white space, then every double quote taken out.
+std::string commandLinePath(const char* text) {
+    const std::string line(text);
+    const size_t first = line.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const size_t last = line.find_last_not_of(" \t\r\n");
+    std::string out;
+    for (char c : line.substr(first, last - first + 1))
+        if (c != '"') out += c;
+    return out;
+}
+
+} // namespace
+
+FGUIThread::FGUIThread() {
+    setPriority(2);
+    adoptCallingThread();
+}
+
+UApplication::UApplication() {
+    construct(nullptr);
+}
+
+UApplication::UApplication(int32 controllerMode, const char* name, bool startupFlag)
+    : startupFlag(startupFlag), controllerMode(controllerMode) {
+    construct(name);
+}
+
+UApplication::UApplication(const UApplication& other)
+    : CmObject(other), active(other.active), failed(other.failed), startupFlag(other.startupFlag),
+      skinLoading(other.skinLoading), controllerMode(other.controllerMode), name(other.name),
+      infoText(other.infoText), infoText2(other.infoText2), setting(other.setting) {}
+
+void UApplication::construct(const char* givenName) {
+    guiThread = std::make_unique<FGUIThread>();
+    name = givenName ? givenName : applicationText.getText();
     global = this;
+    UController* controller = UController::getController();
+    if (!controller) {
+        controller = new UController(controllerMode);
+        ownsController = true;
+    }
+    if (controller->isQuitting()) {
+        failed = true;
+        return;
+    }
+    FHostClasses::runRegistrationHooks();
+    FHostClasses::discardRegistrationHooks();
 }
 
 UApplication::~UApplication() {
-    if (global == this) global = nullptr;
+    if (global != this) return;
+    if (ownsController) {
+        UController* controller = UController::getController();
+        if (controller) controller->release();
+    }
+    discardStartupLists();
+    FHostClasses::discardRegistrationHooks();
+    guiThread.reset();
+    global = nullptr;
 }
 
-void UApplication::createSchemes() {
+void UApplication::run() {
+    UController* controller = UController::getController();
+    if (!controller || controller->isQuitting()) {
+        failed = true;
+        return;
+    }
+    UTranslator::get().load();
+    initSchemes();
+    const uint32 start = UController::getTicks();
+    showAbout(true);
+    if (splash) controller->flushEvents();
+    if (!preInitialize() || failed) {
+        failed = true;
+        closeSplash();
+        discardStartupLists();
+        return;
+    }
+    if (!FInitializer::runAll()) {
+        closeSplash();
+        discardStartupLists();
+        failed = true;
+        return;
+    }
+    if (UMenuBar* bar = createMenuBar()) controller->setMenuBar(bar);
+    plat::Clock& clock = plat::currentClock();
+    while (splash && !isSplashHeld() && UController::getTicks() - start <= uint32(kSplashTime))
+        clock.waitUntil(clock.now() + 20, -1);
+    controller->run(this);
+}
+
+bool UApplication::isSplashHeld() const {
+    // The live state: nothing updates the controller's stored bits while this waits.
+    return plat::currentButtons() != 0 || UCarbonEventHandler::convertModifiers(plat::currentModifiers()) != 0;
+}
+
+void UApplication::started() {
+    FPostInitializer::runAll();
+    FNPath contents(UController::getContentsPath());
+    FNFileSystem::getNative().setCurrentFolder(&contents);
+    if (skinLoading != -2) {
+        while (skinLoading == 1)
+            UController::sleep(100);
+        if (skinLoading == -1)
+            if (UController* controller = UController::getController()) controller->quit();
+    }
+    closeSplash();
+    UController* controller = UController::getController();
+    if (controller && startupFlag && controller->getMode() == kControllerStandalone) controller->startedHook();
+}
+
+bool UApplication::preInitialize() {
+    return FPreInitializer::runAll();
+}
+
+UMenuBar* UApplication::createMenuBar() {
+    auto* bar = new UMenuBar;
+    fileMenu = buildMenu("File", 0, kFileRows, this);
+    editMenu = buildMenu("Edit", kEditMenuFlag, kEditRows, this);
+    bar->addMenu(fileMenu);
+    bar->addMenu(editMenu);
+    return bar;
+}
+
+UMenuItem* UApplication::findMenuItem(int32 tag) {
+    UMenu* menu = tag >= 1 && tag < kTagFirstEdit ? fileMenu : tag <= kTagLastEdit ? editMenu : nullptr;
+    return menu && tag >= 1 ? menu->findItemByTag(tag) : nullptr;
+}
+
+void UApplication::setInfoTexts(const char* first, const char* second) {
+    infoText = first ? first : "";
+    infoText2 = second ? second : "";
+}
+
+void UApplication::showAbout(bool atStartup) {
+    if (!atStartup) UAlert::inform(getName());
+}
+
+void UApplication::closeSplash() {
+    UWindow* window = splash;
+    if (!window) return;
+    splash = nullptr;
+    // Closing releases a window, a modal dialog too.
+    window->close();
+}
+
+bool UApplication::openDocuments(CmLinkedList* paths) {
+    if (!paths) return false;
+    bool opened = false;
+    for (int32 i = 0; i < paths->getCount(); ++i)
+        if (auto* path = dynamic_cast<FPath*>(paths->at(i))) opened |= openDocument(path, false);
+    return opened;
+}
+
+bool UApplication::openDocumentNamed(const char* text) {
+    if (!text) return false;
+    FNPath path(text, FPath::kFile);
+    return openDocument(&path, false);
+}
+
+int32 UApplication::notify(FMessage* message) {
+    if (!message) return 0;
+    if (message->hasName("MenuSelect")) {
+        const int64 tag = message->getInt("Tag");
+        if (tag == kTagQuit) {
+            if (canQuit())
+                if (UController* controller = UController::getController()) controller->quit();
+            return 1;
+        }
+        if (tag == kTagAbout) {
+            showAbout(false);
+            return 1;
+        }
+        return 0;
+    }
+    if (message->hasName("MenuCanSelect")) {
+        const int64 tag = message->getInt("Tag");
+        return tag == kTagQuit || tag == kTagAbout ? 1 : 0;
+    }
+    if (message->hasName("AppStartedTwice")) {
+        if (auto* line = dynamic_cast<CmString*>(message->getObject("CommandLine"))) {
+            const std::string path = commandLinePath(line->str());
+            if (!path.empty()) openDocumentNamed(path.c_str());
+        }
+        return 1;
+    }
+    return 0;
+}
+
+bool UApplication::createSchemes() {
     auto* scheme = new UScheme;
     UScheme::setApplicationScheme(scheme);
     UScheme::setDialogScheme(scheme);
     UScheme::setSelectorScheme(scheme);
     UScheme::setCurrentScheme(scheme);
     scheme->release();
+    return true;
 }
 
 void UApplication::initSchemes() {
@@ -42,5 +297,5 @@ void UApplication::initSchemes() {
 bool UApplication::handleKey(const UKeyCode& key) {
     UController* controller = UController::getController();
     UMenuBar* bar = controller ? controller->getMenuBar() : nullptr;
-    return bar && bar->performShortcut(key);
+    return key.character && bar && bar->performShortcut(key);
 }

@@ -1,60 +1,124 @@
 #pragma once
 
+#include "framework/foundation/FThread.h"
+#include "framework/foundation/FTypes.h"
 #include "framework/object/CmObject.h"
 
+#include <memory>
 #include <string>
 
 class CmLinkedList;
 class FPath;
+class FMessage;
 class UKeyCode;
+class UMenu;
+class UMenuBar;
+class UMenuItem;
+class UWindow;
 
-// The toolkit's application object: its name, how the controller runs it (on its own event loop
-// or inside a host), and what the event loop asks of it: that it started, whether it may quit,
-// and the documents to open.
+// Stands for the thread that made the application; never started by the framework.
+class FGUIThread : public FThread {
+public:
+    FGUIThread();
+};
+
+// The toolkit's application object, one per process: it makes the platform controller, runs the
+// start-up sequence (translation, schemes, splash, initializers, menu bar) and the event loop,
+// answers its own menu commands, and takes the controller down with it.
 class UApplication : public CmObject {
     CM_DECLARE_CLASS(UApplication, CmObject)
     CM_DECLARE_CLONE(UApplication)
 public:
     enum : int32 { kControllerStandalone = 0, kControllerInHost = 3 };
+    // Menu tags of the "File" (1-7) and "Edit" (8-15) menus and the about item.
+    enum : int32 { kTagQuit = 7, kTagFirstEdit = 8, kTagLastEdit = 15, kTagAbout = 16 };
+    // The longest time the start-up splash stays, in milliseconds.
+    enum : int32 { kSplashTime = 8000 };
 
-    // The new object becomes the module's application object.
+    // Makes the controller unless one exists already (then it stays its owner's).
     UApplication();
-    UApplication(int32 controllerMode, const char* name, int32 flags);
-    // A copy is not the module's application object.
-    UApplication(const UApplication& other)
-        : CmObject(other), controllerMode(other.controllerMode), name(other.name), flags(other.flags) {}
+    UApplication(int32 controllerMode, const char* name, bool startupFlag);
+    // A copy is not the module's application object and owns nothing.
+    UApplication(const UApplication& other);
     UApplication& operator=(const UApplication& other) = delete;
+    // Tears the global services down in order.
     ~UApplication() override;
 
     // The module's application object, null before it is made.
     static UApplication* getApplication() { return global; }
 
-    const char* getName() const { return name.c_str(); }
     int32 getControllerMode() const { return controllerMode; }
-    int32 getFlags() const { return flags; }
+    bool getStartupFlag() const { return startupFlag; }
+    bool hasFailed() const { return failed; }
+    FGUIThread* getGUIThread() const { return guiThread.get(); }
 
-    // One plain scheme as the application, dialog, selector and current scheme.
-    virtual void createSchemes();
-    // createSchemes, then the theme's colours and fonts on each distinct scheme.
-    void initSchemes();
-
-    virtual void started() {}
-    virtual bool canQuit() { return true; }
-    // Paths (FNPath) of the documents the system asked to open.
-    virtual void openDocuments(CmLinkedList* paths) {}
-    virtual bool canOpenDocument(FPath* path) { return false; }
-    virtual bool openDocument(FPath* path, bool flag) { return false; }
-    // The application was activated or deactivated.
+    // Menu commands and "AppStartedTwice"; 1 when handled.
+    int32 notify(FMessage* message) override;
+    virtual void run();
+    // The controller's event loop starts.
+    virtual void started();
+    virtual bool preInitialize();
     virtual void setActive(bool state) { active = state; }
-    bool isActive() const { return active; }
+    virtual bool isActive() const { return active; }
+    virtual UMenuBar* createMenuBar();
+    // Tags 1-7 in the file menu, 8-15 in the edit menu; null otherwise.
+    virtual UMenuItem* findMenuItem(int32 tag);
+    virtual UMenu* getFileMenu() { return fileMenu; }
+    virtual UMenu* getEditMenu() { return editMenu; }
+    // One plain scheme as the application, dialog, selector and current scheme.
+    virtual bool createSchemes();
+    virtual bool acceptSkin() { return true; }
+    virtual bool hasCustomStartup() { return false; }
+    virtual bool canQuit() { return true; }
+    virtual const char* getName() const { return name.c_str(); }
+    virtual void setName(const char* text) { name = text ? text : ""; }
+    virtual const char* getInfoText() const { return infoText.c_str(); }
+    virtual const char* getInfoText2() const { return infoText2.c_str(); }
+    virtual void setInfoTexts(const char* first, const char* second);
+    virtual void setSetting(int32 value) { setting = value; }
+    virtual int32 getSetting() const { return setting; }
+    virtual uint32 getSignature() const { return 0x3F3F3F3F; }
+    // With false an information alert with the name; at start-up subclasses open their splash.
+    virtual void showAbout(bool atStartup);
+    virtual void closeSplash();
+    virtual bool openDocument(FPath* path, bool flag) { return false; }
+    // Paths (FNPath) of the documents the system asked to open; true when one opened.
+    virtual bool openDocuments(CmLinkedList* paths);
+    virtual bool canOpenDocument(FPath* path) { return false; }
+    virtual bool openDocumentNamed(const char* path);
     // The menu bar's shortcuts; false when no item took the key.
     virtual bool handleKey(const UKeyCode& key);
 
+    void getPreferencesFolderName(std::string& out) const { out = name; }
+    // createSchemes, then the theme's colours and fonts on each distinct scheme.
+    void initSchemes();
+
+    // The window shown at start-up, held until closeSplash, which closes (and so releases) it.
+    UWindow* getSplashWindow() const { return splash; }
+    void setSplashWindow(UWindow* window) { splash = window; }
+
+protected:
+    // Whether the splash wait goes on: a button or a modifier held ends it.
+    virtual bool isSplashHeld() const;
+
 private:
+    void construct(const char* givenName);
+
     static UApplication* global;
 
-    int32 controllerMode = kControllerStandalone;
-    std::string name;
-    int32 flags = 0;
     bool active = true;
+    bool failed = false;
+    bool startupFlag = false;
+    int32 skinLoading = -2;
+    UMenu* fileMenu = nullptr;
+    UMenu* editMenu = nullptr;
+    UWindow* splash = nullptr;
+    std::unique_ptr<FGUIThread> guiThread;
+
+    int32 controllerMode = kControllerStandalone;
+    bool ownsController = false;
+    std::string name;
+    std::string infoText{"Uninitialized"};
+    std::string infoText2;
+    int32 setting = 0;
 };

@@ -30,12 +30,16 @@ UDocWindow::~UDocWindow() {
     }
 }
 
-void UDocWindow::activate() {
+void UDocWindow::raiseInDocumentPlane(UWindow* window) {
     UDesktop* desktop = UDesktop::getDesktop();
-    if (desktop && desktop->getFrontDocumentWindow() != this) {
-        desktop->getDocumentPlane()->bringToFront(this);
-        if (UController* controller = UController::getController()) controller->activateFocus(this);
+    if (desktop && desktop->getFrontDocumentWindow() != window) {
+        desktop->getDocumentPlane()->bringToFront(window);
+        if (UController* controller = UController::getController()) controller->activateFocus(window);
     }
+}
+
+void UDocWindow::activate() {
+    raiseInDocumentPlane(this);
     UWindow::activate();
 }
 

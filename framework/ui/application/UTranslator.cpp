@@ -243,7 +243,7 @@ void UTranslator::selectLanguage(int32 index) {
         saved = std::fclose(file) == 0 && saved;
     }
     // A choice that could not be written takes no effect at the next start either.
-    UAlert::inform(saved ? restartText.getText() : notSavedText.getText(), nullptr, translate("OK"));
+    UAlert::inform(saved ? restartText.getText() : notSavedText.getText(), translate("OK"));
 }
 
 int32 UTranslator::loadTranslation(const char* bundle, const char* name, const char* identifier) {

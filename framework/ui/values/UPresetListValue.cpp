@@ -180,7 +180,7 @@ void UPresetListValue::setValue(int32 value) {
 }
 
 bool UPresetListValue::showInvalid() {
-    UAlert::inform(invalidText.getText(), nullptr, okText.getText());
+    UAlert::inform(invalidText.getText(), okText.getText());
     selection = -1;
     changed(1);
     return false;
@@ -291,7 +291,7 @@ int32 UPresetListValue::checkPresetName(FPresetList* list, const char* name, boo
     char message[1024];
     std::snprintf(message, sizeof(message), (overwrite ? overwriteQuestion : readOnlyText).getText(), name);
     const int32 answer =
-        UAlert::inform(message, nullptr, (overwrite ? overwriteText : okText).getText(), cancelText.getText());
+        UAlert::inform(message, (overwrite ? overwriteText : okText).getText(), cancelText.getText());
     if (answer != 1) return -2;
     return overwrite ? clash : -3;
 }

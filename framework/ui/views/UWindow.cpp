@@ -1,6 +1,7 @@
 #include "framework/ui/views/UWindow.h"
 
 #include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
@@ -92,6 +93,20 @@ bool UWindow::hide() {
 void UWindow::setMinimized(bool value) {
     if (nativeWindow) plat::collapseWindow(native(nativeWindow), value);
     minimizedChanged(value);
+}
+
+void UWindow::setMaximized(bool value) {
+    if (nativeWindow) native(nativeWindow)->zoomed = value;
+    maximizedChanged(value);
+}
+
+void UWindow::setOpacity(float value) {
+    opacity = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+    if (nativeWindow) native(nativeWindow)->alpha = opacity;
+}
+
+void UWindow::postCloseMessage() {
+    if (FMessenger* messenger = FMessenger::instance) messenger->post(static_cast<CmObject*>(this), new FMessage("closeWindow"));
 }
 
 void UWindow::setZoomRectToScreen() {

@@ -73,8 +73,18 @@ public:
     bool isMinimized() const { return (state & kCollapsed) != 0; }
     void setMinimized(bool value);
     virtual void minimizedChanged(bool value) { setState(kCollapsed, value); }
+    bool isMaximized() const { return (state & kZoomed) != 0; }
+    // Zooms the native window to (or back from) its ideal size.
+    void setMaximized(bool value);
+    virtual void maximizedChanged(bool value) { setState(kZoomed, value); }
+    // 0 transparent to 1 opaque.
+    void setOpacity(float value);
+    float getOpacity() const { return opacity; }
     void setZoomRectToScreen();
     const URect& getIdealRect() const { return idealRect; }
+    void setIdealRect(const URect& rect) { idealRect = rect; }
+    // Set: the first showing does not restore size and position from the defaults.
+    void setStateRestored(bool value) { setState(kStateRestored, value); }
     // Frame insets of the native frame around the content; false when the kind has none.
     virtual bool getFrameInsets(URect& out) const { return false; }
 
@@ -109,6 +119,8 @@ public:
     virtual bool canClose() { return true; }
     // canClose and the listeners ("MsgCloseRequest"), then close; false when refused.
     bool requestClose();
+    // Posts "closeWindow" to the window, so the close happens after the present event.
+    void postCloseMessage();
     // Notifies and drops the listeners, leaves its plane through the controller, removes the
     // native window and releases the window.
     virtual void close();
@@ -152,6 +164,7 @@ private:
     uint32 state = kDrawingSuspended;
     bool closed = false;
     void* nativeWindow = nullptr;
+    float opacity = 1.0f;
     IController* controller = nullptr;
     IController* focusController = nullptr;
     UView* focusView = nullptr;

@@ -35,7 +35,10 @@ class Application : public UApplication {
 public:
     Application() : UApplication(0, "Test/App", 0) {}
     bool canQuit() override { return allowQuit; }
-    void openDocuments(CmLinkedList* paths) override { opened += paths->getCount(); }
+    bool openDocuments(CmLinkedList* paths) override {
+        opened += paths->getCount();
+        return true;
+    }
     bool allowQuit = false;
     int opened = 0;
 };

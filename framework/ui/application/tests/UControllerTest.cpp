@@ -342,7 +342,10 @@ class QuittingApplication : public UApplication {
 public:
     void started() override { startedCalls++; }
     bool canQuit() override { return ++quitAsks > refusals; }
-    void openDocuments(CmLinkedList* paths) override { documents = paths->getCount(); }
+    bool openDocuments(CmLinkedList* paths) override {
+        documents = paths->getCount();
+        return true;
+    }
     int startedCalls = 0, quitAsks = 0, refusals = 0, documents = 0;
 };
 

@@ -45,7 +45,7 @@ TEST(UCommonDialogTest, ScriptedAnswersAndCancel) {
     EXPECT_TRUE(UCommonDialog::getQuestions()[1].password);
 
     UAlert::scriptAnswers({2});
-    EXPECT_EQ(UAlert::inform("first"), 2);
+    EXPECT_EQ(UAlert::inform("first", "OK", "Cancel"), 2);
     EXPECT_EQ(UAlert::inform("second"), 1);
 }
 

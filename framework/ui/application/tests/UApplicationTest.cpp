@@ -1,0 +1,209 @@
+#include "framework/ui/application/UApplication.h"
+
+#include "ControllerTestSupport.h"
+
+#include "framework/files/FPath.h"
+#include "framework/object/CmString.h"
+#include "framework/ui/application/UAlert.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/menus/UMenu.h"
+#include "framework/ui/menus/UMenuBar.h"
+#include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/views/UWindow.h"
+#include "platform/PlatAlerts.h"
+
+namespace {
+
+using Steps = std::vector<std::string>;
+
+// Records the start-up steps; its splash is a plain window when asked for.
+class RecordingApplication : public UApplication {
+public:
+    explicit RecordingApplication(bool withSplash = false) : UApplication(0, "Recorder", true), withSplash(withSplash) {}
+
+    bool createSchemes() override {
+        steps.push_back("schemes");
+        return UApplication::createSchemes();
+    }
+    void showAbout(bool atStartup) override {
+        steps.push_back(atStartup ? "splash" : "about");
+        if (atStartup && withSplash) {
+            auto* window = new UWindow(URect(0, 0, 100, 100), 0, "splash");
+            setSplashWindow(window);
+        }
+    }
+    bool preInitialize() override {
+        steps.push_back("preInitialize");
+        return preInitializeAnswer;
+    }
+    UMenuBar* createMenuBar() override {
+        steps.push_back("menuBar");
+        return UApplication::createMenuBar();
+    }
+    void started() override {
+        steps.push_back("started");
+        splashTime = UController::getTicks() - runStart;
+        UApplication::started();
+        if (UController* controller = UController::getController()) controller->quit();
+    }
+    bool openDocument(FPath* path, bool) override {
+        FTypes::String text;
+        path->getFullPath(text);
+        opened.push_back(text.str());
+        return true;
+    }
+    void closeSplash() override {
+        if (getSplashWindow()) steps.push_back("closeSplash");
+        UApplication::closeSplash();
+    }
+
+    bool withSplash;
+    bool preInitializeAnswer = true;
+    uint32 runStart = 0;
+    uint32 splashTime = 0;
+    Steps steps;
+    std::vector<std::string> opened;
+};
+
+class UApplicationTest : public ControllerFixture {
+protected:
+    void SetUp() override {
+        plat::clearShownAlerts();
+        UAlert::clearShownMessages();
+    }
+    void TearDown() override { controller.setMenuBar(nullptr); }
+
+    static int32 send(UApplication& app, const char* name, int64 tag) {
+        FMessage message(name);
+        message.setInt("Tag", tag);
+        return app.notify(&message);
+    }
+};
+
+TEST_F(UApplicationTest, RunGoesThroughTheStartupInOrder) {
+    RecordingApplication app;
+    EXPECT_EQ(UApplication::getApplication(), &app);
+    app.run();
+    EXPECT_EQ(app.steps, (Steps{"schemes", "splash", "preInitialize", "menuBar", "started"}));
+    EXPECT_FALSE(app.hasFailed());
+    EXPECT_NE(UScheme::getWindowScheme(), nullptr);
+}
+
+TEST_F(UApplicationTest, AFailedPreInitializerEndsRunBeforeTheLoop) {
+    RecordingApplication app(true);
+    app.preInitializeAnswer = false;
+    app.run();
+    EXPECT_EQ(app.steps, (Steps{"schemes", "splash", "preInitialize", "closeSplash"}));
+    EXPECT_TRUE(app.hasFailed());
+    EXPECT_EQ(app.getSplashWindow(), nullptr);
+}
+
+struct SplashCase {
+    uint32 buttons, modifiers;
+    bool waits;
+};
+
+class UApplicationSplashTest : public UApplicationTest, public ::testing::WithParamInterface<SplashCase> {};
+
+TEST_P(UApplicationSplashTest, StaysUpTo8000msUnlessAButtonOrModifierIsHeld) {
+    const SplashCase c = GetParam();
+    plat::setCurrentButtons(c.buttons);
+    plat::setCurrentModifiers(c.modifiers);
+    RecordingApplication app(true);
+    app.runStart = UController::getTicks();
+    app.run();
+    if (c.waits) {
+        EXPECT_GT(app.splashTime, 8000u);
+        EXPECT_LE(app.splashTime, 8040u);
+    } else {
+        EXPECT_EQ(app.splashTime, 0u);
+    }
+    EXPECT_EQ(app.steps.back(), "closeSplash");
+    plat::resetInput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, UApplicationSplashTest,
+                         ::testing::Values(SplashCase{0, 0, true}, SplashCase{1, 0, false},
+                                           SplashCase{0, plat::kModShift, false}));
+
+TEST_F(UApplicationTest, MenuCommands) {
+    RecordingApplication app;
+    for (int32 tag = 0; tag <= 17; ++tag)
+        EXPECT_EQ(send(app, "MenuCanSelect", tag), tag == 7 || tag == 16 ? 1 : 0) << tag;
+    EXPECT_EQ(send(app, "MenuSelect", 16), 1);
+    EXPECT_EQ(app.steps, Steps{"about"});
+    EXPECT_EQ(send(app, "MenuSelect", 3), 0);
+    EXPECT_FALSE(controller.isQuitting());
+    EXPECT_EQ(send(app, "MenuSelect", 7), 1);
+    EXPECT_TRUE(controller.isQuitting());
+    FMessage other("Other");
+    EXPECT_EQ(app.notify(&other), 0);
+}
+
+TEST_F(UApplicationTest, AboutShowsTheNameAndUnnamedIsApplication) {
+    UApplication app(0, "Sampler", false);
+    app.showAbout(false);
+    EXPECT_EQ(UAlert::getShownMessages(), std::vector<std::string>{"Sampler"});
+    UApplication unnamed(0, nullptr, false);
+    EXPECT_STREQ(unnamed.getName(), "Application");
+    std::string folder;
+    app.getPreferencesFolderName(folder);
+    EXPECT_EQ(folder, "Sampler");
+    EXPECT_EQ(app.getSignature(), 0x3F3F3F3Fu);
+}
+
+TEST_F(UApplicationTest, StartedTwiceOpensTheCommandLine) {
+    RecordingApplication app;
+    struct Case {
+        const char* line;
+        const char* opened;
+    } cases[] = {{"\"/tmp/a b/c.prg\"", "/tmp/a b/c.prg"}, {"  /tmp/x.prg \n", "/tmp/x.prg"}, {"\"\"", nullptr},
+                 {"", nullptr}};
+    for (const Case& c : cases) {
+        app.opened.clear();
+        FMessage message("AppStartedTwice");
+        message.setObject("CommandLine", new CmString(c.line), 1);
+        EXPECT_EQ(app.notify(&message), 1);
+        EXPECT_EQ(app.opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{}) << c.line;
+    }
+    FMessage notText("AppStartedTwice");
+    notText.setObject("CommandLine", new CmObject, 1);
+    EXPECT_EQ(app.notify(&notText), 1);
+    FMessage none("AppStartedTwice");
+    EXPECT_EQ(app.notify(&none), 1);
+    EXPECT_TRUE(app.opened.empty());
+}
+
+TEST_F(UApplicationTest, MenuBarHasTheFileAndEditTables) {
+    RecordingApplication app;
+    UMenuBar* bar = app.createMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(app.getFileMenu(), nullptr);
+    ASSERT_NE(app.getEditMenu(), nullptr);
+    EXPECT_EQ(app.getFileMenu()->countItems(), 9);
+    EXPECT_EQ(app.getEditMenu()->countItems(), 10);
+    const char* titles[] = {nullptr, "New", "Open...", "Close", "Save", "Save As...", "Revert", "Quit", "Undo",
+                            "Redo",  "Cut", "Copy",    "Paste", "Delete", "Select All", "Select None"};
+    for (int32 tag = 1; tag <= 15; ++tag) {
+        UMenuItem* item = app.findMenuItem(tag);
+        ASSERT_NE(item, nullptr) << tag;
+        EXPECT_STREQ(item->getTitle(), titles[tag]);
+    }
+    EXPECT_EQ(app.findMenuItem(0), nullptr);
+    EXPECT_EQ(app.findMenuItem(17), nullptr);
+    EXPECT_FALSE(app.findMenuItem(8)->isEnabled());
+    EXPECT_STREQ(app.findMenuItem(7)->getName().str(), "quit item");
+    bar->release();
+}
+
+TEST_F(UApplicationTest, GuiThreadStandsForTheCaller) {
+    UApplication app(0, "Gui", false);
+    FGUIThread* thread = app.getGUIThread();
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(pthread_equal(thread->getHandle(), pthread_self()));
+    EXPECT_EQ(thread->getPriority(), 2);
+    EXPECT_FALSE(thread->start("FThread"));
+    EXPECT_TRUE(thread->join());
+}
+
+} // namespace

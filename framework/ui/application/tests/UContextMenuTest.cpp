@@ -1,0 +1,166 @@
+#include "framework/ui/application/UContextMenu.h"
+
+#include "ControllerTestSupport.h"
+
+#include "framework/ui/menus/UMenu.h"
+#include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/menus/UPlatformMenu.h"
+#include "framework/ui/views/UView.h"
+
+namespace {
+
+using Titles = std::vector<std::string>;
+
+// The visible titles of the menu at the moment it pops up.
+Titles shownTitles;
+
+class RecordingPlatformMenu : public UPlatformMenu {
+public:
+    bool insertItem(UMenuItem*, int32, UMenuItem*) override { return true; }
+    bool removeItem(UMenuItem*, int32) override { return true; }
+    UMenuItem* popup(UMenu* menu, int32, int32) override {
+        shownTitles.clear();
+        for (int32 i = 0; i < menu->countItems(); ++i)
+            if (UMenuItem* item = menu->getItem(i); !item->isHidden()) shownTitles.push_back(item->getTitle());
+        return nullptr;
+    }
+    void markItem(UMenuItem*, int32) override {}
+    bool updateItem(UMenuItem*, int32) override { return true; }
+    int32 getNativeID() override { return 1; }
+};
+
+UPlatformMenu* makeRecordingMenu(UMenu*) { return new RecordingPlatformMenu; }
+
+// A view that adds its items, answers as told and notes where the click was for it.
+class MenuView : public UView {
+public:
+    explicit MenuView(const URect& frame) : UView(frame) {}
+    int32 notify(FMessage* message) override {
+        if (message->hasName("ContextMenu")) {
+            auto* menu = static_cast<UContextMenu*>(message->getObject("ContextMenu"));
+            for (const char* title : items)
+                menu->addCommand(title, 1, nullptr);
+            if (auto* point = dynamic_cast<UPoint*>(message->getObject("Where"))) where = *point;
+            asked = true;
+            if (removeSelf && parent) {
+                UView* holder = parent;
+                holder->removeView(this);
+                release();
+            }
+            return answer;
+        }
+        if (message->hasName("Interpret")) {
+            interpreted = message->getObject("Action");
+            return 1;
+        }
+        return 0;
+    }
+    std::vector<const char*> items;
+    int32 answer = 0;
+    bool asked = false;
+    bool removeSelf = false;
+    UPoint where;
+    CmObject* interpreted = nullptr;
+};
+
+class UContextMenuTest : public ControllerFixture {
+protected:
+    UContextMenuTest() {
+        UPlatformMenu::setFactory(makeRecordingMenu);
+        shownTitles.clear();
+        parent = new MenuView(URect(100, 100, 400, 400));
+        child = new MenuView(URect(10, 20, 110, 120));
+        parent->addView(child);
+    }
+    ~UContextMenuTest() override {
+        parent->release();
+        UPlatformMenu::setFactory(nullptr);
+    }
+    MenuView* parent;
+    MenuView* child;
+};
+
+TEST_F(UContextMenuTest, NothingAddedShowsNoMenu) {
+    UContextMenu menu("Popup Menu", child);
+    EXPECT_FALSE(menu.popup(child, false));
+    EXPECT_TRUE(child->asked && parent->asked);
+    EXPECT_TRUE(shownTitles.empty());
+}
+
+TEST_F(UContextMenuTest, GroupsAreSeparatedAndEmptyGroupsLeaveNoSeparator) {
+    UContextMenu menu("Popup Menu", child);
+    menu.addCommand("One", 1, nullptr);
+    menu.addCommand("Two", 2, nullptr);
+    parent->items = {"Parent"};
+    EXPECT_TRUE(menu.popup(child, false));
+    EXPECT_EQ(shownTitles, (Titles{"One", "Two", "~-~", "Parent"}));
+}
+
+TEST_F(UContextMenuTest, WhereIsInEachViewsCoordinates) {
+    UContextMenu menu("Popup Menu", child);
+    menu.popup(child, false);
+    // The walk starts at the child's top left corner.
+    EXPECT_EQ(child->where.x, 0);
+    EXPECT_EQ(child->where.y, 0);
+    EXPECT_EQ(parent->where.x, 10);
+    EXPECT_EQ(parent->where.y, 20);
+}
+
+TEST_F(UContextMenuTest, AnswersStopOrCancelTheWalk) {
+    {
+        UContextMenu menu("Popup Menu", child);
+        child->items = {"Child"};
+        child->answer = 1;
+        parent->items = {"Parent"};
+        EXPECT_TRUE(menu.popup(child, false));
+        EXPECT_FALSE(parent->asked);
+        EXPECT_EQ(shownTitles, Titles{"Child"});
+    }
+    {
+        shownTitles.clear();
+        UContextMenu menu("Popup Menu", child);
+        child->answer = -1;
+        EXPECT_FALSE(menu.popup(child, false));
+        EXPECT_TRUE(shownTitles.empty());
+    }
+    {
+        UContextMenu menu("Popup Menu", child);
+        child->answer = 1;
+        child->items.clear();
+        EXPECT_TRUE(menu.popup(child, false)) << "a view took the click";
+    }
+}
+
+TEST_F(UContextMenuTest, AViewRemovingItselfEndsTheWalk) {
+    child->addRef();
+    child->removeSelf = true;
+    child->items = {"Child"};
+    UContextMenu menu("Popup Menu", child);
+    EXPECT_TRUE(menu.popup(child, false));
+    EXPECT_EQ(parent->countChildren(), 0);
+    EXPECT_FALSE(parent->asked);
+    child->release();
+}
+
+TEST_F(UContextMenuTest, ActionsReachTheTargetAsInterpret) {
+    UContextMenu menu("Popup Menu", child);
+    auto* action = new CmObject;
+    ASSERT_NE(menu.addAction(action, "Act"), nullptr);
+    action->release();
+    struct Case {
+        int64 tag;
+        int32 answer;
+        bool reaches;
+    } cases[] = {{0x8001, 0, false}, {-1, 0, false}, {1, 0, false}, {0, 1, true}};
+    for (const Case& c : cases) {
+        child->interpreted = nullptr;
+        FMessage select("MenuSelect");
+        select.setInt("Tag", c.tag);
+        EXPECT_EQ(menu.notify(&select), c.answer) << c.tag;
+        EXPECT_EQ(child->interpreted != nullptr, c.reaches) << c.tag;
+    }
+    FMessage other("Other");
+    EXPECT_EQ(menu.notify(&other), 0);
+}
+
+} // namespace
