@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -253,6 +255,120 @@ TEST_F(SamplerChunks, DamagedChunksFailWithoutReadingPastTheirData) {
         put32(changed, kGlobals + 8, version);
         load(sampler, changed, false);
     }
+}
+
+using SamplerFiles = SamplerChunks;
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST_F(SamplerFiles, BankAndProgramFilesRoundTrip) {
+    filledBank();
+    const std::string bankFile = at("Strings.fxb");
+    VstPath bankPath(bankFile.c_str());
+    ASSERT_TRUE(sampler->saveBankFile(&bankPath, nullptr));
+    const Bytes bank = readFile(bankFile);
+    ASSERT_GT(bank.size(), 160u);
+    EXPECT_EQ(get32(bank, 0), 0x43636E4Bu);
+    EXPECT_EQ(get32(bank, 4), bank.size() - 8);
+    EXPECT_EQ(get32(bank, 8), 0x46424368u);
+    EXPECT_EQ(get32(bank, 156), bank.size() - 160);
+
+    std::unique_ptr<VstSampler> other = makeInstance();
+    EXPECT_TRUE(other->loadBankFile(&bankPath, nullptr));
+    char name[64] = {};
+    other->getProgramName(name);
+    EXPECT_STREQ(name, "Strings");
+    EXPECT_EQ(other->getProgram(0)->getZoneCount(), 1);
+
+    sampler->getProgram(0)->setName("A program name longer than 27 characters");
+    const std::string programFile = at("Lead.fxp");
+    VstPath programPath(programFile.c_str());
+    ASSERT_TRUE(sampler->saveProgramFile(&programPath, sampler->getProgram(0)));
+    const Bytes program = readFile(programFile);
+    EXPECT_EQ(get32(program, 8), 0x46504368u);
+    EXPECT_EQ(program[28 + 27], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&program[28])), "A program name longer than ");
+    NotedEditor editor;
+    other->setSamplerEditor(&editor);
+    EXPECT_TRUE(other->loadProgramFile(&programPath, other->getProgram(3), false));
+    EXPECT_EQ(other->getProgram(3)->getZoneCount(), 1);
+    other->setSamplerEditor(nullptr);
+    EXPECT_FALSE(other->loadProgramFile(&programPath, other->getProgram(4), false));
+}
+
+TEST_F(SamplerFiles, HeaderMismatchesChangeNothing) {
+    filledBank();
+    const std::string bankFile = at("Good.fxb");
+    VstPath bankPath(bankFile.c_str());
+    ASSERT_TRUE(sampler->saveBankFile(&bankPath, nullptr));
+    const Bytes good = readFile(bankFile);
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint32 value;
+        size_t keep;
+    };
+    const Case cases[] = {{"chunk magic", 0, 0x41424344, 0},
+                          {"fx magic", 8, 0x46504368, 0},
+                          {"foreign ID", 16, 0x41424344, 0},
+                          {"negative count", 24, 0xFFFFFFFF, 0},
+                          {"chunk size 0", 156, 0, 0},
+                          {"chunk past the file", 156, 0x7FFFFFF0, 0},
+                          {"shorter than its header", 0, 0x43636E4B, 100}};
+    std::unique_ptr<VstSampler> other = makeInstance();
+    NotedEditor editor;
+    other->setSamplerEditor(&editor);
+    for (const Case& c : cases) {
+        Bytes bytes = good;
+        put32(bytes, c.offset, c.value);
+        if (c.keep) bytes.resize(c.keep);
+        const std::string file = at("Bad.fxb");
+        writeFile(file, bytes);
+        VstPath path(file.c_str());
+        EXPECT_FALSE(other->loadBankFile(&path, nullptr)) << c.what;
+        // A bank laid out as a program file has a chunk size of 0: nothing to load.
+        if (c.offset != 8) {
+            EXPECT_FALSE(other->loadProgramFile(&path, other->getProgram(0), false)) << c.what;
+        }
+        EXPECT_EQ(other->getProgram(0)->getZoneCount(), 0) << c.what;
+        char name[64] = {};
+        other->getProgramName(name);
+        EXPECT_STREQ(name, "KorvelPlayer") << c.what;
+    }
+    other->setSamplerEditor(nullptr);
+}
+
+TEST_F(SamplerFiles, AFailedSaveLeavesTheOldFile) {
+    const std::string file = at("Keep.fxb");
+    writeFile(file, Bytes{1, 2, 3});
+    std::filesystem::create_directory(file + ".tmp");
+    VstPath path(file.c_str());
+    EXPECT_FALSE(sampler->saveBankFile(&path, nullptr));
+    EXPECT_EQ(readFile(file), (Bytes{1, 2, 3}));
+}
+
+TEST_F(SamplerFiles, TheDefaultBankLiesBesideTheBundle) {
+    const std::string contents = at("KorvelPlayer.vst/Contents");
+    std::filesystem::create_directories(contents);
+    setenv("SAMPLER_CONTENTS_DIR", contents.c_str(), 1);
+    filledBank();
+    EXPECT_TRUE(sampler->saveDefaultBank());
+    EXPECT_TRUE(std::filesystem::exists(at("korveldef.fxb")));
+    std::unique_ptr<VstSampler> other = makeInstance();
+    EXPECT_EQ(other->loadDefaultBank(), 1);
+    EXPECT_EQ(other->getProgram(0)->getZoneCount(), 1);
+
+    std::filesystem::rename(at("korveldef.fxb"), contents + "/korveldef.fxb");
+    std::unique_ptr<VstSampler> third = makeInstance();
+    EXPECT_EQ(third->loadDefaultBank(), 0);
+    unsetenv("SAMPLER_CONTENTS_DIR");
 }
 
 } // namespace
