@@ -11,6 +11,12 @@
 bool PluginModule::initialised = false;
 VSTPluginApplication* PluginModule::application = nullptr;
 
+void initModule() {
+    if (PluginModule::initialised) return;
+    if (!PluginModule::application) PluginModule::application = new VSTPluginApplication("KorvelPlayer");
+    PluginModule::initialised = true;
+}
+
 void exitModule() {
     if (PluginModule::initialised) {
         releaseAndClear(PluginModule::application);

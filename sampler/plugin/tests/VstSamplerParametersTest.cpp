@@ -1,6 +1,7 @@
 // Parameters, zone editing, outputs and identifiers of the player's plug-in object.
 #include "framework/files/tests/TempFolder.h"
 #include "framework/foundation/FDefaultPool.h"
+#include "platform/PlatSpecialFolders.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/model/VstSample.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,6 +23,7 @@ class PluginParameters : public TempFolder {
 protected:
     void SetUp() override {
         TempFolder::SetUp();
+        setenv(plat::kApplicationSupportFolderVariable, root.c_str(), 1);
         host.answer(audioMasterVersion, 2400);
         plugin = new Korvel(ScriptedHost::callback);
         plugin->setSampleRate(44100.0f);
@@ -30,6 +33,7 @@ protected:
     }
     void TearDown() override {
         delete plugin;
+        unsetenv(plat::kApplicationSupportFolderVariable);
         TempFolder::TearDown();
     }
     VstSample* zone(VstSamplerPatch* patch, float volume) {
