@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -74,6 +76,43 @@ TEST_F(KorvelInstances, EveryInstanceLoadsTheDefaultBankAtItsFirstOpen) {
     second->open();
     EXPECT_STREQ(first->getProgram(0)->getName(), "Default Lead");
     EXPECT_STREQ(second->getProgram(0)->getName(), "Default Lead");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KorvelInstances, AFreshInstanceSoundsWithTheBuiltDefaultBank) {
+    setenv("SAMPLER_CONTENTS_DIR", SAMPLER_BUNDLE_CONTENTS, 1);
+    auto plugin = std::make_unique<Korvel>(ScriptedHost::callback);
+    AEffect* effect = plugin->getAeffect();
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    effect->dispatcher(effect, effSetBlockSize, 0, 256, nullptr, 0.0f);
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    ASSERT_EQ(plugin->getProgram(0)->getZoneCount(), 1);
+    VstMidiEvent note{};
+    note.type = kVstMidiType;
+    note.byteSize = sizeof note;
+    note.midiData[0] = char(0x90);
+    note.midiData[1] = 60;
+    note.midiData[2] = 100;
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&note);
+    effect->dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
+    std::vector<std::vector<float>> outputs(size_t(effect->numOutputs), std::vector<float>(256));
+    std::vector<float*> pointers;
+    for (auto& channel : outputs)
+        pointers.push_back(channel.data());
+    float peak = 0.0f;
+    for (int b = 0; b < 20; b++) {
+        effect->processReplacing(effect, nullptr, pointers.data(), 256);
+        for (float s : outputs[0])
+            peak = std::max(peak, std::fabs(s));
+    }
+    EXPECT_GT(peak, 0.01f);
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
 }
 
 } // namespace
