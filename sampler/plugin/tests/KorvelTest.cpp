@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         TempFolder::SetUp();
         setenv(plat::kApplicationSupportFolderVariable, root.c_str(), 1);
+        setenv("SAMPLER_CONTENTS_DIR", at("KorvelPlayer.vst/Contents").c_str(), 1);
         host.answer(audioMasterVersion, 2400);
     }
     void TearDown() override {
@@ -60,9 +61,7 @@ TEST_F(KorvelInstances, TheControllerMapIsWrittenOnlyWhenItChanged) {
 }
 
 TEST_F(KorvelInstances, EveryInstanceLoadsTheDefaultBankAtItsFirstOpen) {
-    const std::string contents = at("KorvelPlayer.vst/Contents");
-    std::filesystem::create_directories(contents);
-    setenv("SAMPLER_CONTENTS_DIR", contents.c_str(), 1);
+    std::filesystem::create_directories(at("KorvelPlayer.vst/Contents"));
     {
         auto plugin = opened();
         plugin->getProgram(0)->setName("Default Lead");

@@ -1,6 +1,7 @@
 // Parameters, zone editing, outputs and identifiers of the player's plug-in object.
 #include "framework/files/tests/TempFolder.h"
 #include "framework/foundation/FDefaultPool.h"
+#include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
@@ -24,6 +25,8 @@ protected:
     void SetUp() override {
         TempFolder::SetUp();
         setenv(plat::kApplicationSupportFolderVariable, root.c_str(), 1);
+        // No default bank beside this bundle: every test starts from empty programs.
+        setenv(plat::kContentsFolderVariable, at("KorvelPlayer.vst/Contents").c_str(), 1);
         host.answer(audioMasterVersion, 2400);
         plugin = new Korvel(ScriptedHost::callback);
         plugin->setSampleRate(44100.0f);
@@ -34,6 +37,7 @@ protected:
     void TearDown() override {
         delete plugin;
         unsetenv(plat::kApplicationSupportFolderVariable);
+        unsetenv(plat::kContentsFolderVariable);
         TempFolder::TearDown();
     }
     VstSample* zone(VstSamplerPatch* patch, float volume) {
