@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build ccache g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libsqlite3-dev pkg-config locales sox)
+          zlib1g-dev libsqlite3-dev pkg-config locales sox fluidsynth)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,180 +1,249 @@
 #include "sampler/engine/VsEffectSlots.h"
 
+#include "sampler/engine/VsEffectPreset.h"
+#include "sampler/engine/VsEffectRegistry.h"
 #include "sampler/files/VstFileStream.h"
 
 #include <algorithm>
-#include <cstring>
+#include <thread>
 
-VsEffectSlots::VsEffectSlots(int32 count, int32 second)
-    : slotCount(std::clamp(count, 0, kMaxSlots)), secondCount(std::clamp(second, 0, kMaxSlots)),
-      slots(new Slot[kMaxSlots]) {}
+VsEffectSlots::ChangeScope::ChangeScope(VsEffectSlots& chain) : chain(chain) {
+    // Paired with enterProcessing: either processing sees the mark or this sees busy.
+    chain.changing.fetch_add(1, std::memory_order_seq_cst);
+    while (chain.busy.load(std::memory_order_seq_cst))
+        std::this_thread::yield();
+}
+
+VsEffectSlots::ChangeScope::~ChangeScope() {
+    chain.changing.fetch_sub(1, std::memory_order_release);
+}
+
+VsEffectSlots::VsEffectSlots(int32 count, int32 sends)
+    : slotCount(std::clamp(count, 0, kMaxSlots)), sendCount(std::clamp(sends, 0, kMaxSends)) {
+    for (int32 i = 0; i < kMaxSlots; i++) {
+        sendLevels[i].store(0.0f, std::memory_order_relaxed);
+        slotOutputs[i].store(kNoOutput, std::memory_order_relaxed);
+    }
+}
 
 VsEffectSlots::~VsEffectSlots() {
     removeAll();
-    delete[] slots;
 }
 
-VsEffect* VsEffectSlots::getEffect(int32 slot) const {
-    const Slot* s = slotAt(slot);
-    return s ? s->effect : nullptr;
+bool VsEffectSlots::enterProcessing() {
+    busy.store(true, std::memory_order_seq_cst);
+    if (changing.load(std::memory_order_seq_cst) == 0) return true;
+    busy.store(false, std::memory_order_release);
+    return false;
 }
 
-bool VsEffectSlots::setEffect(int32 slot, VsEffect* effect) {
-    Slot* s = slotAt(slot);
-    if (!s) return false;
-    if (s->effect != effect) delete s->effect;
-    s->effect = effect;
-    s->stored.reset();
+VsEffect* VsEffectSlots::takeEffect(int32 slot) {
+    ChangeScope scope(*this);
+    VsEffect* old = effects[slot];
+    effects[slot] = nullptr;
+    if (old) effectCount.fetch_sub(1, std::memory_order_relaxed);
+    return old;
+}
+
+void VsEffectSlots::setEffect(int32 slot, VsEffect* effect) {
+    if (slot < 0 || slot >= getSlotCount()) return;
+    // The new effect is prepared before the chain is marked, and the old one is released after,
+    // so processing skips the chain only for the exchange itself.
     if (effect) effect->setSampleRateAndBlockSize(sampleRate, blockSize);
-    updateActive();
-    return true;
+    VsEffect* old = nullptr;
+    {
+        ChangeScope scope(*this);
+        old = effects[slot];
+        effects[slot] = effect;
+        const int32 change = (effect ? 1 : 0) - (old ? 1 : 0);
+        effectCount.fetch_add(change, std::memory_order_relaxed);
+    }
+    if (old && old != effect) old->release();
+    updateActiveFlag();
 }
 
 void VsEffectSlots::removeAll() {
-    for (int32 i = 0; i < slotCount; i++) {
-        delete slots[i].effect;
-        slots[i].effect = nullptr;
-        slots[i].stored.reset();
-    }
-    anyActive = false;
-}
-
-float VsEffectSlots::getSendLevel(int32 slot, int32 send) const {
-    const Slot* s = slotAt(slot);
-    return s && send >= 0 && send < kPerSlotValues ? s->sends[send] : 0.0f;
-}
-
-void VsEffectSlots::setSendLevel(int32 slot, int32 send, float level) {
-    Slot* s = slotAt(slot);
-    if (s && send >= 0 && send < kPerSlotValues) s->sends[send] = level;
-}
-
-float VsEffectSlots::getValue(int32 slot, int32 index) const {
-    const Slot* s = slotAt(slot);
-    return s && index >= 0 && index < kPerSlotValues ? s->values[index] : kUnsetValue;
-}
-
-void VsEffectSlots::setValue(int32 slot, int32 index, float value) {
-    Slot* s = slotAt(slot);
-    if (s && index >= 0 && index < kPerSlotValues) s->values[index] = value;
+    for (int32 i = 0; i < getSlotCount(); i++)
+        if (VsEffect* old = takeEffect(i)) old->release();
+    updateActiveFlag();
 }
 
 void VsEffectSlots::setSampleRateAndBlockSize(float rate, int32 size) {
     if (rate == sampleRate && size == blockSize) return;
+    ChangeScope scope(*this);
     sampleRate = rate;
     blockSize = size;
-    for (int32 i = 0; i < slotCount; i++)
-        if (slots[i].effect) slots[i].effect->setSampleRateAndBlockSize(rate, size);
+    for (int32 i = 0; i < getSlotCount(); i++)
+        if (effects[i]) effects[i]->setSampleRateAndBlockSize(rate, size);
 }
 
-void VsEffectSlots::updateActive() {
-    anyActive = false;
-    for (int32 i = 0; i < slotCount; i++)
-        anyActive = anyActive || (slots[i].effect && slots[i].effect->isActive());
+void VsEffectSlots::setAllActive(bool on) {
+    for (int32 i = 0; i < getSlotCount(); i++)
+        if (effects[i]) effects[i]->setActive(on);
 }
 
-bool VsEffectSlots::hasStoredEffect(int32 slot) const {
-    const Slot* s = slotAt(slot);
-    return s && s->stored;
+void VsEffectSlots::updateActiveFlag() {
+    bool any = false;
+    for (int32 i = 0; i < getSlotCount(); i++)
+        any = any || (effects[i] && effects[i]->isActive());
+    anyActive.store(any, std::memory_order_relaxed);
 }
 
-bool VsEffectSlots::writeToStream(VstFileStream& stream) const {
-    bool ok = stream.writeInt32(kChunkTag);
+void VsEffectSlots::updateSendFlag() {
+    bool any = false;
+    for (int32 i = 0; i < getSendCount(); i++)
+        any = any || sendLevels[i].load(std::memory_order_relaxed) > 0.0f;
+    anySend.store(any, std::memory_order_relaxed);
+}
+
+void VsEffectSlots::mix(float** channels, float** mixInto, int32 frames) {
+    if (!mixInto) return;
+    for (int32 c = 0; c < 2; c++) {
+        const float* from = channels[c];
+        float* to = mixInto[c];
+        if (to == from) continue;
+        for (int32 k = 0; k < frames; k++)
+            to[k] += from[k];
+    }
+}
+
+void VsEffectSlots::process(float** channels, float** mixInto, int32 frames, double tempo, double ppqPosition) {
+    if (!enterProcessing()) return;
+    const int32 count = getSlotCount();
+    for (int32 i = 0; i < count; i++) {
+        VsEffect* effect = effects[i];
+        if (effect && effect->isActive()) effect->process(channels, frames, tempo, ppqPosition);
+    }
+    mix(channels, mixInto, frames);
+    leaveProcessing();
+}
+
+void VsEffectSlots::processSlot(int32 slot, float** channels, float** mixInto, int32 frames, double tempo,
+                                double ppqPosition) {
+    if (!enterProcessing()) return;
+    VsEffect* effect = slot >= 0 && slot < getSlotCount() ? effects[slot] : nullptr;
+    if (effect && !effect->isActive()) {
+        leaveProcessing();
+        return;
+    }
+    if (effect) effect->process(channels, frames, tempo, ppqPosition);
+    mix(channels, mixInto, frames);
+    leaveProcessing();
+}
+
+bool VsEffectSlots::isSlotActive(int32 slot) {
+    if (slot < 0 || slot >= getSlotCount() || !enterProcessing()) return false;
+    const bool on = effects[slot] && effects[slot]->isActive();
+    leaveProcessing();
+    return on;
+}
+
+VsEffect* VsEffectSlots::getEffect(int32 slot) const {
+    return slot >= 0 && slot < getSlotCount() ? effects[slot] : nullptr;
+}
+
+float VsEffectSlots::getBusSendLevel(int32 send) const {
+    return send >= 0 && send < kMaxSends ? sendLevels[send].load(std::memory_order_relaxed) : 0.0f;
+}
+
+void VsEffectSlots::setBusSendLevel(int32 send, float level) {
+    if (send >= 0 && send < kMaxSends) sendLevels[send].store(level, std::memory_order_relaxed);
+}
+
+int32 VsEffectSlots::getSlotOutput(int32 slot) const {
+    return slot >= 0 && slot < kMaxSlots ? slotOutputs[slot].load(std::memory_order_relaxed) : kNoOutput;
+}
+
+void VsEffectSlots::setSlotOutput(int32 slot, int32 output) {
+    if (slot >= 0 && slot < kMaxSlots) slotOutputs[slot].store(output, std::memory_order_relaxed);
+}
+
+bool VsEffectSlots::writeToStream(VstFileStream& stream) {
+    bool ok = stream.writeUInt32(kChunkTag);
     VstSizeHolder size(&stream);
     ok = ok && size.beginWrite();
-    ok = ok && stream.writeInt32(kChunkVersion) && stream.writeInt32(slotCount);
-    for (int32 i = 0; ok && i < slotCount; i++) {
-        const StoredEffect* stored = slots[i].stored.get();
-        ok = stream.writeInt32(stored ? 1 : 0);
-        if (ok && stored) {
-            ok = stream.writeString(stored->name, true) > 0 && stream.writeInt32(stored->active) &&
-                 stream.writeInt32(kPresetTag) && stream.writeString(stored->presetName, true) > 0 &&
-                 stream.writeInt32(stored->valueCount);
-            for (int32 v = 0; ok && v < stored->valueCount; v++)
-                ok = stream.writeFloat(stored->values[v]);
+    const int32 count = getSlotCount();
+    ok = ok && stream.writeInt32(kChunkVersion) && stream.writeInt32(count);
+    for (int32 i = 0; ok && i < count; i++) {
+        VsEffect* effect = effects[i];
+        ok = stream.writeInt32(effect ? 1 : 0);
+        if (ok && effect) {
+            VsEffectPreset record;
+            effect->getPreset(record);
+            ok = stream.writeString(record.name, true) > 0 && stream.writeInt32(effect->isActive() ? 1 : 0) &&
+                 record.writeRecord(stream);
         }
         ok = ok && stream.writeInt32(getSlotOutput(i));
     }
-    ok = ok && stream.writeInt32(reserved) && stream.writeInt32(0) && stream.writeInt32(secondCount);
-    for (int32 i = 0; ok && i < secondCount; i++)
-        ok = stream.writeFloat(busSends[i]) && stream.writeInt32(0);
+    const int32 sends = getSendCount();
+    ok = ok && stream.writeInt32(reserved) && stream.writeInt32(0) && stream.writeInt32(sends);
+    for (int32 i = 0; ok && i < sends; i++)
+        ok = stream.writeFloat(getBusSendLevel(i)) && stream.writeInt32(0);
     return ok && size.endWrite() > 0;
 }
 
 namespace {
 
-// A stored name: ends at a zero byte, a line feed or a carriage return (not kept), or after
-// VsEffectSlots::kStoredNameSize bytes; false when the stream ends first.
-bool readStoredName(VstFileStream& stream, char* out) {
-    int32 length = 0;
-    for (int32 i = 0; i < VsEffectSlots::kStoredNameSize; i++) {
-        char c = 0;
-        if (!stream.readChar(c)) return false;
-        if (c == 0 || c == '\n' || c == '\r') break;
-        out[length++] = c;
-    }
-    out[length] = 0;
-    return true;
+// Stored counts drive read loops: each record takes at least recordSize bytes before end.
+bool fits(VstFileStream& stream, int64 end, int32 count, int64 recordSize) {
+    return count <= 0 || int64(count) * recordSize <= end - stream.tell();
 }
 
 } // namespace
 
 bool VsEffectSlots::readFromStream(VstFileStream& stream) {
+    ChangeScope scope(*this);
     removeAll();
-    int32 tag = 0;
-    if (!stream.readInt32(tag) || tag != kChunkTag) return false;
+    uint32 tag = 0;
+    if (!stream.readUInt32(tag) || tag != kChunkTag) return false;
     VstSizeHolder size(&stream);
     if (!size.beginRead()) return false;
-    const int64 end = std::min(size.getPosition(), stream.getSize());
-    const auto remaining = [&] { return end - stream.tell(); };
+    const int64 end = size.getPosition();
+    // Whatever goes wrong inside the chunk leaves the stream at its end.
+    const auto fail = [&] {
+        size.endRead();
+        return false;
+    };
+    if (end > stream.getSize()) return fail();
     int32 version = 0;
     int32 count = 0;
-    // Every slot record takes at least its used flag and its output.
-    if (!stream.readInt32(version) || !stream.readInt32(count) || (count > 0 && int64(count) * 8 > remaining()))
-        return false;
-    slotCount = std::clamp(count, 0, kMaxSlots);
+    // A slot record holds at least its used flag and its output.
+    if (!stream.readInt32(version) || !stream.readInt32(count) || !fits(stream, end, count, 8)) return fail();
+    slotCount.store(std::clamp(count, 0, kMaxSlots), std::memory_order_relaxed);
     for (int32 i = 0; i < count; i++) {
         int32 used = 0;
-        if (!stream.readInt32(used)) return false;
-        std::unique_ptr<StoredEffect> stored;
+        if (!stream.readInt32(used)) return fail();
         if (used != 0) {
-            stored = std::make_unique<StoredEffect>();
-            int32 presetTag = 0;
-            if (!readStoredName(stream, stored->name) || !stream.readInt32(stored->active) ||
-                !stream.readInt32(presetTag))
-                return false;
-            if (presetTag != kPresetTag) {
-                size.endRead();
-                return false;
-            }
-            int32 values = 0;
-            if (!readStoredName(stream, stored->presetName) || !stream.readInt32(values) || values < 0 ||
-                int64(values) * 4 > remaining())
-                return false;
-            stored->valueCount = std::min(values, kMaxPresetValues);
-            for (int32 v = 0; v < values; v++) {
-                float value = 0.0f;
-                if (!stream.readFloat(value)) return false;
-                if (v < kMaxPresetValues) stored->values[v] = value;
+            char name[VsEffectPreset::kNameSize] = {};
+            int32 active = 0;
+            VsEffectPreset record;
+            stream.readLine(name, VsEffectPreset::kNameSize);
+            if (!stream.readInt32(active) || !record.readRecord(stream, end)) return fail();
+            if (i < getSlotCount()) {
+                VsEffect* effect = effectRegistry.createEffectByName(name);
+                if (effect) effect->applyPreset(record);
+                setEffect(i, effect);
+                if (effect) {
+                    effect->setActive(active != 0);
+                    updateActiveFlag();
+                }
             }
         }
         int32 output = 0;
-        if (!stream.readInt32(output)) return false;
-        if (i < slotCount) {
-            slots[i].stored = std::move(stored);
-            slots[i].values[0] = float(output);
-        }
+        if (!stream.readInt32(output) || stream.tell() > end) return fail();
+        if (i < getSlotCount()) setSlotOutput(i, output);
     }
     int32 ignored = 0;
     int32 sends = 0;
     if (!stream.readInt32(reserved) || !stream.readInt32(ignored) || !stream.readInt32(sends) ||
-        (sends > 0 && int64(sends) * 8 > remaining()))
-        return false;
-    secondCount = std::clamp(sends, 0, kMaxSlots);
+        !fits(stream, end, sends, 8))
+        return fail();
+    sendCount.store(std::clamp(sends, 0, kMaxSends), std::memory_order_relaxed);
     for (int32 i = 0; i < sends; i++) {
         float level = 0.0f;
-        if (!stream.readFloat(level) || !stream.readInt32(ignored)) return false;
-        if (i < secondCount) busSends[i] = level;
+        if (!stream.readFloat(level) || !stream.readInt32(ignored)) return fail();
+        if (i < kMaxSends) setBusSendLevel(i, level);
     }
+    updateSendFlag();
     return size.endRead();
 }

@@ -1,100 +1,104 @@
 #pragma once
 
 #include "framework/foundation/FTypes.h"
+#include "sampler/engine/VsEffect.h"
 
-#include <memory>
+#include <atomic>
 
 class VstFileStream;
 
-// The effect in a chain slot.
-class VsEffect {
-public:
-    static constexpr int32 kParameterNameSize = 100;
-    virtual ~VsEffect() = default;
-    virtual int32 getParameterCount() const = 0;
-    // text holds kParameterNameSize bytes, zero-filled by the caller.
-    virtual void getParameterName(int32 index, char* text) const = 0;
-    virtual const char* getName() const = 0;
-    virtual void setParameter(int32 index, float value) = 0;
-    virtual void setActive(bool on) = 0;
-    virtual bool isActive() const = 0;
-    virtual void setSampleRateAndBlockSize(float rate, int32 blockSize) {}
-};
-
-// An effect chain: slots of effects, each with four send levels and four values (the first is
-// the slot's output bus), and the chain's send levels to the global send buses.
+// A chain of up to four effect slots with an output bus per slot and up to four send levels to
+// the global send buses. The audio thread runs it with process or processSlot while the editor
+// changes it: a change marks the chain and waits until processing has left it, and processing
+// skips a marked chain, so no effect is entered while a slot changes.
 class VsEffectSlots {
 public:
-    static constexpr int32 kPerSlotValues = 4;
     static constexpr int32 kMaxSlots = 4;
-    static constexpr float kUnsetValue = -9999.0f;
-    static constexpr int32 kChunkTag = 0x56734678;  // "VsFx"
-    static constexpr int32 kPresetTag = 0x50727374; // "Prst"
+    static constexpr int32 kMaxSends = 4;
+    static constexpr int32 kNoOutput = -9999;
+    static constexpr uint32 kChunkTag = 0x56734678; // "VsFx"
     static constexpr int32 kChunkVersion = 1;
-    static constexpr int32 kStoredNameSize = 128;
-    static constexpr int32 kMaxPresetValues = 32;
 
-    VsEffectSlots(int32 slotCount, int32 secondCount);
-    ~VsEffectSlots();
+    VsEffectSlots(int32 slotCount, int32 sendCount);
+    virtual ~VsEffectSlots();
     VsEffectSlots(const VsEffectSlots&) = delete;
     VsEffectSlots& operator=(const VsEffectSlots&) = delete;
 
-    int32 getSlotCount() const { return slotCount; }
-    int32 getSecondCount() const { return secondCount; }
-    VsEffect* getEffect(int32 slot) const;
-    // Puts an effect (owned from now on) into a slot, deleting the one there; false outside the slots.
-    bool setEffect(int32 slot, VsEffect* effect);
+    // The "VsFx" chunk. Reading empties the chain first and makes the stored effects through the
+    // registry; false for another tag, a wrong preset tag, counts that do not fit in the chunk or
+    // a chunk cut short (slots read so far are kept).
+    virtual bool readFromStream(VstFileStream& stream);
+    virtual bool writeToStream(VstFileStream& stream);
+
+    // Takes over the caller's reference; releases the effect the slot held. A slot outside the
+    // chain is ignored and the effect keeps its reference.
+    void setEffect(int32 slot, VsEffect* effect);
     void removeAll();
-    float getSendLevel(int32 slot, int32 send) const;
-    void setSendLevel(int32 slot, int32 send, float level);
-    float getValue(int32 slot, int32 index) const;
-    void setValue(int32 slot, int32 index, float value);
     void setSampleRateAndBlockSize(float rate, int32 size);
+    void setAllActive(bool on);
+    void updateActiveFlag();
+    void updateSendFlag();
+
+    // Audio thread. channels and mixInto (or null) each hold a left and a right buffer of at least
+    // frames floats. process runs the active effects in series on channels; processSlot runs one
+    // slot and, unless its effect is switched off, adds channels into mixInto.
+    void process(float** channels, float** mixInto, int32 frames, double tempo, double ppqPosition);
+    void processSlot(int32 slot, float** channels, float** mixInto, int32 frames, double tempo, double ppqPosition);
+    // Audio thread: whether the slot holds a switched-on effect (false while the chain changes).
+    bool isSlotActive(int32 slot);
+
+    // Main thread: the effect in a slot, null for an empty slot or one outside the chain.
+    VsEffect* getEffect(int32 slot) const;
+    int32 getSlotCount() const { return slotCount.load(std::memory_order_relaxed); }
+    int32 getEffectCount() const { return effectCount.load(std::memory_order_relaxed); }
+    int32 getSendCount() const { return sendCount.load(std::memory_order_relaxed); }
+    bool isAnyActive() const { return anyActive.load(std::memory_order_relaxed); }
+    bool isAnySend() const { return anySend.load(std::memory_order_relaxed); }
+    bool isBusy() const { return busy.load(std::memory_order_relaxed); }
+    // 0 outside 0..3.
+    float getBusSendLevel(int32 send) const;
+    void setBusSendLevel(int32 send, float level);
+    // kNoOutput outside 0..3.
+    int32 getSlotOutput(int32 slot) const;
+    void setSlotOutput(int32 slot, int32 output);
     float getSampleRate() const { return sampleRate; }
     int32 getBlockSize() const { return blockSize; }
-    // Whether some slot's effect is active, as last recomputed.
-    bool isAnyActive() const { return anyActive; }
-    void updateActive();
-    int32 getSendCount() const { return secondCount; }
-    float getBusSendLevel(int32 send) const { return send >= 0 && send < kMaxSlots ? busSends[send] : 0.0f; }
-    void setBusSendLevel(int32 send, float value) {
-        if (send >= 0 && send < kMaxSlots) busSends[send] = value;
-    }
-    // The slot's output bus, -9999 when none is assigned.
-    int32 getSlotOutput(int32 slot) const { return int32(getValue(slot, 0)); }
-    // Whether the slot holds an effect that came from a chunk and is kept as it was stored.
-    bool hasStoredEffect(int32 slot) const;
+    int32 getReserved() const { return reserved; }
 
-    // The "VsFx" chunk. Slots that hold stored effects are written back as they were read.
-    bool writeToStream(VstFileStream& stream) const;
-    // Empties the chain first; false for another tag, a wrong preset tag, counts that do not fit
-    // in the chunk or a chunk cut short.
-    bool readFromStream(VstFileStream& stream);
-
-private:
-    // An effect as a chunk stores it: its registry name, switch and preset record.
-    struct StoredEffect {
-        char name[kStoredNameSize + 1] = {};
-        char presetName[kStoredNameSize + 1] = {};
-        int32 active = 0;
-        int32 valueCount = 0;
-        float values[kMaxPresetValues] = {};
-    };
-    struct Slot {
-        VsEffect* effect = nullptr;
-        std::unique_ptr<StoredEffect> stored;
-        float sends[kPerSlotValues] = {};
-        float values[kPerSlotValues] = {kUnsetValue, kUnsetValue, kUnsetValue, kUnsetValue};
-    };
-    const Slot* slotAt(int32 slot) const { return slot >= 0 && slot < slotCount ? &slots[slot] : nullptr; }
-    Slot* slotAt(int32 slot) { return slot >= 0 && slot < slotCount ? &slots[slot] : nullptr; }
-
-    int32 slotCount;
-    int32 secondCount;
-    Slot* slots;
+    // Values the editor writes one at a time and the audio thread reads a block later.
+    std::atomic<float> sendLevels[kMaxSends];
+    std::atomic<int32> slotCount;
+    std::atomic<int32> effectCount{0};
     float sampleRate = 44100.0f;
     int32 blockSize = 1024;
+    std::atomic<int32> slotOutputs[kMaxSlots];
+    std::atomic<int32> sendCount;
     int32 reserved = 0;
-    float busSends[kMaxSlots] = {};
-    bool anyActive = false;
+    std::atomic<bool> anySend{false};
+    std::atomic<bool> anyActive{false};
+    std::atomic<bool> busy{false};
+
+private:
+    // Marks the chain for a change on a thread other than the audio thread and waits until
+    // processing has left it; nests.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(VsEffectSlots& chain);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        VsEffectSlots& chain;
+    };
+    // Entered by the audio thread: false (and busy clear) when a change is under way.
+    bool enterProcessing();
+    void leaveProcessing() { busy.store(false, std::memory_order_release); }
+    // Empties a slot under a change scope; the caller releases what it returns.
+    VsEffect* takeEffect(int32 slot);
+    static void mix(float** channels, float** mixInto, int32 frames);
+
+    // Read by the audio thread only between enterProcessing and leaveProcessing.
+    VsEffect* effects[kMaxSlots] = {};
+    std::atomic<int32> changing{0};
 };

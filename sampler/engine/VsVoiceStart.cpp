@@ -37,14 +37,14 @@ void VstSamplerVoice::routeToEffects(VstSamplerPatch* program, int32 channels) {
     VsEffectSlots* insertChain = program ? program->getInsertEffects(false) : nullptr;
     if (programChain && insertChain) {
         const int32 q = voices->programOwner[channel & 15] & 15;
-        const VsEffect* insert = k < 8 ? insertChain->getEffect(k / 2) : nullptr;
-        float* stage = insert && insert->isActive() && (!(voiceFlags & flagRawPlay) || z.isOneShot())
+        const bool insertActive = k < 8 && insertChain->isSlotActive(k / 2);
+        float* stage = insertActive && (!(voiceFlags & flagRawPlay) || z.isOneShot())
                            ? voices->getPartStageBuffer(q, k / 2, false)
                            : nullptr;
         if (stage) {
             sendLeft = stage;
             sendRight = stage + voices->blockSize;
-        } else if (programChain->isAnyActive() && voices->partBusBuffers[2 * q]) {
+        } else if ((programChain->isAnyActive() || programChain->isAnySend()) && voices->partBusBuffers[2 * q]) {
             sendLeft = voices->partBusBuffers[2 * q];
             sendRight = sendLeft + voices->blockSize;
         } else {
@@ -150,7 +150,8 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
         for (int32 i = 0; i < amountRefreshCount; i++)
             amountRefreshList[i] = z.usedModValues[i];
         for (int32 j = 0; j < VstSampleParameters::kControllerCount; j++)
-            modValues[kSlotController1 + j] = controllerSource(j, voices->getControllerValue(channel, z.controllers[j]));
+            modValues[kSlotController1 + j] =
+                controllerSource(j, voices->getControllerValue(channel, z.controllers[j]));
         if (voiceFlags & flagFilterOn) {
             if (voiceFlags & flagMultiModeFilter) {
                 const int32 used = channels > 2 ? std::min(channels, int32(kMultiModeFilterCount)) : 1;

@@ -13,30 +13,9 @@
 #include <cstring>
 
 namespace {
-bool holdsEffect(const VsEffectSlots& chain) {
-    for (int32 s = 0; s < chain.getSlotCount(); s++)
-        if (chain.getEffect(s)) return true;
-    return false;
-}
-
-bool sendsAny(const VsEffectSlots& chain) {
-    for (int32 k = 0; k < chain.getSendCount(); k++)
-        if (chain.getBusSendLevel(k) > 0.0f) return true;
-    return false;
-}
-
 void addInto(float* to, const float* from, int32 frames) {
     for (int32 i = 0; i < frames; i++)
         to[i] += from[i];
-}
-
-// One slot of a chain on a stage pair, added into a mix pair: a switched-off effect silences the
-// stage, an empty slot passes it through.
-void runSlot(VsEffectSlots& chain, int32 slot, float** io, float** mixTo, int32 frames, double tempo, double position) {
-    const VsEffect* effect = chain.getEffect(slot);
-    if (effect && !effect->isActive()) return;
-    for (int32 c = 0; c < 2; c++)
-        if (mixTo[c] != io[c]) addInto(mixTo[c], io[c], frames);
 }
 } // namespace
 
@@ -151,11 +130,11 @@ void VstSamplerVoices::renderEffects(float** target, int32 frames) {
         VsEffectSlots* programChain = program->getProgramEffects(false, false);
         if (!programChain) continue;
         VsEffectSlots* insertChain = program->getInsertEffects(false);
-        const bool inserts = insertChain && insertEffects && holdsEffect(*insertChain);
+        const bool inserts = insertChain && insertEffects && insertChain->getEffectCount() > 0;
         const bool active = programChain->isAnyActive();
-        const bool sends = sendsAny(*programChain);
+        const bool sends = programChain->isAnySend();
         int32 c = sampler->partOutput[p];
-        if (c < 0) c = programChain->getSlotCount() > 0 ? programChain->getSlotOutput(0) : -9999;
+        if (c < 0) c = programChain->getSlotCount() > 0 ? programChain->getSlotOutput(0) : VsEffectSlots::kNoOutput;
         c = outputChannelOf(c);
         float* pair[2];
         if (!active && !sends) {
@@ -168,11 +147,12 @@ void VstSamplerVoices::renderEffects(float** target, int32 frames) {
             if (float* stage = getPartStageBuffer(o, 0, false)) {
                 for (int32 s = 0; s < VsEffectSlots::kMaxSlots; s++) {
                     float* io[2] = {stage + 2 * s * b, stage + (2 * s + 1) * b};
-                    runSlot(*insertChain, s, io, pair, frames, tempo, position);
+                    insertChain->processSlot(s, io, pair, frames, tempo, position);
                 }
             }
         }
         if (!active && !sends) continue;
+        if (active) programChain->process(pair, nullptr, frames, tempo, position);
         if (sends) {
             for (int32 k = 0; k < 4; k++) {
                 const float g = programChain->getBusSendLevel(k);
@@ -193,11 +173,12 @@ void VstSamplerVoices::renderEffects(float** target, int32 frames) {
     VsEffectSlots* global = sampler->getGlobalSendEffects();
     if (!sampler->sendEffectsUsed || !global) return;
     for (int32 k = 0; k < 4; k++) {
-        const int32 c = outputChannelOf(k < global->getSlotCount() ? global->getSlotOutput(k) : -9999);
+        const int32 c =
+            outputChannelOf(k < global->getSlotCount() ? global->getSlotOutput(k) : VsEffectSlots::kNoOutput);
         float* mix[2];
         if (!outputPair(c, mix)) continue;
         float* io[2] = {auxSendBuffers[2 * k], auxSendBuffers[2 * k + 1]};
-        runSlot(*global, k, io, mix, frames, tempo, position);
+        global->processSlot(k, io, mix, frames, tempo, position);
     }
 }
 

@@ -770,7 +770,7 @@ VsEffectSlots* VstSamplerPatch::getProgramEffects(bool create, bool force) {
     if (programEffects && !create && zoneCount == 0 && childCount == 0 && !force) return nullptr;
     if (!programEffects && create) {
         programEffects = new VsEffectSlots(4, 4);
-        if (programEffects->getSlotCount() > 0) programEffects->setValue(0, 0, 0.0f);
+        programEffects->setSlotOutput(0, 0);
         if (sampler)
             programEffects->setSampleRateAndBlockSize(float(sampler->getSampleRate()), sampler->getBlockSize());
     }
@@ -849,10 +849,11 @@ void VstSamplerPatch::setEffectAutomationParameter(VstSamplerPatch* node, int32 
         decodeEffectParameterIndex(index, &slot, &parameter);
         if (VsEffect* effect = chain->getEffect(slot)) effect->setParameter(parameter, value);
     } else if (index < kEffectActiveFirst) {
-        chain->setSendLevel(index - kEffectSendFirst, 0, value);
+        chain->setBusSendLevel(index - kEffectSendFirst, value);
+        chain->updateSendFlag();
     } else {
         if (VsEffect* effect = chain->getEffect(index - kEffectActiveFirst)) effect->setActive(value >= 0.5f);
-        chain->updateActive();
+        chain->updateActiveFlag();
     }
 }
 
@@ -867,7 +868,7 @@ void VstSamplerPatch::getEffectAutomationParameterName(VstSamplerPatch* node, in
         int32 parameter = 0;
         decodeEffectParameterIndex(index, &slot, &parameter);
         VsEffect* effect = withEffectNames && chain ? chain->getEffect(slot) : nullptr;
-        if (effect && effect->getParameterCount() > parameter) {
+        if (effect && effect->getNumParameters() > parameter) {
             char text[VsEffect::kParameterNameSize] = {};
             effect->getParameterName(parameter, text);
             std::snprintf(full, sizeof full, "%d:%.80s-%.80s", int(slot + 1), effect->getName(), text);
@@ -1652,7 +1653,7 @@ void VstSamplerPatch::refreshFromFiles(bool withRanges, bool withRootKey) {
     readSelectedZoneFileInfo(withRanges, withRootKey, true);
     if (sampler) {
         VstPath empty;
-        sampler->searchSamples(&empty);
+        sampler->searchSamples(&empty, false, nullptr);
     }
 }
 

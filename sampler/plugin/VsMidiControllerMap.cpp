@@ -209,6 +209,16 @@ bool VsMidiControllerMap::writeFile(const VstPath* path, IMidiControllerReceiver
     return ok;
 }
 
+void VsMidiControllerMap::loadOrDefault(const VstPath* path, IMidiControllerReceiver& receiver) {
+    if (readFile(path, receiver)) return;
+    setDefaults();
+    writeFile(path, receiver);
+}
+
+bool VsMidiControllerMap::saveIfModified(const VstPath* path, IMidiControllerReceiver& receiver) {
+    return modified && path && !path->isEmpty() && writeFile(path, receiver);
+}
+
 void VsMidiControllerMap::storePreset(VsMidiControllerPreset& preset) const {
     for (int32 cc = 0; cc < kControllerCount; cc++)
         preset.assignments[cc] = entries[cc].load(std::memory_order_relaxed);

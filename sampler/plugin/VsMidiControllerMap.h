@@ -80,6 +80,10 @@ public:
     bool readFile(const VstPath* path, IMidiControllerReceiver& receiver);
     // The assigned controllers, one line each; clears modified. False when it cannot open.
     bool writeFile(const VstPath* path, IMidiControllerReceiver& receiver);
+    // The module's first open: the file, or the defaults written at once when it gives nothing.
+    void loadOrDefault(const VstPath* path, IMidiControllerReceiver& receiver);
+    // The module's last close: the file is written only when the map changed since.
+    bool saveIfModified(const VstPath* path, IMidiControllerReceiver& receiver);
     void storePreset(VsMidiControllerPreset& preset) const;
     void recallPreset(const VsMidiControllerPreset& preset);
 

@@ -6,6 +6,7 @@
 #include "sampler/dsp/LfoTables.h"
 #include "sampler/dsp/MultiPointEnvelope.h"
 #include "sampler/dsp/VsVoiceGroupPool.h"
+#include "sampler/engine/VsEffectRegistry.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/AFileStream.h"
@@ -46,12 +47,7 @@ template <class T> void releaseObject(T*& object) {
 
 // An effect chain feeds the global sends when it is active or any of its bus sends is up.
 bool chainUsesSends(const VsEffectSlots* chain) {
-    if (!chain) return false;
-    if (chain->isAnyActive()) return true;
-    for (int32 s = 0; s < chain->getSendCount(); s++) {
-        if (chain->getBusSendLevel(s) > 0.0f) return true;
-    }
-    return false;
+    return chain && (chain->isAnyActive() || chain->isAnySend());
 }
 
 bool hasContent(const VstSamplerPatch* program) {
@@ -153,6 +149,7 @@ void VstSampler::createEngine() {
 
     programsAreChunks(true);
     buildLfoTables();
+    registerBuiltInEffects();
     currentProgram = nullptr;
     currentSample = nullptr;
     currentEditPart = 0;
@@ -180,10 +177,9 @@ void VstSampler::createEngine() {
     defaultZone = pool->createSample(nullptr);
     partsCount = kPartCount;
     globalSendEffects = new VsEffectSlots(kSendSlots, 0);
-    for (int32 slot = 0; slot < globalSendEffects->getSlotCount(); slot++) {
-        for (int32 v = 0; v < VsEffectSlots::kPerSlotValues; v++)
-            globalSendEffects->setValue(slot, v, 0.0f);
-    }
+    // The chain starts its slot outputs unset; the global sends play into output 0.
+    for (int32 slot = 0; slot < globalSendEffects->getSlotCount(); slot++)
+        globalSendEffects->setSlotOutput(slot, 0);
     globalSendEffects->setSampleRateAndBlockSize(sampleRate, blockSize);
 
     resetParts();
@@ -277,7 +273,8 @@ void VstSampler::setProgramName(char* name) {
 }
 
 void VstSampler::getProgramName(char* name) {
-    if (name) std::memcpy(name, programName, sizeof programName);
+    // Only the text and its terminator: hosts size the buffer for the names they expect.
+    if (name) std::memcpy(name, programName, std::strlen(programName) + 1);
 }
 
 bool VstSampler::setBypass(bool onOff) {

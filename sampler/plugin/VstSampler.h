@@ -30,6 +30,7 @@ class VstSamplerClipboard;
 class VstSamplerPatch;
 class Voicer;
 class VstPath;
+class VstProgressDialog;
 struct ProcessTimer;
 class VstSamplesPool;
 struct VstZoneRanges;
@@ -310,8 +311,10 @@ public:
                                bool addToContent) {
         return false;
     }
-    // The sample search below path; an empty path searches the missing samples.
-    virtual void searchSamples(const VstPath* path) {}
+    // Looks for the missing samples of the file just loaded: relative to the remembered file, in
+    // folders beside the file, then in the content browser's results (an empty path: only
+    // there). Answers the pool's missing-samples flag, set at the end.
+    virtual bool searchSamples(const VstPath* file, bool flag, VstProgressDialog* progress);
     // Whether program and bank files and chunk records with this identifier are the sampler's,
     // and whether a bank chunk's magic is one the sampler reads.
     virtual bool isPluginID(int32 id) const;
@@ -325,6 +328,8 @@ public:
     static constexpr int32 kQuickControlCount = 8;
     float getParameter(VstInt32 index) override;
     void setParameter(VstInt32 index, float value) override;
+    // Only reports the change to the host: every caller applies the value itself.
+    void setParameterAutomated(VstInt32 index, float value) override;
     void getParameterName(VstInt32 index, char* text) override;
     void getParameterLabel(VstInt32 index, char* text) override;
     void getParameterDisplay(VstInt32 index, char* text) override;

@@ -176,7 +176,7 @@ void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32 z, float x) {
         zone->setParameter(uint32(z), g);
         zoneParameterApplied(zone, z);
     });
-    // Controller numbers of the modulation sources change the part's key bindings.
+    // Key and velocity ranges change the key maps of the parts that play the program.
     if (z >= 74 && z <= 77 && voices) voices->programChanged(patch->getProgram());
 }
 

@@ -105,6 +105,14 @@ void VstSampler::setParameter(VstInt32 index, float value) {
     if (IVsEditor* e = getSamplerEditor()) e->parameterChanged(index, value);
 }
 
+void VstSampler::setParameterAutomated(VstInt32 index, float value) {
+    // The host may hand the value straight back through setParameter: that call is ignored.
+    const int32 previous = automationGuard;
+    automationGuard = index;
+    callHost(audioMasterAutomate, index, 0, nullptr, value);
+    automationGuard = previous;
+}
+
 void VstSampler::getParameterName(VstInt32 index, char* text) {
     if (!text || index < 0) return;
     if (index >= kFirstZoneParameter) {

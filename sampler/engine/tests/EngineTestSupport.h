@@ -29,17 +29,11 @@ public:
     std::vector<std::string> calls;
 };
 
-// An effect that is only switched on or off.
+// An effect that is only switched on or off and leaves the sound as it is.
 class SwitchEffect : public VsEffect {
 public:
-    explicit SwitchEffect(bool on) : on(on) {}
-    int32 getParameterCount() const override { return 0; }
-    void getParameterName(int32, char*) const override {}
-    const char* getName() const override { return "switch"; }
-    void setParameter(int32, float) override {}
-    void setActive(bool value) override { on = value; }
-    bool isActive() const override { return on; }
-    bool on;
+    explicit SwitchEffect(bool on) { active = on; }
+    void process(float**, int32, double, double) override {}
 };
 
 class EngineTest : public ModelTest {

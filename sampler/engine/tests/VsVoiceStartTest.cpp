@@ -97,13 +97,13 @@ TEST_F(VsVoiceStartTest, AnEffectOutputFeedsAnActiveInsertStageElseTheProgramBus
     }
     insert->setActive(false);
     programChain->setEffect(0, new SwitchEffect(true));
-    programChain->updateActive();
+    programChain->updateActiveFlag();
     zone->output = -1;
     VstSamplerVoice* v = start(0, 60, zone);
     EXPECT_EQ(v->sendLeft, voices->partBusBuffers[2 * owner]);
     v->finish();
     programChain->setEffect(0, nullptr);
-    programChain->updateActive();
+    programChain->updateActiveFlag();
     // A chain whose first slot names no output plays on channel 0.
     v = start(0, 60, zone);
     EXPECT_EQ(v->sendLeft, nullptr);

@@ -1,6 +1,7 @@
 // The audio thread allocates nothing and takes no lock: the allocation and lock entry points are
 // replaced in this test program by counting ones that count only on a thread marked as the audio
 // thread. Sanitizer builds keep their own allocators, and the test is skipped there.
+#include "sampler/engine/VsEffectRegistry.h"
 #include "sampler/engine/tests/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,10 @@ thread_local bool onAudioThread = false;
 std::atomic<int32> allocations{0};
 std::atomic<int32> locks{0};
 
+} // namespace
+
+#if SAMPLER_COUNTING_ALLOCATOR
+namespace {
 void countAllocation() {
     if (onAudioThread) allocations.fetch_add(1, std::memory_order_relaxed);
 }
@@ -47,7 +52,6 @@ template <class F> F nextSymbol(std::atomic<void*>& cache, const char* name) {
 }
 } // namespace
 
-#if SAMPLER_COUNTING_ALLOCATOR
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -141,11 +145,21 @@ TEST_F(VstSamplerVoicesRealTimeTest, AChurnOf256VoicesWithEffectsNeitherAllocate
     }
     VsEffectSlots* programChain = program->getProgramEffects(true, true);
     VsEffectSlots* insertChain = program->getInsertEffects(true);
-    programChain->setEffect(0, new SwitchEffect(true));
+    // Built-in effects of the registry, switched on, except one that silences its stage.
+    const auto builtIn = [](const char* name, bool on) {
+        VsEffect* effect = effectRegistry.createEffectByName(name);
+        if (effect) effect->setActive(on);
+        return effect;
+    };
+    programChain->setEffect(0, builtIn("Chorus", true));
+    programChain->setEffect(1, builtIn("Delay", true));
     programChain->setBusSendLevel(0, 0.3f);
-    insertChain->setEffect(0, new SwitchEffect(true));
-    insertChain->setEffect(2, new SwitchEffect(false));
-    sampler.getGlobalSendEffects()->setEffect(0, new SwitchEffect(true));
+    programChain->updateSendFlag();
+    insertChain->setEffect(0, builtIn("Flanger", true));
+    insertChain->setEffect(2, builtIn("Chorus", false));
+    sampler.getGlobalSendEffects()->setEffect(0, builtIn("Hall Reverb", true));
+    ASSERT_EQ(programChain->getEffectCount(), 2);
+    ASSERT_EQ(sampler.getGlobalSendEffects()->getEffectCount(), 1);
     sampler.partEffectsUsed = sampler.insertEffectsUsed = sampler.sendEffectsUsed = true;
     voices->setInsertEffectsUsed(true);
     voices->setSampleRateAndBlockSize(44100.0, 256);

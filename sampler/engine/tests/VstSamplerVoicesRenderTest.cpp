@@ -1,4 +1,5 @@
 #include "sampler/engine/VsEffectSlots.h"
+#include "sampler/engine/tests/EffectChainTestSupport.h"
 #include "sampler/engine/tests/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,13 @@ protected:
         auto out = renderHost(frames, blockFrames);
         voices = saved;
         fresh.destroyEngine();
+        return out;
+    }
+    // One block of a note on the part from silence; the voices stop afterwards.
+    std::vector<std::vector<float>> playBlock(int32 part, int32 key) {
+        voices->noteOn(part, key, 100, 0);
+        auto out = renderHost(512, 512);
+        voices->stopAllVoices();
         return out;
     }
     // Zone output into the program's effects, with both chains made.
@@ -148,9 +156,7 @@ TEST_F(VstSamplerVoicesRenderTest, AProgramBusReachesThePartOutputWrappedIntoThe
     VstSample* zone = levelZone(100000);
     rebind();
     sampler.partOutput[0] = 4;
-    voices->noteOn(0, 60, 100, 0);
-    const auto direct = renderHost(512, 512);
-    voices->stopAllVoices();
+    const auto direct = playBlock(0, 60);
     useEffects(zone, -9);
     program->getProgramEffects(false, true)->setEffect(0, new SwitchEffect(true));
     const int32 n = voices->outputChannels;
@@ -192,36 +198,41 @@ TEST_F(VstSamplerVoicesRenderTest, ASharedProgramsEffectsRunOnceOnTheLowerPartsB
     ASSERT_EQ(voices->programOwner[3], 0);
     sampler.partOutput[0] = 2;
     sampler.partOutput[3] = 6;
-    voices->noteOn(3, 60, 100, 0);
-    const auto direct = renderHost(512, 512);
-    voices->stopAllVoices();
+    const auto direct = playBlock(3, 60);
+    const auto both = playBlock(0, 72);
     useEffects(zone, -9);
-    program->getProgramEffects(false, true)->setEffect(0, new SwitchEffect(true));
+    auto* doubler = new RecordingEffect(2, 2.0f);
+    doubler->setActive(true);
+    program->getProgramEffects(false, true)->setEffect(0, doubler);
     voices->noteOn(3, 60, 100, 0);
+    voices->noteOn(0, 72, 100, 0);
     const auto out = renderHost(512, 512);
-    EXPECT_EQ(std::memcmp(out[2].data(), direct[6].data(), 512 * sizeof(float)), 0);
-    EXPECT_EQ(std::memcmp(out[3].data(), direct[7].data(), 512 * sizeof(float)), 0);
+    EXPECT_EQ(doubler->processCalls.load(), 1);
+    for (int32 i = 0; i < 512; i++) {
+        ASSERT_EQ(out[2][size_t(i)], 2.0f * (direct[6][size_t(i)] + both[2][size_t(i)])) << i;
+        ASSERT_EQ(out[3][size_t(i)], 2.0f * (direct[7][size_t(i)] + both[3][size_t(i)])) << i;
+    }
     EXPECT_EQ(sum(out[6]), 0.0);
-    EXPECT_NE(sum(out[2]), 0.0);
 }
 
 TEST_F(VstSamplerVoicesRenderTest, InsertStagesAddStraightIntoThePartOutput) {
     VstSample* zone = levelZone(100000);
     rebind();
     sampler.partOutput[0] = 2;
-    voices->noteOn(0, 60, 100, 0);
-    const auto direct = renderHost(512, 512);
-    voices->stopAllVoices();
+    const auto direct = playBlock(0, 60);
     useEffects(zone, -1);
     sampler.insertEffectsUsed = true;
     voices->setInsertEffectsUsed(true);
-    auto* insert = new SwitchEffect(true);
+    auto* insert = new RecordingEffect(2, 0.5f);
+    insert->setActive(true);
     program->getInsertEffects(false)->setEffect(0, insert);
     voices->noteOn(0, 60, 100, 0);
     ASSERT_NE(firstVoice()->sendLeft, nullptr);
     const auto out = renderHost(512, 512);
-    EXPECT_EQ(std::memcmp(out[2].data(), direct[2].data(), 512 * sizeof(float)), 0);
-    EXPECT_EQ(std::memcmp(out[3].data(), direct[3].data(), 512 * sizeof(float)), 0);
+    for (int32 i = 0; i < 512; i++) {
+        ASSERT_EQ(out[2][size_t(i)], 0.5f * direct[2][size_t(i)]) << i;
+        ASSERT_EQ(out[3][size_t(i)], 0.5f * direct[3][size_t(i)]) << i;
+    }
     // A switched-off insert effect silences its stage.
     insert->setActive(false);
     const auto off = renderHost(512, 512);
@@ -232,15 +243,14 @@ TEST_F(VstSamplerVoicesRenderTest, ProgramSendsFeedTheGlobalSendChainIntoItsSlot
     VstSample* zone = levelZone(100000);
     rebind();
     sampler.partOutput[0] = 2;
-    voices->noteOn(0, 60, 100, 0);
-    const auto direct = renderHost(512, 512);
-    voices->stopAllVoices();
+    const auto direct = playBlock(0, 60);
     useEffects(zone, -9);
     VsEffectSlots* chain = program->getProgramEffects(false, true);
     chain->setEffect(0, new SwitchEffect(true));
     chain->setBusSendLevel(1, 0.5f);
+    chain->updateSendFlag();
     sampler.sendEffectsUsed = true;
-    sampler.getGlobalSendEffects()->setValue(1, 0, 6.0f);
+    sampler.getGlobalSendEffects()->setSlotOutput(1, 6);
     voices->noteOn(0, 60, 100, 0);
     const auto out = renderHost(512, 512);
     // The dry bus on the part output, half of it through the empty global slot 1 on channels 6, 7.
@@ -249,4 +259,21 @@ TEST_F(VstSamplerVoicesRenderTest, ProgramSendsFeedTheGlobalSendChainIntoItsSlot
         ASSERT_EQ(out[6][size_t(i)], 0.5f * direct[2][size_t(i)]) << i;
         ASSERT_EQ(out[7][size_t(i)], 0.5f * direct[3][size_t(i)]) << i;
     }
+}
+
+TEST_F(VstSamplerVoicesRenderTest, ThePerOutputArraysGrowWithTheOutputCount) {
+    levelZone(100000);
+    rebind();
+    voices->setQuality(0.5);
+    sampler.setOutputCounts(2, 8, 2);
+    ASSERT_EQ(voices->outputChannels, 30);
+    ASSERT_EQ(voices->getOutputCount(), 30);
+    sampler.partOutput[0] = 28;
+    voices->noteOn(0, 60, 100, 0);
+    renderHost(512, 512);
+    // A reduced-rate block writes through the resample regions of the new channels.
+    const auto out = renderHost(1024, 1024);
+    EXPECT_NE(sum(out[28]), 0.0);
+    EXPECT_NE(sum(out[29]), 0.0);
+    EXPECT_EQ(sum(out[0]), 0.0);
 }

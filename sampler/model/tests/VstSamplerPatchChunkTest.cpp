@@ -1,6 +1,8 @@
 #include "sampler/files/VsChunkFiller.h"
 #include "sampler/dsp/Alternate.h"
 #include "sampler/dsp/VsVoiceGroup.h"
+#include "sampler/engine/VsEffect.h"
+#include "sampler/engine/VsEffectRegistry.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/model/VsUserParamSet.h"
 #include "sampler/model/tests/ModelTestSupport.h"
@@ -52,7 +54,7 @@ protected:
         node->getVoiceGroup(4)->setStealMode(2);
         node->getAlternate(true)->addEntry("alt", 2);
         node->getProgramEffects(true, true)->setBusSendLevel(1, 0.5f);
-        node->getInsertEffects(true)->setValue(2, 0, 1.0f);
+        node->getInsertEffects(true)->setSlotOutput(2, 1);
         node->getUserParamSet(true)->setName(2, "Cutoff");
         node->setLevel(0.25f);
         node->setCategory(3, 2);
@@ -228,10 +230,29 @@ TEST_F(PatchChunkTest, CopyFromAndCloneCopyANodeAndUndoKeepsTheProgram) {
 }
 
 TEST_F(PatchChunkTest, CopyingContentCopiesTheChainsAProgramLacks) {
-    program->getProgramEffects(true, true)->setBusSendLevel(2, 0.5f);
+    VsEffectSlots* chain = program->getProgramEffects(true, true);
+    chain->setBusSendLevel(2, 0.5f);
+    VsEffect* delay = effectRegistry.createEffectByName("Delay");
+    ASSERT_NE(delay, nullptr) << "the engine start registers the built-in effects";
+    delay->setParameter(1, 0.125f);
+    delay->setActive(true);
+    chain->setEffect(1, delay);
     addZone(program);
     VstSamplerPatch* other = sampler.getProgram(4);
     other->copyContent(program, false);
-    ASSERT_NE(other->getProgramEffects(false, true), nullptr);
-    EXPECT_EQ(other->getProgramEffects(false, true)->getBusSendLevel(2), 0.5f);
+    VsEffectSlots* copy = other->getProgramEffects(false, true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getBusSendLevel(2), 0.5f);
+    VsEffect* copied = copy->getEffect(1);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, delay);
+    EXPECT_STREQ(copied->getName(), "Delay");
+    EXPECT_EQ(copied->getParameter(1), delay->getParameter(1));
+    EXPECT_TRUE(copy->isAnyActive());
+    // And through the program's own chunk.
+    VstSamplerPatch* third = sampler.getProgram(5);
+    const Bytes bytes = chunkOf(program);
+    EXPECT_EQ(readBack(bytes, third), bytes);
+    ASSERT_NE(third->getProgramEffects(false, true)->getEffect(1), nullptr);
+    EXPECT_STREQ(third->getProgramEffects(false, true)->getEffect(1)->getName(), "Delay");
 }

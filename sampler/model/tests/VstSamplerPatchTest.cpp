@@ -19,14 +19,12 @@ namespace {
 
 class FakeEffect : public VsEffect {
 public:
-    int32 getParameterCount() const override { return 2; }
-    void getParameterName(int32 index, char* text) const override { std::strcpy(text, index ? "Mix" : "Time"); }
-    const char* getName() const override { return "Echo"; }
+    FakeEffect() { name = "Echo"; }
+    int32 getNumParameters() override { return 2; }
+    void getParameterName(int32 index, char* text) override { std::strcpy(text, index ? "Mix" : "Time"); }
     void setParameter(int32 index, float value) override { values[index & 1] = value; }
-    void setActive(bool on) override { active = on; }
-    bool isActive() const override { return active; }
+    void process(float**, int32, double, double) override {}
     float values[2] = {};
-    bool active = false;
 };
 
 class VstSamplerPatchTest : public ModelTest {
@@ -212,8 +210,8 @@ TEST_F(VstSamplerPatchTest, EffectAutomationNames) {
     }
     VsEffectSlots* chain = program->getProgramEffects(true, false);
     ASSERT_NE(chain, nullptr);
-    EXPECT_EQ(chain->getValue(0, 0), 0.0f);
-    EXPECT_EQ(chain->getValue(0, 1), -9999.0f);
+    EXPECT_EQ(chain->getSlotOutput(0), 0);
+    EXPECT_EQ(chain->getSlotOutput(1), -9999);
     auto* effect = new FakeEffect;
     chain->setEffect(0, effect);
     char text[64] = {};
@@ -226,10 +224,11 @@ TEST_F(VstSamplerPatchTest, EffectAutomationNames) {
     VstSamplerPatch::setEffectAutomationParameter(program, 356, 0.25f);
     EXPECT_FLOAT_EQ(effect->values[1], 0.25f);
     VstSamplerPatch::setEffectAutomationParameter(program, 408, 0.5f);
-    EXPECT_TRUE(effect->active);
+    EXPECT_TRUE(effect->isActive());
     EXPECT_TRUE(chain->isAnyActive());
     VstSamplerPatch::setEffectAutomationParameter(program, 405, 0.7f);
-    EXPECT_FLOAT_EQ(chain->getSendLevel(1, 0), 0.7f);
+    EXPECT_FLOAT_EQ(chain->getBusSendLevel(1), 0.7f);
+    EXPECT_TRUE(chain->isAnySend());
     int32 slot = 0;
     int32 parameter = 0;
     EXPECT_FALSE(VstSamplerPatch::decodeEffectParameterIndex(403, &slot, &parameter));

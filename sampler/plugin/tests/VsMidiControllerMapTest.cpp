@@ -23,8 +23,12 @@ public:
     int32 controllerChanged(int32 channel, int32 id, float value) override {
         calls++;
         lastId = id;
+        // A change that sends a controller of its own comes back while the map is busy.
+        if (echo) nested = echo->dispatch(*this, channel, 17, value);
         return 1;
     }
+    VsMidiControllerMap* echo = nullptr;
+    int32 nested = 0;
     int32 findParameter(const char* name) override {
         if (std::string(name) == "Volume") return 0;
         for (int32 n = 1; n <= 8; n++) {
@@ -115,6 +119,20 @@ TEST_F(ControllerMap, WrittenFilesReadBackEqualAndCutOlderTails) {
     EXPECT_TRUE(map.isModified());
 }
 
+TEST_F(ControllerMap, AFileWithoutAssignmentsGetsTheDefaultsAndIsWrittenAgainOnlyWhenChanged) {
+    std::ofstream(at("controllers.ini"), std::ios::binary) << "";
+    VstPath path(at("controllers.ini").c_str());
+    map.loadOrDefault(&path, receiver);
+    EXPECT_EQ(map.getAssignment(16), 10000);
+    EXPECT_EQ(written().substr(0, 20), "016:Quick Control 1\r");
+    std::ofstream(at("controllers.ini"), std::ios::binary) << "kept";
+    EXPECT_FALSE(map.saveIfModified(&path, receiver));
+    EXPECT_EQ(written(), "kept");
+    map.assign(0, 2);
+    EXPECT_TRUE(map.saveIfModified(&path, receiver));
+    EXPECT_EQ(written().substr(0, 11), "002:Volume\r");
+}
+
 TEST_F(ControllerMap, DispatchDoesNotReenter) {
     map.setDefaults();
     EXPECT_EQ(map.dispatch(receiver, 0, 16, 2.0f), 10000);
@@ -123,6 +141,11 @@ TEST_F(ControllerMap, DispatchDoesNotReenter) {
     EXPECT_EQ(map.dispatch(receiver, 0, 20, 0.5f), -1);
     EXPECT_EQ(map.dispatch(receiver, 0, 200, 0.5f), -1);
     EXPECT_EQ(receiver.calls, 2);
+    receiver.echo = &map;
+    EXPECT_EQ(map.dispatch(receiver, 0, 16, 0.5f), 10000);
+    EXPECT_EQ(receiver.nested, -1);
+    EXPECT_EQ(receiver.calls, 3);
+    EXPECT_FALSE(map.isBusy());
 }
 
 // Elements as the preset reader hands them over.

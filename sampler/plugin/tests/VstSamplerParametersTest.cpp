@@ -5,10 +5,13 @@
 #include "platform/PlatSpecialFolders.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
+#include "sampler/model/VsUserParamSet.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
+#include "framework/object/CmString.h"
 #include "sampler/plugin/Korvel.h"
+#include "sampler/plugin/VSTPluginInfo.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +257,34 @@ TEST_F(ZoneEditing, SelectionRulesAndTheChannelEdit) {
     const ScriptedHost::Request* report = host.last(audioMasterAutomate);
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->index, 128 + 2);
+    EXPECT_FLOAT_EQ(first->getParameter(2), 0.4f);
+    // The report applies nothing by itself: the unselected zone keeps its value.
+    EXPECT_NE(second->getParameter(2), 0.4f);
+}
+
+TEST_F(ZoneEditing, QuickControlsReachTheirTargets) {
+    VsUserParamSet* set = program->getUserParamSet(true);
+    set->setTarget(0, 236);
+    set->setTarget(1, 237);
+    set->setTarget(2, 1);
+    set->setType(2, int16(VsUserParamSet::kControlSwitch << 8 | 1));
+    const size_t before = host.requests.size();
+    EXPECT_EQ(plugin->setControllerParameter(0, 10000, 0.3f, false), 1);
+    const ScriptedHost::Request* report = host.last(audioMasterAutomate);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->index, 128 + 236);
+    EXPECT_FLOAT_EQ(first->getParameter(236), 0.3f);
+    // Target 237 names no parameter of this part: applied, not reported.
+    const int reports = host.count(audioMasterAutomate);
+    EXPECT_EQ(plugin->setControllerParameter(0, 10001, 0.3f, false), 1);
+    EXPECT_EQ(host.count(audioMasterAutomate), reports);
+    EXPECT_EQ(plugin->setControllerParameter(0, 10002, 0.7f, true), 1);
+    EXPECT_EQ(first->getParameter(1), 1.0f);
+    EXPECT_EQ(second->getParameter(1), 1.0f);
+    set->setTarget(3, -1);
+    EXPECT_EQ(plugin->setControllerParameter(0, 10003, 0.7f, true), 0);
+    EXPECT_EQ(plugin->setControllerParameter(0, 10008, 0.7f, true), 0);
+    EXPECT_GT(host.requests.size(), before);
 }
 
 TEST_F(PluginParameters, OutputsAreNamedAndFlaggedByBus) {
@@ -280,6 +311,17 @@ TEST_F(PluginParameters, OutputsAreNamedAndFlaggedByBus) {
     EXPECT_EQ(pin.arrangementType, kSpeakerArr51);
     EXPECT_TRUE(plugin->isOutputBusEnabled(2));
     EXPECT_FALSE(plugin->isOutputBusEnabled(3));
+
+    // Names from the edition's description; older hosts see the speaker names.
+    VSTPluginInfo& info = VSTPluginInfo::getGlobal();
+    info.stereoOutputNames.add(new CmString("Drums"));
+    ASSERT_TRUE(plugin->getOutputProperties(1, &pin));
+    EXPECT_STREQ(pin.label, "Kor Drums");
+    EXPECT_STREQ(pin.shortLabel, "");
+    info.clear();
+    host.answer(audioMasterVersion, 2200);
+    ASSERT_TRUE(plugin->getOutputProperties(5, &pin));
+    EXPECT_STREQ(pin.label, "Kor Center");
 }
 
 TEST_F(PluginParameters, AFreshStoreReceivesTheCountsAndSomeHostsSeeSixteen) {

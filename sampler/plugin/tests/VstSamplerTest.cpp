@@ -1,4 +1,5 @@
 #include "platform/PlatFolders.h"
+#include "sampler/engine/VsEffect.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -42,7 +43,7 @@ TEST_F(VstSamplerObject, OpenBuildsTheProgramsAndBindsEachPartToItsSlot) {
     EXPECT_EQ(sampler->getCurrentPart(), 0);
     EXPECT_NE(sampler->getDefaultZone(), nullptr);
     ASSERT_NE(sampler->getGlobalSendEffects(), nullptr);
-    EXPECT_EQ(sampler->getGlobalSendEffects()->getValue(0, 1), 0.0f);
+    EXPECT_EQ(sampler->getGlobalSendEffects()->getSlotOutput(3), 0);
     EXPECT_NE(sampler->getScratchEnvelope(), nullptr);
     EXPECT_NE(sampler->getSettings(), nullptr);
     EXPECT_FALSE(sampler->isFirstOpen());
@@ -553,4 +554,64 @@ TEST_F(VstSamplerFolders, TheDirectoryIsTheContentsFolderAndNamesTheSettings) {
         setenv(plat::kContentsFolderVariable, keep.c_str(), 1);
     else
         unsetenv(plat::kContentsFolderVariable);
+}
+
+TEST_F(VstSamplerNotes, RebindingTheSameSlotKeepsThePartsNotesAndStillAnnouncesIt) {
+    struct AnnouncingEditor : NotedEditor {
+        void samplerChanged(int32 what) override {
+            NotedEditor::samplerChanged(what);
+            if (what == kCurrentProgramChanged) announced.push_back(owner->getAnnouncedPart());
+        }
+        VstSampler* owner = nullptr;
+        std::vector<int32> announced;
+    } editor;
+    editor.owner = sampler;
+    sampler->setSamplerEditor(&editor);
+    midi(0x90, 60, 100);
+    listen(kBlock);
+    sampler->setPartProgram(0, 0, false, false);
+    listen(4 * kBlock);
+    EXPECT_EQ(sampler->getVoices()->getPlayingCount(), 1);
+    ASSERT_EQ(editor.announced.size(), 1u);
+    EXPECT_EQ(editor.announced[0], 0);
+    EXPECT_EQ(sampler->getAnnouncedPart(), -1);
+    // Forced, the part is reset: its note is released.
+    sampler->setPartProgram(0, 0, true, false);
+    listen(22050);
+    EXPECT_EQ(sampler->getVoices()->getPlayingCount(), 0);
+    sampler->setSamplerEditor(nullptr);
+}
+
+namespace {
+
+class OnEffect : public VsEffect {
+public:
+    OnEffect() { active = true; }
+    void process(float**, int32, double, double) override {}
+};
+
+} // namespace
+
+TEST_F(VstSamplerObject, EffectStatesFollowThePlayedProgramsChains) {
+    sampler->updatePartEffectsState();
+    EXPECT_FALSE(sampler->partEffectsUsed);
+    EXPECT_FALSE(sampler->insertEffectsUsed);
+    EXPECT_FALSE(sampler->sendEffectsUsed);
+    // A chain of a program no part plays counts for nothing.
+    sampler->getProgram(40)->getInsertEffects(true)->setEffect(0, new OnEffect);
+    addZone(sampler->getProgram(40), 10);
+    EXPECT_FALSE(sampler->updatePartEffectsState());
+    EXPECT_FALSE(sampler->insertEffectsUsed);
+
+    addZone(sampler->getProgram(2), 10);
+    sampler->getProgram(2)->getInsertEffects(true)->setEffect(0, new OnEffect);
+    sampler->patchChanged(sampler->getProgram(2), false);
+    EXPECT_TRUE(sampler->insertEffectsUsed);
+    EXPECT_TRUE(sampler->partEffectsUsed);
+    EXPECT_FALSE(sampler->sendEffectsUsed);
+
+    sampler->getGlobalSendEffects()->setEffect(1, new OnEffect);
+    EXPECT_TRUE(sampler->updateSendEffectsState());
+    sampler->setPartProgram(2, 50, false, false);
+    EXPECT_FALSE(sampler->insertEffectsUsed);
 }

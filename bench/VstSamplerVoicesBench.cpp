@@ -1,0 +1,192 @@
+// The voice engine's block render under load: N notes held for 20 s on a looped mono 16-bit
+// 44.1 kHz sample (four-point interpolation, the two-pole low-pass, no effects), keys 48..79
+// cycling over 15 MIDI channels (channel 10 left out), rendered offline in 256-frame blocks on one
+// pinned core. Reports ns per voice-sample, voices per core (N x 20 s / CPU seconds) and the
+// p99.9 block time. fluidsynth_compare.sh beside this file renders the same notes with a peer
+// synthesizer and prints the ratio; it hands over its sample through SAMPLER_BENCH_SAMPLE.
+
+#include "platform/PlatVst2.h"
+#include "sampler/engine/VstSamplerVoice.h"
+#include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/files/AFileStreamer.h"
+#include "sampler/files/VstPath.h"
+#include "sampler/model/VstSample.h"
+#include "sampler/model/VstSamplerPatch.h"
+#include "sampler/model/VstSamplesPool.h"
+#include "sampler/plugin/VstSampler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <sched.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int32 kRate = 44100;
+constexpr int32 kBlock = 256;
+constexpr int32 kSeconds = 20;
+constexpr int32 kSampleFrames = 44100;
+constexpr int32 kLoopStart = 100;
+constexpr int32 kRootKey = 60;
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void put16(std::FILE* f, uint32 v) {
+    std::fputc(int(v & 0xFF), f);
+    std::fputc(int((v >> 8) & 0xFF), f);
+}
+
+void put32(std::FILE* f, uint32 v) {
+    put16(f, v & 0xFFFF);
+    put16(f, v >> 16);
+}
+
+// 441 periods of a sine with a few harmonics in one second, so the loop [100, 44100) is seamless;
+// the comparison script writes the very same samples.
+std::string writeSample(const std::string& folder) {
+    const std::string name = folder + "/bench-sample.wav";
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return {};
+    std::fwrite("RIFF", 1, 4, f);
+    put32(f, 36 + kSampleFrames * 2);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    put32(f, 16);
+    put16(f, 1);
+    put16(f, 1);
+    put32(f, kRate);
+    put32(f, kRate * 2);
+    put16(f, 2);
+    put16(f, 16);
+    std::fwrite("data", 1, 4, f);
+    put32(f, kSampleFrames * 2);
+    for (int32 i = 0; i < kSampleFrames; i++) {
+        const double x = 2.0 * 3.14159265358979323846 * double(i % 100) / 100.0;
+        const double v = 0.6 * std::sin(x) + 0.2 * std::sin(2.0 * x) + 0.1 * std::sin(3.0 * x);
+        put16(f, uint32(int32(std::lround(v * 32767.0))) & 0xFFFF);
+    }
+    std::fclose(f);
+    return name;
+}
+
+// Channel of note i: 0..15 without channel 10 (index 9).
+int32 channelOf(int32 i) {
+    const int32 c = i % 15;
+    return c < 9 ? c : c + 1;
+}
+
+void heldNotes(benchmark::State& state) {
+    const int32 notes = int32(state.range(0));
+    // One core: the current one, or SAMPLER_BENCH_CPU.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const char* pinned = std::getenv("SAMPLER_BENCH_CPU");
+    CPU_SET(pinned ? std::atoi(pinned) : std::max(0, sched_getcpu()), &set);
+    sched_setaffinity(0, sizeof set, &set);
+
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("voices-bench-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(folder);
+    setenv("SAMPLER_HEADLESS", "1", 0);
+    const char* given = std::getenv("SAMPLER_BENCH_SAMPLE");
+    const std::string file = given && *given ? std::string(given) : writeSample(folder);
+    {
+        AFileStreamer::setPreloadBudget(0);
+        VstSampler sampler;
+        sampler.setSampleRate(float(kRate));
+        sampler.setBlockSize(kBlock);
+        sampler.createEngine();
+        VstSamplesPool* pool = sampler.getSamplesPool();
+        pool->setSettlePause(0);
+        VstSamplerPatch* program = sampler.getProgram(0);
+        VstSample* zone = pool->createSample(program);
+        program->addZone(zone);
+        VstPath path(file.c_str());
+        zone->setSampleFile(&path, VstZoneRanges{}, true, false);
+        zone->setLoadWhole(true);
+        zone->loadSample(false);
+        zone->setLoopStart(0, kLoopStart);
+        zone->setLoopEnd(0, kSampleFrames);
+        zone->setLoopMode(0, VstSamplerVoice::kLoopUntilRelease);
+        zone->rootKey = kRootKey;
+        zone->voiceGroup = -1;
+        zone->overlapCounter = 9;
+        zone->filterVendor = 0;
+        zone->filterSlope = 0.0f;
+        zone->filterType = 0;
+        zone->cutoff = 0.9f;
+        zone->resonance = 0.0f;
+        zone->dcfAmount = 0.5f;
+        zone->updatePlaybackFeatures();
+        VstSamplerVoices* voices = sampler.getVoices();
+        voices->setSampleRateAndBlockSize(kRate, kBlock);
+        voices->setInterpolation(2);
+        voices->processLevel = 4;
+        for (int32 p = 0; p < VstSamplerVoices::kParts; p++) {
+            voices->setChannelProgram(p, program, true);
+            voices->setChannelMidiChannel(p, p);
+        }
+        const int32 n = voices->outputChannels;
+        std::vector<std::vector<float>> buffers(size_t(n), std::vector<float>(kBlock, 0.0f));
+        std::vector<float*> outs(static_cast<size_t>(n));
+        for (int32 j = 0; j < n; j++)
+            outs[size_t(j)] = buffers[size_t(j)].data();
+        // The queued part edits are applied by the first block.
+        voices->processReplacing(nullptr, outs.data(), kBlock);
+
+        const int32 blocks = kSeconds * kRate / kBlock;
+        std::vector<double> blockSeconds(static_cast<size_t>(blocks));
+        double cpu = 0.0;
+        int32 sounding = 0;
+        for (auto _ : state) {
+            voices->stopAllVoices();
+            for (int32 i = 0; i < notes; i++) {
+                VstMidiEvent on{};
+                on.type = kVstMidiType;
+                on.byteSize = sizeof on;
+                on.midiData[0] = char(0x90 | channelOf(i));
+                on.midiData[1] = char(48 + i % 32);
+                on.midiData[2] = char(100);
+                voices->handleMidiEvent(&on, 0x90);
+            }
+            const double began = threadSeconds();
+            for (int32 b = 0; b < blocks; b++) {
+                const double t0 = wallSeconds();
+                voices->processReplacing(nullptr, outs.data(), kBlock);
+                blockSeconds[size_t(b)] = wallSeconds() - t0;
+            }
+            cpu = threadSeconds() - began;
+            sounding = voices->getPlayingCount();
+            benchmark::DoNotOptimize(buffers[0].data());
+        }
+        if (sounding != notes) state.SkipWithError("a voice ended before the 20 s");
+        std::sort(blockSeconds.begin(), blockSeconds.end());
+        const double voiceSamples = double(notes) * double(blocks) * kBlock;
+        state.counters["ns_per_voice_sample"] = cpu * 1e9 / voiceSamples;
+        state.counters["voices_per_core"] = double(notes) * kSeconds / cpu;
+        state.counters["p999_block_us"] = blockSeconds[size_t(double(blocks - 1) * 0.999)] * 1e6;
+        state.counters["cpu_s"] = cpu;
+        sampler.destroyEngine();
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(heldNotes)->Arg(1)->Arg(64)->Arg(128)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
