@@ -104,7 +104,13 @@ public:
     bool getProductString(char* text) override;
     bool getVendorString(char* text) override;
     VstInt32 getVendorVersion() override { return kVendorVersion; }
-    VstInt32 getCurrentProcessLevel() override { return processLevel; }
+    // The process-level override while it is set ("Mixdown" sets 4), else the host's answer.
+    VstInt32 getCurrentProcessLevel() override;
+    // The vendor-specific requests 'mvCA' (editor wheel, about and help) and 'mvCa' (FUID, output
+    // bus enable and disable); 0 for anything else.
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    // Asks the host to edit the text's description of a sample; 1 when a host callback exists.
+    int32 editFile(char* text);
     void setProcessLevel(int32 level) { processLevel = level; }
     VstInt32 getNumMidiInputChannels() override { return kPartCount; }
     // The Contents folder above the running module, with a trailing '/'; null when unknown.
@@ -300,7 +306,7 @@ public:
     // The file the default bank is read from and written to; false without a directory.
     virtual bool getDefaultBankPath(VstPath& out);
     // The host's display refresh after a bank file's load and a part's new program; nothing here.
-    virtual void displayChanged() {}
+    virtual void displayChanged();
     // The loaders of files that are not audio; false for a file that is not theirs.
     virtual bool loadProgramFile(const VstPath* path, VstSamplerPatch* target, bool addToContent);
     // With a null target into the sampler's programs; true when the file's chunk was read.

@@ -1,5 +1,7 @@
 #include "sampler/engine/VstSamplerVoices.h"
+#include "framework/files/FFileType.h"
 #include "sampler/files/VsChunkFiller.h"
+#include "sampler/plugin/VstFileSelector.h"
 #include "sampler/plugin/VstMemoryStream.h"
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
@@ -369,6 +371,83 @@ TEST_F(SamplerFiles, TheDefaultBankLiesBesideTheBundle) {
     std::unique_ptr<VstSampler> third = makeInstance();
     EXPECT_EQ(third->loadDefaultBank(), 0);
     unsetenv("SAMPLER_CONTENTS_DIR");
+}
+
+} // namespace
+
+namespace {
+
+using SamplerVstBuild = SamplerChunks;
+
+TEST_F(SamplerVstBuild, DisplayUpdatesFollowABankFileAndAPartsNewProgram) {
+    const std::string file = at("Set.fxb");
+    VstPath path(file.c_str());
+    ASSERT_TRUE(sampler->saveBankFile(&path, nullptr));
+    const int before = host.count(audioMasterUpdateDisplay);
+    EXPECT_TRUE(sampler->loadBankFile(&path, nullptr));
+    EXPECT_GT(host.count(audioMasterUpdateDisplay), before);
+    const int loaded = host.count(audioMasterUpdateDisplay);
+    sampler->setPartProgram(3, 3, true, false);
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), loaded);
+    sampler->setPartProgram(3, 7, false, false);
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), loaded + 1);
+}
+
+TEST_F(SamplerVstBuild, MixdownAnswersOfflineWithoutAskingTheHost) {
+    host.answer(audioMasterGetCurrentProcessLevel, 2);
+    EXPECT_EQ(sampler->getCurrentProcessLevel(), 2);
+    const int asked = host.count(audioMasterGetCurrentProcessLevel);
+    sampler->setProcessLevel(VstSampler::kProcessLevelOffline);
+    EXPECT_EQ(sampler->getCurrentProcessLevel(), 4);
+    EXPECT_EQ(host.count(audioMasterGetCurrentProcessLevel), asked);
+}
+
+TEST_F(SamplerVstBuild, VendorSpecificRequests) {
+    const VstInt32 ours = plat::vstFourCC("mvCA");
+    const VstInt32 others = plat::vstFourCC("mvCa");
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("?Abo"), nullptr, 0.0f), 0);
+    NotedEditor editor;
+    sampler->setSamplerEditor(&editor);
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("?Abo"), nullptr, 0.0f), 1);
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("?Hel"), nullptr, 0.0f), 1);
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("SHel"), nullptr, 0.0f), 0);
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("SHel"), nullptr, 1.0f), 1);
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("xxxx"), nullptr, 1.0f), 0);
+    sampler->setSamplerEditor(nullptr);
+    int pointee = 0;
+    EXPECT_EQ(sampler->vendorSpecific(others, plat::vstFourCC("FUID"), &pointee, 0.0f), 0);
+    EXPECT_EQ(sampler->vendorSpecific(others, plat::vstFourCC("DiOB"), nullptr, 2.7f), 0);
+    EXPECT_FALSE(sampler->isOutputBusEnabled(2));
+    EXPECT_EQ(sampler->vendorSpecific(others, plat::vstFourCC("EnOB"), nullptr, 2.0f), 0);
+    EXPECT_TRUE(sampler->isOutputBusEnabled(2));
+    const int32 busses = sampler->getOutputCount(1) + sampler->getOutputCount(2) + sampler->getOutputCount(6);
+    sampler->setOutputBusEnabled(busses, true);
+    sampler->vendorSpecific(others, plat::vstFourCC("DiOB"), nullptr, float(busses));
+    EXPECT_TRUE(sampler->isOutputBusEnabled(busses));
+    sampler->vendorSpecific(others, plat::vstFourCC("DiOB"), nullptr, -1.0f);
+    EXPECT_TRUE(sampler->isOutputBusEnabled(0));
+}
+
+} // namespace
+
+namespace {
+
+using SamplerFileSelector = SamplerChunks;
+
+TEST_F(SamplerFileSelector, TheHostSelectorIsUsedOnlyWithBothAnswers) {
+    VstFileSelector selector(sampler);
+    EXPECT_FALSE(selector.hostHasFileSelector());
+    host.canDo("openFileSelector", 1);
+    EXPECT_FALSE(selector.hostHasFileSelector());
+    host.canDo("closeFileSelector", 1);
+    EXPECT_TRUE(selector.hostHasFileSelector());
+    EXPECT_FALSE(VstFileSelector(nullptr).hostHasFileSelector());
+
+    // A host that refuses gives no choice and is still told to close.
+    FFileType type("Effect Bank", "AFxB", "fxb", "fxb");
+    EXPECT_EQ(selector.selectFile("Load Bank...", &type), nullptr);
+    EXPECT_EQ(host.count(audioMasterOpenFileSelector), 1);
+    EXPECT_EQ(host.count(audioMasterCloseFileSelector), 1);
 }
 
 } // namespace
