@@ -6,6 +6,7 @@
 #include "framework/foundation/FPostInitializer.h"
 #include "framework/foundation/FPreInitializer.h"
 #include "framework/foundation/FTerminator.h"
+#include "sampler/plugin/KorvelPlayer.h"
 #include "sampler/plugin/VSTPluginApplication.h"
 
 bool PluginModule::initialised = false;
@@ -14,6 +15,7 @@ VSTPluginApplication* PluginModule::application = nullptr;
 void initModule() {
     if (PluginModule::initialised) return;
     if (!PluginModule::application) PluginModule::application = new VSTPluginApplication("KorvelPlayer");
+    initPlayerEdition();
     PluginModule::initialised = true;
 }
 

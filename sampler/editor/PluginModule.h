@@ -10,7 +10,7 @@ struct PluginModule {
 };
 
 // The module set-up run by the first plug-in object of the process: the application object that
-// keeps the live instances; then the module counts as set up.
+// keeps the live instances and the player edition's start-up; then the module counts as set up.
 void initModule();
 
 // The module shut-down, in one of two stages. With the module set up it frees the module state

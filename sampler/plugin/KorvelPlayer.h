@@ -17,4 +17,17 @@ public:
     // Whether the module read a plug-in description; set by the edition's start-up.
     static bool isDescriptionLoaded();
     static void setDescriptionLoaded(bool loaded);
+    // The edition's names: the application name ("KorvelPlayer" by default) names the user's
+    // settings folder, the manual's file name the help document; the skin symbol is "retail"
+    // without a description.
+    static const char* getApplicationName();
+    static const char* getManualFileName();
+    static const char* getSkinSymbol();
 };
+
+// The edition's start-up, once per module: reads "vstpluginfo.xml" from the skin package
+// "Resources/skin.mrf" of the bundle's Contents folder; whether a description was read. Later
+// calls answer true at once.
+bool initPlayerEdition();
+// The start-up's work for a given Contents folder.
+bool loadPlayerEdition(const char* contentsFolder);

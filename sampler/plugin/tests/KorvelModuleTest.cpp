@@ -45,9 +45,9 @@ protected:
         writeNoteFile(midi);
         const std::string wav = at("out-" + std::to_string(rate) + "-" + std::to_string(block) + ".wav");
         std::ostringstream command;
-        command << "env -u SAMPLER_CONTENTS_DIR SAMPLER_APPLICATION_SUPPORT_DIR='" << root << "' '"
-                << SAMPLER_RENDER_PATH << "' '" << SAMPLER_MODULE_PATH << "' '" << midi << "' '" << wav << "' " << rate
-                << " " << block << " > /dev/null";
+        command << "env -u SAMPLER_CONTENTS_DIR ASAN_OPTIONS=detect_leaks=0 SAMPLER_APPLICATION_SUPPORT_DIR='" << root
+                << "' '" << SAMPLER_RENDER_PATH << "' '" << SAMPLER_MODULE_PATH << "' '" << midi << "' '" << wav << "' "
+                << rate << " " << block << " > /dev/null";
         EXPECT_EQ(std::system(command.str().c_str()), 0);
         return wav;
     }

@@ -1,6 +1,11 @@
+#include "framework/files/FNPath.h"
+#include "framework/files/FResourceArchive.h"
 #include "platform/PlatSpecialFolders.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/Korvel.h"
+#include "sampler/plugin/KorvelPlayer.h"
+#include "sampler/plugin/VSTPluginInfo.h"
+#include "sampler/plugin/VstSamplerID.h"
 #include "sampler/plugin/VsMidiControllerMap.h"
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
@@ -10,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -112,6 +118,53 @@ TEST_F(KorvelInstances, AFreshInstanceSoundsWithTheBuiltDefaultBank) {
     }
     EXPECT_GT(peak, 0.01f);
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+class PlayerEdition : public TempFolder {
+protected:
+    void TearDown() override {
+        VSTPluginInfo::getGlobal().clear();
+        KorvelPlayer::setDescriptionLoaded(false);
+        VstSamplerID::setUniqueID(plat::vstFourCC("VsS0"));
+        TempFolder::TearDown();
+    }
+    ScriptedHost host;
+};
+
+TEST_F(PlayerEdition, TheDescriptionInTheSkinPackageBrandsThePlayer) {
+    // The module's own start-up runs once, whatever it found; the work is repeated here.
+    initPlayerEdition();
+    EXPECT_TRUE(initPlayerEdition());
+    EXPECT_FALSE(loadPlayerEdition(at("Missing.vst/Contents").c_str()));
+    EXPECT_STREQ(KorvelPlayer::getSkinSymbol(), "retail");
+    EXPECT_EQ(VstSamplerID::getUniqueID(), plat::vstFourCC("VsS0"));
+
+    std::filesystem::create_directories(at("skin"));
+    std::ofstream(at("skin/vstpluginfo.xml"), std::ios::binary)
+        << "<VSTPluginInfo>\r   <string name=\"uniqueID\" value=\"AbCd\"/>\r"
+           "   <string name=\"effectName\" value=\"Brand Player\"/>\r</VSTPluginInfo>\r";
+    std::filesystem::create_directories(at("KorvelPlayer.vst/Contents/Resources"));
+    FNPath archivePath(at("KorvelPlayer.vst/Contents/Resources/skin.mrf").c_str(), FPath::kFile);
+    auto* archive = new FResourceArchive(&archivePath);
+    FNPath folder(at("skin").c_str(), FPath::kFolder);
+    ASSERT_TRUE(archive->build(&folder, FResourceArchive::kIncludeSubFolders, nullptr, nullptr));
+    archive->close();
+    archive->release();
+
+    ASSERT_TRUE(loadPlayerEdition(at("KorvelPlayer.vst/Contents").c_str()));
+    EXPECT_TRUE(KorvelPlayer::isDescriptionLoaded());
+    EXPECT_EQ(VstSamplerID::getUniqueID(), plat::vstFourCC("AbCd"));
+    EXPECT_STREQ(KorvelPlayer::getManualFileName(), "KorvelPlayer_Manual.pdf");
+    KorvelPlayer player(ScriptedHost::callback);
+    EXPECT_EQ(player.getAeffect()->uniqueID, plat::vstFourCC("AbCd"));
+    char name[32] = {};
+    EXPECT_TRUE(player.getEffectName(name));
+    EXPECT_STREQ(name, "Brand Player");
+    EXPECT_FLOAT_EQ(player.getTuningReference(), 440.0f);
 }
 
 } // namespace
