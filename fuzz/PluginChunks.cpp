@@ -1,6 +1,7 @@
 // Hands arbitrary bytes to the plug-in's setChunk as a bank or as a program, as a host restoring
 // a song does, then writes the state back.
 
+#include "fuzz/support/FuzzSampler.h"
 #include "sampler/plugin/VstSampler.h"
 
 #include <cstddef>
@@ -8,11 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1u << 18)) return 0;
-    static VstSampler* sampler = [] {
-        auto* s = new VstSampler;
-        s->createEngine();
-        return s;
-    }();
+    VstSampler* sampler = &fuzzSampler();
     const bool isPreset = (data[0] & 1) != 0;
     sampler->setChunk(const_cast<uint8_t*>(data + 1), VstInt32(size - 1), isPreset);
     void* chunk = nullptr;

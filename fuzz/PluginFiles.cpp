@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as an fxb bank file or an fxp program file through the plug-in's loaders.
 
 #include "sampler/files/VstPath.h"
+#include "fuzz/support/FuzzSampler.h"
 #include "sampler/plugin/VstSampler.h"
 
 #include <cstddef>
@@ -11,11 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1u << 18)) return 0;
-    static VstSampler* sampler = [] {
-        auto* s = new VstSampler;
-        s->createEngine();
-        return s;
-    }();
+    VstSampler* sampler = &fuzzSampler();
     static const std::string file = "/tmp/fuzz-plugin-file-" + std::to_string(getpid()) + ".fxb";
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) return 0;

@@ -3,6 +3,7 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "sampler/files/VstFileStream.h"
 #include "sampler/files/VstPath.h"
+#include "sampler/model/VstProgramFile.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/IVsEditor.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr int32 kFileMagic = 0x43636E4B;      // "CcnK"
-constexpr int32 kFxProgramMagic = 0x46504368; // "FPCh"
-constexpr int32 kFxBankMagic = 0x46424368;    // "FBCh"
 constexpr int32 kProgramNameSize = 28;
 constexpr int32 kBankReserved = 128;
 constexpr const char* kDefaultBankName = "korveldef.fxb";
@@ -54,7 +52,7 @@ bool VstSampler::saveProgramFile(const VstPath* file, VstSamplerPatch* program) 
     stream.setByteSwap(true);
     char name[kProgramNameSize] = {};
     std::memcpy(name, program->getName(), strnlen(program->getName(), sizeof name - 1));
-    bool ok = stream.writeInt32(kFileMagic) && stream.writeInt32(0) && stream.writeInt32(kFxProgramMagic) &&
+    bool ok = stream.writeInt32(kFxFileMagic) && stream.writeInt32(0) && stream.writeInt32(kFxProgramMagic) &&
               stream.writeInt32(1) && stream.writeInt32(getAeffect()->uniqueID) &&
               stream.writeInt32(getAeffect()->version) && stream.writeInt32(getAeffect()->numParams) &&
               stream.writeBytes(name, kProgramNameSize) && stream.writeInt32(0);
@@ -69,7 +67,7 @@ bool VstSampler::saveBankFile(const VstPath* file, VstSamplerPatch* const* progr
     VstMemoryStream stream;
     stream.setByteSwap(true);
     const uint8 reserved[kBankReserved] = {};
-    bool ok = stream.writeInt32(kFileMagic) && stream.writeInt32(0) && stream.writeInt32(kFxBankMagic) &&
+    bool ok = stream.writeInt32(kFxFileMagic) && stream.writeInt32(0) && stream.writeInt32(kFxBankMagic) &&
               stream.writeInt32(1) && stream.writeInt32(getAeffect()->uniqueID) &&
               stream.writeInt32(getAeffect()->version) && stream.writeInt32(1) &&
               stream.writeBytes(reserved, kBankReserved) && stream.writeInt32(0);
@@ -101,9 +99,10 @@ bool VstSampler::saveDefaultBank() {
 
 bool VstSampler::readFileHeader(VstFileStream& stream, bool bank) {
     int32 magic = 0, byteSize = 0, fxMagic = 0, formatVersion = 0, id = 0, fxVersion = 0, count = 0;
-    if (!stream.readInt32(magic) || magic != kFileMagic || !stream.readInt32(byteSize) || !stream.readInt32(fxMagic) ||
-        fxMagic != (bank ? kFxBankMagic : kFxProgramMagic) || !stream.readInt32(formatVersion) ||
-        !stream.readInt32(id) || !isPluginID(id) || !stream.readInt32(fxVersion) || !stream.readInt32(count))
+    if (!stream.readInt32(magic) || magic != kFxFileMagic || !stream.readInt32(byteSize) ||
+        !stream.readInt32(fxMagic) || fxMagic != (bank ? kFxBankMagic : kFxProgramMagic) ||
+        !stream.readInt32(formatVersion) || !stream.readInt32(id) || !isPluginID(id) || !stream.readInt32(fxVersion) ||
+        !stream.readInt32(count))
         return false;
     if (bank) return count >= 0 && stream.seek(kBankReserved, 1) >= 0;
     char name[kProgramNameSize];
