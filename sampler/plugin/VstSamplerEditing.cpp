@@ -105,15 +105,12 @@ void VstSampler::setPatchParameter(VstSamplerPatch* patch, int32 z, float value,
     const bool keepRelative = relativeEditActive;
     const bool keepSelectedOnly = editSelectedZonesOnly;
     editSelectedZonesOnly = false;
-    if (!relative) {
-        relativeEditActive = false;
-    } else if (editBeginPending) {
-        if (!isCaptureExcluded(z)) {
-            captureParameterBase(z, patch);
-            relativeEditActive = true;
-        }
+    const bool relativeHere = relative && !isCaptureExcluded(z);
+    if (relativeHere && editBeginPending) {
+        captureParameterBase(z, patch);
         editBeginPending = false;
     }
+    relativeEditActive = relativeHere;
     applyZoneParameter(patch, z, value);
     relativeEditActive = keepRelative;
     editSelectedZonesOnly = keepSelectedOnly;

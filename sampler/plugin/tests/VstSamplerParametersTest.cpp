@@ -240,6 +240,21 @@ TEST_F(ZoneEditing, RelativeEditsScaleMoveOrShareTheRemainingWay) {
     plugin->endEdit(0);
 }
 
+TEST_F(ZoneEditing, PatchEditsAreRelativeToTheBasesTakenAtTheEditsStart) {
+    second->setSelected(false);
+    plugin->beginEdit(0);
+    plugin->setPatchParameter(program, 0, 0.25f, true);
+    EXPECT_FLOAT_EQ(first->getParameter(0), 0.25f);
+    EXPECT_FLOAT_EQ(second->getParameter(0), 0.4f);
+    plugin->setPatchParameter(program, 0, 0.125f, true);
+    EXPECT_FLOAT_EQ(second->getParameter(0), 0.2f);
+    plugin->endEdit(0);
+    plugin->setPatchParameter(program, 0, 0.3f, false);
+    EXPECT_FLOAT_EQ(second->getParameter(0), 0.3f);
+    EXPECT_FALSE(plugin->relativeEditActive);
+    EXPECT_TRUE(plugin->editSelectedZonesOnly);
+}
+
 TEST_F(ZoneEditing, SelectionRulesAndTheChannelEdit) {
     first->setSelected(false);
     second->setSelected(false);
