@@ -1,6 +1,7 @@
 #include "framework/files/FNPath.h"
 #include "framework/files/FResourceArchive.h"
 #include "platform/PlatSpecialFolders.h"
+#include "sampler/editor/PluginModule.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/Korvel.h"
 #include "sampler/plugin/KorvelPlayer.h"
@@ -31,6 +32,8 @@ protected:
     void TearDown() override {
         unsetenv(plat::kApplicationSupportFolderVariable);
         unsetenv("SAMPLER_CONTENTS_DIR");
+        // In process there is no module unload: the set-up the first instance ran goes here.
+        if (PluginModule::initialised) exitModule();
         TempFolder::TearDown();
     }
     static std::unique_ptr<Korvel> opened() {
@@ -130,6 +133,7 @@ protected:
         VSTPluginInfo::getGlobal().clear();
         KorvelPlayer::setDescriptionLoaded(false);
         VstSamplerID::setUniqueID(plat::vstFourCC("VsS0"));
+        if (PluginModule::initialised) exitModule();
         TempFolder::TearDown();
     }
     ScriptedHost host;

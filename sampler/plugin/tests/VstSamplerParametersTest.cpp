@@ -3,6 +3,7 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
+#include "sampler/editor/PluginModule.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/model/VsUserParamSet.h"
@@ -39,6 +40,7 @@ protected:
     }
     void TearDown() override {
         delete plugin;
+        if (PluginModule::initialised) exitModule();
         unsetenv(plat::kApplicationSupportFolderVariable);
         unsetenv(plat::kContentsFolderVariable);
         TempFolder::TearDown();
