@@ -31,6 +31,7 @@ class VstSamplerPatch;
 class Voicer;
 class VstPath;
 class VstProgressDialog;
+class XFadeEnvelope;
 struct ProcessTimer;
 class VstSamplesPool;
 struct VstZoneRanges;
@@ -369,9 +370,8 @@ public:
     virtual void copyEnvelopeToSelection(const MultiPointEnvelope* envelope, int32 kind);
     // The modulation rows, controllers and their values of source.
     virtual void copyModulationToSelection(const VstSample* source);
-    // The point of the scratch envelope that the editor edits.
-    int32 getScratchSelectedPoint() const { return scratchSelectedPoint; }
-    void setScratchSelectedPoint(int32 point) { scratchSelectedPoint = point; }
+    // Crossfade slot index takes a copy of curve and value as its table switch (above 0: on).
+    virtual void copyCrossfadeToSelection(const XFadeEnvelope* curve, int32 index, int32 value);
     double getParameterBase() const { return parameterBase; }
 
     // --- outputs
@@ -485,7 +485,6 @@ private:
     // The parameter being reported to the host (Audio Unit build), -1 when none.
     int32 automationGuard = -1;
     double parameterBase = 0.0;
-    int32 scratchSelectedPoint = 0;
     int32 outputFlagCount = 0;
     bool stoppedByOutputs = false;
     // While the default bank loads: its output counts are taken without asking.

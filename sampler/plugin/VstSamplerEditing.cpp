@@ -2,6 +2,7 @@
 #include "sampler/plugin/VstSampler.h"
 
 #include "sampler/dsp/MultiPointEnvelope.h"
+#include "sampler/editor/XFadeEnvelope.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
@@ -209,5 +210,16 @@ void VstSampler::copyModulationToSelection(const VstSample* source) {
         std::copy(std::begin(source->modHighs), std::end(source->modHighs), zone->modHighs);
         std::copy(std::begin(source->controllers), std::end(source->controllers), zone->controllers);
         zone->rebuildActiveRows();
+    });
+}
+
+void VstSampler::copyCrossfadeToSelection(const XFadeEnvelope* curve, int32 index, int32 value) {
+    if (!currentProgram || !curve) return;
+    forEditedZones(currentProgram, currentSample, editSelectedZonesOnly, [&](VstSample* zone) {
+        if (!zone->isSelected() && editSelectedZonesOnly) return;
+        XFadeEnvelope* target = zone->getCrossfadeEnvelope(index, true);
+        if (!target || target == curve) return;
+        *target = *curve;
+        zone->enableCrossfadeTable(index, value > 0);
     });
 }

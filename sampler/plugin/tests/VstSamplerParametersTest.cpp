@@ -3,7 +3,9 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
+#include "sampler/dsp/MultiPointEnvelope.h"
 #include "sampler/editor/PluginModule.h"
+#include "sampler/editor/XFadeEnvelope.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/model/VsUserParamSet.h"
@@ -255,6 +257,34 @@ TEST_F(ZoneEditing, PatchEditsAreRelativeToTheBasesTakenAtTheEditsStart) {
     EXPECT_FLOAT_EQ(second->getParameter(0), 0.3f);
     EXPECT_FALSE(plugin->relativeEditActive);
     EXPECT_TRUE(plugin->editSelectedZonesOnly);
+}
+
+TEST_F(ZoneEditing, EnvelopesModulationAndCrossfadesReachTheSelectedZones) {
+    VstSample* third = zone(program, 0.5f);
+    third->setSelected(false);
+    MultiPointEnvelope envelope(MultiPointEnvelope::kMaxPoints);
+    envelope.insertPoint(0);
+    envelope.insertPoint(1);
+    MpPoint point;
+    point.duration = 0.123;
+    point.level = 0.5;
+    envelope.setPoint(1, &point);
+    plugin->copyEnvelopeToSelection(&envelope, 1);
+    EXPECT_EQ(second->getEnvelope(VstSampleParameters::kEnvelopeDca)->getPoint(1).duration, 0.123);
+    EXPECT_NE(third->getEnvelope(VstSampleParameters::kEnvelopeDca)->getPoint(1).duration, 0.123);
+
+    first->setRowSource(0, 3);
+    plugin->copyModulationToSelection(first);
+    EXPECT_EQ(second->rowSources[0], 3);
+    EXPECT_NE(third->rowSources[0], 3);
+
+    XFadeEnvelope curve;
+    curve.setPoint(1, 64, 100, false);
+    plugin->copyCrossfadeToSelection(&curve, 2, 1);
+    ASSERT_NE(second->getCrossfadeEnvelope(2, false), nullptr);
+    EXPECT_TRUE(*second->getCrossfadeEnvelope(2, false) == curve);
+    EXPECT_TRUE(second->hasCrossfadeTable(2));
+    EXPECT_EQ(third->getCrossfadeEnvelope(2, false), nullptr);
 }
 
 TEST_F(ZoneEditing, SelectionRulesAndTheChannelEdit) {
