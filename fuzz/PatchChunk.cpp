@@ -4,6 +4,7 @@
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/VstMemoryStream.h"
+#include "fuzz/support/FuzzSampler.h"
 #include "sampler/plugin/VstSampler.h"
 
 #include <cstddef>
@@ -11,11 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1u << 18)) return 0;
-    static VstSampler* sampler = [] {
-        auto* s = new VstSampler;
-        s->createEngine();
-        return s;
-    }();
+    VstSampler* sampler = &fuzzSampler();
     VstMemoryStream stream(data + 1, static_cast<int64>(size - 1));
     stream.setByteSwap((data[0] & 1) != 0);
     VstSamplerPatch* program = sampler->getProgram(0);

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Set-up and build; runs the main program once the build has one.
+# Set-up and build; installs the instrument plug-in where VST hosts look (VST_INSTALL_DIR, default
+# ~/.vst) and renders a short MIDI file of its own through the installed plug-in into a WAV.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" build
-if [ -x "$root/build/host/Wendelbar" ]; then
-    exec "$root/build/host/Wendelbar" "$@"
-fi
-echo "Built the framework libraries and tests in build/; there is no program to run yet."
+"$root/scripts/build.sh" build ${VST_INSTALL_DIR:+-DVST_INSTALL_DIR="$VST_INSTALL_DIR"}
+cmake --install "$root/build" >/dev/null
+vst_dir=$(sed -n 's/^VST_INSTALL_DIR:PATH=//p' "$root/build/CMakeCache.txt")
+module="$vst_dir/KorvelPlayer.vst/Contents/x86_64-linux/KorvelPlayer.so"
+echo "Installed $module"
+# Three notes of a C major chord, one after another, at 120 beats per minute.
+midi="$root/build/run-demo.mid"
+printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\37\0\220\74\144\203\140\200\74\0\0\220\100\144\203\140\200\100\0\0\220\103\144\203\140\200\103\0\0\377\57\0' > "$midi"
+"$root/build/sampler/plugin/korvel-render" "$module" "$midi" "$root/build/run-demo.wav" 44100 512

@@ -6,10 +6,18 @@
 #include "framework/foundation/FPostInitializer.h"
 #include "framework/foundation/FPreInitializer.h"
 #include "framework/foundation/FTerminator.h"
+#include "sampler/plugin/KorvelPlayer.h"
 #include "sampler/plugin/VSTPluginApplication.h"
 
 bool PluginModule::initialised = false;
 VSTPluginApplication* PluginModule::application = nullptr;
+
+void initModule() {
+    if (PluginModule::initialised) return;
+    if (!PluginModule::application) PluginModule::application = new VSTPluginApplication("KorvelPlayer");
+    initPlayerEdition();
+    PluginModule::initialised = true;
+}
 
 void exitModule() {
     if (PluginModule::initialised) {

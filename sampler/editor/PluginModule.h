@@ -9,6 +9,10 @@ struct PluginModule {
     static VSTPluginApplication* application;
 };
 
+// The module set-up run by the first plug-in object of the process: the application object that
+// keeps the live instances and the player edition's start-up; then the module counts as set up.
+void initModule();
+
 // The module shut-down, in one of two stages. With the module set up it frees the module state
 // and clears the flag; without it, it frees what the static initialisers built: the class
 // registry and the lists of start-up, shut-down and host-class registration hooks, which are

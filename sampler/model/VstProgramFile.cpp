@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int32 kFileMagic = 0x43636E4B;    // "CcnK"
-constexpr int32 kProgramMagic = 0x46504368; // "FPCh"
-constexpr int32 kBankMagic = 0x46424368;    // "FBCh"
 // Behind "CcnK", byteSize, fxMagic, version, fxID, fxVersion, numPrograms, a 28-byte name and
 // chunkSize.
 constexpr int64 kProgramChunkStart = 60;
@@ -29,7 +26,7 @@ bool readHeader(VstFileStream& stream, int32 fxMagic, const VstSampler* sampler)
     if (!stream.readInt32(magic) || !stream.readInt32(size) || !stream.readInt32(kind) || !stream.readInt32(version) ||
         !stream.readInt32(id))
         return false;
-    return magic == kFileMagic && kind == fxMagic && (!sampler || sampler->isPluginID(id));
+    return magic == kFxFileMagic && kind == fxMagic && (!sampler || sampler->isPluginID(id));
 }
 
 bool isFileOfKind(const VstPath* path, int32 fxMagic, const VstSampler* sampler) {
@@ -44,11 +41,11 @@ bool isFileOfKind(const VstPath* path, int32 fxMagic, const VstSampler* sampler)
 } // namespace
 
 bool isProgramFile(const VstPath* path, const VstSampler* sampler) {
-    return isFileOfKind(path, kProgramMagic, sampler);
+    return isFileOfKind(path, kFxProgramMagic, sampler);
 }
 
 bool isBankFile(const VstPath* path, const VstSampler* sampler) {
-    return isFileOfKind(path, kBankMagic, sampler);
+    return isFileOfKind(path, kFxBankMagic, sampler);
 }
 
 bool programFileCategory(const VstPath* path, VsPatchCategory& category, bool write, const VstSampler* sampler) {
@@ -59,7 +56,7 @@ bool programFileCategory(const VstPath* path, VsPatchCategory& category, bool wr
     const int32 mode =
         VstFileStream::kModeUncached | VstFileStream::kModeRead | (write ? VstFileStream::kModeWrite : 0);
     if (!stream.open(mode)) return false;
-    bool ok = readHeader(stream, kProgramMagic, sampler);
+    bool ok = readHeader(stream, kFxProgramMagic, sampler);
     int32 chunkSize = 0;
     int32 magic = 0;
     ok = ok && stream.seek(kProgramChunkStart - 4, 0) == kProgramChunkStart - 4 && stream.readInt32(chunkSize) &&

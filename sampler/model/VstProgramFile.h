@@ -6,6 +6,11 @@ class VstPath;
 class VstSampler;
 struct VsPatchCategory;
 
+// The magics of the file and of its two kinds, big-endian in the file.
+constexpr int32 kFxFileMagic = 0x43636E4B;    // "CcnK"
+constexpr int32 kFxProgramMagic = 0x46504368; // "FPCh"
+constexpr int32 kFxBankMagic = 0x46424368;    // "FBCh"
+
 // Program ("FPCh") and bank ("FBCh") files: a big-endian "CcnK" header, then the chunk data,
 // which for a program begins with its patch chunk. The plug-in ID must be one the sampler
 // accepts; without a sampler any ID is taken.

@@ -8,6 +8,7 @@
 #include "sampler/files/AFileStream.h"
 #include "sampler/editor/VstProgressDialog.h"
 #include "sampler/files/SamplerHelpers.h"
+#include "sampler/files/VsChunkFiller.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/files/VstPathMap.h"
 #include "sampler/model/VsUserParamSet.h"
@@ -974,9 +975,7 @@ bool VstSamplerPatch::writeToStream(VstFileStream* stream) {
 
     // Filler: drawn anew on every write, so two chunks of one node differ in it.
     uint8 filler[kChunkHeaderSize - kHeaderFieldsEnd];
-    filler[0] = 255;
-    for (size_t i = 1; i < sizeof filler; i++)
-        filler[i] = uint8((int64(std::rand()) * 255) >> 31);
+    VsChunkFiller().fill(filler, sizeof filler);
     const int64 fillerSize = start + kChunkHeaderSize - stream->tell();
     if (fillerSize > 0 && !stream->writeBytes(filler, std::min<int64>(fillerSize, sizeof filler))) return false;
 

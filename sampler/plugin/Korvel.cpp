@@ -2,7 +2,12 @@
 
 #include "framework/attributes/FAttributeValue.h"
 #include "sampler/model/VstSample.h"
+#include "framework/foundation/FDefaultPool.h"
+#include "sampler/editor/PluginModule.h"
+#include "sampler/files/VstPath.h"
+#include "sampler/plugin/VSTPluginApplication.h"
 #include "sampler/plugin/VSTPluginInfo.h"
+#include "sampler/plugin/VsMidiControllerMap.h"
 #include "sampler/plugin/VstSamplerID.h"
 
 #include <algorithm>
@@ -90,7 +95,54 @@ void setShortLabel(VstPinProperties* properties, char kind, int32 number) {
     std::snprintf(properties->shortLabel, kVstMaxShortLabelLen, "%.7s", text);
 }
 
+// Module-wide, changed only on the host's main thread.
+int32 instanceCount = 0;
+VstPath* controllerMapPath = nullptr;
+
 } // namespace
+
+Korvel::Korvel(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
+    : VstSampler(audioMaster, numPrograms, numParams) {
+    if (instanceCount++ == 0) initModule();
+    if (PluginModule::application) PluginModule::application->addPlugIn(this);
+    programsAreChunks(true);
+}
+
+Korvel::~Korvel() {
+    if (--instanceCount == 0) {
+        VsMidiControllerMap& map = VsMidiControllerMap::getGlobal();
+        if (map.isModified() && controllerMapPath) {
+            VsMidiControllerReceiver receiver(this);
+            map.writeFile(controllerMapPath, receiver);
+        }
+        if (controllerMapPath) controllerMapPath->release();
+        controllerMapPath = nullptr;
+        if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->save(true);
+    }
+    if (PluginModule::application) PluginModule::application->removePlugIn(this);
+}
+
+int32 Korvel::getInstanceCount() {
+    return instanceCount;
+}
+
+void Korvel::open() {
+    const bool first = isFirstOpen();
+    VstSampler::open();
+    if (first && instanceCount == 1) {
+        VstPath path(nullptr);
+        if (VsMidiControllerMap::getFilePath(path, kEffectName)) {
+            if (!controllerMapPath) controllerMapPath = new VstPath(path);
+            VsMidiControllerMap& map = VsMidiControllerMap::getGlobal();
+            VsMidiControllerReceiver receiver(this);
+            if (!map.readFile(&path, receiver)) {
+                map.setDefaults();
+                map.writeFile(&path, receiver);
+            }
+        }
+    }
+    if (first) loadDefaultBank();
+}
 
 const char* Korvel::getZoneParameterLabel(int32 z) {
     for (const LabelRange& range : kZoneLabels) {

@@ -2,11 +2,22 @@
 
 #include "sampler/plugin/VstSampler.h"
 
-// The player edition's plug-in class: the sampler object with its own parameter labels and text
-// entry, output names and identifier rules.
+// The concrete plug-in class: the sampler object with its own parameter labels and text entry,
+// output names and identifier rules, and the work the first and the last instance of a process do
+// (module set-up, the controller map "controllers.ini", saving at the end).
 class Korvel : public VstSampler {
 public:
-    explicit Korvel(audioMasterCallback audioMaster = nullptr) : VstSampler(audioMaster) {}
+    explicit Korvel(audioMasterCallback audioMaster = nullptr, VstInt32 numPrograms = 1, VstInt32 numParams = 0);
+    // The last instance saves the controller map when it changed, and the defaults store.
+    ~Korvel() override;
+    Korvel(const Korvel&) = delete;
+    Korvel& operator=(const Korvel&) = delete;
+
+    // The sampler's open; the first open of the only instance reads the controller map, and every
+    // instance's first open loads the default bank.
+    void open() override;
+    // Live Korvel objects in the process.
+    static int32 getInstanceCount();
 
     void getParameterName(VstInt32 index, char* text) override;
     void getParameterLabel(VstInt32 index, char* text) override;

@@ -21,8 +21,7 @@ public:
 
     // Whether the host offers both opening and closing its file selector.
     bool hostHasFileSelector();
-    // The chosen path with a reference for the caller, null when cancelled. With a host selector
-    // the host's dialog is the VST build's (runHostSelector); this record then answers null.
+    // The chosen path with a reference for the caller, null when cancelled.
     FPath* selectFile(const char* title, CmLinkedList* types);
     FPath* selectFile(const char* title, FFileType* type);
     // The chosen paths go into results; their number.
@@ -39,9 +38,9 @@ public:
     static IFileSystem2* getFileSystemInterface();
 
 protected:
-    // The host's own dialog (0 load one file, 2 load several), filling the result list; the VST
-    // build supplies it. False when nothing was chosen.
-    virtual bool runHostSelector(int32 command, const char* title, CmLinkedList* types) { return false; }
+    // The host's own dialog (0 load one file, 2 load several), filling the result list; false when
+    // nothing was chosen. closeFileSelector is always sent.
+    virtual bool runHostSelector(int32 command, const char* title, CmLinkedList* types);
 
 private:
     AudioEffectX* plugIn;

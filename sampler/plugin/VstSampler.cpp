@@ -626,6 +626,7 @@ bool VstSampler::setPartProgram(int32 part, int32 slot, bool force, bool selectA
         }
     }
     if (changed && voices) voices->resetPart(part);
+    const bool newProgram = slot != partProgram[part];
     partProgram[part] = slot;
     VstSamplerPatch* program = getProgram(slot);
     if (part == currentEditPart) {
@@ -648,6 +649,7 @@ bool VstSampler::setPartProgram(int32 part, int32 slot, bool force, bool selectA
         announcedPart = -1;
     }
     updateSendEffectsState();
+    if (newProgram) displayChanged();
     return updatePartEffectsState();
 }
 

@@ -20,6 +20,7 @@ class IVsEditor;
 class MultiPointEnvelope;
 class PlugSettings;
 class VsEffectSlots;
+class VstFileStream;
 class VstMemoryStream;
 class VstSamplerVoices;
 class VsEffectSlots;
@@ -104,7 +105,13 @@ public:
     bool getProductString(char* text) override;
     bool getVendorString(char* text) override;
     VstInt32 getVendorVersion() override { return kVendorVersion; }
-    VstInt32 getCurrentProcessLevel() override { return processLevel; }
+    // The process-level override while it is set ("Mixdown" sets 4), else the host's answer.
+    VstInt32 getCurrentProcessLevel() override;
+    // The vendor-specific requests 'mvCA' (editor wheel, about and help) and 'mvCa' (FUID, output
+    // bus enable and disable); 0 for anything else.
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    // Asks the host to edit the text's description of a sample; 1 when a host callback exists.
+    int32 editFile(char* text);
     void setProcessLevel(int32 level) { processLevel = level; }
     VstInt32 getNumMidiInputChannels() override { return kPartCount; }
     // The Contents folder above the running module, with a trailing '/'; null when unknown.
@@ -264,10 +271,47 @@ public:
     // When the current zone is outside the program being edited, one of that program's zones.
     virtual void updateCurrentZone() {}
 
-    // --- the loaders of files that are not audio; false for a file that is not theirs
-    virtual bool loadProgramFile(const VstPath* path, VstSamplerPatch* target, bool addToContent) { return false; }
-    // With a null target into the sampler's programs.
-    virtual bool loadBankFile(const VstPath* path, VstSamplerPatch* target) { return false; }
+    // --- chunks: the bank "Korv" (global settings "KoGl" and every program), the program chunk
+    static constexpr int32 kBankMagic = 0x4B6F7276;      // "Korv"
+    static constexpr int32 kGlobalMagic = 0x4B6F476C;    // "KoGl"
+    static constexpr int32 kPathMagic = 0x4B6F7270;      // "Korp"
+    static constexpr int32 kChunkVersion = 4120;
+    static constexpr int32 kGlobalChunkSize = 32768;
+    // The chunk's size and a buffer the plug-in keeps until the next call or idle; 0 on failure.
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    // 1 when the chunk was read (also when the user applied its outputs and stopped), else 0.
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+    // With a list of 128 slots its non-null programs, else programs 0..N-1 (N the used count).
+    virtual bool writeBankChunk(VstFileStream* stream, VstSamplerPatch* const* programs);
+    // Into the program slots, or with a target as new folders of it (parts and options stay).
+    virtual bool readBankChunk(VstFileStream* stream, VstSamplerPatch* target);
+    // True also for a null program (nothing written).
+    bool writeProgramChunk(VstFileStream* stream, VstSamplerPatch* program);
+    // 1 when the chunk was read; a null program reads nothing and answers 1.
+    virtual int32 readProgramChunk(VstFileStream* stream, VstSamplerPatch* program, bool merge);
+    bool writeGlobalChunk(VstFileStream* stream);
+    bool readGlobalChunk(VstFileStream* stream, bool skip);
+    // Whether the last global settings read stopped because the user applied their outputs.
+    bool wasStoppedByOutputs() const { return stoppedByOutputs; }
+    const char* getProgramNameText() const { return programName; }
+    // Asks the host for the file name of the chunk it saves or loads; false when it names none.
+    bool askChunkFile(char* out, int32 size);
+
+    // --- fxp and fxb files
+    bool saveProgramFile(const VstPath* file, VstSamplerPatch* program);
+    bool saveBankFile(const VstPath* file, VstSamplerPatch* const* programs);
+    // "korveldef.fxb" in the default-bank folder; false without a directory.
+    bool saveDefaultBank();
+    // 1 when the default bank was found and loaded.
+    virtual int32 loadDefaultBank();
+    // The file the default bank is read from and written to; false without a directory.
+    virtual bool getDefaultBankPath(VstPath& out);
+    // The host's display refresh after a bank file's load and a part's new program; nothing here.
+    virtual void displayChanged();
+    // The loaders of files that are not audio; false for a file that is not theirs.
+    virtual bool loadProgramFile(const VstPath* path, VstSamplerPatch* target, bool addToContent);
+    // With a null target into the sampler's programs; true when the file's chunk was read.
+    virtual bool loadBankFile(const VstPath* path, VstSamplerPatch* target);
     virtual bool importScript(const VstPath* path, VstSamplerPatch* target, bool addToContent) { return false; }
     // A REX or RX2 loop into the node.
     virtual bool importRexFile(const VstPath* path, VstSamplerPatch* target, const VstZoneRanges& placement,
@@ -396,6 +440,13 @@ private:
     void resetParts();
     void zoneParameterApplied(VstSample* zone, int32 z);
     void rebuildOutputFlags();
+    // At most 63 characters of the text become the name shown to the host.
+    void copyProgramName(const char* text);
+    // The file's name before its last '.'; with fxOnly only when the extension starts with 'f' or
+    // 'F'. False when nothing was taken.
+    static bool getBankFileName(const VstPath& file, char* out, bool fxOnly);
+    // The bank file's header up to its chunk; false (nothing changed) when it is not ours.
+    bool readFileHeader(VstFileStream& stream, bool bank);
 
     VstSamplerPatch* root = nullptr;
     VstSamplerPatch* programSlots[kProgramCount] = {};
@@ -435,5 +486,8 @@ private:
     int32 automationGuard = -1;
     double parameterBase = 0.0;
     int32 outputFlagCount = 0;
+    bool stoppedByOutputs = false;
+    // While the default bank loads: its output counts are taken without asking.
+    bool loadingDefaultBank = false;
     uint8 outputBusEnabled[kMaxOutputChannels] = {};
 };

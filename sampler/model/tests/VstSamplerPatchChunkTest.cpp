@@ -1,3 +1,4 @@
+#include "sampler/files/VsChunkFiller.h"
 #include "sampler/dsp/Alternate.h"
 #include "sampler/dsp/VsVoiceGroup.h"
 #include "sampler/engine/VsEffect.h"
@@ -21,7 +22,7 @@ using Bytes = std::vector<uint8>;
 Bytes chunkOf(VstSamplerPatch* node, bool swap = false, unsigned seed = 1) {
     VstMemoryStream out;
     out.setByteSwap(swap);
-    std::srand(seed);
+    VsChunkFiller::restartSequence(seed);
     EXPECT_TRUE(node->writeToStream(&out));
     return Bytes(out.getData(), out.getData() + out.getSize());
 }

@@ -1,6 +1,9 @@
 #include "sampler/plugin/VsMidiControllerMap.h"
 
 #include "framework/files/tests/TempFolder.h"
+#include "platform/PlatFolders.h"
+#include "platform/PlatSpecialFolders.h"
+#include "sampler/editor/PluginModule.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/model/VsUserParamSet.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -49,6 +53,18 @@ public:
 
 class ControllerMap : public TempFolder {
 protected:
+    // A plug-in's first open reads and its module end writes the user's map: both stay in here.
+    void SetUp() override {
+        TempFolder::SetUp();
+        setenv(plat::kApplicationSupportFolderVariable, root.c_str(), 1);
+        setenv(plat::kContentsFolderVariable, at("KorvelPlayer.vst/Contents").c_str(), 1);
+    }
+    void TearDown() override {
+        if (PluginModule::initialised) exitModule();
+        unsetenv(plat::kApplicationSupportFolderVariable);
+        unsetenv(plat::kContentsFolderVariable);
+        TempFolder::TearDown();
+    }
     bool readText(const std::string& content) {
         std::ofstream(at("controllers.ini"), std::ios::binary) << content;
         VstPath path(at("controllers.ini").c_str());

@@ -1,7 +1,10 @@
 // Parameters, zone editing, outputs and identifiers of the player's plug-in object.
 #include "framework/files/tests/TempFolder.h"
 #include "framework/foundation/FDefaultPool.h"
+#include "platform/PlatFolders.h"
+#include "platform/PlatSpecialFolders.h"
 #include "sampler/dsp/MultiPointEnvelope.h"
+#include "sampler/editor/PluginModule.h"
 #include "sampler/editor/XFadeEnvelope.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -26,6 +30,9 @@ class PluginParameters : public TempFolder {
 protected:
     void SetUp() override {
         TempFolder::SetUp();
+        setenv(plat::kApplicationSupportFolderVariable, root.c_str(), 1);
+        // No default bank beside this bundle: every test starts from empty programs.
+        setenv(plat::kContentsFolderVariable, at("KorvelPlayer.vst/Contents").c_str(), 1);
         host.answer(audioMasterVersion, 2400);
         plugin = new Korvel(ScriptedHost::callback);
         plugin->setSampleRate(44100.0f);
@@ -35,6 +42,9 @@ protected:
     }
     void TearDown() override {
         delete plugin;
+        if (PluginModule::initialised) exitModule();
+        unsetenv(plat::kApplicationSupportFolderVariable);
+        unsetenv(plat::kContentsFolderVariable);
         TempFolder::TearDown();
     }
     VstSample* zone(VstSamplerPatch* patch, float volume) {

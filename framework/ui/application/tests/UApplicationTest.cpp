@@ -86,7 +86,7 @@ TEST_F(UApplicationTest, RunGoesThroughTheStartupInOrder) {
     app.run();
     EXPECT_EQ(app.steps, (Steps{"schemes", "splash", "preInitialize", "menuBar", "started"}));
     EXPECT_FALSE(app.hasFailed());
-    EXPECT_NE(UScheme::getWindowScheme(), nullptr);
+    EXPECT_NE(UScheme::getApplicationScheme(), nullptr);
 }
 
 TEST_F(UApplicationTest, AFailedPreInitializerEndsRunBeforeTheLoop) {

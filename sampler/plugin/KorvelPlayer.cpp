@@ -1,0 +1,108 @@
+#include "sampler/plugin/KorvelPlayer.h"
+
+#include "framework/files/FNPath.h"
+#include "framework/files/FResourceArchive.h"
+#include "framework/files/PZlibEngine.h"
+#include "platform/PlatFolders.h"
+#include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/files/PlugSettings.h"
+#include "sampler/plugin/VSTPluginInfo.h"
+#include "sampler/plugin/VstSamplerID.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool descriptionLoaded = false;
+std::string applicationName = "KorvelPlayer";
+std::string manualFileName = "KorvelPlayer_Manual.pdf";
+std::string skinSymbol;
+
+// The VST 2 effect-name buffer, terminator included.
+constexpr size_t kEffectNameSize = 32;
+
+} // namespace
+
+bool KorvelPlayer::isDescriptionLoaded() {
+    return descriptionLoaded;
+}
+
+void KorvelPlayer::setDescriptionLoaded(bool loaded) {
+    descriptionLoaded = loaded;
+}
+
+const char* KorvelPlayer::getApplicationName() {
+    return applicationName.c_str();
+}
+
+const char* KorvelPlayer::getManualFileName() {
+    return manualFileName.c_str();
+}
+
+const char* KorvelPlayer::getSkinSymbol() {
+    return skinSymbol.c_str();
+}
+
+bool loadPlayerEdition(const char* contentsFolder) {
+    // The skin package is a resource file opened as a file system, its entries possibly packed.
+    PZlibEngine::registerComponent();
+    FResourceArchive::registerFileType();
+    VSTPluginInfo& info = VSTPluginInfo::getGlobal();
+    std::string skin = contentsFolder ? contentsFolder : "";
+    if (!skin.empty() && skin.back() != '/') skin += '/';
+    skin += "Resources/skin.mrf";
+    FNPath path(skin.c_str(), FPath::kFile);
+    if (!contentsFolder || !contentsFolder[0] || !info.loadFromSkin(&path, nullptr)) {
+        descriptionLoaded = false;
+        skinSymbol = "retail";
+        return false;
+    }
+    descriptionLoaded = true;
+    VstSamplerID::setUniqueID(info.uniqueID);
+    applicationName = info.effectAppName.str();
+    skinSymbol = info.skinDefine.str();
+    if (info.helpFileName.str()[0]) manualFileName = info.helpFileName.str();
+    return true;
+}
+
+bool initPlayerEdition() {
+    static bool started = false;
+    if (started) return true;
+    started = true;
+    return loadPlayerEdition(plat::getBaseFolder(plat::kContentsFolder).c_str());
+}
+
+KorvelPlayer::KorvelPlayer(audioMasterCallback audioMaster) : Korvel(audioMaster, 1, 0) {
+    const VSTPluginInfo& info = VSTPluginInfo::getGlobal();
+    setUniqueID(VstSamplerID::getUniqueID());
+    initSettings();
+    // The description's counts only seed settings that are missing; open takes them from there.
+    const struct {
+        const char* key;
+        int32 count;
+    } counts[] = {{"numMonoOutputs", info.numMonoOutputs},
+                  {"numStereoOutputs", info.numStereoOutputs},
+                  {"num51Outputs", info.num51Outputs}};
+    for (const auto& entry : counts) {
+        int32 stored = 0;
+        if (getSettings() && !getSettings()->getInt(entry.key, &stored) && entry.count >= 0)
+            getSettings()->setInt(entry.key, entry.count);
+    }
+    setTuningReference(float(info.masterTuneCenterHz));
+}
+
+void KorvelPlayer::createEngine() {
+    Korvel::createEngine();
+    if (getVoices()) getVoices()->ignoreProgramChange = true;
+    receiveMidiController = VSTPluginInfo::getGlobal().receiveMidiCC > 0;
+}
+
+bool KorvelPlayer::getEffectName(char* name) {
+    if (!descriptionLoaded || !name) return Korvel::getEffectName(name);
+    const char* text = VSTPluginInfo::getGlobal().effectName.str();
+    const size_t length = text ? strnlen(text, kEffectNameSize - 1) : 0;
+    if (length) std::memcpy(name, text, length);
+    name[length] = 0;
+    return true;
+}

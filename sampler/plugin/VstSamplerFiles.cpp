@@ -1,0 +1,194 @@
+#include "sampler/plugin/VstSampler.h"
+
+#include "framework/foundation/FDefaultPool.h"
+#include "sampler/files/VstFileStream.h"
+#include "sampler/files/VstPath.h"
+#include "sampler/model/VstProgramFile.h"
+#include "sampler/model/VstSamplerPatch.h"
+#include "sampler/model/VstSamplesPool.h"
+#include "sampler/plugin/IVsEditor.h"
+#include "sampler/plugin/VstMemoryStream.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32 kProgramNameSize = 28;
+constexpr int32 kBankReserved = 128;
+constexpr const char* kDefaultBankName = "korveldef.fxb";
+
+// The bytes go to a file beside the target, which takes the target's name only once every byte
+// is on the disk: a failed save leaves the old file as it was.
+bool replaceFile(const char* target, const uint8* data, int64 size) {
+    if (!target || !target[0]) return false;
+    const std::string temporary = std::string(target) + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(data, 1, size_t(size), file) == size_t(size);
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), target) == 0;
+    if (!ok) std::remove(temporary.c_str());
+    return ok;
+}
+
+// Patches the size field at offset into the bytes after it up to the end.
+bool patchSize(VstMemoryStream& stream, int64 offset) {
+    const int64 end = stream.getSize();
+    return stream.seek(offset, 0) == offset && stream.writeInt32(int32(end - offset - 4)) && stream.seek(end, 0) == end;
+}
+
+} // namespace
+
+// --- writing
+
+bool VstSampler::saveProgramFile(const VstPath* file, VstSamplerPatch* program) {
+    if (!file || file->isEmpty() || !program) return false;
+    rememberedFile->assign(*file);
+    VstMemoryStream stream;
+    stream.setByteSwap(true);
+    char name[kProgramNameSize] = {};
+    std::memcpy(name, program->getName(), strnlen(program->getName(), sizeof name - 1));
+    bool ok = stream.writeInt32(kFxFileMagic) && stream.writeInt32(0) && stream.writeInt32(kFxProgramMagic) &&
+              stream.writeInt32(1) && stream.writeInt32(getAeffect()->uniqueID) &&
+              stream.writeInt32(getAeffect()->version) && stream.writeInt32(getAeffect()->numParams) &&
+              stream.writeBytes(name, kProgramNameSize) && stream.writeInt32(0);
+    const int64 chunkStart = stream.tell();
+    ok = ok && writeProgramChunk(&stream, program);
+    ok = ok && patchSize(stream, 4) && patchSize(stream, chunkStart - 4);
+    return ok && replaceFile(file->getPath(), stream.getData(), stream.getSize());
+}
+
+bool VstSampler::saveBankFile(const VstPath* file, VstSamplerPatch* const* programs) {
+    if (!file || file->isEmpty()) return false;
+    VstMemoryStream stream;
+    stream.setByteSwap(true);
+    const uint8 reserved[kBankReserved] = {};
+    bool ok = stream.writeInt32(kFxFileMagic) && stream.writeInt32(0) && stream.writeInt32(kFxBankMagic) &&
+              stream.writeInt32(1) && stream.writeInt32(getAeffect()->uniqueID) &&
+              stream.writeInt32(getAeffect()->version) && stream.writeInt32(1) &&
+              stream.writeBytes(reserved, kBankReserved) && stream.writeInt32(0);
+    const int64 chunkStart = stream.tell();
+    ok = ok && writeBankChunk(&stream, programs);
+    ok = ok && patchSize(stream, 4) && patchSize(stream, chunkStart - 4);
+    return ok && replaceFile(file->getPath(), stream.getData(), stream.getSize());
+}
+
+bool VstSampler::getDefaultBankPath(VstPath& out) {
+    const char* directory = static_cast<const char*>(getDirectory());
+    if (!directory || !directory[0]) return false;
+    // The default bank lies beside the bundle: two levels above its Contents folder.
+    VstPath folder(directory);
+    if (!folder.removeLastComponent() || !folder.removeLastComponent()) return false;
+    std::string text = folder.getPath() ? folder.getPath() : "";
+    if (text.empty()) return false;
+    if (text.back() != '/') text += '/';
+    text += kDefaultBankName;
+    return out.setPath(text.c_str());
+}
+
+bool VstSampler::saveDefaultBank() {
+    VstPath path(nullptr);
+    return getDefaultBankPath(path) && saveBankFile(&path, nullptr);
+}
+
+// --- reading
+
+bool VstSampler::readFileHeader(VstFileStream& stream, bool bank) {
+    int32 magic = 0, byteSize = 0, fxMagic = 0, formatVersion = 0, id = 0, fxVersion = 0, count = 0;
+    if (!stream.readInt32(magic) || magic != kFxFileMagic || !stream.readInt32(byteSize) ||
+        !stream.readInt32(fxMagic) || fxMagic != (bank ? kFxBankMagic : kFxProgramMagic) ||
+        !stream.readInt32(formatVersion) || !stream.readInt32(id) || !isPluginID(id) || !stream.readInt32(fxVersion) ||
+        !stream.readInt32(count))
+        return false;
+    if (bank) return count >= 0 && stream.seek(kBankReserved, 1) >= 0;
+    char name[kProgramNameSize];
+    return stream.readBytes(name, kProgramNameSize);
+}
+
+namespace {
+
+// The chunk after a file header: its size, then exactly that many bytes into memory. False when
+// the size is negative or runs past the file.
+bool readFileChunk(VstFileStream& file, std::vector<uint8>& chunk) {
+    int32 size = 0;
+    if (!file.readInt32(size) || size < 0 || size > file.getSize() - file.tell()) return false;
+    chunk.resize(size_t(size));
+    return size == 0 || file.readBytes(chunk.data(), size);
+}
+
+} // namespace
+
+bool VstSampler::loadBankFile(const VstPath* path, VstSamplerPatch* target) {
+    if (!path || path->isEmpty() || !root) return false;
+    VstFileStream file(path);
+    if (!file.open(VstFileStream::kModeRead)) return false;
+    file.setByteSwap(true);
+    std::vector<uint8> chunk;
+    const bool header = readFileHeader(file, true) && readFileChunk(file, chunk) && !chunk.empty();
+    file.close();
+    if (!header) return false;
+    VstMemoryStream stream(chunk.data(), int64(chunk.size()));
+    stream.setByteSwap(true);
+    const bool read = readBankChunk(&stream, target) || stoppedByOutputs;
+    if (target) {
+        target->loadSamples(false, false);
+    } else {
+        char name[kNameSize] = {};
+        if (getBankFileName(*path, name, false)) copyProgramName(name);
+        displayChanged();
+    }
+    if (IVsEditor* attached = getSamplerEditor()) attached->offerSampleSearch(path->getPath(), 1);
+    rememberedFile->assign(*path);
+    return read;
+}
+
+bool VstSampler::loadProgramFile(const VstPath* path, VstSamplerPatch* target, bool addToContent) {
+    if (!path || path->isEmpty() || !target || !root) return false;
+    IVsEditor* attached = getSamplerEditor();
+    const bool wasBusy = attached ? attached->setBusy(true) : false;
+    VstFileStream file(path);
+    bool ok = file.open(VstFileStream::kModeRead);
+    std::vector<uint8> chunk;
+    if (ok) {
+        file.setByteSwap(true);
+        ok = readFileHeader(file, false) && readFileChunk(file, chunk);
+        file.close();
+    }
+    if (ok && !chunk.empty()) {
+        VstMemoryStream stream(chunk.data(), int64(chunk.size()));
+        stream.setByteSwap(true);
+        ok = readProgramChunk(&stream, target, addToContent) != 0;
+    }
+    if (ok && attached) {
+        attached->offerSampleSearch(path->getPath(), 1);
+        rememberedFile->assign(*path);
+    }
+    if (attached) attached->setBusy(wasBusy);
+    return ok && attached;
+}
+
+int32 VstSampler::loadDefaultBank() {
+    VstPath path(nullptr);
+    if (!getDefaultBankPath(path)) return 0;
+    int32 userChange = 0;
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal())
+        defaults->getInt("configuration", "OutputsUserChange", userChange);
+    if (userChange == 1) outputsChangedByUser = true;
+    loadingDefaultBank = true;
+    int32 result = 0;
+    if (path.exists() && loadBankFile(&path, nullptr)) {
+        if (pool && pool->isAnySampleMissing(false)) {
+            VstPath folder(static_cast<const char*>(getDirectory()));
+            pool->searchFolder(&folder, nullptr, 0, false, nullptr);
+            pool->missingSamplesPending = pool->isAnySampleMissing(false);
+        }
+        result = 1;
+    }
+    loadingDefaultBank = false;
+    outputsChangedByUser = false;
+    return result;
+}

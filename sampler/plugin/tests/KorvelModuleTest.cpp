@@ -1,0 +1,96 @@
+// The built instrument module as hosts get it: what it exports, and a MIDI file rendered through
+// it by the offline renderer.
+
+#include "framework/files/tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t le32(const Bytes& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// One note of middle C from 0 to 0.5 s at 120 beats per minute and 480 ticks per beat.
+void writeNoteFile(const std::string& path) {
+    const char file[] = "MThd\0\0\0\x06\0\0\0\x01\x01\xE0"
+                        "MTrk\0\0\0\x0D"
+                        "\0\x90\x3C\x64\x83\x60\x80\x3C\0\0\xFF\x2F\0";
+    std::ofstream(path, std::ios::binary).write(file, sizeof file - 1);
+}
+
+class KorvelModule : public TempFolder {
+protected:
+    std::string render(int rate, int block) {
+        const std::string midi = at("note.mid");
+        writeNoteFile(midi);
+        const std::string wav = at("out-" + std::to_string(rate) + "-" + std::to_string(block) + ".wav");
+        std::ostringstream command;
+        command << "env -u SAMPLER_CONTENTS_DIR ASAN_OPTIONS=detect_leaks=0 SAMPLER_APPLICATION_SUPPORT_DIR='" << root
+                << "' '" << SAMPLER_RENDER_PATH << "' '" << SAMPLER_MODULE_PATH << "' '" << midi << "' '" << wav << "' "
+                << rate << " " << block << " > /dev/null";
+        EXPECT_EQ(std::system(command.str().c_str()), 0);
+        return wav;
+    }
+};
+
+TEST_F(KorvelModule, ExportsOnlyItsEntryPoint) {
+    const std::string command = std::string("nm -D --defined-only '") + SAMPLER_MODULE_PATH + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> names;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::istringstream fields(line);
+        std::string address, type, name;
+        if (fields >> address >> type >> name) names.insert(name);
+    }
+    pclose(pipe);
+    names.erase("main");
+    EXPECT_EQ(names, std::set<std::string>{"VSTPluginMain"});
+}
+
+TEST_F(KorvelModule, ANoteRendersThroughTheModuleIntoAFloatWav) {
+    const Bytes wav = readFile(render(44100, 512));
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
+    EXPECT_EQ(le32(wav, 20) & 0xFFFF, 3u); // IEEE float
+    EXPECT_EQ(le32(wav, 20) >> 16, 2u);    // outputs 1-2
+    EXPECT_EQ(le32(wav, 24), 44100u);
+    EXPECT_EQ(le32(wav, 32) >> 16, 32u);
+    // round(0.5 s x 44100) frames to the last event, then two seconds of tail.
+    const size_t frames = 22050 + 88200;
+    ASSERT_EQ(le32(wav, 40), frames * 8);
+    std::vector<float> samples(frames * 2);
+    std::memcpy(samples.data(), wav.data() + 44, frames * 8);
+    float peak = 0.0f, late = 0.0f;
+    for (size_t i = 0; i < samples.size(); i++) {
+        peak = std::max(peak, std::fabs(samples[i]));
+        if (i / 2 > frames - 4410) late = std::max(late, std::fabs(samples[i]));
+    }
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_LT(late, peak);
+    // Offline rendering is repeatable.
+    EXPECT_EQ(readFile(render(44100, 512)), wav);
+}
+
+} // namespace

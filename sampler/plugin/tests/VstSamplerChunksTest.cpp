@@ -1,0 +1,453 @@
+#include "sampler/engine/VstSamplerVoices.h"
+#include "framework/files/FFileType.h"
+#include "sampler/files/VsChunkFiller.h"
+#include "sampler/plugin/VstFileSelector.h"
+#include "sampler/plugin/VstMemoryStream.h"
+#include "sampler/plugin/tests/VstSamplerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kGlobals = 1024;
+
+using Bytes = std::vector<uint8>;
+
+void put32(Bytes& bytes, size_t offset, uint32 value) {
+    for (int i = 0; i < 4; i++)
+        bytes[offset + size_t(i)] = uint8(value >> (24 - 8 * i));
+}
+uint32 get32(const Bytes& bytes, size_t offset) {
+    uint32 value = 0;
+    for (int i = 0; i < 4; i++)
+        value = value << 8 | bytes[offset + size_t(i)];
+    return value;
+}
+void putFloat(Bytes& bytes, size_t offset, float value) {
+    uint32 bits;
+    std::memcpy(&bits, &value, 4);
+    put32(bytes, offset, bits);
+}
+void putDouble(Bytes& bytes, size_t offset, double value) {
+    uint64 bits;
+    std::memcpy(&bits, &value, 8);
+    put32(bytes, offset, uint32(bits >> 32));
+    put32(bytes, offset + 4, uint32(bits));
+}
+
+class SamplerChunks : public SamplerHost {
+protected:
+    // A second opened instance on the same host.
+    std::unique_ptr<VstSampler> makeInstance() {
+        auto other = std::make_unique<VstSampler>(ScriptedHost::callback);
+        AEffect* record = other->getAeffect();
+        record->dispatcher(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        record->dispatcher(record, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
+        record->dispatcher(record, effOpen, 0, 0, nullptr, 0.0f);
+        other->getSamplesPool()->setSettlePause(0);
+        return other;
+    }
+    // The chunk an instance gives, with the filler sequence restarted so that two writes agree.
+    static Bytes chunkOf(VstSampler* of, bool isPreset) {
+        VsChunkFiller::restartSequence(77);
+        void* data = nullptr;
+        const VstInt32 size = of->getChunk(&data, isPreset);
+        if (size <= 0 || !data) return {};
+        const uint8* bytes = static_cast<const uint8*>(data);
+        return Bytes(bytes, bytes + size);
+    }
+    static VstInt32 load(VstSampler* into, Bytes bytes, bool isPreset) {
+        return into->setChunk(bytes.data(), VstInt32(bytes.size()), isPreset);
+    }
+    // A bank with one zone in program 0 and a changed mixer.
+    Bytes filledBank() {
+        addZone(sampler->getProgram(0), 2000, 44100.0, 440.0);
+        sampler->getProgram(0)->setName("Lead");
+        sampler->partVolume[1] = 0.25f;
+        sampler->partPan[2] = 0.75f;
+        return chunkOf(sampler, false);
+    }
+};
+
+TEST_F(SamplerChunks, BankAndProgramChunksRoundTripIntoASecondInstance) {
+    const Bytes bank = filledBank();
+    ASSERT_GT(bank.size(), 1024u + 32768u);
+    EXPECT_EQ(get32(bank, 0), uint32(VstSampler::kBankMagic));
+    EXPECT_EQ(get32(bank, 4), bank.size() - 8);
+    EXPECT_EQ(get32(bank, 56), 1u);
+    EXPECT_EQ(get32(bank, kGlobals), uint32(VstSampler::kGlobalMagic));
+    EXPECT_EQ(get32(bank, kGlobals + 32768), 0x4B6F5061u);
+
+    std::unique_ptr<VstSampler> other = makeInstance();
+    EXPECT_EQ(load(other.get(), bank, false), 1);
+    EXPECT_STREQ(other->getProgram(0)->getName(), "Lead");
+    EXPECT_EQ(other->getProgram(0)->getZoneCount(), 1);
+    EXPECT_FLOAT_EQ(other->partVolume[1], 0.25f);
+    EXPECT_FLOAT_EQ(other->partPan[2], 0.75f);
+    EXPECT_EQ(chunkOf(other.get(), false), bank);
+
+    const Bytes program = chunkOf(sampler, true);
+    ASSERT_FALSE(program.empty());
+    std::unique_ptr<VstSampler> third = makeInstance();
+    EXPECT_EQ(load(third.get(), program, true), 1);
+    EXPECT_EQ(third->getProgram(0)->getZoneCount(), 1);
+    EXPECT_EQ(chunkOf(third.get(), true), program);
+}
+
+TEST_F(SamplerChunks, TheFillerLeavesTheLibrarySequenceAlone) {
+    std::srand(5);
+    const int expected = std::rand();
+    std::srand(5);
+    chunkOf(sampler, false);
+    EXPECT_EQ(std::rand(), expected);
+}
+
+TEST_F(SamplerChunks, ProgramNameComesFromTheStoredNameOrTheHostsFileName) {
+    sampler->setProgramName(const_cast<char*>("Stored"));
+    Bytes current = chunkOf(sampler, false);
+    Bytes old = current;
+    put32(old, 8, 4117);
+    put32(old, kGlobals + 8, 4117);
+    struct Case {
+        const Bytes* bank;
+        const char* file;
+        const char* name;
+    };
+    const Case cases[] = {{&old, "/songs/My Set.fxb", "My Set"},
+                          {&old, "/songs/Set.dat", "KorvelPlayer"},
+                          {&current, "/songs/My Set.fxb", "Stored"}};
+    for (const Case& c : cases) {
+        host.text(audioMasterGetChunkFile, c.file);
+        std::unique_ptr<VstSampler> other = makeInstance();
+        EXPECT_EQ(load(other.get(), *c.bank, false), 1) << c.file;
+        char name[kVstMaxProgNameLen * 4] = {};
+        other->getProgramName(name);
+        EXPECT_STREQ(name, c.name) << c.file;
+    }
+}
+
+TEST_F(SamplerChunks, OutputsPartsAndSettingsOutOfRangeAreMended) {
+    Bytes bank = chunkOf(sampler, false);
+    put32(bank, kGlobals + 208, 20);               // part 0's output
+    put32(bank, kGlobals + 208 + 4, uint32(-7));   // part 1's output
+    put32(bank, kGlobals + 272, 16);               // current part
+    putDouble(bank, kGlobals + 288, std::nan("")); // master tune
+    putDouble(bank, kGlobals + 296, std::numeric_limits<double>::infinity());
+    putFloat(bank, kGlobals + 316, std::nanf("")); // render-rate factor
+    putFloat(bank, kGlobals + 600, std::nanf("")); // volume sensitivity
+    std::unique_ptr<VstSampler> other = makeInstance();
+    other->setOutputCounts(4, 5, 0);
+    ASSERT_EQ(other->getOutputCount(0), 14);
+    EXPECT_EQ(load(other.get(), bank, false), 1);
+    EXPECT_EQ(other->partOutput[0], 6);
+    EXPECT_EQ(other->partOutput[1], -1);
+    EXPECT_EQ(other->getCurrentPart(), 0);
+    EXPECT_EQ(other->getVoices()->masterTune, 0.0);
+    EXPECT_EQ(other->masterVolume, 1.0);
+    EXPECT_EQ(other->volumeSensitivity, 0.0f);
+
+    put32(bank, kGlobals + 272, uint32(-1));
+    other->setOutputCounts(0, 0, 0);
+    EXPECT_EQ(load(other.get(), bank, false), 1);
+    EXPECT_EQ(other->getCurrentPart(), 0);
+    EXPECT_EQ(other->partOutput[0], -1);
+}
+
+TEST_F(SamplerChunks, ProgramCountsResetConsumeAndStopAtTheEnd) {
+    const Bytes full = filledBank();
+    const size_t programAt = kGlobals + 32768;
+    const Bytes program(full.begin() + long(programAt), full.end());
+    Bytes empty(full.begin(), full.begin() + long(programAt));
+    put32(empty, 56, 0);
+    put32(empty, 4, uint32(empty.size() - 8));
+
+    // None: every slot reset and named.
+    EXPECT_EQ(load(sampler, empty, false), 1);
+    for (int32 s = 0; s < VstSampler::kProgramCount; s++) {
+        EXPECT_EQ(sampler->getProgram(s)->getZoneCount(), 0);
+        EXPECT_EQ(std::string(sampler->getProgram(s)->getName()), "Program " + std::to_string(s + 1));
+    }
+
+    // 130: 128 into the slots, two consumed.
+    Bytes many = empty;
+    for (int i = 0; i < 130; i++)
+        many.insert(many.end(), program.begin(), program.end());
+    put32(many, 56, 130);
+    VstMemoryStream stream(many.data(), int64(many.size()));
+    stream.setByteSwap(true);
+    EXPECT_TRUE(sampler->readBankChunk(&stream, nullptr));
+    EXPECT_EQ(stream.tell(), int64(many.size()));
+    EXPECT_EQ(sampler->getProgram(127)->getZoneCount(), 1);
+
+    // Counts beyond what the buffer holds stop at its end.
+    for (uint32 count : {130u, 0x7FFFFFFFu}) {
+        Bytes cut = empty;
+        cut.insert(cut.end(), program.begin(), program.end());
+        put32(cut, 56, count);
+        EXPECT_EQ(load(sampler, cut, false), 0) << count;
+    }
+}
+
+TEST_F(SamplerChunks, ABankReadIntoAFolderAddsFoldersAndLeavesThePartsAlone) {
+    Bytes bank = filledBank();
+    sampler->partVolume[1] = 1.0f;
+    VstSamplerPatch* target = sampler->getProgram(5);
+    VstMemoryStream stream(bank.data(), int64(bank.size()));
+    stream.setByteSwap(true);
+    EXPECT_TRUE(sampler->readBankChunk(&stream, target));
+    EXPECT_EQ(target->getChildCount(), 1);
+    EXPECT_FLOAT_EQ(sampler->partVolume[1], 1.0f);
+}
+
+TEST_F(SamplerChunks, StoredPathsAreReadByTheirLengthAndAlwaysTerminated) {
+    host.text(audioMasterGetChunkFile, at("Bank.fxb"));
+    const Bytes bank = chunkOf(sampler, false);
+    const size_t korp = kGlobals + 824;
+    ASSERT_EQ(get32(bank, korp), uint32(VstSampler::kPathMagic));
+    host.text(audioMasterGetChunkFile, "");
+    for (int32 length : {-1, 0, 5000}) {
+        Bytes changed = bank;
+        put32(changed, korp + 4, uint32(length));
+        std::unique_ptr<VstSampler> other = makeInstance();
+        load(other.get(), changed, false);
+        const char* path = other->getRememberedFile()->getPath();
+        EXPECT_TRUE(!path || std::strlen(path) < 1025) << length;
+    }
+    // A path without terminator up to the chunk's end.
+    Bytes unterminated = bank;
+    put32(unterminated, korp + 4, 32768 - 832);
+    std::fill(unterminated.begin() + long(korp + 8), unterminated.begin() + long(kGlobals + 32768), uint8('a'));
+    std::unique_ptr<VstSampler> other = makeInstance();
+    load(other.get(), unterminated, false);
+    const char* path = other->getRememberedFile()->getPath();
+    EXPECT_TRUE(!path || std::strlen(path) <= 1024u);
+}
+
+TEST_F(SamplerChunks, DamagedChunksFailWithoutReadingPastTheirData) {
+    const Bytes bank = filledBank();
+    for (size_t size = 4; size < kGlobals + 32768 + 64; size += 4) {
+        Bytes cut(bank.begin(), bank.begin() + long(size));
+        EXPECT_EQ(load(sampler, cut, false), 0) << size;
+    }
+    struct Patch {
+        size_t offset;
+        uint32 value;
+    };
+    const Patch patches[] = {
+        {0, 0x41424344}, {8, 4104}, {kGlobals, 0x41424344}, {kGlobals + 8, 4104}, {kGlobals + 12, 129}};
+    for (const Patch& p : patches) {
+        Bytes changed = bank;
+        put32(changed, p.offset, p.value);
+        EXPECT_EQ(load(sampler, changed, false), 0) << p.offset;
+    }
+    for (uint32 version : {4105u, 4112u, 4113u, 4117u, 4118u, 4119u, 4120u}) {
+        Bytes changed = bank;
+        put32(changed, 8, version);
+        put32(changed, kGlobals + 8, version);
+        load(sampler, changed, false);
+    }
+}
+
+using SamplerFiles = SamplerChunks;
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST_F(SamplerFiles, BankAndProgramFilesRoundTrip) {
+    filledBank();
+    const std::string bankFile = at("Strings.fxb");
+    VstPath bankPath(bankFile.c_str());
+    ASSERT_TRUE(sampler->saveBankFile(&bankPath, nullptr));
+    const Bytes bank = readFile(bankFile);
+    ASSERT_GT(bank.size(), 160u);
+    EXPECT_EQ(get32(bank, 0), 0x43636E4Bu);
+    EXPECT_EQ(get32(bank, 4), bank.size() - 8);
+    EXPECT_EQ(get32(bank, 8), 0x46424368u);
+    EXPECT_EQ(get32(bank, 156), bank.size() - 160);
+
+    std::unique_ptr<VstSampler> other = makeInstance();
+    EXPECT_TRUE(other->loadBankFile(&bankPath, nullptr));
+    char name[64] = {};
+    other->getProgramName(name);
+    EXPECT_STREQ(name, "Strings");
+    EXPECT_EQ(other->getProgram(0)->getZoneCount(), 1);
+
+    sampler->getProgram(0)->setName("A program name longer than 27 characters");
+    const std::string programFile = at("Lead.fxp");
+    VstPath programPath(programFile.c_str());
+    ASSERT_TRUE(sampler->saveProgramFile(&programPath, sampler->getProgram(0)));
+    const Bytes program = readFile(programFile);
+    EXPECT_EQ(get32(program, 8), 0x46504368u);
+    EXPECT_EQ(program[28 + 27], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&program[28])), "A program name longer than ");
+    NotedEditor editor;
+    other->setSamplerEditor(&editor);
+    EXPECT_TRUE(other->loadProgramFile(&programPath, other->getProgram(3), false));
+    EXPECT_EQ(other->getProgram(3)->getZoneCount(), 1);
+    other->setSamplerEditor(nullptr);
+    EXPECT_FALSE(other->loadProgramFile(&programPath, other->getProgram(4), false));
+}
+
+TEST_F(SamplerFiles, HeaderMismatchesChangeNothing) {
+    filledBank();
+    const std::string bankFile = at("Good.fxb");
+    VstPath bankPath(bankFile.c_str());
+    ASSERT_TRUE(sampler->saveBankFile(&bankPath, nullptr));
+    const Bytes good = readFile(bankFile);
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint32 value;
+        size_t keep;
+    };
+    const Case cases[] = {{"chunk magic", 0, 0x41424344, 0},
+                          {"fx magic", 8, 0x46504368, 0},
+                          {"foreign ID", 16, 0x41424344, 0},
+                          {"negative count", 24, 0xFFFFFFFF, 0},
+                          {"chunk size 0", 156, 0, 0},
+                          {"chunk past the file", 156, 0x7FFFFFF0, 0},
+                          {"shorter than its header", 0, 0x43636E4B, 100}};
+    std::unique_ptr<VstSampler> other = makeInstance();
+    NotedEditor editor;
+    other->setSamplerEditor(&editor);
+    for (const Case& c : cases) {
+        Bytes bytes = good;
+        put32(bytes, c.offset, c.value);
+        if (c.keep) bytes.resize(c.keep);
+        const std::string file = at("Bad.fxb");
+        writeFile(file, bytes);
+        VstPath path(file.c_str());
+        EXPECT_FALSE(other->loadBankFile(&path, nullptr)) << c.what;
+        // A bank laid out as a program file has a chunk size of 0: nothing to load.
+        if (c.offset != 8) {
+            EXPECT_FALSE(other->loadProgramFile(&path, other->getProgram(0), false)) << c.what;
+        }
+        EXPECT_EQ(other->getProgram(0)->getZoneCount(), 0) << c.what;
+        char name[64] = {};
+        other->getProgramName(name);
+        EXPECT_STREQ(name, "KorvelPlayer") << c.what;
+    }
+    other->setSamplerEditor(nullptr);
+}
+
+TEST_F(SamplerFiles, AFailedSaveLeavesTheOldFile) {
+    const std::string file = at("Keep.fxb");
+    writeFile(file, Bytes{1, 2, 3});
+    std::filesystem::create_directory(file + ".tmp");
+    VstPath path(file.c_str());
+    EXPECT_FALSE(sampler->saveBankFile(&path, nullptr));
+    EXPECT_EQ(readFile(file), (Bytes{1, 2, 3}));
+}
+
+TEST_F(SamplerFiles, TheDefaultBankLiesBesideTheBundle) {
+    const std::string contents = at("KorvelPlayer.vst/Contents");
+    std::filesystem::create_directories(contents);
+    setenv("SAMPLER_CONTENTS_DIR", contents.c_str(), 1);
+    filledBank();
+    EXPECT_TRUE(sampler->saveDefaultBank());
+    EXPECT_TRUE(std::filesystem::exists(at("korveldef.fxb")));
+    std::unique_ptr<VstSampler> other = makeInstance();
+    EXPECT_EQ(other->loadDefaultBank(), 1);
+    EXPECT_EQ(other->getProgram(0)->getZoneCount(), 1);
+
+    std::filesystem::rename(at("korveldef.fxb"), contents + "/korveldef.fxb");
+    std::unique_ptr<VstSampler> third = makeInstance();
+    EXPECT_EQ(third->loadDefaultBank(), 0);
+    unsetenv("SAMPLER_CONTENTS_DIR");
+}
+
+} // namespace
+
+namespace {
+
+using SamplerVstBuild = SamplerChunks;
+
+TEST_F(SamplerVstBuild, DisplayUpdatesFollowABankFileAndAPartsNewProgram) {
+    const std::string file = at("Set.fxb");
+    VstPath path(file.c_str());
+    ASSERT_TRUE(sampler->saveBankFile(&path, nullptr));
+    const int before = host.count(audioMasterUpdateDisplay);
+    EXPECT_TRUE(sampler->loadBankFile(&path, nullptr));
+    EXPECT_GT(host.count(audioMasterUpdateDisplay), before);
+    const int loaded = host.count(audioMasterUpdateDisplay);
+    sampler->setPartProgram(3, 3, true, false);
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), loaded);
+    sampler->setPartProgram(3, 7, false, false);
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), loaded + 1);
+}
+
+TEST_F(SamplerVstBuild, MixdownAnswersOfflineWithoutAskingTheHost) {
+    host.answer(audioMasterGetCurrentProcessLevel, 2);
+    EXPECT_EQ(sampler->getCurrentProcessLevel(), 2);
+    const int asked = host.count(audioMasterGetCurrentProcessLevel);
+    sampler->setProcessLevel(VstSampler::kProcessLevelOffline);
+    EXPECT_EQ(sampler->getCurrentProcessLevel(), 4);
+    EXPECT_EQ(host.count(audioMasterGetCurrentProcessLevel), asked);
+}
+
+TEST_F(SamplerVstBuild, VendorSpecificRequests) {
+    const VstInt32 ours = plat::vstFourCC("mvCA");
+    const VstInt32 others = plat::vstFourCC("mvCa");
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("?Abo"), nullptr, 0.0f), 0);
+    NotedEditor editor;
+    sampler->setSamplerEditor(&editor);
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("?Abo"), nullptr, 0.0f), 1);
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("?Hel"), nullptr, 0.0f), 1);
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("SHel"), nullptr, 0.0f), 0);
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("SHel"), nullptr, 1.0f), 1);
+    EXPECT_EQ(sampler->vendorSpecific(ours, plat::vstFourCC("xxxx"), nullptr, 1.0f), 0);
+    sampler->setSamplerEditor(nullptr);
+    int pointee = 0;
+    EXPECT_EQ(sampler->vendorSpecific(others, plat::vstFourCC("FUID"), &pointee, 0.0f), 0);
+    EXPECT_EQ(sampler->vendorSpecific(others, plat::vstFourCC("DiOB"), nullptr, 2.7f), 0);
+    EXPECT_FALSE(sampler->isOutputBusEnabled(2));
+    EXPECT_EQ(sampler->vendorSpecific(others, plat::vstFourCC("EnOB"), nullptr, 2.0f), 0);
+    EXPECT_TRUE(sampler->isOutputBusEnabled(2));
+    const int32 busses = sampler->getOutputCount(1) + sampler->getOutputCount(2) + sampler->getOutputCount(6);
+    sampler->setOutputBusEnabled(busses, true);
+    sampler->vendorSpecific(others, plat::vstFourCC("DiOB"), nullptr, float(busses));
+    EXPECT_TRUE(sampler->isOutputBusEnabled(busses));
+    sampler->vendorSpecific(others, plat::vstFourCC("DiOB"), nullptr, -1.0f);
+    EXPECT_TRUE(sampler->isOutputBusEnabled(0));
+}
+
+} // namespace
+
+namespace {
+
+using SamplerFileSelector = SamplerChunks;
+
+TEST_F(SamplerFileSelector, TheHostSelectorIsUsedOnlyWithBothAnswers) {
+    VstFileSelector selector(sampler);
+    EXPECT_FALSE(selector.hostHasFileSelector());
+    host.canDo("openFileSelector", 1);
+    EXPECT_FALSE(selector.hostHasFileSelector());
+    host.canDo("closeFileSelector", 1);
+    EXPECT_TRUE(selector.hostHasFileSelector());
+    EXPECT_FALSE(VstFileSelector(nullptr).hostHasFileSelector());
+
+    // A host that refuses gives no choice and is still told to close.
+    FFileType type("Effect Bank", "AFxB", "fxb", "fxb");
+    EXPECT_EQ(selector.selectFile("Load Bank...", &type), nullptr);
+    EXPECT_EQ(host.count(audioMasterOpenFileSelector), 1);
+    EXPECT_EQ(host.count(audioMasterCloseFileSelector), 1);
+}
+
+} // namespace
