@@ -2,11 +2,28 @@
 # Checks the built instrument against a real VST 2 host, headless:
 #   host_check.sh exports <module.so>  - the module shows the host its entry point alone
 #   host_check.sh scan <module.so>     - the host's plug-in scanner loads, queries and unloads it
+#   host_check.sh session <module.so>  - a headless host session with one MIDI track and the plug-in
+#                                        as its instrument is saved, reloaded and saved again, and the
+#                                        state the host stored comes back the same
 # A host that is not installed skips the check (ctest's skip code 77).
 set -euo pipefail
 check=$1
 module=$2
 [ -f "$module" ] || { echo "no module at $module" >&2; exit 1; }
+module=$(cd "$(dirname "$module")" && pwd)/$(basename "$module")
+here=$(cd "$(dirname "$0")" && pwd)
+scanner=${ARDOUR_VST_SCANNER:-/usr/lib/ardour7/ardour-vst-scanner}
+session_tool=${ARDOUR_LUA:-ardour7-lua}
+
+# A home of its own, so neither the host's cache nor the plug-in's settings touch the user's.
+in_home() {
+    HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+        LD_LIBRARY_PATH=/usr/lib/ardour7${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} "$@"
+}
+new_home() {
+    home=$(mktemp -d)
+    trap 'rm -rf "$home"' EXIT
+}
 
 case $check in
 exports)
@@ -22,14 +39,9 @@ exports)
     fi
     ;;
 scan)
-    scanner=${ARDOUR_VST_SCANNER:-/usr/lib/ardour7/ardour-vst-scanner}
     [ -x "$scanner" ] || { echo "no VST 2 host scanner at $scanner: skipped"; exit 77; }
-    # A home of its own, so neither the host's cache nor the plug-in's settings touch the user's.
-    home=$(mktemp -d)
-    trap 'rm -rf "$home"' EXIT
-    out=$(HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-          LD_LIBRARY_PATH=/usr/lib/ardour7${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
-          timeout 60 "$scanner" -f -v "$module" 2>&1) || { echo "$out" >&2; echo "the scanner failed" >&2; exit 1; }
+    new_home
+    out=$(in_home timeout 60 "$scanner" -f -v "$module" 2>&1) || { echo "$out" >&2; echo "the scanner failed" >&2; exit 1; }
     echo "$out"
     if grep -qiE '\[(error|warning)\]|assert|abort|segmentation' <<<"$out"; then
         echo "the scanner reported a problem" >&2
@@ -57,6 +69,26 @@ scan)
         exit 1
     fi
     grep -q 'Saved VST2 plugin cache' <<<"$out" || { echo "the scanner saved no entry" >&2; exit 1; }
+    ;;
+session)
+    [ -x "$scanner" ] && command -v "$session_tool" >/dev/null || { echo "no headless VST 2 host: skipped"; exit 77; }
+    new_home
+    # The host finds plug-ins it has scanned; the bundle's folder is where it looks.
+    in_home timeout 60 "$scanner" -f -q "$module" || { echo "the scanner failed" >&2; exit 1; }
+    bundle=$(dirname "$(dirname "$(dirname "$module")")")
+    session=$home/session
+    chunk() { grep -o '<chunk program="0">[^<]*' "$session/korvel.ardour" | sed 's/.*>//'; }
+    for step in create reload; do
+        in_home env LXVST_PATH="$bundle" timeout 120 "$session_tool" "$here/session_$step.lua" "$session" korvel \
+            >"$home/$step.log" 2>&1 || { cat "$home/$step.log" >&2; echo "the host's session $step failed" >&2; exit 1; }
+        tail -n 1 "$home/$step.log"
+        if [ "$step" = create ]; then saved=$(chunk); fi
+    done
+    restored=$(chunk)
+    # The bank chunk, in the host's base64: it starts with the magic "Korv".
+    [ "${saved:0:6}" = S29ydg ] || { echo "the host stored no bank chunk of ours" >&2; exit 1; }
+    [ "$saved" = "$restored" ] || { echo "the state the host restored came back changed" >&2; exit 1; }
+    echo "state of ${#saved} base64 characters saved, restored and saved again unchanged"
     ;;
 *)
     echo "unknown check $check" >&2
