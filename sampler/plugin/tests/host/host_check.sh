@@ -79,7 +79,7 @@ session)
     session=$home/session
     chunk() { grep -o '<chunk program="0">[^<]*' "$session/korvel.ardour" | sed 's/.*>//'; }
     for step in create reload; do
-        in_home env LXVST_PATH="$bundle" timeout 120 "$session_tool" "$here/session_$step.lua" "$session" korvel \
+        in_home env LXVST_PATH="$bundle" timeout 120 "$session_tool" "$here/session.lua" "$step" "$session" korvel \
             >"$home/$step.log" 2>&1 || { cat "$home/$step.log" >&2; echo "the host's session $step failed" >&2; exit 1; }
         tail -n 1 "$home/$step.log"
         if [ "$step" = create ]; then saved=$(chunk); fi
