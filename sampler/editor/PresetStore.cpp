@@ -166,10 +166,14 @@ void PresetStore::clear() {
 }
 
 bool PresetStore::load(const char* path) {
-    const bool wasModified = modified;
     std::string text;
-    if (!path || !loadFileIntoMemory(path, text)) return false;
-    PresetParser parser(text.c_str(), int(text.size()), this);
+    return path && loadFileIntoMemory(path, text) && loadText(text.c_str(), int32(text.size()));
+}
+
+bool PresetStore::loadText(const char* text, int32 length) {
+    if (!text || length <= 0) return false;
+    const bool wasModified = modified;
+    PresetParser parser(text, length, this);
     const bool result = parser.parse();
     modified = wasModified;
     return result;

@@ -68,6 +68,8 @@ public:
     // Adds the presets of a preset file; loading never marks the store modified. False when the
     // file cannot be read or does not parse (presets read before the fault stay).
     bool load(const char* path);
+    // As load, from the text of a preset file.
+    bool loadText(const char* text, int32 length);
     // As load; every preset read is a factory preset.
     bool loadFactoryFile(const char* path);
     // Loads the file of that name (letter case ignored) from the folder, the result; offers once
