@@ -13,40 +13,15 @@
 
 namespace {
 
-// Keeps the elements it is handed and stores them back.
-class NotePreset : public CPresetObject {
-public:
-    const char* getPresetClassName() const override { return "Note"; }
-    bool restore(IPresetRestoreCallback* callback) override {
-        PresetTestElement element;
-        element.name = callback->getElementName();
-        for (int i = 0; i < callback->getAttributeCount(); i++)
-            element.attributes.emplace_back(callback->getAttributeName(i), callback->getAttributeValue(i));
-        elements.push_back(element);
-        return true;
-    }
-    bool store(IPresetStoreCallback* callback) override {
-        for (const auto& element : elements) {
-            std::vector<const char*> names, values;
-            for (const auto& attribute : element.attributes) {
-                names.push_back(attribute.first.c_str());
-                values.push_back(attribute.second.c_str());
-            }
-            callback->writeElement(element.name.c_str(), int(names.size()), names.data(), values.data());
-        }
-        return true;
-    }
-    std::vector<PresetTestElement> elements;
-};
-
-CPresetObject* makeNote(const char*) {
-    return new NotePreset;
+// A preset of class "Note" holding these elements.
+CPresetObject* note(const std::vector<PresetTestElement>& elements) {
+    auto* preset = new KeptPreset("Note");
+    restorePreset(*preset, elements);
+    return preset;
 }
 
-NotePreset* note(std::vector<PresetTestElement> elements) {
-    auto* preset = new NotePreset;
-    preset->elements = std::move(elements);
-    return preset;
+CPresetObject* makeNote(const char*) {
+    return new KeptPreset("Note");
 }
 
 class PresetStoreTest : public ::testing::Test {
@@ -123,10 +98,11 @@ TEST_F(PresetStoreTest, SavesUserPresetsOfEveryKindAndReadsThemBack) {
     EXPECT_FALSE(again.isModified());
     ASSERT_EQ(again.getPresetCount(0), 2);
     EXPECT_STREQ(again.getPreset(0, 0)->name, "Pad & Pluck");
-    auto* restored = dynamic_cast<NotePreset*>(again.getPreset(0, 0)->preset);
-    ASSERT_TRUE(restored);
-    ASSERT_EQ(restored->elements.size(), 2u);
-    EXPECT_EQ(*restored->elements[0].find("y"), "a&b");
+    ASSERT_TRUE(again.getPreset(0, 0)->preset);
+    PresetTestRecorder restored;
+    again.getPreset(0, 0)->preset->store(&restored);
+    ASSERT_EQ(restored.elements.size(), 2u);
+    EXPECT_EQ(*restored.elements[0].find("y"), "a&b");
     EXPECT_FALSE(again.getPreset(0, 1)->preset);
     EXPECT_EQ(again.toText(), kDocument);
 }
