@@ -192,7 +192,9 @@ bool PresetStore::loadUserFolder(const char* folder, const char* fileName) {
     bool asked = false, importing = false;
     int32 imported = 0;
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+    // Stepped with error codes: a folder that changes while it is listed ends the listing.
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::directory_entry& item = *it;
         std::error_code typeError;
         if (!item.is_regular_file(typeError)) continue;
         const std::string name = item.path().filename().string();
