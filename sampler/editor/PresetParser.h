@@ -3,6 +3,9 @@
 #include "sampler/editor/CPresetObject.h"
 #include "sampler/files/FxmlParser.h"
 
+class PresetStore;
+struct PresetEntry;
+
 // One element as the preset reader found it, handed to CPresetObject::restore. The texts belong
 // to the parser and live for the call only.
 class XmlAttributes : public IPresetRestoreCallback {
@@ -25,10 +28,13 @@ private:
 
 // Reads a preset object from the text of its element (the whole text of a file, read into
 // memory): the first element must be named by the object's class name, and every element inside
-// it, at any depth, is handed to the object's restore in order.
+// it, at any depth, is handed to the object's restore in order. Made for a store, it reads a
+// whole preset file into it instead: root, "PresetList" per kind, "Preset" per entry, then the
+// object element that the kind's factory makes the object for.
 class PresetParser : public FxmlParser {
 public:
     PresetParser(const char* text, int length, CPresetObject* object);
+    PresetParser(const char* text, int length, PresetStore* store);
 
     // The parse result; false as well when the text holds no element of the object's class.
     bool parse();
@@ -40,7 +46,12 @@ protected:
     bool startElement(const char* name, bool empty, int count, const char** names, const char** values) override;
 
 private:
-    CPresetObject* object;
+    bool startStoreElement(const char* name, int count, const char** names, const char** values);
+
+    CPresetObject* object = nullptr;
+    PresetStore* store = nullptr;
+    int category = -1;
+    PresetEntry* entry = nullptr;
     int level = 0;
     int elementCount = 0;
     bool found = false;

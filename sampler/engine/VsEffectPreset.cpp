@@ -93,12 +93,12 @@ CPresetObject* newVsEffectPreset() {
 
 // --- the presets of one effect in the registry's store
 
-PresetStoreEntry* VsEffectPresetIterator::next() {
+PresetEntry* VsEffectPresetIterator::next() {
     PresetStore* store = effectRegistry.presetStore;
     const int32 kind = effectRegistry.presetKind;
     const int32 total = store ? store->getPresetCount(kind) : 0;
     while (++index < total) {
-        PresetStoreEntry* entry = store->getPresetEntry(kind, index);
+        PresetEntry* entry = store->getPreset(kind, index);
         if (!entry) continue;
         if (!entry->preset) return entry;
         const auto* preset = dynamic_cast<const VsEffectPreset*>(entry->preset);
@@ -109,14 +109,14 @@ PresetStoreEntry* VsEffectPresetIterator::next() {
 }
 
 VsEffectPreset* VsEffectPresetIterator::nextPreset() {
-    PresetStoreEntry* entry = next();
+    PresetEntry* entry = next();
     return entry ? dynamic_cast<VsEffectPreset*>(entry->preset) : nullptr;
 }
 
-PresetStoreEntry* VsEffectPresetIterator::walkTo(int32 n, int32* storeIndex) {
+PresetEntry* VsEffectPresetIterator::walkTo(int32 n, int32* storeIndex) {
     const int32 kept = index;
     index = -1;
-    PresetStoreEntry* entry = nullptr;
+    PresetEntry* entry = nullptr;
     for (int32 i = 0; i <= n && (entry = next()); i++) {
     }
     if (storeIndex) *storeIndex = entry ? index : -1;
@@ -134,12 +134,12 @@ int32 VsEffectPresetIterator::count() {
     return total;
 }
 
-PresetStoreEntry* VsEffectPresetIterator::at(int32 n) {
+PresetEntry* VsEffectPresetIterator::at(int32 n) {
     return n < 0 ? nullptr : walkTo(n, nullptr);
 }
 
 VsEffectPreset* VsEffectPresetIterator::presetAt(int32 n) {
-    PresetStoreEntry* entry = at(n);
+    PresetEntry* entry = at(n);
     return entry ? dynamic_cast<VsEffectPreset*>(entry->preset) : nullptr;
 }
 

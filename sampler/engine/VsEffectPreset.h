@@ -4,7 +4,7 @@
 #include "sampler/editor/CPresetObject.h"
 
 class PresetStore;
-struct PresetStoreEntry;
+struct PresetEntry;
 class VsEffect;
 class VstFileStream;
 
@@ -45,10 +45,10 @@ public:
 
     void rewind() { index = -1; }
     // The next entry whose preset is of the effect, or that has no preset; null at the end.
-    PresetStoreEntry* next();
+    PresetEntry* next();
     VsEffectPreset* nextPreset();
     int32 count();
-    PresetStoreEntry* at(int32 n);
+    PresetEntry* at(int32 n);
     VsEffectPreset* presetAt(int32 n);
     int32 storeIndexOf(int32 n);
 
@@ -57,7 +57,7 @@ public:
 
 private:
     // Walks from the start to the n-th entry and puts index back.
-    PresetStoreEntry* walkTo(int32 n, int32* storeIndex);
+    PresetEntry* walkTo(int32 n, int32* storeIndex);
 };
 
 // The position, in nextPreset order, of the first preset of the effect that equals its current

@@ -3,7 +3,14 @@
 #include "framework/attributes/FAttributeValue.h"
 #include "sampler/model/VstSample.h"
 #include "framework/foundation/FDefaultPool.h"
+#include "platform/PlatSpecialFolders.h"
+#include "sampler/dsp/MultiPointEnvelope.h"
+#include "sampler/dsp/StepEnvelope.h"
 #include "sampler/editor/PluginModule.h"
+#include "sampler/editor/PresetStore.h"
+#include "sampler/engine/VsEffectPreset.h"
+#include "sampler/engine/VsEffectRegistry.h"
+#include "sampler/model/VsUserParamSet.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/plugin/VSTPluginApplication.h"
 #include "sampler/plugin/VSTPluginInfo.h"
@@ -98,6 +105,49 @@ void setShortLabel(VstPinProperties* properties, char kind, int32 number) {
 // Module-wide, changed only on the host's main thread.
 int32 instanceCount = 0;
 VstPath* controllerMapPath = nullptr;
+VstPath* presetFilePath = nullptr;
+
+constexpr const char* kPresetFileName = "KorvelPlayer Presets.xml";
+
+template <class Preset> CPresetObject* makePreset(const char*) {
+    return new Preset;
+}
+
+struct PresetKind {
+    int32 index;
+    const char* name;
+    PresetFactory factory;
+};
+
+// Kinds whose preset class is not built yet keep their presets' elements as read.
+const PresetKind kPresetKinds[] = {
+    {0, "Envelopes", makePreset<MultiPointEnvelope>},
+    {1, "Modulation", KeptPreset::create},
+    {2, "StepEnvelopes", makePreset<StepEnvelope>},
+    {3, "Megatrigg", KeptPreset::create},
+    {PresetStore::kEffectsKind, "Effects", [](const char*) { return newVsEffectPreset(); }},
+    {5, "MidiController", makePreset<VsMidiControllerPreset>},
+    {6, "QuickControls", makePreset<VsUserParamSet>},
+    {7, "QuickControlCurves", makePreset<VsParamCurve>},
+};
+
+// The factory presets from the bundle's resources, then the user's folder, whose preset file is
+// remembered for saving; without a user folder nothing is saved.
+void loadPresetFiles(const char* directory) {
+    PresetStore& store = PresetStore::getGlobal();
+    if (directory && *directory) {
+        VstPath factory(directory);
+        if (factory.appendName("Resources") && factory.appendName(kPresetFileName))
+            store.loadFactoryFile(factory.getPath());
+    }
+    std::string folder = plat::getSpecialFolder(plat::kApplicationSupportFolder, true);
+    if (folder.empty()) return;
+    if (folder.back() != '/') folder += '/';
+    folder += VstSampler::kEffectName;
+    folder += "/KorvelPlayer Presets";
+    store.loadUserFolder(folder.c_str(), kPresetFileName);
+    if (!presetFilePath) presetFilePath = new VstPath((folder + "/" + kPresetFileName).c_str());
+}
 
 } // namespace
 
@@ -110,6 +160,12 @@ Korvel::Korvel(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 n
 
 Korvel::~Korvel() {
     if (--instanceCount == 0) {
+        PresetStore& store = PresetStore::getGlobal();
+        if (store.isModified() && presetFilePath) {
+            store.save(presetFilePath->getPath());
+            store.setModified(false);
+        }
+        store.clear();
         VsMidiControllerMap& map = VsMidiControllerMap::getGlobal();
         if (map.isModified() && controllerMapPath) {
             VsMidiControllerReceiver receiver(this);
@@ -117,6 +173,8 @@ Korvel::~Korvel() {
         }
         if (controllerMapPath) controllerMapPath->release();
         controllerMapPath = nullptr;
+        if (presetFilePath) presetFilePath->release();
+        presetFilePath = nullptr;
         if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->save(true);
     }
     if (PluginModule::application) PluginModule::application->removePlugIn(this);
@@ -130,6 +188,10 @@ void Korvel::open() {
     const bool first = isFirstOpen();
     VstSampler::open();
     if (first && instanceCount == 1) {
+        registerPresetKinds();
+        loadPresetFiles(static_cast<const char*>(getDirectory()));
+        registerBuiltInEffects();
+        effectRegistry.setPresetStore(&PresetStore::getGlobal(), PresetStore::kEffectsKind);
         VstPath path(nullptr);
         if (VsMidiControllerMap::getFilePath(path, kEffectName)) {
             if (!controllerMapPath) controllerMapPath = new VstPath(path);
@@ -142,6 +204,13 @@ void Korvel::open() {
         }
     }
     if (first) loadDefaultBank();
+}
+
+void Korvel::registerPresetKinds() {
+    PresetStore& store = PresetStore::getGlobal();
+    store.setRootName("Korvel_Presets");
+    for (const PresetKind& kind : kPresetKinds)
+        store.registerCategory(kind.index, kind.name, kind.factory);
 }
 
 const char* Korvel::getZoneParameterLabel(int32 z) {

@@ -4,7 +4,8 @@
 
 // The concrete plug-in class: the sampler object with its own parameter labels and text entry,
 // output names and identifier rules, and the work the first and the last instance of a process do
-// (module set-up, the controller map "controllers.ini", saving at the end).
+// (module set-up, the preset kinds and files, the effect registry's presets, the controller map
+// "controllers.ini", saving at the end).
 class Korvel : public VstSampler {
 public:
     explicit Korvel(audioMasterCallback audioMaster = nullptr, VstInt32 numPrograms = 1, VstInt32 numParams = 0);
@@ -13,9 +14,11 @@ public:
     Korvel(const Korvel&) = delete;
     Korvel& operator=(const Korvel&) = delete;
 
-    // The sampler's open; the first open of the only instance reads the controller map, and every
-    // instance's first open loads the default bank.
+    // The sampler's open; the first open of the only instance reads the presets and the controller
+    // map, and every instance's first open loads the default bank.
     void open() override;
+    // The preset store's root name and its kinds with the objects they make.
+    virtual void registerPresetKinds();
     // Live Korvel objects in the process.
     static int32 getInstanceCount();
 

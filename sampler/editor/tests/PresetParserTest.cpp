@@ -70,7 +70,7 @@ TEST(PresetParserTest, RefusedTexts) {
         EXPECT_FALSE(parse(c.text, preset)) << c.text;
         EXPECT_EQ(preset.elements.size(), c.restored) << c.text;
     }
-    PresetParser none("<Recording/>", 0, nullptr);
+    PresetParser none("<Recording/>", 0, static_cast<CPresetObject*>(nullptr));
     EXPECT_FALSE(none.parse());
 }
 

@@ -2,6 +2,9 @@
 #include "framework/files/FResourceArchive.h"
 #include "platform/PlatSpecialFolders.h"
 #include "sampler/editor/PluginModule.h"
+#include "sampler/editor/PresetStore.h"
+#include "sampler/engine/VsEffectRegistry.h"
+#include "sampler/model/VsUserParamSet.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/Korvel.h"
 #include "sampler/plugin/KorvelPlayer.h"
@@ -67,6 +70,43 @@ TEST_F(KorvelInstances, TheControllerMapIsWrittenOnlyWhenItChanged) {
         VsMidiControllerMap::getGlobal().assign(10000, 21);
     }
     EXPECT_TRUE(std::filesystem::exists(mapFile()));
+}
+
+TEST_F(KorvelInstances, TheFirstOpenFillsThePresetStoreAndTheLastInstanceSavesIt) {
+    const std::string userFile = at("KorvelPlayer/KorvelPlayer Presets/KorvelPlayer Presets.xml");
+    std::filesystem::create_directories(at("KorvelPlayer.vst/Contents/Resources"));
+    std::ofstream(at("KorvelPlayer.vst/Contents/Resources/KorvelPlayer Presets.xml"))
+        << "<Korvel_Presets><PresetList category=\"MidiController\"><Preset name=\"Factory\">"
+           "<VsMidiControllerPreset/></Preset></PresetList></Korvel_Presets>";
+    PresetStore& store = PresetStore::getGlobal();
+    {
+        auto plugin = opened();
+        EXPECT_STREQ(store.getRootName(), "Korvel_Presets");
+        const char* const kinds[] = {"Envelopes", "Modulation",     "StepEnvelopes", "Megatrigg",
+                                     "Effects",   "MidiController", "QuickControls", "QuickControlCurves"};
+        for (int32 i = 0; i < 8; i++)
+            EXPECT_EQ(store.findCategory(kinds[i]), i) << kinds[i];
+        ASSERT_EQ(store.getPresetCount(5), 1);
+        EXPECT_EQ(store.getPreset(5, 0)->flags, PresetEntry::kFactory);
+        EXPECT_TRUE(dynamic_cast<VsMidiControllerPreset*>(store.getPreset(5, 0)->preset));
+        EXPECT_EQ(effectRegistry.presetStore, &store);
+        EXPECT_EQ(effectRegistry.presetKind, PresetStore::kEffectsKind);
+        EXPECT_GT(effectRegistry.entryCount, 0);
+        EXPECT_FALSE(store.isModified());
+        store.addPreset(6, "Mine", new VsUserParamSet);
+    }
+    EXPECT_EQ(store.findCategory("Effects"), -1);
+    ASSERT_TRUE(std::filesystem::exists(userFile));
+    {
+        auto plugin = opened();
+        // Factory presets first, then the user's; unchanged presets are not written again.
+        EXPECT_EQ(store.getPresetCount(5), 1);
+        ASSERT_EQ(store.getPresetCount(6), 1);
+        EXPECT_STREQ(store.getPreset(6, 0)->name, "Mine");
+        EXPECT_TRUE(dynamic_cast<VsUserParamSet*>(store.getPreset(6, 0)->preset));
+        std::filesystem::remove(userFile);
+    }
+    EXPECT_FALSE(std::filesystem::exists(userFile));
 }
 
 TEST_F(KorvelInstances, EveryInstanceLoadsTheDefaultBankAtItsFirstOpen) {

@@ -1,0 +1,216 @@
+#include "sampler/editor/PresetStore.h"
+
+#include "platform/PlatAlerts.h"
+#include "sampler/editor/tests/PresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A preset of class "Note" holding these elements.
+CPresetObject* note(const std::vector<PresetTestElement>& elements) {
+    auto* preset = new KeptPreset("Note");
+    restorePreset(*preset, elements);
+    return preset;
+}
+
+CPresetObject* makeNote(const char*) {
+    return new KeptPreset("Note");
+}
+
+class PresetStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/presetstoreXXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        folder = pattern;
+        plat::clearAlertAnswers();
+        plat::clearShownAlerts();
+        setUp(store);
+    }
+    void TearDown() override {
+        plat::clearAlertAnswers();
+        std::filesystem::remove_all(folder);
+    }
+    static void setUp(PresetStore& target) {
+        target.setRootName("Korvel_Presets");
+        target.registerCategory(0, "Envelopes", makeNote);
+        target.registerCategory(4, "Effects", makeNote);
+        target.registerCategory(5, "MidiController", nullptr);
+    }
+    std::string at(const char* name) const { return folder + "/" + name; }
+    void write(const char* name, const std::string& text) const { std::ofstream(at(name), std::ios::binary) << text; }
+    std::string read(const char* name) const {
+        std::ifstream file(at(name), std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::string folder;
+    PresetStore store;
+};
+
+const char* const kDocument = "<Korvel_Presets>\n"
+                              "\t<PresetList category=\"Envelopes\">\n"
+                              "\t\t<Preset name=\"Pad &amp; Pluck\">\n"
+                              "\t\t\t<Note>\n"
+                              "\t\t\t\t<Point x=\"1\" y=\"a&amp;b\"/>\n"
+                              "\t\t\t\t<End/>\n"
+                              "\t\t\t</Note>\n"
+                              "\t\t</Preset>\n"
+                              "\t\t<Preset name=\"Empty\">\n"
+                              "\t\t</Preset>\n"
+                              "\t</PresetList>\n"
+                              "\t<PresetList category=\"Effects\">\n"
+                              "\t</PresetList>\n"
+                              "\t<PresetList category=\"MidiController\">\n"
+                              "\t</PresetList>\n"
+                              "</Korvel_Presets>\n";
+
+TEST_F(PresetStoreTest, SavesUserPresetsOfEveryKindAndReadsThemBack) {
+    write("factory.xml", "<Korvel_Presets><PresetList category=\"Envelopes\"><Preset name=\"Factory\">"
+                         "<Note><Point x=\"2\"/></Note></Preset></PresetList></Korvel_Presets>");
+    ASSERT_TRUE(store.loadFactoryFile(at("factory.xml").c_str()));
+    EXPECT_FALSE(store.isModified());
+    ASSERT_EQ(store.getPresetCount(0), 1);
+    EXPECT_EQ(store.getPreset(0, 0)->flags, PresetEntry::kFactory);
+
+    store.addPreset(0, "Pad & Pluck", note({{"Point", {{"x", "1"}, {"y", "a&b"}}}, {"End", {}}}));
+    PresetEntry* empty = store.addPreset(0, "Empty", nullptr);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->flags, 0);
+    EXPECT_TRUE(store.isModified());
+    // Factory presets never go into the user file; a longer earlier file leaves no tail.
+    write("user.xml", std::string(4000, 'x'));
+    ASSERT_TRUE(store.save(at("user.xml").c_str()));
+    EXPECT_EQ(read("user.xml"), kDocument);
+
+    PresetStore again;
+    setUp(again);
+    ASSERT_TRUE(again.load(at("user.xml").c_str()));
+    EXPECT_FALSE(again.isModified());
+    ASSERT_EQ(again.getPresetCount(0), 2);
+    EXPECT_STREQ(again.getPreset(0, 0)->name, "Pad & Pluck");
+    ASSERT_TRUE(again.getPreset(0, 0)->preset);
+    PresetTestRecorder restored;
+    again.getPreset(0, 0)->preset->store(&restored);
+    ASSERT_EQ(restored.elements.size(), 2u);
+    EXPECT_EQ(*restored.elements[0].find("y"), "a&b");
+    EXPECT_FALSE(again.getPreset(0, 1)->preset);
+    EXPECT_EQ(again.toText(), kDocument);
+}
+
+TEST_F(PresetStoreTest, FaultyDocumentsKeepWhatWasReadBeforeTheFault) {
+    struct Case {
+        const char* text;
+        bool result;
+        int32 presets;
+    };
+    const Case cases[] = {
+        {"<PresetRoot><PresetList category=\"Envelopes\"><Preset name=\"a\"/></PresetList></PresetRoot>", false, 0},
+        {"<Korvel_Presets><PresetList category=\"Other\"><Preset name=\"a\"><Note><P/></Note></Preset></PresetList>"
+         "<PresetList category=\"Envelopes\"><Preset name=\"b\"/></PresetList></Korvel_Presets>",
+         true, 1},
+        {"<Korvel_Presets><PresetList category=\"Envelopes\"><Preset name=\"a\"/><Stray/><Preset name=\"b\"/>"
+         "</PresetList></Korvel_Presets>",
+         false, 1},
+        {"<Korvel_Presets><Stray/></Korvel_Presets>", false, 0},
+        {"<Korvel_Presets><PresetList category=\"Envelopes\"><Preset name=\"a\"><Note><P x=\"1", false, 1},
+    };
+    for (const Case& c : cases) {
+        PresetStore target;
+        setUp(target);
+        write("case.xml", c.text);
+        EXPECT_EQ(target.load(at("case.xml").c_str()), c.result) << c.text;
+        EXPECT_EQ(target.getPresetCount(0), c.presets) << c.text;
+    }
+    EXPECT_FALSE(store.load(at("missing.xml").c_str()));
+    write("empty.xml", "");
+    EXPECT_FALSE(store.load(at("empty.xml").c_str()));
+}
+
+TEST_F(PresetStoreTest, TheUserFolderImportsOtherPresetFilesOnlyWhenTheUserAgrees) {
+    const std::string one = "<Korvel_Presets><PresetList category=\"Effects\"><Preset name=\"one\"/></PresetList>"
+                            "</Korvel_Presets>";
+    write("KORVELPLAYER presets.XML", one);
+    write("extra.xml", one);
+    write("broken.xml", "<Other/>");
+    write("notes.txt", one);
+
+    plat::pushAlertAnswer({plat::AlertAnswer::kButton, 2});
+    EXPECT_TRUE(store.loadUserFolder(folder.c_str(), "KorvelPlayer Presets.xml"));
+    EXPECT_EQ(store.getPresetCount(4), 1);
+    EXPECT_FALSE(store.isModified());
+    ASSERT_EQ(plat::shownAlerts().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(at("extra.xml")));
+
+    store.clear();
+    setUp(store);
+    plat::clearShownAlerts();
+    EXPECT_TRUE(store.loadUserFolder(folder.c_str(), "KorvelPlayer Presets.xml"));
+    EXPECT_EQ(plat::shownAlerts().size(), 1u);
+    EXPECT_EQ(store.getPresetCount(4), 2);
+    EXPECT_TRUE(store.isModified());
+    EXPECT_FALSE(std::filesystem::exists(at("extra.xml")));
+    EXPECT_TRUE(std::filesystem::exists(at("broken.xml")));
+    EXPECT_TRUE(std::filesystem::exists(at("notes.txt")));
+
+    EXPECT_FALSE(store.loadUserFolder(at("nowhere").c_str(), "KorvelPlayer Presets.xml"));
+}
+
+TEST_F(PresetStoreTest, KindsAndEntriesOutsideTheirRanges) {
+    EXPECT_FALSE(store.registerCategory(20, "Twenty", nullptr));
+    EXPECT_FALSE(store.addPreset(-1, "x", nullptr));
+    EXPECT_FALSE(store.addPreset(20, "x", nullptr));
+    EXPECT_EQ(store.findCategory("Effects"), 4);
+    EXPECT_EQ(store.findCategory("effects"), -1);
+    store.addPreset(4, "same", nullptr);
+    store.addPreset(4, "same", note({}));
+    EXPECT_EQ(store.findPreset(4, "same"), 0);
+    store.setModified(false);
+    store.removePreset(4, 2);
+    store.removePreset(21, 0);
+    EXPECT_FALSE(store.isModified());
+    store.removePreset(4, 0);
+    EXPECT_TRUE(store.isModified());
+    ASSERT_EQ(store.getPresetCount(4), 1);
+    EXPECT_TRUE(store.getPreset(4, 0)->preset);
+    EXPECT_FALSE(store.getPreset(4, 1));
+    store.clear();
+    EXPECT_EQ(store.getPresetCount(4), 0);
+    EXPECT_EQ(store.findCategory("Effects"), -1);
+    write("plain", "x");
+    EXPECT_FALSE(store.save(at("plain/user.xml").c_str()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PresetStoreTest, KeptPresetsWriteBackWhatWasRead) {
+    const std::string text = "<Korvel_Presets>\n"
+                             "\t<PresetList category=\"Modulation\">\n"
+                             "\t\t<Preset name=\"Wobble\">\n"
+                             "\t\t\t<VsModulationPreset>\n"
+                             "\t\t\t\t<Mod src=\"3\" amount=\"0.5\"/>\n"
+                             "\t\t\t\t<Flags/>\n"
+                             "\t\t\t</VsModulationPreset>\n"
+                             "\t\t</Preset>\n"
+                             "\t</PresetList>\n"
+                             "</Korvel_Presets>\n";
+    PresetStore target;
+    target.setRootName("Korvel_Presets");
+    target.registerCategory(1, "Modulation", KeptPreset::create);
+    write("kept.xml", text);
+    ASSERT_TRUE(target.load(at("kept.xml").c_str()));
+    EXPECT_EQ(target.toText(), text);
+}
+
+} // namespace
