@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace {
 constexpr uint8 kPlayIfPedalOn = 3;
@@ -69,32 +70,37 @@ void VstSamplerChannel::clearMaps(VsKeyMaps& set, bool release) {
     }
 }
 
-void VstSamplerChannel::fileZone(VsKeyMaps& set, VstSample* zone) {
-    VsKeyMapNode* cells = zone->triggerConditions[0] == kPlayIfPedalOn ? set.pedalNodes : set.keyNodes;
+void VstSamplerChannel::fileZone(VsKeyMaps& set, VstSample* zone, VsKeyMapNode** tails) {
+    const bool pedal = zone->triggerConditions[0] == kPlayIfPedalOn;
+    VsKeyMapNode* cells = pedal ? set.pedalNodes : set.keyNodes;
+    VsKeyMapNode** cellTails = tails + (pedal ? VsKeyMaps::kCells : 0);
     const int32 keyFirst = limitToMidiRange(zone->keyLow), keyLast = limitToMidiRange(zone->keyHigh);
     const int32 velocityFirst = limitToMidiRange(zone->velocityLow),
                 velocityLast = limitToMidiRange(zone->velocityHigh);
     for (int32 key = keyFirst; key <= keyLast; key++) {
         for (int32 velocity = velocityFirst; velocity <= velocityLast; velocity++) {
-            VsKeyMapNode* node = &cells[key * 128 + velocity];
-            while (node->zone && node->next)
-                node = node->next;
-            if (node->zone) {
-                node->next = newNode(zone);
-            } else {
+            const int32 c = key * 128 + velocity;
+            VsKeyMapNode* last = cellTails[c];
+            // The maps were cleared before filing: nodes after the last filled one are empty.
+            VsKeyMapNode* node = last ? last->next : &cells[c];
+            if (node) {
                 node->zone = zone;
                 node->weight = 1.0f;
+            } else {
+                node = newNode(zone);
+                last->next = node;
             }
+            cellTails[c] = node;
         }
     }
 }
 
-void VstSamplerChannel::fileTree(VsKeyMaps& set, VstSamplerPatch* node) {
+void VstSamplerChannel::fileTree(VsKeyMaps& set, VstSamplerPatch* node, VsKeyMapNode** tails) {
     for (int32 i = 0; i < node->getChildCount(); i++) {
-        if (VstSamplerPatch* child = node->getChild(i)) fileTree(set, child);
+        if (VstSamplerPatch* child = node->getChild(i)) fileTree(set, child, tails);
     }
     for (int32 i = 0; i < node->getZoneCount(); i++) {
-        if (VstSample* zone = node->getZone(i)) fileZone(set, zone);
+        if (VstSample* zone = node->getZone(i)) fileZone(set, zone, tails);
     }
 }
 
@@ -139,7 +145,10 @@ void VstSamplerChannel::setProgram(VstSamplerPatch* newProgram) {
     program.store(newProgram, std::memory_order_release);
     clearMaps(*set, false);
     try {
-        if (newProgram) fileTree(*set, newProgram);
+        if (newProgram) {
+            std::vector<VsKeyMapNode*> tails(2 * size_t(VsKeyMaps::kCells), nullptr);
+            fileTree(*set, newProgram, tails.data());
+        }
     } catch (const std::bad_alloc&) {
         // What fitted is filed; the rest of the zones stay off the map.
     }

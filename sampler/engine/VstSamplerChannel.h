@@ -81,8 +81,10 @@ private:
     static void deleteMaps(VsKeyMaps* maps);
     // Every cell empty; with release the chains go too.
     static void clearMaps(VsKeyMaps& maps, bool release);
-    static void fileTree(VsKeyMaps& maps, VstSamplerPatch* node);
-    static void fileZone(VsKeyMaps& maps, VstSample* zone);
+    // tails holds, per cell of the key and then the pedal map, the last node filed so far (null
+    // while the head is empty), so filing a zone never walks a chain.
+    static void fileTree(VsKeyMaps& maps, VstSamplerPatch* node, VsKeyMapNode** tails);
+    static void fileZone(VsKeyMaps& maps, VstSample* zone, VsKeyMapNode** tails);
     static void trimMaps(VsKeyMaps& maps);
     // Publishes built and waits until no reader holds the maps it replaces, which become the spare.
     void publish(VsKeyMaps* built);
