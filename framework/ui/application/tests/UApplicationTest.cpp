@@ -12,6 +12,12 @@
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatAlerts.h"
 
+// The application's schemes load the theme fonts through the machine's fontconfig set-up, whose
+// parsed configuration fontconfig keeps until exit without a reference LeakSanitizer can see.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 using Steps = std::vector<std::string>;

@@ -55,8 +55,9 @@ TEST(UControllerServices, FoldersInATemporaryHomeAndTheCoreEvents) {
     const std::string oldName = plat::getApplicationName();
     {
         plat::ScopedFakeClock clock(1000);
+        // The application makes the controller, with its name.
         Application application;
-        UController controller;
+        UController& controller = *UController::getController();
         controller.setApplication(&application);
 
         // The name is made a valid file name.

@@ -612,9 +612,10 @@ public:
 TEST(UControllerLifeTest, TheControllerTearsDownWhatItMadeAndTheHostIdlesAfterEachPaintPump) {
     plat::ScopedFakeClock clock(5000);
     plat::mainQueue().flush();
-    HostApplication application;
     {
+        // Made before the application, which then uses it instead of making one of its own.
         UController controller(UController::kPluginMode);
+        HostApplication application;
         UDesktop* desktop = UDesktop::getDesktop();
         ASSERT_NE(desktop, nullptr);
         auto* bar = new UMenuBar;
