@@ -1,0 +1,181 @@
+#include "sampler/plugin/CPlugIn.h"
+
+#include "sampler/plugin/AudioEffect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace plat;
+
+namespace {
+
+constexpr uint32 kParameterInfoFlags = kAudioUnitParameterFlag_IsWritable | kAudioUnitParameterFlag_IsReadable |
+                                       kAudioUnitParameterFlag_HasCFNameString |
+                                       kAudioUnitParameterFlag_CFNameRelease | kAudioUnitParameterFlag_GlobalScope;
+
+} // namespace
+
+CPlugIn::CPlugIn(ComponentInstance instance, int32 numPrograms, int32 numParams)
+    : MusicDeviceBase(instance, 0, 1, 0, 0), numPrograms(numPrograms), numParams(numParams), chunkParams(numParams) {
+    CreateElements();
+    for (int32 i = 0; i < numParams; ++i)
+        DeclareGlobalParameter(AudioUnitParameterID(i), 0.0f);
+    prepareBuffers();
+}
+
+CPlugIn::~CPlugIn() {
+    delete[] inputs;
+    delete[] outputs;
+    delete[] scratch;
+}
+
+void CPlugIn::prepareBuffers() {
+    const AUOutputElement* bus = GetOutput(0);
+    const int32 hostChannels = bus ? int32(bus->GetStreamFormat().mChannelsPerFrame) : 0;
+    const int32 wantInputs = std::max(declaredInputs, 0) + 1;
+    if (inputsCapacity < wantInputs) {
+        delete[] inputs;
+        inputs = new float*[std::size_t(wantInputs)]();
+        inputsCapacity = wantInputs;
+    }
+    // Room for whichever is larger, the host's buffers or the declared outputs.
+    const int32 wantOutputs = std::max(std::max(declaredOutputs, 0), hostChannels) + 1;
+    if (outputsCapacity < wantOutputs) {
+        delete[] outputs;
+        outputs = new float*[std::size_t(wantOutputs)]();
+        outputsCapacity = wantOutputs;
+    }
+    // Every declared output can fall to a scratch buffer when the host gives none.
+    const int32 wantSlots = std::max(declaredOutputs, 0);
+    const auto wantSize = int32(GetMaxFramesPerSlice());
+    if (scratchSlots < wantSlots || scratchSize < wantSize) {
+        delete[] scratch;
+        scratchSlots = std::max(scratchSlots, wantSlots);
+        scratchSize = std::max(scratchSize, wantSize);
+        scratch = new float[std::size_t(scratchSlots) * std::size_t(scratchSize)]();
+    }
+}
+
+const float* CPlugIn::scratchBuffer(int32 slot) const {
+    return slot >= 0 && slot < scratchSlots ? scratch + std::size_t(slot) * std::size_t(scratchSize) : nullptr;
+}
+
+ComponentResult CPlugIn::Initialize() {
+    const ComponentResult result = MusicDeviceBase::Initialize();
+    open();
+    prepareBuffers();
+    return result;
+}
+
+ComponentResult CPlugIn::Reset(AudioUnitScope scope, AudioUnitElement element) {
+    MusicDeviceBase::Reset(scope, element);
+    suspend();
+    resume();
+    return 0;
+}
+
+ComponentResult CPlugIn::SetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
+                                      float value, uint32 bufferOffset) {
+    if (IsInitialized()) setParameter(VstInt32(id), value);
+    return MusicDeviceBase::SetParameter(id, scope, element, value, bufferOffset);
+}
+
+ComponentResult CPlugIn::ChangeStreamFormat(AudioUnitScope scope, AudioUnitElement element,
+                                            const AudioStreamBasicDescription& oldFormat,
+                                            const AudioStreamBasicDescription& newFormat) {
+    const ComponentResult result = MusicDeviceBase::ChangeStreamFormat(scope, element, oldFormat, newFormat);
+    if (result == 0) prepareBuffers();
+    return result;
+}
+
+ComponentResult CPlugIn::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                                     const void* inData, uint32 inDataSize) {
+    const ComponentResult result = MusicDeviceBase::SetProperty(id, scope, element, inData, inDataSize);
+    if (result == 0 && id == kAudioUnitProperty_MaximumFramesPerSlice) prepareBuffers();
+    return result;
+}
+
+OSStatus CPlugIn::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&, uint32 frames) {
+    AUOutputElement* bus = GetOutput(0);
+    AudioBufferList* list = bus ? bus->GetBufferList() : nullptr;
+    const int32 hostBuffers = list ? int32(list->mNumberBuffers) : 0;
+    // Sized off the render thread; outputs declared since then are not rendered into unsized memory.
+    if (hostBuffers + 1 > outputsCapacity || declaredOutputs + 1 > outputsCapacity ||
+        declaredOutputs - hostBuffers > scratchSlots || int32(frames) > scratchSize)
+        return kAudio_ParamError;
+    numInputs = 0;
+    numOutputs = hostBuffers;
+    for (int32 j = 0; j < hostBuffers; ++j)
+        outputs[j] = static_cast<float*>(list->mBuffers[j].mData);
+    for (int32 k = hostBuffers; k < declaredOutputs; ++k)
+        outputs[k] = scratch + std::size_t(k - hostBuffers) * std::size_t(scratchSize);
+    processReplacing(inputs, outputs, VstInt32(frames));
+    return 0;
+}
+
+OSStatus CPlugIn::HandleMidiEvent(uint8 status, uint8 channel, uint8 data1, uint8 data2, uint32 startFrame) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    // The record's size after its type and size fields.
+    event.byteSize = VstInt32(sizeof(VstMidiEvent) - 2 * sizeof(VstInt32));
+    event.deltaFrames = VstInt32(startFrame);
+    event.midiData[0] = char((status & 0xF0) | (channel & 0x0F));
+    event.midiData[1] = char(data1 & 0x7F);
+    event.midiData[2] = char(data2 & 0x7F);
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&event);
+    processEvents(&events);
+    return 0;
+}
+
+ComponentResult CPlugIn::StartNote(MusicDeviceInstrumentID, MusicDeviceGroupID group, NoteInstanceID* outNoteID,
+                                   uint32 offset, const MusicDeviceNoteParams& params) {
+    const float pitch = std::max(params.mPitch, 0.0f);
+    const float velocity = std::max(params.mVelocity, 0.0f);
+    const auto key = NoteInstanceID(std::min(pitch, 4294967040.0f));
+    if (outNoteID) *outNoteID = key;
+    return HandleMidiEvent(0x90, uint8(group & 0xFF), uint8(key & 0xFF),
+                           uint8(uint32(std::min(velocity, 255.0f)) & 0xFF), offset);
+}
+
+ComponentResult CPlugIn::StopNote(MusicDeviceGroupID group, NoteInstanceID noteID, uint32 offset) {
+    return HandleMidiEvent(0x80, uint8(group & 0xFF), uint8(noteID & 0xFF), 0, offset);
+}
+
+ComponentResult CPlugIn::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
+                                          AudioUnitParameterInfo& info) {
+    info.flags = kParameterInfoFlags;
+    if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidParameter;
+    char name[256] = "Unused";
+    getParameterName(VstInt32(id), name);
+    name[sizeof name - 1] = 0;
+    info.cfNameString = std::make_shared<const std::vector<char>>(name, name + std::strlen(name) + 1);
+    std::strncpy(info.name, name, sizeof info.name - 1);
+    info.name[sizeof info.name - 1] = 0;
+    info.unit = kAudioUnitParameterUnit_Generic;
+    info.minValue = 0.0f;
+    info.maxValue = 1.0f;
+    VstParameterProperties properties{};
+    if (getParameterProperties(VstInt32(id), &properties) && (properties.flags & kVstParameterUsesIntegerMinMax)) {
+        info.unit = kAudioUnitParameterUnit_Indexed;
+        info.minValue = float(properties.minInteger);
+        info.maxValue = float(properties.maxInteger);
+    }
+    info.defaultValue = IsInitialized() ? getParameter(VstInt32(id)) : 0.0f;
+    return 0;
+}
+
+void CPlugIn::setParameterAutomated(VstInt32 index, float value) {
+    const AudioUnitParameter parameter{GetComponentInstance(), AudioUnitParameterID(index), kAudioUnitScope_Global,
+                                       0};
+    AUParameterSet(nullptr, nullptr, &parameter, value, 0);
+}
+
+double CPlugIn::updateSampleRate() {
+    const AUOutputElement* bus = GetOutput(0);
+    return bus ? float(bus->GetStreamFormat().mSampleRate) : sampleRate;
+}
+
+void CPlugIn::float2string(float value, char* text, VstInt32 maxLen) { AudioEffect::formatFloat(value, text, maxLen); }

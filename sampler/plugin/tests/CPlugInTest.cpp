@@ -1,0 +1,187 @@
+#include "sampler/plugin/CPlugIn.h"
+
+#include "sampler/plugin/tests/AuTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+// A plug-in on the adapter that plays a note as its velocity on every output from the note's
+// frame on, and records what the adapter hands it.
+class NotePlugIn : public CPlugIn {
+public:
+    static constexpr int32 kDeclaredOutputs = 32;
+
+    explicit NotePlugIn(ComponentInstance instance) : CPlugIn(instance, 1, 0) { setNumOutputs(kDeclaredOutputs); }
+
+    void open() override { ++opens; }
+    VstInt32 processEvents(VstEvents* events) override {
+        for (VstInt32 i = 0; i < events->numEvents; ++i) {
+            const auto* midi = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+            received.push_back(*midi);
+            if ((midi->midiData[0] & 0xF0) == 0x90) {
+                level = float(midi->midiData[2]) / 127.0f;
+                startFrame = midi->deltaFrames;
+            }
+        }
+        return 0;
+    }
+    void processReplacing(float**, float** outs, VstInt32 frames) override {
+        seenOutputs.assign(outs, outs + kDeclaredOutputs);
+        for (int32 k = 0; k < kDeclaredOutputs; ++k)
+            for (VstInt32 i = 0; i < frames; ++i)
+                outs[k][i] = i >= startFrame ? level : 0.0f;
+        startFrame = 0;
+    }
+    // Leaves every parameter unnamed.
+    void getParameterName(VstInt32, char*) override {}
+    void setParameter(VstInt32 index, float value) override { parameters.push_back({index, value}); }
+    float getParameter(VstInt32) override { return 0.75f; }
+
+    int opens = 0;
+    float level = 0.0f;
+    VstInt32 startFrame = 0;
+    std::vector<VstMidiEvent> received;
+    std::vector<float*> seenOutputs;
+    std::vector<std::pair<VstInt32, float>> parameters;
+};
+
+ComponentBase* makeNotePlugIn(ComponentInstance instance) { return new NotePlugIn(instance); }
+
+NotePlugIn& plugInOf(const AuTestHost& host) { return *static_cast<NotePlugIn*>(host.instance()->component); }
+
+struct CPlugInTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_NE(host.instance(), nullptr);
+        ASSERT_EQ(host.setFormat(48000.0, 2), 0);
+        ASSERT_EQ(host.setMaxFrames(2048), 0);
+    }
+    AuTestHost host{makeNotePlugIn};
+};
+
+TEST_F(CPlugInTest, RendersANoteIntoTheHostBuffersAndScratchForTheRest) {
+    NotePlugIn& plugIn = plugInOf(host);
+    EXPECT_TRUE(plugIn.isOutputConnected(5));
+    ASSERT_EQ(host.initialize(), 0);
+    EXPECT_EQ(plugIn.opens, 1);
+    ASSERT_EQ(host.render(2048, {{0x90, 60, 127, 100}}), 0);
+    EXPECT_FALSE(plugIn.isOutputConnected(5));
+    EXPECT_TRUE(plugIn.isOutputConnected(1));
+    EXPECT_EQ(host.output(0)[99], 0.0f);
+    EXPECT_EQ(host.output(0)[100], 1.0f);
+    EXPECT_EQ(host.output(1)[2047], 1.0f);
+    // Outputs 2..31 go to scratch buffers as long as the maximum slice, the same ones every time.
+    const std::vector<float*> first = plugIn.seenOutputs;
+    EXPECT_GE(plugIn.scratchFrames(), 2048);
+    for (int32 k = 2; k < NotePlugIn::kDeclaredOutputs; ++k)
+        EXPECT_EQ(first[std::size_t(k)], plugIn.scratchBuffer(k - 2));
+    ASSERT_EQ(host.render(512), 0);
+    for (int32 k = 2; k < NotePlugIn::kDeclaredOutputs; ++k)
+        EXPECT_EQ(plugIn.seenOutputs[std::size_t(k)], first[std::size_t(k)]);
+}
+
+TEST_F(CPlugInTest, NotesAndMessagesBecomeOneEventEach) {
+    NotePlugIn& plugIn = plugInOf(host);
+    NoteInstanceID note = 0;
+    MusicDeviceNoteParams params;
+    params.mPitch = 60.7f;
+    params.mVelocity = 100.9f;
+    ASSERT_EQ(MusicDeviceStartNote(host.instance(), 0, 2, &note, 7, &params), 0);
+    EXPECT_EQ(note, 60u);
+    ASSERT_EQ(MusicDeviceStopNote(host.instance(), 0, 300, 9), 0);
+    ASSERT_EQ(MusicDeviceMIDIEvent(host.instance(), 0xE3, 0x00, 0x40, 33), 0);
+    const std::uint8_t sysex[] = {0xF0, 0x7E, 0xF7};
+    ASSERT_EQ(MusicDeviceSysEx(host.instance(), sysex, sizeof sysex), 0);
+    ASSERT_EQ(MusicDeviceMIDIEvent(host.instance(), 0xF0, 1, 2, 0), 0);
+    ASSERT_EQ(plugIn.received.size(), 3u);
+    const std::array<std::array<std::uint8_t, 4>, 3> bytes = {{{0x92, 60, 100, 0}, {0x80, 44, 0, 0}, {0xE3, 0, 0x40, 0}}};
+    const std::array<VstInt32, 3> frames = {7, 9, 33};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const VstMidiEvent& event = plugIn.received[i];
+        EXPECT_EQ(event.type, kVstMidiType);
+        EXPECT_EQ(event.byteSize, 24);
+        EXPECT_EQ(event.deltaFrames, frames[i]);
+        for (std::size_t b = 0; b < 4; ++b)
+            EXPECT_EQ(std::uint8_t(event.midiData[b]), bytes[i][b]) << i << ":" << b;
+    }
+}
+
+TEST_F(CPlugInTest, UndeclaredParametersReachThePlugInOnlyWhenInitialized) {
+    NotePlugIn& plugIn = plugInOf(host);
+    EXPECT_EQ(AudioUnitSetParameter(host.instance(), 5, kAudioUnitScope_Global, 0, 0.25f, 0),
+              kAudioUnitErr_InvalidParameter);
+    EXPECT_TRUE(plugIn.parameters.empty());
+    AudioUnitParameterInfo info;
+    ASSERT_EQ(AudioUnitGetParameterInfo(host.instance(), kAudioUnitScope_Global, 5, &info), 0);
+    EXPECT_EQ(info.flags, 0xC8000011u);
+    EXPECT_STREQ(info.name, "Unused");
+    EXPECT_EQ(info.defaultValue, 0.0f);
+    EXPECT_EQ(AudioUnitGetParameterInfo(host.instance(), kAudioUnitScope_Output, 5, &info),
+              kAudioUnitErr_InvalidParameter);
+    ASSERT_EQ(host.initialize(), 0);
+    EXPECT_EQ(AudioUnitSetParameter(host.instance(), 5, kAudioUnitScope_Global, 0, 0.25f, 0),
+              kAudioUnitErr_InvalidParameter);
+    ASSERT_EQ(plugIn.parameters.size(), 1u);
+    EXPECT_EQ(plugIn.parameters[0], (std::pair<VstInt32, float>{5, 0.25f}));
+    plugIn.setParameterAutomated(6, 0.5f);
+    ASSERT_EQ(plugIn.parameters.size(), 2u);
+    EXPECT_EQ(plugIn.parameters[1], (std::pair<VstInt32, float>{6, 0.5f}));
+    ASSERT_EQ(AudioUnitGetParameterInfo(host.instance(), kAudioUnitScope_Global, 5, &info), 0);
+    EXPECT_EQ(info.defaultValue, 0.75f);
+}
+
+TEST(CPlugInText, Float2stringWritesEightCharacters) {
+    AuTestHost host(makeNotePlugIn);
+    const std::vector<std::pair<float, std::string>> cases = {
+        {0.5f, "0.500000"}, {12.25f, "12.25000"}, {-1.5f, "-1.50000"}, {123456789.0f, "Huge!"}, {-12345678.0f, "Huge!"}};
+    for (const auto& [value, text] : cases) {
+        char out[32] = {};
+        plugInOf(host).float2string(value, out, 24);
+        EXPECT_EQ(std::string(out), text) << value;
+    }
+}
+
+TEST_F(CPlugInTest, BadBuffersAndSizesAreRefused) {
+    ASSERT_EQ(host.initialize(), 0);
+    AudioTimeStamp stamp;
+    AudioUnitRenderActionFlags flags = 0;
+    AudioBufferListHolder none(0);
+    EXPECT_EQ(AudioUnitRender(host.instance(), &flags, &stamp, 0, 64, &none.list()), kAudio_ParamError);
+    AudioBufferListHolder three(3);
+    EXPECT_EQ(AudioUnitRender(host.instance(), &flags, &stamp, 0, 64, &three.list()), kAudio_ParamError);
+    EXPECT_EQ(AudioUnitRender(host.instance(), &flags, &stamp, 0, 64, nullptr), kAudio_ParamError);
+    EXPECT_EQ(host.render(4096), kAudioUnitErr_TooManyFramesToProcess);
+    EXPECT_EQ(host.render(0), 0);
+    // Null data asks for the unit's own buffers.
+    AudioBufferListHolder own(2);
+    ASSERT_EQ(AudioUnitRender(host.instance(), &flags, &stamp, 0, 64, &own.list()), 0);
+    EXPECT_NE(own.list().mBuffers[0].mData, nullptr);
+    EXPECT_EQ(AudioUnitRender(host.instance(), &flags, &stamp, 1, 64, &own.list()), kAudioUnitErr_InvalidElement);
+    const std::uint32_t frames = 512;
+    EXPECT_EQ(AudioUnitSetProperty(host.instance(), kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Output,
+                                   0, &frames, sizeof frames),
+              kAudioUnitErr_InvalidScope);
+    EXPECT_EQ(AudioUnitSetProperty(host.instance(), 64123, kAudioUnitScope_Global, 0, &frames, sizeof frames),
+              kAudioUnitErr_InvalidProperty);
+}
+
+TEST(CPlugInFormat, OnlyNonInterleavedFloatIsTaken) {
+    AuTestHost host(makeNotePlugIn);
+    AudioStreamBasicDescription format = canonicalFormat(44100.0, 2);
+    format.mFormatFlags = kAudioFormatFlagIsFloat;
+    EXPECT_EQ(AudioUnitSetProperty(host.instance(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
+                                   &format, sizeof format),
+              kAudioUnitErr_FormatNotSupported);
+    EXPECT_EQ(AudioUnitSetProperty(host.instance(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
+                                   &format, 4),
+              kAudioUnitErr_InvalidPropertyValue);
+}
+
+} // namespace
