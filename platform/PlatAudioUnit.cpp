@@ -39,6 +39,38 @@ void AUOutputElement::allocate(std::uint32_t frames) {
     }
 }
 
+namespace {
+
+HostEnvironment& environmentRecord() {
+    static HostEnvironment environment;
+    return environment;
+}
+
+} // namespace
+
+const HostEnvironment& hostEnvironment() { return environmentRecord(); }
+
+void setHostEnvironment(const HostEnvironment& environment) { environmentRecord() = environment; }
+
+OSStatus AUBase::CallHostBeatAndTempo(double* beat, double* tempo) const {
+    if (!hostCallbacks.beatAndTempoProc) return kAudioUnitErr_CannotDoInCurrentContext;
+    return hostCallbacks.beatAndTempoProc(hostCallbacks.hostUserData, beat, tempo);
+}
+
+OSStatus AUBase::CallHostMusicalTimeLocation(std::uint32_t* offsetToNextBeat, float* numerator,
+                                             std::uint32_t* denominator, double* downBeat) const {
+    if (!hostCallbacks.musicalTimeLocationProc) return kAudioUnitErr_CannotDoInCurrentContext;
+    return hostCallbacks.musicalTimeLocationProc(hostCallbacks.hostUserData, offsetToNextBeat, numerator,
+                                                 denominator, downBeat);
+}
+
+OSStatus AUBase::CallHostTransportState(bool* playing, bool* changed, double* sample, bool* cycling,
+                                        double* cycleStart, double* cycleEnd) const {
+    if (!hostCallbacks.transportStateProc) return kAudioUnitErr_CannotDoInCurrentContext;
+    return hostCallbacks.transportStateProc(hostCallbacks.hostUserData, playing, changed, sample, cycling,
+                                            cycleStart, cycleEnd);
+}
+
 AUBase::AUBase(ComponentInstance instance, std::uint32_t numInputs, std::uint32_t numOutputs)
     : ComponentBase(instance), numInputBuses(numInputs), outputs(numOutputs) {}
 
@@ -60,6 +92,11 @@ ComponentResult AUBase::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope s
         outDataSize = sizeof(std::uint32_t);
         outWritable = true;
         return 0;
+    case kAudioUnitProperty_HostCallbacks:
+        if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
+        outDataSize = sizeof(HostCallbackInfo);
+        outWritable = true;
+        return 0;
     default:
         return kAudioUnitErr_InvalidProperty;
     }
@@ -76,6 +113,10 @@ ComponentResult AUBase::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope
     case kAudioUnitProperty_MaximumFramesPerSlice:
         if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
         std::memcpy(outData, &maxFrames, sizeof maxFrames);
+        return 0;
+    case kAudioUnitProperty_HostCallbacks:
+        if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
+        std::memcpy(outData, &hostCallbacks, sizeof hostCallbacks);
         return 0;
     default:
         return kAudioUnitErr_InvalidProperty;
@@ -106,6 +147,11 @@ ComponentResult AUBase::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope
         maxFrames = frames;
         return 0;
     }
+    case kAudioUnitProperty_HostCallbacks:
+        if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
+        if (inDataSize != sizeof(HostCallbackInfo)) return kAudioUnitErr_InvalidPropertyValue;
+        std::memcpy(&hostCallbacks, inData, sizeof hostCallbacks);
+        return 0;
     default:
         return kAudioUnitErr_InvalidProperty;
     }

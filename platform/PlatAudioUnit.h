@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -39,8 +40,38 @@ enum : OSStatus {
 
 enum : AudioUnitPropertyID {
     kAudioUnitProperty_StreamFormat = 8,
-    kAudioUnitProperty_MaximumFramesPerSlice = 14
+    kAudioUnitProperty_MaximumFramesPerSlice = 14,
+    kAudioUnitProperty_HostCallbacks = 27,
+    kAudioUnitProperty_ElementName = 30
 };
+
+constexpr OSStatus kAudioUnitErr_CannotDoInCurrentContext = -10863;
+
+// What the host tells about its musical time; each answers 0 when it filled its results.
+using HostCallback_GetBeatAndTempo = OSStatus (*)(void* userData, double* currentBeat, double* currentTempo);
+using HostCallback_GetMusicalTimeLocation = OSStatus (*)(void* userData, std::uint32_t* sampleOffsetToNextBeat,
+                                                         float* timeSigNumerator, std::uint32_t* timeSigDenominator,
+                                                         double* currentMeasureDownBeat);
+using HostCallback_GetTransportState = OSStatus (*)(void* userData, bool* isPlaying, bool* transportStateChanged,
+                                                    double* currentSampleInTimeLine, bool* isCycling,
+                                                    double* cycleStartBeat, double* cycleEndBeat);
+
+struct HostCallbackInfo {
+    void* hostUserData = nullptr;
+    HostCallback_GetBeatAndTempo beatAndTempoProc = nullptr;
+    HostCallback_GetMusicalTimeLocation musicalTimeLocationProc = nullptr;
+    HostCallback_GetTransportState transportStateProc = nullptr;
+};
+
+// The application the unit runs in: its bundle identifier, version text and numeric version;
+// empty until set (a host, or a test, sets them).
+struct HostEnvironment {
+    std::string bundleIdentifier;
+    std::string versionText;
+    std::uint32_t numericVersion = 0;
+};
+const HostEnvironment& hostEnvironment();
+void setHostEnvironment(const HostEnvironment& environment);
 
 constexpr std::uint32_t kAudioFormatLinearPCM = 0x6C70636D; // 'lpcm'
 constexpr std::uint32_t kAudioFormatFlagIsFloat = 1u << 0;
@@ -203,6 +234,12 @@ public:
     std::uint32_t GetNumberOfInputs() const { return numInputBuses; }
     std::uint32_t GetMaxFramesPerSlice() const { return maxFrames; }
     void CreateElements() {}
+    // The host's time callbacks; kAudioUnitErr_CannotDoInCurrentContext when one is not registered.
+    OSStatus CallHostBeatAndTempo(double* beat, double* tempo) const;
+    OSStatus CallHostMusicalTimeLocation(std::uint32_t* offsetToNextBeat, float* numerator,
+                                         std::uint32_t* denominator, double* downBeat) const;
+    OSStatus CallHostTransportState(bool* playing, bool* changed, double* sample, bool* cycling,
+                                    double* cycleStart, double* cycleEnd) const;
     // Declares a global parameter with its value.
     void DeclareGlobalParameter(AudioUnitParameterID id, float value) { globals[id] = value; }
 
@@ -217,6 +254,7 @@ private:
     std::vector<AUOutputElement> outputs;
     std::map<AudioUnitParameterID, float> globals;
     std::uint32_t maxFrames = kDefaultMaxFramesPerSlice;
+    HostCallbackInfo hostCallbacks;
     bool initialized = false;
 };
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 using namespace plat;
 
@@ -14,7 +16,47 @@ constexpr uint32 kParameterInfoFlags = kAudioUnitParameterFlag_IsWritable | kAud
                                        kAudioUnitParameterFlag_HasCFNameString |
                                        kAudioUnitParameterFlag_CFNameRelease | kAudioUnitParameterFlag_GlobalScope;
 
+constexpr const char* kOutputElementName = "Output";
+
+// The hosts whose transport callback is asked only above a version.
+struct TransportGate {
+    const char* identifier;
+    const char* version;
+};
+constexpr TransportGate kTransportGates[] = {
+    {"info.emagic.Logic", "6.4.1"}, {"de.emagic.Logic", "6.4.1"}, {"com.apple.garageband", "1.0"}};
+
+bool sameTextIgnoringCase(const std::string& a, const char* b) {
+    const std::size_t length = std::strlen(b);
+    if (a.size() != length) return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The next number of a dotted version text; 0 once the digits end.
+uint64 nextVersionPart(const char*& text) {
+    uint64 value = 0;
+    while (*text >= '0' && *text <= '9') {
+        value = std::min<uint64>(value * 10 + uint64(*text - '0'), 0xFFFFFFFFull);
+        ++text;
+    }
+    if (*text == '.') ++text;
+    else text = "";
+    return value;
+}
+
 } // namespace
+
+int CPlugIn::compareVersions(const char* a, const char* b) {
+    while (*a || *b) {
+        const uint64 left = nextVersionPart(a);
+        const uint64 right = nextVersionPart(b);
+        if (left != right) return left < right ? -1 : 1;
+    }
+    return 0;
+}
 
 CPlugIn::CPlugIn(ComponentInstance instance, int32 numPrograms, int32 numParams)
     : MusicDeviceBase(instance, 0, 1, 0, 0), numPrograms(numPrograms), numParams(numParams), chunkParams(numParams) {
@@ -179,3 +221,77 @@ double CPlugIn::updateSampleRate() {
 }
 
 void CPlugIn::float2string(float value, char* text, VstInt32 maxLen) { AudioEffect::formatFloat(value, text, maxLen); }
+
+VstTimeInfo* CPlugIn::getTimeInfo(VstInt32) {
+    timeInfo = VstTimeInfo{};
+    timeInfo.tempo = 120.0;
+    if (CallHostBeatAndTempo(&timeInfo.ppqPos, &timeInfo.tempo) == 0) {
+        timeInfo.flags |= kVstPpqPosValid | kVstTempoValid;
+        timeInfo.sampleRate = float(updateSampleRate());
+    } else {
+        timeInfo.ppqPos = 0.0;
+        timeInfo.tempo = 120.0;
+    }
+    uint32 toNextBeat = 0, denominator = 0;
+    float numerator = 0.0f;
+    double downBeat = 0.0;
+    if (CallHostMusicalTimeLocation(&toNextBeat, &numerator, &denominator, &downBeat) == 0) {
+        timeInfo.timeSigNumerator = numerator > -2147483648.0f && numerator < 2147483648.0f ? VstInt32(numerator) : 0;
+        timeInfo.timeSigDenominator = VstInt32(denominator);
+        timeInfo.samplesToNextClock = VstInt32(toNextBeat);
+        timeInfo.barStartPos = downBeat;
+        timeInfo.flags |= kVstBarsValid | kVstTimeSigValid | kVstClockValid;
+    }
+    const HostEnvironment& host = hostEnvironment();
+    if (!host.bundleIdentifier.empty() && !host.versionText.empty()) {
+        for (const TransportGate& gate : kTransportGates)
+            if (sameTextIgnoringCase(host.bundleIdentifier, gate.identifier) &&
+                compareVersions(host.versionText.c_str(), gate.version) <= 0)
+                return &timeInfo;
+    }
+    bool playing = false, changed = false, cycling = false;
+    double sample = 0.0, cycleStart = 0.0, cycleEnd = 0.0;
+    if (CallHostTransportState(&playing, &changed, &sample, &cycling, &cycleStart, &cycleEnd) == 0) {
+        timeInfo.samplePos = sample;
+        if (playing && sample != 0.0) timeInfo.flags |= kVstTransportPlaying;
+        if (changed) timeInfo.flags |= kVstTransportChanged;
+        if (cycling) timeInfo.flags |= kVstTransportCycleActive;
+    }
+    return &timeInfo;
+}
+
+bool CPlugIn::getHostProductString(char* text) {
+    const std::string& identifier = hostEnvironment().bundleIdentifier;
+    if (!text || identifier.empty() || identifier.size() + 1 > 64) return false;
+    std::memcpy(text, identifier.c_str(), identifier.size() + 1);
+    return true;
+}
+
+VstInt32 CPlugIn::getHostVendorVersion() { return VstInt32(hostEnvironment().numericVersion); }
+
+ComponentResult CPlugIn::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                                         uint32& outDataSize, bool& outWritable) {
+    if (id == kEditorProperty && !editor) return kAudioUnitErr_InvalidProperty;
+    if (id == kEditorProperty || id == kPlugInProperty ||
+        (id == kAudioUnitProperty_ElementName && scope == kAudioUnitScope_Output)) {
+        outDataSize = sizeof(void*);
+        outWritable = false;
+        return 0;
+    }
+    return MusicDeviceBase::GetPropertyInfo(id, scope, element, outDataSize, outWritable);
+}
+
+ComponentResult CPlugIn::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                                     void* outData) {
+    const void* value = nullptr;
+    if (id == kEditorProperty) {
+        value = editor;
+        std::memcpy(outData, &value, sizeof value);
+        return editor ? 0 : kAudioUnitErr_InvalidProperty;
+    }
+    if (id == kPlugInProperty) value = this;
+    else if (id == kAudioUnitProperty_ElementName && scope == kAudioUnitScope_Output) value = kOutputElementName;
+    else return MusicDeviceBase::GetProperty(id, scope, element, outData);
+    std::memcpy(outData, &value, sizeof value);
+    return 0;
+}

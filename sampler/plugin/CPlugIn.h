@@ -11,7 +11,12 @@ class PluginGUIEditor;
 // what an Audio Unit host offers.
 class CPlugIn : public plat::MusicDeviceBase {
 public:
-    static constexpr int32 kScratchSlots = 64;
+    static constexpr plat::AudioUnitPropertyID kEditorProperty = 64000;
+    static constexpr plat::AudioUnitPropertyID kPlugInProperty = 64001;
+
+    // Compares dotted version texts numerically, part by part (a missing part counts 0);
+    // below 0, 0 or above 0.
+    static int compareVersions(const char* a, const char* b);
 
     CPlugIn(plat::ComponentInstance instance, int32 numPrograms, int32 numParams);
     ~CPlugIn() override;
@@ -38,6 +43,11 @@ public:
         if (outInfo) *outInfo = nullptr;
         return 0;
     }
+    plat::ComponentResult GetPropertyInfo(plat::AudioUnitPropertyID id, plat::AudioUnitScope scope,
+                                          plat::AudioUnitElement element, uint32& outDataSize,
+                                          bool& outWritable) override;
+    plat::ComponentResult GetProperty(plat::AudioUnitPropertyID id, plat::AudioUnitScope scope,
+                                      plat::AudioUnitElement element, void* outData) override;
     plat::ComponentResult StartNote(plat::MusicDeviceInstrumentID instrument, plat::MusicDeviceGroupID group,
                                     plat::NoteInstanceID* outNoteID, uint32 offset,
                                     const plat::MusicDeviceNoteParams& params) override;
@@ -102,6 +112,11 @@ public:
     }
     virtual bool getEffectName(char* name) { return false; }
     virtual bool getHostVendorString(char* text) { return false; }
+    // The host application's bundle identifier, at most 64 bytes with the terminator.
+    virtual bool getHostProductString(char* text);
+    virtual VstInt32 getHostVendorVersion();
+    // This instance's time record, filled from the host's callbacks.
+    virtual VstTimeInfo* getTimeInfo(VstInt32 filter = 0);
     virtual VstInt32 getVendorVersion() { return 0; }
 
     PluginGUIEditor* getEditor() const { return editor; }
@@ -135,6 +150,8 @@ private:
     // declared outputs, off the render thread.
     void prepareBuffers();
 
+    // One per instance: instances may render on different threads.
+    VstTimeInfo timeInfo{};
     // The scratch buffers: one block of scratchSlots × scratchSize samples.
     float* scratch = nullptr;
     int32 scratchSlots = 0;

@@ -185,3 +185,133 @@ TEST(CPlugInFormat, OnlyNonInterleavedFloatIsTaken) {
 }
 
 } // namespace
+
+namespace {
+
+struct FakeTime {
+    bool playing = true;
+    double sample = 512.0;
+    int transportAsks = 0;
+};
+
+OSStatus beatAndTempo(void*, double* beat, double* tempo) {
+    *beat = 3.5;
+    *tempo = 98.0;
+    return 0;
+}
+
+OSStatus musicalTime(void*, std::uint32_t* toNext, float* numerator, std::uint32_t* denominator, double* downBeat) {
+    *toNext = 17;
+    *numerator = 6.9f;
+    *denominator = 8;
+    *downBeat = 3.0;
+    return 0;
+}
+
+OSStatus transport(void* data, bool* playing, bool* changed, double* sample, bool* cycling, double*, double*) {
+    auto* time = static_cast<FakeTime*>(data);
+    ++time->transportAsks;
+    *playing = time->playing;
+    *changed = true;
+    *sample = time->sample;
+    *cycling = false;
+    return 0;
+}
+
+struct HostTimeTest : CPlugInTest {
+    void TearDown() override { setHostEnvironment({}); }
+    void registerCallbacks(bool withMusicalTime, bool withTransport) {
+        HostCallbackInfo info;
+        info.hostUserData = &time;
+        info.beatAndTempoProc = beatAndTempo;
+        info.musicalTimeLocationProc = withMusicalTime ? musicalTime : nullptr;
+        info.transportStateProc = withTransport ? transport : nullptr;
+        ASSERT_EQ(AudioUnitSetProperty(host.instance(), kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0,
+                                       &info, sizeof info),
+                  0);
+    }
+    FakeTime time;
+};
+
+TEST_F(HostTimeTest, CallbacksFillTheRecordTheyAnswerFor) {
+    VstTimeInfo* info = plugInOf(host).getTimeInfo();
+    EXPECT_EQ(info->tempo, 120.0);
+    EXPECT_EQ(info->flags, 0);
+    EXPECT_EQ(info->sampleRate, 0.0);
+    registerCallbacks(false, false);
+    info = plugInOf(host).getTimeInfo();
+    EXPECT_EQ(info->flags, 0x600);
+    EXPECT_EQ(info->sampleRate, 48000.0);
+    EXPECT_EQ(info->tempo, 98.0);
+    EXPECT_EQ(info->ppqPos, 3.5);
+    registerCallbacks(true, true);
+    info = plugInOf(host).getTimeInfo();
+    EXPECT_EQ(info->flags, 0x600 | 0xA800 | kVstTransportPlaying | kVstTransportChanged);
+    EXPECT_EQ(info->timeSigNumerator, 6);
+    EXPECT_EQ(info->timeSigDenominator, 8);
+    EXPECT_EQ(info->samplesToNextClock, 17);
+    EXPECT_EQ(info->barStartPos, 3.0);
+    EXPECT_EQ(info->samplePos, 512.0);
+    time.sample = 0.0;
+    EXPECT_EQ(plugInOf(host).getTimeInfo()->flags & kVstTransportPlaying, 0);
+}
+
+TEST_F(HostTimeTest, OldVersionsOfTwoHostsSkipTheTransport) {
+    registerCallbacks(false, true);
+    const struct {
+        const char* identifier;
+        const char* version;
+        bool asked;
+    } cases[] = {{"INFO.EMAGIC.LOGIC", "6.4.1", false}, {"de.emagic.logic", "6.4.1", false},
+                 {"info.emagic.Logic", "7.0.1", true},  {"info.emagic.Logic", "10.0", true},
+                 {"info.emagic.Logic", "6", false},     {"info.emagic.Logic", "6.4.1a", false},
+                 {"com.apple.GarageBand", "1.0", false}, {"com.apple.garageband", "1.0.1", true},
+                 {"info.emagic.Logic", "", true},       {"org.other.host", "1.0", true}};
+    for (const auto& c : cases) {
+        setHostEnvironment({c.identifier, c.version, 0});
+        time.transportAsks = 0;
+        plugInOf(host).getTimeInfo();
+        EXPECT_EQ(time.transportAsks == 1, c.asked) << c.identifier << " " << c.version;
+    }
+    setHostEnvironment({"info.emagic.Logic", std::string(300, '9'), 0});
+    plugInOf(host).getTimeInfo();
+    EXPECT_EQ(CPlugIn::compareVersions("10.0", "6.4.1"), 1);
+    EXPECT_EQ(CPlugIn::compareVersions("1.0", "1"), 0);
+    EXPECT_EQ(CPlugIn::compareVersions("1.0", "1.0.1"), -1);
+}
+
+TEST_F(HostTimeTest, HostIdentityComesFromTheEnvironment) {
+    char text[80] = {};
+    EXPECT_FALSE(plugInOf(host).getHostProductString(text));
+    setHostEnvironment({"org.test.host", "2.1", 0x02100000});
+    ASSERT_TRUE(plugInOf(host).getHostProductString(text));
+    EXPECT_STREQ(text, "org.test.host");
+    EXPECT_EQ(plugInOf(host).getHostVendorVersion(), 0x02100000);
+    setHostEnvironment({std::string(64, 'a'), "2.1", 0});
+    EXPECT_FALSE(plugInOf(host).getHostProductString(text));
+}
+
+TEST_F(CPlugInTest, PrivatePropertiesHandTheObjectOver) {
+    std::uint32_t size = 0;
+    bool writable = true;
+    EXPECT_EQ(AudioUnitGetPropertyInfo(host.instance(), 64000, kAudioUnitScope_Global, 0, &size, &writable),
+              kAudioUnitErr_InvalidProperty);
+    for (AudioUnitScope scope : {kAudioUnitScope_Global, kAudioUnitScope_Input, kAudioUnitScope_Output}) {
+        void* object = nullptr;
+        size = sizeof object;
+        ASSERT_EQ(AudioUnitGetProperty(host.instance(), 64001, scope, 3, &object, &size), 0);
+        EXPECT_EQ(size, sizeof(void*));
+        EXPECT_EQ(object, static_cast<CPlugIn*>(&plugInOf(host)));
+    }
+    const char* name = nullptr;
+    size = sizeof name;
+    ASSERT_EQ(AudioUnitGetProperty(host.instance(), kAudioUnitProperty_ElementName, kAudioUnitScope_Output, 0, &name,
+                                   &size),
+              0);
+    EXPECT_STREQ(name, "Output");
+    size = 2;
+    EXPECT_EQ(AudioUnitGetProperty(host.instance(), 64001, kAudioUnitScope_Global, 0, &name, &size),
+              kAudioUnitErr_InvalidPropertyValue);
+}
+
+} // namespace
