@@ -52,6 +52,52 @@ const HostEnvironment& hostEnvironment() { return environmentRecord(); }
 
 void setHostEnvironment(const HostEnvironment& environment) { environmentRecord() = environment; }
 
+PropertyListRef PropertyValue::makeNumber(double value) {
+    auto made = std::make_shared<PropertyValue>();
+    made->kind = Kind::Number;
+    made->number = value;
+    return made;
+}
+
+PropertyListRef PropertyValue::makeText(const std::string& value) {
+    auto made = std::make_shared<PropertyValue>();
+    made->kind = Kind::Text;
+    made->text = value;
+    return made;
+}
+
+PropertyListRef PropertyValue::makeBytes(const void* data, std::size_t size) {
+    auto made = std::make_shared<PropertyValue>();
+    made->kind = Kind::Bytes;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (bytes) made->bytes.assign(bytes, bytes + size);
+    return made;
+}
+
+PropertyListRef PropertyValue::makeDictionary() { return std::make_shared<PropertyValue>(); }
+
+const PropertyValue* PropertyValue::find(const std::string& key, Kind wanted) const {
+    if (kind != Kind::Dictionary) return nullptr;
+    auto found = entries.find(key);
+    return found != entries.end() && found->second && found->second->kind == wanted ? found->second.get() : nullptr;
+}
+
+ComponentResult AUBase::SaveState(PropertyListRef* outData) {
+    if (!outData) return kAudio_ParamError;
+    PropertyListRef dictionary = PropertyValue::makeDictionary();
+    dictionary->entries[kAUPresetVersionKey] = PropertyValue::makeNumber(kAUPresetVersion);
+    dictionary->entries[kAUPresetNameKey] = PropertyValue::makeText("Untitled");
+    *outData = dictionary;
+    return 0;
+}
+
+ComponentResult AUBase::RestoreState(const PropertyListRef& inData) {
+    if (!inData || inData->kind != PropertyValue::Kind::Dictionary) return kAudioUnitErr_InvalidPropertyValue;
+    const PropertyValue* presetVersion = inData->find(kAUPresetVersionKey, PropertyValue::Kind::Number);
+    if (!presetVersion || presetVersion->number != kAUPresetVersion) return kAudioUnitErr_InvalidPropertyValue;
+    return 0;
+}
+
 OSStatus AUBase::CallHostBeatAndTempo(double* beat, double* tempo) const {
     if (!hostCallbacks.beatAndTempoProc) return kAudioUnitErr_CannotDoInCurrentContext;
     return hostCallbacks.beatAndTempoProc(hostCallbacks.hostUserData, beat, tempo);
@@ -395,6 +441,16 @@ OSStatus MusicDeviceStopNote(ComponentInstance unit, MusicDeviceGroupID group, N
                              std::uint32_t offset) {
     MusicDeviceBase* device = deviceOf(unit);
     return device ? device->StopNote(group, noteID, offset) : kAudio_ParamError;
+}
+
+ComponentResult AudioUnitSaveState(ComponentInstance unit, PropertyListRef* outData) {
+    AUBase* base = unitOf(unit);
+    return base ? base->SaveState(outData) : kAudio_ParamError;
+}
+
+ComponentResult AudioUnitRestoreState(ComponentInstance unit, const PropertyListRef& inData) {
+    AUBase* base = unitOf(unit);
+    return base ? base->RestoreState(inData) : kAudio_ParamError;
 }
 
 OSStatus AUParameterSet(void*, void*, const AudioUnitParameter* parameter, float value, std::uint32_t bufferOffset) {

@@ -158,6 +158,31 @@ struct AudioUnitParameterInfo {
     std::shared_ptr<const std::vector<char>> cfNameString;
 };
 
+// The class-info dictionary and its values: numbers, texts, bytes and dictionaries, shared by
+// counted reference.
+struct PropertyValue;
+using PropertyListRef = std::shared_ptr<PropertyValue>;
+struct PropertyValue {
+    enum class Kind { Number, Text, Bytes, Dictionary };
+    Kind kind = Kind::Dictionary;
+    double number = 0.0;
+    std::string text;
+    std::vector<std::uint8_t> bytes;
+    std::map<std::string, PropertyListRef> entries;
+
+    static PropertyListRef makeNumber(double value);
+    static PropertyListRef makeText(const std::string& value);
+    static PropertyListRef makeBytes(const void* data, std::size_t size);
+    static PropertyListRef makeDictionary();
+    // The entry of a dictionary when it has that kind; null otherwise.
+    const PropertyValue* find(const std::string& key, Kind wanted) const;
+};
+
+// The kit's own keys of the class-info dictionary.
+constexpr const char* kAUPresetVersionKey = "version";
+constexpr const char* kAUPresetNameKey = "name";
+constexpr double kAUPresetVersion = 0.0;
+
 // The base of every component: the instance it answers for.
 class ComponentBase {
 public:
@@ -228,6 +253,10 @@ public:
     virtual ComponentResult ChangeStreamFormat(AudioUnitScope scope, AudioUnitElement element,
                                                const AudioStreamBasicDescription& oldFormat,
                                                const AudioStreamBasicDescription& newFormat);
+
+    // The class-info dictionary: the kit's keys; a restore takes a dictionary of the kit's version.
+    virtual ComponentResult SaveState(PropertyListRef* outData);
+    virtual ComponentResult RestoreState(const PropertyListRef& inData);
 
     // The output bus, or null for an element the unit does not have.
     AUOutputElement* GetOutput(AudioUnitElement element);
@@ -335,6 +364,9 @@ OSStatus MusicDeviceStartNote(ComponentInstance unit, MusicDeviceInstrumentID in
                               NoteInstanceID* outNoteID, std::uint32_t offset, const MusicDeviceNoteParams* params);
 OSStatus MusicDeviceStopNote(ComponentInstance unit, MusicDeviceGroupID group, NoteInstanceID noteID,
                              std::uint32_t offset);
+
+ComponentResult AudioUnitSaveState(ComponentInstance unit, PropertyListRef* outData);
+ComponentResult AudioUnitRestoreState(ComponentInstance unit, const PropertyListRef& inData);
 
 // The parameter-set service: sets the parameter on its unit; listeners and sender are the host's.
 OSStatus AUParameterSet(void* listener, void* sender, const AudioUnitParameter* parameter, float value,

@@ -295,3 +295,37 @@ ComponentResult CPlugIn::GetProperty(AudioUnitPropertyID id, AudioUnitScope scop
     std::memcpy(outData, &value, sizeof value);
     return 0;
 }
+
+ComponentResult CPlugIn::SaveState(PropertyListRef* outData) {
+    const ComponentResult result = MusicDeviceBase::SaveState(outData);
+    if (result != 0) return result;
+    VstPatchChunkInfo info{};
+    info.version = 1;
+    info.pluginUniqueID = uniqueID;
+    info.pluginVersion = version;
+    info.numElements = chunkParams;
+    (*outData)->entries[kPatchChunkInfoKey] = PropertyValue::makeBytes(&info, sizeof info);
+    if (flags & effFlagsProgramChunks) {
+        void* data = nullptr;
+        const VstInt32 size = getChunk(&data, false);
+        if (size > 0 && data) (*outData)->entries[kChunkInfoKey] = PropertyValue::makeBytes(data, std::size_t(size));
+    }
+    return 0;
+}
+
+ComponentResult CPlugIn::RestoreState(const PropertyListRef& inData) {
+    const ComponentResult result = MusicDeviceBase::RestoreState(inData);
+    if (result != 0) return result;
+    const PropertyValue* patch = inData->find(kPatchChunkInfoKey, PropertyValue::Kind::Bytes);
+    if (!patch) return 0;
+    if (patch->bytes.size() < sizeof(VstPatchChunkInfo)) return kAudioUnitErr_InvalidPropertyValue;
+    VstPatchChunkInfo info{};
+    std::memcpy(&info, patch->bytes.data(), sizeof info);
+    beginLoadProgram(&info);
+    const PropertyValue* chunk = inData->find(kChunkInfoKey, PropertyValue::Kind::Bytes);
+    if (!(flags & effFlagsProgramChunks) || !chunk || chunk->bytes.empty()) return 0;
+    if (chunk->bytes.size() > 0x7FFFFFFF) return kAudioUnitErr_InvalidPropertyValue;
+    // setChunk takes its bytes writable; it gets a copy of the host's.
+    std::vector<std::uint8_t> bytes = chunk->bytes;
+    return setChunk(bytes.data(), VstInt32(bytes.size()), false) != 0 ? 0 : kAudioUnitErr_InvalidPropertyValue;
+}

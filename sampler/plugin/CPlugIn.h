@@ -13,6 +13,8 @@ class CPlugIn : public plat::MusicDeviceBase {
 public:
     static constexpr plat::AudioUnitPropertyID kEditorProperty = 64000;
     static constexpr plat::AudioUnitPropertyID kPlugInProperty = 64001;
+    static constexpr const char* kPatchChunkInfoKey = "VstPatchChunkInfoKey";
+    static constexpr const char* kChunkInfoKey = "VstChunkInfoKey";
 
     // Compares dotted version texts numerically, part by part (a missing part counts 0);
     // below 0, 0 or above 0.
@@ -37,6 +39,8 @@ public:
     plat::ComponentResult SetProperty(plat::AudioUnitPropertyID id, plat::AudioUnitScope scope,
                                       plat::AudioUnitElement element, const void* inData,
                                       uint32 inDataSize) override;
+    plat::ComponentResult SaveState(plat::PropertyListRef* outData) override;
+    plat::ComponentResult RestoreState(const plat::PropertyListRef& inData) override;
     virtual int32 GetNumCustomUIComponents() { return 1; }
     virtual bool CanScheduleParameters() const { return true; }
     virtual uint32 SupportedNumChannels(const void** outInfo) {

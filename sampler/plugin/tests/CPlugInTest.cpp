@@ -315,3 +315,106 @@ TEST_F(CPlugInTest, PrivatePropertiesHandTheObjectOver) {
 }
 
 } // namespace
+
+namespace {
+
+// A plug-in whose state is a chunk of bytes; a chunk not starting with 'K' is rejected.
+class ChunkPlugIn : public CPlugIn {
+public:
+    explicit ChunkPlugIn(ComponentInstance instance) : CPlugIn(instance, 1, 0) {
+        setUniqueID(0x56735330); // 'VsS0'
+        programsAreChunks(true);
+    }
+    VstInt32 getChunk(void** data, bool) override {
+        *data = state.data();
+        return VstInt32(state.size());
+    }
+    VstInt32 setChunk(void* data, VstInt32 size, bool) override {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        if (size < 1 || bytes[0] != 'K') return 0;
+        state.assign(bytes, bytes + size);
+        return 1;
+    }
+    VstInt32 beginLoadProgram(VstPatchChunkInfo*) override { return ++loads; }
+
+    std::vector<std::uint8_t> state = {'K', 1, 2, 3};
+    int loads = 0;
+};
+
+ComponentBase* makeChunkPlugIn(ComponentInstance instance) { return new ChunkPlugIn(instance); }
+
+ChunkPlugIn& chunkPlugInOf(const AuTestHost& host) { return *static_cast<ChunkPlugIn*>(host.instance()->component); }
+
+TEST(CPlugInState, SavedStateRestoresIntoASecondInstance) {
+    AuTestHost first(makeChunkPlugIn), second(makeChunkPlugIn);
+    PropertyListRef saved;
+    ASSERT_EQ(AudioUnitSaveState(first.instance(), &saved), 0);
+    const PropertyValue* patch = saved->find(CPlugIn::kPatchChunkInfoKey, PropertyValue::Kind::Bytes);
+    ASSERT_NE(patch, nullptr);
+    ASSERT_EQ(patch->bytes.size(), 64u);
+    VstPatchChunkInfo info{};
+    std::memcpy(&info, patch->bytes.data(), sizeof info);
+    EXPECT_EQ(info.version, 1);
+    EXPECT_EQ(info.pluginUniqueID, 0x56735330);
+    EXPECT_EQ(info.pluginVersion, 1);
+    EXPECT_EQ(info.numElements, 0);
+    EXPECT_EQ(std::vector<char>(info.future, info.future + 48), std::vector<char>(48, 0));
+    chunkPlugInOf(second).state = {'K', 9};
+    ASSERT_EQ(AudioUnitRestoreState(second.instance(), saved), 0);
+    EXPECT_EQ(chunkPlugInOf(second).state, chunkPlugInOf(first).state);
+    EXPECT_EQ(chunkPlugInOf(second).loads, 1);
+}
+
+TEST(CPlugInState, BadDictionariesLoadNothing) {
+    AuTestHost host(makeChunkPlugIn);
+    ChunkPlugIn& plugIn = chunkPlugInOf(host);
+    PropertyListRef saved;
+    ASSERT_EQ(AudioUnitSaveState(host.instance(), &saved), 0);
+    const std::vector<std::uint8_t> before = plugIn.state;
+    const auto variant = [&](auto change) {
+        auto copy = std::make_shared<PropertyValue>(*saved);
+        change(*copy);
+        return copy;
+    };
+    const uint8_t other[] = {'K', 7, 7};
+    const uint8_t rejected[] = {'X', 7};
+    // Without the patch record the chunk is not loaded.
+    EXPECT_EQ(AudioUnitRestoreState(host.instance(), variant([&](PropertyValue& d) {
+                  d.entries.erase(CPlugIn::kPatchChunkInfoKey);
+                  d.entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeBytes(other, sizeof other);
+              })),
+              0);
+    EXPECT_EQ(plugIn.state, before);
+    EXPECT_EQ(AudioUnitRestoreState(host.instance(), variant([&](PropertyValue& d) {
+                  d.entries[CPlugIn::kPatchChunkInfoKey] = PropertyValue::makeBytes(other, sizeof other);
+                  d.entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeBytes(other, sizeof other);
+              })),
+              kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(AudioUnitRestoreState(host.instance(), variant([&](PropertyValue& d) {
+                  d.entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeBytes(rejected, sizeof rejected);
+              })),
+              kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(AudioUnitRestoreState(host.instance(), variant([&](PropertyValue& d) {
+                  d.entries[kAUPresetVersionKey] = PropertyValue::makeText("0");
+              })),
+              kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(AudioUnitRestoreState(host.instance(), PropertyValue::makeNumber(1.0)), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(AudioUnitRestoreState(host.instance(), nullptr), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(plugIn.state, before);
+    // A chunk of another kind is not a chunk.
+    EXPECT_EQ(AudioUnitRestoreState(host.instance(), variant([&](PropertyValue& d) {
+                  d.entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeText("K");
+              })),
+              0);
+    EXPECT_EQ(plugIn.state, before);
+}
+
+TEST(CPlugInState, WithoutChunksOnlyThePatchRecordIsSaved) {
+    AuTestHost host(makeNotePlugIn);
+    PropertyListRef saved;
+    ASSERT_EQ(AudioUnitSaveState(host.instance(), &saved), 0);
+    EXPECT_NE(saved->find(CPlugIn::kPatchChunkInfoKey, PropertyValue::Kind::Bytes), nullptr);
+    EXPECT_EQ(saved->entries.count(CPlugIn::kChunkInfoKey), 0u);
+}
+
+} // namespace
