@@ -127,6 +127,15 @@ struct MusicDeviceNoteParams {
     float mVelocity = 0.0f;
 };
 
+// A component's type, subtype and maker as four-character codes, with its flags.
+struct ComponentDescription {
+    std::uint32_t componentType = 0;
+    std::uint32_t componentSubType = 0;
+    std::uint32_t componentManufacturer = 0;
+    std::uint32_t componentFlags = 0;
+    std::uint32_t componentFlagsMask = 0;
+};
+
 struct ComponentInstanceRecord;
 using ComponentInstance = ComponentInstanceRecord*;
 

@@ -1,5 +1,6 @@
 #include "sampler/plugin/CPlugIn.h"
 
+#include "platform/PlatResources.h"
 #include "sampler/plugin/AudioEffect.h"
 
 #include <algorithm>
@@ -47,7 +48,38 @@ uint64 nextVersionPart(const char*& text) {
     return value;
 }
 
+std::string& plugInBundle() {
+    static std::string folder;
+    return folder;
+}
+
+constexpr std::int32_t kComponentResourceId = 9000;
+constexpr uint32 kViewComponentType = 0x61757677; // 'auvw'
+
+uint32 bigEndianCode(const std::uint8_t* bytes) {
+    return uint32(bytes[0]) << 24 | uint32(bytes[1]) << 16 | uint32(bytes[2]) << 8 | uint32(bytes[3]);
+}
+
 } // namespace
+
+void CPlugIn::setPlugInBundle(const std::string& resourcesFolder) { plugInBundle() = resourcesFolder; }
+
+bool CPlugIn::GetUIComponentDescs(ComponentDescription* descriptions) {
+    if (!descriptions || plugInBundle().empty()) return false;
+    const std::int16_t previous = currentResourceFile();
+    const std::int16_t map = openResourceMap(plugInBundle());
+    if (map < 0) return false;
+    useResourceFile(map);
+    ResourceHandle component = get1Resource("thng", kComponentResourceId);
+    useResourceFile(previous);
+    // Type, subtype and maker lead the component resource.
+    if (!component || component->size() < 12) return false;
+    *descriptions = ComponentDescription{};
+    descriptions->componentType = kViewComponentType;
+    descriptions->componentSubType = bigEndianCode(component->data() + 4);
+    descriptions->componentManufacturer = bigEndianCode(component->data() + 8);
+    return true;
+}
 
 int CPlugIn::compareVersions(const char* a, const char* b) {
     while (*a || *b) {

@@ -4,6 +4,8 @@
 #include "platform/PlatAudioUnit.h"
 #include "platform/PlatVst2.h"
 
+#include <string>
+
 class PluginGUIEditor;
 
 // The Audio Unit host binding of the plug-in object: every Audio Unit call of the host becomes the
@@ -42,6 +44,11 @@ public:
     plat::ComponentResult SaveState(plat::PropertyListRef* outData) override;
     plat::ComponentResult RestoreState(const plat::PropertyListRef& inData) override;
     virtual int32 GetNumCustomUIComponents() { return 1; }
+    // The view's description: 'auvw' with the subtype and maker of the bundle's component resource;
+    // false, and nothing filled, without the bundle or the resource.
+    virtual bool GetUIComponentDescs(plat::ComponentDescription* descriptions);
+    // The resources folder of the plug-in's bundle, module-wide; the module start-up sets it.
+    static void setPlugInBundle(const std::string& resourcesFolder);
     virtual bool CanScheduleParameters() const { return true; }
     virtual uint32 SupportedNumChannels(const void** outInfo) {
         if (outInfo) *outInfo = nullptr;

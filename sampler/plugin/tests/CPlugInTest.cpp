@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -415,6 +418,36 @@ TEST(CPlugInState, WithoutChunksOnlyThePatchRecordIsSaved) {
     ASSERT_EQ(AudioUnitSaveState(host.instance(), &saved), 0);
     EXPECT_NE(saved->find(CPlugIn::kPatchChunkInfoKey, PropertyValue::Kind::Bytes), nullptr);
     EXPECT_EQ(saved->entries.count(CPlugIn::kChunkInfoKey), 0u);
+}
+
+} // namespace
+
+
+namespace {
+
+TEST(CPlugInView, DescriptionComesFromTheBundlesComponentResource) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("cplugin-view-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "rsrc" / "thng");
+    AuTestHost host(makeNotePlugIn);
+    ComponentDescription description;
+    CPlugIn::setPlugInBundle("");
+    EXPECT_FALSE(plugInOf(host).GetUIComponentDescs(&description));
+    CPlugIn::setPlugInBundle(folder.string());
+    EXPECT_FALSE(plugInOf(host).GetUIComponentDescs(&description));
+    const auto write = [&](const std::string& bytes) {
+        std::ofstream(folder / "rsrc" / "thng" / "9000", std::ios::binary) << bytes;
+    };
+    write("aumuKorv");
+    EXPECT_FALSE(plugInOf(host).GetUIComponentDescs(&description));
+    write("aumuKorvMorv and more");
+    ASSERT_TRUE(plugInOf(host).GetUIComponentDescs(&description));
+    EXPECT_EQ(description.componentType, 0x61757677u);
+    EXPECT_EQ(description.componentSubType, 0x4B6F7276u);
+    EXPECT_EQ(description.componentManufacturer, 0x4D6F7276u);
+    EXPECT_EQ(description.componentFlags | description.componentFlagsMask, 0u);
+    CPlugIn::setPlugInBundle("");
+    fs::remove_all(folder);
 }
 
 } // namespace
