@@ -284,6 +284,33 @@ OSStatus AUMIDIBase::MIDIEvent(std::uint32_t status, std::uint32_t data1, std::u
                            offset);
 }
 
+void AUCarbonViewBase::SizeControl(std::int32_t width, std::int32_t height) {
+    if (!carbonPane) return;
+    carbonPane->width = width;
+    carbonPane->height = height;
+}
+
+void AUCarbonViewBase::EmbedControl(void* view) {
+    if (carbonPane && view) carbonPane->embedded.push_back({view, 0, 0});
+}
+
+void AUCarbonViewBase::MoveControl(void* view, std::int32_t dx, std::int32_t dy) {
+    if (!carbonPane) return;
+    for (CarbonPane::Embedded& embedded : carbonPane->embedded)
+        if (embedded.view == view) {
+            embedded.x += dx;
+            embedded.y += dy;
+        }
+}
+
+OSStatus AUCarbonViewBase::CreateCarbonView(ComponentInstance unit, void* window, CarbonPane* pane, float xOffset,
+                                            float yOffset) {
+    editAudioUnit = unit;
+    carbonWindow = window;
+    carbonPane = pane;
+    return CreateUI(xOffset, yOffset);
+}
+
 // --- the host's side
 
 namespace {
@@ -451,6 +478,13 @@ ComponentResult AudioUnitSaveState(ComponentInstance unit, PropertyListRef* outD
 ComponentResult AudioUnitRestoreState(ComponentInstance unit, const PropertyListRef& inData) {
     AUBase* base = unitOf(unit);
     return base ? base->RestoreState(inData) : kAudio_ParamError;
+}
+
+OSStatus AudioUnitCarbonViewCreate(ComponentInstance view, ComponentInstance unit, void* window, CarbonPane* pane,
+                                   float xOffset, float yOffset) {
+    auto* base = view ? dynamic_cast<AUCarbonViewBase*>(view->component) : nullptr;
+    if (!base || !pane) return kAudio_ParamError;
+    return base->CreateCarbonView(unit, window, pane, xOffset, yOffset);
 }
 
 OSStatus AUParameterSet(void*, void*, const AudioUnitParameter* parameter, float value, std::uint32_t bufferOffset) {

@@ -332,6 +332,62 @@ public:
     }
 };
 
+// --- the view side
+
+// The host's pane: its size and the views embedded in it with their places.
+struct CarbonPane {
+    struct Embedded {
+        void* view;
+        std::int32_t x, y;
+    };
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<Embedded> embedded;
+};
+
+enum : std::uint32_t { kAudioUnitEvent_BeginParameterChangeGesture = 1, kAudioUnitEvent_EndParameterChangeGesture = 2 };
+using AUEventListenerProc = void (*)(void* userData, ComponentInstance view, const AudioUnitParameter* parameter,
+                                     std::uint32_t event, const void* eventParameter);
+
+// A unit's view: the edited unit, the host's window and pane, and the host's event listener.
+class AUCarbonViewBase : public ComponentBase {
+public:
+    explicit AUCarbonViewBase(ComponentInstance instance, float notificationInterval = 0.1f)
+        : ComponentBase(instance), notificationInterval(notificationInterval) {}
+
+    // The view's hook once the unit, window and pane are known; 0, or -1 on failure.
+    virtual OSStatus CreateUI(float xOffset, float yOffset) { return 0; }
+
+    ComponentInstance GetEditAudioUnit() const { return editAudioUnit; }
+    void* GetCarbonWindow() const { return carbonWindow; }
+    CarbonPane* GetCarbonPane() const { return carbonPane; }
+    void SizeControl(std::int32_t width, std::int32_t height);
+    // Embeds a view in the pane at its origin.
+    void EmbedControl(void* view);
+    void MoveControl(void* view, std::int32_t dx, std::int32_t dy);
+    void SetEventListener(AUEventListenerProc listener, void* userData) {
+        eventListener = listener;
+        eventListenerUserData = userData;
+    }
+    AUEventListenerProc GetEventListener() const { return eventListener; }
+    void* GetEventListenerUserData() const { return eventListenerUserData; }
+    float GetNotificationInterval() const { return notificationInterval; }
+
+    // What the host calls: records the unit, window and pane, then CreateUI.
+    OSStatus CreateCarbonView(ComponentInstance unit, void* window, CarbonPane* pane, float xOffset, float yOffset);
+
+private:
+    float notificationInterval;
+    ComponentInstance editAudioUnit = nullptr;
+    void* carbonWindow = nullptr;
+    CarbonPane* carbonPane = nullptr;
+    AUEventListenerProc eventListener = nullptr;
+    void* eventListenerUserData = nullptr;
+};
+
+OSStatus AudioUnitCarbonViewCreate(ComponentInstance view, ComponentInstance unit, void* window, CarbonPane* pane,
+                                   float xOffset, float yOffset);
+
 // --- components: opening through an entry's factory, and the host's calls on an instance
 
 using ComponentFactory = ComponentBase* (*)(ComponentInstance instance);

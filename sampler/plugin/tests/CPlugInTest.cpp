@@ -1,5 +1,8 @@
 #include "sampler/plugin/CPlugIn.h"
 
+#include "framework/ui/application/UCarbonEventHandler.h"
+#include "sampler/plugin/CAUView.h"
+#include "sampler/plugin/PluginGUIEditor.h"
 #include "sampler/plugin/tests/AuTestHost.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,7 @@ public:
     explicit NotePlugIn(ComponentInstance instance) : CPlugIn(instance, 1, 0) { setNumOutputs(kDeclaredOutputs); }
 
     void open() override { ++opens; }
+    void attachEditor(PluginGUIEditor* attached) { editor = attached; }
     VstInt32 processEvents(VstEvents* events) override {
         for (VstInt32 i = 0; i < events->numEvents; ++i) {
             const auto* midi = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
@@ -448,6 +452,89 @@ TEST(CPlugInView, DescriptionComesFromTheBundlesComponentResource) {
     EXPECT_EQ(description.componentFlags | description.componentFlagsMask, 0u);
     CPlugIn::setPlugInBundle("");
     fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// An editor of 720 × 480 whose root view is a marker.
+class PaneEditor : public PluginGUIEditor {
+public:
+    PaneEditor() : PluginGUIEditor(nullptr) {}
+    int32 getRect(ERect** out) override {
+        *out = &rect;
+        return 1;
+    }
+    int32 open(void* window) override {
+        ++opens;
+        return PluginGUIEditor::open(window);
+    }
+    void close() override {
+        ++closes;
+        PluginGUIEditor::close();
+    }
+    void* getRootView() override { return &root; }
+
+    ERect rect{0, 0, 480, 720};
+    int root = 0;
+    int opens = 0;
+    int closes = 0;
+};
+
+ComponentInstance openView() {
+    auto* instance = new ComponentInstanceRecord;
+    if (CAUViewEntry(kComponentOpenSelect, instance) != 0) {
+        delete instance;
+        return nullptr;
+    }
+    return instance;
+}
+
+TEST(CAUViewTest, ShowsTheUnitsEditorInThePane) {
+    UCarbonEventHandler handler;
+    AuTestHost first(makeNotePlugIn), second(makeNotePlugIn);
+    PaneEditor editors[2];
+    static_cast<NotePlugIn&>(plugInOf(first)).attachEditor(&editors[0]);
+    static_cast<NotePlugIn&>(plugInOf(second)).attachEditor(&editors[1]);
+    int window = 0;
+    CarbonPane panes[2];
+    ComponentInstance views[2] = {openView(), openView()};
+    ASSERT_NE(views[0], nullptr);
+    ASSERT_NE(views[1], nullptr);
+    ASSERT_EQ(AudioUnitCarbonViewCreate(views[0], first.instance(), &window, &panes[0], 10.0f, 20.0f), 0);
+    EXPECT_EQ(panes[0].width, 720);
+    EXPECT_EQ(panes[0].height, 480);
+    ASSERT_EQ(panes[0].embedded.size(), 1u);
+    EXPECT_EQ(panes[0].embedded[0].view, &editors[0].root);
+    EXPECT_EQ(panes[0].embedded[0].x, 10);
+    EXPECT_EQ(panes[0].embedded[0].y, 20);
+    EXPECT_EQ(editors[0].getSystemWindow(), &window);
+    EXPECT_EQ(editors[0].getViewLink(), views[0]->component);
+    EXPECT_TRUE(UCarbonEventHandler::isIdleTimerRunning());
+    ASSERT_EQ(AudioUnitCarbonViewCreate(views[1], second.instance(), &window, &panes[1], 0.0f, 0.0f), 0);
+    EXPECT_EQ(UCarbonEventHandler::getIdleTimerUsers(), 2);
+    CloseComponent(views[0]);
+    EXPECT_EQ(editors[0].closes, 1);
+    EXPECT_EQ(UCarbonEventHandler::getIdleTimerUsers(), 1);
+    CloseComponent(views[1]);
+    EXPECT_FALSE(UCarbonEventHandler::isIdleTimerRunning());
+}
+
+TEST(CAUViewTest, NoEditorOrNoUnitShowsNothing) {
+    UCarbonEventHandler handler;
+    AuTestHost host(makeNotePlugIn);
+    CarbonPane pane;
+    ComponentInstance view = openView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(AudioUnitCarbonViewCreate(view, host.instance(), nullptr, &pane, 0.0f, 0.0f), -1);
+    EXPECT_EQ(AudioUnitCarbonViewCreate(view, nullptr, nullptr, &pane, 0.0f, 0.0f), -1);
+    EXPECT_EQ(UCarbonEventHandler::getIdleTimerUsers(), 0);
+    CloseComponent(view);
+    EXPECT_EQ(UCarbonEventHandler::getIdleTimerUsers(), 0);
+    std::uint32_t size = 0;
+    EXPECT_EQ(AudioUnitGetPropertyInfo(host.instance(), 64000, kAudioUnitScope_Global, 0, &size, nullptr),
+              kAudioUnitErr_InvalidProperty);
 }
 
 } // namespace
