@@ -305,7 +305,9 @@ bool AudioEffect::isOutputConnected(VstInt32 output) {
     return callHost(audioMasterPinConnected, output, 1) == 0;
 }
 
-void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) {
+void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) { formatFloat(value, text, maxLen); }
+
+void AudioEffect::formatFloat(float value, char* text, VstInt32 maxLen) {
     char layout[32];
     formatFloatLayout(value, layout);
     copyLimited(layout, text, maxLen);

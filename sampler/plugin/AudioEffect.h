@@ -68,6 +68,8 @@ public:
     // Eight characters: sign, integer digits, point and truncated fraction digits; "Huge!" above
     // 99999999 or below -9999999.
     virtual void float2string(float value, char* text, VstInt32 maxLen);
+    // The text of float2string, for every host binding.
+    static void formatFloat(float value, char* text, VstInt32 maxLen);
     // "Huge!" from 100000000 on.
     virtual void int2string(VstInt32 value, char* text, VstInt32 maxLen);
 

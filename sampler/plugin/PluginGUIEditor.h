@@ -29,6 +29,8 @@ public:
     virtual void postUpdate() { updateFlag = 1; }
     virtual int32 onWheel(float distance) { return 0; }
     virtual void* getViewLink() { return viewLink; }
+    // The native root view of the window the editor built on open; null without one.
+    virtual void* getRootView() { return nullptr; }
 
     // The view that shows this editor; set by the view, cleared by close.
     void setViewLink(void* view) { viewLink = view; }
