@@ -1,5 +1,6 @@
 #include "platform/PlatWindows.h"
 
+#include "platform/PlatEvents.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
 
@@ -62,6 +63,7 @@ WindowRef createWindow(std::int32_t kind, std::uint32_t attributes, const WinRec
     window->kind = kind;
     window->attributes = attributes;
     window->bounds = bounds;
+    window->target = std::make_shared<EventTarget>(&applicationTarget());
     // New windows stand behind those that are there; showing or selecting brings them forward.
     order().push_back(window);
     return window;
@@ -74,6 +76,47 @@ void disposeWindow(WindowRef window) {
     windows.erase(found);
     releaseWindowBackbuffer(window);
     delete window;
+}
+
+EventTarget* windowTarget(WindowRef window) {
+    return window ? window->target.get() : nullptr;
+}
+
+std::int32_t sendWindowEvent(WindowRef window, Event& event) {
+    if (!window || !window->target) return kEventNotHandled;
+    const std::shared_ptr<EventTarget> keep = window->target;
+    event.setDestination(keep.get());
+    return keep->send(event);
+}
+
+void installStandardWindowHandler(WindowRef window) {
+    if (!window || !window->target) return;
+    const EventTypes types{{kClassWindow, kWindowEventClose},
+                           {kClassWindow, kWindowEventCollapse},
+                           {kClassWindow, kWindowEventZoom}};
+    EventTarget* target = window->target.get();
+    target->install(types, [target](HandlerCall& call, Event& event) {
+        const std::int32_t result = call.callNext(event);
+        if (result != kEventNotHandled) return result;
+        // A handler before may have disposed of the window: find it again by its target.
+        const auto& windows = order();
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [target](WindowRef each) { return each->target.get() == target; });
+        if (found == windows.end()) return std::int32_t(kNoErr);
+        WindowRef own = *found;
+        switch (event.getKind()) {
+        case kWindowEventClose:
+            disposeWindow(own);
+            break;
+        case kWindowEventCollapse:
+            collapseWindow(own, true);
+            break;
+        default:
+            own->zoomed = !own->zoomed;
+            break;
+        }
+        return std::int32_t(kNoErr);
+    });
 }
 
 const std::vector<WindowRef>& windowOrder() {

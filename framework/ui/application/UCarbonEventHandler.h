@@ -86,6 +86,16 @@ public:
     // Marked by a text control that has processed the event already.
     static bool hasTextMark(const plat::Event& event);
 
+    // --- windows ---
+    // Once the native window exists: the classic handler for a window without compositing,
+    // then the platform's standard window handler.
+    static void installWindowHandler(UWindow* window);
+    // The mouse-dragged event of the classic handler, while a window is moved by its content.
+    static void addDragEvents(UWindow* window);
+    static void removeDragEvents(UWindow* window);
+    // Set between the start and the end of a live resize of any window.
+    static bool isLiveResizing() { return liveResizing; }
+
 private:
     void addTimerUse();
     void dropTimerUse();
@@ -97,6 +107,10 @@ private:
     int32 handleCommandEvent(plat::Event& event);
     int32 handleVolumeEvent(plat::Event& event);
     void idleTimerFired();
+    static int32 handleWindowEvent(plat::HandlerCall& call, plat::Event& event, UWindow* window);
+    static int32 handleWindowMouse(plat::HandlerCall& call, plat::Event& event, UWindow* window);
+
+    static bool liveResizing;
 
     static UCarbonEventHandler* global;
     UCarbonEventHandler* previous = nullptr;
