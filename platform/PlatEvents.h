@@ -38,7 +38,14 @@ enum : std::uint32_t { kCommandProcess = 1 };
 enum : std::uint32_t { kVolumeMounted = 1, kVolumeUnmounted = 2 };
 enum : std::uint32_t { kAppleEventReceived = 1 };
 enum : std::uint32_t { kWindowUpdate = 1, kWindowDrawContent = 2 };
-enum : std::uint32_t { kControlDraw = 4 };
+enum : std::uint32_t {
+    kControlHitTest = 3,
+    kControlDraw = 4,
+    kControlGetClickActivation = 17,
+    kControlGetPartRegion = 101,
+    kControlBoundsChanged = 154,
+    kControlInitialize = 1000
+};
 
 // Event parameters.
 constexpr std::uint32_t kParamMouseLocation = fourCC("mloc");
@@ -51,6 +58,8 @@ constexpr std::uint32_t kParamKeyboardType = fourCC("kbdt");
 constexpr std::uint32_t kParamDirectObject = fourCC("----");
 constexpr std::uint32_t kParamMenuContext = fourCC("mctx");
 constexpr std::uint32_t kParamAttributes = fourCC("attr");
+// The update region's bounds of a draw event (IntRect).
+constexpr std::uint32_t kParamRgnHandle = fourCC("rgnh");
 constexpr std::uint32_t kParamPreviousBounds = fourCC("prbd");
 constexpr std::uint32_t kParamWindowPartCode = fourCC("wpar");
 constexpr std::uint32_t kParamClickActivation = fourCC("clac");

@@ -74,6 +74,7 @@ void disposeWindow(WindowRef window) {
     const auto found = std::find(windows.begin(), windows.end(), window);
     if (found == windows.end()) return;
     windows.erase(found);
+    disposeView(window->content);
     releaseWindowBackbuffer(window);
     delete window;
 }
@@ -85,6 +86,73 @@ EventTarget* windowTarget(WindowRef window) {
 std::int32_t sendWindowEvent(WindowRef window, Event& event) {
     if (!window || !window->target) return kEventNotHandled;
     const std::shared_ptr<EventTarget> keep = window->target;
+    event.setDestination(keep.get());
+    return keep->send(event);
+}
+
+NativeView* contentView(WindowRef window) {
+    if (!window) return nullptr;
+    if (!window->content) {
+        window->content = createView();
+        window->content->window = window;
+        window->content->visible = true;
+        window->content->target->setParent(window->target.get());
+        const WinRect& b = window->bounds;
+        window->content->frame = {0, 0, b.right - b.left, b.bottom - b.top};
+    }
+    return window->content;
+}
+
+NativeView* createView() {
+    auto* view = new NativeView;
+    view->target = std::make_shared<EventTarget>();
+    return view;
+}
+
+void addSubview(NativeView* parent, NativeView* child) {
+    if (!parent || !child || child->parent) return;
+    child->parent = parent;
+    child->window = parent->window;
+    child->target->setParent(parent->target.get());
+    parent->subviews.push_back(child);
+}
+
+void disposeView(NativeView* view) {
+    if (!view) return;
+    while (!view->subviews.empty()) disposeView(view->subviews.back());
+    if (view->parent) std::erase(view->parent->subviews, view);
+    if (view->window) {
+        if (view->window->keyboardFocus == view) view->window->keyboardFocus = nullptr;
+        if (view->window->content == view) view->window->content = nullptr;
+    }
+    delete view;
+}
+
+namespace {
+NativeView* deepestAt(NativeView* view, std::int32_t x, std::int32_t y) {
+    for (auto child = view->subviews.rbegin(); child != view->subviews.rend(); ++child)
+        if ((*child)->visible && (*child)->frame.contains(x, y))
+            return deepestAt(*child, x - (*child)->frame.left, y - (*child)->frame.top);
+    return view;
+}
+} // namespace
+
+NativeView* viewForMouse(WindowRef window, std::int32_t x, std::int32_t y) {
+    NativeView* content = contentView(window);
+    return content ? deepestAt(content, x, y) : nullptr;
+}
+
+PointI contentToView(const NativeView* view, PointI point) {
+    for (const NativeView* each = view; each && each->parent; each = each->parent) {
+        point.x -= each->frame.left;
+        point.y -= each->frame.top;
+    }
+    return point;
+}
+
+std::int32_t sendViewEvent(NativeView* view, Event& event) {
+    if (!view || !view->target) return kEventNotHandled;
+    const std::shared_ptr<EventTarget> keep = view->target;
     event.setDestination(keep.get());
     return keep->send(event);
 }

@@ -30,6 +30,22 @@ enum WindowKind : std::int32_t {
 // Part codes of findWindow.
 enum WindowPart : std::int16_t { kPartNowhere = 0, kPartMenuBar = 1, kPartDrag = 4, kPartContent = 3 };
 
+struct NativeWindow;
+struct PointI {
+    std::int32_t x = 0, y = 0;
+};
+
+// A native view inside a window: its frame in the parent's coordinates, its subviews (front
+// last) and an event target whose parent is the window's.
+struct NativeView {
+    WinRect frame;
+    bool visible = false;
+    NativeView* parent = nullptr;
+    NativeWindow* window = nullptr;
+    std::vector<NativeView*> subviews;
+    std::shared_ptr<EventTarget> target;
+};
+
 struct NativeWindow {
     std::int32_t kind = kWindowDocument;
     std::uint32_t attributes = 0;
@@ -44,6 +60,10 @@ struct NativeWindow {
     bool inModalLoop = false;
     // The window's event target; shared so that a send in progress outlives a disposal.
     std::shared_ptr<EventTarget> target;
+    // The content view, made on first use and disposed of with the window, and the native
+    // view holding the keyboard focus (none: the window).
+    NativeView* content = nullptr;
+    NativeView* keyboardFocus = nullptr;
 };
 using WindowRef = NativeWindow*;
 
@@ -85,6 +105,20 @@ EventTarget* windowTarget(WindowRef window);
 // Sends the event to the window's target (null window: kEventNotHandled); the target stays
 // alive for the send even when a handler disposes of the window.
 std::int32_t sendWindowEvent(WindowRef window, Event& event);
+// The window's content view (the size of its content); null for a null window.
+NativeView* contentView(WindowRef window);
+// A view without parent, window or frame.
+NativeView* createView();
+// Adds the view to the parent's subviews (front); it takes the parent's window and target.
+void addSubview(NativeView* parent, NativeView* child);
+// Takes the view out of its parent and disposes of it with its subviews.
+void disposeView(NativeView* view);
+// The deepest visible view under a point in the window's content coordinates; the content view
+// when no subview is hit; null without a window.
+NativeView* viewForMouse(WindowRef window, std::int32_t x, std::int32_t y);
+// The point from the content view's coordinates into the view's.
+PointI contentToView(const NativeView* view, PointI point);
+std::int32_t sendViewEvent(NativeView* view, Event& event);
 // The standard window handler: a close nobody took disposes of the window; a collapse or zoom
 // nobody took collapses or zooms it.
 void installStandardWindowHandler(WindowRef window);

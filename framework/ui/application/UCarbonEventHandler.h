@@ -95,6 +95,14 @@ public:
     static void removeDragEvents(UWindow* window);
     // Set between the start and the end of a live resize of any window.
     static bool isLiveResizing() { return liveResizing; }
+    // Shared by the classic handler and the root views.
+    // The size limit asked (minimums at least 10), with the maximum capped to the desktop.
+    static void answerSizeLimit(plat::Event& event, UWindow* window, bool minimum, bool capToDesktop);
+    // A document window or dialog (with children, a child window too) becomes the front
+    // document window, the one before losing its highlight, focus and activation.
+    static void swapFrontDocumentWindow(UWindow* window, bool withChildWindows);
+    static void resizeStarted(UWindow* window);
+    static void resizeCompleted(UWindow* window);
 
 private:
     void addTimerUse();

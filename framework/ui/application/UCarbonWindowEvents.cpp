@@ -4,6 +4,7 @@
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
+#include "framework/ui/application/UHIView.h"
 #include "framework/ui/application/UMacPoint.h"
 #include "framework/ui/drawing/UScreen.h"
 #include "framework/ui/views/UToolTipCollection.h"
@@ -75,24 +76,6 @@ void paint(UWindow* window) {
     screen->release();
 }
 
-void activate(UWindow* window) {
-    if (window->isKindOf("UDocWindow") || window->isKindOf("UDialog") || window->isKindOf("UChildWindow")) {
-        UDesktop* desktop = UDesktop::getDesktop();
-        UWindow* front = desktop ? desktop->getFrontDocumentWindow() : nullptr;
-        if (desktop && front != window) {
-            if (front) {
-                front->setHighlighted(false);
-                front->focusLost();
-                front->deactivate();
-            }
-            bringToFront(nativeOf(window));
-            window->setHighlighted(true);
-            desktop->getDocumentPlane()->bringToFront(window);
-        }
-    }
-    window->activate();
-}
-
 void boundsChanged(Event& event, UWindow* window) {
     uint32 attributes = 0;
     event.get(kParamAttributes, attributes);
@@ -110,14 +93,6 @@ void boundsChanged(Event& event, UWindow* window) {
             if (UController* controller = UController::getController()) controller->endTextEdit(window);
         window->frameMoved();
     }
-}
-
-// Minimums below 10 become 10.
-void answerSize(Event& event, UWindow* window, bool minimum) {
-    const URect& limits = window->getSizeLimits();
-    const int32 width = minimum ? std::max<int32>(limits.left, 10) : limits.right;
-    const int32 height = minimum ? std::max<int32>(limits.top, 10) : limits.bottom;
-    event.set(kParamDimensions, PointF{float(width), float(height)});
 }
 
 int32 offerWheel(Event& event, UWindow* window) {
@@ -139,6 +114,47 @@ int32 offerWheel(Event& event, UWindow* window) {
 
 } // namespace
 
+void UCarbonEventHandler::answerSizeLimit(Event& event, UWindow* window, bool minimum, bool capToDesktop) {
+    const URect& limits = window->getSizeLimits();
+    int32 width = minimum ? std::max<int32>(limits.left, 10) : limits.right;
+    int32 height = minimum ? std::max<int32>(limits.top, 10) : limits.bottom;
+    if (!minimum && capToDesktop && width > 0) {
+        const URect& desktop = UDesktop::getBounds();
+        width = std::min(width, desktop.getWidth());
+        height = std::min(height, desktop.getHeight());
+    }
+    event.set(kParamDimensions, PointF{float(width), float(height)});
+}
+
+void UCarbonEventHandler::swapFrontDocumentWindow(UWindow* window, bool withChildWindows) {
+    if (!window->isKindOf("UDocWindow") && !window->isKindOf("UDialog") &&
+        !(withChildWindows && window->isKindOf("UChildWindow")))
+        return;
+    UDesktop* desktop = UDesktop::getDesktop();
+    UWindow* front = desktop ? desktop->getFrontDocumentWindow() : nullptr;
+    if (!desktop || front == window) return;
+    if (front) {
+        front->setHighlighted(false);
+        front->focusLost();
+        front->deactivate();
+    }
+    bringToFront(nativeOf(window));
+    window->setHighlighted(true);
+    desktop->getDocumentPlane()->bringToFront(window);
+}
+
+void UCarbonEventHandler::resizeStarted(UWindow* window) {
+    liveResizing = true;
+    window->sizeStarted();
+    startIdleTimer();
+}
+
+void UCarbonEventHandler::resizeCompleted(UWindow* window) {
+    window->sizeEnded();
+    liveResizing = false;
+    stopIdleTimer();
+}
+
 void UCarbonEventHandler::installWindowHandler(UWindow* window) {
     NativeWindow* native = window ? nativeOf(window) : nullptr;
     if (!native) return;
@@ -146,6 +162,8 @@ void UCarbonEventHandler::installWindowHandler(UWindow* window) {
         const HandlerId id = windowTarget(native)->install(
             kClassicTypes, [window](HandlerCall& call, Event& event) { return handleWindowEvent(call, event, window); });
         window->setWindowHandler(id);
+    } else {
+        window->setRootView(UHIView::createRootView(window));
     }
     installStandardWindowHandler(native);
 }
@@ -197,7 +215,8 @@ int32 UCarbonEventHandler::handleWindowEvent(HandlerCall& call, Event& event, UW
         event.setInt(kParamClickActivation, kActivateAndHandleClick);
         return kNoErr;
     case kWindowEventActivated:
-        activate(window);
+        swapFrontDocumentWindow(window, true);
+        window->activate();
         return kEventNotHandled;
     case kWindowEventDeactivated:
         if (!window->isKindOf("UPopupWindow")) window->deactivate();
@@ -206,14 +225,10 @@ int32 UCarbonEventHandler::handleWindowEvent(HandlerCall& call, Event& event, UW
         boundsChanged(event, window);
         return kEventNotHandled;
     case kWindowEventResizeStarted:
-        liveResizing = true;
-        window->sizeStarted();
-        startIdleTimer();
+        resizeStarted(window);
         return kEventNotHandled;
     case kWindowEventResizeCompleted:
-        window->sizeEnded();
-        liveResizing = false;
-        stopIdleTimer();
+        resizeCompleted(window);
         return kEventNotHandled;
     case kWindowEventDragStarted:
         startIdleTimer();
@@ -242,7 +257,7 @@ int32 UCarbonEventHandler::handleWindowEvent(HandlerCall& call, Event& event, UW
     }
     case kWindowEventGetMinimumSize:
     case kWindowEventGetMaximumSize:
-        answerSize(event, window, event.getKind() == kWindowEventGetMinimumSize);
+        answerSizeLimit(event, window, event.getKind() == kWindowEventGetMinimumSize, false);
         return kNoErr;
     case kWindowEventHandleContentClick: {
         UToolTipCollection::getInstance().hideToolTip();

@@ -70,6 +70,9 @@ void UWindow::readNativeBounds() {
 
 void UWindow::disposeNativeWindow() {
     if (!nativeWindow) return;
+    // The root view goes with the native window, its handlers first.
+    if (rootView) rootView->release();
+    rootView = nullptr;
     plat::disposeWindow(native(nativeWindow));
     nativeWindow = nullptr;
 }

@@ -90,13 +90,15 @@ protected:
     ProbeWindow* window = nullptr;
 };
 
-TEST_F(UWindowEventsTest, OnlyWindowsWithoutCompositingGetTheClassicHandler) {
+TEST_F(UWindowEventsTest, WindowsWithoutCompositingGetTheClassicHandlerOthersARootView) {
     EXPECT_NE(window->getWindowHandler(), 0u);
+    EXPECT_EQ(window->getRootView(), nullptr);
     auto* composited = new ProbeWindow(0);
     composited->createNativeWindow();
     EXPECT_EQ(composited->getWindowHandler(), 0u);
-    // Both have the standard handler.
-    EXPECT_EQ(windowTarget(static_cast<NativeWindow*>(composited->getNativeWindow()))->countHandlers(), 1);
+    EXPECT_NE(composited->getRootView(), nullptr);
+    // Both have the standard handler besides their own.
+    EXPECT_EQ(windowTarget(static_cast<NativeWindow*>(composited->getNativeWindow()))->countHandlers(), 2);
     EXPECT_EQ(windowTarget(native())->countHandlers(), 2);
     composited->close();
 }
