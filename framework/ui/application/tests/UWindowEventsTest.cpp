@@ -1,5 +1,7 @@
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/application/UDesktop.h"
+#include "framework/ui/application/UHIView.h"
 #include "framework/ui/application/tests/ControllerTestSupport.h"
 #include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UColor.h"
@@ -234,6 +236,146 @@ TEST_F(UWindowEventsTest, DrawContentPaintsTheViewTreeOnTheBackbuffer) {
     EXPECT_TRUE(red(19, 19));
     EXPECT_FALSE(red(20, 20));
     EXPECT_FALSE(red(5, 5));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::uint8_t> snapshot(UWindow* window) {
+    std::vector<std::uint8_t> pixels;
+    int32 width = 0, height = 0;
+    readSurfacePixels(windowBackbuffer(static_cast<NativeWindow*>(window->getNativeWindow())), pixels, width, height);
+    return pixels;
+}
+
+// A composited window: its root view stands in the content view, next to a native control.
+class URootViewTest : public UWindowEventsTest {
+protected:
+    URootViewTest() {
+        composited = new ProbeWindow(0);
+        composited->setController(&scripted);
+        composited->createNativeWindow();
+        composited->addRef();
+        root = static_cast<UHIView*>(composited->getRootView());
+        field = createView();
+        field->frame = {50, 50, 90, 70};
+        field->visible = true;
+        addSubview(root->getView(), field);
+    }
+    ~URootViewTest() override {
+        if (!composited->isClosed()) composited->close();
+        composited->release();
+    }
+    NativeWindow* compositedNative() const { return static_cast<NativeWindow*>(composited->getNativeWindow()); }
+    int32 sendComposited(Event& event) { return sendWindowEvent(compositedNative(), event); }
+
+    ProbeWindow* composited = nullptr;
+    UHIView* root = nullptr;
+    NativeView* field = nullptr;
+};
+
+TEST_F(URootViewTest, OneViewTreeDrawsTheSameInBothKindsOfWindow) {
+    for (UWindow* each : {static_cast<UWindow*>(window), static_cast<UWindow*>(composited)}) {
+        each->show();
+        each->addView(new ProbeView(URect(10, 10, 40, 30)));
+    }
+    EXPECT_EQ(send(kClassWindow, kWindowEventDrawContent), kNoErr);
+    Event draw(kClassControl, kControlDraw);
+    EXPECT_EQ(sendViewEvent(root->getView(), draw), kNoErr);
+    EXPECT_EQ(snapshot(window), snapshot(composited));
+    EXPECT_EQ(composited->getCurrentScreen(), nullptr);
+}
+
+TEST_F(URootViewTest, AClickOnANativeSubviewMissesTheFrameworkOneBesideItReachesIt) {
+    auto* view = new ProbeView(URect(0, 0, 200, 150));
+    composited->addView(view);
+    Event onField(kClassMouse, kMouseDown);
+    onField.set(kParamMouseLocation, PointF{160, 160});
+    sendComposited(onField);
+    EXPECT_TRUE(view->downs.empty());
+    Event beside(kClassMouse, kMouseDown);
+    beside.set(kParamMouseLocation, PointF{120, 130});
+    EXPECT_EQ(sendComposited(beside), kNoErr);
+    ASSERT_EQ(view->downs.size(), 1u);
+    EXPECT_EQ(view->downs[0], UPoint(20, 30));
+}
+
+TEST_F(URootViewTest, AWheelStepToTheRightIsAxisTwoWithANegativeDistance) {
+    struct Sink : ProbeView {
+        using ProbeView::ProbeView;
+        int32 notify(FMessage* message) override {
+            axis = message->getInt("Axis");
+            distance = message->getInt("Distance");
+            return 1;
+        }
+        int64 axis = 0, distance = 0;
+    };
+    auto* sink = new Sink(URect(0, 0, 40, 40));
+    composited->addView(sink);
+    for (auto [axis, delta, wantAxis, wantDistance] : {std::tuple{0, 2, 2, -2}, std::tuple{1, 3, 1, 3}}) {
+        Event wheel(kClassMouse, kMouseWheel);
+        wheel.set(kParamMouseLocation, PointF{110, 110});
+        wheel.setInt(kParamMouseWheelAxis, axis);
+        wheel.setInt(kParamMouseWheelDelta, delta);
+        EXPECT_EQ(sendComposited(wheel), kNoErr);
+        EXPECT_EQ(sink->axis, wantAxis);
+        EXPECT_EQ(sink->distance, wantDistance);
+    }
+}
+
+TEST_F(URootViewTest, TabReachesAFocusedNativeFieldFirst) {
+    bool fieldTakes = true;
+    int fieldKeys = 0;
+    field->target->install({{kClassKeyboard, kRawKeyDown}}, [&](HandlerCall&, Event&) {
+        ++fieldKeys;
+        return fieldTakes ? int32(kNoErr) : int32(kEventNotHandled);
+    });
+    compositedNative()->keyboardFocus = field;
+    auto tab = [] {
+        Event event(kClassKeyboard, kRawKeyDown);
+        event.setInt(kParamKeyCharCode, 9);
+        event.setInt(kParamKeyCode, 0x30);
+        return event;
+    };
+    Event first = tab();
+    EXPECT_EQ(sendComposited(first), kNoErr);
+    EXPECT_EQ(fieldKeys, 1);
+    EXPECT_TRUE(controller.keys.empty());
+    fieldTakes = false;
+    Event second = tab();
+    sendComposited(second);
+    EXPECT_EQ(fieldKeys, 2);
+    EXPECT_EQ(controller.keys.size(), 1u);
+}
+
+TEST_F(URootViewTest, WindowEventsOfACompositedWindow) {
+    composited->setSizeLimits(URect(5, 5, 100000, 100000));
+    Event maximum(kClassWindow, kWindowEventGetMaximumSize);
+    EXPECT_EQ(sendComposited(maximum), kNoErr);
+    PointF size;
+    ASSERT_TRUE(maximum.get(kParamDimensions, size));
+    EXPECT_EQ(size.x, float(UDesktop::getBounds().getWidth()));
+    EXPECT_EQ(size.y, float(UDesktop::getBounds().getHeight()));
+
+    Event zoomed(kClassWindow, kWindowEventZoomed);
+    zoomed.setInt(kParamWindowPartCode, kPartZoomOut);
+    sendComposited(zoomed);
+    EXPECT_TRUE(composited->isMaximized());
+    Event zoomedIn(kClassWindow, kWindowEventZoomed);
+    sendComposited(zoomedIn);
+    EXPECT_FALSE(composited->isMaximized());
+
+    Event bounds(kClassControl, kControlBoundsChanged);
+    bounds.set(kParamPreviousBounds, IntRect{0, 0, 180, 120});
+    sendViewEvent(root->getView(), bounds);
+    ASSERT_EQ(composited->sizes.size(), 1u);
+    EXPECT_TRUE(composited->sizes[0].suspended);
+
+    composited->closes = false;
+    Event close(kClassWindow, kWindowEventClose);
+    EXPECT_EQ(sendComposited(close), kNoErr);
+    EXPECT_NE(composited->getNativeWindow(), nullptr);
 }
 
 } // namespace
