@@ -101,6 +101,8 @@ public:
     // A document window or dialog (with children, a child window too) becomes the front
     // document window, the one before losing its highlight, focus and activation.
     static void swapFrontDocumentWindow(UWindow* window, bool withChildWindows);
+    // The event's previous bounds reported to sizeChanged, drawing suspended around it.
+    static void reportSizeChange(plat::Event& event, UWindow* window);
     static void resizeStarted(UWindow* window);
     static void resizeCompleted(UWindow* window);
 

@@ -80,14 +80,8 @@ void boundsChanged(Event& event, UWindow* window) {
     uint32 attributes = 0;
     event.get(kParamAttributes, attributes);
     if (UCarbonEventHandler::isLiveResizing() &&
-        (attributes & (kBoundsChangeSizeChanged | kBoundsChangeUserResize))) {
-        IntRect previous;
-        event.get(kParamPreviousBounds, previous);
-        window->updateClientRect();
-        window->setDrawingSuspended(true);
-        window->sizeChanged(URect(previous.left, previous.top, previous.right, previous.bottom));
-        window->setDrawingSuspended(false);
-    }
+        (attributes & (kBoundsChangeSizeChanged | kBoundsChangeUserResize)))
+        UCarbonEventHandler::reportSizeChange(event, window);
     if (attributes & (kBoundsChangeOriginChanged | kBoundsChangeUserDrag)) {
         if (window->isKindOf("UChildWindow"))
             if (UController* controller = UController::getController()) controller->endTextEdit(window);
@@ -141,6 +135,15 @@ void UCarbonEventHandler::swapFrontDocumentWindow(UWindow* window, bool withChil
     bringToFront(nativeOf(window));
     window->setHighlighted(true);
     desktop->getDocumentPlane()->bringToFront(window);
+}
+
+void UCarbonEventHandler::reportSizeChange(Event& event, UWindow* window) {
+    IntRect previous;
+    event.get(kParamPreviousBounds, previous);
+    window->updateClientRect();
+    window->setDrawingSuspended(true);
+    window->sizeChanged(URect(previous.left, previous.top, previous.right, previous.bottom));
+    window->setDrawingSuspended(false);
 }
 
 void UCarbonEventHandler::resizeStarted(UWindow* window) {

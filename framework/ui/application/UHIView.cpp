@@ -107,15 +107,9 @@ int32 UHIView::handleControlEvent(HandlerCall& call, Event& event) {
         event.set(kParamRgnHandle, IntRect{client.left, client.top, client.right, client.bottom});
         return kNoErr;
     }
-    case kControlBoundsChanged: {
-        IntRect previous;
-        event.get(kParamPreviousBounds, previous);
-        window->updateClientRect();
-        window->setDrawingSuspended(true);
-        window->sizeChanged(URect(previous.left, previous.top, previous.right, previous.bottom));
-        window->setDrawingSuspended(false);
+    case kControlBoundsChanged:
+        UCarbonEventHandler::reportSizeChange(event, window);
         return kEventNotHandled;
-    }
     case kControlGetClickActivation:
         call.callNext(event);
         event.setInt(kParamClickActivation, kActivateAndHandleClick);
