@@ -105,6 +105,15 @@ TEST_F(UWindowEventsTest, WindowsWithoutCompositingGetTheClassicHandlerOthersARo
     composited->close();
 }
 
+TEST_F(UWindowEventsTest, TheDraggedEventIsTakenOnlyWhileAContentMoveAddedIt) {
+    EXPECT_EQ(send(kClassMouse, kMouseDragged), kEventNotHandled);
+    UCarbonEventHandler::addDragEvents(window);
+    EXPECT_EQ(send(kClassMouse, kMouseDragged), kNoErr);
+    UCarbonEventHandler::removeDragEvents(window);
+    EXPECT_EQ(send(kClassMouse, kMouseDragged), kEventNotHandled);
+    UCarbonEventHandler::addDragEvents(nullptr);
+}
+
 TEST_F(UWindowEventsTest, SizeLimitsAnswerAtLeastTenByTen) {
     window->setSizeLimits(URect(5, 5, 10000, 10000));
     for (auto [kind, width, height] : {std::tuple{kWindowEventGetMinimumSize, 10.0f, 10.0f},
