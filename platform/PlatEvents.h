@@ -38,7 +38,14 @@ enum : std::uint32_t { kCommandProcess = 1 };
 enum : std::uint32_t { kVolumeMounted = 1, kVolumeUnmounted = 2 };
 enum : std::uint32_t { kAppleEventReceived = 1 };
 enum : std::uint32_t { kWindowUpdate = 1, kWindowDrawContent = 2 };
-enum : std::uint32_t { kControlDraw = 4 };
+enum : std::uint32_t {
+    kControlHitTest = 3,
+    kControlDraw = 4,
+    kControlGetClickActivation = 17,
+    kControlGetPartRegion = 101,
+    kControlBoundsChanged = 154,
+    kControlInitialize = 1000
+};
 
 // Event parameters.
 constexpr std::uint32_t kParamMouseLocation = fourCC("mloc");
@@ -50,6 +57,16 @@ constexpr std::uint32_t kParamKeyCode = fourCC("kcod");
 constexpr std::uint32_t kParamKeyboardType = fourCC("kbdt");
 constexpr std::uint32_t kParamDirectObject = fourCC("----");
 constexpr std::uint32_t kParamMenuContext = fourCC("mctx");
+constexpr std::uint32_t kParamAttributes = fourCC("attr");
+// The update region's bounds of a draw event (IntRect).
+constexpr std::uint32_t kParamRgnHandle = fourCC("rgnh");
+constexpr std::uint32_t kParamPreviousBounds = fourCC("prbd");
+constexpr std::uint32_t kParamWindowPartCode = fourCC("wpar");
+constexpr std::uint32_t kParamClickActivation = fourCC("clac");
+// Size answers: a PointF of width and height.
+constexpr std::uint32_t kParamDimensions = fourCC("mnds");
+constexpr std::uint32_t kParamMouseWheelAxis = fourCC("mwax");
+constexpr std::uint32_t kParamMouseWheelDelta = fourCC("mwdl");
 // Set by a text control that has already processed a key event.
 constexpr std::uint32_t kParamTextMark = fourCC("TXKB");
 
@@ -78,6 +95,11 @@ struct PointF {
     float y = 0;
 };
 
+// An integer rectangle (bounds parameters).
+struct IntRect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // A menu command: attributes, the command's identifier and the identifier of its menu.
 struct Command {
     std::uint32_t attributes = 0;
@@ -93,7 +115,7 @@ using CoreEventRef = std::shared_ptr<const CoreEvent>;
 // One event: class, kind, the time it was made and typed parameters by name.
 class Event {
 public:
-    using Value = std::variant<std::int64_t, PointF, Command, CoreEventRef>;
+    using Value = std::variant<std::int64_t, PointF, Command, CoreEventRef, IntRect>;
 
     Event(std::uint32_t eventClass, std::uint32_t kind);
 
@@ -111,7 +133,8 @@ public:
     template <class T> bool get(std::uint32_t name, T& out) const {
         auto found = parameters.find(name);
         if (found == parameters.end()) return false;
-        if constexpr (std::is_same_v<T, PointF> || std::is_same_v<T, Command> || std::is_same_v<T, CoreEventRef>) {
+        if constexpr (std::is_same_v<T, PointF> || std::is_same_v<T, Command> || std::is_same_v<T, CoreEventRef> ||
+                      std::is_same_v<T, IntRect>) {
             if (const T* value = std::get_if<T>(&found->second)) return out = *value, true;
         } else {
             if (const std::int64_t* value = std::get_if<std::int64_t>(&found->second)) return out = T(*value), true;

@@ -1,5 +1,6 @@
 #include "platform/PlatWindows.h"
 
+#include "platform/PlatEvents.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
 
@@ -62,6 +63,7 @@ WindowRef createWindow(std::int32_t kind, std::uint32_t attributes, const WinRec
     window->kind = kind;
     window->attributes = attributes;
     window->bounds = bounds;
+    window->target = std::make_shared<EventTarget>(&applicationTarget());
     // New windows stand behind those that are there; showing or selecting brings them forward.
     order().push_back(window);
     return window;
@@ -72,8 +74,117 @@ void disposeWindow(WindowRef window) {
     const auto found = std::find(windows.begin(), windows.end(), window);
     if (found == windows.end()) return;
     windows.erase(found);
+    disposeView(window->content);
     releaseWindowBackbuffer(window);
     delete window;
+}
+
+EventTarget* windowTarget(WindowRef window) {
+    return window ? window->target.get() : nullptr;
+}
+
+std::int32_t sendWindowEvent(WindowRef window, Event& event) {
+    if (!window || !window->target) return kEventNotHandled;
+    const std::shared_ptr<EventTarget> keep = window->target;
+    event.setDestination(keep.get());
+    return keep->send(event);
+}
+
+NativeView* contentView(WindowRef window) {
+    if (!window) return nullptr;
+    if (!window->content) {
+        window->content = createView();
+        window->content->window = window;
+        window->content->visible = true;
+        window->content->target->setParent(window->target.get());
+        const WinRect& b = window->bounds;
+        window->content->frame = {0, 0, b.right - b.left, b.bottom - b.top};
+    }
+    return window->content;
+}
+
+NativeView* createView() {
+    auto* view = new NativeView;
+    view->target = std::make_shared<EventTarget>();
+    return view;
+}
+
+void addSubview(NativeView* parent, NativeView* child) {
+    if (!parent || !child || child->parent) return;
+    child->parent = parent;
+    child->window = parent->window;
+    child->target->setParent(parent->target.get());
+    parent->subviews.push_back(child);
+}
+
+void disposeView(NativeView* view) {
+    if (!view) return;
+    while (!view->subviews.empty()) disposeView(view->subviews.back());
+    if (view->parent) std::erase(view->parent->subviews, view);
+    if (view->window) {
+        if (view->window->keyboardFocus == view) view->window->keyboardFocus = nullptr;
+        if (view->window->content == view) view->window->content = nullptr;
+    }
+    delete view;
+}
+
+namespace {
+NativeView* deepestAt(NativeView* view, std::int32_t x, std::int32_t y) {
+    for (auto child = view->subviews.rbegin(); child != view->subviews.rend(); ++child)
+        if ((*child)->visible && (*child)->frame.contains(x, y))
+            return deepestAt(*child, x - (*child)->frame.left, y - (*child)->frame.top);
+    return view;
+}
+} // namespace
+
+NativeView* viewForMouse(WindowRef window, std::int32_t x, std::int32_t y) {
+    NativeView* content = contentView(window);
+    return content ? deepestAt(content, x, y) : nullptr;
+}
+
+PointI contentToView(const NativeView* view, PointI point) {
+    for (const NativeView* each = view; each && each->parent; each = each->parent) {
+        point.x -= each->frame.left;
+        point.y -= each->frame.top;
+    }
+    return point;
+}
+
+std::int32_t sendViewEvent(NativeView* view, Event& event) {
+    if (!view || !view->target) return kEventNotHandled;
+    const std::shared_ptr<EventTarget> keep = view->target;
+    event.setDestination(keep.get());
+    return keep->send(event);
+}
+
+void installStandardWindowHandler(WindowRef window) {
+    if (!window || !window->target) return;
+    const EventTypes types{{kClassWindow, kWindowEventClose},
+                           {kClassWindow, kWindowEventCollapse},
+                           {kClassWindow, kWindowEventZoom}};
+    EventTarget* target = window->target.get();
+    target->install(types, [target](HandlerCall& call, Event& event) {
+        const std::int32_t result = call.callNext(event);
+        if (result != kEventNotHandled) return result;
+        // A handler before may have disposed of the window: find it again by its target.
+        const auto& windows = order();
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [target](WindowRef each) { return each->target.get() == target; });
+        if (found == windows.end()) return std::int32_t(kNoErr);
+        WindowRef own = *found;
+        switch (event.getKind()) {
+        case kWindowEventClose:
+            disposeWindow(own);
+            break;
+        case kWindowEventCollapse:
+            collapseWindow(own, true);
+            break;
+        default:
+            own->zoomed = !own->zoomed;
+            break;
+        }
+        return std::int32_t(kNoErr);
+    });
 }
 
 const std::vector<WindowRef>& windowOrder() {

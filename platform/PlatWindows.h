@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace plat {
+
+class Event;
+class EventTarget;
 
 // The headless window model: native windows with their kind, attributes, content bounds and
 // state, kept in one front-to-back order, and the displays they stand on.
@@ -26,6 +30,22 @@ enum WindowKind : std::int32_t {
 // Part codes of findWindow.
 enum WindowPart : std::int16_t { kPartNowhere = 0, kPartMenuBar = 1, kPartDrag = 4, kPartContent = 3 };
 
+struct NativeWindow;
+struct PointI {
+    std::int32_t x = 0, y = 0;
+};
+
+// A native view inside a window: its frame in the parent's coordinates, its subviews (front
+// last) and an event target whose parent is the window's.
+struct NativeView {
+    WinRect frame;
+    bool visible = false;
+    NativeView* parent = nullptr;
+    NativeWindow* window = nullptr;
+    std::vector<NativeView*> subviews;
+    std::shared_ptr<EventTarget> target;
+};
+
 struct NativeWindow {
     std::int32_t kind = kWindowDocument;
     std::uint32_t attributes = 0;
@@ -38,11 +58,70 @@ struct NativeWindow {
     std::string title;
     bool modalQuit = false;
     bool inModalLoop = false;
+    // The window's event target; shared so that a send in progress outlives a disposal.
+    std::shared_ptr<EventTarget> target;
+    // The content view, made on first use and disposed of with the window, and the native
+    // view holding the keyboard focus (none: the window).
+    NativeView* content = nullptr;
+    NativeView* keyboardFocus = nullptr;
 };
 using WindowRef = NativeWindow*;
 
 WindowRef createWindow(std::int32_t kind, std::uint32_t attributes, const WinRect& bounds);
 void disposeWindow(WindowRef window);
+// Window event kinds of the window target (class wind).
+enum : std::uint32_t {
+    kWindowEventDrawContent = 2,
+    kWindowEventActivated = 5,
+    kWindowEventDeactivated = 6,
+    kWindowEventGetClickActivation = 7,
+    kWindowEventShown = 24,
+    kWindowEventBoundsChanged = 27,
+    kWindowEventResizeStarted = 28,
+    kWindowEventResizeCompleted = 29,
+    kWindowEventDragStarted = 30,
+    kWindowEventDragCompleted = 31,
+    kWindowEventClickDragRgn = 32,
+    kWindowEventCollapse = 66,
+    kWindowEventCollapsed = 67,
+    kWindowEventExpanded = 70,
+    kWindowEventClose = 72,
+    kWindowEventZoom = 75,
+    kWindowEventZoomed = 76,
+    kWindowEventGetMinimumSize = 81,
+    kWindowEventGetMaximumSize = 82,
+    kWindowEventHandleContentClick = 85
+};
+// The change attributes of a bounds-changed event.
+enum : std::uint32_t {
+    kBoundsChangeUserDrag = 1,
+    kBoundsChangeUserResize = 2,
+    kBoundsChangeSizeChanged = 4,
+    kBoundsChangeOriginChanged = 8
+};
+enum : std::int32_t { kActivateAndHandleClick = 3, kPartZoomOut = 8 };
+// The window's event target; its parent is the application's. Null for a null window.
+EventTarget* windowTarget(WindowRef window);
+// Sends the event to the window's target (null window: kEventNotHandled); the target stays
+// alive for the send even when a handler disposes of the window.
+std::int32_t sendWindowEvent(WindowRef window, Event& event);
+// The window's content view (the size of its content); null for a null window.
+NativeView* contentView(WindowRef window);
+// A view without parent, window or frame.
+NativeView* createView();
+// Adds the view to the parent's subviews (front); it takes the parent's window and target.
+void addSubview(NativeView* parent, NativeView* child);
+// Takes the view out of its parent and disposes of it with its subviews.
+void disposeView(NativeView* view);
+// The deepest visible view under a point in the window's content coordinates; the content view
+// when no subview is hit; null without a window.
+NativeView* viewForMouse(WindowRef window, std::int32_t x, std::int32_t y);
+// The point from the content view's coordinates into the view's.
+PointI contentToView(const NativeView* view, PointI point);
+std::int32_t sendViewEvent(NativeView* view, Event& event);
+// The standard window handler: a close nobody took disposes of the window; a collapse or zoom
+// nobody took collapses or zooms it.
+void installStandardWindowHandler(WindowRef window);
 // Windows front to back.
 const std::vector<WindowRef>& windowOrder();
 void showWindow(WindowRef window, bool visible);

@@ -86,6 +86,26 @@ public:
     // Marked by a text control that has processed the event already.
     static bool hasTextMark(const plat::Event& event);
 
+    // --- windows ---
+    // Once the native window exists: the classic handler for a window without compositing,
+    // then the platform's standard window handler.
+    static void installWindowHandler(UWindow* window);
+    // The mouse-dragged event of the classic handler, while a window is moved by its content.
+    static void addDragEvents(UWindow* window);
+    static void removeDragEvents(UWindow* window);
+    // Set between the start and the end of a live resize of any window.
+    static bool isLiveResizing() { return liveResizing; }
+    // Shared by the classic handler and the root views.
+    // The size limit asked (minimums at least 10), with the maximum capped to the desktop.
+    static void answerSizeLimit(plat::Event& event, UWindow* window, bool minimum, bool capToDesktop);
+    // A document window or dialog (with children, a child window too) becomes the front
+    // document window, the one before losing its highlight, focus and activation.
+    static void swapFrontDocumentWindow(UWindow* window, bool withChildWindows);
+    // The event's previous bounds reported to sizeChanged, drawing suspended around it.
+    static void reportSizeChange(plat::Event& event, UWindow* window);
+    static void resizeStarted(UWindow* window);
+    static void resizeCompleted(UWindow* window);
+
 private:
     void addTimerUse();
     void dropTimerUse();
@@ -97,6 +117,10 @@ private:
     int32 handleCommandEvent(plat::Event& event);
     int32 handleVolumeEvent(plat::Event& event);
     void idleTimerFired();
+    static int32 handleWindowEvent(plat::HandlerCall& call, plat::Event& event, UWindow* window);
+    static int32 handleWindowMouse(plat::HandlerCall& call, plat::Event& event, UWindow* window);
+
+    static bool liveResizing;
 
     static UCarbonEventHandler* global;
     UCarbonEventHandler* previous = nullptr;

@@ -683,6 +683,19 @@ bool UView::hitTest(const UPoint& where) const {
     return 0 <= where.x && where.x < getWidth() && 0 <= where.y && where.y < getHeight();
 }
 
+void UView::draw(const URect& updateRect) {
+    UWindow* window = getWindow();
+    UView* focused = window ? window->getFocusView() : nullptr;
+    for (UView* child = getFirstChild(); child; child = getNextChild(child)) {
+        URect inChild;
+        if (!child->isShown() || !child->frame.intersection(updateRect, inChild)) continue;
+        inChild.offsetBy(-child->frame.left, -child->frame.top);
+        child->drawBackground(inChild);
+        child->draw(inChild);
+        if (child == focused && child->wantsFocus()) child->drawFocus(true);
+    }
+}
+
 UView* UView::findViewAt(const UPoint& where, bool deep) {
     // The last child is drawn on top, so it is asked first.
     for (UView* child = getLastChild(); child; child = getPreviousChild(child)) {

@@ -80,6 +80,9 @@ public:
     virtual void focusGained() {}
     virtual void focusLost() {}
     virtual void drawFocus(bool focused) {}
+    // Every shown child that meets the rectangle (client coordinates): its background, its
+    // own drawing, then the focus indication of the window's focused child.
+    virtual void draw(const URect& updateRect);
     // Called on each view that asked the controller for idle time; now in milliseconds.
     virtual void idle(const int32& now) {}
     // Not a drop target by default; a drop over it would be accepted.

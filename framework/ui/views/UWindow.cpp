@@ -3,8 +3,10 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/IController.h"
+#include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
+#include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UPhysicalDrawDevice.h"
 #include "framework/ui/drawing/UScreen.h"
 #include "framework/ui/menus/UMenuBar.h"
@@ -56,6 +58,7 @@ void UWindow::createNativeWindow() {
         plat::createWindow(getNativeKind(), uint32(style), {frame.left, frame.top, frame.right, frame.bottom});
     native(nativeWindow)->title = name.str();
     readNativeBounds();
+    UCarbonEventHandler::installWindowHandler(this);
 }
 
 void UWindow::readNativeBounds() {
@@ -67,6 +70,9 @@ void UWindow::readNativeBounds() {
 
 void UWindow::disposeNativeWindow() {
     if (!nativeWindow) return;
+    // The root view goes with the native window, its handlers first.
+    if (rootView) rootView->release();
+    rootView = nullptr;
     plat::disposeWindow(native(nativeWindow));
     nativeWindow = nullptr;
 }
@@ -257,6 +263,17 @@ UDrawDevice* UWindow::getDrawDevice(UPoint& offset) {
         return currentScreen;
     }
     return new UScreen(this);
+}
+
+void UWindow::drawContent(const URect& rect) {
+    const bool wasUpdating = updating;
+    updating = true;
+    if (!(style & kTransparentBackground)) {
+        UDrawPort port(this);
+        port.eraseRect(rect);
+    }
+    draw(rect);
+    updating = wasUpdating;
 }
 
 const UBrush& UWindow::getBackground() const {

@@ -29,6 +29,9 @@ public:
         kCollapseBox = 0x8,
         kCloseBox = 0x10,
         kNoFocusOnSelect = 0x100,
+        kTransparentBackground = 0x200,
+        kDialogBackground = 0x40000,
+        kNoCompositing = 0x80000,
         kNoTitleBar = 0x10000000
     };
     // State bits.
@@ -77,6 +80,9 @@ public:
     // Zooms the native window to (or back from) its ideal size.
     void setMaximized(bool value);
     virtual void maximizedChanged(bool value) { setState(kZoomed, value); }
+    // A live resize by the user begins or ends.
+    virtual void sizeStarted() {}
+    virtual void sizeEnded() {}
     // 0 transparent to 1 opaque.
     void setOpacity(float value);
     float getOpacity() const { return opacity; }
@@ -149,6 +155,17 @@ public:
     const UBrush& getBackground() const override;
     void setBackground(const UBrush& brush);
     void setCurrentScreen(UScreen* screen) { currentScreen = screen; }
+    // Marks an update in progress, erases the rectangle (unless the background is transparent)
+    // and draws the view tree into it.
+    void drawContent(const URect& rect);
+    bool isUpdating() const { return updating; }
+
+    // --- the event layer's fields ---
+    // The classic window handler (0: none, a composited window) and the root view.
+    uint64 getWindowHandler() const { return windowHandler; }
+    void setWindowHandler(uint64 handler) { windowHandler = handler; }
+    CmObject* getRootView() const { return rootView; }
+    void setRootView(CmObject* view) { rootView = view; }
 
 protected:
     void setState(uint32 bit, bool value) { state = value ? (state | bit) : (state & ~bit); }
@@ -175,4 +192,7 @@ private:
     std::unique_ptr<UContextState> contextState;
     UScreen* currentScreen = nullptr;
     std::unique_ptr<UBrush> background;
+    bool updating = false;
+    uint64 windowHandler = 0;
+    CmObject* rootView = nullptr;
 };

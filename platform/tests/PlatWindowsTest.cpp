@@ -1,0 +1,65 @@
+#include "platform/PlatEvents.h"
+#include "platform/PlatWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace plat;
+
+namespace {
+
+bool exists(WindowRef window) {
+    const auto& order = windowOrder();
+    return std::find(order.begin(), order.end(), window) != order.end();
+}
+
+TEST(PlatWindowsTest, TheStandardHandlerActsOnWhatNobodyTookAndSurvivesADisposalDuringTheSend) {
+    WindowRef window = createWindow(kWindowDocument, 0, {0, 0, 100, 80});
+    installStandardWindowHandler(window);
+    Event collapse(kClassWindow, kWindowEventCollapse);
+    EXPECT_EQ(sendWindowEvent(window, collapse), kNoErr);
+    EXPECT_TRUE(window->collapsed);
+
+    // A handler of the window disposes of it first; the standard one must not act again.
+    int closes = 0;
+    windowTarget(window)->install({{kClassWindow, kWindowEventClose}}, [&](HandlerCall&, Event&) {
+        ++closes;
+        disposeWindow(window);
+        return std::int32_t(kEventNotHandled);
+    });
+    // Installed last, the standard handler runs first and asks the rest of the chain before.
+    installStandardWindowHandler(window);
+    Event close(kClassWindow, kWindowEventClose);
+    EXPECT_EQ(sendWindowEvent(window, close), kNoErr);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(exists(window));
+}
+
+TEST(PlatWindowsTest, ANativeViewUnderTheMouseIsTheDeepestVisibleOne) {
+    WindowRef window = createWindow(kWindowDocument, 0, {100, 100, 300, 250});
+    NativeView* content = contentView(window);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->frame.right, 200);
+    NativeView* root = createView();
+    root->frame = {0, 0, 200, 150};
+    root->visible = true;
+    addSubview(content, root);
+    NativeView* field = createView();
+    field->frame = {10, 10, 50, 30};
+    field->visible = true;
+    addSubview(root, field);
+    EXPECT_EQ(viewForMouse(window, 20, 20), field);
+    EXPECT_EQ(viewForMouse(window, 5, 5), root);
+    EXPECT_EQ(contentToView(field, {20, 20}).x, 10);
+    field->visible = false;
+    EXPECT_EQ(viewForMouse(window, 20, 20), root);
+    EXPECT_EQ(viewForMouse(nullptr, 0, 0), nullptr);
+    window->keyboardFocus = field;
+    disposeView(field);
+    EXPECT_EQ(window->keyboardFocus, nullptr);
+    EXPECT_EQ(root->subviews.size(), 0u);
+    disposeWindow(window);
+}
+
+} // namespace
