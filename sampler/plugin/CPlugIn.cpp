@@ -226,8 +226,9 @@ ComponentResult CPlugIn::GetParameterInfo(AudioUnitScope scope, AudioUnitParamet
     getParameterName(VstInt32(id), name);
     name[sizeof name - 1] = 0;
     info.cfNameString = std::make_shared<const std::vector<char>>(name, name + std::strlen(name) + 1);
-    std::strncpy(info.name, name, sizeof info.name - 1);
-    info.name[sizeof info.name - 1] = 0;
+    const size_t nameLength = std::min(std::strlen(name), sizeof info.name - 1);
+    std::memcpy(info.name, name, nameLength);
+    info.name[nameLength] = 0;
     info.unit = kAudioUnitParameterUnit_Generic;
     info.minValue = 0.0f;
     info.maxValue = 1.0f;
