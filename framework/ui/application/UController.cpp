@@ -469,15 +469,15 @@ void UController::viewDestroyed(UView* view) {
 
 // --- timers and time ---
 
-UTimer* UController::createTimer(CmObject* target, int32 id, int32 interval) {
+UTimer* UController::createTimer(CmObject* target, int32 id, uint32 interval) {
     return new UTimer(target, id, interval);
 }
 
 void UController::destroyTimer(UTimer* timer) {
-    releaseObject(timer);
+    if (UTimer::isAlive(timer)) timer->release();
 }
 
-void UController::timerFired(UTimer* timer) {
+void UController::dispatchTimer(UTimer* timer) {
     if (!timer || !timer->getTarget()) return;
     FMessage message("Timer");
     message.setObject("Timer", timer, 0);
@@ -940,6 +940,12 @@ void UController::showCursor(bool state) {
 
 // --- input dispatch ---
 
+void UController::trackToolTip(UWindow* window, const UPoint& where) {
+    if (!showToolTips || !isWindowActive(window)) return;
+    UPoint inWindow(where);
+    UToolTipCollection::getInstance().mouseMoved(window, window->globalToLocal(inWindow));
+}
+
 bool UController::mouseViewEntered(UView* view, const UPoint& where) {
     if (!view->mouseEntered(where)) return false;
     mouseView = view;
@@ -959,6 +965,7 @@ bool UController::dispatchMouseMove(const UPoint& where) {
         URect visible;
         const bool inside = view->getVisibleRect(visible) && visible.pointInside(local);
         if (inside && view->getWindow() == target) {
+            trackToolTip(target, where);
             if (view->mouseMoved(local)) return true;
         } else {
             hideToolTip();
@@ -977,6 +984,7 @@ bool UController::dispatchMouseMove(const UPoint& where) {
     if (mouseView && mouseView->getWindow() == target) return true;
     UPoint local(where);
     target->globalToLocal(local);
+    trackToolTip(target, where);
     if (!mouseViewEntered(target, local)) {
         // The children drawn on top first; a child with children is searched alone.
         UView* container = target;

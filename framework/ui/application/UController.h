@@ -122,11 +122,13 @@ public:
     void viewDestroyed(UView* view);
 
     // --- timers and time ---
-    // The caller owns the timer.
-    UTimer* createTimer(CmObject* target, int32 id, int32 interval);
+    // The caller owns the timer; interval in milliseconds.
+    UTimer* createTimer(CmObject* target, int32 id, uint32 interval);
+    // Drops one reference; a timer already deleted is ignored.
     void destroyTimer(UTimer* timer);
-    // Sends "Timer" with the timer under "Timer" to the timer's target.
-    void timerFired(UTimer* timer);
+    // Sends "Timer" with the timer (borrowed) under "Timer" to the timer's target, directly;
+    // the timer is not touched after the target's notify, which may release it.
+    void dispatchTimer(UTimer* timer);
     // Milliseconds since the process started, in steps of 1/60 s; 32 bits that wrap, so compare
     // differences in unsigned arithmetic. Any thread.
     static uint32 getTicks();
@@ -296,6 +298,8 @@ private:
     // Quit signals and display changes of a program of its own, as core events.
     void deliverSystemRequests();
     bool mouseViewEntered(UView* view, const UPoint& where);
+    // With tooltips shown and the window active, the tooltip collection follows the mouse.
+    void trackToolTip(UWindow* window, const UPoint& where);
     void callIdleReceiversAndHandlers(int32 now);
 
     static int32 nextIdleTime;

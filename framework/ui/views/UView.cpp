@@ -5,6 +5,9 @@
 #include "framework/ui/controls/UControl.h"
 #include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UDrawDevice.h"
+#include "framework/ui/drawing/UDrawPort.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/skin/UIEventCollection.h"
 #include "framework/ui/views/UToolTipCollection.h"
 #include "framework/ui/views/UWindow.h"
@@ -38,6 +41,27 @@ bool stretchesAlong(const UView* view, int32 bits) {
     const uint32 both = (bits & UView::kVertical) ? (UView::kAttachTop | UView::kAttachBottom)
                                                   : (UView::kAttachLeft | UView::kAttachRight);
     return (view->getFlags() & both) == both;
+}
+
+UView::PageScroller pageScroller = nullptr;
+
+// The nearest ancestor that is a scroll view, at any depth.
+UView* enclosingScrollView(const UView* view) {
+    UView* v = view->getParent();
+    while (v && !v->isKindOf("UScrollView"))
+        v = v->getParent();
+    return v;
+}
+
+// A window that does not mark areas itself keeps them in its dirty rectangle; any other view
+// hands them to its window.
+bool markInWindow(UView* view, UWindow* window, const URect& rect, bool valid) {
+    if (window != view) return valid ? window->validate(rect) : window->invalidate(rect);
+    if (!valid)
+        window->addDirtyRect(rect);
+    else if (rect.contains(window->getDirtyRect()))
+        window->clearDirtyRect();
+    return true;
 }
 
 } // namespace
@@ -83,8 +107,9 @@ bool UView::setRollover(bool state) {
 }
 
 bool UView::setActive(bool active) {
-    for (CmLinkedListNode* node = children ? children->getHead() : nullptr; node; node = node->next)
-        viewOf(node)->setActive(active);
+    if (!children || isDisabled()) return false;
+    for (UView* child = getLastChild(); child; child = getPreviousChild(child))
+        child->setActive(active);
     return true;
 }
 
@@ -358,12 +383,78 @@ bool UView::invalidate(const URect& rect) {
     UWindow* window = getWindow();
     if (!window || !isVisible()) return false;
     URect dirty;
-    if (!getVisibleRect(dirty)) return false;
-    if (!dirty.intersect(rect)) return false;
+    getVisibleRect(dirty);
+    // An empty part is handed on all the same: the window decides what marking nothing means.
+    dirty.intersect(rect);
     const UPoint offset = windowOffset();
     dirty.offsetBy(offset.x, offset.y);
-    window->addDirtyRect(dirty);
+    return markInWindow(this, window, dirty, false);
+}
+
+bool UView::validate(const URect& rect) {
+    UWindow* window = getWindow();
+    if (!window) return false;
+    URect valid(rect);
+    const UPoint offset = windowOffset();
+    valid.offsetBy(offset.x, offset.y);
+    return markInWindow(this, window, valid, true);
+}
+
+bool UView::redraw(const URect& rect) {
+    if (!isVisible()) return true;
+    if (isDrawingSuspended()) {
+        invalidate(rect);
+        return true;
+    }
+    UDrawPort port(this);
+    port.eraseRect(rect);
+    draw(rect);
     return true;
+}
+
+bool UView::redrawVisible() {
+    URect visible;
+    return getVisibleRect(visible) ? redraw(visible) : true;
+}
+
+bool UView::draw(const URect& updateRect) {
+    if (!children) return false;
+    UDrawPort port(this);
+    for (CmLinkedListNode* node = children->getHead(); node; node = node->next) {
+        UView* child = viewOf(node);
+        if (!child->isShown()) continue;
+        URect inChild;
+        updateRect.intersection(child->frame, inChild);
+        if (inChild.isEmpty()) continue;
+        inChild.offsetBy(-child->frame.left, -child->frame.top);
+        child->paint(inChild);
+    }
+    return true;
+}
+
+bool UView::paint(const URect& frameRect) {
+    drawBackground(frameRect);
+    URect inClient(frameRect);
+    inClient.intersect(clientRect);
+    inClient.offsetBy(-clientRect.left, -clientRect.top);
+    draw(inClient);
+    if (wantsFocus()) drawFocus(hasFocus());
+    return true;
+}
+
+void UView::drawFocus(bool focused) {
+    if (UView* scrollView = enclosingScrollView(this)) scrollView->drawFocus(focused);
+}
+
+UScheme* UView::getScheme() const {
+    return parent ? parent->getScheme() : UScheme::getCurrentScheme();
+}
+
+const UBrush& UView::getBackground() const {
+    static const UBrush fallback;
+    if (parent) return parent->getBackground();
+    const UScheme* scheme = getScheme();
+    return scheme ? scheme->getBrush(17) : fallback;
 }
 
 bool UView::invalidateAll() {
@@ -683,23 +774,10 @@ bool UView::hitTest(const UPoint& where) const {
     return 0 <= where.x && where.x < getWidth() && 0 <= where.y && where.y < getHeight();
 }
 
-void UView::draw(const URect& updateRect) {
-    UWindow* window = getWindow();
-    UView* focused = window ? window->getFocusView() : nullptr;
-    for (UView* child = getFirstChild(); child; child = getNextChild(child)) {
-        URect inChild;
-        if (!child->isShown() || !child->frame.intersection(updateRect, inChild)) continue;
-        inChild.offsetBy(-child->frame.left, -child->frame.top);
-        child->drawBackground(inChild);
-        child->draw(inChild);
-        if (child == focused && child->wantsFocus()) child->drawFocus(true);
-    }
-}
-
 UView* UView::findViewAt(const UPoint& where, bool deep) {
     // The last child is drawn on top, so it is asked first.
     for (UView* child = getLastChild(); child; child = getPreviousChild(child)) {
-        if (!child->isShown() || !child->frame.pointInside(where)) continue;
+        if (!child->isVisible() || !child->frame.pointInside(where)) continue;
         if (!deep) return child;
         UPoint inner(where);
         return child->findViewAt(child->parentToLocal(inner), true);
@@ -707,12 +785,12 @@ UView* UView::findViewAt(const UPoint& where, bool deep) {
     return this;
 }
 
-void UView::collectViewsAt(const UPoint& where, CmArray* out, bool deep) {
-    if (!out) return;
+bool UView::collectViewsAt(const UPoint& where, CmArray* out, bool deep) {
+    if (!out) return false;
     out->add(this);
     for (CmLinkedListNode* node = children ? children->getHead() : nullptr; node; node = node->next) {
         UView* child = viewOf(node);
-        if (!child->isShown() || !child->frame.pointInside(where)) continue;
+        if (!child->isVisible() || !child->frame.pointInside(where)) continue;
         if (!deep) {
             out->add(child);
             continue;
@@ -720,13 +798,90 @@ void UView::collectViewsAt(const UPoint& where, CmArray* out, bool deep) {
         UPoint inner(where);
         child->collectViewsAt(child->parentToLocal(inner), out, true);
     }
+    return true;
 }
 
+namespace {
+
+// A plain left click on a child that wants the focus gives it the focus, unless the focus
+// already lies on a view inside the child under the click (a text field inside a container).
+void handFocusOver(UView* child, const UPoint& inChild) {
+    UController* controller = UController::getController();
+    if (!controller || !child->wantsFocus() || controller->getClickButtons() != UController::kLeftButton) return;
+    UView* focus = controller->getFocus();
+    if (focus == child) return;
+    if (focus && child->isAncestorOf(focus)) {
+        UPoint p(inChild);
+        child->localToGlobal(p);
+        UPoint origin;
+        focus->frameToGlobal(origin);
+        p.x -= origin.x;
+        p.y -= origin.y;
+        const URect& f = focus->getFrame();
+        if (0 <= p.x && p.x < f.getWidth() && 0 <= p.y && p.y < f.getHeight()) return;
+    }
+    controller->setFocus(child);
+}
+
+} // namespace
+
 bool UView::mouseDown(const UPoint& where) {
-    UView* child = findViewAt(where, false);
-    if (child == this || child->isDisabled()) return false;
-    UPoint inner(where);
-    return child->mouseDown(child->parentToLocal(inner));
+    if (!children || isDisabled()) return false;
+    for (UView* child = getLastChild(); child; child = getPreviousChild(child)) {
+        if (!child->isVisible() || child->isDisabled() || !child->frame.pointInside(where)) continue;
+        UPoint inner(where);
+        child->parentToLocal(inner);
+        handFocusOver(child, inner);
+        if (child->hitTest(inner)) {
+            if (child->mouseDown(inner)) return true;
+            continue;
+        }
+        UPoint inFrame(where);
+        if (child->mouseDownOutsideClient(child->parentToFrame(inFrame))) return true;
+    }
+    return false;
+}
+
+bool UView::mouseUp(const UPoint& where) {
+    if (!children || isDisabled()) return false;
+    for (UView* child = getLastChild(); child; child = getPreviousChild(child)) {
+        UPoint inner(where);
+        child->parentToLocal(inner);
+        if (!child->isVisible() || child->isDisabled()) continue;
+        if (child->hitTest(inner) && child->mouseUp(inner)) return true;
+    }
+    return false;
+}
+
+bool UView::keyDown(const UKeyCode& key) {
+    enum : uint8 { kPageUp = 15, kPageDown = 16 };
+    if (key.modifiers || (key.virtualKey != kPageUp && key.virtualKey != kPageDown)) return false;
+    UView* scrollView = enclosingScrollView(this);
+    return scrollView && pageScroller && pageScroller(scrollView, key.virtualKey == kPageUp ? -2 : 2);
+}
+
+void UView::setPageScroller(PageScroller scroller) {
+    pageScroller = scroller;
+}
+
+void UView::setWantsIdle(bool state) {
+    if (UController* controller = UController::getController()) controller->setViewWantsIdle(this, state);
+}
+
+bool UView::hasFocus() const {
+    UController* controller = UController::getController();
+    return controller && controller->getFocus() == this;
+}
+
+void UView::getMousePosition(UPoint& out) const {
+    // A window's frame lies in screen coordinates, so one conversion serves views in a window
+    // and detached ones alike.
+    if (UController* controller = UController::getController()) controller->getMousePosition(out);
+    globalToLocal(out);
+}
+
+int32 UView::getMouseButtons() {
+    return UController::getButtonState();
 }
 
 bool UView::setCursor(UCursor* cursor) {
@@ -748,9 +903,4 @@ UDrawDevice* UView::getDrawDevice(UPoint& offset) {
     if (!parent) return nullptr;
     localToParent(offset);
     return parent->getDrawDevice(offset);
-}
-
-const UBrush& UView::getBackground() const {
-    static const UBrush fallback;
-    return parent ? parent->getBackground() : fallback;
 }

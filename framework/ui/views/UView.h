@@ -12,6 +12,7 @@ class UBrush;
 class UDragPack;
 class UDrawDevice;
 class UKeyCode;
+class UScheme;
 class UWindow;
 
 // A node of the view tree: a frame in its parent's coordinates, a client area inside it, an
@@ -51,38 +52,50 @@ public:
     CmObject* clone() const override { return new UView(*this); }
 
     // --- virtual operations, in table order ---
+    // Paints the shown children that meet the rect (own coordinates) through one port opened
+    // for the pass; false, with no port opened, for a view without children.
+    virtual bool draw(const URect& updateRect);
     // The rect is in frame coordinates; the base paints nothing.
     virtual bool drawBackground(const URect& frameRelativeRect) { return true; }
     virtual bool setHighlighted(bool state);
     virtual bool setRollover(bool state);
     // Passes the activation to the children.
     virtual bool setActive(bool active);
-    // Marks the rect (own coordinates), clipped to the visible rect, in the window's dirty region;
-    // false outside a visible window.
+    // Marks the rect (own coordinates), clipped to the visible rect, for the window's next
+    // repaint; false outside a visible window.
     virtual bool invalidate(const URect& rect);
+    // Unmarks the rect through the window, visible or not; false without window.
+    virtual bool validate(const URect& rect);
+    // Draws the rect now; while drawing is suspended it is invalidated instead.
+    virtual bool redraw(const URect& rect);
     virtual bool isDrawingSuspended() const { return parent ? parent->isDrawingSuspended() : true; }
     // Shown and the parent visible; false without parent.
     virtual bool isVisible() const { return (flags & kShown) && parent && parent->isVisible(); }
     virtual bool show();
     // Always tells the tooltip collection, also when already hidden.
     virtual bool hide();
-    // Points in own coordinates. The base passes the click to the shown child under the point.
+    // The parent's scheme, else the current one.
+    virtual UScheme* getScheme() const;
+    // The brush that erases the view: the parent's, else brush 17 of the scheme.
+    virtual const UBrush& getBackground() const;
+    // Points in own coordinates. The base offers the click to the visible enabled children under
+    // the point, frontmost first, handing the keyboard focus over on the way.
     virtual bool mouseDown(const UPoint& where);
-    virtual bool mouseUp(const UPoint& where) { return false; }
+    // To the frontmost visible enabled child whose client area takes it.
+    virtual bool mouseUp(const UPoint& where);
     virtual bool mouseMoved(const UPoint& where) { return false; }
     virtual bool mouseEntered(const UPoint& where) { return false; }
     virtual bool mouseExited(const UPoint& where) { return true; }
     // A change of state first has the parent repaint the frame; answers the argument.
     virtual bool setEnabled(bool enabled);
-    virtual bool keyDown(const UKeyCode& key) { return false; }
+    // PgUp and PgDown without modifiers page the nearest enclosing scroll view.
+    virtual bool keyDown(const UKeyCode& key);
     virtual bool keyUp(const UKeyCode& key) { return false; }
     virtual bool wantsFocus() const { return (flags & kWantsFocus) != 0; }
     virtual void focusGained() {}
     virtual void focusLost() {}
-    virtual void drawFocus(bool focused) {}
-    // Every shown child that meets the rectangle (client coordinates): its background, its
-    // own drawing, then the focus indication of the window's focused child.
-    virtual void draw(const URect& updateRect);
+    // Passed to the nearest enclosing scroll view; controls draw their own focus marks.
+    virtual void drawFocus(bool focused);
     // Called on each view that asked the controller for idle time; now in milliseconds.
     virtual void idle(const int32& now) {}
     // Not a drop target by default; a drop over it would be accepted.
@@ -138,8 +151,6 @@ public:
     // The device the view draws on, one reference for the caller; the view's offset in it is
     // added to offset. Null when the view has no window.
     virtual UDrawDevice* getDrawDevice(UPoint& offset);
-    // The brush that erases the view: its window's.
-    virtual const UBrush& getBackground() const;
 
     // --- the child list ---
     UView* getParent() const { return parent; }
@@ -191,6 +202,10 @@ public:
     // The parent repaints this view's frame; false without parent.
     bool invalidateFrame();
     bool invalidateAll();
+    // Background, content and, for a view that wants the focus, its focus mark; the rect is in
+    // frame coordinates.
+    bool paint(const URect& frameRect);
+    bool redrawVisible();
 
     // --- geometry ---
     const URect& getFrame() const { return frame; }
@@ -236,10 +251,22 @@ public:
     bool collectViewsInDirection(UView* view, CmLinkedList& list, int32 directionBits);
 
     // --- input helpers ---
-    // This view, then each shown child under the point and, with deep, theirs; deepest last.
-    void collectViewsAt(const UPoint& where, CmArray* out, bool deep);
+    // This view, then each visible child under the point and, with deep, theirs; deepest last.
+    bool collectViewsAt(const UPoint& where, CmArray* out, bool deep);
     // Hands the cursor (the caller's reference) to the controller with this view as owner.
     bool setCursor(UCursor* cursor);
+    // Registers with (or leaves) the controller's idle step.
+    void setWantsIdle(bool state);
+    // The view holds the controller's keyboard focus.
+    bool hasFocus() const;
+    // The mouse now, in own coordinates.
+    void getMousePosition(UPoint& out) const;
+    // The buttons held now: 1 left, 2 middle, 4 right.
+    static int32 getMouseButtons();
+    // Pages the scroll view by the vertical amount (-2 up, 2 down); true when it scrolled. The
+    // scroll view installs it; until then nothing pages.
+    using PageScroller = bool (*)(UView* scrollView, int32 amount);
+    static void setPageScroller(PageScroller scroller);
     // A device of the view's own (retained; null gives the parent's back).
     void setDrawDevice(UDrawDevice* device);
     UDrawDevice* getOwnDrawDevice() const { return ownDevice; }

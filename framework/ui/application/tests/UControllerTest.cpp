@@ -331,7 +331,7 @@ TEST_F(UControllerTest, ATimerSendsTimerAtItsIntervalUntilDestroyed) {
 
     UTimer* silent = controller.createTimer(nullptr, 1, 50);
     plat::runLoop(200, false);
-    controller.timerFired(nullptr);
+    controller.dispatchTimer(nullptr);
     controller.destroyTimer(silent);
     EXPECT_EQ(target.names.size(), 3u);
 }

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FDependencies.h"
 #include "framework/ui/views/UView.h"
+#include "framework/ui/views/UWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -70,4 +71,23 @@ public:
     ~ChangeRecorder() override { FDependencies::instance->removeDependent(nullptr, this); }
     void update(CmObject* sender, int32 message) override { messages.push_back(message); }
     std::vector<int32> messages;
+};
+
+// A window without native window that records the rects its views mark and unmark, in window
+// coordinates. Shown, with drawing not suspended.
+class RecordingWindow : public UWindow {
+public:
+    explicit RecordingWindow(const URect& frame = URect(0, 0, 200, 100), int32 style = 0x80000)
+        : UWindow(frame, style, "window") {
+        setDrawingSuspended(false);
+    }
+    bool invalidate(const URect& rect) override {
+        invalidated.push_back(rect);
+        return true;
+    }
+    bool validate(const URect& rect) override {
+        validated.push_back(rect);
+        return true;
+    }
+    std::vector<URect> invalidated, validated;
 };
