@@ -93,17 +93,17 @@ UView::~UView() {
 // --- state ---
 
 bool UView::setHighlighted(bool state) {
-    if (state == isHighlighted()) return true;
+    if (state == isHighlighted()) return state;
     setFlag(kHighlighted, state);
     invalidateAll();
-    return true;
+    return state;
 }
 
 bool UView::setRollover(bool state) {
-    if (state == ((flags & kRollover) != 0)) return true;
+    if (state == ((flags & kRollover) != 0)) return state;
     setFlag(kRollover, state);
     invalidateFrame();
-    return true;
+    return state;
 }
 
 bool UView::setActive(bool active) {

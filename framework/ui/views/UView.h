@@ -57,6 +57,7 @@ public:
     virtual bool draw(const URect& updateRect);
     // The rect is in frame coordinates; the base paints nothing.
     virtual bool drawBackground(const URect& frameRelativeRect) { return true; }
+    // On a change the client area (the frame, in the parent) is repainted; answer the argument.
     virtual bool setHighlighted(bool state);
     virtual bool setRollover(bool state);
     // Passes the activation to the children.
