@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Fills its client area with its colour and logs the rects of each painting step.
@@ -182,6 +185,40 @@ TEST_F(UViewDrawingTest, InvalidateClipsToTheVisibleRectAndMovesIntoTheWindow) {
     EXPECT_TRUE(grandchild->validate(URect(0, 0, 100, 100)));
     EXPECT_EQ(window.validated, (std::vector<URect>{URect(30, 30, 130, 130)}));
     EXPECT_FALSE(detached.validate(URect(0, 0, 5, 5)));
+}
+
+TEST_F(UViewDrawingTest, RepaintingTheInvalidatedAreaChangesOnlyThatChild) {
+    PaintView* left = add(&window, URect(5, 5, 45, 95), "left", 0xFF0000u);
+    PaintView* right = add(&window, URect(55, 5, 95, 95), "right", 0x0000FFu);
+    add(right, URect(10, 10, 30, 30), "nested", 0x00FF00u);
+    window.draw(URect(0, 0, 100, 100));
+    const std::vector<uint8> before(bitmap.getBuffer(), bitmap.getBuffer() + bitmap.getRowBytes() * 100);
+
+    left->rgb = 0xFFFF00u;
+    window.invalidated.clear();
+    ASSERT_TRUE(left->invalidateAll());
+    ASSERT_EQ(window.invalidated.size(), 1u);
+    const URect dirty = window.invalidated[0];
+    EXPECT_EQ(dirty, URect(5, 5, 45, 95));
+    // What a window's update does with the area: erase it, then paint the tree into it.
+    {
+        UDrawPort port(&window);
+        port.setClipRect(dirty);
+        port.eraseRect(dirty);
+        window.draw(dirty);
+    }
+    int changed = 0;
+    for (int y = 0; y < 100; y++)
+        for (int x = 0; x < 100; x++) {
+            const uint8* now = bitmap.getBuffer() + y * bitmap.getRowBytes() + x * 4;
+            const uint8* old = before.data() + y * bitmap.getRowBytes() + x * 4;
+            if (std::equal(now, now + 4, old)) continue;
+            changed++;
+            EXPECT_TRUE(dirty.pointInside(UPoint(x, y))) << x << "," << y;
+        }
+    EXPECT_EQ(changed, 40 * 90);
+    EXPECT_EQ(pixel(20, 20), 0xFFFF00u);
+    EXPECT_EQ(pixel(70, 20), 0x00FF00u);
 }
 
 TEST_F(UViewDrawingTest, HighlightAndRolloverInvalidateOnlyOnAChange) {
