@@ -24,21 +24,10 @@ plat::ComponentBase* createPlayer(plat::ComponentInstance instance) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <in.mid> <out.wav> [rate] [block size]\n", argv[0]);
-        return 2;
-    }
-    const int rate = argc > 3 ? std::atoi(argv[3]) : 44100;
-    const int block = argc > 4 ? std::atoi(argv[4]) : 512;
-    if (rate <= 0 || block <= 0 || block > 1 << 16) {
-        std::fprintf(stderr, "bad rate or block size\n");
-        return 2;
-    }
-    std::vector<render::MidiEvent> events;
-    if (!render::readMidiFile(argv[1], events)) {
-        std::fprintf(stderr, "%s: not a standard MIDI file\n", argv[1]);
-        return 1;
-    }
+    render::RenderJob job;
+    if (const int status = render::readJob(argc, argv, 1, "<in.mid> <out.wav> [rate] [block size]", job)) return status;
+    const int rate = job.rate;
+    const int block = job.block;
     initPlayerEdition();
     AuTestHost host(createPlayer);
     if (!host.instance() || host.setFormat(double(rate), 2) != 0 || host.setMaxFrames(std::uint32_t(block)) != 0 ||
@@ -50,7 +39,7 @@ int main(int argc, char** argv) {
     std::vector<AuTestHost::Midi> midi;
     bool rendered = true;
     const int64_t total = render::renderEvents(
-        events, rate, block, interleaved,
+        job.events, rate, block, interleaved,
         [&](const std::vector<render::BlockEvent>& messages, int frames, std::vector<float>& out) {
             midi.clear();
             for (const render::BlockEvent& message : messages)
@@ -65,10 +54,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the unit does not render\n");
         return 1;
     }
-    if (!render::writeWav(argv[2], interleaved, rate)) {
-        std::fprintf(stderr, "%s: cannot write\n", argv[2]);
-        return 1;
-    }
-    std::printf("%s %.3f s peak %.6f\n", argv[2], double(total) / rate, double(render::peakOf(interleaved)));
-    return 0;
+    return render::finishJob(job, interleaved, total);
 }

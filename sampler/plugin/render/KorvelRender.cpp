@@ -35,21 +35,11 @@ VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s <module.so> <in.mid> <out.wav> [rate] [block size]\n", argv[0]);
-        return 2;
-    }
-    const int rate = argc > 4 ? std::atoi(argv[4]) : 44100;
-    const int block = argc > 5 ? std::atoi(argv[5]) : 512;
-    if (rate <= 0 || block <= 0 || block > 1 << 16) {
-        std::fprintf(stderr, "bad rate or block size\n");
-        return 2;
-    }
-    std::vector<render::MidiEvent> events;
-    if (!render::readMidiFile(argv[2], events)) {
-        std::fprintf(stderr, "%s: not a standard MIDI file\n", argv[2]);
-        return 1;
-    }
+    render::RenderJob job;
+    if (const int status = render::readJob(argc, argv, 2, "<module.so> <in.mid> <out.wav> [rate] [block size]", job))
+        return status;
+    const int rate = job.rate;
+    const int block = job.block;
     void* library = plat::openLibrary(argv[1]);
     using Entry = AEffect* (*)(audioMasterCallback);
     auto entry = library ? reinterpret_cast<Entry>(plat::findSymbol(library, "VSTPluginMain")) : nullptr;
@@ -78,7 +68,7 @@ int main(int argc, char** argv) {
     std::vector<VstMidiEvent> midi;
     std::vector<char> list;
     const int64_t total =
-        render::renderEvents(events, rate, block, interleaved,
+        render::renderEvents(job.events, rate, block, interleaved,
                              [&](const std::vector<render::BlockEvent>& messages, int frames, std::vector<float>& out) {
                                  midi.clear();
                                  for (const render::BlockEvent& message : messages) {
@@ -108,10 +98,5 @@ int main(int argc, char** argv) {
     send(effClose, 0, 0, nullptr, 0.0f);
     plat::closeLibrary(library);
 
-    if (!render::writeWav(argv[3], interleaved, rate)) {
-        std::fprintf(stderr, "%s: cannot write\n", argv[3]);
-        return 1;
-    }
-    std::printf("%s %.3f s peak %.6f\n", argv[3], double(total) / rate, double(render::peakOf(interleaved)));
-    return 0;
+    return render::finishJob(job, interleaved, total);
 }

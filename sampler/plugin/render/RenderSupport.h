@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -150,6 +152,36 @@ inline bool readMidiFile(const char* path, std::vector<MidiEvent>& out) {
     return file && MidiFileReader(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {})).read(out);
 }
 
+// A renderer's job from its command line: [...] <in.mid> <out.wav> [rate] [block size], the MIDI
+// file at argument first.
+struct RenderJob {
+    const char* wavPath = nullptr;
+    int rate = 44100;
+    int block = 512;
+    std::vector<MidiEvent> events;
+};
+
+// The job, or an exit status for the command (2 for a usage error, 1 for an unreadable MIDI file)
+// after telling the user; 0 when the job is ready.
+inline int readJob(int argc, char** argv, int first, const char* usage, RenderJob& job) {
+    if (argc < first + 2) {
+        std::fprintf(stderr, "usage: %s %s\n", argv[0], usage);
+        return 2;
+    }
+    job.wavPath = argv[first + 1];
+    job.rate = argc > first + 2 ? std::atoi(argv[first + 2]) : 44100;
+    job.block = argc > first + 3 ? std::atoi(argv[first + 3]) : 512;
+    if (job.rate <= 0 || job.block <= 0 || job.block > 1 << 16) {
+        std::fprintf(stderr, "bad rate or block size\n");
+        return 2;
+    }
+    if (!readMidiFile(argv[first], job.events)) {
+        std::fprintf(stderr, "%s: not a standard MIDI file\n", argv[first]);
+        return 1;
+    }
+    return 0;
+}
+
 // One message of a block: its bytes and its frame in the block.
 struct BlockEvent {
     uint8_t bytes[3];
@@ -209,11 +241,17 @@ inline bool writeWav(const char* path, const std::vector<float>& interleaved, in
     return bool(file);
 }
 
-inline float peakOf(const std::vector<float>& samples) {
+// Writes the job's WAV and reports it; the command's exit status.
+inline int finishJob(const RenderJob& job, const std::vector<float>& interleaved, int64_t frames) {
+    if (!writeWav(job.wavPath, interleaved, job.rate)) {
+        std::fprintf(stderr, "%s: cannot write\n", job.wavPath);
+        return 1;
+    }
     float peak = 0.0f;
-    for (float s : samples)
+    for (float s : interleaved)
         peak = std::max(peak, std::fabs(s));
-    return peak;
+    std::printf("%s %.3f s peak %.6f\n", job.wavPath, double(frames) / job.rate, double(peak));
+    return 0;
 }
 
 } // namespace render
