@@ -218,6 +218,12 @@ TEST_F(PlayerUnit, AStateRestoredIntoASecondUnitRendersAlike) {
     playerOf(second).getProgramName(restored);
     EXPECT_STREQ(restored, "Saved Set");
     EXPECT_EQ(playerOf(second).getParameter(0), playerOf(first).getParameter(0));
+    // The restored unit saves a chunk of the same layout (its filler bytes are drawn anew).
+    PropertyListRef again;
+    ASSERT_EQ(AudioUnitSaveState(second.instance(), &again), 0);
+    const PropertyValue* chunk = again->find(CPlugIn::kChunkInfoKey, PropertyValue::Kind::Bytes);
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(chunk->bytes.size(), state->find(CPlugIn::kChunkInfoKey, PropertyValue::Kind::Bytes)->bytes.size());
     const std::vector<float> expected = renderNotes(first);
     EXPECT_TRUE(renderNotes(second) == expected);
     float peak = 0.0f;
