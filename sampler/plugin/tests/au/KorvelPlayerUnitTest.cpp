@@ -232,4 +232,20 @@ TEST_F(PlayerUnit, AStateRestoredIntoASecondUnitRendersAlike) {
     EXPECT_GT(peak, 0.0f);
 }
 
+TEST_F(PlayerUnit, ACutOrMisshapenStateIsRefusedAndTheUnitPlaysOn) {
+    AuTestHost first(createPlayer);
+    start(first);
+    PropertyListRef state;
+    ASSERT_EQ(AudioUnitSaveState(first.instance(), &state), 0);
+    AuTestHost second(createPlayer);
+    start(second);
+    std::vector<std::uint8_t>& chunk = state->entries[CPlugIn::kChunkInfoKey]->bytes;
+    chunk.resize(200);
+    EXPECT_EQ(AudioUnitRestoreState(second.instance(), state), kAudioUnitErr_InvalidPropertyValue);
+    // A chunk of another kind is not the plug-in's.
+    state->entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeText("Korv");
+    EXPECT_EQ(AudioUnitRestoreState(second.instance(), state), 0);
+    EXPECT_EQ(second.render(512, {{0x90, 60, 100, 0}}), 0);
+}
+
 } // namespace
