@@ -113,6 +113,9 @@ TEST_F(PlayerUnit, AnswersAsAnAudioUnitDoes) {
     // 4 mono, 4 stereo and no 5.1 busses before the settings are read.
     EXPECT_EQ(player.getOutputCount(0), 12);
     EXPECT_EQ(player.getNumOutputs(), 12);
+    char product[64] = {};
+    ASSERT_TRUE(player.getProductString(product));
+    EXPECT_STREQ(product, "KorvelPlayer");
     // No vendor-specific requests, no host to edit a file in, no host process level.
     char text[64] = "sample";
     EXPECT_EQ(player.vendorSpecific(plat::vstFourCC("mvCA"), plat::vstFourCC("?Abo"), nullptr, 0.0f), 0);
