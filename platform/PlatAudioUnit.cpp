@@ -487,6 +487,13 @@ OSStatus AudioUnitCarbonViewCreate(ComponentInstance view, ComponentInstance uni
     return base->CreateCarbonView(unit, window, pane, xOffset, yOffset);
 }
 
+OSStatus AudioUnitCarbonViewSetEventListener(ComponentInstance view, AUEventListenerProc listener, void* userData) {
+    auto* base = view ? dynamic_cast<AUCarbonViewBase*>(view->component) : nullptr;
+    if (!base) return kAudio_ParamError;
+    base->SetEventListener(listener, userData);
+    return 0;
+}
+
 OSStatus AUParameterSet(void*, void*, const AudioUnitParameter* parameter, float value, std::uint32_t bufferOffset) {
     if (!parameter) return kAudio_ParamError;
     return AudioUnitSetParameter(parameter->mAudioUnit, parameter->mParameterID, parameter->mScope,

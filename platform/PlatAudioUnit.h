@@ -90,6 +90,12 @@ struct AudioStreamBasicDescription {
     std::uint32_t mReserved = 0;
 };
 
+// One channel configuration a unit supports: its input and output channel counts.
+struct AUChannelInfo {
+    std::int16_t inChannels = 0;
+    std::int16_t outChannels = 0;
+};
+
 // Non-interleaved float at that rate and channel count.
 AudioStreamBasicDescription canonicalFormat(double sampleRate, std::uint32_t channels);
 
@@ -387,6 +393,9 @@ private:
 
 OSStatus AudioUnitCarbonViewCreate(ComponentInstance view, ComponentInstance unit, void* window, CarbonPane* pane,
                                    float xOffset, float yOffset);
+// The host's listener of the view's parameter events (edit gestures); an error for an instance that
+// is not a view.
+OSStatus AudioUnitCarbonViewSetEventListener(ComponentInstance view, AUEventListenerProc listener, void* userData);
 
 // --- components: opening through an entry's factory, and the host's calls on an instance
 

@@ -55,6 +55,14 @@ public:
     virtual AEffect* getAeffect() { return &cEffect; }
     virtual float getSampleRate() { return sampleRate; }
     virtual VstInt32 getBlockSize() { return blockSize; }
+    // The record's fields the plug-in classes read alike in either host binding.
+    VstInt32 getNumOutputs() const { return cEffect.numOutputs; }
+    VstInt32 getUniqueID() const { return cEffect.uniqueID; }
+    VstInt32 getVersion() const { return cEffect.version; }
+    void setVersion(VstInt32 version) { cEffect.version = version; }
+    VstInt32 getFlags() const { return cEffect.flags; }
+    void setFlags(VstInt32 flags) { cEffect.flags = flags; }
+    audioMasterCallback getHostContext() const { return audioMaster; }
 
     // The host's interface version; 1 for a host that does not tell.
     virtual VstInt32 getMasterVersion();

@@ -11,6 +11,7 @@ using namespace plat;
 CAUView::CAUView(ComponentInstance instance) : AUCarbonViewBase(instance, 0.1f) {}
 
 CAUView::~CAUView() {
+    if (plugIn && plugIn->getViewLink() == this) plugIn->setViewLink(nullptr);
     if (usesIdleTimer) UCarbonEventHandler::stopIdleTimer();
     if (editor) editor->close();
 }
@@ -39,6 +40,14 @@ OSStatus CAUView::CreateUI(float x, float y) {
         usesIdleTimer = true;
     }
     editor->setViewLink(this);
+    // The unit's edit gestures reach the host through this view's event listener.
+    CPlugIn* unitObject = nullptr;
+    size = sizeof unitObject;
+    if (AudioUnitGetProperty(unit, CPlugIn::kPlugInProperty, kAudioUnitScope_Global, 0, &unitObject, &size) == 0 &&
+        unitObject) {
+        plugIn = unitObject;
+        plugIn->setViewLink(this);
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/foundation/FTypes.h"
 #include "platform/PlatAudioUnit.h"
 
+class CPlugIn;
 class PluginGUIEditor;
 
 // The unit's view: it shows the plug-in's own editor, fetched from the unit, in the host's pane.
@@ -17,6 +18,8 @@ private:
     float xOffset = 0.0f;
     float yOffset = 0.0f;
     PluginGUIEditor* editor = nullptr;
+    // The unit this view is linked to for edit gestures; null until CreateUI succeeds.
+    CPlugIn* plugIn = nullptr;
     // Whether this view holds a use of the idle timer: only a successful CreateUI adds one.
     bool usesIdleTimer = false;
 };

@@ -137,6 +137,9 @@ const float* CPlugIn::scratchBuffer(int32 slot) const {
 
 ComponentResult CPlugIn::Initialize() {
     const ComponentResult result = MusicDeviceBase::Initialize();
+    // The plug-in object renders at the bus's rate and in slices up to the unit's maximum.
+    setSampleRate(float(updateSampleRate()));
+    setBlockSize(updateBlockSize());
     open();
     prepareBuffers();
     return result;
@@ -246,6 +249,24 @@ void CPlugIn::setParameterAutomated(VstInt32 index, float value) {
     const AudioUnitParameter parameter{GetComponentInstance(), AudioUnitParameterID(index), kAudioUnitScope_Global,
                                        0};
     AUParameterSet(nullptr, nullptr, &parameter, value, 0);
+}
+
+bool CPlugIn::beginEdit(VstInt32 index) {
+    sendGesture(index, kAudioUnitEvent_BeginParameterChangeGesture);
+    return true;
+}
+
+bool CPlugIn::endEdit(VstInt32 index) {
+    sendGesture(index, kAudioUnitEvent_EndParameterChangeGesture);
+    return true;
+}
+
+void CPlugIn::sendGesture(VstInt32 index, uint32 event) {
+    const AUEventListenerProc listener = viewLink ? viewLink->GetEventListener() : nullptr;
+    if (!listener) return;
+    const AudioUnitParameter parameter{GetComponentInstance(), AudioUnitParameterID(index), kAudioUnitScope_Global,
+                                       0};
+    listener(viewLink->GetEventListenerUserData(), viewLink->GetComponentInstance(), &parameter, event, nullptr);
 }
 
 double CPlugIn::updateSampleRate() {

@@ -50,7 +50,8 @@ public:
     // The resources folder of the plug-in's bundle, module-wide; the module start-up sets it.
     static void setPlugInBundle(const std::string& resourcesFolder);
     virtual bool CanScheduleParameters() const { return true; }
-    virtual uint32 SupportedNumChannels(const void** outInfo) {
+    // The channel configurations the unit declares, and how many; none here.
+    virtual uint32 SupportedNumChannels(const plat::AUChannelInfo** outInfo) {
         if (outInfo) *outInfo = nullptr;
         return 0;
     }
@@ -100,14 +101,15 @@ public:
     virtual VstInt32 getChunk(void** data, bool isPreset = false) { return 0; }
     virtual VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset = false) { return 0; }
     virtual void setSampleRate(float rate) { sampleRate = rate; }
-    virtual void setBlockSize(VstInt32 size) {}
+    virtual void setBlockSize(VstInt32 size) { blockSize = size; }
     virtual double updateSampleRate();
     virtual VstInt32 updateBlockSize() { return VstInt32(GetMaxFramesPerSlice()); }
     virtual bool getChunkFile(void* nativePath) { return false; }
     virtual VstInt32 getMasterVersion() { return 2300; }
     virtual void* getDirectory() { return nullptr; }
-    virtual bool beginEdit(VstInt32 index) { return true; }
-    virtual bool endEdit(VstInt32 index) { return true; }
+    // Edit gestures: the linked view's event listener hears the begin and the end; true.
+    virtual bool beginEdit(VstInt32 index);
+    virtual bool endEdit(VstInt32 index);
     virtual VstInt32 canHostDo(const char* text) { return 0; }
     virtual void masterIdle() {}
     // Eight characters of precision, as every host binding writes them.
@@ -131,17 +133,35 @@ public:
     virtual VstInt32 getVendorVersion() { return 0; }
 
     PluginGUIEditor* getEditor() const { return editor; }
+    // The editor's owner attaches it; the caller frees an editor it replaces.
+    void setEditor(PluginGUIEditor* newEditor) { editor = newEditor; }
+    // The fields the plug-in classes read alike in either host binding.
+    float getSampleRate() const { return sampleRate; }
+    VstInt32 getBlockSize() const { return blockSize; }
+    VstInt32 getNumOutputs() const { return declaredOutputs; }
+    VstInt32 getUniqueID() const { return uniqueID; }
+    VstInt32 getVersion() const { return version; }
+    void setVersion(VstInt32 newVersion) { version = newVersion; }
+    VstInt32 getFlags() const { return VstInt32(flags); }
+    void setFlags(VstInt32 newFlags) { flags = uint32(newFlags); }
+    plat::ComponentInstance getHostContext() const { return GetComponentInstance(); }
+    // Set by the view that shows the unit, cleared when it goes.
+    void setViewLink(plat::AUCarbonViewBase* view) { viewLink = view; }
+    plat::AUCarbonViewBase* getViewLink() const { return viewLink; }
     // The scratch buffer behind a declared output the host gave no buffer for; null when unused.
     const float* scratchBuffer(int32 slot) const;
     int32 scratchFrames() const { return scratchSize; }
 
 protected:
     PluginGUIEditor* editor = nullptr;
-    void* viewLink = nullptr;
+    // The view showing this unit, whose event listener hears the edit gestures; null without one.
+    plat::AUCarbonViewBase* viewLink = nullptr;
     int32 numPrograms;
     int32 numParams;
-    int32 currentProgram = 0;
+    int32 curProgram = 0;
     float sampleRate = 44100.0f;
+    // The unit's maximum frames per slice once initialized; what the plug-in renders at most.
+    int32 blockSize = int32(plat::kDefaultMaxFramesPerSlice);
     int32 numInputs = -1;
     int32 numOutputs = -1;
     float** inputs = nullptr;
@@ -160,6 +180,8 @@ private:
     // Sizes the channel arrays and scratch buffers for the format, the maximum frames and the
     // declared outputs, off the render thread.
     void prepareBuffers();
+    // Tells the linked view's event listener of a gesture on the parameter.
+    void sendGesture(VstInt32 index, uint32 event);
 
     // One per instance: instances may render on different threads.
     VstTimeInfo timeInfo{};

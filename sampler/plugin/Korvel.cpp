@@ -151,8 +151,8 @@ void loadPresetFiles(const char* directory) {
 
 } // namespace
 
-Korvel::Korvel(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
-    : VstSampler(audioMaster, numPrograms, numParams) {
+Korvel::Korvel(PlugInHostContext host, VstInt32 numPrograms, VstInt32 numParams)
+    : VstSampler(host, numPrograms, numParams) {
     if (instanceCount++ == 0) initModule();
     if (PluginModule::application) PluginModule::application->addPlugIn(this);
     programsAreChunks(true);

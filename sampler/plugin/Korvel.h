@@ -8,7 +8,7 @@
 // "controllers.ini", saving at the end).
 class Korvel : public VstSampler {
 public:
-    explicit Korvel(audioMasterCallback audioMaster = nullptr, VstInt32 numPrograms = 1, VstInt32 numParams = 0);
+    explicit Korvel(PlugInHostContext host = nullptr, VstInt32 numPrograms = 1, VstInt32 numParams = 0);
     // The last instance saves the controller map when it changed, and the defaults store.
     ~Korvel() override;
     Korvel(const Korvel&) = delete;

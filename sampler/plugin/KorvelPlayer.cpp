@@ -22,6 +22,11 @@ std::string skinSymbol;
 // The VST 2 effect-name buffer, terminator included.
 constexpr size_t kEffectNameSize = 32;
 
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+constexpr int32 kMostStereoOutputs = 8;
+constexpr int32 kMostOutputChannels = 16;
+#endif
+
 } // namespace
 
 bool KorvelPlayer::isDescriptionLoaded() {
@@ -73,7 +78,7 @@ bool initPlayerEdition() {
     return loadPlayerEdition(plat::getBaseFolder(plat::kContentsFolder).c_str());
 }
 
-KorvelPlayer::KorvelPlayer(audioMasterCallback audioMaster) : Korvel(audioMaster, 1, 0) {
+KorvelPlayer::KorvelPlayer(PlugInHostContext host) : Korvel(host, 1, 0) {
     const VSTPluginInfo& info = VSTPluginInfo::getGlobal();
     setUniqueID(VstSamplerID::getUniqueID());
     initSettings();
@@ -89,6 +94,16 @@ KorvelPlayer::KorvelPlayer(audioMasterCallback audioMaster) : Korvel(audioMaster
         if (getSettings() && !getSettings()->getInt(entry.key, &stored) && entry.count >= 0)
             getSettings()->setInt(entry.key, entry.count);
     }
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    // An Audio Unit takes the description's counts at once, within the 16 channels its formats allow.
+    int32 mono = info.numMonoOutputs >= 0 ? info.numMonoOutputs : getOutputCount(1);
+    const int32 stereo = info.numStereoOutputs >= 0 && info.numStereoOutputs <= kMostStereoOutputs
+                             ? info.numStereoOutputs
+                             : getOutputCount(2);
+    if (2 * stereo + mono > kMostOutputChannels) mono = kMostOutputChannels - 2 * stereo;
+    // Declares 2 x stereo + mono outputs.
+    setOutputCounts(mono, stereo, 0);
+#endif
     setTuningReference(float(info.masterTuneCenterHz));
 }
 

@@ -6,7 +6,7 @@
 // reference and names come from the plug-in description when the module found one.
 class KorvelPlayer : public Korvel {
 public:
-    explicit KorvelPlayer(audioMasterCallback audioMaster);
+    explicit KorvelPlayer(PlugInHostContext host);
 
     // The base's engine; then program changes are ignored and controllers go through the map as
     // the description says.

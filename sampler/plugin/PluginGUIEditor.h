@@ -14,20 +14,20 @@ public:
     PluginGUIEditor& operator=(const PluginGUIEditor&) = delete;
     virtual ~PluginGUIEditor() = default;
 
-    virtual int32 getRect(ERect** rect) {
+    virtual bool getRect(ERect** rect) {
         if (rect) *rect = nullptr;
-        return 0;
+        return false;
     }
-    virtual int32 open(void* window) {
+    virtual bool open(void* window) {
         systemWindow = window;
-        return 0;
+        return false;
     }
     virtual void close() { viewLink = nullptr; }
     // Carries out an update posted since the last idle.
     virtual void idle();
     virtual void update() {}
     virtual void postUpdate() { updateFlag = 1; }
-    virtual int32 onWheel(float distance) { return 0; }
+    virtual bool onWheel(float distance) { return false; }
     virtual void* getViewLink() { return viewLink; }
     // The native root view of the window the editor built on open; null without one.
     virtual void* getRootView() { return nullptr; }

@@ -65,8 +65,8 @@ struct BigEndianReader {
 
 } // namespace
 
-VSTAudioEffect::VSTAudioEffect(audioMasterCallback audioMaster, const VSTEffectDescription* description)
-    : AudioEffectX(audioMaster, description ? description->numPrograms : 0, description ? description->numParams : 0),
+VSTAudioEffect::VSTAudioEffect(PlugInHostContext host, const VSTEffectDescription* description)
+    : PlugInHostBase(host, description ? description->numPrograms : 0, description ? description->numParams : 0),
       description(description) {
     programs.setOwnership(CmContainer::kOwning);
 }
@@ -76,14 +76,14 @@ VSTAudioEffect::~VSTAudioEffect() {
 }
 
 CmObject* VSTAudioEffect::clone() const {
-    auto* copy = new VSTAudioEffect(audioMaster, description);
+    auto* copy = new VSTAudioEffect(getHostContext(), description);
     copy->programs.addAll(programs);
     copy->curProgram = curProgram;
     copy->firstOpen = firstOpen;
     copy->programName = programName;
-    copy->cEffect.flags = cEffect.flags;
-    copy->cEffect.uniqueID = cEffect.uniqueID;
-    copy->cEffect.version = cEffect.version;
+    copy->setFlags(getFlags());
+    copy->setUniqueID(getUniqueID());
+    copy->setVersion(getVersion());
     return static_cast<FController*>(copy);
 }
 
@@ -247,15 +247,15 @@ bool VSTAudioEffect::loadBank(const uint8* data, int64 size) {
     BigEndianReader in{data, size, at};
     int32 byteSize = 0, kind = 0;
     if (!in.expect(kFileMagic) || !in.int32At(byteSize) || !in.int32At(kind)) return false;
-    if (cEffect.flags & effFlagsProgramChunks) return kind == kChunkBankMagic && loadChunkBank(data, size, at);
+    if (getFlags() & effFlagsProgramChunks) return kind == kChunkBankMagic && loadChunkBank(data, size, at);
     return kind == kProgramBankMagic && loadProgramBank(data, size, at);
 }
 
 bool VSTAudioEffect::loadChunkBank(const uint8* data, int64 size, int64& at) {
     BigEndianReader in{data, size, at};
     int32 formatVersion = 0, count = 0, chunkSize = 0;
-    if (!in.int32At(formatVersion) || !in.expect(cEffect.uniqueID) || !in.expect(cEffect.version) ||
-        !in.int32At(count) || !in.skip(kBankReserved) || !in.int32At(chunkSize))
+    if (!in.int32At(formatVersion) || !in.expect(getUniqueID()) || !in.expect(getVersion()) || !in.int32At(count) ||
+        !in.skip(kBankReserved) || !in.int32At(chunkSize))
         return false;
     // The chunk must lie inside the file.
     if (chunkSize < 1 || chunkSize > size - at) return false;
@@ -268,7 +268,7 @@ bool VSTAudioEffect::loadChunkBank(const uint8* data, int64 size, int64& at) {
 bool VSTAudioEffect::loadProgramBank(const uint8* data, int64 size, int64& at) {
     BigEndianReader in{data, size, at};
     int32 formatVersion = 0;
-    if (!in.int32At(formatVersion) || !in.expect(cEffect.uniqueID) || !in.expect(cEffect.version) ||
+    if (!in.int32At(formatVersion) || !in.expect(getUniqueID()) || !in.expect(getVersion()) ||
         !in.expect(numPrograms) || !in.skip(kBankReserved))
         return false;
     const int32 previous = curProgram;
@@ -277,7 +277,7 @@ bool VSTAudioEffect::loadProgramBank(const uint8* data, int64 size, int64& at) {
         setProgram(p);
         int32 byteSize = 0, version = 0, fxVersion = 0, count = 0;
         ok = in.expect(kFileMagic) && in.int32At(byteSize) && in.expect(kProgramMagic) && in.int32At(version) &&
-             in.expect(cEffect.uniqueID) && in.int32At(fxVersion) && in.int32At(count) && count >= 0 &&
+             in.expect(getUniqueID()) && in.int32At(fxVersion) && in.int32At(count) && count >= 0 &&
              in.skip(kProgramNameSize);
         const int32 used = count < numParams ? count : numParams;
         for (int32 i = 0; ok && i < used; ++i) {

@@ -4,7 +4,7 @@
 #include "framework/object/FString.h"
 #include "framework/ui/application/FController.h"
 #include "framework/ui/values/UValueContainer.h"
-#include "sampler/plugin/AudioEffectX.h"
+#include "sampler/plugin/PlugInHostBase.h"
 
 #include <vector>
 
@@ -57,12 +57,12 @@ private:
 // A generic plug-in built from a static description: programs are lists of parameter values,
 // and as a controller it offers each parameter to skins by its name, through a proxy made on the
 // first request.
-class VSTAudioEffect : public AudioEffectX, public FController {
+class VSTAudioEffect : public PlugInHostBase, public FController {
     CM_DECLARE_CLASS(VSTAudioEffect, FController)
 public:
     static constexpr int32 kNameBufferSize = 100;
 
-    VSTAudioEffect(audioMasterCallback audioMaster, const VSTEffectDescription* description);
+    VSTAudioEffect(PlugInHostContext host, const VSTEffectDescription* description);
     VSTAudioEffect(const VSTAudioEffect&) = delete;
     VSTAudioEffect& operator=(const VSTAudioEffect&) = delete;
     ~VSTAudioEffect() override;
@@ -79,16 +79,16 @@ public:
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
     void setProgram(VstInt32 program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    virtual void setProgramName(char* name) PLUGIN_HOST_OVERRIDE;
+    virtual void getProgramName(char* name) PLUGIN_HOST_OVERRIDE;
+    virtual bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) PLUGIN_HOST_OVERRIDE;
     VstInt32 getChunk(void** data, bool isPreset) override;
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
     bool getEffectName(char* name) override;
-    bool getVendorString(char* text) override;
-    bool getProductString(char* text) override;
+    virtual bool getVendorString(char* text) PLUGIN_HOST_OVERRIDE;
+    virtual bool getProductString(char* text) PLUGIN_HOST_OVERRIDE;
     VstInt32 getVendorVersion() override;
-    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    virtual VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) PLUGIN_HOST_OVERRIDE;
 
     virtual void initPrograms();
     virtual bool writeBank(FStream& stream) { return false; }

@@ -1,13 +1,13 @@
 #include "sampler/plugin/VSTParameterProxy.h"
 
 #include "framework/object/CmString.h"
-#include "sampler/plugin/AudioEffectX.h"
+#include "sampler/plugin/PlugInHostBase.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-VSTParameterProxy::VSTParameterProxy(AudioEffectX* plugIn, int32 index) : plugIn(plugIn) {
+VSTParameterProxy::VSTParameterProxy(PlugInHostBase* plugIn, int32 index) : plugIn(plugIn) {
     flags = kEnabled | 2;
     tag = index;
     texts.setOwnership(CmContainer::kOwning);

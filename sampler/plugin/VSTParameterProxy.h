@@ -2,8 +2,7 @@
 
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/values/UValue.h"
-
-class AudioEffectX;
+#include "sampler/plugin/PlugInHostBase.h"
 
 // A value bound to one normalized parameter of a plug-in object: controls show and change the
 // parameter, and every change reaches the host as an automated change inside edit gestures. The
@@ -17,7 +16,7 @@ public:
     static constexpr int32 kCoarseStep = 327;
 
     // The plug-in is not owned; the tag is the parameter index.
-    VSTParameterProxy(AudioEffectX* plugIn, int32 index);
+    VSTParameterProxy(PlugInHostBase* plugIn, int32 index);
     VSTParameterProxy(const VSTParameterProxy& other);
     VSTParameterProxy& operator=(const VSTParameterProxy&) = delete;
     ~VSTParameterProxy() override = default;
@@ -50,13 +49,13 @@ public:
     void addTexts(const char** list);
     int32 countTexts() const { return texts.getCount(); }
 
-    AudioEffectX* getPlugIn() const { return plugIn; }
+    PlugInHostBase* getPlugIn() const { return plugIn; }
     float getCachedValue() const { return cachedValue; }
 
 private:
     float currentNormalized() const;
 
-    AudioEffectX* plugIn;
+    PlugInHostBase* plugIn;
     int32 steps = kDefaultSteps;
     float cachedValue = -1.0f;
     float defaultValue = float(kDefaultSteps / 2);

@@ -1,18 +1,16 @@
 #include "sampler/plugin/VSTPluginApplication.h"
 
-#include "sampler/plugin/AudioEffect.h"
-
 VSTPluginApplication::VSTPluginApplication(const VSTPluginApplication& other)
     : UPluginApplication(other), instances(0, 10) {
     for (int32 i = 0; i < other.instances.getCount(); ++i)
         instances.add(const_cast<VSTPluginApplication&>(other).instances.at(i));
 }
 
-void VSTPluginApplication::addPlugIn(AudioEffect* plugIn) {
+void VSTPluginApplication::addPlugIn(PlugInHostBase* plugIn) {
     instances.add(plugIn);
 }
 
-void VSTPluginApplication::removePlugIn(AudioEffect* plugIn) {
+void VSTPluginApplication::removePlugIn(PlugInHostBase* plugIn) {
     instances.remove(plugIn);
 }
 

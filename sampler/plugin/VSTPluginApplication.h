@@ -2,8 +2,7 @@
 
 #include "framework/object/CmTArray.h"
 #include "framework/ui/application/UPluginApplication.h"
-
-class AudioEffect;
+#include "sampler/plugin/PlugInHostBase.h"
 
 // The module's application object while it runs as a plug-in; keeps the live plug-in instances
 // so that idle time can be asked of the host.
@@ -16,16 +15,16 @@ public:
     ~VSTPluginApplication() override = default;
     CmObject* clone() const override { return new VSTPluginApplication(*this); }
 
-    void addPlugIn(AudioEffect* plugIn);
+    void addPlugIn(PlugInHostBase* plugIn);
     // Removes the first entry of that instance; an absent one is ignored.
-    void removePlugIn(AudioEffect* plugIn);
+    void removePlugIn(PlugInHostBase* plugIn);
     int32 getPlugInCount() const { return instances.getCount(); }
-    AudioEffect* getPlugIn(int32 index) { return instances.at(index); }
+    PlugInHostBase* getPlugIn(int32 index) { return instances.at(index); }
 
     // Asks the host of the first instance for idle time.
     void idleHost();
     void eventPumped() override { idleHost(); }
 
 private:
-    CmTArray<AudioEffect*> instances;
+    CmTArray<PlugInHostBase*> instances;
 };

@@ -3,6 +3,7 @@
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/windows/UChildWindow.h"
+#include "framework/ui/views/UWindow.h"
 #include "sampler/plugin/AudioEffectX.h"
 
 #include <atomic>
@@ -12,7 +13,7 @@ std::atomic<int16> knobMode{0};
 std::atomic<bool> noResizeHost{false};
 } // namespace
 
-VSTPluginEditor::VSTPluginEditor(AudioEffectX* plugIn) : AEffEditor(plugIn) {
+VSTPluginEditor::VSTPluginEditor(PlugInHostBase* plugIn) : PlugInEditorBase(plugIn) {
     char product[kVstMaxProductStrLen + 1] = {};
     if (plugIn && plugIn->getHostProductString(product)) {
         product[kVstMaxProductStrLen] = 0;
@@ -20,8 +21,8 @@ VSTPluginEditor::VSTPluginEditor(AudioEffectX* plugIn) : AEffEditor(plugIn) {
     }
 }
 
-AudioEffectX* VSTPluginEditor::getPlugIn() const {
-    return static_cast<AudioEffectX*>(effect);
+PlugInHostBase* VSTPluginEditor::getPlugIn() const {
+    return static_cast<PlugInHostBase*>(effect);
 }
 
 bool VSTPluginEditor::getRect(ERect** out) {
@@ -41,7 +42,7 @@ bool VSTPluginEditor::open(void* window) {
 
 void VSTPluginEditor::close() {
     UCarbonEventHandler::removeApplicationHandlers();
-    systemWindow = nullptr;
+    PlugInEditorBase::close();
     UPluginEditor::close();
 }
 
@@ -78,3 +79,10 @@ void VSTPluginEditor::resizeToRect(const URect& bounds) {
     if (window && window->isKindOf(UChildWindow::kClassName))
         static_cast<UChildWindow*>(window)->resizeTo(bounds.getWidth(), bounds.getHeight());
 }
+
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+void* VSTPluginEditor::getRootView() {
+    UWindow* built = getWindow();
+    return built ? built->getRootView() : nullptr;
+}
+#endif

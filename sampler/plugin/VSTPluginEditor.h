@@ -1,17 +1,15 @@
 #pragma once
 
 #include "framework/ui/application/UPluginEditor.h"
-#include "sampler/plugin/AEffEditor.h"
-
-class AudioEffectX;
+#include "sampler/plugin/PlugInHostBase.h"
 
 // The plug-in's editor as the host sees it, carried out by the toolkit's plug-in editor: every
 // host request goes to the toolkit side. The host side and the toolkit side name close, idle and
 // the wheel alike; one operation here serves both.
-class VSTPluginEditor : public AEffEditor, public UPluginEditor {
+class VSTPluginEditor : public PlugInEditorBase, public UPluginEditor {
     CM_DECLARE_CLASS(VSTPluginEditor, UPluginEditor)
 public:
-    explicit VSTPluginEditor(AudioEffectX* plugIn);
+    explicit VSTPluginEditor(PlugInHostBase* plugIn);
     ~VSTPluginEditor() override = default;
 
     using UPluginEditor::getRect;
@@ -25,15 +23,19 @@ public:
     void idle() override { UPluginEditor::idle(); }
     bool onWheel(float distance) override { return UPluginEditor::onWheel(distance); }
     // The key with command and control exchanged, to the toolkit.
-    bool onKeyDown(VstKeyCode& keyCode) override;
-    bool onKeyUp(VstKeyCode& keyCode) override;
+    virtual bool onKeyDown(VstKeyCode& keyCode) PLUGIN_HOST_OVERRIDE;
+    virtual bool onKeyUp(VstKeyCode& keyCode) PLUGIN_HOST_OVERRIDE;
     // Stores the knob mode for every knob of the module.
-    bool setKnobMode(VstInt32 mode) override;
+    virtual bool setKnobMode(VstInt32 mode) PLUGIN_HOST_OVERRIDE;
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    // The root view of the window the editor built; the unit's view embeds it in the host's pane.
+    void* getRootView() override;
+#endif
 
     // Resizes the editor's window to the rectangle's size when it is a child of the host's.
     void resizeToRect(const URect& rect);
 
-    AudioEffectX* getPlugIn() const;
+    PlugInHostBase* getPlugIn() const;
     // Control (0x08) becomes command (0x04) and command becomes control; both give control.
     static uint8 exchangeCommandAndControl(uint8 modifier);
     static int16 getKnobMode();

@@ -3,7 +3,7 @@
 #include "framework/files/FFileType.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FNPath.h"
-#include "sampler/plugin/AudioEffectX.h"
+#include "sampler/plugin/PlugInHostBase.h"
 
 #include <cstring>
 #include <memory>
@@ -13,9 +13,11 @@ namespace {
 
 constexpr int32 kHostLoad = kVstFileLoad;
 constexpr int32 kHostMultipleLoad = kVstMultipleFilesLoad;
-constexpr int32 kReturnPathSize = 1024;
 
 IFileSystem2* moduleFileSystem = nullptr;
+
+#if !defined(SAMPLER_AUDIO_UNIT_BUILD)
+constexpr int32 kReturnPathSize = 1024;
 
 void copyText(char* out, size_t size, const char* text) {
     const size_t length = text ? strnlen(text, size - 1) : 0;
@@ -27,10 +29,11 @@ void copyText(char* out, size_t size, const char* text) {
 FNPath* pathFrom(const char* text) {
     return text && text[0] ? new FNPath(text, FPath::kFile) : nullptr;
 }
+#endif
 
 } // namespace
 
-VstFileSelector::VstFileSelector(AudioEffectX* plugIn) : plugIn(plugIn) {
+VstFileSelector::VstFileSelector(PlugInHostBase* plugIn) : plugIn(plugIn) {
     results.setOwnership(CmContainer::kOwning);
 }
 
@@ -90,6 +93,10 @@ IFileSystem2* VstFileSelector::getFileSystemInterface() {
 
 bool VstFileSelector::runHostSelector(int32 command, const char* title, CmLinkedList* types) {
     results.removeAll();
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    // An Audio Unit host has no file selector to offer.
+    return false;
+#else
     if (!plugIn) return false;
     VstFileSelect select;
     std::memset(&select, 0, sizeof select);
@@ -128,4 +135,5 @@ bool VstFileSelector::runHostSelector(int32 command, const char* title, CmLinked
     }
     plugIn->closeFileSelector(&select);
     return results.getCount() > 0;
+#endif
 }

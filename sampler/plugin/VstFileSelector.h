@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/object/CmLinkedList.h"
+#include "sampler/plugin/PlugInHostBase.h"
 
-class AudioEffectX;
 class CmContainer;
 class FFileType;
 class FPath;
@@ -14,7 +14,7 @@ class IFileSystem2;
 class VstFileSelector {
 public:
     // The plug-in is not owned and may be null.
-    explicit VstFileSelector(AudioEffectX* plugIn);
+    explicit VstFileSelector(PlugInHostBase* plugIn);
     VstFileSelector(const VstFileSelector&) = delete;
     VstFileSelector& operator=(const VstFileSelector&) = delete;
     virtual ~VstFileSelector();
@@ -43,7 +43,7 @@ protected:
     virtual bool runHostSelector(int32 command, const char* title, CmLinkedList* types);
 
 private:
-    AudioEffectX* plugIn;
+    PlugInHostBase* plugIn;
     CmLinkedList results;
     CmObject* object = nullptr;
 };

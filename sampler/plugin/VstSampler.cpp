@@ -20,6 +20,7 @@
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/AEffEditor.h"
 #include "sampler/plugin/IVsEditor.h"
+#include "sampler/plugin/PluginGUIEditor.h"
 #include "sampler/plugin/VstMemoryStream.h"
 #include "sampler/plugin/VstSamplerClipboard.h"
 
@@ -56,12 +57,12 @@ bool hasContent(const VstSamplerPatch* program) {
 
 } // namespace
 
-VstSampler::VstSampler(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
-    : VstSamplerHostBase(audioMaster, numPrograms, numParams) {
+VstSampler::VstSampler(PlugInHostContext host, VstInt32 numPrograms, VstInt32 numParams)
+    : PlugInHostBase(host, numPrograms, numParams) {
     rememberedFile = new VstPath(nullptr);
     copyName(programName, kEffectName);
     resetParts();
-    if (audioMaster) {
+    if (host) {
         isSynth();
         canProcessReplacing();
         programsAreChunks(false);
@@ -75,7 +76,7 @@ VstSampler::VstSampler(audioMasterCallback audioMaster, VstInt32 numPrograms, Vs
 
 VstSampler::~VstSampler() {
     // The editor goes first: it may still reach into the engine.
-    if (AEffEditor* attached = AudioEffect::editor) {
+    if (auto* attached = getEditor()) {
         setEditor(nullptr);
         delete attached;
     }
@@ -233,7 +234,7 @@ void VstSampler::suspend() {
 }
 
 void VstSampler::resume() {
-    VstSamplerHostBase::resume();
+    PlugInHostBase::resume();
     if (voices) voices->stopAllVoices();
     if (voiceGroupPool) voiceGroupPool->resetNodes();
     if (pool) pool->resetStreamRequests();
@@ -245,7 +246,7 @@ void VstSampler::resume() {
 
 void VstSampler::setSampleRate(float rate) {
     if (!(rate > 0.0f) || !std::isfinite(rate)) return;
-    VstSamplerHostBase::setSampleRate(rate);
+    PlugInHostBase::setSampleRate(rate);
     if (processTimer) processTimer->sampleRate = sampleRate;
     if (voices) voices->setSampleRateAndBlockSize(sampleRate, blockSize);
     if (pool) pool->setSampleRate(sampleRate);
@@ -254,7 +255,7 @@ void VstSampler::setSampleRate(float rate) {
 
 void VstSampler::setBlockSize(VstInt32 size) {
     if (size < 1) return;
-    VstSamplerHostBase::setBlockSize(size);
+    PlugInHostBase::setBlockSize(size);
     if (voices) voices->setSampleRateAndBlockSize(sampleRate, blockSize);
     if (pool) pool->setBlockSize(blockSize);
     setEffectsSampleRate(sampleRate);
@@ -311,13 +312,13 @@ void* VstSampler::getDirectory() {
 
 bool VstSampler::beginEdit(VstInt32 index) {
     editBeginPending = true;
-    return VstSamplerHostBase::beginEdit(index);
+    return PlugInHostBase::beginEdit(index);
 }
 
 bool VstSampler::endEdit(VstInt32 index) {
     editBeginPending = false;
     relativeEditActive = false;
-    return VstSamplerHostBase::endEdit(index);
+    return PlugInHostBase::endEdit(index);
 }
 
 VstInt32 VstSampler::beginLoadProgram(VstPatchChunkInfo* info) {
@@ -436,7 +437,7 @@ VstInt32 VstSampler::processEvents(VstEvents* events) {
 
 void VstSampler::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     if (!outputs || sampleFrames <= 0) return;
-    for (VstInt32 c = 0; c < cEffect.numOutputs; c++) {
+    for (VstInt32 c = 0; c < getNumOutputs(); c++) {
         if (outputs[c]) std::fill(outputs[c], outputs[c] + sampleFrames, 0.0f);
     }
     process(inputs, outputs, sampleFrames);
@@ -450,12 +451,12 @@ void VstSampler::process(float** inputs, float** outputs, VstInt32 sampleFrames)
     if (realTime && streamer) streamer->setInCallback(true);
     activeParts.store(0, std::memory_order_relaxed);
     renderedVoices.store(0, std::memory_order_relaxed);
-    if (cEffect.numOutputs >= 2 && outputs[0] && outputs[1]) mixPreview(outputs, sampleFrames);
+    if (getNumOutputs() >= 2 && outputs[0] && outputs[1]) mixPreview(outputs, sampleFrames);
     // The pedal request, then the queued keys, all at the block's first frame.
     keyQueue.apply(*voices);
     // The voicer writes as many channels as it was built for; a host record that lists fewer gets
     // nothing rather than writes past its pointers.
-    if (cEffect.numOutputs >= voices->outputChannels) voices->process(inputs, outputs, sampleFrames);
+    if (getNumOutputs() >= voices->outputChannels) voices->process(inputs, outputs, sampleFrames);
     if (realTime && streamer) streamer->setInCallback(false);
 }
 

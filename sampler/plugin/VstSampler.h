@@ -4,15 +4,7 @@
 #include "sampler/plugin/VsKeyQueue.h"
 #include "sampler/plugin/VstPlugObject.h"
 
-// The host binding the plug-in object sits on: the Audio Unit adapter in that build, the VST 2
-// base otherwise; the sampler's sources are the same for both.
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
-#include "sampler/plugin/CPlugIn.h"
-using VstSamplerHostBase = CPlugIn;
-#else
-#include "sampler/plugin/AudioEffectX.h"
-using VstSamplerHostBase = AudioEffectX;
-#endif
+#include "sampler/plugin/PlugInHostBase.h"
 
 #include <atomic>
 
@@ -43,7 +35,7 @@ struct VstZoneRanges;
 //
 // The audio side and the main thread meet only in the key-event queue, the pedal request and the
 // preview player; MIDI program changes seen on the audio thread are applied at the editor's idle.
-class VstSampler : public VstSamplerHostBase, public VstPlugObject {
+class VstSampler : public PlugInHostBase, public VstPlugObject {
 public:
     CM_DECLARE_CLASS(VstSampler, VstPlugObject)
 
@@ -60,10 +52,11 @@ public:
     static constexpr int32 kPreviewSeconds = 10;
     static constexpr int32 kProcessLevelOffline = 4;
     static constexpr VstInt32 kVendorVersion = 30302459;
+    static constexpr int32 kComponentVersion = 0x00030302;
     static constexpr const char* kEffectName = "KorvelPlayer";
     static constexpr const char* kVendorName = "Morvantic";
 
-    explicit VstSampler(audioMasterCallback audioMaster = nullptr, VstInt32 numPrograms = 1, VstInt32 numParams = 0);
+    explicit VstSampler(PlugInHostContext host = nullptr, VstInt32 numPrograms = 1, VstInt32 numParams = 0);
     ~VstSampler() override;
     VstSampler(const VstSampler&) = delete;
     VstSampler& operator=(const VstSampler&) = delete;
@@ -97,28 +90,28 @@ public:
     // --- identity
     void setProgram(VstInt32 program) override;
     // At most 63 characters are kept.
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    bool setBypass(bool onOff) override;
+    virtual void setProgramName(char* name) PLUGIN_HOST_OVERRIDE;
+    virtual void getProgramName(char* name) PLUGIN_HOST_OVERRIDE;
+    virtual bool setBypass(bool onOff) PLUGIN_HOST_OVERRIDE;
     bool isBypassed() const { return bypass; }
     bool getEffectName(char* name) override;
-    bool getProductString(char* text) override;
-    bool getVendorString(char* text) override;
+    virtual bool getProductString(char* text) PLUGIN_HOST_OVERRIDE;
+    virtual bool getVendorString(char* text) PLUGIN_HOST_OVERRIDE;
     VstInt32 getVendorVersion() override { return kVendorVersion; }
     // The process-level override while it is set ("Mixdown" sets 4), else the host's answer.
     VstInt32 getCurrentProcessLevel() override;
     // The vendor-specific requests 'mvCA' (editor wheel, about and help) and 'mvCa' (FUID, output
     // bus enable and disable); 0 for anything else.
-    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    virtual VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) PLUGIN_HOST_OVERRIDE;
     // Asks the host to edit the text's description of a sample; 1 when a host callback exists.
     int32 editFile(char* text);
     void setProcessLevel(int32 level) { processLevel = level; }
-    VstInt32 getNumMidiInputChannels() override { return kPartCount; }
+    virtual VstInt32 getNumMidiInputChannels() PLUGIN_HOST_OVERRIDE { return kPartCount; }
     // The Contents folder above the running module, with a trailing '/'; null when unknown.
     void* getDirectory() override;
     bool beginEdit(VstInt32 index) override;
     bool endEdit(VstInt32 index) override;
-    VstInt32 beginLoadBank(VstPatchChunkInfo* info) override { return beginLoadProgram(info); }
+    virtual VstInt32 beginLoadBank(VstPatchChunkInfo* info) PLUGIN_HOST_OVERRIDE { return beginLoadProgram(info); }
     VstInt32 beginLoadProgram(VstPatchChunkInfo* info) override;
     virtual bool acceptFUID(void* pointer) { return false; }
     // The programs-changed flag, cleared.
@@ -137,7 +130,7 @@ public:
     VstSamplerVoices* getVoices() const { return voices; }
     VstSamplerPatch* getRootPatch() const { return root; }
     // The host's current program number stays reachable beside the program objects.
-    using AudioEffect::getProgram;
+    using PlugInHostBase::getProgram;
     // The program of a slot; null outside 0..127 or without an engine.
     VstSamplerPatch* getProgram(int32 slot) const;
     VstSamplesPool* getSamplesPool() const { return pool; }
@@ -341,12 +334,14 @@ public:
     void getParameterLabel(VstInt32 index, char* text) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
     bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override { return false; }
-    VstInt32 canDo(char* text) override;
-    VstInt32 getMidiProgramName(VstInt32 channel, MidiProgramName* name) override;
-    VstInt32 getCurrentMidiProgram(VstInt32 channel, MidiProgramName* current) override;
-    VstInt32 getMidiProgramCategory(VstInt32 channel, MidiProgramCategory* category) override { return 0; }
-    bool midiProgramsChanged(VstInt32 channel) override;
-    bool getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) override;
+    virtual VstInt32 canDo(char* text) PLUGIN_HOST_OVERRIDE;
+    virtual VstInt32 getMidiProgramName(VstInt32 channel, MidiProgramName* name) PLUGIN_HOST_OVERRIDE;
+    virtual VstInt32 getCurrentMidiProgram(VstInt32 channel, MidiProgramName* current) PLUGIN_HOST_OVERRIDE;
+    virtual VstInt32 getMidiProgramCategory(VstInt32 channel, MidiProgramCategory* category) PLUGIN_HOST_OVERRIDE {
+        return 0;
+    }
+    virtual bool midiProgramsChanged(VstInt32 channel) PLUGIN_HOST_OVERRIDE;
+    virtual bool getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) PLUGIN_HOST_OVERRIDE;
     // Hz shown for the master tune while above 0.
     float getTuningReference() const { return tuningReference; }
     void setTuningReference(float hz) { tuningReference = hz; }
@@ -375,7 +370,22 @@ public:
     double getParameterBase() const { return parameterBase; }
 
     // --- outputs
-    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override { return false; }
+    virtual bool getOutputProperties(VstInt32 index, VstPinProperties* properties) PLUGIN_HOST_OVERRIDE {
+        return false;
+    }
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    // The unit's component version, 3.3.2.
+    plat::ComponentResult Version() override { return kComponentVersion; }
+    // Two channel configurations: no inputs with 16 outputs, and with 2.
+    uint32 SupportedNumChannels(const plat::AUChannelInfo** outInfo) override;
+    // No input channels; at most 16 output channels.
+    bool ValidFormat(plat::AudioUnitScope scope, plat::AudioUnitElement element,
+                     const plat::AudioStreamBasicDescription& format) override;
+    // -10868 for a format ValidFormat refuses.
+    plat::ComponentResult ChangeStreamFormat(plat::AudioUnitScope scope, plat::AudioUnitElement element,
+                                             const plat::AudioStreamBasicDescription& oldFormat,
+                                             const plat::AudioStreamBasicDescription& newFormat) override;
+#endif
     int32 getOutputChannelFlagCount() const { return outputFlagCount; }
     // One byte per bus (stereo, mono, 5.1), all on after each configuration.
     bool isOutputBusEnabled(int32 bus) const;

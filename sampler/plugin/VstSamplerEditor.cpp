@@ -1,8 +1,8 @@
 #include "sampler/plugin/VstSamplerEditor.h"
 
-#include "sampler/plugin/AudioEffectX.h"
+#include "sampler/plugin/PlugInHostBase.h"
 
-VstSamplerEditor::VstSamplerEditor(AudioEffectX* plugIn) : VSTPluginEditor(plugIn) {
+VstSamplerEditor::VstSamplerEditor(PlugInHostBase* plugIn) : VSTPluginEditor(plugIn) {
     if (plugIn && plugIn->canHostDo("MorvanticRewireSlaveMode")) hostMode = kHostModeRewireSlave;
 }
 

@@ -18,7 +18,7 @@ public:
         kHostModeRewireSlave = 3 // inside the standalone host in ReWire slave mode
     };
 
-    explicit VstSamplerEditor(AudioEffectX* plugIn);
+    explicit VstSamplerEditor(PlugInHostBase* plugIn);
     ~VstSamplerEditor() override = default;
 
     // The object behind the named sub-controller, when it has one and, with a class name, is of
@@ -39,5 +39,9 @@ protected:
     UView* keyboard = nullptr;
 
 private:
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    int32 hostMode = kHostModeAudioUnit;
+#else
     int32 hostMode = kHostModePlugIn;
+#endif
 };

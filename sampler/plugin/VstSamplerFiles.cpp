@@ -53,9 +53,8 @@ bool VstSampler::saveProgramFile(const VstPath* file, VstSamplerPatch* program) 
     char name[kProgramNameSize] = {};
     std::memcpy(name, program->getName(), strnlen(program->getName(), sizeof name - 1));
     bool ok = stream.writeInt32(kFxFileMagic) && stream.writeInt32(0) && stream.writeInt32(kFxProgramMagic) &&
-              stream.writeInt32(1) && stream.writeInt32(getAeffect()->uniqueID) &&
-              stream.writeInt32(getAeffect()->version) && stream.writeInt32(getAeffect()->numParams) &&
-              stream.writeBytes(name, kProgramNameSize) && stream.writeInt32(0);
+              stream.writeInt32(1) && stream.writeInt32(getUniqueID()) && stream.writeInt32(getVersion()) &&
+              stream.writeInt32(numParams) && stream.writeBytes(name, kProgramNameSize) && stream.writeInt32(0);
     const int64 chunkStart = stream.tell();
     ok = ok && writeProgramChunk(&stream, program);
     ok = ok && patchSize(stream, 4) && patchSize(stream, chunkStart - 4);
@@ -68,9 +67,8 @@ bool VstSampler::saveBankFile(const VstPath* file, VstSamplerPatch* const* progr
     stream.setByteSwap(true);
     const uint8 reserved[kBankReserved] = {};
     bool ok = stream.writeInt32(kFxFileMagic) && stream.writeInt32(0) && stream.writeInt32(kFxBankMagic) &&
-              stream.writeInt32(1) && stream.writeInt32(getAeffect()->uniqueID) &&
-              stream.writeInt32(getAeffect()->version) && stream.writeInt32(1) &&
-              stream.writeBytes(reserved, kBankReserved) && stream.writeInt32(0);
+              stream.writeInt32(1) && stream.writeInt32(getUniqueID()) && stream.writeInt32(getVersion()) &&
+              stream.writeInt32(1) && stream.writeBytes(reserved, kBankReserved) && stream.writeInt32(0);
     const int64 chunkStart = stream.tell();
     ok = ok && writeBankChunk(&stream, programs);
     ok = ok && patchSize(stream, 4) && patchSize(stream, chunkStart - 4);
@@ -80,9 +78,11 @@ bool VstSampler::saveBankFile(const VstPath* file, VstSamplerPatch* const* progr
 bool VstSampler::getDefaultBankPath(VstPath& out) {
     const char* directory = static_cast<const char*>(getDirectory());
     if (!directory || !directory[0]) return false;
-    // The default bank lies beside the bundle: two levels above its Contents folder.
     VstPath folder(directory);
+#if !defined(SAMPLER_AUDIO_UNIT_BUILD)
+    // The VST build's default bank lies beside the bundle: two levels above its Contents folder.
     if (!folder.removeLastComponent() || !folder.removeLastComponent()) return false;
+#endif
     std::string text = folder.getPath() ? folder.getPath() : "";
     if (text.empty()) return false;
     if (text.back() != '/') text += '/';

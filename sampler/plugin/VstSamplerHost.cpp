@@ -3,19 +3,21 @@
 #include "sampler/plugin/AEffEditor.h"
 #include "sampler/plugin/IVsEditor.h"
 
+#if !defined(SAMPLER_AUDIO_UNIT_BUILD)
 namespace {
 
 constexpr VstInt32 kVendorCode = plat::vstFourCC("mvCA");
 constexpr VstInt32 kVendorCodeOthers = plat::vstFourCC("mvCa");
 
 } // namespace
+#endif
 
 VstInt32 VstSampler::getCurrentProcessLevel() {
     if (processLevel != 0) return processLevel;
 #if defined(SAMPLER_AUDIO_UNIT_BUILD)
     return 0;
 #else
-    return VstSamplerHostBase::getCurrentProcessLevel();
+    return PlugInHostBase::getCurrentProcessLevel();
 #endif
 }
 
@@ -36,6 +38,10 @@ int32 VstSampler::editFile(char* text) {
 }
 
 VstIntPtr VstSampler::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    // An Audio Unit host sends none of these requests.
+    return 0;
+#else
     const int32 whole = truncateToInt(opt);
     if (index == kVendorCode) {
         if (value == plat::vstFourCC("Whee")) {
@@ -62,4 +68,5 @@ VstIntPtr VstSampler::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr,
     if ((disable || value == plat::vstFourCC("EnOB")) && whole >= 0 && whole < busses)
         setOutputBusEnabled(whole, !disable);
     return 0;
+#endif
 }

@@ -4,6 +4,7 @@
 #include "sampler/files/PlugSettings.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -15,6 +16,12 @@ struct HostLimit {
 constexpr HostLimit kSixteenOutputHosts[] = {
     {true, "info.emagic.Logic"}, {false, "Emagic"}, {true, "Logic"}, {false, "FXpansion"}};
 constexpr int32 kLimitedOutputs = 16;
+
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+// The unit's channel configurations: no inputs, with 16 or with 2 outputs.
+constexpr plat::AUChannelInfo kChannelConfigurations[] = {{0, 16}, {0, 2}};
+constexpr uint32 kMostOutputChannels = 16;
+#endif
 
 } // namespace
 
@@ -73,3 +80,28 @@ bool VstSampler::isOutputBusEnabled(int32 bus) const {
 void VstSampler::setOutputBusEnabled(int32 bus, bool on) {
     if (bus >= 0 && bus < kMaxOutputChannels) outputBusEnabled[bus] = on ? 1 : 0;
 }
+
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+
+uint32 VstSampler::SupportedNumChannels(const plat::AUChannelInfo** outInfo) {
+    if (outInfo) *outInfo = kChannelConfigurations;
+    return uint32(std::size(kChannelConfigurations));
+}
+
+bool VstSampler::ValidFormat(plat::AudioUnitScope scope, plat::AudioUnitElement element,
+                             const plat::AudioStreamBasicDescription& format) {
+    if (scope == plat::kAudioUnitScope_Input)
+        return format.mChannelsPerFrame == 0 && PlugInHostBase::ValidFormat(scope, element, format);
+    if (scope == plat::kAudioUnitScope_Output)
+        return format.mChannelsPerFrame <= kMostOutputChannels && PlugInHostBase::ValidFormat(scope, element, format);
+    return false;
+}
+
+plat::ComponentResult VstSampler::ChangeStreamFormat(plat::AudioUnitScope scope, plat::AudioUnitElement element,
+                                                     const plat::AudioStreamBasicDescription& oldFormat,
+                                                     const plat::AudioStreamBasicDescription& newFormat) {
+    if (!ValidFormat(scope, element, newFormat)) return plat::kAudioUnitErr_FormatNotSupported;
+    return PlugInHostBase::ChangeStreamFormat(scope, element, oldFormat, newFormat);
+}
+
+#endif

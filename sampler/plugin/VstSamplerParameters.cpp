@@ -106,11 +106,16 @@ void VstSampler::setParameter(VstInt32 index, float value) {
 }
 
 void VstSampler::setParameterAutomated(VstInt32 index, float value) {
-    // The host may hand the value straight back through setParameter: that call is ignored.
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    // The unit's parameter service hands the value straight back through setParameter: that echo
+    // is ignored.
     const int32 previous = automationGuard;
     automationGuard = index;
-    callHost(audioMasterAutomate, index, 0, nullptr, value);
+    PlugInHostBase::setParameterAutomated(index, value);
     automationGuard = previous;
+#else
+    callHost(audioMasterAutomate, index, 0, nullptr, value);
+#endif
 }
 
 void VstSampler::getParameterName(VstInt32 index, char* text) {

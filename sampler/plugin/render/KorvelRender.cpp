@@ -8,146 +8,15 @@
 
 #include "platform/PlatLibrary.h"
 #include "platform/PlatVst2.h"
+#include "sampler/plugin/render/RenderSupport.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 namespace {
-
-struct MidiEvent {
-    double seconds = 0.0;
-    uint8_t bytes[3] = {};
-    int order = 0;
-};
-
-// A standard MIDI file's channel messages with their times; false for a file that is not one.
-class MidiFileReader {
-public:
-    explicit MidiFileReader(std::vector<uint8_t> data) : bytes(std::move(data)) {}
-
-    bool read(std::vector<MidiEvent>& out) {
-        if (!tag("MThd")) return false;
-        const uint32_t headerLength = u32();
-        const int format = u16();
-        const int tracks = u16();
-        division = u16();
-        if (!ok || headerLength < 6 || format > 2 || (division & 0x8000) != 0 || division == 0) return false;
-        at = 8 + headerLength;
-        struct Raw {
-            uint64_t tick;
-            MidiEvent event;
-        };
-        std::vector<Raw> raw;
-        std::vector<std::pair<uint64_t, uint32_t>> tempos;
-        int order = 0;
-        for (int t = 0; t < tracks && ok && at + 8 <= bytes.size(); t++) {
-            if (!tag("MTrk")) return false;
-            const size_t end = std::min(bytes.size(), at + u32());
-            uint64_t tick = 0;
-            uint8_t status = 0;
-            while (ok && at < end) {
-                tick += variable(end);
-                if (at >= end) break;
-                uint8_t first = bytes[at];
-                if (first == 0xFF) {
-                    at++;
-                    const uint8_t type = byte(end);
-                    const size_t length = variable(end);
-                    if (type == 0x51 && length == 3 && at + 3 <= end)
-                        tempos.push_back(
-                            {tick, uint32_t(bytes[at]) << 16 | uint32_t(bytes[at + 1]) << 8 | bytes[at + 2]});
-                    at += length;
-                    continue;
-                }
-                if (first == 0xF0 || first == 0xF7) {
-                    at++;
-                    at += variable(end);
-                    continue;
-                }
-                if (first & 0x80) {
-                    status = first;
-                    at++;
-                }
-                if (!(status & 0x80)) return false;
-                const int kind = status >> 4;
-                const int length = kind == 0xC || kind == 0xD ? 1 : 2;
-                Raw event{tick, {}};
-                event.event.bytes[0] = status;
-                for (int i = 0; i < length; i++)
-                    event.event.bytes[1 + i] = byte(end);
-                event.event.order = order++;
-                raw.push_back(event);
-            }
-            at = end;
-        }
-        std::stable_sort(tempos.begin(), tempos.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        for (Raw& event : raw) {
-            event.event.seconds = secondsAt(event.tick, tempos);
-            out.push_back(event.event);
-        }
-        std::stable_sort(out.begin(), out.end(), [](const MidiEvent& a, const MidiEvent& b) {
-            return a.seconds < b.seconds || (a.seconds == b.seconds && a.order < b.order);
-        });
-        return ok;
-    }
-
-private:
-    double secondsAt(uint64_t tick, const std::vector<std::pair<uint64_t, uint32_t>>& tempos) const {
-        double seconds = 0.0;
-        uint64_t last = 0;
-        uint32_t tempo = 500000;
-        for (const auto& [when, value] : tempos) {
-            if (when >= tick) break;
-            seconds += double(when - last) * tempo / (1e6 * division);
-            last = when;
-            tempo = value;
-        }
-        return seconds + double(tick - last) * tempo / (1e6 * division);
-    }
-    bool tag(const char* name) {
-        if (at + 4 > bytes.size() || std::memcmp(&bytes[at], name, 4) != 0) return ok = false;
-        at += 4;
-        return true;
-    }
-    uint32_t u32() {
-        if (at + 4 > bytes.size()) return ok = false, 0;
-        const uint32_t v =
-            uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
-        at += 4;
-        return v;
-    }
-    int u16() {
-        if (at + 2 > bytes.size()) return ok = false, 0;
-        const int v = bytes[at] << 8 | bytes[at + 1];
-        at += 2;
-        return v;
-    }
-    uint8_t byte(size_t end) {
-        if (at >= end) return ok = false, 0;
-        return bytes[at++];
-    }
-    size_t variable(size_t end) {
-        size_t value = 0;
-        for (int i = 0; i < 4; i++) {
-            const uint8_t b = byte(end);
-            value = value << 7 | (b & 0x7F);
-            if (!(b & 0x80)) break;
-        }
-        return value;
-    }
-
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
-    int division = 480;
-    bool ok = true;
-};
 
 VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
     switch (opcode) {
@@ -163,53 +32,14 @@ VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr
     }
 }
 
-void put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; i++)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
-bool writeWav(const char* path, const std::vector<float>& interleaved, int rate) {
-    std::vector<uint8_t> out;
-    const uint32_t dataBytes = uint32_t(interleaved.size() * 4);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put(out, 36 + dataBytes, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(out, 16, 4);
-    put(out, 3, 2); // IEEE float
-    put(out, 2, 2);
-    put(out, uint32_t(rate), 4);
-    put(out, uint32_t(rate) * 8, 4);
-    put(out, 8, 2);
-    put(out, 32, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put(out, dataBytes, 4);
-    const size_t head = out.size();
-    out.resize(head + dataBytes);
-    std::memcpy(out.data() + head, interleaved.data(), dataBytes);
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-    return bool(file);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s <module.so> <in.mid> <out.wav> [rate] [block size]\n", argv[0]);
-        return 2;
-    }
-    const int rate = argc > 4 ? std::atoi(argv[4]) : 44100;
-    const int block = argc > 5 ? std::atoi(argv[5]) : 512;
-    if (rate <= 0 || block <= 0 || block > 1 << 16) {
-        std::fprintf(stderr, "bad rate or block size\n");
-        return 2;
-    }
-    std::ifstream midiFile(argv[2], std::ios::binary);
-    std::vector<MidiEvent> events;
-    if (!midiFile || !MidiFileReader(std::vector<uint8_t>(std::istreambuf_iterator<char>(midiFile), {})).read(events)) {
-        std::fprintf(stderr, "%s: not a standard MIDI file\n", argv[2]);
-        return 1;
-    }
+    render::RenderJob job;
+    if (const int status = render::readJob(argc, argv, 2, "<module.so> <in.mid> <out.wav> [rate] [block size]", job))
+        return status;
+    const int rate = job.rate;
+    const int block = job.block;
     void* library = plat::openLibrary(argv[1]);
     using Entry = AEffect* (*)(audioMasterCallback);
     auto entry = library ? reinterpret_cast<Entry>(plat::findSymbol(library, "VSTPluginMain")) : nullptr;
@@ -234,51 +64,39 @@ int main(int argc, char** argv) {
     std::vector<float*> outputs;
     for (auto& buffer : buffers)
         outputs.push_back(buffer.data());
-    const int64_t lastFrame = events.empty() ? 0 : int64_t(std::llround(events.back().seconds * rate));
-    const int64_t total = lastFrame + 2 * int64_t(rate);
     std::vector<float> interleaved;
-    interleaved.reserve(size_t(total) * 2);
     std::vector<VstMidiEvent> midi;
     std::vector<char> list;
-    size_t next = 0;
-    for (int64_t start = 0; start < total; start += block) {
-        const int frames = int(std::min<int64_t>(block, total - start));
-        midi.clear();
-        while (next < events.size() && std::llround(events[next].seconds * rate) < start + frames) {
-            VstMidiEvent event{};
-            event.type = kVstMidiType;
-            event.byteSize = sizeof(VstMidiEvent);
-            event.deltaFrames = VstInt32(std::max<int64_t>(0, std::llround(events[next].seconds * rate) - start));
-            std::memcpy(event.midiData, events[next].bytes, 3);
-            midi.push_back(event);
-            next++;
-        }
-        if (!midi.empty()) {
-            list.assign(sizeof(VstEvents) + midi.size() * sizeof(VstEvent*), 0);
-            auto* header = reinterpret_cast<VstEvents*>(list.data());
-            header->numEvents = VstInt32(midi.size());
-            for (size_t i = 0; i < midi.size(); i++)
-                header->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
-            send(effProcessEvents, 0, 0, header, 0.0f);
-        }
-        effect->processReplacing(effect, nullptr, outputs.data(), frames);
-        for (int f = 0; f < frames; f++) {
-            interleaved.push_back(buffers[0][size_t(f)]);
-            interleaved.push_back(buffers[1][size_t(f)]);
-        }
-    }
+    const int64_t total =
+        render::renderEvents(job.events, rate, block, interleaved,
+                             [&](const std::vector<render::BlockEvent>& messages, int frames, std::vector<float>& out) {
+                                 midi.clear();
+                                 for (const render::BlockEvent& message : messages) {
+                                     VstMidiEvent event{};
+                                     event.type = kVstMidiType;
+                                     event.byteSize = sizeof(VstMidiEvent);
+                                     event.deltaFrames = message.offset;
+                                     std::memcpy(event.midiData, message.bytes, 3);
+                                     midi.push_back(event);
+                                 }
+                                 if (!midi.empty()) {
+                                     list.assign(sizeof(VstEvents) + midi.size() * sizeof(VstEvent*), 0);
+                                     auto* header = reinterpret_cast<VstEvents*>(list.data());
+                                     header->numEvents = VstInt32(midi.size());
+                                     for (size_t i = 0; i < midi.size(); i++)
+                                         header->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+                                     send(effProcessEvents, 0, 0, header, 0.0f);
+                                 }
+                                 effect->processReplacing(effect, nullptr, outputs.data(), frames);
+                                 for (int f = 0; f < frames; f++) {
+                                     out.push_back(buffers[0][size_t(f)]);
+                                     out.push_back(buffers[1][size_t(f)]);
+                                 }
+                             });
     send(effStopProcess, 0, 0, nullptr, 0.0f);
     send(effMainsChanged, 0, 0, nullptr, 0.0f);
     send(effClose, 0, 0, nullptr, 0.0f);
     plat::closeLibrary(library);
 
-    if (!writeWav(argv[3], interleaved, rate)) {
-        std::fprintf(stderr, "%s: cannot write\n", argv[3]);
-        return 1;
-    }
-    float peak = 0.0f;
-    for (float s : interleaved)
-        peak = std::max(peak, std::fabs(s));
-    std::printf("%s %.3f s peak %.6f\n", argv[3], double(total) / rate, double(peak));
-    return 0;
+    return render::finishJob(job, interleaved, total);
 }

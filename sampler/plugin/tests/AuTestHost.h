@@ -33,6 +33,8 @@ public:
                                           plat::kAudioUnitScope_Global, 0, &frames, sizeof frames);
     }
     plat::ComponentResult initialize() { return plat::AudioUnitInitialize(unit); }
+    // What a host does before it starts rendering.
+    plat::ComponentResult reset() { return plat::AudioUnitReset(unit, plat::kAudioUnitScope_Global, 0); }
 
     // The block's MIDI, then one render into the host's buffers (one per channel).
     plat::OSStatus render(std::uint32_t frames, const std::vector<Midi>& midi = {}) {

@@ -462,11 +462,11 @@ namespace {
 class PaneEditor : public PluginGUIEditor {
 public:
     PaneEditor() : PluginGUIEditor(nullptr) {}
-    int32 getRect(ERect** out) override {
+    bool getRect(ERect** out) override {
         *out = &rect;
         return 1;
     }
-    int32 open(void* window) override {
+    bool open(void* window) override {
         ++opens;
         return PluginGUIEditor::open(window);
     }
@@ -535,6 +535,55 @@ TEST(CAUViewTest, NoEditorOrNoUnitShowsNothing) {
     std::uint32_t size = 0;
     EXPECT_EQ(AudioUnitGetPropertyInfo(host.instance(), 64000, kAudioUnitScope_Global, 0, &size, nullptr),
               kAudioUnitErr_InvalidProperty);
+}
+
+// What the host's event listener heard.
+struct Gesture {
+    void* userData;
+    ComponentInstance view;
+    ComponentInstance unit;
+    AudioUnitParameterID id;
+    std::uint32_t event;
+};
+std::vector<Gesture> gestures;
+void hearGesture(void* userData, ComponentInstance view, const AudioUnitParameter* parameter, std::uint32_t event,
+                 const void*) {
+    gestures.push_back({userData, view, parameter->mAudioUnit, parameter->mParameterID, event});
+}
+
+TEST(CAUViewTest, EditGesturesReachTheHostThroughTheView) {
+    UCarbonEventHandler handler;
+    AuTestHost host(makeNotePlugIn);
+    NotePlugIn& plugIn = static_cast<NotePlugIn&>(plugInOf(host));
+    PaneEditor editor;
+    plugIn.attachEditor(&editor);
+    gestures.clear();
+    // Nothing is linked before a view shows the unit.
+    EXPECT_TRUE(plugIn.beginEdit(3));
+    EXPECT_TRUE(gestures.empty());
+    int window = 0, listenerData = 0;
+    CarbonPane pane;
+    ComponentInstance view = openView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(AudioUnitCarbonViewSetEventListener(view, hearGesture, &listenerData), 0);
+    EXPECT_EQ(AudioUnitCarbonViewSetEventListener(host.instance(), hearGesture, nullptr), kAudio_ParamError);
+    ASSERT_EQ(AudioUnitCarbonViewCreate(view, host.instance(), &window, &pane, 0.0f, 0.0f), 0);
+    EXPECT_TRUE(plugIn.beginEdit(7));
+    EXPECT_TRUE(plugIn.endEdit(7));
+    ASSERT_EQ(gestures.size(), 2u);
+    for (const Gesture& gesture : gestures) {
+        EXPECT_EQ(gesture.userData, &listenerData);
+        EXPECT_EQ(gesture.view, view);
+        EXPECT_EQ(gesture.unit, host.instance());
+        EXPECT_EQ(gesture.id, 7u);
+    }
+    EXPECT_EQ(gestures[0].event, std::uint32_t(kAudioUnitEvent_BeginParameterChangeGesture));
+    EXPECT_EQ(gestures[1].event, std::uint32_t(kAudioUnitEvent_EndParameterChangeGesture));
+    // Once the view is gone the gestures go nowhere.
+    CloseComponent(view);
+    EXPECT_EQ(plugIn.getViewLink(), nullptr);
+    EXPECT_TRUE(plugIn.endEdit(7));
+    EXPECT_EQ(gestures.size(), 2u);
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+// The player built on the Audio Unit adapter: what the Audio Unit build does differently, driven
+// through the test host, and its rendering against the VST build's.
+
+#include "framework/files/tests/TempFolder.h"
+#include "platform/PlatFolders.h"
+#include "platform/PlatSpecialFolders.h"
+#include "sampler/files/VstPath.h"
+#include "sampler/plugin/KorvelPlayer.h"
+#include "sampler/plugin/VSTPluginInfo.h"
+#include "sampler/model/VstSamplerPatch.h"
+#include "sampler/plugin/VstSamplerEditor.h"
+#include "sampler/plugin/tests/AuTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ComponentBase* createPlayer(ComponentInstance instance) {
+    return new KorvelPlayer(instance);
+}
+
+KorvelPlayer& playerOf(const AuTestHost& host) {
+    return *static_cast<KorvelPlayer*>(host.instance()->component);
+}
+
+// A fresh user folder, and a bundle whose Contents folder holds the build's default bank.
+class PlayerUnit : public TempFolder {
+protected:
+    void SetUp() override {
+        TempFolder::SetUp();
+        folder("au/Contents");
+        std::filesystem::copy_file(SAMPLER_DEFAULT_BANK, at("au/Contents/korveldef.fxb"));
+        setenv(kApplicationSupportFolderVariable, at("au").c_str(), 1);
+        setenv(kContentsFolderVariable, at("au/Contents").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv(kApplicationSupportFolderVariable);
+        unsetenv(kContentsFolderVariable);
+        TempFolder::TearDown();
+    }
+    // An opened unit at 44.1 kHz, stereo, 512 frames at most.
+    void start(AuTestHost& host) {
+        ASSERT_NE(host.instance(), nullptr);
+        ASSERT_EQ(host.setFormat(44100.0, 2), 0);
+        ASSERT_EQ(host.setMaxFrames(512), 0);
+        ASSERT_EQ(host.initialize(), 0);
+        ASSERT_EQ(host.reset(), 0);
+    }
+};
+
+// Notes of two channels with a pitch bend between, at 120 beats per minute and 480 ticks per beat.
+void writeMidiFile(const std::string& path) {
+    const char file[] = "MThd\0\0\0\x06\0\0\0\x01\x01\xE0"
+                        "MTrk\0\0\0\x1B"
+                        "\0\x90\x3C\x64"
+                        "\x81\x70\x91\x43\x50"
+                        "\x81\x70\xE0\x00\x50"
+                        "\x83\x60\x80\x3C\0"
+                        "\0\x81\x43\0"
+                        "\0\xFF\x2F\0";
+    std::ofstream(path, std::ios::binary).write(file, sizeof file - 1);
+}
+
+TEST_F(PlayerUnit, RendersTheVstRenderersOutputsBitForBit) {
+    writeMidiFile(at("song.mid"));
+    folder("vst");
+    std::ostringstream vst;
+    vst << "env -u " << kContentsFolderVariable << " ASAN_OPTIONS=detect_leaks=0 " << kApplicationSupportFolderVariable
+        << "='" << at("vst") << "' '" << SAMPLER_RENDER_PATH << "' '" << SAMPLER_MODULE_PATH << "' '" << at("song.mid")
+        << "' '" << at("vst.wav") << "' 48000 256 > /dev/null";
+    ASSERT_EQ(std::system(vst.str().c_str()), 0);
+    std::ostringstream au;
+    au << "ASAN_OPTIONS=detect_leaks=0 '" << SAMPLER_AU_RENDER_PATH << "' '" << at("song.mid") << "' '" << at("au.wav")
+       << "' 48000 256 > /dev/null";
+    ASSERT_EQ(std::system(au.str().c_str()), 0);
+    const Bytes expected = readFile(at("vst.wav"));
+    const Bytes rendered = readFile(at("au.wav"));
+    ASSERT_GT(expected.size(), 44u + 48000u * 8u);
+    EXPECT_TRUE(rendered == expected);
+    // Not two silences.
+    std::vector<float> samples((expected.size() - 44) / 4);
+    std::memcpy(samples.data(), expected.data() + 44, samples.size() * 4);
+    float peak = 0.0f;
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.05f);
+}
+
+TEST_F(PlayerUnit, AnswersAsAnAudioUnitDoes) {
+    AuTestHost host(createPlayer);
+    KorvelPlayer& player = playerOf(host);
+    EXPECT_EQ(player.Version(), 0x00030302);
+    // 4 mono, 4 stereo and no 5.1 busses before the settings are read.
+    EXPECT_EQ(player.getOutputCount(0), 12);
+    EXPECT_EQ(player.getNumOutputs(), 12);
+    char product[64] = {};
+    ASSERT_TRUE(player.getProductString(product));
+    EXPECT_STREQ(product, "KorvelPlayer");
+    // No vendor-specific requests, no host to edit a file in, no host process level.
+    char text[64] = "sample";
+    EXPECT_EQ(player.vendorSpecific(plat::vstFourCC("mvCA"), plat::vstFourCC("?Abo"), nullptr, 0.0f), 0);
+    EXPECT_EQ(player.vendorSpecific(plat::vstFourCC("mvCa"), plat::vstFourCC("DiOB"), nullptr, 1.0f), 0);
+    EXPECT_TRUE(player.isOutputBusEnabled(1));
+    EXPECT_EQ(player.editFile(text), 0);
+    EXPECT_EQ(player.getCurrentProcessLevel(), 0);
+    player.setProcessLevel(4);
+    EXPECT_EQ(player.getCurrentProcessLevel(), 4);
+    // The editor knows it runs in an Audio Unit host.
+    VstSamplerEditor editor(&player);
+    EXPECT_EQ(editor.getHostMode(), VstSamplerEditor::kHostModeAudioUnit);
+}
+
+TEST_F(PlayerUnit, TakesTwoChannelConfigurationsOfAtMostSixteenOutputs) {
+    AuTestHost host(createPlayer);
+    const AUChannelInfo* configurations = nullptr;
+    ASSERT_EQ(playerOf(host).SupportedNumChannels(&configurations), 2u);
+    EXPECT_EQ(configurations[0].inChannels, 0);
+    EXPECT_EQ(configurations[0].outChannels, 16);
+    EXPECT_EQ(configurations[1].inChannels, 0);
+    EXPECT_EQ(configurations[1].outChannels, 2);
+    EXPECT_EQ(host.setFormat(44100.0, 17), kAudioUnitErr_FormatNotSupported);
+    EXPECT_EQ(host.setFormat(44100.0, 16), 0);
+    EXPECT_EQ(host.setFormat(48000.0, 2), 0);
+}
+
+TEST_F(PlayerUnit, TheEchoOfAnAutomatedParameterChangesNothing) {
+    AuTestHost host(createPlayer);
+    start(host);
+    KorvelPlayer& player = playerOf(host);
+    player.setParameter(2, 0.25f);
+    // The report goes to the unit, whose set comes back to the plug-in and is ignored.
+    player.setParameterAutomated(2, 0.75f);
+    EXPECT_EQ(player.getParameter(2), 0.25f);
+    // A host's own set reaches the plug-in; the unit declares no parameter.
+    EXPECT_EQ(AudioUnitSetParameter(host.instance(), 2, kAudioUnitScope_Global, 0, 0.5f, 0),
+              kAudioUnitErr_InvalidParameter);
+    EXPECT_EQ(player.getParameter(2), 0.5f);
+}
+
+TEST_F(PlayerUnit, TheDefaultBankLiesInThePlugInsOwnFolder) {
+    AuTestHost host(createPlayer);
+    start(host);
+    VstPath bank(nullptr);
+    ASSERT_TRUE(playerOf(host).getDefaultBankPath(bank));
+    EXPECT_EQ(std::string(bank.getPath()), at("au/Contents/korveldef.fxb"));
+    VstSamplerPatch* first = playerOf(host).getProgram(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(first->getZoneCount() + first->getChildCount(), 0);
+}
+
+// The description's output counts, applied at construction within 16 channels.
+TEST_F(PlayerUnit, TakesTheDescriptionsOutputCountsAtOnce) {
+    VSTPluginInfo& info = VSTPluginInfo::getGlobal();
+    const int32 mono = info.numMonoOutputs, stereo = info.numStereoOutputs;
+    const struct {
+        int32 mono, stereo;
+        int32 wantMono, wantStereo;
+    } cases[] = {{4, 8, 0, 8}, {2, 9, 2, 4}, {-1, 3, 4, 3}, {20, 2, 12, 2}};
+    for (const auto& c : cases) {
+        info.numMonoOutputs = c.mono;
+        info.numStereoOutputs = c.stereo;
+        AuTestHost host(createPlayer);
+        KorvelPlayer& player = playerOf(host);
+        EXPECT_EQ(player.getOutputCount(1), c.wantMono) << c.mono << " " << c.stereo;
+        EXPECT_EQ(player.getOutputCount(2), c.wantStereo) << c.mono << " " << c.stereo;
+        EXPECT_EQ(player.getOutputCount(6), 0);
+        EXPECT_EQ(player.getNumOutputs(), 2 * c.wantStereo + c.wantMono);
+    }
+    info.numMonoOutputs = mono;
+    info.numStereoOutputs = stereo;
+}
+
+// The block's notes, then one render; outputs 1-2 of every block.
+std::vector<float> renderNotes(AuTestHost& host) {
+    std::vector<float> out;
+    for (int block = 0; block < 40; ++block) {
+        std::vector<AuTestHost::Midi> midi;
+        if (block == 0) midi = {{0x90, 60, 100, 5}, {0x91, 64, 90, 300}};
+        if (block == 20) midi = {{0x80, 60, 0, 0}, {0x81, 64, 0, 7}};
+        EXPECT_EQ(host.render(512, midi), 0);
+        out.insert(out.end(), host.output(0).begin(), host.output(0).end());
+        out.insert(out.end(), host.output(1).begin(), host.output(1).end());
+    }
+    return out;
+}
+
+TEST_F(PlayerUnit, AStateRestoredIntoASecondUnitRendersAlike) {
+    AuTestHost first(createPlayer);
+    start(first);
+    char name[] = "Saved Set";
+    playerOf(first).setProgramName(name);
+    playerOf(first).setParameter(0, 0.3f);
+    PropertyListRef state;
+    ASSERT_EQ(AudioUnitSaveState(first.instance(), &state), 0);
+    ASSERT_NE(state->find(CPlugIn::kChunkInfoKey, PropertyValue::Kind::Bytes), nullptr);
+
+    AuTestHost second(createPlayer);
+    start(second);
+    ASSERT_EQ(AudioUnitRestoreState(second.instance(), state), 0);
+    char restored[64] = {};
+    playerOf(second).getProgramName(restored);
+    EXPECT_STREQ(restored, "Saved Set");
+    EXPECT_EQ(playerOf(second).getParameter(0), playerOf(first).getParameter(0));
+    // The restored unit saves a chunk of the same layout (its filler bytes are drawn anew).
+    PropertyListRef again;
+    ASSERT_EQ(AudioUnitSaveState(second.instance(), &again), 0);
+    const PropertyValue* chunk = again->find(CPlugIn::kChunkInfoKey, PropertyValue::Kind::Bytes);
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(chunk->bytes.size(), state->find(CPlugIn::kChunkInfoKey, PropertyValue::Kind::Bytes)->bytes.size());
+    const std::vector<float> expected = renderNotes(first);
+    EXPECT_TRUE(renderNotes(second) == expected);
+    float peak = 0.0f;
+    for (float s : expected)
+        peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.0f);
+}
+
+TEST_F(PlayerUnit, ACutOrMisshapenStateIsRefusedAndTheUnitPlaysOn) {
+    AuTestHost first(createPlayer);
+    start(first);
+    PropertyListRef state;
+    ASSERT_EQ(AudioUnitSaveState(first.instance(), &state), 0);
+    AuTestHost second(createPlayer);
+    start(second);
+    std::vector<std::uint8_t>& chunk = state->entries[CPlugIn::kChunkInfoKey]->bytes;
+    chunk.resize(200);
+    EXPECT_EQ(AudioUnitRestoreState(second.instance(), state), kAudioUnitErr_InvalidPropertyValue);
+    // A chunk of another kind is not the plug-in's.
+    state->entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeText("Korv");
+    EXPECT_EQ(AudioUnitRestoreState(second.instance(), state), 0);
+    EXPECT_EQ(second.render(512, {{0x90, 60, 100, 0}}), 0);
+}
+
+} // namespace
