@@ -4,6 +4,8 @@
 
 #include <immintrin.h>
 
+#include <bit>
+
 namespace {
 
 enum : int32 { kStageRaw, kStageVolumeRow, kStageFewRows };
@@ -112,8 +114,7 @@ void VstSamplerVoice::renderFewRowsMultiMode(float** outputs, int32 frames) {
     renderSpecial<kFewRowsMultiMode>(outputs, frames);
 }
 
-// The block stages, then the frame loop for the block's channel count and the voice's rows.
-template <int32 Routine> void VstSamplerVoice::renderSpecial(float** outputs, int32 frames) {
+template <int32 Routine> void VstSamplerVoice::prepareSpecialBlock(int32 frames) {
     constexpr SpecialRoutine r = kSpecialRoutines[Routine];
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
@@ -138,7 +139,12 @@ template <int32 Routine> void VstSamplerVoice::renderSpecial(float** outputs, in
         filterRateComp = float(vr.cutoffRateComp);
         filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
     }
+}
 
+// The block stages, then the frame loop for the block's channel count and the voice's rows.
+template <int32 Routine> void VstSamplerVoice::renderSpecial(float** outputs, int32 frames) {
+    constexpr SpecialRoutine r = kSpecialRoutines[Routine];
+    prepareSpecialBlock<Routine>(frames);
     const int32 n = sampleChannels();
     const auto run = [&]<int32 Channels>() {
         if constexpr (r.stage == kStageRaw) {
@@ -162,6 +168,45 @@ template <int32 Routine> void VstSamplerVoice::renderSpecial(float** outputs, in
     endOfBlock();
 }
 
+template <int32 Routine, int32 Channels, int32 Rows>
+void VstSamplerVoice::startSpecialBlock(int32 frames, int32 multiModeCount) {
+    using namespace vsrender;
+    constexpr SpecialRoutine r = kSpecialRoutines[Routine];
+    constexpr bool filtered = r.stage == kStageFewRows;
+    constexpr int32 Kind = r.kind;
+    if (!(voiceFlags & flagFirstBlock)) return;
+    VstSamplerVoices& vr = *voices;
+    const float* lfo1Run = vr.modulationBuffers ? vr.modulationBuffers + frames : nullptr;
+    const bool lfo1On = (modFlags & VstSample::kFeatureLfo1) != 0;
+    const bool stepOn = (modFlags & VstSample::kFeatureStepEnvelope) != 0;
+    const float* filterRun = voiceFlags & flagFilterEnvelope ? filterEnvelopeRun : nullptr;
+    voiceFlags &= ~uint32(flagFirstBlock);
+    if constexpr (filtered) {
+        // Row forms of the first block: the state-variable routines per sample, the others per block.
+        const auto applyRows = [this] {
+            if constexpr (Kind == kKindStateVariable)
+                applyRowsPerSample<Rows>();
+            else
+                applyRowsBlock();
+        };
+        modValues[kSlotLfo1] = Rows > 0 && lfo1On && frames > 0 ? lfo1Run[0] : 0.0f;
+        if (filterRun && frames > 0) modValues[kSlotDcfEnvelope] = filterRun[0];
+        if (Rows > 0 && stepOn && frames > 0) modValues[kSlotStepEnvelope] = vr.stepEnvelopeBuffer[0];
+        modValues[kSlotVolume2] = 0.0f;
+        modValues[kSlotVolume] = 0.0f;
+        applyRows();
+        if (startAmpEnvelope(frames)) applyRows();
+        volumeAndPan();
+        modValues[kSlotGainLeft] = gainLeftNow;
+        modValues[kSlotGainRight] = gainRightNow;
+        controlCounter = 0;
+        refreshFilter<Kind>(true, multiModeCount);
+    } else {
+        gainLeftNow = modValues[kSlotGainLeft] = baseGainLeft;
+        gainRightNow = modValues[kSlotGainRight] = baseGainRight;
+    }
+}
+
 // Channels 1 or 2, or 0 for any other count n: then every channel takes the left gain into its
 // own bus, and channels 0 and 1 alone feed the sends' left and right.
 template <int32 Routine, int32 Channels, int32 Rows>
@@ -178,36 +223,10 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
     const float* lfo1Run = vr.modulationBuffers ? vr.modulationBuffers + frames : nullptr;
     const bool lfo1On = (modFlags & VstSample::kFeatureLfo1) != 0;
     const bool stepOn = (modFlags & VstSample::kFeatureStepEnvelope) != 0;
-    const float* ampRun = voiceFlags & flagAmpEnvelope ? vr.ampEnvelopeBuffer : nullptr;
-    const float* filterRun = voiceFlags & flagFilterEnvelope ? vr.filterEnvelopeBuffer : nullptr;
+    const float* ampRun = voiceFlags & flagAmpEnvelope ? ampEnvelopeRun : nullptr;
+    const float* filterRun = voiceFlags & flagFilterEnvelope ? filterEnvelopeRun : nullptr;
 
-    if (voiceFlags & flagFirstBlock) {
-        voiceFlags &= ~uint32(flagFirstBlock);
-        if constexpr (filtered) {
-            // Row forms of the first block: the state-variable routines per sample, the others per block.
-            const auto applyRows = [this] {
-                if constexpr (Kind == kKindStateVariable)
-                    applyRowsPerSample<Rows>();
-                else
-                    applyRowsBlock();
-            };
-            modValues[kSlotLfo1] = Rows > 0 && lfo1On && frames > 0 ? lfo1Run[0] : 0.0f;
-            if (filterRun && frames > 0) modValues[kSlotDcfEnvelope] = filterRun[0];
-            if (Rows > 0 && stepOn && frames > 0) modValues[kSlotStepEnvelope] = vr.stepEnvelopeBuffer[0];
-            modValues[kSlotVolume2] = 0.0f;
-            modValues[kSlotVolume] = 0.0f;
-            applyRows();
-            if (startAmpEnvelope(frames)) applyRows();
-            volumeAndPan();
-            modValues[kSlotGainLeft] = gainLeftNow;
-            modValues[kSlotGainRight] = gainRightNow;
-            controlCounter = 0;
-            refreshFilter<Kind>(true, multiModeCount);
-        } else {
-            gainLeftNow = modValues[kSlotGainLeft] = baseGainLeft;
-            gainRightNow = modValues[kSlotGainRight] = baseGainRight;
-        }
-    }
+    startSpecialBlock<Routine, Channels, Rows>(frames, multiModeCount);
 
     const int32 quality = vr.resamplingQuality;
     const int32 overlap = windowOverlap(vr.interpolationMode, quality);
@@ -345,6 +364,44 @@ int32 VstSamplerVoice::svfTapOf(int32 c) const {
     return p == &svfLowPass[c] ? 0 : p == &svfHighPass[c] ? 1 : p == &svfBandPass[c] ? 2 : p == &svfNotch[c] ? 3 : -1;
 }
 
+template <int32 Channels, bool FourPoint>
+inline __attribute__((always_inline)) void
+VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, float step, int32 quality,
+                                   int32 overlap, float offset) {
+    using namespace vsrender;
+    constexpr int32 kChunk = 32;
+    const float* window = sampleWindow;
+    if constexpr (FourPoint && Channels == 1) {
+        // Read positions first; the frames before a refill are interpolated before it moves the window.
+        int32 index[kChunk];
+        float fraction[kChunk];
+        int32 done = 0;
+        for (int32 k = 0; k < count; k++) {
+            if (position >= windowLength) {
+                interpolateMonoFourPoint(window, index + done, fraction + done, input + done, k - done, offset);
+                done = k;
+                refillWindow(position, Channels, overlap);
+            }
+            index[k] = int32(position);
+            fraction[k] = position - float(index[k]);
+            position += step;
+        }
+        interpolateMonoFourPoint(window, index + done, fraction + done, input + done, count - done, offset);
+        return;
+    }
+    for (int32 k = 0; k < count; k++) {
+        if (position >= windowLength) refillWindow(position, Channels, overlap);
+        const int32 i = int32(position);
+        const float x = position - float(i);
+        const Weights w = weightsOf(x);
+        for (int32 c = 0; c < Channels; c++)
+            input[k * Channels + c] = interpolate<Channels, Channels == 1>(window + i * Channels + c,
+                                                                           FourPoint ? 2 : quality, w, Channels) +
+                                      offset;
+        position += step;
+    }
+}
+
 // The same operations in the same order as the general loop, so the output is bit for bit the
 // same: without rows nothing inside the block moves the gains' targets, the step or the filter's
 // base values, and nothing reads the slots the loop would write until the block ends.
@@ -384,7 +441,6 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
         lowPass[c] = svfLowPass[c];
     }
     float v[Channels] = {};
-    const float* window = sampleWindow;
     float* left = outputs[outputIndex[0]];
     float* right = outputs[outputIndex[1]];
     float position = readPosition;
@@ -395,35 +451,7 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     constexpr int32 kChunk = 32;
     float input[kChunk * Channels];
     const auto interpolateChunk = [&]<bool FourPoint>(int32 count) __attribute__((always_inline)) {
-        if constexpr (FourPoint && Channels == 1) {
-            // Read positions first; the frames before a refill are interpolated before it moves the window.
-            int32 index[kChunk];
-            float fraction[kChunk];
-            int32 done = 0;
-            for (int32 k = 0; k < count; k++) {
-                if (position >= windowLength) {
-                    interpolateMonoFourPoint(window, index + done, fraction + done, input + done, k - done, offset);
-                    done = k;
-                    refillWindow(position, Channels, overlap);
-                }
-                index[k] = int32(position);
-                fraction[k] = position - float(index[k]);
-                position += step;
-            }
-            interpolateMonoFourPoint(window, index + done, fraction + done, input + done, count - done, offset);
-            return;
-        }
-        for (int32 k = 0; k < count; k++) {
-            if (position >= windowLength) refillWindow(position, Channels, overlap);
-            const int32 i = int32(position);
-            const float x = position - float(i);
-            const Weights w = weightsOf(x);
-            for (int32 c = 0; c < Channels; c++)
-                input[k * Channels + c] = interpolate<Channels, Channels == 1>(window + i * Channels + c,
-                                                                               FourPoint ? 2 : quality, w, Channels) +
-                                          offset;
-            position += step;
-        }
+        interpolateFrames<Channels, FourPoint>(input, count, position, step, quality, overlap, offset);
     };
     // One frame; Refresh is the control stage's frame, which also measures the peak. A settled
     // slew leaves each gain at its target (slewGain returns its input when it equals the slew).
@@ -498,6 +526,338 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     controlCounter = uint8(counter);
     amplitude = peak;
     readPosition = position;
+}
+
+bool VstSamplerVoice::canRenderInLanes() const {
+    return renderRoutine == &VstSamplerVoice::renderFewRowsSvf && streamReader && zone && sampleChannels() == 1 &&
+           modRowCount == 0 && svfTapOf(0) >= 0;
+}
+
+namespace {
+
+constexpr int32 kLanes = VstSamplerVoice::kLanes;
+// Frames a group renders per pass; the control stage refreshes at most twice in them.
+constexpr int32 kLaneChunk = 64;
+
+// One voice of a group: the values renderSvfFrames keeps in locals, and the current chunk's
+// input, filter output and control refreshes.
+struct SvfLane {
+    VstSamplerVoice* voice = nullptr;
+    float* left = nullptr;
+    float* right = nullptr;
+    const float* ampRun = nullptr;
+    const float* filterRun = nullptr;
+    const float* envelopeRun = nullptr;
+    int32 envelopeStride = 0;
+    float heldEnvelope = 0.0f;
+    float heldDcf = 0.0f;
+    float targetLeft = 0.0f;
+    float targetRight = 0.0f;
+    float rate = 0.0f;
+    float step = 0.0f;
+    float offset = 0.0f;
+    float position = 0.0f;
+    float slewLeft = 0.0f;
+    float slewRight = 0.0f;
+    float gainLeft = 0.0f;
+    float gainRight = 0.0f;
+    float cutoff = 0.0f;
+    float damping = 0.0f;
+    int32 counter = 0;
+    int32 quality = 0;
+    int32 overlap = 0;
+    double peak = 0.0;
+    bool settled = false;
+    int32 refreshCount = 0;
+    int32 refreshAt[2] = {};
+    bool refreshChanges[2] = {};
+    float refreshCutoff[2] = {};
+    float refreshDamping[2] = {};
+    alignas(16) float input[kLaneChunk] = {};
+    alignas(16) float output[kLaneChunk] = {};
+};
+
+// The block values of renderSvfFrames, from the voice after its block stages.
+void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
+    using V = VstSamplerVoice;
+    VstSamplerVoices& vr = *v.voices;
+    l.voice = &v;
+    l.left = target[v.outputIndex[0]];
+    l.right = target[v.outputIndex[1]];
+    l.ampRun = v.voiceFlags & V::flagAmpEnvelope ? v.ampEnvelopeRun : nullptr;
+    l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
+    const float pan = v.modValues[V::kSlotPan];
+    l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
+    l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
+    l.rate = v.gainSlewRate;
+    l.step = v.modFlags & VstSample::kFeaturePitch
+                 ? vsrender::limitStep(vr.pitchToRate(v.blockPitch + v.modValues[V::kSlotPitch]) * v.rateFactor)
+                 : v.increment;
+    l.offset = v.denormalOffset;
+    l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
+    l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
+    l.envelopeStride = l.ampRun ? 1 : 0;
+    l.heldDcf = v.modValues[V::kSlotDcfEnvelope];
+    l.slewLeft = v.modValues[V::kSlotGainLeft];
+    l.slewRight = v.modValues[V::kSlotGainRight];
+    l.cutoff = v.cutoffCoeff;
+    l.damping = v.dampingCoeff;
+    l.counter = v.controlCounter;
+    l.position = v.readPosition;
+    l.quality = vr.resamplingQuality;
+    l.overlap = vsrender::windowOverlap(vr.interpolationMode, l.quality);
+    l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
+}
+
+// The chunk's interpolated input and its control refreshes: every 33rd frame, the one that finds
+// the counter past 31; a refresh that changes the coefficients is a change for the filter pass.
+void laneInput(SvfLane& l, int32 from, int32 count) {
+    VstSamplerVoice& v = *l.voice;
+    for (int32 k = 0; k < count; k += 32) {
+        const int32 n = std::min(32, count - k);
+        if (l.quality == 2)
+            v.interpolateFrames<1, true>(l.input + k, n, l.position, l.step, l.quality, l.overlap, l.offset);
+        else
+            v.interpolateFrames<1, false>(l.input + k, n, l.position, l.step, l.quality, l.overlap, l.offset);
+    }
+    l.refreshCount = 0;
+    int32 last = -1;
+    for (int32 k = l.counter > 31 ? 0 : 32 - l.counter; k < count; k += 33) {
+        float c = 0.0f, d = 0.0f;
+        v.svfCoefficients(l.filterRun ? l.filterRun[from + k] : l.heldDcf, c, d);
+        const int32 r = l.refreshCount++;
+        l.refreshAt[r] = k;
+        l.refreshChanges[r] = std::bit_cast<uint32>(c) != std::bit_cast<uint32>(l.cutoff) ||
+                              std::bit_cast<uint32>(d) != std::bit_cast<uint32>(l.damping);
+        l.refreshCutoff[r] = l.cutoff = c;
+        l.refreshDamping[r] = l.damping = d;
+        last = k;
+    }
+    l.counter = last >= 0 ? count - 1 - last : l.counter + count;
+}
+
+// The filters of a group, one voice per lane, and the tap each lane reads.
+struct LaneFilter {
+    __m128 notch, highPass, bandPass, lowPass;
+    __m128 taps[4];
+    alignas(16) float cutoff[kLanes];
+    alignas(16) float damping[kLanes];
+};
+
+// One sample of the four filters: svfStep lane by lane; Tap -1 selects each lane's own tap.
+template <int32 Tap>
+inline __attribute__((always_inline)) __m128 filterStep(LaneFilter& f, __m128 x, __m128 cutoff, __m128 damping) {
+    f.notch = _mm_sub_ps(x, f.bandPass);
+    f.highPass = _mm_sub_ps(_mm_mul_ps(f.notch, damping), f.lowPass);
+    f.bandPass = _mm_add_ps(_mm_mul_ps(f.highPass, cutoff), f.bandPass);
+    f.lowPass = _mm_add_ps(_mm_mul_ps(f.bandPass, cutoff), f.lowPass);
+    if constexpr (Tap == 0) return f.lowPass;
+    if constexpr (Tap == 1) return f.highPass;
+    if constexpr (Tap == 2) return f.bandPass;
+    if constexpr (Tap == 3) return f.notch;
+    return _mm_or_ps(_mm_or_ps(_mm_and_ps(f.taps[0], f.lowPass), _mm_and_ps(f.taps[1], f.highPass)),
+                     _mm_or_ps(_mm_and_ps(f.taps[2], f.bandPass), _mm_and_ps(f.taps[3], f.notch)));
+}
+
+// The filter pass of a chunk over all lanes, frames between coefficient changes four at a time.
+template <int32 Tap> void filterLanes(LaneFilter& f, SvfLane* lanes, int32 count, int32 frames) {
+    struct Change {
+        int32 at, lane;
+        float cutoff, damping;
+    };
+    Change changes[2 * kLanes];
+    int32 changeCount = 0;
+    for (int32 l = 0; l < count; l++) {
+        for (int32 r = 0; r < lanes[l].refreshCount; r++) {
+            if (!lanes[l].refreshChanges[r]) continue;
+            Change c{lanes[l].refreshAt[r], l, lanes[l].refreshCutoff[r], lanes[l].refreshDamping[r]};
+            int32 i = changeCount++;
+            for (; i > 0 && changes[i - 1].at > c.at; i--)
+                changes[i] = changes[i - 1];
+            changes[i] = c;
+        }
+    }
+    alignas(16) static const float silence[kLaneChunk] = {};
+    alignas(16) float unused[kLaneChunk];
+    const float* in[kLanes];
+    float* out[kLanes];
+    for (int32 l = 0; l < kLanes; l++) {
+        in[l] = l < count ? lanes[l].input : silence;
+        out[l] = l < count ? lanes[l].output : unused;
+    }
+    __m128 cutoff = _mm_load_ps(f.cutoff);
+    __m128 damping = _mm_load_ps(f.damping);
+    int32 next = 0;
+    for (int32 k = 0; k < frames;) {
+        for (; next < changeCount && changes[next].at == k; next++) {
+            f.cutoff[changes[next].lane] = changes[next].cutoff;
+            f.damping[changes[next].lane] = changes[next].damping;
+            cutoff = _mm_load_ps(f.cutoff);
+            damping = _mm_load_ps(f.damping);
+        }
+        const int32 end = next < changeCount ? changes[next].at : frames;
+        for (; k + 4 <= end; k += 4) {
+            __m128 x0 = _mm_load_ps(in[0] + k), x1 = _mm_load_ps(in[1] + k);
+            __m128 x2 = _mm_load_ps(in[2] + k), x3 = _mm_load_ps(in[3] + k);
+            _MM_TRANSPOSE4_PS(x0, x1, x2, x3);
+            __m128 y0 = filterStep<Tap>(f, x0, cutoff, damping);
+            __m128 y1 = filterStep<Tap>(f, x1, cutoff, damping);
+            __m128 y2 = filterStep<Tap>(f, x2, cutoff, damping);
+            __m128 y3 = filterStep<Tap>(f, x3, cutoff, damping);
+            _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
+            _mm_store_ps(out[0] + k, y0);
+            _mm_store_ps(out[1] + k, y1);
+            _mm_store_ps(out[2] + k, y2);
+            _mm_store_ps(out[3] + k, y3);
+        }
+        for (; k < end; k++) {
+            alignas(16) float y[kLanes];
+            _mm_store_ps(y, filterStep<Tap>(f, _mm_setr_ps(in[0][k], in[1][k], in[2][k], in[3][k]), cutoff, damping));
+            for (int32 l = 0; l < kLanes; l++)
+                out[l][k] = y[l];
+        }
+    }
+}
+
+// The gains, the outputs and the peak of a chunk: renderSvfFrames's frame after the filter.
+template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
+    const float* envelope = l.envelopeRun;
+    const int32 stride = l.envelopeStride;
+    const float targetLeft = l.targetLeft, targetRight = l.targetRight, rate = l.rate;
+    float slewLeft = l.slewLeft, slewRight = l.slewRight;
+    float gainLeft = l.gainLeft, gainRight = l.gainRight;
+    double peak = l.peak;
+    float* left = l.left + from;
+    float* right = l.right + from;
+    int32 r = 0;
+    int32 measure = l.refreshCount > 0 ? l.refreshAt[0] : -1;
+    for (int32 k = 0; k < count; k++) {
+        const float e = envelope[(from + k) * stride];
+        if constexpr (Settled) {
+            gainLeft = targetLeft * e;
+            gainRight = targetRight * e;
+        } else {
+            gainLeft = vsrender::slewGain(targetLeft, slewLeft, rate) * e;
+            gainRight = vsrender::slewGain(targetRight, slewRight, rate) * e;
+        }
+        const float outLeft = l.output[k] * gainLeft;
+        const float outRight = l.output[k] * gainRight;
+        if (k == measure) {
+            peak = std::max({peak, double(outLeft), double(outRight)});
+            measure = ++r < l.refreshCount ? l.refreshAt[r] : -1;
+        }
+        left[k] += outLeft;
+        right[k] += outRight;
+    }
+    l.slewLeft = slewLeft;
+    l.slewRight = slewRight;
+    l.gainLeft = gainLeft;
+    l.gainRight = gainRight;
+    l.peak = peak;
+}
+
+// The state renderSvfFrames writes back at the end of its block.
+void endLane(SvfLane& l, int32 frames, int32 lastFrame) {
+    using V = VstSamplerVoice;
+    V& v = *l.voice;
+    if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
+    if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
+    v.modValues[V::kSlotVolume2] = 1.0f;
+    v.modValues[V::kSlotVolume] = 1.0f;
+    v.volumeProduct = 1.0f;
+    v.modValues[V::kSlotGainLeft] = l.slewLeft;
+    v.modValues[V::kSlotGainRight] = l.slewRight;
+    v.gainLeftNow = l.gainLeft;
+    v.gainRightNow = l.gainRight;
+    v.modValues[V::kSlotOutput] = l.output[lastFrame];
+    v.cutoffCoeff = l.cutoff;
+    v.dampingCoeff = l.damping;
+    v.controlCounter = uint8(l.counter);
+    v.readPosition = l.position;
+}
+
+} // namespace
+
+void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
+                                  float* const* ampRuns, float* const* filterRuns) {
+    if (count <= 0 || count > kLanes || frames <= 0) return;
+    const uint32 csr = _mm_getcsr();
+    _mm_setcsr(csr | kFlushDenormals);
+    SvfLane lanes[kLanes];
+    LaneFilter f{};
+    alignas(16) float state[4][kLanes] = {};
+    alignas(16) float taps[4][kLanes] = {};
+    int32 tap = -2;
+    for (int32 l = 0; l < count; l++) {
+        VstSamplerVoice& v = *group[l];
+        float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        v.prepareSpecialBlock<kFewRowsSvf>(frames);
+        v.startSpecialBlock<kFewRowsSvf, 1, 0>(frames, 1);
+        beginLane(lanes[l], v, target);
+        lanes[l].peak = v.amplitude;
+        state[0][l] = v.svfNotch[0];
+        state[1][l] = v.svfHighPass[0];
+        state[2][l] = v.svfBandPass[0];
+        state[3][l] = v.svfLowPass[0];
+        f.cutoff[l] = v.cutoffCoeff;
+        f.damping[l] = v.dampingCoeff;
+        const int32 t = v.svfTapOf(0);
+        std::memset(&taps[t][l], 0xFF, sizeof(float));
+        tap = tap == -2 || tap == t ? t : -1;
+    }
+    f.notch = _mm_load_ps(state[0]);
+    f.highPass = _mm_load_ps(state[1]);
+    f.bandPass = _mm_load_ps(state[2]);
+    f.lowPass = _mm_load_ps(state[3]);
+    for (int32 t = 0; t < 4; t++)
+        f.taps[t] = _mm_load_ps(taps[t]);
+    int32 last = 0;
+    for (int32 from = 0; from < frames; from += kLaneChunk) {
+        const int32 n = std::min(kLaneChunk, frames - from);
+        for (int32 l = 0; l < count; l++)
+            laneInput(lanes[l], from, n);
+        switch (tap) {
+        case 0:
+            filterLanes<0>(f, lanes, count, n);
+            break;
+        case 1:
+            filterLanes<1>(f, lanes, count, n);
+            break;
+        case 2:
+            filterLanes<2>(f, lanes, count, n);
+            break;
+        case 3:
+            filterLanes<3>(f, lanes, count, n);
+            break;
+        default:
+            filterLanes<-1>(f, lanes, count, n);
+            break;
+        }
+        for (int32 l = 0; l < count; l++) {
+            if (lanes[l].settled)
+                laneOutput<true>(lanes[l], from, n);
+            else
+                laneOutput<false>(lanes[l], from, n);
+        }
+        last = n - 1;
+    }
+    _mm_store_ps(state[0], f.notch);
+    _mm_store_ps(state[1], f.highPass);
+    _mm_store_ps(state[2], f.bandPass);
+    _mm_store_ps(state[3], f.lowPass);
+    for (int32 l = 0; l < count; l++) {
+        VstSamplerVoice& v = *group[l];
+        v.svfNotch[0] = state[0][l];
+        v.svfHighPass[0] = state[1][l];
+        v.svfBandPass[0] = state[2][l];
+        v.svfLowPass[0] = state[3][l];
+        endLane(lanes[l], frames, last);
+        v.amplitude = lanes[l].peak;
+        v.endOfBlock();
+    }
+    _mm_setcsr(csr);
+    for (int32 l = 0; l < count; l++)
+        group[l]->endRender(frames);
 }
 
 VstSamplerVoice::RenderRoutine VstSamplerVoice::chooseRenderRoutine(int32 channels) {
