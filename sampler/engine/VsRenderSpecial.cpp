@@ -697,18 +697,18 @@ template <int32 Tap> void filterLanes(LaneFilter& f, SvfLane* lanes, int32 count
         }
         const int32 end = next < changeCount ? changes[next].at : frames;
         for (; k + 4 <= end; k += 4) {
-            __m128 x0 = _mm_load_ps(in[0] + k), x1 = _mm_load_ps(in[1] + k);
-            __m128 x2 = _mm_load_ps(in[2] + k), x3 = _mm_load_ps(in[3] + k);
+            __m128 x0 = _mm_loadu_ps(in[0] + k), x1 = _mm_loadu_ps(in[1] + k);
+            __m128 x2 = _mm_loadu_ps(in[2] + k), x3 = _mm_loadu_ps(in[3] + k);
             _MM_TRANSPOSE4_PS(x0, x1, x2, x3);
             __m128 y0 = filterStep<Tap>(f, x0, cutoff, damping);
             __m128 y1 = filterStep<Tap>(f, x1, cutoff, damping);
             __m128 y2 = filterStep<Tap>(f, x2, cutoff, damping);
             __m128 y3 = filterStep<Tap>(f, x3, cutoff, damping);
             _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
-            _mm_store_ps(out[0] + k, y0);
-            _mm_store_ps(out[1] + k, y1);
-            _mm_store_ps(out[2] + k, y2);
-            _mm_store_ps(out[3] + k, y3);
+            _mm_storeu_ps(out[0] + k, y0);
+            _mm_storeu_ps(out[1] + k, y1);
+            _mm_storeu_ps(out[2] + k, y2);
+            _mm_storeu_ps(out[3] + k, y3);
         }
         for (; k < end; k++) {
             alignas(16) float y[kLanes];
