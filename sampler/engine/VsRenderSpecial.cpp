@@ -719,7 +719,9 @@ template <int32 Tap> void filterLanes(LaneFilter& f, SvfLane* lanes, int32 count
     }
 }
 
-// The gains, the outputs and the peak of a chunk: renderSvfFrames's frame after the filter.
+// The gains, the outputs and the peak of a chunk: renderSvfFrames's frame after the filter. A
+// settled slew makes every frame independent, so four run at a time, unless the two outputs
+// overlap without being the same (adding left, then right, would then interleave differently).
 template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     const float* envelope = l.envelopeRun;
     const int32 stride = l.envelopeStride;
@@ -729,9 +731,35 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     double peak = l.peak;
     float* left = l.left + from;
     float* right = l.right + from;
+    int32 k = 0;
+    if constexpr (Settled) {
+        if (left == right || left + count <= right || right + count <= left) {
+            const __m128 tl = _mm_set1_ps(targetLeft), tr = _mm_set1_ps(targetRight);
+            const float* e = envelope + from * stride;
+            for (; k + 4 <= count; k += 4) {
+                const __m128 env = stride ? _mm_loadu_ps(e + k) : _mm_set1_ps(e[0]);
+                const __m128 v = _mm_load_ps(l.output + k);
+                const __m128 outLeft = _mm_mul_ps(v, _mm_mul_ps(tl, env));
+                const __m128 outRight = _mm_mul_ps(v, _mm_mul_ps(tr, env));
+                _mm_storeu_ps(left + k, _mm_add_ps(_mm_loadu_ps(left + k), outLeft));
+                _mm_storeu_ps(right + k, _mm_add_ps(_mm_loadu_ps(right + k), outRight));
+            }
+            if (k > 0) {
+                gainLeft = targetLeft * e[(k - 1) * stride];
+                gainRight = targetRight * e[(k - 1) * stride];
+            }
+            for (int32 r = 0; r < l.refreshCount && l.refreshAt[r] < k; r++) {
+                const float g = e[l.refreshAt[r] * stride];
+                const float v = l.output[l.refreshAt[r]];
+                peak = std::max({peak, double(v * (targetLeft * g)), double(v * (targetRight * g))});
+            }
+        }
+    }
     int32 r = 0;
-    int32 measure = l.refreshCount > 0 ? l.refreshAt[0] : -1;
-    for (int32 k = 0; k < count; k++) {
+    while (r < l.refreshCount && l.refreshAt[r] < k)
+        r++;
+    int32 measure = r < l.refreshCount ? l.refreshAt[r] : -1;
+    for (; k < count; k++) {
         const float e = envelope[(from + k) * stride];
         if constexpr (Settled) {
             gainLeft = targetLeft * e;
