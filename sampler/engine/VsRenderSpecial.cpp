@@ -573,8 +573,9 @@ struct SvfLane {
     bool refreshChanges[2] = {};
     float refreshCutoff[2] = {};
     float refreshDamping[2] = {};
-    alignas(16) float input[kLaneChunk] = {};
-    alignas(16) float output[kLaneChunk] = {};
+    // Written before they are read: left uninitialised, as the group's scratch.
+    alignas(16) float input[kLaneChunk];
+    alignas(16) float output[kLaneChunk];
 };
 
 // The block values of renderSvfFrames, from the voice after its block stages.
