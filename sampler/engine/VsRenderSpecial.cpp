@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <bit>
+#include <limits>
 
 namespace {
 
@@ -42,7 +43,9 @@ constexpr float kWheelOctaves = 1.0f / 6.0f;
 
 // The mono four-point formula of vsrender::interpolate for four frames at a time, lane by lane
 // the same single and double operations in the same order, so each result is bit for bit the
-// scalar one; then the denormal offset. SSE2 is part of every x86-64 processor.
+// scalar one; then the denormal offset. SSE2 is part of every x86-64 processor. Frame k's index
+// and fraction are entry k x Stride of theirs.
+template <int32 Stride>
 void interpolateMonoFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
                               float offset) {
     int32 k = 0;
@@ -52,7 +55,9 @@ void interpolateMonoFourPoint(const float* window, const int32* index, const flo
     const auto low = [](__m128 v) { return _mm_cvtps_pd(v); };
     const auto high = [](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); };
     for (; k + 4 <= count; k += 4) {
-        const __m128 x = _mm_loadu_ps(fraction + k);
+        const __m128 x = Stride == 1 ? _mm_loadu_ps(fraction + k)
+                                     : _mm_setr_ps(fraction[k * Stride], fraction[(k + 1) * Stride],
+                                                   fraction[(k + 2) * Stride], fraction[(k + 3) * Stride]);
         const __m128 a = _mm_mul_ps(_mm_sub_ps(x, one), half);
         const __m128 b = _mm_sub_ps(x, two);
         const __m128 c = _mm_sub_ps(x, three);
@@ -60,10 +65,10 @@ void interpolateMonoFourPoint(const float* window, const int32* index, const flo
         const __m128 e =
             _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(low(ab), third)), _mm_cvtpd_ps(_mm_mul_pd(high(ab), third)));
         const __m128 g = _mm_mul_ps(x, c);
-        __m128 s0 = _mm_loadu_ps(window + index[k]);
-        __m128 s1 = _mm_loadu_ps(window + index[k + 1]);
-        __m128 s2 = _mm_loadu_ps(window + index[k + 2]);
-        __m128 s3 = _mm_loadu_ps(window + index[k + 3]);
+        __m128 s0 = _mm_loadu_ps(window + index[k * Stride]);
+        __m128 s1 = _mm_loadu_ps(window + index[(k + 1) * Stride]);
+        __m128 s2 = _mm_loadu_ps(window + index[(k + 2) * Stride]);
+        __m128 s3 = _mm_loadu_ps(window + index[(k + 3) * Stride]);
         _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
         const __m128 gb = _mm_mul_ps(g, b);
         const __m128 t0 = _mm_mul_ps(_mm_mul_ps(e, c), s0);
@@ -77,7 +82,20 @@ void interpolateMonoFourPoint(const float* window, const int32* index, const flo
         _mm_storeu_ps(out + k, _mm_add_ps(_mm_movelh_ps(sum(low), sum(high)), offsets));
     }
     for (; k < count; k++)
-        out[k] = vsrender::interpolate<1, true>(window + index[k], 2, vsrender::weightsOf(fraction[k])) + offset;
+        out[k] = vsrender::interpolate<1, true>(window + index[k * Stride], 2,
+                                                vsrender::weightsOf(fraction[k * Stride])) +
+                 offset;
+}
+
+// Any interpolation quality of a mono window at given read positions, as interpolateFrames.
+template <int32 Stride>
+void interpolateMono(const float* window, const int32* index, const float* fraction, float* out, int32 count,
+                     float offset, int32 quality) {
+    if (quality == 2) return interpolateMonoFourPoint<Stride>(window, index, fraction, out, count, offset);
+    for (int32 k = 0; k < count; k++)
+        out[k] = vsrender::interpolate<1, true>(window + index[k * Stride], quality,
+                                                vsrender::weightsOf(fraction[k * Stride])) +
+                 offset;
 }
 
 } // namespace
@@ -378,7 +396,7 @@ VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, f
         int32 done = 0;
         for (int32 k = 0; k < count; k++) {
             if (position >= windowLength) {
-                interpolateMonoFourPoint(window, index + done, fraction + done, input + done, k - done, offset);
+                interpolateMonoFourPoint<1>(window, index + done, fraction + done, input + done, k - done, offset);
                 done = k;
                 refillWindow(position, Channels, overlap);
             }
@@ -386,7 +404,7 @@ VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, f
             fraction[k] = position - float(index[k]);
             position += step;
         }
-        interpolateMonoFourPoint(window, index + done, fraction + done, input + done, count - done, offset);
+        interpolateMonoFourPoint<1>(window, index + done, fraction + done, input + done, count - done, offset);
         return;
     }
     for (int32 k = 0; k < count; k++) {
@@ -610,17 +628,59 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
 }
 
-// The chunk's interpolated input and its control refreshes: every 33rd frame, the one that finds
-// the counter past 31; a refresh that changes the coefficients is a change for the filter pass.
-void laneInput(SvfLane& l, int32 from, int32 count) {
-    VstSamplerVoice& v = *l.voice;
-    for (int32 k = 0; k < count; k += 32) {
-        const int32 n = std::min(32, count - k);
-        if (l.quality == 2)
-            v.interpolateFrames<1, true>(l.input + k, n, l.position, l.step, l.quality, l.overlap, l.offset);
-        else
-            v.interpolateFrames<1, false>(l.input + k, n, l.position, l.step, l.quality, l.overlap, l.offset);
+// The chunk's interpolated input of every lane. The lanes' read positions advance side by side,
+// one per SSE lane, each by the same single additions as on its own; a lane whose position runs
+// out of its window interpolates the frames before, then refills the window.
+void groupInput(SvfLane* lanes, int32 count, int32 frames) {
+    constexpr int32 kPart = 32;
+    alignas(16) int32 index[kPart][kLanes];
+    alignas(16) float fraction[kPart][kLanes];
+    alignas(16) float position[kLanes], step[kLanes], length[kLanes];
+    for (int32 l = 0; l < kLanes; l++) {
+        position[l] = l < count ? lanes[l].position : 0.0f;
+        step[l] = l < count ? lanes[l].step : 0.0f;
+        length[l] = l < count ? lanes[l].voice->windowLength : std::numeric_limits<float>::infinity();
     }
+    __m128 p = _mm_load_ps(position);
+    const __m128 steps = _mm_load_ps(step);
+    const __m128 lengths = _mm_load_ps(length);
+    const auto interpolateLane = [&](int32 l, int32 at, int32 from, int32 to) {
+        SvfLane& lane = lanes[l];
+        interpolateMono<kLanes>(lane.voice->sampleWindow, &index[from][l], &fraction[from][l], lane.input + at + from,
+                                to - from, lane.offset, lane.quality);
+    };
+    for (int32 at = 0; at < frames; at += kPart) {
+        const int32 n = std::min(kPart, frames - at);
+        int32 done[kLanes] = {};
+        for (int32 k = 0; k < n; k++) {
+            int32 full = _mm_movemask_ps(_mm_cmpge_ps(p, lengths));
+            if (full) {
+                _mm_store_ps(position, p);
+                for (; full; full &= full - 1) {
+                    const int32 l = std::countr_zero(uint32(full));
+                    interpolateLane(l, at, done[l], k);
+                    done[l] = k;
+                    lanes[l].voice->refillWindow(position[l], 1, lanes[l].overlap);
+                }
+                p = _mm_load_ps(position);
+            }
+            const __m128i i = _mm_cvttps_epi32(p);
+            _mm_store_si128(reinterpret_cast<__m128i*>(index[k]), i);
+            _mm_store_ps(fraction[k], _mm_sub_ps(p, _mm_cvtepi32_ps(i)));
+            p = _mm_add_ps(p, steps);
+        }
+        for (int32 l = 0; l < count; l++)
+            interpolateLane(l, at, done[l], n);
+    }
+    _mm_store_ps(position, p);
+    for (int32 l = 0; l < count; l++)
+        lanes[l].position = position[l];
+}
+
+// The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
+// refresh that changes the coefficients is a change for the filter pass.
+void laneRefreshes(SvfLane& l, int32 from, int32 count) {
+    VstSamplerVoice& v = *l.voice;
     l.refreshCount = 0;
     int32 last = -1;
     for (int32 k = l.counter > 31 ? 0 : 32 - l.counter; k < count; k += 33) {
@@ -843,8 +903,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     int32 last = 0;
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
+        groupInput(lanes, count, n);
         for (int32 l = 0; l < count; l++)
-            laneInput(lanes[l], from, n);
+            laneRefreshes(lanes[l], from, n);
         switch (tap) {
         case 0:
             filterLanes<0>(f, lanes, count, n);
