@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <atomic>
 #include <bit>
 #include <limits>
 
@@ -41,57 +42,123 @@ constexpr SpecialRoutine kSpecialRoutines[] = {
 // The pitch wheel's reach in the raw and volume-row routines: a sixth of an octave.
 constexpr float kWheelOctaves = 1.0f / 6.0f;
 
-// The mono four-point formula of vsrender::interpolate for four frames at a time, lane by lane
-// the same single and double operations in the same order, so each result is bit for bit the
-// scalar one; then the denormal offset. SSE2 is part of every x86-64 processor. Frame k's index
-// and fraction are entry k x Stride of theirs.
+// The single-precision terms of the mono four-point formula of vsrender::interpolate for frames
+// k..k+3, lane by lane the same operations in the same order as the scalar formula. Frame k's
+// index and fraction are entry k x Stride of theirs.
+struct FourPointFrames {
+    __m128 x, a, b, c, g, ab, s0, s1, s2, s3;
+};
+struct FourPointTerms {
+    __m128 gb, s1, t0, t2, t3;
+};
+
 template <int32 Stride>
-void interpolateMonoFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
-                              float offset) {
-    int32 k = 0;
-    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f);
-    const __m128 three = _mm_set1_ps(3.0f), offsets = _mm_set1_ps(offset);
-    const __m128d third = _mm_set1_pd(1.0 / 3.0), halfD = _mm_set1_pd(0.5), zeroD = _mm_setzero_pd();
-    const auto low = [](__m128 v) { return _mm_cvtps_pd(v); };
-    const auto high = [](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); };
-    for (; k + 4 <= count; k += 4) {
-        const __m128 x = Stride == 1 ? _mm_loadu_ps(fraction + k)
-                                     : _mm_setr_ps(fraction[k * Stride], fraction[(k + 1) * Stride],
-                                                   fraction[(k + 2) * Stride], fraction[(k + 3) * Stride]);
-        const __m128 a = _mm_mul_ps(_mm_sub_ps(x, one), half);
-        const __m128 b = _mm_sub_ps(x, two);
-        const __m128 c = _mm_sub_ps(x, three);
-        const __m128 ab = _mm_mul_ps(a, b);
-        const __m128 e =
-            _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(low(ab), third)), _mm_cvtpd_ps(_mm_mul_pd(high(ab), third)));
-        const __m128 g = _mm_mul_ps(x, c);
-        __m128 s0 = _mm_loadu_ps(window + index[k * Stride]);
-        __m128 s1 = _mm_loadu_ps(window + index[(k + 1) * Stride]);
-        __m128 s2 = _mm_loadu_ps(window + index[(k + 2) * Stride]);
-        __m128 s3 = _mm_loadu_ps(window + index[(k + 3) * Stride]);
-        _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
-        const __m128 gb = _mm_mul_ps(g, b);
-        const __m128 t0 = _mm_mul_ps(_mm_mul_ps(e, c), s0);
-        const __m128 t2 = _mm_mul_ps(_mm_mul_ps(g, a), s2);
-        const __m128 t3 = _mm_mul_ps(_mm_mul_ps(e, x), s3);
-        const auto sum = [&](auto side) {
-            const __m128d t1 = _mm_mul_pd(_mm_mul_pd(side(gb), halfD), side(s1));
-            return _mm_cvtpd_ps(
-                _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t0)), side(t2)), side(t3)), zeroD));
-        };
-        _mm_storeu_ps(out + k, _mm_add_ps(_mm_movelh_ps(sum(low), sum(high)), offsets));
-    }
+inline __attribute__((always_inline)) FourPointFrames fourPointFrames(const float* window, const int32* index,
+                                                                      const float* fraction, int32 k) {
+    FourPointFrames f;
+    f.x = Stride == 1 ? _mm_loadu_ps(fraction + k)
+                      : _mm_setr_ps(fraction[k * Stride], fraction[(k + 1) * Stride], fraction[(k + 2) * Stride],
+                                    fraction[(k + 3) * Stride]);
+    f.a = _mm_mul_ps(_mm_sub_ps(f.x, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
+    f.b = _mm_sub_ps(f.x, _mm_set1_ps(2.0f));
+    f.c = _mm_sub_ps(f.x, _mm_set1_ps(3.0f));
+    f.ab = _mm_mul_ps(f.a, f.b);
+    f.g = _mm_mul_ps(f.x, f.c);
+    f.s0 = _mm_loadu_ps(window + index[k * Stride]);
+    f.s1 = _mm_loadu_ps(window + index[(k + 1) * Stride]);
+    f.s2 = _mm_loadu_ps(window + index[(k + 2) * Stride]);
+    f.s3 = _mm_loadu_ps(window + index[(k + 3) * Stride]);
+    _MM_TRANSPOSE4_PS(f.s0, f.s1, f.s2, f.s3);
+    return f;
+}
+
+// e is a x b x 1/3, rounded from double.
+inline __attribute__((always_inline)) FourPointTerms fourPointTerms(const FourPointFrames& f, __m128 e) {
+    return {_mm_mul_ps(f.g, f.b), f.s1, _mm_mul_ps(_mm_mul_ps(e, f.c), f.s0), _mm_mul_ps(_mm_mul_ps(f.g, f.a), f.s2),
+            _mm_mul_ps(_mm_mul_ps(e, f.x), f.s3)};
+}
+
+template <int32 Stride>
+inline __attribute__((always_inline)) void fourPointTail(const float* window, const int32* index, const float* fraction, float* out, int32 k, int32 count,
+                   float offset) {
     for (; k < count; k++)
         out[k] = vsrender::interpolate<1, true>(window + index[k * Stride], 2,
                                                 vsrender::weightsOf(fraction[k * Stride])) +
                  offset;
 }
 
+// The mono four-point formula for four frames at a time, its double-precision part in two
+// halves; then the denormal offset. SSE2 is part of every x86-64 processor.
+template <int32 Stride>
+void interpolateMonoFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
+                              float offset) {
+    const __m128 offsets = _mm_set1_ps(offset);
+    const __m128d halfD = _mm_set1_pd(0.5), zeroD = _mm_setzero_pd();
+    const auto low = [](__m128 v) { return _mm_cvtps_pd(v); };
+    const auto high = [](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); };
+    const __m128d third = _mm_set1_pd(1.0 / 3.0);
+    int32 k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const FourPointFrames f = fourPointFrames<Stride>(window, index, fraction, k);
+        const FourPointTerms t = fourPointTerms(
+            f, _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(low(f.ab), third)), _mm_cvtpd_ps(_mm_mul_pd(high(f.ab), third))));
+        const auto sum = [&](auto side) {
+            const __m128d t1 = _mm_mul_pd(_mm_mul_pd(side(t.gb), halfD), side(t.s1));
+            return _mm_cvtpd_ps(
+                _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t.t0)), side(t.t2)), side(t.t3)), zeroD));
+        };
+        _mm_storeu_ps(out + k, _mm_add_ps(_mm_movelh_ps(sum(low), sum(high)), offsets));
+    }
+    fourPointTail<Stride>(window, index, fraction, out, k, count, offset);
+}
+
+// The same with the double-precision part four wide, for processors with AVX.
+template <int32 Stride>
+__attribute__((target("avx"))) void interpolateMonoFourPointAvx(const float* window, const int32* index,
+                                                                 const float* fraction, float* out, int32 count,
+                                                                 float offset) {
+    const __m128 offsets = _mm_set1_ps(offset);
+    const __m256d halfD = _mm256_set1_pd(0.5), zeroD = _mm256_setzero_pd();
+    const __m256d third = _mm256_set1_pd(1.0 / 3.0);
+    int32 k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const FourPointFrames f = fourPointFrames<Stride>(window, index, fraction, k);
+        const FourPointTerms t = fourPointTerms(f, _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(f.ab), third)));
+        const __m256d t1 = _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtps_pd(t.gb), halfD), _mm256_cvtps_pd(t.s1));
+        const __m256d r = _mm256_add_pd(
+            _mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(t1, _mm256_cvtps_pd(t.t0)), _mm256_cvtps_pd(t.t2)),
+                          _mm256_cvtps_pd(t.t3)),
+            zeroD);
+        _mm_storeu_ps(out + k, _mm_add_ps(_mm256_cvtpd_ps(r), offsets));
+    }
+    fourPointTail<Stride>(window, index, fraction, out, k, count, offset);
+    // The callers' SSE code then finds the upper halves clear and pays no state transition.
+    _mm256_zeroupper();
+}
+
+bool processorHasAvx() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
+// Read at load time, so no first call on the audio thread initialises it.
+const bool kProcessorHasAvx = processorHasAvx();
+std::atomic<bool> avxAllowed{true};
+
+template <int32 Stride>
+void interpolateFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
+                          float offset) {
+    if (kProcessorHasAvx && avxAllowed.load(std::memory_order_relaxed))
+        interpolateMonoFourPointAvx<Stride>(window, index, fraction, out, count, offset);
+    else
+        interpolateMonoFourPoint<Stride>(window, index, fraction, out, count, offset);
+}
+
 // Any interpolation quality of a mono window at given read positions, as interpolateFrames.
 template <int32 Stride>
 void interpolateMono(const float* window, const int32* index, const float* fraction, float* out, int32 count,
                      float offset, int32 quality) {
-    if (quality == 2) return interpolateMonoFourPoint<Stride>(window, index, fraction, out, count, offset);
+    if (quality == 2) return interpolateFourPoint<Stride>(window, index, fraction, out, count, offset);
     for (int32 k = 0; k < count; k++)
         out[k] = vsrender::interpolate<1, true>(window + index[k * Stride], quality,
                                                 vsrender::weightsOf(fraction[k * Stride])) +
@@ -396,7 +463,7 @@ VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, f
         int32 done = 0;
         for (int32 k = 0; k < count; k++) {
             if (position >= windowLength) {
-                interpolateMonoFourPoint<1>(window, index + done, fraction + done, input + done, k - done, offset);
+                interpolateFourPoint<1>(window, index + done, fraction + done, input + done, k - done, offset);
                 done = k;
                 refillWindow(position, Channels, overlap);
             }
@@ -404,7 +471,7 @@ VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, f
             fraction[k] = position - float(index[k]);
             position += step;
         }
-        interpolateMonoFourPoint<1>(window, index + done, fraction + done, input + done, count - done, offset);
+        interpolateFourPoint<1>(window, index + done, fraction + done, input + done, count - done, offset);
         return;
     }
     for (int32 k = 0; k < count; k++) {
@@ -544,6 +611,10 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     controlCounter = uint8(counter);
     amplitude = peak;
     readPosition = position;
+}
+
+void VstSamplerVoice::allowAvx(bool allowed) {
+    avxAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 bool VstSamplerVoice::canRenderInLanes() const {

@@ -118,6 +118,9 @@ public:
     // outputs the routine writes; endRender counts the frames and marks the outputs used.
     float** beginRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun);
     void endRender(int32 frames);
+    // Routines use AVX where the processor has it (the default); off keeps them on SSE2. Either
+    // way the output is the same, bit for bit.
+    static void allowAvx(bool allowed);
     // Whether the voice can join a group that renders side by side: the state-variable routine
     // without rows or sends, on a mono sample, at one of the filter's four taps.
     bool canRenderInLanes() const;

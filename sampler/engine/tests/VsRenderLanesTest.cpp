@@ -160,8 +160,12 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
             const Scenario s = randomScenario(random, notes);
             SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
             int32 eligible = 0;
+            // Every voice on its own on SSE2 against groups with AVX where there is one, or on SSE2.
+            VstSamplerVoice::allowAvx(round != 1);
             const std::vector<float> together = play(s, true, &eligible);
+            VstSamplerVoice::allowAvx(false);
             const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
             grouped += eligible;
             ASSERT_EQ(together.size(), alone.size());
             EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
