@@ -687,9 +687,16 @@ void Voicer::process(float** inputs, float** outputs, int32 frames) {
         } else if (voice->state == Voice::kPlaying) {
             int32 start = voice->startOffset;
             int32 release = voice->releaseOffset;
+            if (start == 0 && release == 0 && !voice->noteOffReceived) {
+                renderWholeBlock(voice, inputs, outputs, frames);
+                voice = next;
+                continue;
+            }
             if (start == 0 && release == 0) {
-                // A standing note-off is asked again at every block; false ends the voice.
-                if (!voice->noteOffReceived || applyNoteOff(voice)) voice->process(inputs, outputs, frames, 0);
+                // A standing note-off is asked again at every block; false ends the voice. Like
+                // every note-off and partial render, it comes after the held voices have rendered.
+                renderHeldVoices(inputs, outputs, frames);
+                if (applyNoteOff(voice)) renderWholeBlock(voice, inputs, outputs, frames);
             } else if (start >= frames) {
                 voice->startOffset = start - frames;
                 // A note-off due before the note starts takes effect when it starts.
@@ -698,6 +705,7 @@ void Voicer::process(float** inputs, float** outputs, int32 frames) {
                     voice->releaseOffset = left > voice->startOffset ? left : voice->startOffset;
                 }
             } else {
+                renderHeldVoices(inputs, outputs, frames);
                 if (start < 0) start = 0;
                 voice->startOffset = 0;
                 if (release == 0) {
@@ -715,6 +723,11 @@ void Voicer::process(float** inputs, float** outputs, int32 frames) {
         }
         voice = next;
     }
+    renderHeldVoices(inputs, outputs, frames);
+}
+
+void Voicer::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
+    voice->process(inputs, outputs, frames, 0);
 }
 
 void Voicer::processReplacing(float** inputs, float** outputs, int32 frames) {

@@ -55,7 +55,7 @@ void VstSamplerVoice::renderStepEnvelope(double tempo, int32 frames) {
 void VstSamplerVoice::renderFilterEnvelope(double tempo, int32 frames) {
     filterEnvelope->setTempo(tempo);
     filterEnvelope->setSampleRate(voices->sampleRate * voices->activeRenderRate);
-    filterEnvelope->render(voices->filterEnvelopeBuffer, frames);
+    filterEnvelope->render(filterEnvelopeRun, frames);
 }
 
 void VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw) {
@@ -76,7 +76,7 @@ void VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw) {
         gainSlewRate =
             1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime) * float(vr.sampleRate));
     }
-    if (raw || !(voiceFlags & flagFirstBlock)) ampEnvelope->render(vr.ampEnvelopeBuffer, frames);
+    if (raw || !(voiceFlags & flagFirstBlock)) ampEnvelope->render(ampEnvelopeRun, frames);
 }
 
 void VstSamplerVoice::blockGains() {
@@ -127,8 +127,8 @@ bool VstSamplerVoice::startAmpEnvelope(int32 frames) {
     if (modFlags & VstSample::kFeatureEnvelopeRelease)
         ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
     if (ampEnvelope->getState() != MPEProcessor::kReleasing) ampEnvelope->trigger(0);
-    ampEnvelope->render(voices->ampEnvelopeBuffer, frames);
-    if (frames > 0) modValues[kSlotDcaEnvelope] = voices->ampEnvelopeBuffer[0];
+    ampEnvelope->render(ampEnvelopeRun, frames);
+    if (frames > 0) modValues[kSlotDcaEnvelope] = ampEnvelopeRun[0];
     return true;
 }
 

@@ -327,8 +327,8 @@ inline void VstSamplerVoice::loadSources(int32 j, const float* noiseRun, const f
     if (modFlags & VstSample::kFeatureNoise) modValues[kSlotNoise] = noiseRun[j];
     modValues[kSlotLfo1] = modFlags & VstSample::kFeatureLfo1 ? lfo1Run[j] : 0.0f;
     modValues[kSlotLfo2] = modFlags & VstSample::kFeatureLfo2 ? lfo2Run[j] : 0.0f;
-    if (voiceFlags & flagFilterEnvelope) modValues[kSlotDcfEnvelope] = voices->filterEnvelopeBuffer[j];
-    if (voiceFlags & flagAmpEnvelope) modValues[kSlotDcaEnvelope] = voices->ampEnvelopeBuffer[j];
+    if (voiceFlags & flagFilterEnvelope) modValues[kSlotDcfEnvelope] = filterEnvelopeRun[j];
+    if (voiceFlags & flagAmpEnvelope) modValues[kSlotDcaEnvelope] = ampEnvelopeRun[j];
     if (modFlags & VstSample::kFeatureStepEnvelope) modValues[kSlotStepEnvelope] = voices->stepEnvelopeBuffer[j];
 }
 

@@ -4,6 +4,10 @@
 
 #include <immintrin.h>
 
+#include <atomic>
+#include <bit>
+#include <limits>
+
 namespace {
 
 enum : int32 { kStageRaw, kStageVolumeRow, kStageFewRows };
@@ -38,44 +42,127 @@ constexpr SpecialRoutine kSpecialRoutines[] = {
 // The pitch wheel's reach in the raw and volume-row routines: a sixth of an octave.
 constexpr float kWheelOctaves = 1.0f / 6.0f;
 
-// The mono four-point formula of vsrender::interpolate for four frames at a time, lane by lane
-// the same single and double operations in the same order, so each result is bit for bit the
-// scalar one; then the denormal offset. SSE2 is part of every x86-64 processor.
+// The single-precision terms of the mono four-point formula of vsrender::interpolate for frames
+// k..k+3, lane by lane the same operations in the same order as the scalar formula. Frame k's
+// index and fraction are entry k x Stride of theirs.
+struct FourPointFrames {
+    __m128 x, a, b, c, g, ab, s0, s1, s2, s3;
+};
+struct FourPointTerms {
+    __m128 gb, s1, t0, t2, t3;
+};
+
+template <int32 Stride>
+inline __attribute__((always_inline)) FourPointFrames fourPointFrames(const float* window, const int32* index,
+                                                                      const float* fraction, int32 k) {
+    FourPointFrames f;
+    f.x = Stride == 1 ? _mm_loadu_ps(fraction + k)
+                      : _mm_setr_ps(fraction[k * Stride], fraction[(k + 1) * Stride], fraction[(k + 2) * Stride],
+                                    fraction[(k + 3) * Stride]);
+    f.a = _mm_mul_ps(_mm_sub_ps(f.x, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
+    f.b = _mm_sub_ps(f.x, _mm_set1_ps(2.0f));
+    f.c = _mm_sub_ps(f.x, _mm_set1_ps(3.0f));
+    f.ab = _mm_mul_ps(f.a, f.b);
+    f.g = _mm_mul_ps(f.x, f.c);
+    f.s0 = _mm_loadu_ps(window + index[k * Stride]);
+    f.s1 = _mm_loadu_ps(window + index[(k + 1) * Stride]);
+    f.s2 = _mm_loadu_ps(window + index[(k + 2) * Stride]);
+    f.s3 = _mm_loadu_ps(window + index[(k + 3) * Stride]);
+    _MM_TRANSPOSE4_PS(f.s0, f.s1, f.s2, f.s3);
+    return f;
+}
+
+// e is a x b x 1/3, rounded from double.
+inline __attribute__((always_inline)) FourPointTerms fourPointTerms(const FourPointFrames& f, __m128 e) {
+    return {_mm_mul_ps(f.g, f.b), f.s1, _mm_mul_ps(_mm_mul_ps(e, f.c), f.s0), _mm_mul_ps(_mm_mul_ps(f.g, f.a), f.s2),
+            _mm_mul_ps(_mm_mul_ps(e, f.x), f.s3)};
+}
+
+template <int32 Stride>
+inline __attribute__((always_inline)) void fourPointTail(const float* window, const int32* index, const float* fraction, float* out, int32 k, int32 count,
+                   float offset) {
+    for (; k < count; k++)
+        out[k] = vsrender::interpolate<1, true>(window + index[k * Stride], 2,
+                                                vsrender::weightsOf(fraction[k * Stride])) +
+                 offset;
+}
+
+// The mono four-point formula for four frames at a time, its double-precision part in two
+// halves; then the denormal offset. SSE2 is part of every x86-64 processor.
+template <int32 Stride>
 void interpolateMonoFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
                               float offset) {
-    int32 k = 0;
-    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f);
-    const __m128 three = _mm_set1_ps(3.0f), offsets = _mm_set1_ps(offset);
-    const __m128d third = _mm_set1_pd(1.0 / 3.0), halfD = _mm_set1_pd(0.5), zeroD = _mm_setzero_pd();
+    const __m128 offsets = _mm_set1_ps(offset);
+    const __m128d halfD = _mm_set1_pd(0.5), zeroD = _mm_setzero_pd();
     const auto low = [](__m128 v) { return _mm_cvtps_pd(v); };
     const auto high = [](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); };
+    const __m128d third = _mm_set1_pd(1.0 / 3.0);
+    int32 k = 0;
     for (; k + 4 <= count; k += 4) {
-        const __m128 x = _mm_loadu_ps(fraction + k);
-        const __m128 a = _mm_mul_ps(_mm_sub_ps(x, one), half);
-        const __m128 b = _mm_sub_ps(x, two);
-        const __m128 c = _mm_sub_ps(x, three);
-        const __m128 ab = _mm_mul_ps(a, b);
-        const __m128 e =
-            _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(low(ab), third)), _mm_cvtpd_ps(_mm_mul_pd(high(ab), third)));
-        const __m128 g = _mm_mul_ps(x, c);
-        __m128 s0 = _mm_loadu_ps(window + index[k]);
-        __m128 s1 = _mm_loadu_ps(window + index[k + 1]);
-        __m128 s2 = _mm_loadu_ps(window + index[k + 2]);
-        __m128 s3 = _mm_loadu_ps(window + index[k + 3]);
-        _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
-        const __m128 gb = _mm_mul_ps(g, b);
-        const __m128 t0 = _mm_mul_ps(_mm_mul_ps(e, c), s0);
-        const __m128 t2 = _mm_mul_ps(_mm_mul_ps(g, a), s2);
-        const __m128 t3 = _mm_mul_ps(_mm_mul_ps(e, x), s3);
+        const FourPointFrames f = fourPointFrames<Stride>(window, index, fraction, k);
+        const FourPointTerms t = fourPointTerms(
+            f, _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(low(f.ab), third)), _mm_cvtpd_ps(_mm_mul_pd(high(f.ab), third))));
         const auto sum = [&](auto side) {
-            const __m128d t1 = _mm_mul_pd(_mm_mul_pd(side(gb), halfD), side(s1));
+            const __m128d t1 = _mm_mul_pd(_mm_mul_pd(side(t.gb), halfD), side(t.s1));
             return _mm_cvtpd_ps(
-                _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t0)), side(t2)), side(t3)), zeroD));
+                _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t.t0)), side(t.t2)), side(t.t3)), zeroD));
         };
         _mm_storeu_ps(out + k, _mm_add_ps(_mm_movelh_ps(sum(low), sum(high)), offsets));
     }
-    for (; k < count; k++)
-        out[k] = vsrender::interpolate<1, true>(window + index[k], 2, vsrender::weightsOf(fraction[k])) + offset;
+    fourPointTail<Stride>(window, index, fraction, out, k, count, offset);
+}
+
+// The same with the double-precision part four wide, for processors with AVX.
+template <int32 Stride>
+__attribute__((target("avx"))) void interpolateMonoFourPointAvx(const float* window, const int32* index,
+                                                                 const float* fraction, float* out, int32 count,
+                                                                 float offset) {
+    const __m128 offsets = _mm_set1_ps(offset);
+    const __m256d halfD = _mm256_set1_pd(0.5), zeroD = _mm256_setzero_pd();
+    const __m256d third = _mm256_set1_pd(1.0 / 3.0);
+    int32 k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const FourPointFrames f = fourPointFrames<Stride>(window, index, fraction, k);
+        const FourPointTerms t = fourPointTerms(f, _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(f.ab), third)));
+        const __m256d t1 = _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtps_pd(t.gb), halfD), _mm256_cvtps_pd(t.s1));
+        const __m256d r = _mm256_add_pd(
+            _mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(t1, _mm256_cvtps_pd(t.t0)), _mm256_cvtps_pd(t.t2)),
+                          _mm256_cvtps_pd(t.t3)),
+            zeroD);
+        _mm_storeu_ps(out + k, _mm_add_ps(_mm256_cvtpd_ps(r), offsets));
+    }
+    fourPointTail<Stride>(window, index, fraction, out, k, count, offset);
+    // The callers' SSE code then finds the upper halves clear and pays no state transition.
+    _mm256_zeroupper();
+}
+
+bool processorHasAvx() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
+// Read at load time, so no first call on the audio thread initialises it.
+const bool kProcessorHasAvx = processorHasAvx();
+std::atomic<bool> avxAllowed{true};
+
+template <int32 Stride>
+void interpolateFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
+                          float offset) {
+    if (kProcessorHasAvx && avxAllowed.load(std::memory_order_relaxed))
+        interpolateMonoFourPointAvx<Stride>(window, index, fraction, out, count, offset);
+    else
+        interpolateMonoFourPoint<Stride>(window, index, fraction, out, count, offset);
+}
+
+// Any interpolation quality of a mono window at given read positions, as interpolateFrames.
+template <int32 Stride>
+void interpolateMono(const float* window, const int32* index, const float* fraction, float* out, int32 count,
+                     float offset, int32 quality) {
+    if (quality == 2) return interpolateFourPoint<Stride>(window, index, fraction, out, count, offset);
+    for (int32 k = 0; k < count; k++)
+        out[k] = vsrender::interpolate<1, true>(window + index[k * Stride], quality,
+                                                vsrender::weightsOf(fraction[k * Stride])) +
+                 offset;
 }
 
 } // namespace
@@ -112,8 +199,7 @@ void VstSamplerVoice::renderFewRowsMultiMode(float** outputs, int32 frames) {
     renderSpecial<kFewRowsMultiMode>(outputs, frames);
 }
 
-// The block stages, then the frame loop for the block's channel count and the voice's rows.
-template <int32 Routine> void VstSamplerVoice::renderSpecial(float** outputs, int32 frames) {
+template <int32 Routine> void VstSamplerVoice::prepareSpecialBlock(int32 frames) {
     constexpr SpecialRoutine r = kSpecialRoutines[Routine];
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
@@ -138,7 +224,12 @@ template <int32 Routine> void VstSamplerVoice::renderSpecial(float** outputs, in
         filterRateComp = float(vr.cutoffRateComp);
         filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
     }
+}
 
+// The block stages, then the frame loop for the block's channel count and the voice's rows.
+template <int32 Routine> void VstSamplerVoice::renderSpecial(float** outputs, int32 frames) {
+    constexpr SpecialRoutine r = kSpecialRoutines[Routine];
+    prepareSpecialBlock<Routine>(frames);
     const int32 n = sampleChannels();
     const auto run = [&]<int32 Channels>() {
         if constexpr (r.stage == kStageRaw) {
@@ -162,6 +253,45 @@ template <int32 Routine> void VstSamplerVoice::renderSpecial(float** outputs, in
     endOfBlock();
 }
 
+template <int32 Routine, int32 Channels, int32 Rows>
+void VstSamplerVoice::startSpecialBlock(int32 frames, int32 multiModeCount) {
+    using namespace vsrender;
+    constexpr SpecialRoutine r = kSpecialRoutines[Routine];
+    constexpr bool filtered = r.stage == kStageFewRows;
+    constexpr int32 Kind = r.kind;
+    if (!(voiceFlags & flagFirstBlock)) return;
+    VstSamplerVoices& vr = *voices;
+    const float* lfo1Run = vr.modulationBuffers ? vr.modulationBuffers + frames : nullptr;
+    const bool lfo1On = (modFlags & VstSample::kFeatureLfo1) != 0;
+    const bool stepOn = (modFlags & VstSample::kFeatureStepEnvelope) != 0;
+    const float* filterRun = voiceFlags & flagFilterEnvelope ? filterEnvelopeRun : nullptr;
+    voiceFlags &= ~uint32(flagFirstBlock);
+    if constexpr (filtered) {
+        // Row forms of the first block: the state-variable routines per sample, the others per block.
+        const auto applyRows = [this] {
+            if constexpr (Kind == kKindStateVariable)
+                applyRowsPerSample<Rows>();
+            else
+                applyRowsBlock();
+        };
+        modValues[kSlotLfo1] = Rows > 0 && lfo1On && frames > 0 ? lfo1Run[0] : 0.0f;
+        if (filterRun && frames > 0) modValues[kSlotDcfEnvelope] = filterRun[0];
+        if (Rows > 0 && stepOn && frames > 0) modValues[kSlotStepEnvelope] = vr.stepEnvelopeBuffer[0];
+        modValues[kSlotVolume2] = 0.0f;
+        modValues[kSlotVolume] = 0.0f;
+        applyRows();
+        if (startAmpEnvelope(frames)) applyRows();
+        volumeAndPan();
+        modValues[kSlotGainLeft] = gainLeftNow;
+        modValues[kSlotGainRight] = gainRightNow;
+        controlCounter = 0;
+        refreshFilter<Kind>(true, multiModeCount);
+    } else {
+        gainLeftNow = modValues[kSlotGainLeft] = baseGainLeft;
+        gainRightNow = modValues[kSlotGainRight] = baseGainRight;
+    }
+}
+
 // Channels 1 or 2, or 0 for any other count n: then every channel takes the left gain into its
 // own bus, and channels 0 and 1 alone feed the sends' left and right.
 template <int32 Routine, int32 Channels, int32 Rows>
@@ -178,36 +308,10 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
     const float* lfo1Run = vr.modulationBuffers ? vr.modulationBuffers + frames : nullptr;
     const bool lfo1On = (modFlags & VstSample::kFeatureLfo1) != 0;
     const bool stepOn = (modFlags & VstSample::kFeatureStepEnvelope) != 0;
-    const float* ampRun = voiceFlags & flagAmpEnvelope ? vr.ampEnvelopeBuffer : nullptr;
-    const float* filterRun = voiceFlags & flagFilterEnvelope ? vr.filterEnvelopeBuffer : nullptr;
+    const float* ampRun = voiceFlags & flagAmpEnvelope ? ampEnvelopeRun : nullptr;
+    const float* filterRun = voiceFlags & flagFilterEnvelope ? filterEnvelopeRun : nullptr;
 
-    if (voiceFlags & flagFirstBlock) {
-        voiceFlags &= ~uint32(flagFirstBlock);
-        if constexpr (filtered) {
-            // Row forms of the first block: the state-variable routines per sample, the others per block.
-            const auto applyRows = [this] {
-                if constexpr (Kind == kKindStateVariable)
-                    applyRowsPerSample<Rows>();
-                else
-                    applyRowsBlock();
-            };
-            modValues[kSlotLfo1] = Rows > 0 && lfo1On && frames > 0 ? lfo1Run[0] : 0.0f;
-            if (filterRun && frames > 0) modValues[kSlotDcfEnvelope] = filterRun[0];
-            if (Rows > 0 && stepOn && frames > 0) modValues[kSlotStepEnvelope] = vr.stepEnvelopeBuffer[0];
-            modValues[kSlotVolume2] = 0.0f;
-            modValues[kSlotVolume] = 0.0f;
-            applyRows();
-            if (startAmpEnvelope(frames)) applyRows();
-            volumeAndPan();
-            modValues[kSlotGainLeft] = gainLeftNow;
-            modValues[kSlotGainRight] = gainRightNow;
-            controlCounter = 0;
-            refreshFilter<Kind>(true, multiModeCount);
-        } else {
-            gainLeftNow = modValues[kSlotGainLeft] = baseGainLeft;
-            gainRightNow = modValues[kSlotGainRight] = baseGainRight;
-        }
-    }
+    startSpecialBlock<Routine, Channels, Rows>(frames, multiModeCount);
 
     const int32 quality = vr.resamplingQuality;
     const int32 overlap = windowOverlap(vr.interpolationMode, quality);
@@ -345,6 +449,44 @@ int32 VstSamplerVoice::svfTapOf(int32 c) const {
     return p == &svfLowPass[c] ? 0 : p == &svfHighPass[c] ? 1 : p == &svfBandPass[c] ? 2 : p == &svfNotch[c] ? 3 : -1;
 }
 
+template <int32 Channels, bool FourPoint>
+inline __attribute__((always_inline)) void
+VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, float step, int32 quality,
+                                   int32 overlap, float offset) {
+    using namespace vsrender;
+    constexpr int32 kChunk = 32;
+    const float* window = sampleWindow;
+    if constexpr (FourPoint && Channels == 1) {
+        // Read positions first; the frames before a refill are interpolated before it moves the window.
+        int32 index[kChunk];
+        float fraction[kChunk];
+        int32 done = 0;
+        for (int32 k = 0; k < count; k++) {
+            if (position >= windowLength) {
+                interpolateFourPoint<1>(window, index + done, fraction + done, input + done, k - done, offset);
+                done = k;
+                refillWindow(position, Channels, overlap);
+            }
+            index[k] = int32(position);
+            fraction[k] = position - float(index[k]);
+            position += step;
+        }
+        interpolateFourPoint<1>(window, index + done, fraction + done, input + done, count - done, offset);
+        return;
+    }
+    for (int32 k = 0; k < count; k++) {
+        if (position >= windowLength) refillWindow(position, Channels, overlap);
+        const int32 i = int32(position);
+        const float x = position - float(i);
+        const Weights w = weightsOf(x);
+        for (int32 c = 0; c < Channels; c++)
+            input[k * Channels + c] = interpolate<Channels, Channels == 1>(window + i * Channels + c,
+                                                                           FourPoint ? 2 : quality, w, Channels) +
+                                      offset;
+        position += step;
+    }
+}
+
 // The same operations in the same order as the general loop, so the output is bit for bit the
 // same: without rows nothing inside the block moves the gains' targets, the step or the filter's
 // base values, and nothing reads the slots the loop would write until the block ends.
@@ -384,7 +526,6 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
         lowPass[c] = svfLowPass[c];
     }
     float v[Channels] = {};
-    const float* window = sampleWindow;
     float* left = outputs[outputIndex[0]];
     float* right = outputs[outputIndex[1]];
     float position = readPosition;
@@ -395,35 +536,7 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     constexpr int32 kChunk = 32;
     float input[kChunk * Channels];
     const auto interpolateChunk = [&]<bool FourPoint>(int32 count) __attribute__((always_inline)) {
-        if constexpr (FourPoint && Channels == 1) {
-            // Read positions first; the frames before a refill are interpolated before it moves the window.
-            int32 index[kChunk];
-            float fraction[kChunk];
-            int32 done = 0;
-            for (int32 k = 0; k < count; k++) {
-                if (position >= windowLength) {
-                    interpolateMonoFourPoint(window, index + done, fraction + done, input + done, k - done, offset);
-                    done = k;
-                    refillWindow(position, Channels, overlap);
-                }
-                index[k] = int32(position);
-                fraction[k] = position - float(index[k]);
-                position += step;
-            }
-            interpolateMonoFourPoint(window, index + done, fraction + done, input + done, count - done, offset);
-            return;
-        }
-        for (int32 k = 0; k < count; k++) {
-            if (position >= windowLength) refillWindow(position, Channels, overlap);
-            const int32 i = int32(position);
-            const float x = position - float(i);
-            const Weights w = weightsOf(x);
-            for (int32 c = 0; c < Channels; c++)
-                input[k * Channels + c] = interpolate<Channels, Channels == 1>(window + i * Channels + c,
-                                                                               FourPoint ? 2 : quality, w, Channels) +
-                                          offset;
-            position += step;
-        }
+        interpolateFrames<Channels, FourPoint>(input, count, position, step, quality, overlap, offset);
     };
     // One frame; Refresh is the control stage's frame, which also measures the peak. A settled
     // slew leaves each gain at its target (slewGain returns its input when it equals the slew).
@@ -498,6 +611,414 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     controlCounter = uint8(counter);
     amplitude = peak;
     readPosition = position;
+}
+
+void VstSamplerVoice::allowAvx(bool allowed) {
+    avxAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+bool VstSamplerVoice::canRenderInLanes() const {
+    return renderRoutine == &VstSamplerVoice::renderFewRowsSvf && streamReader && zone && sampleChannels() == 1 &&
+           modRowCount == 0 && svfTapOf(0) >= 0;
+}
+
+namespace {
+
+constexpr int32 kLanes = VstSamplerVoice::kLanes;
+// Frames a group renders per pass; the control stage refreshes at most twice in them.
+constexpr int32 kLaneChunk = 64;
+
+// One voice of a group: the values renderSvfFrames keeps in locals, and the current chunk's
+// input, filter output and control refreshes.
+struct SvfLane {
+    VstSamplerVoice* voice = nullptr;
+    float* left = nullptr;
+    float* right = nullptr;
+    const float* ampRun = nullptr;
+    const float* filterRun = nullptr;
+    const float* envelopeRun = nullptr;
+    int32 envelopeStride = 0;
+    float heldEnvelope = 0.0f;
+    float heldDcf = 0.0f;
+    float targetLeft = 0.0f;
+    float targetRight = 0.0f;
+    float rate = 0.0f;
+    float step = 0.0f;
+    float offset = 0.0f;
+    float position = 0.0f;
+    float slewLeft = 0.0f;
+    float slewRight = 0.0f;
+    float gainLeft = 0.0f;
+    float gainRight = 0.0f;
+    float cutoff = 0.0f;
+    float damping = 0.0f;
+    int32 counter = 0;
+    int32 quality = 0;
+    int32 overlap = 0;
+    double peak = 0.0;
+    bool settled = false;
+    int32 refreshCount = 0;
+    int32 refreshAt[2] = {};
+    bool refreshChanges[2] = {};
+    float refreshCutoff[2] = {};
+    float refreshDamping[2] = {};
+    // Written before they are read: left uninitialised, as the group's scratch.
+    alignas(16) float input[kLaneChunk];
+    alignas(16) float output[kLaneChunk];
+};
+
+// The block values of renderSvfFrames, from the voice after its block stages.
+void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
+    using V = VstSamplerVoice;
+    VstSamplerVoices& vr = *v.voices;
+    l.voice = &v;
+    l.left = target[v.outputIndex[0]];
+    l.right = target[v.outputIndex[1]];
+    l.ampRun = v.voiceFlags & V::flagAmpEnvelope ? v.ampEnvelopeRun : nullptr;
+    l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
+    const float pan = v.modValues[V::kSlotPan];
+    l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
+    l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
+    l.rate = v.gainSlewRate;
+    l.step = v.modFlags & VstSample::kFeaturePitch
+                 ? vsrender::limitStep(vr.pitchToRate(v.blockPitch + v.modValues[V::kSlotPitch]) * v.rateFactor)
+                 : v.increment;
+    l.offset = v.denormalOffset;
+    l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
+    l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
+    l.envelopeStride = l.ampRun ? 1 : 0;
+    l.heldDcf = v.modValues[V::kSlotDcfEnvelope];
+    l.slewLeft = v.modValues[V::kSlotGainLeft];
+    l.slewRight = v.modValues[V::kSlotGainRight];
+    l.cutoff = v.cutoffCoeff;
+    l.damping = v.dampingCoeff;
+    l.counter = v.controlCounter;
+    l.position = v.readPosition;
+    l.quality = vr.resamplingQuality;
+    l.overlap = vsrender::windowOverlap(vr.interpolationMode, l.quality);
+    l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
+}
+
+// The chunk's interpolated input of every lane. The lanes' read positions advance side by side,
+// one per SSE lane, each by the same single additions as on its own; a lane whose position runs
+// out of its window interpolates the frames before, then refills the window.
+void groupInput(SvfLane* lanes, int32 count, int32 frames) {
+    constexpr int32 kPart = 32;
+    alignas(16) int32 index[kPart][kLanes];
+    alignas(16) float fraction[kPart][kLanes];
+    alignas(16) float position[kLanes], step[kLanes], length[kLanes];
+    for (int32 l = 0; l < kLanes; l++) {
+        position[l] = l < count ? lanes[l].position : 0.0f;
+        step[l] = l < count ? lanes[l].step : 0.0f;
+        length[l] = l < count ? lanes[l].voice->windowLength : std::numeric_limits<float>::infinity();
+    }
+    __m128 p = _mm_load_ps(position);
+    const __m128 steps = _mm_load_ps(step);
+    const __m128 lengths = _mm_load_ps(length);
+    const auto interpolateLane = [&](int32 l, int32 at, int32 from, int32 to) {
+        SvfLane& lane = lanes[l];
+        interpolateMono<kLanes>(lane.voice->sampleWindow, &index[from][l], &fraction[from][l], lane.input + at + from,
+                                to - from, lane.offset, lane.quality);
+    };
+    for (int32 at = 0; at < frames; at += kPart) {
+        const int32 n = std::min(kPart, frames - at);
+        int32 done[kLanes] = {};
+        for (int32 k = 0; k < n; k++) {
+            int32 full = _mm_movemask_ps(_mm_cmpge_ps(p, lengths));
+            if (full) {
+                _mm_store_ps(position, p);
+                for (; full; full &= full - 1) {
+                    const int32 l = std::countr_zero(uint32(full));
+                    interpolateLane(l, at, done[l], k);
+                    done[l] = k;
+                    lanes[l].voice->refillWindow(position[l], 1, lanes[l].overlap);
+                }
+                p = _mm_load_ps(position);
+            }
+            const __m128i i = _mm_cvttps_epi32(p);
+            _mm_store_si128(reinterpret_cast<__m128i*>(index[k]), i);
+            _mm_store_ps(fraction[k], _mm_sub_ps(p, _mm_cvtepi32_ps(i)));
+            p = _mm_add_ps(p, steps);
+        }
+        for (int32 l = 0; l < count; l++)
+            interpolateLane(l, at, done[l], n);
+    }
+    _mm_store_ps(position, p);
+    for (int32 l = 0; l < count; l++)
+        lanes[l].position = position[l];
+}
+
+// The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
+// refresh that changes the coefficients is a change for the filter pass.
+void laneRefreshes(SvfLane& l, int32 from, int32 count) {
+    VstSamplerVoice& v = *l.voice;
+    l.refreshCount = 0;
+    int32 last = -1;
+    for (int32 k = l.counter > 31 ? 0 : 32 - l.counter; k < count; k += 33) {
+        float c = 0.0f, d = 0.0f;
+        v.svfCoefficients(l.filterRun ? l.filterRun[from + k] : l.heldDcf, c, d);
+        const int32 r = l.refreshCount++;
+        l.refreshAt[r] = k;
+        l.refreshChanges[r] = std::bit_cast<uint32>(c) != std::bit_cast<uint32>(l.cutoff) ||
+                              std::bit_cast<uint32>(d) != std::bit_cast<uint32>(l.damping);
+        l.refreshCutoff[r] = l.cutoff = c;
+        l.refreshDamping[r] = l.damping = d;
+        last = k;
+    }
+    l.counter = last >= 0 ? count - 1 - last : l.counter + count;
+}
+
+// The filters of a group, one voice per lane, and the tap each lane reads.
+struct LaneFilter {
+    __m128 notch, highPass, bandPass, lowPass;
+    __m128 taps[4];
+    alignas(16) float cutoff[kLanes];
+    alignas(16) float damping[kLanes];
+};
+
+// One sample of the four filters: svfStep lane by lane; Tap -1 selects each lane's own tap.
+template <int32 Tap>
+inline __attribute__((always_inline)) __m128 filterStep(LaneFilter& f, __m128 x, __m128 cutoff, __m128 damping) {
+    f.notch = _mm_sub_ps(x, f.bandPass);
+    f.highPass = _mm_sub_ps(_mm_mul_ps(f.notch, damping), f.lowPass);
+    f.bandPass = _mm_add_ps(_mm_mul_ps(f.highPass, cutoff), f.bandPass);
+    f.lowPass = _mm_add_ps(_mm_mul_ps(f.bandPass, cutoff), f.lowPass);
+    if constexpr (Tap == 0) return f.lowPass;
+    if constexpr (Tap == 1) return f.highPass;
+    if constexpr (Tap == 2) return f.bandPass;
+    if constexpr (Tap == 3) return f.notch;
+    return _mm_or_ps(_mm_or_ps(_mm_and_ps(f.taps[0], f.lowPass), _mm_and_ps(f.taps[1], f.highPass)),
+                     _mm_or_ps(_mm_and_ps(f.taps[2], f.bandPass), _mm_and_ps(f.taps[3], f.notch)));
+}
+
+// The filter pass of a chunk over all lanes, frames between coefficient changes four at a time.
+template <int32 Tap> void filterLanes(LaneFilter& f, SvfLane* lanes, int32 count, int32 frames) {
+    struct Change {
+        int32 at, lane;
+        float cutoff, damping;
+    };
+    Change changes[2 * kLanes];
+    int32 changeCount = 0;
+    for (int32 l = 0; l < count; l++) {
+        for (int32 r = 0; r < lanes[l].refreshCount; r++) {
+            if (!lanes[l].refreshChanges[r]) continue;
+            Change c{lanes[l].refreshAt[r], l, lanes[l].refreshCutoff[r], lanes[l].refreshDamping[r]};
+            int32 i = changeCount++;
+            for (; i > 0 && changes[i - 1].at > c.at; i--)
+                changes[i] = changes[i - 1];
+            changes[i] = c;
+        }
+    }
+    alignas(16) static const float silence[kLaneChunk] = {};
+    alignas(16) float unused[kLaneChunk];
+    const float* in[kLanes];
+    float* out[kLanes];
+    for (int32 l = 0; l < kLanes; l++) {
+        in[l] = l < count ? lanes[l].input : silence;
+        out[l] = l < count ? lanes[l].output : unused;
+    }
+    __m128 cutoff = _mm_load_ps(f.cutoff);
+    __m128 damping = _mm_load_ps(f.damping);
+    int32 next = 0;
+    for (int32 k = 0; k < frames;) {
+        for (; next < changeCount && changes[next].at == k; next++) {
+            f.cutoff[changes[next].lane] = changes[next].cutoff;
+            f.damping[changes[next].lane] = changes[next].damping;
+            cutoff = _mm_load_ps(f.cutoff);
+            damping = _mm_load_ps(f.damping);
+        }
+        const int32 end = next < changeCount ? changes[next].at : frames;
+        for (; k + 4 <= end; k += 4) {
+            __m128 x0 = _mm_loadu_ps(in[0] + k), x1 = _mm_loadu_ps(in[1] + k);
+            __m128 x2 = _mm_loadu_ps(in[2] + k), x3 = _mm_loadu_ps(in[3] + k);
+            _MM_TRANSPOSE4_PS(x0, x1, x2, x3);
+            __m128 y0 = filterStep<Tap>(f, x0, cutoff, damping);
+            __m128 y1 = filterStep<Tap>(f, x1, cutoff, damping);
+            __m128 y2 = filterStep<Tap>(f, x2, cutoff, damping);
+            __m128 y3 = filterStep<Tap>(f, x3, cutoff, damping);
+            _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
+            _mm_storeu_ps(out[0] + k, y0);
+            _mm_storeu_ps(out[1] + k, y1);
+            _mm_storeu_ps(out[2] + k, y2);
+            _mm_storeu_ps(out[3] + k, y3);
+        }
+        for (; k < end; k++) {
+            alignas(16) float y[kLanes];
+            _mm_store_ps(y, filterStep<Tap>(f, _mm_setr_ps(in[0][k], in[1][k], in[2][k], in[3][k]), cutoff, damping));
+            for (int32 l = 0; l < kLanes; l++)
+                out[l][k] = y[l];
+        }
+    }
+}
+
+// The gains, the outputs and the peak of a chunk: renderSvfFrames's frame after the filter. A
+// settled slew makes every frame independent, so four run at a time, unless the two outputs
+// overlap without being the same (adding left, then right, would then interleave differently).
+template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
+    const float* envelope = l.envelopeRun;
+    const int32 stride = l.envelopeStride;
+    const float targetLeft = l.targetLeft, targetRight = l.targetRight, rate = l.rate;
+    float slewLeft = l.slewLeft, slewRight = l.slewRight;
+    float gainLeft = l.gainLeft, gainRight = l.gainRight;
+    double peak = l.peak;
+    float* left = l.left + from;
+    float* right = l.right + from;
+    int32 k = 0;
+    if constexpr (Settled) {
+        if (left == right || left + count <= right || right + count <= left) {
+            const __m128 tl = _mm_set1_ps(targetLeft), tr = _mm_set1_ps(targetRight);
+            const float* e = envelope + from * stride;
+            for (; k + 4 <= count; k += 4) {
+                const __m128 env = stride ? _mm_loadu_ps(e + k) : _mm_set1_ps(e[0]);
+                const __m128 v = _mm_load_ps(l.output + k);
+                const __m128 outLeft = _mm_mul_ps(v, _mm_mul_ps(tl, env));
+                const __m128 outRight = _mm_mul_ps(v, _mm_mul_ps(tr, env));
+                _mm_storeu_ps(left + k, _mm_add_ps(_mm_loadu_ps(left + k), outLeft));
+                _mm_storeu_ps(right + k, _mm_add_ps(_mm_loadu_ps(right + k), outRight));
+            }
+            if (k > 0) {
+                gainLeft = targetLeft * e[(k - 1) * stride];
+                gainRight = targetRight * e[(k - 1) * stride];
+            }
+            for (int32 r = 0; r < l.refreshCount && l.refreshAt[r] < k; r++) {
+                const float g = e[l.refreshAt[r] * stride];
+                const float v = l.output[l.refreshAt[r]];
+                peak = std::max({peak, double(v * (targetLeft * g)), double(v * (targetRight * g))});
+            }
+        }
+    }
+    int32 r = 0;
+    while (r < l.refreshCount && l.refreshAt[r] < k)
+        r++;
+    int32 measure = r < l.refreshCount ? l.refreshAt[r] : -1;
+    for (; k < count; k++) {
+        const float e = envelope[(from + k) * stride];
+        if constexpr (Settled) {
+            gainLeft = targetLeft * e;
+            gainRight = targetRight * e;
+        } else {
+            gainLeft = vsrender::slewGain(targetLeft, slewLeft, rate) * e;
+            gainRight = vsrender::slewGain(targetRight, slewRight, rate) * e;
+        }
+        const float outLeft = l.output[k] * gainLeft;
+        const float outRight = l.output[k] * gainRight;
+        if (k == measure) {
+            peak = std::max({peak, double(outLeft), double(outRight)});
+            measure = ++r < l.refreshCount ? l.refreshAt[r] : -1;
+        }
+        left[k] += outLeft;
+        right[k] += outRight;
+    }
+    l.slewLeft = slewLeft;
+    l.slewRight = slewRight;
+    l.gainLeft = gainLeft;
+    l.gainRight = gainRight;
+    l.peak = peak;
+}
+
+// The state renderSvfFrames writes back at the end of its block.
+void endLane(SvfLane& l, int32 frames, int32 lastFrame) {
+    using V = VstSamplerVoice;
+    V& v = *l.voice;
+    if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
+    if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
+    v.modValues[V::kSlotVolume2] = 1.0f;
+    v.modValues[V::kSlotVolume] = 1.0f;
+    v.volumeProduct = 1.0f;
+    v.modValues[V::kSlotGainLeft] = l.slewLeft;
+    v.modValues[V::kSlotGainRight] = l.slewRight;
+    v.gainLeftNow = l.gainLeft;
+    v.gainRightNow = l.gainRight;
+    v.modValues[V::kSlotOutput] = l.output[lastFrame];
+    v.cutoffCoeff = l.cutoff;
+    v.dampingCoeff = l.damping;
+    v.controlCounter = uint8(l.counter);
+    v.readPosition = l.position;
+}
+
+} // namespace
+
+void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
+                                  float* const* ampRuns, float* const* filterRuns) {
+    if (count <= 0 || count > kLanes || frames <= 0) return;
+    const uint32 csr = _mm_getcsr();
+    _mm_setcsr(csr | kFlushDenormals);
+    SvfLane lanes[kLanes];
+    LaneFilter f{};
+    alignas(16) float state[4][kLanes] = {};
+    alignas(16) float taps[4][kLanes] = {};
+    int32 tap = -2;
+    for (int32 l = 0; l < count; l++) {
+        VstSamplerVoice& v = *group[l];
+        float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        v.prepareSpecialBlock<kFewRowsSvf>(frames);
+        v.startSpecialBlock<kFewRowsSvf, 1, 0>(frames, 1);
+        beginLane(lanes[l], v, target);
+        lanes[l].peak = v.amplitude;
+        state[0][l] = v.svfNotch[0];
+        state[1][l] = v.svfHighPass[0];
+        state[2][l] = v.svfBandPass[0];
+        state[3][l] = v.svfLowPass[0];
+        f.cutoff[l] = v.cutoffCoeff;
+        f.damping[l] = v.dampingCoeff;
+        const int32 t = v.svfTapOf(0);
+        std::memset(&taps[t][l], 0xFF, sizeof(float));
+        tap = tap == -2 || tap == t ? t : -1;
+    }
+    f.notch = _mm_load_ps(state[0]);
+    f.highPass = _mm_load_ps(state[1]);
+    f.bandPass = _mm_load_ps(state[2]);
+    f.lowPass = _mm_load_ps(state[3]);
+    for (int32 t = 0; t < 4; t++)
+        f.taps[t] = _mm_load_ps(taps[t]);
+    int32 last = 0;
+    for (int32 from = 0; from < frames; from += kLaneChunk) {
+        const int32 n = std::min(kLaneChunk, frames - from);
+        groupInput(lanes, count, n);
+        for (int32 l = 0; l < count; l++)
+            laneRefreshes(lanes[l], from, n);
+        switch (tap) {
+        case 0:
+            filterLanes<0>(f, lanes, count, n);
+            break;
+        case 1:
+            filterLanes<1>(f, lanes, count, n);
+            break;
+        case 2:
+            filterLanes<2>(f, lanes, count, n);
+            break;
+        case 3:
+            filterLanes<3>(f, lanes, count, n);
+            break;
+        default:
+            filterLanes<-1>(f, lanes, count, n);
+            break;
+        }
+        for (int32 l = 0; l < count; l++) {
+            if (lanes[l].settled)
+                laneOutput<true>(lanes[l], from, n);
+            else
+                laneOutput<false>(lanes[l], from, n);
+        }
+        last = n - 1;
+    }
+    _mm_store_ps(state[0], f.notch);
+    _mm_store_ps(state[1], f.highPass);
+    _mm_store_ps(state[2], f.bandPass);
+    _mm_store_ps(state[3], f.lowPass);
+    for (int32 l = 0; l < count; l++) {
+        VstSamplerVoice& v = *group[l];
+        v.svfNotch[0] = state[0][l];
+        v.svfHighPass[0] = state[1][l];
+        v.svfBandPass[0] = state[2][l];
+        v.svfLowPass[0] = state[3][l];
+        endLane(lanes[l], frames, last);
+        v.amplitude = lanes[l].peak;
+        v.endOfBlock();
+    }
+    _mm_setcsr(csr);
+    for (int32 l = 0; l < count; l++)
+        group[l]->endRender(frames);
 }
 
 VstSamplerVoice::RenderRoutine VstSamplerVoice::chooseRenderRoutine(int32 channels) {

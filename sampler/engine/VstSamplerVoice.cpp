@@ -96,26 +96,34 @@ void VstSamplerVoice::process(float** inputs, float** outputs, int32 frames, int
         finish();
         return;
     }
+    float** target = beginRender(outputs, startFrame, voices->ampEnvelopeBuffer, voices->filterEnvelopeBuffer);
+    // Denormals flush to zero inside the routine; the caller's mode comes back after it.
+    const uint32 csr = _mm_getcsr();
+    _mm_setcsr(csr | kFlushDenormals);
+    (this->*renderRoutine)(target, frames);
+    _mm_setcsr(csr);
+    endRender(frames);
+}
+
+float** VstSamplerVoice::beginRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun) {
     voiceFlags |= flagRendering;
     sampler->activeParts.fetch_or(1u << (channel & 31), std::memory_order_relaxed);
     sampler->renderedVoices.fetch_add(1, std::memory_order_relaxed);
     std::atomic_ref<uint32>(voiceFlags).fetch_or(flagInProcess, std::memory_order_release);
     amplitude = 0.0;
+    ampEnvelopeRun = ampRun;
+    filterEnvelopeRun = filterRun;
     if (modFlags & VstSample::kFeatureAuxSends) {
         for (int32 i = 0; i < 8; i++)
             auxBuffers[i] = auxBase[i] ? auxBase[i] + startFrame : nullptr;
     }
-    float** target = outputs;
-    if (sendLeft) {
-        sendOut[0] = sendLeft + startFrame;
-        sendOut[1] = sendRight + startFrame;
-        target = sendOut;
-    }
-    // Denormals flush to zero inside the routine; the caller's mode comes back after it.
-    const uint32 csr = _mm_getcsr();
-    _mm_setcsr(csr | 0x8040);
-    (this->*renderRoutine)(target, frames);
-    _mm_setcsr(csr);
+    if (!sendLeft) return outputs;
+    sendOut[0] = sendLeft + startFrame;
+    sendOut[1] = sendRight + startFrame;
+    return sendOut;
+}
+
+void VstSamplerVoice::endRender(int32 frames) {
     renderedFrames += frames;
     denormalOffset = -denormalOffset;
     std::atomic_ref<uint32>(voiceFlags).fetch_and(~uint32(flagInProcess), std::memory_order_release);

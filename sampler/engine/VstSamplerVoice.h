@@ -34,6 +34,10 @@ public:
     static constexpr int32 kMaxChannels = 8;
     static constexpr int32 kMultiModeFilterCount = 6;
     static constexpr int32 kEmptySlot = 12;
+    // MXCSR's flush-to-zero and denormals-are-zero bits, set while a routine runs.
+    static constexpr uint32 kFlushDenormals = 0x8040;
+    // Voices a group renders side by side, one per SSE lane.
+    static constexpr int32 kLanes = 4;
 
     // Modulation value slots.
     enum : int32 {
@@ -108,6 +112,24 @@ public:
     void controlChange(int32 controller, int32 value) override;
     void setPressure(double value) override;
 
+    // The bookkeeping around a routine's run: beginRender marks the voice as rendering, points
+    // its sends at startFrame and its envelopes at the block buffers they render into (the
+    // voicer's shared ones, or a lane's own while a group renders side by side), and answers the
+    // outputs the routine writes; endRender counts the frames and marks the outputs used.
+    float** beginRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun);
+    void endRender(int32 frames);
+    // Routines use AVX where the processor has it (the default); off keeps them on SSE2. Either
+    // way the output is the same, bit for bit.
+    static void allowAvx(bool allowed);
+    // Whether the voice can join a group that renders side by side: the state-variable routine
+    // without rows or sends, on a mono sample, at one of the filter's four taps.
+    bool canRenderInLanes() const;
+    // Renders the block of count (1..kLanes) such voices side by side, each bit for bit as its
+    // own routine would and adding into the outputs in the order given. The caller sets the
+    // denormal mode; ampRuns and filterRuns are each lane's envelope buffers.
+    static void renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
+                            float* const* ampRuns, float* const* filterRuns);
+
     // Ends the sound: state finished, the reader and the group entry given back; the zone and its
     // per-key count stay until reset.
     void finish();
@@ -144,6 +166,15 @@ public:
     void renderFewRows24dB(float** outputs, int32 frames);
     void renderFewRowsMultiMode(float** outputs, int32 frames);
     template <int32 Routine> void renderSpecial(float** outputs, int32 frames);
+    // The block stages of a special routine before its frame loop: envelopes, gains, pitch.
+    template <int32 Routine> void prepareSpecialBlock(int32 frames);
+    // The first block's start of the envelopes, gains and filter, before the frame loop.
+    template <int32 Routine, int32 Channels, int32 Rows> void startSpecialBlock(int32 frames, int32 multiModeCount);
+    // count frames of the sample at the read position into input, channel after channel, moving
+    // the position by step and refilling the window where it runs out.
+    template <int32 Channels, bool FourPoint>
+    void interpolateFrames(float* input, int32 count, float& position, float step, int32 quality, int32 overlap,
+                           float offset);
     template <int32 Routine, int32 Channels, int32 Rows>
     void renderSpecialFrames(float** outputs, int32 frames, int32 channels);
     // The state-variable routines' frame loop for one or two channels and no rows, where volume,
@@ -270,6 +301,9 @@ public:
     float denormalOffset = 1e-9f;
     const float* modCurves[16] = {};
     float* sampleWindow = nullptr;
+    // The block buffers the envelopes render into (see beginRender).
+    float* ampEnvelopeRun = nullptr;
+    float* filterEnvelopeRun = nullptr;
     float* sendLeft = nullptr;
     float* sendRight = nullptr;
     float* sendOut[2] = {};

@@ -490,6 +490,10 @@ void VstSamplerVoices::bindBuffers() {
         auxSendBuffers[k] = s ? s + (8 + size_t(k)) * b : nullptr;
     for (int32 k = 0; k < 32; k++)
         partBusBuffers[k] = s ? s + (16 + size_t(k)) * b : nullptr;
+    for (int32 k = 0; k < VstSamplerVoice::kLanes; k++) {
+        laneAmpRuns[k] = s ? s + (48 + size_t(k)) * b : nullptr;
+        laneFilterRuns[k] = s ? s + (48 + VstSamplerVoice::kLanes + size_t(k)) * b : nullptr;
+    }
     if (onesBuffer) std::fill(onesBuffer, onesBuffer + b, 1.0f);
     std::fill(resampleHistory, resampleHistory + outputChannels, nullptr);
     std::fill(resampleTarget, resampleTarget + outputChannels, nullptr);

@@ -5,6 +5,7 @@
 #include "sampler/dsp/MPEProcessor.h"
 #include "sampler/dsp/Voicer.h"
 #include "sampler/engine/VsRateTables.h"
+#include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/plugin/VstPlugObject.h"
 
 #include <atomic>
@@ -29,7 +30,7 @@ public:
     CM_DECLARE_CLASS(VstSamplerVoices, VstPlugObject)
 
     static constexpr int32 kParts = 16;
-    static constexpr int32 kScratchBlocks = 48;
+    static constexpr int32 kScratchBlocks = 56;
     static constexpr int32 kStageBlocks = 128;
     static constexpr int32 kBusBlocks = 40;
     static constexpr int32 kEditQueueSize = 1024;
@@ -165,6 +166,11 @@ public:
     float* zerosBuffer = nullptr;
     float* stepEnvelopeBuffer = nullptr;
     float* modulationBuffers = nullptr;
+    // Each lane's own envelope buffers while a group of voices renders side by side.
+    float* laneAmpRuns[VstSamplerVoice::kLanes] = {};
+    float* laneFilterRuns[VstSamplerVoice::kLanes] = {};
+    // Voices that can render side by side do so in groups (off: each voice on its own).
+    bool laneRendering = true;
     float* partBusBuffers[32] = {};
     float* auxSendBuffers[8] = {};
     float* partStagePointers[kStageBlocks] = {};
@@ -224,8 +230,13 @@ private:
     void recomputeProgramOwners(VstSamplerPatch* program);
     void bindBuffers();
     void destroy();
+    // Voices that can render side by side are held until a group is full.
+    void renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) override;
+    void renderHeldVoices(float** inputs, float** outputs, int32 frames) override;
 
     VstSampler* sampler;
+    VstSamplerVoice* heldVoices[VstSamplerVoice::kLanes] = {};
+    int32 heldCount = 0;
     // The outputs moved on to the piece of the host block being rendered.
     float** pieceOutputs = nullptr;
     CmTLockFreeQueue<Edit> edits{kEditQueueSize};

@@ -99,6 +99,23 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
     if (reduced) resampleInto(outputs, frames, rendered);
 }
 
+void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
+    auto* v = static_cast<VstSamplerVoice*>(voice);
+    if (!laneRendering || !v->canRenderInLanes()) {
+        renderHeldVoices(inputs, outputs, frames);
+        Voicer::renderWholeBlock(voice, inputs, outputs, frames);
+        return;
+    }
+    heldVoices[heldCount++] = v;
+    if (heldCount == VstSamplerVoice::kLanes) renderHeldVoices(inputs, outputs, frames);
+}
+
+void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int32 frames) {
+    if (heldCount == 0) return;
+    VstSamplerVoice::renderLanes(heldVoices, heldCount, outputs, frames, laneAmpRuns, laneFilterRuns);
+    heldCount = 0;
+}
+
 int32 VstSamplerVoices::outputChannelOf(int32 channel) const {
     return channel < 0 ? 0 : channel % outputChannels;
 }

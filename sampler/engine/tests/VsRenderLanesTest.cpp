@@ -1,0 +1,180 @@
+#include "sampler/engine/tests/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using SP = VstSampleParameters;
+
+constexpr int32 kBlock = 256;
+constexpr int32 kBlocks = 6;
+
+// A zone's settings; stereo zones and zones with a row cannot join a group, so they split the
+// groups of the voices around them.
+struct ZoneSpec {
+    int32 channels = 1;
+    int32 frames = 20000;
+    int32 filterType = 0;
+    float cutoff = 0.6f;
+    float resonance = 0.3f;
+    float pan = 0.5f;
+    float dcfAmount = 0.5f;
+    float velocityAmount = 0.0f;
+    bool ampEnvelope = false;
+    bool filterEnvelope = false;
+    bool row = false;
+};
+
+// A note on a zone: on at startFrame, off at releaseFrame (none when negative).
+struct NoteSpec {
+    int32 zone, part, key, velocity, startFrame, releaseFrame;
+};
+
+struct Scenario {
+    int32 quality = 1;
+    std::vector<ZoneSpec> zones;
+    std::vector<NoteSpec> notes;
+};
+
+class VsRenderLanesTest : public EngineTest {
+protected:
+    // Every output channel of kBlocks blocks of the scenario, rendered by an engine of its own with
+    // side-by-side rendering on or off; eligible counts the voices that could join a group.
+    std::vector<float> play(const Scenario& s, bool lanes, int32* eligible = nullptr) {
+        RecordingSampler fresh;
+        fresh.createEngine();
+        fresh.getSamplesPool()->setSettlePause(0);
+        VstSamplerPatch* target = fresh.getProgram(0);
+        std::vector<VstSample*> zones;
+        for (const ZoneSpec& spec : s.zones) {
+            VstSample* z = fresh.getSamplesPool()->createSample(target);
+            target->addZone(z);
+            const std::string file = rampFile(spec.frames, spec.channels);
+            VstPath path(file.c_str());
+            z->setSampleFile(&path, VstZoneRanges{}, true, false);
+            z->loadSample(false);
+            z->rootKey = 60;
+            z->octave = 5;
+            z->tuneFine = 0.5f;
+            z->tuneCoarse = 0;
+            z->effectiveGain = 1.0f;
+            z->velocityAmount = spec.velocityAmount;
+            z->pan = spec.pan;
+            z->dcfAmount = spec.dcfAmount;
+            z->cutoff = spec.cutoff;
+            z->resonance = spec.resonance;
+            z->filterType = spec.filterType;
+            z->filterVendor = 0;
+            z->filterSlope = 0.0f;
+            z->flags &= ~uint32(SP::kFlagRawPlay | SP::kFlagEnv1Bypass | SP::kFlagEnv2Bypass);
+            if (!spec.ampEnvelope) z->flags |= SP::kFlagEnv1Bypass;
+            if (!spec.filterEnvelope) z->flags |= SP::kFlagEnv2Bypass;
+            z->updatePlaybackFeatures();
+            if (spec.row) {
+                // "Velocity" to "Cutoff" at "Amount 1".
+                z->rowSources[0] = 3;
+                z->rowAmounts[0] = 22;
+                z->rowDestinations[0] = 1;
+                z->rebuildActiveRows();
+            }
+            zones.push_back(z);
+        }
+        VstSamplerVoices* v = fresh.getVoices();
+        v->setSampleRateAndBlockSize(44100.0, kBlock);
+        v->processLevel = 4;
+        v->resamplingQuality = s.quality;
+        v->laneRendering = lanes;
+        const int32 n = v->outputChannels;
+        std::vector<float> out(size_t(n * kBlock * kBlocks), 0.0f);
+        std::vector<float*> outs(static_cast<size_t>(n));
+        if (eligible) *eligible = 0;
+        for (int32 b = 0; b < kBlocks; b++) {
+            const int32 from = b * kBlock;
+            for (const NoteSpec& note : s.notes) {
+                if (note.startFrame < from || note.startFrame >= from + kBlock) continue;
+                node.zone = zones[size_t(note.zone)];
+                v->currentTrigger = &node;
+                Voice* voice = v->Voicer::noteOn(note.part, note.key, note.velocity, note.startFrame - from);
+                v->currentTrigger = nullptr;
+                if (eligible && voice && static_cast<VstSamplerVoice*>(voice)->canRenderInLanes()) ++*eligible;
+            }
+            for (const NoteSpec& note : s.notes)
+                if (note.releaseFrame >= from && note.releaseFrame < from + kBlock)
+                    v->Voicer::noteOff(note.part, note.key, note.releaseFrame - from, false);
+            for (int32 j = 0; j < n; j++)
+                outs[size_t(j)] = out.data() + size_t(j * kBlock * kBlocks + from);
+            v->process(nullptr, outs.data(), kBlock);
+        }
+        fresh.destroyEngine();
+        return out;
+    }
+    static Scenario randomScenario(std::mt19937& random, int32 notes) {
+        const auto uniform = [&](float low, float high) {
+            return std::uniform_real_distribution<float>(low, high)(random);
+        };
+        const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+        const auto pick = [&](int32 low, int32 high) { return std::uniform_int_distribution<int32>(low, high)(random); };
+        Scenario s;
+        s.quality = pick(0, 2);
+        for (int32 k = 0; k < 6; k++) {
+            ZoneSpec z;
+            z.channels = chance(0.15) ? 2 : 1;
+            z.row = chance(0.15);
+            z.frames = chance(0.2) ? pick(300, 1500) : 20000;
+            z.filterType = pick(0, 3);
+            z.cutoff = uniform(0.2f, 1.0f);
+            z.resonance = uniform(0.0f, 0.9f);
+            z.pan = uniform(0.0f, 1.0f);
+            z.dcfAmount = chance(0.5) ? 0.5f : uniform(0.1f, 0.9f);
+            z.velocityAmount = uniform(0.0f, 1.0f);
+            z.ampEnvelope = chance(0.6);
+            z.filterEnvelope = chance(0.6);
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < notes; i++) {
+            NoteSpec n{};
+            n.zone = pick(0, 5);
+            // Distinct part and key pairs, so each note-off finds its own note.
+            n.part = i % 16;
+            n.key = 40 + i / 16 * 7 + pick(0, 6);
+            n.velocity = pick(1, 127);
+            n.startFrame = chance(0.5) ? 0 : pick(0, 3 * kBlock);
+            n.releaseFrame = chance(0.5) ? pick(n.startFrame + 1, kBlocks * kBlock - 1) : -1;
+            s.notes.push_back(n);
+        }
+        return s;
+    }
+};
+
+TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
+    std::mt19937 random(23);
+    int32 grouped = 0;
+    double energy = 0.0;
+    // Counts that leave groups of 1, 2 and 3 behind, and larger sets with splitting zones.
+    for (int32 notes : {1, 2, 3, 4, 5, 6, 7, 9, 13, 22, 37}) {
+        for (int32 round = 0; round < 3; round++) {
+            const Scenario s = randomScenario(random, notes);
+            SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
+            int32 eligible = 0;
+            // Every voice on its own on SSE2 against groups with AVX where there is one, or on SSE2.
+            VstSamplerVoice::allowAvx(round != 1);
+            const std::vector<float> together = play(s, true, &eligible);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            grouped += eligible;
+            ASSERT_EQ(together.size(), alone.size());
+            EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            for (float x : together)
+                energy += std::fabs(x);
+        }
+    }
+    EXPECT_GT(grouped, 100);
+    EXPECT_GT(energy, 1.0);
+}
+
+} // namespace
