@@ -171,6 +171,10 @@ public:
     // Written by the streaming thread only (a waiting thread may look): the loop whose wrapped
     // chunks are in the ring, -1 for none.
     std::atomic<int32> loopFilled{-1};
+    // Reader side only: the buffer the last look-up found while it is the one a look-up would
+    // find again for every frame it holds (no preload view overlaps it); null for none. A ring
+    // buffer is kept at readIndex, so the streaming thread never takes it back meanwhile.
+    AFsBuffer* current = nullptr;
 };
 
 // A reader handle as a voice holds it.
