@@ -425,15 +425,26 @@ void AFileStreamer::parkWhileHeld() {
 }
 
 bool AFileStreamer::sweep(bool fromThread) {
-    if (rebalanceWanted.exchange(false, std::memory_order_acq_rel)) pool->rebalance();
+    if (rebalanceWanted.load(std::memory_order_relaxed) && rebalanceWanted.exchange(false, std::memory_order_acq_rel))
+        pool->rebalance();
     bool busy = false;
     int32 m = mode.load(std::memory_order_relaxed);
     const int32 readAhead = readAheadFrames.load(std::memory_order_relaxed);
     int32 sincePause = 0;
-    for (int32 w = 0; w < kSetWords; ++w) {
+    uint32 words = activeWords.load(std::memory_order_seq_cst);
+    while (words) {
+        const int32 w = __builtin_ctz(words);
+        words &= words - 1;
         // The claimed accessors above the last one served, read afresh after each service (which
         // may release accessors).
         uint32 bits = activeSet[w].load(std::memory_order_acquire);
+        if (!bits) {
+            // Unmarked first, then looked at again: a claim after that look marks the word anew.
+            const uint32 mark = 1u << w;
+            activeWords.fetch_and(~mark, std::memory_order_seq_cst);
+            bits = activeSet[w].load(std::memory_order_seq_cst);
+            if (bits) activeWords.fetch_or(mark, std::memory_order_seq_cst);
+        }
         while (bits) {
             const int32 b = __builtin_ctz(bits);
             AFsAccessor* accessor = accessors[w * 32 + b];
@@ -554,6 +565,7 @@ void AFileStreamer::clearActiveSet() {
     releaseAll(true);
     for (std::atomic<uint32>& word : activeSet)
         word.store(0, std::memory_order_release);
+    activeWords.store(0, std::memory_order_release);
     activeCount.store(0, std::memory_order_relaxed);
     if (wasAlive) start();
 }
@@ -572,7 +584,8 @@ AFsAccessor* AFileStreamer::acquireAccessor(AFileStream* stream) {
         while (bits != 0xFFFFFFFFu) {
             int32 own = k == 0 ? (from & 31) : 0;
             int32 bit = (bits & (1u << own)) ? lowestClearBit(bits) : own;
-            if (activeSet[w].compare_exchange_weak(bits, bits | (1u << bit), std::memory_order_acq_rel)) {
+            if (activeSet[w].compare_exchange_weak(bits, bits | (1u << bit), std::memory_order_seq_cst)) {
+                activeWords.fetch_or(1u << w, std::memory_order_seq_cst);
                 int32 number = w * 32 + bit;
                 AFsAccessor* accessor = accessors[number];
                 accessor->state.store(AFsAccessor::kIdle, std::memory_order_relaxed);

@@ -293,6 +293,9 @@ private:
     int32 minPreloadFrames = 32768;
     AFsAccessor* accessors[kAccessorCount] = {};
     std::atomic<uint32> activeSet[kSetWords] = {};
+    // Bit w: word w of activeSet may hold a claimed accessor. Set by every claim after its word,
+    // cleared by the sweep that finds the word empty, so a sweep passes empty words at once.
+    std::atomic<uint32> activeWords{0};
     AFsBufferPool* pool = nullptr;
     AFsStream* readers[kReaderCount] = {};
     std::atomic<int32> readerHint{0};
