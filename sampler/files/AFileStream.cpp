@@ -41,6 +41,23 @@ private:
     std::atomic<int32>& counter;
 };
 
+// A read marks its own reader handle instead of the shared counter: one locked store on entry and
+// a plain one on exit. The hold waits for every marked handle as it waits for the counter.
+class AFileStream::ReadEntry {
+public:
+    ReadEntry(AFileStream& stream, AFsStream* reader) : mark(&reader->reading) {
+        mark->store(true, std::memory_order_seq_cst);
+        refused = stream.busy.load(std::memory_order_seq_cst) != 0;
+    }
+    ~ReadEntry() { mark->store(false, std::memory_order_release); }
+    ReadEntry(const ReadEntry&) = delete;
+    ReadEntry& operator=(const ReadEntry&) = delete;
+    bool refused;
+
+private:
+    std::atomic<bool>* mark;
+};
+
 // ---------------------------------------------------------------------------------------------
 
 AFsLoop::~AFsLoop() {
@@ -164,6 +181,7 @@ void AFileStream::hold(bool on) {
     // Reads and services are short and never wait, so this wait ends soon.
     while (entries.load(std::memory_order_seq_cst) != 0)
         std::this_thread::yield();
+    if (streamer) streamer->waitForReads();
 }
 
 void AFileStream::updateFramesPerBuffer() {
@@ -541,8 +559,13 @@ double AFileStream::getReaderPitchOffset(AFsStream* reader) {
 
 bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 frames) {
     if (!out || frames <= 0) return !hasEnded(reader);
-    AFsAccessor* accessor = reader ? reader->accessor : nullptr;
-    Entry entry(*this);
+    if (!reader) {
+        Entry entry(*this);
+        zero(out, frames);
+        return entry.refused || !startBuffers[0] || !startBuffers[0]->loaded;
+    }
+    AFsAccessor* accessor = reader->accessor;
+    ReadEntry entry(*this, reader);
     if (entry.refused || !startBuffers[0] || !startBuffers[0]->loaded) {
         if (accessor) accessor->ended.store(true, std::memory_order_relaxed);
         zero(out, frames);

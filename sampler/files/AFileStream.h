@@ -125,6 +125,8 @@ public:
 private:
     // Counts a reader or the streaming thread in while the stream is not held.
     class Entry;
+    // The same for a read through a reader handle, marked on the handle.
+    class ReadEntry;
 
     bool installLoop(const AFsLoopRecord* record, uint32 index);
     bool refreshPreload();

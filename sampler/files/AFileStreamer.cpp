@@ -11,13 +11,13 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-// The converter all streamers share and the number of streamers that use it.
+// Guards the shared converter and the number of streamers that use it.
 std::mutex converterMutex;
-IntFloatConverter* sharedConverter = nullptr;
 int32 converterUsers = 0;
 
 std::atomic<uint64> preloadBudget{0};
@@ -347,10 +347,6 @@ AFileStreamer::~AFileStreamer() {
     }
 }
 
-IntFloatConverter* AFileStreamer::getConverter() {
-    return sharedConverter;
-}
-
 void AFileStreamer::setPreloadBudget(uint64 bytes) {
     preloadBudget.store(bytes, std::memory_order_relaxed);
 }
@@ -629,6 +625,13 @@ void AFileStreamer::returnReader(AFsStream* reader) {
     if (!reader) return;
     reader->accessor = nullptr;
     reader->inUse.store(false, std::memory_order_release);
+}
+
+void AFileStreamer::waitForReads() const {
+    // Reads are short and never wait, so each wait ends soon.
+    for (const AFsStream* reader : readers)
+        while (reader->reading.load(std::memory_order_seq_cst))
+            std::this_thread::yield();
 }
 
 void AFileStreamer::setMode(int32 newMode) {

@@ -183,6 +183,8 @@ public:
     CM_DECLARE_CLASS(AFsStream, VstPlugObject)
     AFsAccessor* accessor = nullptr;
     std::atomic<bool> inUse{false};
+    // Set while a read through this handle runs; a stream that is held waits for it to clear.
+    std::atomic<bool> reading{false};
 };
 
 // The disk-streaming engine of one samples pool: 1024 accessors, one per streaming voice, their
@@ -234,6 +236,8 @@ public:
     int32 getPendingRequests() const { return 0; }
     AFsStream* takeReader();
     void returnReader(AFsStream* reader);
+    // Waits until no read through any reader handle that began before is still running.
+    void waitForReads() const;
 
     // One pass over the active accessors as the thread makes it; for callers that drive the
     // streaming themselves while the thread is stopped. False (nothing done) while it runs.
@@ -273,7 +277,7 @@ public:
     void countDiskRead(int32 delta) { diskReads.fetch_add(delta, std::memory_order_acq_rel); }
 
     // The converter every stream reads through; shared by all streamers.
-    static IntFloatConverter* getConverter();
+    static IntFloatConverter* getConverter() { return sharedConverter; }
     // The preload budget in bytes; 0 means none.
     static void setPreloadBudget(uint64 bytes);
     static uint64 getPreloadBudget();
@@ -282,6 +286,8 @@ public:
 
 private:
     class Worker;
+    // Made by the first streamer and deleted by the last one.
+    static inline IntFloatConverter* sharedConverter = nullptr;
     void applyModeTimings();
     // One sweep; true when it served a streaming accessor.
     bool sweep(bool fromThread);
