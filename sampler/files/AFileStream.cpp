@@ -41,6 +41,23 @@ private:
     std::atomic<int32>& counter;
 };
 
+// A read marks its own reader handle instead of the shared counter: one locked store on entry and
+// a plain one on exit. The hold waits for every marked handle as it waits for the counter.
+class AFileStream::ReadEntry {
+public:
+    ReadEntry(AFileStream& stream, AFsStream* reader) : mark(&reader->reading) {
+        mark->store(true, std::memory_order_seq_cst);
+        refused = stream.busy.load(std::memory_order_seq_cst) != 0;
+    }
+    ~ReadEntry() { mark->store(false, std::memory_order_release); }
+    ReadEntry(const ReadEntry&) = delete;
+    ReadEntry& operator=(const ReadEntry&) = delete;
+    bool refused;
+
+private:
+    std::atomic<bool>* mark;
+};
+
 // ---------------------------------------------------------------------------------------------
 
 AFsLoop::~AFsLoop() {
@@ -119,7 +136,29 @@ AFileStream::AFileStream(AFileStreamer* owner, const VstPath* source)
     }
     if (!open(VstFileStream::kModeRead | VstFileStream::kModeUncached)) open(VstFileStream::kModeRead);
     int32 count = getChannels();
-    bytesPerSample = count > 0 ? getBytesPerFrame() / count : getBytesPerFrame();
+    frameBytes = getBytesPerFrame();
+    bytesPerSample = count > 0 ? frameBytes / count : frameBytes;
+    const bool big = isBigEndian();
+    switch (bytesPerSample) {
+    case 1:
+        sampleCode = getSampleFormat() == kUnsigned ? SampleCode::kUInt8 : SampleCode::kInt8;
+        break;
+    case 2:
+        sampleCode = big ? SampleCode::kInt16BE : SampleCode::kInt16LE;
+        break;
+    case 3:
+        sampleCode = big ? SampleCode::kInt24BE : SampleCode::kInt24LE;
+        break;
+    case 4:
+        if (getSampleFormat() == kFloat)
+            sampleCode = big ? SampleCode::kFloat32BE : SampleCode::kFloat32LE;
+        else
+            sampleCode = big ? SampleCode::kInt32BE : SampleCode::kInt32LE;
+        break;
+    default:
+        sampleCode = SampleCode::kNone;
+        break;
+    }
 }
 
 AFileStream::~AFileStream() {
@@ -142,6 +181,7 @@ void AFileStream::hold(bool on) {
     // Reads and services are short and never wait, so this wait ends soon.
     while (entries.load(std::memory_order_seq_cst) != 0)
         std::this_thread::yield();
+    if (streamer) streamer->waitForReads();
 }
 
 void AFileStream::updateFramesPerBuffer() {
@@ -168,40 +208,39 @@ void AFileStream::convertFrames(float* out, const uint8* data, int32 frameOffset
     IntFloatConverter* converter = AFileStreamer::getConverter();
     if (!converter || !out || !data || frames <= 0) return;
     int32 samples = frames * channels;
-    const uint8* src = data + int64(frameOffset) * getBytesPerFrame();
-    bool big = isBigEndian();
-    switch (bytesPerSample) {
-    case 1:
-        if (getSampleFormat() == kUnsigned)
-            converter->uint8ToFloat(src, out, samples, 1.0f);
-        else
-            converter->int8ToFloat(src, out, samples, 1.0f);
+    const uint8* src = data + int64(frameOffset) * frameBytes;
+    switch (sampleCode) {
+    case SampleCode::kUInt8:
+        converter->uint8ToFloat(src, out, samples, 1.0f);
         break;
-    case 2:
-        if (big)
-            converter->int16BEToFloat(src, out, samples, 1.0f);
-        else
-            converter->int16LEToFloat(src, out, samples, 1.0f);
+    case SampleCode::kInt8:
+        converter->int8ToFloat(src, out, samples, 1.0f);
         break;
-    case 3:
-        if (big)
-            converter->int24BEToFloat(src, out, samples, 1.0f);
-        else
-            converter->int24LEToFloat(src, out, samples, 1.0f);
+    case SampleCode::kInt16LE:
+        converter->int16LEToFloat(src, out, samples, 1.0f);
         break;
-    case 4:
-        if (getSampleFormat() == kFloat) {
-            if (big)
-                converter->float32BEToFloat(src, out, samples, 1.0f);
-            else
-                converter->float32LEToFloat(src, out, samples, 1.0f);
-        } else if (big) {
-            converter->int32BEToFloat(src, out, samples, 1.0f, 0);
-        } else {
-            converter->int32LEToFloat(src, out, samples, 1.0f, 0);
-        }
+    case SampleCode::kInt16BE:
+        converter->int16BEToFloat(src, out, samples, 1.0f);
         break;
-    default:
+    case SampleCode::kInt24LE:
+        converter->int24LEToFloat(src, out, samples, 1.0f);
+        break;
+    case SampleCode::kInt24BE:
+        converter->int24BEToFloat(src, out, samples, 1.0f);
+        break;
+    case SampleCode::kInt32LE:
+        converter->int32LEToFloat(src, out, samples, 1.0f, 0);
+        break;
+    case SampleCode::kInt32BE:
+        converter->int32BEToFloat(src, out, samples, 1.0f, 0);
+        break;
+    case SampleCode::kFloat32LE:
+        converter->float32LEToFloat(src, out, samples, 1.0f);
+        break;
+    case SampleCode::kFloat32BE:
+        converter->float32BEToFloat(src, out, samples, 1.0f);
+        break;
+    case SampleCode::kNone:
         break;
     }
 }
@@ -520,8 +559,13 @@ double AFileStream::getReaderPitchOffset(AFsStream* reader) {
 
 bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 frames) {
     if (!out || frames <= 0) return !hasEnded(reader);
-    AFsAccessor* accessor = reader ? reader->accessor : nullptr;
-    Entry entry(*this);
+    if (!reader) {
+        Entry entry(*this);
+        zero(out, frames);
+        return entry.refused || !startBuffers[0] || !startBuffers[0]->loaded;
+    }
+    AFsAccessor* accessor = reader->accessor;
+    ReadEntry entry(*this, reader);
     if (entry.refused || !startBuffers[0] || !startBuffers[0]->loaded) {
         if (accessor) accessor->ended.store(true, std::memory_order_relaxed);
         zero(out, frames);
@@ -542,7 +586,17 @@ bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 fram
         zero(out, frames);
         return false;
     }
-    if (looping || rel + frames < rangeEnd - (kFadeFrames + 2)) return readPasses(reader, out, rel, frames);
+    if (looping || rel + frames < rangeEnd - (kFadeFrames + 2)) {
+        // Most windows lie inside the buffer the last one came from: what readPasses would do.
+        const AFsBuffer* buffer = accessor->current;
+        if (!looping && !reverse && !accessor->memoryOnly && buffer && buffer->start <= rel &&
+            rel + frames <= buffer->end) {
+            accessor->pitchOffset.store(0.0, std::memory_order_relaxed);
+            convertFrames(out, buffer->data, rel - buffer->start, frames);
+            return true;
+        }
+        return readPasses(reader, out, rel, frames);
+    }
     // The last 64 frames before the range end fade out.
     int32 ch = outChannels();
     int32 d = rangeEnd - rel;
@@ -707,6 +761,8 @@ bool AFileStream::switchAccessor(AFsStream* reader) {
 
 bool AFileStream::readReverse(AFsAccessor* a, float* out, int32 rel, int32 frames) {
     int32 ch = outChannels();
+    // This walk moves readIndex on its own.
+    a->current = nullptr;
     int32 r = a->readIndex.load(std::memory_order_relaxed);
     while (frames > 0) {
         int32 w = a->writeIndex.load(std::memory_order_acquire);
@@ -737,7 +793,7 @@ bool AFileStream::readReverse(AFsAccessor* a, float* out, int32 rel, int32 frame
 bool AFileStream::readFrames(AFsAccessor* a, float* out, int32* position, int32 frames) {
     if (frames <= 0) return false;
     int32 ch = outChannels();
-    AFsBuffer* buffer = nullptr;
+    AFsBuffer* buffer = a->current;
     while (frames > 0) {
         int32 p = *position;
         if (p > rangeEnd || (p == rangeEnd && !a->looping.load(std::memory_order_relaxed))) {
@@ -760,20 +816,35 @@ bool AFileStream::readFrames(AFsAccessor* a, float* out, int32* position, int32 
     return true;
 }
 
+bool AFileStream::overlapsView(const AFsBuffer* buffer, int32 count) const {
+    for (int32 i = 0; i < count; ++i) {
+        const AFsBuffer* view = views[i];
+        if (view->data && view->start < buffer->end && buffer->start < view->end) return true;
+    }
+    return false;
+}
+
 AFsBuffer* AFileStream::findBuffer(AFsAccessor* a, int32 position) {
-    for (AFsBuffer* view : views)
-        if (view->holds(position)) return view;
+    // The views change only while the stream is held, and then the reader's generation ends it:
+    // what overlaps them stays so for the reader's life.
+    for (int32 i = 0; i < 4; ++i)
+        if (views[i]->holds(position)) {
+            a->current = overlapsView(views[i], i) ? nullptr : views[i];
+            return views[i];
+        }
     int32 r = a->readIndex.load(std::memory_order_relaxed);
     int32 w = a->writeIndex.load(std::memory_order_acquire);
     while (r != w) {
         AFsBuffer* buffer = a->slot(r);
         if (buffer && buffer->holds(position)) {
             a->readIndex.store(r, std::memory_order_release);
+            a->current = overlapsView(buffer, 4) ? nullptr : buffer;
             return buffer;
         }
         r = (r + 1) & (AFsAccessor::kRingSize - 1);
     }
     a->readIndex.store(r, std::memory_order_release);
+    a->current = nullptr;
     a->ended.store(true, std::memory_order_relaxed);
     return nullptr;
 }

@@ -125,6 +125,8 @@ public:
 private:
     // Counts a reader or the streaming thread in while the stream is not held.
     class Entry;
+    // The same for a read through a reader handle, marked on the handle.
+    class ReadEntry;
 
     bool installLoop(const AFsLoopRecord* record, uint32 index);
     bool refreshPreload();
@@ -145,6 +147,8 @@ private:
     bool fillChunk(AFsAccessor* accessor, int32 start, int32 frames, int32 covered, int32 readFramesCount);
     void zero(float* out, int32 frames) const;
     int32 outChannels() const { return channels > 0 ? channels : 1; }
+    // Whether a view before the first count views shares a frame with buffer.
+    bool overlapsView(const AFsBuffer* buffer, int32 count) const;
 
     AFsLoop* loops[4] = {};
     AFileStreamer* streamer;
@@ -159,6 +163,22 @@ private:
     std::atomic<int32> memoryReaders{0};
     int32 framesPerBuffer = 0;
     int32 bytesPerSample = 2;
+    // The file's sample layout as convertFrames reads it, fixed when the file is opened.
+    enum class SampleCode : uint8 {
+        kNone,
+        kUInt8,
+        kInt8,
+        kInt16LE,
+        kInt16BE,
+        kInt24LE,
+        kInt24BE,
+        kInt32LE,
+        kInt32BE,
+        kFloat32LE,
+        kFloat32BE
+    };
+    SampleCode sampleCode = SampleCode::kNone;
+    int32 frameBytes = 2;
     bool inMemory = true;
     bool reverse = false;
     bool loadWhole = false;

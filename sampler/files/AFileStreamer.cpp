@@ -11,13 +11,13 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-// The converter all streamers share and the number of streamers that use it.
+// Guards the shared converter and the number of streamers that use it.
 std::mutex converterMutex;
-IntFloatConverter* sharedConverter = nullptr;
 int32 converterUsers = 0;
 
 std::atomic<uint64> preloadBudget{0};
@@ -257,6 +257,7 @@ void AFsAccessor::reset(AFsBuffer* preloadView, bool reverse) {
     loopFilled.store(-1, std::memory_order_relaxed);
     readPos.store(reverse ? 0 : view->start, std::memory_order_relaxed);
     fillPos.store(view->end, std::memory_order_relaxed);
+    current = nullptr;
 }
 
 void AFsAccessor::releaseBuffers() {
@@ -346,10 +347,6 @@ AFileStreamer::~AFileStreamer() {
     }
 }
 
-IntFloatConverter* AFileStreamer::getConverter() {
-    return sharedConverter;
-}
-
 void AFileStreamer::setPreloadBudget(uint64 bytes) {
     preloadBudget.store(bytes, std::memory_order_relaxed);
 }
@@ -424,15 +421,26 @@ void AFileStreamer::parkWhileHeld() {
 }
 
 bool AFileStreamer::sweep(bool fromThread) {
-    if (rebalanceWanted.exchange(false, std::memory_order_acq_rel)) pool->rebalance();
+    if (rebalanceWanted.load(std::memory_order_relaxed) && rebalanceWanted.exchange(false, std::memory_order_acq_rel))
+        pool->rebalance();
     bool busy = false;
     int32 m = mode.load(std::memory_order_relaxed);
     const int32 readAhead = readAheadFrames.load(std::memory_order_relaxed);
     int32 sincePause = 0;
-    for (int32 w = 0; w < kSetWords; ++w) {
+    uint32 words = activeWords.load(std::memory_order_seq_cst);
+    while (words) {
+        const int32 w = __builtin_ctz(words);
+        words &= words - 1;
         // The claimed accessors above the last one served, read afresh after each service (which
         // may release accessors).
         uint32 bits = activeSet[w].load(std::memory_order_acquire);
+        if (!bits) {
+            // Unmarked first, then looked at again: a claim after that look marks the word anew.
+            const uint32 mark = 1u << w;
+            activeWords.fetch_and(~mark, std::memory_order_seq_cst);
+            bits = activeSet[w].load(std::memory_order_seq_cst);
+            if (bits) activeWords.fetch_or(mark, std::memory_order_seq_cst);
+        }
         while (bits) {
             const int32 b = __builtin_ctz(bits);
             AFsAccessor* accessor = accessors[w * 32 + b];
@@ -553,6 +561,7 @@ void AFileStreamer::clearActiveSet() {
     releaseAll(true);
     for (std::atomic<uint32>& word : activeSet)
         word.store(0, std::memory_order_release);
+    activeWords.store(0, std::memory_order_release);
     activeCount.store(0, std::memory_order_relaxed);
     if (wasAlive) start();
 }
@@ -571,7 +580,8 @@ AFsAccessor* AFileStreamer::acquireAccessor(AFileStream* stream) {
         while (bits != 0xFFFFFFFFu) {
             int32 own = k == 0 ? (from & 31) : 0;
             int32 bit = (bits & (1u << own)) ? lowestClearBit(bits) : own;
-            if (activeSet[w].compare_exchange_weak(bits, bits | (1u << bit), std::memory_order_acq_rel)) {
+            if (activeSet[w].compare_exchange_weak(bits, bits | (1u << bit), std::memory_order_seq_cst)) {
+                activeWords.fetch_or(1u << w, std::memory_order_seq_cst);
                 int32 number = w * 32 + bit;
                 AFsAccessor* accessor = accessors[number];
                 accessor->state.store(AFsAccessor::kIdle, std::memory_order_relaxed);
@@ -615,6 +625,13 @@ void AFileStreamer::returnReader(AFsStream* reader) {
     if (!reader) return;
     reader->accessor = nullptr;
     reader->inUse.store(false, std::memory_order_release);
+}
+
+void AFileStreamer::waitForReads() const {
+    // Reads are short and never wait, so each wait ends soon.
+    for (const AFsStream* reader : readers)
+        while (reader->reading.load(std::memory_order_seq_cst))
+            std::this_thread::yield();
 }
 
 void AFileStreamer::setMode(int32 newMode) {

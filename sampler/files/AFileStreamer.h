@@ -171,6 +171,10 @@ public:
     // Written by the streaming thread only (a waiting thread may look): the loop whose wrapped
     // chunks are in the ring, -1 for none.
     std::atomic<int32> loopFilled{-1};
+    // Reader side only: the buffer the last look-up found while it is the one a look-up would
+    // find again for every frame it holds (no preload view overlaps it); null for none. A ring
+    // buffer is kept at readIndex, so the streaming thread never takes it back meanwhile.
+    AFsBuffer* current = nullptr;
 };
 
 // A reader handle as a voice holds it.
@@ -179,6 +183,8 @@ public:
     CM_DECLARE_CLASS(AFsStream, VstPlugObject)
     AFsAccessor* accessor = nullptr;
     std::atomic<bool> inUse{false};
+    // Set while a read through this handle runs; a stream that is held waits for it to clear.
+    std::atomic<bool> reading{false};
 };
 
 // The disk-streaming engine of one samples pool: 1024 accessors, one per streaming voice, their
@@ -230,6 +236,8 @@ public:
     int32 getPendingRequests() const { return 0; }
     AFsStream* takeReader();
     void returnReader(AFsStream* reader);
+    // Waits until no read through any reader handle that began before is still running.
+    void waitForReads() const;
 
     // One pass over the active accessors as the thread makes it; for callers that drive the
     // streaming themselves while the thread is stopped. False (nothing done) while it runs.
@@ -269,7 +277,7 @@ public:
     void countDiskRead(int32 delta) { diskReads.fetch_add(delta, std::memory_order_acq_rel); }
 
     // The converter every stream reads through; shared by all streamers.
-    static IntFloatConverter* getConverter();
+    static IntFloatConverter* getConverter() { return sharedConverter; }
     // The preload budget in bytes; 0 means none.
     static void setPreloadBudget(uint64 bytes);
     static uint64 getPreloadBudget();
@@ -278,6 +286,8 @@ public:
 
 private:
     class Worker;
+    // Made by the first streamer and deleted by the last one.
+    static inline IntFloatConverter* sharedConverter = nullptr;
     void applyModeTimings();
     // One sweep; true when it served a streaming accessor.
     bool sweep(bool fromThread);
@@ -289,6 +299,9 @@ private:
     int32 minPreloadFrames = 32768;
     AFsAccessor* accessors[kAccessorCount] = {};
     std::atomic<uint32> activeSet[kSetWords] = {};
+    // Bit w: word w of activeSet may hold a claimed accessor. Set by every claim after its word,
+    // cleared by the sweep that finds the word empty, so a sweep passes empty words at once.
+    std::atomic<uint32> activeWords{0};
     AFsBufferPool* pool = nullptr;
     AFsStream* readers[kReaderCount] = {};
     std::atomic<int32> readerHint{0};
