@@ -9,6 +9,7 @@
 #include "framework/foundation/FDependencies.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
+#include "framework/ui/application/UController.h"
 #include "framework/ui/menus/UMenu.h"
 
 #include <vector>
@@ -109,6 +110,32 @@ GCommand* GCommandManager::createCommand(const char* category, const char* name,
 GCommand* GCommandManager::findOrCreateCommand(const char* category, const char* name, const char* title) {
     if (GCommand* command = findCommand(category, name)) return command;
     return createCommand(category, name, nullptr, title);
+}
+
+int32 GCommandManager::performCommand(const char* category, const char* name) {
+    GCommand* registered = findCommand(category, name);
+    GCommand* command = registered ? registered : new GCommand(category, name, static_cast<const char*>(nullptr));
+    if (registered) command->addRef();
+    UController* controller = UController::instance;
+    if (controller && !controller->isMainThread()) {
+        // The message's reference keeps the command alive until the main thread performs it.
+        if (FMessenger* messenger = FMessenger::instance) {
+            auto* message = new FMessage("MenuSelect");
+            message->setObject("Command", command, 1);
+            messenger->post(command, message, false);
+            return 0;
+        }
+    }
+    const int32 fired = command->fire(0);
+    command->release();
+    if (fired == -1) return 4;
+    return fired != 0 ? 0 : 1;
+}
+
+int32 GCommandManager::canPerformCommand(const char* category, const char* name) {
+    if (GCommand* registered = findCommand(category, name)) return registered->canFire(nullptr) ? 0 : 1;
+    GCommand temporary(category, name, static_cast<const char*>(nullptr));
+    return temporary.canFire(nullptr) ? 0 : 1;
 }
 
 GCommand* GCommandManager::addCommandKey(const char* category, const char* name, const UKeyCode& key) {

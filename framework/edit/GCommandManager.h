@@ -71,6 +71,12 @@ public:
     // name), else with the title; null while new commands are refused.
     GCommand* createCommand(const char* category, const char* name, const UKeyCode* key, const char* title);
     GCommand* findOrCreateCommand(const char* category, const char* name, const char* title);
+    // Fires the registered command, or a temporary one of that category and name: 0 when it was
+    // performed, 4 when it is disabled, 1 otherwise. Off the main thread it posts "MenuSelect"
+    // to the command for the main thread and answers 0.
+    int32 performCommand(const char* category, const char* name);
+    // 0 when the registered command, or a temporary one, can be performed now; else 1.
+    int32 canPerformCommand(const char* category, const char* name);
     // The command (created with the key when missing), the key added to its default keys and
     // bound.
     GCommand* addCommandKey(const char* category, const char* name, const UKeyCode& key);

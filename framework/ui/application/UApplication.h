@@ -82,6 +82,9 @@ public:
     virtual void showAbout(bool atStartup);
     virtual void closeSplash();
     virtual bool openDocument(FPath* path, bool flag) { return false; }
+    // The status line of the start-up window, as components report their progress.
+    virtual void setStartupStatus(const char* text) { startupStatus = text ? text : ""; }
+    const std::string& getStartupStatus() const { return startupStatus; }
     // Paths (FNPath) of the documents the system asked to open; true when one opened.
     virtual bool openDocuments(CmLinkedList* paths);
     virtual bool canOpenDocument(FPath* path) { return false; }
@@ -120,5 +123,6 @@ private:
     std::string name;
     std::string infoText{"Uninitialized"};
     std::string infoText2;
+    std::string startupStatus;
     int32 setting = 0;
 };

@@ -4,7 +4,7 @@
 
 UColorSpace* UColorSpace::global = nullptr;
 
-UColorSpace::UColorSpace() : palette(std::make_unique<UPalette>(256)) {
+UColorSpace::UColorSpace() : palette(new UPalette(256)) {
     global = this;
     // The one screen here is a 32-bit direct-colour screen with three 8-bit components.
     const int32 screenDepth = 32;
@@ -19,6 +19,7 @@ UColorSpace::UColorSpace() : palette(std::make_unique<UPalette>(256)) {
 }
 
 UColorSpace::~UColorSpace() {
+    palette->release();
     if (global == this) global = nullptr;
 }
 

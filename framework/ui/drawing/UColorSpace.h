@@ -2,8 +2,6 @@
 
 #include "framework/object/CmObject.h"
 
-#include <memory>
-
 class UPalette;
 
 // The screen's colour depth and pixel format, a 256-entry palette and the device RGB colour space
@@ -24,7 +22,7 @@ public:
     // 2^depth below 32 bits, else 0xFFFFFFFF.
     uint32 getColorCount() const { return colorCount; }
     int32 getDepth() const { return depth; }
-    UPalette* getPalette() const { return palette.get(); }
+    UPalette* getPalette() const { return palette; }
     void getPixelFormat(int16& outDepth, int16& outType, int16& outComponents, int16& outComponentSize) const;
     // Hooks of screens with few colours; nothing is kept per colour here.
     void releaseColors(void* pixels) {}
@@ -33,7 +31,7 @@ public:
 private:
     static UColorSpace* global;
 
-    std::unique_ptr<UPalette> palette;
+    UPalette* palette = nullptr;
     uint32 colorCount = 0;
     int32 depth = 8;
     int16 pixelDepth = 8;

@@ -1,13 +1,52 @@
 #include "framework/ui/drawing/UDIBitmap.h"
 
+#include "framework/files/FFileType.h"
+#include "framework/ui/drawing/UGraphicFileHandler.h"
 #include "platform/PlatGraphics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 CM_IMPLEMENT_CLASS(UDIBitmap, UBitmap, 0)
+
+namespace {
+
+// Picture-file types with their handlers, owned; released at exit.
+struct FileHandlerTable {
+    std::vector<std::pair<FFileType*, UGraphicFileHandler*>> entries;
+    ~FileHandlerTable() {
+        for (auto& [type, handler] : entries) {
+            type->release();
+            handler->release();
+        }
+    }
+};
+
+FileHandlerTable& fileHandlers() {
+    static FileHandlerTable table;
+    return table;
+}
+
+} // namespace
+
+bool UDIBitmap::registerFileHandler(FFileType* type, UGraphicFileHandler* handler) {
+    if (!type || !handler) {
+        if (handler) handler->release();
+        return false;
+    }
+    fileHandlers().entries.emplace_back(new FFileType(*type), handler);
+    return true;
+}
+
+UGraphicFileHandler* UDIBitmap::findFileHandler(const FFileType& type) {
+    for (auto& [known, handler] : fileHandlers().entries)
+        if (known->isEqual(&type)) return handler;
+    return nullptr;
+}
 
 UDIBitmap::UDIBitmap() : UBitmap(UPoint(1, 1)) {}
 

@@ -2,6 +2,9 @@
 
 #include "framework/ui/drawing/UBitmap.h"
 
+class FFileType;
+class UGraphicFileHandler;
+
 // A pixel bitmap whose buffer the program reads and writes directly: rows padded to 64 bytes,
 // 32-bit pixels premultiplied A,R,G,B. Its platform image is made from the buffer when needed.
 class UDIBitmap : public UBitmap {
@@ -42,6 +45,12 @@ public:
     void rotate(const UDIBitmap& source, float angle);
     void* getPalette() const { return nullptr; }
     int32 getPaletteCount() const { return 0; }
+
+    // Adds a copy of the type and the handler, owned from then on, to the table of picture-file
+    // handlers; false (both released) without a type or handler.
+    static bool registerFileHandler(FFileType* type, UGraphicFileHandler* handler);
+    // The handler registered for a type equal to the given one, or null.
+    static UGraphicFileHandler* findFileHandler(const FFileType& type);
 
     uint8* getBuffer() const { return buffer; }
     int32 getDepth() const { return depth; }

@@ -10,6 +10,13 @@ UMenu* UMenuBar::getMenu(int32 index) const {
     return item ? static_cast<UMenuItem*>(item)->getSubMenu() : nullptr;
 }
 
+UMenu* UMenuBar::findMenuByName(const char* text) const {
+    if (!text) return nullptr;
+    for (int32 i = 0; i < countMenus(); ++i)
+        if (UMenu* menu = getMenu(i); menu && menu->getName().compare(text, 2) == 0) return menu;
+    return nullptr;
+}
+
 void UMenuBar::attachMenus(bool attach) {
     for (int32 i = 0; i < countMenus(); i++)
         if (UMenu* menu = getMenu(i)) attach ? menu->attachPlatform() : menu->detachPlatform();

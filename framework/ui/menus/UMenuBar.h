@@ -20,6 +20,8 @@ public:
     bool addMenu(UMenu* menu) { return insertItem(menu, -1) != nullptr; }
     UMenu* getMenu(int32 index) const;
     int32 countMenus() const { return getItems().getCount(); }
+    // The first top-level menu whose name equals the text, ignoring case; null when none does.
+    UMenu* findMenuByName(const char* text) const;
 
     // The window is the one whose menu bar this is, or null for the main bar.
     void install(UWindow* window);

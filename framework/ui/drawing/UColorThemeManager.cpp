@@ -1,0 +1,127 @@
+#include "framework/ui/drawing/UColorThemeManager.h"
+
+#include "framework/attributes/FAttributes.h"
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDesktop.h"
+#include "framework/ui/drawing/IColorThemeDependent.h"
+#include "framework/ui/drawing/UColorTheme.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/views/UWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* nameOrDefault(const char* name) {
+    return name && name[0] ? name : UColorThemeManager::kDefaultTheme;
+}
+
+// The current theme's state goes with every save of the defaults.
+const bool hookAdded = [] {
+    FDefaultPool::addBeforeSaveHook([] { UColorThemeManager::storeState(*UColorThemeManager::get().getCurrentTheme()); });
+    return true;
+}();
+
+} // namespace
+
+UColorThemeManager& UColorThemeManager::get() {
+    static UColorThemeManager manager;
+    return manager;
+}
+
+UColorThemeManager::~UColorThemeManager() {
+    for (UColorTheme* theme : themes)
+        theme->release();
+}
+
+UColorTheme* UColorThemeManager::getTheme(const char* name, bool create) {
+    const FTypes::String wanted(name ? name : "");
+    for (UColorTheme* theme : themes)
+        if (wanted.compare(theme->getName(), 0) == 0) return theme;
+    if (!create) return nullptr;
+    auto* theme = new UColorTheme(name);
+    themes.push_back(theme);
+    return theme;
+}
+
+UColorTheme* UColorThemeManager::getCurrentTheme() {
+    if (!current) current = getTheme(kDefaultTheme, true);
+    return current;
+}
+
+bool UColorThemeManager::removeTheme(const char* name) {
+    UColorTheme* theme = getTheme(name, false);
+    if (!theme) return false;
+    themes.erase(std::find(themes.begin(), themes.end(), theme));
+    if (current == theme) current = nullptr;
+    theme->release();
+    return true;
+}
+
+FTypes::String UColorThemeManager::stateGroup(const UColorTheme& theme) {
+    FTypes::String group("UColorTheme\\");
+    group.append(theme.getName());
+    return group;
+}
+
+void UColorThemeManager::loadState(UColorTheme& theme) {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    if (!pool) return;
+    if (auto* state = static_cast<FAttributes*>(pool->getObject(stateGroup(theme).str(), kStateKey, "FAttributes", 0)))
+        theme.loadAttributes(*state);
+}
+
+void UColorThemeManager::storeState(UColorTheme& theme) {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    if (!pool) return;
+    auto* state = new FAttributes;
+    theme.storeAttributes(*state);
+    if (!pool->setObject(stateGroup(theme).str(), kStateKey, state, 0)) state->release();
+}
+
+void UColorThemeManager::selectTheme(const char* name) {
+    if (current) storeState(*current);
+    if (UDesktop* desktop = UDesktop::getDesktop())
+        if (UWindow* panel = desktop->findWindowByModel("UColorThemePanel", nullptr)) panel->close();
+    current = getTheme(nameOrDefault(name), true);
+    loadState(*current);
+}
+
+void UColorThemeManager::applyTheme(UColorTheme* theme, UColorThemeItem* item) {
+    if (!theme) theme = getCurrentTheme();
+    UController* controller = UController::getController();
+    if (controller) controller->setWaitCursor(true);
+    UScheme* scheme = UScheme::getApplicationScheme();
+    if (!scheme) scheme = UScheme::getCurrentScheme();
+    if (scheme) scheme->applyColorTheme(theme);
+    // A dependent may unregister while it is told: each is looked up again.
+    for (size_t i = 0; i < dependents.size(); ++i)
+        dependents[i].dependent->themeChanged(theme, item);
+    if (controller) controller->setWaitCursor(false);
+}
+
+void UColorThemeManager::addDependent(IColorThemeDependent* dependent, int32 tag) {
+    if (dependent) dependents.push_back({dependent, tag});
+}
+
+void UColorThemeManager::removeDependent(IColorThemeDependent* dependent) {
+    const auto it = std::find_if(dependents.begin(), dependents.end(),
+                                 [dependent](const Dependent& d) { return d.dependent == dependent; });
+    if (it != dependents.end()) dependents.erase(it);
+}
+
+CmObject* UColorThemeManager::savePreset(CmObject* context) {
+    if (!context || !context->isTypeOf("UColorTheme")) return nullptr;
+    auto* attributes = new FAttributes;
+    static_cast<UColorTheme*>(context)->storeAttributes(*attributes);
+    return attributes;
+}
+
+bool UColorThemeManager::loadPreset(CmObject* context, CmObject* object) {
+    if (!context || !context->isTypeOf("UColorTheme") || !object || !object->isTypeOf("FAttributes")) return true;
+    auto* theme = static_cast<UColorTheme*>(context);
+    theme->loadAttributes(*static_cast<FAttributes*>(object));
+    if (theme == current) applyTheme(theme, nullptr);
+    return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "framework/foundation/FTypesString.h"
+#include "framework/object/CmObject.h"
+#include "framework/ui/values/IPresetStorage.h"
+
+#include <vector>
+
+class IColorThemeDependent;
+class UColorTheme;
+class UColorThemeItem;
+
+// The module's colour themes: the current one, its state in the defaults store, presets of
+// themes and the objects that follow its changes.
+class UColorThemeManager : public CmObject, public IPresetStorage {
+    CM_DECLARE_CLASS(UColorThemeManager, CmObject)
+public:
+    static constexpr const char* kDefaultTheme = "UColorTheme";
+    static constexpr const char* kStateKey = "State";
+
+    UColorThemeManager() = default;
+    UColorThemeManager(const UColorThemeManager&) = delete;
+    UColorThemeManager& operator=(const UColorThemeManager&) = delete;
+    ~UColorThemeManager() override;
+
+    // The module's manager.
+    static UColorThemeManager& get();
+
+    // Its theme dependents are beside the object's own.
+    using CmObject::addDependent;
+    using CmObject::removeDependent;
+
+    // With create a missing theme is made and appended.
+    UColorTheme* getTheme(const char* name, bool create);
+    // Made from the default name when there is none.
+    UColorTheme* getCurrentTheme();
+    bool hasCurrentTheme() const { return current != nullptr; }
+    bool removeTheme(const char* name);
+    // Stores the current theme's state, closes the theme panel, then makes the named theme
+    // (the default one for null or "") current with its stored state. Does not apply it.
+    void selectTheme(const char* name);
+    // The scheme takes the theme's "scheme." items, then every dependent is told, in order.
+    void applyTheme(UColorTheme* theme, UColorThemeItem* item);
+    void addDependent(IColorThemeDependent* dependent, int32 tag);
+    void removeDependent(IColorThemeDependent* dependent);
+
+    // The theme's state under "State" in the group "UColorTheme\<name>".
+    static void loadState(UColorTheme& theme);
+    static void storeState(UColorTheme& theme);
+    // The defaults group of a theme's state.
+    static FTypes::String stateGroup(const UColorTheme& theme);
+
+    // IPresetStorage: a theme's stored form; null for anything else.
+    CmObject* savePreset(CmObject* context) override;
+    // A theme loads an attribute set; the current one is applied after.
+    bool loadPreset(CmObject* context, CmObject* object) override;
+
+private:
+    struct Dependent {
+        IColorThemeDependent* dependent;
+        int32 tag;
+    };
+
+    std::vector<UColorTheme*> themes;
+    UColorTheme* current = nullptr;
+    std::vector<Dependent> dependents;
+};
