@@ -109,6 +109,11 @@ void VstSamplerVoices::stopAllVoices() {
     allNotesOff();
 }
 
+void VstSamplerVoices::processEvents(VstEvents* events) {
+    applyQueuedEdits();
+    Voicer::processEvents(events);
+}
+
 void VstSamplerVoices::handleMidiEvent(VstMidiEvent* event, int32 status) {
     if (!event) return;
     parseMidiByte(uint8(event->midiData[0]), event->deltaFrames);

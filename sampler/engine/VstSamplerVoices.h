@@ -40,6 +40,9 @@ public:
 
     // --- Voicer operations
     void stopAllVoices() override;
+    // Applies the part edits queued so far before the block's events: an edit posted before a
+    // note arrived must not stop that note.
+    void processEvents(VstEvents* events) override;
     // Applies the queued part edits, then renders the block in pieces of at most blockSize frames:
     // voices, insert and program effects, sends and global send effects, at the render rate.
     void process(float** inputs, float** outputs, int32 frames) override;

@@ -265,3 +265,22 @@ TEST_F(VstSamplerVoicesNotesTest, StealingAtTheLimitTakesTheQuietestAndLeavesNoC
             ASSERT_EQ(voices->getNoteCount(p, key), 0) << p << " " << key;
     }
 }
+
+TEST_F(VstSamplerVoicesNotesTest, AnEditPostedBeforeABlocksEventsLeavesTheirNotesSounding) {
+    levelZone(50000);
+    rebind();
+    // Queued before the note arrives, as an edit made while the host set the instance up.
+    voices->setChannelTranspose(1, 2);
+    VstMidiEvent on = midi(0x90, 60, 100);
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&on);
+    voices->processEvents(&events);
+    render(voices->blockSize);
+    EXPECT_EQ(voices->getChannel(1)->transpose, 2);
+    EXPECT_EQ(heldCount(sounding(60)), 1);
+    // One posted after the note still ends it at the next block.
+    voices->setChannelTranspose(1, 0);
+    render(voices->blockSize);
+    EXPECT_EQ(heldCount(sounding(60)), 0);
+}

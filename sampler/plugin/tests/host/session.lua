@@ -1,13 +1,14 @@
 -- A headless host session on the dummy backend. Arguments: create|reload, the session folder, its name.
 --   create: one MIDI track whose instrument is the plug-in; saved.
---   reload: the saved session loaded, so the host restores the plug-in's state, and saved again.
+--   reload: the saved session loaded, so the host restores the plug-in's state, and saved again;
+--           reports the regions on the instrument's track and the notes they hold.
 local step, dir, name = arg[1], arg[2], arg[3]
 ARDOUR.config():set_hide_dummy_backend(false)
 AudioEngine:set_backend("None (Dummy)", "", "")
 AudioEngine:set_sample_rate(44100)
-AudioEngine:set_buffer_size(512)
+AudioEngine:set_buffer_size(1024)
 assert(AudioEngine:start(false) == 0, "the dummy backend did not start")
-local s
+local s, report
 if step == "create" then
     s = create_session(dir, name, 44100)
     assert(s, "no session")
@@ -21,13 +22,20 @@ if step == "create" then
 else
     s = load_session(dir, name)
     assert(s, "not loaded")
-    local found = false
+    local track = nil
     for r in s:get_routes():iter() do
         local p = r:nth_plugin(0)
-        if not p:isnil() and p:display_name() == "KorvelPlayer" then found = true end
+        if not p:isnil() and p:display_name() == "KorvelPlayer" then track = r:to_track() end
     end
-    assert(found, "the track lost its instrument")
+    assert(track and not track:isnil(), "the track lost its instrument")
+    local regions, notes = 0, 0
+    for region in track:playlist():region_list():iter() do
+        regions = regions + 1
+        local midi = region:to_midiregion()
+        if not midi:isnil() then notes = notes + ARDOUR.LuaAPI.note_list(midi:model()):size() end
+    end
+    report = string.format("reloaded: %d region%s, %d notes", regions, regions == 1 and "" or "s", notes)
 end
 assert(s:save_state("", false, false, false, false, false) == 0, "not saved")
 close_session()
-print(step == "create" and "created" or "reloaded")
+print(report or "created")
