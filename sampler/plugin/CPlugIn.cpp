@@ -183,8 +183,11 @@ OSStatus CPlugIn::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&, uin
         return kAudio_ParamError;
     numInputs = 0;
     numOutputs = hostBuffers;
-    for (int32 j = 0; j < hostBuffers; ++j)
+    for (int32 j = 0; j < hostBuffers; ++j) {
         outputs[j] = static_cast<float*>(list->mBuffers[j].mData);
+        // The plug-in writes only the outputs it declared; the host's further buffers are silent.
+        if (j >= declaredOutputs && outputs[j]) std::fill(outputs[j], outputs[j] + frames, 0.0f);
+    }
     for (int32 k = hostBuffers; k < declaredOutputs; ++k)
         outputs[k] = scratch + std::size_t(k - hostBuffers) * std::size_t(scratchSize);
     processReplacing(inputs, outputs, VstInt32(frames));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,33 @@ TEST_F(CPlugInTest, RendersANoteIntoTheHostBuffersAndScratchForTheRest) {
     ASSERT_EQ(host.render(512), 0);
     for (int32 k = 2; k < NotePlugIn::kDeclaredOutputs; ++k)
         EXPECT_EQ(plugIn.seenOutputs[std::size_t(k)], first[std::size_t(k)]);
+}
+
+// A plug-in of two outputs that writes 0.5 into each.
+class TwoOutputPlugIn : public CPlugIn {
+public:
+    explicit TwoOutputPlugIn(ComponentInstance instance) : CPlugIn(instance, 1, 0) {}
+    void processReplacing(float**, float** outs, VstInt32 frames) override {
+        for (int32 k = 0; k < 2; ++k)
+            std::fill(outs[k], outs[k] + frames, 0.5f);
+    }
+};
+
+TEST(CPlugInRender, TheHostsBuffersBeyondTheDeclaredOutputsAreSilent) {
+    AuTestHost host([](ComponentInstance instance) -> ComponentBase* { return new TwoOutputPlugIn(instance); });
+    ASSERT_EQ(host.setFormat(44100.0, 4), 0);
+    ASSERT_EQ(host.initialize(), 0);
+    std::vector<std::vector<float>> channels(4, std::vector<float>(64, 1.0f));
+    AudioBufferListHolder holder(4);
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+        holder.list().mBuffers[c].mData = channels[c].data();
+        holder.list().mBuffers[c].mDataByteSize = 64 * sizeof(float);
+    }
+    AudioTimeStamp stamp;
+    AudioUnitRenderActionFlags flags = 0;
+    ASSERT_EQ(AudioUnitRender(host.instance(), &flags, &stamp, 0, 64, &holder.list()), 0);
+    for (std::size_t c = 0; c < channels.size(); ++c)
+        EXPECT_EQ(channels[c][63], c < 2 ? 0.5f : 0.0f) << c;
 }
 
 TEST_F(CPlugInTest, NotesAndMessagesBecomeOneEventEach) {

@@ -35,6 +35,13 @@ Bytes readFile(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+float peakOf(const std::vector<float>& samples) {
+    float peak = 0.0f;
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
 ComponentBase* createPlayer(ComponentInstance instance) {
     return new KorvelPlayer(instance);
 }
@@ -100,10 +107,7 @@ TEST_F(PlayerUnit, RendersTheVstRenderersOutputsBitForBit) {
     // Not two silences.
     std::vector<float> samples((expected.size() - 44) / 4);
     std::memcpy(samples.data(), expected.data() + 44, samples.size() * 4);
-    float peak = 0.0f;
-    for (float s : samples)
-        peak = std::max(peak, std::fabs(s));
-    EXPECT_GT(peak, 0.05f);
+    EXPECT_GT(peakOf(samples), 0.05f);
 }
 
 TEST_F(PlayerUnit, AnswersAsAnAudioUnitDoes) {
@@ -229,10 +233,7 @@ TEST_F(PlayerUnit, AStateRestoredIntoASecondUnitRendersAlike) {
     EXPECT_EQ(chunk->bytes.size(), state->find(CPlugIn::kChunkInfoKey, PropertyValue::Kind::Bytes)->bytes.size());
     const std::vector<float> expected = renderNotes(first);
     EXPECT_TRUE(renderNotes(second) == expected);
-    float peak = 0.0f;
-    for (float s : expected)
-        peak = std::max(peak, std::fabs(s));
-    EXPECT_GT(peak, 0.0f);
+    EXPECT_GT(peakOf(expected), 0.0f);
 }
 
 TEST_F(PlayerUnit, ACutOrMisshapenStateIsRefusedAndTheUnitPlaysOn) {
