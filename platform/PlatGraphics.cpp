@@ -183,6 +183,22 @@ Image* Image::create(std::int32_t width, std::int32_t height, std::int32_t rowBy
     return surface ? new Image(surface, width, height) : nullptr;
 }
 
+Image* Image::createFromSource(std::int32_t width, std::int32_t height, std::int32_t rowBytes, AlphaInfo alpha,
+                               const PixelSource& source, void* info) {
+    Image* made = nullptr;
+    if (source.getBytes && validSize(width, height) && rowBytes >= width * 4) {
+        std::vector<std::uint8_t> bytes(std::size_t(rowBytes) * std::size_t(height));
+        if (source.rewind) source.rewind(info);
+        bool complete = true;
+        for (std::int32_t y = 0; y < height && complete; ++y)
+            complete = source.getBytes(info, bytes.data() + std::size_t(y) * std::size_t(rowBytes),
+                                       std::size_t(rowBytes)) == std::size_t(rowBytes);
+        if (complete) made = create(width, height, rowBytes, alpha, bytes.data());
+    }
+    if (source.releaseInfo) source.releaseInfo(info);
+    return made;
+}
+
 void Image::readPixels(std::uint8_t* out, std::int32_t rowBytes) const {
     copyFromSurface(imageSurface, out, rowBytes, AlphaInfo::kPremultipliedFirst);
 }
@@ -581,13 +597,29 @@ bool themeFill(Context* context, std::int32_t brush) {
 
 } // namespace
 
+namespace {
+Image* imageOfRect(Image* image, const GRect& rect) {
+    if (!image) return nullptr;
+    const std::int32_t left = std::int32_t(std::max(0.0, rect.x));
+    const std::int32_t top = std::int32_t(std::max(0.0, rect.y));
+    const std::int32_t right = std::int32_t(std::min(double(image->width()), rect.x + rect.width));
+    const std::int32_t bottom = std::int32_t(std::min(double(image->height()), rect.y + rect.height));
+    if (right <= left || bottom <= top) return nullptr;
+    const std::int32_t rowBytes = image->width() * 4;
+    std::vector<std::uint8_t> all(std::size_t(rowBytes) * std::size_t(image->height()));
+    image->readPixels(all.data(), rowBytes);
+    const std::uint8_t* first = all.data() + std::size_t(top) * std::size_t(rowBytes) + std::size_t(left) * 4;
+    return Image::create(right - left, bottom - top, rowBytes, AlphaInfo::kPremultipliedFirst, first);
+}
+} // namespace
+
 OptionalFunctions& optionalFunctions() {
-    static OptionalFunctions table{strokeSegments, themeFill};
+    static OptionalFunctions table{strokeSegments, themeFill, imageOfRect};
     return table;
 }
 
 void resetOptionalFunctions() {
-    optionalFunctions() = OptionalFunctions{strokeSegments, themeFill};
+    optionalFunctions() = OptionalFunctions{strokeSegments, themeFill, imageOfRect};
 }
 
 void* lookupFunction(const char* bundle, const char* name) {
@@ -597,6 +629,8 @@ void* lookupFunction(const char* bundle, const char* name) {
         return reinterpret_cast<void*>(table.strokeLineSegments);
     if (std::strcmp(bundle, "com.apple.HIToolbox") == 0 && std::strcmp(name, "HIThemeSetFill") == 0)
         return reinterpret_cast<void*>(table.themeSetFill);
+    if (std::strcmp(bundle, "com.apple.CoreGraphics") == 0 && std::strcmp(name, "CGImageCreateWithImageInRect") == 0)
+        return reinterpret_cast<void*>(table.imageInRect);
     return nullptr;
 }
 

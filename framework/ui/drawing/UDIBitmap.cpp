@@ -1,6 +1,11 @@
 #include "framework/ui/drawing/UDIBitmap.h"
 
 #include "framework/files/FFileType.h"
+#include "framework/files/FNFileSystem.h"
+#include "framework/files/FNPath.h"
+#include "framework/files/FStream.h"
+#include "framework/ui/drawing/UBitmapFileHandler.h"
+#include "framework/ui/drawing/UColorKeyedSource.h"
 #include "framework/ui/drawing/UGraphicFileHandler.h"
 #include "platform/PlatGraphics.h"
 
@@ -53,6 +58,39 @@ UDIBitmap::UDIBitmap() : UBitmap(UPoint(1, 1)) {}
 UDIBitmap::UDIBitmap(const UPoint& bitmapSize, int requestedDepth, int)
     : UBitmap(bitmapSize), constantAlpha(255), noAlpha(requestedDepth < 32) {
     allocate(32);
+}
+
+UDIBitmap::UDIBitmap(const FPath& path, int requestedDepth) : UBitmap(UPoint(0, 0)), constantAlpha(255) {
+    UBitmapFileHandler::registerBitmapType();
+    char native[FNPath::kMaxNativePath];
+    if (!path.isKindOf("FNPath") || !static_cast<const FNPath&>(path).getNativePath(native)) return;
+    FNPath file(native, FPath::kFile);
+    FStream* stream = FNFileSystem::getNative().openRead(&file, FFileSystem::kModeRead, nullptr);
+    if (!stream) return;
+    static constexpr uint8 kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8 head[8] = {};
+    const bool png = stream->read(head, 8) == 8 && std::memcmp(head, kPngSignature, 8) == 0;
+    stream->rewind();
+    if (png) {
+        std::vector<uint8> bytes;
+        int32 width = 0, height = 0;
+        if (plat::readPng(native, bytes, width, height)) {
+            size = UPoint(width, height);
+            if (allocate(32)) {
+                const int32 rowBytes = getRowBytes();
+                for (int32 y = 0; y < height; ++y)
+                    std::memcpy(buffer + size_t(y) * size_t(rowBytes), bytes.data() + size_t(y) * size_t(width) * 4,
+                                size_t(width) * 4);
+            } else {
+                size = UPoint(0, 0);
+            }
+        }
+    } else if (FFileType* type = FFileType::detect(stream)) {
+        stream->rewind();
+        if (UGraphicFileHandler* handler = findFileHandler(*type))
+            if (!handler->readBitmap(*this, *stream, requestedDepth, 0, nullptr)) freeBuffer();
+    }
+    stream->release();
 }
 
 UDIBitmap::UDIBitmap(const UDIBitmap& source) : UBitmap(source.size), constantAlpha(255) {
@@ -113,11 +151,10 @@ void* UDIBitmap::getImage() {
         loadImage();
         return nullptr;
     }
-    uint8 key[3];
-    setCachedImage(
-        plat::Image::create(size.x, size.y, getRowBytes(),
-                            depth == 32 ? plat::AlphaInfo::kPremultipliedFirst : plat::AlphaInfo::kNoneSkipFirst,
-                            buffer, getKeyBytes(key)));
+    const plat::AlphaInfo alpha = depth == 32 ? plat::AlphaInfo::kPremultipliedFirst : plat::AlphaInfo::kNoneSkipFirst;
+    setCachedImage(transparentColor
+                       ? UColorKeyedSource::makeImage(size.x, size.y, getRowBytes(), alpha, buffer, *transparentColor)
+                       : plat::Image::create(size.x, size.y, getRowBytes(), alpha, buffer));
     setClean();
     return getCachedImage();
 }

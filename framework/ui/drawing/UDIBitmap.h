@@ -3,6 +3,7 @@
 #include "framework/ui/drawing/UBitmap.h"
 
 class FFileType;
+class FPath;
 class UGraphicFileHandler;
 
 // A pixel bitmap whose buffer the program reads and writes directly: rows padded to 64 bytes,
@@ -16,6 +17,9 @@ public:
     UDIBitmap();
     // A zero-filled buffer; depths below 32 set noAlpha and still store 32-bit pixels.
     UDIBitmap(const UPoint& size, int depth, int unused = 0);
+    // The picture file at a native path, read by its registered handler (PNG by the platform);
+    // no buffer when it is missing or cannot be read.
+    UDIBitmap(const FPath& path, int depth);
     // The source's size and pixels and constant alpha; not its transparent colour.
     UDIBitmap(const UDIBitmap& source);
     UDIBitmap& operator=(const UDIBitmap&) = delete;
