@@ -147,8 +147,7 @@ bool UBitmapFileHandler::readHeader(FStream& stream, Header& header) {
     }
     header.rowLength = isDecoded(header.bitCount) ? rowLength(header.width, header.bitCount) : 0;
     if (header.rowLength == 0) return fail(kBadDepth);
-    if (header.width > UBitmap::kMaxSide ||
-        (header.height > 0 && UBitmap::bufferSize(header.width, header.height, 4) <= 0))
+    if (header.width > UBitmap::kMaxSide || (header.height > 0 && UBitmap::bufferSize(header.width, header.height, 4) <= 0))
         return fail(kTooLarge);
     header.row.assign(size_t(header.rowLength), 0);
 

@@ -35,8 +35,7 @@ void forEachTile(const URect& region, const URect& band, int32 phase, bool verti
         tileAt(pos, pos + length - r, start + r, stop);
         pos += length - r;
     }
-    for (; pos + length <= end; pos += length)
-        tileAt(pos, pos + length, start, stop);
+    for (; pos + length <= end; pos += length) tileAt(pos, pos + length, start, stop);
     if (pos <= end) tileAt(pos, end, start, stop - (pos + length - end));
 }
 
@@ -62,14 +61,16 @@ void UDynamicBitmap::drawTiledVertically(UPhysicalDrawDevice* device, UBitmap* b
                                          const URect& dest, int32 offset, int16 mode, bool fullWidth) {
     if (!bitmap) return;
     const URect band(dest.left, dest.top, fullWidth ? dest.right : dest.left + source.getWidth(), dest.bottom);
-    forEachTile(source, band, offset, true, [&](const URect& s, const URect& d) { bitmap->draw(device, s, d, mode); });
+    forEachTile(source, band, offset, true,
+                [&](const URect& s, const URect& d) { bitmap->draw(device, s, d, mode); });
 }
 
 void UDynamicBitmap::drawTiledHorizontally(UPhysicalDrawDevice* device, UBitmap* bitmap, const URect& source,
                                            const URect& dest, int32 offset, int16 mode, bool fullHeight) {
     if (!bitmap) return;
     const URect band(dest.left, dest.top, dest.right, fullHeight ? dest.bottom : dest.top + source.getHeight());
-    forEachTile(source, band, offset, false, [&](const URect& s, const URect& d) { bitmap->draw(device, s, d, mode); });
+    forEachTile(source, band, offset, false,
+                [&](const URect& s, const URect& d) { bitmap->draw(device, s, d, mode); });
 }
 
 bool UDynamicBitmap::draw(UPhysicalDrawDevice* device, const URect& S, const URect& D, int16 mode) {
@@ -91,9 +92,7 @@ bool UDynamicBitmap::draw(UPhysicalDrawDevice* device, const URect& S, const URe
         const URect p = common(region, S);
         if (!p.isEmpty()) source->draw(device, p, URect(x, y, x + p.getWidth(), y + p.getHeight()), mode);
     };
-    auto stretched = [&](const URect& region, const URect& band) {
-        device->drawBitmapRect(source, region, band, mode);
-    };
+    auto stretched = [&](const URect& region, const URect& band) { device->drawBitmapRect(source, region, band, mode); };
     auto tile = [&](const URect& s, const URect& t) { source->draw(device, s, t, mode); };
 
     // Top row; a destination too short for the top and bottom rows cuts the top row.
@@ -208,8 +207,7 @@ void tileRow(UDrawPort& port, UBitmap* bitmap, const URect& source, int32 x, int
         port.drawBitmapRect(bitmap, source, URect(x, y, right, y + height), kFrameMode);
         x += tw;
     }
-    for (; x < end; x += tw)
-        piece(port, bitmap, source, x, y, end - x, height);
+    for (; x < end; x += tw) piece(port, bitmap, source, x, y, end - x, height);
 }
 
 // Pieces of source down from y while they start before end, the last cut at end.
