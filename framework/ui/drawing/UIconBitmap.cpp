@@ -56,7 +56,7 @@ URect UIconBitmap::plotRect(const URect& sourceRect, const URect& destRect) {
     const int32 dw = destRect.getWidth(), dh = destRect.getHeight();
     URect rect = destRect;
     if ((dw < sw || dh < sh) && sw > 0 && sh > 0) {
-        // Icon services plot a smaller size than the plain fit: one minus the kept share.
+        // A smaller size than the plain fit: one minus the share of the source that is kept.
         const float f = (sw - dw) >= (sh - dh) ? 1.f - float(dh) / float(sh) : 1.f - float(dw) / float(sw);
         rect = URect(destRect.left, destRect.top, destRect.left + int32(float(dw) * f),
                      destRect.top + int32(float(dh) * f));

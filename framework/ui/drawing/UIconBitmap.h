@@ -7,8 +7,8 @@ class Icon;
 }
 class FPath;
 
-// A platform icon drawn as a bitmap: plotted at the size that fits the destination, as icon
-// services do, rather than stretched. Without an icon it is a plain bitmap of its size.
+// A platform icon drawn as a bitmap: plotted at a size chosen from the destination rather than
+// stretched into it. Without an icon it is a plain bitmap of its size.
 class UIconBitmap : public UBitmap {
     CM_DECLARE_CLASS(UIconBitmap, UBitmap)
     CM_DECLARE_CLONE(UIconBitmap)
