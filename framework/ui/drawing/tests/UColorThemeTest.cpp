@@ -143,6 +143,7 @@ TEST(UColorThemeTest, ManagerAppliesSelectsAndKeepsState) {
     EXPECT_TRUE(manager.removeTheme("Dark"));
     EXPECT_FALSE(manager.removeTheme("Dark"));
     UScheme::setApplicationScheme(nullptr);
+    scheme->release();
 }
 
 TEST(UColorThemeTest, ThemedBitmapTintsWithItsItem) {
