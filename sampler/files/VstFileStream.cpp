@@ -267,16 +267,20 @@ void VstFileStream::setReadAhead(bool on) {
         window.reset();
         return;
     }
-    if (!window) {
-        window.reset(new (std::nothrow) uint8[kWindowSize]);
-        if (window) std::memset(window.get(), 0, size_t(kWindowSize));
-    }
+    // Left uninitialised: only the bytes a refill wrote are ever delivered.
+    if (!window) window.reset(new (std::nothrow) uint8[kWindowSize]);
 }
 
 int64 VstFileStream::readUnbuffered(void* buffer, int64 size) {
     if (!inner) return -1;
     emptyWindow();
     return inner->read(buffer, size);
+}
+
+int64 VstFileStream::readAt(int64 offset, void* buffer, int64 size) {
+    if (!inner) return -1;
+    emptyWindow();
+    return inner->readAt(offset, buffer, size);
 }
 
 bool VstFileStream::copyFrom(VstFileStream* source, IVstCopyProgress* progress) {

@@ -103,6 +103,10 @@ public:
     // Straight from the inner stream at the reported position, never through the window; -1
     // when not open.
     int64 readUnbuffered(void* buffer, int64 size);
+    // Up to size bytes from offset, in place through the inner stream when the window is off;
+    // the count delivered, -1 when not open or on failure. The position afterwards is
+    // unspecified.
+    int64 readAt(int64 offset, void* buffer, int64 size);
     // Opens this stream for writing when it is not open, lets the inner stream copy the source in
     // and closes this stream; the inner stream's answer.
     bool copyFrom(VstFileStream* source, IVstCopyProgress* progress);

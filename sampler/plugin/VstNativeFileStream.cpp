@@ -107,6 +107,20 @@ int64 VstNativeFileStream::write(const void* data, int64 size) {
     return done;
 }
 
+int64 VstNativeFileStream::readAt(int64 offset, void* buffer, int64 size) {
+    if (file) return IVstFileStream::readAt(offset, buffer, size);
+    if (!buffer || size <= 0 || offset < 0) return size == 0 ? 0 : -1;
+    int64 done = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (done < size) {
+        ssize_t n = ::pread(descriptor, bytes + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return done > 0 ? done : (n < 0 ? -1 : 0);
+        done += n;
+    }
+    return done;
+}
+
 int64 VstNativeFileStream::read(void* buffer, int64 size) {
     if (!buffer || size <= 0) return size == 0 ? 0 : -1;
     if (file) {
