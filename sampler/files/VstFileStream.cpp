@@ -242,8 +242,8 @@ int64 VstFileStream::read(void* buffer, int64 size) {
         // asks for a whole window.
         const int64 position = inner->tell();
         const int64 length = inner->getSize();
-        int64 n = kWindowSize;
-        if (length >= 0 && position >= 0) n = length > position ? std::min(kWindowSize, length - position) : 0;
+        int64 n = refillSize;
+        if (length >= 0 && position >= 0) n = length > position ? std::min(refillSize, length - position) : 0;
         if (n <= 0) break;
         uint8* start = window.get() + (kWindowSize - n);
         const int64 got = inner->read(start, n);
@@ -265,6 +265,7 @@ void VstFileStream::setReadAhead(bool on) {
     emptyWindow();
     if (!on) {
         window.reset();
+        refillSize = kWindowSize;
         return;
     }
     // Left uninitialised: only the bytes a refill wrote are ever delivered.

@@ -97,6 +97,9 @@ public:
     virtual bool isOpen() const { return inner != nullptr; }
     // On allocates the window, off frees it; both empty it.
     virtual void setReadAhead(bool on);
+    // The most one refill of the window reads (1 to the window's size, the whole window until
+    // read-ahead is next switched off): a walk over a file's headers reads a little at a time.
+    void setRefillSize(int64 bytes) { refillSize = bytes < 1 ? 1 : bytes > kWindowSize ? kWindowSize : bytes; }
     virtual void setGrowSize(int64 size) {}
     virtual int64 getGrowSize() const { return kDefaultGrowSize; }
 
@@ -128,6 +131,7 @@ private:
 
     IVstFileStream* inner = nullptr;
     std::unique_ptr<uint8[]> window;
+    int64 refillSize = kWindowSize;
     int64 waiting = 0;
     bool byteSwap = false;
     VstPath path;
