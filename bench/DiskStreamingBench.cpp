@@ -14,7 +14,8 @@
 // of sweeps and windows, and converts every window with the same converter.
 // BM_StreamerToPread: a streamer pass and a baseline pass in turn every iteration, with their CPU
 // times and ratio as counters; open_ms is the part of the streamer's time spent opening the
-// streams with their preloads.
+// streams with their preloads; pool_dry is 1 when the streamer's buffer pool ran out, so that
+// voices read ahead less than the baseline.
 
 #include "sampler/dsp/IntFloatConverterGeneric.h"
 #include "sampler/files/AFileStream.h"
@@ -325,7 +326,7 @@ void BM_StreamerToPread(benchmark::State& state) {
     std::vector<PreadVoice> voices(static_cast<size_t>(voiceCount));
     double streamerTime = 0.0, preadTime = 0.0, openTime = 0.0;
     int64 frames = 0;
-    bool dropouts = false;
+    bool dropouts = false, poolDry = false;
     for (auto _ : state) {
         if (cold) dropCache();
         const double t0 = processSeconds();
@@ -334,6 +335,7 @@ void BM_StreamerToPread(benchmark::State& state) {
             openTime += processSeconds() - t0;
             frames += playVoices(engine, voiceCount, thread);
             dropouts = streamer->takeDropout() || dropouts;
+            poolDry = streamer->takeNotEnoughBuffers() || poolDry;
             if (!thread) streamer->sweepOnce();
             while (streamer->getActiveCount() != 0 && streamer->waitForSweeps(1, 1000)) {
             }
@@ -352,6 +354,7 @@ void BM_StreamerToPread(benchmark::State& state) {
     state.counters["open_ms"] = 1e3 * openTime / n;
     state.counters["ratio"] = preadTime > 0.0 ? streamerTime / preadTime : 0.0;
     state.counters["dropouts"] = dropouts ? 1 : 0;
+    state.counters["pool_dry"] = poolDry ? 1 : 0;
     state.SetBytesProcessed(frames * kBytesPerFrame);
     streamer->stop();
     streamer->clearActiveSet();
