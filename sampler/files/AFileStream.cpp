@@ -184,7 +184,9 @@ void AFileStream::hold(bool on) {
     // Reads and services are short and never wait, so this wait ends soon.
     while (entries.load(std::memory_order_seq_cst) != 0)
         std::this_thread::yield();
-    if (streamer) streamer->waitForReads();
+    // Seen true if a reader was given out before the entries drained; one given out later saw
+    // the hold and was refused.
+    if (streamer && readerGiven.load(std::memory_order_seq_cst)) streamer->waitForReads();
 }
 
 void AFileStream::updateFramesPerBuffer() {
@@ -478,6 +480,7 @@ AFsStream* AFileStream::openReader() {
     if (!streamer) return nullptr;
     Entry entry(*this);
     if (entry.refused || !views[0]->data) return nullptr;
+    readerGiven.store(true, std::memory_order_seq_cst);
     AFsStream* reader = streamer->takeReader();
     if (!reader) return nullptr;
     AFsAccessor* accessor = streamer->acquireAccessor(this);

@@ -45,4 +45,8 @@ private:
     FILE* file = nullptr;
     int descriptor = -1;
     LastTransfer last = LastTransfer::none;
+    // The descriptor's position, which reads and writes use in place.
+    int64 position = 0;
+    // The size seen at opening, kept while the file is open for reading only: no fstat per ask.
+    int64 fixedSize = -1;
 };
