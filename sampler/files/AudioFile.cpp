@@ -272,7 +272,9 @@ bool AudioFile::tryFormat(bool wave) {
         setHandler(new WaveFileHandler(this));
     else
         setHandler(new AIFFFileHandler(this));
-    if (!open(1)) return false;
+    // The header walk reads at offsets through a descriptor: no buffered file seeking and
+    // refilling behind it.
+    if (!open(VstFileStream::kModeRead | VstFileStream::kModeUncached)) return false;
     if (wave)
         fileKind = kWave;
     else
