@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FScopedLock.h"
 #include "framework/foundation/FThread.h"
+#include "platform/PlatThread.h"
 #include "sampler/dsp/CountedMemory.h"
 #include "sampler/dsp/IntFloatConverter.h"
 #include "sampler/dsp/OptIntFloatConvFactory.h"
@@ -306,6 +307,8 @@ private:
 
 AFileStreamer::AFileStreamer(double rate, void* ownerObject, double seconds, int32 units, bool streaming)
     : preloadSeconds(seconds), sampleRate(rate), owner(ownerObject), bufferUnits(units), streamingEnabled(streaming) {
+    // Before any reader runs, so the audio thread never makes the system call.
+    plat::prepareAsymmetricFences();
     double frames = preloadSeconds * sampleRate;
     preloadFrames.store(frames > double(minPreloadFrames) ? (frames >= kWholeFile ? kWholeFile : int32(frames))
                                                           : minPreloadFrames,
@@ -628,7 +631,9 @@ void AFileStreamer::returnReader(AFsStream* reader) {
 }
 
 void AFileStreamer::waitForReads() const {
-    // Reads are short and never wait, so each wait ends soon.
+    // The other side of the reads' light fences: a read that marked its handle after this
+    // sees the hold. Reads are short and never wait, so each wait ends soon.
+    plat::heavyFence();
     for (const AFsStream* reader : readers)
         while (reader->reading.load(std::memory_order_seq_cst))
             std::this_thread::yield();

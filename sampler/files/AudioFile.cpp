@@ -109,6 +109,15 @@ int64 AudioFile::readData(int64 byteCount, void* buffer) {
     return result / bytesPerFrame;
 }
 
+int64 AudioFile::readDataAt(int64 frame, int64 byteCount, void* buffer) {
+    VstFileStream* stream = handler ? handler->getStream() : nullptr;
+    if (byteCount <= 0 || bytesPerFrame <= 0 || !openFlag || !stream || !buffer) return -1;
+    if (frame < 0 || frame > (INT64_MAX - dataOffset) / bytesPerFrame) return -1;
+    int64 result = stream->readAt(dataOffset + frame * bytesPerFrame, buffer, byteCount);
+    if (result <= 0) return result;
+    return result / bytesPerFrame;
+}
+
 int64 AudioFile::readFrames(int64 frames, void* buffer) {
     if (bytesPerFrame <= 0 || frames <= 0 || frames > INT64_MAX / bytesPerFrame) return -1;
     int64 got = readData(frames * bytesPerFrame, buffer);
@@ -263,7 +272,9 @@ bool AudioFile::tryFormat(bool wave) {
         setHandler(new WaveFileHandler(this));
     else
         setHandler(new AIFFFileHandler(this));
-    if (!open(1)) return false;
+    // The header walk reads at offsets through a descriptor: no buffered file seeking and
+    // refilling behind it.
+    if (!open(VstFileStream::kModeRead | VstFileStream::kModeUncached)) return false;
     if (wave)
         fileKind = kWave;
     else

@@ -62,6 +62,8 @@ public:
     virtual bool close();
     // Raw bytes of sample data at the current position; the whole frames read.
     virtual int64 readData(int64 byteCount, void* buffer);
+    // The same from frame, read in place where the file can (the position is then unspecified).
+    int64 readDataAt(int64 frame, int64 byteCount, void* buffer);
     // Frames with their samples in host order (24-bit samples stay as stored).
     virtual int64 readFrames(int64 frames, void* buffer);
     virtual int64 writeFrames(int64 frames, void* buffer);
