@@ -4,6 +4,8 @@
 #include "framework/files/tests/TempFolder.h"
 #include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
+#include "framework/foundation/FMessenger.h"
+#include "framework/ui/views/UWindow.h"
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/files/VstPath.h"
@@ -320,6 +322,29 @@ TEST_F(EditedUnit, TheMacroPageIsSmallerOnlyInHostsThatResize) {
         editor->getRect(rect);
         EXPECT_EQ(rect.getHeight(), 580);
     }
+}
+
+TEST_F(EditedUnit, TheOpenedWindowIsPaintedWholeOnceTheHostShowsIt) {
+    AuTestHost host(VstSamplerEdit::create);
+    ASSERT_NE(host.instance(), nullptr);
+    KorvelEditor* editor = static_cast<VstSamplerEdit*>(host.instance()->component)->getKorvelEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(FMessenger::instance, nullptr);
+    FMessenger::instance->dispatch();
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    UWindow* window = editor->getWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getStyle(), 0x2000300);
+    window->clearDirtyRect();
+    FMessenger::instance->dispatch();
+    EXPECT_FALSE(window->getDirtyRect().isEmpty());
+    // A closed editor gets no redraw that was still on its way.
+    editor->close();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    EXPECT_TRUE(FMessenger::instance->hasPendingMessages(editor));
+    editor->close();
+    EXPECT_FALSE(FMessenger::instance->hasPendingMessages(editor));
 }
 
 } // namespace
