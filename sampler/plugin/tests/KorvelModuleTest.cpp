@@ -2,6 +2,9 @@
 // it by the offline renderer.
 
 #include "framework/files/tests/TempFolder.h"
+#include "platform/PlatLibrary.h"
+#include "platform/PlatVst2.h"
+#include "sampler/plugin/tests/VstHostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,27 @@ TEST_F(KorvelModule, ExportsOnlyItsEntryPoint) {
     pclose(pipe);
     names.erase("main");
     EXPECT_EQ(names, std::set<std::string>{"VSTPluginMain"});
+}
+
+TEST_F(KorvelModule, ItsEntryPointMakesThePlayerWithItsEditor) {
+    void* library = plat::openLibrary(SAMPLER_MODULE_PATH);
+    ASSERT_NE(library, nullptr);
+    using EntryPoint = AEffect* (*)(audioMasterCallback);
+    const auto entry = reinterpret_cast<EntryPoint>(plat::findOwnSymbol(library, "VSTPluginMain"));
+    ASSERT_NE(entry, nullptr);
+    ScriptedHost host;
+    host.answer(audioMasterVersion, 2400);
+    AEffect* effect = entry(ScriptedHost::callback);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
+    // The editor starts on its macro page.
+    ERect* rect = nullptr;
+    EXPECT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 800);
+    EXPECT_EQ(rect->bottom - rect->top, 400);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    plat::closeLibrary(library);
 }
 
 TEST_F(KorvelModule, ANoteRendersThroughTheModuleIntoAFloatWav) {
