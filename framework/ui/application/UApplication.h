@@ -82,9 +82,9 @@ public:
     virtual void showAbout(bool atStartup);
     virtual void closeSplash();
     virtual bool openDocument(FPath* path, bool flag) { return false; }
-    // The status line of the start-up window, as components report their progress.
-    virtual void setStartupStatus(const char* text) { startupStatus = text ? text : ""; }
-    const std::string& getStartupStatus() const { return startupStatus; }
+    // The status line of the start-up window (an about dialog), as components report their
+    // progress.
+    virtual void setStartupStatus(const char* text);
     // Paths (FNPath) of the documents the system asked to open; true when one opened.
     virtual bool openDocuments(CmLinkedList* paths);
     virtual bool canOpenDocument(FPath* path) { return false; }
@@ -93,6 +93,13 @@ public:
     virtual bool handleKey(const UKeyCode& key);
 
     void getPreferencesFolderName(std::string& out) const { out = name; }
+
+    // Loads and checks the skin at the path; errors are shown in alerts only with reportErrors.
+    bool loadSkinFile(FPath* path, bool reportErrors);
+    // The stored "LastSkinfile", the skin manager's default skin, then its first skin, each path
+    // tried once.
+    bool loadSkin(bool reportErrors);
+    int32 getSkinLoadingState() const { return skinLoading; }
     // createSchemes, then the theme's colours and fonts on each distinct scheme.
     void initSchemes();
 
@@ -123,6 +130,5 @@ private:
     std::string name;
     std::string infoText{"Uninitialized"};
     std::string infoText2;
-    std::string startupStatus;
     int32 setting = 0;
 };
