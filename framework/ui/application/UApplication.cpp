@@ -164,12 +164,12 @@ void UApplication::construct(const char* givenName) {
 
 UApplication::~UApplication() {
     if (global != this) return;
+    FSkinManager::deleteInstance();
+    UIWizard::deleteInstance();
     if (ownsController) {
         UController* controller = UController::getController();
         if (controller) controller->release();
     }
-    FSkinManager::deleteInstance();
-    UIWizard::deleteInstance();
     discardStartupLists();
     FHostClasses::discardRegistrationHooks();
     guiThread.reset();
