@@ -68,6 +68,43 @@ TEST_F(UAlertTest, EscapePressesCancelOrTheSecondButton) {
     EXPECT_EQ(UAlert::ask("Keep?", "Yes", "No"), 0) << "no third button to press";
 }
 
+TEST_F(UAlertTest, TheStandardAlertAndTheAskSaveDialogAreDrawnAndTakeClicks) {
+    plat::pushAlertAnswer({Answer::kClick, 0, 0, 0});
+    EXPECT_EQ(UAlert::ask("Keep the changes made to the program \"Strings\" before it is replaced by another one?",
+                          "Keep", "Discard", "Cancel"),
+              0)
+        << "a click beside the buttons presses none";
+    const plat::AlertImage standard = plat::lastAlertImage();
+    ASSERT_EQ(standard.buttons.size(), 3u);
+    EXPECT_TRUE(golden::matchesGolden("standard-alert", standard.pixels.data(), standard.width, standard.height,
+                                      standard.width * 4));
+    for (const plat::AlertImage::Button& button : standard.buttons) {
+        plat::pushAlertAnswer({Answer::kClick, 0, (button.left + button.right) / 2, (button.top + button.bottom) / 2});
+        EXPECT_EQ(UAlert::ask("Keep the changes made to the program \"Strings\" before it is replaced by another one?",
+                              "Keep", "Discard", "Cancel"),
+                  button.answer)
+            << button.text;
+    }
+
+    plat::pushAlertAnswer({Answer::kReturn});
+    EXPECT_EQ(UAlert::ask("Save the changes to \"Bank 1\"?", "Save", "Don't Save", "Cancel"), 1);
+    const plat::AlertImage askSave = plat::lastAlertImage();
+    EXPECT_TRUE(
+        golden::matchesGolden("ask-save", askSave.pixels.data(), askSave.width, askSave.height, askSave.width * 4));
+    for (const plat::AlertImage::Button& button : askSave.buttons) {
+        plat::pushAlertAnswer({Answer::kClick, 0, button.left + 2, button.top + 2});
+        EXPECT_EQ(UAlert::ask("Save the changes to \"Bank 1\"?", "Save", "Don't Save", "Cancel"), button.answer);
+        EXPECT_EQ(button.answer, button.text == "Save" ? 1 : button.text == "Don't Save" ? 2 : 3);
+    }
+
+    // Very long lines and only line feeds still draw within bounds.
+    const std::string longLine(10000, 'x'), feeds(5000, '\n');
+    UAlert::inform(longLine.c_str());
+    EXPECT_EQ(plat::lastAlertImage().width, 420);
+    UAlert::inform(feeds.c_str());
+    EXPECT_LT(plat::lastAlertImage().height, 1000);
+}
+
 TEST_F(UAlertTest, DontSaveAsksToSaveChanges) {
     for (int32 button : {1, 2, 3}) {
         plat::pushAlertAnswer({Answer::kButton, button});
