@@ -142,8 +142,8 @@ UApplication::UApplication(int32 controllerMode, const char* name, bool startupF
 
 UApplication::UApplication(const UApplication& other)
     : CmObject(other), active(other.active), failed(other.failed), startupFlag(other.startupFlag),
-      skinLoading(other.skinLoading), controllerMode(other.controllerMode), name(other.name), infoText(other.infoText),
-      infoText2(other.infoText2), setting(other.setting) {}
+      skinLoading(other.skinLoading.load()), controllerMode(other.controllerMode), name(other.name),
+      infoText(other.infoText), infoText2(other.infoText2), setting(other.setting) {}
 
 void UApplication::construct(const char* givenName) {
     guiThread = std::make_unique<FGUIThread>();
@@ -164,6 +164,7 @@ void UApplication::construct(const char* givenName) {
 
 UApplication::~UApplication() {
     if (global != this) return;
+    if (skinThread) skinThread->join();
     FSkinManager::deleteInstance();
     UIWizard::deleteInstance();
     if (ownsController) {
@@ -215,15 +216,32 @@ void UApplication::started() {
     FPostInitializer::runAll();
     FNPath contents(UController::getContentsPath());
     FNFileSystem::getNative().setCurrentFolder(&contents);
-    if (skinLoading != -2) {
-        while (skinLoading == 1)
+    if (skinLoading.load(std::memory_order_acquire) != -2) {
+        while (skinLoading.load(std::memory_order_acquire) == 1)
             UController::sleep(100);
-        if (skinLoading == -1)
+        if (skinLoading.load(std::memory_order_acquire) == -1)
             if (UController* controller = UController::getController()) controller->quit();
     }
     closeSplash();
     UController* controller = UController::getController();
     if (controller && startupFlag && controller->getMode() == kControllerStandalone) controller->startedHook();
+}
+
+int32 SkinLoadThread::run() {
+    state->store(1, std::memory_order_release);
+    const bool loaded = application->loadSkin(false);
+    state->store(loaded ? 0 : -1, std::memory_order_release);
+    return loaded ? 0 : -1;
+}
+
+bool UApplication::startSkinLoading() {
+    if (skinThread) return false;
+    skinThread = std::make_unique<SkinLoadThread>(this, &skinLoading);
+    skinLoading.store(1, std::memory_order_release);
+    if (skinThread->start("FThread")) return true;
+    skinLoading.store(-1, std::memory_order_release);
+    skinThread.reset();
+    return false;
 }
 
 bool UApplication::preInitialize() {

@@ -335,6 +335,26 @@ TEST_F(UApplicationSkinTest, ARefusedSkinIsNotRecorded) {
     EXPECT_EQ(applicationDefaults()->getObject("LastSkinfile"), nullptr);
 }
 
+TEST_F(UApplicationSkinTest, TheSkinThreadLoadsInTheBackgroundAndAFailureQuitsAtStart) {
+    FNPath first = path("first.skin");
+    for (bool fails : {false, true}) {
+        RecordingApplication app;
+        auto* manager = new FSkinManager;
+        manager->addSkin(&first);
+        if (fails) UIWizard::failLoadsWith("broken", nullptr);
+        EXPECT_EQ(app.getSkinLoadingState(), -2);
+        ASSERT_TRUE(app.startSkinLoading());
+        EXPECT_FALSE(app.startSkinLoading()) << "one loader per application";
+        while (app.getSkinLoadingState() == 1)
+            FThread::sleep(1);
+        EXPECT_EQ(app.getSkinLoadingState(), fails ? -1 : 0);
+        EXPECT_TRUE(alerts().empty()) << "the background loader never reports";
+        app.UApplication::started();
+        EXPECT_EQ(controller.isQuitting(), fails);
+        UIWizard::clearLoadFailure();
+    }
+}
+
 TEST_F(UApplicationSkinTest, TeardownTakesTheSkinManagerAndTheBuilder) {
     {
         RecordingApplication app;
