@@ -269,15 +269,25 @@ void UAlert::update(CmObject* sender, int32 message) {
 }
 
 void UAlert::runOwnAlert(UAlert* alert) {
-    UController* controller = UController::getController();
-    const bool blocked = controller ? controller->blockIdle(true) : false;
+    // The idle lock and the alert are given back on every way out of the modal run.
+    struct Run {
+        UController* controller = UController::getController();
+        UAlert* alert;
+        bool blocked = controller ? controller->blockIdle(true) : false;
+        explicit Run(UAlert* running) : alert(running) {
+            // Closing drops the window's own reference; this one keeps it until the end.
+            alert->addRef();
+        }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        ~Run() {
+            if (!alert->isClosed()) alert->close();
+            if (controller) controller->blockIdle(blocked);
+            alert->release();
+        }
+    } run(alert);
     alert->UWindow::setDialogFlag(dialogFlag);
-    // Closing drops the window's own reference; this one keeps it readable until the end.
-    alert->addRef();
     alert->runModal();
-    if (!alert->isClosed()) alert->close();
-    if (controller) controller->blockIdle(blocked);
-    alert->release();
 }
 
 int32 UAlert::ask(const char* message, const char* firstButton, const char* secondButton, const char* thirdButton,
@@ -423,7 +433,10 @@ int32 UCustomAlert::run(int32* result, const char* message, const char* first, c
     alert->setSizeLimits(URect(alert->getWidth(), alert->getHeight(), INT32_MAX, INT32_MAX));
     record(message);
     WaitCursorPause cursor;
+    struct Clear {
+        UAlert*& field;
+        ~Clear() { field = nullptr; }
+    } clear{runningAlert};
     UAlert::runOwnAlert(alert);
-    runningAlert = nullptr;
     return *result;
 }

@@ -103,7 +103,8 @@ bool UCommonDialog::run(UCommonDialog* dialog, UView* focus, const Question& que
     if (scripted) {
         if (*scripted) apply(**scripted);
         ok = scripted->has_value();
-        dialog->close();
+        // Never shown: no modal loop to end.
+        dialog->UWindow::close();
         return ok;
     }
     // Closing drops the window's own reference; this one keeps the dialog readable.
