@@ -260,6 +260,16 @@ TEST_F(UAlertTest, CustomAlertWithoutMessagePutsItsViewAtTheTextAreasTop) {
     EXPECT_EQ(placed.top, textArea.top);
     EXPECT_EQ(placed.getWidth(), textArea.getWidth()) << "widened to the text area";
     EXPECT_EQ(button.top, buttonTop + margin + 40);
+
+    // With a message the text stays and the view takes the buttons' former place.
+    int32 plainResult = 0;
+    auto* withText = new UAlert(&plainResult, "Choose the format:", "OK", nullptr, nullptr, nullptr, 0);
+    const int32 formerTop = controlWithTag(withText, 1)->getFrame().top;
+    withText->release();
+    EXPECT_EQ(custom.inform("Choose the format:", "OK", nullptr, nullptr), 1);
+    EXPECT_TRUE(textShown);
+    EXPECT_EQ(placed.top, formerTop);
+    EXPECT_EQ(button.top, formerTop + margin + 40);
 }
 
 TEST_F(UAlertTest, CustomAlertFromASkinTemplateFindsItsValues) {
