@@ -66,12 +66,12 @@ private:
 // A skin description of the test's own, removed again.
 class SkinFixture {
 public:
-    SkinFixture() { UIWizard::getInstance().setDescription(new UIDescription); }
-    ~SkinFixture() { UIWizard::getInstance().setDescription(nullptr); }
+    SkinFixture() { UIWizard::getInstance()->setDescription(new UIDescription); }
+    ~SkinFixture() { UIWizard::getInstance()->setDescription(nullptr); }
     SkinFixture(const SkinFixture&) = delete;
     SkinFixture& operator=(const SkinFixture&) = delete;
 
-    UIDescription& description() { return *UIWizard::getInstance().getDescription(); }
+    UIDescription& description() { return UIWizard::getInstance()->getDescription(); }
 };
 
 TEST(UBitmapResourceTest, FindsItsBundleFileOnceAndNeverSearchesAgain) {
@@ -196,7 +196,7 @@ TEST(USkinBitmapTest, ResolvesOnEverySkinChangeAndClonesKeepTheirOwnReference) {
     auto* next = new UIDescription;
     auto* newKnob = new UBitmap(UPoint(7, 7));
     next->addBitmap("knob", newKnob);
-    UIWizard::getInstance().setDescription(next);
+    UIWizard::getInstance()->setDescription(next);
     EXPECT_EQ(bitmap->getResolved(), newKnob);
     EXPECT_EQ(knob->getRefCount(), 1);
     knob->release();
@@ -213,7 +213,7 @@ TEST(USkinBitmapCollectionTest, StaysEmptyUntilTheFirstSkinChange) {
     EXPECT_EQ(collection.getCount(), 0);
     EXPECT_FALSE(collection.select(0));
     EXPECT_EQ(collection.getCurrent(), nullptr);
-    UIWizard::getInstance().notifySkinChanged();
+    UIWizard::getInstance()->notifySkinChanged();
     EXPECT_TRUE(collection.isValid());
     EXPECT_EQ(collection.getResolved(), frames);
     EXPECT_EQ(collection.getCount(), 1);
