@@ -5,18 +5,22 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 namespace plat {
 
 namespace {
 
+// The choice is read from any thread that asks for the displays; the rest is the main thread's.
 struct BackendState {
-    bool chosen = false;
+    std::mutex choosing;
+    std::atomic<bool> chosen{false};
+    std::atomic<WindowBackend*> backend{nullptr};
     bool failNext = false;
-    WindowBackend* backend = nullptr;
     std::map<WindowRef, WindowHints> hints;
 };
 
@@ -36,27 +40,29 @@ bool wantsWindowSystem() {
 
 void startWindowSystem() {
     BackendState& state = backendState();
-    if (state.chosen) return;
-    state.chosen = true;
+    if (state.chosen.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> guard(state.choosing);
+    if (state.chosen.load(std::memory_order_relaxed)) return;
 #ifdef SAMPLER_HAVE_X11
-    if (wantsWindowSystem()) state.backend = x11::openBackend();
+    if (wantsWindowSystem()) state.backend.store(x11::openBackend(), std::memory_order_release);
 #else
     (void)wantsWindowSystem;
 #endif
+    state.chosen.store(true, std::memory_order_release);
 }
 
 WindowBackend* windowBackend() {
-    return backendState().backend;
+    return backendState().backend.load(std::memory_order_acquire);
 }
 
 void setWindowBackend(WindowBackend* backend) {
-    backendState().backend = backend;
-    backendState().chosen = backend != nullptr;
+    backendState().backend.store(backend, std::memory_order_release);
+    backendState().chosen.store(backend != nullptr, std::memory_order_release);
 }
 
 void resetWindowSystem() {
-    backendState().backend = nullptr;
-    backendState().chosen = false;
+    backendState().backend.store(nullptr, std::memory_order_release);
+    backendState().chosen.store(false, std::memory_order_release);
 }
 
 void failNextWindowCreation() {
@@ -69,19 +75,20 @@ bool noteWindowCreated(WindowRef window) {
         state.failNext = false;
         return false;
     }
-    return !state.backend || state.backend->windowCreated(window);
+    WindowBackend* backend = state.backend.load(std::memory_order_acquire);
+    return !backend || backend->windowCreated(window);
 }
 
 void noteWindowDisposed(WindowRef window) {
     BackendState& state = backendState();
-    if (state.backend) state.backend->windowDisposed(window);
+    if (WindowBackend* backend = state.backend.load(std::memory_order_acquire)) backend->windowDisposed(window);
     state.hints.erase(window);
     for (auto& [other, hints] : state.hints)
         if (hints.transientFor == window) hints.transientFor = nullptr;
 }
 
 void noteWindowPixelsChanged(WindowRef window, const WinRect& rect) {
-    if (WindowBackend* backend = backendState().backend) backend->windowPixelsChanged(window, rect);
+    if (WindowBackend* backend = windowBackend()) backend->windowPixelsChanged(window, rect);
 }
 
 WindowHints windowHints(WindowRef window) {

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Backend.h"
 
+#include "platform/PlatAlerts.h"
 #include "platform/PlatEvents.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
@@ -75,6 +76,8 @@ struct XWin {
     WindowHints hints;
     bool hintsSent = false;
     Window parent = 0;
+    // Sizes asked of the server and not yet confirmed: their notices are echoes, not changes.
+    std::vector<std::pair<int, int>> requestedSizes;
     std::vector<WinRect> dirty;
 };
 
@@ -338,7 +341,9 @@ private:
     }
 
     void sync(WindowRef window, XWin& x) {
-        const WindowHints hints = windowHints(window);
+        WindowHints hints = windowHints(window);
+        // The application's attention request marks its own top-level windows.
+        if (isAttentionRequested() && hints.hostWindow == 0 && !isOverrideRedirect(window->kind)) hints.attention = true;
         if (!x.hintsSent || !sameHints(hints, x.hints)) sendHints(window, x, hints);
         if (!(window->bounds == x.bounds)) {
             const WinRect& b = window->bounds;
@@ -346,8 +351,9 @@ private:
                 b.right - b.left != x.bounds.right - x.bounds.left || b.bottom - b.top != x.bounds.bottom - x.bounds.top;
             x.bounds = b;
             const int left = x.parent == root ? b.left : 0, top = x.parent == root ? b.top : 0;
-            XMoveResizeWindow(dpy, x.id, left, top, unsigned(std::max(1, b.right - b.left)),
-                              unsigned(std::max(1, b.bottom - b.top)));
+            const int w = std::max(1, b.right - b.left), h = std::max(1, b.bottom - b.top);
+            XMoveResizeWindow(dpy, x.id, left, top, unsigned(w), unsigned(h));
+            if (resized) x.requestedSizes.emplace_back(w, h);
             if (resized) addDirty(x, {0, 0, b.right - b.left, b.bottom - b.top});
         }
         if (!x.titleSent || window->title != x.title) {
@@ -722,8 +728,14 @@ private:
     bool configured(WindowRef window, XWin& x, const XConfigureEvent& configure) {
         const WinRect before = window->bounds;
         WinRect next = before;
-        next.right = next.left + configure.width;
-        next.bottom = next.top + configure.height;
+        const auto echo = std::find(x.requestedSizes.begin(), x.requestedSizes.end(),
+                                    std::pair<int, int>(configure.width, configure.height));
+        if (echo != x.requestedSizes.end()) {
+            x.requestedSizes.erase(x.requestedSizes.begin(), echo + 1);
+        } else {
+            next.right = next.left + configure.width;
+            next.bottom = next.top + configure.height;
+        }
         // A window manager's own notice gives the position on the screen.
         if (configure.send_event && x.parent == root) {
             next = {configure.x, configure.y, configure.x + configure.width, configure.y + configure.height};
@@ -906,7 +918,9 @@ WindowBackend* openBackend() {
     if (current && !current->isLost()) return current;
     ::Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {
-        std::fprintf(stderr, "X11: cannot open the display; windows are headless\n");
+        static bool told = false;
+        if (!told) std::fprintf(stderr, "X11: cannot open the display; windows are headless\n");
+        told = true;
         return nullptr;
     }
     static const bool handlersInstalled = [] {

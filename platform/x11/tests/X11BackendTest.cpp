@@ -3,6 +3,7 @@
 
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
+#include "platform/PlatAlerts.h"
 #include "platform/PlatEvents.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatWindowBackend.h"
@@ -301,6 +302,24 @@ TEST_F(X11Test, LimitsTitleOpacityOwnerAndStatesReachTheServer) {
     EXPECT_FALSE(XGetTransientForHint(peer, id(dialog), &transient));
 }
 
+TEST_F(X11Test, TheApplicationsAttentionRequestMarksItsWindowsUrgent) {
+    WindowRef window = make(kWindowDocument, {0, 0, 50, 50});
+    auto urgent = [&] {
+        XWMHints* wm = XGetWMHints(peer, id(window));
+        const bool set = wm && (wm->flags & XUrgencyHint);
+        if (wm) XFree(wm);
+        return set;
+    };
+    pass();
+    EXPECT_FALSE(urgent());
+    requestAttention();
+    pass();
+    EXPECT_TRUE(urgent());
+    cancelAttention();
+    pass();
+    EXPECT_FALSE(urgent());
+}
+
 TEST_F(X11Test, HiddenWindowsAreUnmappedAndBoundsMoveTheXWindow) {
     WindowRef window = make(kWindowDocument, {30, 40, 130, 140});
     pass();
@@ -312,6 +331,20 @@ TEST_F(X11Test, HiddenWindowsAreUnmappedAndBoundsMoveTheXWindow) {
     EXPECT_EQ(attributes.y, 70);
     EXPECT_EQ(attributes.width, 200);
     EXPECT_EQ(attributes.height, 150);
+    EXPECT_TRUE(take(kClassWindow).empty());
+
+    // A size the window system chose (a window manager's; the peer's here) comes back as a
+    // bounds change of the model.
+    XResizeWindow(peer, id(window), 180, 120);
+    pass();
+    EXPECT_EQ(window->bounds.right - window->bounds.left, 180);
+    EXPECT_EQ(window->bounds.bottom - window->bounds.top, 120);
+    const std::vector<EventRef> changes = take(kClassWindow);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0]->getKind(), kWindowEventBoundsChanged);
+    std::int64_t change = 0;
+    changes[0]->get(kParamAttributes, change);
+    EXPECT_EQ(change, kBoundsChangeSizeChanged);
     showWindow(window, false);
     pass();
     ASSERT_TRUE(XGetWindowAttributes(peer, id(window), &attributes));
