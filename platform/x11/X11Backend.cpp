@@ -230,8 +230,8 @@ private:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy, root, atoms[kNetWorkArea], 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                               &after, &data) == Success &&
+        if (XGetWindowProperty(dpy, root, atoms[kNetWorkArea], 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
             data && format == 32 && count >= 4) {
             const long* area = reinterpret_cast<const long*>(data);
             const WinRect work{std::int32_t(area[0]), std::int32_t(area[1]), std::int32_t(area[0] + area[2]),
@@ -256,11 +256,10 @@ private:
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                                 KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
         lastErrorCode = 0;
-        const Window id = XCreateWindow(dpy, root, b.left, b.top, unsigned(std::max(1, b.right - b.left)),
-                                        unsigned(std::max(1, b.bottom - b.top)), 0, CopyFromParent, InputOutput,
-                                        CopyFromParent,
-                                        CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWEventMask,
-                                        &attributes);
+        const Window id =
+            XCreateWindow(dpy, root, b.left, b.top, unsigned(std::max(1, b.right - b.left)),
+                          unsigned(std::max(1, b.bottom - b.top)), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWEventMask, &attributes);
         if (!id || lost) {
             windows.erase(window);
             return;
@@ -343,12 +342,13 @@ private:
     void sync(WindowRef window, XWin& x) {
         WindowHints hints = windowHints(window);
         // The application's attention request marks its own top-level windows.
-        if (isAttentionRequested() && hints.hostWindow == 0 && !isOverrideRedirect(window->kind)) hints.attention = true;
+        if (isAttentionRequested() && hints.hostWindow == 0 && !isOverrideRedirect(window->kind))
+            hints.attention = true;
         if (!x.hintsSent || !sameHints(hints, x.hints)) sendHints(window, x, hints);
         if (!(window->bounds == x.bounds)) {
             const WinRect& b = window->bounds;
-            const bool resized =
-                b.right - b.left != x.bounds.right - x.bounds.left || b.bottom - b.top != x.bounds.bottom - x.bounds.top;
+            const bool resized = b.right - b.left != x.bounds.right - x.bounds.left ||
+                                 b.bottom - b.top != x.bounds.bottom - x.bounds.top;
             x.bounds = b;
             const int left = x.parent == root ? b.left : 0, top = x.parent == root ? b.top : 0;
             const int w = std::max(1, b.right - b.left), h = std::max(1, b.bottom - b.top);
@@ -523,8 +523,8 @@ private:
     }
 
     bool attachShared(int w, int h) {
-        XImage* image = XShmCreateImage(dpy, visual, unsigned(depth), ZPixmap, nullptr, &shmInfo, unsigned(w),
-                                        unsigned(h));
+        XImage* image =
+            XShmCreateImage(dpy, visual, unsigned(depth), ZPixmap, nullptr, &shmInfo, unsigned(w), unsigned(h));
         if (!image) return false;
         shmInfo.shmid = shmget(IPC_PRIVATE, std::size_t(image->bytes_per_line) * std::size_t(h), IPC_CREAT | 0600);
         if (shmInfo.shmid < 0) {
@@ -693,14 +693,20 @@ private:
         case ButtonRelease:
             return button(window, event.xbutton);
         case MotionNotify: {
-            // Only the latest of a run of moves matters.
-            while (XCheckTypedWindowEvent(dpy, event.xany.window, MotionNotify, &event)) {
+            // Only the latest of a run of moves matters; a press or release between ends the run.
+            while (XEventsQueued(dpy, QueuedAlready) > 0) {
+                XEvent next;
+                XPeekEvent(dpy, &next);
+                if (next.type != MotionNotify || next.xany.window != event.xany.window) break;
+                XNextEvent(dpy, &event);
             }
-            const std::uint32_t held = currentButtons();
+            // The buttons held as the server saw them at the move (left, right, middle).
+            const unsigned state = event.xmotion.state;
+            const std::uint16_t held = state & Button1Mask ? 1 : state & Button3Mask ? 2 : state & Button2Mask ? 3 : 0;
             auto moved = std::make_shared<Event>(kClassMouse, held ? kMouseDragged : kMouseMoved);
             setLocation(*moved, window, event.xmotion.x, event.xmotion.y);
-            moved->setInt(kParamKeyModifiers, modifiersOf(event.xmotion.state));
-            if (held) moved->setInt(kParamMouseButton, held & 1 ? 1 : held & 2 ? 2 : 3);
+            moved->setInt(kParamKeyModifiers, modifiersOf(state));
+            if (held) moved->setInt(kParamMouseButton, held);
             post(window, moved);
             return true;
         }
@@ -744,7 +750,8 @@ private:
         setWindowBounds(window, next);
         x.bounds = next;
         std::uint32_t change = 0;
-        if (next.right - next.left != before.right - before.left || next.bottom - next.top != before.bottom - before.top)
+        if (next.right - next.left != before.right - before.left ||
+            next.bottom - next.top != before.bottom - before.top)
             change |= kBoundsChangeSizeChanged;
         if (next.left != before.left || next.top != before.top) change |= kBoundsChangeOriginChanged;
         auto event = std::make_shared<Event>(kClassWindow, kWindowEventBoundsChanged);

@@ -23,28 +23,22 @@ struct SpecialKey {
 };
 
 constexpr SpecialKey kSpecialKeys[] = {
-    {XK_BackSpace, 0x33, 0x08},   {XK_Tab, 0x30, 0x09},        {XK_ISO_Left_Tab, 0x30, 0x09},
-    {XK_Return, 0x24, 0x0D},      {XK_Pause, 0x71, 0x10},      {XK_F15, 0x71, 0x10},
-    {XK_Escape, 0x35, 0x1B},      {XK_space, 0x31, ' '},       {XK_End, 0x77, 0x04},
-    {XK_Home, 0x73, 0x01},        {XK_Left, 0x7B, 0x1C},       {XK_Up, 0x7E, 0x1E},
-    {XK_Right, 0x7C, 0x1D},       {XK_Down, 0x7D, 0x1F},       {XK_Prior, 0x74, 0x0B},
-    {XK_Next, 0x79, 0x0C},        {XK_F13, 0x69, 0x10},        {XK_KP_Enter, 0x4C, 0x03},
-    {XK_Help, 0x72, 0x05},        {XK_Insert, 0x72, 0x05},     {XK_Delete, 0x75, 0x7F},
-    {XK_KP_0, 0x52, '0'},         {XK_KP_Insert, 0x52, '0'},   {XK_KP_1, 0x53, '1'},
-    {XK_KP_End, 0x53, '1'},       {XK_KP_2, 0x54, '2'},        {XK_KP_Down, 0x54, '2'},
-    {XK_KP_3, 0x55, '3'},         {XK_KP_Next, 0x55, '3'},     {XK_KP_4, 0x56, '4'},
-    {XK_KP_Left, 0x56, '4'},      {XK_KP_5, 0x57, '5'},        {XK_KP_Begin, 0x57, '5'},
-    {XK_KP_6, 0x58, '6'},         {XK_KP_Right, 0x58, '6'},    {XK_KP_7, 0x59, '7'},
-    {XK_KP_Home, 0x59, '7'},      {XK_KP_8, 0x5B, '8'},        {XK_KP_Up, 0x5B, '8'},
-    {XK_KP_9, 0x5C, '9'},         {XK_KP_Prior, 0x5C, '9'},    {XK_KP_Multiply, 0x43, '*'},
-    {XK_KP_Add, 0x45, '+'},       {XK_KP_Subtract, 0x4E, '-'}, {XK_KP_Decimal, 0x41, '.'},
-    {XK_KP_Delete, 0x41, '.'},    {XK_KP_Separator, 0x41, '.'}, {XK_KP_Divide, 0x4B, '/'},
-    {XK_KP_Equal, 0x51, '='},     {XK_Num_Lock, 0x47, 0x1B},   {XK_Clear, 0x47, 0x1B},
-    {XK_F1, 0x7A, 0x10},          {XK_F2, 0x78, 0x10},         {XK_F3, 0x63, 0x10},
-    {XK_F4, 0x76, 0x10},          {XK_F5, 0x60, 0x10},         {XK_F6, 0x61, 0x10},
-    {XK_F7, 0x62, 0x10},          {XK_F8, 0x64, 0x10},         {XK_F9, 0x65, 0x10},
-    {XK_F10, 0x6D, 0x10},         {XK_F11, 0x67, 0x10},        {XK_F12, 0x6F, 0x10},
-    {XK_F14, 0x6B, 0x10},
+    {XK_BackSpace, 0x33, 0x08}, {XK_Tab, 0x30, 0x09},        {XK_ISO_Left_Tab, 0x30, 0x09}, {XK_Return, 0x24, 0x0D},
+    {XK_Pause, 0x71, 0x10},     {XK_F15, 0x71, 0x10},        {XK_Escape, 0x35, 0x1B},       {XK_space, 0x31, ' '},
+    {XK_End, 0x77, 0x04},       {XK_Home, 0x73, 0x01},       {XK_Left, 0x7B, 0x1C},         {XK_Up, 0x7E, 0x1E},
+    {XK_Right, 0x7C, 0x1D},     {XK_Down, 0x7D, 0x1F},       {XK_Prior, 0x74, 0x0B},        {XK_Next, 0x79, 0x0C},
+    {XK_F13, 0x69, 0x10},       {XK_KP_Enter, 0x4C, 0x03},   {XK_Help, 0x72, 0x05},         {XK_Insert, 0x72, 0x05},
+    {XK_Delete, 0x75, 0x7F},    {XK_KP_0, 0x52, '0'},        {XK_KP_Insert, 0x52, '0'},     {XK_KP_1, 0x53, '1'},
+    {XK_KP_End, 0x53, '1'},     {XK_KP_2, 0x54, '2'},        {XK_KP_Down, 0x54, '2'},       {XK_KP_3, 0x55, '3'},
+    {XK_KP_Next, 0x55, '3'},    {XK_KP_4, 0x56, '4'},        {XK_KP_Left, 0x56, '4'},       {XK_KP_5, 0x57, '5'},
+    {XK_KP_Begin, 0x57, '5'},   {XK_KP_6, 0x58, '6'},        {XK_KP_Right, 0x58, '6'},      {XK_KP_7, 0x59, '7'},
+    {XK_KP_Home, 0x59, '7'},    {XK_KP_8, 0x5B, '8'},        {XK_KP_Up, 0x5B, '8'},         {XK_KP_9, 0x5C, '9'},
+    {XK_KP_Prior, 0x5C, '9'},   {XK_KP_Multiply, 0x43, '*'}, {XK_KP_Add, 0x45, '+'},        {XK_KP_Subtract, 0x4E, '-'},
+    {XK_KP_Decimal, 0x41, '.'}, {XK_KP_Delete, 0x41, '.'},   {XK_KP_Separator, 0x41, '.'},  {XK_KP_Divide, 0x4B, '/'},
+    {XK_KP_Equal, 0x51, '='},   {XK_Num_Lock, 0x47, 0x1B},   {XK_Clear, 0x47, 0x1B},        {XK_F1, 0x7A, 0x10},
+    {XK_F2, 0x78, 0x10},        {XK_F3, 0x63, 0x10},         {XK_F4, 0x76, 0x10},           {XK_F5, 0x60, 0x10},
+    {XK_F6, 0x61, 0x10},        {XK_F7, 0x62, 0x10},         {XK_F8, 0x64, 0x10},           {XK_F9, 0x65, 0x10},
+    {XK_F10, 0x6D, 0x10},       {XK_F11, 0x67, 0x10},        {XK_F12, 0x6F, 0x10},          {XK_F14, 0x6B, 0x10},
 };
 
 struct ModifierKey {
@@ -52,10 +46,9 @@ struct ModifierKey {
     std::uint32_t bit;
 };
 constexpr ModifierKey kModifierKeys[] = {
-    {XK_Shift_L, kModShift},    {XK_Shift_R, kModShift},     {XK_Caps_Lock, kModCapsLock},
-    {XK_Control_L, kModCommand}, {XK_Control_R, kModCommand}, {XK_Alt_L, kModOption},
-    {XK_Alt_R, kModOption},     {XK_Meta_L, kModOption},     {XK_Meta_R, kModOption},
-    {XK_Super_L, kModControl},  {XK_Super_R, kModControl},
+    {XK_Shift_L, kModShift},     {XK_Shift_R, kModShift},   {XK_Caps_Lock, kModCapsLock}, {XK_Control_L, kModCommand},
+    {XK_Control_R, kModCommand}, {XK_Alt_L, kModOption},    {XK_Alt_R, kModOption},       {XK_Meta_L, kModOption},
+    {XK_Meta_R, kModOption},     {XK_Super_L, kModControl}, {XK_Super_R, kModControl},
 };
 
 // Theme cursor ids and the cursor-font shapes closest to them.
@@ -64,12 +57,29 @@ struct ThemeShape {
     unsigned shape;
 };
 constexpr ThemeShape kThemeShapes[] = {
-    {0, XC_left_ptr},         {1, XC_left_ptr},           {2, XC_left_ptr},           {3, XC_left_ptr},
-    {4, XC_xterm},            {5, XC_crosshair},          {6, XC_plus},               {7, XC_watch},
-    {8, XC_fleur},            {9, XC_hand1},              {10, XC_hand2},             {11, XC_hand2},
-    {12, XC_hand2},           {13, XC_hand2},             {14, XC_watch},             {15, XC_sb_left_arrow},
-    {16, XC_sb_right_arrow},  {17, XC_sb_h_double_arrow}, {18, XC_X_cursor},          {19, XC_sb_up_arrow},
-    {20, XC_sb_down_arrow},   {21, XC_sb_v_double_arrow}, {22, XC_pirate},
+    {0, XC_left_ptr},
+    {1, XC_left_ptr},
+    {2, XC_left_ptr},
+    {3, XC_left_ptr},
+    {4, XC_xterm},
+    {5, XC_crosshair},
+    {6, XC_plus},
+    {7, XC_watch},
+    {8, XC_fleur},
+    {9, XC_hand1},
+    {10, XC_hand2},
+    {11, XC_hand2},
+    {12, XC_hand2},
+    {13, XC_hand2},
+    {14, XC_watch},
+    {15, XC_sb_left_arrow},
+    {16, XC_sb_right_arrow},
+    {17, XC_sb_h_double_arrow},
+    {18, XC_X_cursor},
+    {19, XC_sb_up_arrow},
+    {20, XC_sb_down_arrow},
+    {21, XC_sb_v_double_arrow},
+    {22, XC_pirate},
 };
 
 const SpecialKey* findSpecial(unsigned long keysym) {

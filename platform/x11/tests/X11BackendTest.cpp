@@ -274,9 +274,9 @@ TEST_F(X11Test, LimitsTitleOpacityOwnerAndStatesReachTheServer) {
     XFree(data);
     data = nullptr;
     const Atom opacity = XInternAtom(peer, "_NET_WM_WINDOW_OPACITY", False);
-    ASSERT_EQ(XGetWindowProperty(peer, id(dialog), opacity, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                                 &data),
-              Success);
+    ASSERT_EQ(
+        XGetWindowProperty(peer, id(dialog), opacity, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data),
+        Success);
     ASSERT_EQ(count, 1u);
     EXPECT_NEAR(double(*reinterpret_cast<unsigned long*>(data)) / 0xFFFFFFFFu, 0.5, 1e-6);
     XFree(data);
@@ -424,6 +424,24 @@ TEST_F(X11Test, ClicksAndWheelReachTheViewUnderThePointer) {
     }
     EXPECT_EQ(reached, 3);
 
+    // A drag: moves with the right button held are drags of button 2; after the release, moves.
+    XTestFakeMotionEvent(peer, DefaultScreen(peer), 140, 150, 0);
+    XTestFakeButtonEvent(peer, 3, True, 0);
+    XTestFakeMotionEvent(peer, DefaultScreen(peer), 145, 152, 0);
+    XTestFakeMotionEvent(peer, DefaultScreen(peer), 150, 155, 0);
+    XTestFakeButtonEvent(peer, 3, False, 0);
+    XTestFakeMotionEvent(peer, DefaultScreen(peer), 155, 158, 0);
+    pass();
+    std::vector<std::pair<std::uint32_t, std::int64_t>> drag;
+    for (const EventRef& event : take(kClassMouse)) {
+        std::int64_t button = 0;
+        event->get(kParamMouseButton, button);
+        drag.emplace_back(event->getKind(), button);
+    }
+    const std::vector<std::pair<std::uint32_t, std::int64_t>> expectedDrag = {
+        {kMouseMoved, 0}, {kMouseDown, 2}, {kMouseDragged, 2}, {kMouseUp, 2}, {kMouseMoved, 0}};
+    EXPECT_EQ(drag, expectedDrag);
+
     struct Wheel {
         unsigned xButton;
         std::int64_t axis, delta;
@@ -556,8 +574,7 @@ TEST_F(X11KeyTest, TypedKeysGiveTheKeyRecordsOfTheKeyTable) {
         typed.downs[0]->get(kParamKeyCode, keyCode);
         typed.downs[0]->get(kParamKeyModifiers, modifiers);
         int16 character = 0, virtualKey = 0;
-        UCarbonEventHandler::translateKey(char(charCode), int32(keyCode), 40, character, virtualKey,
-                                          uint32(modifiers));
+        UCarbonEventHandler::translateKey(char(charCode), int32(keyCode), 40, character, virtualKey, uint32(modifiers));
         EXPECT_EQ(character, c.character);
         EXPECT_EQ(virtualKey, c.virtualKey);
         EXPECT_EQ(UCarbonEventHandler::convertModifiers(uint32(modifiers)), c.modifiers);
@@ -676,11 +693,11 @@ TEST(X11ClickCounter, CountsPressesCloseInTimeAndPlace) {
         std::uint32_t expected;
     };
     const Press presses[] = {
-        {1, 1000, 10, 10, 1}, {1, 1400, 12, 13, 2}, {1, 1900, 14, 13, 3}, // within 500 ms and 4 px
-        {1, 2401, 14, 13, 1},                                            // too late
-        {1, 2500, 19, 13, 1},                                            // too far
-        {2, 2600, 19, 13, 1},                                            // another button
-        {1, 0xFFFFFF00u, 0, 0, 1}, {1, 0x80, 0, 0, 2},                   // the server's clock wraps
+        {1, 1000, 10, 10, 1},      {1, 1400, 12, 13, 2}, {1, 1900, 14, 13, 3}, // within 500 ms and 4 px
+        {1, 2401, 14, 13, 1},                                                  // too late
+        {1, 2500, 19, 13, 1},                                                  // too far
+        {2, 2600, 19, 13, 1},                                                  // another button
+        {1, 0xFFFFFF00u, 0, 0, 1}, {1, 0x80, 0, 0, 2},                         // the server's clock wraps
     };
     x11::ClickCounter counter;
     for (const Press& p : presses)
@@ -695,11 +712,15 @@ TEST(X11Keys, KeysymsToKeyCodesAndMacRoman) {
         std::uint8_t character;
     };
     const Case cases[] = {
-        {XK_a, XK_a, false, 0x00, 'a'},         {XK_a, XK_A, false, 0x00, 'A'},
-        {XK_a, XK_a, true, 0x00, 0x01},          {XK_z, XK_z, false, 0x06, 'z'},
+        {XK_a, XK_a, false, 0x00, 'a'},
+        {XK_a, XK_A, false, 0x00, 'A'},
+        {XK_a, XK_a, true, 0x00, 0x01},
+        {XK_z, XK_z, false, 0x06, 'z'},
         {XK_udiaeresis, XK_udiaeresis, false, 0x100 + 34, 0x9F}, // a key of its own, Mac Roman ü
-        {XK_KP_Home, XK_KP_7, false, 0x59, '7'}, {XK_KP_Home, XK_KP_Home, false, 0x59, '7'},
-        {XK_Return, XK_Return, false, 0x24, 0x0D}, {XK_F5, XK_F5, false, 0x60, 0x10},
+        {XK_KP_Home, XK_KP_7, false, 0x59, '7'},
+        {XK_KP_Home, XK_KP_Home, false, 0x59, '7'},
+        {XK_Return, XK_Return, false, 0x24, 0x0D},
+        {XK_F5, XK_F5, false, 0x60, 0x10},
         {XK_EuroSign, XK_EuroSign, false, 0x100 + 34, 0xDB},
     };
     for (const Case& c : cases) {
