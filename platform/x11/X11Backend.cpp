@@ -89,6 +89,7 @@ std::vector<std::unique_ptr<Backend>>& lostBackends() {
     return list;
 }
 Backend* current = nullptr;
+bool sharedMemoryAllowed = true;
 XErrorHandler previousErrorHandler = nullptr;
 int lastErrorCode = 0;
 
@@ -136,7 +137,7 @@ public:
 
     ::Display* connection() const { return dpy; }
     bool isLost() const { return lost; }
-    bool sharedMemory() const { return shmImage != nullptr || shmWorks; }
+    bool sharedMemory() const { return shmWorks && sharedMemoryAllowed; }
     void markLost() { lost = true; }
 
     Window idOf(WindowRef window) const {
@@ -505,7 +506,7 @@ private:
     }
 
     bool putShared(Window id, const char* data, int stride, const WinRect& r) {
-        if (!shmWorks) return false;
+        if (!shmWorks || !sharedMemoryAllowed) return false;
         const int w = r.right - r.left, h = r.bottom - r.top;
         if (!shmImage || shmImage->width < w || shmImage->height < h) {
             releaseShared();
@@ -690,6 +691,9 @@ private:
             }
             return false;
         case ButtonPress:
+            // Inside a host's window no window manager hands the keyboard over: a click takes it.
+            if (x.parent != root) XSetInputFocus(dpy, x.id, RevertToParent, event.xbutton.time);
+            return button(window, event.xbutton);
         case ButtonRelease:
             return button(window, event.xbutton);
         case MotionNotify: {
@@ -953,6 +957,10 @@ std::uint64_t windowId(NativeWindow* window) {
 
 bool usesSharedMemory() {
     return current && current->sharedMemory();
+}
+
+void allowSharedMemory(bool allowed) {
+    sharedMemoryAllowed = allowed;
 }
 
 bool connectionLost() {

@@ -20,6 +20,8 @@ WindowBackend* openBackend();
 void* display();
 std::uint64_t windowId(NativeWindow* window);
 bool usesSharedMemory();
+// Tests put the pixels both ways: false makes every put a plain one.
+void allowSharedMemory(bool allowed);
 bool connectionLost();
 // One idle pass now: states, stacking and dirty pixels go to the server, then what it sent is
 // read; whether events were posted.

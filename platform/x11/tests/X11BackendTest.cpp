@@ -138,7 +138,23 @@ bool withinGoldenTolerance(const Readback& r) {
     return r.total > 0 && r.differing <= int(std::floor(double(r.total) * golden::kPixelShare));
 }
 
-TEST_F(X11Test, WindowReadBackEqualsItsHeadlessSnapshotAlsoAfterExpose) {
+class X11PutTest : public X11Test, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        if (IsSkipped()) return;
+        x11::allowSharedMemory(GetParam());
+        if (GetParam() && !x11::usesSharedMemory()) GTEST_SKIP() << "no MIT-SHM on this display";
+    }
+    void TearDown() override {
+        x11::allowSharedMemory(true);
+        X11Test::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(SharedAndPlain, X11PutTest, ::testing::Values(false, true));
+
+TEST_P(X11PutTest, WindowReadBackEqualsItsHeadlessSnapshotAlsoAfterExpose) {
     WindowRef window = make(kWindowDocument, {40, 50, 200, 170});
     pass();
     drawScene(window);
@@ -161,7 +177,7 @@ TEST_F(X11Test, WindowReadBackEqualsItsHeadlessSnapshotAlsoAfterExpose) {
     EXPECT_TRUE(withinGoldenTolerance(compareWithBackbuffer(ours(), id(window), window)));
 }
 
-TEST_F(X11Test, ChangedPixelsReachTheServerAtTheNextIdlePassOnly) {
+TEST_P(X11PutTest, ChangedPixelsReachTheServerAtTheNextIdlePassOnly) {
     WindowRef window = make(kWindowDocument, {40, 50, 200, 170});
     drawScene(window);
     pass();
@@ -630,6 +646,22 @@ TEST_F(X11Test, AWindowLivesInsideAForeignHostWindow) {
     if (children) XFree(children);
     EXPECT_EQ(parent, host);
     EXPECT_TRUE(withinGoldenTolerance(compareWithBackbuffer(peer, id(editor), editor)));
+    // Clicks arrive in the window's own coordinates, and take the keyboard from the host.
+    if (hasXTest) {
+        click(300 + 30, 300 + 40, 1);
+        std::vector<EventRef> downs;
+        for (const EventRef& event : take(kClassMouse))
+            if (event->getKind() == kMouseDown) downs.push_back(event);
+        ASSERT_EQ(downs.size(), 1u);
+        PointF where;
+        downs[0]->get(kParamMouseLocation, where);
+        EXPECT_EQ(where.x, 30);
+        EXPECT_EQ(where.y, 40);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(peer, &focus, &revert);
+        EXPECT_EQ(focus, id(editor));
+    }
 
     // A host window that does not exist leaves the window where it is, without an error.
     WindowRef lost = make(kWindowPlain, {0, 0, 50, 50});
