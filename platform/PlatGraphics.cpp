@@ -1,6 +1,7 @@
 #include "platform/PlatGraphics.h"
 
 #include "platform/PlatFonts.h"
+#include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
 
 #include <cairo.h>
@@ -681,7 +682,10 @@ WindowContextCounts contextCounts;
 
 std::unique_ptr<Context> beginWindowContext(NativeWindow* window) {
     std::unique_ptr<Context> context = Context::createForSurface(windowBackbuffer(window));
-    if (context) ++contextCounts.begun;
+    if (context) {
+        ++contextCounts.begun;
+        noteWindowPixelsChanged(window, {0, 0, context->width(), context->height()});
+    }
     return context;
 }
 
@@ -714,6 +718,9 @@ void scrollWindowPixels(NativeWindow* window, const GRect& rect, std::int32_t dx
     cairo_fill(t);
     cairo_destroy(t);
     cairo_surface_destroy(copy);
+    noteWindowPixelsChanged(window, {std::int32_t(std::floor(rect.x + dx)), std::int32_t(std::floor(rect.y + dy)),
+                                     std::int32_t(std::ceil(rect.x + dx + rect.width)),
+                                     std::int32_t(std::ceil(rect.y + dy + rect.height))});
 }
 
 // --- PNG ---

@@ -3,6 +3,7 @@
 #include "platform/PlatEvents.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatWindowBackend.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,6 +60,7 @@ void onQuitSignal(int) {
 } // namespace
 
 WindowRef createWindow(std::int32_t kind, std::uint32_t attributes, const WinRect& bounds) {
+    startWindowSystem();
     auto* window = new NativeWindow;
     window->kind = kind;
     window->attributes = attributes;
@@ -66,6 +68,10 @@ WindowRef createWindow(std::int32_t kind, std::uint32_t attributes, const WinRec
     window->target = std::make_shared<EventTarget>(&applicationTarget());
     // New windows stand behind those that are there; showing or selecting brings them forward.
     order().push_back(window);
+    if (!noteWindowCreated(window)) {
+        disposeWindow(window);
+        return nullptr;
+    }
     return window;
 }
 
@@ -74,6 +80,8 @@ void disposeWindow(WindowRef window) {
     const auto found = std::find(windows.begin(), windows.end(), window);
     if (found == windows.end()) return;
     windows.erase(found);
+    noteWindowDisposed(window);
+    mainQueue().removeFor(window->target.get());
     disposeView(window->content);
     releaseWindowBackbuffer(window);
     delete window;
@@ -361,6 +369,7 @@ void setDisplays(const std::vector<Display>& list) {
 }
 
 const std::vector<Display>& displays() {
+    startWindowSystem();
     return displayList();
 }
 
