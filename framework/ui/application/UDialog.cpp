@@ -11,7 +11,7 @@ UDialog::UDialog(const URect& frame, int32 style, const char* title)
     readNativeBounds();
 }
 
-void UDialog::activate() {
+bool UDialog::activate() {
     UDocWindow::raiseInDocumentPlane(this);
-    UWindow::activate();
+    return UWindow::activate();
 }

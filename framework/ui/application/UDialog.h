@@ -15,5 +15,5 @@ public:
     UDialog() = default;
 
     // To the front of the document plane unless it is there, with its focus view; then active.
-    void activate() override;
+    bool activate() override;
 };

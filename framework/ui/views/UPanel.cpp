@@ -5,16 +5,9 @@
 #include "platform/PlatWindows.h"
 
 
-int32 UPanel::getNativeKind() const {
-    return plat::kWindowFloating;
-}
-
-int32 UPopupWindow::getNativeKind() const {
-    return plat::kWindowPopup;
-}
-
-int32 UModalDialog::getNativeKind() const {
-    return plat::kWindowMovableModal;
+bool UPopupWindow::createNativeWindow() {
+    const bool resizable = (getStyle() & kResizable) != 0;
+    return createNativeWindowOfClass(resizable ? plat::kWindowFloating : plat::kWindowSimple, attributesFromStyle());
 }
 
 int32 UModalDialog::runModal() {
