@@ -435,7 +435,10 @@ void UWindow::cascadeWindows(CmContainer* windows, UView* filter) {
     if (list->isEmpty()) return;
     URect area;
     if (UDesktop* desktop = UDesktop::getDesktop()) desktop->getClientBounds(area);
-    else area = UDesktop::getBounds();
+    if (area.isEmpty()) {
+        const URect& bounds = UDesktop::getBounds();
+        area = URect(0, 0, bounds.getWidth(), bounds.getHeight());
+    }
     area.right -= 100;
     area.bottom -= 100;
     UPoint running;
