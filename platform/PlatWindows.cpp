@@ -67,8 +67,8 @@ struct ClassRow {
     std::int32_t windowClass;
     std::uint32_t attributes;
 };
-constexpr std::uint32_t kAnyClass = kAttrCompositing | kAttrAsyncDrag | kAttrNoActivates | kAttrDoesNotCycle |
-                                    kAttrIgnoreClicks | kAttrHideOnSuspend;
+constexpr std::uint32_t kAnyClass =
+    kAttrCompositing | kAttrAsyncDrag | kAttrNoActivates | kAttrDoesNotCycle | kAttrIgnoreClicks | kAttrHideOnSuspend;
 constexpr std::uint32_t kTitled = kAnyClass | kAttrNoTitleBar | kAttrResizable | kAttrLiveResize | kAttrFullZoom;
 constexpr ClassRow kClasses[] = {
     {kWindowAlert, kAnyClass},
@@ -99,7 +99,8 @@ WinRect unite(const WinRect& a, const WinRect& b) {
 }
 
 WinRect intersect(const WinRect& a, const WinRect& b) {
-    WinRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    WinRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
     return isEmpty(r) ? WinRect{} : r;
 }
 
@@ -186,6 +187,12 @@ void setWindowAlpha(WindowRef window, float alpha) {
     notifyChanged(window);
 }
 
+void setWindowModified(WindowRef window, bool modified) {
+    if (!window) return;
+    window->modified = modified;
+    notifyChanged(window);
+}
+
 void changeWindowAttributes(WindowRef window, std::uint32_t add, std::uint32_t remove) {
     if (!window) return;
     window->attributes = ((window->attributes | add) & ~remove) & availableWindowAttributes(window->kind);
@@ -256,8 +263,7 @@ bool isWindowInStandardState(WindowRef window) {
     if (!window) return false;
     const WinRect standard = windowStandardState(window);
     const WinRect& b = window->bounds;
-    return b.left == standard.left && b.top == standard.top && b.right == standard.right &&
-           b.bottom == standard.bottom;
+    return b.left == standard.left && b.top == standard.top && b.right == standard.right && b.bottom == standard.bottom;
 }
 
 void zoomWindowIdeal(WindowRef window, std::int32_t part) {
@@ -325,11 +331,15 @@ void validWindowRect(WindowRef window, const WinRect& rect) {
     if (containsRect(rect, inv)) {
         inv = {};
     } else if (rect.left <= inv.left && rect.right >= inv.right) {
-        if (rect.top <= inv.top && rect.bottom > inv.top) inv.top = rect.bottom;
-        else if (rect.bottom >= inv.bottom && rect.top < inv.bottom) inv.bottom = rect.top;
+        if (rect.top <= inv.top && rect.bottom > inv.top)
+            inv.top = rect.bottom;
+        else if (rect.bottom >= inv.bottom && rect.top < inv.bottom)
+            inv.bottom = rect.top;
     } else if (rect.top <= inv.top && rect.bottom >= inv.bottom) {
-        if (rect.left <= inv.left && rect.right > inv.left) inv.left = rect.right;
-        else if (rect.right >= inv.right && rect.left < inv.right) inv.right = rect.left;
+        if (rect.left <= inv.left && rect.right > inv.left)
+            inv.left = rect.right;
+        else if (rect.right >= inv.right && rect.left < inv.right)
+            inv.right = rect.left;
     }
     if (isEmpty(inv)) inv = {};
 }
@@ -431,7 +441,8 @@ void addSubview(NativeView* parent, NativeView* child) {
 
 void disposeView(NativeView* view) {
     if (!view) return;
-    while (!view->subviews.empty()) disposeView(view->subviews.back());
+    while (!view->subviews.empty())
+        disposeView(view->subviews.back());
     if (view->parent) std::erase(view->parent->subviews, view);
     if (view->window) {
         if (view->window->keyboardFocus == view) view->window->keyboardFocus = nullptr;
@@ -472,9 +483,8 @@ std::int32_t sendViewEvent(NativeView* view, Event& event) {
 
 void installStandardWindowHandler(WindowRef window) {
     if (!window || !window->target) return;
-    const EventTypes types{{kClassWindow, kWindowEventClose},
-                           {kClassWindow, kWindowEventCollapse},
-                           {kClassWindow, kWindowEventZoom}};
+    const EventTypes types{
+        {kClassWindow, kWindowEventClose}, {kClassWindow, kWindowEventCollapse}, {kClassWindow, kWindowEventZoom}};
     EventTarget* target = window->target.get();
     target->install(types, [target](HandlerCall& call, Event& event) {
         const std::int32_t result = call.callNext(event);

@@ -49,11 +49,15 @@ enum : std::uint32_t {
 // The attributes a window of the class can have; 0 for a class without native windows.
 std::uint32_t availableWindowAttributes(std::int32_t windowClass);
 
-enum WindowModality : std::int32_t { kModalityNone = 0, kModalitySystem = 1, kModalityAppModal = 2, kModalityWindow = 3 };
+enum WindowModality : std::int32_t {
+    kModalityNone = 0,
+    kModalitySystem = 1,
+    kModalityAppModal = 2,
+    kModalityWindow = 3
+};
 enum ActivationScope : std::int32_t { kActivationNone = 0, kActivationIndependent = 1, kActivationAll = 2 };
 // Bounds regions of a window: its frame with title bar, and its content.
 enum WindowRegion : std::int32_t { kStructureRegion = 32, kContentRegion = 33 };
-
 
 // Part codes of findWindow.
 enum WindowPart : std::int16_t { kPartNowhere = 0, kPartMenuBar = 1, kPartDrag = 4, kPartContent = 3 };
@@ -112,6 +116,8 @@ struct NativeWindow {
     // The file the title's proxy icon stands for; empty: no proxy.
     std::string proxyPath;
     bool attentionRequested = false;
+    // The document has unsaved changes (the title's mark).
+    bool modified = false;
 };
 using WindowRef = NativeWindow*;
 
@@ -140,6 +146,7 @@ WindowBackend* windowBackend();
 
 void setWindowTitle(WindowRef window, const std::string& title);
 void setWindowAlpha(WindowRef window, float alpha);
+void setWindowModified(WindowRef window, bool modified);
 // Adds, then removes attributes, within those of the window's class.
 void changeWindowAttributes(WindowRef window, std::uint32_t add, std::uint32_t remove);
 void setWindowModality(WindowRef window, std::int32_t modality, WindowRef parent);
@@ -284,7 +291,6 @@ void hideCursor();
 void showCursor();
 // 0 or less: hidden.
 std::int32_t cursorLevel();
-
 
 // Signals that ask a program of its own to quit (SIGTERM, SIGINT): installed once; the flag is
 // read and cleared by the event layer.

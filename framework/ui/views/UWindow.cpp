@@ -13,6 +13,7 @@
 #include "framework/ui/application/UContextMenu.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
+#include "framework/ui/application/UHIView.h"
 #include "framework/ui/application/UOnlineHelp.h"
 #include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UDrawPort.h"
@@ -157,8 +158,7 @@ void UWindow::setZoomable(bool value) {
 }
 
 void UWindow::setModified(bool value) {
-    if (nativeWindow) native(nativeWindow)->highlighted = native(nativeWindow)->highlighted; // no mark headless
-    (void)value;
+    if (nativeWindow) plat::setWindowModified(native(nativeWindow), value);
 }
 
 // --- the native window ---
@@ -229,6 +229,12 @@ void UWindow::disposeNativeWindow() {
 
 bool UWindow::isCompositing() const {
     return rootView && !(style & kNoCompositing);
+}
+
+plat::NativeView* UWindow::rootNativeView() const {
+    if (!rootView) return nullptr;
+    if (plat::NativeView* view = static_cast<UHIView*>(rootView)->getView()) return view;
+    return plat::contentView(native(nativeWindow));
 }
 
 bool UWindow::hasOnlyBaseView() const {
@@ -466,30 +472,27 @@ void UWindow::cascadeWindows(CmContainer* windows, UView* filter) {
 bool UWindow::invalidate(const URect& rect) {
     if (!nativeWindow) return false;
     if (exclusiveRedrawWindow && exclusiveRedrawWindow != this) return false;
-    plat::WindowRef window = native(nativeWindow);
-    if (!rootView || (style & kNoCompositing))
-        plat::invalWindowRect(window, toNative(rect));
+    if (!isCompositing())
+        plat::invalWindowRect(native(nativeWindow), toNative(rect));
     else
-        plat::setViewNeedsDisplay(plat::contentView(window), toNative(rect), true);
+        plat::setViewNeedsDisplay(rootNativeView(), toNative(rect), true);
     return true;
 }
 
 bool UWindow::validate(const URect& rect) {
     if (!nativeWindow) return false;
-    plat::WindowRef window = native(nativeWindow);
-    if (!rootView || (style & kNoCompositing))
-        plat::validWindowRect(window, toNative(rect));
+    if (!isCompositing())
+        plat::validWindowRect(native(nativeWindow), toNative(rect));
     else
-        plat::setViewNeedsDisplay(plat::contentView(window), toNative(rect), false);
+        plat::setViewNeedsDisplay(rootNativeView(), toNative(rect), false);
     return true;
 }
 
 void UWindow::update(bool) {
     if (!nativeWindow) return;
-    plat::WindowRef window = native(nativeWindow);
     if (isCompositing()) {
         if (isDrawingSuspended()) return;
-        plat::renderView(plat::contentView(window));
+        plat::renderView(rootNativeView());
         return;
     }
     if (!isVisible()) return;
@@ -513,7 +516,8 @@ void UWindow::update(bool) {
         currentScreen->setClipRect(area);
         if (style & kDialogBackground) {
             if (isKindOf("UAddedWindow"))
-                if (UView* first = getFirstChild(); first && !first->getFrame().contains(area)) area = first->getFrame();
+                if (UView* first = getFirstChild(); first && !first->getFrame().contains(area))
+                    area = first->getFrame();
             fillThemeBackground(currentScreen, area);
         } else if (!(style & kTransparentBackground)) {
             UDrawPort port(this);
@@ -534,8 +538,10 @@ void UWindow::update(bool) {
 void UWindow::beginUpdate(URect& out) {
     out = URect();
     if (!nativeWindow) return;
-    if (!currentScreen) new UScreen(this);
-    else currentScreen->addRef();
+    if (!currentScreen)
+        new UScreen(this);
+    else
+        currentScreen->addRef();
     out = fromNative(plat::beginUpdate(native(nativeWindow)));
     if (currentScreen) currentScreen->setClipRect(out);
 }
@@ -735,8 +741,7 @@ bool UWindow::mouseDown(const UPoint& where) {
         }
     }
     if (app) app->suspendMouseMoves(previous);
-    if (!handled && windowMover && UController::getButtonState() != 0)
-        handled = windowMover->mouseDown(this, where);
+    if (!handled && windowMover && UController::getButtonState() != 0) handled = windowMover->mouseDown(this, where);
     release();
     return handled;
 }
@@ -1088,8 +1093,10 @@ bool UWindow::setActive(bool active) {
     for (CmLinkedListNode* node = ownedWindows.getHead(); node; node = node->next) {
         UWindow* child = asWindow(node);
         if (!(child->style & kShowWithOwner)) continue;
-        if (active) child->show();
-        else child->hide();
+        if (active)
+            child->show();
+        else
+            child->hide();
     }
     return UView::setActive(active);
 }
@@ -1185,7 +1192,7 @@ void UWindow::setMaximized(bool value) {
     if (isMinimized() && !value) return;
     plat::WindowRef window = native(nativeWindow);
     plat::Event zoom(plat::kClassWindow, plat::kWindowEventZoom);
-    zoom.setInt(plat::kParamWindowPartCode, 
+    zoom.setInt(plat::kParamWindowPartCode,
                 plat::isWindowInStandardState(window) ? int32(plat::kPartZoomIn) : int32(plat::kPartZoomOut));
     addRef();
     plat::sendWindowEvent(window, zoom);
@@ -1295,8 +1302,10 @@ void UWindow::attachToOwner(FUnknown* owner) {
 }
 
 void UWindow::setVisible(bool value) {
-    if (value) show();
-    else hide();
+    if (value)
+        show();
+    else
+        hide();
 }
 
 void UWindow::setWindowState(int32 value) {

@@ -18,6 +18,9 @@ class UContextState;
 class UBrush;
 class UScreen;
 class UWindowMover;
+namespace plat {
+struct NativeView;
+}
 
 // A top-level window: a view whose frame is the content area of a native window in screen
 // coordinates. It holds its controller, an optional focus controller, menu bar and shape, the
@@ -300,6 +303,8 @@ protected:
 
 private:
     bool isCompositing() const;
+    // The native view the root view draws in; null for a non-compositing window.
+    plat::NativeView* rootNativeView() const;
     bool hasOnlyBaseView() const;
     void tellController(const char* message);
     void restoreState();

@@ -175,9 +175,7 @@ TEST_F(UWindowTest, TheDrawingSuspenderPutsTheBitBackAndUpdatesOnlyWhenItWasClea
     {
         UDrawingSuspender outer(static_cast<UView*>(doc));
         EXPECT_TRUE(doc->isDrawingSuspended());
-        {
-            UDrawingSuspender inner(doc);
-        }
+        { UDrawingSuspender inner(doc); }
         EXPECT_TRUE(doc->isDrawingSuspended());
     }
     EXPECT_FALSE(doc->isDrawingSuspended());
@@ -314,6 +312,25 @@ TEST_F(UWindowPaintTest, AnUpdatePaintsOnlyTheInvalidatedChild) {
     const int32 leftDraws = left->draws;
     doc->update(true);
     EXPECT_EQ(left->draws, leftDraws);
+}
+
+TEST_F(UWindowTest, ACompositingWindowMarksItsRootViewAndTheRenderRedrawsTheChild) {
+    UDocWindow* window = document(UWindow::kNoTitleBar, URect(100, 100, 200, 200));
+    auto* child = new ColourView(URect(10, 10, 30, 30), 0xFF0000u);
+    window->addView(child);
+    window->show();
+    EXPECT_TRUE(window->isDrawingSuspended()) << "until the platform first draws it";
+    window->setDrawingSuspended(false);
+    child->invalidateAll();
+    window->update(true);
+    EXPECT_EQ(child->draws, 1);
+    window->update(true);
+    EXPECT_EQ(child->draws, 1) << "drawn once";
+    child->invalidateAll();
+    child->validate(URect(0, 0, 20, 20));
+    window->update(true);
+    EXPECT_EQ(child->draws, 1) << "validated again";
+    window->close();
 }
 
 TEST_F(UWindowPaintTest, NothingPaintsWhileSuspendedOrWhileAnotherWindowRedrawsExclusively) {
