@@ -9,6 +9,7 @@
 #include "framework/foundation/FMessenger.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/IController.h"
+#include "framework/ui/application/UBaseView.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UContextMenu.h"
 #include "framework/ui/application/UController.h"
@@ -436,7 +437,7 @@ void UWindow::arrangeWindows(int32, CmContainer* windows) {
     getClientBounds(bounds);
 }
 
-void UWindow::cascadeWindows(CmContainer* windows, UView* filter) {
+void UWindow::cascadeWindows(CmContainer* windows, ViewTest filter, void* argument) {
     CmContainer* list = windows ? windows : &ownedWindows;
     if (list->isEmpty()) return;
     URect area;
@@ -458,7 +459,7 @@ void UWindow::cascadeWindows(CmContainer* windows, UView* filter) {
     }
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         UWindow* element = *it;
-        if (filter && filter->hide()) continue;
+        if (filter && filter(element, argument)) continue;
         int32 x = running.x + 12, y = running.y + 24;
         if (area.right < x + element->frame.getWidth()) x = area.left + 24;
         if (area.bottom < y + element->frame.getHeight()) y = area.top + 24;
@@ -819,7 +820,8 @@ bool UWindow::show() {
     readNativeBounds();
     UController* app = UController::getController();
     if (app && app->getActiveWindow() != this) activate();
-    if (app && app->getMode() == 0 && menuBar) app->setMenuBar(menuBar);
+    // A stand-alone application installs the window's own bar while the window is up.
+    if (app && app->getMode() == 0 && menuBar && !menuBar->isInstalled()) menuBar->install(this);
     return true;
 }
 
@@ -865,11 +867,10 @@ bool UWindow::requestClose() {
         if (!first->requestClose()) return false;
         if (asWindow(ownedWindows.getHead()) == first) return false;
     }
-    if (hasOnlyBaseView()) {
-        FMessage message("closeWindow");
-        if (getFirstChild()->notify(&message) == 1 && closed) return true;
-    }
-    close();
+    if (hasOnlyBaseView())
+        static_cast<UBaseView*>(getFirstChild())->closeWindow();
+    else
+        close();
     return true;
 }
 
@@ -1172,8 +1173,7 @@ bool UWindow::minimizedChanged(bool value) {
         updateClientRect();
         setState(kZoomed, nativeWindow && plat::isWindowInStandardState(native(nativeWindow)));
     }
-    // Restoring a window also shows the owned windows hidden with it.
-    if (isVisible() || !value) {
+    if (isVisible()) {
         std::vector<UWindow*> owned;
         for (CmLinkedListNode* node = ownedWindows.getHead(); node; node = node->next)
             owned.push_back(asWindow(node));

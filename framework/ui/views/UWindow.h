@@ -142,9 +142,8 @@ public:
     void setZoomRectToScreen();
     void center();
     virtual void arrangeWindows(int32 mode, CmContainer* windows);
-    // Cascades the windows (default: the owned ones), skipping those the filter's hide answers
-    // true for.
-    virtual void cascadeWindows(CmContainer* windows, UView* filter);
+    // Cascades the windows (default: the owned ones), skipping those the filter accepts.
+    virtual void cascadeWindows(CmContainer* windows, ViewTest filter = nullptr, void* argument = nullptr);
     // Frame insets of the native frame around the content; false when the kind has none.
     virtual bool getFrameInsets(URect& out) const { return false; }
     UPoint& getMouseLocation(UPoint& out);

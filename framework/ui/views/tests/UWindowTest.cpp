@@ -243,9 +243,13 @@ TEST_F(UWindowTest, CascadingStepsFromTheOwnerAndWraps) {
         owned[size_t(index)]->getPosition(at);
         EXPECT_EQ(at, expected) << index;
     }
-    // A window that would pass the area's right edge starts again at its left.
+    // A filtered window stays; one that would pass the area's right edge starts again at its
+    // left.
     owner->setPosition(UPoint(1100, 100));
-    owner->cascadeWindows(nullptr, nullptr);
+    owner->cascadeWindows(
+        nullptr, [](UView* view, void* skipped) { return view == skipped; }, owned[0]);
+    owned[0]->getPosition(at);
+    EXPECT_EQ(at, UPoint(136, 172));
     owned[2]->getPosition(at);
     EXPECT_EQ(at.x, 24);
     owner->close();
