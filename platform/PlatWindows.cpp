@@ -113,6 +113,12 @@ WinRect contentSize(const NativeWindow* window) {
     return {0, 0, window->bounds.right - window->bounds.left, window->bounds.bottom - window->bounds.top};
 }
 
+// The area of each update in progress, told to the backend when the update ends.
+std::vector<std::pair<WindowRef, WinRect>>& updateAreas() {
+    static std::vector<std::pair<WindowRef, WinRect>> areas;
+    return areas;
+}
+
 bool isOpen(WindowRef window) {
     const auto& windows = order();
     return window && std::find(windows.begin(), windows.end(), window) != windows.end();
@@ -155,6 +161,7 @@ void disposeWindow(WindowRef window) {
     if (found == windows.end()) return;
     windows.erase(found);
     if (backend) backend->disposed(window);
+    std::erase_if(updateAreas(), [window](const auto& e) { return e.first == window; });
     for (WindowRef other : windows)
         if (other->modalParent == window) other->modalParent = nullptr;
     disposeView(window->content);
@@ -349,11 +356,20 @@ WinRect beginUpdate(WindowRef window) {
     window->inUpdate = true;
     const WinRect area = intersect(window->invalid, contentSize(window));
     window->invalid = {};
+    updateAreas().emplace_back(window, area);
     return area;
 }
 
 void endUpdate(WindowRef window) {
-    if (window) window->inUpdate = false;
+    if (!window) return;
+    window->inUpdate = false;
+    auto& areas = updateAreas();
+    const auto found =
+        std::find_if(areas.rbegin(), areas.rend(), [window](const auto& e) { return e.first == window; });
+    if (found == areas.rend()) return;
+    const WinRect area = found->second;
+    areas.erase(std::next(found).base());
+    if (backend && !isEmpty(area)) backend->drawn(window, area);
 }
 
 void setViewNeedsDisplay(NativeView* view, const WinRect& rect, bool needs) {
