@@ -10,6 +10,8 @@
 #include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/menus/UMenuBar.h"
+#include "framework/files/FNPath.h"
 #include "framework/ui/views/IWindowShape.h"
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/UWindow.h"
@@ -661,7 +663,31 @@ TEST_F(UWindowTest, MessagesRouteToTheWindowTheFocusControllerTheController) {
     EXPECT_EQ(scripted.names.back(), "SetControllerFocus");
     FMessage redraw("redrawWindow");
     EXPECT_EQ(window->notify(&redraw), 1);
+    FMessage select("MenuSelect");
+    EXPECT_EQ(window->notify(&select), -1) << "not a windows-menu entry";
     window->close();
+}
+
+TEST_F(UWindowTest, OwnedWindowsHaveAWindowsMenuEntryAndTheProxyFileIsTheWindows) {
+    auto* bar = new UMenuBar;
+    controller.setMenuBar(bar);
+    UDocWindow* owner = document(0, URect(100, 100, 300, 300), "owner");
+    UDocWindow* owned = document(0, URect(0, 0, 100, 100), "owned");
+    owner->addOwnedWindow(owned);
+    EXPECT_EQ(bar->getWindowItems(), std::vector<UWindow*>{owned});
+    const int32 updates = bar->countWindowItemUpdates();
+    owned->setName("renamed");
+    EXPECT_EQ(bar->countWindowItemUpdates(), updates + 1);
+    owner->removeOwnedWindow(owned);
+    EXPECT_TRUE(bar->getWindowItems().empty());
+
+    FNPath path("/tmp/proxy.txt", FPath::kFile);
+    owner->setProxyFile(&path);
+    EXPECT_EQ(native(owner)->proxyPath, "/tmp/proxy.txt");
+    owner->setProxyFile(nullptr);
+    EXPECT_TRUE(native(owner)->proxyPath.empty());
+    owned->close();
+    owner->close();
 }
 
 TEST_F(UWindowTest, CloseAndRequestCloseDuringAModalLoop) {
