@@ -601,11 +601,13 @@ void runAppModalLoop(WindowRef window, const std::function<bool()>& pass) {
     if (!window) return;
     window->modalQuit = false;
     window->inModalLoop = true;
-    while (!window->modalQuit) {
+    // The dialog may be closed, and its window disposed of, by what runs inside the loop.
+    while (isOpen(window) && !window->modalQuit) {
         if (modalHook()) modalHook()(window);
-        if (window->modalQuit) break;
+        if (!isOpen(window) || window->modalQuit) break;
         if (!pass()) break;
     }
+    if (!isOpen(window)) return;
     window->inModalLoop = false;
     window->modalQuit = false;
 }
