@@ -68,6 +68,12 @@ public:
         ++downs;
         return answerDown;
     }
+    int32 notify(FMessage* message) override {
+        if (!message->hasName("ContextMenu")) return UView::notify(message);
+        ++contextMenus;
+        return contextAnswer;
+    }
+    int32 contextMenus = 0, contextAnswer = 0;
     uint32 rgb;
     int32 draws = 0, downs = 0, state = 0;
     bool answerDown = true;
@@ -410,6 +416,18 @@ TEST_F(UWindowPaintTest, RightClicksAskTheControllerThenTheViewsFlag) {
     EXPECT_TRUE(doc->mouseDown(UPoint(20, 20)));
     EXPECT_EQ(left->downs, 1);
     EXPECT_TRUE(scripted.names.empty());
+
+    // Any other answer opens the context menu for the deepest view, which can take it.
+    left->setFlag(UView::kOwnRightClick, false);
+    scripted.answers["RightMouseClick"] = 0;
+    inner->contextAnswer = 1;
+    EXPECT_TRUE(doc->mouseDown(UPoint(56, 16)));
+    EXPECT_EQ(inner->contextMenus, 1);
+    EXPECT_EQ(right->contextMenus, 0);
+    EXPECT_EQ(scripted.names.back(), "RightMouseClick");
+    inner->contextAnswer = 0;
+    EXPECT_FALSE(doc->mouseDown(UPoint(56, 16))) << "an empty menu shows nothing";
+    EXPECT_EQ(right->contextMenus, 1) << "offered up the chain";
 
     // The left button reaches the frontmost view; one that answers false passes it on.
     controller.setMouseButtons(1);
