@@ -332,16 +332,22 @@ TEST_F(UWindowTest, ACompositingWindowMarksItsRootViewAndTheRenderRedrawsTheChil
     window->addView(child);
     window->show();
     EXPECT_TRUE(window->isDrawingSuspended()) << "until the platform first draws it";
-    window->setDrawingSuspended(false);
+    window->update(true);
+    EXPECT_EQ(child->draws, 0);
+    // The platform's pass draws the marked area and ends the suspension.
+    window->invalidateAll();
+    plat::updateWindows();
+    EXPECT_FALSE(window->isDrawingSuspended());
+    EXPECT_EQ(child->draws, 1);
     child->invalidateAll();
     window->update(true);
-    EXPECT_EQ(child->draws, 1);
+    EXPECT_EQ(child->draws, 2);
     window->update(true);
-    EXPECT_EQ(child->draws, 1) << "drawn once";
+    EXPECT_EQ(child->draws, 2) << "drawn once";
     child->invalidateAll();
     child->validate(URect(0, 0, 20, 20));
     window->update(true);
-    EXPECT_EQ(child->draws, 1) << "validated again";
+    EXPECT_EQ(child->draws, 2) << "validated again";
     window->close();
 }
 
