@@ -7,7 +7,7 @@ UControl::UControl(const URect& rect, UValue* v, const char* text) : UView(rect,
     if (value) value->addRef();
 }
 
-UControl::UControl(const UControl& other) : UView(other), value(other.value) {
+UControl::UControl(const UControl& other) : UView(other), value(other.value), defaultButton(other.defaultButton) {
     if (value) value->addRef();
 }
 
@@ -30,4 +30,22 @@ int32 UControl::getIntValue() const {
 
 void UControl::setController(CmObject* controller, int32 tag) {
     if (value) value->setController(controller, tag, false);
+}
+
+void UControl::setValue(UValue* newValue) {
+    if (newValue == value) return;
+    if (newValue) newValue->addRef();
+    if (value) value->release();
+    value = newValue;
+    invalidateAll();
+}
+
+void UControl::setIntValue(int32 v) {
+    if (value) value->setValue(v);
+}
+
+void UControl::setDefault(bool state) {
+    if (state == defaultButton) return;
+    defaultButton = state;
+    invalidateAll();
 }
