@@ -119,7 +119,8 @@ void addSubview(NativeView* parent, NativeView* child) {
 
 void disposeView(NativeView* view) {
     if (!view) return;
-    while (!view->subviews.empty()) disposeView(view->subviews.back());
+    while (!view->subviews.empty())
+        disposeView(view->subviews.back());
     if (view->parent) std::erase(view->parent->subviews, view);
     if (view->window) {
         if (view->window->keyboardFocus == view) view->window->keyboardFocus = nullptr;
@@ -159,9 +160,8 @@ std::int32_t sendViewEvent(NativeView* view, Event& event) {
 
 void installStandardWindowHandler(WindowRef window) {
     if (!window || !window->target) return;
-    const EventTypes types{{kClassWindow, kWindowEventClose},
-                           {kClassWindow, kWindowEventCollapse},
-                           {kClassWindow, kWindowEventZoom}};
+    const EventTypes types{
+        {kClassWindow, kWindowEventClose}, {kClassWindow, kWindowEventCollapse}, {kClassWindow, kWindowEventZoom}};
     EventTarget* target = window->target.get();
     target->install(types, [target](HandlerCall& call, Event& event) {
         const std::int32_t result = call.callNext(event);
@@ -205,6 +205,29 @@ void showWindow(WindowRef window, bool visible) {
     if (visible) bringToFront(window);
 }
 
+namespace {
+bool applicationActive = true;
+} // namespace
+
+void setApplicationActive(bool active) {
+    if (active == applicationActive) return;
+    applicationActive = active;
+    for (WindowRef window : order()) {
+        if (window->kind != kWindowFloating) continue;
+        if (!active && window->visible) {
+            window->visible = false;
+            window->hiddenOnSuspend = true;
+        } else if (active && window->hiddenOnSuspend) {
+            window->visible = true;
+            window->hiddenOnSuspend = false;
+        }
+    }
+}
+
+bool isApplicationActive() {
+    return applicationActive;
+}
+
 void selectWindow(WindowRef window) {
     if (!window) return;
     bringToFront(window);
@@ -235,8 +258,8 @@ std::int16_t findWindow(std::int32_t x, std::int32_t y, WindowRef* out) {
         if (!window->visible) continue;
         // The title bar of a titled window lies above its content.
         WinRect frame = window->bounds;
-        const bool titled = window->kind == kWindowDocument || window->kind == kWindowFloating ||
-                            window->kind == kWindowMovableModal;
+        const bool titled =
+            window->kind == kWindowDocument || window->kind == kWindowFloating || window->kind == kWindowMovableModal;
         if (titled) frame.top -= 22;
         if (!frame.contains(x, y)) continue;
         if (out) *out = window;

@@ -1,9 +1,21 @@
 #include "framework/ui/views/UPanel.h"
 
+#include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
+#include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UOnlineHelp.h"
+#include "framework/ui/application/UTranslator.h"
+#include "framework/ui/controls/UControl.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/values/UValue.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "platform/PlatWindows.h"
 
+UPanel::UPanel(const URect& frame, int32 style, const char* title)
+    : UWindow(frame, style | kCollapseBox, title && *title ? title : "Panel") {
+    createNativeWindow();
+}
 
 int32 UPanel::getNativeKind() const {
     return plat::kWindowFloating;
@@ -13,8 +25,52 @@ int32 UPopupWindow::getNativeKind() const {
     return plat::kWindowPopup;
 }
 
+namespace {
+
+constexpr int32 kMarginMetric = 0, kButtonHeightMetric = 1, kButtonWidthMetric = 2, kScrollBarMetric = 6;
+constexpr uint8 kReturnKey = 4, kEscapeKey = 6, kEnterKey = 19;
+
+UScheme* schemeOf(const UView* view) {
+    UScheme* scheme = view->getScheme();
+    return scheme ? scheme : UScheme::getSystemScheme();
+}
+
+const char* translated(const char* text) {
+    const char* t = UTranslator::translate(text);
+    return t && *t ? t : text;
+}
+
+} // namespace
+
+int32 UModalDialog::normalizedStyle(int32 style) {
+    if (style == -2) return 0x40040;
+    int32 s = style | kDialogStyle;
+    if (style & kFrameless) s &= ~0xF0;
+    return s;
+}
+
+UModalDialog::UModalDialog(const URect& frame, int32 style, const char* name)
+    : UWindow(frame, normalizedStyle(style), name) {
+    createNativeWindow();
+    savedScheme =
+        UScheme::getCurrentScheme() == UScheme::getApplicationScheme() ? nullptr : UScheme::getCurrentScheme();
+    schemeSaved = true;
+    UScheme::setCurrentScheme(UScheme::getDialogScheme());
+}
+
+UModalDialog::~UModalDialog() {
+    if (defaultButton) defaultButton->release();
+    if (FMessenger* messenger = FMessenger::instance) messenger->cancelMessages(static_cast<CmObject*>(this), nullptr);
+    if (schemeSaved) UScheme::setCurrentScheme(savedScheme);
+}
+
 int32 UModalDialog::getNativeKind() const {
     return plat::kWindowMovableModal;
+}
+
+UScheme* UModalDialog::getScheme() const {
+    UScheme* dialog = UScheme::getDialogScheme();
+    return dialog ? dialog : UWindow::getScheme();
 }
 
 int32 UModalDialog::runModal() {
@@ -24,17 +80,161 @@ int32 UModalDialog::runModal() {
 }
 
 void UModalDialog::close() {
-    if (isClosed()) return;
     if (UController* controller = UController::getController()) controller->stopModal(this);
-    UWindow::close();
+}
+
+void UModalDialog::setDefaultButton(UControl* button) {
+    if (button == defaultButton) return;
+    if (defaultButton) {
+        defaultButton->setDefault(false);
+        defaultButton->release();
+    }
+    defaultButton = button;
+    if (defaultButton) {
+        defaultButton->addRef();
+        defaultButton->setDefault(true);
+    }
 }
 
 bool UModalDialog::keyDown(const UKeyCode& key) {
-    if (UWindow::keyDown(key)) return true;
-    constexpr uint8 kEscapeKey = 6;
-    if (key.virtualKey == kEscapeKey) {
-        close();
+    if (defaultButton && (key.virtualKey == kReturnKey || key.virtualKey == kEnterKey)) {
+        if (UValue* value = defaultButton->getValue()) value->setAndNotify(value->getMax());
         return true;
     }
-    return false;
+    if (key.virtualKey == kEscapeKey ||
+        ((key.character == '.' || key.character == 'w') && key.modifiers == UKeyCode::kCommand)) {
+        requestClose();
+        return true;
+    }
+    return UWindow::keyDown(key);
+}
+
+void UModalDialog::update(CmObject* sender, int32 message) {
+    if (IController* controller = getController())
+        if (CmObject* object = controller->getObject()) object->update(sender, message);
+}
+
+UControl* UModalDialog::makeButton(const URect& rect, const char* valueName, const char* text, int32 tag) {
+    IController* controller = getController();
+    auto* value = controller ? dynamic_cast<UValue*>(controller->getValue(valueName)) : nullptr;
+    UView* made = schemeOf(this)->createControl(0, rect, 1, value, translated(text));
+    auto* button = made && made->isKindOf("UControl") ? static_cast<UControl*>(made) : nullptr;
+    if (!button) {
+        if (made) made->release();
+        return nullptr;
+    }
+    button->setAttachment(int16(kAttachRight | kAttachBottom));
+    if (!value) button->setController(this, tag);
+    return button;
+}
+
+void UModalDialog::addOkCancelButtons(int32 okTag, int32 cancelTag, URect* buttonArea) {
+    UScheme* scheme = schemeOf(this);
+    const int32 m = scheme->getMetric(kMarginMetric), h = scheme->getMetric(kButtonHeightMetric),
+                w = scheme->getMetric(kButtonWidthMetric);
+    const int32 W = getWidth(), H = getHeight();
+    URect r(W - m - w, H - m - h, W - m, H - m);
+    if (getStyle() & 0x800) r.offsetBy(-scheme->getMetric(kScrollBarMetric), 0);
+    if (getStyle() & kSkinStyle) r.offsetBy(-m, -m);
+    if (UControl* ok = makeButton(r, "ok", "OK", okTag)) {
+        setDefaultButton(ok);
+        addView(ok);
+    }
+    if (cancelTag != -2) {
+        r.offsetBy(-(w + m), 0);
+        if (UControl* cancel = makeButton(r, "cancel", "Cancel", cancelTag)) addView(cancel);
+    }
+    if (buttonArea) {
+        buttonArea->left = r.left;
+        buttonArea->top = r.top;
+    }
+}
+
+void UModalDialog::addHelpButton(const char* helpTopic) {
+    if (!UOnlineHelp::getGlobal()) return;
+    UScheme* scheme = schemeOf(this);
+    const int32 m = scheme->getMetric(kMarginMetric), h = scheme->getMetric(kButtonHeightMetric),
+                w = scheme->getMetric(kButtonWidthMetric);
+    const int32 H = getHeight();
+    UView* help = scheme->createControl(1, URect(m, H - m - h, m + w, H - m), 0, nullptr, helpTopic);
+    if (!help) return;
+    help->setAttachment(int16(kAttachBottom));
+    addView(help);
+}
+
+UStandardDialog::UStandardDialog(UView* content, int32 style, bool withCancel, const char* title, const char* helpTopic,
+                                 IController* controller)
+    : UModalDialog(content ? content->getFrame() : URect(0, 0, 100, 50), style,
+                   title     ? title
+                   : content ? content->getName().str()
+                             : "") {
+    if (controller) setController(controller);
+    UScheme* scheme = schemeOf(this);
+    int32 m = scheme->getMetric(kMarginMetric), h = scheme->getMetric(kButtonHeightMetric);
+    const int32 w = scheme->getMetric(kButtonWidthMetric);
+    if (getStyle() & kSkinStyle) m = h = 0;
+    if (content) {
+        const URect& c = content->getFrame();
+        content->setFrame(URect(m, m, m + c.getWidth(), m + c.getHeight()), false);
+        addView(content);
+        content->setAttachment(int16(kAttachMask));
+        setChildLayoutSuspended(true);
+        sizeToFit(m, h + 2 * m);
+        setChildLayoutSuspended(false);
+    }
+    const int32 buttons = 1 + (withCancel ? 1 : 0) + (helpTopic ? 1 : 0);
+    const int32 needed = buttons * w + (buttons + 1) * m;
+    if (getWidth() < needed) {
+        setChildLayoutSuspended(true);
+        setFrame(URect(frame.left, frame.top, frame.left + needed + (frame.getWidth() - getWidth()), frame.bottom),
+                 false);
+        setChildLayoutSuspended(false);
+    }
+    addOkCancelButtons(1, withCancel ? -1 : -2, nullptr);
+    if (helpTopic) addHelpButton(helpTopic);
+    if (content) storageName = content->getClassName();
+    setSizeLimits(URect(getWidth(), getHeight(), 0x7FFFFFFF, 0x7FFFFFFF));
+}
+
+void UStandardDialog::update(CmObject* sender, int32 message) {
+    if (!sender || !sender->isKindOf("UValue")) return;
+    auto* value = static_cast<UValue*>(sender);
+    if (value->getValue() <= 0) return;
+    if (value->getTag() == 1) {
+        IController* controller = getController();
+        FMessage apply("modal apply");
+        if (!controller || controller->notify(&apply) != -1) {
+            cancelled = false;
+            close();
+        }
+    } else if (value->getTag() == -1) {
+        requestClose();
+    }
+    // The button can be pushed again.
+    value->setValue(value->getMin());
+}
+
+int32 UStandardDialog::notify(FMessage* message) {
+    if (message && (message->hasName("modal ok") || message->hasName("modal cancel"))) {
+        cancelled = false;
+        return 1;
+    }
+    return UModalDialog::notify(message);
+}
+
+bool runStandardDialog(UView* content, int32 style, bool withCancel, const char* title) {
+    UStandardDialog dialog(content, style, withCancel, title, nullptr, nullptr);
+    // The stack owns the dialog; the window layer's references come and go around it.
+    if (UController* controller = UController::getController()) controller->runModal(&dialog);
+    return !(withCancel && dialog.isCancelled());
+}
+
+UView* findControlByTag(UView* root, int32 tag) {
+    if (!root) return nullptr;
+    for (int32 i = 0; i < root->countChildren(); i++) {
+        UView* child = root->getChild(i);
+        if (child->isKindOf("UControl") && static_cast<UControl*>(child)->getTag() == tag) return child;
+        if (UView* found = findControlByTag(child, tag)) return found;
+    }
+    return nullptr;
 }

@@ -173,7 +173,7 @@ UScrollView::~UScrollView() {
         value->removeDependent(this);
         value->release();
     }
-    FDependencies::instance->removeDeferredChanges(this);
+    if (FDependencies* dependencies = FDependencies::instance) dependencies->removeDeferredChanges(this);
 }
 
 void UScrollView::installPageScroller() {

@@ -221,8 +221,12 @@ TEST_F(UDesktopTest, AScriptedModalLoopSwallowsOtherClicksAndDisablesTheMenuBar)
     EXPECT_EQ(std::count(log.begin(), log.end(), "doc click"), 0);
     EXPECT_GE(std::count(log.begin(), log.end(), "dialog key"), 2);
     EXPECT_EQ(desktop().getFrontModalWindow(), nullptr);
+    // Closing only ends a loop: whoever ran a dialog destroys it.
     dialog->close();
     inner->close();
+    EXPECT_EQ(dialog->getRefCount(), 1);
+    dialog->release();
+    inner->release();
 
     // Outside the loop the click reaches the window.
     log.clear();
