@@ -446,3 +446,37 @@ TEST_F(UScrollViewTest, TriggerMouseMoveIsPostedEvenWhenNothingMoved) {
     EXPECT_EQ(content->getFrame().top, 0);
     scroll->release();
 }
+
+TEST_F(UScrollViewTest, TheHeaderScrollsWithTheContentOnlyWithItsStyleBit) {
+    auto* plain = make(UScrollView::kHorizontalBar, 100, 100, 400, 100);
+    auto* refused = new UView(URect(0, 0, 400, 10), "refused");
+    EXPECT_FALSE(plain->setHeaderView(refused));
+    refused->release();
+    EXPECT_EQ(plain->getHeaderView(), nullptr);
+    plain->release();
+
+    auto* scroll = make(UScrollView::kHeader | UScrollView::kHeaderScrolls, 100, 100, 400, 100);
+    scroll->setHeaderHeight(12);
+    EXPECT_EQ(scroll->getClipView()->getFrame().top, 12);
+    auto* header = new UView(URect(0, 0, 400, 12), "header");
+    EXPECT_TRUE(scroll->setHeaderView(header));
+    scroll->setHorizontalPosition(30);
+    deliver();
+    EXPECT_EQ(header->getFrame().left, -30);
+    EXPECT_EQ(content->getFrame().left, -30);
+    EXPECT_TRUE(scroll->setHeaderView(nullptr));
+    EXPECT_EQ(scroll->getHeaderView(), nullptr);
+    scroll->release();
+}
+
+TEST_F(UScrollViewTest, TheBorderStyleInsetsTheClientAndDrawsAFrame) {
+    PaintedScroll framed(UScrollView::kBorder);
+    EXPECT_EQ(framed.scroll->getClientRect(), URect(2, 2, 98, 78));
+    EXPECT_EQ(framed.scroll->getVisibleWidth(), 96);
+    PaintedScroll bare(0);
+    const std::vector<uint8> a = framed.pixels(), b = bare.pixels();
+    // The top-left corner carries the frame; the middle shows the same stripes shifted by the inset.
+    EXPECT_FALSE(std::equal(a.begin(), a.begin() + 4, b.begin()));
+    const size_t middle = size_t(40 * 100 + 50) * 4;
+    EXPECT_TRUE(std::equal(a.begin() + middle, a.begin() + middle + 4, b.begin() + middle - size_t(2 * 100 + 2) * 4));
+}
