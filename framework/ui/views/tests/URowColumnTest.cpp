@@ -1,6 +1,7 @@
 #include "framework/attributes/FAttributes.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/object/CmBitSet.h"
+#include "framework/ui/application/IController.h"
 #include "framework/ui/views/URackView.h"
 #include "framework/ui/views/URowColumn.h"
 #include "framework/ui/views/USlotsView.h"
@@ -379,4 +380,35 @@ TEST(USlotsView, AllEmptyShowsSlotZeroAndNullViewsAreSkipped) {
     USlotsView sourceless(URect(0, 0, 60, 10), 0, nullptr);
     EXPECT_EQ(sourceless.countChildren(), 0);
     EXPECT_FALSE(sourceless.updateSlot(0));
+}
+
+namespace {
+
+class ResetLog : public IController {
+public:
+    CmObject* getValue(const char*) override { return nullptr; }
+    int32 notify(FMessage* message) override {
+        if (message->hasName("Reset State") && message->getObject("Parent")) resets++;
+        return 1;
+    }
+    int32 resets = 0;
+};
+
+} // namespace
+
+TEST(UExpandView, ClosingWithAControllerResetsAndRemakesTheContentUnlessItIsKept) {
+    for (int32 style : {0, int32(UExpandView::kKeepContent)}) {
+        ResetLog controller;
+        int32 made = 0;
+        UExpandView expand(URect(0, 0, 50, 10), "k", style, 10, [&made](UExpandView&, IController*) {
+            made++;
+            return new UView(URect(0, 0, 50, 30));
+        });
+        expand.setController(&controller);
+        expand.setExpanded(true);
+        expand.setExpanded(false);
+        expand.setExpanded(true);
+        EXPECT_EQ(controller.resets, style ? 0 : 1) << style;
+        EXPECT_EQ(made, style ? 1 : 2) << style;
+    }
 }
