@@ -11,6 +11,7 @@
 #include "framework/ui/drawing/UWrappedText.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/values/UValue.h"
+#include "framework/ui/views/UViewSupport.h"
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatThemeTabs.h"
 
@@ -22,22 +23,8 @@ constexpr int32 kTabHeightMetric = 12, kTabOverlapMetric = 14, kTabFont = 10, kL
 constexpr uint16 kStatePlainFitting = 0x1, kStateNoTabs = 0x2, kStateNoFrame = 0x4, kStateValueDriven = 0x8;
 constexpr uint8 kTabKey = 2;
 
-UScheme* schemeOf(const UView* view) {
-    UScheme* scheme = view->getScheme();
-    return scheme ? scheme : UScheme::getSystemScheme();
-}
-
 bool tabsStraddle() {
     return plat::systemVersion() >= 0x1040;
-}
-
-// Paints the pending update region now, as the window's update pass does.
-void paintNow(UWindow* window) {
-    if (!window || window->isDrawingSuspended()) return;
-    const URect dirty(window->getDirtyRect());
-    if (dirty.isEmpty()) return;
-    window->clearDirtyRect();
-    window->drawContent(dirty);
 }
 
 // The rect in device coordinates with the port's clip applied to the device; null without one.
@@ -76,11 +63,11 @@ UMultiPane::~UMultiPane() {
 }
 
 int32 UMultiPane::tabHeight() const {
-    return schemeOf(this)->getMetric(kTabHeightMetric);
+    return schemeOrStandard(this)->getMetric(kTabHeightMetric);
 }
 
 int32 UMultiPane::tabOverlap() const {
-    return schemeOf(this)->getMetric(kTabOverlapMetric);
+    return schemeOrStandard(this)->getMetric(kTabOverlapMetric);
 }
 
 UView* UMultiPane::getPane(int32 index) const {
@@ -88,7 +75,7 @@ UView* UMultiPane::getPane(int32 index) const {
 }
 
 const UBrush& UMultiPane::getBackground() const {
-    return schemeOf(this)->getBrush(kWindowBrush);
+    return schemeOrStandard(this)->getBrush(kWindowBrush);
 }
 
 void UMultiPane::updateClientRect() {
@@ -109,7 +96,7 @@ void UMultiPane::updateTabs() {
     if (fixedTabWidth > 0) {
         tabWidth = fixedTabWidth;
     } else {
-        UFont font(schemeOf(this)->getFont(kTabFont));
+        UFont font(schemeOrStandard(this)->getFont(kTabFont));
         font.setStyle(1);
         int32 widest = 0;
         for (int32 i = 0; i < count; i++) {
@@ -194,9 +181,10 @@ void UMultiPane::drawTabs(UDrawPort& port) {
         r.top -= tabOverlap();
     r.right = r.left + tabWidth;
     const UFontTable* table = UFontTable::getInstance();
-    UFont font = table && table->getDefaultFont() ? UFont(*table->getDefaultFont()) : schemeOf(this)->getFont(kTabFont);
+    UFont font =
+        table && table->getDefaultFont() ? UFont(*table->getDefaultFont()) : schemeOrStandard(this)->getFont(kTabFont);
     font.setSize(12);
-    font.setColor(schemeOf(this)->getColor(kLabelColor));
+    font.setColor(schemeOrStandard(this)->getColor(kLabelColor));
     port.setFont(font);
     URect saved;
     port.getClipRect(saved);
@@ -240,7 +228,7 @@ void UMultiPane::setActivePane(int32 index) {
     if (value) value->setAndNotify(index);
     if (window && window->isDrawingSuspended()) {
         window->setDrawingSuspended(false);
-        paintNow(window);
+        paintPendingUpdate(window);
     }
 }
 
@@ -359,7 +347,7 @@ bool UMultiPane::mouseDownOutsideClient(const UPoint& where) {
         if (!tab.pointInside(where)) continue;
         setActivePane(i);
         invalidateFrame();
-        paintNow(getWindow());
+        paintPendingUpdate(getWindow());
         return true;
     }
     return false;

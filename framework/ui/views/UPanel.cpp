@@ -9,6 +9,7 @@
 #include "framework/ui/controls/UControl.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/values/UValue.h"
+#include "framework/ui/views/UViewSupport.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "platform/PlatWindows.h"
 
@@ -29,11 +30,6 @@ namespace {
 
 constexpr int32 kMarginMetric = 0, kButtonHeightMetric = 1, kButtonWidthMetric = 2, kScrollBarMetric = 6;
 constexpr uint8 kReturnKey = 4, kEscapeKey = 6, kEnterKey = 19;
-
-UScheme* schemeOf(const UView* view) {
-    UScheme* scheme = view->getScheme();
-    return scheme ? scheme : UScheme::getSystemScheme();
-}
 
 const char* translated(const char* text) {
     const char* t = UTranslator::translate(text);
@@ -117,7 +113,7 @@ void UModalDialog::update(CmObject* sender, int32 message) {
 UControl* UModalDialog::makeButton(const URect& rect, const char* valueName, const char* text, int32 tag) {
     IController* controller = getController();
     auto* value = controller ? dynamic_cast<UValue*>(controller->getValue(valueName)) : nullptr;
-    UView* made = schemeOf(this)->createControl(0, rect, 1, value, translated(text));
+    UView* made = schemeOrStandard(this)->createControl(0, rect, 1, value, translated(text));
     auto* button = made && made->isKindOf("UControl") ? static_cast<UControl*>(made) : nullptr;
     if (!button) {
         if (made) made->release();
@@ -129,7 +125,7 @@ UControl* UModalDialog::makeButton(const URect& rect, const char* valueName, con
 }
 
 void UModalDialog::addOkCancelButtons(int32 okTag, int32 cancelTag, URect* buttonArea) {
-    UScheme* scheme = schemeOf(this);
+    UScheme* scheme = schemeOrStandard(this);
     const int32 m = scheme->getMetric(kMarginMetric), h = scheme->getMetric(kButtonHeightMetric),
                 w = scheme->getMetric(kButtonWidthMetric);
     const int32 W = getWidth(), H = getHeight();
@@ -152,7 +148,7 @@ void UModalDialog::addOkCancelButtons(int32 okTag, int32 cancelTag, URect* butto
 
 void UModalDialog::addHelpButton(const char* helpTopic) {
     if (!UOnlineHelp::getGlobal()) return;
-    UScheme* scheme = schemeOf(this);
+    UScheme* scheme = schemeOrStandard(this);
     const int32 m = scheme->getMetric(kMarginMetric), h = scheme->getMetric(kButtonHeightMetric),
                 w = scheme->getMetric(kButtonWidthMetric);
     const int32 H = getHeight();
@@ -169,7 +165,7 @@ UStandardDialog::UStandardDialog(UView* content, int32 style, bool withCancel, c
                    : content ? content->getName().str()
                              : "") {
     if (controller) setController(controller);
-    UScheme* scheme = schemeOf(this);
+    UScheme* scheme = schemeOrStandard(this);
     int32 m = scheme->getMetric(kMarginMetric), h = scheme->getMetric(kButtonHeightMetric);
     const int32 w = scheme->getMetric(kButtonWidthMetric);
     if (getStyle() & kSkinStyle) m = h = 0;

@@ -10,6 +10,7 @@
 #include "framework/ui/drawing/UOffscreen.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UScrollValue.h"
+#include "framework/ui/views/UViewSupport.h"
 #include "framework/ui/views/UWindow.h"
 
 #include <algorithm>
@@ -29,21 +30,6 @@ int32 ceilDiv(int32 a, int32 b) {
 
 int32 clampToInt32(int64 v) {
     return int32(std::clamp<int64>(v, INT32_MIN, INT32_MAX));
-}
-
-// Paints what waits in the window's update region now, as the window's own update pass does.
-void paintPendingUpdate(UWindow* window) {
-    if (!window || window->isDrawingSuspended()) return;
-    const URect dirty(window->getDirtyRect());
-    if (dirty.isEmpty()) return;
-    window->clearDirtyRect();
-    window->drawContent(dirty);
-}
-
-// Before the application has set a scheme the standard one serves.
-UScheme* schemeOf(const UView* view) {
-    UScheme* scheme = view ? view->getScheme() : UScheme::getCurrentScheme();
-    return scheme ? scheme : UScheme::getSystemScheme();
 }
 
 bool defaultTrackingStep() {
@@ -147,11 +133,11 @@ bool UScrollClient::setChildFrame(UView* child, const URect& rect, bool invalida
 
 UScrollView::UScrollView(const URect& frameRect, int32 styleBits, UView* contentView, int32 header)
     : UView(frameRect), style(uint32(styleBits)) {
-    headerHeight = header == -1 ? schemeOf(nullptr)->getMetric(kHeaderMetric) : header;
+    headerHeight = header == -1 ? schemeOrStandard(nullptr)->getMetric(kHeaderMetric) : header;
     updateClientRect();
     URect area;
     clip = new UScrollClient(getClientArea(area));
-    clip->background = schemeOf(clip)->getBrush(kClipBrush);
+    clip->background = schemeOrStandard(clip)->getBrush(kClipBrush);
     clip->setAttachment(int16(kAttachMask));
     if (contentView) {
         clip->addView(contentView);
@@ -289,7 +275,7 @@ void UScrollView::updateClientRect() {
 }
 
 int32 UScrollView::barWidth() const {
-    return schemeOf(this)->getMetric(kScrollBarMetric);
+    return schemeOrStandard(this)->getMetric(kScrollBarMetric);
 }
 
 URect& UScrollView::getClientArea(URect& out) const {
@@ -353,7 +339,7 @@ void UScrollView::createBar(bool vertical) {
     UScrollValue* value = vertical ? verticalValue : horizontalValue;
     if (value) value->setMax(10);
     URect r;
-    UView* made = schemeOf(this)->createControl(
+    UView* made = schemeOrStandard(this)->createControl(
         kScrollBarKind, vertical ? getVerticalBarRect(r) : getHorizontalBarRect(r), vertical ? 1 : 0, value, nullptr);
     if (!made) return;
     if (!made->isKindOf("UControl")) {
@@ -511,8 +497,9 @@ bool UScrollView::drawBackground(const URect&) {
     UDrawPort port(this);
     port.useFrameCoordinates();
     const URect all(0, 0, frame.getWidth(), frame.getHeight());
-    if (style & kBorder) schemeOf(this)->drawThemeFrame(port, all, cornerReserve || (horizontalBar && verticalBar));
-    if (style & kThinFrame) schemeOf(this)->drawTitledFrame(port, all, nullptr);
+    if (style & kBorder)
+        schemeOrStandard(this)->drawThemeFrame(port, all, cornerReserve || (horizontalBar && verticalBar));
+    if (style & kThinFrame) schemeOrStandard(this)->drawTitledFrame(port, all, nullptr);
     return true;
 }
 
