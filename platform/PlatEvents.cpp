@@ -133,6 +133,7 @@ void setBackend(EventBackend* source) {
 void waitForActivity(std::int64_t deadline) {
     deadline = std::min(deadline, nextTimerDue());
     EventBackend* source = backend.load(std::memory_order_acquire);
+    if (source && source->idle()) return;
     if (currentClock().waitUntil(deadline, source ? source->fileDescriptor() : -1) && source) source->readEvents();
 }
 
@@ -190,6 +191,11 @@ bool EventQueue::remove(const EventRef& event) {
     }
     noteEventTaken(*event);
     return true;
+}
+
+void EventQueue::removeFor(const EventTarget* target) {
+    std::lock_guard<std::mutex> guard(mutex);
+    std::erase_if(events, [target](const EventRef& event) { return event->getDestination() == target; });
 }
 
 int EventQueue::count() const {

@@ -233,6 +233,9 @@ public:
     virtual int fileDescriptor() = 0;
     // Posts what arrived to the main queue.
     virtual void readEvents() = 0;
+    // Once before each wait: brings the window system up to date and posts what it has read
+    // already; true when it posted, so the wait is skipped.
+    virtual bool idle() { return false; }
 };
 // Null: none (headless).
 void setBackend(EventBackend* backend);
@@ -248,6 +251,8 @@ public:
     // The first waiting event of one of the types without waiting; it stays in the queue.
     EventRef find(const EventTypes& types) const;
     bool remove(const EventRef& event);
+    // Takes out every event sent to the target (one going away).
+    void removeFor(const EventTarget* target);
     int count() const;
     // Every waiting event, or those of the types.
     void flush();

@@ -163,6 +163,12 @@ bool translateKeyCode(std::uint32_t keyCode, char& out) {
     return false;
 }
 
+bool findKeyCode(char character, std::uint32_t& keyCode) {
+    for (const KeyCharacter& row : kUSLayout)
+        if (row.character == character) return keyCode = row.keyCode, true;
+    return false;
+}
+
 void mountVolume(std::int32_t refNum, const std::string& root) {
     std::lock_guard<std::mutex> guard(state().mutex);
     state().volumes[refNum] = root;

@@ -49,6 +49,8 @@ KeyboardLayout keyboardLayout();
 // The key's character in the layout with no modifier (Mac Roman); false without layout data
 // or for a key that has no character.
 bool translateKeyCode(std::uint32_t keyCode, char& out);
+// The key code of the US layout whose unshifted character that is; false for none.
+bool findKeyCode(char character, std::uint32_t& keyCode);
 
 // Mounted volumes by reference number, with their root folder (a POSIX path).
 void mountVolume(std::int32_t refNum, const std::string& root);

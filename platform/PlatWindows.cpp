@@ -3,6 +3,7 @@
 #include "platform/PlatEvents.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatWindowBackend.h"
 
 #include <algorithm>
 #include <atomic>
@@ -57,9 +58,8 @@ void onQuitSignal(int) {
 }
 
 int failingCreations = 0;
-WindowBackend* backend = nullptr;
-
 void notifyChanged(WindowRef window) {
+    WindowBackend* backend = windowBackend();
     if (backend && window) backend->changed(window);
 }
 
@@ -140,18 +140,20 @@ WindowRef createWindow(std::int32_t kind, std::uint32_t attributes, const WinRec
         --failingCreations;
         return nullptr;
     }
+    startWindowSystem();
     auto* window = new NativeWindow;
     window->kind = kind;
     window->attributes = attributes & availableWindowAttributes(kind);
     window->bounds = bounds;
     window->userState = bounds;
     window->target = std::make_shared<EventTarget>(&applicationTarget());
-    if (backend && !backend->created(window)) {
-        delete window;
-        return nullptr;
-    }
     // New windows stand behind those that are there; showing or selecting brings them forward.
     order().push_back(window);
+    // A window the backend refused is disposed of like any other, so the backend can let go of it.
+    if (WindowBackend* backend = windowBackend(); backend && !backend->created(window)) {
+        disposeWindow(window);
+        return nullptr;
+    }
     return window;
 }
 
@@ -160,7 +162,9 @@ void disposeWindow(WindowRef window) {
     const auto found = std::find(windows.begin(), windows.end(), window);
     if (found == windows.end()) return;
     windows.erase(found);
-    if (backend) backend->disposed(window);
+    if (WindowBackend* backend = windowBackend()) backend->disposed(window);
+    forgetWindowHints(window);
+    mainQueue().removeFor(window->target.get());
     std::erase_if(updateAreas(), [window](const auto& e) { return e.first == window; });
     for (WindowRef other : windows)
         if (other->modalParent == window) other->modalParent = nullptr;
@@ -171,14 +175,6 @@ void disposeWindow(WindowRef window) {
 
 void failWindowCreations(int count) {
     failingCreations = std::max(0, count);
-}
-
-void setWindowBackend(WindowBackend* value) {
-    backend = value;
-}
-
-WindowBackend* windowBackend() {
-    return backend;
 }
 
 void setWindowTitle(WindowRef window, const std::string& title) {
@@ -369,7 +365,7 @@ void endUpdate(WindowRef window) {
     if (found == areas.rend()) return;
     const WinRect area = found->second;
     areas.erase(std::next(found).base());
-    if (backend && !isEmpty(area)) backend->drawn(window, area);
+    if (WindowBackend* backend = windowBackend(); backend && !isEmpty(area)) backend->drawn(window, area);
 }
 
 void setViewNeedsDisplay(NativeView* view, const WinRect& rect, bool needs) {
@@ -392,6 +388,7 @@ void renderView(NativeView* view) {
         const std::shared_ptr<EventTarget> keep = view->target;
         NativeWindow* window = view->window;
         sendViewEvent(view, draw);
+        WindowBackend* backend = windowBackend();
         if (backend && window && isOpen(window)) {
             const PointI origin = contentToView(view, {0, 0});
             backend->drawn(window, {r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y});
@@ -626,6 +623,7 @@ void setDisplays(const std::vector<Display>& list) {
 }
 
 const std::vector<Display>& displays() {
+    startWindowSystem();
     return displayList();
 }
 

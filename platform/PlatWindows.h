@@ -128,20 +128,25 @@ void disposeWindow(WindowRef window);
 // The next count creations fail, as a backend that cannot make windows (tests).
 void failWindowCreations(int count);
 
-// A backend that shows the model on a real display follows its changes; the headless model
-// alone has none. Calls come after the model changed.
+// A window system that shows the model on a screen (the X11 one, PlatWindowBackend.h) follows
+// its changes; the headless model alone has none. The model stays the truth: calls come after it
+// changed, and a backend may instead bring the rest (visibility, bounds, title, hints, stacking)
+// up to date once per idle pass.
 class WindowBackend {
 public:
     virtual ~WindowBackend() = default;
-    // False: the window cannot be made.
-    virtual bool created(WindowRef window) { return true; }
-    virtual void disposed(WindowRef window) {}
-    virtual void changed(WindowRef window) {}
-    // Drawing of the rect (content coordinates) reached the backbuffer.
-    virtual void drawn(WindowRef window, const WinRect& rect) {}
+    // False: the window cannot be made; the window is then disposed of.
+    virtual bool created(WindowRef) { return true; }
+    virtual void disposed(WindowRef) {}
+    // Title, opacity, bounds, attributes, states, hints or the modified mark changed.
+    virtual void changed(WindowRef) {}
+    // Pixels of the backbuffer changed inside the rect (content coordinates).
+    virtual void drawn(WindowRef, const WinRect&) {}
 };
-// Null: headless. The backend stays the caller's.
+// Replaces the backend (null: headless; startWindowSystem may choose again later). The backend
+// stays the caller's.
 void setWindowBackend(WindowBackend* backend);
+// The backend in use, null when headless.
 WindowBackend* windowBackend();
 
 void setWindowTitle(WindowRef window, const std::string& title);

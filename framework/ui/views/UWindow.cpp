@@ -29,6 +29,7 @@
 #include "framework/ui/views/IWindowShape.h"
 #include "framework/ui/views/UWindowMover.h"
 #include "platform/PlatEvents.h"
+#include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
 
 #include <algorithm>
@@ -214,7 +215,17 @@ bool UWindow::createNativeWindowOfClass(int32 windowClass, uint32 attributes) {
     if (plat::NativeView* growBox = plat::growBoxView(window)) growBox->transparent = true;
     readNativeBounds();
     updateClientRect();
+    sendNativeHints();
+    for (CmLinkedListNode* node = ownedWindows.getHead(); node; node = node->next) asWindow(node)->sendNativeHints();
     return true;
+}
+
+void UWindow::sendNativeHints() {
+    if (!nativeWindow) return;
+    plat::WindowRef window = native(nativeWindow);
+    plat::setWindowSizeLimits(window, sizeLimits.left, sizeLimits.top, sizeLimits.right, sizeLimits.bottom);
+    plat::setWindowTransientFor(window, ownerWindow ? native(ownerWindow->nativeWindow) : nullptr);
+    plat::setWindowModal(window, isKindOf("UModalDialog"));
 }
 
 void UWindow::disposeNativeWindow() {
@@ -398,6 +409,7 @@ void UWindow::setSizeLimits(const URect& limits) {
     if (limits.top > 0) sizeLimits.top = limits.top;
     if (limits.right > 0) sizeLimits.right = limits.right;
     if (limits.bottom > 0) sizeLimits.bottom = limits.bottom;
+    sendNativeHints();
     if (nativeWindow && (style & kResizable)) {
         const bool fixed = limits.left == limits.right && limits.top == limits.bottom;
         plat::changeWindowAttributes(native(nativeWindow), fixed ? 0u : uint32(plat::kAttrResizable),
@@ -1058,6 +1070,7 @@ bool UWindow::addOwnedWindow(UWindow* child) {
     if (child->ownerWindow) child->ownerWindow->removeOwnedWindow(child);
     if (!ownedWindows.containsPointer(child)) ownedWindows.add(child);
     child->ownerWindow = this;
+    child->sendNativeHints();
     if (UMenuBar* bar = windowsMenuBar(this)) bar->addWindowItem(child);
     desktopChanged();
     return true;
@@ -1067,6 +1080,7 @@ bool UWindow::removeOwnedWindow(UWindow* child) {
     if (!child || !ownedWindows.containsPointer(child)) return false;
     ownedWindows.remove(child);
     child->ownerWindow = nullptr;
+    child->sendNativeHints();
     if (UMenuBar* bar = windowsMenuBar(this)) bar->removeWindowItem(child);
     desktopChanged();
     return true;

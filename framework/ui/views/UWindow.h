@@ -308,6 +308,8 @@ private:
     void tellController(const char* message);
     void restoreState();
     bool ownsIndirectly(const UWindow* window) const;
+    // Tells the window system what it needs beyond the model: limits, the owner, modality.
+    void sendNativeHints();
 
     IController* controller = nullptr;
     IController* focusController = nullptr;

@@ -1,0 +1,116 @@
+#include "platform/PlatWindowBackend.h"
+
+#include "platform/PlatEvents.h"
+#include "platform/PlatGraphics.h"
+#include "platform/PlatWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+// Records what the window layer tells a window system.
+class RecordingBackend : public WindowBackend {
+public:
+    bool created(WindowRef) override {
+        calls.push_back("created");
+        return !refuse;
+    }
+    void disposed(WindowRef) override { calls.push_back("disposed"); }
+    void drawn(WindowRef, const WinRect& rect) override { rects.push_back(rect); }
+
+    bool refuse = false;
+    std::vector<std::string> calls;
+    std::vector<WinRect> rects;
+};
+
+class PlatWindowBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override { setWindowBackend(&backend); }
+    void TearDown() override { resetWindowSystem(); }
+    RecordingBackend backend;
+};
+
+bool exists(WindowRef window) {
+    const auto& order = windowOrder();
+    return std::find(order.begin(), order.end(), window) != order.end();
+}
+
+TEST_F(PlatWindowBackendTest, ARefusedOrInjectedCreationFailureLeavesNoWindow) {
+    const std::size_t before = windowOrder().size();
+    backend.refuse = true;
+    EXPECT_EQ(createWindow(kWindowDocument, 0, {0, 0, 10, 10}), nullptr);
+    backend.refuse = false;
+    failWindowCreations(1);
+    EXPECT_EQ(createWindow(kWindowDocument, 0, {0, 0, 10, 10}), nullptr);
+    EXPECT_EQ(windowOrder().size(), before);
+    // The injection fails one creation only, before the backend is asked.
+    WindowRef window = createWindow(kWindowDocument, 0, {0, 0, 10, 10});
+    ASSERT_NE(window, nullptr);
+    disposeWindow(window);
+    // A refused window is disposed of like any other; the injected failure never asks the backend.
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"created", "disposed", "created", "disposed"}));
+}
+
+TEST_F(PlatWindowBackendTest, DrawingAndScrollingReportTheChangedPixels) {
+    WindowRef window = createWindow(kWindowDocument, 0, {10, 10, 110, 60});
+    std::unique_ptr<Context> context = beginWindowContext(window);
+    endWindowContext(context);
+    scrollWindowPixels(window, {10, 5, 30, 20}, 4, -3);
+    ASSERT_EQ(backend.rects.size(), 2u);
+    EXPECT_EQ(backend.rects[0].right, 100);
+    EXPECT_EQ(backend.rects[0].bottom, 50);
+    EXPECT_EQ(backend.rects[1].left, 14);
+    EXPECT_EQ(backend.rects[1].top, 2);
+    EXPECT_EQ(backend.rects[1].right, 44);
+    EXPECT_EQ(backend.rects[1].bottom, 22);
+    disposeWindow(window);
+}
+
+TEST_F(PlatWindowBackendTest, HintsAreKeptPerWindowAndForgottenWithIt) {
+    WindowRef owner = createWindow(kWindowDocument, 0, {0, 0, 10, 10});
+    WindowRef dialog = createWindow(kWindowMovableModal, 0, {0, 0, 10, 10});
+    setWindowSizeLimits(dialog, 200, -5, 300, 100);
+    setWindowTransientFor(dialog, owner);
+    setWindowModal(dialog, true);
+    requestWindowAttention(dialog, true);
+    setWindowHostWindow(dialog, 0x400001);
+    WindowHints hints = windowHints(dialog);
+    EXPECT_EQ(hints.minWidth, 200);
+    EXPECT_EQ(hints.minHeight, 0); // negative limits mean none
+    EXPECT_EQ(hints.maxWidth, 300);
+    EXPECT_EQ(hints.transientFor, owner);
+    EXPECT_TRUE(hints.modal);
+    EXPECT_TRUE(hints.attention);
+    EXPECT_EQ(hints.hostWindow, 0x400001u);
+    // A window over itself is none; an owner that goes takes the link with it.
+    setWindowTransientFor(owner, owner);
+    EXPECT_EQ(windowHints(owner).transientFor, nullptr);
+    disposeWindow(owner);
+    EXPECT_EQ(windowHints(dialog).transientFor, nullptr);
+    disposeWindow(dialog);
+    EXPECT_FALSE(windowHints(dialog).modal);
+    EXPECT_FALSE(windowHints(nullptr).modal);
+    setWindowModal(nullptr, true);
+}
+
+TEST_F(PlatWindowBackendTest, EventsForADisposedWindowLeaveTheQueue) {
+    mainQueue().flush();
+    WindowRef window = createWindow(kWindowDocument, 0, {0, 0, 10, 10});
+    auto toWindow = std::make_shared<Event>(kClassMouse, kMouseDown);
+    toWindow->setDestination(windowTarget(window));
+    mainQueue().post(toWindow);
+    mainQueue().post(std::make_shared<Event>(kClassMouse, kMouseUp));
+    disposeWindow(window);
+    ASSERT_EQ(mainQueue().count(), 1);
+    EXPECT_EQ(mainQueue().find({})->getKind(), kMouseUp);
+    mainQueue().flush();
+    EXPECT_FALSE(exists(window));
+}
+
+} // namespace

@@ -1,0 +1,974 @@
+#include "platform/x11/X11Backend.h"
+
+#include "platform/PlatAlerts.h"
+#include "platform/PlatEvents.h"
+#include "platform/PlatGraphics.h"
+#include "platform/PlatInput.h"
+#include "platform/PlatWindowBackend.h"
+#include "platform/PlatWindows.h"
+#include "platform/x11/X11Keys.h"
+
+#include <cairo.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace plat::x11 {
+
+namespace {
+
+// Kinds without decoration that the window manager must leave alone.
+constexpr std::size_t kMaxDirtyRects = 16;
+
+bool isOverrideRedirect(std::int32_t kind) {
+    return kind == kWindowPopup || kind == kWindowHelp;
+}
+
+WinRect intersect(const WinRect& a, const WinRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+bool isEmpty(const WinRect& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+WinRect unite(const WinRect& a, const WinRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+bool operator==(const WinRect& a, const WinRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool sameHints(const WindowHints& a, const WindowHints& b) {
+    return a.minWidth == b.minWidth && a.minHeight == b.minHeight && a.maxWidth == b.maxWidth &&
+           a.maxHeight == b.maxHeight && a.transientFor == b.transientFor && a.modal == b.modal &&
+           a.attention == b.attention && a.hostWindow == b.hostWindow;
+}
+
+// What the server shows of one native window; compared with the model at each idle pass.
+struct XWin {
+    Window id = 0;
+    bool mapped = false;
+    bool collapsed = false;
+    bool zoomed = false;
+    WinRect bounds;
+    std::string title;
+    bool titleSent = false;
+    float alpha = 1.0f;
+    WindowHints hints;
+    bool hintsSent = false;
+    Window parent = 0;
+    // Sizes asked of the server and not yet confirmed: their notices are echoes, not changes.
+    std::vector<std::pair<int, int>> requestedSizes;
+    std::vector<WinRect> dirty;
+};
+
+class Backend;
+// Backends whose connection went: kept (never closed, the connection is unusable) so that
+// nothing of them dangles.
+std::vector<std::unique_ptr<Backend>>& lostBackends() {
+    static auto& list = *new std::vector<std::unique_ptr<Backend>>;
+    return list;
+}
+Backend* current = nullptr;
+bool sharedMemoryAllowed = true;
+XErrorHandler previousErrorHandler = nullptr;
+int lastErrorCode = 0;
+
+class Backend : public WindowBackend, public EventBackend {
+public:
+    explicit Backend(::Display* connection) : dpy(connection) {
+        screen = DefaultScreen(dpy);
+        root = RootWindow(dpy, screen);
+        visual = DefaultVisual(dpy, screen);
+        depth = DefaultDepth(dpy, screen);
+        gc = XCreateGC(dpy, root, 0, nullptr);
+        // Pixels are put as they lie in the backbuffer: 32-bit words of X,R,G,B in host order.
+        canPut = (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+                 visual->blue_mask == 0xFF;
+        if (!canPut) std::fprintf(stderr, "X11: the default visual is not 24-bit true colour; windows stay blank\n");
+        Bool supported = False;
+        XkbSetDetectableAutoRepeat(dpy, True, &supported);
+        detectableRepeat = supported;
+        const char* names[] = {"WM_PROTOCOLS",
+                               "WM_DELETE_WINDOW",
+                               "UTF8_STRING",
+                               "_NET_WM_NAME",
+                               "_NET_WM_WINDOW_OPACITY",
+                               "_NET_WM_WINDOW_TYPE",
+                               "_NET_WM_WINDOW_TYPE_NORMAL",
+                               "_NET_WM_WINDOW_TYPE_DIALOG",
+                               "_NET_WM_WINDOW_TYPE_UTILITY",
+                               "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                               "_NET_WM_WINDOW_TYPE_TOOLTIP",
+                               "_NET_WM_STATE",
+                               "_NET_WM_STATE_MODAL",
+                               "_NET_WM_STATE_MAXIMIZED_VERT",
+                               "_NET_WM_STATE_MAXIMIZED_HORZ",
+                               "_NET_WM_STATE_HIDDEN",
+                               "_NET_WM_STATE_DEMANDS_ATTENTION",
+                               "_NET_WORKAREA",
+                               "_MOTIF_WM_HINTS"};
+        XInternAtoms(dpy, const_cast<char**>(names), int(std::size(names)), False, atoms);
+        initSharedMemory();
+        readDisplays();
+        XFlush(dpy);
+    }
+
+    ~Backend() override = default;
+
+    ::Display* connection() const { return dpy; }
+    bool isLost() const { return lost; }
+    bool sharedMemory() const { return shmWorks && sharedMemoryAllowed; }
+    void markLost() { lost = true; }
+
+    Window idOf(WindowRef window) const {
+        const auto found = windows.find(window);
+        return found == windows.end() ? 0 : found->second.id;
+    }
+
+    // --- WindowBackend ---
+
+    bool created(WindowRef window) override {
+        if (!lost) makeXWindow(window);
+        // A window the server refused stays headless: the program goes on without it.
+        return true;
+    }
+
+    void disposed(WindowRef window) override {
+        const auto found = windows.find(window);
+        if (found == windows.end()) return;
+        if (!lost && found->second.id) {
+            byId.erase(found->second.id);
+            XDestroyWindow(dpy, found->second.id);
+            XFlush(dpy);
+        }
+        windows.erase(found);
+        if (focused == window) focused = nullptr;
+    }
+
+    void drawn(WindowRef window, const WinRect& rect) override {
+        const auto found = windows.find(window);
+        if (found == windows.end() || isEmpty(rect)) return;
+        addDirty(found->second, rect);
+    }
+
+    // --- EventBackend ---
+
+    int fileDescriptor() override { return lost ? -1 : ConnectionNumber(dpy); }
+
+    void readEvents() override { takeEvents(); }
+
+    bool idle() override {
+        if (lost) return finishIfLost();
+        syncAll();
+        if (!lost) XFlush(dpy);
+        bool posted = false;
+        if (!lost && XPending(dpy) > 0) posted = takeEvents();
+        finishIfLost();
+        return posted;
+    }
+
+    bool runPass() { return idle(); }
+
+private:
+    enum AtomIndex {
+        kWMProtocols,
+        kWMDeleteWindow,
+        kUTF8String,
+        kNetWMName,
+        kNetWMOpacity,
+        kNetWMType,
+        kTypeNormal,
+        kTypeDialog,
+        kTypeUtility,
+        kTypePopupMenu,
+        kTypeTooltip,
+        kNetWMState,
+        kStateModal,
+        kStateMaxVert,
+        kStateMaxHorz,
+        kStateHidden,
+        kStateAttention,
+        kNetWorkArea,
+        kMotifHints,
+        kAtomCount
+    };
+
+    // --- setup ---
+
+    void initSharedMemory() {
+        int major = 0, minor = 0;
+        Bool pixmaps = False;
+        shmWorks = canPut && XShmQueryVersion(dpy, &major, &minor, &pixmaps);
+        // A remote display answers yes and then cannot attach: the first put tries it.
+    }
+
+    void readDisplays() {
+        const int width = DisplayWidth(dpy, screen), height = DisplayHeight(dpy, screen);
+        Display main;
+        main.bounds = {0, 0, width, height};
+        main.available = main.bounds;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy, root, atoms[kNetWorkArea], 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32 && count >= 4) {
+            const long* area = reinterpret_cast<const long*>(data);
+            const WinRect work{std::int32_t(area[0]), std::int32_t(area[1]), std::int32_t(area[0] + area[2]),
+                               std::int32_t(area[1] + area[3])};
+            if (!isEmpty(intersect(work, main.bounds))) main.available = intersect(work, main.bounds);
+        }
+        if (data) XFree(data);
+        setDisplays({main});
+    }
+
+    // --- windows ---
+
+    void makeXWindow(WindowRef window) {
+        XWin& x = windows[window];
+        if (x.id) return;
+        const WinRect& b = window->bounds;
+        XSetWindowAttributes attributes{};
+        attributes.background_pixmap = 0; // None: Expose repaints from the backbuffer
+        attributes.border_pixel = 0;
+        attributes.bit_gravity = NorthWestGravity;
+        attributes.override_redirect = isOverrideRedirect(window->kind) ? True : False;
+        attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                                KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+        lastErrorCode = 0;
+        const Window id =
+            XCreateWindow(dpy, root, b.left, b.top, unsigned(std::max(1, b.right - b.left)),
+                          unsigned(std::max(1, b.bottom - b.top)), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWEventMask, &attributes);
+        if (!id || lost) {
+            windows.erase(window);
+            return;
+        }
+        x.id = id;
+        x.parent = root;
+        x.bounds = b;
+        byId[id] = window;
+        Atom protocols[] = {atoms[kWMDeleteWindow]};
+        XSetWMProtocols(dpy, id, protocols, 1);
+        Atom type = atoms[kTypeNormal];
+        switch (window->kind) {
+        case kWindowAlert:
+        case kWindowMovableModal:
+            type = atoms[kTypeDialog];
+            break;
+        case kWindowFloating:
+        case kWindowUtility:
+            type = atoms[kTypeUtility];
+            break;
+        case kWindowPopup:
+            type = atoms[kTypePopupMenu];
+            break;
+        case kWindowHelp:
+            type = atoms[kTypeTooltip];
+            break;
+        default:
+            break;
+        }
+        XChangeProperty(dpy, id, atoms[kNetWMType], XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&type), 1);
+        if (window->kind == kWindowOverlay || window->kind == kWindowSimple) {
+            // flags, functions, decorations, input mode, status: decorations none.
+            long motif[5] = {2, 0, 0, 0, 0};
+            XChangeProperty(dpy, id, atoms[kMotifHints], atoms[kMotifHints], 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(motif), 5);
+        }
+        XClassHint classHint{const_cast<char*>("sampler"), const_cast<char*>("Sampler")};
+        XSetClassHint(dpy, id, &classHint);
+        if (cursor) XDefineCursor(dpy, id, cursor);
+        x.titleSent = false;
+        x.alpha = -1.0f;
+        x.hintsSent = false;
+    }
+
+    void addDirty(XWin& x, WinRect rect) {
+        for (WinRect& each : x.dirty)
+            if (!isEmpty(intersect(each, rect))) {
+                each = unite(each, rect);
+                return;
+            }
+        if (x.dirty.size() >= kMaxDirtyRects) {
+            for (const WinRect& each : x.dirty)
+                rect = unite(rect, each);
+            x.dirty.clear();
+        }
+        x.dirty.push_back(rect);
+    }
+
+    void syncAll() {
+        syncCursor();
+        std::vector<Window> stack;
+        for (WindowRef window : windowOrder()) {
+            if (lost) return;
+            if (!windows.count(window) || !windows[window].id) makeXWindow(window);
+            auto found = windows.find(window);
+            if (found == windows.end()) continue;
+            sync(window, found->second);
+            if (found->second.mapped && found->second.parent == root) stack.push_back(found->second.id);
+        }
+        if (lost) return;
+        // Front first, as XRestackWindows takes them.
+        if (stack != stacked && stack.size() > 1) XRestackWindows(dpy, stack.data(), int(stack.size()));
+        stacked = std::move(stack);
+        for (WindowRef window : windowOrder()) {
+            auto found = windows.find(window);
+            if (found != windows.end()) put(window, found->second);
+        }
+    }
+
+    void sync(WindowRef window, XWin& x) {
+        WindowHints hints = windowHints(window);
+        // The application's attention request marks its own top-level windows.
+        if (isAttentionRequested() && hints.hostWindow == 0 && !isOverrideRedirect(window->kind))
+            hints.attention = true;
+        if (!x.hintsSent || !sameHints(hints, x.hints)) sendHints(window, x, hints);
+        if (!(window->bounds == x.bounds)) {
+            const WinRect& b = window->bounds;
+            const bool resized = b.right - b.left != x.bounds.right - x.bounds.left ||
+                                 b.bottom - b.top != x.bounds.bottom - x.bounds.top;
+            x.bounds = b;
+            const int left = x.parent == root ? b.left : 0, top = x.parent == root ? b.top : 0;
+            const int w = std::max(1, b.right - b.left), h = std::max(1, b.bottom - b.top);
+            XMoveResizeWindow(dpy, x.id, left, top, unsigned(w), unsigned(h));
+            if (resized) x.requestedSizes.emplace_back(w, h);
+            if (resized) addDirty(x, {0, 0, b.right - b.left, b.bottom - b.top});
+        }
+        if (!x.titleSent || window->title != x.title) {
+            x.titleSent = true;
+            x.title = window->title;
+            const auto* text = reinterpret_cast<const unsigned char*>(x.title.data());
+            XChangeProperty(dpy, x.id, atoms[kNetWMName], atoms[kUTF8String], 8, PropModeReplace, text,
+                            int(x.title.size()));
+            XChangeProperty(dpy, x.id, XA_WM_NAME, atoms[kUTF8String], 8, PropModeReplace, text, int(x.title.size()));
+        }
+        const float alpha = std::isnan(window->alpha) ? 1.0f : std::clamp(window->alpha, 0.0f, 1.0f);
+        if (alpha != x.alpha) {
+            x.alpha = alpha;
+            if (alpha >= 1.0f) {
+                XDeleteProperty(dpy, x.id, atoms[kNetWMOpacity]);
+            } else {
+                unsigned long value = static_cast<unsigned long>(double(alpha) * 0xFFFFFFFFu);
+                XChangeProperty(dpy, x.id, atoms[kNetWMOpacity], XA_CARDINAL, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(&value), 1);
+            }
+        }
+        const bool stateChanged = window->zoomed != x.zoomed || window->collapsed != x.collapsed;
+        if (stateChanged) {
+            sendState(x, atoms[kStateMaxVert], window->zoomed, x.zoomed);
+            sendState(x, atoms[kStateMaxHorz], window->zoomed, x.zoomed);
+            sendState(x, atoms[kStateHidden], window->collapsed, x.collapsed);
+            x.zoomed = window->zoomed;
+            writeStates(x);
+        }
+        const bool shown = window->visible;
+        if (shown && !x.mapped) {
+            XMapWindow(dpy, x.id);
+            x.mapped = true;
+            addDirty(x, {0, 0, window->bounds.right - window->bounds.left, window->bounds.bottom - window->bounds.top});
+        } else if (!shown && x.mapped) {
+            XUnmapWindow(dpy, x.id);
+            x.mapped = false;
+        }
+        if (window->collapsed != x.collapsed) {
+            x.collapsed = window->collapsed;
+            if (x.mapped && x.collapsed) XIconifyWindow(dpy, x.id, screen);
+            if (x.mapped && !x.collapsed) XMapWindow(dpy, x.id);
+        }
+    }
+
+    // A state change of a mapped window goes to the window manager as a request; an unmapped
+    // window carries it in its property.
+    void sendState(const XWin& x, Atom state, bool now, bool before) {
+        if (!x.mapped || now == before) return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = x.id;
+        event.xclient.message_type = atoms[kNetWMState];
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = now ? 1 : 0;
+        event.xclient.data.l[1] = long(state);
+        event.xclient.data.l[3] = 1;
+        XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+
+    void writeStates(const XWin& x) {
+        std::vector<Atom> states;
+        if (x.hints.modal) states.push_back(atoms[kStateModal]);
+        if (x.zoomed) {
+            states.push_back(atoms[kStateMaxVert]);
+            states.push_back(atoms[kStateMaxHorz]);
+        }
+        if (x.collapsed) states.push_back(atoms[kStateHidden]);
+        if (x.hints.attention) states.push_back(atoms[kStateAttention]);
+        XChangeProperty(dpy, x.id, atoms[kNetWMState], XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(states.data()), int(states.size()));
+    }
+
+    void sendHints(WindowRef window, XWin& x, const WindowHints& hints) {
+        const WindowHints before = x.hints;
+        const bool first = !x.hintsSent;
+        x.hints = hints;
+        x.hintsSent = true;
+        XSizeHints size{};
+        size.flags = PPosition | USPosition;
+        size.x = window->bounds.left;
+        size.y = window->bounds.top;
+        if (hints.minWidth > 0 || hints.minHeight > 0) {
+            size.flags |= PMinSize;
+            size.min_width = std::max(1, hints.minWidth);
+            size.min_height = std::max(1, hints.minHeight);
+        }
+        if (hints.maxWidth > 0 || hints.maxHeight > 0) {
+            size.flags |= PMaxSize;
+            size.max_width = hints.maxWidth > 0 ? hints.maxWidth : 32767;
+            size.max_height = hints.maxHeight > 0 ? hints.maxHeight : 32767;
+        }
+        XSetWMNormalHints(dpy, x.id, &size);
+        const auto owner = windows.find(hints.transientFor);
+        if (owner != windows.end() && owner->second.id)
+            XSetTransientForHint(dpy, x.id, owner->second.id);
+        else
+            XDeleteProperty(dpy, x.id, XA_WM_TRANSIENT_FOR);
+        XWMHints wm{};
+        wm.flags = InputHint | (hints.attention ? XUrgencyHint : 0);
+        wm.input = True;
+        XSetWMHints(dpy, x.id, &wm);
+        if (!first) {
+            sendState(x, atoms[kStateModal], hints.modal, before.modal);
+            sendState(x, atoms[kStateAttention], hints.attention, before.attention);
+        }
+        writeStates(x);
+        const Window parent = hints.hostWindow ? Window(hints.hostWindow) : root;
+        if (parent != x.parent) {
+            lastErrorCode = 0;
+            const bool top = parent == root;
+            XReparentWindow(dpy, x.id, parent, top ? window->bounds.left : 0, top ? window->bounds.top : 0);
+            // A host window that is gone leaves the window where it was.
+            XSync(dpy, False);
+            if (lastErrorCode == 0) x.parent = parent;
+            stacked.clear();
+        }
+    }
+
+    void put(WindowRef window, XWin& x) {
+        if (x.dirty.empty() || !x.mapped || !x.id || !canPut || lost) return;
+        cairo_surface_t* surface = windowBackbuffer(window);
+        if (!surface) return;
+        cairo_surface_flush(surface);
+        const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        auto* data = reinterpret_cast<char*>(cairo_image_surface_get_data(surface));
+        const WinRect whole{0, 0, width, height};
+        bool shared = false;
+        for (const WinRect& each : x.dirty) {
+            const WinRect r = intersect(each, whole);
+            if (isEmpty(r)) continue;
+            if (putShared(x.id, data, stride, r)) {
+                shared = true;
+                continue;
+            }
+            XImage* image = XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0, data, unsigned(width),
+                                         unsigned(height), 32, stride);
+            if (!image) continue;
+            image->byte_order = LSBFirst;
+            XPutImage(dpy, x.id, gc, image, r.left, r.top, r.left, r.top, unsigned(r.right - r.left),
+                      unsigned(r.bottom - r.top));
+            image->data = nullptr; // the backbuffer's
+            XDestroyImage(image);
+        }
+        x.dirty.clear();
+        // The segment is written again at the next put: the server must have read it.
+        if (shared) XSync(dpy, False);
+    }
+
+    bool putShared(Window id, const char* data, int stride, const WinRect& r) {
+        if (!shmWorks || !sharedMemoryAllowed) return false;
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        if (!shmImage || shmImage->width < w || shmImage->height < h) {
+            releaseShared();
+            if (!attachShared(std::max(w, 256), std::max(h, 256))) {
+                shmWorks = false;
+                return false;
+            }
+        }
+        for (int row = 0; row < h; ++row)
+            std::memcpy(shmImage->data + std::size_t(row) * std::size_t(shmImage->bytes_per_line),
+                        data + std::size_t(r.top + row) * std::size_t(stride) + std::size_t(r.left) * 4,
+                        std::size_t(w) * 4);
+        XShmPutImage(dpy, id, gc, shmImage, 0, 0, r.left, r.top, unsigned(w), unsigned(h), False);
+        return true;
+    }
+
+    bool attachShared(int w, int h) {
+        XImage* image =
+            XShmCreateImage(dpy, visual, unsigned(depth), ZPixmap, nullptr, &shmInfo, unsigned(w), unsigned(h));
+        if (!image) return false;
+        shmInfo.shmid = shmget(IPC_PRIVATE, std::size_t(image->bytes_per_line) * std::size_t(h), IPC_CREAT | 0600);
+        if (shmInfo.shmid < 0) {
+            XDestroyImage(image);
+            return false;
+        }
+        shmInfo.shmaddr = image->data = static_cast<char*>(shmat(shmInfo.shmid, nullptr, 0));
+        if (shmInfo.shmaddr == reinterpret_cast<char*>(-1)) {
+            shmctl(shmInfo.shmid, IPC_RMID, nullptr);
+            image->data = nullptr;
+            XDestroyImage(image);
+            return false;
+        }
+        shmInfo.readOnly = False;
+        lastErrorCode = 0;
+        const bool attached = XShmAttach(dpy, &shmInfo) && (XSync(dpy, False), lastErrorCode == 0);
+        // Gone with the last detach, also when the process dies.
+        shmctl(shmInfo.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            shmdt(shmInfo.shmaddr);
+            image->data = nullptr;
+            XDestroyImage(image);
+            return false;
+        }
+        shmImage = image;
+        return true;
+    }
+
+    void releaseShared() {
+        if (!shmImage) return;
+        XShmDetach(dpy, &shmInfo);
+        XSync(dpy, False);
+        shmdt(shmInfo.shmaddr);
+        shmImage->data = nullptr;
+        XDestroyImage(shmImage);
+        shmImage = nullptr;
+    }
+
+    // --- cursors ---
+
+    void syncCursor() {
+        const std::int32_t theme = currentThemeCursor();
+        const bool hidden = cursorLevel() <= 0;
+        const CursorRecord& record = currentCursorRecord();
+        if (cursorValid && theme == shownTheme && hidden == shownHidden &&
+            (theme != -1 || std::memcmp(record.bytes, shownRecord.bytes, sizeof record.bytes) == 0))
+            return;
+        cursorValid = true;
+        shownTheme = theme;
+        shownHidden = hidden;
+        shownRecord = record;
+        Cursor next = 0;
+        if (hidden)
+            next = blankCursor();
+        else if (theme == -1)
+            next = recordCursor(record);
+        else
+            next = themeCursor(theme);
+        if (recordShown && cursor && cursor != next) XFreeCursor(dpy, cursor);
+        recordShown = !hidden && theme == -1;
+        cursor = next;
+        for (const auto& [window, x] : windows)
+            if (x.id) XDefineCursor(dpy, x.id, cursor);
+    }
+
+    Cursor themeCursor(std::int32_t theme) {
+        const auto found = themeCursors.find(theme);
+        if (found != themeCursors.end()) return found->second;
+        const Cursor made = XCreateFontCursor(dpy, cursorShapeForTheme(theme));
+        themeCursors[theme] = made;
+        return made;
+    }
+
+    Cursor blankCursor() {
+        if (blank) return blank;
+        const char bits[1] = {0};
+        Pixmap pixmap = XCreateBitmapFromData(dpy, root, bits, 1, 1);
+        XColor black{};
+        blank = XCreatePixmapCursor(dpy, pixmap, pixmap, &black, &black, 0, 0);
+        XFreePixmap(dpy, pixmap);
+        return blank;
+    }
+
+    // A 16 x 16 record: image rows, mask rows (most significant bit leftmost), hot spot v, h.
+    Cursor recordCursor(const CursorRecord& record) {
+        char image[32], mask[32];
+        for (int i = 0; i < 32; ++i) {
+            image[i] = char(reverseBits(record.bytes[i]));
+            mask[i] = char(reverseBits(std::uint8_t(record.bytes[32 + i] | record.bytes[i])));
+        }
+        const int v = std::clamp(int(std::int16_t(record.bytes[64] << 8 | record.bytes[65])), 0, 15);
+        const int h = std::clamp(int(std::int16_t(record.bytes[66] << 8 | record.bytes[67])), 0, 15);
+        Pixmap source = XCreateBitmapFromData(dpy, root, image, 16, 16);
+        Pixmap shape = XCreateBitmapFromData(dpy, root, mask, 16, 16);
+        XColor black{}, white{};
+        white.red = white.green = white.blue = 0xFFFF;
+        const Cursor made = XCreatePixmapCursor(dpy, source, shape, &black, &white, unsigned(h), unsigned(v));
+        XFreePixmap(dpy, source);
+        XFreePixmap(dpy, shape);
+        return made;
+    }
+
+    static std::uint8_t reverseBits(std::uint8_t b) {
+        b = std::uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+        b = std::uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
+        return std::uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
+    }
+
+    // --- events ---
+
+    bool takeEvents() {
+        bool posted = false;
+        while (!lost && XPending(dpy) > 0) {
+            XEvent event;
+            XNextEvent(dpy, &event);
+            if (lost) break;
+            posted |= handle(event);
+        }
+        finishIfLost();
+        return posted;
+    }
+
+    WindowRef windowOf(Window id) const {
+        const auto found = byId.find(id);
+        return found == byId.end() ? nullptr : found->second;
+    }
+
+    static std::uint32_t modifiersOf(unsigned state) {
+        std::uint32_t modifiers = 0;
+        if (state & ShiftMask) modifiers |= kModShift;
+        if (state & LockMask) modifiers |= kModCapsLock;
+        if (state & ControlMask) modifiers |= kModCommand;
+        if (state & Mod1Mask) modifiers |= kModOption;
+        if (state & Mod4Mask) modifiers |= kModControl;
+        return modifiers;
+    }
+
+    void post(WindowRef window, EventRef event) {
+        event->setDestination(windowTarget(window));
+        mainQueue().post(std::move(event));
+    }
+
+    bool handle(XEvent& event) {
+        WindowRef window = windowOf(event.xany.window);
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            return false;
+        }
+        if (!window) return false;
+        XWin& x = windows[window];
+        switch (event.type) {
+        case Expose:
+            addDirty(x, {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                         event.xexpose.y + event.xexpose.height});
+            return false;
+        case ConfigureNotify:
+            return configured(window, x, event.xconfigure);
+        case ClientMessage:
+            if (event.xclient.message_type == atoms[kWMProtocols] &&
+                Atom(event.xclient.data.l[0]) == atoms[kWMDeleteWindow]) {
+                Event close(kClassWindow, kWindowEventClose);
+                sendWindowEvent(window, close);
+            }
+            return false;
+        case ButtonPress:
+            // Inside a host's window no window manager hands the keyboard over: a click takes it.
+            if (x.parent != root) XSetInputFocus(dpy, x.id, RevertToParent, event.xbutton.time);
+            return button(window, event.xbutton);
+        case ButtonRelease:
+            return button(window, event.xbutton);
+        case MotionNotify: {
+            // Only the latest of a run of moves matters; a press or release between ends the run.
+            while (XEventsQueued(dpy, QueuedAlready) > 0) {
+                XEvent next;
+                XPeekEvent(dpy, &next);
+                if (next.type != MotionNotify || next.xany.window != event.xany.window) break;
+                XNextEvent(dpy, &event);
+            }
+            // The buttons held as the server saw them at the move (left, right, middle).
+            const unsigned state = event.xmotion.state;
+            const std::uint16_t held = state & Button1Mask ? 1 : state & Button3Mask ? 2 : state & Button2Mask ? 3 : 0;
+            auto moved = std::make_shared<Event>(kClassMouse, held ? kMouseDragged : kMouseMoved);
+            setLocation(*moved, window, event.xmotion.x, event.xmotion.y);
+            moved->setInt(kParamKeyModifiers, modifiersOf(state));
+            if (held) moved->setInt(kParamMouseButton, held);
+            post(window, moved);
+            return true;
+        }
+        case KeyPress:
+        case KeyRelease:
+            return key(window, event.xkey);
+        case FocusIn:
+        case FocusOut: {
+            if (event.xfocus.detail == NotifyPointer || event.xfocus.mode == NotifyGrab ||
+                event.xfocus.mode == NotifyUngrab)
+                return false;
+            const bool in = event.type == FocusIn;
+            if (in == (focused == window)) return false;
+            focused = in ? window : nullptr;
+            if (!in) keysDown.clear();
+            highlightWindow(window, in);
+            post(window, std::make_shared<Event>(kClassWindow, in ? kWindowEventActivated : kWindowEventDeactivated));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    bool configured(WindowRef window, XWin& x, const XConfigureEvent& configure) {
+        const WinRect before = window->bounds;
+        WinRect next = before;
+        const auto echo = std::find(x.requestedSizes.begin(), x.requestedSizes.end(),
+                                    std::pair<int, int>(configure.width, configure.height));
+        if (echo != x.requestedSizes.end()) {
+            x.requestedSizes.erase(x.requestedSizes.begin(), echo + 1);
+        } else {
+            next.right = next.left + configure.width;
+            next.bottom = next.top + configure.height;
+        }
+        // A window manager's own notice gives the position on the screen.
+        if (configure.send_event && x.parent == root) {
+            next = {configure.x, configure.y, configure.x + configure.width, configure.y + configure.height};
+        }
+        if (next == before) return false;
+        setWindowBounds(window, next);
+        x.bounds = next;
+        std::uint32_t change = 0;
+        if (next.right - next.left != before.right - before.left ||
+            next.bottom - next.top != before.bottom - before.top)
+            change |= kBoundsChangeSizeChanged;
+        if (next.left != before.left || next.top != before.top) change |= kBoundsChangeOriginChanged;
+        auto event = std::make_shared<Event>(kClassWindow, kWindowEventBoundsChanged);
+        event->setInt(kParamAttributes, change);
+        event->set(kParamPreviousBounds, IntRect{before.left, before.top, before.right, before.bottom});
+        post(window, event);
+        return true;
+    }
+
+    static void setLocation(Event& event, WindowRef window, int x, int y) {
+        // Screen coordinates of the model, whoever placed the X window.
+        event.set(kParamMouseLocation, PointF{float(window->bounds.left + x), float(window->bounds.top + y)});
+    }
+
+    bool button(WindowRef window, const XButtonEvent& xb) {
+        const std::uint32_t modifiers = modifiersOf(xb.state);
+        if (xb.button >= 4 && xb.button <= 7) {
+            if (xb.type != ButtonPress) return false;
+            auto wheel = std::make_shared<Event>(kClassMouse, kMouseWheel);
+            setLocation(*wheel, window, xb.x, xb.y);
+            wheel->setInt(kParamKeyModifiers, modifiers);
+            // Vertical axis 1, horizontal 0; up and left are positive.
+            wheel->setInt(kParamMouseWheelAxis, xb.button <= 5 ? 1 : 0);
+            wheel->setInt(kParamMouseWheelDelta, xb.button == 4 || xb.button == 6 ? 1 : -1);
+            post(window, wheel);
+            return true;
+        }
+        // X counts left, middle, right; the platform left, right, middle.
+        static constexpr std::uint16_t kButtons[] = {0, 1, 3, 2};
+        if (xb.button < 1 || xb.button > 3) return false;
+        const std::uint16_t platformButton = kButtons[xb.button];
+        auto event = std::make_shared<Event>(kClassMouse, xb.type == ButtonPress ? kMouseDown : kMouseUp);
+        setLocation(*event, window, xb.x, xb.y);
+        event->setInt(kParamKeyModifiers, modifiers);
+        event->setInt(kParamMouseButton, platformButton);
+        if (xb.type == ButtonPress)
+            event->setInt(kParamClickCount, clicks.press(platformButton, std::uint32_t(xb.time), xb.x_root, xb.y_root));
+        post(window, event);
+        return true;
+    }
+
+    bool key(WindowRef window, XKeyEvent& xk) {
+        const bool press = xk.type == KeyPress;
+        // Without detectable repeat the server sends a release just before each repeated press.
+        if (!press && !detectableRepeat && XEventsQueued(dpy, QueuedAfterReading) > 0) {
+            XEvent next;
+            XPeekEvent(dpy, &next);
+            if (next.type == KeyPress && next.xkey.keycode == xk.keycode && next.xkey.time == xk.time) return false;
+        }
+        const KeySym base = XLookupKeysym(&xk, 0);
+        const std::uint32_t before = modifiersOf(xk.state);
+        if (const std::uint32_t bit = modifierBitOfKeysym(base)) {
+            std::uint32_t after = press ? before | bit : before & ~bit;
+            if (bit == kModCapsLock) after = before ^ bit;
+            if (after == before) return false;
+            auto changed = std::make_shared<Event>(kClassKeyboard, kRawKeyModifiersChanged);
+            changed->setInt(kParamKeyModifiers, after);
+            post(window, changed);
+            return true;
+        }
+        std::uint32_t kind = press ? kRawKeyDown : kRawKeyUp;
+        if (press && !keysDown.insert(xk.keycode).second) kind = kRawKeyRepeat;
+        if (!press) keysDown.erase(xk.keycode);
+        // The typed character: Shift, Caps Lock and the third level count; Ctrl and Super are
+        // Command and Control here and must not turn letters into control codes.
+        XKeyEvent plain = xk;
+        plain.state &= ~(ControlMask | Mod4Mask);
+        char latin[8];
+        KeySym typed = 0;
+        XLookupString(&plain, latin, sizeof latin, &typed, nullptr);
+        const KeyRecord record = keyRecordFor(base, typed, xk.keycode, (xk.state & Mod4Mask) != 0);
+        auto event = std::make_shared<Event>(kClassKeyboard, kind);
+        event->setInt(kParamKeyCode, record.keyCode);
+        event->setInt(kParamKeyCharCode, record.character);
+        event->setInt(kParamKeyModifiers, before);
+        event->setInt(kParamKeyboardType, 40);
+        post(window, event);
+        return true;
+    }
+
+    bool finishIfLost() {
+        if (!lost) return false;
+        if (current == this) {
+            std::fprintf(stderr, "X11: the connection to the display went; the windows go on without it\n");
+            current = nullptr;
+            setBackend(nullptr);
+            setWindowBackend(nullptr);
+            // Asked again at the next window, so a display that is back is used again.
+            resetWindowSystem();
+            auto& lostList = lostBackends();
+            for (auto& each : liveBackends())
+                if (each.get() == this) lostList.push_back(std::move(each));
+            std::erase(liveBackends(), nullptr);
+        }
+        return false;
+    }
+
+public:
+    static std::vector<std::unique_ptr<Backend>>& liveBackends() {
+        static auto& list = *new std::vector<std::unique_ptr<Backend>>;
+        return list;
+    }
+
+private:
+    ::Display* dpy;
+    int screen = 0;
+    Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    GC gc = nullptr;
+    bool canPut = false;
+    bool shmWorks = false;
+    XShmSegmentInfo shmInfo{};
+    XImage* shmImage = nullptr;
+    bool detectableRepeat = false;
+    bool lost = false;
+    Atom atoms[kAtomCount] = {};
+    std::map<WindowRef, XWin> windows;
+    std::map<Window, WindowRef> byId;
+    std::vector<Window> stacked;
+    WindowRef focused = nullptr;
+    std::set<unsigned> keysDown;
+    ClickCounter clicks;
+    // Cursor.
+    bool cursorValid = false;
+    std::int32_t shownTheme = 0;
+    bool shownHidden = false;
+    CursorRecord shownRecord;
+    bool recordShown = false;
+    Cursor cursor = 0;
+    Cursor blank = 0;
+    std::map<std::int32_t, Cursor> themeCursors;
+};
+
+bool ours(::Display* dpy) {
+    for (const auto& each : Backend::liveBackends())
+        if (each->connection() == dpy) return true;
+    for (const auto& each : lostBackends())
+        if (each->connection() == dpy) return true;
+    return false;
+}
+
+// Errors of our own requests are noted, never fatal; other connections' go to the handler that
+// was there before.
+int onError(::Display* dpy, XErrorEvent* error) {
+    if (ours(dpy)) {
+        lastErrorCode = error->error_code;
+        return 0;
+    }
+    return previousErrorHandler ? previousErrorHandler(dpy, error) : 0;
+}
+
+void markLost(::Display* dpy) {
+    for (const auto& each : Backend::liveBackends())
+        if (each->connection() == dpy) each->markLost();
+}
+
+// Xlib would end the process after these; the loss is noted and the process goes on.
+int onIOError(::Display* dpy) {
+    markLost(dpy);
+    return 0;
+}
+
+void onIOErrorExit(::Display* dpy, void*) {
+    markLost(dpy);
+}
+
+} // namespace
+
+WindowBackend* openBackend() {
+    if (current && !current->isLost()) return current;
+    ::Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        static bool told = false;
+        if (!told) std::fprintf(stderr, "X11: cannot open the display; windows are headless\n");
+        told = true;
+        return nullptr;
+    }
+    static const bool handlersInstalled = [] {
+        previousErrorHandler = XSetErrorHandler(onError);
+        XSetIOErrorHandler(onIOError);
+        return true;
+    }();
+    (void)handlersInstalled;
+    XSetIOErrorExitHandler(dpy, onIOErrorExit, nullptr);
+    Backend::liveBackends().push_back(std::make_unique<Backend>(dpy));
+    current = Backend::liveBackends().back().get();
+    setBackend(current);
+    return current;
+}
+
+void* display() {
+    return current ? current->connection() : nullptr;
+}
+
+std::uint64_t windowId(NativeWindow* window) {
+    return current ? current->idOf(window) : 0;
+}
+
+bool usesSharedMemory() {
+    return current && current->sharedMemory();
+}
+
+void allowSharedMemory(bool allowed) {
+    sharedMemoryAllowed = allowed;
+}
+
+bool connectionLost() {
+    return !current && !lostBackends().empty();
+}
+
+bool runIdlePass() {
+    return current ? current->runPass() : false;
+}
+
+} // namespace plat::x11

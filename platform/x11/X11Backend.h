@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+class WindowBackend;
+struct NativeWindow;
+} // namespace plat
+
+// The X11 window system: each native window an X window drawn from its backbuffer, the X
+// connection polled by the main event queue. Xlib stays inside the backend's sources.
+namespace plat::x11 {
+
+// Opens the display named by DISPLAY and installs the backend as the event queue's source; null
+// (and nothing installed) when it cannot be opened.
+WindowBackend* openBackend();
+
+// For tests and for code that embeds: the connection in use (an Xlib Display), the X window of
+// a native window (0 for none), whether MIT-SHM puts the pixels and whether the connection went.
+void* display();
+std::uint64_t windowId(NativeWindow* window);
+bool usesSharedMemory();
+// Tests put the pixels both ways: false makes every put a plain one.
+void allowSharedMemory(bool allowed);
+bool connectionLost();
+// One idle pass now: states, stacking and dirty pixels go to the server, then what it sent is
+// read; whether events were posted.
+bool runIdlePass();
+
+} // namespace plat::x11
