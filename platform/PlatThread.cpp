@@ -26,6 +26,13 @@ bool prepareAsymmetricFences() {
     return ready;
 }
 
+#if defined(PLAT_THREAD_SANITIZER)
+std::atomic<int> sanitizerFenceWord{0};
+
+void heavyFence() {
+    sanitizerFenceWord.fetch_add(0, std::memory_order_seq_cst);
+}
+#else
 void heavyFence() {
     std::atomic_thread_fence(std::memory_order_seq_cst);
     // Asked of the system whatever the flag says: it fails before the registration, and once
@@ -33,6 +40,7 @@ void heavyFence() {
     if (syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0) return;
     // Not registered: the light fences are full ones.
 }
+#endif
 
 namespace {
 

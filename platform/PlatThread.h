@@ -15,12 +15,25 @@ namespace plat {
 bool prepareAsymmetricFences();
 void heavyFence();
 extern std::atomic<bool> asymmetricFencesReady;
+#if defined(__SANITIZE_THREAD__)
+#define PLAT_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PLAT_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(PLAT_THREAD_SANITIZER)
+// The thread sanitizer sees neither fences nor the system's barrier: both sides meet on one word.
+extern std::atomic<int> sanitizerFenceWord;
+inline void lightFence() { sanitizerFenceWord.fetch_add(0, std::memory_order_seq_cst); }
+#else
 inline void lightFence() {
     if (asymmetricFencesReady.load(std::memory_order_acquire))
         std::atomic_signal_fence(std::memory_order_seq_cst);
     else
         std::atomic_thread_fence(std::memory_order_seq_cst);
 }
+#endif
 
 // Priorities are on the framework's scale, where an ordinary thread runs at 31. Real-time
 // priorities go to the system as they are, within its range.
