@@ -342,15 +342,26 @@ std::int16_t findWindow(std::int32_t x, std::int32_t y, WindowRef* out) {
     return kPartNowhere;
 }
 
+namespace {
+
+bool isOpenWindow(WindowRef window) {
+    const auto& windows = order();
+    return window && std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+} // namespace
+
 void runAppModalLoop(WindowRef window, const std::function<bool()>& pass) {
     if (!window) return;
     window->modalQuit = false;
     window->inModalLoop = true;
-    while (!window->modalQuit) {
+    // The dialog may be closed, and its window disposed of, by what runs inside the loop.
+    while (isOpenWindow(window) && !window->modalQuit) {
         if (modalHook()) modalHook()(window);
-        if (window->modalQuit) break;
+        if (!isOpenWindow(window) || window->modalQuit) break;
         if (!pass()) break;
     }
+    if (!isOpenWindow(window)) return;
     window->inModalLoop = false;
     window->modalQuit = false;
 }
