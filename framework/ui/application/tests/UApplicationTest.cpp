@@ -23,12 +23,6 @@
 #include <filesystem>
 #include <fstream>
 
-// The application's schemes load the theme fonts through the machine's fontconfig set-up, whose
-// parsed configuration fontconfig keeps until exit without a reference LeakSanitizer can see.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 using Steps = std::vector<std::string>;
