@@ -20,6 +20,7 @@
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
+#include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,37 +65,6 @@ struct EditHost {
     }
 };
 
-// A sine of 64 frames as a 16-bit mono WAV file.
-void writeWav(const std::string& path) {
-    std::vector<char> b;
-    auto u32 = [&b](uint32_t v) {
-        for (int i = 0; i < 4; i++)
-            b.push_back(char(v >> (8 * i)));
-    };
-    auto u16 = [&b](uint32_t v) {
-        b.push_back(char(v));
-        b.push_back(char(v >> 8));
-    };
-    auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
-    const uint32_t frames = 64;
-    tag("RIFF");
-    u32(36 + frames * 2);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(44100);
-    u32(44100 * 2);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(frames * 2);
-    for (uint32_t f = 0; f < frames; f++)
-        u16(uint32_t(int16_t(f * 100)) & 0xFFFF);
-    std::ofstream(path, std::ios::binary).write(b.data(), std::streamsize(b.size()));
-}
-
 // Records the change codes the editor's object part announces.
 class ChangeLog : public CmObject {
 public:
@@ -133,7 +103,7 @@ protected:
     }
     VstSample* addZone(VstSamplerPatch* program) {
         const std::string file = at("zone" + std::to_string(zones++) + ".wav");
-        writeWav(file);
+        writeWav(file, 64, 44100.0, 441.0);
         VstSample* zone = plugin->getSamplesPool()->createSample(program);
         zone->position = program->getZoneCount();
         program->addZone(zone);
