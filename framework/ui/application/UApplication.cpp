@@ -17,6 +17,7 @@
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/drawing/UFontTable.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UKeyCode.h"
@@ -167,10 +168,15 @@ UApplication::~UApplication() {
     if (skinThread) skinThread->join();
     FSkinManager::deleteInstance();
     UIWizard::deleteInstance();
+    // The controller's interface part counts nothing, so the application's one reference goes
+    // through the object count.
     if (ownsController) {
         UController* controller = UController::getController();
-        if (controller) controller->release();
+        if (controller) controller->decRef();
     }
+    // The schemes and the font table their theme fonts filled were set up by this application.
+    UScheme::releaseSchemes();
+    UFontTable::deleteInstance();
     discardStartupLists();
     FHostClasses::discardRegistrationHooks();
     guiThread.reset();

@@ -8,6 +8,8 @@
 #include "sampler/files/FVstFileSystem.h"
 #include "sampler/files/IVstFileSystem.h"
 #include "sampler/plugin/VSTPluginApplication.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/drawing/UScheme.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,12 @@ TEST(PluginModule, TheFirstInstanceSetsTheModuleUpOnce) {
     EXPECT_EQ(GActionProcessor::defaultProcessor, nullptr);
     // The native file system is the process-wide one again.
     EXPECT_EQ(IVstFileSystem::getGlobal(), &IVstFileSystem::getNative());
+    // Nothing of the application outlives the module's shut-down.
+    EXPECT_EQ(UController::getController(), nullptr);
+    EXPECT_EQ(UScheme::getApplicationScheme(), nullptr);
+    EXPECT_EQ(UScheme::getDialogScheme(), nullptr);
+    EXPECT_EQ(UScheme::getSelectorScheme(), nullptr);
+    EXPECT_EQ(UScheme::getCurrentScheme(), nullptr);
 }
 
 TEST(PluginModule, RaisingTheOpenFileLimitNeverLowersIt) {
