@@ -130,14 +130,15 @@ void AFsLoop::set(const AFsLoopRecord* record, int16 channels, int32 loopIndex) 
 // ---------------------------------------------------------------------------------------------
 
 AFileStream::AFileStream(AFileStreamer* owner, const VstPath* source)
-    : AudioFile(source), streamer(owner), preloadLength(owner ? owner->getPreloadFrames() : 0) {
+    : AudioFile(source, KeepOpen{}), streamer(owner), preloadLength(owner ? owner->getPreloadFrames() : 0) {
     for (int32 i = 0; i < 4; ++i) {
         views[i] = new AFsBuffer(0);
         views[i]->pinned = true;
         loops[i] = new AFsLoop;
         loops[i]->index = i;
     }
-    if (!open(VstFileStream::kModeRead | VstFileStream::kModeUncached)) open(VstFileStream::kModeRead);
+    // Identifying the file left it open with its header read.
+    if (!isOpen() && !open(VstFileStream::kModeRead | VstFileStream::kModeUncached)) open(VstFileStream::kModeRead);
     int32 count = getChannels();
     frameBytes = getBytesPerFrame();
     bytesPerSample = count > 0 ? frameBytes / count : frameBytes;

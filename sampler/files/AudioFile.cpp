@@ -60,6 +60,13 @@ AudioFile::AudioFile(const VstPath* source) {
     identify();
 }
 
+AudioFile::AudioFile(const VstPath* source, KeepOpen) {
+    if (source) path.assign(*source);
+    keepOpen = true;
+    identify();
+    keepOpen = false;
+}
+
 AudioFile::~AudioFile() {
     if (openFlag) close();
     delete handler;
@@ -284,15 +291,12 @@ bool AudioFile::tryFormat(bool wave) {
 
 bool AudioFile::identify() {
     fileKind = kUnknown;
-    if (!path.exists()) {
-        setHandler(new AIFFFileHandler(this));
-        fileKind = kAiff;
-        return true;
-    }
     char name[1024] = {};
     path.getName(name);
     bool program = extensionIs(name, ".fxp") || extensionIs(name, ".fxb");
     bool triedWave = false, triedAiff = false;
+    // The formats are tried first and the path asked for only when none opens: an existing
+    // sample file is opened once.
     if (extensionIs(name, ".wav")) {
         triedWave = true;
         tryFormat(true);
@@ -303,9 +307,18 @@ bool AudioFile::identify() {
     if (fileKind == kUnknown && !program && !triedWave) tryFormat(true);
     if (fileKind == kUnknown && !program && !triedAiff) tryFormat(false);
     if (fileKind == kUnknown) {
+        if (!path.exists()) {
+            setHandler(new AIFFFileHandler(this));
+            fileKind = kAiff;
+            return true;
+        }
         setHandler(nullptr);
         return false;
     }
-    close();
+    // Kept open, it starts at the first frame, as a file opened for reading does.
+    if (keepOpen)
+        AudioFile::seekFrame(0);
+    else
+        close();
     return true;
 }

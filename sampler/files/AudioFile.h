@@ -107,6 +107,10 @@ public:
     bool isWritten() const { return writtenFlag; }
 
 protected:
+    // For a reader that goes on to read the file: the file identified stays open, its header
+    // walked, so that it is opened once (see identify).
+    struct KeepOpen {};
+    AudioFile(const VstPath* path, KeepOpen);
     // Tries one format: installs its handler and opens the file for reading.
     bool tryFormat(bool wave);
     // Bytes per sample when the frame layout is one every reader can convert, else 0.
@@ -129,5 +133,7 @@ protected:
     int16 channels = 1;
     bool openFlag = false;
     bool writtenFlag = false;
+    // Set while the KeepOpen constructor identifies the file.
+    bool keepOpen = false;
     AudioFileHandler* handler = nullptr;
 };
