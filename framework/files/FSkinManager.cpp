@@ -55,8 +55,10 @@ bool FSkinManager::validateSkin(FPath* path, bool reportErrors) {
     if (app && parser.getDescription().getInfo("Application", application) &&
         std::strcmp(application.str(), app->getName()) != 0) {
         if (reportErrors) {
-            const std::string text =
-                "'" + std::string(path->getName().str()) + "' is no valid skin file for this application!";
+            // Appended piecewise: g++ 12 at -O3 warns falsely (-Wrestrict) on the chained concatenation.
+            std::string text = "'";
+            text += path->getName().str();
+            text += "' is no valid skin file for this application!";
             UAlert::inform(text.c_str());
         }
         return false;
