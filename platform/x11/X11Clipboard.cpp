@@ -80,20 +80,19 @@ public:
 
     // --- ScrapBackend ---
 
+    // Both return once the server knows, so another program's paste right after sees the change.
     void own(const std::string& utf8) override {
-        std::lock_guard<std::mutex> hold(lock);
+        std::unique_lock<std::mutex> hold(lock);
         text = utf8;
         owning = true;
-        commands.push_back(kOwn);
-        pokeLocked();
+        settle(hold, kOwn);
     }
 
     void disown() override {
-        std::lock_guard<std::mutex> hold(lock);
+        std::unique_lock<std::mutex> hold(lock);
         text.clear();
         owning = false;
-        commands.push_back(kDisown);
-        pokeLocked();
+        settle(hold, kDisown);
     }
 
     bool foreignOwner() override { return ask(kAskOwner).ok; }
@@ -107,6 +106,10 @@ public:
 private:
     enum Atoms { kClipboard, kUtf8, kTargets, kTimestamp, kIncr, kPasteProperty, kTimeProperty, kTextPlain, kCount };
     enum Command { kOwn, kDisown };
+    struct Order {
+        Command command;
+        std::uint64_t ticket;
+    };
     enum Question { kNone, kAskOwner, kAskText };
     struct Answer {
         bool ok = false;
@@ -125,6 +128,19 @@ private:
         cv.wait(hold, [this] { return answered || stopping; });
         asked = kNone;
         return answered ? std::move(answer) : Answer();
+    }
+
+    void settle(std::unique_lock<std::mutex>& hold, Command command) {
+        const std::uint64_t ticket = ++commandsSent;
+        commands.push_back({command, ticket});
+        pokeLocked();
+        cv.wait_for(hold, kAnswerTimeout, [&] { return commandsSettled >= ticket || stopping; });
+    }
+
+    void settled(std::uint64_t ticket) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (ticket > commandsSettled) commandsSettled = ticket;
+        cv.notify_all();
     }
 
     void poke() {
@@ -151,7 +167,7 @@ private:
         const int fd = ConnectionNumber(dpy);
         for (;;) {
             Question question = kNone;
-            std::deque<Command> todo;
+            std::deque<Order> todo;
             {
                 std::lock_guard<std::mutex> hold(lock);
                 if (stopping) break;
@@ -165,8 +181,8 @@ private:
                 broken();
                 return;
             }
-            for (Command command : todo)
-                perform(command);
+            for (const Order& order : todo)
+                perform(order);
             while (XPending(dpy) > 0) {
                 XEvent event;
                 XNextEvent(dpy, &event);
@@ -222,16 +238,19 @@ private:
         finish(ok, std::move(result));
     }
 
-    void perform(Command command) {
-        if (command == kOwn) {
+    void perform(const Order& order) {
+        if (order.command == kOwn) {
             // A selection is owned from a server time: a property change tells it.
             XChangeProperty(dpy, win, atoms[kTimeProperty], XA_STRING, 8, PropModeAppend, nullptr, 0);
+            timeTickets.push_back(order.ticket);
             return;
         }
         if (serverOwner) {
             serverOwner = false;
             XSetSelectionOwner(dpy, atoms[kClipboard], None, CurrentTime);
+            XSync(dpy, False);
         }
+        settled(order.ticket);
     }
 
     bool wantsToOwn() {
@@ -295,10 +314,15 @@ private:
     void propertyChanged(const XPropertyEvent& event) {
         if (event.window != win) return;
         if (event.atom == atoms[kTimeProperty] && event.state == PropertyNewValue) {
-            if (!wantsToOwn()) return;
-            XSetSelectionOwner(dpy, atoms[kClipboard], win, event.time);
-            serverOwner = XGetSelectionOwner(dpy, atoms[kClipboard]) == win;
-            if (serverOwner) ownedSince = event.time;
+            if (timeTickets.empty()) return;
+            const std::uint64_t ticket = timeTickets.front();
+            timeTickets.pop_front();
+            if (wantsToOwn()) {
+                XSetSelectionOwner(dpy, atoms[kClipboard], win, event.time);
+                serverOwner = XGetSelectionOwner(dpy, atoms[kClipboard]) == win;
+                if (serverOwner) ownedSince = event.time;
+            }
+            settled(ticket);
             return;
         }
         if (reading == kAwaitPieces && event.atom == atoms[kPasteProperty] && event.state == PropertyNewValue) {
@@ -424,7 +448,9 @@ private:
     bool stopping = false;
     std::string text;
     bool owning = false;
-    std::deque<Command> commands;
+    std::deque<Order> commands;
+    std::uint64_t commandsSent = 0;
+    std::uint64_t commandsSettled = 0;
     Question asked = kNone;
     bool answered = false;
     Answer answer;
@@ -434,6 +460,7 @@ private:
     Reading reading = kIdle;
     bool questionTaken = false;
     bool serverOwner = false;
+    std::deque<std::uint64_t> timeTickets;
     Time ownedSince = 0;
     Atom asText = None;
     std::string received;
