@@ -35,7 +35,6 @@ public:
         utf8 = XInternAtom(dpy, "UTF8_STRING", False);
         targets = XInternAtom(dpy, "TARGETS", False);
         property = XInternAtom(dpy, "OTHER_PROGRAM_PASTE", False);
-        incr = XInternAtom(dpy, "INCR", False);
         stop = eventfd(0, EFD_CLOEXEC);
     }
     ~OtherProgram() {
@@ -145,7 +144,7 @@ private:
 
     ::Display* dpy;
     Window win = 0;
-    Atom clipboard = None, utf8 = None, property = None, incr = None, offered = None;
+    Atom clipboard = None, utf8 = None, property = None, offered = None;
     int stop = -1;
     std::string text;
     std::atomic<bool> lostSelection{false};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/files/FStream.h"
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UConverter.h"
 #include "framework/ui/application/UFileFilter.h"
@@ -32,6 +33,21 @@ public:
     std::string label;
     bool makes;
     std::vector<std::string>& log;
+};
+
+// A file filter that writes "partial" without a terminating zero, then succeeds or fails.
+class FixedFileFilter : public UFileFilter {
+public:
+    FixedFileFilter(const char* className, const FFileType& type, bool succeeds)
+        : UFileFilter(nullptr, className, type), succeeds(succeeds) {}
+    using UFileFilter::write;
+    bool canWrite() override { return true; }
+    bool write(CmObject*) override {
+        if (!getStream()) return false;
+        getStream()->write("partial", 7);
+        return succeeds;
+    }
+    bool succeeds;
 };
 
 // Registers the text filter and takes back at the end every filter a test added.

@@ -1,5 +1,6 @@
 #include "framework/ui/application/UClipboard.h"
 
+#include "framework/files/FMemoryStream.h"
 #include "framework/files/FNPath.h"
 #include "framework/object/CmString.h"
 #include "framework/ui/application/tests/ConverterTestSupport.h"
@@ -83,6 +84,26 @@ TEST_F(UClipboardTest, ObjectsWithoutTextLeaveTheSystemClipboardAlone) {
     EXPECT_EQ(clipboard.getCount(), 3);
     EXPECT_EQ(scrapText(), u"kept");
     EXPECT_FALSE(clipboard.add(nullptr));
+    clipboard.removeAll();
+}
+
+TEST_F(UClipboardTest, ExportedTextIsMeasuredWithinWhatTheFilterWrote) {
+    // Bytes past the stream's size are not text even when no zero follows the text.
+    class NoZeroFilter : public UFileFilter {
+    public:
+        NoZeroFilter() : UFileFilter(nullptr, "TestStringKind", UConverter::textFileType) {}
+        using UFileFilter::write;
+        bool canWrite() override { return true; }
+        bool write(CmObject*) override {
+            auto* stream = static_cast<FMemoryStream*>(getStream());
+            stream->write("partial and more", 16);
+            return stream->setSize(7);
+        }
+    };
+    filters.add(new NoZeroFilter);
+    TestStringKind derived("whatever");
+    clipboard.add(&derived);
+    EXPECT_EQ(scrapText(), u"partial");
     clipboard.removeAll();
 }
 

@@ -26,21 +26,6 @@ FFileType otherType() {
     return FFileType("Other", "OTHR", "oth");
 }
 
-// A file filter of a type of its own that writes a fixed text, or fails half-way.
-class FixedFileFilter : public UFileFilter {
-public:
-    FixedFileFilter(const char* className, const FFileType& type, bool succeeds)
-        : UFileFilter(nullptr, className, type), succeeds(succeeds) {}
-    using UFileFilter::write;
-    bool canWrite() override { return true; }
-    bool write(CmObject*) override {
-        if (!getStream()) return false;
-        getStream()->write("partial", 7);
-        return succeeds;
-    }
-    bool succeeds;
-};
-
 class UConverterTest : public ::testing::Test {
 protected:
     ConverterFixture filters;
