@@ -192,8 +192,8 @@ TEST_F(UClipboardTest, PicturesAreSeenButNeverWritten) {
 TEST_F(UClipboardTest, ItemsAreHandedOutAsTheClassAsked) {
     filters.add(new RecordingObjectFilter("CmString", "FNPath", "as path", false, filters.log));
     filters.add(new RecordingObjectFilter("CmString", "CmString", "converted", true, filters.log));
-    UDataPackage package;
     CmString text("item");
+    UDataPackage package;
     package.add(&text);
 
     EXPECT_EQ(package.getItem(0), &text);
@@ -226,10 +226,10 @@ TEST_F(UClipboardTest, ItemsAreHandedOutAsTheClassAsked) {
 
 TEST_F(UClipboardTest, ConvertPathsReplacesEveryPathAFilterTurnsIntoAnObject) {
     filters.add(new RecordingObjectFilter("FNPath", "CmString", "from path", true, filters.log));
+    CmString text("text");
     UDataPackage package;
     auto* path = new FNPath("/tmp/a.txt", FPath::kFile);
     auto* other = new FPath;
-    CmString text("text");
     package.add(&text);
     package.add(path);
     package.add(other);
