@@ -24,7 +24,10 @@ void failJump(j_common_ptr info) {
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
-void quiet(j_common_ptr, int) {}
+// Counts warnings as the library's own reporter does, without printing them.
+void quiet(j_common_ptr info, int level) {
+    if (level < 0) ++info->err->num_warnings;
+}
 void quietOutput(j_common_ptr) {}
 
 ErrorManager* setUpErrors(ErrorManager& errors) {
