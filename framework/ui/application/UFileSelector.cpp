@@ -9,6 +9,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UTranslator.h"
@@ -403,7 +404,11 @@ void UFileSelector::runDialog(FPath* location) {
             dialog->setLocation(native);
     }
     UController* controller = UController::getController();
+    // The idle step keeps running under a blocking dialog.
+    const bool blocking = !parentWindow;
+    if (blocking) UCarbonEventHandler::startIdleTimer();
     dialog->run();
+    if (blocking) UCarbonEventHandler::stopIdleTimer();
     // A sheet returns at once and ends along the program's events.
     for (int32 guard = 0; dialog->userAction() == plat::kNavActionNone && controller && guard < 1000000; ++guard)
         if (!controller->processEvents()) break;

@@ -12,11 +12,13 @@
 #include "framework/ui/controls/UImage.h"
 #include "framework/ui/drawing/QuartzGraphicHandler.h"
 #include "framework/ui/drawing/UBitmapFileHandler.h"
+#include "framework/ui/drawing/UColor.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UGraphicSettingsDialog.h"
 #include "framework/ui/drawing/UImagePreview.h"
 #include "framework/ui/values/UValue.h"
 #include "platform/PlatFileDialogs.h"
+#include "platform/PlatGraphics.h"
 #include "platform/PlatWindows.h"
 
 #include "framework/ui/application/tests/ControllerTestSupport.h"
@@ -205,6 +207,40 @@ TEST_F(UImageFileTest, PreviewFollowsTheSelection) {
     EXPECT_EQ(send("OkClicked", nullptr), 1);
     preview->release();
     picture->release();
+}
+
+TEST_F(UImageFileTest, PreviewDrawsThePictureCentredInItsWindow) {
+    auto* red = new UDIBitmap(UPoint(6, 4), 32);
+    red->fill(UColor(0xFFFF, 0, 0));
+    FNPath png = file("red.png");
+    ASSERT_TRUE(writeImageFile(red, &png, false, 0));
+    red->release();
+
+    auto* window = new UWindow(URect(0, 0, 200, 150), 0, "preview");
+    window->createNativeWindow();
+    window->show();
+    auto* preview = new UImagePreview(URect(0, 0, 200, 150));
+    window->addView(preview);
+    FMessage message("FileSelector");
+    message.setObject("Type", new CmString("NewSelectedPath"), 1);
+    message.setObject("SelectedPath", &png, 0);
+    EXPECT_EQ(preview->notify(&message), 1);
+    URect client;
+    window->getClientBounds(client);
+    window->drawContent(client);
+    std::vector<std::uint8_t> pixels;
+    int32 width = 0, height = 0;
+    plat::readSurfacePixels(plat::windowBackbuffer(static_cast<plat::NativeWindow*>(window->getNativeWindow())), pixels,
+                            width, height);
+    auto pixel = [&](int32 x, int32 y) {
+        const std::uint8_t* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return (uint32(p[1]) << 16) | (uint32(p[2]) << 8) | p[3];
+    };
+    ASSERT_EQ(width, 200);
+    EXPECT_EQ(pixel(100, 75), 0xFF0000u) << "the picture, centred at its natural size";
+    EXPECT_NE(pixel(100 + 4, 75), 0xFF0000u);
+    EXPECT_NE(pixel(5, 5), 0xFF0000u);
+    window->close();
 }
 
 TEST_F(UImageFileTest, ChoosersStartOnAllReadableAndOnBmp) {
