@@ -725,10 +725,14 @@ void scrollWindowPixels(NativeWindow* window, const GRect& rect, std::int32_t dx
 
 // --- PNG ---
 
-bool writePng(const std::string& path, const std::uint8_t* bytes, std::int32_t width, std::int32_t height,
-              std::int32_t rowBytes) {
-    if (!bytes || !validSize(width, height)) return false;
-    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+namespace {
+
+// Unpremultiplied RGBA rows for the encoder; empty for sizes out of range.
+std::vector<std::uint8_t> toRgba(const std::uint8_t* bytes, std::int32_t width, std::int32_t height,
+                                 std::int32_t rowBytes) {
+    std::vector<std::uint8_t> rgba;
+    if (!bytes || !validSize(width, height) || rowBytes < width * 4) return rgba;
+    rgba.resize(std::size_t(width) * std::size_t(height) * 4);
     for (std::int32_t y = 0; y < height; ++y) {
         const std::uint8_t* src = bytes + std::size_t(y) * std::size_t(rowBytes);
         std::uint8_t* dst = rgba.data() + std::size_t(y) * std::size_t(width) * 4;
@@ -740,12 +744,43 @@ bool writePng(const std::string& path, const std::uint8_t* bytes, std::int32_t w
             dst[3] = std::uint8_t(a);
         }
     }
+    return rgba;
+}
+
+} // namespace
+
+bool writePng(const std::string& path, const std::uint8_t* bytes, std::int32_t width, std::int32_t height,
+              std::int32_t rowBytes) {
+    const std::vector<std::uint8_t> rgba = toRgba(bytes, width, height, rowBytes);
+    if (rgba.empty()) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = PNG_FORMAT_RGBA;
     const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+bool encodePng(const std::uint8_t* bytes, std::int32_t width, std::int32_t height, std::int32_t rowBytes,
+               std::vector<std::uint8_t>& out) {
+    out.clear();
+    const std::vector<std::uint8_t> rgba = toRgba(bytes, width, height, rowBytes);
+    if (rgba.empty()) return false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    // The first call measures, the second writes.
+    bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr) != 0 && size > 0;
+    if (ok) {
+        out.resize(size);
+        ok = png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
+        out.resize(ok ? size : 0);
+    }
     png_image_free(&image);
     return ok;
 }

@@ -215,6 +215,10 @@ bool readPng(const std::string& path, std::vector<std::uint8_t>& bytes, std::int
 // The same from the bytes of a PNG file.
 bool decodePng(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& bytes, std::int32_t& width,
                std::int32_t& height);
+// Premultiplied A,R,G,B pixels (rows of rowBytes) as the bytes of a PNG file; false for sizes
+// out of range or when the encoder fails.
+bool encodePng(const std::uint8_t* bytes, std::int32_t width, std::int32_t height, std::int32_t rowBytes,
+               std::vector<std::uint8_t>& out);
 // Premultiplied A,R,G,B pixels of a backbuffer, rows of width x 4 bytes.
 void readSurfacePixels(cairo_surface_t* surface, std::vector<std::uint8_t>& bytes, std::int32_t& width,
                        std::int32_t& height);

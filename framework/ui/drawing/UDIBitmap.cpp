@@ -7,6 +7,7 @@
 #include "framework/ui/drawing/UBitmapFileHandler.h"
 #include "framework/ui/drawing/UColorKeyedSource.h"
 #include "framework/ui/drawing/UGraphicFileHandler.h"
+#include "framework/ui/drawing/UResource.h"
 #include "platform/PlatGraphics.h"
 
 #include <algorithm>
@@ -18,41 +19,6 @@
 
 CM_IMPLEMENT_CLASS(UDIBitmap, UBitmap, 0)
 
-namespace {
-
-// Picture-file types with their handlers, owned; released at exit.
-struct FileHandlerTable {
-    std::vector<std::pair<FFileType*, UGraphicFileHandler*>> entries;
-    ~FileHandlerTable() {
-        for (auto& [type, handler] : entries) {
-            type->release();
-            handler->release();
-        }
-    }
-};
-
-FileHandlerTable& fileHandlers() {
-    static FileHandlerTable table;
-    return table;
-}
-
-} // namespace
-
-bool UDIBitmap::registerFileHandler(FFileType* type, UGraphicFileHandler* handler) {
-    if (!type || !handler) {
-        if (handler) handler->release();
-        return false;
-    }
-    fileHandlers().entries.emplace_back(new FFileType(*type), handler);
-    return true;
-}
-
-UGraphicFileHandler* UDIBitmap::findFileHandler(const FFileType& type) {
-    for (auto& [known, handler] : fileHandlers().entries)
-        if (known->isEqual(&type)) return handler;
-    return nullptr;
-}
-
 UDIBitmap::UDIBitmap() : UBitmap(UPoint(1, 1)) {}
 
 UDIBitmap::UDIBitmap(const UPoint& bitmapSize, int requestedDepth, int)
@@ -60,37 +26,65 @@ UDIBitmap::UDIBitmap(const UPoint& bitmapSize, int requestedDepth, int)
     allocate(32);
 }
 
-UDIBitmap::UDIBitmap(const FPath& path, int requestedDepth) : UBitmap(UPoint(0, 0)), constantAlpha(255) {
-    UBitmapFileHandler::registerBitmapType();
-    char native[FNPath::kMaxNativePath];
-    if (!path.isKindOf("FNPath") || !static_cast<const FNPath&>(path).getNativePath(native)) return;
-    FNPath file(native, FPath::kFile);
-    FStream* stream = FNFileSystem::getNative().openRead(&file, FFileSystem::kModeRead, nullptr);
+namespace {
+
+// The handler of a type, else the importer's.
+UGraphicFileHandler* handlerFor(const FFileType* type) {
+    UGraphicFileHandler* handler = findGraphicHandler(type);
+    return handler ? handler : findGraphicHandler(&getGraphicImporterType());
+}
+
+// The detected type of the bytes at the stream's position (the position restored), else the
+// importer type; it becomes the stream's file type.
+FFileType& detectStreamType(FStream& stream) {
+    findGraphicHandler(nullptr); // the detectors come with the table
+    const int64 position = stream.tell();
+    FFileType* detected = FFileType::detect(&stream);
+    stream.seek(position, 0);
+    FFileType& type = detected ? *detected : getGraphicImporterType();
+    stream.setFileType(type);
+    return type;
+}
+
+} // namespace
+
+UDIBitmap::UDIBitmap(const FPath& path, int requestedDepth)
+    : UBitmap(UPoint(0, 0)), noAlpha(requestedDepth < 32) {
+    FPath* file = static_cast<FPath*>(path.clone());
+    if (!file) return;
+    findGraphicHandler(nullptr); // the types a name is looked up in come with the table
+    UGraphicFileHandler* handler = handlerFor(&file->getFileType());
+    FNFileSystem& fileSystem = FNFileSystem::getNative();
+    FStream* stream = handler ? fileSystem.openRead(file, FFileSystem::kModeRead | 4, nullptr) : nullptr;
+    file->release();
     if (!stream) return;
-    static constexpr uint8 kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    uint8 head[8] = {};
-    const bool png = stream->read(head, 8) == 8 && std::memcmp(head, kPngSignature, 8) == 0;
+    readFrom(handler, *stream);
+    fileSystem.closeStream(stream);
+}
+
+UDIBitmap::UDIBitmap(FStream* stream, int requestedDepth) : UBitmap(UPoint(0, 0)), noAlpha(requestedDepth < 32) {
+    if (!stream) return;
+    FFileType& type = detectStreamType(*stream);
+    readFrom(handlerFor(&type), *stream);
+}
+
+UDIBitmap::UDIBitmap(int32 resourceId, int32 resourceFile, int requestedDepth)
+    : UBitmap(UPoint(0, 0)), constantAlpha(255), noAlpha(requestedDepth < 32) {
+    UResource resource(UResource::kData, resourceId, resourceFile);
+    FStream* stream = resource.openStream();
+    if (!stream) return;
+    FFileType& type = detectStreamType(*stream);
     stream->rewind();
-    if (png) {
-        std::vector<uint8> bytes;
-        int32 width = 0, height = 0;
-        if (plat::readPng(native, bytes, width, height)) {
-            size = UPoint(width, height);
-            if (allocate(32)) {
-                const int32 rowBytes = getRowBytes();
-                for (int32 y = 0; y < height; ++y)
-                    std::memcpy(buffer + size_t(y) * size_t(rowBytes), bytes.data() + size_t(y) * size_t(width) * 4,
-                                size_t(width) * 4);
-            } else {
-                size = UPoint(0, 0);
-            }
-        }
-    } else if (FFileType* type = FFileType::detect(stream)) {
-        stream->rewind();
-        if (UGraphicFileHandler* handler = findFileHandler(*type))
-            if (!handler->readBitmap(*this, *stream, requestedDepth, 0, nullptr)) freeBuffer();
-    }
+    readFrom(handlerFor(&type), *stream);
     stream->release();
+}
+
+void UDIBitmap::readFrom(UGraphicFileHandler* handler, FStream& stream) {
+    if (!handler || !handler->readBitmap(*this, stream, 32, 0, nullptr) || !buffer) {
+        freeBuffer();
+        setCachedImage(nullptr);
+        size = UPoint(0, 0);
+    }
 }
 
 UDIBitmap::UDIBitmap(const UDIBitmap& source) : UBitmap(source.size), constantAlpha(255) {

@@ -9,7 +9,8 @@ class UGraphicSettingsDialog : public UModalDialog {
 public:
     enum : int32 { kOkTag = 1, kCancelTag = -1 };
 
-    // The options view (its reference taken over; may be null) as the content.
+    // The options view (its reference taken over; may be null) as the content, a margin around
+    // it, OK (tag 1, the default) and Cancel (tag -1) below.
     explicit UGraphicSettingsDialog(UView* options);
 
     // A value tagged OK sets accepted, one tagged cancel clears it; both close the dialog.

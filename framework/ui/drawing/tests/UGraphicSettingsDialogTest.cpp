@@ -1,6 +1,9 @@
 #include "framework/ui/drawing/UGraphicSettingsDialog.h"
 
+#include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/values/UValue.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +30,13 @@ TEST(UGraphicSettingsDialogTest, OnlyOkAccepts) {
         EXPECT_FALSE(held.dialog->isAccepted());
         EXPECT_STREQ(held.dialog->getName().str(), "Image Options");
         ASSERT_NE(held.dialog->getFirstChild(), nullptr);
-        EXPECT_EQ(held.dialog->getFrame().getWidth(), 140);
+        UScheme* scheme = held.dialog->getScheme();
+        ASSERT_NE(scheme, nullptr);
+        const int32 m = scheme->getMetric(0);
+        EXPECT_EQ(held.dialog->getFrame().getWidth(), std::max(120 + 2 * m, 2 * scheme->getMetric(2) + 3 * m));
+        EXPECT_EQ(held.dialog->getFrame().getHeight(), 60 + m + scheme->getMetric(1) + 2 * m);
+        ASSERT_EQ(held.dialog->countChildren(), 3) << "the options, OK and Cancel";
+        EXPECT_EQ(held.dialog->getFirstChild()->getFrame().left, m);
         UValue button;
         button.setTag(c.tag);
         held.dialog->update(&button, kChanged);
