@@ -1,7 +1,6 @@
 #include "platform/PlatGraphics.h"
 
 #include "platform/PlatFonts.h"
-#include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
 
 #include <cairo.h>
@@ -678,13 +677,18 @@ void releaseWindowBackbuffer(NativeWindow* window) {
 
 namespace {
 WindowContextCounts contextCounts;
+
+// The backend shows the backbuffer; a context may draw anywhere in it, so it hears of the whole.
+void notePixelsChanged(NativeWindow* window, const WinRect& rect) {
+    if (WindowBackend* backend = windowBackend(); backend && window) backend->drawn(window, rect);
+}
 } // namespace
 
 std::unique_ptr<Context> beginWindowContext(NativeWindow* window) {
     std::unique_ptr<Context> context = Context::createForSurface(windowBackbuffer(window));
     if (context) {
         ++contextCounts.begun;
-        noteWindowPixelsChanged(window, {0, 0, context->width(), context->height()});
+        notePixelsChanged(window, {0, 0, context->width(), context->height()});
     }
     return context;
 }
@@ -718,7 +722,7 @@ void scrollWindowPixels(NativeWindow* window, const GRect& rect, std::int32_t dx
     cairo_fill(t);
     cairo_destroy(t);
     cairo_surface_destroy(copy);
-    noteWindowPixelsChanged(window, {std::int32_t(std::floor(rect.x + dx)), std::int32_t(std::floor(rect.y + dy)),
+    notePixelsChanged(window, {std::int32_t(std::floor(rect.x + dx)), std::int32_t(std::floor(rect.y + dy)),
                                      std::int32_t(std::ceil(rect.x + dx + rect.width)),
                                      std::int32_t(std::ceil(rect.y + dy + rect.height))});
 }

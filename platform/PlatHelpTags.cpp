@@ -1,5 +1,10 @@
 #include "platform/PlatHelpTags.h"
 
+#include "platform/PlatGraphics.h"
+#include "platform/PlatWindows.h"
+
+#include <algorithm>
+
 namespace plat {
 
 namespace {
@@ -8,11 +13,56 @@ struct TagState {
     HelpTagContent content;
     bool shown = false;
     int count = 0;
+    WindowRef window = nullptr;
 };
 
 TagState& state() {
     static TagState tags;
     return tags;
+}
+
+constexpr std::int32_t kTagHeight = 18;
+constexpr std::int32_t kCharWidth = 7;
+constexpr std::int32_t kTagMaxWidth = 400;
+
+// UTF-8 to UTF-16 units; bytes that start no valid sequence stand for themselves.
+std::vector<std::uint16_t> toUnits(const std::string& text) {
+    std::vector<std::uint16_t> units;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = std::uint8_t(text[i]);
+        std::uint32_t code = c;
+        std::size_t length = 1;
+        if (c >= 0xC0 && c < 0xE0 && i + 1 < text.size()) {
+            code = (c & 0x1Fu) << 6 | (std::uint8_t(text[i + 1]) & 0x3Fu);
+            length = 2;
+        } else if (c >= 0xE0 && c < 0xF0 && i + 2 < text.size()) {
+            code = (c & 0x0Fu) << 12 | (std::uint8_t(text[i + 1]) & 0x3Fu) << 6 | (std::uint8_t(text[i + 2]) & 0x3Fu);
+            length = 3;
+        }
+        units.push_back(std::uint16_t(code <= 0xFFFF ? code : '?'));
+        i += length;
+    }
+    return units;
+}
+
+void drawTag(WindowRef window, const std::string& text) {
+    std::unique_ptr<Context> context = beginWindowContext(window);
+    if (!context) return;
+    const GRect all{0, 0, double(context->width()), double(context->height())};
+    context->setRGBFillColor(1.0, 1.0, 0.78, 1.0);
+    context->fillRect(all);
+    context->setRGBStrokeColor(0.45, 0.45, 0.45, 1.0);
+    context->setLineWidth(1.0);
+    context->strokeRect({0.5, 0.5, all.width - 1, all.height - 1});
+    const std::vector<std::uint16_t> units = toUnits(text);
+    const float black[4] = {0, 0, 0, 1};
+    context->showText(0, 11, 0, black, units.data(), units.size(), 4, 13);
+    endWindowContext(context);
+}
+
+void closeTagWindow() {
+    if (state().window) disposeWindow(state().window);
+    state().window = nullptr;
 }
 
 } // namespace
@@ -21,10 +71,22 @@ void displayHelpTag(const HelpTagContent& content) {
     state().content = content;
     state().shown = true;
     state().count++;
+    closeTagWindow();
+    const std::int32_t width =
+        std::clamp(std::int32_t(toUnits(content.text).size()) * kCharWidth + 8, 16, kTagMaxWidth);
+    WinRect bounds{content.left, content.bottom + 2, content.left + width, content.bottom + 2 + kTagHeight};
+    if (!displays().empty() && bounds.bottom > displays().front().bounds.bottom)
+        bounds = {content.left, content.top - 2 - kTagHeight, content.left + width, content.top - 2};
+    WindowRef window = createWindow(kWindowHelp, kAttrNoActivates | kAttrIgnoreClicks, bounds);
+    if (!window) return;
+    state().window = window;
+    drawTag(window, content.text);
+    showWindow(window, true);
 }
 
 void hideHelpTag() {
     state().shown = false;
+    closeTagWindow();
 }
 
 bool isHelpTagShown() {
@@ -37,6 +99,10 @@ const HelpTagContent& currentHelpTag() {
 
 int countHelpTagsShown() {
     return state().count;
+}
+
+NativeWindow* helpTagWindow() {
+    return state().window;
 }
 
 } // namespace plat

@@ -26,4 +26,9 @@ const HelpTagContent& currentHelpTag();
 // Tags shown since the process started; tests compare differences.
 int countHelpTagsShown();
 
+struct NativeWindow;
+// The tag up is drawn in a help-class window below its hot rectangle (above it when the screen
+// ends there); null while no tag is up.
+NativeWindow* helpTagWindow();
+
 } // namespace plat

@@ -21,7 +21,6 @@ struct BackendState {
     std::mutex choosing;
     std::atomic<bool> chosen{false};
     std::atomic<WindowBackend*> backend{nullptr};
-    bool failNext = false;
     std::map<WindowRef, WindowHints> hints;
 };
 
@@ -70,30 +69,11 @@ void resetWindowSystem() {
     backendState().chosen.store(false, std::memory_order_release);
 }
 
-void failNextWindowCreation() {
-    backendState().failNext = true;
-}
-
-bool noteWindowCreated(WindowRef window) {
+void forgetWindowHints(WindowRef window) {
     BackendState& state = backendState();
-    if (state.failNext) {
-        state.failNext = false;
-        return false;
-    }
-    WindowBackend* backend = state.backend.load(std::memory_order_acquire);
-    return !backend || backend->windowCreated(window);
-}
-
-void noteWindowDisposed(WindowRef window) {
-    BackendState& state = backendState();
-    if (WindowBackend* backend = state.backend.load(std::memory_order_acquire)) backend->windowDisposed(window);
     state.hints.erase(window);
     for (auto& [other, hints] : state.hints)
         if (hints.transientFor == window) hints.transientFor = nullptr;
-}
-
-void noteWindowPixelsChanged(WindowRef window, const WinRect& rect) {
-    if (WindowBackend* backend = windowBackend()) backend->windowPixelsChanged(window, rect);
 }
 
 WindowHints windowHints(WindowRef window) {
@@ -106,6 +86,11 @@ namespace {
 WindowHints* hintsOf(WindowRef window) {
     return window ? &backendState().hints[window] : nullptr;
 }
+
+// The hints are the model's too: the backend hears of them as of any other change.
+void hintsChanged(WindowRef window) {
+    if (WindowBackend* backend = windowBackend(); backend && window) backend->changed(window);
+}
 } // namespace
 
 void setWindowSizeLimits(WindowRef window, std::int32_t minWidth, std::int32_t minHeight, std::int32_t maxWidth,
@@ -116,22 +101,27 @@ void setWindowSizeLimits(WindowRef window, std::int32_t minWidth, std::int32_t m
         hints->maxWidth = std::max(0, maxWidth);
         hints->maxHeight = std::max(0, maxHeight);
     }
+    hintsChanged(window);
 }
 
 void setWindowTransientFor(WindowRef window, WindowRef owner) {
     if (WindowHints* hints = hintsOf(window)) hints->transientFor = owner == window ? nullptr : owner;
+    hintsChanged(window);
 }
 
 void setWindowModal(WindowRef window, bool modal) {
     if (WindowHints* hints = hintsOf(window)) hints->modal = modal;
+    hintsChanged(window);
 }
 
 void requestWindowAttention(WindowRef window, bool attention) {
     if (WindowHints* hints = hintsOf(window)) hints->attention = attention;
+    hintsChanged(window);
 }
 
 void setWindowHostWindow(WindowRef window, std::uint64_t hostWindow) {
     if (WindowHints* hints = hintsOf(window)) hints->hostWindow = hostWindow;
+    hintsChanged(window);
 }
 
 } // namespace plat

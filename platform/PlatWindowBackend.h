@@ -6,39 +6,19 @@
 
 namespace plat {
 
-// A window system that shows the native windows of the headless model on a screen. The model
-// stays the truth: the backend hears of each window made and disposed of, of backbuffer pixels
-// that changed, and brings everything else (visibility, bounds, title, states, stacking, cursor)
-// up to date once per idle pass. Without a backend the windows are headless.
-class WindowBackend {
-public:
-    virtual ~WindowBackend() = default;
-    // False when the window system cannot make the window.
-    virtual bool windowCreated(WindowRef window) = 0;
-    virtual void windowDisposed(WindowRef window) = 0;
-    // Pixels of the window's backbuffer changed inside the rect (content coordinates).
-    virtual void windowPixelsChanged(WindowRef window, const WinRect& rect) = 0;
-};
+// The window system behind the headless model: the WindowBackend interface and
+// setWindowBackend/windowBackend are in PlatWindows.h, where the model tells it of changes.
 
 // Chooses the window system once: the X11 backend when SAMPLER_HEADLESS is not 1, DISPLAY is
 // set and the display can be opened; headless otherwise. Called by the window layer before it
 // makes a window or reports the displays.
 void startWindowSystem();
-// The backend in use, null when headless.
-WindowBackend* windowBackend();
-// Replaces the backend (null: headless) and lets startWindowSystem choose again later.
-void setWindowBackend(WindowBackend* backend);
 // Forgets the choice, so the next startWindowSystem reads the environment again (tests).
 void resetWindowSystem();
 
-// Makes the next window creation fail, as a window system that refuses would (tests).
-void failNextWindowCreation();
-
-// Called by the window layer: a window was made (false: none may be made), disposed of, or its
-// backbuffer's pixels changed inside the rect.
-bool noteWindowCreated(WindowRef window);
-void noteWindowDisposed(WindowRef window);
-void noteWindowPixelsChanged(WindowRef window, const WinRect& rect);
+// Called by the window layer when a window is disposed of: its hints go, and so do the links
+// of other windows to it.
+void forgetWindowHints(WindowRef window);
 
 // What a window system needs beyond the headless model: kept per window, read by the backend.
 struct WindowHints {

@@ -30,8 +30,8 @@ std::function<void(WindowRef)>& modalHook() {
 
 std::vector<Display> defaultDisplays() {
     Display main;
-    main.bounds = {0, 0, 1024, 768};
-    main.available = {0, kHeadlessMenuBarHeight, 1024, 768};
+    main.bounds = {0, 0, 1280, 1024};
+    main.available = {0, kHeadlessMenuBarHeight, 1280, 1024};
     return {main};
 }
 
@@ -57,18 +57,100 @@ void onQuitSignal(int) {
     quitRequested.store(true, std::memory_order_relaxed);
 }
 
+int failingCreations = 0;
+void notifyChanged(WindowRef window) {
+    WindowBackend* backend = windowBackend();
+    if (backend && window) backend->changed(window);
+}
+
+struct ClassRow {
+    std::int32_t windowClass;
+    std::uint32_t attributes;
+};
+constexpr std::uint32_t kAnyClass =
+    kAttrCompositing | kAttrAsyncDrag | kAttrNoActivates | kAttrDoesNotCycle | kAttrIgnoreClicks | kAttrHideOnSuspend;
+constexpr std::uint32_t kTitled = kAnyClass | kAttrNoTitleBar | kAttrResizable | kAttrLiveResize | kAttrFullZoom;
+constexpr ClassRow kClasses[] = {
+    {kWindowAlert, kAnyClass},
+    {kWindowMovableModal, kTitled},
+    {kWindowFloating, kTitled | kAttrCloseBox | kAttrCollapseBox},
+    {kWindowDocument, kTitled | kAttrCloseBox | kAttrCollapseBox},
+    {kWindowUtility, kTitled | kAttrCloseBox | kAttrCollapseBox},
+    {kWindowHelp, kAnyClass},
+    {kWindowPopup, kAnyClass},
+    {kWindowOverlay, kAnyClass},
+    {kWindowSimple, kAnyClass},
+};
+
+bool isTitled(const NativeWindow* window) {
+    const bool titledClass = window->kind == kWindowDocument || window->kind == kWindowFloating ||
+                             window->kind == kWindowMovableModal || window->kind == kWindowUtility;
+    return titledClass && !(window->attributes & kAttrNoTitleBar);
+}
+
+bool isEmpty(const WinRect& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+WinRect unite(const WinRect& a, const WinRect& b) {
+    if (isEmpty(a)) return b;
+    if (isEmpty(b)) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+WinRect intersect(const WinRect& a, const WinRect& b) {
+    WinRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+    return isEmpty(r) ? WinRect{} : r;
+}
+
+bool containsRect(const WinRect& outer, const WinRect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+WinRect contentSize(const NativeWindow* window) {
+    return {0, 0, window->bounds.right - window->bounds.left, window->bounds.bottom - window->bounds.top};
+}
+
+// The area of each update in progress, told to the backend when the update ends.
+std::vector<std::pair<WindowRef, WinRect>>& updateAreas() {
+    static std::vector<std::pair<WindowRef, WinRect>> areas;
+    return areas;
+}
+
+bool isOpen(WindowRef window) {
+    const auto& windows = order();
+    return window && std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
 } // namespace
 
+std::uint32_t availableWindowAttributes(std::int32_t windowClass) {
+    for (const ClassRow& row : kClasses)
+        if (row.windowClass == windowClass) return row.attributes;
+    return 0;
+}
+
 WindowRef createWindow(std::int32_t kind, std::uint32_t attributes, const WinRect& bounds) {
+    const bool known = std::any_of(std::begin(kClasses), std::end(kClasses),
+                                   [kind](const ClassRow& row) { return row.windowClass == kind; });
+    if (!known) return nullptr;
+    if (failingCreations > 0) {
+        --failingCreations;
+        return nullptr;
+    }
     startWindowSystem();
     auto* window = new NativeWindow;
     window->kind = kind;
-    window->attributes = attributes;
+    window->attributes = attributes & availableWindowAttributes(kind);
     window->bounds = bounds;
+    window->userState = bounds;
     window->target = std::make_shared<EventTarget>(&applicationTarget());
     // New windows stand behind those that are there; showing or selecting brings them forward.
     order().push_back(window);
-    if (!noteWindowCreated(window)) {
+    // A window the backend refused is disposed of like any other, so the backend can let go of it.
+    if (WindowBackend* backend = windowBackend(); backend && !backend->created(window)) {
         disposeWindow(window);
         return nullptr;
     }
@@ -80,11 +162,256 @@ void disposeWindow(WindowRef window) {
     const auto found = std::find(windows.begin(), windows.end(), window);
     if (found == windows.end()) return;
     windows.erase(found);
-    noteWindowDisposed(window);
+    if (WindowBackend* backend = windowBackend()) backend->disposed(window);
+    forgetWindowHints(window);
     mainQueue().removeFor(window->target.get());
+    std::erase_if(updateAreas(), [window](const auto& e) { return e.first == window; });
+    for (WindowRef other : windows)
+        if (other->modalParent == window) other->modalParent = nullptr;
     disposeView(window->content);
     releaseWindowBackbuffer(window);
     delete window;
+}
+
+void failWindowCreations(int count) {
+    failingCreations = std::max(0, count);
+}
+
+void setWindowTitle(WindowRef window, const std::string& title) {
+    if (!window) return;
+    window->title = title;
+    notifyChanged(window);
+}
+
+void setWindowAlpha(WindowRef window, float alpha) {
+    if (!window) return;
+    // NaN fails both comparisons and becomes opaque.
+    window->alpha = alpha >= 0.0f ? std::min(alpha, 1.0f) : (alpha < 0.0f ? 0.0f : 1.0f);
+    notifyChanged(window);
+}
+
+void setWindowModified(WindowRef window, bool modified) {
+    if (!window) return;
+    window->modified = modified;
+    notifyChanged(window);
+}
+
+void changeWindowAttributes(WindowRef window, std::uint32_t add, std::uint32_t remove) {
+    if (!window) return;
+    window->attributes = ((window->attributes | add) & ~remove) & availableWindowAttributes(window->kind);
+    notifyChanged(window);
+}
+
+void setWindowModality(WindowRef window, std::int32_t modality, WindowRef parent) {
+    if (!window) return;
+    window->modality = modality;
+    window->modalParent = modality == kModalityWindow && parent != window ? parent : nullptr;
+    notifyChanged(window);
+}
+
+void setWindowActivationScope(WindowRef window, std::int32_t scope) {
+    if (window) window->activationScope = scope;
+}
+
+std::int32_t windowGroupOfClass(std::int32_t windowClass) {
+    return availableWindowAttributes(windowClass) ? windowClass : 0;
+}
+
+void setWindowGroup(WindowRef window, std::int32_t group) {
+    if (window) window->group = group;
+}
+
+WinRect windowFrameInsets(WindowRef window) {
+    if (!window || !isTitled(window)) return {};
+    return {0, kHeadlessMenuBarHeight, 0, 0};
+}
+
+WinRect getWindowBounds(WindowRef window, std::int32_t region) {
+    if (!window) return {};
+    if (region != kStructureRegion) return window->bounds;
+    const WinRect insets = windowFrameInsets(window);
+    const WinRect& b = window->bounds;
+    return {b.left - insets.left, b.top - insets.top, b.right + insets.right, b.bottom + insets.bottom};
+}
+
+void setWindowBounds(WindowRef window, std::int32_t region, const WinRect& bounds) {
+    if (!window) return;
+    if (region != kStructureRegion) return setWindowBounds(window, bounds);
+    const WinRect insets = windowFrameInsets(window);
+    setWindowBounds(window, {bounds.left + insets.left, bounds.top + insets.top, bounds.right - insets.right,
+                             bounds.bottom - insets.bottom});
+}
+
+void moveWindow(WindowRef window, std::int32_t left, std::int32_t top) {
+    if (!window) return;
+    const WinRect& b = window->bounds;
+    setWindowBounds(window, {left, top, left + b.right - b.left, top + b.bottom - b.top});
+}
+
+void setWindowIdealState(WindowRef window, const WinRect& content) {
+    if (window) window->idealState = content;
+}
+
+WinRect windowStandardState(WindowRef window) {
+    if (!window) return {};
+    if (!isEmpty(window->idealState)) return window->idealState;
+    const auto& list = displayList();
+    WinRect area = list.empty() ? WinRect{0, 0, 1280, 1024} : list.front().available;
+    const WinRect insets = windowFrameInsets(window);
+    area.top += insets.top;
+    return area;
+}
+
+bool isWindowInStandardState(WindowRef window) {
+    if (!window) return false;
+    const WinRect standard = windowStandardState(window);
+    const WinRect& b = window->bounds;
+    return b.left == standard.left && b.top == standard.top && b.right == standard.right && b.bottom == standard.bottom;
+}
+
+void zoomWindowIdeal(WindowRef window, std::int32_t part) {
+    if (!window) return;
+    if (part == kPartZoomOut) {
+        if (!isWindowInStandardState(window)) window->userState = window->bounds;
+        setWindowBounds(window, windowStandardState(window));
+    } else if (!isEmpty(window->userState)) {
+        setWindowBounds(window, window->userState);
+    }
+    window->zoomed = isWindowInStandardState(window);
+}
+
+std::int32_t greatestAreaDisplay(const WinRect& rect) {
+    const auto& list = displayList();
+    std::int64_t best = 0;
+    std::int32_t index = -1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const WinRect part = intersect(list[i].bounds, rect);
+        const std::int64_t area = std::int64_t(part.right - part.left) * (part.bottom - part.top);
+        if (area > best) {
+            best = area;
+            index = std::int32_t(i);
+        }
+    }
+    return index;
+}
+
+std::int32_t menuBarHeight() {
+    return kHeadlessMenuBarHeight;
+}
+
+NativeView* growBoxView(WindowRef window) {
+    if (!window || !(window->attributes & kAttrResizable)) return nullptr;
+    if (!window->growBox) {
+        NativeView* content = contentView(window);
+        window->growBox = createView();
+        window->growBox->visible = true;
+        const WinRect size = contentSize(window);
+        window->growBox->frame = {size.right - 15, size.bottom - 15, size.right, size.bottom};
+        addSubview(content, window->growBox);
+    }
+    return window->growBox;
+}
+
+void setWindowProxyPath(WindowRef window, const std::string& path) {
+    if (!window) return;
+    window->proxyPath = path;
+    notifyChanged(window);
+}
+
+void removeWindowProxy(WindowRef window) {
+    setWindowProxyPath(window, std::string());
+}
+
+void invalWindowRect(WindowRef window, const WinRect& rect) {
+    if (!window) return;
+    window->invalid = unite(window->invalid, intersect(rect, contentSize(window)));
+}
+
+void validWindowRect(WindowRef window, const WinRect& rect) {
+    // A bounds region only shrinks when the valid part covers it along a whole side.
+    if (!window || isEmpty(window->invalid) || isEmpty(rect)) return;
+    WinRect& inv = window->invalid;
+    if (containsRect(rect, inv)) {
+        inv = {};
+    } else if (rect.left <= inv.left && rect.right >= inv.right) {
+        if (rect.top <= inv.top && rect.bottom > inv.top)
+            inv.top = rect.bottom;
+        else if (rect.bottom >= inv.bottom && rect.top < inv.bottom)
+            inv.bottom = rect.top;
+    } else if (rect.top <= inv.top && rect.bottom >= inv.bottom) {
+        if (rect.left <= inv.left && rect.right > inv.left)
+            inv.left = rect.right;
+        else if (rect.right >= inv.right && rect.left < inv.right)
+            inv.right = rect.left;
+    }
+    if (isEmpty(inv)) inv = {};
+}
+
+WinRect beginUpdate(WindowRef window) {
+    if (!window) return {};
+    window->inUpdate = true;
+    const WinRect area = intersect(window->invalid, contentSize(window));
+    window->invalid = {};
+    updateAreas().emplace_back(window, area);
+    return area;
+}
+
+void endUpdate(WindowRef window) {
+    if (!window) return;
+    window->inUpdate = false;
+    auto& areas = updateAreas();
+    const auto found =
+        std::find_if(areas.rbegin(), areas.rend(), [window](const auto& e) { return e.first == window; });
+    if (found == areas.rend()) return;
+    const WinRect area = found->second;
+    areas.erase(std::next(found).base());
+    if (WindowBackend* backend = windowBackend(); backend && !isEmpty(area)) backend->drawn(window, area);
+}
+
+void setViewNeedsDisplay(NativeView* view, const WinRect& rect, bool needs) {
+    if (!view) return;
+    const WinRect bounds{0, 0, view->frame.right - view->frame.left, view->frame.bottom - view->frame.top};
+    if (needs) {
+        view->needsDisplay = unite(view->needsDisplay, intersect(rect, bounds));
+    } else if (containsRect(rect, view->needsDisplay)) {
+        view->needsDisplay = {};
+    }
+}
+
+void renderView(NativeView* view) {
+    if (!view || !view->visible) return;
+    if (!isEmpty(view->needsDisplay)) {
+        const WinRect r = view->needsDisplay;
+        view->needsDisplay = {};
+        Event draw(kClassControl, kControlDraw);
+        draw.set(kParamRgnHandle, IntRect{r.left, r.top, r.right, r.bottom});
+        const std::shared_ptr<EventTarget> keep = view->target;
+        NativeWindow* window = view->window;
+        sendViewEvent(view, draw);
+        WindowBackend* backend = windowBackend();
+        if (backend && window && isOpen(window)) {
+            const PointI origin = contentToView(view, {0, 0});
+            backend->drawn(window, {r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y});
+        }
+        // The handler may have closed the window and disposed of the view.
+        if (keep.use_count() == 1) return;
+    }
+    const std::vector<NativeView*> subviews = view->subviews;
+    for (NativeView* child : subviews)
+        if (std::find(view->subviews.begin(), view->subviews.end(), child) != view->subviews.end()) renderView(child);
+}
+
+void updateWindows() {
+    const std::vector<WindowRef> windows = order();
+    for (WindowRef window : windows) {
+        if (!isOpen(window) || !window->visible) continue;
+        if (window->attributes & kAttrCompositing) {
+            renderView(window->content);
+        } else if (!isEmpty(window->invalid)) {
+            Event draw(kClassWindow, kWindowEventDrawContent);
+            sendWindowEvent(window, draw);
+        }
+    }
 }
 
 EventTarget* windowTarget(WindowRef window) {
@@ -221,6 +548,7 @@ void disposeView(NativeView* view) {
     if (view->window) {
         if (view->window->keyboardFocus == view) view->window->keyboardFocus = nullptr;
         if (view->window->content == view) view->window->content = nullptr;
+        if (view->window->growBox == view) view->window->growBox = nullptr;
     }
     delete view;
 }
@@ -275,9 +603,16 @@ void installStandardWindowHandler(WindowRef window) {
         case kWindowEventCollapse:
             collapseWindow(own, true);
             break;
-        default:
-            own->zoomed = !own->zoomed;
+        default: {
+            std::int32_t part = 0;
+            if (!event.get(kParamWindowPartCode, part))
+                part = isWindowInStandardState(own) ? kPartZoomIn : kPartZoomOut;
+            zoomWindowIdeal(own, part);
+            Event zoomed(kClassWindow, kWindowEventZoomed);
+            zoomed.setInt(kParamWindowPartCode, part);
+            sendWindowEvent(own, zoomed);
             break;
+        }
         }
         return std::int32_t(kNoErr);
     });
@@ -299,6 +634,7 @@ void showWindow(WindowRef window, bool visible) {
     if (!window) return;
     window->visible = visible;
     if (visible) bringToFront(window);
+    notifyChanged(window);
 }
 
 void selectWindow(WindowRef window) {
@@ -313,11 +649,18 @@ void highlightWindow(WindowRef window, bool state) {
 }
 
 void setWindowBounds(WindowRef window, const WinRect& bounds) {
-    if (window) window->bounds = bounds;
+    if (!window) return;
+    window->bounds = bounds;
+    const WinRect size = contentSize(window);
+    if (window->content) window->content->frame = size;
+    if (window->growBox) window->growBox->frame = {size.right - 15, size.bottom - 15, size.right, size.bottom};
+    notifyChanged(window);
 }
 
 void collapseWindow(WindowRef window, bool state) {
-    if (window) window->collapsed = state;
+    if (!window) return;
+    window->collapsed = state;
+    notifyChanged(window);
 }
 
 std::int16_t findWindow(std::int32_t x, std::int32_t y, WindowRef* out) {
@@ -328,12 +671,9 @@ std::int16_t findWindow(std::int32_t x, std::int32_t y, WindowRef* out) {
         if (main.contains(x, y) && y < main.top + kHeadlessMenuBarHeight) return kPartMenuBar;
     }
     for (WindowRef window : order()) {
-        if (!window->visible) continue;
+        if (!window->visible || (window->attributes & kAttrIgnoreClicks)) continue;
         // The title bar of a titled window lies above its content.
-        WinRect frame = window->bounds;
-        const bool titled =
-            window->kind == kWindowDocument || window->kind == kWindowFloating || window->kind == kWindowMovableModal;
-        if (titled) frame.top -= 22;
+        const WinRect frame = getWindowBounds(window, kStructureRegion);
         if (!frame.contains(x, y)) continue;
         if (out) *out = window;
         if (window->collapsed) return kPartDrag;
@@ -342,26 +682,17 @@ std::int16_t findWindow(std::int32_t x, std::int32_t y, WindowRef* out) {
     return kPartNowhere;
 }
 
-namespace {
-
-bool isOpenWindow(WindowRef window) {
-    const auto& windows = order();
-    return window && std::find(windows.begin(), windows.end(), window) != windows.end();
-}
-
-} // namespace
-
 void runAppModalLoop(WindowRef window, const std::function<bool()>& pass) {
     if (!window) return;
     window->modalQuit = false;
     window->inModalLoop = true;
     // The dialog may be closed, and its window disposed of, by what runs inside the loop.
-    while (isOpenWindow(window) && !window->modalQuit) {
+    while (isOpen(window) && !window->modalQuit) {
         if (modalHook()) modalHook()(window);
-        if (!isOpenWindow(window) || window->modalQuit) break;
+        if (!isOpen(window) || window->modalQuit) break;
         if (!pass()) break;
     }
-    if (!isOpenWindow(window)) return;
+    if (!isOpen(window)) return;
     window->inModalLoop = false;
     window->modalQuit = false;
 }

@@ -20,14 +20,46 @@ struct WinRect {
     bool contains(std::int32_t x, std::int32_t y) const { return left <= x && x < right && top <= y && y < bottom; }
 };
 
+// Window classes; a class not listed here has no native window.
 enum WindowKind : std::int32_t {
     kWindowAlert = 1,
     kWindowMovableModal = 4,
     kWindowFloating = 5,
     kWindowDocument = 6,
+    kWindowUtility = 8,
+    kWindowHelp = 10,
     kWindowPopup = 13,
-    kWindowPlain = 14
+    kWindowOverlay = 14,
+    kWindowSimple = 18
 };
+
+// Window attributes.
+enum : std::uint32_t {
+    kAttrCloseBox = 1u << 0,
+    kAttrFullZoom = (1u << 1) | (1u << 2),
+    kAttrCollapseBox = 1u << 3,
+    kAttrResizable = 1u << 4,
+    kAttrNoTitleBar = 1u << 9,
+    kAttrDoesNotCycle = 1u << 15,
+    kAttrNoActivates = 1u << 17,
+    kAttrCompositing = 1u << 19,
+    kAttrAsyncDrag = 1u << 23,
+    kAttrHideOnSuspend = 1u << 24,
+    kAttrLiveResize = 1u << 28,
+    kAttrIgnoreClicks = 1u << 29
+};
+// The attributes a window of the class can have; 0 for a class without native windows.
+std::uint32_t availableWindowAttributes(std::int32_t windowClass);
+
+enum WindowModality : std::int32_t {
+    kModalityNone = 0,
+    kModalitySystem = 1,
+    kModalityAppModal = 2,
+    kModalityWindow = 3
+};
+enum ActivationScope : std::int32_t { kActivationNone = 0, kActivationIndependent = 1, kActivationAll = 2 };
+// Bounds regions of a window: its frame with title bar, and its content.
+enum WindowRegion : std::int32_t { kStructureRegion = 32, kContentRegion = 33 };
 
 // Part codes of findWindow.
 enum WindowPart : std::int16_t { kPartNowhere = 0, kPartMenuBar = 1, kPartDrag = 4, kPartContent = 3 };
@@ -43,6 +75,9 @@ struct ViewClass;
 struct NativeView {
     WinRect frame;
     bool visible = false;
+    // The part waiting to be drawn, in the view's coordinates (empty: none).
+    WinRect needsDisplay;
+    bool transparent = false;
     NativeView* parent = nullptr;
     NativeWindow* window = nullptr;
     std::vector<NativeView*> subviews;
@@ -71,11 +106,103 @@ struct NativeWindow {
     // view holding the keyboard focus (none: the window).
     NativeView* content = nullptr;
     NativeView* keyboardFocus = nullptr;
+    NativeView* growBox = nullptr;
+    // Non-compositing windows: the bounds of the area waiting for an update, content
+    // coordinates; inUpdate between beginUpdate and endUpdate.
+    WinRect invalid;
+    bool inUpdate = false;
+    std::int32_t modality = kModalityNone;
+    NativeWindow* modalParent = nullptr;
+    std::int32_t activationScope = kActivationIndependent;
+    // The window group, named by the class whose group it is; 0 the class's own.
+    std::int32_t group = 0;
+    // Content bounds of the zoomed (standard) state, empty: the main display's available area,
+    // and of the state the user gave it before zooming.
+    WinRect idealState;
+    WinRect userState;
+    // The file the title's proxy icon stands for; empty: no proxy.
+    std::string proxyPath;
+    bool attentionRequested = false;
+    // The document has unsaved changes (the title's mark).
+    bool modified = false;
 };
 using WindowRef = NativeWindow*;
 
+// A window of the class with the attributes it can have, behind the others; null for a class
+// without native windows or when the backend fails to make it.
 WindowRef createWindow(std::int32_t kind, std::uint32_t attributes, const WinRect& bounds);
 void disposeWindow(WindowRef window);
+// The next count creations fail, as a backend that cannot make windows (tests).
+void failWindowCreations(int count);
+
+// A window system that shows the model on a screen (the X11 one, PlatWindowBackend.h) follows
+// its changes; the headless model alone has none. The model stays the truth: calls come after it
+// changed, and a backend may instead bring the rest (visibility, bounds, title, hints, stacking)
+// up to date once per idle pass.
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+    // False: the window cannot be made; the window is then disposed of.
+    virtual bool created(WindowRef) { return true; }
+    virtual void disposed(WindowRef) {}
+    // Title, opacity, bounds, attributes, states, hints or the modified mark changed.
+    virtual void changed(WindowRef) {}
+    // Pixels of the backbuffer changed inside the rect (content coordinates).
+    virtual void drawn(WindowRef, const WinRect&) {}
+};
+// Replaces the backend (null: headless; startWindowSystem may choose again later). The backend
+// stays the caller's.
+void setWindowBackend(WindowBackend* backend);
+// The backend in use, null when headless.
+WindowBackend* windowBackend();
+
+void setWindowTitle(WindowRef window, const std::string& title);
+void setWindowAlpha(WindowRef window, float alpha);
+void setWindowModified(WindowRef window, bool modified);
+// Adds, then removes attributes, within those of the window's class.
+void changeWindowAttributes(WindowRef window, std::uint32_t add, std::uint32_t remove);
+void setWindowModality(WindowRef window, std::int32_t modality, WindowRef parent);
+void setWindowActivationScope(WindowRef window, std::int32_t scope);
+// The group of a window class; 0 for a class without windows.
+std::int32_t windowGroupOfClass(std::int32_t windowClass);
+void setWindowGroup(WindowRef window, std::int32_t group);
+
+// --- geometry ---
+// The frame around the content: left, top, right and bottom widths.
+WinRect windowFrameInsets(WindowRef window);
+WinRect getWindowBounds(WindowRef window, std::int32_t region);
+void setWindowBounds(WindowRef window, std::int32_t region, const WinRect& bounds);
+// Moves the content's top-left to the point, keeping the size.
+void moveWindow(WindowRef window, std::int32_t left, std::int32_t top);
+void setWindowIdealState(WindowRef window, const WinRect& content);
+WinRect windowStandardState(WindowRef window);
+bool isWindowInStandardState(WindowRef window);
+// kPartZoomOut: to the standard state, remembering the user state; kPartZoomIn: back.
+void zoomWindowIdeal(WindowRef window, std::int32_t part);
+// The index of the display holding the largest part of the rect, -1 when none does.
+std::int32_t greatestAreaDisplay(const WinRect& rect);
+std::int32_t menuBarHeight();
+// The grow-box view of a resizable window (its bottom-right 15 x 15), null for other windows.
+NativeView* growBoxView(WindowRef window);
+void setWindowProxyPath(WindowRef window, const std::string& path);
+void removeWindowProxy(WindowRef window);
+
+// --- drawing ---
+// Non-compositing windows: the area waiting for an update, content coordinates.
+void invalWindowRect(WindowRef window, const WinRect& rect);
+void validWindowRect(WindowRef window, const WinRect& rect);
+// Starts an update: the answer is the area to draw (the invalid bounds within the content),
+// which is valid from now on; empty when there is nothing to draw.
+WinRect beginUpdate(WindowRef window);
+void endUpdate(WindowRef window);
+// Compositing windows: marks (or unmarks) the rect of the view for drawing.
+void setViewNeedsDisplay(NativeView* view, const WinRect& rect, bool needs);
+// Draws what the view and its subviews need at once: a draw event (kControlDraw with the
+// update bounds) to each, parents first; the marks are cleared.
+void renderView(NativeView* view);
+// What the platform does for every visible window at the end of an event pass: composited views
+// are rendered, a non-compositing window with an invalid area gets its draw-content event.
+void updateWindows();
 // Window event kinds of the window target (class wind).
 enum : std::uint32_t {
     kWindowEventDrawContent = 2,
@@ -106,7 +233,8 @@ enum : std::uint32_t {
     kBoundsChangeSizeChanged = 4,
     kBoundsChangeOriginChanged = 8
 };
-enum : std::int32_t { kActivateAndHandleClick = 3, kPartZoomOut = 8 };
+// Zoom part codes: in goes back to the user state, out to the standard state.
+enum : std::int32_t { kActivateAndHandleClick = 3, kPartZoomIn = 7, kPartZoomOut = 8 };
 // The window's event target; its parent is the application's. Null for a null window.
 EventTarget* windowTarget(WindowRef window);
 // Sends the event to the window's target (null window: kEventNotHandled); the target stays
@@ -178,7 +306,7 @@ struct Display {
 };
 void setDisplays(const std::vector<Display>& displays);
 const std::vector<Display>& displays();
-// One 1024x768 display with a 22-pixel menu bar.
+// One 1280x1024 display with a 22-pixel menu bar.
 void resetDisplays();
 // Moves the pointer (the input state's mouse position too).
 void warpPointer(std::int32_t x, std::int32_t y);

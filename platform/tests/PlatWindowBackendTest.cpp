@@ -17,12 +17,12 @@ namespace {
 // Records what the window layer tells a window system.
 class RecordingBackend : public WindowBackend {
 public:
-    bool windowCreated(WindowRef window) override {
+    bool created(WindowRef) override {
         calls.push_back("created");
         return !refuse;
     }
-    void windowDisposed(WindowRef window) override { calls.push_back("disposed"); }
-    void windowPixelsChanged(WindowRef window, const WinRect& rect) override { rects.push_back(rect); }
+    void disposed(WindowRef) override { calls.push_back("disposed"); }
+    void drawn(WindowRef, const WinRect& rect) override { rects.push_back(rect); }
 
     bool refuse = false;
     std::vector<std::string> calls;
@@ -46,15 +46,15 @@ TEST_F(PlatWindowBackendTest, ARefusedOrInjectedCreationFailureLeavesNoWindow) {
     backend.refuse = true;
     EXPECT_EQ(createWindow(kWindowDocument, 0, {0, 0, 10, 10}), nullptr);
     backend.refuse = false;
-    failNextWindowCreation();
+    failWindowCreations(1);
     EXPECT_EQ(createWindow(kWindowDocument, 0, {0, 0, 10, 10}), nullptr);
     EXPECT_EQ(windowOrder().size(), before);
     // The injection fails one creation only, before the backend is asked.
     WindowRef window = createWindow(kWindowDocument, 0, {0, 0, 10, 10});
     ASSERT_NE(window, nullptr);
     disposeWindow(window);
-    // A failed window is disposed of like any other; the injected failure never asks the backend.
-    EXPECT_EQ(backend.calls, (std::vector<std::string>{"created", "disposed", "disposed", "created", "disposed"}));
+    // A refused window is disposed of like any other; the injected failure never asks the backend.
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"created", "disposed", "created", "disposed"}));
 }
 
 TEST_F(PlatWindowBackendTest, DrawingAndScrollingReportTheChangedPixels) {

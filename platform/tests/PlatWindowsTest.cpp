@@ -1,4 +1,5 @@
 #include "platform/PlatEvents.h"
+#include "platform/PlatHelpTags.h"
 #include "platform/PlatWindows.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,135 @@ TEST(PlatWindowsTest, ANativeViewUnderTheMouseIsTheDeepestVisibleOne) {
     EXPECT_EQ(window->keyboardFocus, nullptr);
     EXPECT_EQ(root->subviews.size(), 0u);
     disposeWindow(window);
+}
+
+TEST(PlatWindowsTest, ClassesMaskTheirAttributesAndUnknownClassesOrFailuresGiveNoWindow) {
+    const std::uint32_t all = kAttrCloseBox | kAttrCollapseBox | kAttrResizable | kAttrCompositing;
+    struct Row {
+        std::int32_t windowClass;
+        std::uint32_t kept;
+    };
+    for (const Row& row : {Row{kWindowDocument, all}, Row{kWindowFloating, all},
+                           Row{kWindowMovableModal, kAttrResizable | kAttrCompositing},
+                           Row{kWindowOverlay, kAttrCompositing}, Row{kWindowSimple, kAttrCompositing}}) {
+        WindowRef window = createWindow(row.windowClass, all, {0, 0, 10, 10});
+        ASSERT_NE(window, nullptr) << row.windowClass;
+        EXPECT_EQ(window->attributes, row.kept) << row.windowClass;
+        changeWindowAttributes(window, kAttrCloseBox, kAttrCompositing);
+        EXPECT_EQ(window->attributes,
+                  (row.kept | (availableWindowAttributes(row.windowClass) & kAttrCloseBox)) & ~kAttrCompositing);
+        disposeWindow(window);
+    }
+    EXPECT_EQ(createWindow(99, 0, {0, 0, 10, 10}), nullptr);
+    failWindowCreations(1);
+    EXPECT_EQ(createWindow(kWindowDocument, 0, {0, 0, 10, 10}), nullptr);
+    WindowRef after = createWindow(kWindowDocument, 0, {0, 0, 10, 10});
+    EXPECT_NE(after, nullptr) << "only the next creation fails";
+    disposeWindow(after);
+}
+
+TEST(PlatWindowsTest, StructureBoundsAddTheTitleBarAndZoomingKeepsTheUserState) {
+    WindowRef window = createWindow(kWindowDocument, kAttrResizable, {100, 100, 300, 250});
+    EXPECT_EQ(getWindowBounds(window, kStructureRegion).top, 78);
+    setWindowBounds(window, kStructureRegion, {10, 50, 110, 150});
+    EXPECT_EQ(window->bounds.top, 72);
+    EXPECT_EQ(window->bounds.bottom, 150);
+    WindowRef frameless = createWindow(kWindowDocument, kAttrNoTitleBar, {0, 0, 10, 10});
+    EXPECT_EQ(getWindowBounds(frameless, kStructureRegion).top, 0);
+    disposeWindow(frameless);
+
+    setWindowIdealState(window, {0, 30, 600, 400});
+    installStandardWindowHandler(window);
+    std::vector<std::int64_t> parts;
+    windowTarget(window)->install({{kClassWindow, kWindowEventZoomed}}, [&](HandlerCall&, Event& event) {
+        std::int64_t part = 0;
+        event.get(kParamWindowPartCode, part);
+        parts.push_back(part);
+        return std::int32_t(kNoErr);
+    });
+    Event zoom(kClassWindow, kWindowEventZoom);
+    sendWindowEvent(window, zoom);
+    EXPECT_TRUE(isWindowInStandardState(window));
+    EXPECT_EQ(window->bounds.right, 600);
+    Event back(kClassWindow, kWindowEventZoom);
+    sendWindowEvent(window, back);
+    EXPECT_FALSE(isWindowInStandardState(window));
+    EXPECT_EQ(window->bounds.top, 72);
+    EXPECT_EQ(parts, (std::vector<std::int64_t>{kPartZoomOut, kPartZoomIn}));
+    disposeWindow(window);
+}
+
+TEST(PlatWindowsTest, DirtyAreasOfBothPathsAreDrawnOnceAndTheScreenIsOne1280By1024Display) {
+    ASSERT_EQ(displays().size(), 1u);
+    EXPECT_EQ(displays()[0].bounds.right, 1280);
+    EXPECT_EQ(displays()[0].bounds.bottom, 1024);
+    EXPECT_EQ(greatestAreaDisplay({-10, -10, 100, 100}), 0);
+    EXPECT_EQ(greatestAreaDisplay({-100, -100, -10, -10}), -1);
+
+    WindowRef classic = createWindow(kWindowDocument, 0, {0, 0, 100, 80});
+    invalWindowRect(classic, {10, 10, 20, 20});
+    invalWindowRect(classic, {50, 60, 200, 200});
+    validWindowRect(classic, {0, 0, 5, 5});
+    const WinRect area = beginUpdate(classic);
+    EXPECT_EQ(area.left, 10);
+    EXPECT_EQ(area.right, 100) << "within the content";
+    EXPECT_EQ(area.bottom, 80);
+    EXPECT_TRUE(classic->inUpdate);
+    endUpdate(classic);
+    EXPECT_EQ(beginUpdate(classic).right, 0) << "nothing left";
+    endUpdate(classic);
+    invalWindowRect(classic, {10, 10, 20, 20});
+    validWindowRect(classic, {0, 0, 100, 80});
+    EXPECT_EQ(beginUpdate(classic).right, 0);
+    endUpdate(classic);
+    disposeWindow(classic);
+
+    WindowRef composited = createWindow(kWindowDocument, kAttrCompositing, {0, 0, 100, 80});
+    NativeView* root = createView();
+    root->frame = {0, 0, 100, 80};
+    root->visible = true;
+    addSubview(contentView(composited), root);
+    std::vector<IntRect> drawn;
+    root->target->install({{kClassControl, kControlDraw}}, [&](HandlerCall&, Event& event) {
+        IntRect r;
+        event.get(kParamRgnHandle, r);
+        drawn.push_back(r);
+        return std::int32_t(kNoErr);
+    });
+    setViewNeedsDisplay(root, {5, 5, 15, 15}, true);
+    setViewNeedsDisplay(root, {20, 5, 30, 15}, true);
+    showWindow(composited, true);
+    updateWindows();
+    updateWindows();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].left, 5);
+    EXPECT_EQ(drawn[0].right, 30);
+    disposeWindow(composited);
+}
+
+TEST(PlatWindowsTest, AHelpTagIsDrawnInATagWindowBelowItsRectangle) {
+    HelpTagContent content;
+    content.left = 100;
+    content.top = 100;
+    content.right = 200;
+    content.bottom = 120;
+    content.text = "Tip";
+    displayHelpTag(content);
+    WindowRef tag = helpTagWindow();
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->kind, kWindowHelp);
+    EXPECT_TRUE(tag->visible);
+    EXPECT_EQ(tag->bounds.top, 122);
+    WindowRef found = nullptr;
+    findWindow(110, 125, &found);
+    EXPECT_NE(found, tag) << "clicks go through the tag";
+    // Near the bottom of the screen the tag goes above.
+    content.top = 1000;
+    content.bottom = 1020;
+    displayHelpTag(content);
+    EXPECT_EQ(helpTagWindow()->bounds.bottom, 998);
+    hideHelpTag();
+    EXPECT_EQ(helpTagWindow(), nullptr);
 }
 
 } // namespace

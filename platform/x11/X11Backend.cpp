@@ -34,11 +34,10 @@ namespace plat::x11 {
 namespace {
 
 // Kinds without decoration that the window manager must leave alone.
-constexpr std::int32_t kHelpTagKind = 18;
 constexpr std::size_t kMaxDirtyRects = 16;
 
 bool isOverrideRedirect(std::int32_t kind) {
-    return kind == kWindowPopup || kind == kHelpTagKind;
+    return kind == kWindowPopup || kind == kWindowHelp;
 }
 
 WinRect intersect(const WinRect& a, const WinRect& b) {
@@ -147,13 +146,13 @@ public:
 
     // --- WindowBackend ---
 
-    bool windowCreated(WindowRef window) override {
+    bool created(WindowRef window) override {
         if (!lost) makeXWindow(window);
         // A window the server refused stays headless: the program goes on without it.
         return true;
     }
 
-    void windowDisposed(WindowRef window) override {
+    void disposed(WindowRef window) override {
         const auto found = windows.find(window);
         if (found == windows.end()) return;
         if (!lost && found->second.id) {
@@ -165,7 +164,7 @@ public:
         if (focused == window) focused = nullptr;
     }
 
-    void windowPixelsChanged(WindowRef window, const WinRect& rect) override {
+    void drawn(WindowRef window, const WinRect& rect) override {
         const auto found = windows.find(window);
         if (found == windows.end() || isEmpty(rect)) return;
         addDirty(found->second, rect);
@@ -278,12 +277,13 @@ private:
             type = atoms[kTypeDialog];
             break;
         case kWindowFloating:
+        case kWindowUtility:
             type = atoms[kTypeUtility];
             break;
         case kWindowPopup:
             type = atoms[kTypePopupMenu];
             break;
-        case kHelpTagKind:
+        case kWindowHelp:
             type = atoms[kTypeTooltip];
             break;
         default:
@@ -291,7 +291,7 @@ private:
         }
         XChangeProperty(dpy, id, atoms[kNetWMType], XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&type), 1);
-        if (window->kind == kWindowPlain) {
+        if (window->kind == kWindowOverlay || window->kind == kWindowSimple) {
             // flags, functions, decorations, input mode, status: decorations none.
             long motif[5] = {2, 0, 0, 0, 0};
             XChangeProperty(dpy, id, atoms[kMotifHints], atoms[kMotifHints], 32, PropModeReplace,

@@ -49,6 +49,7 @@ public:
     UAlert& operator=(const UAlert&) = delete;
     // The check box writes its state at every change; a button pressed writes its tag and closes.
     void update(CmObject* sender, int32 message) override;
+    using UModalDialog::update;
 
     // The view holding the message's text view (the window's second child).
     UView* getTextArea() const { return textArea; }

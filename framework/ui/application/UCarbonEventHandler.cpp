@@ -15,6 +15,7 @@
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatWindows.h"
 
 #include <cctype>
 
@@ -300,6 +301,8 @@ void UCarbonEventHandler::pumpPaintEvents() {
     const uint32 now = UController::getTicks();
     const std::int64_t wait = now - uint32(lastPaintPump) < 10 ? 10 : 0;
     if (EventRef event = mainQueue().receive(kPaintTypes, wait, true)) dispatcherTarget().send(*event);
+    // The platform draws what the windows marked since the last pass.
+    updateWindows();
     lastPaintPump = int32(UController::getTicks());
     UController* controller = UController::getController();
     if (controller && controller->getMode() == UController::kPluginMode)

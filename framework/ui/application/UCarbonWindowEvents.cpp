@@ -148,12 +148,12 @@ void UCarbonEventHandler::reportSizeChange(Event& event, UWindow* window) {
 
 void UCarbonEventHandler::resizeStarted(UWindow* window) {
     liveResizing = true;
-    window->sizeStarted();
+    window->notifySizeStart();
     startIdleTimer();
 }
 
 void UCarbonEventHandler::resizeCompleted(UWindow* window) {
-    window->sizeEnded();
+    window->notifySizeEnd();
     liveResizing = false;
     stopIdleTimer();
 }

@@ -25,6 +25,7 @@ public:
     UCommonDialog& operator=(const UCommonDialog&) = delete;
     // OK (tag 1) accepts and closes, Cancel (tag -1) closes.
     void update(CmObject* sender, int32 message) override;
+    using UModalDialog::update;
     bool isAccepted() const { return accepted; }
 
     // The value entered on OK, 0 on Cancel. A range given upside down is turned round.

@@ -148,6 +148,10 @@ UDesktop::UDesktop() {
 }
 
 UDesktop::~UDesktop() {
+    // Windows attached to the desktop are let go, not closed: the planes they would leave are
+    // going too.
+    while (CmLinkedListNode* node = getOwnedWindows()->getHead())
+        if (!removeOwnedWindow(static_cast<UWindow*>(node->element))) break;
     if (instance == this) instance = nullptr;
 }
 

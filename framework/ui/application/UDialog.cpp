@@ -19,7 +19,7 @@ UScheme* UDialog::getScheme() const {
     return UWindow::getScheme();
 }
 
-void UDialog::activate() {
+bool UDialog::activate() {
     UDocWindow::raiseInDocumentPlane(this);
-    UWindow::activate();
+    return UWindow::activate();
 }

@@ -17,5 +17,5 @@ public:
     // Always the dialog scheme.
     UScheme* getScheme() const override;
     // To the front of the document plane unless it is there, with its focus view; then active.
-    void activate() override;
+    bool activate() override;
 };

@@ -38,9 +38,9 @@ void UDocWindow::raiseInDocumentPlane(UWindow* window) {
     }
 }
 
-void UDocWindow::activate() {
+bool UDocWindow::activate() {
     raiseInDocumentPlane(this);
-    UWindow::activate();
+    return UWindow::activate();
 }
 
 bool UDocWindow::getFrameInsets(URect& out) const {

@@ -16,7 +16,7 @@ public:
     CmObject* clone() const override { return nullptr; }
 
     // Brings it to the front of the document plane unless it is there, with the focus.
-    void activate() override;
+    bool activate() override;
     // The same for any window of the document plane.
     static void raiseInDocumentPlane(UWindow* window);
     // Left 2, top 25, right 2, bottom 2.

@@ -18,6 +18,7 @@
 #include <cstring>
 
 UOnlineHelp* UOnlineHelp::global = nullptr;
+std::vector<std::string> UOnlineHelp::shownTopics;
 
 namespace {
 
@@ -98,6 +99,20 @@ bool helpBookName(std::string& out) {
 }
 
 } // namespace
+
+void UOnlineHelp::setGlobal(UOnlineHelp* help) {
+    if (help == global) return;
+    if (help) help->addRef();
+    if (global) global->release();
+    global = help;
+}
+
+bool UOnlineHelp::showTopic(const char* topic) {
+    if (!global || !topic) return false;
+    shownTopics.emplace_back(topic);
+    global->showHelp(topic);
+    return true;
+}
 
 bool UOnlineHelp::terminate() {
     if (global) global->release();

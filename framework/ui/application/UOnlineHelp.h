@@ -33,6 +33,12 @@ public:
     static bool openManual(const char* name);
     static void showManualNotFound(FPath& path);
     static UOnlineHelp* getGlobal() { return global; }
+    // Replaces the global object (retained), releasing the one before; null removes it.
+    static void setGlobal(UOnlineHelp* help);
+    // The help asked for a topic (F1 in a window); false without online help. The topics asked
+    // are recorded.
+    static bool showTopic(const char* topic);
+    static const std::vector<std::string>& getShownTopics() { return shownTopics; }
     // The shut-down hook: releases the global object.
     static bool terminate();
 
@@ -54,6 +60,7 @@ private:
     using Map = std::map<std::string, std::string>;
 
     static UOnlineHelp* global;
+    static std::vector<std::string> shownTopics;
 
     FNPath helpFolder{FPath::kFolder};
     std::shared_ptr<Map> map;

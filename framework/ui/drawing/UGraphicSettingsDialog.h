@@ -15,6 +15,7 @@ public:
 
     // A value tagged OK sets accepted, one tagged cancel clears it; both close the dialog.
     void update(CmObject* sender, int32 message) override;
+    using UModalDialog::update;
     bool isAccepted() const { return accepted; }
 
 private:

@@ -468,7 +468,7 @@ void UPhysicalDrawDevice::scrollRect(const FTypes::Rect& rect, const FTypes::Poi
     if (!window) return;
     auto* native = static_cast<plat::NativeWindow*>(window->getNativeWindow());
     if (!native || (window->getStyle() & kNoCompositing)) {
-        window->addDirtyRect(URect(rect));
+        window->invalidate(URect(rect));
         return;
     }
     plat::scrollWindowPixels(native,

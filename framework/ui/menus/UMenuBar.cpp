@@ -1,5 +1,7 @@
 #include "framework/ui/menus/UMenuBar.h"
 
+#include <algorithm>
+
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/UController.h"
 
@@ -61,4 +63,9 @@ void UMenuBar::setModalState(bool state) {
     modalState = state;
     for (int32 i = 0; i < getItems().getCount(); i++)
         if (CmObject* item = getItems().at(i)) static_cast<UMenuItem*>(item)->setEnabled(!state);
+}
+
+void UMenuBar::removeWindowItem(UWindow* window) {
+    const auto found = std::find(windowItems.begin(), windowItems.end(), window);
+    if (found != windowItems.end()) windowItems.erase(found);
 }

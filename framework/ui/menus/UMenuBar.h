@@ -2,6 +2,8 @@
 
 #include "framework/ui/menus/UMenu.h"
 
+#include <vector>
+
 class UWindow;
 
 // The menu bar: its items are the top-level menus, in order. Installing it gives each of them
@@ -41,9 +43,22 @@ public:
     void setModalState(bool state);
     bool isModalState() const { return modalState; }
 
+    // The windows menu and the window the bar belongs to. Recorded: the windows menu is built
+    // where the platform has one.
+    void addWindowItem(UWindow* window) { windowItems.push_back(window); }
+    void removeWindowItem(UWindow* window);
+    void updateWindowItem(UWindow* window) { ++windowItemUpdates; }
+    void attachToWindow(UWindow* window) { attachedWindow = window; }
+    const std::vector<UWindow*>& getWindowItems() const { return windowItems; }
+    int32 countWindowItemUpdates() const { return windowItemUpdates; }
+    UWindow* getAttachedWindow() const { return attachedWindow; }
+
 private:
     void attachMenus(bool attach);
 
+    std::vector<UWindow*> windowItems;
+    int32 windowItemUpdates = 0;
+    UWindow* attachedWindow = nullptr;
     bool installed = false;
     bool modalState = false;
     int32 installs = 0;

@@ -10,16 +10,9 @@
 #include "framework/ui/values/UValue.h"
 #include "platform/PlatWindows.h"
 
-int32 UPanel::getNativeKind() const {
-    return plat::kWindowFloating;
-}
-
-int32 UPopupWindow::getNativeKind() const {
-    return plat::kWindowPopup;
-}
-
-int32 UModalDialog::getNativeKind() const {
-    return plat::kWindowMovableModal;
+bool UPopupWindow::createNativeWindow() {
+    const bool resizable = (getStyle() & kResizable) != 0;
+    return createNativeWindowOfClass(resizable ? plat::kWindowFloating : plat::kWindowSimple, attributesFromStyle());
 }
 
 int32 UModalDialog::runModal() {

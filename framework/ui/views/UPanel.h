@@ -7,7 +7,6 @@ class UPanel : public UWindow {
     CM_DECLARE_CLASS(UPanel, UWindow)
 public:
     UPanel(const URect& frame, int32 style, const char* title) : UWindow(frame, style, title) {}
-    int32 getNativeKind() const override;
 };
 
 // A pop-up window of the pop-up plane; always willing to close.
@@ -15,7 +14,8 @@ class UPopupWindow : public UWindow {
     CM_DECLARE_CLASS(UPopupWindow, UWindow)
 public:
     UPopupWindow(const URect& frame, int32 style, const char* name) : UWindow(frame, style, name) {}
-    int32 getNativeKind() const override;
+    // A floating window when resizable, else a simple one.
+    bool createNativeWindow() override;
     bool canClose() override { return true; }
 };
 
@@ -26,7 +26,6 @@ class UModalDialog : public UWindow {
 public:
     UModalDialog(const URect& frame, int32 style, const char* name) : UWindow(frame, style, name) {}
     ~UModalDialog() override;
-    int32 getNativeKind() const override;
     // The dialog scheme, else the view's.
     UScheme* getScheme() const override;
     // Holds a reference to the button; null clears it.
@@ -40,8 +39,11 @@ public:
     void addHelpButton(const char* helpTopic);
     // Passed on to the object of the dialog's controller, when it has one.
     void update(CmObject* sender, int32 message) override;
+    using UWindow::update;
     // Creates the native window and runs the loop; 1.
     virtual int32 runModal();
+    // The modal loop is its own: it may always close.
+    bool canClose() override { return true; }
     // Ends the loop; the dialog is released as any closed window.
     void close() override;
     bool keyDown(const UKeyCode& key) override;

@@ -53,15 +53,9 @@ UView* enclosingScrollView(const UView* view) {
     return v;
 }
 
-// A window that does not mark areas itself keeps them in its dirty rectangle; any other view
-// hands them to its window.
-bool markInWindow(UView* view, UWindow* window, const URect& rect, bool valid) {
-    if (window != view) return valid ? window->validate(rect) : window->invalidate(rect);
-    if (!valid)
-        window->addDirtyRect(rect);
-    else if (rect.contains(window->getDirtyRect()))
-        window->clearDirtyRect();
-    return true;
+// The window marks the area for its next paint.
+bool markInWindow(UWindow* window, const URect& rect, bool valid) {
+    return valid ? window->validate(rect) : window->invalidate(rect);
 }
 
 } // namespace
@@ -388,7 +382,7 @@ bool UView::invalidate(const URect& rect) {
     dirty.intersect(rect);
     const UPoint offset = windowOffset();
     dirty.offsetBy(offset.x, offset.y);
-    return markInWindow(this, window, dirty, false);
+    return markInWindow(window, dirty, false);
 }
 
 bool UView::validate(const URect& rect) {
@@ -397,7 +391,7 @@ bool UView::validate(const URect& rect) {
     URect valid(rect);
     const UPoint offset = windowOffset();
     valid.offsetBy(offset.x, offset.y);
-    return markInWindow(this, window, valid, true);
+    return markInWindow(window, valid, true);
 }
 
 bool UView::redraw(const URect& rect) {

@@ -209,7 +209,7 @@ TEST_F(X11Test, PopupsAndTagsAreOverrideRedirectAndTypedByKind) {
                           {kWindowMovableModal, false, "_NET_WM_WINDOW_TYPE_DIALOG"},
                           {kWindowFloating, false, "_NET_WM_WINDOW_TYPE_UTILITY"},
                           {kWindowPopup, true, "_NET_WM_WINDOW_TYPE_POPUP_MENU"},
-                          {18, true, "_NET_WM_WINDOW_TYPE_TOOLTIP"}};
+                          {kWindowHelp, true, "_NET_WM_WINDOW_TYPE_TOOLTIP"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         WindowRef window = make(c.kind, {10, 10, 60, 40});
@@ -636,7 +636,7 @@ TEST_F(X11Test, AWindowLivesInsideAForeignHostWindow) {
     const Window host = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 300, 300, 400, 300, 0, 0, 0);
     XMapWindow(peer, host);
     XSync(peer, False);
-    WindowRef editor = make(kWindowPlain, {0, 0, 320, 200});
+    WindowRef editor = make(kWindowOverlay, {0, 0, 320, 200});
     setWindowHostWindow(editor, host);
     drawScene(editor);
     pass();
@@ -664,7 +664,7 @@ TEST_F(X11Test, AWindowLivesInsideAForeignHostWindow) {
     }
 
     // A host window that does not exist leaves the window where it is, without an error.
-    WindowRef lost = make(kWindowPlain, {0, 0, 50, 50});
+    WindowRef lost = make(kWindowOverlay, {0, 0, 50, 50});
     setWindowHostWindow(lost, 0x7FFFFFF);
     pass();
     ASSERT_TRUE(XQueryTree(peer, id(lost), &rootOut, &parent, &children, &count));

@@ -5,6 +5,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/ui/values/UValue.h"
 #include "platform/PlatAlerts.h"
 #include "platform/PlatOpen.h"
@@ -208,10 +209,10 @@ TEST_F(EditorFixture, TheWindowOpensOnceInTheHostsWindowAndFollowsThePage) {
     EXPECT_EQ(window->getHeight(), 400);
 
     // A VST host paints the window itself: the forced redraw is the Audio Unit build's.
-    window->clearDirtyRect();
+    clearPendingUpdate(window);
     FMessage force("ForceUpdate");
     EXPECT_EQ(editor->notify(&force), 0);
-    EXPECT_TRUE(window->getDirtyRect().isEmpty());
+    EXPECT_FALSE(hasPendingUpdate(window));
     FMessage menu("MenuSelect");
     EXPECT_EQ(editor->notify(&menu), -1);
 

@@ -141,6 +141,8 @@ TEST_F(UDesktopTest, AWindowClosingWhileItIsActivatedIsLeftAlone) {
 
 TEST_F(UDesktopTest, FocusMovesWithTellingAndDropsWithout) {
     auto* window = new LoggingWindow(log, URect(), "w");
+    // Visible without being shown, so that showing adds nothing to the log.
+    window->setFlag(UView::kShown, true);
     auto* a = new LoggingView(log, URect(0, 0, 10, 10), "a", false, UView::kWantsFocus);
     auto* b = new LoggingView(log, URect(20, 0, 30, 10), "b", false, UView::kWantsFocus);
     window->addView(a);
@@ -295,15 +297,15 @@ TEST_F(UDesktopTest, ClosingIsBoundedForWindowsThatStay) {
 }
 
 TEST_F(UDesktopTest, ScreensSideBySide) {
-    plat::Display left{{0, 0, 1024, 768}, {0, 22, 1024, 768}};
-    plat::Display right{{1024, 0, 2048, 768}, {1024, 0, 2048, 768}};
+    plat::Display left{{0, 0, 1280, 1024}, {0, 22, 1280, 1024}};
+    plat::Display right{{1280, 0, 2560, 1024}, {1280, 0, 2560, 1024}};
     plat::setDisplays({left, right});
     EXPECT_EQ(desktop().updateScreenCount(), 2);
     EXPECT_EQ(desktop().getScreenIndexAt(UPoint(1500, 100)), 1);
     EXPECT_EQ(desktop().getScreenIndexAt(UPoint(5000, 100)), 0);
-    EXPECT_EQ(UDesktop::getBounds(), URect(0, 0, 2048, 768));
+    EXPECT_EQ(UDesktop::getBounds(), URect(0, 0, 2560, 1024));
     plat::setDisplays({left});
-    EXPECT_EQ(UDesktop::getBounds(), URect(0, 0, 2048, 768)) << "never shrinks";
+    EXPECT_EQ(UDesktop::getBounds(), URect(0, 0, 2560, 1024)) << "never shrinks";
     desktop().updateScreenCount();
     EXPECT_EQ(desktop().getScreenIndexAt(UPoint(5000, 100)), 0);
 
@@ -315,7 +317,7 @@ TEST_F(UDesktopTest, ScreensSideBySide) {
     EXPECT_EQ(small, URect(4, 4, 104, 104));
     EXPECT_FALSE(desktop().moveRectOntoScreen(UPoint(-10, -10), small, 4));
     URect centred(0, 0, 100, 100);
-    EXPECT_EQ(desktop().centerOnMainScreen(centred), URect(462, 345, 562, 445));
+    EXPECT_EQ(desktop().centerOnMainScreen(centred), URect(590, 473, 690, 573));
 
     plat::setDisplays({});
     EXPECT_EQ(desktop().updateScreenCount(), 0);

@@ -21,6 +21,7 @@ class UWindowControllerTest : public ControllerFixture {
 protected:
     UWindow* open(int32 style) {
         auto* window = new UPanel(URect(0, 0, 200, 100), style, "Editor");
+        window->createNativeWindow();
         controller.showPanel(window);
         window->setController(&owner);
         windowController.setOwnerController(&owner);
@@ -56,6 +57,7 @@ TEST_F(UWindowControllerTest, MaximizeWithoutZoomBoxReturnsToZero) {
 
 TEST_F(UWindowControllerTest, MaximizeAndMinimizeFollowTheValues) {
     UWindow* window = open(UWindow::kZoomBox | UWindow::kCollapseBox);
+    window->show();
     set("window.maximize", 1);
     EXPECT_TRUE(window->isMaximized());
     set("window.maximize", 0);

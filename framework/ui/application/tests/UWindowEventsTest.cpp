@@ -56,6 +56,8 @@ public:
 class ProbeWindow : public UWindow {
 public:
     explicit ProbeWindow(int32 style) : UWindow(URect(100, 100, 300, 250), style, "probe") {}
+    // A plain window has no native window of its own: this one takes a document window.
+    bool createNativeWindow() override { return createNativeWindowOfClass(kWindowDocument, attributesFromStyle()); }
     bool sizeChanged(const URect& previous) override {
         sizes.push_back({previous, isDrawingSuspended()});
         return UWindow::sizeChanged(previous);
@@ -75,6 +77,9 @@ protected:
         window = new ProbeWindow(UWindow::kNoCompositing);
         window->setController(&scripted);
         window->createNativeWindow();
+        // Visible without the messages of a showing.
+        window->setFlag(UView::kShown, true);
+        scripted.names.clear();
         window->addRef();
     }
     ~UWindowEventsTest() override {
@@ -174,9 +179,11 @@ TEST_F(UWindowEventsTest, ACollapseOrZoomTheControllerStopsIsNotRecorded) {
 
     scripted.answer = 0;
     send(kClassWindow, kWindowEventCollapse);
-    send(kClassWindow, kWindowEventZoom);
     EXPECT_TRUE(window->isMinimized());
     EXPECT_TRUE(native()->collapsed);
+    // Maximizing ends the minimized state.
+    send(kClassWindow, kWindowEventZoom);
+    EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isMaximized());
     EXPECT_TRUE(native()->zoomed);
     send(kClassWindow, kWindowEventExpanded);
@@ -191,7 +198,8 @@ TEST_F(UWindowEventsTest, AClickOnAnInactiveWindowActivatesItAndReachesTheView) 
     int32 answer = 0;
     EXPECT_TRUE(activation.get(kParamClickActivation, answer));
     EXPECT_EQ(answer, kActivateAndHandleClick);
-    EXPECT_EQ(scripted.names, std::vector<std::string>{"WindowClickActivation"});
+    // The activation tells the controller first.
+    EXPECT_EQ(scripted.names, (std::vector<std::string>{"MsgWindowOnActivate", "WindowClickActivation"}));
     EXPECT_TRUE(window->isActiveWindow());
 
     Event click(kClassWindow, kWindowEventHandleContentClick);
@@ -265,6 +273,8 @@ protected:
         composited = new ProbeWindow(0);
         composited->setController(&scripted);
         composited->createNativeWindow();
+        composited->setFlag(UView::kShown, true);
+        scripted.names.clear();
         composited->addRef();
         root = static_cast<UHIView*>(composited->getRootView());
         field = createView();

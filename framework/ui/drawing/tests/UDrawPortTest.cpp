@@ -33,6 +33,13 @@ struct PortFixture : ::testing::Test {
 
 using UDrawPortTest = PortFixture;
 
+// A plain window with a document-class native window.
+class NativeTestWindow : public UWindow {
+public:
+    using UWindow::UWindow;
+    bool createNativeWindow() override { return createNativeWindowOfClass(6, attributesFromStyle()); }
+};
+
 TEST_F(UDrawPortTest, FillsReachTheDeviceAtTheOriginAndTheScale) {
     {
         UDrawPort port(child);
@@ -238,7 +245,7 @@ TEST(UOffscreenTest, TheRedrawScopeDrawsIntoAUsableOffscreenOrClipsTheViewDevice
 }
 
 TEST(UScreenTest, PortsOfOneIdlePassShareOneScreenUntilTheFlush) {
-    auto* window = new UWindow(URect(0, 0, 40, 30), 0, "flushed");
+    auto* window = new NativeTestWindow(URect(0, 0, 40, 30), 0, "flushed");
     window->createNativeWindow();
     auto* view = new UView(URect(0, 0, 20, 20));
     window->addView(view);

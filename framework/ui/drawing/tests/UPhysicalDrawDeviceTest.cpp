@@ -30,6 +30,13 @@ struct OffscreenFixture : ::testing::Test {
 
 using UPhysicalDrawDeviceTest = OffscreenFixture;
 
+// A plain window with a document-class native window.
+class NativeTestWindow : public UWindow {
+public:
+    using UWindow::UWindow;
+    bool createNativeWindow() override { return createNativeWindowOfClass(6, attributesFromStyle()); }
+};
+
 TEST_F(UPhysicalDrawDeviceTest, RepeatedStateIsSetOnceAndFillAndStrokeAlphasAreApart) {
     UPen pen(UColor(0x336699u));
     pen.width = 2;
@@ -247,12 +254,23 @@ TEST_F(UPhysicalDrawDeviceTest, ShadowLiesDownAndToTheRight) {
     EXPECT_EQ(pixel(bitmap, 30, 30)[1], 255);
 }
 
+// A window without native window that keeps what it was asked to invalidate.
+class InvalidationWindow : public UWindow {
+public:
+    using UWindow::UWindow;
+    bool invalidate(const URect& rect) override {
+        invalidated = rect;
+        return true;
+    }
+    URect invalidated;
+};
+
 TEST(UPhysicalDrawDeviceScroll, NonCompositingWindowInvalidatesAndNoOwnerDoesNothing) {
-    UWindow window(URect(0, 0, 200, 100), 0x80000, "scroller");
+    InvalidationWindow window(URect(0, 0, 200, 100), 0x80000, "scroller");
     UScreen screen(&window);
     EXPECT_EQ(window.getCurrentScreen(), &screen);
     screen.scrollRect(URect(10, 10, 50, 40), UPoint(0, 5));
-    EXPECT_EQ(window.getDirtyRect(), URect(10, 10, 50, 40));
+    EXPECT_EQ(window.invalidated, URect(10, 10, 50, 40));
 
     UDIBitmap bitmap(UPoint(10, 10), 32);
     UOffscreen offscreen(&bitmap);
@@ -262,7 +280,7 @@ TEST(UPhysicalDrawDeviceScroll, NonCompositingWindowInvalidatesAndNoOwnerDoesNot
 }
 
 TEST(UPhysicalDrawDeviceScroll, ScreenDrawsIntoTheWindowBackbuffer) {
-    auto* window = new UWindow(URect(0, 0, 40, 30), 0, "painted");
+    auto* window = new NativeTestWindow(URect(0, 0, 40, 30), 0, "painted");
     window->createNativeWindow();
     auto* native = static_cast<plat::NativeWindow*>(window->getNativeWindow());
     ASSERT_NE(native, nullptr);

@@ -129,7 +129,7 @@ protected:
     }
     void TearDown() override { window->release(); }
 
-    UWindow* window = new UWindow(URect(100, 50, 400, 350), 0, "window");
+    RecordingWindow* window = new RecordingWindow(URect(100, 50, 400, 350), 0);
     ProbeView* level1 = new ProbeView(log, URect(10, 20, 110, 120), "1");
     ProbeView* level2 = new ProbeView(log, URect(3, 4, 53, 54), "2");
     ProbeView* level3 = new ProbeView(log, URect(7, 8, 27, 28), "3");
@@ -178,9 +178,10 @@ TEST_F(NestedViews, VisibleRectsAreClippedByTheAncestors) {
 
     // Invalidation lands in the window clipped to the visible part.
     level2->setFrame(URect(3, 4, 53, 54), false);
-    window->clearDirtyRect();
+    window->invalidated.clear();
     EXPECT_TRUE(level2->invalidate(URect(-10, -10, 100, 3)));
-    EXPECT_EQ(window->getDirtyRect(), URect(20, 31, 66, 34));
+    ASSERT_EQ(window->invalidated.size(), 1u);
+    EXPECT_EQ(window->invalidated.back(), URect(20, 31, 66, 34));
 }
 
 TEST_F(UViewGeometryTest, RemovingAndInsertingShiftsTheColumn) {

@@ -79,6 +79,7 @@ class RecordingWindow : public UWindow {
 public:
     explicit RecordingWindow(const URect& frame = URect(0, 0, 200, 100), int32 style = 0x80000)
         : UWindow(frame, style, "window") {
+        setFlag(kShown, true);
         setDrawingSuspended(false);
     }
     bool invalidate(const URect& rect) override {

@@ -5,6 +5,7 @@
 #include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
 #include "framework/foundation/FMessenger.h"
+#include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/ui/views/UWindow.h"
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/VstSamplerEdit.h"
@@ -336,9 +337,9 @@ TEST_F(EditedUnit, TheOpenedWindowIsPaintedWholeOnceTheHostShowsIt) {
     UWindow* window = editor->getWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getStyle(), 0x2000300);
-    window->clearDirtyRect();
+    clearPendingUpdate(window);
     FMessenger::instance->dispatch();
-    EXPECT_FALSE(window->getDirtyRect().isEmpty());
+    EXPECT_TRUE(hasPendingUpdate(window));
     // A closed editor gets no redraw that was still on its way.
     editor->close();
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
