@@ -637,6 +637,29 @@ void showWindow(WindowRef window, bool visible) {
     notifyChanged(window);
 }
 
+namespace {
+bool applicationActive = true;
+} // namespace
+
+void setApplicationActive(bool active) {
+    if (active == applicationActive) return;
+    applicationActive = active;
+    for (WindowRef window : order()) {
+        if (!(window->attributes & kAttrHideOnSuspend)) continue;
+        if (!active && window->visible) {
+            window->visible = false;
+            window->hiddenOnSuspend = true;
+        } else if (active && window->hiddenOnSuspend) {
+            window->visible = true;
+            window->hiddenOnSuspend = false;
+        }
+    }
+}
+
+bool isApplicationActive() {
+    return applicationActive;
+}
+
 void selectWindow(WindowRef window) {
     if (!window) return;
     bringToFront(window);

@@ -100,6 +100,8 @@ struct NativeWindow {
     std::string title;
     bool modalQuit = false;
     bool inModalLoop = false;
+    // A floating window hidden while the application is in the background.
+    bool hiddenOnSuspend = false;
     // The window's event target; shared so that a send in progress outlives a disposal.
     std::shared_ptr<EventTarget> target;
     // The content view, made on first use and disposed of with the window, and the native
@@ -282,6 +284,10 @@ void installStandardWindowHandler(WindowRef window);
 // Windows front to back.
 const std::vector<WindowRef>& windowOrder();
 void showWindow(WindowRef window, bool visible);
+// The application goes to the background (false) or comes back: floating windows hide with it
+// and come back as they were.
+void setApplicationActive(bool active);
+bool isApplicationActive();
 void selectWindow(WindowRef window);
 void bringToFront(WindowRef window);
 void highlightWindow(WindowRef window, bool state);

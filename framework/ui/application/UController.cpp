@@ -656,6 +656,8 @@ void UController::setApplicationActive(bool state) {
         view->mouseUp(UPoint());
     }
     activeFlag = state;
+    // Panels hide with the application and come back with it.
+    plat::setApplicationActive(state);
     if (application) application->setActive(state);
     if (state)
         resumeFocus();

@@ -26,7 +26,7 @@ UControl::UControl(const URect& rect, UValue* v, const char* text) : UView(rect,
     if (value) value->addRef();
 }
 
-UControl::UControl(const UControl& other) : UView(other), value(other.value) {
+UControl::UControl(const UControl& other) : UView(other), value(other.value), defaultButton(other.defaultButton) {
     if (value) value->addRef();
 }
 
@@ -58,4 +58,22 @@ bool UControl::mouseDown(const UPoint& where) {
         if (reset > 0 && controller->getModifiers() == reset && value->resetToDefault()) return true;
     }
     return UView::mouseDown(where);
+}
+
+void UControl::setValue(UValue* newValue) {
+    if (newValue == value) return;
+    if (newValue) newValue->addRef();
+    if (value) value->release();
+    value = newValue;
+    invalidateAll();
+}
+
+void UControl::setIntValue(int32 v) {
+    if (value) value->setValue(v);
+}
+
+void UControl::setDefault(bool state) {
+    if (state == defaultButton) return;
+    defaultButton = state;
+    invalidateAll();
 }

@@ -22,6 +22,12 @@ public:
     int32 getIntValue() const;
     // The controller and tag go to the value (not owned).
     void setController(CmObject* controller, int32 tag);
+    // Shows and edits that value from then on (a reference is taken, the old one released).
+    virtual void setValue(UValue* newValue);
+    void setIntValue(int32 v);
+    // Shown as (or no longer as) its dialog's default button.
+    virtual void setDefault(bool state);
+    bool isDefault() const { return defaultButton; }
     // Controls the user operates answer true; display-only ones false.
     virtual bool takesInput() const { return true; }
     // A single click with exactly the modifiers of "Reset to Default Value" in the "Controls"
@@ -31,6 +37,7 @@ public:
     static constexpr const char* kModifierGroup = "Controls";
     static constexpr const char* kResetEntry = "Reset to Default Value";
 
-private:
+protected:
     UValue* value = nullptr;
+    bool defaultButton = false;
 };

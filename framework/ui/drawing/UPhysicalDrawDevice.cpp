@@ -11,6 +11,7 @@
 #include "platform/PlatGraphics.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -474,6 +475,16 @@ void UPhysicalDrawDevice::scrollRect(const FTypes::Rect& rect, const FTypes::Poi
     plat::scrollWindowPixels(native,
                              {double(rect.left), double(rect.top), double(rect.getWidth()), double(rect.getHeight())},
                              delta.x, delta.y);
+    // What the move uncovered has no pixels yet: the next update paints only that strip.
+    const URect r(rect);
+    if (std::abs(delta.x) >= r.getWidth() || std::abs(delta.y) >= r.getHeight()) {
+        window->invalidate(r);
+        return;
+    }
+    if (delta.x > 0) window->invalidate(URect(r.left, r.top, r.left + delta.x, r.bottom));
+    if (delta.x < 0) window->invalidate(URect(r.right + delta.x, r.top, r.right, r.bottom));
+    if (delta.y > 0) window->invalidate(URect(r.left, r.top, r.right, r.top + delta.y));
+    if (delta.y < 0) window->invalidate(URect(r.left, r.bottom + delta.y, r.right, r.bottom));
 }
 
 void fillThemeBackground(UPhysicalDrawDevice* device, const FTypes::Rect& rect) {

@@ -1,18 +1,61 @@
 #include "framework/ui/views/UPanel.h"
 
-#include "framework/ui/application/UController.h"
+#include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/IController.h"
-#include "framework/ui/application/UTranslator.h"
+#include "framework/ui/application/UController.h"
 #include "framework/ui/application/UHelpButton.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UControl.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/values/UValue.h"
+#include "framework/ui/views/UViewSupport.h"
 #include "platform/PlatWindows.h"
+
+UPanel::UPanel(const URect& frame, int32 style, const char* title)
+    : UWindow(frame, style | kCollapseBox, title && *title ? title : "Panel") {}
 
 bool UPopupWindow::createNativeWindow() {
     const bool resizable = (getStyle() & kResizable) != 0;
     return createNativeWindowOfClass(resizable ? plat::kWindowFloating : plat::kWindowSimple, attributesFromStyle());
+}
+
+namespace {
+
+constexpr int32 kMarginMetric = 0, kButtonHeightMetric = 1, kButtonWidthMetric = 2, kScrollBarMetric = 6;
+constexpr uint8 kReturnKey = 4, kEscapeKey = 6, kEnterKey = 19;
+
+UTranslatableString okButtonText{"OK", false};
+UTranslatableString cancelButtonText{"Cancel", false};
+
+} // namespace
+
+int32 UModalDialog::normalizedStyle(int32 style) {
+    if (style == -2) return 0x40040;
+    int32 s = style | kDialogStyle;
+    if (style & kFrameless) s &= ~0xF0;
+    return s;
+}
+
+UModalDialog::UModalDialog(const URect& frame, int32 style, const char* name)
+    : UWindow(frame, normalizedStyle(style), name) {
+    savedScheme =
+        UScheme::getCurrentScheme() == UScheme::getApplicationScheme() ? nullptr : UScheme::getCurrentScheme();
+    schemeSaved = true;
+    UScheme::setCurrentScheme(UScheme::getDialogScheme());
+}
+
+UModalDialog::~UModalDialog() {
+    setDefaultButton(nullptr);
+    if (FMessenger* messenger = FMessenger::instance) messenger->cancelMessages(static_cast<CmObject*>(this), nullptr);
+    if (schemeSaved) UScheme::setCurrentScheme(savedScheme);
+}
+
+UScheme* UModalDialog::getScheme() const {
+    if (UScheme* scheme = UScheme::getDialogScheme()) return scheme;
+    if (UScheme* scheme = UWindow::getScheme()) return scheme;
+    return UScheme::getSystemScheme();
 }
 
 int32 UModalDialog::runModal() {
@@ -27,65 +70,57 @@ void UModalDialog::close() {
     UWindow::close();
 }
 
-UModalDialog::~UModalDialog() {
-    if (defaultButton) defaultButton->release();
-}
-
-UScheme* UModalDialog::getScheme() const {
-    if (UScheme* scheme = UScheme::getDialogScheme()) return scheme;
-    if (UScheme* scheme = UWindow::getScheme()) return scheme;
-    return UScheme::getSystemScheme();
-}
-
 void UModalDialog::setDefaultButton(UView* button) {
     if (button == defaultButton) return;
-    if (defaultButton) defaultButton->release();
+    if (defaultButton) {
+        if (auto* control = dynamic_cast<UControl*>(defaultButton)) control->setDefault(false);
+        defaultButton->release();
+    }
     defaultButton = button;
-    if (defaultButton) defaultButton->addRef();
+    if (defaultButton) {
+        defaultButton->addRef();
+        if (auto* control = dynamic_cast<UControl*>(defaultButton)) control->setDefault(true);
+    }
 }
 
-namespace {
-
-// The button's value is the controller's of that name; without one a value of its own reports to
-// the dialog with the tag.
-UView* makeDialogButton(UModalDialog* dialog, const URect& rect, const char* valueName, int32 tag, const char* text) {
-    UScheme* scheme = dialog->getScheme();
+UControl* UModalDialog::makeButton(const URect& rect, const char* valueName, const char* text, int32 tag) {
+    UScheme* scheme = getScheme();
     if (!scheme) return nullptr;
-    IController* controller = dialog->getController();
+    IController* controller = getController();
     auto* value = controller ? dynamic_cast<UValue*>(controller->getValue(valueName)) : nullptr;
     UValue* own = nullptr;
     if (!value) {
         own = new UValue;
-        own->setController(dialog, tag, false);
+        own->setController(this, tag, false);
         value = own;
     }
-    UView* button = scheme->createControl(0, rect, 1, value, text);
+    UView* made = scheme->createControl(0, rect, 1, value, text);
     if (own) own->release();
-    if (button) button->setAttachment(UView::kAttachRight | UView::kAttachBottom);
+    auto* button = dynamic_cast<UControl*>(made);
+    if (!button) {
+        if (made) made->release();
+        return nullptr;
+    }
+    button->setAttachment(int16(kAttachRight | kAttachBottom));
     return button;
 }
-
-UTranslatableString okButtonText{"OK", false};
-UTranslatableString cancelButtonText{"Cancel", false};
-
-} // namespace
 
 void UModalDialog::addOkCancelButtons(int32 okTag, int32 cancelTag, URect* buttonArea) {
     UScheme* scheme = getScheme();
     if (!scheme) return;
-    const int32 m = scheme->getMetric(0), h = scheme->getMetric(1), w = scheme->getMetric(2);
+    const int32 m = scheme->getMetric(kMarginMetric), h = scheme->getMetric(kButtonHeightMetric),
+                w = scheme->getMetric(kButtonWidthMetric);
     const int32 width = getWidth(), height = getHeight();
     URect rect(width - m - w, height - m - h, width - m, height - m);
-    if (getStyle() & 0x800) rect.offsetBy(-scheme->getMetric(6), 0);
-    if (getStyle() & 0x10008200) rect.offsetBy(-m, -m);
-    if (UView* ok = makeDialogButton(this, rect, "ok", okTag, okButtonText.getText())) {
+    if (getStyle() & kSizeGrip) rect.offsetBy(-scheme->getMetric(kScrollBarMetric), 0);
+    if (getStyle() & kSkinStyle) rect.offsetBy(-m, -m);
+    if (UControl* ok = makeButton(rect, "ok", okButtonText.getText(), okTag)) {
         setDefaultButton(ok);
         addView(ok);
     }
     if (cancelTag != -2) {
         rect.offsetBy(-(w + m), 0);
-        if (UView* cancel = makeDialogButton(this, rect, "cancel", cancelTag, cancelButtonText.getText()))
-            addView(cancel);
+        if (UControl* cancel = makeButton(rect, "cancel", cancelButtonText.getText(), cancelTag)) addView(cancel);
     }
     if (buttonArea) {
         buttonArea->left = rect.left;
@@ -96,7 +131,8 @@ void UModalDialog::addOkCancelButtons(int32 okTag, int32 cancelTag, URect* butto
 void UModalDialog::addHelpButton(const char* helpTopic) {
     UScheme* scheme = getScheme();
     if (!scheme || !helpTopic) return;
-    const int32 m = scheme->getMetric(0), h = scheme->getMetric(1), w = scheme->getMetric(2);
+    const int32 m = scheme->getMetric(kMarginMetric), h = scheme->getMetric(kButtonHeightMetric),
+                w = scheme->getMetric(kButtonWidthMetric);
     auto* button = new UHelpButton(URect(m, getHeight() - m - h, m + w, getHeight() - m), 1, nullptr, helpTopic);
     button->setAttachment(UView::kAttachBottom);
     addView(button);
@@ -108,17 +144,106 @@ void UModalDialog::update(CmObject* sender, int32 message) {
 }
 
 bool UModalDialog::keyDown(const UKeyCode& key) {
-    constexpr uint8 kReturnKey = 4, kEnterKey = 19;
     if (defaultButton && (key.virtualKey == kReturnKey || key.virtualKey == kEnterKey)) {
         if (auto* control = dynamic_cast<UControl*>(defaultButton))
             if (UValue* value = control->getValue()) value->setAndNotify(value->getMax());
         return true;
     }
     if (UWindow::keyDown(key)) return true;
-    constexpr uint8 kEscapeKey = 6;
-    if (key.virtualKey == kEscapeKey) {
-        close();
+    if (key.virtualKey == kEscapeKey ||
+        ((key.character == '.' || key.character == 'w') && key.modifiers == UKeyCode::kCommand)) {
+        requestClose();
         return true;
     }
     return false;
+}
+
+UStandardDialog::UStandardDialog(UView* content, int32 style, bool withCancel, const char* title, const char* helpTopic,
+                                 IController* controller)
+    : UModalDialog(content ? content->getFrame() : URect(0, 0, 100, 50), style,
+                   title     ? title
+                   : content ? content->getName().str()
+                             : "") {
+    if (controller) setController(controller);
+    UScheme* scheme = schemeOrStandard(this);
+    int32 m = scheme->getMetric(kMarginMetric), h = scheme->getMetric(kButtonHeightMetric);
+    const int32 w = scheme->getMetric(kButtonWidthMetric);
+    if (getStyle() & kSkinStyle) m = h = 0;
+    if (content) {
+        const URect& c = content->getFrame();
+        content->setFrame(URect(m, m, m + c.getWidth(), m + c.getHeight()), false);
+        addView(content);
+        content->setAttachment(int16(kAttachMask));
+        setChildLayoutSuspended(true);
+        sizeToFit(m, h + 2 * m);
+        setChildLayoutSuspended(false);
+    }
+    const int32 buttons = 1 + (withCancel ? 1 : 0) + (helpTopic ? 1 : 0);
+    const int32 needed = buttons * w + (buttons + 1) * m;
+    if (getWidth() < needed) {
+        setChildLayoutSuspended(true);
+        setFrame(URect(frame.left, frame.top, frame.left + needed + (frame.getWidth() - getWidth()), frame.bottom),
+                 false);
+        setChildLayoutSuspended(false);
+    }
+    addOkCancelButtons(1, withCancel ? -1 : -2, nullptr);
+    if (helpTopic) addHelpButton(helpTopic);
+    if (content) storageName = content->getClassName();
+    setSizeLimits(URect(getWidth(), getHeight(), 0x7FFFFFFF, 0x7FFFFFFF));
+}
+
+void UStandardDialog::update(CmObject* sender, int32 message) {
+    if (!sender || !sender->isKindOf("UValue")) return;
+    auto* value = static_cast<UValue*>(sender);
+    if (value->getValue() <= 0) return;
+    // Closing may drop the last reference to the dialog and its buttons; both outlive this call.
+    struct Hold {
+        CmObject* dialog;
+        CmObject* value;
+        ~Hold() {
+            value->release();
+            dialog->release();
+        }
+    } hold{this, value};
+    addRef();
+    value->addRef();
+    if (value->getTag() == 1) {
+        IController* controller = getController();
+        FMessage apply("modal apply");
+        if (!controller || controller->notify(&apply) != -1) {
+            cancelled = false;
+            close();
+        }
+    } else if (value->getTag() == -1) {
+        requestClose();
+    }
+    // The button can be pushed again.
+    value->setValue(value->getMin());
+}
+
+int32 UStandardDialog::notify(FMessage* message) {
+    if (message && (message->hasName("modal ok") || message->hasName("modal cancel"))) {
+        cancelled = false;
+        return 1;
+    }
+    return UModalDialog::notify(message);
+}
+
+bool runStandardDialog(UView* content, int32 style, bool withCancel, const char* title) {
+    UStandardDialog dialog(content, style, withCancel, title, nullptr, nullptr);
+    // The stack owns the dialog: closing it must not drop a reference nobody gave the window layer.
+    dialog.setReleasedOnClose(false);
+    if (UController* controller = UController::getController()) controller->runModal(&dialog);
+    if (!dialog.isClosed()) dialog.close();
+    return !(withCancel && dialog.isCancelled());
+}
+
+UView* findControlByTag(UView* root, int32 tag) {
+    if (!root) return nullptr;
+    for (int32 i = 0; i < root->countChildren(); i++) {
+        UView* child = root->getChild(i);
+        if (child->isKindOf("UControl") && static_cast<UControl*>(child)->getTag() == tag) return child;
+        if (UView* found = findControlByTag(child, tag)) return found;
+    }
+    return nullptr;
 }

@@ -2,11 +2,12 @@
 
 #include "framework/ui/views/UWindow.h"
 
-// A floating window of the panel plane.
+// A floating tool window of the panel plane: it stays above the documents, has a collapse box
+// and hides while the application is in the background. Unnamed panels are titled "Panel".
 class UPanel : public UWindow {
     CM_DECLARE_CLASS(UPanel, UWindow)
 public:
-    UPanel(const URect& frame, int32 style, const char* title) : UWindow(frame, style, title) {}
+    UPanel(const URect& frame, int32 style, const char* title);
 };
 
 // A pop-up window of the pop-up plane; always willing to close.
@@ -19,16 +20,24 @@ public:
     bool canClose() override { return true; }
 };
 
-// A movable-modal dialog: runModal runs the platform controller's modal loop until the dialog
-// closes; Escape closes it, Return and Enter press the default button.
+class UControl;
+class IController;
+
+// A movable-modal dialog in the controller's modal loop, with the dialog scheme current while it
+// exists, a default button pushed by Return and Enter, and Esc, Command-"." and Command-"w" as
+// cancel keys. Closing ends the loop and drops the window's own reference, as any window; a
+// dialog its runner owns (one on the stack) is marked with setReleasedOnClose(false).
 class UModalDialog : public UWindow {
     CM_DECLARE_CLASS(UModalDialog, UWindow)
 public:
-    UModalDialog(const URect& frame, int32 style, const char* name) : UWindow(frame, style, name) {}
+    enum : int32 { kDialogStyle = 0x400F2, kFrameless = 0x10000000, kSkinStyle = 0x10008200 };
+    // Style -2 is the bare dialog (0x40040); a frameless dialog keeps no frame bits.
+    UModalDialog(const URect& frame, int32 style, const char* name);
     ~UModalDialog() override;
     // The dialog scheme, else the view's.
     UScheme* getScheme() const override;
-    // Holds a reference to the button; null clears it.
+    // Holds a reference to the button and marks it as the default; the old one is unmarked; null
+    // clears it.
     void setDefaultButton(UView* button);
     UView* getDefaultButton() const { return defaultButton; }
     // "OK" (the default button) and, unless cancelTag is -2, "Cancel" at the bottom right, bound
@@ -40,14 +49,50 @@ public:
     // Passed on to the object of the dialog's controller, when it has one.
     void update(CmObject* sender, int32 message) override;
     using UWindow::update;
-    // Creates the native window and runs the loop; 1.
+    // Creates the native window and runs the loop; the loop's result.
     virtual int32 runModal();
     // The modal loop is its own: it may always close.
     bool canClose() override { return true; }
-    // Ends the loop; the dialog is released as any closed window.
+    // Ends the loop, then closes as any window.
     void close() override;
     bool keyDown(const UKeyCode& key) override;
 
+protected:
+    // A button from the scheme: bound to the controller's value of that name, else to a value of
+    // its own reporting to the dialog with the tag. Null when the scheme makes no control.
+    UControl* makeButton(const URect& rect, const char* valueName, const char* text, int32 tag);
+
 private:
+    static int32 normalizedStyle(int32 style);
+
     UView* defaultButton = nullptr;
+    UScheme* savedScheme = nullptr;
+    bool schemeSaved = false;
 };
+
+// Wraps a view in a modal dialog with OK, Cancel and an optional help button; accepted once
+// OK was pushed (and the controller did not refuse "modal apply").
+class UStandardDialog : public UModalDialog {
+    CM_DECLARE_CLASS(UStandardDialog, UModalDialog)
+public:
+    // The content (handed over) gives the title when none is given.
+    UStandardDialog(UView* content, int32 style, bool withCancel, const char* title, const char* helpTopic,
+                    IController* controller);
+    void update(CmObject* sender, int32 message) override;
+    using UModalDialog::update;
+    // "modal ok" and "modal cancel" accept the dialog.
+    int32 notify(FMessage* message) override;
+    bool isCancelled() const { return cancelled; }
+    const FString& getStorageName() const { return storageName; }
+    void setStorageName(const char* text) { storageName = text ? text : ""; }
+
+private:
+    bool cancelled = true;
+    FString storageName;
+};
+
+// Runs a standard dialog around the content (handed over); false when it has a Cancel button
+// and was not accepted.
+bool runStandardDialog(UView* content, int32 style, bool withCancel, const char* title);
+// Depth first, the first control with the tag below root.
+UView* findControlByTag(UView* root, int32 tag);

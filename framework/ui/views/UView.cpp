@@ -1,5 +1,8 @@
 #include "framework/ui/views/UView.h"
 
+#include "framework/ui/menus/UScrollValue.h"
+#include "framework/ui/views/UScrollView.h"
+
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/controls/UControl.h"
@@ -667,8 +670,44 @@ bool UView::scrollIntoView(const URect& rect) {
         localToParent(bottomRight);
         return parent->scrollIntoView(URect(topLeft, bottomRight));
     }
-    // The scroll view moves its own values; until it offers them nothing scrolls.
-    return false;
+    auto* scroller = static_cast<UScrollView*>(const_cast<UView*>(scrollView));
+    URect vis;
+    getVisibleRect(vis);
+    bool changed = false;
+    for (int32 axis = 0; axis < 2; axis++) {
+        const bool vertical = axis == 0;
+        const int32 nearR = vertical ? rect.top : rect.left, farR = vertical ? rect.bottom : rect.right;
+        const int32 nearV = vertical ? vis.top : vis.left, farV = vertical ? vis.bottom : vis.right;
+        // Only a rect that sticks out on exactly one side moves the axis.
+        if (!((nearR < nearV && farR < farV) || (nearR > nearV && farR > farV))) continue;
+        UScrollValue* value = vertical ? scroller->getVerticalValue() : scroller->getHorizontalValue();
+        if (!value) continue;
+        const int32 step = vertical ? scroller->getScrollStepY() : scroller->getScrollStepX();
+        const int32 old = value->getValue();
+        const int64 oldPixels = step > 0 ? int64(old) * step : old;
+        int64 delta, newPixels;
+        if (nearR < nearV) {
+            delta = int64(nearV) - nearR;
+            newPixels = oldPixels - delta;
+        } else if (farR - nearR <= farV - nearV) {
+            delta = int64(farR) - farV;
+            newPixels = oldPixels + delta;
+        } else {
+            delta = int64(nearV) - nearR;
+            newPixels = oldPixels - delta;
+        }
+        int64 target = step > 0 ? newPixels / step : newPixels;
+        if (IScrollClient* client = value->getScrollClient()) {
+            if (!value->isAutoScrollDue(double(delta) / 50.0)) return false;
+            target =
+                client->snapScrollValue(int32(std::clamp<int64>(target, INT32_MIN, INT32_MAX)), target > old ? 2 : 1);
+        }
+        value->setAndNotify(int32(std::clamp<int64>(target, INT32_MIN, INT32_MAX)));
+        if (value->getValue() != old) changed = true;
+    }
+    if (changed && !isDrawingSuspended())
+        if (UController* controller = UController::getController()) controller->runIdle();
+    return changed;
 }
 
 // --- shifting siblings ---

@@ -933,7 +933,7 @@ void UWindow::close() {
     if (currentScreen) currentScreen = nullptr;
     if (nativeWindow) plat::showWindow(native(nativeWindow), false);
     disposeNativeWindow();
-    decRef();
+    if (releasedOnClose) decRef();
 }
 
 void UWindow::storeState() {

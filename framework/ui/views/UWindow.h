@@ -229,6 +229,8 @@ public:
     // releases the window. A second close does nothing.
     virtual void close();
     bool isClosed() const { return closed; }
+    // Closing drops the window's own reference unless its creator owns it (a window on the stack).
+    void setReleasedOnClose(bool state) { releasedOnClose = state; }
     int32 notify(FMessage* message) override;
     void storeState();
     bool storeAttributes(FAttributes& attributes) override;
@@ -329,6 +331,7 @@ private:
     std::unique_ptr<UContextState> contextState;
     std::vector<ICloseWindowNotification*> listeners;
     bool closed = false;
+    bool releasedOnClose = true;
     UScreen* currentScreen = nullptr;
     bool updating = false;
     uint64 windowHandler = 0;

@@ -3,6 +3,7 @@
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UOffscreen.h"
 #include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/views/UScrollView.h"
 #include "framework/ui/views/tests/ViewTestSupport.h"
 #include "platform/PlatClock.h"
 
@@ -52,10 +53,12 @@ public:
 };
 
 // A scroll view stand-in that records the focus marks passed up to it.
-class UScrollView : public UView {
-    CM_DECLARE_CLASS(UScrollView, UView)
+class FocusScrollView : public UScrollView {
 public:
-    UScrollView(Log& log, const URect& frame, const char* name) : UView(frame, name), log(log) {}
+    FocusScrollView(Log& log, const URect& frame, const char* name) : log(log) {
+        setFrame(frame, false);
+        setName(name);
+    }
     void drawFocus(bool focused) override {
         log.push_back(std::string(getName().str()) + (focused ? " focus" : " nofocus"));
         UView::drawFocus(focused);
@@ -148,11 +151,11 @@ TEST_F(UViewDrawingTest, FocusMarksAreDrawnForViewsThatWantTheFocus) {
 }
 
 TEST_F(UViewDrawingTest, TheFocusMarkClimbsToTheOutermostScrollView) {
-    auto* outer = new UScrollView(log, URect(0, 0, 100, 100), "outer");
+    auto* outer = new FocusScrollView(log, URect(0, 0, 100, 100), "outer");
     window.addView(outer);
     auto* plain = new UView(URect(0, 0, 100, 100), "plain");
     outer->addView(plain);
-    auto* inner = new UScrollView(log, URect(0, 0, 50, 50), "inner");
+    auto* inner = new FocusScrollView(log, URect(0, 0, 50, 50), "inner");
     plain->addView(inner);
     auto* leaf = new UView(URect(0, 0, 10, 10), "leaf");
     inner->addView(leaf);

@@ -2,6 +2,7 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/views/UScrollView.h"
 #include "framework/ui/views/tests/ViewTestSupport.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatInput.h"
@@ -46,17 +47,19 @@ public:
     std::vector<int32> idleTimes;
 };
 
-// A scroll view stand-in: the base keyDown pages the nearest one through the page scroller.
-class UScrollView : public UView {
-    CM_DECLARE_CLASS(UScrollView, UView)
+// A scroll view that records the pages the base keyDown asks of it through the page scroller.
+class PagedScrollView : public UScrollView {
 public:
-    using UView::UView;
+    PagedScrollView(const URect& frame, const char* name) {
+        setFrame(frame, false);
+        setName(name);
+    }
     bool canScroll = true;
     std::vector<int32> pages;
 };
 
 bool pageTestScroller(UView* scrollView, int32 amount) {
-    auto* scroll = static_cast<UScrollView*>(scrollView);
+    auto* scroll = static_cast<PagedScrollView*>(scrollView);
     if (!scroll->canScroll) return false;
     scroll->pages.push_back(amount);
     return true;
@@ -171,9 +174,9 @@ TEST_F(UViewInputTest, ATextFieldKeepsTheFocusAgainstItsContainer) {
 
 TEST_F(UViewInputTest, PagingKeysScrollTheNearestScrollView) {
     UView::setPageScroller(pageTestScroller);
-    auto* outer = new UScrollView(URect(0, 0, 100, 100), "outer");
+    auto* outer = new PagedScrollView(URect(0, 0, 100, 100), "outer");
     window.addView(outer);
-    auto* inner = new UScrollView(URect(0, 0, 100, 100), "inner");
+    auto* inner = new PagedScrollView(URect(0, 0, 100, 100), "inner");
     outer->addView(inner);
     auto* a = new UView(URect(0, 0, 50, 50), "a");
     inner->addView(a);
@@ -189,7 +192,7 @@ TEST_F(UViewInputTest, PagingKeysScrollTheNearestScrollView) {
     EXPECT_FALSE(b->keyDown(UKeyCode(0, 16, 0)));
     EXPECT_TRUE(outer->pages.empty()) << "no further scroll view is tried";
     EXPECT_FALSE(window.UView::keyDown(UKeyCode(0, 16, 0))) << "none above";
-    UView::setPageScroller(nullptr);
+    UScrollView::installPageScroller();
 }
 
 TEST_F(UViewInputTest, LookupsFollowTheVisibleChildrenUnderThePoint) {

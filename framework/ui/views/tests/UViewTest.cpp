@@ -6,6 +6,7 @@
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/UToolTipCollection.h"
 #include "framework/ui/views/UWindow.h"
+#include "framework/ui/views/UScrollView.h"
 #include "framework/ui/views/tests/ViewTestSupport.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatWindows.h"
@@ -21,11 +22,13 @@ std::vector<std::string> childNames(const UView& view) {
     return names;
 }
 
-// A scroll view stand-in: the searches only ask for the class name.
-class UScrollView : public UView {
-    CM_DECLARE_CLASS(UScrollView, UView)
+// A bare scroll view: the searches only ask for the class.
+class BareScrollView : public UScrollView {
 public:
-    using UView::UView;
+    BareScrollView(const URect& frame, const char* name) {
+        setFrame(frame, false);
+        setName(name);
+    }
 };
 
 bool named(UView* view, void* argument) {
@@ -249,7 +252,7 @@ TEST_F(UViewTest, Searches) {
 }
 
 TEST_F(UViewTest, ScrollViewIsFoundThreeLevelsUpButNotFour) {
-    auto* scroll = new UScrollView(URect(0, 0, 100, 100), "scroll");
+    auto* scroll = new BareScrollView(URect(0, 0, 100, 100), "scroll");
     UView* level = scroll;
     std::vector<UView*> chain;
     for (int32 i = 0; i < 4; i++) {

@@ -3,6 +3,7 @@
 #include "framework/foundation/FDependencies.h"
 #include "framework/ui/views/UView.h"
 #include "framework/ui/views/UWindow.h"
+#include "platform/PlatWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,13 @@ public:
 
 // A window without native window that records the rects its views mark and unmark, in window
 // coordinates. Shown, with drawing not suspended.
+// A plain window with a native document window of no attributes, for drawing into its backbuffer.
+class NativeTestWindow : public UWindow {
+public:
+    NativeTestWindow(const URect& frame, int32 style, const char* name) : UWindow(frame, style, name) {}
+    bool createNativeWindow() override { return createNativeWindowOfClass(plat::kWindowDocument, 0); }
+};
+
 class RecordingWindow : public UWindow {
 public:
     explicit RecordingWindow(const URect& frame = URect(0, 0, 200, 100), int32 style = 0x80000)

@@ -1,0 +1,170 @@
+#include "framework/foundation/FMessage.h"
+#include "framework/ui/application/IController.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/controls/UControl.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/menus/UTextButton.h"
+#include "framework/ui/values/UIntValue.h"
+#include "framework/ui/views/UPanel.h"
+#include "framework/ui/views/tests/ViewTestSupport.h"
+#include "platform/PlatClock.h"
+#include "platform/PlatEvents.h"
+#include "platform/PlatInput.h"
+#include "platform/PlatWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Answers "modal apply" as scripted.
+class ApplyController : public IController {
+public:
+    CmObject* getValue(const char*) override { return nullptr; }
+    int32 notify(FMessage* message) override {
+        if (!message->hasName("modal apply")) return 0;
+        applies++;
+        return applies <= refusals ? -1 : 1;
+    }
+    int32 refusals = 0;
+    int32 applies = 0;
+};
+
+UScheme* scheme() {
+    UScheme* s = UScheme::getCurrentScheme();
+    return s ? s : UScheme::getSystemScheme();
+}
+
+class UModalDialogTest : public ::testing::Test {
+protected:
+    UModalDialogTest() {
+        plat::mainQueue().flush();
+        plat::resetInput();
+    }
+    ~UModalDialogTest() override { plat::setModalLoopHook(nullptr); }
+    // Each pass of the modal loop presses the next key; the loop is stopped after the script.
+    void script(std::vector<UKeyCode> keys) {
+        plat::setModalLoopHook([this, keys, pass = size_t(0)](plat::WindowRef window) mutable {
+            if (pass < keys.size())
+                controller.dispatchKeyDown(keys[pass]);
+            else
+                plat::quitAppModalLoop(window);
+            pass++;
+            passes = int32(pass);
+        });
+    }
+    plat::ScopedFakeClock clock{100000};
+    UController controller;
+    int32 passes = 0;
+};
+
+const UKeyCode kEsc(0, 6, 0), kReturn(0, 4, 0);
+
+} // namespace
+
+TEST_F(UModalDialogTest, StylesAreNormalised) {
+    const struct {
+        int32 style, expected;
+    } rows[] = {{0, 0x400F2}, {0x1, 0x400F3 | UWindow::kSizeGrip}, {0x10000000, 0x10040002}, {-2, 0x40040}};
+    for (const auto& row : rows) {
+        auto* dialog = new UModalDialog(URect(0, 0, 100, 100), row.style, "d");
+        EXPECT_EQ(dialog->getStyle(), row.expected) << row.style;
+        EXPECT_TRUE(dialog->createNativeWindow());
+        dialog->release();
+    }
+}
+
+TEST_F(UModalDialogTest, TheDialogSchemeIsCurrentWhileTheDialogLives) {
+    auto* dialogScheme = new UScheme;
+    UScheme::setDialogScheme(dialogScheme);
+    UScheme* before = UScheme::getCurrentScheme();
+    {
+        UModalDialog dialog(URect(0, 0, 100, 100), 0, "d");
+        EXPECT_EQ(UScheme::getCurrentScheme(), dialogScheme);
+        EXPECT_EQ(dialog.getScheme(), dialogScheme);
+    }
+    EXPECT_EQ(UScheme::getCurrentScheme(), before);
+    UScheme::setDialogScheme(nullptr);
+    dialogScheme->release();
+}
+
+TEST_F(UModalDialogTest, KeysAnswerTheStandardDialog) {
+    const struct {
+        std::vector<UKeyCode> keys;
+        bool withCancel, expected;
+    } rows[] = {
+        {{kEsc}, true, false},
+        {{kReturn}, true, true},
+        {{UKeyCode('.', 0, UKeyCode::kCommand)}, true, false},
+        {{UKeyCode('w', 0, UKeyCode::kCommand)}, true, false},
+        {{kEsc}, false, true},
+        {{UKeyCode(0, 19, 0)}, true, true},
+    };
+    for (const auto& row : rows) {
+        script(row.keys);
+        EXPECT_EQ(runStandardDialog(new UView(URect(0, 0, 200, 100), "content"), 0, row.withCancel, "T"), row.expected);
+    }
+}
+
+TEST_F(UModalDialogTest, AClickOnOkAcceptsAndARefusedApplyKeepsTheDialogOpen) {
+    ApplyController apply;
+    apply.refusals = 1;
+    auto* dialog = new UStandardDialog(new UView(URect(0, 0, 200, 100), "content"), 0, true, nullptr, nullptr, &apply);
+    EXPECT_STREQ(dialog->getName().str(), "content");
+    auto* ok = static_cast<UControl*>(findControlByTag(dialog, 1));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok, dialog->getDefaultButton());
+    EXPECT_TRUE(ok->isDefault());
+    ASSERT_NE(findControlByTag(dialog, -1), nullptr);
+    EXPECT_EQ(findControlByTag(dialog, 99), nullptr);
+
+    bool stillRunning = false;
+    plat::setModalLoopHook([&, pass = 0](plat::WindowRef window) mutable {
+        pass++;
+        if (pass == 1) controller.dispatchKeyDown(kReturn);
+        if (pass == 2) {
+            stillRunning = dialog->isCancelled();
+            ok->mouseDown(UPoint(1, 1));
+        }
+        if (pass > 3) plat::quitAppModalLoop(window);
+    });
+    // The runner's reference; closing drops only the window's own.
+    dialog->addRef();
+    dialog->runModal();
+    EXPECT_TRUE(stillRunning) << "refused by the controller";
+    EXPECT_EQ(apply.applies, 2);
+    EXPECT_FALSE(dialog->isCancelled());
+    EXPECT_EQ(dialog->getRefCount(), 1) << "closing released the dialog once";
+    dialog->release();
+}
+
+TEST_F(UModalDialogTest, ButtonRectsNarrowContentAndMinimumSize) {
+    UScheme* s = scheme();
+    const int32 m = s->getMetric(0), h = s->getMetric(1), w = s->getMetric(2);
+    auto* dialog = new UStandardDialog(new UView(URect(0, 0, 10, 40), "narrow"), 0, true, "T", nullptr, nullptr);
+    const int32 W = dialog->getWidth(), H = dialog->getHeight();
+    EXPECT_EQ(W, 2 * w + 3 * m) << "widened for the button row";
+    EXPECT_EQ(H, m + 40 + h + 2 * m);
+    EXPECT_EQ(findControlByTag(dialog, 1)->getFrame(), URect(W - m - w, H - m - h, W - m, H - m));
+    EXPECT_EQ(findControlByTag(dialog, -1)->getFrame(), URect(W - 2 * m - 2 * w, H - m - h, W - 2 * m - w, H - m));
+    EXPECT_EQ(dialog->getSizeLimits().left, W);
+    EXPECT_EQ(dialog->getSizeLimits().top, H);
+    EXPECT_EQ(dialog->getFirstChild()->getFrame().left, m);
+    EXPECT_STREQ(dialog->getStorageName().str(), "UView");
+    FMessage accept("modal cancel");
+    EXPECT_EQ(dialog->notify(&accept), 1);
+    EXPECT_FALSE(dialog->isCancelled());
+    dialog->release();
+
+    // Skin-style dialogs have no margins, and the buttons sit one margin further in.
+    auto* skin = new UStandardDialog(new UView(URect(0, 0, 300, 60), "skin"), 0x10008200, false, "S", nullptr, nullptr);
+    const int32 SW = skin->getWidth(), SH = skin->getHeight();
+    EXPECT_EQ(skin->getFirstChild()->getFrame().left, 0);
+    EXPECT_EQ(findControlByTag(skin, 1)->getFrame(), URect(SW - 2 * m - w, SH - 2 * m - h, SW - 2 * m, SH - 2 * m));
+    EXPECT_EQ(findControlByTag(skin, -1), nullptr);
+    skin->release();
+}
