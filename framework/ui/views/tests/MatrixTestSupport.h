@@ -1,12 +1,14 @@
 #pragma once
 
 #include "framework/foundation/FDependencies.h"
+#include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/controls/UColumnList.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/views/UMatrixClient.h"
 #include "framework/ui/views/UMatrixDef.h"
 #include "framework/ui/views/UMatrixView.h"
