@@ -1,3 +1,5 @@
+#include "framework/foundation/FHostClasses.h"
+#include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/controls/UColumnList.h"
 #include "framework/ui/controls/UListBox.h"
 #include "framework/ui/controls/UTextEdit.h"
@@ -7,6 +9,7 @@
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/views/UMatrixClient.h"
 #include "framework/ui/views/UStringList.h"
+#include "framework/ui/views/UStringListPanel.h"
 #include "framework/ui/views/UViewSupport.h"
 #include "framework/ui/views/tests/MatrixTestSupport.h"
 #include "framework/ui/views/tests/ViewTestSupport.h"
@@ -226,4 +229,33 @@ TEST_F(UStringListTest, AListBoxShowsEveryValueAndAClickSetsIt) {
     EXPECT_EQ(stringBox->getMatrix()->getRowCount(), 3);
     stringBox->release();
     strings->release();
+}
+
+TEST_F(UStringListTest, APanelMadeByItsClassIdentifierOpensAListWindow) {
+    FHostClasses::runRegistrationHooks();
+    FUnknown* made = FHostClasses::createInstance(IStringListPanel::iid.getData());
+    ASSERT_NE(made, nullptr);
+    void* part = nullptr;
+    ASSERT_EQ(made->queryInterface(IStringListPanel::iid.getData(), &part), kResultOk);
+    made->release();
+    auto* panel = static_cast<IStringListPanel*>(part);
+    EXPECT_EQ(panel->addString("early"), 5);
+    EXPECT_EQ(panel->show(true), 5);
+    EXPECT_EQ(panel->getCount(), 0);
+    EXPECT_EQ(panel->open("Log"), 0);
+    EXPECT_EQ(panel->open("Again"), 1);
+    EXPECT_EQ(panel->addString("one"), 0);
+    EXPECT_EQ(panel->addString("two"), 0);
+    EXPECT_EQ(panel->getCount(), 2);
+    EXPECT_EQ(panel->removeAll(), 0);
+    EXPECT_EQ(panel->getCount(), 0);
+    UDocWindow* shown = static_cast<UStringListPanel*>(panel)->getWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isShown()) << "opened, not shown";
+    EXPECT_EQ(panel->show(true), 0);
+    shown->addRef();
+    EXPECT_EQ(panel->release(), 0u);
+    EXPECT_FALSE(shown->isClosed()) << "a shown window stays open";
+    shown->close();
+    shown->release();
 }
