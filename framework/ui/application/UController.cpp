@@ -155,7 +155,6 @@ UController::~UController() {
     if (instance == this) instance = nullptr;
 }
 
-
 int32 UController::queryInterface(const TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;
     if (IPlatform::iid == iid || IPlatform2::iid == iid) {
@@ -335,8 +334,12 @@ int32 UController::runIdle(bool) {
             bool& busy;
             ~ClearBusy() { busy = false; }
         } clearBusy{idleBusy};
-        for (int32 i = 0; i < idleViews.getCount(); i++)
-            if (CmObject* view = idleViews.at(i)) static_cast<UView*>(view)->idle(now);
+        // A view may leave the list from its own idle call (a pop-up closing on its timeout).
+        for (int32 i = 0; i < idleViews.getCount();) {
+            CmObject* view = idleViews.at(i);
+            if (view) static_cast<UView*>(view)->idle(now);
+            if (i < idleViews.getCount() && idleViews.at(i) == view) ++i;
+        }
         callIdleReceiversAndHandlers(now);
         emptyReleaseList();
     });
@@ -1175,8 +1178,7 @@ void UController::setMousePosition(const UPoint& where) {
 
 int32 UController::getButtonState() {
     const uint32 buttons = plat::currentButtons();
-    return ((buttons & 1) ? kLeftButton : 0) | ((buttons & 4) ? kMiddleButton : 0) |
-           ((buttons & 2) ? kRightButton : 0);
+    return ((buttons & 1) ? kLeftButton : 0) | ((buttons & 4) ? kMiddleButton : 0) | ((buttons & 2) ? kRightButton : 0);
 }
 
 int32 UController::updateModifiers() {
@@ -1196,12 +1198,13 @@ struct ModifierName {
     const char* name;
 };
 // The order of the text form.
-constexpr ModifierName kModifierNames[] = {
-    {UKeyCode::kShift, "Shift"}, {UKeyCode::kCommand, "Command"}, {UKeyCode::kOption, "Option"},
-    {UKeyCode::kControl, "Control"}};
+constexpr ModifierName kModifierNames[] = {{UKeyCode::kShift, "Shift"},
+                                           {UKeyCode::kCommand, "Command"},
+                                           {UKeyCode::kOption, "Option"},
+                                           {UKeyCode::kControl, "Control"}};
 // The words parseModifiers looks for.
-constexpr ModifierName kModifierWords[] = {{UKeyCode::kShift, "Shift"},    {UKeyCode::kOption, "Alt"},
-                                           {UKeyCode::kOption, "Option"},  {UKeyCode::kCommand, "Ctrl"},
+constexpr ModifierName kModifierWords[] = {{UKeyCode::kShift, "Shift"},     {UKeyCode::kOption, "Alt"},
+                                           {UKeyCode::kOption, "Option"},   {UKeyCode::kCommand, "Ctrl"},
                                            {UKeyCode::kCommand, "Command"}, {UKeyCode::kControl, "Meta"},
                                            {UKeyCode::kControl, "Control"}};
 

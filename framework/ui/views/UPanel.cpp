@@ -22,10 +22,6 @@ int32 UPanel::getNativeKind() const {
     return plat::kWindowFloating;
 }
 
-int32 UPopupWindow::getNativeKind() const {
-    return plat::kWindowPopup;
-}
-
 namespace {
 
 constexpr int32 kMarginMetric = 0, kButtonHeightMetric = 1, kButtonWidthMetric = 2, kScrollBarMetric = 6;
