@@ -1,4 +1,5 @@
 #include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/views/UPopupSelector.h"
@@ -7,6 +8,7 @@
 #include "framework/ui/views/UViewSupport.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatEvents.h"
+#include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
 #include "platform/PlatWindows.h"
 
@@ -198,4 +200,69 @@ TEST_F(UPopupWindowTest, HoldingBelowAScrollingListScrollsOneStepPerSeventyFiveM
     // Steps at 0, 80 and 160 ms: each more than 75 ms after the last one.
     EXPECT_EQ(positions, (std::vector<int32>{1, 1, 2, 2, 3}));
     strings->release();
+}
+
+namespace {
+
+// A pop-up whose native window cannot be made.
+class NoNativePopup : public UPopupWindow {
+public:
+    NoNativePopup() { finishConstruction(); }
+    void createNativeWindow() override {}
+};
+
+} // namespace
+
+TEST_F(UPopupWindowTest, APopupWithoutNativeWindowEndsItsLoopAtOnce) {
+    auto* popup = new NoNativePopup;
+    popup->addRef();
+    int32 passes = 0;
+    script = [&] { return ++passes < 1000; };
+    popup->runModal();
+    EXPECT_EQ(passes, 0);
+    EXPECT_TRUE(popup->isPopupClosed());
+    popup->release();
+}
+
+TEST_F(UPopupWindowTest, ReturnWithoutSelectionKeepsTheSelectorOpenAndAZeroSizeViewGetsTheDefaultFrame) {
+    auto* empty = new UStringList(URect(0, 0, 0, 0), UMatrixView::kSelect, 0, nullptr);
+    UMatrixPopupSelector selector(empty);
+    int32 item = 5, column = 5;
+    int32 passes = 0;
+    URect frame;
+    script = [&] {
+        UPopupSelectorWindow* window = UPopupSelector::getCurrentWindow();
+        if (!window) return false;
+        frame = window->getFrame();
+        window->keyDown(UKeyCode(0, 4, 0));
+        if (++passes == 2) window->keyDown(UKeyCode(0, 6, 0));
+        return true;
+    };
+    EXPECT_FALSE(selector.popup(UPoint(300, 300), &item, &column, 0));
+    EXPECT_EQ(passes, 2) << "Return with nothing selected left it open";
+    EXPECT_EQ(frame.getWidth(), 50);
+    EXPECT_EQ(item, -1);
+    empty->release();
+}
+
+TEST_F(UPopupWindowTest, GoldenOfATextNote) {
+    auto* gray = new UGrayScheme;
+    gray->loadThemeColors();
+    gray->loadThemeFonts();
+    UScheme::setApplicationScheme(gray);
+    gray->release();
+    UPopupWindow* note = UPopupWindow::showText("Sample saved", 0);
+    note->drawContent(URect(0, 0, note->getWidth(), note->getHeight()));
+    std::vector<uint8> bytes;
+    int32 w = 0, h = 0;
+    plat::readSurfacePixels(plat::windowBackbuffer(static_cast<plat::NativeWindow*>(note->getNativeWindow())), bytes, w,
+                            h);
+    EXPECT_TRUE(golden::matchesGolden("popup-note", bytes.data(), w, h, w * 4));
+    // Probe: the corner is the note's background, brush 12 of the scheme.
+    const uint32 rgb = schemeOrStandard(nullptr)->getBrush(12).getColor().getRGB();
+    EXPECT_NEAR(bytes[1], (rgb >> 16) & 0xFF, 8);
+    EXPECT_NEAR(bytes[2], (rgb >> 8) & 0xFF, 8);
+    EXPECT_NEAR(bytes[3], rgb & 0xFF, 8);
+    note->close();
+    UScheme::setApplicationScheme(nullptr);
 }
