@@ -107,6 +107,8 @@ protected:
     }
     UMatrixView* make(uint32 style, int32 rows, int32 w = 160, int32 h = 100, UColumnList* columns = nullptr,
                       int32 options = 0) {
+        // A second view in one test replaces the first.
+        if (window) window->release();
         def = new TableDef;
         window = new UWindow(URect(0, 0, w, h), 0, "matrix");
         window->createNativeWindow();

@@ -1,3 +1,4 @@
+#include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
 #include "framework/ui/application/UController.h"
@@ -35,6 +36,8 @@ protected:
         UScrollView::setTrackingStep(nullptr);
         script = nullptr;
         plat::resetDisplays();
+        // Nothing may stay queued for the controller that goes with the fixture.
+        if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(&controller), nullptr);
     }
     static int32 mouseDownAt(int32 x, int32 y) {
         plat::Event click(plat::kClassMouse, plat::kMouseDown);

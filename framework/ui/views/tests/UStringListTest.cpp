@@ -41,6 +41,8 @@ protected:
     ~UStringListTest() override {
         if (window) window->release();
         UScheme::setApplicationScheme(nullptr);
+        // Nothing may stay queued for the controller that goes with the fixture.
+        if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(&controller), nullptr);
     }
     // A shown, painting window holding the view.
     void show(UView* view, int32 w = 200, int32 h = 120) {

@@ -19,7 +19,10 @@ using Answer = plat::AlertAnswer;
 class UThreadUITest : public ::testing::Test {
 protected:
     UThreadUITest() { reset(); }
-    ~UThreadUITest() override { reset(); }
+    ~UThreadUITest() override {
+        reset();
+        if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(&controller), nullptr);
+    }
     static void reset() {
         plat::clearAlertAnswers();
         plat::clearShownAlerts();
