@@ -5,6 +5,8 @@
 #include "framework/object/FString.h"
 
 class FComponentDescription;
+class URect;
+class UView;
 class IComponentBase;
 
 // A category of service components and the context its services start with (borrowed).
@@ -82,6 +84,9 @@ public:
     // when it refuses or does not run), starts an inactive one (telling the user when it fails), then stores the
     // "Available" flags. Answers whether the component is active afterwards.
     bool toggleService(FComponentDescription* component);
+    // The services list in a matrix view attached to its parent's edges; null without service
+    // components. Made by the views layer, which holds the list.
+    UView* createServicesView(const URect& frame);
 
     int32 countRunning() const { return running.getCount(); }
 

@@ -68,7 +68,9 @@ public:
     bool waitForDrag();
     // 2 when a second click follows in the double-click time.
     int32 waitForDoubleClick();
-    void menuTrackingChanged(bool begins) {}
+    void menuTrackingChanged(bool begins) { menuTracking = begins; }
+    // A pop-up menu is being tracked: clicks then belong to the menu.
+    bool isMenuTracking() const { return menuTracking; }
 
     // 1 Shift, 2 Option, 4 Command, 8 Control from the platform's modifier word.
     static int32 convertModifiers(uint32 platformModifiers);
@@ -107,6 +109,7 @@ public:
     static void resizeCompleted(UWindow* window);
 
 private:
+    bool menuTracking = false;
     void addTimerUse();
     void dropTimerUse();
     void install();

@@ -335,8 +335,12 @@ int32 UController::runIdle(bool) {
             bool& busy;
             ~ClearBusy() { busy = false; }
         } clearBusy{idleBusy};
-        for (int32 i = 0; i < idleViews.getCount(); i++)
-            if (CmObject* view = idleViews.at(i)) static_cast<UView*>(view)->idle(now);
+        // A view may leave the list from its own idle call (a pop-up closing on its timeout).
+        for (int32 i = 0; i < idleViews.getCount();) {
+            CmObject* view = idleViews.at(i);
+            if (view) static_cast<UView*>(view)->idle(now);
+            if (i < idleViews.getCount() && idleViews.at(i) == view) ++i;
+        }
         callIdleReceiversAndHandlers(now);
         emptyReleaseList();
     });

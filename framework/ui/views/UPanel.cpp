@@ -16,10 +16,6 @@
 UPanel::UPanel(const URect& frame, int32 style, const char* title)
     : UWindow(frame, style | kCollapseBox, title && *title ? title : "Panel") {}
 
-bool UPopupWindow::createNativeWindow() {
-    const bool resizable = (getStyle() & kResizable) != 0;
-    return createNativeWindowOfClass(resizable ? plat::kWindowFloating : plat::kWindowSimple, attributesFromStyle());
-}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ui/views/UPopupWindow.h"
 #include "framework/ui/views/UWindow.h"
 
 // A floating tool window of the panel plane: it stays above the documents, has a collapse box
@@ -8,16 +9,6 @@ class UPanel : public UWindow {
     CM_DECLARE_CLASS(UPanel, UWindow)
 public:
     UPanel(const URect& frame, int32 style, const char* title);
-};
-
-// A pop-up window of the pop-up plane; always willing to close.
-class UPopupWindow : public UWindow {
-    CM_DECLARE_CLASS(UPopupWindow, UWindow)
-public:
-    UPopupWindow(const URect& frame, int32 style, const char* name) : UWindow(frame, style, name) {}
-    // A floating window when resizable, else a simple one.
-    bool createNativeWindow() override;
-    bool canClose() override { return true; }
 };
 
 class UControl;

@@ -166,6 +166,10 @@ void UScrollView::installPageScroller() {
     UView::setPageScroller(pageScrollView);
 }
 
+bool UScrollView::runTrackingStep() {
+    return trackingStep();
+}
+
 void UScrollView::setTrackingStep(TrackingStep step) {
     trackingStep = step ? step : defaultTrackingStep;
 }

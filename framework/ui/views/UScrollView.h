@@ -138,6 +138,8 @@ public:
     using TrackingStep = bool (*)();
     // Null puts the default step back.
     static void setTrackingStep(TrackingStep step);
+    // One step of whichever tracking loop runs (panning, a matrix's selection drag).
+    static bool runTrackingStep();
     // Makes the base keyDown page scroll views again (done at load).
     static void installPageScroller();
 

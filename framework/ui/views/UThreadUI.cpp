@@ -1,65 +1,80 @@
 #include "framework/ui/views/UThreadUI.h"
 
 #include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/views/UPanel.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatEvents.h"
 
-#include <condition_variable>
-#include <mutex>
-
-namespace {
-
-// One call in flight between a worker and the main thread.
-struct Pending {
-    int32 kind = UThreadUI::kAsk;
-    const char* texts[4] = {};
-    bool* checkBox = nullptr;
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool done = false;
-    int32 result = 0;
-};
-
-UThreadUI& receiver() {
-    static UThreadUI instance;
-    return instance;
+void UThreadUI::postAndWait(FMessage* message) {
+    FMessenger* messenger = FMessenger::instance;
+    UController* controller = UController::getController();
+    // On the main thread (or before there is a messenger) nobody else would deliver it: waiting
+    // would never end, so the request runs here.
+    if (!messenger || !controller || controller->isMainThread()) {
+        notify(message);
+        message->release();
+        return;
+    }
+    messenger->post(this, message, false);
+    // A loop timer fires on the main thread, in its event loop and in every nested (modal) loop,
+    // so the request is delivered even while a dialog runs there.
+    plat::installTimer(0, 0, [](plat::TimerId) {
+        if (FMessenger* main = FMessenger::instance) main->dispatch();
+    });
+    plat::currentClock().wake();
+    done.wait();
 }
 
-} // namespace
+int32 UThreadUI::postAlert(UAlertParams* params) {
+    auto* message = new FMessage("alert");
+    message->setObject("params", params, 1);
+    postAndWait(message);
+    return result;
+}
 
 int32 UThreadUI::alert(int32 kind, const char* message, const char* first, const char* second, const char* third,
                        bool* checkBox) {
-    Pending pending;
-    pending.kind = kind;
-    pending.texts[0] = message;
-    pending.texts[1] = first;
-    pending.texts[2] = second;
-    pending.texts[3] = third;
-    pending.checkBox = kind == kAsk ? checkBox : nullptr;
-    // A loop timer fires on the main thread, in its event loop and in every nested (modal) loop.
-    plat::installTimer(0, 0, [&pending](plat::TimerId) {
-        FMessage call("alert");
-        call.setPointer("params", &pending);
-        receiver().notify(&call);
-    });
-    plat::currentClock().wake();
-    std::unique_lock<std::mutex> hold(pending.mutex);
-    pending.condition.wait(hold, [&pending] { return pending.done; });
-    return pending.result;
+    UThreadUI request;
+    return request.postAlert(new UAlertParams(kind, message, first, second, third, kind == kAsk ? checkBox : nullptr));
+}
+
+int32 UThreadUI::ask(const char* message, const char* defaultText, const char* cancelText, const char* otherText,
+                     bool* doNotShowAgain) {
+    return alert(kAsk, message, defaultText, cancelText, otherText, doNotShowAgain);
+}
+
+int32 UThreadUI::inform(const char* message, const char* defaultText, const char* cancelText, const char* otherText,
+                        bool* doNotShowAgain) {
+    return alert(kInform, message, defaultText, cancelText, otherText, doNotShowAgain);
+}
+
+void UThreadUI::runModal(UModalDialog* dialog) {
+    if (!dialog) return;
+    auto* message = new FMessage("runModal");
+    message->setObject("dlg", dialog, 0);
+    UThreadUI request;
+    request.postAndWait(message);
 }
 
 int32 UThreadUI::notify(FMessage* message) {
-    if (!message || !message->hasName("alert")) return 0;
-    auto* pending = static_cast<Pending*>(message->getPointer("params"));
-    if (!pending) return 0;
-    const int32 result =
-        pending->kind == kAsk
-            ? UAlert::ask(pending->texts[0], pending->texts[1], pending->texts[2], pending->texts[3], pending->checkBox)
-            : UAlert::inform(pending->texts[0], pending->texts[1], pending->texts[2], pending->texts[3]);
-    std::lock_guard<std::mutex> hold(pending->mutex);
-    pending->result = result;
-    pending->done = true;
-    pending->condition.notify_one();
+    if (!message) return 0;
+    if (message->hasName("alert")) {
+        if (auto* params = dynamic_cast<UAlertParams*>(message->getObject("params"))) {
+            if (params->kind == kAsk)
+                result = UAlert::ask(params->message, params->defaultText, params->cancelText, params->otherText,
+                                     params->doNotShowAgain);
+            else if (params->kind == kInform)
+                result = UAlert::inform(params->message, params->defaultText, params->cancelText, params->otherText,
+                                        nullptr);
+        }
+    } else if (message->hasName("runModal")) {
+        if (auto* dialog = dynamic_cast<UModalDialog*>(message->getObject("dlg"))) dialog->runModal();
+    } else {
+        return 0;
+    }
+    done.signalAll();
     return 1;
 }

@@ -1,0 +1,104 @@
+#include "framework/foundation/FMessenger.h"
+#include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/views/UThreadUI.h"
+#include "platform/PlatAlerts.h"
+#include "platform/PlatClock.h"
+#include "platform/PlatEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Answer = plat::AlertAnswer;
+
+class UThreadUITest : public ::testing::Test {
+protected:
+    UThreadUITest() { reset(); }
+    ~UThreadUITest() override {
+        reset();
+        if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(&controller), nullptr);
+    }
+    static void reset() {
+        plat::clearAlertAnswers();
+        plat::clearShownAlerts();
+        plat::setAlertsAvailable(true);
+        plat::setFrontProcess(true);
+        plat::setAlertHook(nullptr);
+    }
+    // The main thread's side: deliver until every worker is done.
+    static void serveUntil(const std::atomic<int32>& finished, int32 count) {
+        while (finished.load() < count)
+            plat::fireDueTimers();
+    }
+    UController controller;
+};
+
+} // namespace
+
+TEST_F(UThreadUITest, AQuestionFromAWorkerAnswersLikeOneOnTheMainThread) {
+    plat::pushAlertAnswer({Answer::kButton, 3});
+    bool mainFlag = true;
+    const int32 onMain = UThreadUI::ask("Replace?", "Yes", "No", "Skip", &mainFlag);
+    plat::pushAlertAnswer({Answer::kButton, 3});
+    bool workerFlag = true;
+    std::atomic<int32> finished{0};
+    std::atomic<int32> fromWorker{-1};
+    std::thread worker([&] {
+        fromWorker = UThreadUI::ask("Replace?", "Yes", "No", "Skip", &workerFlag);
+        ++finished;
+    });
+    serveUntil(finished, 1);
+    worker.join();
+    EXPECT_EQ(onMain, 3);
+    EXPECT_EQ(fromWorker, 3);
+    EXPECT_EQ(workerFlag, mainFlag) << "the flag is written through the caller's pointer";
+    ASSERT_EQ(plat::shownAlerts().size(), 2u);
+    EXPECT_EQ(plat::shownAlerts().back().otherText, "Skip");
+}
+
+TEST_F(UThreadUITest, TwoWorkersAskingAtOnceGetTheirOwnAnswers) {
+    // The answer is the button whose text names the worker.
+    plat::setAlertHook([](const plat::AlertParams& params) {
+        plat::pushAlertAnswer({Answer::kButton, params.message == "first" ? 1 : 2});
+    });
+    std::atomic<int32> finished{0};
+    std::atomic<int32> first{-1}, second{-1};
+    std::thread a([&] {
+        first = UThreadUI::ask("first", "One", "Two", nullptr, nullptr);
+        ++finished;
+    });
+    std::thread b([&] {
+        second = UThreadUI::ask("second", "One", "Two", nullptr, nullptr);
+        ++finished;
+    });
+    serveUntil(finished, 2);
+    a.join();
+    b.join();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+}
+
+TEST_F(UThreadUITest, InformShowsNoCheckBoxAndRunModalOfNothingReturnsAtOnce) {
+    bool flag = true;
+    std::atomic<int32> finished{0};
+    std::thread worker([&] {
+        UThreadUI::inform("Done.", nullptr, nullptr, nullptr, &flag);
+        ++finished;
+    });
+    serveUntil(finished, 1);
+    worker.join();
+    EXPECT_TRUE(flag) << "left untouched";
+    // Nobody serves the worker here: a posted request would never return.
+    std::thread modal([] { UThreadUI::runModal(nullptr); });
+    modal.join();
+}
+
+TEST_F(UThreadUITest, OnTheMainThreadTheRequestRunsAtOnce) {
+    plat::pushAlertAnswer({Answer::kButton, 2});
+    EXPECT_EQ(UThreadUI::ask("Now?", "Yes", "No", nullptr, nullptr), 2);
+}
