@@ -1,6 +1,8 @@
 #include "framework/ui/views/USeparatorView.h"
 
 #include "framework/attributes/FAttributes.h"
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FDefaults.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/views/tests/OverlayTestSupport.h"
@@ -221,6 +223,40 @@ TEST_F(USeparatorViewTest, TheStoredStateGoesBackIntoTheViewsAlongTheAxisOnly) {
 
     FAttributes none;
     EXPECT_FALSE(separator->loadAttributes(none));
+}
+
+TEST_F(USeparatorViewTest, TheStoredStateGoesThroughTheWindowsSubviewsOnCloseAndBackOnReopen) {
+    struct Made {
+        UDocWindow* window;
+        UView* top;
+        USeparatorView* separator;
+    };
+    auto make = [] {
+        auto* w = new UDocWindow(URect(0, 30, 500, 430),
+                                 UWindow::kNoCompositing | UWindow::kNoTitleBar | UWindow::kRememberViews, "split");
+        w->setStorageName("SeparatorStateTest");
+        auto* top = new UView(URect(0, 0, 500, 100));
+        auto* bottom = new UView(URect(0, 105, 500, 400));
+        w->addView(top);
+        w->addView(bottom);
+        auto* separator = new USeparatorView(top, bottom, USeparatorView::kVertical, nullptr);
+        w->addView(separator);
+        return Made{w, top, separator};
+    };
+    Made first = make();
+    first.window->show();
+    first.separator->moveBy(50, false);
+    first.window->close();
+    FDefaults* group = FDefaultPool::getGlobal()->getDefaults("SeparatorStateTest", 0, false);
+    ASSERT_NE(group, nullptr);
+    EXPECT_NE(group->getObject("Subviews", "FAttributes"), nullptr);
+
+    Made second = make();
+    EXPECT_EQ(second.separator->getFrame().top, 100);
+    second.window->show();
+    EXPECT_EQ(second.separator->getFrame().top, 150);
+    EXPECT_EQ(second.top->getFrame().bottom, 150);
+    second.window->close();
 }
 
 TEST_F(USeparatorViewTest, StoredRectsOutsideTheParentOrBelowTheMinimumsAreMended) {
