@@ -16,8 +16,8 @@
 
 namespace {
 
-const char* const kKeys[] = {"Factory ID", "State",  "Name",   "Window States",    "Z-Order",           "ID",
-                             "Locked",     "Layouts", "ScreenWidth", "UseLayoutIDs", "UseProjectLayouts", "Position"};
+const char* const kKeys[] = {"Factory ID", "State",   "Name",        "Window States", "Z-Order",           "ID",
+                             "Locked",     "Layouts", "ScreenWidth", "UseLayoutIDs",  "UseProjectLayouts", "Position"};
 
 } // namespace
 

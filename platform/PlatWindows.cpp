@@ -642,7 +642,8 @@ void bringToFront(WindowRef window) {
     std::vector<WindowRef> layers;
     for (WindowRef each : windows)
         if (each != window && each->group == window->group && isOverlayLayer(each)) layers.push_back(each);
-    std::erase_if(windows, [&layers](WindowRef each) { return std::find(layers.begin(), layers.end(), each) != layers.end(); });
+    std::erase_if(windows,
+                  [&layers](WindowRef each) { return std::find(layers.begin(), layers.end(), each) != layers.end(); });
     windows.insert(windows.begin(), layers.begin(), layers.end());
 }
 

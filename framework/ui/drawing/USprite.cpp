@@ -4,8 +4,7 @@
 #include "framework/ui/views/UTransparentWindow.h"
 #include "framework/ui/views/UView.h"
 
-USprite::USprite(UView* v, const URect& rect, int32 value, DrawFunction function, const UPoint& grabPoint,
-                 void* data)
+USprite::USprite(UView* v, const URect& rect, int32 value, DrawFunction function, const UPoint& grabPoint, void* data)
     : drawFunction(function), frame(rect), hotSpot(grabPoint.x - rect.left, grabPoint.y - rect.top), view(v),
       userData(data), tag(value) {
     UWindow* owner = view ? view->getWindow() : nullptr;

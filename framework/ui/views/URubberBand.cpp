@@ -29,7 +29,7 @@ plat::GRect toG(const FTypes::Rect& r) {
 
 CmLinkedList& URubberBand::getOverlayList() {
     // Owns its records: one removed is deleted.
-    static CmLinkedList& list = [] () -> CmLinkedList& {
+    static CmLinkedList& list = []() -> CmLinkedList& {
         static CmLinkedList records;
         records.setOwnership(1);
         return records;

@@ -54,15 +54,15 @@ TEST_F(USpriteTest, MovingKeepsTheGrabPointAndTheSamePositionDoesNothing) {
     // Drawn on the overlay in the view's coordinates: the view lies at (20, 30) of the window.
     std::vector<uint8> layer;
     int32 w = 0, h = 0;
-    plat::readSurfacePixels(plat::windowBackbuffer(static_cast<plat::WindowRef>(sprite.getOverlay()->getNativeWindow())),
-                            layer, w, h);
+    plat::readSurfacePixels(
+        plat::windowBackbuffer(static_cast<plat::WindowRef>(sprite.getOverlay()->getNativeWindow())), layer, w, h);
     auto alphaAt = [&](int x, int y) { return layer[size_t((y * w + x) * 4)]; };
     EXPECT_EQ(alphaAt(20 + 50, 30 + 60), 255);
     EXPECT_EQ(alphaAt(20 + 50, 30 + 57), 0);
     // Moving clears what was drawn before.
     sprite.moveTo(nullptr, UPoint(50, 90));
-    plat::readSurfacePixels(plat::windowBackbuffer(static_cast<plat::WindowRef>(sprite.getOverlay()->getNativeWindow())),
-                            layer, w, h);
+    plat::readSurfacePixels(
+        plat::windowBackbuffer(static_cast<plat::WindowRef>(sprite.getOverlay()->getNativeWindow())), layer, w, h);
     EXPECT_EQ(alphaAt(20 + 50, 30 + 60), 0);
     EXPECT_EQ(alphaAt(20 + 50, 30 + 90), 255);
 }
