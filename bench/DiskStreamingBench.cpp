@@ -12,6 +12,10 @@
 // BM_PreadVoices: the baseline. Each voice reads its file with pread in chunks of the streamer's
 // buffer size, keeping as many frames ahead as the streamer does, in the same round-robin order
 // of sweeps and windows, and converts every window with the same converter.
+// BM_StreamerToPread: a streamer pass and a baseline pass in turn every iteration, with their CPU
+// times and ratio as counters; open_ms is the part of the streamer's time spent opening the
+// streams with their preloads; pool_dry is 1 when the streamer's buffer pool ran out, so that
+// voices read ahead less than the baseline.
 
 #include "sampler/dsp/IntFloatConverterGeneric.h"
 #include "sampler/files/AFileStream.h"
@@ -21,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <deque>
 #include <fcntl.h>
@@ -218,14 +223,78 @@ struct PreadVoice {
     int64 firstChunk = 0;
 };
 
-void BM_PreadVoices(benchmark::State& state) {
-    const int32 voiceCount = int32(state.range(0));
-    const bool cold = state.range(1) != 0;
+// One pass of the baseline over every file; the frames delivered.
+int64 preadPass(std::vector<PreadVoice>& voices) {
     const int32 chunkBytes = AFileStreamer::kDefaultBufferBytes;
     const int64 chunkFrames = chunkBytes / kBytesPerFrame;
     const int64 readAhead = AFileStreamer::kDefaultBufferBytes;
-    IntFloatConverterGeneric converter;
+    static IntFloatConverterGeneric converter;
     std::vector<float> out(size_t(kWindow * kChannels));
+    int64 frames = 0;
+    std::vector<int> fds;
+    for (const std::string& name : files().names)
+        fds.push_back(open(name.c_str(), O_RDONLY));
+    for (size_t v = 0; v < voices.size(); ++v) {
+        PreadVoice& voice = voices[v];
+        voice.fd = fds[v % kFiles];
+        voice.filled = voice.position = voice.firstChunk = 0;
+        while (!voice.chunks.empty()) {
+            voice.spare.push_back(std::move(voice.chunks.front()));
+            voice.chunks.pop_front();
+        }
+    }
+    size_t open = voices.size();
+    while (open > 0) {
+        // The sweep: every voice topped up to its read-ahead.
+        for (PreadVoice& voice : voices) {
+            while (voice.filled < kFrames && voice.filled - voice.position < readAhead) {
+                std::unique_ptr<uint8[]> chunk;
+                if (voice.spare.empty()) {
+                    chunk = std::make_unique<uint8[]>(size_t(chunkBytes));
+                } else {
+                    chunk = std::move(voice.spare.back());
+                    voice.spare.pop_back();
+                }
+                const int64 n = std::min<int64>(chunkFrames, kFrames - voice.filled);
+                pread(voice.fd, chunk.get(), size_t(n * kBytesPerFrame), kHeaderBytes + voice.filled * kBytesPerFrame);
+                voice.chunks.push_back(std::move(chunk));
+                voice.filled += n;
+            }
+        }
+        // The windows, each converted from the chunks that hold it.
+        for (PreadVoice& voice : voices) {
+            if (voice.position >= kFrames) continue;
+            const int64 want = std::min<int64>(kWindow, kFrames - voice.position);
+            if (voice.position + want > voice.filled) continue;
+            int64 done = 0;
+            while (done < want) {
+                const int64 at = voice.position + done;
+                const int64 chunk = at / chunkFrames;
+                while (voice.firstChunk < chunk) {
+                    voice.spare.push_back(std::move(voice.chunks.front()));
+                    voice.chunks.pop_front();
+                    ++voice.firstChunk;
+                }
+                const int64 inChunk = at - chunk * chunkFrames;
+                const int64 n = std::min(want - done, chunkFrames - inChunk);
+                converter.int16LEToFloat(voice.chunks.front().get() + inChunk * kBytesPerFrame,
+                                         out.data() + done * kChannels, int32(n * kChannels), 1.0f);
+                done += n;
+            }
+            benchmark::DoNotOptimize(out.data());
+            voice.position += want;
+            frames += want;
+            if (voice.position >= kFrames) --open;
+        }
+    }
+    for (int fd : fds)
+        close(fd);
+    return frames;
+}
+
+void BM_PreadVoices(benchmark::State& state) {
+    const int32 voiceCount = int32(state.range(0));
+    const bool cold = state.range(1) != 0;
     std::vector<PreadVoice> voices(static_cast<size_t>(voiceCount));
     int64 frames = 0;
     for (auto _ : state) {
@@ -234,67 +303,62 @@ void BM_PreadVoices(benchmark::State& state) {
             dropCache();
             state.ResumeTiming();
         }
-        std::vector<int> fds;
-        for (const std::string& name : files().names)
-            fds.push_back(open(name.c_str(), O_RDONLY));
-        for (int32 v = 0; v < voiceCount; ++v) {
-            PreadVoice& voice = voices[size_t(v)];
-            voice.fd = fds[size_t(v % kFiles)];
-            voice.filled = voice.position = voice.firstChunk = 0;
-            while (!voice.chunks.empty()) {
-                voice.spare.push_back(std::move(voice.chunks.front()));
-                voice.chunks.pop_front();
-            }
-        }
-        int32 open = voiceCount;
-        while (open > 0) {
-            // The sweep: every voice topped up to its read-ahead.
-            for (PreadVoice& voice : voices) {
-                while (voice.filled < kFrames && voice.filled - voice.position < readAhead) {
-                    std::unique_ptr<uint8[]> chunk;
-                    if (voice.spare.empty()) {
-                        chunk = std::make_unique<uint8[]>(size_t(chunkBytes));
-                    } else {
-                        chunk = std::move(voice.spare.back());
-                        voice.spare.pop_back();
-                    }
-                    const int64 n = std::min<int64>(chunkFrames, kFrames - voice.filled);
-                    pread(voice.fd, chunk.get(), size_t(n * kBytesPerFrame),
-                          kHeaderBytes + voice.filled * kBytesPerFrame);
-                    voice.chunks.push_back(std::move(chunk));
-                    voice.filled += n;
-                }
-            }
-            // The windows, each converted from the chunks that hold it.
-            for (PreadVoice& voice : voices) {
-                if (voice.position >= kFrames) continue;
-                const int64 want = std::min<int64>(kWindow, kFrames - voice.position);
-                if (voice.position + want > voice.filled) continue;
-                int64 done = 0;
-                while (done < want) {
-                    const int64 at = voice.position + done;
-                    const int64 chunk = at / chunkFrames;
-                    while (voice.firstChunk < chunk) {
-                        voice.spare.push_back(std::move(voice.chunks.front()));
-                        voice.chunks.pop_front();
-                        ++voice.firstChunk;
-                    }
-                    const int64 inChunk = at - chunk * chunkFrames;
-                    const int64 n = std::min(want - done, chunkFrames - inChunk);
-                    converter.int16LEToFloat(voice.chunks.front().get() + inChunk * kBytesPerFrame,
-                                             out.data() + done * kChannels, int32(n * kChannels), 1.0f);
-                    done += n;
-                }
-                benchmark::DoNotOptimize(out.data());
-                voice.position += want;
-                frames += want;
-                if (voice.position >= kFrames) --open;
-            }
-        }
-        for (int fd : fds)
-            close(fd);
+        frames += preadPass(voices);
     }
     state.SetBytesProcessed(frames * kBytesPerFrame);
+}
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The streamer and its baseline in turn every iteration, each timed in CPU time of the whole
+// process (the streaming thread's included), so that both see the same machine and the ratio
+// is read from one run. The third argument is 1 for the streaming thread, 0 for the step.
+void BM_StreamerToPread(benchmark::State& state) {
+    const int32 voiceCount = int32(state.range(0));
+    const bool cold = state.range(1) != 0;
+    const bool thread = state.range(2) != 0;
+    AFileStreamer* streamer = new AFileStreamer(44100.0, nullptr, 1.6, 160, true);
+    if (!thread) streamer->stop();
+    std::vector<PreadVoice> voices(static_cast<size_t>(voiceCount));
+    double streamerTime = 0.0, preadTime = 0.0, openTime = 0.0;
+    int64 frames = 0;
+    bool dropouts = false, poolDry = false;
+    for (auto _ : state) {
+        if (cold) dropCache();
+        const double t0 = processSeconds();
+        {
+            Engine engine(streamer);
+            openTime += processSeconds() - t0;
+            frames += playVoices(engine, voiceCount, thread);
+            dropouts = streamer->takeDropout() || dropouts;
+            poolDry = streamer->takeNotEnoughBuffers() || poolDry;
+            if (!thread) streamer->sweepOnce();
+            while (streamer->getActiveCount() != 0 && streamer->waitForSweeps(1, 1000)) {
+            }
+        }
+        const double t1 = processSeconds();
+        if (cold) dropCache();
+        const double t2 = processSeconds();
+        benchmark::DoNotOptimize(preadPass(voices));
+        const double t3 = processSeconds();
+        streamerTime += t1 - t0;
+        preadTime += t3 - t2;
+    }
+    const double n = double(state.iterations());
+    state.counters["streamer_ms"] = 1e3 * streamerTime / n;
+    state.counters["pread_ms"] = 1e3 * preadTime / n;
+    state.counters["open_ms"] = 1e3 * openTime / n;
+    state.counters["ratio"] = preadTime > 0.0 ? streamerTime / preadTime : 0.0;
+    state.counters["dropouts"] = dropouts ? 1 : 0;
+    state.counters["pool_dry"] = poolDry ? 1 : 0;
+    state.SetBytesProcessed(frames * kBytesPerFrame);
+    streamer->stop();
+    streamer->clearActiveSet();
+    streamer->release();
 }
 
 } // namespace
@@ -305,3 +369,4 @@ BENCHMARK(BM_StreamedVoicesThread)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_StreamedVoicesStep)->ArgsProduct({{8, 32, 128}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreadVoices)->ArgsProduct({{8, 32, 128}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamerToPread)->ArgsProduct({{8, 32, 128}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);

@@ -13,6 +13,14 @@ endif()
 if(SAMPLER_WERROR)
     list(APPEND SAMPLER_WARNINGS -Werror)
 endif()
+# g++ 12 at -O3 flags libstdc++'s own inlined string and vector copies in test code as
+# overlapping or overflowing (known compiler false positives, fixed in later releases). Tests
+# only, and they stay warnings; the shipped code keeps them as errors.
+set(SAMPLER_TEST_WARNINGS ${SAMPLER_WARNINGS})
+if(SAMPLER_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND SAMPLER_TEST_WARNINGS -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=stringop-overread)
+endif()
 
 if(SAMPLER_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -69,7 +77,7 @@ function(sampler_tests name)
     endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_compile_options(${name} PRIVATE ${SAMPLER_WARNINGS})
+    target_compile_options(${name} PRIVATE ${SAMPLER_TEST_WARNINGS})
     sampler_link_objects(${name} ${ARG_LINK})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SAMPLER_HEADLESS=1")

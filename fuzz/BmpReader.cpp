@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* bitmap = new UDIBitmap;
     if (handler.readBitmap(*bitmap, stream, 0, 0, nullptr) && bitmap->getBuffer()) {
         FMemoryStream out;
-        handler.writeBitmap(*bitmap, out);
+        handler.writeBitmap(*bitmap, out, 0);
     }
     bitmap->release();
     return 0;

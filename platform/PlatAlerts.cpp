@@ -1,5 +1,10 @@
 #include "platform/PlatAlerts.h"
 
+#include "platform/PlatFonts.h"
+#include "platform/PlatGraphics.h"
+
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <mutex>
 
@@ -16,6 +21,7 @@ struct AlertState {
     bool front = true;
     bool attention = false;
     std::int32_t attentionCount = 0;
+    AlertImage lastImage;
 };
 
 AlertState& state() {
@@ -23,13 +29,15 @@ AlertState& state() {
     return alerts;
 }
 
-// Records the alert and takes the next answer of the script.
+// Records and draws the alert and takes the next answer of the script.
 AlertAnswer present(const AlertParams& params) {
     AlertState& alerts = state();
     std::function<void(const AlertParams&)> hook;
+    AlertImage image = renderAlert(params);
     {
         std::lock_guard<std::mutex> guard(alerts.mutex);
         alerts.shown.push_back(params);
+        alerts.lastImage = std::move(image);
         hook = alerts.hook;
     }
     if (hook) hook(params);
@@ -42,22 +50,199 @@ AlertAnswer present(const AlertParams& params) {
 
 bool hasButton(const AlertParams& params, std::int32_t button) {
     switch (button) {
-    case 1: return !params.defaultText.empty();
-    case 2: return !params.cancelText.empty();
-    case 3: return !params.otherText.empty();
-    default: return false;
+    case 1:
+        return !params.defaultText.empty();
+    case 2:
+        return !params.cancelText.empty();
+    case 3:
+        return !params.otherText.empty();
+    default:
+        return false;
     }
 }
 
+// Code points of UTF-8 text as UTF-16 units; a byte that starts no sequence stands for itself.
+std::vector<std::uint16_t> toUnits(const std::string& text) {
+    std::vector<std::uint16_t> units;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::uint8_t c = std::uint8_t(text[i]);
+        std::uint32_t code = c;
+        std::size_t length = 1;
+        if (c >= 0xF0)
+            length = 4, code = c & 0x07;
+        else if (c >= 0xE0)
+            length = 3, code = c & 0x0F;
+        else if (c >= 0xC0)
+            length = 2, code = c & 0x1F;
+        if (i + length > text.size()) length = 1, code = c;
+        for (std::size_t k = 1; k < length; ++k)
+            code = (code << 6) | (std::uint8_t(text[i + k]) & 0x3F);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            units.push_back(std::uint16_t(0xD800 + (code >> 10)));
+            units.push_back(std::uint16_t(0xDC00 + (code & 0x3FF)));
+        } else {
+            units.push_back(std::uint16_t(code));
+        }
+        i += length;
+    }
+    return units;
+}
+
+constexpr double kTextSize = 13;
+constexpr std::int32_t kWidth = 420, kMargin = 20, kIcon = 48, kLine = 17, kButtonHeight = 24;
+constexpr std::int32_t kTextLeft = kMargin + kIcon + 16;
+// Long texts are drawn up to this many lines; the rest is cut.
+constexpr std::size_t kMaxLines = 40;
+
+double widthOf(std::int32_t font, const std::string& text) {
+    const std::vector<std::uint16_t> units = toUnits(text);
+    return units.empty() ? 0 : measureText(font, kTextSize, 0, units.data(), units.size());
+}
+
+// Words that fit the width per line; the text's own line feeds end lines, and a word wider than
+// the line is cut by characters.
+std::vector<std::string> wrap(std::int32_t font, const std::string& text, double width) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size() && lines.size() < kMaxLines) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string paragraph = text.substr(start, end - start);
+        std::string line;
+        std::size_t at = 0;
+        while (at < paragraph.size() && lines.size() < kMaxLines) {
+            std::size_t next = paragraph.find(' ', at);
+            if (next == std::string::npos) next = paragraph.size();
+            std::string word = paragraph.substr(at, next - at);
+            const std::string joined = line.empty() ? word : line + " " + word;
+            if (widthOf(font, joined) <= width) {
+                line = joined;
+            } else {
+                if (!line.empty()) lines.push_back(line);
+                line.clear();
+                while (widthOf(font, word) > width && word.size() > 1 && lines.size() < kMaxLines) {
+                    std::size_t cut = word.size() - 1;
+                    while (cut > 1 && widthOf(font, word.substr(0, cut)) > width)
+                        cut = cut * 3 / 4;
+                    lines.push_back(word.substr(0, cut));
+                    word = word.substr(cut);
+                }
+                line = word;
+            }
+            at = next + 1;
+        }
+        if (lines.size() < kMaxLines) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+void fillRounded(Context& context, double x, double y, double w, double h, double radius) {
+    context.beginPath();
+    context.moveToPoint(x + radius, y);
+    context.addArcToPoint(x + w, y, x + w, y + h, radius);
+    context.addArcToPoint(x + w, y + h, x, y + h, radius);
+    context.addArcToPoint(x, y + h, x, y, radius);
+    context.addArcToPoint(x, y, x + w, y, radius);
+    context.closePath();
+}
+
+void drawText(Context& context, std::int32_t font, const std::string& text, double x, double y, const float* rgba) {
+    const std::vector<std::uint16_t> units = toUnits(text);
+    if (!units.empty()) context.showText(font, kTextSize, 0, rgba, units.data(), units.size(), x, y);
+}
+
 } // namespace
+
+std::int32_t AlertImage::answerAt(std::int32_t x, std::int32_t y) const {
+    for (const Button& button : buttons)
+        if (button.left <= x && x < button.right && button.top <= y && y < button.bottom) return button.answer;
+    return 0;
+}
+
+AlertImage renderAlert(const AlertParams& params) {
+    AlertImage image;
+    std::int32_t font = findFont(themeFontName().c_str());
+    if (!font) font = findFont("Sans");
+    const std::vector<std::string> lines = wrap(font, params.message, kWidth - kTextLeft - kMargin);
+    // The ask-save dialog answers 1 save, 2 don't save, 3 cancel; its "other" slot is don't save.
+    const bool askSave = params.kind == AlertKind(0);
+    struct Slot {
+        const std::string* text;
+        std::int32_t answer;
+    };
+    const Slot slots[3] = {
+        {&params.defaultText, 1}, {&params.cancelText, askSave ? 3 : 2}, {&params.otherText, askSave ? 2 : 3}};
+    const std::int32_t textBottom = kMargin + std::int32_t(lines.size()) * kLine;
+    image.width = kWidth;
+    image.height = std::max(kMargin + kIcon, textBottom) + kMargin + kButtonHeight + kMargin;
+    image.pixels.assign(std::size_t(image.width) * std::size_t(image.height) * 4, 0);
+    auto context = Context::createBitmap(image.pixels.data(), image.width, image.height, image.width * 4,
+                                         AlphaInfo::kPremultipliedFirst);
+    if (!context) return image;
+    context->setRGBFillColor(0.93, 0.93, 0.93, 1);
+    context->fillRect({0, 0, double(image.width), double(image.height)});
+    // The icon: a caution sign for questions, a note's circle for messages.
+    if (params.kind == kAlertNote)
+        context->setRGBFillColor(0.25, 0.5, 0.85, 1);
+    else
+        context->setRGBFillColor(0.95, 0.75, 0.1, 1);
+    context->beginPath();
+    context->addArc(kMargin + kIcon / 2.0, kMargin + kIcon / 2.0, kIcon / 2.0, 0, 2 * M_PI, false);
+    context->fillPath();
+    const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
+    double baseline = kMargin + kTextSize;
+    for (const std::string& line : lines) {
+        drawText(*context, font, line, kTextLeft, baseline, black);
+        baseline += kLine;
+    }
+    // Right to left: the default button, the cancel button, then the other one at the far left.
+    std::int32_t right = kWidth - kMargin;
+    const std::int32_t top = image.height - kMargin - kButtonHeight;
+    for (const Slot& slot : slots) {
+        if (slot.text->empty()) continue;
+        const std::int32_t width = std::max(80, std::int32_t(std::ceil(widthOf(font, *slot.text))) + 24);
+        AlertImage::Button button{right - width, top, right, top + kButtonHeight, slot.answer, *slot.text};
+        // Buttons that no longer fit the row are left out; the default one always stands.
+        if (&slot != &slots[0] && button.left < kMargin) continue;
+        right -= width + 12;
+        const bool isDefault = slot.answer == params.defaultButton || (askSave && slot.answer == 1);
+        if (isDefault)
+            context->setRGBFillColor(0.2, 0.45, 0.85, 1);
+        else
+            context->setRGBFillColor(1, 1, 1, 1);
+        fillRounded(*context, button.left + 0.5, button.top + 0.5, width - 1.0, kButtonHeight - 1.0, 5);
+        context->fillPath();
+        context->setRGBStrokeColor(0.55, 0.55, 0.55, 1);
+        context->setLineWidth(1);
+        fillRounded(*context, button.left + 0.5, button.top + 0.5, width - 1.0, kButtonHeight - 1.0, 5);
+        context->strokePath();
+        const double textX = button.left + (width - widthOf(font, *slot.text)) / 2;
+        drawText(*context, font, *slot.text, textX, button.top + 16.5, isDefault ? white : black);
+        image.buttons.push_back(button);
+    }
+    context->synchronize();
+    return image;
+}
+
+AlertImage lastAlertImage() {
+    std::lock_guard<std::mutex> guard(state().mutex);
+    return state().lastImage;
+}
 
 std::int32_t runStandardAlert(const AlertParams& params) {
     if (!state().available) return 0;
     const AlertAnswer answer = present(params);
     switch (answer.kind) {
-    case AlertAnswer::kButton: return hasButton(params, answer.button) ? answer.button : 0;
-    case AlertAnswer::kReturn: return hasButton(params, params.defaultButton) ? params.defaultButton : 0;
-    case AlertAnswer::kEscape: return hasButton(params, params.cancelButton) ? params.cancelButton : 0;
+    case AlertAnswer::kButton:
+        return hasButton(params, answer.button) ? answer.button : 0;
+    case AlertAnswer::kReturn:
+        return hasButton(params, params.defaultButton) ? params.defaultButton : 0;
+    case AlertAnswer::kEscape:
+        return hasButton(params, params.cancelButton) ? params.cancelButton : 0;
+    case AlertAnswer::kClick:
+        return lastAlertImage().answerAt(answer.x, answer.y);
     }
     return 0;
 }
@@ -74,8 +259,12 @@ std::int32_t runAskSaveDialog(const std::string& message) {
     switch (answer.kind) {
     case AlertAnswer::kButton:
         return answer.button >= kAskSave && answer.button <= kAskCancel ? answer.button : 0;
-    case AlertAnswer::kReturn: return kAskSave;
-    case AlertAnswer::kEscape: return kAskCancel;
+    case AlertAnswer::kReturn:
+        return kAskSave;
+    case AlertAnswer::kEscape:
+        return kAskCancel;
+    case AlertAnswer::kClick:
+        return lastAlertImage().answerAt(answer.x, answer.y);
     }
     return 0;
 }
@@ -90,30 +279,44 @@ void clearAlertAnswers() {
     state().answers.clear();
 }
 
-const std::vector<AlertParams>& shownAlerts() { return state().shown; }
+const std::vector<AlertParams>& shownAlerts() {
+    return state().shown;
+}
 
 void clearShownAlerts() {
     std::lock_guard<std::mutex> guard(state().mutex);
     state().shown.clear();
 }
 
-void setAlertsAvailable(bool available) { state().available = available; }
+void setAlertsAvailable(bool available) {
+    state().available = available;
+}
 
 void setAlertHook(std::function<void(const AlertParams&)> hook) {
     std::lock_guard<std::mutex> guard(state().mutex);
     state().hook = std::move(hook);
 }
 
-bool isFrontProcess() { return state().front; }
-void setFrontProcess(bool front) { state().front = front; }
+bool isFrontProcess() {
+    return state().front;
+}
+void setFrontProcess(bool front) {
+    state().front = front;
+}
 
 void requestAttention() {
     state().attention = true;
     ++state().attentionCount;
 }
 
-void cancelAttention() { state().attention = false; }
-bool isAttentionRequested() { return state().attention; }
-std::int32_t countAttentionRequests() { return state().attentionCount; }
+void cancelAttention() {
+    state().attention = false;
+}
+bool isAttentionRequested() {
+    return state().attention;
+}
+std::int32_t countAttentionRequests() {
+    return state().attentionCount;
+}
 
 } // namespace plat

@@ -22,11 +22,32 @@ struct AlertParams {
     bool movable = true;
 };
 
-// What the user does with an alert: press a button by number, or a key.
+// What the user does with an alert: press a button by number, a key, or click at a point of the
+// alert's image (x, y).
 struct AlertAnswer {
-    enum Kind : std::int32_t { kButton, kReturn, kEscape } kind = kReturn;
+    enum Kind : std::int32_t { kButton, kReturn, kEscape, kClick } kind = kReturn;
     std::int32_t button = 0;
+    std::int32_t x = 0, y = 0;
 };
+
+// An alert as its window shows it, drawn with Cairo: the icon, the message wrapped to the text
+// column, and the buttons in a row at the bottom right (the default one filled), each with the
+// answer it gives. Pixels are premultiplied A,R,G,B, rows of width x 4 bytes.
+struct AlertImage {
+    struct Button {
+        std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+        std::int32_t answer = 0;
+        std::string text;
+    };
+    std::int32_t width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::vector<Button> buttons;
+    // The answer of the button under the point, 0 when none.
+    std::int32_t answerAt(std::int32_t x, std::int32_t y) const;
+};
+AlertImage renderAlert(const AlertParams& params);
+// The image of the last alert or ask-save dialog shown.
+AlertImage lastAlertImage();
 
 // Runs the alert in its own loop; the number of the button pressed, 0 when none was (the alert
 // could not be shown, or the key pressed has no button).

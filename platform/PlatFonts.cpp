@@ -10,6 +10,21 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_SFNT_NAMES_H
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PLAT_LEAK_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAT_LEAK_SANITIZER 1
+#endif
+#endif
+#if defined(PLAT_LEAK_SANITIZER)
+// fontconfig keeps the machine's parsed configuration until exit, without a reference the leak
+// checker can see: every program that finds fonts here would report it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <map>

@@ -183,6 +183,22 @@ Image* Image::create(std::int32_t width, std::int32_t height, std::int32_t rowBy
     return surface ? new Image(surface, width, height) : nullptr;
 }
 
+Image* Image::createFromSource(std::int32_t width, std::int32_t height, std::int32_t rowBytes, AlphaInfo alpha,
+                               const PixelSource& source, void* info) {
+    Image* made = nullptr;
+    if (source.getBytes && validSize(width, height) && rowBytes >= width * 4) {
+        std::vector<std::uint8_t> bytes(std::size_t(rowBytes) * std::size_t(height));
+        if (source.rewind) source.rewind(info);
+        bool complete = true;
+        for (std::int32_t y = 0; y < height && complete; ++y)
+            complete = source.getBytes(info, bytes.data() + std::size_t(y) * std::size_t(rowBytes),
+                                       std::size_t(rowBytes)) == std::size_t(rowBytes);
+        if (complete) made = create(width, height, rowBytes, alpha, bytes.data());
+    }
+    if (source.releaseInfo) source.releaseInfo(info);
+    return made;
+}
+
 void Image::readPixels(std::uint8_t* out, std::int32_t rowBytes) const {
     copyFromSurface(imageSurface, out, rowBytes, AlphaInfo::kPremultipliedFirst);
 }
@@ -592,13 +608,29 @@ bool themeFill(Context* context, std::int32_t brush) {
 
 } // namespace
 
+namespace {
+Image* imageOfRect(Image* image, const GRect& rect) {
+    if (!image) return nullptr;
+    const std::int32_t left = std::int32_t(std::max(0.0, rect.x));
+    const std::int32_t top = std::int32_t(std::max(0.0, rect.y));
+    const std::int32_t right = std::int32_t(std::min(double(image->width()), rect.x + rect.width));
+    const std::int32_t bottom = std::int32_t(std::min(double(image->height()), rect.y + rect.height));
+    if (right <= left || bottom <= top) return nullptr;
+    const std::int32_t rowBytes = image->width() * 4;
+    std::vector<std::uint8_t> all(std::size_t(rowBytes) * std::size_t(image->height()));
+    image->readPixels(all.data(), rowBytes);
+    const std::uint8_t* first = all.data() + std::size_t(top) * std::size_t(rowBytes) + std::size_t(left) * 4;
+    return Image::create(right - left, bottom - top, rowBytes, AlphaInfo::kPremultipliedFirst, first);
+}
+} // namespace
+
 OptionalFunctions& optionalFunctions() {
-    static OptionalFunctions table{strokeSegments, themeFill};
+    static OptionalFunctions table{strokeSegments, themeFill, imageOfRect};
     return table;
 }
 
 void resetOptionalFunctions() {
-    optionalFunctions() = OptionalFunctions{strokeSegments, themeFill};
+    optionalFunctions() = OptionalFunctions{strokeSegments, themeFill, imageOfRect};
 }
 
 void* lookupFunction(const char* bundle, const char* name) {
@@ -608,6 +640,8 @@ void* lookupFunction(const char* bundle, const char* name) {
         return reinterpret_cast<void*>(table.strokeLineSegments);
     if (std::strcmp(bundle, "com.apple.HIToolbox") == 0 && std::strcmp(name, "HIThemeSetFill") == 0)
         return reinterpret_cast<void*>(table.themeSetFill);
+    if (std::strcmp(bundle, "com.apple.CoreGraphics") == 0 && std::strcmp(name, "CGImageCreateWithImageInRect") == 0)
+        return reinterpret_cast<void*>(table.imageInRect);
     return nullptr;
 }
 
@@ -741,10 +775,14 @@ void scrollWindowPixels(NativeWindow* window, const GRect& rect, std::int32_t dx
 
 // --- PNG ---
 
-bool writePng(const std::string& path, const std::uint8_t* bytes, std::int32_t width, std::int32_t height,
-              std::int32_t rowBytes) {
-    if (!bytes || !validSize(width, height)) return false;
-    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+namespace {
+
+// Unpremultiplied RGBA rows for the encoder; empty for sizes out of range.
+std::vector<std::uint8_t> toRgba(const std::uint8_t* bytes, std::int32_t width, std::int32_t height,
+                                 std::int32_t rowBytes) {
+    std::vector<std::uint8_t> rgba;
+    if (!bytes || !validSize(width, height) || rowBytes < width * 4) return rgba;
+    rgba.resize(std::size_t(width) * std::size_t(height) * 4);
     for (std::int32_t y = 0; y < height; ++y) {
         const std::uint8_t* src = bytes + std::size_t(y) * std::size_t(rowBytes);
         std::uint8_t* dst = rgba.data() + std::size_t(y) * std::size_t(width) * 4;
@@ -756,12 +794,43 @@ bool writePng(const std::string& path, const std::uint8_t* bytes, std::int32_t w
             dst[3] = std::uint8_t(a);
         }
     }
+    return rgba;
+}
+
+} // namespace
+
+bool writePng(const std::string& path, const std::uint8_t* bytes, std::int32_t width, std::int32_t height,
+              std::int32_t rowBytes) {
+    const std::vector<std::uint8_t> rgba = toRgba(bytes, width, height, rowBytes);
+    if (rgba.empty()) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = PNG_FORMAT_RGBA;
     const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+bool encodePng(const std::uint8_t* bytes, std::int32_t width, std::int32_t height, std::int32_t rowBytes,
+               std::vector<std::uint8_t>& out) {
+    out.clear();
+    const std::vector<std::uint8_t> rgba = toRgba(bytes, width, height, rowBytes);
+    if (rgba.empty()) return false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    // The first call measures, the second writes.
+    bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr) != 0 && size > 0;
+    if (ok) {
+        out.resize(size);
+        ok = png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
+        out.resize(ok ? size : 0);
+    }
     png_image_free(&image);
     return ok;
 }

@@ -46,6 +46,20 @@ public:
 
     std::int32_t width() const { return imageWidth; }
     std::int32_t height() const { return imageHeight; }
+    // The four callbacks of a sequential pull source of pixel bytes, as data providers take them.
+    struct PixelSource {
+        // Fills the buffer with count bytes of the image; answers the bytes given.
+        std::size_t (*getBytes)(void* info, void* buffer, std::size_t count);
+        std::size_t (*skipBytes)(void* info, std::size_t count);
+        void (*rewind)(void* info);
+        // Ends the source; called once, also when the image cannot be made.
+        void (*releaseInfo)(void* info);
+    };
+    // Pulls exactly height x rowBytes bytes, a row at a time, never more; null as create does, or
+    // when the source gives fewer bytes than asked.
+    static Image* createFromSource(std::int32_t width, std::int32_t height, std::int32_t rowBytes, AlphaInfo alpha,
+                                   const PixelSource& source, void* info);
+
     // Premultiplied A,R,G,B bytes, the first row first.
     void readPixels(std::uint8_t* out, std::int32_t rowBytes) const;
     cairo_surface_t* surface() const { return imageSurface; }
@@ -164,9 +178,12 @@ private:
 using StrokeLineSegmentsFunction = void (*)(Context*, const GPoint*, std::size_t);
 // Sets the context's fill to a theme brush; false when the brush is unknown.
 using ThemeSetFillFunction = bool (*)(Context*, std::int32_t brush);
+// "com.apple.CoreGraphics" "CGImageCreateWithImageInRect": a new image of the rect's part.
+using ImageInRectFunction = Image* (*)(Image*, const GRect&);
 struct OptionalFunctions {
     StrokeLineSegmentsFunction strokeLineSegments = nullptr;
     ThemeSetFillFunction themeSetFill = nullptr;
+    ImageInRectFunction imageInRect = nullptr;
 };
 OptionalFunctions& optionalFunctions();
 // Fills the table with what this platform has.
@@ -206,6 +223,10 @@ bool readPng(const std::string& path, std::vector<std::uint8_t>& bytes, std::int
 // The same from the bytes of a PNG file.
 bool decodePng(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& bytes, std::int32_t& width,
                std::int32_t& height);
+// Premultiplied A,R,G,B pixels (rows of rowBytes) as the bytes of a PNG file; false for sizes
+// out of range or when the encoder fails.
+bool encodePng(const std::uint8_t* bytes, std::int32_t width, std::int32_t height, std::int32_t rowBytes,
+               std::vector<std::uint8_t>& out);
 // Premultiplied A,R,G,B pixels of a backbuffer, rows of width x 4 bytes.
 void readSurfacePixels(cairo_surface_t* surface, std::vector<std::uint8_t>& bytes, std::int32_t& width,
                        std::int32_t& height);

@@ -1,5 +1,6 @@
 #include "platform/PlatOpen.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,54 @@ void waitForOpeners() {
     Openers& state = openers();
     std::lock_guard<std::mutex> hold(state.lock);
     reap(state, true);
+}
+
+bool runProgramForOutput(const std::vector<std::string>& arguments, std::string& output, int& exitStatus,
+                         std::size_t maxOutput) {
+    output.clear();
+    exitStatus = -1;
+    if (arguments.empty() || arguments[0].empty() || arguments[0][0] == '-') return false;
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return false;
+    }
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv;
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int error = posix_spawnp(&child, copies[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (error != 0) {
+        close(pipeEnds[0]);
+        return false;
+    }
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = read(pipeEnds[0], chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        if (output.size() < maxOutput) output.append(chunk, std::min(std::size_t(got), maxOutput - output.size()));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    pid_t done = 0;
+    do {
+        done = waitpid(child, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    if (done == child && WIFEXITED(status)) exitStatus = WEXITSTATUS(status);
+    return true;
 }
 
 } // namespace plat

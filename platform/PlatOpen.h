@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ bool openUrl(const char* url);
 long launchProgram(const std::vector<std::string>& arguments);
 // A program this layer started is still running (not reaped). Headless launches never run.
 bool isProgramRunning(long processId);
+
+// Runs a program with an argument vector (as launchProgram, no shell, no input) and waits for
+// it, collecting what it writes to its standard output (at most maxOutput bytes; the rest is
+// read and dropped). False when it could not be started; exitStatus is its exit code, or -1 when
+// it did not exit normally. Not recorded in headless sessions: callers choose to run it.
+bool runProgramForOutput(const std::vector<std::string>& arguments, std::string& output, int& exitStatus,
+                         std::size_t maxOutput = 1 << 20);
 
 // What headless sessions have opened and launched, oldest first.
 std::vector<std::string> getOpenedUrls();

@@ -5,11 +5,42 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <linux/membarrier.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
 namespace plat {
+
+std::atomic<bool> asymmetricFencesReady{false};
+
+bool prepareAsymmetricFences() {
+    static const bool ready = [] {
+        const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        if (commands < 0 || !(commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED)) return false;
+        if (syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) != 0) return false;
+        asymmetricFencesReady.store(true, std::memory_order_release);
+        return true;
+    }();
+    return ready;
+}
+
+#if defined(PLAT_THREAD_SANITIZER)
+std::atomic<int> sanitizerFenceWord{0};
+
+void heavyFence() {
+    sanitizerFenceWord.fetch_add(0, std::memory_order_seq_cst);
+}
+#else
+void heavyFence() {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Asked of the system whatever the flag says: it fails before the registration, and once
+    // that is made no light fence can have seen the flag while this one does not fence.
+    if (syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0) return;
+    // Not registered: the light fences are full ones.
+}
+#endif
 
 namespace {
 

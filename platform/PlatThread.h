@@ -1,10 +1,39 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <pthread.h>
 
 namespace plat {
+
+// Fences for a handshake whose one side runs all the time (a real-time thread marking its work)
+// and whose other side runs seldom (a thread waiting for that work): where the system can make
+// the seldom side's heavy fence act as a full fence on every thread of the process, the light
+// fence only keeps the compiler from reordering. Prepared once by a thread that may block
+// (true when the heavy fence is the system's); until then both sides fence fully.
+bool prepareAsymmetricFences();
+void heavyFence();
+extern std::atomic<bool> asymmetricFencesReady;
+#if defined(__SANITIZE_THREAD__)
+#define PLAT_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PLAT_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(PLAT_THREAD_SANITIZER)
+// The thread sanitizer sees neither fences nor the system's barrier: both sides meet on one word.
+extern std::atomic<int> sanitizerFenceWord;
+inline void lightFence() { sanitizerFenceWord.fetch_add(0, std::memory_order_seq_cst); }
+#else
+inline void lightFence() {
+    if (asymmetricFencesReady.load(std::memory_order_acquire))
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    else
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+#endif
 
 // Priorities are on the framework's scale, where an ordinary thread runs at 31. Real-time
 // priorities go to the system as they are, within its range.

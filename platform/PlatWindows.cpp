@@ -549,8 +549,96 @@ void addSubview(NativeView* parent, NativeView* child) {
     parent->subviews.push_back(child);
 }
 
+struct ViewClass {
+    std::string id;
+    EventTypes types;
+    ViewClassHandler handler;
+    bool registered = true;
+};
+
+namespace {
+
+// Never destroyed: modules unregister their classes from static destructors.
+std::vector<std::unique_ptr<ViewClass>>& viewClasses() {
+    static auto* classes = new std::vector<std::unique_ptr<ViewClass>>;
+    return *classes;
+}
+
+} // namespace
+
+ViewClass* registerViewClass(const std::string& classId, const std::string& baseClassId, const EventTypes& types,
+                             ViewClassHandler handler) {
+    if (classId.empty() || baseClassId != kBaseViewClassID || !handler || findViewClass(classId)) return nullptr;
+    auto made = std::make_unique<ViewClass>();
+    made->id = classId;
+    made->types = types;
+    made->handler = std::move(handler);
+    viewClasses().push_back(std::move(made));
+    return viewClasses().back().get();
+}
+
+void unregisterViewClass(ViewClass* viewClass) {
+    if (viewClass) viewClass->registered = false;
+}
+
+ViewClass* findViewClass(const std::string& classId) {
+    for (const auto& each : viewClasses())
+        if (each->registered && each->id == classId) return each.get();
+    return nullptr;
+}
+
+const std::string& viewClassId(const ViewClass* viewClass) {
+    static const std::string none;
+    return viewClass ? viewClass->id : none;
+}
+
+std::int32_t createViewObject(const std::string& classId, Event& initEvent, NativeView*& out) {
+    out = nullptr;
+    ViewClass* viewClass = findViewClass(classId);
+    if (!viewClass) return kObjectClassNotFound;
+    NativeView* view = createView();
+    view->viewClass = viewClass;
+    // The base class: it initialises every object.
+    view->target->install({{kClassObject, kObjectInitialize}}, [](HandlerCall&, Event&) { return kNoErr; });
+    EventTypes types = {{kClassObject, kObjectInitialize}, {kClassObject, kObjectDestruct}};
+    types.insert(types.end(), viewClass->types.begin(), viewClass->types.end());
+    ViewClassHandler handler = viewClass->handler;
+    view->target->install(types, [view, handler](HandlerCall& call, Event& event) -> std::int32_t {
+        if (!view->instance) return kEventNotHandled;
+        return handler(call, event, view->instance);
+    });
+    Event construct(kClassObject, kObjectConstruct);
+    construct.setInt(kParamObjectInstance, std::int64_t(reinterpret_cast<std::intptr_t>(view)));
+    EventTarget chainless;
+    const HandlerId once =
+        chainless.install({{kClassObject, kObjectConstruct}},
+                          [handler](HandlerCall& call, Event& event) { return handler(call, event, nullptr); });
+    const std::int32_t constructed = chainless.send(construct, false);
+    chainless.remove(once);
+    std::int64_t instance = 0;
+    if (constructed != kNoErr || !construct.get(kParamObjectInstance, instance) ||
+        instance == std::int64_t(reinterpret_cast<std::intptr_t>(view))) {
+        view->viewClass = nullptr;
+        disposeView(view);
+        return constructed != kNoErr ? constructed : kParamErr;
+    }
+    view->instance = reinterpret_cast<void*>(std::intptr_t(instance));
+    const std::int32_t initialized = view->target->send(initEvent, false);
+    if (initialized != kNoErr) {
+        disposeView(view);
+        return initialized;
+    }
+    out = view;
+    return kNoErr;
+}
+
 void disposeView(NativeView* view) {
     if (!view) return;
+    if (view->viewClass && view->instance) {
+        Event destruct(kClassObject, kObjectDestruct);
+        view->target->send(destruct, false);
+        view->instance = nullptr;
+    }
     while (!view->subviews.empty())
         disposeView(view->subviews.back());
     if (view->parent) std::erase(view->parent->subviews, view);

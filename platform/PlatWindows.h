@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatEvents.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,6 +71,7 @@ struct PointI {
 
 // A native view inside a window: its frame in the parent's coordinates, its subviews (front
 // last) and an event target whose parent is the window's.
+struct ViewClass;
 struct NativeView {
     WinRect frame;
     bool visible = false;
@@ -79,6 +82,10 @@ struct NativeView {
     NativeWindow* window = nullptr;
     std::vector<NativeView*> subviews;
     std::shared_ptr<EventTarget> target;
+    // A view made from a registered class: the class and the instance its construct answered
+    // (null: the class's handler no longer acts on the view).
+    ViewClass* viewClass = nullptr;
+    void* instance = nullptr;
 };
 
 struct NativeWindow {
@@ -283,6 +290,28 @@ NativeView* viewForMouse(WindowRef window, std::int32_t x, std::int32_t y);
 // The point from the content view's coordinates into the view's.
 PointI contentToView(const NativeView* view, PointI point);
 std::int32_t sendViewEvent(NativeView* view, Event& event);
+// Classes of native views registered by identifier, as subclasses of the system's view class
+// (kBaseViewClassID). An object of a class gets construct (hiob 1, the new view in
+// kParamObjectInstance, which the handler replaces with its own instance), then the initialise
+// event its creator made (hiob 2; the base class answers it noErr), every event of the class's
+// types with the instance as the handler's argument, and destruct (hiob 3) when it is disposed.
+constexpr const char* kBaseViewClassID = "com.apple.hiview";
+constexpr std::uint32_t kClassObject = 0x68696F62; // 'hiob'
+enum : std::uint32_t { kObjectConstruct = 1, kObjectInitialize = 2, kObjectDestruct = 3 };
+constexpr std::uint32_t kParamObjectInstance = 0x68696F69; // 'hioi'
+enum : std::int32_t { kParamErr = -50, kObjectClassNotFound = -22100, kObjectClassExists = -22101 };
+using ViewClassHandler = std::function<std::int32_t(HandlerCall& call, Event& event, void* instance)>;
+// Null when the identifier is taken or the base class is not the system's view class.
+ViewClass* registerViewClass(const std::string& classId, const std::string& baseClassId, const EventTypes& types,
+                             ViewClassHandler handler);
+// Later objects of the class cannot be made; existing ones keep their handler.
+void unregisterViewClass(ViewClass* viewClass);
+ViewClass* findViewClass(const std::string& classId);
+const std::string& viewClassId(const ViewClass* viewClass);
+// Makes an object of the class with the initialise event; noErr with the view, or the error of
+// the failing step (no such class, construct refused, initialise refused) without a view.
+std::int32_t createViewObject(const std::string& classId, Event& initEvent, NativeView*& out);
+
 // The standard window handler: a close nobody took disposes of the window; a collapse or zoom
 // nobody took collapses or zooms it.
 void installStandardWindowHandler(WindowRef window);

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Set-up, build and every test: scripts/test.sh [build dir] [cmake options...]
+# Set-up, build and every test: scripts/test.sh [build dir] [cmake options...]. The plain build
+# (no cmake options) also runs the X11 window tests under a virtual display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 dir=${1:-build}
 shift || true
+plain=$(($# == 0))
 "$root/scripts/build.sh" "$dir" "$@"
 ctest --test-dir "$root/$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+if [ "$plain" = 1 ]; then
+    "$root/scripts/test-x11.sh" "$dir"
+fi

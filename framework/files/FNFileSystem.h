@@ -164,6 +164,13 @@ public:
     // The dialog's option byte goes to *outOption when given.
     virtual FPath* selectSaveFile(const char* title, CmLinkedList* types, int16 typeIndex, FPath* start,
                                   char* outOption, CmObject* accessory, int32 accessoryOption, UWindow* window);
+    // The file selector's open and save dialogs with a custom view embedded; the chosen path
+    // with a reference for the caller, or null. A save's chosen type goes to *outType (the index
+    // of the filter in the list, -1 for none) when given.
+    virtual FPath* chooseFileToOpen(const char* title, CmLinkedList* types, int16 typeIndex, FPath* start,
+                                    CmObject* customView, int32 option1, int32 option2);
+    virtual FPath* chooseFileToSave(const char* title, CmLinkedList* types, int16 typeIndex, FPath* start,
+                                    int32* outType, CmObject* customView, int32 option1, int32 option2);
     // Into the user's trash (the desktop's trash folder); a trashed name is never overwritten.
     virtual bool moveToTrash(FPath* path);
     // The file's size for the user ("%.3f KB"; whole bytes as "%d Bytes"); false for an empty or

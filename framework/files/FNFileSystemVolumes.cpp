@@ -311,6 +311,27 @@ FPath* FNFileSystem::selectSaveFileOfType(const char* title, FFileType* type, FP
     return selectSaveFile(title, &types, 0, start, nullptr, accessory, accessoryOption, window);
 }
 
+FPath* FNFileSystem::chooseFileToOpen(const char* title, CmLinkedList* types, int16 typeIndex, FPath* start,
+                                      CmObject* customView, int32, int32) {
+    UFileSelector selector(UFileSelector::kOpen, title, types, typeIndex, start);
+    selector.setCustomView(customView);
+    if (selector.run() <= 0) return nullptr;
+    FPath* chosen = selector.getResult(0);
+    chosen->addRef();
+    return chosen;
+}
+
+FPath* FNFileSystem::chooseFileToSave(const char* title, CmLinkedList* types, int16 typeIndex, FPath* start,
+                                      int32* outType, CmObject* customView, int32, int32) {
+    UFileSelector selector(UFileSelector::kSave, title, types, typeIndex, start);
+    selector.setCustomView(customView);
+    if (selector.run() <= 0) return nullptr;
+    if (outType) *outType = selector.getCurrentFilterIndex();
+    FPath* chosen = selector.getResult(0);
+    chosen->addRef();
+    return chosen;
+}
+
 FPath* FNFileSystem::runFolderDialog(int32 mode, const char* title, FPath* start) {
     const bool useDefault = !start || !start->isKindOf("FNPath");
     FPath* origin = useDefault ? defaultFolder : start;

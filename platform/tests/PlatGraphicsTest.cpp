@@ -89,3 +89,72 @@ TEST(PlatGraphicsTest, ShadowOffsetsPointUpwards) {
 }
 
 } // namespace
+
+namespace {
+
+// Hands out bytes 0, 1, 2, ... and counts what it is asked.
+struct CountingSource {
+    std::size_t limit = 0;
+    std::size_t given = 0;
+    int rewinds = 0;
+    int releases = 0;
+
+    static std::size_t getBytes(void* info, void* buffer, std::size_t count) {
+        auto* source = static_cast<CountingSource*>(info);
+        const std::size_t n = std::min(count, source->limit - source->given);
+        for (std::size_t i = 0; i < n; ++i)
+            static_cast<std::uint8_t*>(buffer)[i] = std::uint8_t(source->given + i);
+        source->given += n;
+        return n;
+    }
+    static std::size_t skipBytes(void*, std::size_t count) { return count; }
+    static void rewind(void* info) { ++static_cast<CountingSource*>(info)->rewinds; }
+    static void releaseInfo(void* info) { ++static_cast<CountingSource*>(info)->releases; }
+};
+
+constexpr plat::Image::PixelSource kCounting = {CountingSource::getBytes, CountingSource::skipBytes,
+                                                CountingSource::rewind, CountingSource::releaseInfo};
+
+TEST(PlatGraphicsSourceTest, ImagesPullExactlyTheirBytesAndEndTheSourceOnce) {
+    CountingSource exact;
+    exact.limit = 1000;
+    plat::Image* image = plat::Image::createFromSource(3, 2, 16, plat::AlphaInfo::kNoneSkipFirst, kCounting, &exact);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(exact.given, 32u) << "height x row bytes, never more";
+    EXPECT_EQ(exact.rewinds, 1);
+    EXPECT_EQ(exact.releases, 1);
+    image->release();
+
+    CountingSource shortSource;
+    shortSource.limit = 20;
+    EXPECT_EQ(plat::Image::createFromSource(3, 2, 16, plat::AlphaInfo::kFirst, kCounting, &shortSource), nullptr);
+    EXPECT_EQ(shortSource.releases, 1);
+    CountingSource refused;
+    EXPECT_EQ(plat::Image::createFromSource(0, 2, 16, plat::AlphaInfo::kFirst, kCounting, &refused), nullptr);
+    EXPECT_EQ(refused.releases, 1);
+    EXPECT_EQ(refused.given, 0u);
+}
+
+TEST(PlatGraphicsSourceTest, TheOptionalImageInRectCutsAPart) {
+    plat::resetOptionalFunctions();
+    auto cut = reinterpret_cast<plat::ImageInRectFunction>(
+        plat::lookupFunction("com.apple.CoreGraphics", "CGImageCreateWithImageInRect"));
+    ASSERT_NE(cut, nullptr);
+    std::vector<std::uint8_t> bytes(4 * 4 * 4, 0);
+    for (int i = 0; i < 16; ++i) {
+        bytes[size_t(i) * 4] = 255;
+        bytes[size_t(i) * 4 + 1] = std::uint8_t(i);
+    }
+    plat::Image* whole = plat::Image::create(4, 4, 16, plat::AlphaInfo::kFirst, bytes.data());
+    plat::Image* part = cut(whole, {1, 2, 2, 2});
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->width(), 2);
+    std::vector<std::uint8_t> out(16);
+    part->readPixels(out.data(), 8);
+    EXPECT_EQ(out[1], 9) << "pixel (1, 2)";
+    EXPECT_EQ(cut(whole, {5, 5, 2, 2}), nullptr);
+    part->release();
+    whole->release();
+}
+
+} // namespace

@@ -193,3 +193,59 @@ TEST(PlatWindowsTest, AHelpTagIsDrawnInATagWindowBelowItsRectangle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlatWindowsTest, ViewClassObjectsAreConstructedInitialisedAndDestructed) {
+    std::vector<std::string> steps;
+    int instance = 7;
+    ViewClass* viewClass = registerViewClass(
+        "test.views.probe", kBaseViewClassID, {{kClassControl, kControlDraw}},
+        [&](HandlerCall& call, Event& event, void* self) -> std::int32_t {
+            if (event.is(kClassObject, kObjectConstruct)) {
+                steps.push_back("construct");
+                if (!event.has(kParamObjectInstance)) return kParamErr;
+                event.setInt(kParamObjectInstance, std::int64_t(reinterpret_cast<std::intptr_t>(&instance)));
+                return kNoErr;
+            }
+            EXPECT_EQ(self, &instance);
+            if (event.is(kClassObject, kObjectInitialize)) {
+                const std::int32_t base = call.callNext(event);
+                steps.push_back("initialize " + std::to_string(base));
+                std::int64_t extra = 0;
+                return event.get(fourCC("xtra"), extra) && extra == 1 ? base : kParamErr;
+            }
+            steps.push_back(event.is(kClassObject, kObjectDestruct) ? "destruct" : "draw");
+            return kNoErr;
+        });
+    ASSERT_NE(viewClass, nullptr);
+    EXPECT_EQ(findViewClass("test.views.probe"), viewClass);
+    EXPECT_EQ(registerViewClass("test.views.probe", kBaseViewClassID, {},
+                                [](HandlerCall&, Event&, void*) { return std::int32_t(kNoErr); }),
+              nullptr)
+        << "an identifier is registered once";
+    EXPECT_EQ(registerViewClass("test.views.other", "com.example.base", {},
+                                [](HandlerCall&, Event&, void*) { return std::int32_t(kNoErr); }),
+              nullptr);
+
+    NativeView* view = nullptr;
+    Event init(kClassObject, kObjectInitialize);
+    init.setInt(fourCC("xtra"), 1);
+    ASSERT_EQ(createViewObject("test.views.probe", init, view), kNoErr);
+    ASSERT_NE(view, nullptr);
+    Event draw(kClassControl, kControlDraw);
+    EXPECT_EQ(sendViewEvent(view, draw), kNoErr);
+    disposeView(view);
+    EXPECT_EQ(steps, (std::vector<std::string>{"construct", "initialize 0", "draw", "destruct"}));
+
+    // A refused initialisation leaves no view; an unknown or unregistered class makes nothing.
+    Event refused(kClassObject, kObjectInitialize);
+    EXPECT_EQ(createViewObject("test.views.probe", refused, view), kParamErr);
+    EXPECT_EQ(view, nullptr);
+    unregisterViewClass(viewClass);
+    EXPECT_EQ(findViewClass("test.views.probe"), nullptr);
+    EXPECT_EQ(createViewObject("test.views.probe", init, view), kObjectClassNotFound);
+    EXPECT_EQ(createViewObject("test.views.missing", init, view), kObjectClassNotFound);
+}
+
+} // namespace

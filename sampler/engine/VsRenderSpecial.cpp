@@ -42,96 +42,82 @@ constexpr SpecialRoutine kSpecialRoutines[] = {
 // The pitch wheel's reach in the raw and volume-row routines: a sixth of an octave.
 constexpr float kWheelOctaves = 1.0f / 6.0f;
 
-// The single-precision terms of the mono four-point formula of vsrender::interpolate for frames
-// k..k+3, lane by lane the same operations in the same order as the scalar formula. Frame k's
-// index and fraction are entry k x Stride of theirs.
-struct FourPointFrames {
-    __m128 x, a, b, c, g, ab, s0, s1, s2, s3;
-};
-struct FourPointTerms {
-    __m128 gb, s1, t0, t2, t3;
-};
-
-template <int32 Stride>
-inline __attribute__((always_inline)) FourPointFrames fourPointFrames(const float* window, const int32* index,
-                                                                      const float* fraction, int32 k) {
-    FourPointFrames f;
-    f.x = Stride == 1 ? _mm_loadu_ps(fraction + k)
-                      : _mm_setr_ps(fraction[k * Stride], fraction[(k + 1) * Stride], fraction[(k + 2) * Stride],
-                                    fraction[(k + 3) * Stride]);
-    f.a = _mm_mul_ps(_mm_sub_ps(f.x, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
-    f.b = _mm_sub_ps(f.x, _mm_set1_ps(2.0f));
-    f.c = _mm_sub_ps(f.x, _mm_set1_ps(3.0f));
-    f.ab = _mm_mul_ps(f.a, f.b);
-    f.g = _mm_mul_ps(f.x, f.c);
-    f.s0 = _mm_loadu_ps(window + index[k * Stride]);
-    f.s1 = _mm_loadu_ps(window + index[(k + 1) * Stride]);
-    f.s2 = _mm_loadu_ps(window + index[(k + 2) * Stride]);
-    f.s3 = _mm_loadu_ps(window + index[(k + 3) * Stride]);
-    _MM_TRANSPOSE4_PS(f.s0, f.s1, f.s2, f.s3);
-    return f;
-}
-
-// e is a x b x 1/3, rounded from double.
-inline __attribute__((always_inline)) FourPointTerms fourPointTerms(const FourPointFrames& f, __m128 e) {
-    return {_mm_mul_ps(f.g, f.b), f.s1, _mm_mul_ps(_mm_mul_ps(e, f.c), f.s0), _mm_mul_ps(_mm_mul_ps(f.g, f.a), f.s2),
-            _mm_mul_ps(_mm_mul_ps(e, f.x), f.s3)};
-}
-
-template <int32 Stride>
-inline __attribute__((always_inline)) void fourPointTail(const float* window, const int32* index, const float* fraction, float* out, int32 k, int32 count,
-                   float offset) {
-    for (; k < count; k++)
-        out[k] = vsrender::interpolate<1, true>(window + index[k * Stride], 2,
-                                                vsrender::weightsOf(fraction[k * Stride])) +
-                 offset;
-}
-
-// The mono four-point formula for four frames at a time, its double-precision part in two
-// halves; then the denormal offset. SSE2 is part of every x86-64 processor.
-template <int32 Stride>
-void interpolateMonoFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
-                              float offset) {
-    const __m128 offsets = _mm_set1_ps(offset);
-    const __m128d halfD = _mm_set1_pd(0.5), zeroD = _mm_setzero_pd();
-    const auto low = [](__m128 v) { return _mm_cvtps_pd(v); };
-    const auto high = [](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); };
-    const __m128d third = _mm_set1_pd(1.0 / 3.0);
-    int32 k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const FourPointFrames f = fourPointFrames<Stride>(window, index, fraction, k);
-        const FourPointTerms t = fourPointTerms(
-            f, _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(low(f.ab), third)), _mm_cvtpd_ps(_mm_mul_pd(high(f.ab), third))));
-        const auto sum = [&](auto side) {
-            const __m128d t1 = _mm_mul_pd(_mm_mul_pd(side(t.gb), halfD), side(t.s1));
+// The double-precision parts of the mono four-point formula of vsrender::interpolate for four
+// values at a time: SSE2 (part of every x86-64 processor) in two halves, or four wide with AVX.
+// Code built on them takes one as a template argument and is compiled twice, once in a function
+// targeting AVX; flatten there inlines the AVX parts into it.
+struct FourPointSse {
+    // float(double(ab) x 1/3).
+    static inline __m128 third(__m128 ab) {
+        const __m128d t = _mm_set1_pd(1.0 / 3.0);
+        return _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(ab), t)),
+                             _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(ab, ab)), t)));
+    }
+    // float(double(gb) x 0.5 x s1 - t0 - t2 + t3 + 0).
+    static inline __m128 sum(__m128 gb, __m128 s1, __m128 t0, __m128 t2, __m128 t3) {
+        const auto half = [&](auto side) {
+            const __m128d t1 = _mm_mul_pd(_mm_mul_pd(side(gb), _mm_set1_pd(0.5)), side(s1));
             return _mm_cvtpd_ps(
-                _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t.t0)), side(t.t2)), side(t.t3)), zeroD));
+                _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t0)), side(t2)), side(t3)), _mm_setzero_pd()));
         };
-        _mm_storeu_ps(out + k, _mm_add_ps(_mm_movelh_ps(sum(low), sum(high)), offsets));
+        return _mm_movelh_ps(half([](__m128 v) { return _mm_cvtps_pd(v); }),
+                             half([](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }));
     }
-    fourPointTail<Stride>(window, index, fraction, out, k, count, offset);
+};
+
+struct FourPointAvx {
+    static inline __attribute__((target("avx"))) __m128 third(__m128 ab) {
+        return _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(ab), _mm256_set1_pd(1.0 / 3.0)));
+    }
+    static inline __attribute__((target("avx"))) __m128 sum(__m128 gb, __m128 s1, __m128 t0, __m128 t2, __m128 t3) {
+        const __m256d t1 = _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtps_pd(gb), _mm256_set1_pd(0.5)), _mm256_cvtps_pd(s1));
+        return _mm256_cvtpd_ps(
+            _mm256_add_pd(_mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(t1, _mm256_cvtps_pd(t0)), _mm256_cvtps_pd(t2)),
+                                        _mm256_cvtps_pd(t3)),
+                          _mm256_setzero_pd()));
+    }
+};
+
+// The mono four-point formula for four values at fractions x of their frames s0..s3, value by
+// value the same operations in the same order as the scalar formula (without the offset).
+template <class Sum> inline __m128 fourPoint(__m128 x, __m128 s0, __m128 s1, __m128 s2, __m128 s3) {
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(x, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
+    const __m128 b = _mm_sub_ps(x, _mm_set1_ps(2.0f));
+    const __m128 c = _mm_sub_ps(x, _mm_set1_ps(3.0f));
+    const __m128 g = _mm_mul_ps(x, c);
+    const __m128 e = Sum::third(_mm_mul_ps(a, b));
+    return Sum::sum(_mm_mul_ps(g, b), s1, _mm_mul_ps(_mm_mul_ps(e, c), s0), _mm_mul_ps(_mm_mul_ps(g, a), s2),
+                    _mm_mul_ps(_mm_mul_ps(e, x), s3));
 }
 
-// The same with the double-precision part four wide, for processors with AVX.
-template <int32 Stride>
-__attribute__((target("avx"))) void interpolateMonoFourPointAvx(const float* window, const int32* index,
-                                                                 const float* fraction, float* out, int32 count,
-                                                                 float offset) {
+// The mono four-point formula at given read positions, four frames at a time; then the denormal
+// offset.
+template <class Sum>
+inline void fourPointFrames(const float* window, const int32* index, const float* fraction, float* out, int32 count,
+                            float offset) {
     const __m128 offsets = _mm_set1_ps(offset);
-    const __m256d halfD = _mm256_set1_pd(0.5), zeroD = _mm256_setzero_pd();
-    const __m256d third = _mm256_set1_pd(1.0 / 3.0);
     int32 k = 0;
     for (; k + 4 <= count; k += 4) {
-        const FourPointFrames f = fourPointFrames<Stride>(window, index, fraction, k);
-        const FourPointTerms t = fourPointTerms(f, _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(f.ab), third)));
-        const __m256d t1 = _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtps_pd(t.gb), halfD), _mm256_cvtps_pd(t.s1));
-        const __m256d r = _mm256_add_pd(
-            _mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(t1, _mm256_cvtps_pd(t.t0)), _mm256_cvtps_pd(t.t2)),
-                          _mm256_cvtps_pd(t.t3)),
-            zeroD);
-        _mm_storeu_ps(out + k, _mm_add_ps(_mm256_cvtpd_ps(r), offsets));
+        __m128 s0 = _mm_loadu_ps(window + index[k]);
+        __m128 s1 = _mm_loadu_ps(window + index[k + 1]);
+        __m128 s2 = _mm_loadu_ps(window + index[k + 2]);
+        __m128 s3 = _mm_loadu_ps(window + index[k + 3]);
+        _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+        _mm_storeu_ps(out + k, _mm_add_ps(fourPoint<Sum>(_mm_loadu_ps(fraction + k), s0, s1, s2, s3), offsets));
     }
-    fourPointTail<Stride>(window, index, fraction, out, k, count, offset);
+    for (; k < count; k++)
+        out[k] = vsrender::interpolate<1, true>(window + index[k], 2, vsrender::weightsOf(fraction[k])) + offset;
+}
+
+__attribute__((flatten)) void fourPointFramesSse(const float* window, const int32* index, const float* fraction,
+                                                 float* out, int32 count, float offset) {
+    fourPointFrames<FourPointSse>(window, index, fraction, out, count, offset);
+}
+
+__attribute__((target("avx"), flatten)) void fourPointFramesAvx(const float* window, const int32* index,
+                                                                const float* fraction, float* out, int32 count,
+                                                                float offset) {
+    fourPointFrames<FourPointAvx>(window, index, fraction, out, count, offset);
     // The callers' SSE code then finds the upper halves clear and pays no state transition.
     _mm256_zeroupper();
 }
@@ -145,24 +131,16 @@ bool processorHasAvx() {
 const bool kProcessorHasAvx = processorHasAvx();
 std::atomic<bool> avxAllowed{true};
 
-template <int32 Stride>
-void interpolateFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
-                          float offset) {
-    if (kProcessorHasAvx && avxAllowed.load(std::memory_order_relaxed))
-        interpolateMonoFourPointAvx<Stride>(window, index, fraction, out, count, offset);
-    else
-        interpolateMonoFourPoint<Stride>(window, index, fraction, out, count, offset);
+bool useAvx() {
+    return kProcessorHasAvx && avxAllowed.load(std::memory_order_relaxed);
 }
 
-// Any interpolation quality of a mono window at given read positions, as interpolateFrames.
-template <int32 Stride>
-void interpolateMono(const float* window, const int32* index, const float* fraction, float* out, int32 count,
-                     float offset, int32 quality) {
-    if (quality == 2) return interpolateFourPoint<Stride>(window, index, fraction, out, count, offset);
-    for (int32 k = 0; k < count; k++)
-        out[k] = vsrender::interpolate<1, true>(window + index[k * Stride], quality,
-                                                vsrender::weightsOf(fraction[k * Stride])) +
-                 offset;
+void interpolateFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
+                          float offset) {
+    if (useAvx())
+        fourPointFramesAvx(window, index, fraction, out, count, offset);
+    else
+        fourPointFramesSse(window, index, fraction, out, count, offset);
 }
 
 } // namespace
@@ -451,8 +429,8 @@ int32 VstSamplerVoice::svfTapOf(int32 c) const {
 
 template <int32 Channels, bool FourPoint>
 inline __attribute__((always_inline)) void
-VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, float step, int32 quality,
-                                   int32 overlap, float offset) {
+VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, float step, int32 quality, int32 overlap,
+                                   float offset) {
     using namespace vsrender;
     constexpr int32 kChunk = 32;
     const float* window = sampleWindow;
@@ -463,7 +441,7 @@ VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, f
         int32 done = 0;
         for (int32 k = 0; k < count; k++) {
             if (position >= windowLength) {
-                interpolateFourPoint<1>(window, index + done, fraction + done, input + done, k - done, offset);
+                interpolateFourPoint(window, index + done, fraction + done, input + done, k - done, offset);
                 done = k;
                 refillWindow(position, Channels, overlap);
             }
@@ -471,7 +449,7 @@ VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, f
             fraction[k] = position - float(index[k]);
             position += step;
         }
-        interpolateFourPoint<1>(window, index + done, fraction + done, input + done, count - done, offset);
+        interpolateFourPoint(window, index + done, fraction + done, input + done, count - done, offset);
         return;
     }
     for (int32 k = 0; k < count; k++) {
@@ -480,9 +458,9 @@ VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, f
         const float x = position - float(i);
         const Weights w = weightsOf(x);
         for (int32 c = 0; c < Channels; c++)
-            input[k * Channels + c] = interpolate<Channels, Channels == 1>(window + i * Channels + c,
-                                                                           FourPoint ? 2 : quality, w, Channels) +
-                                      offset;
+            input[k * Channels + c] =
+                interpolate<Channels, Channels == 1>(window + i * Channels + c, FourPoint ? 2 : quality, w, Channels) +
+                offset;
         position += step;
     }
 }
@@ -629,7 +607,7 @@ constexpr int32 kLanes = VstSamplerVoice::kLanes;
 constexpr int32 kLaneChunk = 64;
 
 // One voice of a group: the values renderSvfFrames keeps in locals, and the current chunk's
-// input, filter output and control refreshes.
+// filter output and control refreshes.
 struct SvfLane {
     VstSamplerVoice* voice = nullptr;
     float* left = nullptr;
@@ -657,13 +635,13 @@ struct SvfLane {
     int32 overlap = 0;
     double peak = 0.0;
     bool settled = false;
+    float lastOutput = 0.0f;
     int32 refreshCount = 0;
     int32 refreshAt[2] = {};
     bool refreshChanges[2] = {};
     float refreshCutoff[2] = {};
     float refreshDamping[2] = {};
-    // Written before they are read: left uninitialised, as the group's scratch.
-    alignas(16) float input[kLaneChunk];
+    // Written before it is read: left uninitialised, as the group's scratch.
     alignas(16) float output[kLaneChunk];
 };
 
@@ -699,55 +677,6 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
 }
 
-// The chunk's interpolated input of every lane. The lanes' read positions advance side by side,
-// one per SSE lane, each by the same single additions as on its own; a lane whose position runs
-// out of its window interpolates the frames before, then refills the window.
-void groupInput(SvfLane* lanes, int32 count, int32 frames) {
-    constexpr int32 kPart = 32;
-    alignas(16) int32 index[kPart][kLanes];
-    alignas(16) float fraction[kPart][kLanes];
-    alignas(16) float position[kLanes], step[kLanes], length[kLanes];
-    for (int32 l = 0; l < kLanes; l++) {
-        position[l] = l < count ? lanes[l].position : 0.0f;
-        step[l] = l < count ? lanes[l].step : 0.0f;
-        length[l] = l < count ? lanes[l].voice->windowLength : std::numeric_limits<float>::infinity();
-    }
-    __m128 p = _mm_load_ps(position);
-    const __m128 steps = _mm_load_ps(step);
-    const __m128 lengths = _mm_load_ps(length);
-    const auto interpolateLane = [&](int32 l, int32 at, int32 from, int32 to) {
-        SvfLane& lane = lanes[l];
-        interpolateMono<kLanes>(lane.voice->sampleWindow, &index[from][l], &fraction[from][l], lane.input + at + from,
-                                to - from, lane.offset, lane.quality);
-    };
-    for (int32 at = 0; at < frames; at += kPart) {
-        const int32 n = std::min(kPart, frames - at);
-        int32 done[kLanes] = {};
-        for (int32 k = 0; k < n; k++) {
-            int32 full = _mm_movemask_ps(_mm_cmpge_ps(p, lengths));
-            if (full) {
-                _mm_store_ps(position, p);
-                for (; full; full &= full - 1) {
-                    const int32 l = std::countr_zero(uint32(full));
-                    interpolateLane(l, at, done[l], k);
-                    done[l] = k;
-                    lanes[l].voice->refillWindow(position[l], 1, lanes[l].overlap);
-                }
-                p = _mm_load_ps(position);
-            }
-            const __m128i i = _mm_cvttps_epi32(p);
-            _mm_store_si128(reinterpret_cast<__m128i*>(index[k]), i);
-            _mm_store_ps(fraction[k], _mm_sub_ps(p, _mm_cvtepi32_ps(i)));
-            p = _mm_add_ps(p, steps);
-        }
-        for (int32 l = 0; l < count; l++)
-            interpolateLane(l, at, done[l], n);
-    }
-    _mm_store_ps(position, p);
-    for (int32 l = 0; l < count; l++)
-        lanes[l].position = position[l];
-}
-
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
 // refresh that changes the coefficients is a change for the filter pass.
 void laneRefreshes(SvfLane& l, int32 from, int32 count) {
@@ -768,9 +697,14 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     l.counter = last >= 0 ? count - 1 - last : l.counter + count;
 }
 
+// The four taps of a group's filters, one voice per lane.
+struct LaneTaps {
+    __m128 notch, highPass, bandPass, lowPass;
+};
+
 // The filters of a group, one voice per lane, and the tap each lane reads.
 struct LaneFilter {
-    __m128 notch, highPass, bandPass, lowPass;
+    LaneTaps state;
     __m128 taps[4];
     alignas(16) float cutoff[kLanes];
     alignas(16) float damping[kLanes];
@@ -778,21 +712,74 @@ struct LaneFilter {
 
 // One sample of the four filters: svfStep lane by lane; Tap -1 selects each lane's own tap.
 template <int32 Tap>
-inline __attribute__((always_inline)) __m128 filterStep(LaneFilter& f, __m128 x, __m128 cutoff, __m128 damping) {
-    f.notch = _mm_sub_ps(x, f.bandPass);
-    f.highPass = _mm_sub_ps(_mm_mul_ps(f.notch, damping), f.lowPass);
-    f.bandPass = _mm_add_ps(_mm_mul_ps(f.highPass, cutoff), f.bandPass);
-    f.lowPass = _mm_add_ps(_mm_mul_ps(f.bandPass, cutoff), f.lowPass);
-    if constexpr (Tap == 0) return f.lowPass;
-    if constexpr (Tap == 1) return f.highPass;
-    if constexpr (Tap == 2) return f.bandPass;
-    if constexpr (Tap == 3) return f.notch;
-    return _mm_or_ps(_mm_or_ps(_mm_and_ps(f.taps[0], f.lowPass), _mm_and_ps(f.taps[1], f.highPass)),
-                     _mm_or_ps(_mm_and_ps(f.taps[2], f.bandPass), _mm_and_ps(f.taps[3], f.notch)));
+inline __attribute__((always_inline)) __m128 filterStep(LaneTaps& t, const __m128* taps, __m128 x, __m128 cutoff,
+                                                        __m128 damping) {
+    t.notch = _mm_sub_ps(x, t.bandPass);
+    t.highPass = _mm_sub_ps(_mm_mul_ps(t.notch, damping), t.lowPass);
+    t.bandPass = _mm_add_ps(_mm_mul_ps(t.highPass, cutoff), t.bandPass);
+    t.lowPass = _mm_add_ps(_mm_mul_ps(t.bandPass, cutoff), t.lowPass);
+    if constexpr (Tap == 0) return t.lowPass;
+    if constexpr (Tap == 1) return t.highPass;
+    if constexpr (Tap == 2) return t.bandPass;
+    if constexpr (Tap == 3) return t.notch;
+    return _mm_or_ps(_mm_or_ps(_mm_and_ps(taps[0], t.lowPass), _mm_and_ps(taps[1], t.highPass)),
+                     _mm_or_ps(_mm_and_ps(taps[2], t.bandPass), _mm_and_ps(taps[3], t.notch)));
 }
 
-// The filter pass of a chunk over all lanes, frames between coefficient changes four at a time.
-template <int32 Tap> void filterLanes(LaneFilter& f, SvfLane* lanes, int32 count, int32 frames) {
+// A chunk's filter output of a group, frame by frame, one voice per lane.
+using LaneRun = float (*)[kLanes];
+
+// What a group's frame loop reads of its lanes: their windows, read positions and steps, window
+// lengths and denormal offsets, one lane each; lanes past the group's voices read silence.
+struct LaneReads {
+    const float* window[kLanes];
+    __m128 position, step, length, offset;
+};
+
+// The lanes of full that ran out of their windows refill them, as each voice on its own would at
+// this frame; rare, so out of the frame loop.
+[[gnu::noinline]] __m128 refillLanes(SvfLane* lanes, __m128 p, int32 full) {
+    alignas(16) float position[kLanes];
+    _mm_store_ps(position, p);
+    for (; full; full &= full - 1) {
+        const int32 l = std::countr_zero(uint32(full));
+        lanes[l].voice->refillWindow(position[l], 1, lanes[l].overlap);
+    }
+    return _mm_load_ps(position);
+}
+
+// One frame of every lane before the filter: each lane's formula at its read position, plus its
+// offset. Quality 0 is linear, 2 four-point, any other three-point, as vsrender::interpolate.
+template <class Sum, int32 Quality> inline __m128 laneInput(const LaneReads& r, __m128 p) {
+    const __m128i i = _mm_cvttps_epi32(p);
+    const __m128 x = _mm_sub_ps(p, _mm_cvtepi32_ps(i));
+    alignas(16) int32 at[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+    __m128 s0 = _mm_loadu_ps(r.window[0] + at[0]);
+    __m128 s1 = _mm_loadu_ps(r.window[1] + at[1]);
+    __m128 s2 = _mm_loadu_ps(r.window[2] + at[2]);
+    __m128 s3 = _mm_loadu_ps(r.window[3] + at[3]);
+    _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+    __m128 v;
+    if constexpr (Quality == 2) {
+        v = fourPoint<Sum>(x, s0, s1, s2, s3);
+    } else if constexpr (Quality == 0) {
+        v = _mm_add_ps(_mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), x)), _mm_setzero_ps());
+    } else {
+        const __m128 a = _mm_mul_ps(_mm_sub_ps(x, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
+        const __m128 b = _mm_sub_ps(x, _mm_set1_ps(2.0f));
+        v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(b, a), s0),
+                                  _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(a, s2), _mm_mul_ps(b, s1)), x)),
+                       _mm_setzero_ps());
+    }
+    return _mm_add_ps(v, r.offset);
+}
+
+// A chunk of every lane: read positions, interpolation and filter frame by frame, one voice per
+// SSE lane, each lane by the same operations as the voice on its own, into y. The interpolation of
+// the next frames does not wait for the filter's recurrence, so the processor overlaps the two.
+template <class Sum, int32 Quality, int32 Tap>
+inline void laneChunk(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames, LaneRun y) {
     struct Change {
         int32 at, lane;
         float cutoff, damping;
@@ -800,26 +787,24 @@ template <int32 Tap> void filterLanes(LaneFilter& f, SvfLane* lanes, int32 count
     Change changes[2 * kLanes];
     int32 changeCount = 0;
     for (int32 l = 0; l < count; l++) {
-        for (int32 r = 0; r < lanes[l].refreshCount; r++) {
-            if (!lanes[l].refreshChanges[r]) continue;
-            Change c{lanes[l].refreshAt[r], l, lanes[l].refreshCutoff[r], lanes[l].refreshDamping[r]};
+        for (int32 c = 0; c < lanes[l].refreshCount; c++) {
+            if (!lanes[l].refreshChanges[c]) continue;
+            Change change{lanes[l].refreshAt[c], l, lanes[l].refreshCutoff[c], lanes[l].refreshDamping[c]};
             int32 i = changeCount++;
-            for (; i > 0 && changes[i - 1].at > c.at; i--)
+            for (; i > 0 && changes[i - 1].at > change.at; i--)
                 changes[i] = changes[i - 1];
-            changes[i] = c;
+            changes[i] = change;
         }
     }
-    alignas(16) static const float silence[kLaneChunk] = {};
-    alignas(16) float unused[kLaneChunk];
-    const float* in[kLanes];
-    float* out[kLanes];
-    for (int32 l = 0; l < kLanes; l++) {
-        in[l] = l < count ? lanes[l].input : silence;
-        out[l] = l < count ? lanes[l].output : unused;
-    }
+    // In registers through the loop, whatever a refill's call might touch.
+    LaneTaps t = f.state;
+    const __m128 taps[4] = {f.taps[0], f.taps[1], f.taps[2], f.taps[3]};
     __m128 cutoff = _mm_load_ps(f.cutoff);
     __m128 damping = _mm_load_ps(f.damping);
+    const LaneReads reads = r;
+    __m128 p = reads.position;
     int32 next = 0;
+    // Frames between coefficient changes run without looking for one.
     for (int32 k = 0; k < frames;) {
         for (; next < changeCount && changes[next].at == k; next++) {
             f.cutoff[changes[next].lane] = changes[next].cutoff;
@@ -827,28 +812,52 @@ template <int32 Tap> void filterLanes(LaneFilter& f, SvfLane* lanes, int32 count
             cutoff = _mm_load_ps(f.cutoff);
             damping = _mm_load_ps(f.damping);
         }
-        const int32 end = next < changeCount ? changes[next].at : frames;
-        for (; k + 4 <= end; k += 4) {
-            __m128 x0 = _mm_loadu_ps(in[0] + k), x1 = _mm_loadu_ps(in[1] + k);
-            __m128 x2 = _mm_loadu_ps(in[2] + k), x3 = _mm_loadu_ps(in[3] + k);
-            _MM_TRANSPOSE4_PS(x0, x1, x2, x3);
-            __m128 y0 = filterStep<Tap>(f, x0, cutoff, damping);
-            __m128 y1 = filterStep<Tap>(f, x1, cutoff, damping);
-            __m128 y2 = filterStep<Tap>(f, x2, cutoff, damping);
-            __m128 y3 = filterStep<Tap>(f, x3, cutoff, damping);
-            _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
-            _mm_storeu_ps(out[0] + k, y0);
-            _mm_storeu_ps(out[1] + k, y1);
-            _mm_storeu_ps(out[2] + k, y2);
-            _mm_storeu_ps(out[3] + k, y3);
-        }
-        for (; k < end; k++) {
-            alignas(16) float y[kLanes];
-            _mm_store_ps(y, filterStep<Tap>(f, _mm_setr_ps(in[0][k], in[1][k], in[2][k], in[3][k]), cutoff, damping));
-            for (int32 l = 0; l < kLanes; l++)
-                out[l][k] = y[l];
+        for (const int32 end = next < changeCount ? changes[next].at : frames; k < end; k++) {
+            if (const int32 full = _mm_movemask_ps(_mm_cmpge_ps(p, reads.length))) p = refillLanes(lanes, p, full);
+            _mm_store_ps(y[k], filterStep<Tap>(t, taps, laneInput<Sum, Quality>(reads, p), cutoff, damping));
+            p = _mm_add_ps(p, reads.step);
         }
     }
+    f.state = t;
+    r.position = p;
+}
+
+template <int32 Quality, int32 Tap>
+__attribute__((flatten)) void laneChunkSse(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames,
+                                           LaneRun y) {
+    laneChunk<FourPointSse, Quality, Tap>(f, r, lanes, count, frames, y);
+}
+
+template <int32 Quality, int32 Tap>
+__attribute__((target("avx"), flatten)) void laneChunkAvx(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                          int32 frames, LaneRun y) {
+    laneChunk<FourPointAvx, Quality, Tap>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+using LaneChunk = void (*)(LaneFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
+
+// The chunk routine of a group: AVX or not, quality 0, 2 or any other, tap 0..3 or each lane its own.
+LaneChunk laneChunkFor(bool avx, int32 quality, int32 tap) {
+    const int32 q = quality == 0 ? 0 : quality == 2 ? 2 : 1;
+    const auto pick = [&]<int32 Q>() -> LaneChunk {
+        const auto of = [&]<int32 T>() -> LaneChunk { return avx ? &laneChunkAvx<Q, T> : &laneChunkSse<Q, T>; };
+        switch (tap) {
+        case 0:
+            return of.template operator()<0>();
+        case 1:
+            return of.template operator()<1>();
+        case 2:
+            return of.template operator()<2>();
+        case 3:
+            return of.template operator()<3>();
+        default:
+            return of.template operator()<-1>();
+        }
+    };
+    if (q == 0) return pick.template operator()<0>();
+    if (q == 2) return pick.template operator()<2>();
+    return pick.template operator()<1>();
 }
 
 // The gains, the outputs and the peak of a chunk: renderSvfFrames's frame after the filter. A
@@ -916,8 +925,98 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     l.peak = peak;
 }
 
+// Each lane's filter output of a chunk into its own run.
+void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 frames) {
+    alignas(16) float unused[kLaneChunk];
+    float* out[kLanes];
+    for (int32 l = 0; l < kLanes; l++)
+        out[l] = l < count ? lanes[l].output : unused;
+    int32 k = 0;
+    for (; k + 4 <= frames; k += 4) {
+        __m128 y0 = _mm_load_ps(y[k]), y1 = _mm_load_ps(y[k + 1]);
+        __m128 y2 = _mm_load_ps(y[k + 2]), y3 = _mm_load_ps(y[k + 3]);
+        _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
+        _mm_store_ps(out[0] + k, y0);
+        _mm_store_ps(out[1] + k, y1);
+        _mm_store_ps(out[2] + k, y2);
+        _mm_store_ps(out[3] + k, y3);
+    }
+    for (; k < frames; k++)
+        for (int32 l = 0; l < kLanes; l++)
+            out[l][k] = y[k][l];
+}
+
+// Whether mixLanes can take the chunk: every lane settled and adding into the same two outputs,
+// which are one or do not overlap.
+bool mixable(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
+    float* left = lanes[0].left;
+    float* right = lanes[0].right;
+    for (int32 l = 0; l < count; l++)
+        if (!lanes[l].settled || lanes[l].left != left || lanes[l].right != right) return false;
+    left += from;
+    right += from;
+    return left == right || left + frames <= right || right + frames <= left;
+}
+
+// laneOutput<true> of every lane at once, straight from the chunk's filter output: four frames
+// of the lanes' outputs are summed in registers, lane after lane and left before right, as the
+// lanes one after another would add them into the outputs.
+void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 from, int32 frames) {
+    float* left = lanes[0].left + from;
+    float* right = lanes[0].right + from;
+    const bool one = left == right;
+    __m128 tl[kLanes], tr[kLanes];
+    const float* e[kLanes];
+    bool held[kLanes];
+    for (int32 l = 0; l < count; l++) {
+        tl[l] = _mm_set1_ps(lanes[l].targetLeft);
+        tr[l] = _mm_set1_ps(lanes[l].targetRight);
+        e[l] = lanes[l].envelopeRun + from * lanes[l].envelopeStride;
+        held[l] = lanes[l].envelopeStride == 0;
+    }
+    int32 k = 0;
+    for (; k + 4 <= frames; k += 4) {
+        __m128 v[kLanes] = {_mm_load_ps(y[k]), _mm_load_ps(y[k + 1]), _mm_load_ps(y[k + 2]), _mm_load_ps(y[k + 3])};
+        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+        __m128 sumLeft = _mm_loadu_ps(left + k);
+        __m128 sumRight = one ? sumLeft : _mm_loadu_ps(right + k);
+        for (int32 l = 0; l < count; l++) {
+            const __m128 env = held[l] ? _mm_set1_ps(e[l][0]) : _mm_loadu_ps(e[l] + k);
+            const __m128 outLeft = _mm_mul_ps(v[l], _mm_mul_ps(tl[l], env));
+            const __m128 outRight = _mm_mul_ps(v[l], _mm_mul_ps(tr[l], env));
+            if (one) {
+                sumLeft = _mm_add_ps(_mm_add_ps(sumLeft, outLeft), outRight);
+            } else {
+                sumLeft = _mm_add_ps(sumLeft, outLeft);
+                sumRight = _mm_add_ps(sumRight, outRight);
+            }
+        }
+        _mm_storeu_ps(left + k, sumLeft);
+        if (!one) _mm_storeu_ps(right + k, sumRight);
+    }
+    for (; k < frames; k++) {
+        for (int32 l = 0; l < count; l++) {
+            const float g = e[l][held[l] ? 0 : k];
+            left[k] += y[k][l] * (lanes[l].targetLeft * g);
+            right[k] += y[k][l] * (lanes[l].targetRight * g);
+        }
+    }
+    for (int32 l = 0; l < count; l++) {
+        SvfLane& lane = lanes[l];
+        const int32 stride = lane.envelopeStride;
+        const float last = e[l][(frames - 1) * stride];
+        lane.gainLeft = lane.targetLeft * last;
+        lane.gainRight = lane.targetRight * last;
+        for (int32 r = 0; r < lane.refreshCount; r++) {
+            const float g = e[l][lane.refreshAt[r] * stride];
+            const float v = y[lane.refreshAt[r]][l];
+            lane.peak = std::max({lane.peak, double(v * (lane.targetLeft * g)), double(v * (lane.targetRight * g))});
+        }
+    }
+}
+
 // The state renderSvfFrames writes back at the end of its block.
-void endLane(SvfLane& l, int32 frames, int32 lastFrame) {
+void endLane(SvfLane& l, int32 frames) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
     if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
@@ -929,7 +1028,7 @@ void endLane(SvfLane& l, int32 frames, int32 lastFrame) {
     v.modValues[V::kSlotGainRight] = l.slewRight;
     v.gainLeftNow = l.gainLeft;
     v.gainRightNow = l.gainRight;
-    v.modValues[V::kSlotOutput] = l.output[lastFrame];
+    v.modValues[V::kSlotOutput] = l.lastOutput;
     v.cutoffCoeff = l.cutoff;
     v.dampingCoeff = l.damping;
     v.controlCounter = uint8(l.counter);
@@ -965,54 +1064,61 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         std::memset(&taps[t][l], 0xFF, sizeof(float));
         tap = tap == -2 || tap == t ? t : -1;
     }
-    f.notch = _mm_load_ps(state[0]);
-    f.highPass = _mm_load_ps(state[1]);
-    f.bandPass = _mm_load_ps(state[2]);
-    f.lowPass = _mm_load_ps(state[3]);
+    f.state.notch = _mm_load_ps(state[0]);
+    f.state.highPass = _mm_load_ps(state[1]);
+    f.state.bandPass = _mm_load_ps(state[2]);
+    f.state.lowPass = _mm_load_ps(state[3]);
     for (int32 t = 0; t < 4; t++)
         f.taps[t] = _mm_load_ps(taps[t]);
-    int32 last = 0;
+    alignas(16) static const float silence[4] = {};
+    LaneReads reads{};
+    alignas(16) float position[kLanes], step[kLanes], length[kLanes], offset[kLanes];
+    for (int32 l = 0; l < kLanes; l++) {
+        reads.window[l] = l < count ? lanes[l].voice->sampleWindow : silence;
+        position[l] = l < count ? lanes[l].position : 0.0f;
+        step[l] = l < count ? lanes[l].step : 0.0f;
+        length[l] = l < count ? lanes[l].voice->windowLength : std::numeric_limits<float>::infinity();
+        offset[l] = l < count ? lanes[l].offset : 0.0f;
+    }
+    reads.position = _mm_load_ps(position);
+    reads.step = _mm_load_ps(step);
+    reads.length = _mm_load_ps(length);
+    reads.offset = _mm_load_ps(offset);
+    const LaneChunk chunk = laneChunkFor(useAvx(), lanes[0].quality, tap);
+    alignas(16) float y[kLaneChunk][kLanes];
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
-        groupInput(lanes, count, n);
         for (int32 l = 0; l < count; l++)
             laneRefreshes(lanes[l], from, n);
-        switch (tap) {
-        case 0:
-            filterLanes<0>(f, lanes, count, n);
-            break;
-        case 1:
-            filterLanes<1>(f, lanes, count, n);
-            break;
-        case 2:
-            filterLanes<2>(f, lanes, count, n);
-            break;
-        case 3:
-            filterLanes<3>(f, lanes, count, n);
-            break;
-        default:
-            filterLanes<-1>(f, lanes, count, n);
-            break;
+        chunk(f, reads, lanes, count, n, y);
+        for (int32 l = 0; l < count; l++)
+            lanes[l].lastOutput = y[n - 1][l];
+        if (mixable(lanes, count, from, n)) {
+            mixLanes(y, lanes, count, from, n);
+            continue;
         }
+        spreadLanes(y, lanes, count, n);
         for (int32 l = 0; l < count; l++) {
             if (lanes[l].settled)
                 laneOutput<true>(lanes[l], from, n);
             else
                 laneOutput<false>(lanes[l], from, n);
         }
-        last = n - 1;
     }
-    _mm_store_ps(state[0], f.notch);
-    _mm_store_ps(state[1], f.highPass);
-    _mm_store_ps(state[2], f.bandPass);
-    _mm_store_ps(state[3], f.lowPass);
+    _mm_store_ps(position, reads.position);
+    for (int32 l = 0; l < count; l++)
+        lanes[l].position = position[l];
+    _mm_store_ps(state[0], f.state.notch);
+    _mm_store_ps(state[1], f.state.highPass);
+    _mm_store_ps(state[2], f.state.bandPass);
+    _mm_store_ps(state[3], f.state.lowPass);
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         v.svfNotch[0] = state[0][l];
         v.svfHighPass[0] = state[1][l];
         v.svfBandPass[0] = state[2][l];
         v.svfLowPass[0] = state[3][l];
-        endLane(lanes[l], frames, last);
+        endLane(lanes[l], frames);
         v.amplitude = lanes[l].peak;
         v.endOfBlock();
     }

@@ -1,6 +1,7 @@
 #include "sampler/files/AFileStream.h"
 
 #include "framework/foundation/FScopedLock.h"
+#include "platform/PlatThread.h"
 #include "sampler/dsp/CountedMemory.h"
 #include "sampler/dsp/IntFloatConverter.h"
 #include "sampler/files/AFileStreamer.h"
@@ -41,12 +42,14 @@ private:
     std::atomic<int32>& counter;
 };
 
-// A read marks its own reader handle instead of the shared counter: one locked store on entry and
-// a plain one on exit. The hold waits for every marked handle as it waits for the counter.
+// A read marks its own reader handle instead of the shared counter, with plain stores: the mark
+// is ordered before the look at the hold by a light fence, whose heavy side the hold makes when
+// it waits for every marked handle.
 class AFileStream::ReadEntry {
 public:
     ReadEntry(AFileStream& stream, AFsStream* reader) : mark(&reader->reading) {
-        mark->store(true, std::memory_order_seq_cst);
+        mark->store(true, std::memory_order_relaxed);
+        plat::lightFence();
         refused = stream.busy.load(std::memory_order_seq_cst) != 0;
     }
     ~ReadEntry() { mark->store(false, std::memory_order_release); }
@@ -127,14 +130,15 @@ void AFsLoop::set(const AFsLoopRecord* record, int16 channels, int32 loopIndex) 
 // ---------------------------------------------------------------------------------------------
 
 AFileStream::AFileStream(AFileStreamer* owner, const VstPath* source)
-    : AudioFile(source), streamer(owner), preloadLength(owner ? owner->getPreloadFrames() : 0) {
+    : AudioFile(source, KeepOpen{}), streamer(owner), preloadLength(owner ? owner->getPreloadFrames() : 0) {
     for (int32 i = 0; i < 4; ++i) {
         views[i] = new AFsBuffer(0);
         views[i]->pinned = true;
         loops[i] = new AFsLoop;
         loops[i]->index = i;
     }
-    if (!open(VstFileStream::kModeRead | VstFileStream::kModeUncached)) open(VstFileStream::kModeRead);
+    // Identifying the file left it open with its header read.
+    if (!isOpen() && !open(VstFileStream::kModeRead | VstFileStream::kModeUncached)) open(VstFileStream::kModeRead);
     int32 count = getChannels();
     frameBytes = getBytesPerFrame();
     bytesPerSample = count > 0 ? frameBytes / count : frameBytes;
@@ -181,7 +185,9 @@ void AFileStream::hold(bool on) {
     // Reads and services are short and never wait, so this wait ends soon.
     while (entries.load(std::memory_order_seq_cst) != 0)
         std::this_thread::yield();
-    if (streamer) streamer->waitForReads();
+    // Seen true if a reader was given out before the entries drained; one given out later saw
+    // the hold and was refused.
+    if (streamer && readerGiven.load(std::memory_order_seq_cst)) streamer->waitForReads();
 }
 
 void AFileStream::updateFramesPerBuffer() {
@@ -198,7 +204,7 @@ int64 AFileStream::readRaw(int32 start, int32 frames, uint8* data) {
     int64 got = 0;
     {
         FScopedLock hold(fileLock);
-        if (isOpen() && seekFrame(start) >= 0) got = readData(int64(frames) * getBytesPerFrame(), data);
+        if (isOpen()) got = readDataAt(start, int64(frames) * getBytesPerFrame(), data);
     }
     if (streamer) streamer->countDiskRead(-1);
     return got > 0 ? got : 0;
@@ -475,6 +481,7 @@ AFsStream* AFileStream::openReader() {
     if (!streamer) return nullptr;
     Entry entry(*this);
     if (entry.refused || !views[0]->data) return nullptr;
+    readerGiven.store(true, std::memory_order_seq_cst);
     AFsStream* reader = streamer->takeReader();
     if (!reader) return nullptr;
     AFsAccessor* accessor = streamer->acquireAccessor(this);

@@ -187,5 +187,8 @@ private:
     int32 preloadGeneration = 0;
     std::atomic<int32> busy{0};
     std::atomic<int32> entries{0};
+    // Set once the stream hands out its first reader: until then no read can be marked on it, so
+    // a hold needs no heavy fence (opening and preloading a stream makes no system-wide barrier).
+    std::atomic<bool> readerGiven{false};
     FLock fileLock;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FScopedLock.h"
 #include "framework/foundation/FThread.h"
+#include "platform/PlatThread.h"
 #include "sampler/dsp/CountedMemory.h"
 #include "sampler/dsp/IntFloatConverter.h"
 #include "sampler/dsp/OptIntFloatConvFactory.h"
@@ -48,10 +49,17 @@ AFsBuffer::~AFsBuffer() {
     if (ownsData) freeStreamBuffer(data);
 }
 
-AFsStartBuffer::AFsStartBuffer(int32 frameCount, int32 first, int32 bytesPerFrame)
+AFsStartBuffer::AFsStartBuffer(int32 frameCount, int32 first, int32 bytesPerFrame, uint8* memory)
     : frames(frameCount), start(first), end(first + frameCount - 1) {
-    if (frameCount <= 0 || bytesPerFrame <= 0 || int64(frameCount) * bytesPerFrame > 0x7FFFFFFF) return;
+    if (frameCount <= 0 || bytesPerFrame <= 0 || int64(frameCount) * bytesPerFrame > 0x7FFFFFFF) {
+        freeStreamBuffer(memory);
+        return;
+    }
     bytes = frameCount * bytesPerFrame;
+    if (memory) {
+        data = memory;
+        return;
+    }
     try {
         // Filled by the pool's read, which clears what the file does not hold.
         data = allocStreamBuffer(size_t(bytes));
@@ -74,6 +82,8 @@ AFsBufferPool::AFsBufferPool(AFileStreamer* owner) : streamer(owner) {
 
 AFsBufferPool::~AFsBufferPool() {
     deleteFreeBuffers(-1);
+    for (int32 i = 0; i < spareStartCount; ++i)
+        freeStreamBuffer(spareStart[i].data);
     while (startBuffers) {
         AFsStartBuffer* next = startBuffers->next;
         startBuffers->release();
@@ -180,9 +190,11 @@ AFsStartBuffer* AFsBufferPool::getStartBuffer(AFileStream* stream, int32 frames,
     if (bytesPerFrame <= 0) return nullptr;
     if (!AFileStreamer::chargePreloadBudget(uint64(n) * uint64(bytesPerFrame))) return nullptr;
     AFsStartBuffer* buffer = nullptr;
+    uint8* spare = int64(n) * bytesPerFrame <= 0x7FFFFFFF ? takeSpareStart(n * bytesPerFrame) : nullptr;
     try {
-        buffer = new AFsStartBuffer(n, start, bytesPerFrame);
+        buffer = new AFsStartBuffer(n, start, bytesPerFrame, spare);
     } catch (const std::bad_alloc&) {
+        freeStreamBuffer(spare);
         return nullptr;
     }
     if (!buffer->data) {
@@ -218,7 +230,23 @@ void AFsBufferPool::releaseStartBuffer(AFsStartBuffer* buffer) {
         }
     if (buffer->data) startBufferBytes.fetch_sub(buffer->bytes, std::memory_order_relaxed);
     startBufferCount.fetch_sub(1, std::memory_order_relaxed);
-    if (!buffer->pending) buffer->release();
+    if (buffer->pending) return;
+    if (buffer->data && spareStartCount < kSpareStartBlocks) {
+        spareStart[spareStartCount++] = {buffer->data, buffer->bytes};
+        buffer->data = nullptr;
+        buffer->bytes = 0;
+    }
+    buffer->release();
+}
+
+uint8* AFsBufferPool::takeSpareStart(int32 bytes) {
+    for (int32 i = spareStartCount - 1; i >= 0; --i)
+        if (spareStart[i].bytes == bytes) {
+            uint8* data = spareStart[i].data;
+            spareStart[i] = spareStart[--spareStartCount];
+            return data;
+        }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -306,6 +334,8 @@ private:
 
 AFileStreamer::AFileStreamer(double rate, void* ownerObject, double seconds, int32 units, bool streaming)
     : preloadSeconds(seconds), sampleRate(rate), owner(ownerObject), bufferUnits(units), streamingEnabled(streaming) {
+    // Before any reader runs, so the audio thread never makes the system call.
+    plat::prepareAsymmetricFences();
     double frames = preloadSeconds * sampleRate;
     preloadFrames.store(frames > double(minPreloadFrames) ? (frames >= kWholeFile ? kWholeFile : int32(frames))
                                                           : minPreloadFrames,
@@ -628,7 +658,9 @@ void AFileStreamer::returnReader(AFsStream* reader) {
 }
 
 void AFileStreamer::waitForReads() const {
-    // Reads are short and never wait, so each wait ends soon.
+    // The other side of the reads' light fences: a read that marked its handle after this
+    // sees the hold. Reads are short and never wait, so each wait ends soon.
+    plat::heavyFence();
     for (const AFsStream* reader : readers)
         while (reader->reading.load(std::memory_order_seq_cst))
             std::this_thread::yield();

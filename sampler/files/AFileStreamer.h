@@ -38,8 +38,9 @@ class AFsStartBuffer : public VstPlugObject {
 public:
     CM_DECLARE_CLASS(AFsStartBuffer, VstPlugObject)
     static constexpr int32 kPathSize = 1024;
-    // frames includes the guard frame; data is null when it could not be allocated.
-    AFsStartBuffer(int32 frames, int32 start, int32 bytesPerFrame);
+    // frames includes the guard frame; data is null when it could not be allocated. A block of
+    // memory given (of frames x bytesPerFrame bytes) is used instead of a new one and owned.
+    AFsStartBuffer(int32 frames, int32 start, int32 bytesPerFrame, uint8* memory = nullptr);
     ~AFsStartBuffer() override;
 
     AFsStartBuffer* next = nullptr;
@@ -93,6 +94,20 @@ public:
 private:
     void deleteFreeBuffers(int32 count);
     static int32 clampUnits(int32 units);
+    // A kept block of exactly bytes bytes, or null; under startLock.
+    uint8* takeSpareStart(int32 bytes);
+
+    // The memory of preloads given up, kept for the next preloads of the same size (streams of
+    // one format and preload length come and go together): a preload is then read into memory
+    // already mapped and in the cache, as any later read is, instead of into fresh pages. A few
+    // blocks at most, freed with the pool; under startLock.
+    static constexpr int32 kSpareStartBlocks = 16;
+    struct SpareBlock {
+        uint8* data = nullptr;
+        int32 bytes = 0;
+    };
+    SpareBlock spareStart[kSpareStartBlocks];
+    int32 spareStartCount = 0;
 
     AFileStreamer* streamer;
     AFsBuffer* freeBuffers = nullptr;

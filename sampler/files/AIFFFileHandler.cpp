@@ -181,6 +181,8 @@ bool AIFFFileHandler::readHeader() {
     file->setBigEndian(true);
     file->setReservedValue(0);
     stream->setReadAhead(true);
+    // The chunk headers lie apart: a refill of a page each time, not of the whole window.
+    stream->setRefillSize(kHeaderRefill);
 
     bool form = false, aifc = false, common = false, sound = false, markers = false, inst = false;
     bool floatMarked = false;

@@ -60,6 +60,13 @@ AudioFile::AudioFile(const VstPath* source) {
     identify();
 }
 
+AudioFile::AudioFile(const VstPath* source, KeepOpen) {
+    if (source) path.assign(*source);
+    keepOpen = true;
+    identify();
+    keepOpen = false;
+}
+
 AudioFile::~AudioFile() {
     if (openFlag) close();
     delete handler;
@@ -105,6 +112,15 @@ int64 AudioFile::readData(int64 byteCount, void* buffer) {
     VstFileStream* stream = handler ? handler->getStream() : nullptr;
     if (byteCount <= 0 || bytesPerFrame <= 0 || !openFlag || !stream || !buffer) return -1;
     int64 result = stream->read(buffer, byteCount);
+    if (result <= 0) return result;
+    return result / bytesPerFrame;
+}
+
+int64 AudioFile::readDataAt(int64 frame, int64 byteCount, void* buffer) {
+    VstFileStream* stream = handler ? handler->getStream() : nullptr;
+    if (byteCount <= 0 || bytesPerFrame <= 0 || !openFlag || !stream || !buffer) return -1;
+    if (frame < 0 || frame > (INT64_MAX - dataOffset) / bytesPerFrame) return -1;
+    int64 result = stream->readAt(dataOffset + frame * bytesPerFrame, buffer, byteCount);
     if (result <= 0) return result;
     return result / bytesPerFrame;
 }
@@ -263,7 +279,9 @@ bool AudioFile::tryFormat(bool wave) {
         setHandler(new WaveFileHandler(this));
     else
         setHandler(new AIFFFileHandler(this));
-    if (!open(1)) return false;
+    // The header walk reads at offsets through a descriptor: no buffered file seeking and
+    // refilling behind it.
+    if (!open(VstFileStream::kModeRead | VstFileStream::kModeUncached)) return false;
     if (wave)
         fileKind = kWave;
     else
@@ -273,15 +291,12 @@ bool AudioFile::tryFormat(bool wave) {
 
 bool AudioFile::identify() {
     fileKind = kUnknown;
-    if (!path.exists()) {
-        setHandler(new AIFFFileHandler(this));
-        fileKind = kAiff;
-        return true;
-    }
     char name[1024] = {};
     path.getName(name);
     bool program = extensionIs(name, ".fxp") || extensionIs(name, ".fxb");
     bool triedWave = false, triedAiff = false;
+    // The formats are tried first and the path asked for only when none opens: an existing
+    // sample file is opened once.
     if (extensionIs(name, ".wav")) {
         triedWave = true;
         tryFormat(true);
@@ -292,9 +307,18 @@ bool AudioFile::identify() {
     if (fileKind == kUnknown && !program && !triedWave) tryFormat(true);
     if (fileKind == kUnknown && !program && !triedAiff) tryFormat(false);
     if (fileKind == kUnknown) {
+        if (!path.exists()) {
+            setHandler(new AIFFFileHandler(this));
+            fileKind = kAiff;
+            return true;
+        }
         setHandler(nullptr);
         return false;
     }
-    close();
+    // Kept open, it starts at the first frame, as a file opened for reading does.
+    if (keepOpen)
+        AudioFile::seekFrame(0);
+    else
+        close();
     return true;
 }

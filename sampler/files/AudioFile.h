@@ -62,6 +62,8 @@ public:
     virtual bool close();
     // Raw bytes of sample data at the current position; the whole frames read.
     virtual int64 readData(int64 byteCount, void* buffer);
+    // The same from frame, read in place where the file can (the position is then unspecified).
+    int64 readDataAt(int64 frame, int64 byteCount, void* buffer);
     // Frames with their samples in host order (24-bit samples stay as stored).
     virtual int64 readFrames(int64 frames, void* buffer);
     virtual int64 writeFrames(int64 frames, void* buffer);
@@ -105,6 +107,10 @@ public:
     bool isWritten() const { return writtenFlag; }
 
 protected:
+    // For a reader that goes on to read the file: the file identified stays open, its header
+    // walked, so that it is opened once (see identify).
+    struct KeepOpen {};
+    AudioFile(const VstPath* path, KeepOpen);
     // Tries one format: installs its handler and opens the file for reading.
     bool tryFormat(bool wave);
     // Bytes per sample when the frame layout is one every reader can convert, else 0.
@@ -127,5 +133,7 @@ protected:
     int16 channels = 1;
     bool openFlag = false;
     bool writtenFlag = false;
+    // Set while the KeepOpen constructor identifies the file.
+    bool keepOpen = false;
     AudioFileHandler* handler = nullptr;
 };

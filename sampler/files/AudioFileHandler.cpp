@@ -30,7 +30,9 @@ void AudioFileHandler::releaseStream() {
 
 bool AudioFileHandler::openForRead(int32 mode) {
     if (!stream) stream = new VstFileStream(file->getPath());
-    if (!stream->open(mode) || stream->getSize() <= 0) {
+    // A file system that cannot open a file uncached opens it the usual way.
+    const int32 plain = mode & ~int32(VstFileStream::kModeUncached);
+    if ((!stream->open(mode) && (plain == mode || !stream->open(plain))) || stream->getSize() <= 0) {
         releaseStream();
         return false;
     }

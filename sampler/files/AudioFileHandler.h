@@ -11,6 +11,9 @@ class VstFileStream;
 // file's fields from the header it reads, or writes and completes the header of a new file.
 class AudioFileHandler {
 public:
+    // What a window refill reads while a handler walks a file's chunk headers.
+    static constexpr int64 kHeaderRefill = 4096;
+
     explicit AudioFileHandler(AudioFile* file);
     AudioFileHandler(const AudioFileHandler&) = delete;
     AudioFileHandler& operator=(const AudioFileHandler&) = delete;

@@ -30,6 +30,12 @@ public:
     virtual void flush() = 0;
     virtual int64 write(const void* data, int64 size) = 0;
     virtual int64 read(void* buffer, int64 size) = 0;
+    // Up to size bytes from offset in one step where the stream can read in place; the count
+    // delivered, -1 on failure. The position afterwards is unspecified: callers seek before
+    // their next sequential read.
+    virtual int64 readAt(int64 offset, void* buffer, int64 size) {
+        return seek(offset, 0) < 0 ? -1 : read(buffer, size);
+    }
     // Copies the source's content into the file stream that owns this inner stream.
     virtual bool copyFrom(VstFileStream* source, IVstCopyProgress* progress) = 0;
     virtual bool copyTo(VstFileStream* destination, IVstCopyProgress* progress) = 0;

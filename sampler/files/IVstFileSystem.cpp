@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,9 +68,10 @@ void IVstFileSystem::setGlobal(IVstFileSystem* fileSystem) {
 bool IVstFileSystem::exists(const VstPath& path) {
     const char* text = textOf(path);
     if (!*text) return false;
-    FILE* file = std::fopen(text, "r");
-    if (!file) return false;
-    std::fclose(file);
+    // Whatever can be opened for reading, as a read-only open answers it, without a buffered file.
+    const int fd = ::open(text, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
     return true;
 }
 

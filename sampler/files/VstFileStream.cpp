@@ -242,8 +242,8 @@ int64 VstFileStream::read(void* buffer, int64 size) {
         // asks for a whole window.
         const int64 position = inner->tell();
         const int64 length = inner->getSize();
-        int64 n = kWindowSize;
-        if (length >= 0 && position >= 0) n = length > position ? std::min(kWindowSize, length - position) : 0;
+        int64 n = refillSize;
+        if (length >= 0 && position >= 0) n = length > position ? std::min(refillSize, length - position) : 0;
         if (n <= 0) break;
         uint8* start = window.get() + (kWindowSize - n);
         const int64 got = inner->read(start, n);
@@ -265,18 +265,23 @@ void VstFileStream::setReadAhead(bool on) {
     emptyWindow();
     if (!on) {
         window.reset();
+        refillSize = kWindowSize;
         return;
     }
-    if (!window) {
-        window.reset(new (std::nothrow) uint8[kWindowSize]);
-        if (window) std::memset(window.get(), 0, size_t(kWindowSize));
-    }
+    // Left uninitialised: only the bytes a refill wrote are ever delivered.
+    if (!window) window.reset(new (std::nothrow) uint8[kWindowSize]);
 }
 
 int64 VstFileStream::readUnbuffered(void* buffer, int64 size) {
     if (!inner) return -1;
     emptyWindow();
     return inner->read(buffer, size);
+}
+
+int64 VstFileStream::readAt(int64 offset, void* buffer, int64 size) {
+    if (!inner) return -1;
+    emptyWindow();
+    return inner->readAt(offset, buffer, size);
 }
 
 bool VstFileStream::copyFrom(VstFileStream* source, IVstCopyProgress* progress) {

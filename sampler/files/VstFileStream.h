@@ -97,12 +97,19 @@ public:
     virtual bool isOpen() const { return inner != nullptr; }
     // On allocates the window, off frees it; both empty it.
     virtual void setReadAhead(bool on);
+    // The most one refill of the window reads (1 to the window's size, the whole window until
+    // read-ahead is next switched off): a walk over a file's headers reads a little at a time.
+    void setRefillSize(int64 bytes) { refillSize = bytes < 1 ? 1 : bytes > kWindowSize ? kWindowSize : bytes; }
     virtual void setGrowSize(int64 size) {}
     virtual int64 getGrowSize() const { return kDefaultGrowSize; }
 
     // Straight from the inner stream at the reported position, never through the window; -1
     // when not open.
     int64 readUnbuffered(void* buffer, int64 size);
+    // Up to size bytes from offset, in place through the inner stream when the window is off;
+    // the count delivered, -1 when not open or on failure. The position afterwards is
+    // unspecified.
+    int64 readAt(int64 offset, void* buffer, int64 size);
     // Opens this stream for writing when it is not open, lets the inner stream copy the source in
     // and closes this stream; the inner stream's answer.
     bool copyFrom(VstFileStream* source, IVstCopyProgress* progress);
@@ -124,6 +131,7 @@ private:
 
     IVstFileStream* inner = nullptr;
     std::unique_ptr<uint8[]> window;
+    int64 refillSize = kWindowSize;
     int64 waiting = 0;
     bool byteSwap = false;
     VstPath path;

@@ -126,6 +126,8 @@ bool WaveFileHandler::readHeader() {
     file->setBigEndian(false);
     file->setReservedValue(0);
     stream->setReadAhead(true);
+    // The chunk headers lie apart: a refill of a page each time, not of the whole window.
+    stream->setRefillSize(kHeaderRefill);
 
     bool riff = false, format = false, data = false, sampler = false, instrumentSeen = false;
     uint16 blockAlign = 0;

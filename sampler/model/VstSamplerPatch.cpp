@@ -34,8 +34,10 @@ namespace {
 constexpr double kDefaultRecords[3][4] = {{0.25, 1.0, 0.5, 1.0}, {0.0, 0.75, 0.005, 0.75}, {0.0, 0.0, 1.0, 1.0}};
 
 void copyNodeName(char* target, const char* text) {
-    std::strncpy(target, text, VstSamplerPatch::kNameSize - 1);
-    target[VstSamplerPatch::kNameSize - 1] = 0;
+    // Bounded copy, zero-padded and always terminated.
+    const size_t n = strnlen(text, VstSamplerPatch::kNameSize - 1);
+    std::memcpy(target, text, n);
+    std::memset(target + n, 0, VstSamplerPatch::kNameSize - n);
 }
 
 } // namespace

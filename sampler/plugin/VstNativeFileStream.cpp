@@ -24,7 +24,9 @@ VstNativeFileStream* VstNativeFileStream::open(const char* nativePath, int32 mod
         // here instead would evict what other readers of the file have cached and make every
         // open read from disk again.
         posix_fadvise(fd, 0, 0, POSIX_FADV_NOREUSE);
-        return new VstNativeFileStream(nullptr, fd);
+        auto* stream = new VstNativeFileStream(nullptr, fd);
+        if (!(mode & kModeWrite)) stream->fixedSize = int64(info.st_size);
+        return stream;
     }
     const char* how = nullptr;
     if ((mode & kModeRead) && (mode & kModeWrite))
@@ -42,7 +44,9 @@ VstNativeFileStream* VstNativeFileStream::open(const char* nativePath, int32 mod
         std::fclose(file);
         return nullptr;
     }
-    return new VstNativeFileStream(file, -1);
+    auto* stream = new VstNativeFileStream(file, -1);
+    if (!(mode & kModeWrite)) stream->fixedSize = int64(info.st_size);
+    return stream;
 }
 
 VstNativeFileStream::~VstNativeFileStream() {
@@ -56,6 +60,7 @@ void VstNativeFileStream::switchTo(LastTransfer next) {
 }
 
 int64 VstNativeFileStream::getSize() {
+    if (fixedSize >= 0) return fixedSize;
     struct stat info {};
     if (file) {
         std::fflush(file);
@@ -68,7 +73,7 @@ int64 VstNativeFileStream::getSize() {
 
 int64 VstNativeFileStream::tell() {
     if (file) return int64(ftello(file));
-    return int64(lseek(descriptor, 0, SEEK_CUR));
+    return position;
 }
 
 void VstNativeFileStream::rewind() {
@@ -83,7 +88,12 @@ int64 VstNativeFileStream::seek(int64 offset, int32 mode) {
         if (fseeko(file, off_t(offset), whence) != 0) return -1;
         return int64(ftello(file));
     }
-    return int64(lseek(descriptor, off_t(offset), whence));
+    // The descriptor's position is kept here: reads and writes go to it with pread and pwrite.
+    const int64 base = mode == 1 ? position : mode == 2 ? getSize() : 0;
+    int64 target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) return -1;
+    position = target;
+    return position;
 }
 
 void VstNativeFileStream::flush() {
@@ -99,7 +109,22 @@ int64 VstNativeFileStream::write(const void* data, int64 size) {
     int64 done = 0;
     auto* bytes = static_cast<const char*>(data);
     while (done < size) {
-        ssize_t n = ::write(descriptor, bytes + done, size_t(size - done));
+        ssize_t n = ::pwrite(descriptor, bytes + done, size_t(size - done), off_t(position));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return done > 0 ? done : (n < 0 ? -1 : 0);
+        done += n;
+        position += n;
+    }
+    return done;
+}
+
+int64 VstNativeFileStream::readAt(int64 offset, void* buffer, int64 size) {
+    if (file) return IVstFileStream::readAt(offset, buffer, size);
+    if (!buffer || size <= 0 || offset < 0) return size == 0 ? 0 : -1;
+    int64 done = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (done < size) {
+        ssize_t n = ::pread(descriptor, bytes + done, size_t(size - done), off_t(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return done > 0 ? done : (n < 0 ? -1 : 0);
         done += n;
@@ -113,13 +138,7 @@ int64 VstNativeFileStream::read(void* buffer, int64 size) {
         switchTo(LastTransfer::read);
         return int64(std::fread(buffer, 1, size_t(size), file));
     }
-    int64 done = 0;
-    auto* bytes = static_cast<char*>(buffer);
-    while (done < size) {
-        ssize_t n = ::read(descriptor, bytes + done, size_t(size - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return done > 0 ? done : (n < 0 ? -1 : 0);
-        done += n;
-    }
+    const int64 done = readAt(position, buffer, size);
+    if (done > 0) position += done;
     return done;
 }

@@ -28,6 +28,8 @@ public:
     void flush() override;
     int64 write(const void* data, int64 size) override;
     int64 read(void* buffer, int64 size) override;
+    // Uncached files read in place with pread, one system call and no seek.
+    int64 readAt(int64 offset, void* buffer, int64 size) override;
     bool copyFrom(VstFileStream* source, IVstCopyProgress* progress) override { return false; }
     bool copyTo(VstFileStream* destination, IVstCopyProgress* progress) override { return false; }
 
@@ -43,4 +45,8 @@ private:
     FILE* file = nullptr;
     int descriptor = -1;
     LastTransfer last = LastTransfer::none;
+    // The descriptor's position, which reads and writes use in place.
+    int64 position = 0;
+    // The size seen at opening, kept while the file is open for reading only: no fstat per ask.
+    int64 fixedSize = -1;
 };

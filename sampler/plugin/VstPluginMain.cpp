@@ -9,12 +9,17 @@ namespace {
 
 std::atomic<VstEffectCreator> effectCreator{nullptr};
 
-// Runs the module shut-down once, when the shared object is unloaded.
+// Runs both stages of the module shut-down when the shared object is unloaded: the module's
+// state, then what its static initialisers built (the class registry), so a host that loads and
+// unloads the module again and again does not pile up either.
 struct ModuleTerminator {
     ModuleTerminator() = default;
     ModuleTerminator(const ModuleTerminator&) = delete;
     ModuleTerminator& operator=(const ModuleTerminator&) = delete;
-    ~ModuleTerminator() { exitModule(); }
+    ~ModuleTerminator() {
+        if (PluginModule::initialised) exitModule();
+        exitModule();
+    }
 };
 
 } // namespace

@@ -305,6 +305,9 @@ public:
     virtual bool loadProgramFile(const VstPath* path, VstSamplerPatch* target, bool addToContent);
     // With a null target into the sampler's programs; true when the file's chunk was read.
     virtual bool loadBankFile(const VstPath* path, VstSamplerPatch* target);
+    // Whether the file is one of the sampler's bank (or program) files with a whole chunk, without
+    // changing anything: what a caller checks before it clears what the load would replace.
+    bool isReadableFile(const VstPath* path, bool bank);
     virtual bool importScript(const VstPath* path, VstSamplerPatch* target, bool addToContent) { return false; }
     // A REX or RX2 loop into the node.
     virtual bool importRexFile(const VstPath* path, VstSamplerPatch* target, const VstZoneRanges& placement,

@@ -122,6 +122,18 @@ bool readFileChunk(VstFileStream& file, std::vector<uint8>& chunk) {
 
 } // namespace
 
+bool VstSampler::isReadableFile(const VstPath* path, bool bank) {
+    if (!path || path->isEmpty()) return false;
+    VstFileStream file(path);
+    if (!file.open(VstFileStream::kModeRead)) return false;
+    file.setByteSwap(true);
+    int32 size = 0;
+    const bool ok =
+        readFileHeader(file, bank) && file.readInt32(size) && size > 0 && size <= file.getSize() - file.tell();
+    file.close();
+    return ok;
+}
+
 bool VstSampler::loadBankFile(const VstPath* path, VstSamplerPatch* target) {
     if (!path || path->isEmpty() || !root) return false;
     VstFileStream file(path);

@@ -28,8 +28,10 @@ std::string text(const Item& value) {
 template <class T> std::string shape(const CmBTreeNodeT<T>* node) {
     if (!node) return "";
     std::string out = "[";
-    for (int i = 0; i < node->count; ++i)
-        out += (i ? " " : "") + text(node->keys[i]);
+    for (int i = 0; i < node->count; ++i) {
+        if (i) out += ' ';
+        out += text(node->keys[i]);
+    }
     out += "]";
     if (!node->isLeaf()) {
         out += "(";

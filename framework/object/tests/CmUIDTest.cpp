@@ -96,11 +96,17 @@ TEST(CmUIDTest, CompactCharactersTheFormCannotHoldAreRefused) {
     const std::string valid = "0123456789ABCDEFGHIJKLMNO1";
     CmUID check;
     ASSERT_TRUE(check.fromCompactString(valid.c_str()));
+    // The valid form with its first character replaced.
+    auto firstAs = [&valid](char c) {
+        std::string text = valid;
+        text[0] = c;
+        return text;
+    };
     const std::string refused[] = {
-        "W" + valid.substr(1),     // past 'V': more than five bits
-        "v" + valid.substr(1),     // lower case
-        "[" + valid.substr(1),     // between the digits and the letters of no group
-        "/" + valid.substr(1),     // below '0'
+        firstAs('W'),              // past 'V': more than five bits
+        firstAs('v'),              // lower case
+        firstAs('['),              // between the digits and the letters of no group
+        firstAs('/'),              // below '0'
         valid.substr(0, 25) + "8", // the last group has three bits only
         valid.substr(0, 25) + "V", //
         valid.substr(0, 25),       // too short

@@ -6,16 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::vector<uint8> streamForm(int32 count, const std::string& bytes) {
-    std::vector<uint8> out;
-    for (int i = 0; i < 4; i++)
-        out.push_back(uint8(uint32(count) >> (8 * i)));
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    // Sized at once: growing it by push_back and insert draws false overflow warnings from g++ 12.
+    std::vector<uint8> out(4 + bytes.size());
+    for (size_t i = 0; i < 4; i++)
+        out[i] = uint8(uint32(count) >> (8 * i));
+    std::copy(bytes.begin(), bytes.end(), out.begin() + 4);
     return out;
 }
 

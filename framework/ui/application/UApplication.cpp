@@ -1,6 +1,9 @@
 #include "framework/ui/application/UApplication.h"
 
 #include "framework/files/FNFileSystem.h"
+#include "framework/files/FSkinManager.h"
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FDefaults.h"
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FHostClasses.h"
 #include "framework/foundation/FInitializer.h"
@@ -12,14 +15,19 @@
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/application/UClipboard.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/drawing/UFontTable.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
+#include "framework/ui/drawing/UColorThemeManager.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UPanel.h"
+#include "framework/ui/windows/UAboutDialog.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatInput.h"
 
@@ -31,6 +39,21 @@ UApplication* UApplication::global = nullptr;
 namespace {
 
 UTranslatableString applicationText{"Application", false};
+UTranslatableString initializingText{"Initializing: ", false};
+
+constexpr const char* kApplicationSection = "UApplication";
+constexpr const char* kLastSkinKey = "LastSkinfile";
+
+FDefaults* applicationDefaults() {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    return pool ? pool->getDefaults(kApplicationSection, 0, true) : nullptr;
+}
+
+std::string fullPathOf(const FPath* path) {
+    FTypes::String text;
+    if (path) path->getFullPath(text);
+    return text.str();
+}
 
 // One row of the menus the application builds: a separator without title.
 struct MenuRow {
@@ -48,16 +71,23 @@ constexpr uint32 kUndoFlag = 0x40;
 constexpr uint32 kEditMenuFlag = 0x80;
 
 constexpr MenuRow kFileRows[] = {
-    {"New", 1, 'N', 0, kCommand, 0},   {"Open...", 2, 'O', 0, kCommand, 0}, {"Close", 3, 'W', 0, kCommand, 0},
-    {nullptr, 0, 0, 0, 0, 0},          {"Save", 4, 'S', 0, kCommand, 0},    {"Save As...", 5, 0, 0, 0, 0},
-    {"Revert", 6, 0, 0, 0, 0},         {nullptr, 0, 0, 0, 0, 0},            {"Quit", 7, 'Q', 0, kCommand, 0},
+    {"New", 1, 'N', 0, kCommand, 0},   {"Open...", 2, 'O', 0, kCommand, 0},
+    {"Close", 3, 'W', 0, kCommand, 0}, {nullptr, 0, 0, 0, 0, 0},
+    {"Save", 4, 'S', 0, kCommand, 0},  {"Save As...", 5, 0, 0, 0, 0},
+    {"Revert", 6, 0, 0, 0, 0},         {nullptr, 0, 0, 0, 0, 0},
+    {"Quit", 7, 'Q', 0, kCommand, 0},
 };
 constexpr MenuRow kEditRows[] = {
-    {"Undo", 8, 'Z', 0, kCommand, kUndoFlag}, {"Redo", 9, 'Y', 0, kCommand, kUndoFlag},
-    {nullptr, 0, 0, 0, 0, 0},                 {"Cut", 10, 'X', 0, kCommand, 0},
-    {"Copy", 11, 'C', 0, kCommand, 0},        {"Paste", 12, 'V', 0, kCommand, 0},
-    {"Delete", 13, 0, kDeleteKey, 0, 0},      {nullptr, 0, 0, 0, 0, 0},
-    {"Select All", 14, 'A', 0, kCommand, 0},  {"Select None", 15, 0, 0, 0, 0},
+    {"Undo", 8, 'Z', 0, kCommand, kUndoFlag},
+    {"Redo", 9, 'Y', 0, kCommand, kUndoFlag},
+    {nullptr, 0, 0, 0, 0, 0},
+    {"Cut", 10, 'X', 0, kCommand, 0},
+    {"Copy", 11, 'C', 0, kCommand, 0},
+    {"Paste", 12, 'V', 0, kCommand, 0},
+    {"Delete", 13, 0, kDeleteKey, 0, 0},
+    {nullptr, 0, 0, 0, 0, 0},
+    {"Select All", 14, 'A', 0, kCommand, 0},
+    {"Select None", 15, 0, 0, 0, 0},
 };
 
 template <size_t N> UMenu* buildMenu(const char* title, uint32 flags, const MenuRow (&rows)[N], CmObject* target) {
@@ -67,7 +97,8 @@ template <size_t N> UMenu* buildMenu(const char* title, uint32 flags, const Menu
             menu->addCommand(UMenuItem::kSeparatorTitle);
             continue;
         }
-        UCommandMenuItem* item = menu->addCommand(UTranslator::translate(row.title), row.tag, target, nullptr, row.flags);
+        UCommandMenuItem* item =
+            menu->addCommand(UTranslator::translate(row.title), row.tag, target, nullptr, row.flags);
         if (!item) continue;
         if (row.key || row.virtualKey) item->setShortcut(UKeyCode(row.key, row.virtualKey, row.modifiers));
         if (row.flags & kUndoFlag) item->setEnabled(false);
@@ -113,7 +144,7 @@ UApplication::UApplication(int32 controllerMode, const char* name, bool startupF
 
 UApplication::UApplication(const UApplication& other)
     : CmObject(other), active(other.active), failed(other.failed), startupFlag(other.startupFlag),
-      skinLoading(other.skinLoading), controllerMode(other.controllerMode), name(other.name),
+      skinLoading(other.skinLoading.load()), controllerMode(other.controllerMode), name(other.name),
       infoText(other.infoText), infoText2(other.infoText2), setting(other.setting) {}
 
 void UApplication::construct(const char* givenName) {
@@ -135,10 +166,20 @@ void UApplication::construct(const char* givenName) {
 
 UApplication::~UApplication() {
     if (global != this) return;
+    // The copied objects may belong to code unloaded after this; the system clipboard goes too.
+    if (UClipboard::instance) UClipboard::instance->removeAll();
+    if (skinThread) skinThread->join();
+    FSkinManager::deleteInstance();
+    UIWizard::deleteInstance();
+    // The controller's interface part counts nothing, so the application's one reference goes
+    // through the object count.
     if (ownsController) {
         UController* controller = UController::getController();
-        if (controller) controller->release();
+        if (controller) controller->decRef();
     }
+    // The schemes and the font table their theme fonts filled were set up by this application.
+    UScheme::releaseSchemes();
+    UFontTable::deleteInstance();
     discardStartupLists();
     FHostClasses::discardRegistrationHooks();
     guiThread.reset();
@@ -184,15 +225,32 @@ void UApplication::started() {
     FPostInitializer::runAll();
     FNPath contents(UController::getContentsPath());
     FNFileSystem::getNative().setCurrentFolder(&contents);
-    if (skinLoading != -2) {
-        while (skinLoading == 1)
+    if (skinLoading.load(std::memory_order_acquire) != -2) {
+        while (skinLoading.load(std::memory_order_acquire) == 1)
             UController::sleep(100);
-        if (skinLoading == -1)
+        if (skinLoading.load(std::memory_order_acquire) == -1)
             if (UController* controller = UController::getController()) controller->quit();
     }
     closeSplash();
     UController* controller = UController::getController();
     if (controller && startupFlag && controller->getMode() == kControllerStandalone) controller->startedHook();
+}
+
+int32 SkinLoadThread::run() {
+    state->store(1, std::memory_order_release);
+    const bool loaded = application->loadSkin(false);
+    state->store(loaded ? 0 : -1, std::memory_order_release);
+    return loaded ? 0 : -1;
+}
+
+bool UApplication::startSkinLoading() {
+    if (skinThread) return false;
+    skinThread = std::make_unique<SkinLoadThread>(this, &skinLoading);
+    skinLoading.store(1, std::memory_order_release);
+    if (skinThread->start("FThread")) return true;
+    skinLoading.store(-1, std::memory_order_release);
+    skinThread.reset();
+    return false;
 }
 
 bool UApplication::preInitialize() {
@@ -228,6 +286,88 @@ void UApplication::closeSplash() {
     splash = nullptr;
     // Closing releases a window, a modal dialog too.
     window->close();
+}
+
+void UApplication::setStartupStatus(const char* text) {
+    auto* about = dynamic_cast<UAboutDialog*>(splash);
+    if (!about) return;
+    const std::string before = about->getStatusText();
+    if (about->isStartupMode())
+        about->setStatusText((std::string(initializingText.getText()) + (text ? text : "")).c_str());
+    else if (text && *text)
+        about->setStatusText(text);
+    if (about->getStatusText() != before)
+        if (UController* controller = UController::getController()) controller->idle();
+}
+
+bool UApplication::loadSkinFile(FPath* path, bool reportErrors) {
+    UIWizard* wizard = UIWizard::getInstance();
+    if (!path || !FNFileSystem::getNative().exists(path)) {
+        if (reportErrors) {
+            const std::string text = "Skin file '" + fullPathOf(path) + "' not found!";
+            UAlert::inform(text.c_str());
+        }
+        return false;
+    }
+    FSkinManager* manager = FSkinManager::getInstance();
+    if (manager) {
+        if (!manager->validateSkin(path, reportErrors)) return false;
+        if (!manager->containsSkin(path)) {
+            if (reportErrors) {
+                const std::string text =
+                    "'" + std::string(path->getName().str()) + "' is no valid skin file for this application!";
+                UAlert::inform(text.c_str());
+            }
+            return false;
+        }
+    }
+    if (!wizard->loadSkin(path)) {
+        if (reportErrors) {
+            std::string text = "Skin parsing failed";
+            if (!wizard->getErrorText().empty()) text += ": " + wizard->getErrorText();
+            if (!wizard->getContextText().empty()) text += "\nContext: " + wizard->getContextText();
+            UAlert::inform(text.c_str());
+        }
+        return false;
+    }
+    UIDescription& description = wizard->getDescription();
+    FTypes::String skinName;
+    if (description.getInfo("Skin-Name", skinName)) UColorThemeManager::get().selectTheme(skinName.str());
+    description.prepareResources();
+    wizard->notifySkinChanged();
+    if (!acceptSkin()) return false;
+    if (manager) manager->setCurrentSkin(path, &description);
+    if (FDefaults* defaults = applicationDefaults()) defaults->setObject(kLastSkinKey, path->clone());
+    return true;
+}
+
+bool UApplication::loadSkin(bool reportErrors) {
+    std::vector<std::unique_ptr<FPath>> tried;
+    auto wasTried = [&tried](const FPath* path) {
+        for (const auto& each : tried)
+            if (each->isEqual(path)) return true;
+        return false;
+    };
+    auto attempt = [&](const FPath* path) {
+        tried.emplace_back(static_cast<FPath*>(path->clone()));
+        return loadSkinFile(tried.back().get(), reportErrors);
+    };
+    FSkinManager* manager = FSkinManager::getInstance();
+    if (!manager) return false;
+    FDefaults* defaults = applicationDefaults();
+    auto* stored = defaults ? dynamic_cast<FNPath*>(defaults->getObject(kLastSkinKey)) : nullptr;
+    if (stored && manager->containsSkin(stored)) {
+        if (FNFileSystem::getNative().exists(stored)) {
+            if (attempt(stored)) return true;
+        } else {
+            tried.emplace_back(static_cast<FPath*>(stored->clone()));
+        }
+    }
+    if (const FPath* path = manager->getDefaultSkinPath(); path && !wasTried(path))
+        if (attempt(path)) return true;
+    const FPath* first = manager->getFirstSkinPath();
+    if (first && first->isKindOf("FNPath") && !wasTried(first)) return attempt(first);
+    return false;
 }
 
 bool UApplication::openDocuments(CmLinkedList* paths) {

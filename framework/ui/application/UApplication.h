@@ -4,6 +4,7 @@
 #include "framework/foundation/FTypes.h"
 #include "framework/object/CmObject.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,21 @@ class UWindow;
 class FGUIThread : public FThread {
 public:
     FGUIThread();
+};
+
+class UApplication;
+
+// Loads the skin off the main thread without reports: the application's skin-loading state goes
+// to 1 while it loads, then 0 (loaded) or -1 (failed), which started waits for. The application
+// holds it and joins it when it goes.
+class SkinLoadThread : public FThread {
+public:
+    SkinLoadThread(UApplication* application, std::atomic<int32>* state) : application(application), state(state) {}
+    int32 run() override;
+
+private:
+    UApplication* application;
+    std::atomic<int32>* state;
 };
 
 // The toolkit's application object, one per process: it makes the platform controller, runs the
@@ -82,9 +98,9 @@ public:
     virtual void showAbout(bool atStartup);
     virtual void closeSplash();
     virtual bool openDocument(FPath* path, bool flag) { return false; }
-    // The status line of the start-up window, as components report their progress.
-    virtual void setStartupStatus(const char* text) { startupStatus = text ? text : ""; }
-    const std::string& getStartupStatus() const { return startupStatus; }
+    // The status line of the start-up window (an about dialog), as components report their
+    // progress.
+    virtual void setStartupStatus(const char* text);
     // Paths (FNPath) of the documents the system asked to open; true when one opened.
     virtual bool openDocuments(CmLinkedList* paths);
     virtual bool canOpenDocument(FPath* path) { return false; }
@@ -93,6 +109,15 @@ public:
     virtual bool handleKey(const UKeyCode& key);
 
     void getPreferencesFolderName(std::string& out) const { out = name; }
+
+    // Loads and checks the skin at the path; errors are shown in alerts only with reportErrors.
+    bool loadSkinFile(FPath* path, bool reportErrors);
+    // The stored "LastSkinfile", the skin manager's default skin, then its first skin, each path
+    // tried once.
+    bool loadSkin(bool reportErrors);
+    int32 getSkinLoadingState() const { return skinLoading.load(std::memory_order_acquire); }
+    // Loads the skin in a SkinLoadThread; false when the thread cannot start.
+    bool startSkinLoading();
     // createSchemes, then the theme's colours and fonts on each distinct scheme.
     void initSchemes();
 
@@ -112,17 +137,17 @@ private:
     bool active = true;
     bool failed = false;
     bool startupFlag = false;
-    int32 skinLoading = -2;
+    std::atomic<int32> skinLoading{-2};
     UMenu* fileMenu = nullptr;
     UMenu* editMenu = nullptr;
     UWindow* splash = nullptr;
     std::unique_ptr<FGUIThread> guiThread;
+    std::unique_ptr<SkinLoadThread> skinThread;
 
     int32 controllerMode = kControllerStandalone;
     bool ownsController = false;
     std::string name;
     std::string infoText{"Uninitialized"};
     std::string infoText2;
-    std::string startupStatus;
     int32 setting = 0;
 };

@@ -40,7 +40,7 @@ UBaseView::UBaseView(const UBaseView& other)
     : UView(other), windowStyle(other.windowStyle), windowKind(other.windowKind), windowFlags(other.windowFlags),
       stateGroup(other.stateGroup), helpTopic(other.helpTopic), controller(other.controller),
       templateName(other.templateName), idealRect(other.idealRect), sizeLimits(other.sizeLimits),
-      viewFlags(other.viewFlags) {
+      viewFlags(other.viewFlags), scheme(other.scheme) {
     if (controller) controller->addRef();
 }
 
@@ -79,7 +79,8 @@ UWindow* UBaseView::makeWindow(int32 kind) {
     UController* platform = UController::getController();
     const char* title = getName().str();
     switch (kind) {
-    case kDocument: return new UDocWindow(frame, windowStyle, title);
+    case kDocument:
+        return new UDocWindow(frame, windowStyle, title);
     case kPanel: {
         auto* panel = new UPanel(frame, windowStyle, title);
         panel->createNativeWindow();
@@ -92,8 +93,10 @@ UWindow* UBaseView::makeWindow(int32 kind) {
         if (platform) platform->showPopup(popup);
         return popup;
     }
-    case kDialog: return new UDialog(frame, windowStyle, title);
-    default: return nullptr;
+    case kDialog:
+        return new UDialog(frame, windowStyle, title);
+    default:
+        return nullptr;
     }
 }
 

@@ -59,6 +59,9 @@ public:
     // With a controller and focus on click: the controller becomes the window's focus controller.
     bool focusController();
     void closeWindow();
+    // Null: the view's normal scheme.
+    void setScheme(UScheme* value) { scheme = value; }
+    UScheme* getScheme() const override { return scheme ? scheme : UView::getScheme(); }
 
     bool show() override;
     bool hide() override;
@@ -88,4 +91,5 @@ private:
     URect idealRect;
     URect sizeLimits;
     uint32 viewFlags = 0;
+    UScheme* scheme = nullptr;
 };

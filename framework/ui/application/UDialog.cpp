@@ -2,6 +2,7 @@
 
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDocWindow.h"
+#include "framework/ui/drawing/UScheme.h"
 
 UDialog::UDialog(const URect& frame, int32 style, const char* title)
     : UWindow(frame, style | kDialogBackground, title) {
@@ -9,6 +10,13 @@ UDialog::UDialog(const URect& frame, int32 style, const char* title)
     readNativeBounds();
     if (UController* controller = UController::getController()) controller->showDialog(this);
     readNativeBounds();
+    // The dialog scheme stays the current one after the dialog is made.
+    if (UScheme* scheme = UScheme::getDialogScheme()) UScheme::setCurrentScheme(scheme);
+}
+
+UScheme* UDialog::getScheme() const {
+    if (UScheme* scheme = UScheme::getDialogScheme()) return scheme;
+    return UWindow::getScheme();
 }
 
 bool UDialog::activate() {

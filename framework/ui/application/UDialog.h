@@ -14,6 +14,8 @@ public:
     // The window part only.
     UDialog() = default;
 
+    // Always the dialog scheme.
+    UScheme* getScheme() const override;
     // To the front of the document plane unless it is there, with its focus view; then active.
     bool activate() override;
 };

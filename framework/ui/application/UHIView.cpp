@@ -15,31 +15,66 @@ CM_IMPLEMENT_CLASS(UHIView, CmObject, 0)
 
 namespace {
 
-const EventTypes kViewTypes = {{kClassControl, kControlInitialize},   {kClassControl, kControlDraw},
-                               {kClassControl, kControlHitTest},      {kClassControl, kControlGetPartRegion},
-                               {kClassControl, kControlBoundsChanged}, {kClassControl, kControlGetClickActivation}};
+// The private parameter of the initialisation event that carries the window.
+constexpr uint32 kParamWindowPointer = plat::fourCC("UWin");
+
 const EventTypes kInputTypes = {{kClassKeyboard, kRawKeyDown}, {kClassKeyboard, kRawKeyRepeat},
                                 {kClassKeyboard, kRawKeyUp},   {kClassKeyboard, kRawKeyModifiersChanged},
                                 {kClassMouse, kMouseDown},     {kClassMouse, kMouseUp},
                                 {kClassMouse, kMouseMoved},    {kClassMouse, kMouseDragged},
                                 {kClassMouse, kMouseWheel}};
-// Child windows follow only their bounds and activation; other windows their whole life.
-EventTypes windowTypes(bool childWindow) {
+
+// The drag events of the class; their handling belongs to the drag packs.
+enum : uint32 { kControlDragEnter = 18, kControlDragWithin = 19, kControlDragLeave = 20, kControlDragReceive = 21 };
+
+HIClassRegisterer moduleRegisterer;
+
+} // namespace
+
+HIClassRegisterer::~HIClassRegisterer() {
+    if (classRef) unregisterViewClass(classRef);
+}
+
+HIClassRegisterer& HIClassRegisterer::getModuleInstance() {
+    return moduleRegisterer;
+}
+
+const std::string& HIClassRegisterer::getClassId() {
+    if (classId.empty()) classId = "local.framework.rootview." + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+    return classId;
+}
+
+const EventTypes& UHIView::getClassEventTypes() {
+    static const EventTypes types = {{kClassObject, kObjectConstruct},
+                                     {kClassObject, kObjectInitialize},
+                                     {kClassObject, kObjectDestruct},
+                                     {kClassControl, kControlDragEnter},
+                                     {kClassControl, kControlDragWithin},
+                                     {kClassControl, kControlDragLeave},
+                                     {kClassControl, kControlDragReceive},
+                                     {kClassControl, kControlInitialize},
+                                     {kClassControl, kControlDraw},
+                                     {kClassControl, kControlHitTest},
+                                     {kClassControl, kControlGetPartRegion},
+                                     {kClassControl, kControlBoundsChanged},
+                                     {kClassControl, kControlGetClickActivation}};
+    return types;
+}
+
+EventTypes UHIView::getWindowEventTypes(bool childWindow) {
     EventTypes types = {{kClassWindow, kWindowEventBoundsChanged},
                         {kClassWindow, kWindowEventActivated},
                         {kClassWindow, kWindowEventDeactivated}};
     if (!childWindow)
-        for (uint32 kind : {kWindowEventGetMinimumSize, kWindowEventGetMaximumSize, kWindowEventClose,
-                            kWindowEventResizeStarted, kWindowEventResizeCompleted, kWindowEventCollapsed,
-                            kWindowEventZoomed, kWindowEventExpanded})
+        for (uint32 kind :
+             {kWindowEventGetMinimumSize, kWindowEventGetMaximumSize, kWindowEventClose, kWindowEventResizeStarted,
+              kWindowEventResizeCompleted, kWindowEventCollapsed, kWindowEventZoomed, kWindowEventExpanded})
             types.push_back({kClassWindow, kind});
     types.insert(types.end(), kInputTypes.begin(), kInputTypes.end());
     return types;
 }
 
-} // namespace
-
-UHIView::UHIView(UWindow* rootWindow) : window(rootWindow) {}
+UHIView::UHIView(NativeView* instance) : view(instance) {}
 
 UHIView::UHIView(const UHIView& other)
     : CmObject(other), view(other.view), content(other.content), window(other.window) {}
@@ -47,36 +82,104 @@ UHIView::UHIView(const UHIView& other)
 UHIView::~UHIView() {
     NativeWindow* native = window ? static_cast<NativeWindow*>(window->getNativeWindow()) : nullptr;
     if (native && windowHandler) windowTarget(native)->remove(windowHandler);
-    if (view && viewHandler) view->target->remove(viewHandler);
-    if (viewHandler) disposeView(view);
+    if (view && !viewDisposed) {
+        // The class handler no longer reaches this object.
+        view->instance = nullptr;
+        disposeView(view);
+    }
+}
+
+int32 UHIView::eventProc(HandlerCall& call, Event& event, UHIView* self) {
+    if (event.getClass() == kClassObject) {
+        switch (event.getKind()) {
+        case kObjectConstruct: {
+            int64 instance = 0;
+            if (!event.get(kParamObjectInstance, instance) || !instance) return kParamErr;
+            auto* made = new UHIView(reinterpret_cast<NativeView*>(std::intptr_t(instance)));
+            event.setInt(kParamObjectInstance, int64(reinterpret_cast<std::intptr_t>(made)));
+            return kNoErr;
+        }
+        case kObjectInitialize: {
+            const int32 next = call.callNext(event);
+            if (next == kNoErr && self) self->initialize(event);
+            return next;
+        }
+        case kObjectDestruct:
+            // The window holds this object and lets it go with its native window.
+            if (self) {
+                self->viewDisposed = true;
+                self->view = nullptr;
+            }
+            return kEventNotHandled;
+        default:
+            return kEventNotHandled;
+        }
+    }
+    return self ? self->handleEvent(call, event) : kEventNotHandled;
+}
+
+void UHIView::initialize(Event& event) {
+    int64 pointer = 0;
+    event.get(kParamWindowPointer, pointer);
+    window = reinterpret_cast<UWindow*>(std::intptr_t(pointer));
+    auto* native = window ? static_cast<NativeWindow*>(window->getNativeWindow()) : nullptr;
+    if (!native) return;
+    windowHandler = windowTarget(native)->install(
+        getWindowEventTypes(window->isKindOf("UChildWindow")),
+        [this](HandlerCall& call, Event& windowEvent) { return eventProc(call, windowEvent, this); });
+}
+
+int32 UHIView::create(NativeView*& out, UWindow* window) {
+    HIClassRegisterer& registerer = HIClassRegisterer::getModuleInstance();
+    if (!registerer.getClassRef()) {
+        ViewClass* ref = registerViewClass(registerer.getClassId(), kBaseViewClassID, getClassEventTypes(),
+                                           [](HandlerCall& call, Event& event, void* instance) {
+                                               return eventProc(call, event, static_cast<UHIView*>(instance));
+                                           });
+        if (!ref) return kObjectClassExists;
+        registerer.setClassRef(ref);
+    }
+    Event init(kClassObject, kObjectInitialize);
+    init.setInt(kParamWindowPointer, int64(reinterpret_cast<std::intptr_t>(window)));
+    return createViewObject(registerer.getClassId(), init, out);
 }
 
 UHIView* UHIView::createRootView(UWindow* window) {
     auto* native = window ? static_cast<NativeWindow*>(window->getNativeWindow()) : nullptr;
     NativeView* parent = contentView(native);
     if (!parent) return nullptr;
-    auto* root = new UHIView(window);
+    NativeView* made = nullptr;
+    if (create(made, window) != kNoErr || !made) return nullptr;
+    auto* root = static_cast<UHIView*>(made->instance);
     root->content = parent;
-    root->view = createView();
-    const bool childWindow = window->isKindOf("UChildWindow");
-    if (childWindow) {
+    if (window->isKindOf("UChildWindow")) {
         // The child window places the view itself.
         const URect& client = window->getClientRect();
-        root->view->frame = {0, 0, client.getWidth(), client.getHeight()};
+        made->frame = {0, 0, client.getWidth(), client.getHeight()};
+        made->window = native;
+        made->target->setParent(windowTarget(native));
     } else {
-        root->view->frame = {0, 0, parent->frame.right - parent->frame.left, parent->frame.bottom - parent->frame.top};
-        addSubview(parent, root->view);
+        made->frame = {0, 0, parent->frame.right - parent->frame.left, parent->frame.bottom - parent->frame.top};
+        addSubview(parent, made);
     }
-    root->view->window = native;
-    root->view->visible = true;
-    root->viewHandler = root->view->target->install(
-        kViewTypes, [root](HandlerCall& call, Event& event) { return root->handleControlEvent(call, event); });
-    root->windowHandler = windowTarget(native)->install(windowTypes(childWindow), [root](HandlerCall& call, Event& event) {
-        if (event.getClass() == kClassMouse) return root->handleMouseEvent(call, event);
-        if (event.getClass() == kClassKeyboard) return root->handleKeyboardEvent(call, event);
-        return root->handleWindowEvent(call, event);
-    });
+    made->visible = true;
     return root;
+}
+
+int32 UHIView::handleEvent(HandlerCall& call, Event& event) {
+    if (!window) return kEventNotHandled;
+    switch (event.getClass()) {
+    case kClassMouse:
+        return handleMouseEvent(call, event);
+    case kClassKeyboard:
+        return handleKeyboardEvent(call, event);
+    case kClassWindow:
+        return handleWindowEvent(call, event);
+    case kClassControl:
+        return handleControlEvent(call, event);
+    default:
+        return kEventNotHandled;
+    }
 }
 
 int32 UHIView::handleControlEvent(HandlerCall& call, Event& event) {
@@ -114,6 +217,12 @@ int32 UHIView::handleControlEvent(HandlerCall& call, Event& event) {
         call.callNext(event);
         event.setInt(kParamClickActivation, kActivateAndHandleClick);
         return kNoErr;
+    case kControlDragEnter:
+    case kControlDragWithin:
+    case kControlDragLeave:
+    case kControlDragReceive:
+        // Without a drag pack the drag is passed on.
+        return kEventNotHandled;
     default:
         // Hit test and initialisation: nothing to do, no part code.
         return kNoErr;

@@ -206,7 +206,9 @@ bool UOnlineHelp::parseHelpMap(FStream& stream) {
                 break;
             case State::kTopic:
                 if (angle && c == '>') {
-                    prefix = "[" + std::to_string(sections.size()) + "]";
+                    prefix.assign(1, '[');
+                    prefix += std::to_string(sections.size());
+                    prefix += ']';
                     sections.push_back(topic.substr(1));
                     angle = false;
                     state = State::kLineStart;

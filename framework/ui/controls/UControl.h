@@ -24,6 +24,12 @@ public:
     void setController(CmObject* controller, int32 tag);
     // Controls the user operates answer true; display-only ones false.
     virtual bool takesInput() const { return true; }
+    // A single click with exactly the modifiers of "Reset to Default Value" in the "Controls"
+    // group resets the value to its default; other clicks are the view's.
+    bool mouseDown(const UPoint& where) override;
+
+    static constexpr const char* kModifierGroup = "Controls";
+    static constexpr const char* kResetEntry = "Reset to Default Value";
 
 private:
     UValue* value = nullptr;

@@ -8,5 +8,5 @@ class IColorThemeDependent {
 public:
     virtual ~IColorThemeDependent() = default;
     // The item that changed, or null when the whole theme was applied.
-    virtual void themeChanged(UColorTheme* theme, UColorThemeItem* item) = 0;
+    virtual void colorThemeChanged(UColorTheme* theme, UColorThemeItem* item) = 0;
 };

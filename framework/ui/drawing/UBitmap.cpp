@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FInitializer.h"
 #include "framework/object/CmArray.h"
+#include "framework/ui/drawing/UColorKeyedSource.h"
 #include "framework/ui/drawing/UColorSpace.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UDrawPort.h"
@@ -30,17 +31,21 @@ BitmapList& bitmapList() {
     return holder;
 }
 
-// Looked up at start-up as the system does; no operation here draws through it.
+// Looked up at start-up; null when the platform lacks it.
 void* imageWithImageInRect = nullptr;
 
-bool initBitmaps() {
+FInitializer bitmapInitializer(UBitmap::initializeUnit, "UBitmap", nullptr);
+
+} // namespace
+
+bool UBitmap::initializeUnit() {
     imageWithImageInRect = plat::lookupFunction("com.apple.CoreGraphics", "CGImageCreateWithImageInRect");
     return true;
 }
 
-FInitializer bitmapInitializer(initBitmaps, "UBitmap", nullptr);
-
-} // namespace
+void* UBitmap::getImageInRectFunction() {
+    return imageWithImageInRect;
+}
 
 int64 UBitmap::bufferSize(int64 width, int64 height, int64 bytesPerPixel) {
     if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) return 0;
@@ -98,14 +103,6 @@ void UBitmap::setKeyField(const UColor* color) {
     if (transparentColor) transparentColor->release();
     transparentColor = color ? new UColor(*color) : nullptr;
     dirty = true;
-}
-
-const uint8* UBitmap::getKeyBytes(uint8 (&out)[3]) const {
-    if (!transparentColor) return nullptr;
-    out[0] = uint8(transparentColor->red >> 8);
-    out[1] = uint8(transparentColor->green >> 8);
-    out[2] = uint8(transparentColor->blue >> 8);
-    return out;
 }
 
 void UBitmap::releaseImage() {
@@ -239,10 +236,10 @@ plat::Image* UBitmap::getCGImage() {
     }
     setCachedImage(nullptr);
     if (!pixels) return nullptr;
-    uint8 key[3];
-    image = plat::Image::create(size.x, size.y, size.x * 4,
-                                getBitDepth() == 32 ? plat::AlphaInfo::kFirst : plat::AlphaInfo::kNoneSkipFirst, pixels,
-                                getKeyBytes(key));
+    const plat::AlphaInfo alpha = getBitDepth() == 32 ? plat::AlphaInfo::kFirst : plat::AlphaInfo::kNoneSkipFirst;
+    image = transparentColor
+                ? UColorKeyedSource::makeImage(size.x, size.y, size.x * 4, alpha, pixels, *transparentColor)
+                : plat::Image::create(size.x, size.y, size.x * 4, alpha, pixels);
     dirty = false;
     if (image) image->retain();
     return image;

@@ -71,6 +71,10 @@ public:
     bool drawImage(UPhysicalDrawDevice* device, const URect& sourceRect, const URect& destRect, int16 mode);
     bool drawDisabled(UPhysicalDrawDevice* device, const URect& sourceRect, const URect& destRect, bool keySchemeColor);
     static void rebuildColorSpace();
+    // The start-up hook "UBitmap": looks up the platform's optional "CGImageCreateWithImageInRect".
+    static bool initializeUnit();
+    // Its address, or null when the platform lacks it.
+    static void* getImageInRectFunction();
     static int32 countBitmapList();
 
     const UPoint& getSize() const { return size; }
@@ -89,8 +93,6 @@ protected:
     void setClean() { dirty = false; }
     // The transparent colour without the kinds' pixel work (temporary keys of drawing).
     void setKeyField(const UColor* color);
-    // The high bytes of the transparent colour in out; null when there is none.
-    const uint8* getKeyBytes(uint8 (&out)[3]) const;
 
     UPoint size;
     UColor* transparentColor = nullptr;

@@ -86,7 +86,7 @@ void UBitmapFileHandler::registerBitmapType() {
     type.setDescription(description.getText());
     FFileType::registerFileType(&type);
     FFileType::registerDetector(detectBitmapType);
-    UDIBitmap::registerFileHandler(&type, new UBitmapFileHandler);
+    registerGraphicHandler(type, new UBitmapFileHandler);
 }
 
 FStream* UBitmapFileHandler::expandStream(FStream* stream) {
@@ -241,7 +241,7 @@ bool UBitmapFileHandler::readBitmap(UDIBitmap& bitmap, FStream& stream, int32, i
     return true;
 }
 
-bool UBitmapFileHandler::writeBitmap(UDIBitmap& bitmap, FStream& stream) {
+bool UBitmapFileHandler::writeBitmap(UDIBitmap& bitmap, FStream& stream, int32) {
     const int32 depth = bitmap.getBitDepth();
     const int32 bitCount = std::min(depth, 24);
     const int32 width = bitmap.getWidth();

@@ -41,7 +41,7 @@ public:
     bool readBitmap(UDIBitmap& bitmap, FStream& stream, int32 depth, int32 flags, FIDValueList* holder) override;
     bool canWrite() override { return true; }
     // False when a write failed (the file may be cut).
-    bool writeBitmap(UDIBitmap& bitmap, FStream& stream) override;
+    bool writeBitmap(UDIBitmap& bitmap, FStream& stream, int32 option) override;
     const char* getErrorText() override { return errorText.str(); }
 
     // The file type, its detector and a handler for pixel bitmaps, registered once per process.

@@ -12,6 +12,8 @@ class UColorSpace : public CmObject {
 public:
     UColorSpace();
     UColorSpace(const UColorSpace&) = delete;
+    // It owns its palette and platform colour space: no copies.
+    CmObject* clone() const override { return nullptr; }
     UColorSpace& operator=(const UColorSpace&) = delete;
     ~UColorSpace() override;
 

@@ -51,6 +51,11 @@ void itemToColor(const UColorThemeItem& item, UColor& out) {
     item.getColor(out);
 }
 
+UColorTheme::UColorTheme(const UColorTheme& other) : CmObject(other), name(other.name) {
+    for (const UColorThemeItem* item : other.items)
+        items.push_back(new UColorThemeItem(*item));
+}
+
 UColorTheme::~UColorTheme() {
     for (UColorThemeItem* item : items)
         item->release();

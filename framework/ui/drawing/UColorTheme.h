@@ -8,10 +8,15 @@
 // One named colour of a colour theme, with components nominally from 0.0 to 1.0.
 class UColorThemeItem : public CmObject {
     CM_DECLARE_CLASS(UColorThemeItem, CmObject)
+    CM_DECLARE_CLONE(UColorThemeItem)
 public:
     explicit UColorThemeItem(const char* name) : name(name) {}
     UColorThemeItem(const char* name, float red, float green, float blue)
         : name(name), red(red), green(green), blue(blue) {}
+    // The name and the three components.
+    UColorThemeItem(const UColorThemeItem& other)
+        : CmObject(other), name(other.name), red(other.red), green(other.green), blue(other.blue) {}
+    UColorThemeItem& operator=(const UColorThemeItem&) = delete;
 
     // Empty when the item has none.
     const char* getName() const { return name.str(); }
@@ -48,9 +53,11 @@ void itemToColor(const UColorThemeItem& item, UColor& out);
 // scheme, any other the themed bitmaps asking for it.
 class UColorTheme : public CmObject {
     CM_DECLARE_CLASS(UColorTheme, CmObject)
+    CM_DECLARE_CLONE(UColorTheme)
 public:
     explicit UColorTheme(const char* name = nullptr) : name(name) {}
-    UColorTheme(const UColorTheme&) = delete;
+    // The name and a copy of every item.
+    UColorTheme(const UColorTheme& other);
     UColorTheme& operator=(const UColorTheme&) = delete;
     ~UColorTheme() override;
 

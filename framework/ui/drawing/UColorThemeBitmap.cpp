@@ -30,12 +30,15 @@ UColorThemeBitmap::UColorThemeBitmap(UDIBitmap* sourceBitmap, const char* name)
     tint(*manager.getCurrentTheme()->findItem(itemName.str(), true));
 }
 
+UColorThemeBitmap::UColorThemeBitmap(const UColorThemeBitmap& other)
+    : UColorThemeBitmap(other.source, other.itemName.str()) {}
+
 UColorThemeBitmap::~UColorThemeBitmap() {
     UColorThemeManager::get().removeDependent(static_cast<IColorThemeDependent*>(this));
     if (source) source->release();
 }
 
-void UColorThemeBitmap::themeChanged(UColorTheme* theme, UColorThemeItem* item) {
+void UColorThemeBitmap::colorThemeChanged(UColorTheme* theme, UColorThemeItem* item) {
     if (item) {
         if (FTypes::String(itemName.str()).compare(item->getName(), 0) == 0) tint(*item);
     } else if (theme) {

@@ -12,13 +12,14 @@ class UColorThemeBitmap : public UDelegatedBitmap, public IColorThemeDependent {
     CM_DECLARE_CLASS(UColorThemeBitmap, UDelegatedBitmap)
 public:
     UColorThemeBitmap(UDIBitmap* source, const char* itemName);
-    UColorThemeBitmap(const UColorThemeBitmap&) = delete;
+    // The same source and item with a tinted target of its own, following the theme as well.
+    UColorThemeBitmap(const UColorThemeBitmap& other);
     UColorThemeBitmap& operator=(const UColorThemeBitmap&) = delete;
     ~UColorThemeBitmap() override;
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new UColorThemeBitmap(*this); }
 
     // Only its own item, or the whole theme, tints it again.
-    void themeChanged(UColorTheme* theme, UColorThemeItem* item) override;
+    void colorThemeChanged(UColorTheme* theme, UColorThemeItem* item) override;
 
     UDIBitmap* getSource() const { return source; }
     const char* getItemName() const { return itemName.str(); }

@@ -4,6 +4,7 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/IColorThemeDependent.h"
 #include "framework/ui/drawing/UColorTheme.h"
 #include "framework/ui/drawing/UScheme.h"
@@ -17,22 +18,44 @@ const char* nameOrDefault(const char* name) {
     return name && name[0] ? name : UColorThemeManager::kDefaultTheme;
 }
 
+// The colour-theme editor's texts.
+UTranslatableString editorTexts[] = {{"Color Theme", false}, {"Edit Theme...", false}, {"Close", false},
+                                     {"Add Item", false},    {"Rename Item", false},   {"Name:", false}};
+
 // The current theme's state goes with every save of the defaults.
 const bool hookAdded = [] {
-    FDefaultPool::addBeforeSaveHook([] { UColorThemeManager::storeState(*UColorThemeManager::get().getCurrentTheme()); });
+    FDefaultPool::addBeforeSaveHook(UColorThemeManager::saveCurrentTheme);
     return true;
 }();
 
 } // namespace
+
+const char* UColorThemeManager::getEditorText(int32 index) {
+    constexpr int32 count = int32(sizeof(editorTexts) / sizeof(editorTexts[0]));
+    return index >= 0 && index < count ? editorTexts[index].getText() : nullptr;
+}
 
 UColorThemeManager& UColorThemeManager::get() {
     static UColorThemeManager manager;
     return manager;
 }
 
+bool DependentEntry::isEqual(const CmObject* other) const {
+    const auto* entry = dynamic_cast<const DependentEntry*>(other);
+    return entry && entry->dependent == dependent;
+}
+
+int32 DependentEntry::compare(const CmObject* other) const {
+    const auto* entry = dynamic_cast<const DependentEntry*>(other);
+    if (!entry) return CmObject::compare(other);
+    return order > entry->order ? 1 : order < entry->order ? -1 : 0;
+}
+
 UColorThemeManager::~UColorThemeManager() {
     for (UColorTheme* theme : themes)
         theme->release();
+    for (DependentEntry* entry : dependents)
+        entry->release();
 }
 
 UColorTheme* UColorThemeManager::getTheme(const char* name, bool create) {
@@ -63,6 +86,10 @@ FTypes::String UColorThemeManager::stateGroup(const UColorTheme& theme) {
     FTypes::String group("UColorTheme\\");
     group.append(theme.getName());
     return group;
+}
+
+void UColorThemeManager::saveCurrentTheme() {
+    storeState(*get().getCurrentTheme());
 }
 
 void UColorThemeManager::loadState(UColorTheme& theme) {
@@ -97,18 +124,26 @@ void UColorThemeManager::applyTheme(UColorTheme* theme, UColorThemeItem* item) {
     if (scheme) scheme->applyColorTheme(theme);
     // A dependent may unregister while it is told: each is looked up again.
     for (size_t i = 0; i < dependents.size(); ++i)
-        dependents[i].dependent->themeChanged(theme, item);
+        dependents[i]->getDependent()->colorThemeChanged(theme, item);
     if (controller) controller->setWaitCursor(false);
 }
 
-void UColorThemeManager::addDependent(IColorThemeDependent* dependent, int32 tag) {
-    if (dependent) dependents.push_back({dependent, tag});
+void UColorThemeManager::addDependent(IColorThemeDependent* dependent, int32 order) {
+    if (!dependent) return;
+    auto* entry = new DependentEntry(dependent, int16(std::clamp<int32>(order, -32768, 32767)));
+    const auto after = std::find_if(dependents.begin(), dependents.end(),
+                                    [entry](const DependentEntry* d) { return d->compare(entry) > 0; });
+    dependents.insert(after, entry);
 }
 
 void UColorThemeManager::removeDependent(IColorThemeDependent* dependent) {
+    const DependentEntry probe(dependent, 0);
     const auto it = std::find_if(dependents.begin(), dependents.end(),
-                                 [dependent](const Dependent& d) { return d.dependent == dependent; });
-    if (it != dependents.end()) dependents.erase(it);
+                                 [&probe](const DependentEntry* d) { return d->isEqual(&probe); });
+    if (it == dependents.end()) return;
+    DependentEntry* entry = *it;
+    dependents.erase(it);
+    entry->release();
 }
 
 CmObject* UColorThemeManager::savePreset(CmObject* context) {

@@ -10,6 +10,24 @@ class IColorThemeDependent;
 class UColorTheme;
 class UColorThemeItem;
 
+// One registration in the theme manager's list of dependents: equal for the same dependent,
+// ordered by its order value.
+class DependentEntry : public CmObject {
+public:
+    DependentEntry(IColorThemeDependent* dependent, int16 order) : dependent(dependent), order(order) {}
+
+    bool isEqual(const CmObject* other) const override;
+    // 1 when this entry's order is greater, -1 when smaller, 0 when equal.
+    int32 compare(const CmObject* other) const override;
+
+    IColorThemeDependent* getDependent() const { return dependent; }
+    int16 getOrder() const { return order; }
+
+private:
+    IColorThemeDependent* dependent;
+    int16 order;
+};
+
 // The module's colour themes: the current one, its state in the defaults store, presets of
 // themes and the objects that follow its changes.
 class UColorThemeManager : public CmObject, public IPresetStorage {
@@ -20,11 +38,16 @@ public:
 
     UColorThemeManager() = default;
     UColorThemeManager(const UColorThemeManager&) = delete;
+    // Its themes and dependents are its own: no copies.
+    CmObject* clone() const override { return nullptr; }
     UColorThemeManager& operator=(const UColorThemeManager&) = delete;
     ~UColorThemeManager() override;
 
     // The module's manager.
     static UColorThemeManager& get();
+    // The editor's translated texts: 0 "Color Theme", 1 "Edit Theme...", 2 "Close", 3 "Add Item",
+    // 4 "Rename Item", 5 "Name:"; null outside.
+    static const char* getEditorText(int32 index);
 
     // Its theme dependents are beside the object's own.
     using CmObject::addDependent;
@@ -41,12 +64,16 @@ public:
     void selectTheme(const char* name);
     // The scheme takes the theme's "scheme." items, then every dependent is told, in order.
     void applyTheme(UColorTheme* theme, UColorThemeItem* item);
-    void addDependent(IColorThemeDependent* dependent, int32 tag);
+    // Kept sorted by order, after the entries of the same order.
+    void addDependent(IColorThemeDependent* dependent, int32 order);
     void removeDependent(IColorThemeDependent* dependent);
 
     // The theme's state under "State" in the group "UColorTheme\<name>".
     static void loadState(UColorTheme& theme);
     static void storeState(UColorTheme& theme);
+    // The defaults' before-save hook: the current theme's state, the default theme made current
+    // when there is none.
+    static void saveCurrentTheme();
     // The defaults group of a theme's state.
     static FTypes::String stateGroup(const UColorTheme& theme);
 
@@ -56,12 +83,7 @@ public:
     bool loadPreset(CmObject* context, CmObject* object) override;
 
 private:
-    struct Dependent {
-        IColorThemeDependent* dependent;
-        int32 tag;
-    };
-
     std::vector<UColorTheme*> themes;
     UColorTheme* current = nullptr;
-    std::vector<Dependent> dependents;
+    std::vector<DependentEntry*> dependents;
 };

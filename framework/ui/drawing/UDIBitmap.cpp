@@ -1,7 +1,13 @@
 #include "framework/ui/drawing/UDIBitmap.h"
 
 #include "framework/files/FFileType.h"
+#include "framework/files/FNFileSystem.h"
+#include "framework/files/FNPath.h"
+#include "framework/files/FStream.h"
+#include "framework/ui/drawing/UBitmapFileHandler.h"
+#include "framework/ui/drawing/UColorKeyedSource.h"
 #include "framework/ui/drawing/UGraphicFileHandler.h"
+#include "framework/ui/drawing/UResource.h"
 #include "platform/PlatGraphics.h"
 
 #include <algorithm>
@@ -13,46 +19,72 @@
 
 CM_IMPLEMENT_CLASS(UDIBitmap, UBitmap, 0)
 
-namespace {
-
-// Picture-file types with their handlers, owned; released at exit.
-struct FileHandlerTable {
-    std::vector<std::pair<FFileType*, UGraphicFileHandler*>> entries;
-    ~FileHandlerTable() {
-        for (auto& [type, handler] : entries) {
-            type->release();
-            handler->release();
-        }
-    }
-};
-
-FileHandlerTable& fileHandlers() {
-    static FileHandlerTable table;
-    return table;
-}
-
-} // namespace
-
-bool UDIBitmap::registerFileHandler(FFileType* type, UGraphicFileHandler* handler) {
-    if (!type || !handler) {
-        if (handler) handler->release();
-        return false;
-    }
-    fileHandlers().entries.emplace_back(new FFileType(*type), handler);
-    return true;
-}
-
-UGraphicFileHandler* UDIBitmap::findFileHandler(const FFileType& type) {
-    for (auto& [known, handler] : fileHandlers().entries)
-        if (known->isEqual(&type)) return handler;
-    return nullptr;
-}
-
 UDIBitmap::UDIBitmap() : UBitmap(UPoint(1, 1)) {}
 
 UDIBitmap::UDIBitmap(const UPoint& bitmapSize, int requestedDepth, int)
     : UBitmap(bitmapSize), constantAlpha(255), noAlpha(requestedDepth < 32) {
     allocate(32);
+}
+
+namespace {
+
+// The handler of a type, else the importer's.
+UGraphicFileHandler* handlerFor(const FFileType* type) {
+    UGraphicFileHandler* handler = findGraphicHandler(type);
+    return handler ? handler : findGraphicHandler(&getGraphicImporterType());
+}
+
+// The detected type of the bytes at the stream's position (the position restored), else the
+// importer type; it becomes the stream's file type.
+FFileType& detectStreamType(FStream& stream) {
+    findGraphicHandler(nullptr); // the detectors come with the table
+    const int64 position = stream.tell();
+    FFileType* detected = FFileType::detect(&stream);
+    stream.seek(position, 0);
+    FFileType& type = detected ? *detected : getGraphicImporterType();
+    stream.setFileType(type);
+    return type;
+}
+
+} // namespace
+
+UDIBitmap::UDIBitmap(const FPath& path, int requestedDepth)
+    : UBitmap(UPoint(0, 0)), noAlpha(requestedDepth < 32) {
+    FPath* file = static_cast<FPath*>(path.clone());
+    if (!file) return;
+    findGraphicHandler(nullptr); // the types a name is looked up in come with the table
+    UGraphicFileHandler* handler = handlerFor(&file->getFileType());
+    FNFileSystem& fileSystem = FNFileSystem::getNative();
+    FStream* stream = handler ? fileSystem.openRead(file, FFileSystem::kModeRead | 4, nullptr) : nullptr;
+    file->release();
+    if (!stream) return;
+    readFrom(handler, *stream);
+    fileSystem.closeStream(stream);
+}
+
+UDIBitmap::UDIBitmap(FStream* stream, int requestedDepth) : UBitmap(UPoint(0, 0)), noAlpha(requestedDepth < 32) {
+    if (!stream) return;
+    FFileType& type = detectStreamType(*stream);
+    readFrom(handlerFor(&type), *stream);
+}
+
+UDIBitmap::UDIBitmap(int32 resourceId, int32 resourceFile, int requestedDepth)
+    : UBitmap(UPoint(0, 0)), constantAlpha(255), noAlpha(requestedDepth < 32) {
+    UResource resource(UResource::kData, resourceId, resourceFile);
+    FStream* stream = resource.openStream();
+    if (!stream) return;
+    FFileType& type = detectStreamType(*stream);
+    stream->rewind();
+    readFrom(handlerFor(&type), *stream);
+    stream->release();
+}
+
+void UDIBitmap::readFrom(UGraphicFileHandler* handler, FStream& stream) {
+    if (!handler || !handler->readBitmap(*this, stream, 32, 0, nullptr) || !buffer) {
+        freeBuffer();
+        setCachedImage(nullptr);
+        size = UPoint(0, 0);
+    }
 }
 
 UDIBitmap::UDIBitmap(const UDIBitmap& source) : UBitmap(source.size), constantAlpha(255) {
@@ -113,11 +145,10 @@ void* UDIBitmap::getImage() {
         loadImage();
         return nullptr;
     }
-    uint8 key[3];
-    setCachedImage(
-        plat::Image::create(size.x, size.y, getRowBytes(),
-                            depth == 32 ? plat::AlphaInfo::kPremultipliedFirst : plat::AlphaInfo::kNoneSkipFirst,
-                            buffer, getKeyBytes(key)));
+    const plat::AlphaInfo alpha = depth == 32 ? plat::AlphaInfo::kPremultipliedFirst : plat::AlphaInfo::kNoneSkipFirst;
+    setCachedImage(transparentColor
+                       ? UColorKeyedSource::makeImage(size.x, size.y, getRowBytes(), alpha, buffer, *transparentColor)
+                       : plat::Image::create(size.x, size.y, getRowBytes(), alpha, buffer));
     setClean();
     return getCachedImage();
 }

@@ -3,6 +3,8 @@
 #include "framework/ui/drawing/UBitmap.h"
 
 class FFileType;
+class FPath;
+class FStream;
 class UGraphicFileHandler;
 
 // A pixel bitmap whose buffer the program reads and writes directly: rows padded to 64 bytes,
@@ -16,6 +18,14 @@ public:
     UDIBitmap();
     // A zero-filled buffer; depths below 32 set noAlpha and still store 32-bit pixels.
     UDIBitmap(const UPoint& size, int depth, int unused = 0);
+    // The picture file, read by the handler of the path's file type, else the importer's; no
+    // pixels when it is missing or cannot be read. Constant alpha -1.
+    UDIBitmap(const FPath& path, int depth);
+    // The picture at the stream's position, its type detected from its first bytes (and given to
+    // the stream: the importer type when none was found). The caller keeps the stream.
+    UDIBitmap(FStream* stream, int depth);
+    // The 'DATA' resource of that id in that resource file (0: the program's); constant alpha 255.
+    UDIBitmap(int32 resourceId, int32 resourceFile, int depth);
     // The source's size and pixels and constant alpha; not its transparent colour.
     UDIBitmap(const UDIBitmap& source);
     UDIBitmap& operator=(const UDIBitmap&) = delete;
@@ -46,12 +56,6 @@ public:
     void* getPalette() const { return nullptr; }
     int32 getPaletteCount() const { return 0; }
 
-    // Adds a copy of the type and the handler, owned from then on, to the table of picture-file
-    // handlers; false (both released) without a type or handler.
-    static bool registerFileHandler(FFileType* type, UGraphicFileHandler* handler);
-    // The handler registered for a type equal to the given one, or null.
-    static UGraphicFileHandler* findFileHandler(const FFileType& type);
-
     uint8* getBuffer() const { return buffer; }
     int32 getDepth() const { return depth; }
     bool hasNoAlpha() const { return noAlpha; }
@@ -61,6 +65,8 @@ public:
     void setSize(int32 width, int32 height) { size = UPoint(width, height); }
 
 private:
+    // Reads with the handler; a failure leaves no pixels and size 0.
+    void readFrom(UGraphicFileHandler* handler, FStream& stream);
     void freeBuffer();
     // Calls fn(pixel) for every 32-bit pixel of the buffer.
     template <typename Fn> void forEachPixel(Fn fn);

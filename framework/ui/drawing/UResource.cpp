@@ -14,6 +14,10 @@ UResource::UResource(int32 resourceType, int32 resourceId, int32 file)
 UResource::UResource(int32 resourceType, const char* resourceName, const char* bundle)
     : type(resourceType), named(true), name(resourceName ? resourceName : ""), bundleFolder(bundle ? bundle : "") {}
 
+UResource::UResource(const UResource& other)
+    : type(other.type), id(other.id), resourceFile(other.resourceFile), named(other.named), name(other.name),
+      bundleFolder(other.bundleFolder), knownSize(other.knownSize) {}
+
 const char* UResource::getTypeCode(int32 resourceType) {
     switch (resourceType) {
     case kPicture:
@@ -29,13 +33,18 @@ const char* UResource::getTypeCode(int32 resourceType) {
     }
 }
 
-const plat::ResourceHandle& UResource::getHandle() {
-    if (named || handle) return handle;
-    const char* code = getTypeCode(type);
+int32 UResource::lookupFile() const {
     // Before the platform initialisation the program's own map is opened on demand.
     int32 file = resourceFile ? resourceFile : programResourceFile;
     if (file == 0) file = plat::openResourceMap(plat::resourcesFolder());
-    if (!code || file <= 0) return handle;
+    return file > 0 ? file : 0;
+}
+
+const plat::ResourceHandle& UResource::getHandle() {
+    if (named || handle) return handle;
+    const char* code = getTypeCode(type);
+    const int32 file = lookupFile();
+    if (!code || file == 0) return handle;
     const int16 saved = plat::currentResourceFile();
     plat::useResourceFile(int16(file));
     handle = plat::get1Resource(code, id);
@@ -48,7 +57,7 @@ void UResource::release() {
 }
 
 std::string UResource::namedPath() const {
-    // A name that climbs out of the resources folder names nothing.
+    // Names come from skins: one that climbs out of the resources folder names nothing.
     const std::filesystem::path relative(name);
     if (name.empty() || relative.is_absolute()) return {};
     for (const auto& part : relative)
@@ -57,30 +66,47 @@ std::string UResource::namedPath() const {
     return folder.empty() ? std::string() : folder + "/" + name;
 }
 
+FNPath* UResource::getPath() const {
+    if (!named) return nullptr;
+    const std::string path = namedPath();
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return nullptr;
+    return new FNPath(path.c_str(), FPath::kFile);
+}
+
 int64 UResource::getSize() {
-    if (!named) return 0;
-    if (size < 0) {
-        std::error_code error;
-        const std::string path = namedPath();
-        const auto bytes = path.empty() ? std::uintmax_t(0) : std::filesystem::file_size(path, error);
-        size = path.empty() || error ? 0 : int64(bytes);
+    if (knownSize > 0) return knownSize;
+    if (named) {
+        if (FNPath* path = getPath()) {
+            std::error_code error;
+            const auto bytes = std::filesystem::file_size(namedPath(), error);
+            knownSize = error ? 0 : int64(uint32(bytes));
+            path->release();
+        }
+        return knownSize;
     }
-    return size;
+    const bool wasLoaded = handle != nullptr;
+    const plat::ResourceHandle& bytes = getHandle();
+    knownSize = bytes ? int64(bytes->size()) : 0;
+    if (!wasLoaded) release();
+    return knownSize;
 }
 
 FStream* UResource::openStream() {
     if (named) {
-        const std::string path = namedPath();
-        if (path.empty() || !std::filesystem::is_regular_file(path)) return nullptr;
-        auto* file = new FNPath(path.c_str(), FPath::kFile);
-        FStream* stream = FNFileSystem::getNative().openRead(file, FFileSystem::kModeRead, nullptr);
-        file->release();
+        FNPath* path = getPath();
+        if (!path) return nullptr;
+        FStream* stream = FNFileSystem::getNative().openRead(path, FFileSystem::kModeRead, nullptr);
+        path->release();
         return stream;
     }
     const plat::ResourceHandle& bytes = getHandle();
     if (!bytes) return nullptr;
+    if (knownSize <= 0) knownSize = int64(bytes->size());
+    if (knownSize <= 0) return nullptr;
+    // The stream keeps its own copy: the handle may be released while the stream lives.
     auto* stream = new FMemoryStream;
-    stream->write(bytes->data(), int64(bytes->size()));
+    stream->write(bytes->data(), knownSize);
     stream->rewind();
     return stream;
 }

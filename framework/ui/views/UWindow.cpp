@@ -349,9 +349,18 @@ void UWindow::setPosition(const UPoint& topLeft) {
 }
 
 void UWindow::setSize(const UPoint& size) {
-    if (!nativeWindow) return;
     int32 width = std::max(std::min(size.x, sizeLimits.right), sizeLimits.left);
     int32 height = std::max(std::min(size.y, sizeLimits.bottom), sizeLimits.top);
+    if (!nativeWindow) {
+        // A window built before its native window (dialogs are) keeps the size for it and lays out now.
+        if (width == frame.getWidth() && height == frame.getHeight()) return;
+        const URect old(clientRect);
+        frame.right = frame.left + width;
+        frame.bottom = frame.top + height;
+        updateClientRect();
+        UView::sizeChanged(old);
+        return;
+    }
     if (width == clientRect.getWidth() && height == clientRect.getHeight()) return;
     const URect& desktop = UDesktop::getBounds();
     width = std::min(width, desktop.getWidth());

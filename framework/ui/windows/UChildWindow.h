@@ -3,7 +3,7 @@
 #include "framework/ui/views/UWindow.h"
 
 // A window that lives inside a window someone else owns, such as the window a plug-in host gives
-// its editor. Headless for now: it records the host's window and its own size.
+// its editor. It records the host's window and has a plain native window of its own.
 class UChildWindow : public UWindow {
     CM_DECLARE_CLASS(UChildWindow, UWindow)
 public:
@@ -14,10 +14,14 @@ public:
     };
 
     UChildWindow(void* hostWindow, const URect& frame, int32 style, const char* name)
-        : UWindow(frame, style, name), hostWindow(hostWindow) {}
+        : UWindow(frame, style, name), hostWindow(hostWindow) {
+        createNativeWindow();
+    }
     ~UChildWindow() override = default;
 
     void* getHostWindow() const { return hostWindow; }
+    // A plain window of its own that draws the editor's views.
+    bool createNativeWindow() override;
     int32 getWidth() const { return frame.getWidth(); }
     int32 getHeight() const { return frame.getHeight(); }
 

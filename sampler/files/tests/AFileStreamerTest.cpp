@@ -165,6 +165,33 @@ TEST_F(AFileStreamerPreloadTest, EqualRequestsShareOnePreload) {
     EXPECT_EQ(streamer->getStartBufferBytes(), 0);
 }
 
+// A preload given up leaves its memory to the next one of its size, which holds only its own
+// frames: those of the file, then zeros past the file's end (where the old preload had data).
+TEST_F(AFileStreamerPreloadTest, PreloadMemoryGivenUpIsReusedAndRefilled) {
+    AFileStream* a = openStream();
+    AFsBufferPool* pool = streamer->getPool();
+    AFsStartBuffer* first = pool->getStartBuffer(a, 500, 10);
+    ASSERT_NE(first, nullptr);
+    const uint8* memory = first->data;
+    pool->releaseStartBuffer(first);
+    AFsStartBuffer* next = pool->getStartBuffer(a, 500, 700);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->data, memory);
+    EXPECT_EQ(next->start, 700);
+    for (int32 i = 0; i < 300; ++i)
+        ASSERT_EQ(int32(next->data[i]), (rampValue(700 + i, 0, 8) + 128) & 0xFF) << i;
+    for (int32 i = 300; i < next->bytes; ++i)
+        ASSERT_EQ(next->data[i], 0) << i;
+    // A preload of another size gets memory of its own.
+    AFsStartBuffer* other = pool->getStartBuffer(a, 200, 0);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->data, next->data);
+    EXPECT_EQ(other->bytes, 201);
+    pool->releaseStartBuffer(next);
+    pool->releaseStartBuffer(other);
+    EXPECT_EQ(streamer->getStartBufferBytes(), 0);
+}
+
 // An 8-bit mono file: a preload of n frames needs n + 1 bytes.
 TEST_F(AFileStreamerPreloadTest, BudgetAtItsLimitAndOnePast) {
     AFileStream* stream = openStream();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -341,6 +342,39 @@ TEST_F(VstFileStreamTest, AShortRefillStillDeliversTheRightBytes) {
     IVstFileSystem::setGlobal(nullptr);
     EXPECT_EQ(total, 5000);
     EXPECT_EQ(buffer, pattern(5000));
+}
+
+// A read at an offset gives the file's bytes there, for buffered and uncached opens, with a
+// window holding other bytes or none, across the end of the file; a seek afterwards positions the
+// stream as usual.
+TEST_F(VstFileStreamTest, ReadsAtAnOffsetGiveTheFileBytesThere) {
+    const std::string data = pattern(150000);
+    touch("at.bin", data);
+    VstPath path = pathOf("at.bin");
+    struct Case {
+        int32 mode;
+        bool readAhead;
+    };
+    for (const Case& c : {Case{1, false}, Case{1, true}, Case{1 | VstFileStream::kModeUncached, false},
+                          Case{1 | VstFileStream::kModeUncached, true}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " read-ahead " << c.readAhead);
+        VstFileStream in(&path);
+        in.setReadAhead(c.readAhead);
+        ASSERT_TRUE(in.open(c.mode));
+        uint8 byte = 0;
+        ASSERT_TRUE(in.readUInt8(byte));
+        std::string buffer(4000, '\0');
+        for (int64 offset : {int64(0), int64(70001), int64(149000), int64(150000)}) {
+            const int64 want = std::min<int64>(4000, 150000 - offset);
+            EXPECT_EQ(in.readAt(offset, buffer.data(), 4000), want);
+            EXPECT_EQ(buffer.substr(0, size_t(want)), data.substr(size_t(offset), size_t(want)));
+        }
+        EXPECT_EQ(in.readAt(-1, buffer.data(), 10), -1);
+        EXPECT_EQ(in.seek(5, 0), 5);
+        ASSERT_TRUE(in.readUInt8(byte));
+        EXPECT_EQ(byte, uint8(data[5]));
+        if (c.readAhead) expectInStep(in);
+    }
 }
 
 TEST_F(VstFileStreamTest, SizeHoldersFrameSections) {

@@ -1,12 +1,12 @@
-// The instrument's shared object: the entry point makes a player plug-in object.
+// The instrument's shared object: the entry point makes a player plug-in object with its editor.
 
-#include "sampler/plugin/KorvelPlayer.h"
+#include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/plugin/VstPluginMain.h"
 
 namespace {
 
 AudioEffect* createPlayer(audioMasterCallback audioMaster) {
-    return new KorvelPlayer(audioMaster);
+    return new VstSamplerEdit(audioMaster);
 }
 
 [[maybe_unused]] const bool registered = (setVstEffectCreator(createPlayer), true);

@@ -7,7 +7,7 @@
 // The unit's bundle is the Contents folder the environment names (SAMPLER_CONTENTS_DIR), where its
 // default bank lies. Prints the file's path, length in seconds and peak level.
 
-#include "sampler/plugin/KorvelPlayer.h"
+#include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/plugin/render/RenderSupport.h"
 #include "sampler/plugin/tests/AuTestHost.h"
 
@@ -15,21 +15,13 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-plat::ComponentBase* createPlayer(plat::ComponentInstance instance) {
-    return new KorvelPlayer(instance);
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     render::RenderJob job;
     if (const int status = render::readJob(argc, argv, 1, "<in.mid> <out.wav> [rate] [block size]", job)) return status;
     const int rate = job.rate;
     const int block = job.block;
     initPlayerEdition();
-    AuTestHost host(createPlayer);
+    AuTestHost host(VstSamplerEdit::create);
     if (!host.instance() || host.setFormat(double(rate), 2) != 0 || host.setMaxFrames(std::uint32_t(block)) != 0 ||
         host.initialize() != 0 || host.reset() != 0) {
         std::fprintf(stderr, "the unit does not open\n");

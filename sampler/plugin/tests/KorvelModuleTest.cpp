@@ -2,6 +2,9 @@
 // it by the offline renderer.
 
 #include "framework/files/tests/TempFolder.h"
+#include "platform/PlatLibrary.h"
+#include "platform/PlatVst2.h"
+#include "sampler/plugin/tests/VstHostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,39 @@ TEST_F(KorvelModule, ExportsOnlyItsEntryPoint) {
     pclose(pipe);
     names.erase("main");
     EXPECT_EQ(names, std::set<std::string>{"VSTPluginMain"});
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVEL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVEL_LEAK_CHECKED 1
+#endif
+#endif
+
+TEST_F(KorvelModule, ItsEntryPointMakesThePlayerWithItsEditor) {
+    void* library = plat::openLibrary(SAMPLER_MODULE_PATH);
+    ASSERT_NE(library, nullptr);
+    using EntryPoint = AEffect* (*)(audioMasterCallback);
+    const auto entry = reinterpret_cast<EntryPoint>(plat::findOwnSymbol(library, "VSTPluginMain"));
+    ASSERT_NE(entry, nullptr);
+    ScriptedHost host;
+    host.answer(audioMasterVersion, 2400);
+    AEffect* effect = entry(ScriptedHost::callback);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
+    // The editor starts on its macro page.
+    ERect* rect = nullptr;
+    EXPECT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 800);
+    EXPECT_EQ(rect->bottom - rect->top, 400);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+#if !defined(KORVEL_LEAK_CHECKED)
+    // Under the leak checker the module stays mapped: its never-destroyed process singletons
+    // would be reported once unmapped, and what it still reaches is checked instead.
+    plat::closeLibrary(library);
+#endif
 }
 
 TEST_F(KorvelModule, ANoteRendersThroughTheModuleIntoAFloatWav) {

@@ -87,4 +87,28 @@ TEST_F(VstNativeFileStreamTest, SeeksSizesAndTransfersMapToTheFile) {
     EXPECT_EQ(content("rw.bin"), "abcdefg");
 }
 
+// A read-only descriptor keeps its own position: reads continue from it, seeks past the end
+// read nothing, and the end is the size seen at opening.
+TEST_F(VstNativeFileStreamTest, ReadOnlyDescriptorReadsFromItsOwnPosition) {
+    touch("r.bin", "0123456789");
+    auto s = open("r.bin", 0x21);
+    ASSERT_TRUE(s);
+    char buffer[8] = {};
+    EXPECT_EQ(s->read(buffer, 4), 4);
+    EXPECT_EQ(s->read(buffer + 4, 2), 2);
+    EXPECT_EQ(std::string(buffer, 6), "012345");
+    EXPECT_EQ(s->tell(), 6);
+    EXPECT_EQ(s->readAt(1, buffer, 2), 2);
+    EXPECT_EQ(s->tell(), 6);
+    EXPECT_EQ(s->seek(-3, 2), 7);
+    EXPECT_EQ(s->read(buffer, 8), 3);
+    EXPECT_EQ(std::string(buffer, 3), "789");
+    EXPECT_EQ(s->tell(), 10);
+    EXPECT_EQ(s->seek(5, 1), 15);
+    EXPECT_EQ(s->read(buffer, 1), 0);
+    EXPECT_EQ(s->seek(-16, 1), -1);
+    EXPECT_EQ(s->tell(), 15);
+    EXPECT_EQ(s->getSize(), 10);
+}
+
 } // namespace

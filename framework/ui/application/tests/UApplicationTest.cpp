@@ -2,21 +2,26 @@
 
 #include "ControllerTestSupport.h"
 
+#include "framework/files/FNPath.h"
 #include "framework/files/FPath.h"
+#include "framework/files/FSkinManager.h"
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FDefaults.h"
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/windows/UAboutDialog.h"
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatAlerts.h"
 
-// The application's schemes load the theme fonts through the machine's fontconfig set-up, whose
-// parsed configuration fontconfig keeps until exit without a reference LeakSanitizer can see.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -25,7 +30,8 @@ using Steps = std::vector<std::string>;
 // Records the start-up steps; its splash is a plain window when asked for.
 class RecordingApplication : public UApplication {
 public:
-    explicit RecordingApplication(bool withSplash = false) : UApplication(0, "Recorder", true), withSplash(withSplash) {}
+    explicit RecordingApplication(bool withSplash = false)
+        : UApplication(0, "Recorder", true), withSplash(withSplash) {}
 
     bool createSchemes() override {
         steps.push_back("schemes");
@@ -163,8 +169,8 @@ TEST_F(UApplicationTest, StartedTwiceOpensTheCommandLine) {
     struct Case {
         const char* line;
         const char* opened;
-    } cases[] = {{"\"/tmp/a b/c.prg\"", "/tmp/a b/c.prg"}, {"  /tmp/x.prg \n", "/tmp/x.prg"}, {"\"\"", nullptr},
-                 {"", nullptr}};
+    } cases[] = {
+        {"\"/tmp/a b/c.prg\"", "/tmp/a b/c.prg"}, {"  /tmp/x.prg \n", "/tmp/x.prg"}, {"\"\"", nullptr}, {"", nullptr}};
     for (const Case& c : cases) {
         app.opened.clear();
         FMessage message("AppStartedTwice");
@@ -188,8 +194,8 @@ TEST_F(UApplicationTest, MenuBarHasTheFileAndEditTables) {
     ASSERT_NE(app.getEditMenu(), nullptr);
     EXPECT_EQ(app.getFileMenu()->countItems(), 9);
     EXPECT_EQ(app.getEditMenu()->countItems(), 10);
-    const char* titles[] = {nullptr, "New", "Open...", "Close", "Save", "Save As...", "Revert", "Quit", "Undo",
-                            "Redo",  "Cut", "Copy",    "Paste", "Delete", "Select All", "Select None"};
+    const char* titles[] = {nullptr, "New",  "Open...", "Close", "Save",  "Save As...", "Revert",     "Quit",
+                            "Undo",  "Redo", "Cut",     "Copy",  "Paste", "Delete",     "Select All", "Select None"};
     for (int32 tag = 1; tag <= 15; ++tag) {
         UMenuItem* item = app.findMenuItem(tag);
         ASSERT_NE(item, nullptr) << tag;
@@ -210,6 +216,163 @@ TEST_F(UApplicationTest, GuiThreadStandsForTheCaller) {
     EXPECT_EQ(thread->getPriority(), 2);
     EXPECT_FALSE(thread->start("FThread"));
     EXPECT_TRUE(thread->join());
+}
+
+} // namespace
+
+namespace {
+
+// Skin files in a folder of their own, a skin manager knowing some of them, and the stored
+// "LastSkinfile" removed before and after.
+class UApplicationSkinTest : public UApplicationTest {
+protected:
+    UApplicationSkinTest() {
+        folder = std::filesystem::temp_directory_path() / ("UApplicationSkinTest-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        for (const char* name : {"first.skin", "default.skin", "stored.skin"})
+            write(name, "Recorder");
+        write("other.skin", "Another");
+        forgetStored();
+    }
+    ~UApplicationSkinTest() override {
+        UIWizard::clearLoadFailure();
+        forgetStored();
+        std::filesystem::remove_all(folder);
+    }
+    void write(const char* name, const char* application) {
+        std::ofstream(folder / name) << "<Skin><Info Skin-Name=\"Plain\" Application=\"" << application
+                                     << "\"/><Template name=\"Main\" size=\"10,10\"/></Skin>";
+    }
+    FNPath path(const char* name) const { return FNPath((folder / name).c_str(), FPath::kFile); }
+    static void forgetStored() {
+        if (FDefaultPool* pool = FDefaultPool::getGlobal()) pool->removeDefaults("UApplication", 0);
+    }
+    static FDefaults* applicationDefaults() { return FDefaultPool::getGlobal()->getDefaults("UApplication", 0, true); }
+    std::vector<std::string> alerts() const { return UAlert::getShownMessages(); }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(UApplicationSkinTest, LoadSkinTriesTheStoredTheDefaultAndTheFirstSkinOnceEach) {
+    RecordingApplication app;
+    auto* manager = new FSkinManager;
+    FNPath first = path("first.skin"), fallback = path("default.skin"), stored = path("stored.skin");
+    manager->addSkin(&first);
+    manager->addSkin(&fallback);
+    manager->setDefaultSkinPath(&fallback);
+    applicationDefaults()->setObject("LastSkinfile", stored.clone());
+
+    // Unknown to the manager, the stored skin is not tried.
+    UIWizard::failLoadsWith("broken", nullptr);
+    int32 before = UIWizard::getLoadCount();
+    EXPECT_FALSE(app.loadSkin(false));
+    EXPECT_EQ(UIWizard::getLoadCount() - before, 2);
+    EXPECT_TRUE(alerts().empty()) << "no reports without reportErrors";
+
+    // Known, it is tried first; a default equal to the first skin is tried once.
+    manager->addSkin(&stored);
+    manager->setDefaultSkinPath(&first);
+    before = UIWizard::getLoadCount();
+    EXPECT_FALSE(app.loadSkin(false));
+    EXPECT_EQ(UIWizard::getLoadCount() - before, 2);
+
+    UIWizard::clearLoadFailure();
+    EXPECT_TRUE(app.loadSkin(false));
+    EXPECT_TRUE(manager->getCurrentSkin()->isEqual(&stored));
+    auto* last = dynamic_cast<FNPath*>(applicationDefaults()->getObject("LastSkinfile"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isEqual(&stored));
+
+    // A stored skin that no longer exists falls back to the default.
+    std::filesystem::remove(folder / "stored.skin");
+    EXPECT_TRUE(app.loadSkin(false));
+    EXPECT_TRUE(manager->getCurrentSkin()->isEqual(&first));
+    FTypes::String name;
+    EXPECT_TRUE(UIWizard::getInstance()->getDescription().getInfo("Skin-Name", name));
+    EXPECT_STREQ(name.str(), "Plain");
+}
+
+TEST_F(UApplicationSkinTest, LoadSkinFileReportsWhatWentWrong) {
+    RecordingApplication app;
+    FNPath missing = path("missing.skin"), first = path("first.skin"), other = path("other.skin");
+    EXPECT_FALSE(app.loadSkinFile(&missing, true));
+    auto* manager = new FSkinManager;
+    manager->addSkin(&other);
+    EXPECT_FALSE(app.loadSkinFile(&first, true));
+    EXPECT_FALSE(app.loadSkinFile(&other, true)) << "a skin of another application";
+    manager->addSkin(&first);
+    UIWizard::failLoadsWith("Unexpected tag", "");
+    EXPECT_FALSE(app.loadSkinFile(&first, true));
+    UIWizard::failLoadsWith("Unexpected tag", "Line 3");
+    EXPECT_FALSE(app.loadSkinFile(&first, true));
+    UIWizard::failLoadsWith("", "");
+    EXPECT_FALSE(app.loadSkinFile(&first, true));
+    EXPECT_FALSE(app.loadSkinFile(&first, false));
+    const std::string full = (folder / "missing.skin").string();
+    EXPECT_EQ(alerts(),
+              (std::vector<std::string>{
+                  "Skin file '" + full + "' not found!", "'first.skin' is no valid skin file for this application!",
+                  "'other.skin' is no valid skin file for this application!", "Skin parsing failed: Unexpected tag",
+                  "Skin parsing failed: Unexpected tag\nContext: Line 3", "Skin parsing failed"}));
+}
+
+// Refuses every skin it is offered.
+class PickyApplication : public RecordingApplication {
+public:
+    bool acceptSkin() override { return false; }
+};
+
+TEST_F(UApplicationSkinTest, ARefusedSkinIsNotRecorded) {
+    PickyApplication app;
+    FNPath first = path("first.skin");
+    EXPECT_FALSE(app.loadSkinFile(&first, true));
+    EXPECT_EQ(applicationDefaults()->getObject("LastSkinfile"), nullptr);
+}
+
+TEST_F(UApplicationSkinTest, TheSkinThreadLoadsInTheBackgroundAndAFailureQuitsAtStart) {
+    FNPath first = path("first.skin");
+    for (bool fails : {false, true}) {
+        RecordingApplication app;
+        auto* manager = new FSkinManager;
+        manager->addSkin(&first);
+        if (fails) UIWizard::failLoadsWith("broken", nullptr);
+        EXPECT_EQ(app.getSkinLoadingState(), -2);
+        ASSERT_TRUE(app.startSkinLoading());
+        EXPECT_FALSE(app.startSkinLoading()) << "one loader per application";
+        while (app.getSkinLoadingState() == 1)
+            FThread::sleep(1);
+        EXPECT_EQ(app.getSkinLoadingState(), fails ? -1 : 0);
+        EXPECT_TRUE(alerts().empty()) << "the background loader never reports";
+        app.UApplication::started();
+        EXPECT_EQ(controller.isQuitting(), fails);
+        UIWizard::clearLoadFailure();
+    }
+}
+
+TEST_F(UApplicationSkinTest, TeardownTakesTheSkinManagerAndTheBuilder) {
+    {
+        RecordingApplication app;
+        new FSkinManager;
+        UIWizard::getInstance();
+    }
+    EXPECT_EQ(FSkinManager::getInstance(), nullptr);
+    EXPECT_EQ(UIWizard::peekInstance(), nullptr);
+}
+
+TEST_F(UApplicationTest, StartupStatusShowsOnTheAboutDialog) {
+    RecordingApplication app;
+    app.setStartupStatus("ignored without splash");
+    auto* splash = new UAboutDialog(URect(0, 0, 300, 200), "About", true);
+    app.setSplashWindow(splash);
+    app.setStartupStatus("Fonts");
+    EXPECT_EQ(splash->getStatusText(), "Initializing: Fonts");
+    splash->setStartupMode(false);
+    app.setStartupStatus("");
+    EXPECT_EQ(splash->getStatusText(), "Initializing: Fonts") << "an empty text leaves the line";
+    app.setStartupStatus("Ready");
+    EXPECT_EQ(splash->getStatusText(), "Ready");
+    app.closeSplash();
+    EXPECT_EQ(app.getSplashWindow(), nullptr);
 }
 
 } // namespace

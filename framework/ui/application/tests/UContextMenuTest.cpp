@@ -6,6 +6,10 @@
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/menus/UPlatformMenu.h"
 #include "framework/ui/views/UView.h"
+#include "framework/edit/GEditModifiers.h"
+#include "framework/foundation/FInitializer.h"
+#include "framework/ui/controls/UControl.h"
+#include "framework/ui/values/UIntDefValue.h"
 
 namespace {
 
@@ -29,7 +33,9 @@ public:
     int32 getNativeID() override { return 1; }
 };
 
-UPlatformMenu* makeRecordingMenu(UMenu*) { return new RecordingPlatformMenu; }
+UPlatformMenu* makeRecordingMenu(UMenu*) {
+    return new RecordingPlatformMenu;
+}
 
 // A view that adds its items, answers as told and notes where the click was for it.
 class MenuView : public UView {
@@ -161,6 +167,31 @@ TEST_F(UContextMenuTest, ActionsReachTheTargetAsInterpret) {
     }
     FMessage other("Other");
     EXPECT_EQ(menu.notify(&other), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UControlModifierTest, TheControlsGroupResetsAValueOnACommandClick) {
+    plat::ScopedFakeClock clock{1000};
+    RecordingController controller;
+    if (!GEditModifierPool::get().findGroup("Controls")) FInitializer::runAll();
+    EXPECT_EQ(GEditModifierPool::get().getModifiers("Controls", "Reset to Default Value"), 4);
+    auto* value = new UIntDefValue(0, 100, 40);
+    UControl control(URect(0, 0, 20, 20), value);
+    struct Case {
+        int32 clicks, modifiers;
+        bool resets;
+    } cases[] = {{1, 4, true}, {1, 5, false}, {2, 4, false}, {1, 0, false}};
+    for (const Case& c : cases) {
+        value->setValue(70);
+        controller.setClickCount(c.clicks);
+        controller.setModifiers(c.modifiers);
+        control.mouseDown(UPoint(5, 5));
+        EXPECT_EQ(value->getValue(), c.resets ? 40 : 70) << c.clicks << " " << c.modifiers;
+    }
+    value->release();
 }
 
 } // namespace

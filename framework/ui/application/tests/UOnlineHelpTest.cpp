@@ -98,7 +98,7 @@ TEST_F(UOnlineHelpTest, BadMapsAreReadWithoutOverflow) {
     const std::string longValue(300, 'v');
     const std::string cases[] = {
         longTopic + ": x\nok: y\n", "ok: y\nlong: " + longValue + "\n", "<unclosed\nok: y\n", "ok: y",
-        std::string("ok: y\0\x01\xff<:>\n", 14), "", "ok: y\r\r\rnext: z"};
+        std::string("ok: y\0\x01\xff<:>\n", 12), "", "ok: y\r\r\rnext: z"};
     for (const std::string& text : cases) {
         UOnlineHelp help;
         parse(help, text);

@@ -11,6 +11,7 @@
 #include "framework/ui/application/UHostMenuBar.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenuBar.h"
+#include "framework/ui/windows/UAboutDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,11 @@ TEST(UPluginContextTest, TextsAndTranslations) {
     EXPECT_EQ(context.translate(nullptr, out, 8), kInvalidArgument);
     EXPECT_EQ(context.translate("Cancel", nullptr, 8), kInvalidArgument);
 
+    auto* splash = new UAboutDialog(URect(0, 0, 300, 200), "About", false);
+    application.setSplashWindow(splash);
     context.showStartupStatus("Loading");
-    EXPECT_EQ(application.getStartupStatus(), "Loading");
+    EXPECT_EQ(splash->getStatusText(), "Loading");
+    application.closeSplash();
 }
 
 TEST(UPluginContextTest, OpeningFilesPostsOrOpens) {
@@ -121,8 +125,7 @@ TEST(UPluginContextTest, OpeningFilesPostsOrOpens) {
     EXPECT_EQ(context.openFileByPath("/tmp/b.nki", nullptr), kResultOk);
     EXPECT_TRUE(application.posted.empty());
     messenger->dispatch();
-    EXPECT_EQ(application.posted,
-              (std::vector<std::string>{"OpenFile /tmp/a.nki +project", "OpenFile /tmp/b.nki"}));
+    EXPECT_EQ(application.posted, (std::vector<std::string>{"OpenFile /tmp/a.nki +project", "OpenFile /tmp/b.nki"}));
 
     FNPath path("/tmp/c.nki", FPath::kFile);
     CmString notAPath("x");
@@ -170,7 +173,8 @@ TEST(UPluginContextTest, MenuItemsByIdInAnEditingApplication) {
     EXPECT_EQ(host.addMenuItem(1, "file", "T", 0, "Cat", "Cmd"), kResultOk);
     EXPECT_EQ(host.addMenuItem(1, "Tools", "T", 0, "Cat", "Cmd"), kInvalidArgument);
 
-    for (const char* title : {"Open", "~-~", "Close", "~-~", "Quit"}) file->addItem(new UCommandMenuItem(title));
+    for (const char* title : {"Open", "~-~", "Close", "~-~", "Quit"})
+        file->addItem(new UCommandMenuItem(title));
     EXPECT_EQ(UHostMenuBar::findInsertionIndex(*file, 0), 1);
     EXPECT_EQ(UHostMenuBar::findInsertionIndex(*file, 1), 3);
     EXPECT_EQ(UHostMenuBar::findInsertionIndex(*file, 2), -1);

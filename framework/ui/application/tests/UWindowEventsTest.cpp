@@ -398,3 +398,50 @@ TEST_F(URootViewTest, WindowEventsOfACompositedWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(URootViewTest, TheRootViewClassIsTheModulesOwnWithItsThirteenTypes) {
+    HIClassRegisterer& registerer = HIClassRegisterer::getModuleInstance();
+    const std::string id = registerer.getClassId();
+    const std::string number = std::to_string(reinterpret_cast<std::uintptr_t>(&registerer));
+    EXPECT_EQ(id.substr(id.size() - number.size() - 9), "rootview." + number);
+    EXPECT_EQ(findViewClass(id), registerer.getClassRef());
+    EXPECT_EQ(UHIView::getClassEventTypes().size(), 13u);
+    EXPECT_EQ(UHIView::getClassEventTypes().front(), (EventType{kClassObject, kObjectConstruct}));
+    EXPECT_EQ(UHIView::getWindowEventTypes(true).size(), 12u);
+    EXPECT_EQ(UHIView::getWindowEventTypes(false).size(), 20u);
+
+    // Another module's registerer names another class.
+    HIClassRegisterer other;
+    EXPECT_NE(other.getClassId(), id);
+    EXPECT_EQ(findViewClass(other.getClassId()), nullptr);
+
+    // The root view is an object of the class, handed to its window.
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getView()->viewClass, registerer.getClassRef());
+    EXPECT_EQ(root->getView()->instance, root);
+    EXPECT_EQ(root->getRootWindow(), composited);
+}
+
+TEST_F(URootViewTest, WindowsWithoutANativeWindowGetNoRootView) {
+    ProbeWindow bare(0);
+    EXPECT_EQ(UHIView::createRootView(&bare), nullptr);
+    EXPECT_EQ(UHIView::createRootView(nullptr), nullptr);
+    NativeView* made = nullptr;
+    EXPECT_EQ(UHIView::create(made, nullptr), kNoErr) << "made, but it serves no window";
+    ASSERT_NE(made, nullptr);
+    Event draw(kClassControl, kControlDraw);
+    EXPECT_EQ(sendViewEvent(made, draw), kEventNotHandled);
+    auto* orphan = static_cast<UHIView*>(made->instance);
+    orphan->release();
+}
+
+TEST_F(URootViewTest, DragEventsWithoutADragArePassedOn) {
+    for (uint32 kind : {18u, 19u, 20u, 21u}) {
+        Event drag(kClassControl, kind);
+        EXPECT_EQ(sendViewEvent(root->getView(), drag), kEventNotHandled) << kind;
+    }
+}
+
+} // namespace

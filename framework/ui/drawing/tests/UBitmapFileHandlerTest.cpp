@@ -320,7 +320,7 @@ TEST(UBitmapFileHandlerTest, RegistrationAndDetector) {
     UBitmapFileHandler::registerBitmapType();
     FFileType& type = UBitmapFileHandler::getFileType();
     EXPECT_STREQ(type.getExtension().str(), "bmp");
-    UGraphicFileHandler* handler = UDIBitmap::findFileHandler(type);
+    UGraphicFileHandler* handler = findGraphicHandler(&type);
     ASSERT_NE(handler, nullptr);
     EXPECT_TRUE(handler->isTypeOf("UBitmapFileHandler"));
     EXPECT_TRUE(handler->canWrite());
@@ -340,7 +340,7 @@ Bytes written(UDIBitmap& bitmap) {
     FMemoryStream stream;
     stream.swap = 1;
     UBitmapFileHandler handler;
-    EXPECT_TRUE(handler.writeBitmap(bitmap, stream));
+    EXPECT_TRUE(handler.writeBitmap(bitmap, stream, 0));
     EXPECT_EQ(stream.swap, 1);
     return Bytes(stream.getData(), stream.getData() + stream.getSize());
 }
@@ -374,7 +374,7 @@ TEST(UBitmapFileHandlerTest, WritingGoldenRoundTripAndFullDisk) {
         FStream* stream = files.openWrite(&full, 0, nullptr);
         ASSERT_NE(stream, nullptr);
         UBitmapFileHandler handler;
-        EXPECT_FALSE(handler.writeBitmap(bitmap, *stream));
+        EXPECT_FALSE(handler.writeBitmap(bitmap, *stream, 0));
         files.closeStream(stream);
     }
 }

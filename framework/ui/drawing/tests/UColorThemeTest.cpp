@@ -78,7 +78,7 @@ TEST(UColorThemeTest, StoredFormKeepsOrderNamesFloatsAndExtraItems) {
 class Recorder : public IColorThemeDependent {
 public:
     Recorder(std::vector<std::string>& log, const char* name) : log(log), name(name) {}
-    void themeChanged(UColorTheme* theme, UColorThemeItem* item) override {
+    void colorThemeChanged(UColorTheme* theme, UColorThemeItem* item) override {
         log.push_back(name + ":" + theme->getName() + ":" + (item ? item->getName() : "-"));
     }
     std::vector<std::string>& log;
@@ -143,6 +143,7 @@ TEST(UColorThemeTest, ManagerAppliesSelectsAndKeepsState) {
     EXPECT_TRUE(manager.removeTheme("Dark"));
     EXPECT_FALSE(manager.removeTheme("Dark"));
     UScheme::setApplicationScheme(nullptr);
+    scheme->release();
 }
 
 TEST(UColorThemeTest, ThemedBitmapTintsWithItsItem) {
@@ -180,6 +181,111 @@ TEST(UColorThemeTest, ThemedBitmapTintsWithItsItem) {
     // Unregistered: applying after its end reaches nothing freed.
     manager.applyTheme(theme, nullptr);
     manager.removeTheme("Tints");
+}
+
+} // namespace
+
+namespace {
+
+class Silent : public IColorThemeDependent {
+public:
+    explicit Silent(std::vector<int>& log, int id) : log(log), id(id) {}
+    void colorThemeChanged(UColorTheme*, UColorThemeItem*) override { log.push_back(id); }
+    std::vector<int>& log;
+    int id;
+};
+
+TEST(UColorThemeSharedTest, DependentEntriesCompareByDependentAndOrder) {
+    std::vector<int> log;
+    Silent a(log, 1), b(log, 2), c(log, 3);
+    DependentEntry first(&a, 5), sameDependent(&a, -3), other(&b, 5);
+    EXPECT_TRUE(first.isEqual(&sameDependent));
+    EXPECT_FALSE(first.isEqual(&other));
+    EXPECT_EQ(first.compare(&other), 0);
+    EXPECT_EQ(first.compare(&sameDependent), 1);
+    EXPECT_EQ(sameDependent.compare(&first), -1);
+    EXPECT_STREQ(first.getClassName(), "CmObject");
+
+    // The manager tells its dependents by order, equal orders as they came.
+    UColorThemeManager& manager = UColorThemeManager::get();
+    manager.addDependent(&a, 10);
+    manager.addDependent(&b, -1);
+    manager.addDependent(&c, 10);
+    manager.applyTheme(nullptr, nullptr);
+    EXPECT_EQ(log, (std::vector<int>{2, 1, 3}));
+    for (IColorThemeDependent* dependent :
+         {static_cast<IColorThemeDependent*>(&a), static_cast<IColorThemeDependent*>(&b),
+          static_cast<IColorThemeDependent*>(&c)})
+        manager.removeDependent(dependent);
+    log.clear();
+    manager.applyTheme(nullptr, nullptr);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(UColorThemeSharedTest, IdentitiesAndClones) {
+    UColorThemeItem item("accent", 0.25f, 0.5f, 1.f);
+    auto* itemCopy = static_cast<UColorThemeItem*>(item.clone());
+    EXPECT_TRUE(itemCopy->isTypeOf("UColorThemeItem"));
+    EXPECT_STREQ(itemCopy->getName(), "accent");
+    EXPECT_FLOAT_EQ(itemCopy->getGreen(), 0.5f);
+    itemCopy->release();
+
+    UColorTheme theme("Dark");
+    theme.findItem("a", true)->setColor(1.f, 0.f, 0.f);
+    theme.findItem("b", true);
+    auto* themeCopy = static_cast<UColorTheme*>(theme.clone());
+    EXPECT_TRUE(themeCopy->isTypeOf("UColorTheme"));
+    EXPECT_TRUE(themeCopy->isKindOf("CmObject"));
+    EXPECT_STREQ(themeCopy->getName(), "Dark");
+    ASSERT_EQ(themeCopy->getItemCount(), 2);
+    EXPECT_NE(themeCopy->getItem(0), theme.getItem(0)) << "items of its own";
+    EXPECT_FLOAT_EQ(themeCopy->getItem(0)->getRed(), 1.f);
+    themeCopy->release();
+
+    EXPECT_EQ(UColorThemeManager::get().clone(), nullptr);
+    EXPECT_STREQ(UColorThemeManager::get().getClassName(), "UColorThemeManager");
+
+    auto* source = new UDIBitmap(UPoint(2, 2), 32);
+    auto* themed = new UColorThemeBitmap(source, "accent");
+    auto* themedCopy = static_cast<UColorThemeBitmap*>(themed->clone());
+    EXPECT_TRUE(themedCopy->isKindOf("UDelegatedBitmap"));
+    EXPECT_TRUE(themedCopy->isTypeOf("UColorThemeBitmap"));
+    EXPECT_EQ(themedCopy->getSource(), source);
+    EXPECT_STREQ(themedCopy->getItemName(), "accent");
+    EXPECT_NE(themedCopy->getTarget(), themed->getTarget());
+    themed->release();
+    EXPECT_EQ(themedCopy->getWidth(), 2);
+    themedCopy->release();
+    EXPECT_EQ(source->getRefCount(), 1);
+    source->release();
+
+    struct Text {
+        int32 index;
+        const char* text;
+    };
+    for (const Text& t : {Text{0, "Color Theme"}, Text{1, "Edit Theme..."}, Text{2, "Close"}, Text{3, "Add Item"},
+                          Text{4, "Rename Item"}, Text{5, "Name:"}})
+        EXPECT_STREQ(UColorThemeManager::getEditorText(t.index), t.text);
+    EXPECT_EQ(UColorThemeManager::getEditorText(6), nullptr);
+}
+
+TEST(UColorThemeSharedTest, SavingTheDefaultsMakesTheDefaultThemeWhenNoneIsCurrent) {
+    UColorThemeManager& manager = UColorThemeManager::get();
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    ASSERT_NE(pool, nullptr);
+    manager.selectTheme("Passing");
+    manager.getCurrentTheme()->findItem("x", true)->setColor(0.f, 1.f, 0.f);
+    UColorThemeManager::saveCurrentTheme();
+    auto* state = static_cast<FAttributes*>(pool->getObject("UColorTheme\\Passing", "State", "FAttributes", 0));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->getListCount("Items"), 1);
+
+    ASSERT_TRUE(manager.removeTheme("Passing"));
+    EXPECT_FALSE(manager.hasCurrentTheme());
+    UColorThemeManager::saveCurrentTheme();
+    EXPECT_TRUE(manager.hasCurrentTheme());
+    EXPECT_STREQ(manager.getCurrentTheme()->getName(), "UColorTheme");
+    EXPECT_NE(pool->getObject("UColorTheme\\UColorTheme", "State", "FAttributes", 0), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "framework/ui/drawing/UResource.h"
 
+#include "framework/files/FNPath.h"
 #include "framework/files/FStream.h"
 #include "platform/PlatResources.h"
 
@@ -46,7 +47,6 @@ TEST_F(UResourceTest, NumberedResourcesComeFromTheirMapAndLeaveTheCurrentFileAsI
     ASSERT_NE(data.getHandle(), nullptr);
     EXPECT_EQ(std::string(data.getHandle()->begin(), data.getHandle()->end()), "numbered");
     EXPECT_EQ(plat::currentResourceFile(), before);
-    EXPECT_EQ(data.getSize(), 0) << "sizes are for named resources";
     FStream* stream = data.openStream();
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(readAll(stream), "numbered");
@@ -58,6 +58,62 @@ TEST_F(UResourceTest, NumberedResourcesComeFromTheirMapAndLeaveTheCurrentFileAsI
     EXPECT_EQ(missing.openStream(), nullptr);
     UResource badType(7, 5, map);
     EXPECT_EQ(badType.getHandle(), nullptr);
+}
+
+TEST_F(UResourceTest, SizesAreCachedAndReleaseTheResourceWhileStreamsKeepItLoaded) {
+    const int16 map = plat::openResourceMap(folder.string());
+    UResource sized(UResource::kData, 5, map);
+    EXPECT_EQ(sized.getSize(), 8);
+    EXPECT_FALSE(sized.isLoaded());
+    std::filesystem::remove(folder / "rsrc" / "DATA" / "5");
+    EXPECT_EQ(sized.getSize(), 8) << "the known size, without touching the file";
+    write(folder / "rsrc" / "DATA" / "5", "numbered");
+
+    UResource streamed(UResource::kData, 5, map);
+    FStream* stream = streamed.openStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(streamed.isLoaded());
+    EXPECT_EQ(streamed.getSize(), 8);
+    stream->release();
+
+    UResource missing(UResource::kData, 99, map);
+    EXPECT_EQ(missing.getSize(), 0);
+    EXPECT_EQ(missing.getPath(), nullptr) << "numbered resources have no path";
+}
+
+TEST_F(UResourceTest, NumberedResourcesAreLookedUpOnlyInTheirOwnFile) {
+    const std::filesystem::path other = folder.string() + "-other";
+    std::filesystem::create_directories(other / "rsrc" / "CURS");
+    write(other / "rsrc" / "CURS" / "128", "cursor");
+    const int16 own = plat::openResourceMap(folder.string());
+    const int16 cursors = plat::openResourceMap(other.string());
+    ASSERT_GT(cursors, 0);
+    plat::useResourceFile(cursors);
+    UResource elsewhere(UResource::kCursor, 128, own);
+    EXPECT_EQ(elsewhere.getHandle(), nullptr) << "the current file is not searched";
+    EXPECT_EQ(plat::currentResourceFile(), cursors);
+    UResource found(UResource::kCursor, 128, cursors);
+    ASSERT_NE(found.getHandle(), nullptr);
+    EXPECT_EQ(found.getHandle()->size(), 6u);
+    plat::useResourceFile(0);
+    std::filesystem::remove_all(other);
+}
+
+TEST_F(UResourceTest, NamedResourcesFindTheirFolderPart) {
+    std::filesystem::create_directories(folder / "skins" / "dark");
+    write(folder / "skins" / "dark" / "knob.png", "knob!");
+    UResource named(UResource::kData, "skins/dark/knob.png", folder.string().c_str());
+    EXPECT_EQ(named.getId(), -1);
+    FNPath* path = named.getPath();
+    ASSERT_NE(path, nullptr);
+    char native[FNPath::kMaxNativePath];
+    ASSERT_TRUE(path->getNativePath(native));
+    EXPECT_EQ(std::filesystem::path(native), folder / "skins" / "dark" / "knob.png");
+    path->release();
+    EXPECT_EQ(named.getSize(), 5);
+    EXPECT_FALSE(named.isLoaded());
+    UResource wrongFolder(UResource::kData, "skins/knob.png", folder.string().c_str());
+    EXPECT_EQ(wrongFolder.getPath(), nullptr);
 }
 
 TEST_F(UResourceTest, NamedResourcesAreFilesOfTheBundleOnly) {
@@ -73,6 +129,7 @@ TEST_F(UResourceTest, NamedResourcesAreFilesOfTheBundleOnly) {
         UResource outside(UResource::kText, name, folder.string().c_str());
         EXPECT_EQ(outside.getSize(), 0) << name;
         EXPECT_EQ(outside.openStream(), nullptr) << name;
+        EXPECT_EQ(outside.getPath(), nullptr) << name;
     }
 }
 

@@ -4,6 +4,11 @@
 #include "framework/files/tests/TempFolder.h"
 #include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
+#include "framework/foundation/FMessenger.h"
+#include "framework/ui/application/tests/PendingUpdate.h"
+#include "framework/ui/views/UWindow.h"
+#include "sampler/editor/KorvelEditor.h"
+#include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/plugin/KorvelPlayer.h"
 #include "sampler/plugin/VSTPluginInfo.h"
@@ -42,8 +47,9 @@ float peakOf(const std::vector<float>& samples) {
     return peak;
 }
 
+// What the entry creates: the player with its editor.
 ComponentBase* createPlayer(ComponentInstance instance) {
-    return new KorvelPlayer(instance);
+    return VstSamplerEdit::create(instance);
 }
 
 KorvelPlayer& playerOf(const AuTestHost& host) {
@@ -250,6 +256,96 @@ TEST_F(PlayerUnit, ACutOrMisshapenStateIsRefusedAndTheUnitPlaysOn) {
     state->entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeText("Korv");
     EXPECT_EQ(AudioUnitRestoreState(second.instance(), state), 0);
     EXPECT_EQ(second.render(512, {{0x90, 60, 100, 0}}), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The unit as the component entry opens it: the player with its editor, whose size and window
+// follow the host application.
+class EditedUnit : public PlayerUnit {
+protected:
+    void TearDown() override {
+        setHostEnvironment({});
+        PlayerUnit::TearDown();
+    }
+};
+
+TEST_F(EditedUnit, TheEntryOpensThePlayerWithItsEditor) {
+    ComponentInstanceRecord instance;
+    ASSERT_EQ(VstSamplerEditEntry(kComponentOpenSelect, &instance), 0);
+    auto* unit = dynamic_cast<VstSamplerEdit*>(instance.component);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->getKorvelEditor(), nullptr);
+    EXPECT_EQ(unit->getSamplerEditor(), static_cast<IVsEditor*>(unit->getKorvelEditor()));
+    // The view finds the editor through the unit's private property.
+    void* editor = nullptr;
+    std::uint32_t size = sizeof editor;
+    ASSERT_EQ(AudioUnitGetProperty(&instance, CPlugIn::kEditorProperty, kAudioUnitScope_Global, 0, &editor, &size), 0);
+    EXPECT_EQ(editor, static_cast<PluginGUIEditor*>(unit->getKorvelEditor()));
+    // A second open of the same instance is refused.
+    EXPECT_NE(VstSamplerEditEntry(kComponentOpenSelect, &instance), 0);
+    EXPECT_EQ(instance.component, unit);
+    EXPECT_EQ(VstSamplerEditEntry(kComponentCloseSelect, &instance), 0);
+    EXPECT_EQ(instance.component, nullptr);
+}
+
+TEST_F(EditedUnit, TheMacroPageIsSmallerOnlyInHostsThatResize) {
+    struct Row {
+        const char* host;
+        std::uint32_t version;
+        int32 macroHeight;
+        int32 style;
+    };
+    const Row rows[] = {
+        {"", 0, 400, 0x2000300},
+        {"com.apple.garageband", 0x06000000, 580, 0x2000300},
+        {"com.motu.DigitalPerformer", 0x06000000, 580, 0x2000300},
+        {"info.emagic.Logic", 0x07100000, 580, 0x2000300},
+        {"info.emagic.Logic", 0x06440000, 400, 0x2000300},
+        {"info.emagic.Logic", 0x05500000, 580, 0x2000300},
+        {"Trelix Host", 6000, 400, 0x3000300},
+        {"Trelix Host", 7000, 400, 0x2000300},
+    };
+    for (const Row& row : rows) {
+        setHostEnvironment({row.host, "1.0", row.version});
+        AuTestHost host(VstSamplerEdit::create);
+        ASSERT_NE(host.instance(), nullptr);
+        KorvelEditor* editor = static_cast<VstSamplerEdit*>(host.instance()->component)->getKorvelEditor();
+        ASSERT_NE(editor, nullptr);
+        URect rect;
+        editor->getRect(rect);
+        EXPECT_EQ(rect.getHeight(), row.macroHeight) << row.host << " " << row.version;
+        EXPECT_EQ(editor->checkCondition("isNoResize"), row.macroHeight == 580) << row.host;
+        EXPECT_EQ(editor->getWindowStyle(), row.style) << row.host << " " << row.version;
+        editor->setEditorPage(KorvelEditor::kGlobalPage);
+        editor->getRect(rect);
+        EXPECT_EQ(rect.getHeight(), 580);
+    }
+}
+
+TEST_F(EditedUnit, TheOpenedWindowIsPaintedWholeOnceTheHostShowsIt) {
+    AuTestHost host(VstSamplerEdit::create);
+    ASSERT_NE(host.instance(), nullptr);
+    KorvelEditor* editor = static_cast<VstSamplerEdit*>(host.instance()->component)->getKorvelEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(FMessenger::instance, nullptr);
+    FMessenger::instance->dispatch();
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    UWindow* window = editor->getWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getStyle(), 0x2000300);
+    clearPendingUpdate(window);
+    FMessenger::instance->dispatch();
+    EXPECT_TRUE(hasPendingUpdate(window));
+    // A closed editor gets no redraw that was still on its way.
+    editor->close();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    EXPECT_TRUE(FMessenger::instance->hasPendingMessages(editor));
+    editor->close();
+    EXPECT_FALSE(FMessenger::instance->hasPendingMessages(editor));
 }
 
 } // namespace

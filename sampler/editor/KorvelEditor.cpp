@@ -1,0 +1,439 @@
+#include "sampler/editor/KorvelEditor.h"
+
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
+#include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/application/UWaitCursor.h"
+#include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/values/UValue.h"
+#include "sampler/editor/KorvelChildWindow.h"
+#include "sampler/engine/VsEffectSlots.h"
+#include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/files/PlugSettings.h"
+#include "sampler/files/SamplerHelpers.h"
+#include "sampler/files/VstPath.h"
+#include "sampler/model/VstSamplerPatch.h"
+#include "sampler/model/VstSamplerXMLParser.h"
+#include "sampler/plugin/KorvelPlayer.h"
+#include "sampler/plugin/VstSampler.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+namespace {
+
+const char* const kPageNames[KorvelEditor::kPageCount] = {"globalEditor", "keyzonesEditor", "loopEditor", "soundEditor",
+                                                          "importEditor", "optionsEditor",  "macroEditor"};
+
+constexpr const char* kProductName = "KorvelPlayer";
+
+// The ranges the options page offers; a bank asking for more is not applied.
+constexpr int32 kMaxMonoOutputs = 64;
+constexpr int32 kMaxStereoOutputs = 64;
+constexpr int32 kMaxSurroundOutputs = 12;
+
+bool validOutputCounts(int32 mono, int32 stereo, int32 surround) {
+    return mono >= 0 && mono <= kMaxMonoOutputs && stereo >= 0 && stereo <= kMaxStereoOutputs && surround >= 0 &&
+           surround <= kMaxSurroundOutputs;
+}
+
+bool hasExtension(const VstPath* file, const char* extension) {
+    const char* path = file ? file->getPath() : nullptr;
+    const char* dot = path ? std::strrchr(path, '.') : nullptr;
+    return dot && !std::strchr(dot, '/') && strcasecmp(dot + 1, extension) == 0;
+}
+
+std::string displayNameOf(const VstPath* file) {
+    const char* path = file ? file->getPath() : nullptr;
+    if (!path) return {};
+    const char* slash = std::strrchr(path, '/');
+    return slash && slash[1] ? slash + 1 : path;
+}
+
+void runIdleStep() {
+    if (UController* controller = UController::getController()) controller->runIdle();
+}
+
+} // namespace
+
+const char* KorvelEditor::getPageName(int32 page) {
+    return page >= 0 && page < kPageCount ? kPageNames[page] : nullptr;
+}
+
+KorvelEditor::KorvelEditor(VstSampler* plugIn) : VstSamplerEditor(plugIn), sampler(plugIn) {
+    controllers.setResolveDotted(true);
+    for (int32 page = 0; page < kPageCount; page++)
+        values.addBoolValue(this, kPageValueTag + page, kPageNames[page]);
+    setPage(kMacroPage);
+}
+
+KorvelEditor::~KorvelEditor() {
+    // The window goes while the editor is whole: closing it may still reach its controller.
+    if (UWindow* window = getWindow()) {
+        window->setController(nullptr);
+        close();
+    }
+    if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
+    if (UController* controller = UController::getController()) controller->removeIdleReceiver(this);
+}
+
+// --- window and pages
+
+bool KorvelEditor::hostAllowsResize() {
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    char product[kVstMaxProductStrLen + 1] = {};
+    if (!sampler || !sampler->getHostProductString(product) || !product[0]) return true;
+    product[kVstMaxProductStrLen] = 0;
+    const uint32 version = uint32(sampler->getHostVendorVersion());
+    if (std::strcmp(product, "info.emagic.Logic") == 0) return (version >> 24) > 5 && ((version >> 16) & 0xFF) > 0x43;
+    if (std::strcmp(product, "com.apple.garageband") == 0) return false;
+    if (std::strcmp(product, "com.motu.DigitalPerformer") == 0) return false;
+    return true;
+#else
+    return true;
+#endif
+}
+
+int32 KorvelEditor::getWindowStyle() {
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    int32 style = 0x2000300;
+#else
+    int32 style = 0x300;
+#endif
+    char product[kVstMaxProductStrLen + 1] = {};
+    if (sampler && sampler->getHostProductString(product)) {
+        product[kVstMaxProductStrLen] = 0;
+        if (std::strncmp(product, "Trelix", 6) == 0 && sampler->getHostVendorVersion() <= 6999)
+            style |= UChildWindow::kOverlayWindow;
+    }
+    return style;
+}
+
+void KorvelEditor::getRect(URect& rect) {
+    const bool macro = currentPage == kMacroPage && hostAllowsResize();
+    rect = URect(0, 0, kWidth, macro ? kMacroHeight : kHeight);
+}
+
+const char* KorvelEditor::getWindowTemplate() const {
+    return currentPage == kMacroPage ? "macroEditor" : "editor";
+}
+
+bool KorvelEditor::open(UHostWindow* parent) {
+    if (getWindow()) return false;
+    URect rect;
+    getRect(rect);
+    auto* window = new KorvelChildWindow(parent, rect, this, getWindowStyle());
+    setWindow(window);
+    if (IController* tips = findRegistered("tipDisplay")) {
+        FMessage message("setWindow");
+        message.setObject("Window", window, 0);
+        tips->notify(&message);
+    }
+    window->setController(this);
+    buildPage();
+    window->show();
+    idleCounter = 0;
+    if (UController* controller = UController::getController()) {
+        for (const char* name : {"options", "alternate"})
+            if (IController* page = findRegistered(name))
+                if (CmObject* object = page->getObject()) controller->addIdleReceiver(object);
+    }
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    // The host shows the window after open; the whole of it is painted once it is on screen.
+    if (FMessenger::instance) FMessenger::instance->post(this, new FMessage("ForceUpdate"));
+#endif
+    return true;
+}
+
+void KorvelEditor::close() {
+    if (!getWindow()) return;
+    if (UController* controller = UController::getController()) {
+        for (const char* name : {"options", "alternate"})
+            if (IController* page = findRegistered(name))
+                if (CmObject* object = page->getObject()) controller->removeIdleReceiver(object);
+    }
+    if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
+    VSTPluginEditor::close();
+}
+
+void KorvelEditor::buildPage() {
+    UWindow* window = getWindow();
+    if (!window) return;
+    window->removeAllViews();
+    pageBuilds++;
+}
+
+void KorvelEditor::setPage(int32 page) {
+    if (page < 0 || page >= kPageCount) return;
+    for (int32 p = 0; p < kPageCount; p++)
+        if (UValue* value = values.findValue(kPageValueTag + p)) value->setValue(p == page ? 1 : 0);
+    if (!getWindow() || page == currentPage) {
+        currentPage = page;
+        return;
+    }
+    UController* controller = UController::getController();
+    const bool blocked = controller ? controller->blockIdle(true) : false;
+    currentPage = page;
+    buildPage();
+    URect rect;
+    getRect(rect);
+    resizeToRect(rect);
+    if (controller) controller->blockIdle(blocked);
+}
+
+// --- controller
+
+IController* KorvelEditor::findRegistered(const char* name) {
+    return controllers.getController(name);
+}
+
+CmObject* KorvelEditor::getValue(const char* name) {
+    if (!name || !*name) return nullptr;
+    return values.getValue(name);
+}
+
+IController* KorvelEditor::getController(const char* name) {
+    return findRegistered(name);
+}
+
+bool KorvelEditor::checkCondition(const char* name) {
+    if (!name) return false;
+    if (std::strcmp(name, "isGlobalEditor") == 0) return currentPage == kGlobalPage;
+    if (std::strcmp(name, "isSoundEditor") == 0) return currentPage == kSoundPage;
+    if (std::strcmp(name, "isMacroEditor") == 0) return currentPage == kMacroPage;
+    if (std::strcmp(name, "isNoResize") == 0) return !hostAllowsResize();
+    if (std::strcmp(name, "RAMSaveOption") == 0) return true;
+    return false;
+}
+
+void KorvelEditor::update(CmObject* sender, int32 message) {
+    if (!sender || !sender->isKindOf(UValue::kClassName)) return;
+    auto* value = static_cast<UValue*>(sender);
+    const int32 tag = value->getTag();
+    if (tag >= kPageValueTag && tag < kPageValueTag + kPageCount && value->getValue() != 0 && FMessenger::instance) {
+        auto* select = new FMessage("setEditor");
+        select->setInt("select", tag - kPageValueTag);
+        FMessenger::instance->post(this, select);
+    }
+}
+
+int32 KorvelEditor::notify(FMessage* message) {
+    if (!message) return 0;
+    if (message->hasName("Idle")) {
+        if (sampler) sampler->idle();
+        if (!getWindow()) return 1;
+        if (idleCounter++ > 30) {
+            idleCounter = 0;
+            refreshStatus();
+        }
+        return 1;
+    }
+    if (message->hasName("setEditor")) {
+        setPage(int32(message->getInt("select")));
+        return 1;
+    }
+    if (message->hasName("MenuSelect")) {
+        CmObject* item = message->getObject("MenuItem");
+        if (!item || !item->isKindOf(UMenuItem::kClassName)) return -1;
+        return menuItemSelected(static_cast<UMenuItem*>(item));
+    }
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    // Posted by open: the window is painted whole once the host has shown it.
+    if (message->hasName("ForceUpdate")) {
+        if (UWindow* window = getWindow()) window->invalidateAll();
+        return 1;
+    }
+#endif
+    // What the skin's views send the root controller goes on to the sub-controllers.
+    if (const int32 answer = controllers.notify(message)) return answer;
+    return CmObject::notify(message);
+}
+
+int32 KorvelEditor::menuItemSelected(UMenuItem* item) {
+    return 1;
+}
+
+// --- the engine's notifications
+
+void KorvelEditor::samplerChanged(int32 what) {
+    switch (what) {
+    case kCurrentZoneChanged:
+        if (sampler && sampler->programChunkLoad) return;
+        break;
+    case kZoneDisplayChanged:
+        return;
+    default:
+        break;
+    }
+    changed(what);
+}
+
+void KorvelEditor::parameterChanged(int32 index, float value) {
+    if (index < VstSampler::kGlobalParameterCount) return;
+    const bool envelope = (index >= 266 && index <= 268) || index == 276 || (index >= 282 && index <= 284) ||
+                          index == 292 || (index >= 367 && index <= 370);
+    if (!envelope) return;
+    for (const char* page : {"sound", "macro"})
+        if (IController* controller = findRegistered(page)) {
+            FMessage message("updateEnvelopes");
+            controller->notify(&message);
+        }
+}
+
+bool KorvelEditor::setBusy(bool state) {
+    const bool previous = busy;
+    busy = state;
+    return previous;
+}
+
+void KorvelEditor::setLearnedController(int32 channel, int32 controller, float value) {
+    learnedController = controller;
+}
+
+// --- programs, files and outside applications
+
+void KorvelEditor::clearProgram(VstSamplerPatch* patch, bool resetPart) {
+    if (!sampler) return;
+    sampler->setCurrentSample(nullptr);
+    if (!patch) patch = sampler->getCurrentProgram();
+    if (!patch) return;
+    patch->clear(false);
+    if (patch == sampler->getCurrentProgram() && resetPart) {
+        const int32 part = sampler->getCurrentPart();
+        if (VstSamplerVoices* voices = sampler->getVoices()) voices->resetPart(part);
+        sampler->partVolume[part] = 1.0f;
+        sampler->partPan[part] = 0.5f;
+        sampler->setPartOutput(part, -1);
+    }
+    samplerChanged(kCurrentProgramChanged);
+}
+
+void KorvelEditor::clearAllPrograms() {
+    if (!sampler) return;
+    UWaitCursor wait;
+    sampler->setCurrentSample(nullptr);
+    for (int32 slot = 0; slot < VstSampler::kProgramCount; slot++)
+        if (VstSamplerPatch* program = sampler->getProgram(slot)) program->clear(false);
+    VstSamplerVoices* voices = sampler->getVoices();
+    for (int32 part = 0; part < VstSampler::kPartCount; part++) {
+        sampler->setPartProgram(part, part, false, true);
+        if (voices) {
+            if (voices->isChannelSolo(part)) voices->toggleSolo(part, false);
+            voices->resetPart(part);
+        }
+        sampler->partVolume[part] = 1.0f;
+        sampler->partPan[part] = 0.5f;
+        sampler->setPartOutput(part, -1);
+    }
+    if (VsEffectSlots* sends = sampler->getGlobalSendEffects()) sends->removeAll();
+    samplerChanged(kCurrentProgramChanged);
+    if (sampler->getCurrentPart() == 0)
+        samplerChanged(kCurrentPartChanged);
+    else
+        sampler->setCurrentPart(0);
+    sampler->updatePartEffectsState();
+    sampler->updateSendEffectsState();
+    char name[] = "KorvelPlayer";
+    sampler->setProgramName(name);
+    // A VST host shows the new program names and parameter values.
+    sampler->displayChanged();
+}
+
+bool KorvelEditor::loadPresetFile(const VstPath* file, bool reportError, bool resetPart) {
+    bool loaded = false;
+    if (sampler && hasExtension(file, "fxp")) {
+        UWaitCursor wait;
+        // A file that is not a whole program of ours leaves the current program as it is.
+        if (sampler->isReadableFile(file, false)) {
+            clearProgram(nullptr, resetPart);
+            runIdleStep();
+            VstSamplerPatch* program = sampler->getCurrentProgram();
+            loaded = program && sampler->loadProgramFile(file, program, false);
+            samplerChanged(kCurrentProgramChanged);
+            if (program) sampler->patchChanged(program, true);
+        }
+    } else if (sampler && hasExtension(file, "fxb")) {
+        UWaitCursor wait;
+        // Nor does a file that is not a whole bank clear the bank in use.
+        if (sampler->isReadableFile(file, true)) {
+            clearAllPrograms();
+            runIdleStep();
+            loaded = sampler->loadBankFile(file, nullptr);
+        }
+    }
+    if (!loaded && reportError) {
+        const std::string name = displayNameOf(file);
+        const int size = std::snprintf(nullptr, 0, "Cannot Open the KorvelPlayer Preset File:\n%s !", name.c_str());
+        std::string message(size_t(size > 0 ? size : 0) + 1, '\0');
+        std::snprintf(message.data(), message.size(), "Cannot Open the KorvelPlayer Preset File:\n%s !", name.c_str());
+        message.resize(message.size() - 1);
+        UAlert::inform(message.c_str(), "Ok");
+    }
+    return loaded;
+}
+
+bool KorvelEditor::showManual() {
+    return openDocumentation(KorvelPlayer::getManualFileName(), nullptr);
+}
+
+int32 KorvelEditor::editInHost(VstSample* zone) {
+    if (!zone || !sampler) return 0;
+    constexpr size_t kCapacity = 8192;
+    char text[kCapacity];
+    std::snprintf(text, kCapacity, "<vst-xml version=\"1.0\">\n<originator>%s</originator>\n", "Korvel");
+    if (!appendRegionXml(zone, text, kCapacity, 0)) return 0;
+    constexpr const char* kClosing = "</vst-xml>\n";
+    const size_t used = std::strlen(text);
+    if (used + std::strlen(kClosing) + 1 > kCapacity) return 0;
+    std::memcpy(text + used, kClosing, std::strlen(kClosing) + 1);
+    sampler->editFile(text);
+    return 1;
+}
+
+int32 KorvelEditor::askOutputConfiguration(int32 mono, int32 stereo, int32 surround) {
+    if (!sampler || !validOutputCounts(mono, stereo, surround)) return 0;
+    char message[1024];
+    std::snprintf(message, sizeof message,
+                  "The Bank you are trying to load needs another Ouput Configuration:\n"
+                  "\t=> %d  Mono\n\t=> %d  Stereo\n\t=> %d  5.1\n"
+                  "The current Configuration is:\n\t=> %d  Mono\n\t=> %d  Stereo\n\t=> %d  5.1\n"
+                  "Do you want to apply this new Output Configuration?",
+                  int(mono), int(stereo), int(surround), int(sampler->getOutputCount(1)),
+                  int(sampler->getOutputCount(2)), int(sampler->getOutputCount(6)));
+    switch (UAlert::ask(message, "Apply", "Apply without Loading", "Cancel")) {
+    case 1:
+        return applyOutputConfiguration(mono, stereo, surround) ? 2 : 0;
+    case 2:
+        applyOutputConfiguration(mono, stereo, surround);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool KorvelEditor::applyOutputConfiguration(int32 mono, int32 stereo, int32 surround) {
+    if (!sampler) return false;
+    if (mono == sampler->getOutputCount(1) && stereo == sampler->getOutputCount(2) &&
+        surround == sampler->getOutputCount(6))
+        return true;
+    if (!validOutputCounts(mono, stereo, surround)) return false;
+    if (mono + stereo + surround == 0) {
+        UAlert::inform("You need to have minimum 1 output!", "Ok");
+        return false;
+    }
+    if (UAlert::ask("Are you sure you want to change the number of Outputs?", "Apply", "Cancel") != 1) return false;
+    if (PlugSettings* settings = sampler->getSettings()) {
+        settings->setInt("numMonoOutputs", mono);
+        settings->setInt("numStereoOutputs", stereo);
+        settings->setInt("num51Outputs", surround);
+    }
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt("configuration", "OutputsUserChange", 1);
+    char message[256];
+    std::snprintf(message, sizeof message, "You have to reload %s to apply changes...", kProductName);
+    UAlert::inform(message, "Ok");
+    return true;
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "framework/ui/values/UValueContainer.h"
+#include "sampler/plugin/VstSamplerEditor.h"
+
+class UMenuItem;
+class VstPath;
+class VstSample;
+class VstSampler;
+class VstSamplerPatch;
+
+// The sampler's editor: the window inside the host's, the seven pages, the root controller through
+// which the skin finds values and sub-controllers, and the engine's notifications.
+class KorvelEditor : public VstSamplerEditor {
+    CM_DECLARE_CLASS(KorvelEditor, VstSamplerEditor)
+public:
+    enum Page : int32 {
+        kGlobalPage = 0,
+        kKeyZonesPage,
+        kLoopPage,
+        kSoundPage,
+        kImportPage,
+        kOptionsPage,
+        kMacroPage,
+        kPageCount
+    };
+    // The page values carry these tags plus the page.
+    static constexpr int32 kPageValueTag = 100;
+    // The page names: the page values' names and the skin templates of the pages.
+    static const char* getPageName(int32 page);
+
+    static constexpr int32 kWidth = 800;
+    static constexpr int32 kHeight = 580;
+    static constexpr int32 kMacroHeight = 400;
+
+    explicit KorvelEditor(VstSampler* plugIn);
+    ~KorvelEditor() override;
+    KorvelEditor(const KorvelEditor&) = delete;
+    KorvelEditor& operator=(const KorvelEditor&) = delete;
+
+    VstSampler* getSampler() const { return sampler; }
+
+    // --- window and pages
+    using VSTPluginEditor::getRect;
+    using VSTPluginEditor::open;
+    void getRect(URect& rect) override;
+    // False when the window is open already.
+    bool open(UHostWindow* parent) override;
+    void close() override;
+    // Whether the host lets the editor change its size (the Audio Unit build asks the host's
+    // identity; a VST host always does).
+    bool hostAllowsResize();
+    // The child window's style word for this host.
+    int32 getWindowStyle();
+    // The skin template the window shows: "macroEditor" on the macro page, else "editor".
+    const char* getWindowTemplate() const;
+    // Pages outside 0..6 are ignored; with an open window the page is rebuilt and the window
+    // takes the page's size.
+    void setPage(int32 page);
+    int32 getPage() const { return currentPage; }
+    int32 getEditorPage() override { return currentPage; }
+    void setEditorPage(int32 page) override { setPage(page); }
+    // How often the window's page was built (a page switch that changes nothing builds none).
+    int32 getPageBuilds() const { return pageBuilds; }
+
+    // --- controller
+    CmObject* getValue(const char* name) override;
+    IController* getController(const char* name) override;
+    bool checkCondition(const char* name) override;
+    UValueContainer& getEditorValues() { return values; }
+    FControllerList& getControllers() { return controllers; }
+
+    // --- messages of the object part (and of the skin, which share its slot)
+#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    using PluginGUIEditor::update;
+#endif
+    void update(CmObject* sender, int32 message) override;
+    int32 notify(FMessage* message) override;
+    // Every item is taken; 1.
+    int32 menuItemSelected(UMenuItem* item);
+
+    // --- the engine's notifications
+    void samplerChanged(int32 what) override;
+    void parameterChanged(int32 index, float value) override;
+    bool setBusy(bool busy) override;
+    bool isBusy() override {
+        return busy;
+    }
+    void setLearnedController(int32 channel, int32 controller, float value) override;
+    int32 getLearnedController() const {
+        return learnedController;
+    }
+    void showHelp() override {
+        showManual();
+    }
+    int32 confirmOutputConfiguration(int32 mono, int32 stereo, int32 surround) override {
+        return askOutputConfiguration(mono, stereo, surround);
+    }
+    // The idle counter of the open window.
+    int32 getIdleCounter() const {
+        return idleCounter;
+    }
+
+    // --- programs, files and outside applications
+    // Empties every program slot and the effects and resets the parts, as "Clear All" does.
+    void clearAllPrograms();
+    void clearAll() {
+        clearAllPrograms();
+    }
+    // Empties the patch (the current program when null); resetPart also resets the current part.
+    void clearProgram(VstSamplerPatch* patch, bool resetPart);
+    // A program file into the current program or a bank file into the slots; whether it loaded.
+    // A failure with reportError is told to the user.
+    bool loadPresetFile(const VstPath* file, bool reportError, bool resetPart);
+    bool loadFile(const VstPath* file, bool reportError, bool resetPart) {
+        return loadPresetFile(file, reportError, resetPart);
+    }
+    // The manual of the edition in the folder of the user's language.
+    bool showManual();
+    // Hands the zone's description to the host for editing; 0 when it cannot be written.
+    int32 editInHost(VstSample* zone);
+    int32 editZoneInHost(VstSample* zone) {
+        return editInHost(zone);
+    }
+    // 0 keep the configuration, 1 applied and stop loading, 2 applied and go on.
+    int32 askOutputConfiguration(int32 mono, int32 stereo, int32 surround);
+    // Stores new output counts for the next load, once the user confirms; whether they are the ones
+    // in use or were stored.
+    bool applyOutputConfiguration(int32 mono, int32 stereo, int32 surround);
+
+protected:
+    // The window's content: the page's template built into it.
+    void buildPage();
+    // The part of every idle step of the open window that refreshes the status displays.
+    virtual void refreshStatus() {}
+
+private:
+    IController* findRegistered(const char* name);
+
+    VstSampler* sampler = nullptr;
+    UValueContainer values;
+    FControllerList controllers;
+    int32 currentPage = kMacroPage;
+    int32 idleCounter = 0;
+    int32 pageBuilds = 0;
+    int32 learnedController = -1;
+    bool busy = false;
+};

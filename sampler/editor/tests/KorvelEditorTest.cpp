@@ -1,0 +1,438 @@
+// The player with its editor as the entry points create it: the editor's window and pages, its
+// conditions, its messages, and what it does to the engine and the user's files.
+
+#include "framework/files/tests/TempFolder.h"
+#include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
+#include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/tests/PendingUpdate.h"
+#include "framework/ui/values/UValue.h"
+#include "platform/PlatAlerts.h"
+#include "platform/PlatOpen.h"
+#include "platform/PlatSpecialFolders.h"
+#include "platform/PlatVst2.h"
+#include "sampler/editor/KorvelChildWindow.h"
+#include "sampler/editor/KorvelEditor.h"
+#include "sampler/editor/PluginModule.h"
+#include "sampler/editor/VstSamplerEdit.h"
+#include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/files/PlugSettings.h"
+#include "sampler/files/VstPath.h"
+#include "sampler/model/VstSample.h"
+#include "sampler/model/VstSamplerPatch.h"
+#include "sampler/model/VstSamplesPool.h"
+#include "sampler/plugin/tests/VstSamplerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The host: answers the version, a product string and vendor version the test chooses, and
+// keeps the texts handed to its edit-file request.
+struct EditHost {
+    static inline std::string product;
+    static inline VstIntPtr vendorVersion = 0;
+    static inline std::vector<std::string> editedTexts;
+    static inline int displayUpdates = 0;
+
+    static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+        switch (opcode) {
+        case audioMasterVersion:
+            return 2400;
+        case audioMasterGetProductString:
+            if (product.empty() || !ptr) return 0;
+            std::strcpy(static_cast<char*>(ptr), product.c_str());
+            return 1;
+        case audioMasterGetVendorVersion:
+            return vendorVersion;
+        case audioMasterUpdateDisplay:
+            displayUpdates++;
+            return 1;
+        case audioMasterEditFile:
+            if (ptr) editedTexts.emplace_back(static_cast<const char*>(ptr));
+            return 1;
+        default:
+            return 0;
+        }
+    }
+};
+
+// Records the change codes the editor's object part announces.
+class ChangeLog : public CmObject {
+public:
+    void update(CmObject*, int32 message) override { codes.push_back(message); }
+    std::vector<int32> codes;
+};
+
+class EditorFixture : public TempFolder {
+protected:
+    void SetUp() override {
+        TempFolder::SetUp();
+        setenv(plat::kApplicationSupportFolderVariable, root.c_str(), 1);
+        setenv("SAMPLER_CONTENTS_DIR", at("KorvelPlayer.vst/Contents").c_str(), 1);
+        EditHost::product.clear();
+        EditHost::vendorVersion = 0;
+        EditHost::editedTexts.clear();
+        EditHost::displayUpdates = 0;
+        plat::clearAlertAnswers();
+        plat::clearShownAlerts();
+        UAlert::clearShownMessages();
+    }
+    void TearDown() override {
+        plugin.reset();
+        plat::clearAlertAnswers();
+        unsetenv(plat::kApplicationSupportFolderVariable);
+        unsetenv("SAMPLER_CONTENTS_DIR");
+        if (PluginModule::initialised) exitModule();
+        TempFolder::TearDown();
+    }
+    void start() {
+        plugin = std::make_unique<VstSamplerEdit>(EditHost::callback);
+        plugin->setSampleRate(44100.0f);
+        plugin->open();
+        editor = plugin->getKorvelEditor();
+        ASSERT_NE(editor, nullptr);
+    }
+    VstSample* addZone(VstSamplerPatch* program) {
+        const std::string file = at("zone" + std::to_string(zones++) + ".wav");
+        writeWav(file, 64, 44100.0, 441.0);
+        VstSample* zone = plugin->getSamplesPool()->createSample(program);
+        zone->position = program->getZoneCount();
+        program->addZone(zone);
+        VstPath path(file.c_str());
+        zone->setSampleFile(&path, VstZoneRanges{}, true, false);
+        zone->loadSample(false);
+        return zone;
+    }
+    static void press(int32 button) { plat::pushAlertAnswer({plat::AlertAnswer::kButton, button}); }
+
+    std::unique_ptr<VstSamplerEdit> plugin;
+    KorvelEditor* editor = nullptr;
+    int zones = 0;
+};
+
+TEST_F(EditorFixture, ThePlugInCarriesItsEditorFromConstructionToDestruction) {
+    start();
+    const int32 editors = UPluginEditor::getLiveCount();
+    EXPECT_EQ(plugin->getSamplerEditor(), static_cast<IVsEditor*>(editor));
+    EXPECT_EQ(plugin->getEditor(), static_cast<AEffEditor*>(editor));
+    EXPECT_NE(plugin->getAeffect()->flags & effFlagsHasEditor, 0);
+    // The host asks the size through the editor: the macro page is the start page.
+    ERect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatcher(effEditGetRect, 0, 0, &rect, 0.0f), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 800);
+    EXPECT_EQ(rect->bottom - rect->top, 400);
+    plugin.reset();
+    EXPECT_EQ(UPluginEditor::getLiveCount(), editors - 1);
+}
+
+TEST_F(EditorFixture, EachPageHasItsSizeAndConditions) {
+    start();
+    struct Row {
+        int32 page;
+        int32 height;
+        bool global, sound, macro;
+    };
+    const Row rows[] = {
+        {0, 580, true, false, false}, {1, 580, false, false, false}, {2, 580, false, false, false},
+        {3, 580, false, true, false}, {4, 580, false, false, false}, {5, 580, false, false, false},
+        {6, 400, false, false, true},
+    };
+    for (const Row& row : rows) {
+        editor->setEditorPage(row.page);
+        EXPECT_EQ(editor->getEditorPage(), row.page);
+        URect rect;
+        editor->getRect(rect);
+        EXPECT_TRUE(rect == URect(0, 0, 800, row.height)) << row.page << ": " << rect.getHeight();
+        EXPECT_EQ(editor->checkCondition("isGlobalEditor"), row.global) << row.page;
+        EXPECT_EQ(editor->checkCondition("isSoundEditor"), row.sound) << row.page;
+        EXPECT_EQ(editor->checkCondition("isMacroEditor"), row.macro) << row.page;
+        // A VST host always lets the editor resize.
+        EXPECT_FALSE(editor->checkCondition("isNoResize"));
+        EXPECT_TRUE(editor->checkCondition("RAMSaveOption"));
+        EXPECT_FALSE(editor->checkCondition("isOptionsEditor"));
+        EXPECT_FALSE(editor->checkCondition(nullptr));
+        // The page's value is the one on.
+        for (int32 p = 0; p < KorvelEditor::kPageCount; p++)
+            EXPECT_EQ(static_cast<UValue*>(editor->getValue(KorvelEditor::getPageName(p)))->getValue(), p == row.page);
+    }
+    editor->setEditorPage(7);
+    editor->setEditorPage(-1);
+    EXPECT_EQ(editor->getEditorPage(), 6);
+}
+
+TEST_F(EditorFixture, TheWindowOpensOnceInTheHostsWindowAndFollowsThePage) {
+    EditHost::product = "Trelix Studio";
+    EditHost::vendorVersion = 6000;
+    start();
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    auto* window = dynamic_cast<KorvelChildWindow*>(editor->getWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getEditor(), editor);
+    EXPECT_EQ(window->getHostWindow(), &hostWindow);
+    EXPECT_STREQ(window->getClassName(), "UChildWindow");
+    EXPECT_EQ(window->getStyle(), 0x1000300);
+    EXPECT_EQ(window->getWidth(), 800);
+    EXPECT_EQ(window->getHeight(), 400);
+    EXPECT_STREQ(editor->getWindowTemplate(), "macroEditor");
+    EXPECT_FALSE(editor->open(static_cast<void*>(&hostWindow)));
+    EXPECT_EQ(editor->getWindow(), window);
+
+    // The page switch rebuilds the page and takes its size; the page already shown is not rebuilt.
+    const int32 builds = editor->getPageBuilds();
+    editor->setEditorPage(1);
+    EXPECT_EQ(editor->getPageBuilds(), builds + 1);
+    EXPECT_EQ(window->getHeight(), 580);
+    EXPECT_STREQ(editor->getWindowTemplate(), "editor");
+    editor->setEditorPage(1);
+    EXPECT_EQ(editor->getPageBuilds(), builds + 1);
+
+    // A page button posts the switch, which the next dispatch carries out.
+    ASSERT_NE(FMessenger::instance, nullptr);
+    static_cast<UValue*>(editor->getValue("soundEditor"))->setAndNotify(1);
+    FMessenger::instance->dispatch();
+    EXPECT_EQ(editor->getEditorPage(), 3);
+    FMessage select("setEditor");
+    select.setInt("select", 6);
+    EXPECT_EQ(editor->notify(&select), 1);
+    EXPECT_EQ(window->getHeight(), 400);
+
+    // A VST host paints the window itself: the forced redraw is the Audio Unit build's.
+    clearPendingUpdate(window);
+    FMessage force("ForceUpdate");
+    EXPECT_EQ(editor->notify(&force), 0);
+    EXPECT_FALSE(hasPendingUpdate(window));
+    FMessage menu("MenuSelect");
+    EXPECT_EQ(editor->notify(&menu), -1);
+
+    // Idle steps count only while the window is open.
+    FMessage idle("Idle");
+    EXPECT_EQ(editor->notify(&idle), 1);
+    EXPECT_EQ(editor->getIdleCounter(), 1);
+    editor->close();
+    EXPECT_EQ(editor->getWindow(), nullptr);
+    EXPECT_EQ(editor->notify(&idle), 1);
+    EXPECT_EQ(editor->getIdleCounter(), 1);
+    // Closed, a page switch only records the page.
+    editor->setEditorPage(2);
+    EXPECT_EQ(editor->getEditorPage(), 2);
+}
+
+TEST_F(EditorFixture, TheWindowStyleFollowsTheHost) {
+    struct Row {
+        const char* product;
+        VstIntPtr version;
+        int32 style;
+    };
+    const Row rows[] = {{"Trelix", 6999, 0x1000300}, {"Trelix", 7000, 0x300}, {"Other", 1000, 0x300}, {"", 0, 0x300}};
+    for (const Row& row : rows) {
+        EditHost::product = row.product;
+        EditHost::vendorVersion = row.version;
+        start();
+        EXPECT_EQ(editor->getWindowStyle(), row.style) << row.product << " " << row.version;
+        plugin.reset();
+    }
+}
+
+TEST_F(EditorFixture, ClearAllEmptiesTheProgramsAndResetsTheParts) {
+    start();
+    addZone(plugin->getProgram(3));
+    addZone(plugin->getProgram(0));
+    plugin->setPartProgram(2, 7, false, true);
+    plugin->partVolume[2] = 0.3f;
+    plugin->partPan[2] = 0.1f;
+    plugin->setPartOutput(2, 3);
+    plugin->getVoices()->toggleSolo(4, false);
+    plugin->setCurrentPart(5);
+    char name[] = "My Set";
+    plugin->setProgramName(name);
+    ChangeLog log;
+    editor->addDependent(&log);
+
+    editor->clearAll();
+
+    for (int32 slot = 0; slot < VstSampler::kProgramCount; slot++)
+        EXPECT_EQ(plugin->getProgram(slot)->getTotalZoneCount(), 0) << slot;
+    for (int32 part = 0; part < VstSampler::kPartCount; part++) {
+        EXPECT_EQ(plugin->partProgram[part], part);
+        EXPECT_EQ(plugin->partVolume[part], 1.0f);
+        EXPECT_EQ(plugin->partPan[part], 0.5f);
+        EXPECT_EQ(plugin->partOutput[part], -1);
+        EXPECT_FALSE(plugin->getVoices()->isChannelSolo(part));
+    }
+    EXPECT_EQ(plugin->getCurrentPart(), 0);
+    EXPECT_EQ(plugin->getCurrentSample(), nullptr);
+    char text[kVstMaxProgNameLen + 1] = {};
+    plugin->getProgramName(text);
+    EXPECT_STREQ(text, "KorvelPlayer");
+    // The program changed, then the part.
+    const auto program = std::find(log.codes.begin(), log.codes.end(), IVsEditor::kCurrentProgramChanged);
+    EXPECT_NE(program, log.codes.end());
+    ASSERT_FALSE(log.codes.empty());
+    EXPECT_EQ(log.codes.back(), IVsEditor::kCurrentPartChanged);
+    editor->removeDependent(&log);
+    // Clearing again binds no part anew: the host is asked once to show the new names.
+    EditHost::displayUpdates = 0;
+    editor->clearAll();
+    EXPECT_EQ(EditHost::displayUpdates, 1);
+}
+
+TEST_F(EditorFixture, AFileThatDoesNotLoadIsToldAndChangesNothing) {
+    start();
+    addZone(plugin->getProgram(0));
+    const std::string bank = at("Strings.fxb");
+    std::ofstream(bank, std::ios::binary) << "CcnK but not a bank";
+    struct Row {
+        std::string path;
+        std::string name;
+    };
+    const Row rows[] = {{bank, "Strings.fxb"}, {at("missing.fxp"), "missing.fxp"}, {at("notes.txt"), "notes.txt"}};
+    for (const Row& row : rows) {
+        UAlert::clearShownMessages();
+        VstPath path(row.path.c_str());
+        EXPECT_FALSE(editor->loadFile(&path, true, false)) << row.path;
+        EXPECT_EQ(UAlert::getShownMessages(),
+                  std::vector<std::string>{"Cannot Open the KorvelPlayer Preset File:\n" + row.name + " !"});
+        // The bank in use stays.
+        EXPECT_EQ(plugin->getProgram(0)->getTotalZoneCount(), 1) << row.path;
+    }
+    UAlert::clearShownMessages();
+    VstPath quiet(bank.c_str());
+    EXPECT_FALSE(editor->loadFile(&quiet, false, false));
+    EXPECT_TRUE(UAlert::getShownMessages().empty());
+}
+
+TEST_F(EditorFixture, ABankFileReplacesTheBankAndAProgramFileTheCurrentProgram) {
+    start();
+    addZone(plugin->getProgram(0));
+    addZone(plugin->getProgram(0));
+    const std::string bank = at("Two.fxb");
+    VstPath bankPath(bank.c_str());
+    ASSERT_TRUE(plugin->saveBankFile(&bankPath, nullptr));
+    const std::string program = at("One.fxp");
+    VstPath programPath(program.c_str());
+    ASSERT_TRUE(plugin->saveProgramFile(&programPath, plugin->getProgram(0)));
+    addZone(plugin->getProgram(5));
+
+    EXPECT_TRUE(editor->loadFile(&bankPath, true, false));
+    EXPECT_EQ(plugin->getProgram(0)->getTotalZoneCount(), 2);
+    EXPECT_EQ(plugin->getProgram(5)->getTotalZoneCount(), 0);
+
+    plugin->setCurrentPart(1);
+    ASSERT_EQ(plugin->getCurrentProgram(), plugin->getProgram(1));
+    EXPECT_TRUE(editor->loadFile(&programPath, true, true));
+    EXPECT_EQ(plugin->getProgram(1)->getTotalZoneCount(), 2);
+    EXPECT_TRUE(UAlert::getShownMessages().empty());
+}
+
+TEST_F(EditorFixture, EditInHostHandsTheZonesDescriptionToTheHost) {
+    start();
+    VstSample* zone = addZone(plugin->getProgram(0));
+    EXPECT_EQ(editor->editInHost(zone), 1);
+    ASSERT_EQ(EditHost::editedTexts.size(), 1u);
+    const std::string& text = EditHost::editedTexts[0];
+    EXPECT_EQ(text.rfind("<vst-xml version=\"1.0\">", 0), 0u) << text;
+    EXPECT_NE(text.find("<originator>Korvel</originator>"), std::string::npos);
+    const size_t region = text.find("<region");
+    EXPECT_NE(region, std::string::npos);
+    EXPECT_GT(region, text.find("</originator>"));
+    EXPECT_EQ(text.substr(text.size() - 11), "</vst-xml>\n");
+
+    // A zone without a sample has no description to edit.
+    VstSample* empty = plugin->getSamplesPool()->createSample(plugin->getProgram(0));
+    EXPECT_EQ(editor->editInHost(empty), 0);
+    EXPECT_EQ(editor->editInHost(nullptr), 0);
+    EXPECT_EQ(EditHost::editedTexts.size(), 1u);
+    empty->release();
+}
+
+TEST_F(EditorFixture, TheManualOpensFromTheDocumentationFolder) {
+    start();
+    const std::string manual = at("KorvelPlayer.vst/Contents/Documentation/eng/KorvelPlayer_Manual.pdf");
+    std::filesystem::create_directories(std::filesystem::path(manual).parent_path());
+    std::ofstream(manual) << "%PDF";
+    plat::clearOpenedUrls();
+    editor->showHelp();
+    const std::vector<std::string> opened = plat::getOpenedUrls();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("KorvelPlayer_Manual.pdf"), std::string::npos);
+}
+
+TEST_F(EditorFixture, ANewOutputConfigurationIsAskedForAndStoredForTheNextLoad) {
+    start();
+    const std::string expected = "The Bank you are trying to load needs another Ouput Configuration:\n"
+                                 "\t=> 2  Mono\n\t=> 8  Stereo\n\t=> 0  5.1\n"
+                                 "The current Configuration is:\n\t=> 4  Mono\n\t=> 4  Stereo\n\t=> 0  5.1\n"
+                                 "Do you want to apply this new Output Configuration?";
+    struct Row {
+        std::vector<int32> buttons;
+        int32 answer;
+        bool stored;
+    };
+    const Row rows[] = {
+        {{3}, 0, false},    // cancel
+        {{1, 2}, 0, false}, // apply, then not sure
+        {{2, 1}, 1, true},  // apply without loading
+        {{1, 1}, 2, true},  // apply
+    };
+    for (const Row& row : rows) {
+        plat::clearAlertAnswers();
+        for (int32 button : row.buttons)
+            press(button);
+        UAlert::clearShownMessages();
+        PlugSettings* settings = plugin->getSettings();
+        settings->setInt("numStereoOutputs", 4);
+        EXPECT_EQ(editor->confirmOutputConfiguration(2, 8, 0), row.answer);
+        const std::vector<std::string> shown = UAlert::getShownMessages();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0], expected);
+        int32 stereo = 0;
+        ASSERT_TRUE(settings->getInt("numStereoOutputs", &stereo));
+        EXPECT_EQ(stereo, row.stored ? 8 : 4);
+        if (row.stored) {
+            EXPECT_EQ(shown.back(), "You have to reload KorvelPlayer to apply changes...");
+        }
+    }
+    // Counts no configuration offers are not applied, nor asked about.
+    UAlert::clearShownMessages();
+    EXPECT_EQ(editor->confirmOutputConfiguration(-1, 4, 0), 0);
+    EXPECT_EQ(editor->confirmOutputConfiguration(4, 0x7FFFFFFF, 0), 0);
+    EXPECT_TRUE(UAlert::getShownMessages().empty());
+    EXPECT_TRUE(editor->applyOutputConfiguration(4, 4, 0));
+    EXPECT_FALSE(editor->applyOutputConfiguration(0, 0, 0));
+    EXPECT_EQ(UAlert::getShownMessages(), std::vector<std::string>{"You need to have minimum 1 output!"});
+}
+
+TEST_F(EditorFixture, EngineNotificationsReachTheObjectPart) {
+    start();
+    ChangeLog log;
+    editor->addDependent(&log);
+    for (int32 code : {1000, 1001, 1002, 1003, 1004, 1005})
+        editor->samplerChanged(code);
+    EXPECT_EQ(log.codes, (std::vector<int32>{1000, 1001, 1002, 1004, 1005}));
+    // The current zone is not announced while a program chunk is read.
+    log.codes.clear();
+    plugin->programChunkLoad = true;
+    editor->samplerChanged(1000);
+    plugin->programChunkLoad = false;
+    EXPECT_TRUE(log.codes.empty());
+    editor->removeDependent(&log);
+    EXPECT_FALSE(editor->setBusy(true));
+    EXPECT_TRUE(editor->isBusy());
+    EXPECT_TRUE(editor->setBusy(false));
+    editor->setLearnedController(0, 21, 0.5f);
+    EXPECT_EQ(editor->getLearnedController(), 21);
+}
+
+} // namespace
