@@ -350,6 +350,17 @@ void Context::clearRect(const GRect& rect) {
     cairo_restore(cr);
 }
 
+void Context::invertRect(const GRect& rect) {
+    trace("invertRect", {rect.x, rect.y, rect.width, rect.height});
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_new_path(cr);
+    addRectangle(cr, rect);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void Context::beginPath() {
     trace("beginPath");
     cairo_new_path(cr);
@@ -702,6 +713,41 @@ void endWindowContext(std::unique_ptr<Context>& context) {
 
 WindowContextCounts windowContextCounts() {
     return contextCounts;
+}
+
+cairo_surface_t* composeWindowOutput(NativeWindow* window) {
+    cairo_surface_t* surface = windowBackbuffer(window);
+    if (!surface) return nullptr;
+    const std::vector<WindowRef> layers = overlayLayers(window);
+    if (layers.empty()) return cairo_surface_reference(surface);
+    cairo_surface_flush(surface);
+    cairo_surface_t* output = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                                         cairo_image_surface_get_height(surface));
+    cairo_t* c = cairo_create(output);
+    cairo_set_source_surface(c, surface, 0, 0);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c);
+    cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+    for (WindowRef layer : layers) {
+        cairo_surface_t* pixels = windowBackbuffer(layer);
+        cairo_surface_flush(pixels);
+        cairo_set_source_surface(c, pixels, layer->bounds.left - window->bounds.left,
+                                 layer->bounds.top - window->bounds.top);
+        cairo_paint_with_alpha(c, layer->alpha);
+    }
+    cairo_destroy(c);
+    cairo_surface_flush(output);
+    return output;
+}
+
+void readWindowOutput(NativeWindow* window, std::vector<std::uint8_t>& bytes, std::int32_t& width,
+                      std::int32_t& height) {
+    bytes.clear();
+    width = height = 0;
+    cairo_surface_t* output = composeWindowOutput(window);
+    if (!output) return;
+    readSurfacePixels(output, bytes, width, height);
+    cairo_surface_destroy(output);
 }
 
 void scrollWindowPixels(NativeWindow* window, const GRect& rect, std::int32_t dx, std::int32_t dy) {

@@ -124,6 +124,8 @@ public:
     void clipToRect(const GRect& rect);
     // Makes the rect fully transparent.
     void clearRect(const GRect& rect);
+    // Inverts the colours of the rect; twice gives the pixels back.
+    void invertRect(const GRect& rect);
 
     void beginPath();
     void moveToPoint(double x, double y);
@@ -203,6 +205,12 @@ struct WindowContextCounts {
     std::int32_t ended = 0;
 };
 WindowContextCounts windowContextCounts();
+// What the window shows: its backbuffer with its visible overlay layers composited over it, at
+// their places and opacity. A new reference (the caller destroys it); null without a window.
+cairo_surface_t* composeWindowOutput(NativeWindow* window);
+// The same as premultiplied A,R,G,B pixels, rows of width x 4 bytes.
+void readWindowOutput(NativeWindow* window, std::vector<std::uint8_t>& bytes, std::int32_t& width,
+                      std::int32_t& height);
 // Moves the pixels of the backbuffer's rect by (dx, dy).
 void scrollWindowPixels(NativeWindow* window, const GRect& rect, std::int32_t dx, std::int32_t dy);
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace plat {
 
@@ -218,7 +219,103 @@ std::int32_t windowGroupOfClass(std::int32_t windowClass) {
 }
 
 void setWindowGroup(WindowRef window, std::int32_t group) {
-    if (window) window->group = group;
+    if (!window || window->group == group) return;
+    window->group = group;
+    // A layer that joins or leaves a window changes what that window shows.
+    notifyChanged(window);
+}
+
+std::int32_t getWindowGroup(WindowRef window) {
+    return window ? window->group : 0;
+}
+
+namespace {
+constexpr std::int32_t kFirstMadeGroup = 0x10000;
+struct MadeGroup {
+    std::uint32_t attributes = 0;
+    std::int32_t parent = 0;
+    std::int32_t count = 1;
+};
+std::map<std::int32_t, MadeGroup>& madeGroups() {
+    static std::map<std::int32_t, MadeGroup> groups;
+    return groups;
+}
+std::int32_t nextGroupId = kFirstMadeGroup;
+MadeGroup* madeGroup(std::int32_t group) {
+    auto& groups = madeGroups();
+    const auto found = groups.find(group);
+    return found == groups.end() ? nullptr : &found->second;
+}
+// Set while a group moves its windows, so the moves it makes do not move the group again.
+bool movingGroup = false;
+} // namespace
+
+std::int32_t createWindowGroup(std::uint32_t attributes) {
+    const std::int32_t id = nextGroupId++;
+    madeGroups()[id].attributes = attributes;
+    return id;
+}
+
+bool isMadeWindowGroup(std::int32_t group) {
+    return madeGroup(group) != nullptr;
+}
+
+void retainWindowGroup(std::int32_t group) {
+    if (MadeGroup* made = madeGroup(group)) ++made->count;
+}
+
+void releaseWindowGroup(std::int32_t group) {
+    MadeGroup* made = madeGroup(group);
+    if (!made || --made->count > 0) return;
+    const std::int32_t parent = made->parent;
+    madeGroups().erase(group);
+    for (WindowRef window : order())
+        if (window->group == group) setWindowGroup(window, parent);
+    for (auto& [id, other] : madeGroups())
+        if (other.parent == group) other.parent = parent;
+}
+
+std::int32_t windowGroupRetainCount(std::int32_t group) {
+    const MadeGroup* made = madeGroup(group);
+    return made ? made->count : 0;
+}
+
+void setWindowGroupParent(std::int32_t group, std::int32_t parent) {
+    if (MadeGroup* made = madeGroup(group); made && parent != group) made->parent = parent;
+}
+
+std::int32_t windowGroupParent(std::int32_t group) {
+    const MadeGroup* made = madeGroup(group);
+    return made ? made->parent : 0;
+}
+
+void changeWindowGroupAttributes(std::int32_t group, std::uint32_t set, std::uint32_t clear) {
+    if (MadeGroup* made = madeGroup(group)) made->attributes = (made->attributes | set) & ~clear;
+}
+
+std::uint32_t windowGroupAttributes(std::int32_t group) {
+    const MadeGroup* made = madeGroup(group);
+    return made ? made->attributes : 0;
+}
+
+bool isOverlayLayer(WindowRef window) {
+    return window && window->kind == kWindowOverlay && (window->attributes & kAttrIgnoreClicks);
+}
+
+WindowRef coveredWindow(WindowRef overlay) {
+    if (!isOverlayLayer(overlay) || !isMadeWindowGroup(overlay->group)) return nullptr;
+    for (WindowRef window : order())
+        if (window != overlay && window->group == overlay->group && !isOverlayLayer(window)) return window;
+    return nullptr;
+}
+
+std::vector<WindowRef> overlayLayers(WindowRef window) {
+    std::vector<WindowRef> layers;
+    if (!window || isOverlayLayer(window) || !isMadeWindowGroup(window->group)) return layers;
+    const auto& windows = order();
+    for (auto each = windows.rbegin(); each != windows.rend(); ++each)
+        if ((*each)->visible && (*each)->group == window->group && isOverlayLayer(*each)) layers.push_back(*each);
+    return layers;
 }
 
 WinRect windowFrameInsets(WindowRef window) {
@@ -628,13 +725,25 @@ void bringToFront(WindowRef window) {
     if (found == windows.end()) return;
     windows.erase(found);
     windows.insert(windows.begin(), window);
+    // The layers of a group that layers together stay in front of the window they cover.
+    if (isOverlayLayer(window) || !(windowGroupAttributes(window->group) & kGroupLayerTogether)) return;
+    std::vector<WindowRef> layers;
+    for (WindowRef each : windows)
+        if (each != window && each->group == window->group && isOverlayLayer(each)) layers.push_back(each);
+    std::erase_if(windows,
+                  [&layers](WindowRef each) { return std::find(layers.begin(), layers.end(), each) != layers.end(); });
+    windows.insert(windows.begin(), layers.begin(), layers.end());
 }
 
 void showWindow(WindowRef window, bool visible) {
     if (!window) return;
+    const bool was = window->visible;
     window->visible = visible;
     if (visible) bringToFront(window);
     notifyChanged(window);
+    if (was == visible || !isOpen(window)) return;
+    Event told(kClassWindow, visible ? kWindowEventShown : kWindowEventHidden);
+    sendWindowEvent(window, told);
 }
 
 namespace {
@@ -663,6 +772,8 @@ bool isApplicationActive() {
 void selectWindow(WindowRef window) {
     if (!window) return;
     bringToFront(window);
+    // A window that never activates is only brought forward.
+    if (window->attributes & kAttrNoActivates) return;
     for (WindowRef other : order())
         if (other->kind == window->kind) other->highlighted = other == window;
 }
@@ -673,7 +784,17 @@ void highlightWindow(WindowRef window, bool state) {
 
 void setWindowBounds(WindowRef window, const WinRect& bounds) {
     if (!window) return;
+    const std::int32_t dx = bounds.left - window->bounds.left, dy = bounds.top - window->bounds.top;
     window->bounds = bounds;
+    if ((dx || dy) && !movingGroup && (windowGroupAttributes(window->group) & kGroupMoveTogether)) {
+        movingGroup = true;
+        const std::vector<WindowRef> windows = order();
+        for (WindowRef other : windows)
+            if (other != window && other->group == window->group)
+                setWindowBounds(other, {other->bounds.left + dx, other->bounds.top + dy, other->bounds.right + dx,
+                                        other->bounds.bottom + dy});
+        movingGroup = false;
+    }
     const WinRect size = contentSize(window);
     if (window->content) window->content->frame = size;
     if (window->growBox) window->growBox->frame = {size.right - 15, size.bottom - 15, size.right, size.bottom};

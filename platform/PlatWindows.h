@@ -168,6 +168,41 @@ void setWindowActivationScope(WindowRef window, std::int32_t scope);
 // The group of a window class; 0 for a class without windows.
 std::int32_t windowGroupOfClass(std::int32_t windowClass);
 void setWindowGroup(WindowRef window, std::int32_t group);
+std::int32_t getWindowGroup(WindowRef window);
+
+// --- window groups made by the program ---
+// Reference counted; ids never clash with the groups of the classes. A window in a group that
+// moves together drags the group's other windows along; one that layers together brings them
+// forward with it.
+enum : std::uint32_t {
+    kGroupSelectAsLayer = 1,
+    kGroupMoveTogether = 2,
+    kGroupLayerTogether = 4,
+    kGroupSharedActivation = 8,
+    kGroupHideOnCollapse = 16
+};
+std::int32_t createWindowGroup(std::uint32_t attributes);
+bool isMadeWindowGroup(std::int32_t group);
+void retainWindowGroup(std::int32_t group);
+// The last release ends the group: its windows go to its parent.
+void releaseWindowGroup(std::int32_t group);
+std::int32_t windowGroupRetainCount(std::int32_t group);
+void setWindowGroupParent(std::int32_t group, std::int32_t parent);
+std::int32_t windowGroupParent(std::int32_t group);
+void changeWindowGroupAttributes(std::int32_t group, std::uint32_t set, std::uint32_t clear);
+std::uint32_t windowGroupAttributes(std::int32_t group);
+
+// --- overlay layers ---
+// An overlay window that ignores clicks is no window of its own on a screen: it is a layer over
+// the window it shares a made group with, composited into that window's output (its backbuffer
+// stays as drawn). Overlays are shown and hidden with it by their own handlers of its shown and
+// hidden events.
+bool isOverlayLayer(WindowRef window);
+// The window an overlay layer lies over: the first other window of its made group that is no
+// layer; null when there is none.
+WindowRef coveredWindow(WindowRef overlay);
+// The visible layers over the window, back to front.
+std::vector<WindowRef> overlayLayers(WindowRef window);
 
 // --- geometry ---
 // The frame around the content: left, top, right and bottom widths.
@@ -212,6 +247,7 @@ enum : std::uint32_t {
     kWindowEventDeactivated = 6,
     kWindowEventGetClickActivation = 7,
     kWindowEventShown = 24,
+    kWindowEventHidden = 25,
     kWindowEventBoundsChanged = 27,
     kWindowEventResizeStarted = 28,
     kWindowEventResizeCompleted = 29,

@@ -153,6 +153,7 @@ public:
     }
 
     void disposed(WindowRef window) override {
+        if (isOverlayLayer(window)) coverDirty(window);
         const auto found = windows.find(window);
         if (found == windows.end()) return;
         if (!lost && found->second.id) {
@@ -165,9 +166,23 @@ public:
     }
 
     void drawn(WindowRef window, const WinRect& rect) override {
+        if (isOverlayLayer(window)) return layerDrawn(window, rect);
         const auto found = windows.find(window);
         if (found == windows.end() || isEmpty(rect)) return;
         addDirty(found->second, rect);
+    }
+
+    void changed(WindowRef window) override {
+        // A layer that moved, showed, hid or joined changes the whole of what its window shows.
+        if (isOverlayLayer(window)) coverDirty(window);
+    }
+
+    void coverDirty(WindowRef layer) {
+        WindowRef covered = coveredWindow(layer);
+        const auto found = windows.find(covered);
+        if (!covered || found == windows.end()) return;
+        addDirty(found->second,
+                 {0, 0, covered->bounds.right - covered->bounds.left, covered->bounds.bottom - covered->bounds.top});
     }
 
     // --- EventBackend ---
@@ -244,7 +259,17 @@ private:
 
     // --- windows ---
 
+    // Overlay layers have no X window: their pixels go out with those of the window they cover.
+    void layerDrawn(WindowRef layer, const WinRect& rect) {
+        WindowRef covered = coveredWindow(layer);
+        const auto found = windows.find(covered);
+        if (!covered || found == windows.end() || isEmpty(rect)) return;
+        const std::int32_t dx = layer->bounds.left - covered->bounds.left, dy = layer->bounds.top - covered->bounds.top;
+        addDirty(found->second, {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy});
+    }
+
     void makeXWindow(WindowRef window) {
+        if (isOverlayLayer(window)) return;
         XWin& x = windows[window];
         if (x.id) return;
         const WinRect& b = window->bounds;
@@ -476,7 +501,7 @@ private:
 
     void put(WindowRef window, XWin& x) {
         if (x.dirty.empty() || !x.mapped || !x.id || !canPut || lost) return;
-        cairo_surface_t* surface = windowBackbuffer(window);
+        cairo_surface_t* surface = composeWindowOutput(window);
         if (!surface) return;
         cairo_surface_flush(surface);
         const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
@@ -503,6 +528,7 @@ private:
         x.dirty.clear();
         // The segment is written again at the next put: the server must have read it.
         if (shared) XSync(dpy, False);
+        cairo_surface_destroy(surface);
     }
 
     bool putShared(Window id, const char* data, int stride, const WinRect& r) {

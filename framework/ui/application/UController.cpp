@@ -409,6 +409,23 @@ int32 UController::idle() {
 
 // --- receivers, handlers, deferred work ---
 
+namespace {
+std::function<void()>& trackingHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void UController::setTrackingHook(std::function<void()> hook) {
+    trackingHook() = std::move(hook);
+}
+
+bool UController::idleWhileTracking() {
+    if (trackingHook()) trackingHook()();
+    runIdle();
+    return true;
+}
+
 void UController::addIdleReceiver(CmObject* receiver) {
     FScopedLock guard(*idleLock);
     idleReceivers.add(receiver);

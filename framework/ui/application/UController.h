@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "framework/object/CmArray.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/object/CmTArray.h"
@@ -220,6 +222,11 @@ public:
     static UCursor* const kCurrentCursor;
     // Takes over the caller's reference; false when a handle cursor has no handle.
     bool setCursor(UCursor* cursor, UView* owner);
+    // One step of a mouse-tracking loop of a view (a drag held while the button is down): the
+    // idle work runs; the loop goes on while the button is held. A hook set by tests (moving the
+    // mouse, letting go of the button) runs first.
+    bool idleWhileTracking();
+    static void setTrackingHook(std::function<void()> hook);
     UCursor* getCursor() const { return cursor; }
     UView* getCursorOwner() const { return cursorOwner; }
     void resetCursor() { setCursor(nullptr, nullptr); }

@@ -1049,10 +1049,16 @@ bool UWindow::loadAttributes(FAttributes& attributes) {
     if (style & kZoomBox) setMaximized(attributes.getInt("Maximized") != 0);
     if (style & kCollapseBox) setMinimized(attributes.getInt("Minimized") != 0);
     if (isVisible() || !(state & (kCollapsed | kZoomed))) {
-        if (auto* position = static_cast<UPoint*>(attributes.getObject("Position", "UPoint"))) setPosition(*position);
+        // The attributes hand their objects out retained.
+        if (auto* position = static_cast<UPoint*>(attributes.getObject("Position", "UPoint"))) {
+            setPosition(*position);
+            position->release();
+        }
         if (style & kResizable)
-            if (auto* size = static_cast<UPoint*>(attributes.getObject("Size", "UPoint")))
+            if (auto* size = static_cast<UPoint*>(attributes.getObject("Size", "UPoint"))) {
                 if (size->x > 0 && size->y > 0) setSize(*size);
+                size->release();
+            }
     }
     if ((style & kTransparent) && (style & kMenuStyle)) {
         double value = 1.0;

@@ -289,6 +289,13 @@ public:
     CmObject* getRootView() const { return rootView; }
     void setRootView(CmObject* view) { rootView = view; }
 
+    // The window group shared with the overlays laid over this window (0: none) and how many
+    // overlays use it.
+    int32 getOverlayGroup() const { return overlayGroup; }
+    void setOverlayGroup(int32 group) { overlayGroup = group; }
+    int32 getOverlayCount() const { return overlayCount; }
+    void setOverlayCount(int32 count) { overlayCount = count; }
+
 protected:
     void setState(uint32 bit, bool value) { state = value ? (state | bit) : (state & ~bit); }
     // The native window of that class; false when the platform cannot make it.
@@ -337,6 +344,8 @@ private:
     uint64 windowHandler = 0;
     CmObject* rootView = nullptr;
     FDefaults* defaultsGroup = nullptr;
+    int32 overlayGroup = 0;
+    int32 overlayCount = 0;
 };
 
 // Suspends the drawing of a window for a scope; at the end the bit goes back and, when drawing

@@ -767,3 +767,53 @@ TEST(X11Keys, KeysymsToKeyCodesAndMacRoman) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(X11Test, AnOverlayLayerAppearsInTheReadBackAndLeavesTheBackbufferAlone) {
+    WindowRef window = make(kWindowDocument, {40, 50, 200, 170});
+    drawScene(window);
+    pass();
+    std::vector<std::uint8_t> before, after;
+    std::int32_t width = 0, height = 0;
+    readSurfacePixels(windowBackbuffer(window), before, width, height);
+    WindowRef layer = createWindow(kWindowOverlay, kAttrIgnoreClicks | kAttrNoActivates, {60, 70, 100, 110});
+    made.push_back(layer);
+    const std::int32_t group = createWindowGroup(kGroupMoveTogether | kGroupLayerTogether);
+    setWindowGroup(window, group);
+    setWindowGroup(layer, group);
+    showWindow(layer, true);
+    {
+        std::unique_ptr<Context> context = beginWindowContext(layer);
+        ASSERT_TRUE(context);
+        context->setRGBFillColor(0, 0, 1, 1);
+        context->fillRect({0, 0, 40, 40});
+        endWindowContext(context);
+    }
+    pass();
+    EXPECT_EQ(x11::windowId(layer), 0u) << "a layer, no window of its own";
+    auto pixelAt = [&](int x, int y) {
+        XImage* image = XGetImage(peer, id(window), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xFFFFFFFFul;
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    };
+    EXPECT_EQ(pixelAt(30, 30), 0x0000FFul);
+    readSurfacePixels(windowBackbuffer(window), after, width, height);
+    EXPECT_EQ(after, before) << "the window's own pixels are untouched";
+
+    // Cleared, the layer shows the window again.
+    {
+        std::unique_ptr<Context> context = beginWindowContext(layer);
+        context->clearRect({0, 0, 40, 40});
+        endWindowContext(context);
+    }
+    pass();
+    const std::uint8_t* argb = &before[(std::size_t(30) * std::size_t(width) + 30) * 4];
+    const unsigned long scene = (unsigned long)(argb[1]) << 16 | (unsigned long)(argb[2]) << 8 | argb[3];
+    EXPECT_EQ(pixelAt(30, 30), scene);
+    releaseWindowGroup(group);
+}
+
+} // namespace
