@@ -110,7 +110,7 @@ void UPopupSelectorWindow::finish(bool accept) {
     deactivate();
 }
 
-void UPopupSelectorWindow::deactivate() {
+bool UPopupSelectorWindow::deactivate() {
     if (UPopupSelector::currentWindow == this) UPopupSelector::currentWindow = nullptr;
     // The view belongs to the caller: it leaves with its reference before the window goes.
     if (view && view->getParent() == this) {
@@ -118,6 +118,7 @@ void UPopupSelectorWindow::deactivate() {
         view->release();
     }
     close();
+    return true;
 }
 
 bool UPopupSelectorWindow::mouseMoved(const UPoint& where) {

@@ -68,7 +68,7 @@ public:
     bool mouseExited(const UPoint& where) override { return true; }
     bool keyDown(const UKeyCode& key) override;
     bool keyUp(const UKeyCode& key) override { return true; }
-    void deactivate() override;
+    bool deactivate() override;
 
     // One step of the press loop; false when it ended. Public for the loop and for tests.
     bool trackPressStep();

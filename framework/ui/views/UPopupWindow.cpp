@@ -117,12 +117,12 @@ void UPopupWindow::idle(const int32& now) {
     UWindow::idle(now);
 }
 
-void UPopupWindow::deactivate() {
+bool UPopupWindow::deactivate() {
     if (getState() & kCloseOnDeactivate) {
         close();
-        return;
+        return true;
     }
-    UWindow::deactivate();
+    return UWindow::deactivate();
 }
 
 void UPopupWindow::close() {

@@ -35,7 +35,7 @@ public:
 
     void idle(const int32& now) override;
     bool canClose() override { return true; }
-    void deactivate() override;
+    bool deactivate() override;
     void close() override;
     // A floating window when resizable, else a pop-up that takes no activation.
     bool createNativeWindow() override;
