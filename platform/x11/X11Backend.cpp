@@ -6,6 +6,7 @@
 #include "platform/PlatInput.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
+#include "platform/x11/X11Dnd.h"
 #include "platform/x11/X11Keys.h"
 
 #include <cairo.h>
@@ -130,6 +131,7 @@ public:
         XInternAtoms(dpy, const_cast<char**>(names), int(std::size(names)), False, atoms);
         initSharedMemory();
         readDisplays();
+        dnd = std::make_unique<DndTarget>(dpy);
         XFlush(dpy);
     }
 
@@ -299,6 +301,7 @@ private:
         }
         XClassHint classHint{const_cast<char*>("sampler"), const_cast<char*>("Sampler")};
         XSetClassHint(dpy, id, &classHint);
+        dnd->windowMade(id);
         if (cursor) XDefineCursor(dpy, id, cursor);
         x.titleSent = false;
         x.alpha = -1.0f;
@@ -675,6 +678,8 @@ private:
             return false;
         }
         if (!window) return false;
+        // Drags of other clients reach the views directly; nothing is posted.
+        if (dnd->handle(event)) return false;
         XWin& x = windows[window];
         switch (event.type) {
         case Expose:
@@ -888,6 +893,7 @@ private:
     Cursor cursor = 0;
     Cursor blank = 0;
     std::map<std::int32_t, Cursor> themeCursors;
+    std::unique_ptr<DndTarget> dnd;
 };
 
 bool ours(::Display* dpy) {

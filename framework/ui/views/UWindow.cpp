@@ -276,6 +276,20 @@ void UWindow::drawContent(const URect& rect) {
     updating = wasUpdating;
 }
 
+void UWindow::update(bool now) {
+    if (!now || dirty.isEmpty() || isDrawingSuspended() || !nativeWindow) return;
+    const URect rect = dirty;
+    clearDirtyRect();
+    if (currentScreen) {
+        drawContent(rect);
+        return;
+    }
+    auto* screen = new UScreen(this);
+    screen->setClipRect(rect);
+    drawContent(rect);
+    screen->release();
+}
+
 const UBrush& UWindow::getBackground() const {
     static const UBrush fallback;
     return background ? *background : fallback;

@@ -158,6 +158,10 @@ public:
     // Marks an update in progress, erases the rectangle (unless the background is transparent)
     // and draws the view tree into it.
     void drawContent(const URect& rect);
+    // With now, paints the pending dirty rectangle at once (unless drawing is suspended);
+    // without, leaves it for the next paint.
+    using UView::update;
+    void update(bool now);
     bool isUpdating() const { return updating; }
 
     // --- the event layer's fields ---
