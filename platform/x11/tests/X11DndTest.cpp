@@ -1,0 +1,193 @@
+// Drops from another X client: the test's second connection plays the dragging program.
+
+#include "platform/PlatDrag.h"
+#include "platform/PlatEvents.h"
+#include "platform/PlatInput.h"
+#include "platform/PlatWindowBackend.h"
+#include "platform/PlatWindows.h"
+#include "platform/x11/X11Backend.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace plat;
+
+::Display* ours() {
+    return static_cast<::Display*>(x11::display());
+}
+
+struct DropCase {
+    const char* target;
+    std::string data;
+    std::vector<std::string> items;
+    FlavorType flavor;
+};
+
+class X11DndTest : public ::testing::TestWithParam<DropCase> {
+protected:
+    void SetUp() override {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name) GTEST_SKIP() << "no X display";
+        setenv("SAMPLER_HEADLESS", "0", 1);
+        startWindowSystem();
+        if (!windowBackend() || !ours()) GTEST_SKIP() << "the display cannot be opened";
+        peer = XOpenDisplay(nullptr);
+        ASSERT_NE(peer, nullptr);
+        mainQueue().flush();
+        window = createWindow(kWindowDocument, 0, {100, 100, 300, 250});
+        showWindow(window, true);
+        NativeView* view = createView();
+        view->frame = {0, 0, 200, 150};
+        view->visible = true;
+        addSubview(contentView(window), view);
+        view->target->install({{kClassControl, kControlDragEnter},
+                               {kClassControl, kControlDragWithin},
+                               {kClassControl, kControlDragLeave},
+                               {kClassControl, kControlDragReceive}},
+                              [this](HandlerCall&, Event& event) {
+                                  std::int64_t reference = 0;
+                                  event.get(kParamDragRef, reference);
+                                  auto* drag = reinterpret_cast<DragRef>(std::intptr_t(reference));
+                                  kinds.push_back(event.getKind());
+                                  if (event.getKind() == kControlDragEnter)
+                                      event.setInt(kParamControlWouldAcceptDrop, 1);
+                                  if (event.getKind() == kControlDragReceive) {
+                                      std::uint16_t count = 0;
+                                      countDragItems(drag, count);
+                                      for (std::uint16_t i = 1; i <= count; ++i) {
+                                          DragItemRef item = 0;
+                                          getDragItemReferenceNumber(drag, i, item);
+                                          FlavorType type = 0;
+                                          getFlavorType(drag, item, 1, type);
+                                          flavors.push_back(type);
+                                          std::vector<std::uint8_t> data;
+                                          getFlavorData(drag, item, type, data);
+                                          items.emplace_back(data.begin(), data.end());
+                                      }
+                                  }
+                                  return std::int32_t(kNoErr);
+                              });
+        source = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 10, 10, 0, 0, 0);
+        pass();
+    }
+
+    void TearDown() override {
+        if (window) disposeWindow(window);
+        if (ours()) x11::runIdlePass();
+        mainQueue().flush();
+        if (peer) XCloseDisplay(peer);
+    }
+
+    void pass() {
+        XSync(peer, False);
+        x11::runIdlePass();
+        XSync(ours(), False);
+        x11::runIdlePass();
+    }
+
+    Atom atom(const char* name) { return XInternAtom(peer, name, False); }
+
+    void sendToSite(const char* type, long l1, long l2, long l3 = CurrentTime, long l4 = 0) {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = Window(x11::windowId(window));
+        message.xclient.message_type = atom(type);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = long(source);
+        message.xclient.data.l[1] = l1;
+        message.xclient.data.l[2] = l2;
+        message.xclient.data.l[3] = l3;
+        message.xclient.data.l[4] = l4;
+        XSendEvent(peer, message.xclient.window, False, NoEventMask, &message);
+        XFlush(peer);
+    }
+
+    // Runs passes until the peer gets an event of that type (a client message of that name
+    // whose second word has the bits); false after 200 passes.
+    bool peerReceives(int type, XEvent& out, const char* message = nullptr, long bits = 0) {
+        for (int i = 0; i < 200; ++i) {
+            pass();
+            while (XPending(peer) > 0) {
+                XNextEvent(peer, &out);
+                if (out.type != type) continue;
+                if (!message) return true;
+                if (out.xclient.message_type == atom(message) && (out.xclient.data.l[1] & bits) == bits) return true;
+            }
+        }
+        return false;
+    }
+
+    ::Display* peer = nullptr;
+    WindowRef window = nullptr;
+    Window source = 0;
+    std::vector<std::uint32_t> kinds;
+    std::vector<std::string> items;
+    std::vector<FlavorType> flavors;
+};
+
+TEST_P(X11DndTest, ADropOfTheSecondClientReachesTheViewWithItsItems) {
+    const DropCase& c = GetParam();
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* aware = nullptr;
+    XGetWindowProperty(peer, Window(x11::windowId(window)), atom("XdndAware"), 0, 1, False, XA_ATOM, &actual, &format,
+                       &count, &after, &aware);
+    ASSERT_NE(aware, nullptr);
+    EXPECT_EQ(*reinterpret_cast<Atom*>(aware), 5u);
+    XFree(aware);
+
+    XSetSelectionOwner(peer, atom("XdndSelection"), source, CurrentTime);
+    sendToSite("XdndEnter", 5L << 24, long(atom(c.target)));
+    sendToSite("XdndPosition", 0, 150L << 16 | 150L, CurrentTime, long(atom("XdndActionCopy")));
+
+    XEvent request;
+    ASSERT_TRUE(peerReceives(SelectionRequest, request));
+    EXPECT_EQ(request.xselectionrequest.target, atom(c.target));
+    XChangeProperty(peer, request.xselectionrequest.requestor, request.xselectionrequest.property,
+                    request.xselectionrequest.target, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(c.data.data()), int(c.data.size()));
+    XEvent notify{};
+    notify.xselection.type = SelectionNotify;
+    notify.xselection.requestor = request.xselectionrequest.requestor;
+    notify.xselection.selection = request.xselectionrequest.selection;
+    notify.xselection.target = request.xselectionrequest.target;
+    notify.xselection.property = request.xselectionrequest.property;
+    notify.xselection.time = request.xselectionrequest.time;
+    XSendEvent(peer, notify.xselection.requestor, False, NoEventMask, &notify);
+    XFlush(peer);
+
+    XEvent status;
+    // Answers come before the data too, refusing until it is there.
+    ASSERT_TRUE(peerReceives(ClientMessage, status, "XdndStatus", 1));
+
+    sendToSite("XdndDrop", 0, CurrentTime);
+    XEvent finished;
+    ASSERT_TRUE(peerReceives(ClientMessage, finished, "XdndFinished"));
+    EXPECT_EQ(finished.xclient.data.l[1] & 1, 1);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), kControlDragEnter);
+    EXPECT_EQ(kinds.back(), kControlDragReceive);
+    EXPECT_EQ(items, c.items);
+    for (FlavorType type : flavors)
+        EXPECT_EQ(type, c.flavor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UriListAndText, X11DndTest,
+    ::testing::Values(DropCase{"text/uri-list",
+                               "# two files\r\nfile:///tmp/a.wav\r\nfile:///tmp/b%20c.aif\r\n",
+                               {"file:///tmp/a.wav", "file:///tmp/b%20c.aif"},
+                               fourCC("furl")},
+                      DropCase{"text/uri-list", "no list at all", {}, 0},
+                      DropCase{"UTF8_STRING", "h\xC3\xA9", {std::string("h\0\xE9\0", 4)}, fourCC("utxt")}));
+
+} // namespace
