@@ -132,6 +132,8 @@ public:
         initSharedMemory();
         readDisplays();
         dnd = std::make_unique<DndTarget>(dpy);
+        dndSource = std::make_unique<DndSource>(dpy, [this](Window id) { return byId.count(id) != 0; });
+        setDragExport(dndSource.get());
         XFlush(dpy);
     }
 
@@ -677,6 +679,8 @@ private:
             XRefreshKeyboardMapping(&event.xmapping);
             return false;
         }
+        // The dragging side's messages come to a window of its own.
+        if (dndSource->handle(event)) return false;
         if (!window) return false;
         // Drags of other clients reach the views directly; nothing is posted.
         if (dnd->handle(event)) return false;
@@ -848,6 +852,7 @@ private:
             current = nullptr;
             setBackend(nullptr);
             setWindowBackend(nullptr);
+            setDragExport(nullptr);
             // Asked again at the next window, so a display that is back is used again.
             resetWindowSystem();
             auto& lostList = lostBackends();
@@ -894,6 +899,7 @@ private:
     Cursor blank = 0;
     std::map<std::int32_t, Cursor> themeCursors;
     std::unique_ptr<DndTarget> dnd;
+    std::unique_ptr<DndSource> dndSource;
 };
 
 bool ours(::Display* dpy) {

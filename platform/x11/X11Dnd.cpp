@@ -41,6 +41,56 @@ bool toUtf16(const std::string& text, std::vector<char16_t>& out) {
     return true;
 }
 
+// UTF-16 code units to UTF-8; unpaired surrogates become U+FFFD.
+std::string toUtf8(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    const size_t count = bytes.size() / 2;
+    auto unit = [&](size_t i) {
+        char16_t u;
+        std::memcpy(&u, bytes.data() + 2 * i, 2);
+        return std::uint32_t(u);
+    };
+    for (size_t i = 0; i < count; ++i) {
+        std::uint32_t value = unit(i);
+        if (value >= 0xD800 && value < 0xDC00 && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000)
+            value = 0x10000 + ((value - 0xD800) << 10) + (unit(++i) - 0xDC00);
+        else if (value >= 0xD800 && value < 0xE000)
+            value = 0xFFFD;
+        if (value < 0x80) {
+            out += char(value);
+        } else if (value < 0x800) {
+            out += char(0xC0 | value >> 6);
+            out += char(0x80 | (value & 0x3F));
+        } else if (value < 0x10000) {
+            out += char(0xE0 | value >> 12);
+            out += char(0x80 | ((value >> 6) & 0x3F));
+            out += char(0x80 | (value & 0x3F));
+        } else {
+            out += char(0xF0 | value >> 18);
+            out += char(0x80 | ((value >> 12) & 0x3F));
+            out += char(0x80 | ((value >> 6) & 0x3F));
+            out += char(0x80 | (value & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The data of each item's flavour of that type, in item order.
+std::vector<std::vector<std::uint8_t>> flavorData(DragRef drag, FlavorType type) {
+    std::vector<std::vector<std::uint8_t>> all;
+    std::uint16_t count = 0;
+    countDragItems(drag, count);
+    for (std::uint16_t i = 1; i <= count; ++i) {
+        DragItemRef item = 0;
+        std::vector<std::uint8_t> data;
+        if (getDragItemReferenceNumber(drag, i, item) == kNoErr && getFlavorData(drag, item, type, data) == kNoErr)
+            all.push_back(std::move(data));
+    }
+    return all;
+}
+
+enum SourceAtom { kSrcAware, kSrcEnter, kSrcPosition, kSrcStatus, kSrcLeave, kSrcDrop, kSrcFinished, kSrcSelection };
+
 } // namespace
 
 DndTarget::DndTarget(::Display* connection) : dpy(connection) {
@@ -244,6 +294,161 @@ void DndTarget::reset() {
     requested = 0;
     asked = false;
     positionPending = dropPending = false;
+}
+
+DndSource::DndSource(::Display* connection, std::function<bool(Window)> ours)
+    : dpy(connection), isOurs(std::move(ours)) {
+    const char* names[] = {"XdndAware", "XdndEnter", "XdndPosition", "XdndStatus",
+                           "XdndLeave", "XdndDrop",  "XdndFinished", "XdndSelection"};
+    XInternAtoms(dpy, const_cast<char**>(names), int(std::size(names)), False, atoms);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    owner = XCreateWindow(dpy, DefaultRootWindow(dpy), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                          CWOverrideRedirect, &attributes);
+}
+
+DndSource::~DndSource() {
+    if (owner) XDestroyWindow(dpy, owner);
+}
+
+std::string DndSource::uriListOf(DragRef drag) {
+    std::string list;
+    for (const auto& data : flavorData(drag, kFlavorFileURL))
+        if (!data.empty()) list += std::string(data.begin(), data.end()) + "\r\n";
+    return list;
+}
+
+std::string DndSource::textOf(DragRef drag) {
+    const auto all = flavorData(drag, kFlavorUnicode);
+    return all.empty() ? std::string() : toUtf8(all.front());
+}
+
+Window DndSource::awareWindowAt(int x, int y) {
+    const Window root = DefaultRootWindow(dpy);
+    Window at = root;
+    for (int depth = 0; depth < 16; ++depth) {
+        int wx = 0, wy = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(dpy, root, at, x, y, &wx, &wy, &child) || !child) return 0;
+        at = child;
+        if (isOurs && isOurs(at)) return 0;
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool aware = XGetWindowProperty(dpy, at, atoms[kSrcAware], 0, 1, False, XA_ATOM, &actual, &format, &count,
+                                              &after, &data) == Success &&
+                           data && count == 1 && *reinterpret_cast<Atom*>(data) >= 3;
+        if (data) XFree(data);
+        if (aware) return at;
+    }
+    return 0;
+}
+
+void DndSource::send(Window to, Atom type, long l1, long l2, long l3, long l4) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.display = dpy;
+    message.xclient.window = to;
+    message.xclient.message_type = type;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = long(owner);
+    message.xclient.data.l[1] = l1;
+    message.xclient.data.l[2] = l2;
+    message.xclient.data.l[3] = l3;
+    message.xclient.data.l[4] = l4;
+    XSendEvent(dpy, to, False, NoEventMask, &message);
+    XFlush(dpy);
+}
+
+bool DndSource::moveTo(DragRef drag, std::int32_t x, std::int32_t y) {
+    const Window under = awareWindowAt(x, y);
+    if (under != target) {
+        if (target) send(target, atoms[kSrcLeave], 0, 0, 0, 0);
+        target = under;
+        accepted = false;
+        if (target) {
+            XSetSelectionOwner(dpy, atoms[kSrcSelection], owner, CurrentTime);
+            Atom types[3] = {};
+            int n = 0;
+            if (!uriListOf(drag).empty()) types[n++] = XInternAtom(dpy, "text/uri-list", False);
+            if (!textOf(drag).empty()) {
+                types[n++] = XInternAtom(dpy, "UTF8_STRING", False);
+                types[n++] = XInternAtom(dpy, "text/plain;charset=utf-8", False);
+            }
+            send(target, atoms[kSrcEnter], 5L << 24, long(types[0]), long(types[1]), long(types[2]));
+        }
+    }
+    if (!target) return false;
+    send(target, atoms[kSrcPosition], 0, long(x) << 16 | (long(y) & 0xFFFF), CurrentTime,
+         long(XInternAtom(dpy, "XdndActionCopy", False)));
+    return true;
+}
+
+bool DndSource::drop(DragRef drag) {
+    if (!target) return false;
+    if (!accepted) {
+        leave(drag);
+        return false;
+    }
+    uriList = uriListOf(drag);
+    text = textOf(drag);
+    send(target, atoms[kSrcDrop], 0, CurrentTime, 0, 0);
+    target = 0;
+    accepted = false;
+    return true;
+}
+
+void DndSource::leave(DragRef) {
+    if (target) send(target, atoms[kSrcLeave], 0, 0, 0, 0);
+    target = 0;
+    accepted = false;
+}
+
+void DndSource::serve(const XSelectionRequestEvent& request) {
+    XEvent notify{};
+    notify.xselection.type = SelectionNotify;
+    notify.xselection.display = dpy;
+    notify.xselection.requestor = request.requestor;
+    notify.xselection.selection = request.selection;
+    notify.xselection.target = request.target;
+    notify.xselection.time = request.time;
+    notify.xselection.property = None;
+    const std::string targetName = [&] {
+        char* name = XGetAtomName(dpy, request.target);
+        std::string copy = name ? name : "";
+        if (name) XFree(name);
+        return copy;
+    }();
+    const std::string* data = nullptr;
+    if (targetName == "text/uri-list" && !uriList.empty())
+        data = &uriList;
+    else if ((targetName == "UTF8_STRING" || targetName == "text/plain;charset=utf-8") && !text.empty())
+        data = &text;
+    if (data && request.property != None) {
+        XChangeProperty(dpy, request.requestor, request.property, request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data->data()), int(data->size()));
+        notify.xselection.property = request.property;
+    }
+    XSendEvent(dpy, request.requestor, False, NoEventMask, &notify);
+    XFlush(dpy);
+}
+
+bool DndSource::handle(const XEvent& event) {
+    if (event.type == SelectionRequest) {
+        if (event.xselectionrequest.owner != owner || event.xselectionrequest.selection != atoms[kSrcSelection])
+            return false;
+        serve(event.xselectionrequest);
+        return true;
+    }
+    if (event.type != ClientMessage || event.xclient.window != owner) return false;
+    if (event.xclient.message_type == atoms[kSrcStatus]) {
+        if (Window(event.xclient.data.l[0]) == target) accepted = (event.xclient.data.l[1] & 1) != 0;
+    } else if (event.xclient.message_type == atoms[kSrcFinished]) {
+        uriList.clear();
+        text.clear();
+    }
+    return true;
 }
 
 } // namespace plat::x11

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,42 @@ private:
     int x = 0, y = 0;
     bool positionPending = false;
     bool dropPending = false;
+};
+
+// The dragging side for the program's own drags leaving its windows: the XDND-aware window of
+// another client under the pointer hears enter, positions, leave and the drop; its 'furl'
+// flavours are offered as a URI list and its 'utxt' flavour as UTF-8 text. The data is taken
+// at the drop, so the selection is served after the drag has ended here.
+class DndSource : public DragExport {
+public:
+    // ours: whether an X window is one of the program's (those are reached through the views).
+    DndSource(::Display* dpy, std::function<bool(Window)> ours);
+    ~DndSource() override;
+    DndSource(const DndSource&) = delete;
+    DndSource& operator=(const DndSource&) = delete;
+
+    bool moveTo(DragRef drag, std::int32_t x, std::int32_t y) override;
+    bool drop(DragRef drag) override;
+    void leave(DragRef drag) override;
+    // Status, finished and selection requests; whether the event was one of them.
+    bool handle(const XEvent& event);
+    // The URI list and UTF-8 text the drag's items give (empty: none).
+    static std::string uriListOf(DragRef drag);
+    static std::string textOf(DragRef drag);
+
+private:
+    Window awareWindowAt(int x, int y);
+    void send(Window to, Atom type, long l1, long l2, long l3, long l4);
+    void serve(const XSelectionRequestEvent& request);
+
+    ::Display* dpy;
+    std::function<bool(Window)> isOurs;
+    Window owner = 0;
+    Window target = 0;
+    bool accepted = false;
+    Atom atoms[8] = {};
+    // Taken at the drop.
+    std::string uriList, text;
 };
 
 } // namespace plat::x11

@@ -12,7 +12,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ struct DropCase {
     FlavorType flavor;
 };
 
-class X11DndTest : public ::testing::TestWithParam<DropCase> {
+class X11DndFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* name = std::getenv("DISPLAY");
@@ -133,6 +135,8 @@ protected:
     std::vector<FlavorType> flavors;
 };
 
+class X11DndTest : public X11DndFixture, public ::testing::WithParamInterface<DropCase> {};
+
 TEST_P(X11DndTest, ADropOfTheSecondClientReachesTheViewWithItsItems) {
     const DropCase& c = GetParam();
     Atom actual = 0;
@@ -189,5 +193,94 @@ INSTANTIATE_TEST_SUITE_P(
                                fourCC("furl")},
                       DropCase{"text/uri-list", "no list at all", {}, 0},
                       DropCase{"UTF8_STRING", "h\xC3\xA9", {std::string("h\0\xE9\0", 4)}, fourCC("utxt")}));
+
+// The second client is the drop site: a drag of two files made here leaves the program's
+// window and is dropped on it; the site reads the URI list after the drag ended here.
+TEST_F(X11DndFixture, ADragMadeHereIsDroppedOnTheSecondClientAsAUriList) {
+    const Window site = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 700, 100, 200, 200, 0, 0, 0);
+    const Atom version = 5;
+    XChangeProperty(peer, site, atom("XdndAware"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
+    XMapWindow(peer, site);
+    XSync(peer, False);
+    pass();
+
+    DragRef drag = newDrag();
+    for (const char* uri : {"file:///tmp/a.wav", "file:///tmp/b%20c.aif"})
+        addDragItemFlavor(drag, DragItemRef(drag->items.size()), fourCC("furl"), uri, std::strlen(uri), 0);
+    setGlobalMouse(150, 150);
+    inject::mouseDragged(750, 150);
+    std::vector<std::string> heard;
+    Window dragger = 0;
+    bool released = false;
+    setDragPassHook([&](DragRef) {
+        XSync(peer, False);
+        while (XPending(peer) > 0) {
+            XEvent event;
+            XNextEvent(peer, &event);
+            if (event.type != ClientMessage) continue;
+            char* name = XGetAtomName(peer, event.xclient.message_type);
+            heard.push_back(name);
+            XFree(name);
+            dragger = Window(event.xclient.data.l[0]);
+            if (heard.back() == "XdndEnter") {
+                EXPECT_EQ(Atom(event.xclient.data.l[2]), atom("text/uri-list"));
+            }
+            if (heard.back() == "XdndPosition") {
+                XEvent status{};
+                status.xclient.type = ClientMessage;
+                status.xclient.window = dragger;
+                status.xclient.message_type = atom("XdndStatus");
+                status.xclient.format = 32;
+                status.xclient.data.l[0] = long(site);
+                status.xclient.data.l[1] = 1;
+                status.xclient.data.l[4] = long(atom("XdndActionCopy"));
+                XSendEvent(peer, dragger, False, NoEventMask, &status);
+                XFlush(peer);
+            }
+        }
+        // Released once the site's answer had a pass to arrive.
+        if (!released && std::count(heard.begin(), heard.end(), "XdndPosition") > 0 && heard.size() < 10) {
+            static int waited = 0;
+            if (++waited > 3) {
+                inject::mouseUp(760, 160);
+                released = true;
+                waited = 0;
+            }
+        }
+        return true;
+    });
+    EXPECT_EQ(trackDrag(drag), kNoErr);
+    setDragPassHook(nullptr);
+    disposeDrag(drag);
+
+    // The drop arrives; the data is read after the drag has gone here.
+    XEvent event;
+    bool dropped = false;
+    for (int i = 0; i < 200 && !dropped; ++i) {
+        pass();
+        while (!dropped && XPending(peer) > 0) {
+            XNextEvent(peer, &event);
+            dropped = event.type == ClientMessage && event.xclient.message_type == atom("XdndDrop");
+        }
+    }
+    ASSERT_TRUE(dropped);
+    XConvertSelection(peer, atom("XdndSelection"), atom("text/uri-list"), atom("GOT"), site, CurrentTime);
+    XFlush(peer);
+    XEvent notify;
+    ASSERT_TRUE(peerReceives(SelectionNotify, notify));
+    ASSERT_NE(notify.xselection.property, None);
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(peer, site, atom("GOT"), 0, 1024, True, AnyPropertyType, &actual, &format, &count, &after,
+                       &data);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), "file:///tmp/a.wav\r\nfile:///tmp/b%20c.aif\r\n");
+    XFree(data);
+    EXPECT_EQ(heard.front(), "XdndEnter");
+    XDestroyWindow(peer, site);
+}
 
 } // namespace
