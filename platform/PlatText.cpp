@@ -146,6 +146,38 @@ bool UText::getCString(char* buffer, std::size_t bufferSize, std::uint32_t encod
     return true;
 }
 
+bool UText::getBytes(std::string& out, std::uint32_t encoding) const {
+    out.clear();
+    if (encoding == kEncodingUnicode) {
+        out.assign(reinterpret_cast<const char*>(data.data()), data.size() * 2);
+        return true;
+    }
+    const char* name = iconvName(encoding);
+    if (!name) return false;
+    if (data.empty()) return true;
+    try {
+        // A UTF-16 unit gives at most three bytes in every supported encoding; grow anyway.
+        std::string buffer(data.size() * 3 + 4, '\0');
+        for (;;) {
+            Converter converter(name, kHostUtf16);
+            if (!converter.isOpen()) return false;
+            std::size_t written = 0;
+            bool needMore = false;
+            if (converter.run(reinterpret_cast<const char*>(data.data()), data.size() * 2, buffer.data(), buffer.size(),
+                              written, needMore)) {
+                buffer.resize(written);
+                out.swap(buffer);
+                return true;
+            }
+            if (!needMore) return false;
+            buffer.resize(buffer.size() * 2);
+        }
+    } catch (...) {
+        out.clear();
+        return false;
+    }
+}
+
 void UText::release() {
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }

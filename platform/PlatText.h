@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     // one zero byte). False when a character cannot be represented or the result and its
     // terminator do not fit into bufferSize bytes; the buffer's contents are then undefined.
     bool getCString(char* buffer, std::size_t bufferSize, std::uint32_t encoding) const;
+    // The text in the encoding, zero units kept, no terminator; false (out empty) when a
+    // character cannot be represented.
+    bool getBytes(std::string& out, std::uint32_t encoding) const;
 
     void retain() { refCount.fetch_add(1, std::memory_order_relaxed); }
     void release();

@@ -2,6 +2,7 @@
 
 #ifdef SAMPLER_HAVE_X11
 #include "platform/x11/X11Backend.h"
+#include "platform/x11/X11Clipboard.h"
 #endif
 
 #include <algorithm>
@@ -44,7 +45,11 @@ void startWindowSystem() {
     std::lock_guard<std::mutex> guard(state.choosing);
     if (state.chosen.load(std::memory_order_relaxed)) return;
 #ifdef SAMPLER_HAVE_X11
-    if (wantsWindowSystem()) state.backend.store(x11::openBackend(), std::memory_order_release);
+    if (wantsWindowSystem()) {
+        state.backend.store(x11::openBackend(), std::memory_order_release);
+        // Copy and paste reach other programs through the same display.
+        if (state.backend.load(std::memory_order_relaxed)) x11::openClipboard();
+    }
 #else
     (void)wantsWindowSystem;
 #endif

@@ -15,6 +15,7 @@
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/application/UClipboard.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/UScheme.h"
@@ -164,6 +165,8 @@ void UApplication::construct(const char* givenName) {
 
 UApplication::~UApplication() {
     if (global != this) return;
+    // The copied objects may belong to code unloaded after this; the system clipboard goes too.
+    if (UClipboard::instance) UClipboard::instance->removeAll();
     if (skinThread) skinThread->join();
     FSkinManager::deleteInstance();
     UIWizard::deleteInstance();
