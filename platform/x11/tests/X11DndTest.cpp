@@ -27,6 +27,7 @@ using namespace plat;
 }
 
 struct DropCase {
+    const char* name;
     const char* target;
     std::string data;
     std::vector<std::string> items;
@@ -187,12 +188,14 @@ TEST_P(X11DndTest, ADropOfTheSecondClientReachesTheViewWithItsItems) {
 
 INSTANTIATE_TEST_SUITE_P(
     UriListAndText, X11DndTest,
-    ::testing::Values(DropCase{"text/uri-list",
+    ::testing::Values(DropCase{"TwoFiles",
+                               "text/uri-list",
                                "# two files\r\nfile:///tmp/a.wav\r\nfile:///tmp/b%20c.aif\r\n",
                                {"file:///tmp/a.wav", "file:///tmp/b%20c.aif"},
                                fourCC("furl")},
-                      DropCase{"text/uri-list", "no list at all", {}, 0},
-                      DropCase{"UTF8_STRING", "h\xC3\xA9", {std::string("h\0\xE9\0", 4)}, fourCC("utxt")}));
+                      DropCase{"NoList", "text/uri-list", "no list at all", {}, 0},
+                      DropCase{"Utf8Text", "UTF8_STRING", "h\xC3\xA9", {std::string("h\0\xE9\0", 4)}, fourCC("utxt")}),
+    [](const ::testing::TestParamInfo<DropCase>& param) { return std::string(param.param.name); });
 
 // The second client is the drop site: a drag of two files made here leaves the program's
 // window and is dropped on it; the site reads the URI list after the drag ended here.
