@@ -7,12 +7,14 @@
 #include "framework/foundation/FHostClasses.h"
 
 #include "platform/PlatFolders.h"
+#include "platform/PlatInput.h"
 #include "platform/PlatText.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
 
 CM_IMPLEMENT_CLASS(FNPath, FPath, 0)
@@ -476,6 +478,27 @@ bool FNPath::createCFURL(FTypes::String& url) const {
     std::string made = plat::makeFileUrl(text.str(), isDirectory);
     if (made.empty()) return false;
     url.assign(made.c_str());
+    return true;
+}
+
+bool FNPath::setFSSpec(const uint8* spec) {
+    if (!spec) return false;
+    constexpr int32 kRootFolderId = 2;
+    const int16 volume = int16(uint16(spec[0]) << 8 | spec[1]);
+    const int32 parent = int32(uint32(spec[2]) << 24 | uint32(spec[3]) << 16 | uint32(spec[4]) << 8 | spec[5]);
+    const uint8 length = std::min<uint8>(spec[6], 63);
+    const std::string raw(reinterpret_cast<const char*>(spec + 7), length);
+    if (raw.empty() || raw == "." || raw == ".." || raw.find('/') != std::string::npos ||
+        raw.find('\0') != std::string::npos)
+        return false;
+    std::string root;
+    if (parent != kRootFolderId || !plat::getVolumeRoot(volume, root) || root.empty()) return false;
+    FTypes::String text(raw.c_str());
+    if (!toNativeText(text)) return false;
+    if (root.back() != '/') root += '/';
+    root += text.str();
+    if (!setNativePath(root.c_str())) return false;
+    setVolumeReference(volume);
     return true;
 }
 

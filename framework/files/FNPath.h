@@ -125,6 +125,12 @@ public:
     // Takes the path of a file URL; false for other URLs.
     bool setCFURL(const char* url);
 
+    // A file spec (volume reference, big-endian 16 bits; parent folder id, 32 bits; a Pascal
+    // name of up to 63 bytes in the program's text). Only a volume's root folder (id 2) has an
+    // id here. False, the path unchanged, for an unknown volume or folder and for a name that is
+    // empty, "." or "..", or holds '/' or a zero byte.
+    bool setFSSpec(const uint8* spec);
+
     // The full path under key in the group "Default Paths"; an empty key does nothing.
     void storeDefaultPath(const char* key) const;
     // Name and folder from the text stored under key; kind and hidden flags stay.

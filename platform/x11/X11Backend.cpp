@@ -6,6 +6,7 @@
 #include "platform/PlatInput.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
+#include "platform/x11/X11Dnd.h"
 #include "platform/x11/X11Keys.h"
 
 #include <cairo.h>
@@ -129,6 +130,9 @@ public:
         XInternAtoms(dpy, const_cast<char**>(names), int(std::size(names)), False, atoms);
         initSharedMemory();
         readDisplays();
+        dnd = std::make_unique<DndTarget>(dpy);
+        dndSource = std::make_unique<DndSource>(dpy, [this](Window id) { return byId.count(id) != 0; });
+        setDragExport(dndSource.get());
         XFlush(dpy);
     }
 
@@ -324,6 +328,7 @@ private:
         }
         XClassHint classHint{const_cast<char*>("sampler"), const_cast<char*>("Sampler")};
         XSetClassHint(dpy, id, &classHint);
+        dnd->windowMade(id);
         if (cursor) XDefineCursor(dpy, id, cursor);
         x.titleSent = false;
         x.alpha = -1.0f;
@@ -700,7 +705,11 @@ private:
             XRefreshKeyboardMapping(&event.xmapping);
             return false;
         }
+        // The dragging side's messages come to a window of its own.
+        if (dndSource->handle(event)) return false;
         if (!window) return false;
+        // Drags of other clients reach the views directly; nothing is posted.
+        if (dnd->handle(event)) return false;
         XWin& x = windows[window];
         switch (event.type) {
         case Expose:
@@ -869,6 +878,7 @@ private:
             current = nullptr;
             setBackend(nullptr);
             setWindowBackend(nullptr);
+            setDragExport(nullptr);
             // Asked again at the next window, so a display that is back is used again.
             resetWindowSystem();
             auto& lostList = lostBackends();
@@ -914,6 +924,8 @@ private:
     Cursor cursor = 0;
     Cursor blank = 0;
     std::map<std::int32_t, Cursor> themeCursors;
+    std::unique_ptr<DndTarget> dnd;
+    std::unique_ptr<DndSource> dndSource;
 };
 
 bool ours(::Display* dpy) {

@@ -4,9 +4,12 @@
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDragPack.h"
 #include "framework/ui/application/UMacPoint.h"
 #include "framework/ui/drawing/UScreen.h"
+#include "framework/ui/views/UTimer.h"
 #include "framework/ui/views/UWindow.h"
+#include "platform/PlatDrag.h"
 #include "platform/PlatWindows.h"
 
 using namespace plat;
@@ -24,8 +27,9 @@ const EventTypes kInputTypes = {{kClassKeyboard, kRawKeyDown}, {kClassKeyboard, 
                                 {kClassMouse, kMouseMoved},    {kClassMouse, kMouseDragged},
                                 {kClassMouse, kMouseWheel}};
 
-// The drag events of the class; their handling belongs to the drag packs.
-enum : uint32 { kControlDragEnter = 18, kControlDragWithin = 19, kControlDragLeave = 20, kControlDragReceive = 21 };
+// The drag modifiers last seen by any root view; 255 for none.
+uint16 lastDragModifiers = 255;
+constexpr uint32 kThemeArrowCursor = 0, kThemeCopyArrowCursor = 1;
 
 HIClassRegisterer moduleRegisterer;
 
@@ -80,6 +84,7 @@ UHIView::UHIView(const UHIView& other)
     : CmObject(other), view(other.view), content(other.content), window(other.window) {}
 
 UHIView::~UHIView() {
+    stopDragTimer();
     NativeWindow* native = window ? static_cast<NativeWindow*>(window->getNativeWindow()) : nullptr;
     if (native && windowHandler) windowTarget(native)->remove(windowHandler);
     if (view && !viewDisposed) {
@@ -221,12 +226,96 @@ int32 UHIView::handleControlEvent(HandlerCall& call, Event& event) {
     case kControlDragWithin:
     case kControlDragLeave:
     case kControlDragReceive:
-        // Without a drag pack the drag is passed on.
-        return kEventNotHandled;
+        return handleDragEvent(event);
     default:
         // Hit test and initialisation: nothing to do, no part code.
         return kNoErr;
     }
+}
+
+void UHIView::stopDragTimer() {
+    if (!dragTimer) return;
+    if (UController* controller = UController::getController())
+        controller->destroyTimer(dragTimer);
+    else if (UTimer::isAlive(dragTimer))
+        dragTimer->release();
+    dragTimer = nullptr;
+}
+
+int32 UHIView::handleDragEvent(Event& event) {
+    int64 reference = 0;
+    if (!event.get(kParamDragRef, reference) || !reference) return kEventNotHandled;
+    auto* drag = reinterpret_cast<Drag*>(std::intptr_t(reference));
+    UController* controller = UController::getController();
+    PointI mouse, pinned;
+    getDragMouse(drag, mouse, pinned);
+    const UPoint where(mouse.x, mouse.y);
+    uint32 rawModifiers = 0;
+    const bool hasModifiers = getDragModifiers(drag, rawModifiers) == kNoErr;
+    const int32 bits = UCarbonEventHandler::convertModifiers(rawModifiers);
+
+    switch (event.getKind()) {
+    case kControlDragEnter:
+        if (controller) controller->setLastMousePosition(where);
+        UDragPack::receive(drag, window);
+        event.setInt(kParamControlWouldAcceptDrop, 1);
+        stopDragTimer();
+        if (controller) dragTimer = controller->createTimer(this, 0, 10);
+        dragInside = true;
+        if (hasModifiers && UDragPack::current) UDragPack::current->modifiers = bits;
+        return kNoErr;
+    case kControlDragWithin:
+        if (controller) controller->setLastMousePosition(where);
+        dragInside = false;
+        if (UDragPack::current) UDragPack::current->trackTo(where);
+        dragInside = true;
+        // Told to the platform, which shows other programs whether a drop would be taken.
+        event.setInt(kParamControlWouldAcceptDrop, UDragPack::current && UDragPack::current->isAccepted());
+        if (hasModifiers && uint16(rawModifiers) != lastDragModifiers && UDragPack::current) {
+            setThemeCursor(UDragPack::current->isCopyDrag(bits) ? kThemeCopyArrowCursor : kThemeArrowCursor);
+            lastDragModifiers = uint16(rawModifiers);
+            UDragPack::current->modifiers = bits;
+        }
+        return kNoErr;
+    case kControlDragLeave:
+        if (controller) controller->setLastMousePosition(where);
+        if (UDragPack::current) UDragPack::current->leave(where);
+        setArrowCursor();
+        lastDragModifiers = 255;
+        stopDragTimer();
+        dragInside = false;
+        return kNoErr;
+    case kControlDragReceive: {
+        UDragPack* pack = UDragPack::current;
+        if (!pack || !pack->isAccepted()) return kEventNotHandled;
+        stopDragTimer();
+        dragInside = false;
+        if (hasModifiers) pack->modifiers = bits;
+        if (controller) controller->setLastMousePosition(where);
+        // The window may go in the drop; it stays until the drop is done.
+        window->addRef();
+        UWindow* dropWindow = window;
+        if (pack->getTargetView()) pack->dropOnTarget(where);
+        const int32 result = pack->getDropResult();
+        if (result != 0 && !dropWindow->isClosed()) dropWindow->bringToFront();
+        // The drop ends the drag here: the package is let go as at a leave.
+        pack->leave(where);
+        setArrowCursor();
+        lastDragModifiers = 255;
+        dropWindow->release();
+        return kNoErr;
+    }
+    default:
+        return kEventNotHandled;
+    }
+}
+
+int32 UHIView::notify(FMessage* message) {
+    if (!message || message->getName().compare("Timer") != 0) return 0;
+    if (!dragInside || !UDragPack::current) return 0;
+    if (UController* controller = UController::getController())
+        UDragPack::current->trackTo(controller->getLastMousePosition());
+    return 1;
 }
 
 int32 UHIView::handleWindowEvent(HandlerCall& call, Event& event) {

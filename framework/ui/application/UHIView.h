@@ -9,6 +9,7 @@ namespace plat {
 struct NativeView;
 struct ViewClass;
 } // namespace plat
+class UTimer;
 class UWindow;
 
 // The module's registration of the root view class: its identifier ends in "rootview." and the
@@ -59,7 +60,9 @@ public:
 
     plat::NativeView* getView() const { return view; }
     UWindow* getRootWindow() const { return window; }
-    int32 notify(FMessage* message) override { return 0; }
+    // "Timer" from the drag timer keeps the drag tracking while the mouse rests; 1 when taken.
+    int32 notify(FMessage* message) override;
+    bool isDragInside() const { return dragInside; }
 
 private:
     explicit UHIView(plat::NativeView* view);
@@ -72,11 +75,15 @@ private:
     int32 handleWindowEvent(plat::HandlerCall& call, plat::Event& event);
     int32 handleMouseEvent(plat::HandlerCall& call, plat::Event& event);
     int32 handleKeyboardEvent(plat::HandlerCall& call, plat::Event& event);
+    int32 handleDragEvent(plat::Event& event);
+    void stopDragTimer();
 
     plat::NativeView* view = nullptr;
     plat::NativeView* content = nullptr;
     UWindow* window = nullptr;
     plat::HandlerId windowHandler = 0;
+    UTimer* dragTimer = nullptr;
+    bool dragInside = false;
     // Set by the view's destruct while the window still holds this object.
     bool viewDisposed = false;
 };

@@ -460,7 +460,7 @@ bool UMatrixClient::dragEnter(const UPoint& where, UDragPack* pack) {
     return dropAllowed != 0;
 }
 
-int32 UMatrixClient::drop(const UPoint& where, UDragPack* pack) {
+int32 UMatrixClient::receiveDrop(const UPoint& where, UDragPack* pack) {
     UMatrixDef* def = definition();
     if (!matrix->hasStyle(UMatrixView::kDragAndDrop) || !def) return 0;
     int32 column = -1, row = -1;

@@ -78,7 +78,7 @@ public:
     bool dragEnter(const UPoint& where, UDragPack* pack) override;
     bool dragLeave(const UPoint& where, UDragPack* pack) override { return dragAllowed(); }
     bool dragOver(const UPoint& where, UDragPack* pack) override { return dragAllowed(); }
-    int32 drop(const UPoint& where, UDragPack* pack) override;
+    int32 receiveDrop(const UPoint& where, UDragPack* pack) override;
 
     // IKeySelector over the rows' texts.
     const char* getFirstItem(int32& index, void* context) override;

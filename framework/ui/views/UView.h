@@ -103,7 +103,8 @@ public:
     virtual bool dragEnter(const UPoint& where, UDragPack* pack) { return false; }
     virtual bool dragLeave(const UPoint& where, UDragPack* pack) { return false; }
     virtual bool dragOver(const UPoint& where, UDragPack* pack) { return true; }
-    virtual int32 drop(const UPoint& where, UDragPack* pack) { return 0; }
+    // Performs the drop: 0 nothing dropped, 1 moved, 2 copied.
+    virtual int32 receiveDrop(const UPoint& where, UDragPack* pack) { return 0; }
     // Takes over the caller's reference; the child comes last (frontmost).
     virtual bool addView(UView* child);
     // 0 puts the child backmost, the count frontmost. Refuses null, a child that has a parent

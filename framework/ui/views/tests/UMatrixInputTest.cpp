@@ -224,15 +224,15 @@ TEST_F(UMatrixInputTest, TypeAheadSelectsByPrefixAndStartsAfreshAfterASecond) {
 TEST_F(UMatrixInputTest, DropsOffTheCellsReachTheDefinitionWithMinusOne) {
     make(UMatrixView::kDragAndDrop, 2);
     EXPECT_TRUE(client()->dragEnter(UPoint(5, 5 * rowHeight()), nullptr));
-    EXPECT_EQ(client()->drop(UPoint(5, 5 * rowHeight()), nullptr), 2);
-    EXPECT_EQ(client()->drop(cellPoint(1, 1), nullptr), 2);
+    EXPECT_EQ(client()->receiveDrop(UPoint(5, 5 * rowHeight()), nullptr), 2);
+    EXPECT_EQ(client()->receiveDrop(cellPoint(1, 1), nullptr), 2);
     ASSERT_EQ(def->drops.size(), 3u);
     EXPECT_EQ(def->drops[0], (std::pair<int32, int32>{-1, -1}));
     EXPECT_EQ(def->drops[1], (std::pair<int32, int32>{-1, -1}));
     EXPECT_EQ(def->drops[2], (std::pair<int32, int32>{1, 1}));
     make(0, 2);
     EXPECT_FALSE(client()->dragEnter(cellPoint(0, 0), nullptr));
-    EXPECT_EQ(client()->drop(cellPoint(0, 0), nullptr), 0);
+    EXPECT_EQ(client()->receiveDrop(cellPoint(0, 0), nullptr), 0);
     EXPECT_TRUE(def->drops.empty());
 }
 

@@ -230,7 +230,7 @@ TEST_F(UViewInputTest, BaseAnswersOfMovesDragsAndActivation) {
     EXPECT_FALSE(plain.dragEnter(UPoint(), nullptr));
     EXPECT_FALSE(plain.dragLeave(UPoint(), nullptr));
     EXPECT_TRUE(plain.dragOver(UPoint(), nullptr));
-    EXPECT_EQ(plain.drop(UPoint(), nullptr), 0);
+    EXPECT_EQ(plain.receiveDrop(UPoint(), nullptr), 0);
     EXPECT_FALSE(plain.setActive(true)) << "no children";
 
     EXPECT_TRUE(container->setActive(false));

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/PlatDrag.h"
+// Before Xlib, whose macros would clash with its names.
+#include "platform/PlatInput.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat::x11 {
+
+// The receiving side of the X drag-and-drop protocol (version 5) for the program's windows:
+// another client's drag becomes a drag of another program whose items are read from its
+// selection, a file per line of a URI list ('furl') or its UTF-8 text ('utxt', UTF-16 in host
+// order), and reaches the root views through the drag layer's delivery. The data is asked for
+// at the first position; positions and the drop wait for it without blocking the loop.
+class DndTarget {
+public:
+    explicit DndTarget(::Display* dpy);
+    ~DndTarget();
+    DndTarget(const DndTarget&) = delete;
+    DndTarget& operator=(const DndTarget&) = delete;
+
+    // Marks a window of the program as a drop site.
+    void windowMade(Window id);
+    // Whether the event belonged to the protocol (then it is handled).
+    bool handle(const XEvent& event);
+
+    // The items of a URI list: one per file URL, comments and blank lines skipped.
+    static std::vector<std::string> parseUriList(const std::string& text);
+
+private:
+    enum AtomIndex {
+        kAware,
+        kEnter,
+        kPosition,
+        kStatus,
+        kLeave,
+        kDrop,
+        kFinished,
+        kSelection,
+        kTypeList,
+        kActionCopy,
+        kUriList,
+        kUtf8,
+        kTextUtf8,
+        kProperty,
+        kAtomCount
+    };
+    void enter(const XClientMessageEvent& message);
+    void position(const XClientMessageEvent& message);
+    void dataArrived(const XSelectionEvent& selection);
+    // Delivers the pending position (and drop) once the data is there.
+    void deliver();
+    void sendStatus(bool accepted);
+    void finish(bool taken);
+    void reset();
+
+    ::Display* dpy;
+    Atom atoms[kAtomCount] = {};
+    Window source = 0;
+    Window site = 0;
+    std::vector<Atom> offered;
+    Atom requested = 0;
+    bool asked = false;
+    DragRef drag = nullptr;
+    std::unique_ptr<DragDelivery> delivery;
+    int x = 0, y = 0;
+    bool positionPending = false;
+    bool dropPending = false;
+};
+
+// The dragging side for the program's own drags leaving its windows: the XDND-aware window of
+// another client under the pointer hears enter, positions, leave and the drop; its 'furl'
+// flavours are offered as a URI list and its 'utxt' flavour as UTF-8 text. The data is taken
+// at the drop, so the selection is served after the drag has ended here.
+class DndSource : public DragExport {
+public:
+    // ours: whether an X window is one of the program's (those are reached through the views).
+    DndSource(::Display* dpy, std::function<bool(Window)> ours);
+    ~DndSource() override;
+    DndSource(const DndSource&) = delete;
+    DndSource& operator=(const DndSource&) = delete;
+
+    bool moveTo(DragRef drag, std::int32_t x, std::int32_t y) override;
+    bool drop(DragRef drag) override;
+    void leave(DragRef drag) override;
+    // Status, finished and selection requests; whether the event was one of them.
+    bool handle(const XEvent& event);
+    // The URI list and UTF-8 text the drag's items give (empty: none).
+    static std::string uriListOf(DragRef drag);
+    static std::string textOf(DragRef drag);
+
+private:
+    Window awareWindowAt(int x, int y);
+    void send(Window to, Atom type, long l1, long l2, long l3, long l4);
+    void serve(const XSelectionRequestEvent& request);
+
+    ::Display* dpy;
+    std::function<bool(Window)> isOurs;
+    Window owner = 0;
+    Window target = 0;
+    bool accepted = false;
+    Atom atoms[8] = {};
+    // Taken at the drop.
+    std::string uriList, text;
+};
+
+} // namespace plat::x11
