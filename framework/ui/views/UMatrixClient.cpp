@@ -302,7 +302,7 @@ void UMatrixClient::redrawRow(int32 row) {
     }
     if (matrix->hasStyle(UScrollView::kTransparent)) {
         invalidate(rowRect);
-        paintPendingUpdate(getWindow());
+        if (UWindow* own = getWindow()) own->update(true);
         return;
     }
     UMatrixDef* def = definition();
@@ -361,7 +361,7 @@ void UMatrixClient::setEditControl(UView* edit, bool takeFocus) {
         removeView(old);
         invalidate(old->getFrame());
         old->release();
-        paintPendingUpdate(getWindow());
+        if (UWindow* own = getWindow()) own->update(true);
     }
     if (!edit) return;
     editControl = edit;
@@ -652,7 +652,7 @@ int32 UMatrixClient::selectionDrag(const UPoint& where, int32 row, URect cell, i
         }
         if (window && !wasSuspended) {
             window->setDrawingSuspended(false);
-            paintPendingUpdate(window);
+            if (window) window->update(true);
         }
         if (scrolled) {
             const int32 spent = int32(UController::getTicks() - passStart);

@@ -34,7 +34,7 @@ public:
     ~SuspendedDrawing() {
         if (!window) return;
         window->setDrawingSuspended(wasSuspended);
-        if (paintAfter) paintPendingUpdate(window);
+        if (paintAfter) window->update(true);
     }
     SuspendedDrawing(const SuspendedDrawing&) = delete;
     SuspendedDrawing& operator=(const SuspendedDrawing&) = delete;

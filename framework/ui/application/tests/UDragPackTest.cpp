@@ -1,4 +1,5 @@
 #include "framework/files/FNPath.h"
+#include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/application/UFileFilter.h"
@@ -533,13 +534,13 @@ TEST_F(UDragPackTest, TheLabelStandsAboveAndRightOfTheMouseClippedToTheOrigin) {
     EXPECT_EQ(near.getHighlightedArea().top, 0);
 
     // Leaving repaints the area and empties it; a second leave has nothing to repaint.
-    windows[0]->clearDirtyRect();
+    clearPendingUpdate(windows[0]);
     near.dragLeave(nullptr, target);
     EXPECT_TRUE(near.getHighlightedArea().isEmpty());
-    EXPECT_FALSE(windows[0]->getDirtyRect().isEmpty());
-    windows[0]->clearDirtyRect();
+    EXPECT_TRUE(hasPendingUpdate(windows[0]));
+    clearPendingUpdate(windows[0]);
     near.dragLeave(nullptr, target);
-    EXPECT_TRUE(windows[0]->getDirtyRect().isEmpty());
+    EXPECT_FALSE(hasPendingUpdate(windows[0]));
 }
 
 TEST_F(UDragPackTest, FeedbackIsShownOnceAcceptedAndReplacedFeedbackShowsAtOnce) {

@@ -7,6 +7,7 @@
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/drawing/UPoint.h"
+#include "platform/PlatWindows.h"
 #include "platform/PlatFileDialogs.h"
 
 #include "ControllerTestSupport.h"
@@ -267,9 +268,20 @@ TEST_F(UFileSelectorTest, ReplyNamesAreMadeValid) {
     EXPECT_EQ(made.extension(), ".txt");
 }
 
+namespace {
+
+// A window with a document window of its own on the platform, which a sheet can be attached to.
+class DocumentWindow : public UWindow {
+public:
+    DocumentWindow(const URect& frame, int32 style, const char* name) : UWindow(frame, style, name) {}
+    bool createNativeWindow() override { return createNativeWindowOfClass(plat::kWindowDocument, 0); }
+};
+
+} // namespace
+
 TEST_F(UFileSelectorTest, FoldersSheetsAndFailures) {
     // Closing releases a window: both live on the heap.
-    auto* bare = new UWindow(URect(0, 0, 200, 100), UWindow::kNoTitleBar, "bare");
+    auto* bare = new DocumentWindow(URect(0, 0, 200, 100), UWindow::kNoTitleBar, "bare");
     UWindow& parent = *bare;
     parent.createNativeWindow();
     UFileSelector folder(UFileSelector::kFolder, "Choose", nullptr);
@@ -281,7 +293,7 @@ TEST_F(UFileSelectorTest, FoldersSheetsAndFailures) {
     EXPECT_EQ(lastShown().options.parentWindow, nullptr);
     EXPECT_EQ(lastShown().kind, plat::NavKind::kChooseFolder);
 
-    auto* titledWindow = new UWindow(URect(0, 0, 200, 100), 0, "titled");
+    auto* titledWindow = new DocumentWindow(URect(0, 0, 200, 100), 0, "titled");
     UWindow& titled = *titledWindow;
     titled.createNativeWindow();
     UFileSelector sheet(UFileSelector::kOpen, "Open", &types, 0, nullptr);

@@ -209,6 +209,17 @@ TEST_F(UImageFileTest, PreviewFollowsTheSelection) {
     picture->release();
 }
 
+namespace {
+
+// A window with a document window of its own on the platform, where the preview paints.
+class PreviewWindow : public UWindow {
+public:
+    PreviewWindow(const URect& frame, const char* name) : UWindow(frame, 0, name) {}
+    bool createNativeWindow() override { return createNativeWindowOfClass(plat::kWindowDocument, 0); }
+};
+
+} // namespace
+
 TEST_F(UImageFileTest, PreviewDrawsThePictureCentredInItsWindow) {
     auto* red = new UDIBitmap(UPoint(6, 4), 32);
     red->fill(UColor(0xFFFF, 0, 0));
@@ -216,7 +227,7 @@ TEST_F(UImageFileTest, PreviewDrawsThePictureCentredInItsWindow) {
     ASSERT_TRUE(writeImageFile(red, &png, false, 0));
     red->release();
 
-    auto* window = new UWindow(URect(0, 0, 200, 150), 0, "preview");
+    auto* window = new PreviewWindow(URect(0, 0, 200, 150), "preview");
     window->createNativeWindow();
     window->show();
     auto* preview = new UImagePreview(URect(0, 0, 200, 150));

@@ -10,6 +10,7 @@
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/views/UMatrixClient.h"
+#include "framework/ui/views/tests/ViewTestSupport.h"
 #include "framework/ui/views/UMatrixDef.h"
 #include "framework/ui/views/UMatrixView.h"
 #include "framework/ui/views/UViewSupport.h"
@@ -110,8 +111,10 @@ protected:
         // A second view in one test replaces the first.
         if (window) window->release();
         def = new TableDef;
-        window = new UWindow(URect(0, 0, w, h), 0, "matrix");
+        window = new NativeTestWindow(URect(0, 0, w, h), 0, "matrix");
         window->createNativeWindow();
+        // Shown and painting, where the tests put it: showing would place and activate it.
+        window->setFlag(UView::kShown, true);
         window->setDrawingSuspended(false);
         matrix = new UMatrixView(URect(0, 0, w, h), style, def, columns ? columns : threeColumns(), 16, options);
         window->addView(matrix);

@@ -18,6 +18,7 @@ using Rows = std::vector<int32>;
 class ActionWindow : public UWindow {
 public:
     ActionWindow() : UWindow(URect(0, 0, 160, 100), 0, "actions") {}
+    using UWindow::update;
     void update(CmObject* sender, int32 message) override {
         if (auto* value = dynamic_cast<UValue*>(sender)) tags.push_back(value->getTag());
     }

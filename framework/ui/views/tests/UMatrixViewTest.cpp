@@ -1,4 +1,5 @@
 #include "framework/foundation/FMessage.h"
+#include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/ui/application/UContextMenu.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
@@ -66,7 +67,7 @@ TEST_F(UMatrixViewTest, RowCountsAreBoundedAndUnchangedCountsSendNothing) {
     matrix->setRowCount(1000000);
     def->drawn = 0;
     window->invalidateAll();
-    paintPendingUpdate(window);
+    if (window) window->update(true);
     EXPECT_GT(def->drawn, 0);
     EXPECT_LE(def->drawn, 3 * (100 / rowHeight() + 2));
     matrix->selectRow(999999);
@@ -129,7 +130,7 @@ TEST_F(UMatrixViewTest, HitTestsBelowTheRowsAndRightOfTheColumns) {
     matrix->getColumnList()->setColumnVisible(2, false);
     EXPECT_FALSE(client()->hitTestCell(UPoint(5, 1), column, row, cell));
     window->invalidateAll();
-    paintPendingUpdate(window);
+    if (window) window->update(true);
 }
 
 TEST_F(UMatrixViewTest, ExtendedLastColumnReachesTheRightEdge) {
@@ -150,21 +151,21 @@ TEST_F(UMatrixViewTest, ExtendedLastColumnReachesTheRightEdge) {
 TEST_F(UMatrixViewTest, ARowRedrawOnlyInvalidatesWhileAnEditIsInstalled) {
     make(UMatrixView::kSelect, 5);
     matrix->selectRow(2);
-    window->clearDirtyRect();
+    clearPendingUpdate(window);
     def->drawn = 0;
     matrix->redrawRow(2);
     EXPECT_EQ(def->drawn, 3) << "drawn at once";
-    EXPECT_TRUE(window->getDirtyRect().isEmpty());
+    EXPECT_FALSE(hasPendingUpdate(window));
     def->editAll = true;
     URect cell;
     matrix->getCellRect(0, 2, cell);
     matrix->beginTextEdit(cell, "text", def, 0);
     ASSERT_NE(matrix->getEditControl(), nullptr);
-    window->clearDirtyRect();
+    clearPendingUpdate(window);
     def->drawn = 0;
     matrix->redrawRow(2);
     EXPECT_EQ(def->drawn, 0);
-    EXPECT_FALSE(window->getDirtyRect().isEmpty());
+    EXPECT_TRUE(hasPendingUpdate(window));
     // Scrolling the content ends the edit.
     matrix->setRowCount(50);
     matrix->setVerticalPosition(3);
@@ -189,7 +190,7 @@ TEST_F(UMatrixViewTest, GoldenOfThreeColumnsWithLinesReliefShadingSelectionAndFo
         controller.setFocus(focused ? static_cast<UView*>(client()) : UController::kDropFocus);
         ASSERT_EQ(client()->hasFocus(), focused);
         window->invalidateAll();
-        paintPendingUpdate(window);
+        if (window) window->update(true);
         std::vector<uint8> bytes;
         int32 w = 0, h = 0;
         plat::readSurfacePixels(plat::windowBackbuffer(static_cast<plat::NativeWindow*>(window->getNativeWindow())),

@@ -211,7 +211,7 @@ namespace {
 class NoNativePopup : public UPopupWindow {
 public:
     NoNativePopup() { finishConstruction(); }
-    void createNativeWindow() override {}
+    bool createNativeWindow() override { return false; }
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "framework/foundation/FHostClasses.h"
+#include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/controls/UColumnList.h"
 #include "framework/ui/controls/UListBox.h"
@@ -46,8 +47,10 @@ protected:
     }
     // A shown, painting window holding the view.
     void show(UView* view, int32 w = 200, int32 h = 120) {
-        window = new UWindow(URect(0, 0, w, h), 0, "list");
+        window = new NativeTestWindow(URect(0, 0, w, h), 0, "list");
         window->createNativeWindow();
+        // Shown and painting, where the tests put it: showing would place and activate it.
+        window->setFlag(UView::kShown, true);
         window->setDrawingSuspended(false);
         window->addView(view);
     }
@@ -95,14 +98,14 @@ TEST_F(UStringListTest, ASeparatorRowIsALineThroughTheMiddleOfItsCell) {
     show(list);
     list->addString("~-~");
     window->invalidateAll();
-    paintPendingUpdate(window);
+    if (window) window->update(true);
     const std::string ink = inkRows(window, rowHeight());
     std::string expected(size_t(rowHeight()), '0');
     expected[size_t(rowHeight() / 2)] = '1';
     EXPECT_EQ(ink, expected) << "one pixel row of ink, nothing else";
     list->setString(0, "Text");
     window->invalidateAll();
-    paintPendingUpdate(window);
+    if (window) window->update(true);
     const std::string text = inkRows(window, rowHeight());
     EXPECT_GT(std::count(text.begin(), text.end(), '1'), 3) << "a text covers several pixel rows";
 }
@@ -210,10 +213,10 @@ TEST_F(UStringListTest, AListBoxShowsEveryValueAndAClickSetsIt) {
     EXPECT_STREQ(matrix->getMatrixDef()->getRowText(4), "7");
     EXPECT_EQ(matrix->getFirstSelectedRow(), 2);
     // A click on the second row: value 4, only the two rows drawn, not the box.
-    window->clearDirtyRect();
+    clearPendingUpdate(window);
     matrix->getClient()->mouseDown(UPoint(5, rowHeight() + 2));
     EXPECT_EQ(value->getValue(), 4);
-    EXPECT_TRUE(window->getDirtyRect().isEmpty()) << "rows are drawn at once, nothing else invalidated";
+    EXPECT_FALSE(hasPendingUpdate(window)) << "rows are drawn at once, nothing else invalidated";
     // A change from elsewhere selects that row.
     FDependencies::instance->deliverDeferredChanges(nullptr);
     ChangeRecorder recorder;

@@ -1,4 +1,8 @@
 #include "framework/foundation/FMessenger.h"
+#include "platform/PlatWindows.h"
+#include "framework/object/CmArray.h"
+#include "framework/ui/controls/UControl.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/views/UThreadUI.h"
@@ -40,12 +44,29 @@ protected:
 
 } // namespace
 
+// Pushes a control of the own alert window running modally, found by its tag.
+void press(UView* root, int32 tag) {
+    CmArray controls;
+    root->collectViews("UControl", &controls, true);
+    for (int32 i = 0; i < controls.getCount(); ++i)
+        if (auto* control = static_cast<UControl*>(controls.at(i)); control->getTag() == tag)
+            control->getValue()->setAndNotify(1);
+}
+
 TEST_F(UThreadUITest, AQuestionFromAWorkerAnswersLikeOneOnTheMainThread) {
-    plat::pushAlertAnswer({Answer::kButton, 3});
-    bool mainFlag = true;
+    // A question with a check box runs the own alert window on the main thread: the box is
+    // ticked and the third button answers, for the main thread's question and the worker's.
+    int32 shown = 0;
+    plat::setModalLoopHook([&](plat::WindowRef) {
+        auto* alert = dynamic_cast<UAlert*>(UDesktop::getDesktop()->getFrontModalWindow());
+        if (!alert) return;
+        ++shown;
+        press(alert, UAlert::kCheckBoxTag);
+        press(alert, 3);
+    });
+    bool mainFlag = false;
     const int32 onMain = UThreadUI::ask("Replace?", "Yes", "No", "Skip", &mainFlag);
-    plat::pushAlertAnswer({Answer::kButton, 3});
-    bool workerFlag = true;
+    bool workerFlag = false;
     std::atomic<int32> finished{0};
     std::atomic<int32> fromWorker{-1};
     std::thread worker([&] {
@@ -54,11 +75,12 @@ TEST_F(UThreadUITest, AQuestionFromAWorkerAnswersLikeOneOnTheMainThread) {
     });
     serveUntil(finished, 1);
     worker.join();
+    plat::setModalLoopHook(nullptr);
     EXPECT_EQ(onMain, 3);
     EXPECT_EQ(fromWorker, 3);
+    EXPECT_TRUE(mainFlag);
     EXPECT_EQ(workerFlag, mainFlag) << "the flag is written through the caller's pointer";
-    ASSERT_EQ(plat::shownAlerts().size(), 2u);
-    EXPECT_EQ(plat::shownAlerts().back().otherText, "Skip");
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(UThreadUITest, TwoWorkersAskingAtOnceGetTheirOwnAnswers) {
