@@ -47,13 +47,13 @@ void reap(Openers& state, bool wait) {
     }
 }
 
-// Spawns without a shell, with no input and none of the host's other open files; the caller holds
-// the lock. The process id, or 0.
-pid_t spawn(Openers& state, const std::vector<std::string>& arguments) {
-    reap(state, false);
+// Starts the program without a shell, with no input and none of the host's other open files; with
+// an output descriptor, that becomes its standard output. The process id, or 0.
+pid_t spawnProgram(const std::vector<std::string>& arguments, int outputFd) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return 0;
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 #endif
@@ -65,7 +65,14 @@ pid_t spawn(Openers& state, const std::vector<std::string>& arguments) {
     pid_t child = 0;
     const int error = posix_spawnp(&child, copies[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return 0;
+    return error == 0 ? child : 0;
+}
+
+// Spawns an opener and keeps it to be reaped; the caller holds the lock. The process id, or 0.
+pid_t spawn(Openers& state, const std::vector<std::string>& arguments) {
+    reap(state, false);
+    const pid_t child = spawnProgram(arguments, -1);
+    if (child == 0) return 0;
     state.running.push_back(child);
     return child;
 }
@@ -141,27 +148,9 @@ bool runProgramForOutput(const std::vector<std::string>& arguments, std::string&
     if (arguments.empty() || arguments[0].empty() || arguments[0][0] == '-') return false;
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) {
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        return false;
-    }
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, copies[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = spawnProgram(arguments, pipeEnds[1]);
     close(pipeEnds[1]);
-    if (error != 0) {
+    if (child == 0) {
         close(pipeEnds[0]);
         return false;
     }

@@ -314,8 +314,10 @@ bool UApplication::loadSkinFile(FPath* path, bool reportErrors) {
         if (!manager->validateSkin(path, reportErrors)) return false;
         if (!manager->containsSkin(path)) {
             if (reportErrors) {
-                const std::string text =
-                    "'" + std::string(path->getName().str()) + "' is no valid skin file for this application!";
+                // Appended piecewise: g++ 12 at -O3 warns falsely (-Wrestrict) on the chained concatenation.
+                std::string text = "'";
+                text += path->getName().str();
+                text += "' is no valid skin file for this application!";
                 UAlert::inform(text.c_str());
             }
             return false;
