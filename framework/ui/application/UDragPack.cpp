@@ -469,7 +469,7 @@ void UDragPack::askAgain(const UPoint& globalPoint) {
 }
 
 void UDragPack::autoScroll(const UPoint& globalPoint) {
-    auto* scrolling = static_cast<UScroller*>(scroller);
+    UScroller* scrolling = scroller;
     if (!target || !scrolling || (target->getFlags() & 0x2000) || UController::getButtonState() == 0) return;
     if (!scrolling->computeScroll(target)) return;
     const bool shown = isAccepted() && (flags & kFeedbackShown);
@@ -489,7 +489,7 @@ void UDragPack::leave(const UPoint& globalPoint) {
         target = nullptr;
     }
     root = nullptr;
-    if (scroller) static_cast<UScroller*>(scroller)->reset();
+    if (scroller) scroller->reset();
     flags &= ~kAccepted;
     release();
 }

@@ -143,7 +143,7 @@ private:
     UView* source = nullptr;
     UView* root = nullptr;
     plat::Drag* drag = nullptr;
-    // The auto-scroller of the enclosing scroll view (a UScroller of zone 20), when built in.
-    CmObject* scroller = nullptr;
+    // The auto-scroller of the enclosing scroll view (zone 20).
+    UScroller* scroller = nullptr;
     int32 dropResult = 0;
 };
