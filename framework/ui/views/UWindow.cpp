@@ -664,11 +664,9 @@ void UWindow::setMenuBar(UMenuBar* bar) {
         menuBar->uninstall();
         menuBar->release();
     }
+    // The window takes over the caller's reference: it owns its bar.
     menuBar = bar;
-    if (menuBar) {
-        menuBar->addRef();
-        menuBar->attachToWindow(this);
-    }
+    if (menuBar) menuBar->attachToWindow(this);
 }
 
 void UWindow::setProxyFile(FPath* path) {
