@@ -1,22 +1,6 @@
-// Reads arbitrary bytes as a JPEG picture through the platform handler, header only and whole.
-#include "framework/files/FMemoryStream.h"
-#include "framework/ui/drawing/QuartzGraphicHandler.h"
-#include "framework/ui/drawing/UDIBitmap.h"
-
-#include <cstddef>
-#include <cstdint>
+// Reads arbitrary bytes as a JPEG picture through the platform handler.
+#include "fuzz/support/PictureReaderFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 20) return 0;
-    QuartzGraphicHandler handler(QuartzGraphicHandler::kJpeg);
-    for (int32 flags : {int32(UGraphicFileHandler::kHeaderOnly), int32(0)}) {
-        FMemoryStream stream(const_cast<uint8_t*>(data), int32(size));
-        auto* bitmap = new UDIBitmap;
-        if (handler.readBitmap(*bitmap, stream, 32, flags, nullptr) && bitmap->getBuffer()) {
-            FMemoryStream out;
-            handler.writeBitmap(*bitmap, out, 0);
-        }
-        bitmap->release();
-    }
-    return 0;
+    return fuzzPictureReader(QuartzGraphicHandler::kJpeg, data, size);
 }
