@@ -21,31 +21,6 @@ namespace {
 
 constexpr int32 kScrollBarMetric = 6, kRowHeightMetric = 7, kListFont = 9;
 
-// Suspends the window's drawing for a scope and puts the former state back; the window's
-// pending update is painted at the end when drawing was on before.
-class SuspendedDrawing {
-public:
-    explicit SuspendedDrawing(UView* view, bool paintAfter = false)
-        : window(view ? view->getWindow() : nullptr), paintAfter(paintAfter) {
-        if (!window) return;
-        wasSuspended = window->isDrawingSuspended();
-        window->setDrawingSuspended(true);
-    }
-    ~SuspendedDrawing() {
-        if (!window) return;
-        window->setDrawingSuspended(wasSuspended);
-        if (paintAfter) window->update(true);
-    }
-    SuspendedDrawing(const SuspendedDrawing&) = delete;
-    SuspendedDrawing& operator=(const SuspendedDrawing&) = delete;
-    bool wasOn() const { return window && !wasSuspended; }
-
-private:
-    UWindow* window;
-    bool wasSuspended = true;
-    bool paintAfter;
-};
-
 } // namespace
 
 UMatrixView::UMatrixView(const URect& frame, uint32 styleBits, UMatrixDef* def, UColumnList* columnList,
@@ -236,7 +211,7 @@ void UMatrixView::deselectRow(int32 row) {
 }
 
 void UMatrixView::deselectAll() {
-    SuspendedDrawing suspended(this);
+    UDrawingSuspender suspended(this, false);
     for (int32 r = 0; r < rowCount; ++r)
         if (isRowSelected(r)) deselectRow(r);
     if (client->getCurrentRow() >= 0) {
@@ -247,7 +222,7 @@ void UMatrixView::deselectAll() {
 }
 
 void UMatrixView::selectAll() {
-    SuspendedDrawing suspended(this);
+    UDrawingSuspender suspended(this, false);
     for (int32 r = 0; r < rowCount; ++r)
         if (!isRowSelected(r)) selectRow(r);
 }
@@ -310,7 +285,7 @@ void UMatrixView::update(CmObject* sender, int32 message) {
     if ((sender == columns || sender == rowScale) && sender && client) {
         if (sender == columns && (columns->getFlags() & UColumnList::kSortReset) && definition)
             definition->update(sender, message);
-        SuspendedDrawing suspended(isVisible() ? this : nullptr);
+        UDrawingSuspender suspended(isVisible() ? this : nullptr, false);
         URect rect;
         getContentRect(rect);
         if (rect != client->getFrame()) {

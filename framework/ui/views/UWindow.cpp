@@ -1370,16 +1370,17 @@ bool UWindow::isKindOfContent(const char* className) const {
 
 // --- drawing suspender ---
 
-UDrawingSuspender::UDrawingSuspender(UWindow* target) : window(target) {
+UDrawingSuspender::UDrawingSuspender(UWindow* target, bool updateAfter) : window(target), updateAfter(updateAfter) {
     if (!window) return;
     wasSuspended = window->isDrawingSuspended();
     window->setDrawingSuspended(true);
 }
 
-UDrawingSuspender::UDrawingSuspender(UView* view) : UDrawingSuspender(view ? view->getWindow() : nullptr) {}
+UDrawingSuspender::UDrawingSuspender(UView* view, bool updateAfter)
+    : UDrawingSuspender(view ? view->getWindow() : nullptr, updateAfter) {}
 
 UDrawingSuspender::~UDrawingSuspender() {
     if (!window) return;
     window->setDrawingSuspended(wasSuspended);
-    if (!wasSuspended) window->update(true);
+    if (!wasSuspended && updateAfter) window->update(true);
 }

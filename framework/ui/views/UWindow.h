@@ -349,11 +349,11 @@ private:
 };
 
 // Suspends the drawing of a window for a scope; at the end the bit goes back and, when drawing
-// was not suspended before, the window updates. A null window does nothing.
+// was not suspended before and updateAfter is set, the window updates. A null window does nothing.
 class UDrawingSuspender {
 public:
-    explicit UDrawingSuspender(UWindow* window);
-    explicit UDrawingSuspender(UView* view);
+    explicit UDrawingSuspender(UWindow* window, bool updateAfter = true);
+    explicit UDrawingSuspender(UView* view, bool updateAfter = true);
     UDrawingSuspender(const UDrawingSuspender&) = delete;
     UDrawingSuspender& operator=(const UDrawingSuspender&) = delete;
     ~UDrawingSuspender();
@@ -361,4 +361,5 @@ public:
 private:
     UWindow* window = nullptr;
     bool wasSuspended = false;
+    bool updateAfter = true;
 };
