@@ -511,9 +511,11 @@ DragImageWindow::DragImageWindow(::Display* connection) : dpy(connection) {
         depth = 32;
         colormap = XCreateColormap(dpy, RootWindow(dpy, screen), visual, AllocNone);
     } else {
-        // Opaque: the premultiplied pixels over black.
+        // Opaque: the premultiplied pixels over black; none on a visual that is no 24-bit
+        // true colour.
         visual = DefaultVisual(dpy, screen);
-        depth = DefaultDepth(dpy, screen);
+        const bool rgb = visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+        depth = rgb ? DefaultDepth(dpy, screen) : 0;
     }
 }
 
