@@ -1,5 +1,8 @@
 // Drops from another X client: the test's second connection plays the dragging program.
 
+#include "framework/object/CmString.h"
+#include "framework/ui/application/UConverter.h"
+#include "framework/ui/application/UDragPack.h"
 #include "platform/PlatDrag.h"
 #include "platform/PlatEvents.h"
 #include "platform/PlatGraphics.h"
@@ -244,6 +247,16 @@ TEST(X11DndSourceTest, TheTextOfADragIsItsUnicodeOrElseItsPromisedStringUpToTheZ
     addDragItemFlavor(none, 0, fourCC("DATA"), nullptr, 0, kFlavorSenderOnly);
     EXPECT_EQ(x11::DndSource::textOf(none), "");
     disposeDrag(none);
+}
+
+// The whole way: the string's promised text comes from the converter's text filter.
+TEST(X11DndSourceTest, AStringDraggedHereIsOfferedAsItsUtf8Text) {
+    ASSERT_NE(UConverter::instance, nullptr);
+    ASSERT_TRUE(UConverter::registerTextFilter());
+    auto* text = new CmString("h\xC3\xA9 \xE3\x81\x82");
+    UDragPack pack(text, nullptr, 0);
+    text->release();
+    EXPECT_EQ(x11::DndSource::textOf(pack.getNativeDrag()), "h\xC3\xA9 \xE3\x81\x82");
 }
 
 struct OfferCase {
