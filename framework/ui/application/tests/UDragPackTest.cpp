@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
     bool dragEnter(const UPoint& where, UDragPack* pack) override {
         note("enter " + std::string(getName().str()));
         if (enters && feedbacks) pack->setFeedback(new CountingFeedback(feedbacks));
+        if (enters && makeFeedback) pack->setFeedback(makeFeedback());
         return enters;
     }
     bool dragOver(const UPoint& where, UDragPack* pack) override {
@@ -80,6 +82,7 @@ public:
     bool removesItself = false;
     int32 dropResult = 2;
     int* feedbacks = nullptr;
+    std::function<IDragFeedback*()> makeFeedback;
     std::vector<UPoint> overs, drops;
     std::string received;
 };
@@ -275,6 +278,18 @@ TEST_F(UDragPackTest, RestingNearAScrollViewsEdgeScrollsItStepByStepWhileTheButt
         auto* content = new DropView(URect(0, 0, 150, 2000), "content");
         content->setFlag(c.viewFlags, c.viewFlags != 0);
         auto* scroll = new UScrollView(URect(0, 0, 150, 120), UScrollView::kVerticalBar, content, 0);
+        // Notes each appearance and disappearance with the scroll position then.
+        struct Watching : IDragFeedback {
+            Watching(UScrollView* scroll, std::vector<std::pair<bool, int32>>& log) : scroll(scroll), log(log) {}
+            void dragEnter(UDragPack*, UView*) override { log.emplace_back(true, scroll->getVerticalPosition()); }
+            void dragLeave(UDragPack*, UView*) override { log.emplace_back(false, scroll->getVerticalPosition()); }
+            void dragMove(UDragPack*, UView*, const UPoint&) override {}
+            void draw(UDragPack*, UView*, const UPoint&) override {}
+            UScrollView* scroll;
+            std::vector<std::pair<bool, int32>>& log;
+        };
+        std::vector<std::pair<bool, int32>> shown;
+        content->makeFeedback = [&] { return new Watching(scroll, shown); };
         windows[1]->addView(scroll);
         scroll->setScrollStep(0, 0);
         FDependencies::instance->deliverDeferredChanges(nullptr);
@@ -297,6 +312,8 @@ TEST_F(UDragPackTest, RestingNearAScrollViewsEdgeScrollsItStepByStepWhileTheButt
         setDragPassHook(nullptr);
         EXPECT_EQ(pack.getTargetView(), nullptr) << c.what;
         const int32 last = scroll->getVerticalPosition();
+        // The last tick may come after the hook's last look.
+        positions.push_back(last);
         if (c.scrolls) {
             // A step per tick of the drag timer, downwards, by how far the mouse is into the
             // 20-pixel zone: not one jump to the end.
@@ -308,6 +325,16 @@ TEST_F(UDragPackTest, RestingNearAScrollViewsEdgeScrollsItStepByStepWhileTheButt
                 if (step) ++steps;
             }
             EXPECT_GE(steps, 10) << c.what;
+            // The feedback is hidden over each step, never left standing at an old position.
+            int hiddenSteps = 0;
+            for (size_t i = 1; i < shown.size(); ++i) {
+                if (shown[i - 1].first && !shown[i].first) {
+                    EXPECT_EQ(shown[i - 1].second, shown[i].second) << c.what;
+                } else if (!shown[i - 1].first && shown[i].first && shown[i].second != shown[i - 1].second) {
+                    ++hiddenSteps;
+                }
+            }
+            EXPECT_EQ(hiddenSteps, steps) << c.what;
             EXPECT_GT(last, 0) << c.what;
             EXPECT_LT(last, 400) << c.what;
         } else {
