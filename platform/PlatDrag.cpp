@@ -1,7 +1,10 @@
 #include "platform/PlatDrag.h"
 
+#include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
 #include "platform/PlatWindowBackend.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +16,47 @@ namespace {
 DragRef tracked = nullptr;
 std::function<bool(DragRef)> passHook;
 DragExport* exporter = nullptr;
+DragImageDisplay* imageDisplay = nullptr;
+DragImageLayer layer;
+
+PointI imageTopLeft(const DragRef drag) {
+    return {drag->mouse.x + std::int32_t(drag->imageOffset.x), drag->mouse.y + std::int32_t(drag->imageOffset.y)};
+}
+
+void hideDragImage() {
+    if (!layer.surface) return;
+    cairo_surface_destroy(layer.surface);
+    layer.surface = nullptr;
+    if (imageDisplay) imageDisplay->hide();
+}
+
+// Draws the tracked drag's image afresh into the layer, at the standard translucency.
+void paintDragImage(DragRef drag) {
+    hideDragImage();
+    if (!drag->image || !drag->image->surface()) return;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, drag->image->width(), drag->image->height());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_surface(cr, drag->image->surface(), 0, 0);
+    cairo_paint_with_alpha(cr, kDragImageOpacity);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    layer.surface = surface;
+    layer.at = imageTopLeft(drag);
+    if (imageDisplay) imageDisplay->show(layer, true);
+}
+
+void moveDragImage(DragRef drag) {
+    if (!layer.surface) return;
+    const PointI at = imageTopLeft(drag);
+    if (at.x == layer.at.x && at.y == layer.at.y) return;
+    layer.at = at;
+    if (imageDisplay) imageDisplay->show(layer, false);
+}
 
 DragItem* findItem(DragRef drag, DragItemRef item) {
     for (DragItem& each : drag->items)
@@ -53,7 +97,12 @@ DragRef newDrag() {
 }
 
 void disposeDrag(DragRef drag) {
-    if (drag == tracked) tracked = nullptr;
+    if (!drag) return;
+    if (drag == tracked) {
+        tracked = nullptr;
+        hideDragImage();
+    }
+    if (drag->image) drag->image->release();
     delete drag;
 }
 
@@ -101,11 +150,13 @@ std::int32_t setDragDrawingProc(DragRef drag, DragDrawingProc proc) {
     return kNoErr;
 }
 
-std::int32_t setDragImage(DragRef drag, std::int32_t width, std::int32_t height, PointF offset) {
+std::int32_t setDragImage(DragRef drag, Image* image, PointF offset) {
     if (!drag) return kBadDragRefErr;
-    drag->imageWidth = width;
-    drag->imageHeight = height;
+    if (image) image->retain();
+    if (drag->image) drag->image->release();
+    drag->image = image;
     drag->imageOffset = offset;
+    if (drag == tracked) paintDragImage(drag);
     return kNoErr;
 }
 
@@ -255,6 +306,16 @@ void setDragExport(DragExport* replacement) {
     exporter = replacement;
 }
 
+const DragImageLayer& dragImageLayer() {
+    return layer;
+}
+
+void setDragImageDisplay(DragImageDisplay* display) {
+    // The old display is left alone: it may belong to a connection that went.
+    imageDisplay = display;
+    if (imageDisplay && layer.surface) imageDisplay->show(layer, true);
+}
+
 std::int32_t trackDrag(DragRef drag) {
     if (!drag) return kBadDragRefErr;
     if (tracked) return kBadDragRefErr;
@@ -274,6 +335,7 @@ std::int32_t trackDrag(DragRef drag) {
         const PointI old = drag->mouse;
         draw(kDragRegionHide, {x, y}, old);
         delivery.moveTo(x, y, modifiers);
+        moveDragImage(drag);
         if (exporter) {
             if (!delivery.currentView())
                 outside = exporter->moveTo(drag, x, y);
@@ -285,6 +347,7 @@ std::int32_t trackDrag(DragRef drag) {
         draw(kDragRegionDraw, {x, y}, old);
     };
 
+    paintDragImage(drag);
     draw(kDragRegionBegin, drag->mouse, drag->mouse);
     move(drag->mouse.x, drag->mouse.y, drag->modifiers);
     const EventTypes types = {{kClassMouse, kMouseMoved},
@@ -325,6 +388,7 @@ std::int32_t trackDrag(DragRef drag) {
     delivery.leave();
     if (exporter && outside) exporter->leave(drag);
     draw(kDragRegionEnd, drag->mouse, drag->mouse);
+    hideDragImage();
     tracked = nullptr;
     return result;
 }

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+
+typedef struct _cairo_surface cairo_surface_t;
 #include <vector>
 
 namespace plat {
+
+class Image;
 
 // The drag layer: a drag is a list of items, each with a reference number and typed flavours.
 // A flavour carries its bytes, or is promised (the sender's send-data procedure fills it when a
@@ -70,10 +74,13 @@ struct Drag {
     std::uint32_t modifiers = 0;
     // Made by another program: its sender-only flavours are not seen here.
     bool foreign = false;
-    // The drag image's size and offset, recorded.
-    std::int32_t imageWidth = 0, imageHeight = 0;
+    // The drag image (a reference held) and its top-left's offset from the mouse.
+    Image* image = nullptr;
     PointF imageOffset;
 };
+
+// How opaque the drag image is drawn: the standard translucency.
+constexpr double kDragImageOpacity = 0.65;
 
 DragRef newDrag();
 void disposeDrag(DragRef drag);
@@ -84,7 +91,9 @@ std::int32_t addDragItemFlavor(DragRef drag, DragItemRef item, FlavorType type, 
 std::int32_t setDragItemFlavorData(DragRef drag, DragItemRef item, FlavorType type, const void* data, std::size_t size);
 std::int32_t setDragSendProc(DragRef drag, DragSendDataProc proc);
 std::int32_t setDragDrawingProc(DragRef drag, DragDrawingProc proc);
-std::int32_t setDragImage(DragRef drag, std::int32_t width, std::int32_t height, PointF offset);
+// Takes a reference to the image (null: none); while the drag is tracked the image follows the
+// mouse at the offset.
+std::int32_t setDragImage(DragRef drag, Image* image, PointF offset);
 std::int32_t countDragItems(DragRef drag, std::uint16_t& count);
 // index from 1.
 std::int32_t getDragItemReferenceNumber(DragRef drag, std::uint16_t index, DragItemRef& out);
@@ -146,5 +155,22 @@ public:
     virtual void leave(DragRef drag) = 0;
 };
 void setDragExport(DragExport* exporter);
+
+// The drag image while a drag is tracked: its pixels at the standard translucency (premultiplied
+// A,R,G,B words) and where its top-left stands on the screen; no surface when none is shown.
+struct DragImageLayer {
+    cairo_surface_t* surface = nullptr;
+    PointI at;
+};
+const DragImageLayer& dragImageLayer();
+// The window system's part in showing the drag image over every window.
+class DragImageDisplay {
+public:
+    virtual ~DragImageDisplay() = default;
+    // The layer appeared, moved, or (newPixels) its pixels changed.
+    virtual void show(const DragImageLayer& layer, bool newPixels) = 0;
+    virtual void hide() = 0;
+};
+void setDragImageDisplay(DragImageDisplay* display);
 
 } // namespace plat

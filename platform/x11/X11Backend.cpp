@@ -133,12 +133,15 @@ public:
         dnd = std::make_unique<DndTarget>(dpy);
         dndSource = std::make_unique<DndSource>(dpy, [this](Window id) { return byId.count(id) != 0; });
         setDragExport(dndSource.get());
+        dragImage = std::make_unique<DragImageWindow>(dpy);
+        setDragImageDisplay(dragImage.get());
         XFlush(dpy);
     }
 
     ~Backend() override = default;
 
     ::Display* connection() const { return dpy; }
+    Window dragImageId() const { return dragImage ? dragImage->id() : 0; }
     bool isLost() const { return lost; }
     bool sharedMemory() const { return shmWorks && sharedMemoryAllowed; }
     void markLost() { lost = true; }
@@ -879,6 +882,7 @@ private:
             setBackend(nullptr);
             setWindowBackend(nullptr);
             setDragExport(nullptr);
+            setDragImageDisplay(nullptr);
             // Asked again at the next window, so a display that is back is used again.
             resetWindowSystem();
             auto& lostList = lostBackends();
@@ -926,6 +930,7 @@ private:
     std::map<std::int32_t, Cursor> themeCursors;
     std::unique_ptr<DndTarget> dnd;
     std::unique_ptr<DndSource> dndSource;
+    std::unique_ptr<DragImageWindow> dragImage;
 };
 
 bool ours(::Display* dpy) {
@@ -987,6 +992,10 @@ WindowBackend* openBackend() {
 
 void* display() {
     return current ? current->connection() : nullptr;
+}
+
+std::uint64_t dragImageWindowId() {
+    return current ? current->dragImageId() : 0;
 }
 
 std::uint64_t windowId(NativeWindow* window) {

@@ -23,6 +23,8 @@ bool usesSharedMemory();
 // Tests put the pixels both ways: false makes every put a plain one.
 void allowSharedMemory(bool allowed);
 bool connectionLost();
+// The window showing the drag image while a drag made here is tracked; 0 when none is shown.
+std::uint64_t dragImageWindowId();
 // One idle pass now: states, stacking and dirty pixels go to the server, then what it sent is
 // read; whether events were posted.
 bool runIdlePass();

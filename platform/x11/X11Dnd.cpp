@@ -1,6 +1,10 @@
 #include "platform/x11/X11Dnd.h"
 
+#include <cairo.h>
+
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +16,8 @@ namespace {
 constexpr long kVersion = 5;
 constexpr FlavorType kFlavorFileURL = fourCC("furl");
 constexpr FlavorType kFlavorUnicode = fourCC("utxt");
+// The program's own string flavour: UTF-8 bytes, a terminating zero allowed.
+constexpr FlavorType kFlavorText = fourCC("TEXT");
 // A selection of more than this is not read.
 constexpr long kMaxData = 16 * 1024 * 1024;
 
@@ -89,7 +95,27 @@ std::vector<std::vector<std::uint8_t>> flavorData(DragRef drag, FlavorType type)
     return all;
 }
 
-enum SourceAtom { kSrcAware, kSrcEnter, kSrcPosition, kSrcStatus, kSrcLeave, kSrcDrop, kSrcFinished, kSrcSelection };
+enum SourceAtom {
+    kSrcAware,
+    kSrcEnter,
+    kSrcPosition,
+    kSrcStatus,
+    kSrcLeave,
+    kSrcDrop,
+    kSrcFinished,
+    kSrcSelection,
+    kSrcTypeList,
+    kSrcUriList,
+    kSrcUtf8,
+    kSrcTextUtf8,
+    kSrcTextPlain,
+    kSrcTargets,
+    kSrcAtomCount
+};
+// Data past the cap the receivers keep is not offered.
+std::string capped(std::string data) {
+    return data.size() > size_t(kMaxData) ? std::string() : data;
+}
 
 } // namespace
 
@@ -107,6 +133,7 @@ DndTarget::DndTarget(::Display* connection) : dpy(connection) {
                            "text/uri-list",
                            "UTF8_STRING",
                            "text/plain;charset=utf-8",
+                           "text/plain",
                            "SAMPLER_DND_DATA"};
     XInternAtoms(dpy, const_cast<char**>(names), int(std::size(names)), False, atoms);
 }
@@ -184,7 +211,7 @@ void DndTarget::enter(const XClientMessageEvent& message) {
         for (int i = 2; i < 5; ++i)
             if (message.data.l[i]) offered.push_back(Atom(message.data.l[i]));
     }
-    for (AtomIndex wanted : {kUriList, kUtf8, kTextUtf8})
+    for (AtomIndex wanted : {kUriList, kUtf8, kTextUtf8, kTextPlain})
         if (std::find(offered.begin(), offered.end(), atoms[wanted]) != offered.end()) {
             requested = atoms[wanted];
             break;
@@ -229,9 +256,13 @@ void DndTarget::dataArrived(const XSelectionEvent& selection) {
                 for (const std::string& uri : parseUriList(text))
                     addDragItemFlavor(drag, item++, kFlavorFileURL, uri.data(), uri.size(), 0);
             } else {
+                // Plain text is taken only when it is UTF-8, as the other two; the string flavour
+                // beside it is what the program's own text readers take.
                 std::vector<char16_t> units;
-                if (!text.empty() && toUtf16(text, units))
+                if (!text.empty() && toUtf16(text, units)) {
                     addDragItemFlavor(drag, 1, kFlavorUnicode, units.data(), units.size() * 2, 0);
+                    addDragItemFlavor(drag, 1, kFlavorText, text.data(), text.size(), 0);
+                }
             }
         }
         if (data) XFree(data);
@@ -298,8 +329,12 @@ void DndTarget::reset() {
 
 DndSource::DndSource(::Display* connection, std::function<bool(Window)> ours)
     : dpy(connection), isOurs(std::move(ours)) {
-    const char* names[] = {"XdndAware", "XdndEnter", "XdndPosition", "XdndStatus",
-                           "XdndLeave", "XdndDrop",  "XdndFinished", "XdndSelection"};
+    const char* names[] = {"XdndAware",    "XdndEnter",     "XdndPosition", "XdndStatus",
+                           "XdndLeave",    "XdndDrop",      "XdndFinished", "XdndSelection",
+                           "XdndTypeList", "text/uri-list", "UTF8_STRING",  "text/plain;charset=utf-8",
+                           "text/plain",   "TARGETS"};
+    static_assert(sizeof(names) / sizeof(names[0]) == kSrcAtomCount &&
+                  sizeof(atoms) / sizeof(atoms[0]) == kSrcAtomCount);
     XInternAtoms(dpy, const_cast<char**>(names), int(std::size(names)), False, atoms);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
@@ -315,12 +350,19 @@ std::string DndSource::uriListOf(DragRef drag) {
     std::string list;
     for (const auto& data : flavorData(drag, kFlavorFileURL))
         if (!data.empty()) list += std::string(data.begin(), data.end()) + "\r\n";
-    return list;
+    return capped(std::move(list));
 }
 
 std::string DndSource::textOf(DragRef drag) {
-    const auto all = flavorData(drag, kFlavorUnicode);
-    return all.empty() ? std::string() : toUtf8(all.front());
+    const auto unicode = flavorData(drag, kFlavorUnicode);
+    if (!unicode.empty()) return capped(toUtf8(unicode.front()));
+    // A string dragged here promises its text; it ends at a zero, and only UTF-8 goes out.
+    for (const auto& data : flavorData(drag, kFlavorText)) {
+        std::string text(data.begin(), std::find(data.begin(), data.end(), std::uint8_t(0)));
+        std::vector<char16_t> units;
+        if (!text.empty() && toUtf16(text, units)) return capped(std::move(text));
+    }
+    return std::string();
 }
 
 Window DndSource::awareWindowAt(int x, int y) {
@@ -369,14 +411,12 @@ bool DndSource::moveTo(DragRef drag, std::int32_t x, std::int32_t y) {
         accepted = false;
         if (target) {
             XSetSelectionOwner(dpy, atoms[kSrcSelection], owner, CurrentTime);
-            Atom types[3] = {};
-            int n = 0;
-            if (!uriListOf(drag).empty()) types[n++] = XInternAtom(dpy, "text/uri-list", False);
-            if (!textOf(drag).empty()) {
-                types[n++] = XInternAtom(dpy, "UTF8_STRING", False);
-                types[n++] = XInternAtom(dpy, "text/plain;charset=utf-8", False);
-            }
-            send(target, atoms[kSrcEnter], 5L << 24, long(types[0]), long(types[1]), long(types[2]));
+            const std::vector<Atom> types = targetsFor(uriListOf(drag), textOf(drag));
+            // More than three go in the type list, bit 0 telling so.
+            XChangeProperty(dpy, owner, atoms[kSrcTypeList], XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
+            auto type = [&](size_t i) { return i < types.size() ? long(types[i]) : 0L; };
+            send(target, atoms[kSrcEnter], 5L << 24 | (types.size() > 3 ? 1 : 0), type(0), type(1), type(2));
         }
     }
     if (!target) return false;
@@ -405,6 +445,15 @@ void DndSource::leave(DragRef) {
     accepted = false;
 }
 
+std::vector<Atom> DndSource::targetsFor(const std::string& uris, const std::string& utf8) const {
+    std::vector<Atom> types;
+    if (!uris.empty()) types.push_back(atoms[kSrcUriList]);
+    if (!utf8.empty())
+        for (int i : {kSrcTextUtf8, kSrcUtf8, kSrcTextPlain})
+            types.push_back(atoms[i]);
+    return types;
+}
+
 void DndSource::serve(const XSelectionRequestEvent& request) {
     XEvent notify{};
     notify.xselection.type = SelectionNotify;
@@ -414,18 +463,20 @@ void DndSource::serve(const XSelectionRequestEvent& request) {
     notify.xselection.target = request.target;
     notify.xselection.time = request.time;
     notify.xselection.property = None;
-    const std::string targetName = [&] {
-        char* name = XGetAtomName(dpy, request.target);
-        std::string copy = name ? name : "";
-        if (name) XFree(name);
-        return copy;
-    }();
+    const Atom wanted = request.target;
     const std::string* data = nullptr;
-    if (targetName == "text/uri-list" && !uriList.empty())
+    if (wanted == atoms[kSrcUriList] && !uriList.empty())
         data = &uriList;
-    else if ((targetName == "UTF8_STRING" || targetName == "text/plain;charset=utf-8") && !text.empty())
+    else if ((wanted == atoms[kSrcUtf8] || wanted == atoms[kSrcTextUtf8] || wanted == atoms[kSrcTextPlain]) &&
+             !text.empty())
         data = &text;
-    if (data && request.property != None) {
+    if (wanted == atoms[kSrcTargets] && request.property != None) {
+        std::vector<Atom> types = targetsFor(uriList, text);
+        types.push_back(atoms[kSrcTargets]);
+        XChangeProperty(dpy, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
+        notify.xselection.property = request.property;
+    } else if (data && request.property != None) {
         XChangeProperty(dpy, request.requestor, request.property, request.target, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(data->data()), int(data->size()));
         notify.xselection.property = request.property;
@@ -449,6 +500,90 @@ bool DndSource::handle(const XEvent& event) {
         text.clear();
     }
     return true;
+}
+
+DragImageWindow::DragImageWindow(::Display* connection) : dpy(connection) {
+    const int screen = DefaultScreen(dpy);
+    XVisualInfo info{};
+    if (XMatchVisualInfo(dpy, screen, 32, TrueColor, &info) && info.red_mask == 0xFF0000 && info.green_mask == 0xFF00 &&
+        info.blue_mask == 0xFF) {
+        visual = info.visual;
+        depth = 32;
+        colormap = XCreateColormap(dpy, RootWindow(dpy, screen), visual, AllocNone);
+    } else {
+        // Opaque: the premultiplied pixels over black; none on a visual that is no 24-bit
+        // true colour.
+        visual = DefaultVisual(dpy, screen);
+        const bool rgb = visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+        depth = rgb ? DefaultDepth(dpy, screen) : 0;
+    }
+}
+
+DragImageWindow::~DragImageWindow() {
+    destroy();
+    if (colormap) XFreeColormap(dpy, colormap);
+}
+
+void DragImageWindow::destroy() {
+    if (gc) XFreeGC(dpy, gc);
+    if (window) XDestroyWindow(dpy, window);
+    gc = nullptr;
+    window = 0;
+    width = height = 0;
+}
+
+void DragImageWindow::make(int w, int h) {
+    destroy();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0;
+    attributes.border_pixel = 0;
+    unsigned long mask = CWOverrideRedirect | CWBackPixel | CWBorderPixel;
+    if (colormap) {
+        attributes.colormap = colormap;
+        mask |= CWColormap;
+    }
+    window = XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, unsigned(w), unsigned(h), 0, depth, InputOutput, visual,
+                           mask, &attributes);
+    if (!window) return;
+    width = w;
+    height = h;
+    gc = XCreateGC(dpy, window, 0, nullptr);
+    // An empty input region: the pointer reaches the windows below.
+    XShapeCombineRectangles(dpy, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+}
+
+void DragImageWindow::show(const DragImageLayer& layer, bool newPixels) {
+    if (!layer.surface) return;
+    const int w = cairo_image_surface_get_width(layer.surface), h = cairo_image_surface_get_height(layer.surface);
+    if (w <= 0 || h <= 0 || (depth != 24 && depth != 32)) return;
+    const bool fresh = !window || w != width || h != height;
+    if (fresh) make(w, h);
+    if (!window) return;
+    XMoveWindow(dpy, window, layer.at.x, layer.at.y);
+    if (fresh)
+        XMapRaised(dpy, window);
+    else
+        XRaiseWindow(dpy, window);
+    if (fresh || newPixels) {
+        cairo_surface_flush(layer.surface);
+        auto* data = reinterpret_cast<char*>(cairo_image_surface_get_data(layer.surface));
+        XImage* image = XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0, data, unsigned(w), unsigned(h), 32,
+                                     cairo_image_surface_get_stride(layer.surface));
+        if (image) {
+            // Words of A,R,G,B in host order, as the surface holds them.
+            image->byte_order = LSBFirst;
+            XPutImage(dpy, window, gc, image, 0, 0, 0, 0, unsigned(w), unsigned(h));
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+    }
+    XFlush(dpy);
+}
+
+void DragImageWindow::hide() {
+    destroy();
+    XFlush(dpy);
 }
 
 } // namespace plat::x11

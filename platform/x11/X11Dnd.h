@@ -49,6 +49,7 @@ private:
         kUriList,
         kUtf8,
         kTextUtf8,
+        kTextPlain,
         kProperty,
         kAtomCount
     };
@@ -77,8 +78,9 @@ private:
 
 // The dragging side for the program's own drags leaving its windows: the XDND-aware window of
 // another client under the pointer hears enter, positions, leave and the drop; its 'furl'
-// flavours are offered as a URI list and its 'utxt' flavour as UTF-8 text. The data is taken
-// at the drop, so the selection is served after the drag has ended here.
+// flavours are offered as a URI list, its 'utxt' flavour, or else the 'TEXT' a dragged string
+// promises, as UTF-8 text under the three text targets. The data is taken at the drop, so the
+// selection is served after the drag has ended here.
 class DndSource : public DragExport {
 public:
     // ours: whether an X window is one of the program's (those are reached through the views).
@@ -92,9 +94,11 @@ public:
     void leave(DragRef drag) override;
     // Status, finished and selection requests; whether the event was one of them.
     bool handle(const XEvent& event);
-    // The URI list and UTF-8 text the drag's items give (empty: none).
+    // The URI list and UTF-8 text the drag's items give (empty: none, or too long to serve).
     static std::string uriListOf(DragRef drag);
     static std::string textOf(DragRef drag);
+    // The targets offered for that data, in order of preference.
+    std::vector<Atom> targetsFor(const std::string& uris, const std::string& utf8) const;
 
 private:
     Window awareWindowAt(int x, int y);
@@ -106,9 +110,36 @@ private:
     Window owner = 0;
     Window target = 0;
     bool accepted = false;
-    Atom atoms[8] = {};
+    Atom atoms[14] = {};
     // Taken at the drop.
     std::string uriList, text;
+};
+
+// The drag image over every window: a small override-redirect window that follows the pointer,
+// translucent where the server has a visual with alpha, and that the pointer passes through, so
+// the window under it still receives the drag.
+class DragImageWindow : public DragImageDisplay {
+public:
+    explicit DragImageWindow(::Display* dpy);
+    ~DragImageWindow() override;
+    DragImageWindow(const DragImageWindow&) = delete;
+    DragImageWindow& operator=(const DragImageWindow&) = delete;
+
+    void show(const DragImageLayer& layer, bool newPixels) override;
+    void hide() override;
+    Window id() const { return window; }
+
+private:
+    void make(int width, int height);
+    void destroy();
+
+    ::Display* dpy;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    GC gc = nullptr;
+    Window window = 0;
+    int width = 0, height = 0;
 };
 
 } // namespace plat::x11

@@ -18,12 +18,12 @@
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatDrag.h"
 #include "platform/PlatFolders.h"
+#include "platform/PlatGraphics.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
 
 CM_IMPLEMENT_CLASS(UDragPack, UDataPackage, 0)
 
@@ -217,7 +217,9 @@ void UDragPack::setDragImage(UBitmap* image, const UPoint* offset) {
     if (!drag) return;
     plat::PointF at;
     if (offset) at = {float(offset->x), float(offset->y)};
-    plat::setDragImage(drag, image ? image->getWidth() : 0, image ? image->getHeight() : 0, at);
+    plat::Image* picture = image ? image->getCGImage() : nullptr;
+    plat::setDragImage(drag, picture, at);
+    if (picture) picture->release();
 }
 
 bool UDragPack::setDragRect(const URect& rect) {

@@ -68,7 +68,8 @@ public:
     // --- the side that makes the drag ---
     // Appends the object and offers it as flavours.
     bool add(CmObject* object) override;
-    // The image's size stands for it at the offset; nothing without a native drag.
+    // The bitmap follows the mouse, its top-left at the offset, with the standard translucency;
+    // null takes it away. Nothing without a native drag.
     void setDragImage(UBitmap* image, const UPoint* offset);
     bool setDragRect(const URect& rect);
     // Takes ownership.

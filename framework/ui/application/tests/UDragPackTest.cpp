@@ -1,4 +1,5 @@
 #include "framework/files/FNPath.h"
+#include "framework/foundation/FDependencies.h"
 #include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UDocWindow.h"
@@ -8,11 +9,13 @@
 #include "framework/ui/application/UHIView.h"
 #include "framework/ui/application/UStandardDragFeedback.h"
 #include "framework/ui/application/tests/ControllerTestSupport.h"
+#include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UColor.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
+#include "framework/ui/views/UScrollView.h"
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatDrag.h"
 #include "platform/PlatGraphics.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,7 @@ public:
     bool dragEnter(const UPoint& where, UDragPack* pack) override {
         note("enter " + std::string(getName().str()));
         if (enters && feedbacks) pack->setFeedback(new CountingFeedback(feedbacks));
+        if (enters && makeFeedback) pack->setFeedback(makeFeedback());
         return enters;
     }
     bool dragOver(const UPoint& where, UDragPack* pack) override {
@@ -77,6 +82,7 @@ public:
     bool removesItself = false;
     int32 dropResult = 2;
     int* feedbacks = nullptr;
+    std::function<IDragFeedback*()> makeFeedback;
     std::vector<UPoint> overs, drops;
     std::string received;
 };
@@ -258,6 +264,140 @@ TEST_F(UDragPackTest, ATargetThatRemovesItselfInTheDropIsForgotten) {
     EXPECT_EQ(pack.doDrag(), 2);
     EXPECT_EQ(pack.getTargetView(), nullptr);
     EXPECT_EQ(windows[1]->countChildren(), 0);
+}
+
+TEST_F(UDragPackTest, RestingNearAScrollViewsEdgeScrollsItStepByStepWhileTheButtonIsHeld) {
+    struct Case {
+        const char* what;
+        bool button;
+        uint32 viewFlags;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{"held", true, 0, true}, Case{"released", false, 0, false},
+                          Case{"no auto-scroll flag", true, 0x2000, false}}) {
+        auto* content = new DropView(URect(0, 0, 150, 2000), "content");
+        content->setFlag(c.viewFlags, c.viewFlags != 0);
+        auto* scroll = new UScrollView(URect(0, 0, 150, 120), UScrollView::kVerticalBar, content, 0);
+        // Notes each appearance and disappearance with the scroll position then.
+        struct Watching : IDragFeedback {
+            Watching(UScrollView* scroll, std::vector<std::pair<bool, int32>>& log) : scroll(scroll), log(log) {}
+            void dragEnter(UDragPack*, UView*) override { log.emplace_back(true, scroll->getVerticalPosition()); }
+            void dragLeave(UDragPack*, UView*) override { log.emplace_back(false, scroll->getVerticalPosition()); }
+            void dragMove(UDragPack*, UView*, const UPoint&) override {}
+            void draw(UDragPack*, UView*, const UPoint&) override {}
+            UScrollView* scroll;
+            std::vector<std::pair<bool, int32>>& log;
+        };
+        std::vector<std::pair<bool, int32>> shown;
+        content->makeFeedback = [&] { return new Watching(scroll, shown); };
+        windows[1]->addView(scroll);
+        scroll->setScrollStep(0, 0);
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+        // Ten pixels above the visible bottom of the content.
+        URect visible;
+        ASSERT_TRUE(content->getVisibleRect(visible));
+        UPoint rest(visible.left + 20, visible.bottom - 10);
+        content->localToGlobal(rest);
+        press(rest.x, rest.y);
+        if (!c.button) setCurrentButtons(0);
+        std::vector<int32> positions;
+        int passes = 0;
+        UDragPack pack(nullptr, nullptr, 0);
+        setDragPassHook([&](DragRef) {
+            clock.advance(10);
+            positions.push_back(scroll->getVerticalPosition());
+            return ++passes < 20;
+        });
+        pack.doDrag();
+        setDragPassHook(nullptr);
+        EXPECT_EQ(pack.getTargetView(), nullptr) << c.what;
+        const int32 last = scroll->getVerticalPosition();
+        // The last tick may come after the hook's last look.
+        positions.push_back(last);
+        if (c.scrolls) {
+            // A step per tick of the drag timer, downwards, by how far the mouse is into the
+            // 20-pixel zone: not one jump to the end.
+            int steps = 0;
+            for (size_t i = 1; i < positions.size(); ++i) {
+                const int32 step = positions[i] - positions[i - 1];
+                EXPECT_GE(step, 0) << c.what;
+                EXPECT_LE(step, 20) << c.what;
+                if (step) ++steps;
+            }
+            EXPECT_GE(steps, 10) << c.what;
+            // The feedback is hidden over each step, never left standing at an old position.
+            int hiddenSteps = 0;
+            for (size_t i = 1; i < shown.size(); ++i) {
+                if (shown[i - 1].first && !shown[i].first) {
+                    EXPECT_EQ(shown[i - 1].second, shown[i].second) << c.what;
+                } else if (!shown[i - 1].first && shown[i].first && shown[i].second != shown[i - 1].second) {
+                    ++hiddenSteps;
+                }
+            }
+            EXPECT_EQ(hiddenSteps, steps) << c.what;
+            EXPECT_GT(last, 0) << c.what;
+            EXPECT_LT(last, 400) << c.what;
+        } else {
+            EXPECT_EQ(last, 0) << c.what;
+        }
+        windows[1]->removeView(scroll);
+        scroll->release();
+    }
+}
+
+TEST_F(UDragPackTest, TheDragImageFollowsTheMouseTranslucentAndGoesWithTheDrag) {
+    auto* bitmap = new UBitmap(UPoint(10, 8));
+    bitmap->fill(UColor(0xFF0000u));
+    press(450, 150);
+    UDragPack pack(nullptr, nullptr, 0);
+    const UPoint offset(-5, -4);
+    pack.setDragImage(bitmap, &offset);
+    bitmap->release();
+    EXPECT_EQ(dragImageLayer().surface, nullptr) << "shown only while the drag runs";
+    std::vector<PointI> places;
+    std::vector<std::uint8_t> pixels;
+    int32 width = 0, height = 0;
+    setDragPassHook([&](DragRef) {
+        const DragImageLayer& layer = dragImageLayer();
+        if (!layer.surface) return false;
+        if (places.empty()) readSurfacePixels(layer.surface, pixels, width, height);
+        if (places.empty() || places.back().x != layer.at.x || places.back().y != layer.at.y)
+            places.push_back(layer.at);
+        return false;
+    });
+    moveThrough({UPoint(460, 150), UPoint(470, 160)}, 0, false);
+    pack.doDrag();
+    ASSERT_EQ(places.size(), 3u);
+    const PointI expected[] = {{445, 146}, {455, 146}, {465, 156}};
+    for (size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(places[i].x, expected[i].x) << i;
+        EXPECT_EQ(places[i].y, expected[i].y) << i;
+    }
+    ASSERT_EQ(width, 10);
+    ASSERT_EQ(height, 8);
+    // Premultiplied A, R, G, B at the standard translucency, every pixel alike.
+    for (size_t at = 0; at < pixels.size(); at += 4) {
+        EXPECT_NEAR(pixels[at], 166, 1) << at;
+        EXPECT_NEAR(pixels[at + 1], 166, 1) << at;
+        EXPECT_EQ(pixels[at + 2], 0) << at;
+        EXPECT_EQ(pixels[at + 3], 0) << at;
+    }
+    EXPECT_EQ(dragImageLayer().surface, nullptr);
+
+    // Taken away, the next drag shows none.
+    pack.setDragImage(nullptr, nullptr);
+    bool shown = false;
+    setDragPassHook([&](DragRef) {
+        shown = shown || dragImageLayer().surface;
+        return false;
+    });
+    moveThrough({UPoint(460, 150)}, 0, false);
+    pack.doDrag();
+    EXPECT_FALSE(shown);
+    // Without a native drag there is nothing to show it on.
+    UDragPack bare;
+    bare.setDragImage(nullptr, &offset);
+    EXPECT_EQ(bare.getNativeDrag(), nullptr);
 }
 
 TEST_F(UDragPackTest, DropMessageGivesTheViewTheDropAndLetsThePackageGo) {
