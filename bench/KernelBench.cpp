@@ -77,8 +77,11 @@ void runPair(benchmark::State& state, int64_t samplesPerPass, Kernel&& kernel, L
 // ---------------------------------------------------------------------------------------------
 // Filter: the 2-pole low-pass, its cutoff moved every block, on fresh input every pass.
 
+constexpr float kRate = 44100.0f;
+
 MultiModeFilter lowPass() {
     MultiModeFilter filter;
+    filter.setSampleRate(kRate, 1.0f / kRate);
     filter.setType(MultiModeFilter::kLowPass);
     filter.setVariant(0);
     filter.setResonance(0.7f);
@@ -91,13 +94,43 @@ float cutoffOf(int block) {
     return 300.0f + 60.0f * float(block % 64);
 }
 
-// The clipped state-variable recurrence of the low-pass, written inline with fixed coefficients.
+// The clipped state-variable recurrence of the low-pass written inline, with the filter's control
+// work: the coefficient of each new cutoff, and every 32 samples the glide towards it and the flush
+// of the state. Its output is the filter's, bit for bit (the "identical" counter).
 struct InlineLowPass {
-    float f, q, inputGain;
-    float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    explicit InlineLowPass(const MultiModeFilter& m) : f(m.getF()), q(m.getQ()), inputGain(m.getInputGain()) {}
+    float piOverRate = (1.0f / kRate) * 3.1415927f;
+    float target, glide, damping, f, q, inputGain;
+    float s0, s1, s2, s3;
+    int countdown;
+    bool valid;
+    explicit InlineLowPass(const MultiModeFilter& m)
+        : target(m.getTarget()), glide(m.getGlide()), damping(m.getDamping()), f(m.getF()), q(m.getQ()),
+          inputGain(m.getInputGain()), s0(m.getState(0).s0), s1(m.getState(0).s1), s2(m.getState(0).s2),
+          s3(m.getState(0).s3), countdown(m.getCountdown()), valid(m.areCoefficientsValid()) {}
+    static float flush(float x) { return std::fabs(x) >= MultiModeFilter::kFlushLevel ? x : 0.0f; }
+    void setCutoff(float hz) {
+        hz = std::min(hz, 0.41f * kRate);
+        const float newTarget = float(2.0 * std::sin(double(hz * piOverRate)));
+        const float distance = target - newTarget;
+        glide = 0.1f * distance * distance + 0.008f;
+        target = newTarget;
+    }
+    void update() {
+        countdown = MultiModeFilter::kUpdateInterval;
+        s0 = flush(s0);
+        s1 = flush(s1);
+        s2 = flush(s2);
+        s3 = flush(s3);
+        const float d = target - f;
+        if (valid && d > -0.0001f && d < 0.0001f) return;
+        valid = true;
+        f = f + d * glide;
+        q = (2.0f - f) * damping;
+        inputGain = 0.36f * 0.5f;
+    }
     float operator()(float x) {
-        x = std::fabs(x) >= MultiModeFilter::kFlushLevel ? x : 0.0f;
+        if (--countdown <= 0) update();
+        x = flush(x);
         const float u = inputGain * x;
         const float hp = u + 2.0f * s0 + s1 - s2 - q * s3;
         s1 = s0;
@@ -121,6 +154,9 @@ void runFilter(benchmark::State& state, FilterCall call) {
     float probe = 0.0f;
     filter.processSample(&probe);
     InlineLowPass hand(filter);
+    // The block call counts the samples left before an update, the per-sample call the samples up
+    // to the one that updates.
+    if (call == FilterCall::kBlock) hand.countdown++;
     const std::vector<float> in = noise(kTotal, 1);
     std::vector<float> a(in.size()), b(in.size());
     runPair(
@@ -144,11 +180,15 @@ void runFilter(benchmark::State& state, FilterCall call) {
             }
         },
         [&] {
-            for (int i = 0; i < kTotal; i++)
-                b[i] = hand(in[i]);
+            for (int start = 0, n = 0; start < kTotal; start += block, ++n) {
+                hand.setCutoff(cutoffOf(n));
+                for (int i = start; i < start + block; i++)
+                    b[i] = hand(in[i]);
+            }
         });
     benchmark::DoNotOptimize(a.data());
     benchmark::DoNotOptimize(b.data());
+    state.counters["identical"] = std::memcmp(a.data(), b.data(), kTotal * sizeof(float)) == 0 ? 1 : 0;
 }
 
 void BM_FilterPerSample(benchmark::State& state) {
