@@ -764,6 +764,10 @@ private:
             if (in == (focused == window)) return false;
             focused = in ? window : nullptr;
             if (!in) keysDown.clear();
+            // The program is in front while one of its windows has the keyboard: an alert shown
+            // otherwise asks for the user's attention. A move between two of its windows passes
+            // through "not in front" within the same pass.
+            setFrontProcess(in);
             highlightWindow(window, in);
             post(window, std::make_shared<Event>(kClassWindow, in ? kWindowEventActivated : kWindowEventDeactivated));
             return true;

@@ -99,6 +99,7 @@ int32 offerWheel(Event& event, UWindow* window) {
     if (controller)
         if (CmObject* focus = controller->getTextEditFocus())
             if (focus->notify(&message) != 0) return kNoErr;
+    if (controller && !controller->isWheelFreeFor(window)) return kEventNotHandled;
     UPoint where = UMacPoint(location);
     window->globalToLocal(where);
     for (UView* view = window->findViewAt(where, true); view; view = view->getParent())

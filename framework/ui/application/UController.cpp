@@ -472,8 +472,13 @@ void UController::updateMenuLater(UMenu* menu) {
     menusToUpdate.add(menu);
 }
 
+bool UController::isWheelFreeFor(const UWindow* window) const {
+    return !mouseCapture || mouseCapture == window;
+}
+
 void UController::viewDestroyed(UView* view) {
     if (mouseView == view) mouseView = nullptr;
+    if (mouseCapture == view) mouseCapture = nullptr;
     if (cursorOwner == view) {
         cursorOwner = nullptr;
         releaseObject(cursor);
@@ -643,7 +648,10 @@ bool UController::isWindowActive(UWindow* window) {
 }
 
 int32 UController::windowClosed(UWindow* window) {
-    if (!window || !desktop()) return 1;
+    if (!window) return 1;
+    // A capture must not outlive the window that holds it, whatever the planes say.
+    if (mouseCapture && (mouseCapture == window || mouseCapture->isDescendantOf(window))) mouseCapture = nullptr;
+    if (!desktop()) return 1;
     window->focusLost();
     UWindowPlane* plane = desktop()->getPlaneFor(window);
     if (!plane->containsWindow(window)) plane = desktop()->findPlaneOf(window);

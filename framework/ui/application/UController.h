@@ -160,6 +160,16 @@ public:
     UView* getFocusView() const { return focusView; }
     UView* getFocus() const { return focusView; }
     UView* getMouseView() const { return mouseView; }
+    // The view holding the mouse capture (not owned), null for none: while another view holds
+    // it, a window's wheel goes nowhere. Cleared when the view goes or its window closes.
+    UView* getMouseCapture() const { return mouseCapture; }
+    void setMouseCapture(UView* view) { mouseCapture = view; }
+    // Ends the capture only when that view holds it.
+    void releaseMouseCapture(UView* view) {
+        if (mouseCapture == view) mouseCapture = nullptr;
+    }
+    // No capture, or the window itself holds it.
+    bool isWheelFreeFor(const UWindow* window) const;
     // Answers the previous state; clearing a set flag dispatches a move at the mouse.
     bool suspendMouseMoves(bool state);
     bool areMouseMovesSuspended() const { return mouseMovesSuspended; }
@@ -334,6 +344,7 @@ private:
     FLock* releaseLock = nullptr;
     UPoint lastMousePosition;
     UView* mouseView = nullptr;
+    UView* mouseCapture = nullptr;
     CmLinkedList menusToUpdate;
     // The UCursor held, with its owner view.
     UCursor* cursor = nullptr;

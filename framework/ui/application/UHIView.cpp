@@ -419,6 +419,7 @@ int32 UHIView::handleMouseEvent(HandlerCall& call, Event& event) {
         message.setInt("Axis", axis == 0 ? 2 : 1);
         if (CmObject* focus = controller->getTextEditFocus())
             if (focus->notify(&message) != 0) return kNoErr;
+        if (!controller->isWheelFreeFor(window)) return kEventNotHandled;
         CmArray views(0, 10);
         window->collectViewsAt(where, &views, true);
         for (int32 i = views.getCount() - 1; i >= 0; --i)

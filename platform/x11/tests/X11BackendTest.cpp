@@ -3,6 +3,7 @@
 
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
+#include "framework/ui/windows/UChildWindow.h"
 #include "platform/PlatAlerts.h"
 #include "platform/PlatEvents.h"
 #include "platform/PlatGraphics.h"
@@ -21,6 +22,7 @@
 #include <sys/socket.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -495,6 +497,20 @@ TEST_F(X11Test, FocusInAndOutAreActivation) {
     EXPECT_EQ(seen, expected);
     EXPECT_FALSE(first->highlighted);
     EXPECT_TRUE(second->highlighted);
+    EXPECT_TRUE(isFrontProcess());
+
+    // The keyboard going to another program's window puts this one behind.
+    const Window other = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 400, 0, 50, 50, 0, 0, 0);
+    XMapWindow(peer, other);
+    XSync(peer, False);
+    XSetInputFocus(peer, other, RevertToParent, CurrentTime);
+    pass();
+    EXPECT_FALSE(isFrontProcess());
+    XSetInputFocus(peer, id(first), RevertToParent, CurrentTime);
+    pass();
+    EXPECT_TRUE(isFrontProcess());
+    XDestroyWindow(peer, other);
+    XSync(peer, False);
 }
 
 // The key records the framework makes of keys typed on the server.
@@ -817,3 +833,27 @@ TEST_F(X11Test, AnOverlayLayerAppearsInTheReadBackAndLeavesTheBackbufferAlone) {
 }
 
 } // namespace
+
+// The editor's window a plug-in host asks for (its window id handed over as a pointer) opens in
+// the host's window, not beside it.
+TEST_F(X11Test, APlugInEditorsChildWindowOpensInsideTheHostsWindow) {
+    const Window host = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 200, 200, 500, 400, 0, 0, 0);
+    XMapWindow(peer, host);
+    XSync(peer, False);
+    auto* editor = new UChildWindow(reinterpret_cast<void*>(std::uintptr_t(host)), URect(0, 0, 320, 200), 0, "editor");
+    auto* native = static_cast<WindowRef>(editor->getNativeWindow());
+    ASSERT_NE(native, nullptr);
+    showWindow(native, true);
+    drawScene(native);
+    pass();
+    Window rootOut = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(peer, id(native), &rootOut, &parent, &children, &count));
+    if (children) XFree(children);
+    EXPECT_EQ(parent, host);
+    EXPECT_TRUE(withinGoldenTolerance(compareWithBackbuffer(peer, id(native), native)));
+    editor->close();
+    pass();
+    XDestroyWindow(peer, host);
+    XSync(peer, False);
+}

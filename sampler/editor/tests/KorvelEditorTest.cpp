@@ -11,6 +11,7 @@
 #include "platform/PlatOpen.h"
 #include "platform/PlatSpecialFolders.h"
 #include "platform/PlatVst2.h"
+#include "platform/PlatWindowBackend.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/PluginModule.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -181,6 +183,10 @@ TEST_F(EditorFixture, TheWindowOpensOnceInTheHostsWindowAndFollowsThePage) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getEditor(), editor);
     EXPECT_EQ(window->getHostWindow(), &hostWindow);
+    // The window system is told to put the editor's window inside the host's.
+    ASSERT_NE(window->getNativeWindow(), nullptr);
+    EXPECT_EQ(plat::windowHints(static_cast<plat::WindowRef>(window->getNativeWindow())).hostWindow,
+              uint64(reinterpret_cast<std::uintptr_t>(&hostWindow)));
     EXPECT_STREQ(window->getClassName(), "UChildWindow");
     EXPECT_EQ(window->getStyle(), 0x1000300);
     EXPECT_EQ(window->getWidth(), 800);

@@ -343,6 +343,41 @@ TEST_F(URootViewTest, AWheelStepToTheRightIsAxisTwoWithANegativeDistance) {
     }
 }
 
+// A view holding the mouse keeps the wheel from every window but its own; its window itself
+// holding it does not. The capture ends when its view goes.
+TEST_F(URootViewTest, AMouseCaptureHeldElsewhereKeepsTheWheelFromBothKindsOfWindow) {
+    for (UWindow* each : {static_cast<UWindow*>(window), static_cast<UWindow*>(composited)}) {
+        SCOPED_TRACE(each == window ? "classic" : "composited");
+        auto* view = new ProbeView(URect(0, 0, 60, 60));
+        view->takesWheel = true;
+        each->addView(view);
+        auto wheel = [&] {
+            Event event(kClassMouse, kMouseWheel);
+            event.set(kParamMouseLocation, PointF{110, 110});
+            event.setInt(kParamMouseWheelAxis, 1);
+            event.setInt(kParamMouseWheelDelta, 1);
+            return sendWindowEvent(static_cast<NativeWindow*>(each->getNativeWindow()), event);
+        };
+        auto* holder = new ProbeView(URect(0, 0, 10, 10));
+        controller.setMouseCapture(holder);
+        EXPECT_EQ(wheel(), kEventNotHandled);
+        EXPECT_TRUE(view->wheels.empty());
+        controller.setMouseCapture(each);
+        EXPECT_EQ(wheel(), kNoErr);
+        EXPECT_EQ(view->wheels.size(), 1u);
+        controller.releaseMouseCapture(holder);
+        EXPECT_EQ(controller.getMouseCapture(), each) << "only its holder releases it";
+        controller.setMouseCapture(holder);
+        holder->release();
+        EXPECT_EQ(controller.getMouseCapture(), nullptr);
+        EXPECT_EQ(wheel(), kNoErr);
+        EXPECT_EQ(view->wheels.size(), 2u);
+        controller.setMouseCapture(view);
+        each->close();
+        EXPECT_EQ(controller.getMouseCapture(), nullptr) << "gone with its window";
+    }
+}
+
 TEST_F(URootViewTest, TabReachesAFocusedNativeFieldFirst) {
     bool fieldTakes = true;
     int fieldKeys = 0;

@@ -9,6 +9,8 @@
 #include "framework/ui/application/UOnlineHelp.h"
 #include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UDrawPort.h"
+#include "framework/ui/drawing/UPen.h"
+#include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/files/FNPath.h"
@@ -324,6 +326,59 @@ TEST_F(UWindowPaintTest, AnUpdatePaintsOnlyTheInvalidatedChild) {
     const int32 leftDraws = left->draws;
     doc->update(true);
     EXPECT_EQ(left->draws, leftDraws);
+}
+
+// A filled client area with a dark frame and, when asked, a round mark in its middle.
+class FramedView : public UView {
+public:
+    FramedView(const URect& frame, uint32 rgb, bool mark) : UView(frame), rgb(rgb), mark(mark) {}
+    bool draw(const URect& r) override {
+        {
+            UDrawPort port(this);
+            URect all;
+            getClientBounds(all);
+            port.setBrush(UBrush(UColor(rgb)));
+            port.fillRect(all);
+            port.setPen(UPen(UColor(0x202040u)));
+            port.frameRect(all);
+            if (mark) {
+                port.setBrush(UBrush(UColor(0xF0C000u)));
+                port.fillEllipse(URect(all.left + 4, all.top + 4, all.right - 4, all.bottom - 4));
+            }
+        }
+        return UView::draw(r);
+    }
+    uint32 rgb;
+    bool mark;
+};
+
+// Window, two panes, a mark in one of them: the same picture by both paint paths.
+TEST_F(UWindowTest, AThreeLevelTreeInADocumentWindowMatchesItsGoldenByBothPaintPaths) {
+    for (const int32 style : {int32(UWindow::kNoCompositing | UWindow::kNoTitleBar), int32(UWindow::kNoTitleBar)}) {
+        SCOPED_TRACE(style);
+        UDocWindow* doc = document(style, URect(100, 100, 260, 220));
+        doc->setBackground(UBrush(UColor(0xE8E8E8u)));
+        auto* left = new FramedView(URect(8, 8, 72, 112), 0x4070C0u, false);
+        auto* right = new FramedView(URect(80, 8, 152, 112), 0xFFFFFFu, false);
+        right->addView(new FramedView(URect(10, 20, 62, 72), 0x40A040u, true));
+        doc->addView(left);
+        doc->addView(right);
+        doc->show();
+        doc->invalidateAll();
+        if (style & UWindow::kNoCompositing) {
+            doc->setDrawingSuspended(false);
+            doc->update(true);
+        } else {
+            plat::updateWindows();
+        }
+        std::vector<uint8> bytes;
+        int32 w = 0, h = 0;
+        plat::readSurfacePixels(plat::windowBackbuffer(native(doc)), bytes, w, h);
+        ASSERT_EQ(w, 160);
+        ASSERT_EQ(h, 120);
+        EXPECT_TRUE(golden::matchesGolden("window-three-level-tree", bytes.data(), w, h, w * 4));
+        doc->close();
+    }
 }
 
 TEST_F(UWindowTest, ACompositingWindowMarksItsRootViewAndTheRenderRedrawsTheChild) {
