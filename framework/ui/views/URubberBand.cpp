@@ -54,7 +54,7 @@ URubberBand::URubberBand(UView* v, const URect& r, const UPoint& anchor, int32 s
         overlay = new UTransparentWindow(window, 0);
         list.add(new TransWindowConnection(window, overlay));
     }
-    dependOnScrollValues(true);
+    scrolling.start(view, this);
 }
 
 URubberBand::~URubberBand() {
@@ -69,22 +69,11 @@ URubberBand::~URubberBand() {
         overlay->release();
         overlay = nullptr;
     }
-    dependOnScrollValues(false);
+    scrolling.stop();
 }
 
-void URubberBand::dependOnScrollValues(bool depend) {
-    if (depend) {
-        scrollView = view ? view->findScrollView() : nullptr;
-        if (scrollView) scrollView->addDependent(this);
-    } else if (scrollView) {
-        scrollView->removeDependent(this);
-        scrollView = nullptr;
-    }
-}
-
-void URubberBand::update(CmObject* sender, int32 message) {
+void URubberBand::update(CmObject*, int32 message) {
     if (message == 1) needsClear = true;
-    if (message == 2 && sender == scrollView) scrollView = nullptr;
 }
 
 void URubberBand::setLimits(const URect& value) {

@@ -2,6 +2,7 @@
 
 #include "framework/ui/drawing/UPoint.h"
 #include "framework/ui/drawing/URect.h"
+#include "framework/ui/views/UScrollView.h"
 
 class CmLinkedList;
 class UDrawPort;
@@ -43,6 +44,7 @@ public:
     URubberBand& operator=(const URubberBand&) = delete;
     ~URubberBand() override;
 
+    // Message 1 (a scroll value changed) clears the whole overlay at the next drawing.
     void update(CmObject* sender, int32 message) override;
 
     virtual void setLimits(const URect& limits);
@@ -64,8 +66,6 @@ public:
     static CmLinkedList& getOverlayList();
 
 private:
-    void dependOnScrollValues(bool depend);
-
     UView* view = nullptr;
     URect rect;
     URect limits{-2147483647, -2147483647, 2147483647, 2147483647};
@@ -74,5 +74,6 @@ private:
     UTransparentWindow* overlay = nullptr;
     bool needsClear = true;
     bool shown = false;
-    UView* scrollView = nullptr;
+    // The scroll values of the view's scroll view: a scroll clears the whole overlay.
+    UScrollValueWatch scrolling;
 };

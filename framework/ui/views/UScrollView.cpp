@@ -822,3 +822,33 @@ void UScroller::scroll() {
         if (UScrollValue* v = scrollView->getVerticalValue()) v->setAndNotify(v->getValue() + deltaY);
     FDependencies::instance->deliverDeferredChanges(nullptr);
 }
+
+UScrollView* UScrollValueWatch::start(const UView* view, CmObject* newDependent) {
+    stop();
+    UView* found = view ? view->findScrollView() : nullptr;
+    auto* scrollView = found ? static_cast<UScrollView*>(found) : nullptr;
+    if (!scrollView || !newDependent) return scrollView;
+    dependent = newDependent;
+    values[0] = scrollView->getHorizontalValue();
+    values[1] = scrollView->getVerticalValue();
+    for (UScrollValue* value : values) {
+        if (!value) continue;
+        value->addRef();
+        value->addDependent(dependent);
+    }
+    return scrollView;
+}
+
+void UScrollValueWatch::stop() {
+    for (UScrollValue*& value : values) {
+        if (!value) continue;
+        value->removeDependent(dependent);
+        value->release();
+        value = nullptr;
+    }
+    dependent = nullptr;
+}
+
+bool UScrollValueWatch::isWatched(const CmObject* sender) const {
+    return sender && (sender == values[0] || sender == values[1]);
+}

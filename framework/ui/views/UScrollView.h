@@ -209,3 +209,24 @@ private:
     int32 deltaX = 0;
     int32 deltaY = 0;
 };
+
+// Makes an object a dependent of both scroll values of the scroll view a view lies in, so that it
+// hears of every scroll; a reference to each value is held while watching, so a value replaced or
+// left behind by its scroll view stays valid until stop.
+class UScrollValueWatch {
+public:
+    UScrollValueWatch() = default;
+    UScrollValueWatch(const UScrollValueWatch&) = delete;
+    UScrollValueWatch& operator=(const UScrollValueWatch&) = delete;
+    ~UScrollValueWatch() { stop(); }
+
+    // Stops a previous watch first; the scroll view found, null when the view lies in none.
+    UScrollView* start(const UView* view, CmObject* dependent);
+    void stop();
+    // True when the sender is one of the watched values.
+    bool isWatched(const CmObject* sender) const;
+
+private:
+    CmObject* dependent = nullptr;
+    UScrollValue* values[2] = {nullptr, nullptr};
+};

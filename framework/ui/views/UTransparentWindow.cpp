@@ -65,6 +65,7 @@ UTransparentWindow::~UTransparentWindow() {
 }
 
 void UTransparentWindow::stopDepending() {
+    scrolling.stop();
     if (scrollView) scrollView->removeDependent(this);
     if (ownerView) ownerView->removeDependent(this);
     if (joinedWindow && joinedWindow != ownerView) joinedWindow->removeDependent(this);
@@ -113,6 +114,7 @@ bool UTransparentWindow::joinOwnerWindow() {
     ownerView->addDependent(this);
     if (window != ownerView) window->addDependent(this);
     if ((scrollView = ownerView->findScrollView())) scrollView->addDependent(this);
+    scrolling.start(ownerView, this);
     joinedWindow = window;
     joinedNative = covered;
     plat::WindowRef own = native(getNativeWindow());
@@ -178,6 +180,7 @@ int32 UTransparentWindow::notify(FMessage* message) {
 
 void UTransparentWindow::update(CmObject* sender, int32 message) {
     if (message == 2) {
+        if (sender && sender == scrollView) scrollView = nullptr;
         // The covered view or window goes away: nothing of it may be reached any more.
         if (sender == ownerView || sender == joinedWindow) {
             stopDepending();
@@ -194,7 +197,10 @@ void UTransparentWindow::update(CmObject* sender, int32 message) {
         }
         return;
     }
-    if (message != 11 || !ownerView) return;
+    // A scroll moves the owner without a size change; the posted check runs after every
+    // dependent of the value, the scroll view among them, has seen the change.
+    const bool scrolled = message == 1 && scrolling.isWatched(sender);
+    if ((message != 11 && !scrolled) || !ownerView) return;
     if (FMessenger* messenger = FMessenger::instance)
         messenger->post(static_cast<CmObject*>(this), new FMessage(kSizeCheck));
     updateGeometry(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ui/views/UScrollView.h"
 #include "framework/ui/views/UWindow.h"
 
 class UDrawPort;
@@ -53,5 +54,7 @@ private:
     void* joinedNative = nullptr;
     uint64 shownHandler = 0;
     UView* scrollView = nullptr;
+    // The scroll values of the owner's scroll view: a scroll moves the owner on the screen.
+    UScrollValueWatch scrolling;
     bool idleRegistered = false;
 };

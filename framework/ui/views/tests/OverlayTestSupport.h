@@ -1,9 +1,12 @@
 #pragma once
 
+#include "framework/foundation/FDependencies.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UDrawPort.h"
+#include "framework/ui/views/UScrollView.h"
 #include "framework/ui/views/UView.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatGraphics.h"
@@ -50,6 +53,26 @@ protected:
     }
     void TearDown() override { window->close(); }
 
+    // A scroll view at (10, 10, 110, 90) of the window without bars, its content 100 x 300 with a
+    // red target at (10, 40, 60, 70) of the content.
+    FilledView* addScrolledTarget() {
+        auto* content = new UView(URect(0, 0, 100, 300));
+        auto* target = new FilledView(URect(10, 40, 60, 70), 0xC00000u);
+        content->addView(target);
+        scroll = new UScrollView(URect(10, 10, 110, 90), 0, content, 0);
+        window->addView(scroll);
+        window->invalidateAll();
+        window->update(true);
+        return target;
+    }
+    // Scrolls to the position and lets the values' deferred changes and the posted messages
+    // arrive.
+    void scrollTo(int32 y) {
+        scroll->setVerticalPosition(y);
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+        FMessenger::instance->dispatch();
+    }
+
     static plat::WindowRef native(UWindow* w) { return static_cast<plat::WindowRef>(w->getNativeWindow()); }
     static std::vector<uint8> backbuffer(UWindow* w) {
         std::vector<uint8> bytes;
@@ -73,4 +96,5 @@ protected:
     UController controller;
     UDocWindow* window = nullptr;
     FilledView* child = nullptr;
+    UScrollView* scroll = nullptr;
 };

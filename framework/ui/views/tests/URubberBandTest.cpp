@@ -2,6 +2,7 @@
 
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
+#include "framework/ui/menus/UScrollValue.h"
 #include "framework/ui/views/UTransparentWindow.h"
 #include "framework/ui/views/tests/OverlayTestSupport.h"
 #include "framework/ui/views/tests/ViewTestSupport.h"
@@ -132,6 +133,35 @@ TEST_F(URubberBandTest, AScrollClearsTheWholeOverlayAtTheNextDraw) {
     band.trackTo(UPoint(70, 45));
     EXPECT_FALSE(band.needsClearing());
     EXPECT_EQ(pixel(output(window), 200, 155, 125), pixel(backbuffer(window), 200, 155, 125));
+}
+
+TEST_F(URubberBandTest, ABandInAScrollViewHearsBothScrollValuesAndIsDrawnWhereTheViewNowIs) {
+    FilledView* target = addScrolledTarget();
+    scrollTo(30);
+    // The target lies at (20, 20) of the window: the band at (25, 25, 65, 45).
+    auto* band = new URubberBand(target, URect(5, 5, 45, 25), UPoint(5, 5), 0x28);
+    band->draw();
+    ASSERT_TRUE(band->isShown());
+    EXPECT_NE(pixel(output(window), 200, 45, 40), pixel(backbuffer(window), 200, 45, 40));
+    scroll->getHorizontalValue()->changed(1);
+    FDependencies::instance->deliverDeferredChanges(nullptr);
+    EXPECT_TRUE(band->needsClearing()) << "the horizontal value is heard too";
+    band->hide();
+    band->draw();
+    scrollTo(40);
+    EXPECT_TRUE(band->needsClearing());
+    // Erased with the whole overlay, then drawn ten pixels higher: (25, 15, 65, 35).
+    band->hide();
+    band->draw();
+    const std::vector<uint8> shown = output(window), below = backbuffer(window);
+    EXPECT_EQ(pixel(shown, 200, 45, 40), pixel(below, 200, 45, 40));
+    EXPECT_NE(pixel(shown, 200, 45, 20), pixel(below, 200, 45, 20));
+    // The values stay the band's to let go of, even when the scroll view replaces one.
+    auto* replacement = new UScrollValue;
+    scroll->setVerticalValue(replacement);
+    replacement->release();
+    band->release();
+    scrollTo(10);
 }
 
 } // namespace

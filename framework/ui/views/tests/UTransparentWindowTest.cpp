@@ -3,6 +3,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
+#include "framework/ui/menus/UScrollValue.h"
 #include "framework/ui/views/UOverlayDrawing.h"
 #include "framework/ui/views/tests/OverlayTestSupport.h"
 #include "framework/ui/views/tests/ViewTestSupport.h"
@@ -119,6 +120,27 @@ TEST_F(UTransparentWindowTest, AnOverlayWhoseViewGoesAwayLetsGoOfItAndOfTheGroup
     EXPECT_EQ(window->getOverlayCount(), 0);
     overlay->updateGeometry(true);
     overlay->release();
+}
+
+TEST_F(UTransparentWindowTest, AnOverlayInAScrolledViewTakesTheClippedFrameAndFollowsTheScroll) {
+    FilledView* target = addScrolledTarget();
+    scrollTo(30);
+    // The window lies at (100, 100), the scroll view at (10, 10) in it, the target 30 pixels up.
+    auto* overlay = new UTransparentWindow(target, 0);
+    EXPECT_EQ(overlay->getFrame(), URect(120, 120, 170, 150));
+    overlay->show();
+    // Half of the target scrolled out above: only the part still shown is covered.
+    scrollTo(60);
+    EXPECT_EQ(overlay->getFrame(), URect(120, 110, 170, 120));
+    EXPECT_EQ(native(overlay)->bounds.top, 110);
+    scrollTo(0);
+    EXPECT_EQ(overlay->getFrame(), URect(120, 150, 170, 180));
+    // A value the scroll view let go of stays valid for the overlay until it goes.
+    auto* replacement = new UScrollValue;
+    scroll->setVerticalValue(replacement);
+    replacement->release();
+    overlay->release();
+    scrollTo(10);
 }
 
 // --- overlay drawing ---

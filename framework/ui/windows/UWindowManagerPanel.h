@@ -1,0 +1,91 @@
+#pragma once
+
+#include "framework/ui/application/IController.h"
+#include "framework/ui/values/UValueContainer.h"
+#include "framework/ui/views/UMatrixDef.h"
+#include "framework/ui/views/UPanel.h"
+
+class ULabel;
+class UValue;
+class UWindowLayout;
+
+// The floating panel in which the user organises workspaces and layouts: it offers the values
+// its skin template binds buttons and options to, and titles the layouts list by the layout list
+// in use.
+class UWindowManagerPanel : public UPanel, public IController {
+    CM_DECLARE_CLASS(UWindowManagerPanel, UPanel)
+    CM_DECLARE_CLASS_RECORD()
+public:
+    // The tags of the panel's values.
+    enum : int32 {
+        kNewWorkspace = 0,
+        kRemoveWorkspace = 1,
+        kActivateWorkspace = 2,
+        kNewLayout = 3,
+        kRemoveLayout = 4,
+        kRestoreLayout = 5,
+        kUseIds = 6,
+        kKeepOpen = 7,
+        kProjectLayouts = 8,
+        kOk = 9,
+        kLayoutToWorkspace = 10,
+        kWorkspaceToLayout = 11,
+        kAutoInstantiate = 12
+    };
+
+    UWindowManagerPanel();
+    UWindowManagerPanel(const UWindowManagerPanel&) = delete;
+    UWindowManagerPanel& operator=(const UWindowManagerPanel&) = delete;
+    // Keeps the last "keepOpen" as the default of the next panel.
+    ~UWindowManagerPanel() override;
+    // Copies would share the values' controller; not supported.
+    CmObject* clone() const override { return nullptr; }
+
+    // Both counts are the window's one.
+    CM_DELEGATE_REFCOUNT(UPanel)
+    CmObject* getObject() override { return this; }
+    int32 notify(FMessage* message) override { return UPanel::notify(message); }
+    UValue* getValue(const char* name) override { return values.getValue(name); }
+    // The label "layoutsTitle" is remembered and titled after the layout list in use.
+    UView* viewCreated(UView* view, FViewNode* description) override;
+
+    ULabel* getLayoutsTitle() const { return layoutsTitle; }
+    UValueContainer& getValues() { return values; }
+    // The title of the layouts list for the "projectLayouts" option.
+    static const char* layoutsTitleText(bool projectLayouts);
+
+private:
+    UValueContainer values;
+    ULabel* layoutsTitle = nullptr;
+};
+
+// The data source of one list of the panel: the workspaces, or the layouts of the list in use.
+// Its in-place editors report to it: tags 1000 to 1999 rename row tag - 1000, tags 23000 to
+// 23999 set the ID of row tag - 23000.
+class UWindowManagerDef : public UMatrixDef {
+    CM_DECLARE_CLASS(UWindowManagerDef, UMatrixDef)
+    CM_DECLARE_CLONE(UWindowManagerDef)
+public:
+    enum : int32 { kNameTag = 1000, kIdTag = 23000, kTagRange = 1000 };
+
+    explicit UWindowManagerDef(bool workspaces) : workspaces(workspaces) {}
+    UWindowManagerDef(const UWindowManagerDef& other) = default;
+
+    void update(CmObject* sender, int32 message) override;
+    // The row's name; "" for a row without name, null for no row.
+    const char* getRowText(int32 row) override;
+
+    // Opens the in-place editor of the row's name over the cell; false for a row that is not
+    // there or without matrix view.
+    bool editRowName(const URect& cell, int32 row);
+    bool showsWorkspaces() const { return workspaces; }
+    int32 getRowCount() const;
+    void setKeepOpenValue(UValue* value) { keepOpen = value; }
+    UValue* getKeepOpenValue() const { return keepOpen; }
+
+private:
+    UWindowLayout* rowLayout(int32 row) const;
+
+    bool workspaces;
+    UValue* keepOpen = nullptr;
+};
