@@ -2,14 +2,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <string>
 #include <vector>
 
 namespace plat {
 
 // The system's colour picker: it starts from a colour, reports every colour the user moves to
-// while it runs and ends with OK or Cancel. Without a window system (and in tests) a script plays
-// the user: each run takes the next scripted session, or, with none queued, is cancelled at once.
+// while it runs and ends with OK or Cancel. A queued script plays the user (tests): each run takes
+// the next session. Without one, users get the desktop's picker (zenity, when installed, which
+// reports only the colour chosen); headless sessions, or without zenity, the run is cancelled.
 struct PickerColor {
     std::uint16_t red = 0, green = 0, blue = 0;
     bool operator==(const PickerColor&) const = default;
@@ -25,6 +26,9 @@ struct PickerSession {
 // none was). onChange is called for every scripted change.
 bool runColorPicker(const PickerColor& initial, const std::function<void(const PickerColor&)>& onChange,
                     PickerColor& picked);
+
+// The desktop picker's answer: "rgb(r,g,b)", "rgba(r,g,b,a)" or "#rrggbb"; false for anything else.
+bool parsePickerAnswer(const std::string& text, PickerColor& out);
 
 void pushColorPickerSession(PickerSession session);
 void clearColorPickerSessions();

@@ -7,6 +7,8 @@
 #include "framework/ui/drawing/UColorThemeManager.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/values/UPresetListValue.h"
+#include "framework/ui/values/UPresetView.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/views/UMatrixView.h"
 #include "framework/ui/views/UViewSupport.h"
@@ -16,7 +18,7 @@
 namespace {
 
 constexpr uint32 kListStyle = 0x3001A;
-constexpr int32 kSwatchWidth = 20, kScrollBarSize = 16;
+constexpr int32 kSwatchWidth = 20, kScrollBarSize = 16, kMarginMetric = 0;
 constexpr int32 kAddRowFont = 9, kAddRowColor = 7;
 enum : int32 { kTextAddItem = 3, kTextRenameItem = 4, kTextName = 5 };
 
@@ -144,6 +146,16 @@ UColorThemeView::UColorThemeView(const URect& frame, UColorTheme* theme) : UView
     list->setAttachment(int16(kAttachLeft | kAttachTop | kAttachRight | kAttachBottom));
     list->setRowCount(theme ? theme->getItemCount() + 1 : 0);
     addView(list);
+
+    if (theme) {
+        const int32 m = schemeOrStandard(this)->getMetric(kMarginMetric);
+        UColorThemeManager& manager = UColorThemeManager::get();
+        auto* presets = new UPresetListValue(theme, UColorThemeManager::getPresetList(*theme), &manager);
+        auto* row = new UPresetView(UPoint(listRect.left, listRect.bottom + m), presets, true);
+        row->setAttachment(int16(kAttachBottom));
+        addView(row);
+        presets->release();
+    }
     UColorThemeManager::get().addDependent(static_cast<IColorThemeDependent*>(this), 0);
 }
 

@@ -44,7 +44,8 @@ private:
     UColorSelector* selector = nullptr;
 };
 
-// The theme editor's list of items, kept up to date with the applied theme.
+// The theme editor: the list of items, kept up to date with the applied theme, and under it the
+// preset row of the theme's own preset list.
 class UColorThemeView : public UView, public IColorThemeDependent {
     CM_DECLARE_CLASS(UColorThemeView, UView)
 public:

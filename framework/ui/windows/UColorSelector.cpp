@@ -15,8 +15,8 @@ UColor fromPicker(const plat::PickerColor& color) {
 } // namespace
 
 void UColorSelector::setColor(const UColor& value) {
-    const bool differs = !(color == value) || color.red != value.red || color.green != value.green ||
-                         color.blue != value.blue;
+    const bool differs =
+        !(color == value) || color.red != value.red || color.green != value.green || color.blue != value.blue;
     color = value;
     if (differs) changed(kChanged);
 }
@@ -24,8 +24,8 @@ void UColorSelector::setColor(const UColor& value) {
 bool UColorSelector::run() {
     const UColor initial(color);
     plat::PickerColor picked;
-    const bool accepted =
-        plat::runColorPicker(toPicker(initial), [this](const plat::PickerColor& c) { setColor(fromPicker(c)); }, picked);
+    const bool accepted = plat::runColorPicker(
+        toPicker(initial), [this](const plat::PickerColor& c) { setColor(fromPicker(c)); }, picked);
     setColor(accepted ? fromPicker(picked) : initial);
     return accepted;
 }

@@ -1,6 +1,7 @@
 #include "framework/ui/drawing/UColorThemeView.h"
 
 #include "framework/foundation/FMessage.h"
+#include "framework/foundation/FPreset.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UCommonDialog.h"
@@ -15,7 +16,10 @@
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/values/UPresetListValue.h"
+#include "framework/ui/values/UPresetView.h"
 #include "framework/ui/views/UMatrixView.h"
+#include "framework/ui/views/UViewSupport.h"
 #include "framework/ui/views/tests/ViewTestSupport.h"
 #include "framework/ui/windows/UColorSelector.h"
 #include "platform/PlatClock.h"
@@ -97,11 +101,11 @@ protected:
     UColorThemeView* view = nullptr;
 };
 
-TEST_F(UColorThemeViewTest, ListHasASwatchAndNameColumnAndARowToAddItems) {
-    make(160, 120);
+TEST_F(UColorThemeViewTest, ListDrawsSwatchesNamesTheAddRowAndThePresetRow) {
+    make(300, 140);
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(view->getChild(0), list()) << "the list is the first child";
-    EXPECT_EQ(list()->getFrame(), URect(0, 0, 160, 120 - UColorThemeView::kPresetAreaHeight));
+    EXPECT_EQ(list()->getFrame(), URect(0, 0, 300, 140 - UColorThemeView::kPresetAreaHeight));
     EXPECT_EQ(list()->getAttachment(), uint32(UView::kAttachMask));
     EXPECT_EQ(list()->getColumnCount(), 2);
     EXPECT_EQ(list()->getRowCount(), 3);
@@ -125,6 +129,33 @@ TEST_F(UColorThemeViewTest, ListHasASwatchAndNameColumnAndARowToAddItems) {
     const uint8* none = at(10, 2 * rowHeight + rowHeight / 2);
     const uint8* background = at(10, 3 * rowHeight + rowHeight / 2);
     EXPECT_EQ(std::vector<uint8>(none, none + 4), std::vector<uint8>(background, background + 4));
+}
+
+TEST_F(UColorThemeViewTest, UnderTheListThePresetRowOfTheThemesPresets) {
+    make(400, 240);
+    auto* row = dynamic_cast<UPresetView*>(view->getChild(1));
+    ASSERT_NE(row, nullptr);
+    const int32 m = schemeOrStandard(view)->getMetric(0);
+    EXPECT_EQ(row->getFrame().left, 0);
+    EXPECT_EQ(row->getFrame().top, 240 - UColorThemeView::kPresetAreaHeight + m);
+    EXPECT_EQ(row->getFrame().getWidth(), UPresetView::getPreferredWidth(true));
+    EXPECT_EQ(row->getAttachment(), uint32(UView::kAttachBottom));
+    UPresetListValue* presets = row->getValue();
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(presets->getPresetList(), UColorThemeManager::getPresetList(theme));
+    ASSERT_NE(presets->getPresetList(), nullptr);
+    EXPECT_STREQ(presets->getPresetList()->getId().str(), "editor testColorTheme");
+
+    // Store asks for the preset's name; Cancel stores nothing.
+    UView* store = findControlByTag(row, UPresetView::kStoreTag);
+    ASSERT_NE(store, nullptr);
+    EXPECT_STREQ(store->getName().str(), "Store");
+    EXPECT_NE(findControlByTag(row, UPresetView::kRemoveTag), nullptr);
+    const int32 before = presets->getPresetList()->getPresetCount();
+    UCommonDialog::scriptAnswer(std::nullopt);
+    static_cast<UControl*>(store)->setIntValue(1);
+    EXPECT_EQ(UCommonDialog::getQuestions().size(), 1u);
+    EXPECT_EQ(presets->getPresetList()->getPresetCount(), before);
 }
 
 TEST_F(UColorThemeViewTest, AppliedChangesSetTheRowCountFromTheListsTheme) {
@@ -216,8 +247,8 @@ TEST_F(UColorThemeViewTest, RenamingRemovingAndAddingItems) {
     EXPECT_EQ(questions[0].title, "Add Item");
     EXPECT_EQ(questions[0].initial, "");
     // An existing name adds nothing; an empty one and Cancel neither.
-    for (std::optional<std::string> answer : {std::optional<std::string>("renamed"), std::optional<std::string>(""),
-                                              std::optional<std::string>()}) {
+    for (std::optional<std::string> answer :
+         {std::optional<std::string>("renamed"), std::optional<std::string>(""), std::optional<std::string>()}) {
         UCommonDialog::scriptAnswer(answer);
         edit(1, 2);
     }
@@ -254,7 +285,8 @@ protected:
         UController::setNextIdleTime(0);
     }
     ~UColorThemePanelTest() override {
-        while (UWindow* open = panel()) open->close();
+        while (UWindow* open = panel())
+            open->close();
         if (FMessenger::instance) FMessenger::instance->dispatch();
     }
     static UWindow* panel() { return UDesktop::getDesktop()->findWindowByModel("UColorThemePanel", nullptr); }
@@ -282,7 +314,8 @@ TEST_F(UColorThemePanelTest, ConstructionLaysOutTheCurrentThemesListAndTheCloseB
     auto* close = dynamic_cast<UControl*>(made->getChild(1));
     ASSERT_NE(close, nullptr);
     EXPECT_STREQ(close->getName().str(), "Close");
-    EXPECT_EQ(close->getFrame(), URect(viewRect.right - m2, viewRect.bottom + m0, viewRect.right, viewRect.bottom + m0 + m1));
+    EXPECT_EQ(close->getFrame(),
+              URect(viewRect.right - m2, viewRect.bottom + m0, viewRect.right, viewRect.bottom + m0 + m1));
     EXPECT_EQ(close->getAttachment(), uint32(UView::kAttachRight | UView::kAttachBottom));
     EXPECT_EQ(close->getTag(), 0);
 
