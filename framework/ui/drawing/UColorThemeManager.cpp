@@ -173,8 +173,10 @@ void UColorThemeManager::openPanel() {
             open->bringToFront();
             return;
         }
-    // The window holds its own reference until it is closed.
+    // The panel plane holds the window until it is closed.
     auto* panel = new UColorThemePanel;
+    panel->createNativeWindow();
+    if (UController* controller = UController::getController()) controller->showPanel(panel);
     panel->center();
     panel->show();
 }

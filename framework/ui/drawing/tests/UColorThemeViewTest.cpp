@@ -18,6 +18,7 @@
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UPresetListValue.h"
 #include "framework/ui/values/UPresetView.h"
+#include "framework/ui/views/UMatrixClient.h"
 #include "framework/ui/views/UMatrixView.h"
 #include "framework/ui/views/UViewSupport.h"
 #include "framework/ui/views/tests/ViewTestSupport.h"
@@ -114,21 +115,24 @@ TEST_F(UColorThemeViewTest, ListDrawsSwatchesNamesTheAddRowAndThePresetRow) {
     int32 w = 0, h = 0;
     const std::vector<uint8> bytes = render(w, h);
     EXPECT_TRUE(golden::matchesGolden("theme-list", bytes.data(), w, h, w * 4));
-    // Probes: the middle of each swatch shows its item's colour (A,R,G,B).
-    const int32 rowHeight = list()->getRowHeight();
-    auto at = [&](int32 x, int32 y) { return &bytes[size_t((y * w + x) * 4)]; };
-    const uint8* red = at(10, rowHeight / 2);
-    EXPECT_NEAR(red[1], 255, 8);
-    EXPECT_NEAR(red[2], 0, 8);
-    EXPECT_NEAR(red[3], 0, 8);
-    const uint8* blue = at(10, rowHeight + rowHeight / 2);
-    EXPECT_NEAR(blue[1], 0, 8);
-    EXPECT_NEAR(blue[2], 127, 8);
-    EXPECT_NEAR(blue[3], 255, 8);
-    // The add row has no swatch: its first column shows the list's background.
-    const uint8* none = at(10, 2 * rowHeight + rowHeight / 2);
-    const uint8* background = at(10, 3 * rowHeight + rowHeight / 2);
-    EXPECT_EQ(std::vector<uint8>(none, none + 4), std::vector<uint8>(background, background + 4));
+    // Probes: the middle of each swatch shows its item's colour (A,R,G,B); the add row has none.
+    auto middle = [&](int32 column, int32 row) {
+        URect cell;
+        list()->getCellRect(column, row, cell);
+        UPoint p(cell.left + cell.getWidth() / 2, cell.top + cell.getHeight() / 2);
+        list()->getClient()->localToWindow(p);
+        return &bytes[size_t((p.y * w + p.x) * 4)];
+    };
+    struct Probe {
+        int32 row;
+        uint8 r, g, b;
+    };
+    for (const Probe& probe : {Probe{0, 255, 0, 0}, Probe{1, 0, 127, 255}, Probe{2, 255, 255, 255}}) {
+        const uint8* px = middle(0, probe.row);
+        EXPECT_NEAR(px[1], probe.r, 8) << probe.row;
+        EXPECT_NEAR(px[2], probe.g, 8) << probe.row;
+        EXPECT_NEAR(px[3], probe.b, 8) << probe.row;
+    }
 }
 
 TEST_F(UColorThemeViewTest, UnderTheListThePresetRowOfTheThemesPresets) {
@@ -153,7 +157,7 @@ TEST_F(UColorThemeViewTest, UnderTheListThePresetRowOfTheThemesPresets) {
     EXPECT_NE(findControlByTag(row, UPresetView::kRemoveTag), nullptr);
     const int32 before = presets->getPresetList()->getPresetCount();
     UCommonDialog::scriptAnswer(std::nullopt);
-    static_cast<UControl*>(store)->setIntValue(1);
+    static_cast<UControl*>(store)->getValue()->setAndNotify(1);
     EXPECT_EQ(UCommonDialog::getQuestions().size(), 1u);
     EXPECT_EQ(presets->getPresetList()->getPresetCount(), before);
 }
@@ -346,7 +350,7 @@ TEST_F(UColorThemePanelTest, OpenedOnceThenBroughtForwardAndClosedByCloseSkinCha
     // The Close button posts the close.
     auto* close = dynamic_cast<UControl*>(first->getChild(1));
     ASSERT_NE(close, nullptr);
-    close->setIntValue(1);
+    close->getValue()->setAndNotify(1);
     EXPECT_EQ(panel(), first) << "posted, not at once";
     FMessenger::instance->dispatch();
     EXPECT_EQ(panel(), nullptr);
