@@ -51,7 +51,9 @@ TEST(PlatColorPickerAnswer, DesktopPickerAnswers) {
     for (const Case& c : cases) {
         plat::PickerColor out{1, 1, 1};
         EXPECT_EQ(plat::parsePickerAnswer(c.text, out), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(out, c.color) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(out, c.color) << c.text;
+        }
     }
 }
 

@@ -63,6 +63,8 @@ protected:
         if (window) window->release();
         UCommonDialog::clearScript();
         plat::clearColorPickerSessions();
+        // The built-in scheme was for these renders only.
+        UScheme::releaseSchemes();
     }
     // A shown, painting window of the built-in colours holding the editor view.
     UColorThemeView* make(int32 w = 160, int32 h = 120) {
@@ -302,7 +304,7 @@ protected:
 
 TEST_F(UColorThemePanelTest, ConstructionLaysOutTheCurrentThemesListAndTheCloseButton) {
     auto* made = new UColorThemePanel;
-    UScheme* scheme = made->getScheme() ? made->getScheme() : UScheme::getCurrentScheme();
+    UScheme* scheme = schemeOrStandard(made);
     ASSERT_NE(scheme, nullptr);
     const int32 m0 = scheme->getMetric(0), m1 = scheme->getMetric(1), m2 = scheme->getMetric(2);
     EXPECT_STREQ(made->getName().str(), "Color Theme");
