@@ -18,7 +18,7 @@
 namespace {
 
 constexpr uint32 kListStyle = 0x3001A;
-constexpr int32 kSwatchWidth = 20, kScrollBarSize = 16, kMarginMetric = 0;
+constexpr int32 kSwatchWidth = 20, kHeaderHeight = 16, kMarginMetric = 0;
 constexpr int32 kAddRowFont = 9, kAddRowColor = 7;
 enum : int32 { kTextAddItem = 3, kTextRenameItem = 4, kTextName = 5 };
 
@@ -142,7 +142,7 @@ UColorThemeView::UColorThemeView(const URect& frame, UColorTheme* theme) : UView
     auto* columns = new UColumnList(3);
     columns->addColumn(kSwatchWidth, nullptr, -1, 0);
     columns->addColumn(listRect.getWidth() - kSwatchWidth, nullptr, -1, 0);
-    auto* list = new UMatrixView(listRect, kListStyle, definition, columns, kScrollBarSize, 0);
+    auto* list = new UMatrixView(listRect, kListStyle, definition, columns, kHeaderHeight, 0);
     list->setAttachment(int16(kAttachLeft | kAttachTop | kAttachRight | kAttachBottom));
     list->setRowCount(theme ? theme->getItemCount() + 1 : 0);
     addView(list);
