@@ -34,18 +34,7 @@ bool envIs(const char* name, const char* value) {
 }
 
 bool zenityInstalled() {
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string folders = path;
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        const std::string folder = folders.substr(start, end - start);
-        if (!folder.empty() && access((folder + "/zenity").c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
+    return isProgramInPath("zenity");
 }
 
 std::int32_t acceptAction(NavKind kind) {

@@ -172,3 +172,22 @@ bool runProgramForOutput(const std::vector<std::string>& arguments, std::string&
 }
 
 } // namespace plat
+
+namespace plat {
+
+bool isProgramInPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    if (!path || !name || !name[0] || std::strchr(name, '/')) return false;
+    const std::string folders = path;
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace plat

@@ -30,6 +30,9 @@ bool isProgramRunning(long processId);
 bool runProgramForOutput(const std::vector<std::string>& arguments, std::string& output, int& exitStatus,
                          std::size_t maxOutput = 1 << 20);
 
+// A program of that name is an executable file in one of the PATH folders.
+bool isProgramInPath(const char* name);
+
 // What headless sessions have opened and launched, oldest first.
 std::vector<std::string> getOpenedUrls();
 void clearOpenedUrls();

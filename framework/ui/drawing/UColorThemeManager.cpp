@@ -6,7 +6,12 @@
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/IColorThemeDependent.h"
+#include "framework/foundation/FMessage.h"
+#include "framework/foundation/FPreset.h"
 #include "framework/ui/drawing/UColorTheme.h"
+#include "framework/ui/drawing/UColorThemePanel.h"
+#include "framework/ui/menus/UMenu.h"
+#include "framework/ui/values/UPresetListValue.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/views/UWindow.h"
 
@@ -159,4 +164,48 @@ bool UColorThemeManager::loadPreset(CmObject* context, CmObject* object) {
     theme->loadAttributes(*static_cast<FAttributes*>(object));
     if (theme == current) applyTheme(theme, nullptr);
     return true;
+}
+
+void UColorThemeManager::openPanel() {
+    UDesktop* desktop = UDesktop::getDesktop();
+    if (desktop)
+        if (UWindow* open = desktop->findWindowByModel("UColorThemePanel", nullptr)) {
+            open->bringToFront();
+            return;
+        }
+    // The panel plane holds the window until it is closed.
+    auto* panel = new UColorThemePanel;
+    panel->createNativeWindow();
+    if (UController* controller = UController::getController()) controller->showPanel(panel);
+    panel->center();
+    panel->show();
+}
+
+FPresetList* UColorThemeManager::getPresetList(const UColorTheme& theme) {
+    FTypes::String name(theme.getName());
+    name.append("ColorTheme");
+    return FPresetPool::getGlobal().getPresetList(name.str(), 1, nullptr);
+}
+
+UMenu* UColorThemeManager::makeThemeMenu() {
+    auto* menu = new UMenu(getEditorText(0));
+    menu->addCommand(getEditorText(1), kEditThemeTag, this);
+    FPresetList* presets = getPresetList(*getCurrentTheme());
+    if (presets && (presets->getPresetCount() > 0 || presets->getSubListCount() > 0))
+        UPresetListValue::buildPresetMenu(presets, -1, this, menu, true);
+    return menu;
+}
+
+int32 UColorThemeManager::notify(FMessage* message) {
+    if (!message || !message->hasName(UPresetListValue::kMenuSelect)) return 0;
+    const auto tag = int32(message->getInt(UPresetListValue::kTagArgument));
+    if (tag == kEditThemeTag) {
+        openPanel();
+        return 1;
+    }
+    UColorTheme* theme = getCurrentTheme();
+    int32 index = -1;
+    if (FPresetList* list = UPresetListValue::resolveIndex(tag, getPresetList(*theme), index))
+        if (CmObject* data = list->getPresetObject(index)) loadPreset(theme, data);
+    return 1;
 }

@@ -6,9 +6,11 @@
 
 #include <vector>
 
+class FPresetList;
 class IColorThemeDependent;
 class UColorTheme;
 class UColorThemeItem;
+class UMenu;
 
 // One registration in the theme manager's list of dependents: equal for the same dependent,
 // ordered by its order value.
@@ -35,6 +37,7 @@ class UColorThemeManager : public CmObject, public IPresetStorage {
 public:
     static constexpr const char* kDefaultTheme = "UColorTheme";
     static constexpr const char* kStateKey = "State";
+    static constexpr int32 kEditThemeTag = 10000;
 
     UColorThemeManager() = default;
     UColorThemeManager(const UColorThemeManager&) = delete;
@@ -67,6 +70,17 @@ public:
     // Kept sorted by order, after the entries of the same order.
     void addDependent(IColorThemeDependent* dependent, int32 order);
     void removeDependent(IColorThemeDependent* dependent);
+
+    // Brings an open theme panel to the front, else opens a new one in the centre.
+    void openPanel();
+    // "Color Theme": "Edit Theme..." (tag 10000), then the current theme's presets; the caller
+    // owns it.
+    UMenu* makeThemeMenu();
+    // "MenuSelect": tag 10000 opens the panel, any other loads the current theme's preset of
+    // that tag; every "MenuSelect" answers 1, anything else 0.
+    int32 notify(FMessage* message) override;
+    // The preset list of a theme: its name followed by "ColorTheme", a list with its own file.
+    static FPresetList* getPresetList(const UColorTheme& theme);
 
     // The theme's state under "State" in the group "UColorTheme\<name>".
     static void loadState(UColorTheme& theme);
