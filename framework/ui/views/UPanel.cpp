@@ -244,10 +244,12 @@ void UStandardDialog::update(CmObject* sender, int32 message) {
 }
 
 int32 UStandardDialog::notify(FMessage* message) {
-    if (message && (message->hasName("modal ok") || message->hasName("modal cancel"))) {
+    if (message && message->hasName("modal ok")) {
         cancelled = false;
         return 1;
     }
+    // Taken, and the dialog stays cancelled: a cancel never accepts.
+    if (message && message->hasName("modal cancel")) return 1;
     return UModalDialog::notify(message);
 }
 

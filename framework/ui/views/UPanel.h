@@ -76,7 +76,7 @@ public:
                     IController* controller);
     void update(CmObject* sender, int32 message) override;
     using UModalDialog::update;
-    // "modal ok" and "modal cancel" accept the dialog.
+    // "modal ok" accepts the dialog; "modal cancel" is taken and leaves it cancelled.
     int32 notify(FMessage* message) override;
     bool isCancelled() const { return cancelled; }
 

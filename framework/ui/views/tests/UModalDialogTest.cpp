@@ -1,4 +1,5 @@
 #include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
@@ -158,7 +159,9 @@ TEST_F(UModalDialogTest, ButtonRectsNarrowContentAndMinimumSize) {
     EXPECT_EQ(dialog->getSizeLimits().top, H);
     EXPECT_EQ(dialog->getFirstChild()->getFrame().left, m);
     EXPECT_EQ(dialog->getStorageName(), "UView");
-    FMessage accept("modal cancel");
+    FMessage cancel("modal cancel"), accept("modal ok");
+    EXPECT_EQ(dialog->notify(&cancel), 1);
+    EXPECT_TRUE(dialog->isCancelled());
     EXPECT_EQ(dialog->notify(&accept), 1);
     EXPECT_FALSE(dialog->isCancelled());
     dialog->release();
@@ -263,6 +266,22 @@ TEST_F(RunModalDialogTest, AStoredPositionWinsOverCentring) {
     onDialog([&](UWindow* dialog) { dialog->getPosition(second); });
     EXPECT_TRUE(runModalDialog("InfoDialog", nullptr));
     EXPECT_EQ(second, first);
+}
+
+TEST_F(RunModalDialogTest, TheRunnerOwnsTheDialogItBuilt) {
+    // Closing inside the loop takes no reference the window layer was never given, and a
+    // message posted to the dialog is dropped with it.
+    int32 whileOpen = 0, afterClose = 0;
+    onDialog([&](UWindow* dialog) {
+        whileOpen = dialog->getRefCount();
+        FMessenger::instance->post(static_cast<CmObject*>(dialog), new FMessage("closeWindow"));
+        findControlByTag(dialog, 1)->mouseDown(UPoint(1, 1));
+        afterClose = dialog->getRefCount();
+    });
+    EXPECT_TRUE(runModalDialog("AskDialog", nullptr));
+    EXPECT_EQ(afterClose, whileOpen);
+    // Under the sanitizers a message left for the gone dialog would be caught here.
+    FMessenger::instance->dispatch();
 }
 
 TEST_F(RunModalDialogTest, AMissingTemplateShowsNothingAndAnswersFalse) {
