@@ -171,13 +171,13 @@ bool UModalDialog::keyDown(const UKeyCode& key) {
             if (UValue* value = control->getValue()) value->setAndNotify(value->getMax());
         return true;
     }
-    if (UWindow::keyDown(key)) return true;
+    // The cancel keys close the dialog before its views see them.
     if (key.virtualKey == kEscapeKey ||
         ((key.character == '.' || key.character == 'w') && key.modifiers == UKeyCode::kCommand)) {
         requestClose();
         return true;
     }
-    return false;
+    return UWindow::keyDown(key);
 }
 
 UStandardDialog::UStandardDialog(UView* content, int32 style, bool withCancel, const char* title, const char* helpTopic,
