@@ -139,11 +139,20 @@ struct StyleWord {
 constexpr StyleWord kButtonWords[] = {{"ok", FTemplateNode::kButtonOk}, {"cancel", FTemplateNode::kButtonCancel}};
 constexpr StyleWord kWindowPresets[] = {
     {"windowstyle", 0xFF}, {"panelstyle", 0xD2}, {"dialogstyle", 0x400F2}, {"skinstyle", 0x10008200}};
-constexpr StyleWord kWindowFlags[] = {
-    {"noframe", 0x10000000}, {"noerase", 0x200},          {"nooffscreen", 0x10000},  {"title", 0x40},
-    {"menu", 0x20},          {"sizable", 0x1},            {"remembersize", 0x1000},  {"rememberpos", 0x2000},
-    {"rememberviews", 0x4000}, {"sizegrip", 0x800},       {"transparent", 0x40000000}, {"clientmovable", 0x8000},
-    {"minimize", 0x8},       {"maximize", 0x4}};
+constexpr StyleWord kWindowFlags[] = {{"noframe", 0x10000000},
+                                      {"noerase", 0x200},
+                                      {"nooffscreen", 0x10000},
+                                      {"title", 0x40},
+                                      {"menu", 0x20},
+                                      {"sizable", 0x1},
+                                      {"remembersize", 0x1000},
+                                      {"rememberpos", 0x2000},
+                                      {"rememberviews", 0x4000},
+                                      {"sizegrip", 0x800},
+                                      {"transparent", 0x40000000},
+                                      {"clientmovable", 0x8000},
+                                      {"minimize", 0x8},
+                                      {"maximize", 0x4}};
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

@@ -37,7 +37,6 @@ bool UPanel::deactivate() {
     return true;
 }
 
-
 namespace {
 
 constexpr int32 kMarginMetric = 0, kButtonHeightMetric = 1, kButtonWidthMetric = 2, kScrollBarMetric = 6;
@@ -285,8 +284,8 @@ bool runStandardDialog(UView* content, int32 style, bool withCancel, const char*
     return runOnStack(dialog, withCancel);
 }
 
-bool runModalDialog(const char* templateName, IController* controller, int32 style, const char* title,
-                    UIWizard* wizard, const char* storageName, UScheme* scheme) {
+bool runModalDialog(const char* templateName, IController* controller, int32 style, const char* title, UIWizard* wizard,
+                    const char* storageName, UScheme* scheme) {
     if (!templateName || !*templateName) return false;
     if (!wizard) wizard = UIWizard::getInstance();
     CurrentSchemeHold hold(scheme ? scheme : UScheme::getDialogScheme());

@@ -142,9 +142,10 @@ TEST_F(EditorFixture, ThePlugInCarriesItsEditorFromConstructionToDestruction) {
 TEST_F(EditorFixture, TheOptionsAndOutputsButtonsRunTheirSkinDialogs) {
     start();
     UIWizard* wizard = UIWizard::getInstance();
-    ASSERT_TRUE(wizard->addDescriptionText("<Skin><Template name=\"PlayerOptionsDialog\" size=\"200,80\" buttons=\"ok\"/>"
-                                           "<Template name=\"PlayerOutputsDialog\" size=\"200,80\" buttons=\"ok\"/>"
-                                           "</Skin>"));
+    ASSERT_TRUE(
+        wizard->addDescriptionText("<Skin><Template name=\"PlayerOptionsDialog\" size=\"200,80\" buttons=\"ok\"/>"
+                                   "<Template name=\"PlayerOutputsDialog\" size=\"200,80\" buttons=\"ok\"/>"
+                                   "</Skin>"));
     std::vector<std::string> shown;
     plat::setModalLoopHook([&](plat::WindowRef window) {
         if (UDesktop* desktop = UDesktop::getDesktop())

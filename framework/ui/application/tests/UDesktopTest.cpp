@@ -302,7 +302,8 @@ TEST_F(UDesktopTest, APanelActivatesInItsOwnPlaneAndLeavesTheActiveDocumentAlone
     log.clear();
     back->activate();
     EXPECT_EQ(desktop().getFrontPanel(), back);
-    EXPECT_EQ(log, (Log{back->getName().str() + std::string(" gained"), back->getName().str() + std::string(" active")}));
+    EXPECT_EQ(log,
+              (Log{back->getName().str() + std::string(" gained"), back->getName().str() + std::string(" active")}));
     EXPECT_EQ(controller.getActiveWindow(), document);
     log.clear();
     back->activate();

@@ -107,8 +107,8 @@ TEST_F(UWindowMoverTest, EdgesOfAPoint) {
     const struct {
         UPoint local;
         int32 dx, dy;
-    } rows[] = {{UPoint(3, 150), -1, 0},  {UPoint(150, 3), 0, -1},   {UPoint(297, 197), 1, 1},
-                {UPoint(150, 100), 0, 0}, {UPoint(295, 195), 0, 0},  {UPoint(5, 5), 0, 0}};
+    } rows[] = {{UPoint(3, 150), -1, 0},  {UPoint(150, 3), 0, -1},  {UPoint(297, 197), 1, 1},
+                {UPoint(150, 100), 0, 0}, {UPoint(295, 195), 0, 0}, {UPoint(5, 5), 0, 0}};
     for (const auto& row : rows) {
         int32 dx = 9, dy = 9;
         mover.getResizeEdges(window, row.local, dx, dy);
