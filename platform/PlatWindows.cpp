@@ -396,8 +396,27 @@ std::int32_t menuBarHeight() {
     return kHeadlessMenuBarHeight;
 }
 
+namespace {
+std::atomic<int> screenUpdateHolds{0};
+} // namespace
+
+void disableScreenUpdates() {
+    screenUpdateHolds.fetch_add(1, std::memory_order_relaxed);
+}
+
+void enableScreenUpdates() {
+    // An unmatched enable must not leave the count negative (and the screen held later).
+    int held = screenUpdateHolds.load(std::memory_order_relaxed);
+    while (held > 0 && !screenUpdateHolds.compare_exchange_weak(held, held - 1, std::memory_order_relaxed)) {
+    }
+}
+
+bool areScreenUpdatesDisabled() {
+    return screenUpdateHolds.load(std::memory_order_relaxed) > 0;
+}
+
 NativeView* growBoxView(WindowRef window) {
-    if (!window || !(window->attributes & kAttrResizable)) return nullptr;
+    if (!window || !(window->attributes & kAttrResizable) || !isTitled(window)) return nullptr;
     if (!window->growBox) {
         NativeView* content = contentView(window);
         window->growBox = createView();

@@ -219,12 +219,18 @@ void zoomWindowIdeal(WindowRef window, std::int32_t part);
 // The index of the display holding the largest part of the rect, -1 when none does.
 std::int32_t greatestAreaDisplay(const WinRect& rect);
 std::int32_t menuBarHeight();
-// The grow-box view of a resizable window (its bottom-right 15 x 15), null for other windows.
+// The grow-box view of a resizable titled window (its bottom-right 15 x 15), null for other
+// windows: a window without title bar has no frame to carry one.
 NativeView* growBoxView(WindowRef window);
 void setWindowProxyPath(WindowRef window, const std::string& path);
 void removeWindowProxy(WindowRef window);
 
 // --- drawing ---
+// Holds what windows show on screen while a series of changes is made; nested, each disable
+// matched by one enable. The backends present no window while the hold lasts.
+void disableScreenUpdates();
+void enableScreenUpdates();
+bool areScreenUpdatesDisabled();
 // Non-compositing windows: the area waiting for an update, content coordinates.
 void invalWindowRect(WindowRef window, const WinRect& rect);
 void validWindowRect(WindowRef window, const WinRect& rect);

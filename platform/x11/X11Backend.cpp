@@ -508,7 +508,8 @@ private:
     }
 
     void put(WindowRef window, XWin& x) {
-        if (x.dirty.empty() || !x.mapped || !x.id || !canPut || lost) return;
+        // While screen updates are held the dirty areas wait for the next put.
+        if (x.dirty.empty() || !x.mapped || !x.id || !canPut || lost || areScreenUpdatesDisabled()) return;
         cairo_surface_t* surface = composeWindowOutput(window);
         if (!surface) return;
         cairo_surface_flush(surface);

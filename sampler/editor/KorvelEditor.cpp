@@ -8,6 +8,7 @@
 #include "framework/ui/application/UWaitCursor.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/values/UValue.h"
+#include "framework/ui/views/UPanel.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -214,6 +215,11 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
     if (!sender || !sender->isKindOf(UValue::kClassName)) return;
     auto* value = static_cast<UValue*>(sender);
     const int32 tag = value->getTag();
+    // The two option dialogs of the skin; their buttons stay set, as the skin shows them.
+    if ((tag == 500 || tag == 502) && value->getValue() != 0) {
+        runModalDialog(tag == 500 ? "PlayerOptionsDialog" : "PlayerOutputsDialog", this);
+        return;
+    }
     if (tag >= kPageValueTag && tag < kPageValueTag + kPageCount && value->getValue() != 0 && FMessenger::instance) {
         auto* select = new FMessage("setEditor");
         select->setInt("select", tag - kPageValueTag);

@@ -27,6 +27,7 @@
 #include "framework/ui/drawing/UColorThemeManager.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UPanel.h"
+#include "framework/ui/views/UWindowMover.h"
 #include "framework/ui/windows/UAboutDialog.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatInput.h"
@@ -171,6 +172,8 @@ UApplication::~UApplication() {
     if (skinThread) skinThread->join();
     FSkinManager::deleteInstance();
     UIWizard::deleteInstance();
+    if (UWindow::windowMover) UWindow::windowMover->release();
+    UWindow::windowMover = nullptr;
     // The controller's interface part counts nothing, so the application's one reference goes
     // through the object count.
     if (ownsController) {
@@ -213,7 +216,15 @@ void UApplication::run() {
     plat::Clock& clock = plat::currentClock();
     while (splash && !isSplashHeld() && UController::getTicks() - start <= uint32(kSplashTime))
         clock.waitUntil(clock.now() + 20, -1);
+    if (UWindowMover* mover = createWindowMover()) {
+        if (UWindow::windowMover) UWindow::windowMover->release();
+        UWindow::windowMover = mover;
+    }
     controller->run(this);
+}
+
+UWindowMover* UApplication::createWindowMover() {
+    return new UWindowMover;
 }
 
 bool UApplication::isSplashHeld() const {

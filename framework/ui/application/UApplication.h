@@ -14,6 +14,7 @@ class FMessage;
 class UKeyCode;
 class UMenu;
 class UMenuBar;
+class UWindowMover;
 class UMenuItem;
 class UWindow;
 
@@ -77,6 +78,9 @@ public:
     virtual void setActive(bool state) { active = state; }
     virtual bool isActive() const { return active; }
     virtual UMenuBar* createMenuBar();
+    // The process-wide window mover, made just before the event loop starts; null offers no
+    // content moves or edge resizes.
+    virtual UWindowMover* createWindowMover();
     // Tags 1-7 in the file menu, 8-15 in the edit menu; null otherwise.
     virtual UMenuItem* findMenuItem(int32 tag);
     virtual UMenu* getFileMenu() { return fileMenu; }

@@ -9,6 +9,7 @@
 #include "framework/ui/drawing/UScreen.h"
 #include "framework/ui/views/UToolTipCollection.h"
 #include "framework/ui/views/UWindow.h"
+#include "framework/ui/views/UWindowMover.h"
 #include "platform/PlatWindows.h"
 
 #include <algorithm>
@@ -148,12 +149,15 @@ void UCarbonEventHandler::reportSizeChange(Event& event, UWindow* window) {
 }
 
 void UCarbonEventHandler::resizeStarted(UWindow* window) {
+    // No content move may begin while the system resizes or drags a window.
+    if (UWindow::windowMover) UWindow::windowMover->disable();
     liveResizing = true;
     window->notifySizeStart();
     startIdleTimer();
 }
 
 void UCarbonEventHandler::resizeCompleted(UWindow* window) {
+    if (UWindow::windowMover) UWindow::windowMover->enable();
     window->notifySizeEnd();
     liveResizing = false;
     stopIdleTimer();
@@ -194,7 +198,11 @@ int32 UCarbonEventHandler::handleWindowMouse(HandlerCall& call, Event& event, UW
         return next != kEventNotHandled ? next : offerWheel(event, window);
     }
     case kMouseDragged:
-        // The content move follows the mouse through the window mover, once there is one.
+        // Asked for by the window mover while it moves the window by its content.
+        if (UWindowMover* mover = UWindow::windowMover) {
+            takeMouseState(event, where);
+            mover->moveTo(window, where);
+        }
         return kNoErr;
     default:
         return kEventNotHandled;
@@ -235,9 +243,11 @@ int32 UCarbonEventHandler::handleWindowEvent(HandlerCall& call, Event& event, UW
         resizeCompleted(window);
         return kEventNotHandled;
     case kWindowEventDragStarted:
+        if (UWindow::windowMover) UWindow::windowMover->disable();
         startIdleTimer();
         return kEventNotHandled;
     case kWindowEventDragCompleted:
+        if (UWindow::windowMover) UWindow::windowMover->enable();
         stopIdleTimer();
         return kEventNotHandled;
     case kWindowEventCollapse:

@@ -1,6 +1,8 @@
 #include "framework/ui/application/UDialog.h"
 
+#include "framework/foundation/FMessage.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/drawing/UScheme.h"
 
@@ -22,4 +24,12 @@ UScheme* UDialog::getScheme() const {
 bool UDialog::activate() {
     UDocWindow::raiseInDocumentPlane(this);
     return UWindow::activate();
+}
+
+int32 UDialog::notify(FMessage* message) {
+    const int32 answer = UWindow::notify(message);
+    if (answer != 0 || !message || message->hasName("ContextMenu")) return answer;
+    UWindow* owner = getOwnerWindow();
+    if (!owner || owner->isKindOf("UDesktop")) return answer;
+    return owner->notify(message);
 }

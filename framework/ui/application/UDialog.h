@@ -18,4 +18,7 @@ public:
     UScheme* getScheme() const override;
     // To the front of the document plane unless it is there, with its focus view; then active.
     bool activate() override;
+    // What the window leaves unhandled goes on to its owner window (never the desktop), except
+    // "ContextMenu", which walks the views instead.
+    int32 notify(FMessage* message) override;
 };

@@ -140,6 +140,8 @@ public:
     static void setDialogScheme(UScheme* scheme);
     static void setSelectorScheme(UScheme* scheme);
     static void setCurrentScheme(UScheme* scheme) { currentScheme = scheme; }
+    // The current scheme as set, null when none is: what a builder puts back when it is done.
+    static UScheme* peekCurrentScheme() { return currentScheme; }
     // Releases the application, dialog and selector schemes.
     static void releaseSchemes();
     // The application scheme when one is set, else a default one of the process.

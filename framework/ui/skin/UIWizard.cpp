@@ -129,15 +129,92 @@ const std::string& FSkinElement::get(const char* name) const {
     return found == attributes.end() ? kEmpty : found->second;
 }
 
-int32 FTemplateNode::getButtons() const {
-    std::istringstream words(element->get("buttons"));
-    int32 bits = 0;
-    std::string word;
-    while (words >> word) {
-        if (word == "ok") bits |= kButtonOk;
-        if (word == "cancel") bits |= kButtonCancel;
+namespace {
+
+struct StyleWord {
+    const char* word;
+    int32 bits;
+};
+
+constexpr StyleWord kButtonWords[] = {{"ok", FTemplateNode::kButtonOk}, {"cancel", FTemplateNode::kButtonCancel}};
+constexpr StyleWord kWindowPresets[] = {
+    {"windowstyle", 0xFF}, {"panelstyle", 0xD2}, {"dialogstyle", 0x400F2}, {"skinstyle", 0x10008200}};
+constexpr StyleWord kWindowFlags[] = {{"noframe", 0x10000000},
+                                      {"noerase", 0x200},
+                                      {"nooffscreen", 0x10000},
+                                      {"title", 0x40},
+                                      {"menu", 0x20},
+                                      {"sizable", 0x1},
+                                      {"remembersize", 0x1000},
+                                      {"rememberpos", 0x2000},
+                                      {"rememberviews", 0x4000},
+                                      {"sizegrip", 0x800},
+                                      {"transparent", 0x40000000},
+                                      {"clientmovable", 0x8000},
+                                      {"minimize", 0x8},
+                                      {"maximize", 0x4}};
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Found as a whole word: not preceded or followed by a letter.
+bool hasWord(const std::string& text, const char* word) {
+    const size_t length = std::strlen(word);
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool before = at > 0 && isLetter(text[at - 1]);
+        const bool after = at + length < text.size() && isLetter(text[at + length]);
+        if (!before && !after) return true;
     }
+    return false;
+}
+
+template <size_t N> int32 allWords(const std::string& text, const StyleWord (&table)[N]) {
+    int32 bits = 0;
+    for (const StyleWord& entry : table)
+        if (hasWord(text, entry.word)) bits |= entry.bits;
     return bits;
+}
+
+} // namespace
+
+int32 FTemplateNode::getButtons() const {
+    return allWords(element->get("buttons"), kButtonWords);
+}
+
+int32 FTemplateNode::getWindowStyle() const {
+    if (!element->has("style")) return 0;
+    const std::string& text = element->get("style");
+    int32 preset = 0;
+    for (const StyleWord& entry : kWindowPresets)
+        if (hasWord(text, entry.word)) {
+            preset = entry.bits;
+            break;
+        }
+    return preset | allWords(text, kWindowFlags);
+}
+
+URect FTemplateNode::getSizeLimit() const {
+    int32 values[4] = {};
+    std::istringstream fields(element->get("sizelimit"));
+    std::string field;
+    int32 count = 0;
+    while (std::getline(fields, field, ',')) {
+        if (count == 4) return URect();
+        const size_t first = field.find_first_not_of(" \t"), last = field.find_last_not_of(" \t");
+        if (first == std::string::npos) return URect();
+        field = field.substr(first, last - first + 1);
+        if (field == "*") {
+            values[count++] = 0x7FFFFFFF;
+            continue;
+        }
+        char* end = nullptr;
+        const long value = std::strtol(field.c_str(), &end, 10);
+        if (*end || value < -0x7FFFFFFFL - 1 || value > 0x7FFFFFFFL) return URect();
+        values[count++] = int32(value);
+    }
+    if (count != 4) return URect();
+    return URect(values[0], values[1], values[2], values[3]);
 }
 
 const FTemplateNode* UIDescription::findTemplate(const char* name) const {

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FTypesString.h"
 #include "framework/object/CmObject.h"
+#include "framework/ui/drawing/URect.h"
 #include "framework/ui/skin/ISkinDependent.h"
 
 #include <map>
@@ -36,6 +37,12 @@ public:
     // The keywords of "buttons": "ok" bit 0x1, "cancel" bit 0x2; unknown words add nothing.
     int32 getButtons() const;
     const std::string& getHelp() const { return element->get("help"); }
+    const std::string& getTitle() const { return element->get("title"); }
+    // The window style of "style": the first preset word found ("windowstyle", "panelstyle",
+    // "dialogstyle", "skinstyle") OR every window-flag word; 0 when missing.
+    int32 getWindowStyle() const;
+    // "sizelimit" as four integers ("*" the largest); (0, 0, 0, 0) when missing or unreadable.
+    URect getSizeLimit() const;
     const FSkinElement& getElement() const { return *element; }
 
 private:

@@ -4,18 +4,38 @@
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UHelpButton.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UControl.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/UViewSupport.h"
 #include "platform/PlatWindows.h"
 
-UPanel::UPanel(const URect& frame, int32 style, const char* title)
-    : UWindow(frame, style | kCollapseBox, title && *title ? title : "Panel") {}
+#include <string>
 
+UPanel::UPanel(const URect& frame, int32 style, const char* title)
+    : UWindow(frame, style | kCollapseBox, title && *title ? title : "Panel") {
+    setZoomRectToScreen();
+}
+
+bool UPanel::activate() {
+    UDesktop* desktop = UDesktop::getDesktop();
+    if (desktop && desktop->getFrontPanel() != this) {
+        desktop->getPanelPlane()->bringToFront(this);
+        if (UController* controller = UController::getController()) controller->activateFocus(this);
+    }
+    setActive(true);
+    return true;
+}
+
+bool UPanel::deactivate() {
+    setActive(false);
+    return true;
+}
 
 namespace {
 
@@ -36,8 +56,7 @@ int32 UModalDialog::normalizedStyle(int32 style) {
 
 UModalDialog::UModalDialog(const URect& frame, int32 style, const char* name)
     : UWindow(frame, normalizedStyle(style), name) {
-    savedScheme =
-        UScheme::getCurrentScheme() == UScheme::getApplicationScheme() ? nullptr : UScheme::getCurrentScheme();
+    savedScheme = UScheme::peekCurrentScheme();
     schemeSaved = true;
     UScheme::setCurrentScheme(UScheme::getDialogScheme());
 }
@@ -56,6 +75,12 @@ UScheme* UModalDialog::getScheme() const {
 
 int32 UModalDialog::runModal() {
     createNativeWindow();
+    if (!(getState() & kStateRestored)) {
+        // Centred first, so that a stored position wins.
+        center();
+        restoreState();
+        setStateRestored(true);
+    }
     UController* controller = UController::getController();
     return controller ? controller->runModal(this) : 1;
 }
@@ -145,13 +170,13 @@ bool UModalDialog::keyDown(const UKeyCode& key) {
             if (UValue* value = control->getValue()) value->setAndNotify(value->getMax());
         return true;
     }
-    if (UWindow::keyDown(key)) return true;
+    // The cancel keys close the dialog before its views see them.
     if (key.virtualKey == kEscapeKey ||
         ((key.character == '.' || key.character == 'w') && key.modifiers == UKeyCode::kCommand)) {
         requestClose();
         return true;
     }
-    return false;
+    return UWindow::keyDown(key);
 }
 
 UStandardDialog::UStandardDialog(UView* content, int32 style, bool withCancel, const char* title, const char* helpTopic,
@@ -184,7 +209,7 @@ UStandardDialog::UStandardDialog(UView* content, int32 style, bool withCancel, c
     }
     addOkCancelButtons(1, withCancel ? -1 : -2, nullptr);
     if (helpTopic) addHelpButton(helpTopic);
-    if (content) storageName = content->getClassName();
+    if (content) setStorageName(content->getClassName());
     setSizeLimits(URect(getWidth(), getHeight(), 0x7FFFFFFF, 0x7FFFFFFF));
 }
 
@@ -218,20 +243,73 @@ void UStandardDialog::update(CmObject* sender, int32 message) {
 }
 
 int32 UStandardDialog::notify(FMessage* message) {
-    if (message && (message->hasName("modal ok") || message->hasName("modal cancel"))) {
+    if (message && message->hasName("modal ok")) {
         cancelled = false;
         return 1;
     }
+    // Taken, and the dialog stays cancelled: a cancel never accepts.
+    if (message && message->hasName("modal cancel")) return 1;
     return UModalDialog::notify(message);
 }
 
-bool runStandardDialog(UView* content, int32 style, bool withCancel, const char* title) {
-    UStandardDialog dialog(content, style, withCancel, title, nullptr, nullptr);
-    // The stack owns the dialog: closing it must not drop a reference nobody gave the window layer.
+namespace {
+
+// The runner owns a dialog on its stack: closing must not drop a reference nobody gave the
+// window layer, and the loop may end without the dialog closing itself.
+bool runOnStack(UStandardDialog& dialog, bool withCancel) {
     dialog.setReleasedOnClose(false);
-    if (UController* controller = UController::getController()) controller->runModal(&dialog);
+    dialog.runModal();
     if (!dialog.isClosed()) dialog.close();
     return !(withCancel && dialog.isCancelled());
+}
+
+// Puts back the current scheme as it was, also on an early return.
+class CurrentSchemeHold {
+public:
+    explicit CurrentSchemeHold(UScheme* scheme) : saved(UScheme::peekCurrentScheme()) {
+        UScheme::setCurrentScheme(scheme);
+    }
+    CurrentSchemeHold(const CurrentSchemeHold&) = delete;
+    CurrentSchemeHold& operator=(const CurrentSchemeHold&) = delete;
+    ~CurrentSchemeHold() { UScheme::setCurrentScheme(saved); }
+
+private:
+    UScheme* saved;
+};
+
+} // namespace
+
+bool runStandardDialog(UView* content, int32 style, bool withCancel, const char* title) {
+    UStandardDialog dialog(content, style, withCancel, title, nullptr, nullptr);
+    return runOnStack(dialog, withCancel);
+}
+
+bool runModalDialog(const char* templateName, IController* controller, int32 style, const char* title, UIWizard* wizard,
+                    const char* storageName, UScheme* scheme) {
+    if (!templateName || !*templateName) return false;
+    if (!wizard) wizard = UIWizard::getInstance();
+    CurrentSchemeHold hold(scheme ? scheme : UScheme::getDialogScheme());
+    UView* content = wizard->createView(templateName, controller);
+    if (!content) return false;
+    bool withCancel = false;
+    std::string help, text = title ? title : "";
+    URect sizeLimit;
+    if (UIDescription* description = wizard->peekDescription())
+        if (const FTemplateNode* node = description->findTemplate(templateName)) {
+            withCancel = (node->getButtons() & FTemplateNode::kButtonCancel) != 0;
+            help = node->getHelp();
+            if (text.empty()) text = node->getTitle();
+            if (style == 0) style = node->getWindowStyle();
+            sizeLimit = node->getSizeLimit();
+        }
+    if (text.empty()) text = content->getName().str();
+    if (text.empty()) text = templateName;
+    UStandardDialog dialog(content, style, withCancel, text.c_str(), help.empty() ? nullptr : help.c_str(), controller);
+    dialog.setStorageName(storageName && *storageName ? storageName : templateName);
+    if (!dialog.getDefaultButton())
+        if (UView* button = findControlByTag(content, 1)) dialog.setDefaultButton(button);
+    if (sizeLimit != URect()) dialog.setSizeLimits(sizeLimit);
+    return runOnStack(dialog, withCancel);
 }
 
 UView* findControlByTag(UView* root, int32 tag) {

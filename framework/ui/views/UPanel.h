@@ -9,6 +9,10 @@ class UPanel : public UWindow {
     CM_DECLARE_CLASS(UPanel, UWindow)
 public:
     UPanel(const URect& frame, int32 style, const char* title);
+    // To the front of the panel plane with its focus, unless it is the front panel, then active;
+    // the application's active document window stays what it was.
+    bool activate() override;
+    bool deactivate() override;
 };
 
 class UControl;
@@ -40,7 +44,8 @@ public:
     // Passed on to the object of the dialog's controller, when it has one.
     void update(CmObject* sender, int32 message) override;
     using UWindow::update;
-    // Creates the native window and runs the loop; the loop's result.
+    // Creates the native window, restores the stored state (centred on the main screen when
+    // none was stored) and runs the loop; the loop's result.
     virtual int32 runModal();
     // The modal loop is its own: it may always close.
     bool canClose() override { return true; }
@@ -71,19 +76,25 @@ public:
                     IController* controller);
     void update(CmObject* sender, int32 message) override;
     using UModalDialog::update;
-    // "modal ok" and "modal cancel" accept the dialog.
+    // "modal ok" accepts the dialog; "modal cancel" is taken and leaves it cancelled.
     int32 notify(FMessage* message) override;
     bool isCancelled() const { return cancelled; }
-    const FString& getStorageName() const { return storageName; }
-    void setStorageName(const char* text) { storageName = text ? text : ""; }
 
 private:
     bool cancelled = true;
-    FString storageName;
 };
+
+class UIWizard;
 
 // Runs a standard dialog around the content (handed over); false when it has a Cancel button
 // and was not accepted.
 bool runStandardDialog(UView* content, int32 style, bool withCancel, const char* title);
+// Builds the named template of the skin (the application's builder when none is given) with the
+// controller, while the scheme (the dialog scheme when none) is current, and runs it in a
+// standard dialog; the template gives the buttons, help topic, a missing title or style and the
+// size limits. False when no view is built, or when the dialog has a Cancel button and was not
+// accepted.
+bool runModalDialog(const char* templateName, IController* controller, int32 style = 0, const char* title = nullptr,
+                    UIWizard* wizard = nullptr, const char* storageName = nullptr, UScheme* scheme = nullptr);
 // Depth first, the first control with the tag below root.
 UView* findControlByTag(UView* root, int32 tag);

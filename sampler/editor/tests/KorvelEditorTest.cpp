@@ -5,13 +5,16 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/tests/PendingUpdate.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UValue.h"
 #include "platform/PlatAlerts.h"
 #include "platform/PlatOpen.h"
 #include "platform/PlatSpecialFolders.h"
 #include "platform/PlatVst2.h"
 #include "platform/PlatWindowBackend.h"
+#include "platform/PlatWindows.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/PluginModule.h"
@@ -136,6 +139,41 @@ TEST_F(EditorFixture, ThePlugInCarriesItsEditorFromConstructionToDestruction) {
     EXPECT_EQ(rect->bottom - rect->top, 400);
     plugin.reset();
     EXPECT_EQ(UPluginEditor::getLiveCount(), editors - 1);
+}
+
+TEST_F(EditorFixture, TheOptionsAndOutputsButtonsRunTheirSkinDialogs) {
+    start();
+    UIWizard* wizard = UIWizard::getInstance();
+    ASSERT_TRUE(
+        wizard->addDescriptionText("<Skin><Template name=\"PlayerOptionsDialog\" size=\"200,80\" buttons=\"ok\"/>"
+                                   "<Template name=\"PlayerOutputsDialog\" size=\"200,80\" buttons=\"ok\"/>"
+                                   "</Skin>"));
+    std::vector<std::string> shown;
+    plat::setModalLoopHook([&](plat::WindowRef window) {
+        if (UDesktop* desktop = UDesktop::getDesktop())
+            if (UWindow* dialog = desktop->getFrontModalWindow()) shown.push_back(dialog->getName().str());
+        plat::quitAppModalLoop(window);
+    });
+    const struct {
+        int32 tag, value;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {500, 1, {"PlayerOptionsDialog"}},
+        {502, 1, {"PlayerOutputsDialog"}},
+        {500, 0, {}},
+        {503, 1, {}},
+    };
+    for (const auto& row : rows) {
+        shown.clear();
+        auto* value = new UValue;
+        value->setController(editor, row.tag, false);
+        value->setValue(row.value);
+        editor->update(value, 0);
+        EXPECT_EQ(shown, row.expected) << row.tag;
+        EXPECT_EQ(value->getValue(), row.value) << "not reset";
+        value->release();
+    }
+    plat::setModalLoopHook(nullptr);
 }
 
 TEST_F(EditorFixture, EachPageHasItsSizeAndConditions) {

@@ -16,6 +16,7 @@
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/windows/UAboutDialog.h"
 #include "framework/ui/views/UWindow.h"
+#include "framework/ui/views/UWindowMover.h"
 #include "platform/PlatAlerts.h"
 
 #include <unistd.h>
@@ -51,6 +52,10 @@ public:
     UMenuBar* createMenuBar() override {
         steps.push_back("menuBar");
         return UApplication::createMenuBar();
+    }
+    UWindowMover* createWindowMover() override {
+        steps.push_back("windowMover");
+        return UApplication::createWindowMover();
     }
     void started() override {
         steps.push_back("started");
@@ -93,12 +98,16 @@ protected:
 };
 
 TEST_F(UApplicationTest, RunGoesThroughTheStartupInOrder) {
-    RecordingApplication app;
-    EXPECT_EQ(UApplication::getApplication(), &app);
-    app.run();
-    EXPECT_EQ(app.steps, (Steps{"schemes", "splash", "preInitialize", "menuBar", "started"}));
-    EXPECT_FALSE(app.hasFailed());
-    EXPECT_NE(UScheme::getApplicationScheme(), nullptr);
+    {
+        RecordingApplication app;
+        EXPECT_EQ(UApplication::getApplication(), &app);
+        app.run();
+        EXPECT_EQ(app.steps, (Steps{"schemes", "splash", "preInitialize", "menuBar", "windowMover", "started"}));
+        EXPECT_FALSE(app.hasFailed());
+        EXPECT_NE(UScheme::getApplicationScheme(), nullptr);
+        EXPECT_NE(UWindow::windowMover, nullptr) << "made just before the event loop";
+    }
+    EXPECT_EQ(UWindow::windowMover, nullptr) << "the teardown deletes it";
 }
 
 TEST_F(UApplicationTest, AFailedPreInitializerEndsRunBeforeTheLoop) {

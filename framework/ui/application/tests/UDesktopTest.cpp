@@ -68,6 +68,17 @@ public:
     Log& log;
 };
 
+class LoggingPanel : public UPanel {
+public:
+    LoggingPanel(Log& log, const char* name) : UPanel(URect(0, 0, 50, 50), 0, name), log(log) {}
+    void focusGained() override { log.push_back(std::string(getName().str()) + " gained"); }
+    bool setActive(bool active) override {
+        log.push_back(std::string(getName().str()) + (active ? " active" : " inactive"));
+        return UPanel::setActive(active);
+    }
+    Log& log;
+};
+
 struct Controller : IController {
     CmObject* getValue(const char*) override { return nullptr; }
 };
@@ -276,6 +287,32 @@ TEST_F(UDesktopTest, WindowsAreFoundByControllerAndModel) {
     EXPECT_EQ(desktop().getFrontDocumentWindow(), document);
     EXPECT_TRUE(desktop().closeAllForQuit());
     EXPECT_EQ(desktop().countWindows(), 0);
+}
+
+TEST_F(UDesktopTest, APanelActivatesInItsOwnPlaneAndLeavesTheActiveDocumentAlone) {
+    auto* document = new LoggingWindow(log, URect(), "doc");
+    document->activate();
+    auto* a = new LoggingPanel(log, "a");
+    auto* b = new LoggingPanel(log, "b");
+    for (UPanel* panel : {a, b}) {
+        ASSERT_TRUE(panel->createNativeWindow());
+        controller.showPanel(panel);
+    }
+    LoggingPanel* back = desktop().getFrontPanel() == a ? b : a;
+    log.clear();
+    back->activate();
+    EXPECT_EQ(desktop().getFrontPanel(), back);
+    EXPECT_EQ(log,
+              (Log{back->getName().str() + std::string(" gained"), back->getName().str() + std::string(" active")}));
+    EXPECT_EQ(controller.getActiveWindow(), document);
+    log.clear();
+    back->activate();
+    EXPECT_EQ(log, (Log{back->getName().str() + std::string(" active")})) << "the front panel is only set active";
+    log.clear();
+    back->deactivate();
+    EXPECT_EQ(log, (Log{back->getName().str() + std::string(" inactive")}));
+    EXPECT_EQ(controller.getActiveWindow(), document);
+    EXPECT_TRUE(desktop().closeAllForQuit());
 }
 
 // A window whose close leaves it in its plane.

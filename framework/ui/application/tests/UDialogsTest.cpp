@@ -270,4 +270,39 @@ TEST_F(UDialogsTest, ADialogLeavesTheDialogSchemeCurrent) {
     scheme->release();
 }
 
+// Notes the messages the owner window's controller is offered.
+class NoteController : public IController {
+public:
+    CmObject* getValue(const char*) override { return nullptr; }
+    int32 notify(FMessage* message) override {
+        names.push_back(message->getName().str());
+        return 1;
+    }
+    std::vector<std::string> names;
+};
+
+TEST_F(UDialogsTest, WhatADialogLeavesUnhandledGoesToItsOwnerWindow) {
+    NoteController owned;
+    auto* owner = new UWindow(URect(0, 0, 300, 300), 0, "Owner");
+    owner->setController(&owned);
+    auto* dialog = new UDialog(URect(100, 100, 300, 200), 0, "Dialog");
+    FMessage custom("Custom"), menu("ContextMenu");
+    EXPECT_EQ(dialog->notify(&custom), 0) << "no owner yet";
+    ASSERT_TRUE(owner->addOwnedWindow(dialog));
+    EXPECT_EQ(dialog->notify(&custom), 1);
+    EXPECT_EQ(dialog->notify(&menu), 0);
+    EXPECT_EQ(owned.names, std::vector<std::string>{"Custom"});
+
+    // The dialog's own controller answers first.
+    NoteController own;
+    dialog->setController(&own);
+    EXPECT_EQ(dialog->notify(&custom), 1);
+    EXPECT_EQ(own.names, std::vector<std::string>{"Custom"});
+    EXPECT_EQ(owned.names.size(), 1u);
+    dialog->setController(nullptr);
+    dialog->close();
+    owner->setController(nullptr);
+    owner->close();
+}
+
 } // namespace

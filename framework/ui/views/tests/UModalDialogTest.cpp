@@ -1,10 +1,13 @@
 #include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/controls/UControl.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UTextButton.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UIntValue.h"
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/tests/ViewTestSupport.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,8 +158,10 @@ TEST_F(UModalDialogTest, ButtonRectsNarrowContentAndMinimumSize) {
     EXPECT_EQ(dialog->getSizeLimits().left, W);
     EXPECT_EQ(dialog->getSizeLimits().top, H);
     EXPECT_EQ(dialog->getFirstChild()->getFrame().left, m);
-    EXPECT_STREQ(dialog->getStorageName().str(), "UView");
-    FMessage accept("modal cancel");
+    EXPECT_EQ(dialog->getStorageName(), "UView");
+    FMessage cancel("modal cancel"), accept("modal ok");
+    EXPECT_EQ(dialog->notify(&cancel), 1);
+    EXPECT_TRUE(dialog->isCancelled());
     EXPECT_EQ(dialog->notify(&accept), 1);
     EXPECT_FALSE(dialog->isCancelled());
     dialog->release();
@@ -167,4 +173,155 @@ TEST_F(UModalDialogTest, ButtonRectsNarrowContentAndMinimumSize) {
     EXPECT_EQ(findControlByTag(skin, 1)->getFrame(), URect(SW - 2 * m - w, SH - 2 * m - h, SW - 2 * m, SH - 2 * m));
     EXPECT_EQ(findControlByTag(skin, -1), nullptr);
     skin->release();
+}
+
+namespace {
+
+constexpr const char* kTemplates =
+    "<Skin>"
+    "<Template name=\"AskDialog\" size=\"200,80\" buttons=\"ok|cancel\" title=\"Ask\" sizelimit=\"250,100,*,*\">"
+    "<TextView rect=\"10,10,190,30\" text=\"Question\"/></Template>"
+    "<Template name=\"InfoDialog\" size=\"200,80\" buttons=\"ok\" style=\"dialogstyle|rememberpos\"/>"
+    "</Skin>";
+
+class RunModalDialogTest : public UModalDialogTest {
+protected:
+    RunModalDialogTest() {
+        UIWizard::getInstance()->setDescription(new UIDescription);
+        EXPECT_TRUE(UIWizard::getInstance()->addDescriptionText(kTemplates));
+    }
+    ~RunModalDialogTest() override { UIWizard::getInstance()->setDescription(nullptr); }
+    // Each pass runs the action on the dialog in front, then the loop is stopped.
+    void onDialog(std::function<void(UWindow*)> action) {
+        plat::setModalLoopHook([this, action, done = false](plat::WindowRef window) mutable {
+            passes++;
+            UWindow* dialog = UDesktop::getDesktop()->getFrontModalWindow();
+            if (!done && dialog) action(dialog);
+            done = true;
+            if (!dialog || !dialog->isClosed()) plat::quitAppModalLoop(window);
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(RunModalDialogTest, ScriptedKeysAndClicksAnswerTheTemplateDialog) {
+    const struct {
+        const char* templateName;
+        std::vector<UKeyCode> keys;
+        bool expected;
+    } rows[] = {
+        {"AskDialog", {kEsc}, false},
+        {"AskDialog", {kReturn}, true},
+        {"InfoDialog", {kEsc}, true},
+    };
+    for (const auto& row : rows) {
+        script(row.keys);
+        EXPECT_EQ(runModalDialog(row.templateName, nullptr), row.expected) << row.templateName;
+    }
+    onDialog([](UWindow* dialog) { findControlByTag(dialog, 1)->mouseDown(UPoint(1, 1)); });
+    EXPECT_TRUE(runModalDialog("AskDialog", nullptr));
+}
+
+TEST_F(RunModalDialogTest, TheTemplateGivesTitleLimitsStyleAndStorage) {
+    UScheme* before = UScheme::peekCurrentScheme();
+    std::string title, storage;
+    URect limits;
+    bool centred = false, isDefault = false;
+    onDialog([&](UWindow* dialog) {
+        title = dialog->getName().str();
+        storage = dialog->getStorageName();
+        limits = dialog->getSizeLimits();
+        URect expected = dialog->getFrame();
+        UDesktop::getDesktop()->centerOnMainScreen(expected);
+        centred = expected == dialog->getFrame();
+        isDefault = static_cast<UModalDialog*>(dialog)->getDefaultButton() == findControlByTag(dialog, 1);
+    });
+    EXPECT_FALSE(runModalDialog("AskDialog", nullptr));
+    EXPECT_EQ(title, "Ask");
+    EXPECT_EQ(storage, "AskDialog");
+    EXPECT_EQ(limits, URect(250, 100, 0x7FFFFFFF, 0x7FFFFFFF));
+    EXPECT_TRUE(centred);
+    EXPECT_TRUE(isDefault);
+    EXPECT_EQ(UScheme::peekCurrentScheme(), before);
+
+    onDialog([&](UWindow* dialog) {
+        title = dialog->getName().str();
+        storage = dialog->getStorageName();
+    });
+    EXPECT_FALSE(runModalDialog("AskDialog", nullptr, 0, "Given", nullptr, "Mine")) << "not accepted";
+    EXPECT_EQ(title, "Given");
+    EXPECT_EQ(storage, "Mine");
+}
+
+TEST_F(RunModalDialogTest, AStoredPositionWinsOverCentring) {
+    UPoint first, second;
+    onDialog([&](UWindow* dialog) {
+        EXPECT_TRUE(dialog->getStyle() & UWindow::kRememberPosition) << "the template's style";
+        dialog->setPosition(UPoint(300, 200));
+        dialog->getPosition(first);
+        dialog->requestClose();
+    });
+    EXPECT_TRUE(runModalDialog("InfoDialog", nullptr));
+    onDialog([&](UWindow* dialog) { dialog->getPosition(second); });
+    EXPECT_TRUE(runModalDialog("InfoDialog", nullptr));
+    EXPECT_EQ(second, first);
+}
+
+TEST_F(RunModalDialogTest, TheRunnerOwnsTheDialogItBuilt) {
+    // Closing inside the loop takes no reference the window layer was never given, and a
+    // message posted to the dialog is dropped with it.
+    int32 whileOpen = 0, afterClose = 0;
+    onDialog([&](UWindow* dialog) {
+        whileOpen = dialog->getRefCount();
+        FMessenger::instance->post(static_cast<CmObject*>(dialog), new FMessage("closeWindow"));
+        findControlByTag(dialog, 1)->mouseDown(UPoint(1, 1));
+        afterClose = dialog->getRefCount();
+    });
+    EXPECT_TRUE(runModalDialog("AskDialog", nullptr));
+    EXPECT_EQ(afterClose, whileOpen);
+    // Under the sanitizers a message left for the gone dialog would be caught here.
+    FMessenger::instance->dispatch();
+}
+
+TEST_F(RunModalDialogTest, AMissingTemplateShowsNothingAndAnswersFalse) {
+    UScheme* before = UScheme::peekCurrentScheme();
+    onDialog([](UWindow*) {});
+    for (const char* name : {"NoSuchDialog", "", static_cast<const char*>(nullptr)})
+        EXPECT_FALSE(runModalDialog(name, nullptr));
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(UScheme::peekCurrentScheme(), before);
+}
+
+TEST(FTemplateNode, StyleWordsAndSizeLimits) {
+    auto node = [](const char* attribute, const char* value) {
+        auto element = std::make_unique<FSkinElement>();
+        element->attributes[attribute] = value;
+        return FTemplateNode(std::move(element));
+    };
+    const struct {
+        const char* style;
+        int32 expected;
+    } styles[] = {{"dialogstyle", 0x400F2},
+                  {"panelstyle|skinstyle", 0xD2},
+                  {"sizable|clientmovable", 0x8001},
+                  {"noframe title", 0x10000040},
+                  {"subtitle", 0},
+                  {"", 0}};
+    for (const auto& row : styles)
+        EXPECT_EQ(node("style", row.style).getWindowStyle(), row.expected) << row.style;
+    EXPECT_EQ(node("buttons", "ok|cancel").getButtons(), FTemplateNode::kButtonOk | FTemplateNode::kButtonCancel);
+    const struct {
+        const char* text;
+        URect expected;
+    } limits[] = {{"200,100,*,*", URect(200, 100, 0x7FFFFFFF, 0x7FFFFFFF)},
+                  {" 1, 2 ,3,4", URect(1, 2, 3, 4)},
+                  {"1,2,3", URect()},
+                  {"1,2,3,4,5", URect()},
+                  {"1,x,3,4", URect()},
+                  {"1,,3,4", URect()},
+                  {"99999999999,1,1,1", URect()},
+                  {"", URect()}};
+    for (const auto& row : limits)
+        EXPECT_EQ(node("sizelimit", row.text).getSizeLimit(), row.expected) << row.text;
 }
