@@ -22,11 +22,6 @@ PickerScript& script() {
     return record;
 }
 
-bool isHeadless() {
-    const char* value = std::getenv(kHeadlessVariable);
-    return value && std::strcmp(value, "1") == 0;
-}
-
 bool parseZenityColorImpl(const std::string& text, PickerColor& out) {
     unsigned r = 0, g = 0, b = 0;
     if (std::sscanf(text.c_str(), "rgb(%u,%u,%u)", &r, &g, &b) != 3 &&
@@ -66,7 +61,7 @@ bool runColorPicker(const PickerColor& initial, const std::function<void(const P
     record.runs.push_back(initial);
     picked = initial;
     if (record.sessions.empty()) {
-        if (!isHeadless() && isProgramInPath("zenity")) return runZenityPicker(initial, onChange, picked);
+        if (!isHeadlessSession() && isProgramInPath("zenity")) return runZenityPicker(initial, onChange, picked);
         return false;
     }
     // Taken off the queue before it plays: a change may start another picker.

@@ -328,7 +328,7 @@ NavDriver activeNavDriver() {
         if (state.driver != NavDriver::kAutomatic) return state.driver;
     }
     if (envIs("SAMPLER_FILE_DIALOGS", "zenity")) return NavDriver::kZenity;
-    if (envIs("SAMPLER_FILE_DIALOGS", "scripted") || envIs(kHeadlessVariable, "1")) return NavDriver::kScripted;
+    if (envIs("SAMPLER_FILE_DIALOGS", "scripted") || isHeadlessSession()) return NavDriver::kScripted;
     return zenityInstalled() ? NavDriver::kZenity : NavDriver::kScripted;
 }
 

@@ -22,11 +22,6 @@ namespace {
 
 std::int32_t fileTypeLookups = 0;
 
-bool headless() {
-    const char* value = std::getenv(kHeadlessVariable);
-    return value && std::strcmp(value, "1") == 0;
-}
-
 struct Rgb {
     std::uint8_t r, g, b;
 };
@@ -117,7 +112,7 @@ Icon* themeIcon(const std::string& label, std::initializer_list<const char*> nam
 }
 
 Icon* folderIcon(bool open) {
-    if (!headless())
+    if (!isHeadlessSession())
         if (Icon* found = open ? themeIcon("folder.open", {"folder-open", "folder-drag-accept"})
                                : themeIcon("folder", {"folder"}))
             return found;
@@ -144,7 +139,7 @@ Icon* getVolumeIcon(int kind) {
     default:
         return nullptr;
     }
-    if (!headless())
+    if (!isHeadlessSession())
         if (Icon* found = themeIcon("volume." + std::to_string(kind), {themeName})) return found;
     return builtInVolume(kind);
 }
@@ -169,7 +164,7 @@ Icon* getFileTypeIcon(std::uint32_t macType, const char* extension) {
     }
     if (type.empty()) return nullptr;
     ++fileTypeLookups;
-    if (!headless())
+    if (!isHeadlessSession())
         if (Icon* found = themeIcon("document." + type, {"text-x-generic", "application-octet-stream"})) return found;
     return builtInDocument(type);
 }

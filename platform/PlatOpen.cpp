@@ -27,11 +27,6 @@ Openers& openers() {
     return state;
 }
 
-bool isHeadless() {
-    const char* value = std::getenv(kHeadlessVariable);
-    return value && std::strcmp(value, "1") == 0;
-}
-
 // Takes the openers that have ended off the list; with wait, waits for all of them.
 void reap(Openers& state, bool wait) {
     for (size_t i = 0; i < state.running.size();) {
@@ -83,7 +78,7 @@ bool openUrl(const char* url) {
     if (!url || !url[0] || url[0] == '-') return false;
     Openers& state = openers();
     std::lock_guard<std::mutex> hold(state.lock);
-    if (isHeadless()) {
+    if (isHeadlessSession()) {
         state.recorded.emplace_back(url);
         return true;
     }
@@ -94,7 +89,7 @@ long launchProgram(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments[0].empty() || arguments[0][0] == '-') return 0;
     Openers& state = openers();
     std::lock_guard<std::mutex> hold(state.lock);
-    if (isHeadless()) {
+    if (isHeadlessSession()) {
         state.launched.push_back(arguments);
         return -1;
     }
@@ -188,6 +183,11 @@ bool isProgramInPath(const char* name) {
         start = end + 1;
     }
     return false;
+}
+
+bool isHeadlessSession() {
+    const char* value = std::getenv(kHeadlessVariable);
+    return value && std::strcmp(value, "1") == 0;
 }
 
 } // namespace plat

@@ -8,6 +8,8 @@ namespace plat {
 
 // Set to "1", opening is recorded instead of launched (tests and sessions without a desktop).
 constexpr const char* kHeadlessVariable = "SAMPLER_HEADLESS";
+// The session is headless: kHeadlessVariable is "1".
+bool isHeadlessSession();
 
 // Hands a URL or document path to the desktop's opener (xdg-open, found through PATH) as its
 // only argument, without a shell; the opener runs on by itself. True when it was started (or

@@ -1,5 +1,7 @@
 #include "platform/PlatWindowBackend.h"
 
+#include "platform/PlatOpen.h"
+
 #ifdef SAMPLER_HAVE_X11
 #include "platform/x11/X11Backend.h"
 #include "platform/x11/X11Clipboard.h"
@@ -30,8 +32,7 @@ BackendState& backendState() {
 }
 
 bool wantsWindowSystem() {
-    const char* headless = std::getenv("SAMPLER_HEADLESS");
-    if (headless && std::strcmp(headless, "1") == 0) return false;
+    if (isHeadlessSession()) return false;
     const char* display = std::getenv("DISPLAY");
     return display && *display;
 }
