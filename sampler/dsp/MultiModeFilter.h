@@ -46,8 +46,11 @@ public:
     inline void processSampleStereo(float* left, float* right);
     void processBlock(float* buffer, uint32 frames);
     void processBlockStereo(float* left, float* right, uint32 frames);
-    // Per-sample filtering for a caller's loop, with the state held in registers (below).
-    class SampleRun;
+    // Per-sample filtering for a caller's loop, with the state held in registers (below): mono with
+    // channel state 0, stereo with channel states 0 and 1.
+    template <int32 Channels> class ChannelRun;
+    using SampleRun = ChannelRun<1>;
+    using StereoSampleRun = ChannelRun<2>;
 
     float getSampleRate() const { return sampleRate; }
     float getTarget() const { return target; }
@@ -279,28 +282,49 @@ inline void MultiModeFilter::processSampleStereo(float* left, float* right) {
     *right = Routines::sampleOf(sampleRoutine, c, state[1], *right);
 }
 
-// Filters one sample at a time with channel state 0, the coefficients, the state and the
-// countdown held in the run itself, where the compiler keeps them in registers: for a caller's
-// loop that cannot use the block call. (A per-sample call on the filter reloads all of them every
-// sample, since the caller's stores may alias them.) The output is the per-sample call's, bit for
-// bit. The state goes back to the filter when the run ends; until then the filter may only be
-// given a new cutoff or resonance.
-class MultiModeFilter::SampleRun {
+// Filters one sample (or stereo frame) at a time with channel state 0 (and 1), the coefficients,
+// the states and the countdown held in the run itself, where the compiler keeps them in registers:
+// for a caller's loop that cannot use the block call. (A per-sample call on the filter reloads all
+// of them every sample, since the caller's stores may alias them.) The output is the per-sample
+// call's, bit for bit, including a new cutoff, resonance or snap given through the run. The states
+// go back to the filter when the run ends; until then the filter itself may only be given a new
+// cutoff or resonance.
+template <int32 Channels> class MultiModeFilter::ChannelRun {
+    static_assert(Channels == 1 || Channels == 2);
+
 public:
-    explicit SampleRun(MultiModeFilter& filter)
-        : m(filter), c(Routines::coefficientsOf(filter)), s(filter.state[0]), countdown(filter.countdown),
-          routine(filter.sampleRoutine) {}
-    ~SampleRun() {
-        m.state[0] = s;
+    explicit ChannelRun(MultiModeFilter& filter)
+        : m(filter), c(Routines::coefficientsOf(filter)), countdown(filter.countdown), routine(filter.sampleRoutine) {
+        for (int32 ch = 0; ch < Channels; ch++)
+            s[ch] = filter.state[ch];
+    }
+    ~ChannelRun() {
+        for (int32 ch = 0; ch < Channels; ch++)
+            m.state[ch] = s[ch];
         m.countdown = countdown;
     }
-    SampleRun(const SampleRun&) = delete;
-    SampleRun& operator=(const SampleRun&) = delete;
+    ChannelRun(const ChannelRun&) = delete;
+    ChannelRun& operator=(const ChannelRun&) = delete;
 
     // Inlined, or the state would go through memory again.
-    [[gnu::always_inline]] float operator()(float x) {
+    [[gnu::always_inline]] float operator()(float x) requires(Channels == 1) {
         if (--countdown <= 0) refresh();
-        return Routines::sampleOf(routine, c, s, x);
+        return Routines::sampleOf(routine, c, s[0], x);
+    }
+    [[gnu::always_inline]] void operator()(float& left, float& right) requires(Channels == 2) {
+        if (--countdown <= 0) refresh();
+        left = Routines::sampleOf(routine, c, s[0], left);
+        right = Routines::sampleOf(routine, c, s[1], right);
+    }
+
+    // The filter's own setters; none touches what the run holds.
+    void setCutoff(float hz) { m.setCutoff(hz); }
+    void setResonance(float r) { m.setResonance(r); }
+    // The snap moves the coefficients and clears the countdown: the run's next sample refreshes its
+    // copies, as the filter's next call would.
+    void snapCutoff() {
+        m.snapCutoff();
+        countdown = 0;
     }
 
 private:
@@ -308,14 +332,18 @@ private:
     // in registers in the caller's loop: clang keeps whatever lives across a call in memory for
     // the whole loop, so the state goes through the filter around the call; GCC packs state that
     // is written to memory into vectors throughout the loop, so it is flushed here and only the
-    // coefficients are updated out of line.
+    // coefficients are updated out of line (which also flushes the filter's stale channel state
+    // 1, overwritten when the run ends).
     void refresh() {
 #if defined(__clang__)
-        m.state[0] = s;
+        for (int32 ch = 0; ch < Channels; ch++)
+            m.state[ch] = s[ch];
         m.updateCoefficients();
-        s = m.state[0];
+        for (int32 ch = 0; ch < Channels; ch++)
+            s[ch] = m.state[ch];
 #else
-        Routines::flushState(s);
+        for (int32 ch = 0; ch < Channels; ch++)
+            Routines::flushState(s[ch]);
         m.refreshCoefficients();
 #endif
         c = Routines::coefficientsOf(m);
@@ -324,7 +352,7 @@ private:
 
     MultiModeFilter& m;
     Routines::Coefficients c;
-    ChannelState s;
+    ChannelState s[Channels];
     int32 countdown;
     int32 routine;
 };

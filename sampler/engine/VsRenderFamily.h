@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace vsrender {
@@ -94,8 +95,7 @@ inline Weights weightsOf(float x) {
 // multichannel layout passes its offset, which joins the double sum before the one rounding;
 // the other layouts add theirs to the rounded value.
 template <int32 Stride, bool DoubleSum>
-inline float interpolate(const float* s, int32 quality, const Weights& w, int32 stride = Stride,
-                         float offset = 0.0f) {
+inline float interpolate(const float* s, int32 quality, const Weights& w, int32 stride = Stride, float offset = 0.0f) {
     const float s0 = s[0], s1 = s[stride];
     if (quality == 0) return s0 + (s1 - s0) * w.x + offset;
     const float s2 = s[2 * stride];
@@ -110,21 +110,34 @@ inline float interpolate(const float* s, int32 quality, const Weights& w, int32 
     return w.b * w.a * s0 + (w.a * s2 - w.b * s1) * w.x + offset;
 }
 
+// The render loop's multimode filters for one block: runs of the first N filters, which keep
+// their states and coefficients in registers; they go back to the filters when the runs end.
+template <class Run, int32 N> struct FilterRuns {
+    explicit FilterRuns(MultiModeFilter* filters) : FilterRuns(filters, std::make_integer_sequence<int32, N>{}) {}
+    template <int32... I>
+    FilterRuns(MultiModeFilter* filters, std::integer_sequence<int32, I...>) : run{Run(filters[I])...} {}
+    Run run[N];
+};
+
+// The stand-in for members without a multimode filter.
+struct NoFilterRuns {
+    explicit NoFilterRuns(MultiModeFilter*) {}
+};
+
 } // namespace vsrender
 
-template <int32 Rows>
-void VstSamplerVoice::applyRowsPerSample() {
+template <int32 Rows> void VstSamplerVoice::applyRowsPerSample() {
     if constexpr (Rows > 0) {
         [this]<int32... R>(std::integer_sequence<int32, R...>) {
             ((*modDest[R + 1] = 0.0f), ...);
             *modDest[0] = (2.0f * *modAmount[0] - 1.0f) * *modSource[0];
             ((*modDest[R + 1] += (2.0f * *modAmount[R + 1] - 1.0f) * *modSource[R + 1]), ...);
-        }(std::make_integer_sequence<int32, Rows - 1>{});
+        }
+        (std::make_integer_sequence<int32, Rows - 1>{});
     }
 }
 
-template <int32 Channels, int32 Kind, int32 Rows>
-void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
+template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     using namespace vsrender;
     constexpr bool filtered = Kind != kKindNone;
     constexpr bool multi = Channels == kChannelsOfSample;
@@ -191,113 +204,124 @@ void VstSamplerVoice::renderMember(float** outputs, int32 frames) {
     for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
         auxLevels[k] = z.getAuxSend(k);
     const float* window = sampleWindow;
+    using Runs = std::conditional_t<
+        Kind == kKindMultiMode,
+        FilterRuns<std::conditional_t<Channels == 2, MultiModeFilter::StereoSampleRun, MultiModeFilter::SampleRun>,
+                   multi ? kMultiModeFilterCount : 1>,
+        NoFilterRuns>;
 
-    for (int32 j = 0; j < frames; j++) {
-        // P1, P2
-        if (position >= windowLength) refillWindow(position, n, overlap);
-        const int32 i = int32(position);
-        const float x = position - float(i);
-        // P3 .. P8
-        loadSources(j, noiseRun, lfo1Run, lfo2Run);
-        modValues[kSlotVolume2] = 0.0f;
-        modValues[kSlotVolume] = 0.0f;
-        modValues[kSlotPitch] = 0.0f;
-        applyRowsPerSample<Rows>();
-        glideAndGains();
-        gainLeftNow = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate);
-        gainRightNow = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate);
-        gainLeftNow *= modValues[kSlotDcaEnvelope];
-        gainRightNow *= modValues[kSlotDcaEnvelope];
-        if constexpr (filtered) {
-            if (controlCounter > 31) {
-                controlCounter = 0;
-                refreshFilter<Kind>(false, filters);
-            } else {
-                controlCounter++;
-            }
-        }
-        // P9 .. F
-        const Weights w = weightsOf(x);
-        float v[multi ? 1 : Channels];
-        for (int32 c = 0; c < n; c++) {
-            float s;
-            if constexpr (multi)
-                s = interpolate<Channels, true>(window + i * n + c, quality, w, n, denormalOffset);
-            else
-                s = interpolate<Channels, Channels == 1>(window + i * Channels + c, quality, w) + denormalOffset;
-            if (shaperOn) {
-                const float t = shaper[shaperIndex(s)];
-                shaperState[c] = float(double(t) + double(shaperState[c]) * 0.996);
-                const float u = shaperSmoothGain * shaperState[c] + shaperDirectGain * t;
-                s = shaperDryGain * s + shaperWetGain * u;
-            }
-            if constexpr (Kind == kKindLadder) {
-                s = ladderSample(c, s);
-            } else if constexpr (Kind == kKindStateVariable) {
-                s = svfSample(c, s);
-            } else if constexpr (Kind == kKindMultiMode && multi) {
-                // Channels past the voice's filters play unfiltered.
-                if (c < kMultiModeFilterCount) multiModeFilters[c].processSample(&s);
-            }
-            if constexpr (multi) {
-                // P11 .. P13 per channel, all at the left gain; channels 0 and 1 feed the sends' sides.
-                modValues[kSlotOutput] = s;
-                const float out = s * gainLeftNow;
-                amplitude = std::max(amplitude, double(out));
-                bus[c][j] += out;
-                if (auxOn && c < 2) {
-                    for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
-                        if (auxBuffers[2 * k + c]) auxBuffers[2 * k + c][j] += auxLevels[k] * out;
-                }
-            } else {
-                v[c] = s;
-            }
-        }
-        if constexpr (!multi) {
-            if constexpr (Kind == kKindMultiMode) {
-                if constexpr (Channels == 1)
-                    multiModeFilters[0].processSample(&v[0]);
-                else
-                    multiModeFilters[0].processSampleStereo(&v[0], &v[1]);
-            }
-            // P11 .. P13
-            modValues[kSlotOutput] = v[0];
-            const float outLeft = v[0] * gainLeftNow;
-            const float outRight = v[Channels - 1] * gainRightNow;
-            if constexpr (Channels == 1) {
-                if constexpr (filtered) {
-                    if (controlCounter == 0) amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+    // The runs end, giving their states back to the filters, before the end of the block.
+    {
+        Runs runs(multiModeFilters);
+        for (int32 j = 0; j < frames; j++) {
+            // P1, P2
+            if (position >= windowLength) refillWindow(position, n, overlap);
+            const int32 i = int32(position);
+            const float x = position - float(i);
+            // P3 .. P8
+            loadSources(j, noiseRun, lfo1Run, lfo2Run);
+            modValues[kSlotVolume2] = 0.0f;
+            modValues[kSlotVolume] = 0.0f;
+            modValues[kSlotPitch] = 0.0f;
+            applyRowsPerSample<Rows>();
+            glideAndGains();
+            gainLeftNow = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate);
+            gainRightNow = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate);
+            gainLeftNow *= modValues[kSlotDcaEnvelope];
+            gainRightNow *= modValues[kSlotDcaEnvelope];
+            if constexpr (filtered) {
+                if (controlCounter > 31) {
+                    controlCounter = 0;
+                    if constexpr (Kind == kKindMultiMode)
+                        steerMultiMode(runs.run, filters);
+                    else
+                        refreshFilter<Kind>(false, filters);
                 } else {
-                    if (controlCounter++ > 31) {
-                        controlCounter = 0;
-                        amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+                    controlCounter++;
+                }
+            }
+            // P9 .. F
+            const Weights w = weightsOf(x);
+            float v[multi ? 1 : Channels];
+            for (int32 c = 0; c < n; c++) {
+                float s;
+                if constexpr (multi)
+                    s = interpolate<Channels, true>(window + i * n + c, quality, w, n, denormalOffset);
+                else
+                    s = interpolate<Channels, Channels == 1>(window + i * Channels + c, quality, w) + denormalOffset;
+                if (shaperOn) {
+                    const float t = shaper[shaperIndex(s)];
+                    shaperState[c] = float(double(t) + double(shaperState[c]) * 0.996);
+                    const float u = shaperSmoothGain * shaperState[c] + shaperDirectGain * t;
+                    s = shaperDryGain * s + shaperWetGain * u;
+                }
+                if constexpr (Kind == kKindLadder) {
+                    s = ladderSample(c, s);
+                } else if constexpr (Kind == kKindStateVariable) {
+                    s = svfSample(c, s);
+                } else if constexpr (Kind == kKindMultiMode && multi) {
+                    // Channels past the voice's filters play unfiltered.
+                    if (c < kMultiModeFilterCount) s = runs.run[c](s);
+                }
+                if constexpr (multi) {
+                    // P11 .. P13 per channel, all at the left gain; channels 0 and 1 feed the sends' sides.
+                    modValues[kSlotOutput] = s;
+                    const float out = s * gainLeftNow;
+                    amplitude = std::max(amplitude, double(out));
+                    bus[c][j] += out;
+                    if (auxOn && c < 2) {
+                        for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
+                            if (auxBuffers[2 * k + c]) auxBuffers[2 * k + c][j] += auxLevels[k] * out;
+                    }
+                } else {
+                    v[c] = s;
+                }
+            }
+            if constexpr (!multi) {
+                if constexpr (Kind == kKindMultiMode) {
+                    if constexpr (Channels == 1)
+                        v[0] = runs.run[0](v[0]);
+                    else
+                        runs.run[0](v[0], v[1]);
+                }
+                // P11 .. P13
+                modValues[kSlotOutput] = v[0];
+                const float outLeft = v[0] * gainLeftNow;
+                const float outRight = v[Channels - 1] * gainRightNow;
+                if constexpr (Channels == 1) {
+                    if constexpr (filtered) {
+                        if (controlCounter == 0) amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+                    } else {
+                        if (controlCounter++ > 31) {
+                            controlCounter = 0;
+                            amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+                        }
+                    }
+                } else {
+                    amplitude = std::max({amplitude, double(outLeft), double(outRight)});
+                }
+                left[j] += outLeft;
+                right[j] += outRight;
+                if (auxOn) {
+                    for (int32 k = 0; k < VstSample::kAuxSendCount; k++) {
+                        if (auxBuffers[2 * k]) auxBuffers[2 * k][j] += auxLevels[k] * outLeft;
+                        if (auxBuffers[2 * k + 1]) auxBuffers[2 * k + 1][j] += auxLevels[k] * outRight;
                     }
                 }
-            } else {
-                amplitude = std::max({amplitude, double(outLeft), double(outRight)});
             }
-            left[j] += outLeft;
-            right[j] += outRight;
-            if (auxOn) {
-                for (int32 k = 0; k < VstSample::kAuxSendCount; k++) {
-                    if (auxBuffers[2 * k]) auxBuffers[2 * k][j] += auxLevels[k] * outLeft;
-                    if (auxBuffers[2 * k + 1]) auxBuffers[2 * k + 1][j] += auxLevels[k] * outRight;
-                }
-            }
+            // P14
+            if (modFlags & VstSample::kFeaturePitch)
+                position += limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor);
+            else
+                position += increment;
         }
-        // P14
-        if (modFlags & VstSample::kFeaturePitch)
-            position += limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor);
-        else
-            position += increment;
     }
     readPosition = position;
     endOfBlock();
 }
 
 // The filter control of a kind, from the values of the current sample.
-template <int32 Kind>
-void VstSamplerVoice::refreshFilter(bool first, int32 multiModeCount) {
+template <int32 Kind> void VstSamplerVoice::refreshFilter(bool first, int32 multiModeCount) {
     if constexpr (Kind == vsrender::kKindLadder)
         updateLadderControl(first);
     else if constexpr (Kind == vsrender::kKindMultiMode)
@@ -307,11 +331,11 @@ void VstSamplerVoice::refreshFilter(bool first, int32 multiModeCount) {
 }
 
 // The members of one table group, rows 0..12, into entries group x 13 + r.
-template <int32 Channels, int32 Kind>
-void fillRenderGroup(VstSamplerVoice::RenderRoutine* table, int32 group) {
+template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::RenderRoutine* table, int32 group) {
     [&]<int32... R>(std::integer_sequence<int32, R...>) {
         ((table[group * VstSamplerVoice::kRowCounts + R] = &VstSamplerVoice::renderMember<Channels, Kind, R>), ...);
-    }(std::make_integer_sequence<int32, VstSamplerVoice::kRowCounts>{});
+    }
+    (std::make_integer_sequence<int32, VstSamplerVoice::kRowCounts>{});
 }
 
 // P1: the overlap frames to the front, the next window of frames after them.
@@ -370,8 +394,7 @@ inline float VstSamplerVoice::svfSample(int32 c, float x) {
 // Ladder control values; a clamp takes a value that is no number to its lower bound, so no NaN
 // reaches the coefficients, the cascade or the shared buses.
 inline void VstSamplerVoice::updateLadderControl(bool force) {
-    float c = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
-              filterRateComp;
+    float c = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) * filterRateComp;
     c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
     float r = filterResonance + modValues[kSlotResonance];
     r = r > 0.0f ? (r < 0.875f ? r : 0.875f) : 0.0f;
@@ -415,18 +438,22 @@ inline float VstSamplerVoice::ladderSample(int32 ch, float x) {
     return y;
 }
 
-inline void VstSamplerVoice::updateMultiModeControl(bool first, int32 count) {
-    const float c = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) *
-                    filterRateComp;
+template <class Filter> void VstSamplerVoice::steerMultiMode(Filter* filters, int32 count) {
+    const float c =
+        (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) * filterRateComp;
     cutoffControl = c * 18000.0f * c * c;
     resonanceControl = filterResonance + modValues[kSlotResonance];
     for (int32 k = 0; k < count && k < kMultiModeFilterCount; k++) {
-        MultiModeFilter& f = multiModeFilters[k];
+        Filter& f = filters[k];
         f.setCutoff(cutoffControl);
         f.setResonance(resonanceControl);
-        if (first)
-            f.reset();
-        else
-            f.snapCutoff();
+        f.snapCutoff();
     }
+}
+
+inline void VstSamplerVoice::updateMultiModeControl(bool first, int32 count) {
+    steerMultiMode(multiModeFilters, count);
+    // A reset does all a snap does and clears the states.
+    for (int32 k = 0; first && k < count && k < kMultiModeFilterCount; k++)
+        multiModeFilters[k].reset();
 }

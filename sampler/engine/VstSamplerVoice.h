@@ -235,6 +235,9 @@ public:
     // limits both; given to the first count filters. The first block resets them, every refresh
     // snaps their cutoff.
     void updateMultiModeControl(bool firstBlock, int32 count = 1);
+    // The same control values given to the first count filters, or to the render loop's runs of
+    // them, each snapped.
+    template <class Filter> void steerMultiMode(Filter* filters, int32 count);
     void endOfBlock();
 
     // --- data model

@@ -367,6 +367,82 @@ TEST(MultiModeFilterTest, SampleRunMatchesThePerSampleCall) {
         }
 }
 
+// The render loop's use: one run per block, a new cutoff and resonance every 33 samples, mostly
+// snapped, given through the run; mono and stereo against the per-sample calls.
+TEST(MultiModeFilterTest, SampleRunTakesControlChangesAndSnapsLikeThePerSampleCalls) {
+    const auto sameState = [](const MultiModeFilter& x, const MultiModeFilter& y, int32 channel) {
+        const MultiModeFilter::ChannelState &a = x.getState(channel), &b = y.getState(channel);
+        return std::vector<float>({a.s0, a.s1, a.s2, a.s3, a.s4, a.s5, a.s6, a.s7}) ==
+               std::vector<float>({b.s0, b.s1, b.s2, b.s3, b.s4, b.s5, b.s6, b.s7});
+    };
+    for (int32 variant = 0; variant < 2; variant++)
+        for (int32 type = 0; type < 4; type++)
+            for (bool stereo : {false, true}) {
+                SCOPED_TRACE(caseName(type, variant, false) + (stereo ? " stereo" : " mono"));
+                MultiModeFilter viaCalls = makeFilter(type, variant, 700, 0.9f), viaRuns = viaCalls;
+                // Loud noise that drives the band-pass clip, then a decay into the flushed range.
+                std::vector<float> left = noise(4000, 21, 4.0f), right = noise(4000, 22, 3.0f);
+                for (size_t i = 3000; i < left.size(); i++) {
+                    left[i] = left[i - 1] * 0.9f;
+                    right[i] = right[i - 1] * 0.93f;
+                }
+                std::vector<float> l = left, r = right, rl = left, rr = right;
+                // The control values of sample i, if it has any: a cutoff sweeping past the
+                // filter's limit, NaN once, and a snap on all but every fourth step.
+                const auto control = [](size_t i, float& hz, float& resonance, bool& snap) {
+                    if (i % 33 != 5) return false;
+                    const size_t step = i / 33;
+                    hz = step == 17 ? std::numeric_limits<float>::quiet_NaN() : float(60 + (step * 2711) % 23000);
+                    resonance = float(step % 9) / 8.0f;
+                    snap = step % 4 != 3;
+                    return true;
+                };
+                float hz = 0, resonance = 0;
+                bool snap = false;
+                for (size_t i = 0; i < l.size(); i++) {
+                    if (control(i, hz, resonance, snap)) {
+                        viaCalls.setCutoff(hz);
+                        viaCalls.setResonance(resonance);
+                        if (snap) viaCalls.snapCutoff();
+                    }
+                    if (stereo)
+                        viaCalls.processSampleStereo(&l[i], &r[i]);
+                    else
+                        viaCalls.processSample(&l[i]);
+                }
+                // Blocks of uneven lengths, one run each.
+                size_t done = 0;
+                for (size_t piece = 1; done < rl.size(); piece = piece * 7 % 257 + 1) {
+                    const size_t end = std::min(rl.size(), done + piece);
+                    const auto block = [&](auto& run, auto&& sample) {
+                        for (size_t i = done; i < end; i++) {
+                            if (control(i, hz, resonance, snap)) {
+                                run.setCutoff(hz);
+                                run.setResonance(resonance);
+                                if (snap) run.snapCutoff();
+                            }
+                            sample(run, i);
+                        }
+                    };
+                    if (stereo) {
+                        MultiModeFilter::StereoSampleRun run(viaRuns);
+                        block(run, [&](auto& x, size_t i) { x(rl[i], rr[i]); });
+                    } else {
+                        MultiModeFilter::SampleRun run(viaRuns);
+                        block(run, [&](auto& x, size_t i) { rl[i] = x(rl[i]); });
+                    }
+                    done = end;
+                }
+                ASSERT_EQ(l, rl);
+                ASSERT_EQ(r, rr);
+                EXPECT_EQ(viaCalls.getCountdown(), viaRuns.getCountdown());
+                EXPECT_EQ(viaCalls.getF(), viaRuns.getF());
+                EXPECT_EQ(viaCalls.getTarget(), viaRuns.getTarget());
+                EXPECT_TRUE(sameState(viaCalls, viaRuns, 0));
+                EXPECT_TRUE(sameState(viaCalls, viaRuns, 1));
+            }
+}
+
 TEST(MultiModeFilterTest, StereoChannelsAreIndependent) {
     for (int32 variant = 0; variant < 2; variant++)
         for (int32 type = 0; type < 4; type++) {
