@@ -22,7 +22,9 @@ PickerScript& script() {
     return record;
 }
 
-bool parseZenityColorImpl(const std::string& text, PickerColor& out) {
+} // namespace
+
+bool parsePickerAnswer(const std::string& text, PickerColor& out) {
     unsigned r = 0, g = 0, b = 0;
     if (std::sscanf(text.c_str(), "rgb(%u,%u,%u)", &r, &g, &b) != 3 &&
         std::sscanf(text.c_str(), "rgba(%u,%u,%u", &r, &g, &b) != 3 &&
@@ -33,6 +35,8 @@ bool parseZenityColorImpl(const std::string& text, PickerColor& out) {
     return true;
 }
 
+namespace {
+
 // The desktop's picker: one change, the colour chosen, when the user accepts.
 bool runZenityPicker(const PickerColor& initial, const std::function<void(const PickerColor&)>& onChange,
                      PickerColor& picked) {
@@ -41,7 +45,7 @@ bool runZenityPicker(const PickerColor& initial, const std::function<void(const 
     std::string output;
     int status = -1;
     if (!runProgramForOutput({"zenity", "--color-selection", std::string("--color=") + start}, output, status, 256) ||
-        status != 0 || !parseZenityColorImpl(output, picked)) {
+        status != 0 || !parsePickerAnswer(output, picked)) {
         picked = initial;
         return false;
     }
@@ -50,10 +54,6 @@ bool runZenityPicker(const PickerColor& initial, const std::function<void(const 
 }
 
 } // namespace
-
-bool parsePickerAnswer(const std::string& text, PickerColor& out) {
-    return parseZenityColorImpl(text, out);
-}
 
 bool runColorPicker(const PickerColor& initial, const std::function<void(const PickerColor&)>& onChange,
                     PickerColor& picked) {

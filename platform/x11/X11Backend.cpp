@@ -525,14 +525,7 @@ private:
                 shared = true;
                 continue;
             }
-            XImage* image = XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0, data, unsigned(width),
-                                         unsigned(height), 32, stride);
-            if (!image) continue;
-            image->byte_order = LSBFirst;
-            XPutImage(dpy, x.id, gc, image, r.left, r.top, r.left, r.top, unsigned(r.right - r.left),
-                      unsigned(r.bottom - r.top));
-            image->data = nullptr; // the backbuffer's
-            XDestroyImage(image);
+            putPixels(dpy, x.id, gc, visual, depth, data, width, height, stride, r.left, r.top, r.right, r.bottom);
         }
         x.dirty.clear();
         // The segment is written again at the next put: the server must have read it.

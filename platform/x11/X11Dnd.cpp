@@ -502,6 +502,18 @@ bool DndSource::handle(const XEvent& event) {
     return true;
 }
 
+void putPixels(::Display* dpy, Drawable target, GC gc, Visual* visual, int depth, char* data, int width, int height,
+               int stride, int left, int top, int right, int bottom) {
+    XImage* image =
+        XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0, data, unsigned(width), unsigned(height), 32, stride);
+    if (!image) return;
+    // Words of A,R,G,B in host order, as the surface holds them.
+    image->byte_order = LSBFirst;
+    XPutImage(dpy, target, gc, image, left, top, left, top, unsigned(right - left), unsigned(bottom - top));
+    image->data = nullptr; // the caller's
+    XDestroyImage(image);
+}
+
 DragImageWindow::DragImageWindow(::Display* connection) : dpy(connection) {
     const int screen = DefaultScreen(dpy);
     XVisualInfo info{};
@@ -568,15 +580,7 @@ void DragImageWindow::show(const DragImageLayer& layer, bool newPixels) {
     if (fresh || newPixels) {
         cairo_surface_flush(layer.surface);
         auto* data = reinterpret_cast<char*>(cairo_image_surface_get_data(layer.surface));
-        XImage* image = XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0, data, unsigned(w), unsigned(h), 32,
-                                     cairo_image_surface_get_stride(layer.surface));
-        if (image) {
-            // Words of A,R,G,B in host order, as the surface holds them.
-            image->byte_order = LSBFirst;
-            XPutImage(dpy, window, gc, image, 0, 0, 0, 0, unsigned(w), unsigned(h));
-            image->data = nullptr;
-            XDestroyImage(image);
-        }
+        putPixels(dpy, window, gc, visual, depth, data, w, h, cairo_image_surface_get_stride(layer.surface), 0, 0, w, h);
     }
     XFlush(dpy);
 }

@@ -14,6 +14,11 @@
 
 namespace plat::x11 {
 
+// Puts the rect (left, top, right, bottom) of 32-bit host-order A,R,G,B pixels (a Cairo image
+// surface's) to the same place of a drawable, without copying them.
+void putPixels(::Display* dpy, Drawable target, GC gc, Visual* visual, int depth, char* data, int width, int height,
+               int stride, int left, int top, int right, int bottom);
+
 // The receiving side of the X drag-and-drop protocol (version 5) for the program's windows:
 // another client's drag becomes a drag of another program whose items are read from its
 // selection, a file per line of a URI list ('furl') or its UTF-8 text ('utxt', UTF-16 in host
