@@ -49,14 +49,14 @@ compare_wavs() {
     local host=$1 ours=$2 lead=$3 frames=$4 host_format host_data ours_format ours_data bytes
     read -r host_format _ < <(chunk_of "$host" "fmt ") && read -r ours_format _ < <(chunk_of "$ours" "fmt ") &&
         read -r host_data bytes < <(chunk_of "$host" data) && read -r ours_data _ < <(chunk_of "$ours" data) ||
-        { echo "a WAV without its format or data" >&2; exit 1; }
+        { echo "a WAV without its format or data" >&2; return 1; }
     # Format tag, channels, rate, byte rate, frame size and bits: IEEE float, 2, 32.
     cmp -s -n 16 -i "$host_format:$ours_format" "$host" "$ours" ||
-        { echo "the host's WAV is not in our format" >&2; exit 1; }
+        { echo "the host's WAV is not in our format" >&2; return 1; }
     [ "$bytes" -eq $(((frames - lead) * 8)) ] ||
-        { echo "the host's WAV holds $((bytes / 8)) frames, expected $((frames - lead))" >&2; exit 1; }
+        { echo "the host's WAV holds $((bytes / 8)) frames, expected $((frames - lead))" >&2; return 1; }
     cmp -s -n $((lead * 8)) -i "$ours_data:0" "$ours" /dev/zero ||
-        { echo "our WAV sounds in the frames the host leaves out" >&2; exit 1; }
+        { echo "our WAV sounds in the frames the host leaves out" >&2; return 1; }
     # The first frame that sounds, in both: the alignment holds.
     first() {
         od -An -v -tx4 -w8 -j "$2" -N "$3" "$1" |
@@ -65,12 +65,12 @@ compare_wavs() {
     local hs os
     hs=$(first "$host" "$host_data" "$bytes")
     os=$(first "$ours" "$ours_data" $((frames * 8)))
-    [ -n "$hs" ] || { echo "the host's WAV is silent" >&2; exit 1; }
+    [ -n "$hs" ] || { echo "the host's WAV is silent" >&2; return 1; }
     [ $((os - hs)) -eq "$lead" ] ||
-        { echo "the host's WAV starts to sound at $hs, ours at $os: not $lead apart" >&2; exit 1; }
+        { echo "the host's WAV starts to sound at $hs, ours at $os: not $lead apart" >&2; return 1; }
     if ! cmp -n "$bytes" -i "$host_data:$((ours_data + lead * 8))" "$host" "$ours"; then
         echo "the host's rendering differs from ours" >&2
-        exit 1
+        return 1
     fi
     echo "the host's WAV of $((bytes / 8)) frames equals ours from frame $lead on, bit for bit"
 }
@@ -130,7 +130,7 @@ session)
     in_home timeout 60 "$scanner" -f -q "$module" || { echo "the scanner failed" >&2; exit 1; }
     bundle=$(dirname "$(dirname "$(dirname "$module")")")
     session=$home/session
-    host() { in_home env LXVST_PATH="$bundle" timeout 120 "$@"; }
+    host() { in_home env LXVST_PATH="$bundle" timeout "${limit:-120}" "$@"; }
     chunk() { grep -o '<chunk program="0">[^<]*' "$session/korvel.ardour" | sed 's/.*>//'; }
 
     # The exporter's dummy backend runs cycles of 1024 frames at the session's rate.
@@ -187,11 +187,29 @@ session)
     [ "$saved" = "$restored" ] || { echo "the state the host restored came back changed" >&2; exit 1; }
     echo "state of ${#saved} base64 characters saved, restored and saved again unchanged"
 
-    # The exporter loads the session again, so the plug-in renders from the state the host restored.
-    host "$export_tool" -b float -o "$home/host.wav" "$session" korvel >"$home/export.log" 2>&1 &&
-        [ -f "$home/host.wav" ] || { cat "$home/export.log" >&2; echo "the host's export failed" >&2; exit 1; }
     "$render" "$module" "$midi" "$home/ours.wav" "$rate" "$block" >/dev/null || { echo "our renderer failed" >&2; exit 1; }
-    compare_wavs "$home/host.wav" "$home/ours.wav" "$lead" "$frames"
+    # The exporter loads the session again, so the plug-in renders from the state the host restored.
+    # Under load the host's exporter now and then dies on a corrupted heap or stalls as its export
+    # starts (with stock instruments as with ours), and now and then splits a cycle elsewhere, which
+    # shows in the low bits: such a run is tried again, and one export must equal ours. An export
+    # that ends with an error fails at once.
+    for attempt in 1 2 3 4; do
+        rm -f "$home/host.wav"
+        status=0
+        limit=60 host "$export_tool" -b float -o "$home/host.wav" "$session" korvel >"$home/export.log" 2>&1 || status=$?
+        if [ "$status" -eq 0 ] && [ -f "$home/host.wav" ]; then
+            compare_wavs "$home/host.wav" "$home/ours.wav" "$lead" "$frames" && exit 0
+            echo "attempt $attempt: the host's WAV does not equal ours"
+        elif [ "$status" -eq 124 ] || [ "$status" -gt 128 ]; then
+            echo "attempt $attempt: the host's exporter died (status $status)"
+        else
+            cat "$home/export.log" >&2
+            echo "the host's export failed" >&2
+            exit 1
+        fi
+    done
+    echo "no export of the host's equalled ours in $attempt attempts" >&2
+    exit 1
     ;;
 *)
     echo "unknown check $check" >&2

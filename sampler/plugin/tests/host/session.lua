@@ -19,6 +19,15 @@ if step == "create" then
     local tracks = s:new_midi_track(midi, audio, true, info, nil, nil, 1, "Korvel",
                                     ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
     assert(tracks:size() == 1, "no track")
+    -- The host connects a new track to the master bus from a thread of its own: the session is
+    -- saved once that has happened.
+    local out = tracks:front():output()
+    local function connected() return out:audio(0):connected() and out:audio(1):connected() end
+    for _ = 1, 100 do
+        if connected() then break end
+        ARDOUR.LuaAPI.usleep(50000)
+    end
+    assert(connected(), "the track is not connected to the master bus")
 else
     s = load_session(dir, name)
     assert(s, "not loaded")
