@@ -124,6 +124,15 @@ struct NoFilterRuns {
     explicit NoFilterRuns(MultiModeFilter*) {}
 };
 
+// A render loop's runs of the multimode filters: one stereo run for two channels, one mono run for
+// one, one per filter for the multichannel layout; none for the other kinds.
+template <int32 Kind, int32 Channels, bool Multi>
+using MultiModeRuns = std::conditional_t<
+    Kind == kKindMultiMode,
+    FilterRuns<std::conditional_t<Channels == 2, MultiModeFilter::StereoSampleRun, MultiModeFilter::SampleRun>,
+               Multi ? VstSamplerVoice::kMultiModeFilterCount : 1>,
+    NoFilterRuns>;
+
 } // namespace vsrender
 
 template <int32 Rows> void VstSamplerVoice::applyRowsPerSample() {
@@ -204,15 +213,9 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
     for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
         auxLevels[k] = z.getAuxSend(k);
     const float* window = sampleWindow;
-    using Runs = std::conditional_t<
-        Kind == kKindMultiMode,
-        FilterRuns<std::conditional_t<Channels == 2, MultiModeFilter::StereoSampleRun, MultiModeFilter::SampleRun>,
-                   multi ? kMultiModeFilterCount : 1>,
-        NoFilterRuns>;
-
     // The runs end, giving their states back to the filters, before the end of the block.
     {
-        Runs runs(multiModeFilters);
+        MultiModeRuns<Kind, Channels, multi> runs(multiModeFilters);
         for (int32 j = 0; j < frames; j++) {
             // P1, P2
             if (position >= windowLength) refillWindow(position, n, overlap);

@@ -324,6 +324,8 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
     float* right = outputs[outputIndex[1]];
     float position = readPosition;
 
+    // The runs end, giving their states back to the filters, before the end of the block.
+    MultiModeRuns<filtered ? Kind : kKindNone, Channels, Channels == 0> runs(multiModeFilters);
     for (int32 j = 0; j < frames; j++) {
         // P1, P2
         if (position >= windowLength) refillWindow(position, channels, overlap);
@@ -369,18 +371,21 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
         if constexpr (filtered) {
             if (controlCounter > 31) {
                 controlCounter = 0;
-                refreshFilter<Kind>(false, multiModeCount);
+                if constexpr (Kind == kKindMultiMode)
+                    steerMultiMode(runs.run, multiModeCount);
+                else
+                    refreshFilter<Kind>(false, multiModeCount);
             } else {
                 controlCounter++;
             }
             if constexpr (Kind == kKindMultiMode) {
                 if constexpr (Channels == 2)
-                    multiModeFilters[0].processSampleStereo(&v[0], &v[1]);
+                    runs.run[0](v[0], v[1]);
                 else if constexpr (Channels == 1)
-                    multiModeFilters[0].processSample(&v[0]);
+                    v[0] = runs.run[0](v[0]);
                 else
                     for (int32 c = 0; c < multiModeCount; c++)
-                        multiModeFilters[c].processSample(&v[c]);
+                        v[c] = runs.run[c](v[c]);
             } else {
                 for (int32 c = 0; c < channels; c++)
                     v[c] = Kind == kKindLadder ? ladderSample(c, v[c]) : svfSample(c, v[c]);
