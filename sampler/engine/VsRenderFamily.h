@@ -235,10 +235,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
             if constexpr (filtered) {
                 if (controlCounter > 31) {
                     controlCounter = 0;
-                    if constexpr (Kind == kKindMultiMode)
-                        steerMultiMode(runs.run, filters);
-                    else
-                        refreshFilter<Kind>(false, filters);
+                    refreshFilterIn<Kind>(runs, filters);
                 } else {
                     controlCounter++;
                 }
@@ -331,6 +328,13 @@ template <int32 Kind> void VstSamplerVoice::refreshFilter(bool first, int32 mult
         updateMultiModeControl(first, multiModeCount);
     else
         updateFilterCoefficients();
+}
+
+template <int32 Kind, class Runs> void VstSamplerVoice::refreshFilterIn(Runs& runs, int32 multiModeCount) {
+    if constexpr (Kind == vsrender::kKindMultiMode)
+        steerMultiMode(runs.run, multiModeCount);
+    else
+        refreshFilter<Kind>(false, multiModeCount);
 }
 
 // The members of one table group, rows 0..12, into entries group x 13 + r.

@@ -371,10 +371,7 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
         if constexpr (filtered) {
             if (controlCounter > 31) {
                 controlCounter = 0;
-                if constexpr (Kind == kKindMultiMode)
-                    steerMultiMode(runs.run, multiModeCount);
-                else
-                    refreshFilter<Kind>(false, multiModeCount);
+                refreshFilterIn<Kind>(runs, multiModeCount);
             } else {
                 controlCounter++;
             }

@@ -224,6 +224,8 @@ public:
     // One sample of channel c through the state-variable filter, read at the voice's tap.
     float svfSample(int32 c, float x);
     template <int32 Kind> void refreshFilter(bool firstBlock, int32 multiModeCount = 1);
+    // The same inside a render loop, where the multimode filters' runs take the control values.
+    template <int32 Kind, class Runs> void refreshFilterIn(Runs& runs, int32 multiModeCount);
     // The ladder's control values from the base values, the destinations and the filter envelope;
     // the coefficients are recomputed when forced or when a control value changed.
     void updateLadderControl(bool force);

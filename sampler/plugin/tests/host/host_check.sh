@@ -56,7 +56,7 @@ compare_wavs() {
     [ "$bytes" -eq $(((frames - lead) * 8)) ] ||
         { echo "the host's WAV holds $((bytes / 8)) frames, expected $((frames - lead))" >&2; return 1; }
     cmp -s -n $((lead * 8)) -i "$ours_data:0" "$ours" /dev/zero ||
-        { echo "our WAV sounds in the frames the host leaves out" >&2; return 1; }
+        { echo "our WAV sounds in the frames the host leaves out" >&2; exit 1; }
     # The first frame that sounds, in both: the alignment holds.
     first() {
         od -An -v -tx4 -w8 -j "$2" -N "$3" "$1" |
