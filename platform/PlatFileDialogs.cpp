@@ -33,10 +33,6 @@ bool envIs(const char* name, const char* value) {
     return text && std::strcmp(text, value) == 0;
 }
 
-bool zenityInstalled() {
-    return isProgramInPath("zenity");
-}
-
 std::int32_t acceptAction(NavKind kind) {
     return kind == NavKind::kGetFile ? kNavActionOpen : kind == NavKind::kPutFile ? kNavActionSave : kNavActionChoose;
 }
@@ -329,7 +325,7 @@ NavDriver activeNavDriver() {
     }
     if (envIs("SAMPLER_FILE_DIALOGS", "zenity")) return NavDriver::kZenity;
     if (envIs("SAMPLER_FILE_DIALOGS", "scripted") || isHeadlessSession()) return NavDriver::kScripted;
-    return zenityInstalled() ? NavDriver::kZenity : NavDriver::kScripted;
+    return isProgramInPath("zenity") ? NavDriver::kZenity : NavDriver::kScripted;
 }
 
 void pushNavScript(const NavScript& script) {

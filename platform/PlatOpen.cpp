@@ -166,10 +166,6 @@ bool runProgramForOutput(const std::vector<std::string>& arguments, std::string&
     return true;
 }
 
-} // namespace plat
-
-namespace plat {
-
 bool isProgramInPath(const char* name) {
     const char* path = std::getenv("PATH");
     if (!path || !name || !name[0] || std::strchr(name, '/')) return false;

@@ -1,4 +1,5 @@
 #include "platform/PlatColorPicker.h"
+#include "platform/PlatOpen.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ TEST_F(PlatColorPickerTest, ScriptedSessionsReportEveryChangeAndCancelAnswersThe
     EXPECT_FALSE(plat::runColorPicker(initial, record, picked));
     EXPECT_EQ(picked, initial);
     // Nothing queued, headless: cancelled at once, nothing reported.
+    ASSERT_TRUE(plat::isHeadlessSession()) << "run with SAMPLER_HEADLESS=1, or a desktop picker opens";
     seen.clear();
     EXPECT_FALSE(plat::runColorPicker(initial, record, picked));
     EXPECT_TRUE(seen.empty());

@@ -102,8 +102,7 @@ public:
         depth = DefaultDepth(dpy, screen);
         gc = XCreateGC(dpy, root, 0, nullptr);
         // Pixels are put as they lie in the backbuffer: 32-bit words of X,R,G,B in host order.
-        canPut = (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
-                 visual->blue_mask == 0xFF;
+        canPut = (depth == 24 || depth == 32) && isRgb888(visual);
         if (!canPut) std::fprintf(stderr, "X11: the default visual is not 24-bit true colour; windows stay blank\n");
         Bool supported = False;
         XkbSetDetectableAutoRepeat(dpy, True, &supported);

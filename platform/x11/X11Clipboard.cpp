@@ -1,6 +1,7 @@
 #include "platform/x11/X11Clipboard.h"
 
 #include "platform/PlatClipboard.h"
+#include "platform/x11/X11Property.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -51,10 +52,7 @@ public:
         XInternAtoms(dpy, const_cast<char**>(names), int(std::size(names)), False, atoms);
         win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), -10, -10, 1, 1, 0, 0, 0);
         XSelectInput(dpy, win, PropertyChangeMask);
-        // The largest property this connection can put in one request, with room for the header.
-        long words = XExtendedMaxRequestSize(dpy);
-        if (words == 0) words = XMaxRequestSize(dpy);
-        maxPut = std::size_t(words) * 4 - 1024;
+        maxPut = maxPropertyPut(dpy);
         XSetIOErrorExitHandler(dpy, onConnectionLost, this);
         wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         XFlush(dpy);

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Dnd.h"
 
+#include "platform/x11/X11Property.h"
+
 #include <cairo.h>
 
 #include <X11/Xatom.h>
@@ -249,7 +251,7 @@ void DndTarget::dataArrived(const XSelectionEvent& selection) {
         unsigned char* data = nullptr;
         if (XGetWindowProperty(dpy, site, atoms[kProperty], 0, kMaxData / 4, True, AnyPropertyType, &actual, &format,
                                &count, &after, &data) == Success &&
-            data && format == 8) {
+            data && format == 8 && after == 0) {
             const std::string text(reinterpret_cast<const char*>(data), count);
             if (requested == atoms[kUriList]) {
                 DragItemRef item = 1;
@@ -266,6 +268,9 @@ void DndTarget::dataArrived(const XSelectionEvent& selection) {
             }
         }
         if (data) XFree(data);
+        // Data past the limit is refused whole (a cut list could name another file); the server
+        // keeps a property that was not read to its end.
+        if (after > 0) XDeleteProperty(dpy, site, atoms[kProperty]);
     }
     delivery = std::make_unique<DragDelivery>(drag);
     deliver();
@@ -380,7 +385,8 @@ Window DndSource::awareWindowAt(int x, int y) {
         unsigned char* data = nullptr;
         const bool aware = XGetWindowProperty(dpy, at, atoms[kSrcAware], 0, 1, False, XA_ATOM, &actual, &format, &count,
                                               &after, &data) == Success &&
-                           data && count == 1 && *reinterpret_cast<Atom*>(data) >= 3;
+                           data && actual == XA_ATOM && format == 32 && count == 1 &&
+                           *reinterpret_cast<Atom*>(data) >= 3;
         if (data) XFree(data);
         if (aware) return at;
     }
@@ -470,16 +476,20 @@ void DndSource::serve(const XSelectionRequestEvent& request) {
     else if ((wanted == atoms[kSrcUtf8] || wanted == atoms[kSrcTextUtf8] || wanted == atoms[kSrcTextPlain]) &&
              !text.empty())
         data = &text;
-    if (wanted == atoms[kSrcTargets] && request.property != None) {
+    // Old requestors name no property: the target serves as one. Data that one request cannot
+    // carry is refused rather than answered with a property the server never got.
+    const Atom property = request.property != None ? request.property : request.target;
+    if (data && data->size() > maxPropertyPut(dpy)) data = nullptr;
+    if (wanted == atoms[kSrcTargets]) {
         std::vector<Atom> types = targetsFor(uriList, text);
         types.push_back(atoms[kSrcTargets]);
-        XChangeProperty(dpy, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+        XChangeProperty(dpy, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
-        notify.xselection.property = request.property;
-    } else if (data && request.property != None) {
-        XChangeProperty(dpy, request.requestor, request.property, request.target, 8, PropModeReplace,
+        notify.xselection.property = property;
+    } else if (data) {
+        XChangeProperty(dpy, request.requestor, property, request.target, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(data->data()), int(data->size()));
-        notify.xselection.property = request.property;
+        notify.xselection.property = property;
     }
     XSendEvent(dpy, request.requestor, False, NoEventMask, &notify);
     XFlush(dpy);
@@ -517,8 +527,7 @@ void putPixels(::Display* dpy, Drawable target, GC gc, Visual* visual, int depth
 DragImageWindow::DragImageWindow(::Display* connection) : dpy(connection) {
     const int screen = DefaultScreen(dpy);
     XVisualInfo info{};
-    if (XMatchVisualInfo(dpy, screen, 32, TrueColor, &info) && info.red_mask == 0xFF0000 && info.green_mask == 0xFF00 &&
-        info.blue_mask == 0xFF) {
+    if (XMatchVisualInfo(dpy, screen, 32, TrueColor, &info) && isRgb888(info.visual)) {
         visual = info.visual;
         depth = 32;
         colormap = XCreateColormap(dpy, RootWindow(dpy, screen), visual, AllocNone);
@@ -526,9 +535,11 @@ DragImageWindow::DragImageWindow(::Display* connection) : dpy(connection) {
         // Opaque: the premultiplied pixels over black; none on a visual that is no 24-bit
         // true colour.
         visual = DefaultVisual(dpy, screen);
-        const bool rgb = visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
-        depth = rgb ? DefaultDepth(dpy, screen) : 0;
+        depth = isRgb888(visual) ? DefaultDepth(dpy, screen) : 0;
     }
+    // Without the shape extension the image would catch the pointer and hide the drop sites.
+    int shapeEvent = 0, shapeError = 0;
+    if (!XShapeQueryExtension(dpy, &shapeEvent, &shapeError)) depth = 0;
 }
 
 DragImageWindow::~DragImageWindow() {

@@ -14,6 +14,11 @@
 
 namespace plat::x11 {
 
+// Whether a visual takes the 8-bit R, G, B of host-order 32-bit pixels where they lie.
+inline bool isRgb888(const Visual* visual) {
+    return visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+}
+
 // Puts the rect (left, top, right, bottom) of 32-bit host-order A,R,G,B pixels (a Cairo image
 // surface's) to the same place of a drawable, without copying them.
 void putPixels(::Display* dpy, Drawable target, GC gc, Visual* visual, int depth, char* data, int width, int height,

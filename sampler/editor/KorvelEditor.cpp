@@ -216,8 +216,8 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
     auto* value = static_cast<UValue*>(sender);
     const int32 tag = value->getTag();
     // The two option dialogs of the skin; their buttons stay set, as the skin shows them.
-    if ((tag == 500 || tag == 502) && value->getValue() != 0) {
-        runModalDialog(tag == 500 ? "PlayerOptionsDialog" : "PlayerOutputsDialog", this);
+    if ((tag == kOptionsDialogTag || tag == kOutputsDialogTag) && value->getValue() != 0) {
+        runModalDialog(tag == kOptionsDialogTag ? "PlayerOptionsDialog" : "PlayerOutputsDialog", this);
         return;
     }
     if (tag >= kPageValueTag && tag < kPageValueTag + kPageCount && value->getValue() != 0 && FMessenger::instance) {

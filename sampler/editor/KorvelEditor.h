@@ -26,6 +26,9 @@ public:
     };
     // The page values carry these tags plus the page.
     static constexpr int32 kPageValueTag = 100;
+    // The skin's buttons of the two option dialogs.
+    static constexpr int32 kOptionsDialogTag = 500;
+    static constexpr int32 kOutputsDialogTag = 502;
     // The page names: the page values' names and the skin templates of the pages.
     static const char* getPageName(int32 page);
 

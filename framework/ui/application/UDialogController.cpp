@@ -1,7 +1,6 @@
 #include "framework/ui/application/UDialogController.h"
 
 #include "framework/ui/application/UBaseView.h"
-#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UControl.h"
 #include "framework/ui/drawing/UScheme.h"
@@ -104,9 +103,6 @@ void UDialogController::runModal(int32 style, const char* title) {
         if (!(okCancel && tag == kOkTag) && tag >= 0)
             if (UView* button = dialog->findView(hasTag, &tag, true)) dialog->setDefaultButton(button);
     }
-    URect frame = dialog->getFrame();
-    if (UDesktop* desktop = UDesktop::getDesktop()) desktop->centerOnMainScreen(frame);
-    dialog->setFrame(frame, false);
     // Closing drops the window's own reference; this one keeps it until the run is over.
     dialog->addRef();
     dialog->runModal();

@@ -144,7 +144,7 @@ UColorThemeView::UColorThemeView(const URect& frame, UColorTheme* theme) : UView
     columns->addColumn(listRect.getWidth() - kSwatchWidth, nullptr, -1, 0);
     auto* list = new UMatrixView(listRect, kListStyle, definition, columns, kHeaderHeight, 0);
     list->setAttachment(int16(kAttachLeft | kAttachTop | kAttachRight | kAttachBottom));
-    list->setRowCount(theme ? theme->getItemCount() + 1 : 0);
+    definition->updateRowCount();
     addView(list);
 
     if (theme) {
@@ -171,7 +171,7 @@ void UColorThemeView::colorThemeChanged(UColorTheme*, UColorThemeItem* item) {
     UMatrixView* list = getMatrixView();
     if (!list) return;
     // The rows are the list's own theme's, whichever theme was applied.
-    if (UColorTheme* shown = definition->getTheme()) list->setRowCount(shown->getItemCount() + 1);
+    definition->updateRowCount();
     if (item && item == definition->getEditingItem()) return;
     list->invalidateAll();
     if (UWindow* window = getWindow()) window->update(true);

@@ -32,12 +32,13 @@ public:
     UColorTheme* getTheme() const { return theme; }
     // The item whose colour is being picked; null while no picker runs.
     UColorThemeItem* getEditingItem() const { return editing; }
+    // The theme's items and the row that adds one.
+    void updateRowCount();
 
 private:
     void pickColor(UColorThemeItem* item);
     void renameItem(UColorThemeItem* item, int32 row);
     void addItem();
-    void updateRowCount();
 
     UColorTheme* theme;
     UColorThemeItem* editing = nullptr;

@@ -75,12 +75,8 @@ UScheme* UModalDialog::getScheme() const {
 
 int32 UModalDialog::runModal() {
     createNativeWindow();
-    if (!(getState() & kStateRestored)) {
-        // Centred first, so that a stored position wins.
-        center();
-        restoreState();
-        setStateRestored(true);
-    }
+    // Centred first, so that the stored position restored as the dialog shows wins.
+    if (!(getState() & kStateRestored)) center();
     UController* controller = UController::getController();
     return controller ? controller->runModal(this) : 1;
 }

@@ -825,8 +825,7 @@ void UScroller::scroll() {
 
 UScrollView* UScrollValueWatch::start(const UView* view, CmObject* newDependent) {
     stop();
-    UView* found = view ? view->findScrollView() : nullptr;
-    auto* scrollView = found ? static_cast<UScrollView*>(found) : nullptr;
+    auto* scrollView = static_cast<UScrollView*>(view ? view->findScrollView() : nullptr);
     if (!scrollView || !newDependent) return scrollView;
     dependent = newDependent;
     values[0] = scrollView->getHorizontalValue();

@@ -113,8 +113,7 @@ bool UTransparentWindow::joinOwnerWindow() {
     plat::WindowRef covered = native(window->getNativeWindow());
     ownerView->addDependent(this);
     if (window != ownerView) window->addDependent(this);
-    if ((scrollView = ownerView->findScrollView())) scrollView->addDependent(this);
-    scrolling.start(ownerView, this);
+    if ((scrollView = scrolling.start(ownerView, this))) scrollView->addDependent(this);
     joinedWindow = window;
     joinedNative = covered;
     plat::WindowRef own = native(getNativeWindow());

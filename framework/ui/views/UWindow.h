@@ -297,8 +297,6 @@ public:
     void setOverlayCount(int32 count) { overlayCount = count; }
 
 protected:
-    // Size, position, opacity and views from the defaults group, as the style asks.
-    void restoreState();
     void setState(uint32 bit, bool value) { state = value ? (state | bit) : (state & ~bit); }
     // The native window of that class; false when the platform cannot make it.
     bool createNativeWindowOfClass(int32 windowClass, uint32 attributes);
@@ -317,6 +315,8 @@ private:
     plat::NativeView* rootNativeView() const;
     bool hasOnlyBaseView() const;
     void tellController(const char* message);
+    // Size, position, opacity and views from the defaults group, as the style asks.
+    void restoreState();
     bool ownsIndirectly(const UWindow* window) const;
     // Tells the window system what it needs beyond the model: limits, the owner, modality.
     void sendNativeHints();

@@ -18,9 +18,10 @@ bool UWindowMover::canResize(UWindow* window, const UPoint&) {
 }
 
 void UWindowMover::getResizeEdges(UWindow* window, const UPoint& local, int32& dx, int32& dy) const {
+    constexpr int32 kMargin = 5;
     const URect& frame = window->getFrame();
-    dx = local.x < resizeMargin.x ? -1 : local.x > frame.getWidth() - resizeMargin.x ? 1 : 0;
-    dy = local.y < resizeMargin.y ? -1 : local.y > frame.getHeight() - resizeMargin.y ? 1 : 0;
+    dx = local.x < kMargin ? -1 : local.x > frame.getWidth() - kMargin ? 1 : 0;
+    dy = local.y < kMargin ? -1 : local.y > frame.getHeight() - kMargin ? 1 : 0;
 }
 
 bool UWindowMover::mouseDown(UWindow* window, const UPoint& where) {

@@ -42,11 +42,9 @@ public:
     void getResizeEdges(UWindow* window, const UPoint& local, int32& dx, int32& dy) const;
     bool isMoving() const { return (state & kMoving) != 0; }
     bool isEnabled() const { return (state & kEnabled) != 0; }
-    const UPoint& getResizeMargin() const { return resizeMargin; }
 
 private:
     UPoint moveOffset;
-    UPoint resizeMargin{5, 5};
     uint32 state = kEnabled;
 };
 
@@ -59,8 +57,6 @@ public:
     // Taken in every case; resizes only when the application has a mover.
     bool mouseDown(const UPoint& where) override;
     bool mouseEntered(const UPoint& where) override;
-    int32 getHorizontalEdge() const { return horizontal; }
-    int32 getVerticalEdge() const { return vertical; }
 
 private:
     int32 horizontal;

@@ -36,7 +36,7 @@ public:
     UWindowManagerPanel();
     UWindowManagerPanel(const UWindowManagerPanel&) = delete;
     UWindowManagerPanel& operator=(const UWindowManagerPanel&) = delete;
-    // Keeps the last "keepOpen" as the default of the next panel.
+    // Stores the last "keepOpen" in the defaults; every new panel starts with it on.
     ~UWindowManagerPanel() override;
     // Copies would share the values' controller; not supported.
     CmObject* clone() const override { return nullptr; }
@@ -78,14 +78,10 @@ public:
     // Opens the in-place editor of the row's name over the cell; false for a row that is not
     // there or without matrix view.
     bool editRowName(const URect& cell, int32 row);
-    bool showsWorkspaces() const { return workspaces; }
     int32 getRowCount() const;
-    void setKeepOpenValue(UValue* value) { keepOpen = value; }
-    UValue* getKeepOpenValue() const { return keepOpen; }
 
 private:
     UWindowLayout* rowLayout(int32 row) const;
 
     bool workspaces;
-    UValue* keepOpen = nullptr;
 };
