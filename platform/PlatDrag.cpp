@@ -30,14 +30,19 @@ void hideDragImage() {
     if (imageDisplay) imageDisplay->hide();
 }
 
-// Draws the tracked drag's image afresh into the layer, at the standard translucency.
+// Draws the tracked drag's image afresh into the layer, at the standard translucency. A shown
+// image is repainted in place; it is hidden only when there is no new one.
 void paintDragImage(DragRef drag) {
-    hideDragImage();
-    if (!drag->image || !drag->image->surface()) return;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, drag->image->width(), drag->image->height());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    cairo_surface_t* surface = nullptr;
+    if (drag->image && drag->image->surface()) {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, drag->image->width(), drag->image->height());
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            surface = nullptr;
+        }
+    }
+    if (!surface) {
+        hideDragImage();
         return;
     }
     cairo_t* cr = cairo_create(surface);
@@ -45,6 +50,7 @@ void paintDragImage(DragRef drag) {
     cairo_paint_with_alpha(cr, kDragImageOpacity);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
+    if (layer.surface) cairo_surface_destroy(layer.surface);
     layer.surface = surface;
     layer.at = imageTopLeft(drag);
     if (imageDisplay) imageDisplay->show(layer, true);

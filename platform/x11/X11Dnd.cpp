@@ -112,6 +112,7 @@ enum SourceAtom {
     kSrcTextUtf8,
     kSrcTextPlain,
     kSrcTargets,
+    kSrcActionCopy,
     kSrcAtomCount
 };
 // Data past the cap the receivers keep is not offered.
@@ -337,7 +338,7 @@ DndSource::DndSource(::Display* connection, std::function<bool(Window)> ours)
     const char* names[] = {"XdndAware",    "XdndEnter",     "XdndPosition", "XdndStatus",
                            "XdndLeave",    "XdndDrop",      "XdndFinished", "XdndSelection",
                            "XdndTypeList", "text/uri-list", "UTF8_STRING",  "text/plain;charset=utf-8",
-                           "text/plain",   "TARGETS"};
+                           "text/plain",   "TARGETS",       "XdndActionCopy"};
     static_assert(sizeof(names) / sizeof(names[0]) == kSrcAtomCount &&
                   sizeof(atoms) / sizeof(atoms[0]) == kSrcAtomCount);
     XInternAtoms(dpy, const_cast<char**>(names), int(std::size(names)), False, atoms);
@@ -427,7 +428,7 @@ bool DndSource::moveTo(DragRef drag, std::int32_t x, std::int32_t y) {
     }
     if (!target) return false;
     send(target, atoms[kSrcPosition], 0, long(x) << 16 | (long(y) & 0xFFFF), CurrentTime,
-         long(XInternAtom(dpy, "XdndActionCopy", False)));
+         long(atoms[kSrcActionCopy]));
     return true;
 }
 

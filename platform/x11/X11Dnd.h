@@ -120,7 +120,7 @@ private:
     Window owner = 0;
     Window target = 0;
     bool accepted = false;
-    Atom atoms[14] = {};
+    Atom atoms[15] = {};
     // Taken at the drop.
     std::string uriList, text;
 };

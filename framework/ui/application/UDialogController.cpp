@@ -17,20 +17,6 @@ bool hasTag(UView* view, void* tag) {
     return control && control->getTag() == *static_cast<int32*>(tag);
 }
 
-// The dialog scheme is current while the dialog is built and runs.
-class SchemeScope {
-public:
-    SchemeScope() : saved(UScheme::getCurrentScheme()) {
-        if (UScheme* dialog = UScheme::getDialogScheme()) UScheme::setCurrentScheme(dialog);
-    }
-    SchemeScope(const SchemeScope&) = delete;
-    SchemeScope& operator=(const SchemeScope&) = delete;
-    ~SchemeScope() { UScheme::setCurrentScheme(saved); }
-
-private:
-    UScheme* saved;
-};
-
 } // namespace
 
 UDialogController::UDialogController(const char* name, UScheme* rootScheme) : templateName(name), scheme(rootScheme) {}
@@ -65,7 +51,9 @@ void UDialogController::update(CmObject* sender, int32 message) {
 
 void UDialogController::runModal(int32 style, const char* title) {
     if (!templateName) return;
-    SchemeScope schemeScope;
+    // The dialog scheme, when there is one, is current while the dialog is built and runs.
+    UScheme* shared = UScheme::getDialogScheme();
+    UCurrentSchemeScope schemeScope(shared ? shared : UScheme::peekCurrentScheme());
     accepted = false;
     UView* view = createTemplateView();
     if (auto* base = dynamic_cast<UBaseView*>(view)) base->setScheme(scheme);

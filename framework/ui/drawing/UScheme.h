@@ -164,6 +164,21 @@ private:
     std::vector<USkinColorEntry*> namedColors;
 };
 
+// Makes a scheme current for a scope and puts back the one set before (also none, so that no
+// scheme is pinned that may be replaced later), also on an early return.
+class UCurrentSchemeScope {
+public:
+    explicit UCurrentSchemeScope(UScheme* scheme) : saved(UScheme::peekCurrentScheme()) {
+        UScheme::setCurrentScheme(scheme);
+    }
+    UCurrentSchemeScope(const UCurrentSchemeScope&) = delete;
+    UCurrentSchemeScope& operator=(const UCurrentSchemeScope&) = delete;
+    ~UCurrentSchemeScope() { UScheme::setCurrentScheme(saved); }
+
+private:
+    UScheme* saved;
+};
+
 // A scheme of the built-in default colours, with the highlight colour of the machine.
 class UGrayScheme : public UScheme {
     CM_DECLARE_CLASS(UGrayScheme, UScheme)

@@ -259,20 +259,6 @@ bool runOnStack(UStandardDialog& dialog, bool withCancel) {
     return !(withCancel && dialog.isCancelled());
 }
 
-// Puts back the current scheme as it was, also on an early return.
-class CurrentSchemeHold {
-public:
-    explicit CurrentSchemeHold(UScheme* scheme) : saved(UScheme::peekCurrentScheme()) {
-        UScheme::setCurrentScheme(scheme);
-    }
-    CurrentSchemeHold(const CurrentSchemeHold&) = delete;
-    CurrentSchemeHold& operator=(const CurrentSchemeHold&) = delete;
-    ~CurrentSchemeHold() { UScheme::setCurrentScheme(saved); }
-
-private:
-    UScheme* saved;
-};
-
 } // namespace
 
 bool runStandardDialog(UView* content, int32 style, bool withCancel, const char* title) {
@@ -284,7 +270,7 @@ bool runModalDialog(const char* templateName, IController* controller, int32 sty
                     const char* storageName, UScheme* scheme) {
     if (!templateName || !*templateName) return false;
     if (!wizard) wizard = UIWizard::getInstance();
-    CurrentSchemeHold hold(scheme ? scheme : UScheme::getDialogScheme());
+    UCurrentSchemeScope hold(scheme ? scheme : UScheme::getDialogScheme());
     UView* content = wizard->createView(templateName, controller);
     if (!content) return false;
     bool withCancel = false;
