@@ -43,7 +43,9 @@ double threadSeconds() {
 }
 
 // Runs the kernel's pass and the hand loop's pass in turn every iteration, each repeated so that it
-// lasts about 200 us and the clock reads (system calls) stay out of the figures.
+// lasts about 200 us and the clock reads (system calls) stay out of the figures. The figures are
+// each side's fastest iteration: on a shared machine, other work only ever adds time, so the
+// minimum is the figure that repeats from run to run.
 template <class Kernel, class Limit>
 void runPair(benchmark::State& state, int64_t samplesPerPass, Kernel&& kernel, Limit&& limit) {
     const double t0 = threadSeconds();
@@ -51,7 +53,7 @@ void runPair(benchmark::State& state, int64_t samplesPerPass, Kernel&& kernel, L
     limit();
     const double trial = threadSeconds() - t0;
     const int repeats = trial > 0.0 ? std::clamp(int(2 * 200e-6 / trial), 1, 10000) : 1;
-    double kernelTime = 0.0, limitTime = 0.0;
+    double kernelTime = 1e300, limitTime = 1e300;
     for (auto _ : state) {
         const double t1 = threadSeconds();
         for (int r = 0; r < repeats; r++) {
@@ -64,14 +66,14 @@ void runPair(benchmark::State& state, int64_t samplesPerPass, Kernel&& kernel, L
             benchmark::ClobberMemory();
         }
         const double t3 = threadSeconds();
-        kernelTime += t2 - t1;
-        limitTime += t3 - t2;
+        kernelTime = std::min(kernelTime, t2 - t1);
+        limitTime = std::min(limitTime, t3 - t2);
     }
-    const double samples = double(state.iterations()) * double(repeats) * double(samplesPerPass);
+    const double samples = double(repeats) * double(samplesPerPass);
     state.counters["kernel_ns"] = 1e9 * kernelTime / samples;
     state.counters["limit_ns"] = 1e9 * limitTime / samples;
     state.counters["ratio"] = limitTime > 0.0 ? kernelTime / limitTime : 0.0;
-    state.SetItemsProcessed(int64_t(samples));
+    state.SetItemsProcessed(int64_t(double(state.iterations()) * samples));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,11 +146,39 @@ struct InlineLowPass {
     }
 };
 
+// One block of each form, each in a function of its own as in a caller's render routine, so that
+// no form's loop shares registers or code placement with another's.
+[[gnu::noinline]] void perSampleBlock(MultiModeFilter& filter, const float* in, float* out, int frames) {
+    for (int i = 0; i < frames; i++) {
+        out[i] = in[i];
+        filter.processSample(&out[i]);
+    }
+}
+
+[[gnu::noinline]] void sampleRunBlock(MultiModeFilter& filter, const float* in, float* out, int frames) {
+    MultiModeFilter::SampleRun run(filter);
+    for (int i = 0; i < frames; i++)
+        out[i] = run(in[i]);
+}
+
+[[gnu::noinline]] void blockCall(MultiModeFilter& filter, const float* in, float* out, int frames) {
+    std::memcpy(out, in, size_t(frames) * sizeof(float));
+    filter.processBlock(out, uint32(frames));
+}
+
+// The hand loop as one would write it: the state in locals for the block.
+[[gnu::noinline]] void handBlock(InlineLowPass& filter, const float* in, float* out, int frames) {
+    InlineLowPass hand = filter;
+    for (int i = 0; i < frames; i++)
+        out[i] = hand(in[i]);
+    filter = hand;
+}
+
 // The low-pass through its per-sample call, a sample run or its block call, beside the inline
 // recurrence.
-enum class FilterCall { kSample, kRun, kBlock };
+using FilterForm = void (*)(MultiModeFilter&, const float*, float*, int);
 
-void runFilter(benchmark::State& state, FilterCall call) {
+void runFilter(benchmark::State& state, FilterForm form) {
     const int block = int(state.range(0));
     MultiModeFilter filter = lowPass();
     float probe = 0.0f;
@@ -156,34 +186,21 @@ void runFilter(benchmark::State& state, FilterCall call) {
     InlineLowPass hand(filter);
     // The block call counts the samples left before an update, the per-sample call the samples up
     // to the one that updates.
-    if (call == FilterCall::kBlock) hand.countdown++;
+    if (form == blockCall) hand.countdown++;
     const std::vector<float> in = noise(kTotal, 1);
     std::vector<float> a(in.size()), b(in.size());
     runPair(
         state, kTotal,
         [&] {
-            if (call == FilterCall::kBlock) std::memcpy(a.data(), in.data(), in.size() * sizeof(float));
             for (int start = 0, n = 0; start < kTotal; start += block, ++n) {
                 filter.setCutoff(cutoffOf(n));
-                if (call == FilterCall::kBlock) {
-                    filter.processBlock(a.data() + start, uint32(block));
-                } else if (call == FilterCall::kRun) {
-                    MultiModeFilter::SampleRun run(filter);
-                    for (int i = start; i < start + block; i++)
-                        a[i] = run(in[i]);
-                } else {
-                    for (int i = start; i < start + block; i++) {
-                        a[i] = in[i];
-                        filter.processSample(&a[i]);
-                    }
-                }
+                form(filter, in.data() + start, a.data() + start, block);
             }
         },
         [&] {
             for (int start = 0, n = 0; start < kTotal; start += block, ++n) {
                 hand.setCutoff(cutoffOf(n));
-                for (int i = start; i < start + block; i++)
-                    b[i] = hand(in[i]);
+                handBlock(hand, in.data() + start, b.data() + start, block);
             }
         });
     benchmark::DoNotOptimize(a.data());
@@ -192,17 +209,17 @@ void runFilter(benchmark::State& state, FilterCall call) {
 }
 
 void BM_FilterPerSample(benchmark::State& state) {
-    runFilter(state, FilterCall::kSample);
+    runFilter(state, perSampleBlock);
 }
 BENCHMARK(BM_FilterPerSample)->Arg(32)->Arg(128)->Arg(512);
 
 void BM_FilterSampleRun(benchmark::State& state) {
-    runFilter(state, FilterCall::kRun);
+    runFilter(state, sampleRunBlock);
 }
 BENCHMARK(BM_FilterSampleRun)->Arg(32)->Arg(128)->Arg(512);
 
 void BM_FilterBlock(benchmark::State& state) {
-    runFilter(state, FilterCall::kBlock);
+    runFilter(state, blockCall);
 }
 BENCHMARK(BM_FilterBlock)->Arg(32)->Arg(128)->Arg(512);
 
@@ -249,6 +266,18 @@ BENCHMARK(BM_SampleRateConverter)->Arg(32)->Arg(128)->Arg(512);
 // ---------------------------------------------------------------------------------------------
 // Multi-point envelope: a straight 10 s rise, rendered block by block.
 
+// One block of each side, in a function of its own as in a caller's render routine.
+[[gnu::noinline]] void envelopeBlock(MPEProcessor& processor, float* out, int frames) {
+    processor.render(out, frames);
+}
+
+[[gnu::noinline]] void rampBlock(double& level, double slope, float* out, int frames) {
+    const float base = float(level), step = float(slope);
+    for (int k = 0; k < frames; k++)
+        out[k] = base + float(k) * step;
+    level += frames * slope;
+}
+
 void BM_EnvelopeStraightSegment(benchmark::State& state) {
     const int block = int(state.range(0));
     MultiPointEnvelope envelope;
@@ -273,18 +302,13 @@ void BM_EnvelopeStraightSegment(benchmark::State& state) {
                 played = 0;
             }
             for (int start = 0; start < kTotal; start += block)
-                processor.render(out.data() + start, block);
+                envelopeBlock(processor, out.data() + start, block);
             played += kTotal;
         },
         [&] {
             if (handLevel + kTotal * slope >= 1.0) handLevel = 0.0;
-            for (int start = 0; start < kTotal; start += block) {
-                const float base = float(handLevel), step = float(slope);
-                float* o = handOut.data() + start;
-                for (int k = 0; k < block; k++)
-                    o[k] = base + float(k) * step;
-                handLevel += block * slope;
-            }
+            for (int start = 0; start < kTotal; start += block)
+                rampBlock(handLevel, slope, handOut.data() + start, block);
         });
     benchmark::DoNotOptimize(out.data());
     benchmark::DoNotOptimize(handOut.data());

@@ -14,15 +14,6 @@ void fill(float* out, int count, float value) {
     std::fill(out, out + count, value);
 }
 
-// A straight line from the level reached, in float within the block (no carried add, so it
-// vectorises), continued in double across blocks.
-void straightRamp(float* out, int count, double current, double slope) {
-    const float base = static_cast<float>(current);
-    const float step = static_cast<float>(slope);
-    for (int k = 0; k < count; k++)
-        out[k] = base + static_cast<float>(k) * step;
-}
-
 } // namespace
 
 MPEProcessor::MPEProcessor(double sampleRate) : mSampleRate(sampleRate) {}
@@ -190,20 +181,6 @@ void MPEProcessor::endRun(float* out, int from, int count) {
     mIndex = -1;
     mReleaseActive = false;
     fill(out + from, count - from, 0.0f);
-}
-
-bool MPEProcessor::render(float* out, int count) {
-    if (mStraightRun && out && count > 0) {
-        // The same arithmetic as the full walk below for a block inside a straight segment.
-        const double remaining = mStraightLength - (mPosition - mSegmentStart);
-        if (remaining > count) {
-            straightRamp(out, count, mCurrent, mStraightSlope);
-            mCurrent += count * mStraightSlope;
-            mPosition += count;
-            return true;
-        }
-    }
-    return renderSegments(out, count);
 }
 
 bool MPEProcessor::renderSegments(float* out, int count) {

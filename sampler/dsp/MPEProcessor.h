@@ -4,7 +4,9 @@
 
 // Plays one multi-point envelope for one voice on the audio thread: its own copy of the
 // envelope, the playing state and the attack and release time factors that modulation sets.
-class MPEProcessor {
+// Final, so that a voice's calls bind directly and a block inside a straight segment is rendered
+// inline.
+class MPEProcessor final {
 public:
     enum State { kIdle = 0, kRunning = 1, kSustaining = 2, kReleasing = 3 };
 
@@ -18,7 +20,7 @@ public:
     // Note-off (fast: the 10 ms fade of a stolen voice).
     virtual void release(bool fast);
     // Writes count values; false once the envelope has ended.
-    virtual bool render(float* out, int count);
+    inline bool render(float* out, int count);
     virtual bool isIdle() const { return mState == kIdle; }
 
     void load(const MultiPointEnvelope& envelope);
@@ -57,6 +59,14 @@ private:
     static double valueInSegment(const MpPoint& segment, double length, double x);
     void endRun(float* out, int from, int count);
     bool renderSegments(float* out, int count);
+    // A straight line from the level reached, in float within the block (no carried add, so it
+    // vectorises), continued in double across blocks.
+    static void straightRamp(float* out, int count, double current, double slope) {
+        const float base = static_cast<float>(current);
+        const float step = static_cast<float>(slope);
+        for (int k = 0; k < count; k++)
+            out[k] = base + static_cast<float>(k) * step;
+    }
 
     double mCurrent = 0.0;
     double mSampleRate = 44100.0;
@@ -80,3 +90,17 @@ private:
     double mStraightLength = 0.0;
     double mStraightSlope = 0.0;
 };
+
+bool MPEProcessor::render(float* out, int count) {
+    if (mStraightRun && out && count > 0) {
+        // The same arithmetic as the full walk for a block inside a straight segment.
+        const double remaining = mStraightLength - (mPosition - mSegmentStart);
+        if (remaining > count) {
+            straightRamp(out, count, mCurrent, mStraightSlope);
+            mCurrent += count * mStraightSlope;
+            mPosition += count;
+            return true;
+        }
+    }
+    return renderSegments(out, count);
+}

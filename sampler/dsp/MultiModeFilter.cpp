@@ -43,8 +43,8 @@ void MultiModeFilter::snapCutoff() {
 }
 
 void MultiModeFilter::reset() {
-    state[0] = ChannelState();
-    state[1] = ChannelState();
+    state[0] = StoredState();
+    state[1] = StoredState();
     f = k = target;
     countdown = 0;
     coefficientsValid = false;
@@ -66,59 +66,6 @@ void MultiModeFilter::setVariant(int32 v) {
 void MultiModeFilter::selectRoutines() {
     sampleRoutine = variant * 4 + type;
     blockRoutine = Routines::blockRoutines[variant][type];
-}
-
-void MultiModeFilter::updateCoefficients() noexcept {
-    // States decaying into the denormal range are cut off here, at control rate.
-    Routines::flushState(state[0]);
-    refreshCoefficients();
-}
-
-void MultiModeFilter::refreshCoefficients() noexcept {
-    countdown = kUpdateInterval;
-    Routines::flushState(state[1]);
-
-    const float d = target - f;
-    if (coefficientsValid && d > -0.0001f && d < 0.0001f) return;
-    coefficientsValid = true;
-    f = f + d * glide;
-    k = f;
-    twoMinusK = 2.0f - k;
-    q = (2.0f - f) * damping;
-
-    const float f2 = f * f;
-    switch (type) {
-    case kLowPass:
-        gain = 0.5f;
-        b0 = f2 / 2.0f;
-        b1 = f2;
-        b2 = f2 / 2.0f;
-        break;
-    case kHighPass:
-        gain = (4.0f - f2) / 4.0f;
-        if (variant == 1) gain *= gain;
-        b0 = gain;
-        b1 = -2.0f * gain;
-        b2 = gain;
-        break;
-    case kBandPass:
-        gain = (2.0f - f) / 2.0f;
-        b0 = gain * f;
-        b2 = -gain * f;
-        break;
-    default:
-        gain = (4.0f - f2) / 4.0f;
-        if (variant == 1) gain *= gain;
-        break;
-    }
-    if ((type == kHighPass || type == kNotch) && variant == 1 && f > 1.0f) {
-        k = 1.0f;
-        twoMinusK = 1.0f;
-    }
-    inputGain = 0.36f * gain;
-    const float open = 1.0f - k;
-    a1 = 2.0f * open;
-    a2 = -(open * open);
 }
 
 void MultiModeFilter::processBlock(float* buffer, uint32 frames) {

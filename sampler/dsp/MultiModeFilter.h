@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FTypes.h"
 
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 
@@ -18,10 +19,29 @@ public:
     // decaying filter never runs on denormal numbers.
     static constexpr float kFlushLevel = 1e-15f;
 
-    // The memory of one channel: s0, s1 input history, s2 low-pass, s3 band-pass, s4..s7 second stage.
-    struct ChannelState {
-        float s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0, s5 = 0, s6 = 0, s7 = 0;
+    // A float kept in the filter as its bit pattern: a caller's float stores cannot alias it, so in
+    // the caller's per-sample loop the compiler need not reload the filter's state and coefficients
+    // after every sample it writes.
+    class StoredFloat {
+    public:
+        StoredFloat() = default;
+        StoredFloat(float v) : bits(std::bit_cast<uint32>(v)) {}
+        operator float() const { return std::bit_cast<float>(bits); }
+
+    private:
+        uint32 bits = 0;
     };
+    // The memory of one channel: s0, s1 input history, s2 low-pass, s3 band-pass, s4..s7 second stage.
+    // The filter stores it as StoredState; block routines and runs work on a ChannelState copy.
+    template <class Value> struct StateOf {
+        Value s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f, s5 = 0.0f, s6 = 0.0f, s7 = 0.0f;
+        StateOf() = default;
+        template <class Other>
+        explicit StateOf(const StateOf<Other>& o)
+            : s0(o.s0), s1(o.s1), s2(o.s2), s3(o.s3), s4(o.s4), s5(o.s5), s6(o.s6), s7(o.s7) {}
+    };
+    using ChannelState = StateOf<float>;
+    using StoredState = StateOf<StoredFloat>;
 
     MultiModeFilter();
 
@@ -73,14 +93,14 @@ public:
     int32 getVariant() const { return variant; }
     int32 getCountdown() const { return countdown; }
     bool areCoefficientsValid() const { return coefficientsValid; }
-    const ChannelState& getState(int32 channel) const { return state[channel & 1]; }
+    ChannelState getState(int32 channel) const { return ChannelState(state[channel & 1]); }
 
 private:
     struct Routines;
-    using BlockRoutine = void (*)(const MultiModeFilter& filter, ChannelState& s, float* buffer, uint32 frames);
+    using BlockRoutine = void (*)(const MultiModeFilter& filter, StoredState& s, float* buffer, uint32 frames);
 
-    // Flushes both channel states and glides the coefficients; it never throws, so that a caller's
-    // loop needs no cleanup path keeping values alive across the call.
+    // Flushes both channel states and glides the coefficients. Inline and never throwing, so that
+    // a caller's per-sample loop holds no call and no cleanup path.
     void updateCoefficients() noexcept;
     // The same after channel state 0 has been flushed by the caller.
     void refreshCoefficients() noexcept;
@@ -95,22 +115,22 @@ private:
     float damping = 1;
     float glide = 0.008f;
     float resonance = 0;
-    float f = 0;
-    float q = 0;
-    float inputGain = 0;
-    float k = 0;
-    float twoMinusK = 2;
-    float gain = 0;
-    float a1 = 0;
-    float a2 = 0;
-    float b0 = 0;
-    float b1 = 0;
-    float b2 = 0;
+    StoredFloat f = 0.0f;
+    StoredFloat q = 0.0f;
+    StoredFloat inputGain = 0.0f;
+    StoredFloat k = 0.0f;
+    StoredFloat twoMinusK = 2.0f;
+    StoredFloat gain = 0.0f;
+    StoredFloat a1 = 0.0f;
+    StoredFloat a2 = 0.0f;
+    StoredFloat b0 = 0.0f;
+    StoredFloat b1 = 0.0f;
+    StoredFloat b2 = 0.0f;
     int32 type = kLowPass;
     int32 variant = 0;
     int32 countdown = 0;
     bool coefficientsValid = false;
-    ChannelState state[2];
+    StoredState state[2];
 };
 
 // The per-sample and block routines, one instance per type and variant, chosen outside the
@@ -130,7 +150,7 @@ struct MultiModeFilter::Routines {
 
     // The clipped state-variable core: the band-pass state s3 (held to -1..1, which keeps the filter
     // bounded at full resonance) and the low-pass state s2 after the high-pass term hp.
-    static void core(const Coefficients& c, ChannelState& s, float hp) {
+    template <class State> static void core(const Coefficients& c, State& s, float hp) {
         float bp = s.s3 + c.f * hp;
         bp = bp >= -1.0f ? bp : -1.0f;
         bp = bp <= 1.0f ? bp : 1.0f;
@@ -138,7 +158,7 @@ struct MultiModeFilter::Routines {
         s.s2 = s.s2 + c.f * s.s3;
     }
 
-    template <int32 Type, bool Block> static float firstStage(const Coefficients& c, ChannelState& s, float x) {
+    template <int32 Type, bool Block, class State> static float firstStage(const Coefficients& c, State& s, float x) {
         if constexpr (Type == kLowPass) {
             const float u = c.inputGain * x;
             const float hp = u + 2.0f * s.s0 + s.s1 - s.s2 - c.q * s.s3;
@@ -175,7 +195,7 @@ struct MultiModeFilter::Routines {
 
     // The second stage of variant 1. Low-pass and band-pass run a biquad per sample and an
     // equivalent state-variable stage in the block form.
-    template <int32 Type, bool Block> static float secondStage(const Coefficients& c, ChannelState& s, float v) {
+    template <int32 Type, bool Block, class State> static float secondStage(const Coefficients& c, State& s, float v) {
         if constexpr (Type == kLowPass && !Block) {
             const float y = c.b0 * v + c.b1 * s.s4 + c.b2 * s.s5 + c.a1 * s.s6 + c.a2 * s.s7;
             s.s5 = s.s4;
@@ -220,8 +240,8 @@ struct MultiModeFilter::Routines {
         }
     }
 
-    template <int32 Type, int32 Variant, bool Block>
-    static float filter(const Coefficients& c, ChannelState& s, float x) {
+    template <int32 Type, int32 Variant, bool Block, class State>
+    static float filter(const Coefficients& c, State& s, float x) {
         const float v = firstStage<Type, Block>(c, s, flush(x));
         if constexpr (Variant == 1)
             return secondStage<Type, Block>(c, s, v);
@@ -230,62 +250,120 @@ struct MultiModeFilter::Routines {
     }
 
     template <int32 Type, int32 Variant>
-    static void block(const MultiModeFilter& m, ChannelState& state, float* buffer, uint32 frames) {
+    static void block(const MultiModeFilter& m, StoredState& state, float* buffer, uint32 frames) {
         const Coefficients c = coefficientsOf(m);
-        ChannelState s = state;
+        ChannelState s(state);
         for (uint32 i = 0; i < frames; i++)
             buffer[i] = filter<Type, Variant, true>(c, s, buffer[i]);
-        state = s;
+        state = StoredState(s);
     }
 
-    static void flushState(ChannelState& s) {
-        for (float* value : {&s.s0, &s.s1, &s.s2, &s.s3, &s.s4, &s.s5, &s.s6, &s.s7})
+    template <class State> static void flushState(State& s) {
+        for (auto* value : {&s.s0, &s.s1, &s.s2, &s.s3, &s.s4, &s.s5, &s.s6, &s.s7})
             *value = flush(*value);
     }
+
+    // The coefficients of a per-sample routine: a run's copies, or the filter's own, read inside
+    // each routine so that it loads only those it uses.
+    static const Coefficients& coefficientsFrom(const Coefficients& c) { return c; }
+    static Coefficients coefficientsFrom(const MultiModeFilter& m) { return coefficientsOf(m); }
 
     // The per-sample routine of a type and variant; inlined into the caller's loop, where the
     // choice is a well-predicted branch instead of an indirect call. Left to itself the compiler
     // calls it out of line (eight routines are large), which puts the state back in memory.
-    [[gnu::always_inline]] static float sampleOf(int32 routine, const Coefficients& c, ChannelState& s, float x) {
+    template <class Source, class State>
+    [[gnu::always_inline]] static float sampleOf(int32 routine, const Source& source, State& s, float x) {
         switch (routine) {
         case 0:
-            return filter<0, 0, false>(c, s, x);
+            return filter<0, 0, false>(coefficientsFrom(source), s, x);
         case 1:
-            return filter<1, 0, false>(c, s, x);
+            return filter<1, 0, false>(coefficientsFrom(source), s, x);
         case 2:
-            return filter<2, 0, false>(c, s, x);
+            return filter<2, 0, false>(coefficientsFrom(source), s, x);
         case 3:
-            return filter<3, 0, false>(c, s, x);
+            return filter<3, 0, false>(coefficientsFrom(source), s, x);
         case 4:
-            return filter<0, 1, false>(c, s, x);
+            return filter<0, 1, false>(coefficientsFrom(source), s, x);
         case 5:
-            return filter<1, 1, false>(c, s, x);
+            return filter<1, 1, false>(coefficientsFrom(source), s, x);
         case 6:
-            return filter<2, 1, false>(c, s, x);
+            return filter<2, 1, false>(coefficientsFrom(source), s, x);
         default:
-            return filter<3, 1, false>(c, s, x);
+            return filter<3, 1, false>(coefficientsFrom(source), s, x);
         }
     }
     static constexpr BlockRoutine blockRoutines[2][4] = {{&block<0, 0>, &block<1, 0>, &block<2, 0>, &block<3, 0>},
                                                          {&block<0, 1>, &block<1, 1>, &block<2, 1>, &block<3, 1>}};
 };
 
-inline void MultiModeFilter::processSample(float* sample) {
-    if (--countdown <= 0) updateCoefficients();
-    *sample = Routines::sampleOf(sampleRoutine, Routines::coefficientsOf(*this), state[0], *sample);
+inline void MultiModeFilter::updateCoefficients() noexcept {
+    // States decaying into the denormal range are cut off here, at control rate.
+    Routines::flushState(state[0]);
+    refreshCoefficients();
 }
 
-inline void MultiModeFilter::processSampleStereo(float* left, float* right) {
+inline void MultiModeFilter::refreshCoefficients() noexcept {
+    countdown = kUpdateInterval;
+    Routines::flushState(state[1]);
+
+    const float d = target - f;
+    if (coefficientsValid && d > -0.0001f && d < 0.0001f) return;
+    coefficientsValid = true;
+    f = f + d * glide;
+    k = f;
+    twoMinusK = 2.0f - k;
+    q = (2.0f - f) * damping;
+
+    const float f2 = f * f;
+    switch (type) {
+    case kLowPass:
+        gain = 0.5f;
+        b0 = f2 / 2.0f;
+        b1 = f2;
+        b2 = f2 / 2.0f;
+        break;
+    case kHighPass:
+        gain = (4.0f - f2) / 4.0f;
+        if (variant == 1) gain = gain * gain;
+        b0 = gain;
+        b1 = -2.0f * gain;
+        b2 = gain;
+        break;
+    case kBandPass:
+        gain = (2.0f - f) / 2.0f;
+        b0 = gain * f;
+        b2 = -gain * f;
+        break;
+    default:
+        gain = (4.0f - f2) / 4.0f;
+        if (variant == 1) gain = gain * gain;
+        break;
+    }
+    if ((type == kHighPass || type == kNotch) && variant == 1 && f > 1.0f) {
+        k = 1.0f;
+        twoMinusK = 1.0f;
+    }
+    inputGain = 0.36f * gain;
+    const float open = 1.0f - k;
+    a1 = 2.0f * open;
+    a2 = -(open * open);
+}
+
+[[gnu::always_inline]] inline void MultiModeFilter::processSample(float* sample) {
     if (--countdown <= 0) updateCoefficients();
-    const Routines::Coefficients c = Routines::coefficientsOf(*this);
-    *left = Routines::sampleOf(sampleRoutine, c, state[0], *left);
-    *right = Routines::sampleOf(sampleRoutine, c, state[1], *right);
+    *sample = Routines::sampleOf(sampleRoutine, *this, state[0], *sample);
+}
+
+[[gnu::always_inline]] inline void MultiModeFilter::processSampleStereo(float* left, float* right) {
+    if (--countdown <= 0) updateCoefficients();
+    *left = Routines::sampleOf(sampleRoutine, *this, state[0], *left);
+    *right = Routines::sampleOf(sampleRoutine, *this, state[1], *right);
 }
 
 // Filters one sample (or stereo frame) at a time with channel state 0 (and 1), the coefficients,
 // the states and the countdown held in the run itself, where the compiler keeps them in registers:
-// for a caller's loop that cannot use the block call. (A per-sample call on the filter reloads all
-// of them every sample, since the caller's stores may alias them.) The output is the per-sample
+// for a caller's loop that cannot use the block call. (A per-sample call on the filter passes the
+// recurrence through the filter's memory every sample.) The output is the per-sample
 // call's, bit for bit, including a new cutoff, resonance or snap given through the run. The states
 // go back to the filter when the run ends; until then the filter itself may only be given a new
 // cutoff or resonance.
@@ -296,11 +374,11 @@ public:
     explicit ChannelRun(MultiModeFilter& filter)
         : m(filter), c(Routines::coefficientsOf(filter)), countdown(filter.countdown), routine(filter.sampleRoutine) {
         for (int32 ch = 0; ch < Channels; ch++)
-            s[ch] = filter.state[ch];
+            s[ch] = ChannelState(filter.state[ch]);
     }
     ~ChannelRun() {
         for (int32 ch = 0; ch < Channels; ch++)
-            m.state[ch] = s[ch];
+            m.state[ch] = StoredState(s[ch]);
         m.countdown = countdown;
     }
     ChannelRun(const ChannelRun&) = delete;
@@ -328,19 +406,17 @@ public:
     }
 
 private:
-    // The update of processSample. The two compilers need it in different forms to keep the state
-    // in registers in the caller's loop: clang keeps whatever lives across a call in memory for
-    // the whole loop, so the state goes through the filter around the call; GCC packs state that
-    // is written to memory into vectors throughout the loop, so it is flushed here and only the
-    // coefficients are updated out of line (which also flushes the filter's stale channel state
-    // 1, overwritten when the run ends).
+    // The update of processSample, inline: a call in the caller's loop would send the state
+    // through memory. GCC keeps the state in registers when it is flushed here and only the
+    // coefficients are updated in the filter (which also flushes its stale channel state 1,
+    // overwritten when the run ends); clang does when the state goes through the filter's update.
     void refresh() {
 #if defined(__clang__)
         for (int32 ch = 0; ch < Channels; ch++)
-            m.state[ch] = s[ch];
+            m.state[ch] = StoredState(s[ch]);
         m.updateCoefficients();
         for (int32 ch = 0; ch < Channels; ch++)
-            s[ch] = m.state[ch];
+            s[ch] = ChannelState(m.state[ch]);
 #else
         for (int32 ch = 0; ch < Channels; ch++)
             Routines::flushState(s[ch]);
