@@ -9,9 +9,11 @@
 // sees); CPU time of all threads.
 // BM_StreamedVoicesStep: the same work with the streaming step run on the benchmark thread.
 // The streamer's buffers are made once; its streams and their preloads every iteration.
-// BM_PreadVoices: the baseline. Each voice reads its file with pread in chunks of the streamer's
-// buffer size, keeping as many frames ahead as the streamer does, in the same round-robin order
-// of sweeps and windows, and converts every window with the same converter.
+// BM_PreadVoices: the baseline. Each file's first 1.6 s is read with one pread when the pass
+// starts and held for the pass, as the streamer's preload is; past it each voice reads its file
+// with pread in chunks of the streamer's buffer size, keeping as many frames ahead as the
+// streamer does, in the same round-robin order of sweeps and windows, and converts every window
+// with the same converter.
 // BM_StreamerToPread: a streamer pass and a baseline pass in turn every iteration, with their CPU
 // times and ratio as counters; open_ms is the part of the streamer's time spent opening the
 // streams with their preloads; pool_dry is 1 when the streamer's buffer pool ran out, so that
@@ -223,6 +225,21 @@ struct PreadVoice {
     int64 firstChunk = 0;
 };
 
+// The streamer's preload: 1.6 s at 44.1 kHz and its guard frame.
+constexpr int64 kPreloadFrames = 70560;
+
+// Each file's preload, read afresh every pass into memory kept from pass to pass (as the
+// streamer's pool keeps the memory of released preloads).
+std::vector<std::unique_ptr<uint8[]>>& preloads() {
+    static std::vector<std::unique_ptr<uint8[]>> memory = [] {
+        std::vector<std::unique_ptr<uint8[]>> m;
+        for (int32 f = 0; f < kFiles; ++f)
+            m.push_back(std::make_unique<uint8[]>(size_t((kPreloadFrames + 1) * kBytesPerFrame)));
+        return m;
+    }();
+    return memory;
+}
+
 // One pass of the baseline over every file; the frames delivered.
 int64 preadPass(std::vector<PreadVoice>& voices) {
     const int32 chunkBytes = AFileStreamer::kDefaultBufferBytes;
@@ -232,12 +249,16 @@ int64 preadPass(std::vector<PreadVoice>& voices) {
     std::vector<float> out(size_t(kWindow * kChannels));
     int64 frames = 0;
     std::vector<int> fds;
-    for (const std::string& name : files().names)
-        fds.push_back(open(name.c_str(), O_RDONLY));
+    for (const std::string& name : files().names) {
+        const int fd = open(name.c_str(), O_RDONLY);
+        pread(fd, preloads()[fds.size()].get(), size_t((kPreloadFrames + 1) * kBytesPerFrame), kHeaderBytes);
+        fds.push_back(fd);
+    }
     for (size_t v = 0; v < voices.size(); ++v) {
         PreadVoice& voice = voices[v];
         voice.fd = fds[v % kFiles];
-        voice.filled = voice.position = voice.firstChunk = 0;
+        voice.filled = kPreloadFrames;
+        voice.position = voice.firstChunk = 0;
         while (!voice.chunks.empty()) {
             voice.spare.push_back(std::move(voice.chunks.front()));
             voice.chunks.pop_front();
@@ -261,24 +282,32 @@ int64 preadPass(std::vector<PreadVoice>& voices) {
                 voice.filled += n;
             }
         }
-        // The windows, each converted from the chunks that hold it.
-        for (PreadVoice& voice : voices) {
+        // The windows, each converted from the preload or the chunks that hold it.
+        for (size_t v = 0; v < voices.size(); ++v) {
+            PreadVoice& voice = voices[v];
             if (voice.position >= kFrames) continue;
             const int64 want = std::min<int64>(kWindow, kFrames - voice.position);
             if (voice.position + want > voice.filled) continue;
             int64 done = 0;
             while (done < want) {
                 const int64 at = voice.position + done;
-                const int64 chunk = at / chunkFrames;
-                while (voice.firstChunk < chunk) {
-                    voice.spare.push_back(std::move(voice.chunks.front()));
-                    voice.chunks.pop_front();
-                    ++voice.firstChunk;
+                const uint8* from;
+                int64 n;
+                if (at < kPreloadFrames) {
+                    from = preloads()[v % kFiles].get() + at * kBytesPerFrame;
+                    n = std::min(want - done, kPreloadFrames - at);
+                } else {
+                    const int64 chunk = (at - kPreloadFrames) / chunkFrames;
+                    while (voice.firstChunk < chunk) {
+                        voice.spare.push_back(std::move(voice.chunks.front()));
+                        voice.chunks.pop_front();
+                        ++voice.firstChunk;
+                    }
+                    const int64 inChunk = at - kPreloadFrames - chunk * chunkFrames;
+                    from = voice.chunks.front().get() + inChunk * kBytesPerFrame;
+                    n = std::min(want - done, chunkFrames - inChunk);
                 }
-                const int64 inChunk = at - chunk * chunkFrames;
-                const int64 n = std::min(want - done, chunkFrames - inChunk);
-                converter.int16LEToFloat(voice.chunks.front().get() + inChunk * kBytesPerFrame,
-                                         out.data() + done * kChannels, int32(n * kChannels), 1.0f);
+                converter.int16LEToFloat(from, out.data() + done * kChannels, int32(n * kChannels), 1.0f);
                 done += n;
             }
             benchmark::DoNotOptimize(out.data());
@@ -322,6 +351,7 @@ void BM_StreamerToPread(benchmark::State& state) {
     const bool cold = state.range(1) != 0;
     const bool thread = state.range(2) != 0;
     AFileStreamer* streamer = new AFileStreamer(44100.0, nullptr, 1.6, 160, true);
+    if (streamer->getPreloadFrames() != kPreloadFrames) state.SkipWithError("the baseline's preload differs");
     if (!thread) streamer->stop();
     std::vector<PreadVoice> voices(static_cast<size_t>(voiceCount));
     double streamerTime = 0.0, preadTime = 0.0, openTime = 0.0;
