@@ -36,8 +36,18 @@ if(SAMPLER_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
-# Optimisation of the sound kernels and whatever runs per sample, outside debug builds.
+# Optimisation of the sound kernels and whatever runs per sample, outside debug builds. On x86-64
+# no branch of hot code crosses or ends on a 32-byte boundary: on the many cores whose microcode
+# penalises such branches, a kernel's speed would otherwise move by a third whenever unrelated
+# code shifts its loops.
 set(SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O3>)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        list(APPEND SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-mbranches-within-32B-boundaries>)
+    else()
+        list(APPEND SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Wa,-mbranches-within-32B-boundaries>)
+    endif()
+endif()
 
 # sampler_library(<name> SOURCES ... [DEPENDS <libs>...] [HOT])
 # An object library for one directory; DEPENDS names system libraries and usage requirements.
