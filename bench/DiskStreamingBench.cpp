@@ -225,7 +225,7 @@ struct PreadVoice {
     int64 firstChunk = 0;
 };
 
-// The streamer's preload: 1.6 s at 44.1 kHz and its guard frame.
+// The streamer's preload: 1.6 s at 44.1 kHz, read with one guard frame more.
 constexpr int64 kPreloadFrames = 70560;
 
 // Each file's preload, read afresh every pass into memory kept from pass to pass (as the

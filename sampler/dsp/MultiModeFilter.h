@@ -19,20 +19,8 @@ public:
     // decaying filter never runs on denormal numbers.
     static constexpr float kFlushLevel = 1e-15f;
 
-    // A float kept in the filter as its bit pattern: a caller's float stores cannot alias it, so in
-    // the caller's per-sample loop the compiler need not reload the filter's state and coefficients
-    // after every sample it writes.
-    class StoredFloat {
-    public:
-        StoredFloat() = default;
-        StoredFloat(float v) : bits(std::bit_cast<uint32>(v)) {}
-        operator float() const { return std::bit_cast<float>(bits); }
-
-    private:
-        uint32 bits = 0;
-    };
     // The memory of one channel: s0, s1 input history, s2 low-pass, s3 band-pass, s4..s7 second stage.
-    // The filter stores it as StoredState; block routines and runs work on a ChannelState copy.
+    // The filter stores it as bit patterns (below); block routines and runs work on a float copy.
     template <class Value> struct StateOf {
         Value s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f, s5 = 0.0f, s6 = 0.0f, s7 = 0.0f;
         StateOf() = default;
@@ -41,7 +29,6 @@ public:
             : s0(o.s0), s1(o.s1), s2(o.s2), s3(o.s3), s4(o.s4), s5(o.s5), s6(o.s6), s7(o.s7) {}
     };
     using ChannelState = StateOf<float>;
-    using StoredState = StateOf<StoredFloat>;
 
     MultiModeFilter();
 
@@ -96,6 +83,19 @@ public:
     ChannelState getState(int32 channel) const { return ChannelState(state[channel & 1]); }
 
 private:
+    // A float kept in the filter as its bit pattern: a caller's float stores cannot alias it, so in
+    // the caller's per-sample loop the compiler need not reload the filter's state and coefficients
+    // after every sample it writes.
+    class StoredFloat {
+    public:
+        StoredFloat() = default;
+        StoredFloat(float v) : bits(std::bit_cast<uint32>(v)) {}
+        operator float() const { return std::bit_cast<float>(bits); }
+
+    private:
+        uint32 bits = 0;
+    };
+    using StoredState = StateOf<StoredFloat>;
     struct Routines;
     using BlockRoutine = void (*)(const MultiModeFilter& filter, StoredState& s, float* buffer, uint32 frames);
 
