@@ -210,11 +210,13 @@ int64 AFileStream::readRaw(int32 start, int32 frames, uint8* data) {
     return got > 0 ? got : 0;
 }
 
-void AFileStream::convertFrames(float* out, const uint8* data, int32 frameOffset, int32 frames) {
+// Inline into every read of this file: a window's conversion is one switch and one call.
+inline void AFileStream::convertSamples(float* out, const uint8* src, int32 samples) {
     IntFloatConverter* converter = AFileStreamer::getConverter();
-    if (!converter || !out || !data || frames <= 0) return;
-    int32 samples = frames * channels;
-    const uint8* src = data + int64(frameOffset) * frameBytes;
+    if (!converter) {
+        std::memset(out, 0, size_t(samples) * sizeof(float));
+        return;
+    }
     switch (sampleCode) {
     case SampleCode::kUInt8:
         converter->uint8ToFloat(src, out, samples, 1.0f);
@@ -251,6 +253,11 @@ void AFileStream::convertFrames(float* out, const uint8* data, int32 frameOffset
     }
 }
 
+void AFileStream::convertFrames(float* out, const uint8* data, int32 frameOffset, int32 frames) {
+    if (!out || !data || frames <= 0) return;
+    convertSamples(out, data + int64(frameOffset) * frameBytes, frames * channels);
+}
+
 void AFileStream::zero(float* out, int32 frames) const {
     if (out && frames > 0) std::memset(out, 0, size_t(frames) * size_t(outChannels()) * sizeof(float));
 }
@@ -269,12 +276,14 @@ void AFileStream::setRange(int32 start, int32 end, int32 extra, bool force) {
         int32 previousEnd = rangeEnd;
         rangeStart = start;
         rangeEnd = end;
+        sweepRangeEnd.store(end, std::memory_order_relaxed);
         preloadExtra = extra;
         bool changed = refreshPreload();
         if ((changed || end != previousEnd) && !settingReverse) setReverse(true);
     } else if (start < end) {
         rangeStart = start;
         rangeEnd = end;
+        sweepRangeEnd.store(end, std::memory_order_relaxed);
         preloadExtra = extra;
         refreshPreload();
     }
@@ -554,11 +563,6 @@ AFsAccessor* AFileStream::releaseLoop(AFsStream* reader) {
     return accessor;
 }
 
-bool AFileStream::hasEnded(AFsStream* reader) {
-    AFsAccessor* accessor = reader ? reader->accessor : nullptr;
-    return !accessor || accessor->ended.load(std::memory_order_relaxed);
-}
-
 double AFileStream::getReaderPitchOffset(AFsStream* reader) {
     AFsAccessor* accessor = reader ? reader->accessor : nullptr;
     return accessor ? accessor->pitchOffset.load(std::memory_order_relaxed) : 0.0;
@@ -599,7 +603,7 @@ bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 fram
         if (!looping && !reverse && !accessor->memoryOnly && buffer && buffer->start <= rel &&
             rel + frames <= buffer->end) {
             accessor->pitchOffset.store(0.0, std::memory_order_relaxed);
-            convertFrames(out, buffer->data, rel - buffer->start, frames);
+            convertSamples(out, buffer->data + int64(rel - buffer->start) * frameBytes, frames * channels);
             return true;
         }
         return readPasses(reader, out, rel, frames);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/foundation/FLock.h"
+#include "sampler/files/AFileStreamer.h"
 #include "sampler/files/AudioFile.h"
 
 #include <atomic>
@@ -90,7 +91,10 @@ public:
     // false once the stream has ended for this reader (the frames are then completed with zeros).
     bool read(AFsStream* reader, float* out, int32 position, int32 frames);
     AFsAccessor* releaseLoop(AFsStream* reader);
-    bool hasEnded(AFsStream* reader);
+    bool hasEnded(AFsStream* reader) const {
+        const AFsAccessor* accessor = reader ? reader->accessor : nullptr;
+        return !accessor || accessor->ended.load(std::memory_order_relaxed);
+    }
     double getReaderPitchOffset(AFsStream* reader);
 
     // Streaming thread.
@@ -113,6 +117,9 @@ public:
     bool isLoadWhole() const { return loadWhole; }
     int32 getRangeStart() const { return rangeStart; }
     int32 getRangeEnd() const { return rangeEnd; }
+    // The range end as a sweep reads it without entering the stream (only when it must); changes
+    // only while the stream is held, when a service would be refused anyway.
+    const std::atomic<int32>& getSweepRangeEnd() const { return sweepRangeEnd; }
     int32 getPreloadLength() const { return preloadLength; }
     int32 getStreamingReaders() const { return streamingReaders.load(std::memory_order_relaxed); }
     int32 getMemoryReaders() const { return memoryReaders.load(std::memory_order_relaxed); }
@@ -145,24 +152,13 @@ private:
     // fixedOffset >= 0 maps play positions to the file by that offset instead of the reader's.
     bool readLinearChunk(AFsAccessor* accessor, AFsLoop* loop, int32 framesPer, bool commit, int32 fixedOffset = -1);
     bool fillChunk(AFsAccessor* accessor, int32 start, int32 frames, int32 covered, int32 readFramesCount);
+    // convertFrames for arguments known good: samples values from src on.
+    void convertSamples(float* out, const uint8* src, int32 samples);
     void zero(float* out, int32 frames) const;
     int32 outChannels() const { return channels > 0 ? channels : 1; }
     // Whether a view before the first count views shares a frame with buffer.
     bool overlapsView(const AFsBuffer* buffer, int32 count) const;
 
-    AFsLoop* loops[4] = {};
-    AFileStreamer* streamer;
-    AFsBuffer* views[4] = {};
-    AFsStartBuffer* startBuffers[4] = {};
-    int32 preloadLength;
-    int32 rangeStart = -1;
-    int32 rangeEnd = 0;
-    int32 preloadExtra = 0;
-    int32 lastRangeLength = -1;
-    std::atomic<int32> streamingReaders{0};
-    std::atomic<int32> memoryReaders{0};
-    int32 framesPerBuffer = 0;
-    int32 bytesPerSample = 2;
     // The file's sample layout as convertFrames reads it, fixed when the file is opened.
     enum class SampleCode : uint8 {
         kNone,
@@ -177,15 +173,30 @@ private:
         kFloat32LE,
         kFloat32BE
     };
-    SampleCode sampleCode = SampleCode::kNone;
-    int32 frameBytes = 2;
-    bool inMemory = true;
-    bool reverse = false;
-    bool loadWhole = false;
-    bool settingReverse = false;
+    // What every read looks at comes first, together.
+    std::atomic<int32> busy{0};
     // Changes with every preload buffer given up; readers opened before then have ended.
     int32 preloadGeneration = 0;
-    std::atomic<int32> busy{0};
+    int32 rangeEnd = 0;
+    int32 frameBytes = 2;
+    SampleCode sampleCode = SampleCode::kNone;
+    bool reverse = false;
+    bool inMemory = true;
+    AFsStartBuffer* startBuffers[4] = {};
+    AFsLoop* loops[4] = {};
+    AFileStreamer* streamer;
+    AFsBuffer* views[4] = {};
+    int32 preloadLength;
+    int32 rangeStart = -1;
+    std::atomic<int32> sweepRangeEnd{0};
+    int32 preloadExtra = 0;
+    int32 lastRangeLength = -1;
+    std::atomic<int32> streamingReaders{0};
+    std::atomic<int32> memoryReaders{0};
+    int32 framesPerBuffer = 0;
+    int32 bytesPerSample = 2;
+    bool loadWhole = false;
+    bool settingReverse = false;
     std::atomic<int32> entries{0};
     // Set once the stream hands out its first reader: until then no read can be marked on it, so
     // a hold needs no heavy fence (opening and preloading a stream makes no system-wide barrier).

@@ -473,24 +473,33 @@ bool AFileStreamer::sweep(bool fromThread) {
         }
         while (bits) {
             const int32 b = __builtin_ctz(bits);
+            bits &= bits - 1;
             AFsAccessor* accessor = accessors[w * 32 + b];
-            int32 state = accessor->state.load(std::memory_order_acquire);
-            AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
-            if ((state == AFsAccessor::kActive || state == AFsAccessor::kClosing) && stream) {
-                bool streaming = !accessor->inMemory;
-                // Most sweeps find a reader's read-ahead full: that costs no call into its stream.
-                const bool rests = state == AFsAccessor::kActive && accessor->restsAhead(readAhead);
-                if (!rests) stream->service(accessor);
-                if (streaming) busy = true;
-                if (fromThread && m == 0 && requestPause > 0) {
-                    FThread::sleep(requestPause);
-                } else if (fromThread && m == 1 && ++sincePause > requestsPerPause + 1) {
-                    FThread::sleep(requestPause);
-                    sincePause = 0;
+            const int32 state = accessor->state.load(std::memory_order_acquire);
+            if (state == AFsAccessor::kActive || state == AFsAccessor::kClosing) {
+                AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
+                if (stream) {
+                    if (!accessor->inMemory) busy = true;
+                    // Most sweeps find a reader's read-ahead full: that costs no call into its stream.
+                    bool reread = false;
+                    if (state == AFsAccessor::kClosing ||
+                        !accessor->restsAhead(readAhead, stream->getSweepRangeEnd())) {
+                        stream->service(accessor);
+                        reread = true;
+                    }
+                    if (fromThread && m == 0 && requestPause > 0) {
+                        FThread::sleep(requestPause);
+                        reread = true;
+                    } else if (fromThread && m == 1 && ++sincePause > requestsPerPause + 1) {
+                        FThread::sleep(requestPause);
+                        sincePause = 0;
+                        reread = true;
+                    }
+                    // A service may release accessors, and claims go on meanwhile: the rest of the
+                    // word is read afresh.
+                    if (reread) bits = activeSet[w].load(std::memory_order_acquire) & (b == 31 ? 0u : ~((2u << b) - 1u));
                 }
-                bits = activeSet[w].load(std::memory_order_acquire);
             }
-            bits &= b == 31 ? 0u : ~((2u << b) - 1u);
             if (fromThread && (!running.load(std::memory_order_acquire) || quit.load(std::memory_order_acquire)))
                 return busy;
         }

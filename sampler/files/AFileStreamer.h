@@ -49,10 +49,11 @@ public:
     int32 bytes = 0;
     int32 start = 0;
     int32 end = 0;
-    char path[kPathSize] = {};
     int16 pathLength = 0;
+    // Looked at by every read: kept with the fields above, clear of the path.
     bool loaded = false;
     bool pending = false;
+    char path[kPathSize] = {};
 };
 
 // The disk buffers and the shared preload buffers of one streamer. The free list is only touched
@@ -148,48 +149,53 @@ public:
     // Whether an append would fail even once the buffers the reader has passed are given back.
     bool ringFullAfterRelease() const;
     // Whether a service would do nothing: the reader has passed no buffer since the last one and
-    // frames or more are read ahead. Streaming thread only; needs no stream guard.
-    bool restsAhead(int32 frames) const {
-        return readIndex.load(std::memory_order_acquire) == releaseIndex &&
-               fillPos.load(std::memory_order_relaxed) - readPos.load(std::memory_order_acquire) >= frames;
+    // frames or more are read ahead, or everything up to the stream's range end is (rangeEnd, the
+    // stream's copy for sweeps). Streaming thread only; needs no stream guard.
+    bool restsAhead(int32 frames, const std::atomic<int32>& rangeEnd) const {
+        if (readIndex.load(std::memory_order_acquire) != releaseIndex) return false;
+        const int32 fill = fillPos.load(std::memory_order_relaxed);
+        return fill - readPos.load(std::memory_order_acquire) >= frames ||
+               (!loopBeyondPreload.load(std::memory_order_relaxed) &&
+                fill - loopOffset.load(std::memory_order_relaxed) >= rangeEnd.load(std::memory_order_relaxed));
     }
     AFsBuffer* slot(int32 i) const { return ring[i & (kRingSize - 1)].load(std::memory_order_acquire); }
     bool isActive() const { return state.load(std::memory_order_acquire) == kActive; }
     int32 getIndex() const { return index; }
     void setPool(AFsBufferPool* newPool) { pool = newPool; }
 
-    std::atomic<double> pitchOffset{0.0};
-    std::atomic<AFsBuffer*> ring[kRingSize] = {};
-    AFsBuffer* view = nullptr;
-    AFsBufferPool* pool;
-    std::atomic<AFileStream*> stream{nullptr};
-    int32 index;
-    std::atomic<int32> readPos{0};
-    std::atomic<int32> fillPos{0};
-    std::atomic<int32> loopOffset{0};
-    std::atomic<int32> loopIndex{0};
-    int32 loopPasses = 0;
-    std::atomic<int32> writeIndex{0};
+    // What every read and every sweep looks at comes first, together; the ring after it.
+    std::atomic<int32> state{kIdle};
     std::atomic<int32> readIndex{0};
     int32 releaseIndex = 0;
-    std::atomic<int32> state{kIdle};
-    std::atomic<bool> leaveLoop{false};
-    std::atomic<bool> ended{false};
-    bool memoryOnly = false;
-    std::atomic<bool> loopBeyondPreload{false};
-    bool inCrossfade = false;
-    std::atomic<bool> looping{false};
-    std::atomic<bool> wrapped{false};
-    bool inMemory = true;
+    std::atomic<int32> fillPos{0};
+    std::atomic<int32> readPos{0};
+    std::atomic<int32> loopOffset{0};
+    std::atomic<AFileStream*> stream{nullptr};
     // The stream's preload generation the reader started from.
     int32 generation = 0;
-    // Written by the streaming thread only (a waiting thread may look): the loop whose wrapped
-    // chunks are in the ring, -1 for none.
-    std::atomic<int32> loopFilled{-1};
+    bool inMemory = true;
+    std::atomic<bool> loopBeyondPreload{false};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> looping{false};
+    bool memoryOnly = false;
     // Reader side only: the buffer the last look-up found while it is the one a look-up would
     // find again for every frame it holds (no preload view overlaps it); null for none. A ring
     // buffer is kept at readIndex, so the streaming thread never takes it back meanwhile.
     AFsBuffer* current = nullptr;
+    std::atomic<double> pitchOffset{0.0};
+    std::atomic<int32> writeIndex{0};
+    std::atomic<int32> loopIndex{0};
+    int32 loopPasses = 0;
+    std::atomic<bool> leaveLoop{false};
+    bool inCrossfade = false;
+    std::atomic<bool> wrapped{false};
+    // Written by the streaming thread only (a waiting thread may look): the loop whose wrapped
+    // chunks are in the ring, -1 for none.
+    std::atomic<int32> loopFilled{-1};
+    AFsBuffer* view = nullptr;
+    AFsBufferPool* pool;
+    int32 index;
+    std::atomic<AFsBuffer*> ring[kRingSize] = {};
 };
 
 // A reader handle as a voice holds it.

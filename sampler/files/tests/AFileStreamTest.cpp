@@ -157,6 +157,40 @@ const RampCase kRampCases[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, AFileStreamRampTest, ::testing::ValuesIn(kRampCases),
                          [](const ::testing::TestParamInfo<RampCase>& param) { return std::string(param.param.name); });
 
+// The streaming step rests once a reader's read-ahead reaches the range end; a range that grows
+// with its preload kept lets the same reader stream on past the old end.
+TEST_F(AFileStreamTest, ReaderStreamsOnWhenTheRangeGrowsUnderIt) {
+    const RampFormat format{16, true, 2};
+    constexpr int32 kFrames = 9000;
+    constexpr int32 kFirstEnd = 4000;
+    constexpr int32 kGrowAt = 27 * kWindow;
+    // One disk buffer holds the rest of the first range: once the reader is in it, passes no
+    // buffer until the old end, so only the range end can bring the step back to it.
+    streamer->setBufferSize(40000);
+    streamer->stop();
+    AFileStream* stream = openStream(writeRamp(root, format, kFrames));
+    stream->setRange(0, kFirstEnd, 0, false);
+    AFsStream* reader = stream->openReader();
+    ASSERT_NE(reader, nullptr);
+    const uint8* preloadData = stream->getView(0)->data;
+    std::vector<bool> results;
+    std::vector<float> out = play(stream, reader, kFrames + kWindow, &results, [&](int32 position) {
+        // A sweep every window, as the streaming thread makes them whether or not work is due.
+        streamer->sweepOnce();
+        if (position != kGrowAt) return;
+        EXPECT_GE(reader->accessor->fillPos.load(), kFirstEnd);
+        stream->setRange(0, kFrames, 0, false);
+    });
+    EXPECT_EQ(stream->getView(0)->data, preloadData);
+    const int32 rangeEnd = stream->getRangeEnd();
+    ASSERT_EQ(rangeEnd, kFrames - 1);
+    expectFrames(out, format.channels, format.bits, rangeEnd, rangeEnd, [](int32 p) { return p; });
+    ASSERT_EQ(results.size(), size_t((rangeEnd + kWindow - 1) / kWindow + 1));
+    EXPECT_FALSE(results.back());
+    EXPECT_FALSE(streamer->takeDropout());
+    stream->closeReader(reader);
+}
+
 TEST_F(AFileStreamTest, SetRangeClampsAndIgnoresEmptyRanges) {
     AFileStream* stream = rampStream({16, true, 1}, 5000);
     EXPECT_EQ(stream->getRangeStart(), 0);
