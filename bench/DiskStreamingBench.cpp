@@ -9,11 +9,11 @@
 // sees); CPU time of all threads.
 // BM_StreamedVoicesStep: the same work with the streaming step run on the benchmark thread.
 // The streamer's buffers are made once; its streams and their preloads every iteration.
-// BM_PreadVoices: the baseline. Each file's first 1.6 s is read with one pread when the pass
-// starts and held for the pass, as the streamer's preload is; past it each voice reads its file
-// with pread in chunks of the streamer's buffer size, keeping as many frames ahead as the
-// streamer does, in the same round-robin order of sweeps and windows, and converts every window
-// with the same converter.
+// BM_PreadVoices: the baseline. Each file's preload (its first 1.6 s, to a 4096-byte boundary of
+// the file) is read with one pread when the pass starts and held for the pass, as the streamer's
+// is; past it each voice reads its file with pread in chunks of the streamer's buffer size from
+// the same file offsets, keeping as many frames ahead as the streamer does, in the same
+// round-robin order of sweeps and windows, and converts every window with the same converter.
 // BM_StreamerToPread: a streamer pass and a baseline pass in turn every iteration, with their CPU
 // times and ratio as counters; open_ms is the part of the streamer's time spent opening the
 // streams with their preloads; pool_dry is 1 when the streamer's buffer pool ran out, so that
@@ -225,8 +225,11 @@ struct PreadVoice {
     int64 firstChunk = 0;
 };
 
-// The streamer's preload: 1.6 s at 44.1 kHz, read with one guard frame more.
-constexpr int64 kPreloadFrames = 70560;
+// The streamer's preload: 1.6 s at 44.1 kHz, extended to end on a 4096-byte boundary of the file
+// (so that the first read past it starts there), read with one guard frame more.
+constexpr int64 kPreloadTimeFrames = 70560;
+constexpr int64 kPreloadEnd = (kHeaderBytes + kPreloadTimeFrames * kBytesPerFrame + 4095) / 4096 * 4096;
+constexpr int64 kPreloadFrames = (kPreloadEnd - kHeaderBytes) / kBytesPerFrame;
 
 // Each file's preload, read afresh every pass into memory kept from pass to pass (as the
 // streamer's pool keeps the memory of released preloads).
@@ -351,7 +354,7 @@ void BM_StreamerToPread(benchmark::State& state) {
     const bool cold = state.range(1) != 0;
     const bool thread = state.range(2) != 0;
     AFileStreamer* streamer = new AFileStreamer(44100.0, nullptr, 1.6, 160, true);
-    if (streamer->getPreloadFrames() != kPreloadFrames) state.SkipWithError("the baseline's preload differs");
+    if (streamer->getPreloadFrames() != kPreloadTimeFrames) state.SkipWithError("the baseline's preload differs");
     if (!thread) streamer->stop();
     std::vector<PreadVoice> voices(static_cast<size_t>(voiceCount));
     double streamerTime = 0.0, preadTime = 0.0, openTime = 0.0;
@@ -363,6 +366,7 @@ void BM_StreamerToPread(benchmark::State& state) {
         {
             Engine engine(streamer);
             openTime += processSeconds() - t0;
+            if (engine.streams[0]->getPreloadLength() != kPreloadFrames) state.SkipWithError("the baseline's preload differs");
             frames += playVoices(engine, voiceCount, thread);
             dropouts = streamer->takeDropout() || dropouts;
             poolDry = streamer->takeNotEnoughBuffers() || poolDry;
