@@ -210,7 +210,7 @@ int64 AFileStream::readRaw(int32 start, int32 frames, uint8* data) {
     return got > 0 ? got : 0;
 }
 
-// Inline into every read of this file: a window's conversion is one switch and one call.
+// Inline in the reads: a window's conversion costs one switch and one call.
 inline void AFileStream::convertSamples(float* out, const uint8* src, int32 samples) {
     IntFloatConverter* converter = AFileStreamer::getConverter();
     if (!converter) {

@@ -461,8 +461,7 @@ bool AFileStreamer::sweep(bool fromThread) {
     while (words) {
         const int32 w = __builtin_ctz(words);
         words &= words - 1;
-        // The claimed accessors above the last one served, read afresh after each service (which
-        // may release accessors).
+        // The claimed accessors of the word, above the last one looked at.
         uint32 bits = activeSet[w].load(std::memory_order_acquire);
         if (!bits) {
             // Unmarked first, then looked at again: a claim after that look marks the word anew.
@@ -495,8 +494,8 @@ bool AFileStreamer::sweep(bool fromThread) {
                         sincePause = 0;
                         reread = true;
                     }
-                    // A service may release accessors, and claims go on meanwhile: the rest of the
-                    // word is read afresh.
+                    // After a service (which may release accessors) or a pause (while claims go
+                    // on) the rest of the word is read afresh.
                     if (reread) bits = activeSet[w].load(std::memory_order_acquire) & (b == 31 ? 0u : ~((2u << b) - 1u));
                 }
             }
