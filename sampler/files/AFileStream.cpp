@@ -274,20 +274,21 @@ void AFileStream::setRange(int32 start, int32 end, int32 extra, bool force) {
     hold(true);
     if (reverse) {
         int32 previousEnd = rangeEnd;
-        rangeStart = start;
-        rangeEnd = end;
-        sweepRangeEnd.store(end, std::memory_order_relaxed);
-        preloadExtra = extra;
+        takeRange(start, end, extra);
         bool changed = refreshPreload();
         if ((changed || end != previousEnd) && !settingReverse) setReverse(true);
     } else if (start < end) {
-        rangeStart = start;
-        rangeEnd = end;
-        sweepRangeEnd.store(end, std::memory_order_relaxed);
-        preloadExtra = extra;
+        takeRange(start, end, extra);
         refreshPreload();
     }
     hold(false);
+}
+
+void AFileStream::takeRange(int32 start, int32 end, int32 extra) {
+    rangeStart = start;
+    rangeEnd = end;
+    sweepRangeEnd.store(end, std::memory_order_relaxed);
+    preloadExtra = extra;
 }
 
 bool AFileStream::refreshPreload() {
@@ -895,11 +896,7 @@ bool AFileStream::service(AFsAccessor* a) {
                 }
                 a->releaseIndex = (a->releaseIndex + 1) & (AFsAccessor::kRingSize - 1);
             }
-            int32 fill = a->fillPos.load(std::memory_order_relaxed);
-            if (fill - a->readPos.load(std::memory_order_acquire) >= streamer->getReadAheadFrames()) return true;
-            if (!a->loopBeyondPreload.load(std::memory_order_relaxed) &&
-                fill - a->loopOffset.load(std::memory_order_relaxed) >= rangeEnd)
-                return true;
+            if (a->filledAhead(streamer->getReadAheadFrames(), sweepRangeEnd)) return true;
             readAhead(a, true);
             return true;
         }
@@ -917,11 +914,7 @@ bool AFileStream::needsService(AFsAccessor* a) {
     if (state != AFsAccessor::kActive) return false;
     // Would read or advance now: nothing can while the pool is dry or the ring is full.
     if (a->pool->getFreeCount() <= 0 || a->ringFullAfterRelease()) return false;
-    int32 fill = a->fillPos.load(std::memory_order_relaxed);
-    if (fill - a->readPos.load(std::memory_order_acquire) >= streamer->getReadAheadFrames()) return false;
-    if (!a->loopBeyondPreload.load(std::memory_order_relaxed) &&
-        fill - a->loopOffset.load(std::memory_order_relaxed) >= rangeEnd)
-        return false;
+    if (a->filledAhead(streamer->getReadAheadFrames(), sweepRangeEnd)) return false;
     return readAhead(a, false);
 }
 

@@ -118,7 +118,8 @@ public:
     int32 getRangeStart() const { return rangeStart; }
     int32 getRangeEnd() const { return rangeEnd; }
     // The range end as a sweep reads it without entering the stream (only when it must); changes
-    // only while the stream is held, when a service would be refused anyway.
+    // only while the stream is held, when a service would be refused anyway, so inside a service
+    // it equals the range end.
     const std::atomic<int32>& getSweepRangeEnd() const { return sweepRangeEnd; }
     int32 getPreloadLength() const { return preloadLength; }
     int32 getStreamingReaders() const { return streamingReaders.load(std::memory_order_relaxed); }
@@ -136,6 +137,8 @@ private:
     class ReadEntry;
 
     bool installLoop(const AFsLoopRecord* record, uint32 index);
+    // Under the hold: the range and the copy of its end that sweeps read.
+    void takeRange(int32 start, int32 end, int32 extra);
     bool refreshPreload();
     AFsStartBuffer* ensureStartBuffer(AFsStartBuffer* current, AFsBuffer* view, int32 start, int32 length, bool* kept);
     void refreshLoopStartBuffers();

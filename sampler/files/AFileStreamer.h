@@ -148,15 +148,18 @@ public:
     bool ringFull() const;
     // Whether an append would fail even once the buffers the reader has passed are given back.
     bool ringFullAfterRelease() const;
-    // Whether a service would do nothing: the reader has passed no buffer since the last one and
-    // frames or more are read ahead, or everything up to the stream's range end is (rangeEnd, the
-    // stream's copy for sweeps). Streaming thread only; needs no stream guard.
-    bool restsAhead(int32 frames, const std::atomic<int32>& rangeEnd) const {
-        if (readIndex.load(std::memory_order_acquire) != releaseIndex) return false;
+    // Whether frames or more are read ahead of the reader, or everything up to the stream's range
+    // end is (rangeEnd: the stream's copy, read only when the first test fails).
+    bool filledAhead(int32 frames, const std::atomic<int32>& rangeEnd) const {
         const int32 fill = fillPos.load(std::memory_order_relaxed);
         return fill - readPos.load(std::memory_order_acquire) >= frames ||
                (!loopBeyondPreload.load(std::memory_order_relaxed) &&
                 fill - loopOffset.load(std::memory_order_relaxed) >= rangeEnd.load(std::memory_order_relaxed));
+    }
+    // Whether a service would do nothing: the reader has passed no buffer since the last one and
+    // the read-ahead is filled. Streaming thread only; needs no stream guard.
+    bool restsAhead(int32 frames, const std::atomic<int32>& rangeEnd) const {
+        return readIndex.load(std::memory_order_acquire) == releaseIndex && filledAhead(frames, rangeEnd);
     }
     AFsBuffer* slot(int32 i) const { return ring[i & (kRingSize - 1)].load(std::memory_order_acquire); }
     bool isActive() const { return state.load(std::memory_order_acquire) == kActive; }
