@@ -13,14 +13,16 @@ endif()
 if(SAMPLER_WERROR)
     list(APPEND SAMPLER_WARNINGS -Werror)
 endif()
-# g++ 12 at -O3 flags libstdc++'s own inlined string and vector copies in test code as
-# overlapping or overflowing (known compiler false positives, fixed in later releases). Tests
-# only, and they stay warnings; the shipped code keeps them as errors.
+# g++ 12 flags libstdc++'s own inlined string and vector copies in test code as overlapping or
+# overflowing (known compiler false positives, fixed in later releases). Tests only, and they stay
+# warnings; the shipped code keeps them as errors. Its string concatenation, inlined under the
+# precompiled header, gives out-of-bounds false positives by the dozen: tests do without that
+# warning (the sanitizer trees check their bounds).
 set(SAMPLER_TEST_WARNINGS ${SAMPLER_WARNINGS})
 if(SAMPLER_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     list(APPEND SAMPLER_TEST_WARNINGS -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=stringop-overread
-         -Wno-error=array-bounds)
+         -Wno-array-bounds)
 endif()
 
 # A faster linker where Debian's is installed (mold, else lld), else the compiler's default.
@@ -39,6 +41,20 @@ if(SAMPLER_SANITIZE OR SAMPLER_TSAN OR SAMPLER_FUZZ)
     foreach(lang C CXX)
         set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
     endforeach()
+endif()
+
+if(SAMPLER_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(SAMPLER_FUZZ)
+    # Coverage instrumentation for everything the fuzz targets link.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(SAMPLER_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
 endif()
 
 # Precompiled headers, each made once and reused: the standard headers most sources use, for the
@@ -75,20 +91,6 @@ function(sampler_precompile target owner)
         target_precompile_headers(${target} REUSE_FROM ${owner})
     endif()
 endfunction()
-
-if(SAMPLER_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
-endif()
-if(SAMPLER_FUZZ)
-    # Coverage instrumentation for everything the fuzz targets link.
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
-endif()
-if(SAMPLER_TSAN)
-    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=thread)
-endif()
 
 # Optimisation of the sound kernels and whatever runs per sample, outside debug builds. On x86-64
 # no branch of hot code crosses or ends on a 32-byte boundary: on the many cores whose microcode
