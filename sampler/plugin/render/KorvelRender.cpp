@@ -12,9 +12,9 @@
 #include "sampler/plugin/render/RenderSupport.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstddef>
 #include <cstring>
 #include <vector>
 
