@@ -38,8 +38,9 @@ struct MidiTempoPoint {
 
 // The one reader of standard MIDI files: formats 0 and 1 merged into one timeline, format 2 with
 // its tracks played one after another (each starting at the default tempo). Every event of the
-// file comes out in time order, events of the same tick in file order; running status is resolved,
-// sysex and meta events keep their bytes, and the tempo events of all tracks make the tempo map.
+// file comes out in time order, events of the same tick in file order; running status is resolved
+// (and outlives meta and sysex events, which some writers expect), sysex and meta events keep their
+// bytes, and the tempo events of all tracks make the tempo map.
 // Files are checked against their own lengths and against limits that keep what a file can ask
 // bounded; a file that fails gets a one-line error and no events.
 class MidiFileReader {
