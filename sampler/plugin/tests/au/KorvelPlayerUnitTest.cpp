@@ -14,6 +14,7 @@
 #include "sampler/plugin/VSTPluginInfo.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/VstSamplerEditor.h"
+#include "sampler/plugin/render/RenderSupport.h"
 #include "sampler/plugin/tests/AuTestHost.h"
 
 #include <gtest/gtest.h>
@@ -108,11 +109,11 @@ TEST_F(PlayerUnit, RendersTheVstRenderersOutputsBitForBit) {
     ASSERT_EQ(std::system(au.str().c_str()), 0);
     const Bytes expected = readFile(at("vst.wav"));
     const Bytes rendered = readFile(at("au.wav"));
-    ASSERT_GT(expected.size(), 44u + 48000u * 8u);
+    ASSERT_GT(expected.size(), render::kWavHeaderBytes + 48000u * 8u);
     EXPECT_TRUE(rendered == expected);
     // Not two silences.
-    std::vector<float> samples((expected.size() - 44) / 4);
-    std::memcpy(samples.data(), expected.data() + 44, samples.size() * 4);
+    std::vector<float> samples((expected.size() - render::kWavHeaderBytes) / 4);
+    std::memcpy(samples.data(), expected.data() + render::kWavHeaderBytes, samples.size() * 4);
     EXPECT_GT(peakOf(samples), 0.05f);
 }
 
