@@ -24,6 +24,9 @@ if(SAMPLER_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILE
     list(APPEND SAMPLER_TEST_WARNINGS -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=stringop-overread
          -Wno-array-bounds)
 endif()
+# Test programs are scaffolding around the libraries they link, which keep their optimisation:
+# unoptimised, GoogleTest's large assertion code compiles about four times faster.
+set(SAMPLER_TEST_OPTIONS ${SAMPLER_TEST_WARNINGS} -O0)
 
 # A faster linker where Debian's is installed (mold, else lld), else the compiler's default.
 include(CheckLinkerFlag)
@@ -81,7 +84,7 @@ if(SAMPLER_PCH)
     set_target_properties(sampler_pch PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     if(SAMPLER_TESTS)
         sampler_pch_owner(sampler_test_pch HEADERS ${SAMPLER_TEST_PCH_HEADERS} LINK GTest::gtest
-                          OPTIONS ${SAMPLER_TEST_WARNINGS} -fPIE)
+                          OPTIONS ${SAMPLER_TEST_OPTIONS} -fPIE)
         set_target_properties(sampler_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     endif()
 endif()
@@ -149,7 +152,7 @@ function(sampler_tests name)
     endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_compile_options(${name} PRIVATE ${SAMPLER_TEST_WARNINGS})
+    target_compile_options(${name} PRIVATE ${SAMPLER_TEST_OPTIONS})
     sampler_link_objects(${name} ${ARG_LINK})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
     sampler_precompile(${name} sampler_test_pch)
