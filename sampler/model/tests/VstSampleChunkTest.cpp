@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -401,6 +403,37 @@ TEST_F(VstSampleChunkTest, CopyFromAndClone) {
     EXPECT_STREQ(target->name, "Target");
 }
 
+TEST_F(VstSampleChunkTest, ModValuesThatAreNotFiniteAreLimitedOrLeftAndTheirRangesReset) {
+    struct Case {
+        int32 slot;
+        float value, low, high;
+        float wantValue, wantLow, wantHigh;
+    } cases[] = {
+        {3, NAN, 0.2f, 0.7f, 0.25f, 0.2f, 0.7f}, // the zone keeps its own value
+        {4, INFINITY, 0.2f, 0.7f, 1.0f, 0.2f, 0.7f},
+        {5, -INFINITY, 0.2f, 0.7f, 0.0f, 0.2f, 0.7f},
+        {6, 0.5f, NAN, 0.5f, 0.5f, 0.0f, 1.0f},
+        {7, 0.5f, 0.2f, INFINITY, 0.5f, 0.0f, 1.0f},
+        {8, 0.5f, -INFINITY, -INFINITY, 0.5f, 0.0f, 1.0f},
+    };
+    VstSample* source = addZone(program);
+    for (const Case& c : cases) {
+        source->modValues[c.slot] = c.value;
+        source->modLows[c.slot] = c.low;
+        source->modHighs[c.slot] = c.high;
+    }
+    const Bytes chunk = chunkOf(source);
+    VstSample* zone = addZone(program);
+    std::fill(std::begin(zone->modValues), std::end(zone->modValues), 0.25f);
+    VstMemoryStream stream(chunk.data(), int64(chunk.size()));
+    EXPECT_TRUE(zone->readFromStream(&stream, false));
+    for (const Case& c : cases) {
+        EXPECT_EQ(zone->modValues[c.slot], c.wantValue) << c.slot;
+        EXPECT_EQ(zone->modLows[c.slot], c.wantLow) << c.slot;
+        EXPECT_EQ(zone->modHighs[c.slot], c.wantHigh) << c.slot;
+    }
+}
+
 // --- legacy layouts
 
 class LegacyChunk {
@@ -412,6 +445,8 @@ public:
     }
     VstMemoryStream out;
     int32 version;
+    float modValue = 2.0f;
+    float modLow = 0.5f;
 
     Bytes finish() {
         Bytes b(out.getData(), out.getData() + out.getSize());
@@ -471,7 +506,7 @@ public:
         for (int32 v : {2, 3})
             out.writeInt32(v);
         for (int i = 0; i < 4; i++)
-            out.writeFloat(2.0f); // mod values 1..4, limited to 1
+            out.writeFloat(modValue); // mod values 1..4, limited to 1
         for (int i = 0; i < 4; i++)
             out.writeFloat(0.25f);
         out.writeInt32(1);
@@ -485,7 +520,7 @@ public:
         for (int32 v : {40, 50, 0, 0})
             out.writeInt32(v);
         for (int i = 0; i < 12; i++) {
-            out.writeFloat(0.5f);
+            out.writeFloat(modLow);
             out.writeFloat(0.5f);
         }
         for (int i = 0; i < 8; i++)
@@ -576,6 +611,21 @@ TEST_F(VstSampleChunkTest, LegacyLayoutsReadIntoTheirFields) {
         EXPECT_FLOAT_EQ(zone->boost, version >= 4109 ? 0.02f : 0.0f);
         EXPECT_EQ(zone->getCrossfadeEnvelope(3, false) != nullptr, version == 4110);
     }
+}
+
+TEST_F(VstSampleChunkTest, LegacyModValuesThatAreNoNumberLeaveTheZonesAndResetTheirRanges) {
+    LegacyChunk legacy(4110);
+    legacy.modValue = NAN;
+    legacy.modLow = NAN;
+    legacy.writeBody();
+    const Bytes chunk = legacy.finish();
+    VstSample* zone = addZone(program);
+    zone->modValues[2] = 0.3f;
+    VstMemoryStream stream(chunk.data(), int64(chunk.size()));
+    zone->readFromStream(&stream, false);
+    EXPECT_EQ(zone->modValues[2], 0.3f);
+    EXPECT_EQ(zone->modLows[2], 0.0f);
+    EXPECT_EQ(zone->modHighs[2], 1.0f);
 }
 
 TEST_F(VstSampleChunkTest, TruncatedLegacyChunksStayInside) {
