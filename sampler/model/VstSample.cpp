@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -1158,7 +1159,9 @@ bool VstSample::readChunkPart(ChunkReader& in, int32 part, int32 version, bool p
             in.f32(shaperOffsets[shaper]) && in.f32(shaperRanges[shaper]) && in.byte(shaperFunctions[shaper]);
         return in.ok;
     case kPartLoops: {
+        // The records read replace the first loops; a loop that no record replaces stays.
         VstSampleLoop scratch[kLoopCount];
+        std::copy(std::begin(loops), std::end(loops), std::begin(scratch));
         if (!in.object([&] { return VstSampleLoop::readList(in.stream, scratch, kLoopCount); })) return false;
         if (!parametersOnly)
             for (int32 l = 0; l < kLoopCount; l++)

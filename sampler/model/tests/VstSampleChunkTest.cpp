@@ -373,6 +373,45 @@ TEST_F(VstSampleChunkTest, BadSizesAndCountsStayInsideTheStream) {
     }
 }
 
+TEST_F(VstSampleChunkTest, LoopsThatNoRecordReplacesStay) {
+    VstSample* source = addZone(program);
+    source->sampleEnd = 10000;
+    for (int32 l = 0; l < VstSample::kLoopCount; l++)
+        source->loops[l] = loop(100 + 1000 * l, 500 + 1000 * l, 1);
+    const Bytes chunk = chunkOf(source);
+    // The list: its int16 count 4, then the four 48-byte records.
+    VstMemoryStream first;
+    source->loops[0].write(first);
+    Bytes list = {4, 0};
+    list.insert(list.end(), first.getData(), first.getData() + first.getSize());
+    const auto at = std::search(chunk.begin(), chunk.end(), list.begin(), list.end());
+    ASSERT_NE(at, chunk.end());
+    const size_t start = size_t(at - chunk.begin()), records = start + 2, behind = records + 4 * 48;
+    for (const int16 count : {int16(-1), int16(0), int16(2), int16(4), int16(6)}) {
+        SCOPED_TRACE(count);
+        // A chunk whose list holds count records: the first ones of the source, then copies.
+        Bytes bad(chunk.begin(), chunk.begin() + long(start));
+        bad.push_back(uint8(count));
+        bad.push_back(uint8(uint16(count) >> 8));
+        for (int32 r = 0; r < count; r++) {
+            const size_t from = records + 48 * size_t(std::min(r, 3));
+            bad.insert(bad.end(), chunk.begin() + long(from), chunk.begin() + long(from + 48));
+        }
+        bad.insert(bad.end(), chunk.begin() + long(behind), chunk.end());
+        put32(bad, 4, int32(bad.size() - 8));
+        VstSample* zone = addZone(program);
+        for (int32 l = 0; l < VstSample::kLoopCount; l++)
+            zone->loops[l] = loop(200 + 1000 * l, 700 + 1000 * l, 2);
+        VstSampleLoop own[VstSample::kLoopCount];
+        std::copy(std::begin(zone->loops), std::end(zone->loops), std::begin(own));
+        VstMemoryStream stream(bad.data(), int64(bad.size()));
+        EXPECT_TRUE(zone->readFromStream(&stream, false));
+        for (int32 l = 0; l < VstSample::kLoopCount; l++)
+            EXPECT_EQ(zone->loops[l], l < count ? source->loops[l] : own[l]) << l;
+        EXPECT_EQ(zone->sampleEnd, 10000.0) << "the fields behind the list stay aligned";
+    }
+}
+
 TEST_F(VstSampleChunkTest, CrossfadeSlotsPastTwelveAreDropped) {
     VstSample* source = addZone(program);
     source->getCrossfadeEnvelope(5, true);
