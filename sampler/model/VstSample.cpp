@@ -1194,7 +1194,6 @@ bool VstSample::readChunkPart(ChunkReader& in, int32 part, int32 version, bool p
         keyCrossfadeHigh = uint8(keys ? r[1] : 0);
         velocityCrossfadeLow = uint8(velocities ? r[2] : 0);
         velocityCrossfadeHigh = uint8(velocities ? r[3] : 0);
-        updateCrossfadeActive();
         return true;
     }
     case kPartTriggerWindows:
@@ -1383,6 +1382,8 @@ void VstSample::readLegacyBody(ChunkReader& in, int32 version, bool parametersOn
 }
 
 void VstSample::finishRead() {
+    // The key crossfade counts only with trigger condition 1, which the body reads after the ranges.
+    updateCrossfadeActive();
     updateEffectiveGain();
     setFatness(fatness);
     rebuildActiveRows();

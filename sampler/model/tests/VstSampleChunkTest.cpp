@@ -412,6 +412,27 @@ TEST_F(VstSampleChunkTest, LoopsThatNoRecordReplacesStay) {
     }
 }
 
+TEST_F(VstSampleChunkTest, TheCrossfadeBitFollowsTheChunksOwnFirstTriggerCondition) {
+    // Condition 3 in trigger condition 1 switches the key crossfade off.
+    const struct {
+        uint8 stored, before;
+        bool active;
+    } cases[] = {{3, 0, false}, {0, 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.stored));
+        VstSample* source = addZone(program);
+        source->setKeyCrossfade(40, 60);
+        source->triggerConditions[0] = c.stored;
+        VstSample* zone = addZone(program);
+        zone->triggerConditions[0] = c.before;
+        const Bytes chunk = chunkOf(source);
+        VstMemoryStream stream(chunk.data(), int64(chunk.size()));
+        EXPECT_TRUE(zone->readFromStream(&stream, false));
+        EXPECT_EQ(zone->triggerConditions[0], c.stored);
+        EXPECT_EQ((zone->getStatus() & VstSample::kStatusCrossfadeActive) != 0, c.active);
+    }
+}
+
 TEST_F(VstSampleChunkTest, CrossfadeSlotsPastTwelveAreDropped) {
     VstSample* source = addZone(program);
     source->getCrossfadeEnvelope(5, true);
