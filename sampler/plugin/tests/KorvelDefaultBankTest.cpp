@@ -3,6 +3,7 @@
 // held note lasts and how it ends, the level, the sixteen channels and the pitch wheel.
 
 #include "framework/files/tests/TempFolder.h"
+#include "sampler/plugin/tests/WavTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,34 +24,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int kRate = 48000;
 constexpr int kCentreBend = 8192;
-
-uint32_t le32(const Bytes& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
-// Output 1 of a 32-bit float stereo WAV, found by its chunks; empty when the file is no such WAV.
-std::vector<float> readFirstChannel(const std::string& path, int& rate) {
-    std::ifstream in(path, std::ios::binary);
-    const Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(&b[8], "WAVE", 4) != 0) return {};
-    bool floats = false;
-    for (size_t at = 12; at + 8 <= b.size();) {
-        const uint32_t size = le32(b, at + 4);
-        const size_t body = at + 8;
-        if (body + size > b.size()) return {};
-        if (std::memcmp(&b[at], "fmt ", 4) == 0 && size >= 16) {
-            floats = (le32(b, body) & 0xFFFF) == 3 && le32(b, body) >> 16 == 2 && le32(b, body + 12) >> 16 == 32;
-            rate = int(le32(b, body + 4));
-        } else if (std::memcmp(&b[at], "data", 4) == 0 && floats) {
-            std::vector<float> left(size / 8);
-            for (size_t f = 0; f < left.size(); f++)
-                std::memcpy(&left[f], &b[body + 8 * f], 4);
-            return left;
-        }
-        at = body + size + (size & 1);
-    }
-    return {};
-}
 
 // A format-0 MIDI file at one millisecond a tick: 500 ticks a beat at 120 beats per minute.
 class MidiFile {
@@ -208,10 +181,10 @@ protected:
                 << "' '" << SAMPLER_RENDER_PATH << "' '" << SAMPLER_MODULE_PATH << "' '" << at("notes.mid") << "' '"
                 << at("notes.wav") << "' " << kRate << " 256 > /dev/null";
         EXPECT_EQ(std::system(command.str().c_str()), 0);
-        int rate = 0;
-        std::vector<float> left = readFirstChannel(at("notes.wav"), rate);
-        EXPECT_EQ(rate, kRate);
-        return Render(std::move(left), rate);
+        const wavtest::FloatWav wav = wavtest::readFloatWav(at("notes.wav"));
+        EXPECT_EQ(wav.rate, kRate);
+        EXPECT_EQ(wav.channels, 2);
+        return Render(wav.channel(0), wav.rate);
     }
 };
 
