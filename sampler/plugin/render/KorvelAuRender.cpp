@@ -46,7 +46,7 @@ std::vector<std::string> pluginFolders() {
 // folder that holds the installed player's bundle and its default bank: there the bank lies and
 // below it the bundle with the bank's samples, which the unit searches for.
 void useTheInstalledBank() {
-    if (std::getenv(plat::kContentsFolderVariable)) return;
+    if (!plat::absoluteVariable(plat::kContentsFolderVariable).empty()) return;
     const std::string own = plat::getBaseFolder(plat::kContentsFolder);
     if (!own.empty() && plat::itemExists((own + kBankName).c_str())) return;
     for (const std::string& folder : pluginFolders())

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,8 +98,8 @@ public:
     // The fundamental in Hz: the first strong peak of the autocorrelation gives the period, which
     // lags of more and more periods then refine.
     double fundamental(double from, double to) const {
-        const auto [a, b] = range(from, to);
-        const size_t n = b - a;
+        const std::pair<size_t, size_t> stretch = range(from, to);
+        const size_t a = stretch.first, b = stretch.second, n = b - a;
         const auto correlation = [&](size_t lag) {
             double sum = 0.0;
             for (size_t i = a; i + lag < b; i++)
