@@ -17,11 +17,12 @@ run_target() {
     work=$(mktemp -d)
     mkdir "$work/corpus"
     [ -d "$FUZZ_CORPORA/${name#fuzz_}" ] && cp -r "$FUZZ_CORPORA/${name#fuzz_}"/. "$work/corpus"/
+    local start=$SECONDS
     if "$target" -runs="$FUZZ_RUNS" -max_len=4096 "$work/corpus" >"$work/log" 2>&1; then
-        echo "fuzz: $name passed"
+        echo "fuzz: $name passed ($((SECONDS - start)) s)"
     else
         status=1
-        echo "fuzz: $name FAILED"
+        echo "fuzz: $name FAILED ($((SECONDS - start)) s)"
         cat "$work/log"
     fi
     rm -rf "$work"
