@@ -25,6 +25,11 @@ PlugInHostBase* VSTPluginEditor::getPlugIn() const {
     return static_cast<PlugInHostBase*>(effect);
 }
 
+bool VSTPluginEditor::isForAudioUnit() const {
+    const PlugInHostBase* plugIn = getPlugIn();
+    return plugIn && plugIn->isAudioUnit();
+}
+
 bool VSTPluginEditor::getRect(ERect** out) {
     URect bounds;
     getRect(bounds);
@@ -80,9 +85,7 @@ void VSTPluginEditor::resizeToRect(const URect& bounds) {
         static_cast<UChildWindow*>(window)->resizeTo(bounds.getWidth(), bounds.getHeight());
 }
 
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
 void* VSTPluginEditor::getRootView() {
     UWindow* built = getWindow();
     return built ? built->getRootView() : nullptr;
 }
-#endif

@@ -81,10 +81,9 @@ bool VstSampler::getDefaultBankPath(VstPath& out) {
     const char* directory = static_cast<const char*>(getDirectory());
     if (!directory || !directory[0]) return false;
     VstPath folder(directory);
-#if !defined(SAMPLER_AUDIO_UNIT_BUILD)
-    // The VST build's default bank lies beside the bundle: two levels above its Contents folder.
-    if (!folder.removeLastComponent() || !folder.removeLastComponent()) return false;
-#endif
+    // A VST plug-in's default bank lies beside the bundle, two levels above its Contents folder;
+    // an Audio Unit's in its folder.
+    if (!isAudioUnit() && (!folder.removeLastComponent() || !folder.removeLastComponent())) return false;
     std::string text = folder.getPath() ? folder.getPath() : "";
     if (text.empty()) return false;
     if (text.back() != '/') text += '/';

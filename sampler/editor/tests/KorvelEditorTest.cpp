@@ -252,7 +252,7 @@ TEST_F(EditorFixture, TheWindowOpensOnceInTheHostsWindowAndFollowsThePage) {
     EXPECT_EQ(editor->notify(&select), 1);
     EXPECT_EQ(window->getHeight(), 400);
 
-    // A VST host paints the window itself: the forced redraw is the Audio Unit build's.
+    // A VST host paints the window itself: the forced redraw is an Audio Unit's.
     clearPendingUpdate(window);
     FMessage force("ForceUpdate");
     EXPECT_EQ(editor->notify(&force), 0);

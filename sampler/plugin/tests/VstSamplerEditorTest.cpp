@@ -3,7 +3,7 @@
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/windows/UChildWindow.h"
-#include "sampler/plugin/AudioEffectX.h"
+#include "sampler/plugin/PlugInHostBase.h"
 #include "sampler/plugin/PluginGUIEditor.h"
 #include "sampler/plugin/VSTPluginApplication.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
@@ -12,16 +12,16 @@
 
 namespace {
 
-class HostedEffect : public AudioEffectX {
+class HostedEffect : public PlugInHostBase {
 public:
-    HostedEffect() : AudioEffectX(ScriptedHost::callback, 1, 0) {}
+    HostedEffect() : PlugInHostBase(ScriptedHost::callback, 1, 0) {}
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override {}
 };
 
 // A sampler editor whose toolkit side opens a child window of its size in the host's window.
 class WindowedEditor : public VstSamplerEditor {
 public:
-    explicit WindowedEditor(AudioEffectX* plugIn) : VstSamplerEditor(plugIn) {}
+    explicit WindowedEditor(PlugInHostBase* plugIn) : VstSamplerEditor(plugIn) {}
     using VstSamplerEditor::getRect;
     using VstSamplerEditor::open;
 

@@ -1,5 +1,5 @@
-// The player built on the Audio Unit adapter: what the Audio Unit build does differently, driven
-// through the test host, and its rendering against the VST build's.
+// The player made for an Audio Unit: what it does differently from a VST plug-in, driven through
+// the test host, and its rendering against the VST plug-in's.
 
 #include "framework/files/tests/TempFolder.h"
 #include "platform/PlatFolders.h"
