@@ -18,8 +18,21 @@
 
 namespace golden {
 
+// A source file's path as the compiler named it. A compiler cache may have made it relative to
+// the build tree's root, which is the test's working folder or one of its parents.
+inline std::filesystem::path sourcePath(const char* file) {
+    const std::filesystem::path path(file);
+    if (path.is_absolute()) return path;
+    std::error_code error;
+    for (auto folder = std::filesystem::current_path(error); !error && !folder.empty(); folder = folder.parent_path()) {
+        if (std::filesystem::exists(folder / path, error)) return folder / path;
+        if (folder == folder.parent_path()) break;
+    }
+    return path;
+}
+
 inline std::filesystem::path dataFolder() {
-    return std::filesystem::path(__FILE__).parent_path() / "data";
+    return sourcePath(__FILE__).parent_path() / "data";
 }
 
 // Set before main, so the first font lookup reads the fixture.
@@ -31,7 +44,7 @@ inline const bool fontsPinned = [] {
 
 // The goldens of a test source: data/golden beside it (pass __FILE__).
 inline std::filesystem::path goldenFolderBeside(const char* testFile) {
-    return std::filesystem::path(testFile).parent_path() / "data" / "golden";
+    return sourcePath(testFile).parent_path() / "data" / "golden";
 }
 
 constexpr int kChannelTolerance = 8;
