@@ -132,7 +132,11 @@ void UCarbonEventHandler::idleTimerFired() {
     UController* controller = UController::getController();
     if (!controller) return;
     insideIdleTimer = true;
-    controller->runIdle(true);
+    // What the idle step runs is no longer the pass's wait: loops it opens deliver as usual.
+    const bool passWaits = waitingForEvent;
+    waitingForEvent = false;
+    controller->runIdle(passWaits);
+    waitingForEvent = passWaits;
     insideIdleTimer = false;
     UScreen::flushScreens();
 }
@@ -294,7 +298,16 @@ void UCarbonEventHandler::dispatchNextEvent() {
         firstPump = false;
         startIdleTimer();
     }
-    if (EventRef event = mainQueue().receive({}, kPumpWait, true)) dispatcherTarget().send(*event);
+    // Only the wait is the pass's: the event's handlers may run passes and loops of their own.
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{waitingForEvent, waitingForEvent};
+    waitingForEvent = true;
+    EventRef event = mainQueue().receive({}, kPumpWait, true);
+    waitingForEvent = false;
+    if (event) dispatcherTarget().send(*event);
 }
 
 void UCarbonEventHandler::pumpPaintEvents() {

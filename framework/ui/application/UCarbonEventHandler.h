@@ -53,6 +53,9 @@ public:
     static bool areApplicationHandlersInstalled();
     // One event, waiting up to 50 ms; the first call starts the idle timer for good.
     void dispatchNextEvent();
+    // A pass of the event loop waits for its event: the timers firing now leave posted messages
+    // and deferred changes to the pass, which delivers them in its order as soon as the wait ends.
+    bool isWaitingForEvent() const { return waitingForEvent; }
     // At most one waiting paint event; inside a host, then the host-idle call.
     void pumpPaintEvents();
     bool hasPendingEvents() const;
@@ -135,6 +138,7 @@ private:
     FLock* lock;
 
     bool insideIdleTimer = false;
+    bool waitingForEvent = false;
     bool firstPump = true;
     int32 lastPaintPump = 0;
 };
