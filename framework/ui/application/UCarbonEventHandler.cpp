@@ -17,6 +17,7 @@
 #include "platform/PlatInput.h"
 #include "platform/PlatWindows.h"
 
+#include <algorithm>
 #include <cctype>
 
 using namespace plat;
@@ -416,13 +417,39 @@ bool UCarbonEventHandler::translateKey(char charCode, int32 keyCode, int32, int1
     if (character >= 1 && character <= 26) character = int16(character + 0x60);
     char base = charCode;
     if (keyCode >= 0) {
-        char unshifted = 0;
-        if (translateKeyCode(uint32(keyCode), unshifted)) base = unshifted;
+        uint32 unshifted = 0;
+        // Only an unshifted letter or digit names the key.
+        if (translateKeyCode(uint32(keyCode), unshifted)) base = unshifted < 0x80 ? char(unshifted) : 0;
     }
     (void)deadKeyState;
     if (base >= 'a' && base <= 'z') base = char(base - 'a' + 'A');
     if ((base >= '0' && base <= '9') || (base >= 'A' && base <= 'Z')) virtualKey = int16(base + kCharacterKeyBase);
     return character != 0 || virtualKey != 0;
+}
+
+int32 UCarbonEventHandler::keyCharacterBytes(int64 character, char (&out)[4]) {
+    if (character < 0 || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) return 0;
+    const auto code = uint32(character);
+    if (code < 0x80) {
+        out[0] = char(code);
+        return 1;
+    }
+    if (code < 0x800) {
+        out[0] = char(0xC0 | code >> 6);
+        out[1] = char(0x80 | (code & 0x3F));
+        return 2;
+    }
+    if (code < 0x10000) {
+        out[0] = char(0xE0 | code >> 12);
+        out[1] = char(0x80 | ((code >> 6) & 0x3F));
+        out[2] = char(0x80 | (code & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | code >> 18);
+    out[1] = char(0x80 | ((code >> 12) & 0x3F));
+    out[2] = char(0x80 | ((code >> 6) & 0x3F));
+    out[3] = char(0x80 | (code & 0x3F));
+    return 4;
 }
 
 bool UCarbonEventHandler::hasTextMark(const Event& event) {
@@ -446,11 +473,18 @@ void UCarbonEventHandler::handleKeyEvent(Event& event, uint32 kind, int32& resul
     case kRawKeyRepeat:
     case kRawKeyUp: {
         if (hasModifiers) controller->setModifiers(convertModifiers(modifiers));
+        // The text inside the program is UTF-8: the first byte goes with the key's virtual key,
+        // the others as records of their own.
+        char bytes[4] = {};
+        const int32 count = std::max<int32>(keyCharacterBytes(charCode, bytes), 1);
         int16 character, virtualKey;
-        if (!translateKey(char(charCode), keyCode, keyboardType, character, virtualKey, modifiers)) return;
-        const UKeyCode key(char(character & 0xFF), uint8(virtualKey & 0xFF), uint8(controller->getModifiers()));
-        const bool taken = kind == kRawKeyUp ? controller->dispatchKeyUp(key) : controller->dispatchKeyDown(key);
-        if (taken) result = kNoErr;
+        if (!translateKey(bytes[0], keyCode, keyboardType, character, virtualKey, modifiers)) return;
+        const auto held = uint8(controller->getModifiers());
+        for (int32 i = 0; i < count; ++i) {
+            const UKeyCode key(i == 0 ? char(character & 0xFF) : bytes[i], i == 0 ? uint8(virtualKey & 0xFF) : 0, held);
+            const bool taken = kind == kRawKeyUp ? controller->dispatchKeyUp(key) : controller->dispatchKeyDown(key);
+            if (taken) result = kNoErr;
+        }
         return;
     }
     case kRawKeyModifiersChanged: {
@@ -497,8 +531,10 @@ bool UCarbonEventHandler::waitForKeyUp(const UKeyCode& key) {
         int64 charCode = 0;
         event->get(kParamKeyCode, keyCode);
         event->get(kParamKeyCharCode, charCode);
+        char bytes[4] = {};
+        keyCharacterBytes(charCode, bytes);
         int16 character, virtualKey;
-        if (!translateKey(char(charCode), keyCode, 0, character, virtualKey, 0)) break;
+        if (!translateKey(bytes[0], keyCode, 0, character, virtualKey, 0)) break;
         // Keys without a character are told apart by their virtual keys.
         if (virtualKey != 0 && key.virtualKey != 0) {
             if (uint8(virtualKey) == key.virtualKey) break;

@@ -81,9 +81,13 @@ public:
     static int32 convertButton(int32 button, uint32 platformModifiers);
 
     // --- keyboard ---
-    // Character and virtual key of a key; true when one of them is not 0.
+    // Character and virtual key of a key whose character code is that byte; true when one of
+    // them is not 0.
     static bool translateKey(char charCode, int32 keyCode, int32 keyboardType, int16& character, int16& virtualKey,
                              uint32 modifiers);
+    // The UTF-8 bytes of the Unicode character a key event carries, at most 4; 0 for a code that
+    // is no character. A character outside ASCII goes on as one key record per byte.
+    static int32 keyCharacterBytes(int64 character, char (&out)[4]);
     // Sets result to noErr when the framework took the key event of that kind.
     void handleKeyEvent(plat::Event& event, uint32 kind, int32& result);
     // Waits until the key is released; true.
