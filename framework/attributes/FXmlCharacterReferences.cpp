@@ -1,6 +1,7 @@
 #include "framework/attributes/FXmlCharacterReferences.h"
 
 #include "framework/attributes/FTypesBuffer.h"
+#include "framework/foundation/FUtf8.h"
 
 #include <array>
 #include <cstdio>
@@ -79,55 +80,6 @@ uint8 macRomanByte(uint32 code) {
     return 0;
 }
 
-// The code point of the well-formed UTF-8 sequence at text and its length; length 0 when the
-// bytes there start none.
-uint32 decodeUtf8(const uint8* text, size_t& length) {
-    length = 0;
-    const uint8 lead = text[0];
-    size_t size = 0;
-    uint32 code = 0, least = 0;
-    if (lead < 0x80) return length = 1, lead;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        size = 2, code = lead & 0x1Fu, least = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        size = 3, code = lead & 0x0Fu, least = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        size = 4, code = lead & 0x07u, least = 0x10000;
-    else
-        return 0;
-    for (size_t i = 1; i < size; i++) {
-        if ((text[i] & 0xC0) != 0x80) return 0;
-        code = code << 6 | (text[i] & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    length = size;
-    return code;
-}
-
-// Writes the UTF-8 form of the character at out; the number of bytes.
-int32 encodeUtf8(uint32 code, char* out) {
-    if (code < 0x80) {
-        out[0] = char(code);
-        return 1;
-    }
-    if (code < 0x800) {
-        out[0] = char(0xC0 | code >> 6);
-        out[1] = char(0x80 | (code & 0x3F));
-        return 2;
-    }
-    if (code < 0x10000) {
-        out[0] = char(0xE0 | code >> 12);
-        out[1] = char(0x80 | ((code >> 6) & 0x3F));
-        out[2] = char(0x80 | (code & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | code >> 18);
-    out[1] = char(0x80 | ((code >> 12) & 0x3F));
-    out[2] = char(0x80 | ((code >> 6) & 0x3F));
-    out[3] = char(0x80 | (code & 0x3F));
-    return 4;
-}
-
 int32 hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -178,14 +130,14 @@ bool appendXmlEscaped(FTypes::Buffer& buffer, const char* text) {
     const std::array<int16, 256>& rows = escapeRows();
     bool ok = true;
     const char* run = text;
-    const auto* p = reinterpret_cast<const uint8*>(text);
-    while (*p) {
+    const char* const end = text + std::strlen(text);
+    for (const char* p = text; p < end;) {
         size_t length = 0;
-        const uint32 code = decodeUtf8(p, length);
+        const uint32 code = FUtf8::decode(p, size_t(end - p), length);
         char reference[16] = {};
         if (length == 0) {
             // A byte that starts no UTF-8 character is taken for a Mac OS Roman one.
-            std::snprintf(reference, sizeof reference, "&#x%x;", unsigned(*p));
+            std::snprintf(reference, sizeof reference, "&#x%x;", unsigned(uint8(*p)));
             length = 1;
         } else if (code < 0x100 && rows[code] >= 0) {
             std::snprintf(reference, sizeof reference, "&%s;", xmlEntityTable[rows[code]].name);
@@ -195,14 +147,12 @@ bool appendXmlEscaped(FTypes::Buffer& buffer, const char* text) {
             if (const uint8 byte = macRomanByte(code)) std::snprintf(reference, sizeof reference, "&#x%x;", byte);
         }
         if (reference[0]) {
-            const auto* at = reinterpret_cast<const char*>(p);
-            if (at > run) ok &= buffer.put(run, uint32(at - run));
+            if (p > run) ok &= buffer.put(run, uint32(p - run));
             ok &= buffer.put(reference);
-            run = at + length;
+            run = p + length;
         }
         p += length;
     }
-    const auto* end = reinterpret_cast<const char*>(p);
     if (end > run) ok &= buffer.put(run, uint32(end - run));
     return ok;
 }
@@ -221,7 +171,10 @@ void decodeXmlEntities(char* text) {
             if (*end == ';') {
                 // Never longer than the reference it replaces, so the text is decoded in place.
                 if (const uint32 code = decodeReference(in + 1, int32(end - in - 1))) {
-                    out += encodeUtf8(code, out);
+                    char bytes[4];
+                    const int32 n = FUtf8::encode(code, bytes);
+                    std::memcpy(out, bytes, size_t(n));
+                    out += n;
                     in = end + 1;
                     continue;
                 }
@@ -259,7 +212,10 @@ int32 normalizeXmlText(int32 options, const char* text, int32 length, char* out)
                 j++;
             if (j < length && text[j] == ';' && j - i - 1 <= kMaxReference) {
                 if (const uint32 code = decodeReference(text + i + 1, j - i - 1)) {
-                    n += encodeUtf8(code, out + n);
+                    char bytes[4];
+                    const int32 count = FUtf8::encode(code, bytes);
+                    std::memcpy(out + n, bytes, size_t(count));
+                    n += count;
                     i = j + 1;
                     continue;
                 }

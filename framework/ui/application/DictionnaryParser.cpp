@@ -1,5 +1,6 @@
 #include "framework/ui/application/DictionnaryParser.h"
 
+#include "framework/foundation/FUtf8.h"
 #include "framework/object/CmBuffer.h"
 #include "framework/ui/application/UTranslator.h"
 #include "platform/PlatText.h"
@@ -27,20 +28,10 @@ constexpr uint16 kCp1252ToUnicode[128] = {
     0x00F5, 0x00F6, 0x00F7, 0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
 };
 
-// Appends the UTF-8 form of a character below U+10000 when it fits before limit.
+// Appends the UTF-8 form of a character when it fits before limit.
 char* putUtf8(char* out, char* limit, uint32 code) {
-    char bytes[3];
-    int32 n = 0;
-    if (code < 0x80) {
-        bytes[n++] = char(code);
-    } else if (code < 0x800) {
-        bytes[n++] = char(0xC0 | code >> 6);
-        bytes[n++] = char(0x80 | (code & 0x3F));
-    } else {
-        bytes[n++] = char(0xE0 | code >> 12);
-        bytes[n++] = char(0x80 | ((code >> 6) & 0x3F));
-        bytes[n++] = char(0x80 | (code & 0x3F));
-    }
+    char bytes[4];
+    const int32 n = FUtf8::encode(code, bytes);
     if (out + n >= limit) return nullptr;
     std::memcpy(out, bytes, size_t(n));
     return out + n;

@@ -4,6 +4,7 @@
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FLock.h"
 #include "framework/foundation/FScopedLock.h"
+#include "framework/foundation/FUtf8.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UPluginApplication.h"
@@ -78,6 +79,11 @@ uint32 deadKeyState = 0;
 
 int32 dragElapsed(std::int64_t start) {
     return int32(currentClock().now() - start);
+}
+
+// The UTF-8 bytes of the Unicode character a key event carries; 0 for a code that is none.
+int32 characterBytes(int64 character, char (&out)[4]) {
+    return character >= 0 && character <= 0x10FFFF ? FUtf8::encode(uint32(character), out) : 0;
 }
 
 } // namespace
@@ -427,31 +433,6 @@ bool UCarbonEventHandler::translateKey(char charCode, int32 keyCode, int32, int1
     return character != 0 || virtualKey != 0;
 }
 
-int32 UCarbonEventHandler::keyCharacterBytes(int64 character, char (&out)[4]) {
-    if (character < 0 || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) return 0;
-    const auto code = uint32(character);
-    if (code < 0x80) {
-        out[0] = char(code);
-        return 1;
-    }
-    if (code < 0x800) {
-        out[0] = char(0xC0 | code >> 6);
-        out[1] = char(0x80 | (code & 0x3F));
-        return 2;
-    }
-    if (code < 0x10000) {
-        out[0] = char(0xE0 | code >> 12);
-        out[1] = char(0x80 | ((code >> 6) & 0x3F));
-        out[2] = char(0x80 | (code & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | code >> 18);
-    out[1] = char(0x80 | ((code >> 12) & 0x3F));
-    out[2] = char(0x80 | ((code >> 6) & 0x3F));
-    out[3] = char(0x80 | (code & 0x3F));
-    return 4;
-}
-
 bool UCarbonEventHandler::hasTextMark(const Event& event) {
     bool marked = false;
     return event.get(kParamTextMark, marked) && marked;
@@ -476,7 +457,7 @@ void UCarbonEventHandler::handleKeyEvent(Event& event, uint32 kind, int32& resul
         // The text inside the program is UTF-8: the first byte goes with the key's virtual key,
         // the others as records of their own.
         char bytes[4] = {};
-        const int32 count = std::max<int32>(keyCharacterBytes(charCode, bytes), 1);
+        const int32 count = std::max<int32>(characterBytes(charCode, bytes), 1);
         int16 character, virtualKey;
         if (!translateKey(bytes[0], keyCode, keyboardType, character, virtualKey, modifiers)) return;
         const auto held = uint8(controller->getModifiers());
@@ -532,7 +513,7 @@ bool UCarbonEventHandler::waitForKeyUp(const UKeyCode& key) {
         event->get(kParamKeyCode, keyCode);
         event->get(kParamKeyCharCode, charCode);
         char bytes[4] = {};
-        keyCharacterBytes(charCode, bytes);
+        characterBytes(charCode, bytes);
         int16 character, virtualKey;
         if (!translateKey(bytes[0], keyCode, 0, character, virtualKey, 0)) break;
         // Keys without a character are told apart by their virtual keys.

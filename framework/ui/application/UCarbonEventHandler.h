@@ -85,10 +85,8 @@ public:
     // them is not 0.
     static bool translateKey(char charCode, int32 keyCode, int32 keyboardType, int16& character, int16& virtualKey,
                              uint32 modifiers);
-    // The UTF-8 bytes of the Unicode character a key event carries, at most 4; 0 for a code that
-    // is no character. A character outside ASCII goes on as one key record per byte.
-    static int32 keyCharacterBytes(int64 character, char (&out)[4]);
-    // Sets result to noErr when the framework took the key event of that kind.
+    // Sets result to noErr when the framework took the key event of that kind; a character outside
+    // ASCII goes on in UTF-8, one key record per byte.
     void handleKeyEvent(plat::Event& event, uint32 kind, int32& result);
     // Waits until the key is released; true.
     bool waitForKeyUp(const UKeyCode& key);

@@ -1,5 +1,6 @@
 #include "framework/ui/drawing/UTextMeasure.h"
 
+#include "framework/foundation/FUtf8.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UOffscreen.h"
 #include "platform/PlatGraphics.h"
@@ -32,34 +33,6 @@ void createConverter() {
     if (m.converterMade) return;
     m.encoding = plat::kEncodingUTF8;
     m.converterMade = true;
-}
-
-// The code point of the well-formed UTF-8 sequence at text[0..n) and its length; length 0 when
-// the bytes there start none (a stray continuation byte, an overlong form, a surrogate, a value
-// past U+10FFFF or a cut sequence).
-uint32 decodeSequence(const uint8* text, size_t n, size_t& length) {
-    length = 0;
-    const uint8 lead = text[0];
-    if (lead < 0x80) return length = 1, lead;
-    size_t size = 0;
-    uint32 code = 0, least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        size = 2, code = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        size = 3, code = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        size = 4, code = lead & 0x07u, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (size > n) return 0;
-    for (size_t i = 1; i < size; ++i) {
-        if ((text[i] & 0xC0) != 0x80) return 0;
-        code = code << 6 | (text[i] & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    length = size;
-    return code;
 }
 
 UOffscreen& measuringOffscreen() {
@@ -113,7 +86,7 @@ bool convertUIText(const char* text, bool symbolFont, const uint16*& units, size
     }
     for (size_t i = 0; i < n;) {
         size_t length = 0;
-        uint32 code = decodeSequence(bytes + i, n - i, length);
+        uint32 code = FUtf8::decode(text + i, n - i, length);
         if (length == 0) code = 0xFFFD, length = 1;
         if (code >= 0x10000) {
             code -= 0x10000;
