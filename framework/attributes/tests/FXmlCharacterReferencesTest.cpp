@@ -86,8 +86,10 @@ TEST(FXmlCharacterReferencesTest, Escaping) {
     EXPECT_EQ(escaped("^`\n\r"), "&circ;&grave;&nl;&cr;");
     // Two rows name one half; the first names it.
     EXPECT_EQ(escaped("½ÿ©"), "&frac12;&yuml;&copy;");
-    // A byte that starts no UTF-8 character is an older Mac OS Roman one.
-    EXPECT_EQ(escaped("Caf\x8E \xCA"), "Caf&#x8e; &#xca;");
+    // A byte that starts no UTF-8 character is an older Mac OS Roman one, written as its
+    // character is, so that writing what was read gives the same text again.
+    EXPECT_EQ(escaped("Caf\x8E \xCA x\xA5"), "Caf&eacute; &nbsp; x&#xa5;");
+    EXPECT_EQ(escaped(decoded(escaped("Caf\x8E \xCA x\xA5"))), "Caf&eacute; &nbsp; x&#xa5;");
     EXPECT_EQ(escaped(""), "");
 }
 
