@@ -189,12 +189,14 @@ std::string describe(const FAttributes& tree) {
     return describer.out;
 }
 
-// Every byte a text can hold.
-std::string allBytes() {
+// Every ASCII byte a text can hold, then UTF-8 characters of every length: the Latin-1 half,
+// characters Mac OS Roman holds and characters it does not.
+std::string allCharacters() {
     std::string text;
-    for (int c = 1; c < 256; c++)
+    for (int c = 1; c < 128; c++)
         text += char(c);
-    return text;
+    return text + " ¡¢£¤¥¦§¨©ª«¬®¯°±²³´µ¶·¸¹º»¼½¾¿ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞßàáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ"
+                  "\u00AD\u0085•™∞€–“”‰ﬁŁ日本語🎹";
 }
 
 // The process locale for the scope; restored on leaving.
@@ -331,7 +333,7 @@ TEST_F(FXmlArchiveTest, ObjectsFirstMetBelowDepthSevenAreWrittenAfterTheRoot) {
 }
 
 TEST_F(FXmlArchiveTest, EveryKindOfMemberComesBackEqual) {
-    const std::string every = allBytes();
+    const std::string every = allCharacters();
     const double doubles[] = {0.0,
                               -0.0,
                               0.1,
@@ -481,9 +483,10 @@ TEST_F(FXmlArchiveTest, FloatsMatchPrintfAndComeBackExactly) {
 }
 
 TEST_F(FXmlArchiveTest, LongValuesComeBackAndValuesTheReaderCannotTakeAreNotWritten) {
-    std::string longText(100 * 1024, 'x');
-    for (size_t i = 0; i < longText.size(); i += 97)
-        longText[i] = "\"&<>\x8E\xCA"[i % 6];
+    const char* const marks[] = {"\"", "&", "<", ">", "é", "•"};
+    std::string longText;
+    for (size_t i = 0; longText.size() < 100 * 1024; i++)
+        longText += std::string(96, 'x') + marks[i % 6];
     std::vector<uint8> block(300 * 1024);
     for (size_t i = 0; i < block.size(); i++)
         block[i] = uint8(i * 31 + (i >> 8));
