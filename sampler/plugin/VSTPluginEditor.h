@@ -25,7 +25,8 @@ public:
     // The key with command and control exchanged, to the toolkit.
     virtual bool onKeyDown(VstKeyCode& keyCode) PLUGIN_HOST_OVERRIDE;
     virtual bool onKeyUp(VstKeyCode& keyCode) PLUGIN_HOST_OVERRIDE;
-    // Stores the knob mode for every knob of the module.
+    // Stores the knob mode for every knob of the module (UKnob::knobMode); a mode outside 0..2 is
+    // stored as circular.
     virtual bool setKnobMode(VstInt32 mode) PLUGIN_HOST_OVERRIDE;
 #if defined(SAMPLER_AUDIO_UNIT_BUILD)
     // The root view of the window the editor built; the unit's view embeds it in the host's pane.
