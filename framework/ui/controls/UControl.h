@@ -73,8 +73,9 @@ public:
     // The first base view above the view that can take the controller focus gets it.
     static void takeControllerFocus(UView* view);
 
-    // One step of a mouse-tracking loop: the controller's idle work and fresh modifier bits;
-    // false when there is no controller to run it.
+    // One step of a mouse-tracking loop: the controller's idle work, the window system's mouse
+    // events (so that the held buttons and the mouse follow them) and fresh modifier bits; false
+    // when there is no controller to run it.
     static bool trackStep();
 
     static constexpr const char* kModifierGroup = "Controls";

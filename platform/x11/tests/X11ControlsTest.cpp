@@ -6,12 +6,14 @@
 
 #include "framework/ui/menus/UKnob.h"
 #include "framework/ui/menus/UPopupSlider.h"
+#include "framework/ui/menus/USlider.h"
 #include "framework/ui/values/UIntValue.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/x11/X11Backend.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdlib>
 
@@ -27,6 +29,8 @@ protected:
         if (!plat::windowBackend() || !plat::x11::display()) GTEST_SKIP() << "the display cannot be opened";
         peer = XOpenDisplay(nullptr);
         ASSERT_NE(peer, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        hasXTest = XTestQueryExtension(peer, &event, &error, &major, &minor);
     }
     void TearDown() override {
         for (UWindow* window : windows)
@@ -58,7 +62,35 @@ protected:
     }
 
     ::Display* peer = nullptr;
+    bool hasXTest = false;
 };
+
+TEST_F(X11ControlsTest, ASliderDragsWithTheServersPointerAndEndsAtItsRelease) {
+    if (!hasXTest) GTEST_SKIP() << "no XTest";
+    auto* value = new UIntValue(0, 100);
+    auto* slider = new USlider(URect(10, 10, 126, 30), USlider::kHorizontal, value);
+    value->release();
+    showInWindow(slider, URect(300, 300, 500, 360));
+    pass();
+    UPoint at(60, 10);
+    slider->localToGlobal(at);
+    XTestFakeMotionEvent(peer, DefaultScreen(peer), at.x, at.y, 0);
+    XTestFakeButtonEvent(peer, 1, True, 0);
+    pass();
+    // While the slider tracks, the server's pointer moves and the button goes up.
+    int32 steps = 0;
+    UController::setTrackingHook([&] {
+        if (++steps == 2) XTestFakeMotionEvent(peer, DefaultScreen(peer), at.x + 10, at.y, 0);
+        if (steps == 4) XTestFakeButtonEvent(peer, 1, False, 0);
+        if (steps > 200) plat::setCurrentButtons(0);
+        XSync(peer, False);
+    });
+    while (plat::EventRef event = plat::mainQueue().receive({}, 0, true))
+        plat::dispatcherTarget().send(*event);
+    UController::setTrackingHook(nullptr);
+    EXPECT_LT(steps, 200) << "the release ended the drag";
+    EXPECT_EQ(value->getValue(), 63) << "jumped to the click, then 10 pixels on";
+}
 
 TEST_F(X11ControlsTest, ANativeControlsPixelsReachTheServer) {
     auto* swatch = new NativeSwatch(URect(20, 10, 60, 30), nullptr, "swatch");

@@ -403,4 +403,44 @@ TEST_F(UControlTest, TheDesktopHandsOutOnlyValuesThatControlsOffer) {
     EXPECT_EQ(name, "outer");
 }
 
+// A control whose tracking loop logs what each pass sees, and the keys that reach it.
+class Tracker : public UControl {
+public:
+    using UControl::UControl;
+    bool mouseDown(const UPoint&) override {
+        while (trackStep() && getMouseButtons()) {
+            UPoint p;
+            getMousePosition(p);
+            positions.push_back(p);
+            modifiers.push_back(UController::getController()->getModifiers());
+            times.push_back(UController::getTicks());
+        }
+        return true;
+    }
+    bool keyDown(const UKeyCode& key) override {
+        keys.push_back(key.virtualKey);
+        return true;
+    }
+    std::vector<UPoint> positions;
+    std::vector<int32> modifiers;
+    std::vector<uint32> times;
+    std::vector<int32> keys;
+};
+
+TEST_F(UControlTest, TheMouseScriptDrivesATrackingLoop) {
+    auto* tracker = new Tracker(URect(10, 10, 60, 40), nullptr);
+    showInWindow(tracker);
+    MouseScript script(tracker, clock);
+    script.tick(20).moveTo(5, 6).modifiers(UKeyCode::kShift).moveBy(2, 0).key(UKeyCode(0, 15, 0)).hold();
+    const uint32 start = UController::getTicks();
+    EXPECT_TRUE(script.click(UPoint(1, 1), UKeyCode::kOption));
+    EXPECT_EQ(tracker->positions, (std::vector<UPoint>{UPoint(5, 6), UPoint(7, 6), UPoint(7, 6)}));
+    EXPECT_EQ(tracker->modifiers, (std::vector<int32>{UKeyCode::kOption, UKeyCode::kShift, UKeyCode::kShift}));
+    EXPECT_EQ(tracker->times, (std::vector<uint32>{start + 20, start + 40, start + 60}));
+    EXPECT_EQ(tracker->keys, std::vector<int32>{15});
+    EXPECT_EQ(script.getPasses(), 4) << "the pass after the last step finds the button up";
+    EXPECT_EQ(script.getStepsLeft(), 0);
+    EXPECT_EQ(plat::currentButtons(), 0u);
+}
+
 } // namespace

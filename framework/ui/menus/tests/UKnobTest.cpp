@@ -225,6 +225,20 @@ TEST_F(UKnobTest, EmptyRangesTinyKnobsAndStripsOfNoFrames) {
         EXPECT_FALSE(std::isnan(knob->getValue()->getNormalized()));
     }
     EXPECT_EQ(turning->getIntValue(), 7);
+    // A range at the int limits turns to its ends.
+    auto* wide = new UIntValue(INT32_MIN, INT32_MAX);
+    wide->setValue(0);
+    UKnob::knobMode = UKnob::kLinear;
+    UKnob widest(URect(0, 0, 40, 40), 0, wide);
+    wide->release();
+    MouseScript up(&widest, clock);
+    up.hold().moveBy(0, -500);
+    up.click(UPoint(20, 20));
+    EXPECT_EQ(widest.getIntValue(), INT32_MAX);
+    MouseScript down(&widest, clock);
+    down.hold().moveBy(0, 1000);
+    down.click(UPoint(20, 20));
+    EXPECT_EQ(widest.getIntValue(), INT32_MIN);
     EXPECT_EQ(strip->frameOf(0.5f), -1);
     auto* uneven = new UFilmStrip(background, 3);
     EXPECT_EQ(uneven->getFrameHeight(), 13);
