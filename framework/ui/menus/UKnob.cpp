@@ -17,12 +17,6 @@
 
 std::atomic<int16> UKnob::knobMode{UKnob::kCircular};
 
-const UKnob::StyleWord UKnob::kStyleWords[] = {{"popup-slider", kPopupSlider},
-                                               {"alphaDial", kAlphaDial},
-                                               {"rotate-handle", kRotateHandle},
-                                               {"showvalue", kShowValue}};
-const int32 UKnob::kStyleWordCount = int32(sizeof(kStyleWords) / sizeof(kStyleWords[0]));
-
 namespace {
 
 constexpr double kPi = std::numbers::pi;

@@ -17,19 +17,12 @@ class UFilmStrip;
 class UKnob : public UControl {
     CM_DECLARE_CLASS(UKnob, UControl)
 public:
-    // Style bits (the skin's keywords in kStyleWords).
+    // Style bits, the skin's "popup-slider", "alphaDial", "rotate-handle" and "showvalue".
     enum : int16 { kPopupSlider = 0x200, kAlphaDial = 0x400, kRotateHandle = 0x1000, kShowValue = 0x2000 };
     // The knob modes.
     enum : int16 { kCircular = 0, kRelativeCircular = 1, kLinear = 2 };
     // A linear drag's whole range, in pixels, and the fine one.
     static constexpr int32 kLinearRange = 200, kFineLinearRange = 350;
-
-    struct StyleWord {
-        const char* word;
-        int16 bits;
-    };
-    static const StyleWord kStyleWords[];
-    static const int32 kStyleWordCount;
 
     // The knob mode of every knob, read at each click; the host's and the user's choice. Values
     // other than 0, 1 and 2 act as circular.

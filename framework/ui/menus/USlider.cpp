@@ -461,7 +461,6 @@ bool USlider::redraw(const URect& rect) {
     }
     if (style & kPopup) {
         drawnValue = v;
-        UDrawPort port(this);
         draw(rect);
         return true;
     }

@@ -116,6 +116,22 @@ TEST_F(UPopupSliderTest, AtTheScreensBottomTheWindowIsPushedUp) {
     EXPECT_EQ(frame.left, globalOf(knob, UPoint(42, 20)).x) << "the knob's side stays";
 }
 
+TEST_F(UPopupSliderTest, OnADesktopAboveTheMainScreenItStaysInsideTheDesktop) {
+    // A second screen above the main one: the desktop starts at -600.
+    plat::setDisplays({{{0, 0, 1280, 1024}, {0, 22, 1280, 1024}}, {{0, -600, 1280, 0}, {0, -600, 1280, 0}}});
+    const URect desktop = UDesktop::getBounds();
+    ASSERT_EQ(desktop.top, -600);
+    UKnob* knob = knobAt(UPoint(100, -590));
+    URect frame;
+    MouseScript script(knob, clock);
+    script.hold().then([&] {
+        if (UPopupSlider* pop = UPopupSlider::getCurrent()) frame = pop->getFrame();
+    });
+    script.click(UPoint(20, 20), UKeyCode::kOption);
+    EXPECT_EQ(frame.top, -600) << "at the desktop's top, not on the main screen";
+    plat::resetDisplays();
+}
+
 TEST_F(UPopupSliderTest, APopupSliderOpensAHorizontalOneBelowItself) {
     auto* value = new UIntValue(0, 100);
     value->setValue(50);
