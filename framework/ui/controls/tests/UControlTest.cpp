@@ -224,7 +224,6 @@ TEST_F(UControlTest, ReplacingTheValueAnnouncesItOnlyInAWindowOnScreen) {
     auto* control = new PaintCounter(URect(10, 10, 40, 30), nullptr);
     RecordingWindow headless;
     headless.addView(control);
-    control->addRef();
     auto* first = new UIntValue(0, 3);
     ChangeRecorder watcher;
     first->addDependent(&watcher);
