@@ -25,7 +25,8 @@ public:
     // The key with command and control exchanged, to the toolkit.
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;
-    // Stores the knob mode for every knob of the module.
+    // Stores the knob mode for every knob of the module (UKnob::knobMode); a mode outside 0..2 is
+    // stored as circular.
     bool setKnobMode(VstInt32 mode) override;
     // The root view of the window the editor built; the unit's view embeds it in the host's pane.
     void* getRootView() override;

@@ -11,6 +11,7 @@
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapCollection.h"
 #include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/menus/USlider.h"
 #include "framework/ui/values/UValue.h"
 
 #include <algorithm>
@@ -96,30 +97,43 @@ UValue* valueFor(const FSkinElement& element, IController* controller) {
     return value;
 }
 
-UView* buildElement(const FSkinElement& element, IController* controller);
+UView* buildElement(const FSkinElement& element, IController* controller, UIDescription* description);
 
-void buildChildren(UView* parent, const FSkinElement& element, IController* controller) {
+void buildChildren(UView* parent, const FSkinElement& element, IController* controller, UIDescription* description) {
     for (const auto& child : element.children)
-        if (UView* view = buildElement(*child, controller)) parent->addView(view);
+        if (UView* view = buildElement(*child, controller, description)) parent->addView(view);
 }
 
-UView* buildElement(const FSkinElement& element, IController* controller) {
+// The keywords of a slider's style text, as whole words.
+int32 sliderStyle(const std::string& text);
+
+// The controller may make each view itself, and is told of every view built (a null answer drops
+// the view). The elements have no nodes of their own yet.
+UView* buildElement(const FSkinElement& element, IController* controller, UIDescription* description) {
     const URect rect = readRect(element.get("rect"));
     const char* title = element.has("title") ? element.get("title").c_str() : element.get("name").c_str();
     UScheme* scheme = UScheme::getCurrentScheme() ? UScheme::getCurrentScheme() : UScheme::getSystemScheme();
-    UView* view = nullptr;
-    if (element.tag == "View") {
-        view = new UView(rect, element.get("name").c_str());
-        buildChildren(view, element, controller);
-    } else if (element.tag == "TextView") {
-        view = new UTextView(rect, element.get("text").c_str(), 0x11, 0);
-    } else if (element.tag == "TextButton" || element.tag == "CheckBox") {
-        if (!scheme) return nullptr;
-        UValue* value = valueFor(element, controller);
-        view = scheme->createControl(element.tag == "TextButton" ? 0 : 2, rect, 1, value, title);
-        value->release();
+    UView* view = controller ? controller->createView(nullptr, description) : nullptr;
+    if (!view) {
+        if (element.tag == "View") {
+            view = new UView(rect, element.get("name").c_str());
+            buildChildren(view, element, controller, description);
+        } else if (element.tag == "TextView") {
+            view = new UTextView(rect, element.get("text").c_str(), 0x11, 0);
+        } else if (element.tag == "TextButton" || element.tag == "CheckBox" || element.tag == "Slider") {
+            if (!scheme) return nullptr;
+            UValue* value = valueFor(element, controller);
+            if (element.tag == "Slider")
+                view = scheme->createControl(5, rect, sliderStyle(element.get("style")), value, nullptr);
+            else
+                view = scheme->createControl(element.tag == "TextButton" ? 0 : 2, rect, 1, value, title);
+            value->release();
+        }
     }
-    return view;
+    if (!view || !controller) return view;
+    UView* kept = controller->viewCreated(view, nullptr);
+    if (kept != view) view->release();
+    return kept;
 }
 
 } // namespace
@@ -173,6 +187,17 @@ template <size_t N> int32 allWords(const std::string& text, const StyleWord (&ta
     int32 bits = 0;
     for (const StyleWord& entry : table)
         if (hasWord(text, entry.word)) bits |= entry.bits;
+    return bits;
+}
+
+} // namespace
+
+namespace {
+
+int32 sliderStyle(const std::string& text) {
+    int32 bits = 0;
+    for (int32 i = 0; i < USlider::kStyleWordCount; ++i)
+        if (hasWord(text, USlider::kStyleWords[i].word)) bits |= USlider::kStyleWords[i].bits;
     return bits;
 }
 
@@ -249,6 +274,15 @@ void UIDescription::merge(UIDescription& other) {
     for (auto& [name, collection] : other.collections)
         addBitmapCollection(name.c_str(), collection);
     other.collections.clear();
+    for (auto& [name, color] : other.colors)
+        colors[name] = color;
+}
+
+bool UIDescription::getColor(const char* name, UColor& out) const {
+    const auto found = name ? colors.find(name) : colors.end();
+    if (found == colors.end()) return false;
+    out = found->second;
+    return true;
 }
 
 UBitmap* UIDescription::getBitmap(const char* name, int32) {
@@ -403,7 +437,7 @@ UView* UIWizard::createView(const char* templateName, IController* controller, U
     } else if (!rect.isEmpty()) {
         view->setFrame(rect, false);
     }
-    buildChildren(view, element, controller);
+    buildChildren(view, element, controller, &getDescription());
     return view;
 }
 

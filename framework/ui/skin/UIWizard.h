@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FTypesString.h"
 #include "framework/object/CmObject.h"
+#include "framework/ui/drawing/UColor.h"
 #include "framework/ui/drawing/URect.h"
 #include "framework/ui/skin/ISkinDependent.h"
 
@@ -75,6 +76,10 @@ public:
     UBitmap* getBitmap(const char* name, int32 flags);
     UBitmapCollection* getBitmapCollection(const char* name);
 
+    // The "color" entry of that name; false when the description has none.
+    bool getColor(const char* name, UColor& out) const;
+    void setColor(const char* name, const UColor& color) { colors[name ? name : ""] = color; }
+
     // Entries as the skin reader makes them; the description takes over the caller's reference
     // (an entry of the same name is replaced).
     void addBitmap(const char* name, UBitmap* bitmap);
@@ -87,6 +92,7 @@ private:
     int32 resourcesPrepared = 0;
     std::map<std::string, UBitmap*> bitmaps;
     std::map<std::string, UBitmapCollection*> collections;
+    std::map<std::string, UColor> colors;
 };
 
 // The skin builder: it holds the current skin description, builds templates' view trees with a

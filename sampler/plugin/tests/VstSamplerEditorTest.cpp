@@ -1,7 +1,9 @@
 #include "sampler/plugin/VstSamplerEditor.h"
 
 #include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/menus/UKnob.h"
 #include "framework/ui/windows/UChildWindow.h"
 #include "sampler/plugin/PlugInHostBase.h"
 #include "sampler/plugin/PluginGUIEditor.h"
@@ -146,6 +148,42 @@ TEST_F(HostedEditor, KeysReachTheToolkitWithCommandAndControlExchanged) {
     EXPECT_EQ(VSTPluginEditor::getKnobMode(), 2);
     EXPECT_EQ(e->dispatcher(e, effSetEditKnobMode, 0, 0, nullptr, 0.0f), 1);
     EXPECT_EQ(VSTPluginEditor::getKnobMode(), 0);
+}
+
+TEST_F(HostedEditor, TheHostsKnobModeDecidesHowTheNextDragActs) {
+    plat::ScopedFakeClock clock{100000};
+    UController controller;
+    auto* editor = new WindowedEditor(&effect);
+    effect.setEditor(editor);
+    AEffect* e = effect.getAeffect();
+    UKnob knob(URect(0, 0, 101, 101), 0, 0, 0, 1000);
+    struct Case {
+        VstInt32 mode;
+        int16 stored;
+    };
+    // A mode outside 0..2 is stored as circular; 65538 must not wrap into linear.
+    for (const Case& c : {Case{2, UKnob::kLinear}, Case{0, UKnob::kCircular}, Case{65538, UKnob::kCircular},
+                          Case{-1, UKnob::kCircular}, Case{1, UKnob::kRelativeCircular}}) {
+        EXPECT_EQ(e->dispatcher(e, effSetEditKnobMode, 0, c.mode, nullptr, 0.0f), 1) << c.mode;
+        EXPECT_EQ(UKnob::knobMode.load(), c.stored) << c.mode;
+        EXPECT_EQ(VSTPluginEditor::getKnobMode(), c.stored) << c.mode;
+    }
+    // A click at the centre, held: circular sets the centre's value (1/6), linear nothing; then
+    // 100 pixels up: linear adds half the range.
+    e->dispatcher(e, effSetEditKnobMode, 0, 2, nullptr, 0.0f);
+    MouseScript linear(&knob, clock);
+    linear.hold().moveBy(0, -100);
+    linear.click(UPoint(50, 50));
+    EXPECT_EQ(knob.getIntValue(), 500) << "linear";
+    knob.setIntValue(0);
+    e->dispatcher(e, effSetEditKnobMode, 0, 65538, nullptr, 0.0f);
+    MouseScript atCentre(&knob, clock);
+    atCentre.hold();
+    atCentre.click(UPoint(50, 50));
+    EXPECT_EQ(knob.getIntValue(), 167) << "a wide host value is circular, not linear";
+    e->dispatcher(e, effSetEditKnobMode, 0, 0, nullptr, 0.0f);
+    effect.setEditor(nullptr);
+    delete editor;
 }
 
 TEST_F(HostedEditor, ControllerObjectsByNameAndKind) {
