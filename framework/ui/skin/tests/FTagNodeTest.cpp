@@ -1,0 +1,3 @@
+#include "framework/ui/skin/FTagNode.h"
+
+#include <gtest/gtest.h>
