@@ -5,10 +5,16 @@
 
 // The class part every node class of the tag table shares: a new empty instance, the type id and
 // the kinship through the base class.
-#define F_SKIN_NODE_ROW(ClassName, BaseName, TypeId)                                                                  \
-    FTagNode* newInstance() const override { return new ClassName; }                                                   \
-    int32 getType() const override { return TypeId; }                                                                  \
-    bool isKindOfType(int32 type) const override { return type == TypeId || BaseName::isKindOfType(type); }
+#define F_SKIN_NODE_ROW(ClassName, BaseName, TypeId)                                                                   \
+    FTagNode* newInstance() const override {                                                                           \
+        return new ClassName;                                                                                          \
+    }                                                                                                                  \
+    int32 getType() const override {                                                                                   \
+        return TypeId;                                                                                                 \
+    }                                                                                                                  \
+    bool isKindOfType(int32 type) const override {                                                                     \
+        return type == TypeId || BaseName::isKindOfType(type);                                                         \
+    }
 
 // A comment of the skin text, held in the name.
 class FCommentNode : public FTagNode {

@@ -48,10 +48,10 @@ int32 leadingInt(std::string_view text) {
 }
 
 // The metrics a frame expression names after "scheme.", in metric order.
-constexpr const char* kMetricNames[] = {"margin",         "buttonheight",      "buttonwidth",     "datafieldheight",
-                                        "datafieldwidth", "datafieldborder",   "scrollbarwidth",  "listrowheight",
-                                        "radiobuttonheight", "checkboxheight", "texteditframe",   "listboxframe",
-                                        "tabheight",      "tabwidth",          "taboverlap",      "columnheaderheight"};
+constexpr const char* kMetricNames[] = {
+    "margin",         "buttonheight",  "buttonwidth",       "datafieldheight",   "datafieldwidth", "datafieldborder",
+    "scrollbarwidth", "listrowheight", "radiobuttonheight", "checkboxheight",    "texteditframe",  "listboxframe",
+    "tabheight",      "tabwidth",      "taboverlap",        "columnheaderheight"};
 
 int32 schemeMetric(std::string_view name) {
     for (int32 i = 0; i < int32(std::size(kMetricNames)); ++i)

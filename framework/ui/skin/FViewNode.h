@@ -61,7 +61,7 @@ protected:
 };
 
 // The row classes of view elements whose own attributes their issues add.
-#define F_SKIN_VIEW_ROW(ClassName, BaseName, TypeId)                                                                  \
+#define F_SKIN_VIEW_ROW(ClassName, BaseName, TypeId)                                                                   \
     class ClassName : public BaseName {                                                                                \
     public:                                                                                                            \
         F_SKIN_NODE_ROW(ClassName, BaseName, TypeId)                                                                   \

@@ -147,9 +147,14 @@ void UIDescription::exportScheme(UScheme* scheme) {
 }
 
 void UIDescription::resolveTemplates() {
-    FTagNode* templates = root->getTemplates();
-    for (int32 i = 0; i < templates->countChildren(); ++i)
-        if (templates->getChild(i)->getType() == FTagNode::kTemplate) templates->getChild(i)->resolve();
+    // A skin without templates gets no templates section from this.
+    for (int32 i = 0; i < root->countChildren(); ++i) {
+        FTagNode* templates = root->getChild(i);
+        if (templates->getType() != FTagNode::kTemplates) continue;
+        for (int32 j = 0; j < templates->countChildren(); ++j)
+            if (templates->getChild(j)->getType() == FTagNode::kTemplate) templates->getChild(j)->resolve();
+        return;
+    }
 }
 
 namespace {

@@ -239,9 +239,10 @@ void UIParser::comment(const char* text, void* userData, bool isLastPart) {
     }
     FSkinNode* root = description->getRoot();
     FTagNode* target = parent;
-    if (!target) target = section == kResourcesSection ? root->getResources()
-                          : section == kSchemeSection  ? root->getScheme()
-                                                       : root;
+    if (!target)
+        target = section == kResourcesSection ? root->getResources()
+                 : section == kSchemeSection  ? root->getScheme()
+                                              : root;
     auto* node = new FCommentNode(text);
     if (!target->addChild(node)) {
         delete node;
