@@ -59,6 +59,11 @@ void UIParser::enter(bool isEmpty, uint32 newSection, FTagNode* newParent, bool 
 }
 
 bool UIParser::startElement(const char* name, const CmArray& attributes, bool isEmpty, void* userData) {
+    // Parsing again after the description was taken has nowhere to put nodes.
+    if (!description) {
+        setErrorCode(kUnexpectedTag);
+        return false;
+    }
     if (!isEmpty && int32(open.size()) >= kMaxDepth) {
         setErrorCode(kTooDeep);
         return false;
@@ -208,6 +213,7 @@ bool UIParser::endElement(const char* name, void* userData) {
     section = frame.section;
     parent = frame.parent;
     skipping = frame.skipping;
+    if (!description) return true;
     if (frame.opened == kSchemeSection && description->hasScheme()) {
         UScheme* scheme = UScheme::getApplicationScheme();
         auto* schemeSection = dynamic_cast<FSchemeNode*>(description->getRoot()->getScheme());
@@ -221,7 +227,7 @@ bool UIParser::endElement(const char* name, void* userData) {
 }
 
 void UIParser::characters(const char* text, int32 length, void* userData) {
-    if (skipping || length <= 0 || !parent || parent->getType() != FTagNode::kScript) return;
+    if (!description || skipping || length <= 0 || !parent || parent->getType() != FTagNode::kScript) return;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(length) + 1]);
     if (!buffer) return;
     const int32 n = normalizeXmlText(2, text, length, buffer.get());
@@ -232,6 +238,7 @@ void UIParser::characters(const char* text, int32 length, void* userData) {
 }
 
 void UIParser::comment(const char* text, void* userData, bool isLastPart) {
+    if (!description) return;
     if (openComment) {
         openComment->appendName(text);
         if (isLastPart) openComment = nullptr;

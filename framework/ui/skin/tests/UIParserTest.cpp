@@ -396,3 +396,14 @@ TEST(UIParserTest, SkintoolDumpsAFileAndReportsBadOnes) {
     std::filesystem::remove(broken);
 }
 #endif
+
+TEST(UIParserTest, NamedColoursComeFromTheCurrentSkin) {
+    Parsed parsed = parse("<scheme><color name=\"skinned\" value=\"#0A0B0C\"/></scheme>");
+    ASSERT_TRUE(parsed.description);
+    UIWizard* wizard = UIWizard::getInstance();
+    wizard->setDescription(parsed.description.release());
+    EXPECT_EQ(UColor("skinned", 3), UColor(0x0A0B0Cu));
+    EXPECT_EQ(UColor("unskinned", 3), UColor(3));
+    wizard->setDescription(nullptr);
+    EXPECT_EQ(UColor("skinned", 3), UColor(3));
+}
