@@ -155,8 +155,9 @@ TEST_F(UPopupSliderTest, APopupSliderOpensAHorizontalOneBelowItself) {
 
 TEST_F(UPopupSliderTest, ATemplateGivesTheSliderOnlyWithAControlNamedPopupSlider) {
     UIWizard* wizard = UIWizard::getInstance();
-    ASSERT_TRUE(wizard->addDescriptionText("<Template name=\"PopupSliderVertical\" rect=\"0,0,30,160\">"
-                                           "<TextButton name=\"other\" rect=\"2,2,20,20\"/></Template>"));
+    ASSERT_TRUE(
+        wizard->addDescriptionText("<skin><templates><template name=\"PopupSliderVertical\" size=\"0,0,30,160\">"
+                                   "<button name=\"other\" rect=\"2,2,20,20\"/></template></templates></skin>"));
     UKnob* knob = knobAt(UPoint(100, 100));
     URect slider, frame;
     MouseScript script(knob, clock);
@@ -171,9 +172,9 @@ TEST_F(UPopupSliderTest, ATemplateGivesTheSliderOnlyWithAControlNamedPopupSlider
     EXPECT_EQ(slider, URect(3, 3, 17, 147));
 
     ASSERT_TRUE(wizard->addDescriptionText(
-        "<Template name=\"PopupSliderVertical\" rect=\"0,0,30,160\">"
-        "<TextButton name=\"other\" rect=\"2,2,20,20\"/>"
-        "<Slider name=\"popupSlider\" rect=\"4,24,26,156\" style=\"vertical-small\"/></Template>"));
+        "<skin><templates><template name=\"PopupSliderVertical\" size=\"0,0,30,160\">"
+        "<button name=\"other\" rect=\"2,2,20,20\"/>"
+        "<slider name=\"popupSlider\" rect=\"4,24,26,156\" style=\"vertical-small\"/></template></templates></skin>"));
     slider = frame = URect();
     script.click(UPoint(20, 20), UKeyCode::kOption);
     EXPECT_EQ(frame.getWidth(), 30) << "the template's size";
