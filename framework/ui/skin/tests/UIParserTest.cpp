@@ -318,7 +318,8 @@ TEST(UIParserTest, BadInputFailsCleanly) {
     ASSERT_NE(accented, nullptr);
     EXPECT_EQ(accented->getCoordinate("left"), INT32_MAX);
     EXPECT_EQ(accented->getCoordinate("top"), INT32_MIN);
-    EXPECT_NE(node->findView("&\xe9\xff\xfe"), nullptr) << "entities decoded, other bytes kept";
+    // &#233; names the Mac Roman byte 0xE9, which is "\u00c8".
+    EXPECT_NE(node->findView("&\xc3\x88\xff\xfe"), nullptr) << "entities decoded, other bytes kept";
 
     // Every prefix of a skin ends cleanly, parsed or with an error.
     const std::string whole = "<skin><header><info name=\"a\" value=\"b\"/></header><template name=\"t\" "
