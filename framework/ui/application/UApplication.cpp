@@ -3,6 +3,7 @@
 #include "framework/edit/GEditContext.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FSkinManager.h"
+#include "framework/files/FSkinPack.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
 #include "framework/files/FNPath.h"
@@ -343,8 +344,8 @@ bool UApplication::loadSkinFile(FPath* path, bool reportErrors) {
     }
     FSkinManager* manager = FSkinManager::getInstance();
     if (manager) {
-        if (!manager->validateSkin(path, reportErrors)) return false;
-        if (!manager->containsSkin(path)) {
+        if (!manager->validate(path, reportErrors)) return false;
+        if (!manager->contains(path)) {
             if (reportErrors) {
                 // Appended piecewise: g++ 12 at -O3 warns falsely (-Wrestrict) on the chained concatenation.
                 std::string text = "'";
@@ -367,10 +368,10 @@ bool UApplication::loadSkinFile(FPath* path, bool reportErrors) {
     UIDescription& description = wizard->getDescription();
     FTypes::String skinName;
     if (description.getInfo("Skin-Name", skinName)) UColorThemeManager::get().selectTheme(skinName.str());
-    description.prepareResources();
+    description.preloadResources();
     wizard->notifySkinChanged();
     if (!acceptSkin()) return false;
-    if (manager) manager->setCurrentSkin(path, &description);
+    if (manager) manager->setCurrent(path, &description);
     if (FDefaults* defaults = applicationDefaults()) defaults->setObject(kLastSkinKey, path->clone());
     return true;
 }
@@ -390,7 +391,7 @@ bool UApplication::loadSkin(bool reportErrors) {
     if (!manager) return false;
     FDefaults* defaults = applicationDefaults();
     auto* stored = defaults ? dynamic_cast<FNPath*>(defaults->getObject(kLastSkinKey)) : nullptr;
-    if (stored && manager->containsSkin(stored)) {
+    if (stored && manager->contains(stored)) {
         if (FNFileSystem::getNative().exists(stored)) {
             if (attempt(stored)) return true;
         } else {
@@ -399,7 +400,8 @@ bool UApplication::loadSkin(bool reportErrors) {
     }
     if (const FPath* path = manager->getDefaultSkinPath(); path && !wasTried(path))
         if (attempt(path)) return true;
-    const FPath* first = manager->getFirstSkinPath();
+    const FSkinPack* firstPack = manager->at(0);
+    const FPath* first = firstPack ? firstPack->getPath() : nullptr;
     if (first && first->isKindOf("FNPath") && !wasTried(first)) return attempt(first);
     return false;
 }

@@ -123,6 +123,8 @@ public:
     // The stored "LastSkinfile", the skin manager's default skin, then its first skin, each path
     // tried once.
     bool loadSkin(bool reportErrors);
+    // The skin at the path, as the skin manager's "loadSkin" asks for it.
+    bool loadSkin(FPath* path, bool showErrors) { return loadSkinFile(path, showErrors); }
     int32 getSkinLoadingState() const { return skinLoading.load(std::memory_order_acquire); }
     // Loads the skin in a SkinLoadThread; false when the thread cannot start.
     bool startSkinLoading();

@@ -7,6 +7,7 @@
 #include "framework/ui/application/DictionnaryParser.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/ULanguage.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "platform/PlatResources.h"
 
 #include <cstdio>
@@ -215,7 +216,11 @@ void UTranslator::applyLanguage() {
         languageCode = table.getLanguageCode(0);
     }
     table.setLanguage(table.findLanguageByCode(languageCode));
-    // The skin define "Language:Asia" for double-byte languages joins here once a skin builder exists.
+    // Skins test the word for the double-byte languages' own layouts.
+    if (ULanguage::isDoubleByte(table.getLanguage()))
+        UIWizard::getInstance()->addSkinDefine(kAsiaDefine);
+    else if (UIWizard* wizard = UIWizard::peekInstance())
+        wizard->removeSkinDefine(kAsiaDefine);
 }
 
 const char* UTranslator::getLanguageCodeAt(int32 index) const {
