@@ -1,6 +1,6 @@
 #include "framework/files/FSkinManager.h"
 
-#include "framework/files/FFileIterator.h"
+#include "framework/files/FNFileIterator.h"
 #include "framework/files/FFileSystem.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FResourceArchive.h"
@@ -179,19 +179,20 @@ int32 FSkinManager::scanSkins(const char* defaultName) {
     }
     if (!found) return packs.getCount();
     const int32 before = packs.getCount();
-    if (FFileIterator* items = FNFileSystem::getNative().newIterator(&folder, true)) {
-        while (FPath* item = items->next()) {
-            if (!isSkinCandidate(item)) continue;
-            FTypes::String base;
-            item->getBaseName(base, false);
-            auto* packPath = static_cast<FPath*>(item->clone());
-            if (packPath->isFolder()) packPath->descend("skin.xml", FPath::kFile);
-            if (base.compare(defaultName) == 0 && packPath->isKindOf("FNPath"))
-                defaultSkinPath = *static_cast<FNPath*>(packPath);
-            addSkin(packPath);
-            packPath->release();
-        }
-        items->release();
+    // An entry whose status cannot be read (a broken or looping link) answers null and the
+    // listing goes on.
+    FNFileIterator items(&folder, true);
+    while (!items.isAtEnd()) {
+        FPath* item = items.next();
+        if (!item || !isSkinCandidate(item)) continue;
+        FTypes::String base;
+        item->getBaseName(base, false);
+        auto* packPath = static_cast<FPath*>(item->clone());
+        if (packPath->isFolder()) packPath->descend("skin.xml", FPath::kFile);
+        if (base.compare(defaultName) == 0 && packPath->isKindOf("FNPath"))
+            defaultSkinPath = *static_cast<FNPath*>(packPath);
+        addSkin(packPath);
+        packPath->release();
     }
     if (packs.getCount() == before) {
         FNPath resources("Resources", FNPath::kContentsFolder, FPath::kFolder, nullptr, false);

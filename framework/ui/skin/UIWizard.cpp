@@ -301,6 +301,8 @@ UIDescription* UIWizard::loadDescription(FFileSystem* fs, const FPath& path, int
 }
 
 FFileSystem* UIWizard::openSkinFileSystem(const FPath& path, FPath& skinPath) {
+    // The container's file system handler, also where start-up has not registered it.
+    FResourceArchive::registerFileType();
     auto* file = static_cast<FPath*>(path.clone());
     FVFileSystem* fs = nullptr;
     const FFileType& type = file->getFileType();

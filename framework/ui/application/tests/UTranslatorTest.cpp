@@ -5,6 +5,7 @@
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/ULanguage.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "platform/tests/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,20 @@ TEST_F(UTranslatorTest, JapaneseTextsAreReadWholeAsShiftJis) {
     FString path;
     menu.getItem(0)->getPath(path);
     EXPECT_STREQ(path.str(), "Menu/File");
+}
+
+TEST_F(UTranslatorTest, ADoubleByteLanguageDefinesTheAsianSkinWord) {
+    const std::string withJapanese = std::string(kFile).replace(std::string(kFile).find("<language key=\"us\">"), 0,
+                                                                "<language key=\"jp\">\x93\xFA\x96\x7B</language>");
+    writeConfig("jp");
+    load(withJapanese);
+    UIWizard* wizard = UIWizard::getInstance();
+    EXPECT_TRUE(wizard->evaluateCondition(FString("Language:Asia"), nullptr));
+    writeConfig("de");
+    UTranslator::get().reset();
+    load(withJapanese);
+    EXPECT_FALSE(wizard->isDefined("Language:Asia"));
+    UIWizard::deleteInstance();
 }
 
 TEST_F(UTranslatorTest, FileErrorTextsAreTranslated) {

@@ -150,6 +150,7 @@ TEST(USchemeTest, SkinSectionsSetColoursSizesFontsAndNamedColours) {
     EXPECT_EQ(fallback, UColor(0x778899u));
 
     EXPECT_TRUE(scheme.reset());
+    EXPECT_EQ(scheme.getMetric(1), UScheme().getMetric(1)) << "the skin's sizes go too";
     EXPECT_EQ(scheme.countNamedColors(), 0);
     EXPECT_FALSE(scheme.findColor("accent", found));
     EXPECT_EQ(scheme.getColor(19), themeBrush(7));

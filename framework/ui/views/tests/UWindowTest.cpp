@@ -14,6 +14,7 @@
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/files/FNPath.h"
+#include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/views/IWindowShape.h"
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/UWindow.h"
@@ -459,6 +460,29 @@ TEST_F(UWindowPaintTest, AppearanceSettings) {
     const int32 standard = UWindowShape::countStandardApplied();
     doc->setShape(nullptr);
     EXPECT_EQ(UWindowShape::countStandardApplied(), standard + 1) << "the standard form comes back";
+    shape->release();
+}
+
+TEST_F(UWindowPaintTest, ComplexShapesLayTheirPartsOutAgainstTheWindow) {
+    auto* bitmap = new UBitmap(UPoint(12, 8));
+    auto* shape = new UComplexWindowShape;
+    EXPECT_FALSE(shape->addShape(nullptr, 0, UPoint()));
+    EXPECT_TRUE(shape->addShape(new UWindowShape(bitmap, UColor(0xFF00FFu)), UComplexWindowShape::kAttachRight,
+                                UPoint(-20, 5)));
+    EXPECT_TRUE(shape->addShape(new UWindowShape(bitmap, UColor(0xFF00FFu)), 0xF00, UPoint(1, 2)));
+    bitmap->release();
+    EXPECT_EQ(shape->getPosition(0), UPoint(80, 5)) << "against 100 x 100 before it is applied";
+    EXPECT_EQ(shape->getShape(0)->getBitmapSize(), UPoint(12, 8));
+    doc->setSize(UPoint(300, 200));
+    const int32 standard = UWindowShape::countStandardApplied();
+    doc->setShape(shape);
+    EXPECT_EQ(shape->getPosition(0), UPoint(280, 5));
+    EXPECT_EQ(shape->getPosition(1), UPoint(301, 202));
+    doc->setSize(UPoint(150, 90));
+    EXPECT_EQ(shape->getPosition(0), UPoint(130, 5)) << "the parts follow the window's size";
+    EXPECT_EQ(UWindowShape::countStandardApplied(), standard);
+    EXPECT_EQ(shape->getShape(2), nullptr);
+    doc->setShape(nullptr);
     shape->release();
 }
 
