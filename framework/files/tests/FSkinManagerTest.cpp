@@ -203,7 +203,11 @@ TEST_F(FSkinManagerTest, PacksAndManagersAreClassesOfTheRegistryAndClone) {
     EXPECT_EQ(copy->getCurrent(), copy->at(0));
     EXPECT_TRUE(copy->at(0)->isEqual(manager->at(0)));
     copy->release();
-    EXPECT_EQ(FSkinManager::getInstance(), manager);
+    CmObject* another = FClassRegistry::createInstance("FSkinManager");
+    ASSERT_NE(another, nullptr);
+    EXPECT_TRUE(another->isKindOf("FSkinManager"));
+    another->release();
+    EXPECT_EQ(FSkinManager::getInstance(), manager) << "the first one stays the process-wide manager";
 }
 
 } // namespace
