@@ -641,10 +641,13 @@ bool GTree::read(FArchive& archive) {
         root->claimed = true;
     }
     if (archive.getStatus() != FArchive::kStatusOk) return false;
-    if (version > 0) {
+    // A container tree is stored with class version 0 and its flags all the same: they are
+    // passed over, not taken, so that what follows in the archive is read from its place.
+    const bool flagsStored = version > 0 || isTypeOf("GContainerTree");
+    if (flagsStored) {
         uint32 storedFlags = 0;
         if (!stream->readInt32u(&storedFlags)) return archive.finishMembers(false);
-        flags = storedFlags;
+        if (version > 0) flags = storedFlags;
     }
     flags &= ~kTreeModified;
     lastID = highestID();
