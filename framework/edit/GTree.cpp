@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <utility>
-#include <cstring>
 #include <vector>
 
 CM_IMPLEMENT_CLASS(GTree, CmObject, 2)

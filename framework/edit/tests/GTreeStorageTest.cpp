@@ -10,6 +10,7 @@
 #include "framework/files/FSimpleArchive.h"
 
 #include <climits>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>

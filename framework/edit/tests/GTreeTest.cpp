@@ -528,6 +528,63 @@ TEST_F(GTreeTest, TheViewersChecksFollowFlagsAndInformer) {
     EXPECT_FALSE(tree->canRemove(leaf, false));
 }
 
+TEST_F(GTreeTest, ObjectsAreInsertedOnlyWhenTheInformerTakesThem) {
+    expandA();
+    GTreeEntry* folder = entryOf(folderA);
+    auto* x = new TestNode("x", false);
+    auto* y = new TestNode("y", false);
+    CmLinkedList objects;
+    objects.add(x);
+    objects.add(y);
+    CmLinkedList none;
+    EXPECT_FALSE(tree->insertObjects(folder, &none));
+    EXPECT_FALSE(tree->insertObjects(tree->insertFolder(root(), "named", -1), &objects)) << "no data object";
+    EXPECT_TRUE(informer->log.empty());
+    informer->allowInsert = false;
+    EXPECT_FALSE(tree->insertObjects(folder, &objects));
+    EXPECT_EQ(folder->countSubEntries(false), 2);
+    informer->allowInsert = true;
+    EXPECT_TRUE(tree->insertObjects(folder, &objects));
+    EXPECT_EQ(informer->log, (Texts{"insert x,y", "insert x,y"}));
+    EXPECT_EQ(subTexts(*tree, folder), (Texts{"A1", "a2", "x", "y"}));
+    x->release();
+    y->release();
+}
+
+TEST_F(GTreeTest, CurrentFolderAndBranchQueries) {
+    ASSERT_TRUE(tree->setExpanded(root(), true));
+    GTreeEntry* folder = entryOf(folderA);
+    EXPECT_TRUE(tree->setCurrentFolder(folder, true));
+    EXPECT_TRUE(folder->flags & GTreeEntry::kEntryCurrentFolder);
+    EXPECT_EQ(folder->countSubEntries(false), 2) << "opening it as current folder fills it";
+    EXPECT_TRUE(tree->setCurrentFolder(folder, false));
+    EXPECT_FALSE(folder->flags & GTreeEntry::kEntryCurrentFolder);
+
+    EXPECT_EQ(root()->findSubEntry(folderA), folder);
+    EXPECT_EQ(root()->findSubEntry(a1), nullptr) << "direct sub-entries only";
+    EXPECT_EQ(root()->countObjects(true), 5);
+    EXPECT_EQ(root()->countObjects(false), 3);
+    EXPECT_EQ(root()->countFolders(true), 2);
+    EXPECT_TRUE(root()->containsObjectEqual(a1, true));
+    EXPECT_FALSE(root()->containsObjectEqual(a1, false));
+    EXPECT_TRUE(root()->contains(entryOf(a1), true));
+    EXPECT_FALSE(root()->contains(entryOf(a1), false));
+    EXPECT_EQ(entryOf(a1)->getDepth(), 2);
+    EXPECT_EQ(root()->subEntryAt(1), folder);
+    EXPECT_EQ(root()->subEntryAt(3), nullptr);
+}
+
+TEST_F(GTreeTest, WithObservedObjectsMovesAreLeftToTheirNotifications) {
+    makeTree(GTree::kTreeRetainObjects | GTree::kTreeSortEntries | GTree::kTreeObserveObjects);
+    expandA();
+    CmLinkedList list;
+    list.add(entryOf(leafB));
+    EXPECT_TRUE(tree->moveEntries(&list, entryOf(folderA)));
+    EXPECT_EQ(informer->log, (Texts{"move leaf b from Root to Folder A"}));
+    EXPECT_EQ(entryOf(leafB)->getParentEntry(), root()) << "not moved here";
+    EXPECT_TRUE(tree->flags & GTree::kTreeModified);
+}
+
 // --- lifetime: links, references, copies ---
 
 TEST(GTreeLifetimeTest, AnInformerLinksItselfOnlyToATreeWithoutOneAndUnlinksOnlyItself) {
