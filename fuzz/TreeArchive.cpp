@@ -1,6 +1,8 @@
 // Reads a tree from arbitrary bytes with the binary object archive, as documents and the
 // browsers' trees are restored, then walks, sorts, expands, edits and writes what was read, and
-// reads that again.
+// reads that again. Entries carry data objects of any class, among them containers whose stored
+// mode keeps their elements' references for good, so leaks are not checked here; the tree
+// readers' own references are counted by the unit tests.
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
 #include "framework/edit/GTreeInformer.h"
@@ -9,11 +11,28 @@
 #include "framework/files/FSimpleArchive.h"
 #include "framework/object/FString.h"
 
+#include "support/NoLeakCheck.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+// Whether the bytes begin with the class part of a tree or an entry: other objects are the
+// simple archive's own target.
+bool startsWithTreeClass(const std::uint8_t* data, std::size_t size) {
+    for (const char* name : {"GTree", "GContainerTree", "GTreeEntry"}) {
+        const std::size_t length = std::strlen(name) + 1;
+        if (size < 8 + length) continue;
+        const std::uint8_t tag[4] = {0xff, 0xff, 0xff, 0xff};
+        const std::uint8_t count[4] = {0, 0, 0, std::uint8_t(length)};
+        if (!std::memcmp(data, tag, 4) && !std::memcmp(data + 4, count, 4) && !std::memcmp(data + 8, name, length))
+            return true;
+    }
+    return false;
+}
 
 void exercise(GTree* tree) {
     auto* informer = new GTreeInformer(tree, 0);
@@ -58,7 +77,7 @@ void exercise(GTree* tree) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > (1u << 20)) return 0;
+    if (size > (1u << 20) || !startsWithTreeClass(data, size)) return 0;
     std::vector<std::uint8_t> copy(data, data + size);
     FMemoryStream stream(copy.empty() ? nullptr : copy.data(), int32(copy.size()));
     CmObject* object = nullptr;
