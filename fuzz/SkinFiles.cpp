@@ -94,7 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FTagNode* resources = description->getRoot()->getResources();
         for (int32 i = 0; i < resources->countChildren(); ++i) {
             const FTagNode* node = resources->getChild(i);
-            if (node->getType() == FTagNode::kShape) description->getWindowShape(node->getName().str());
+            const char* name = node->getName().str();
+            if (node->getType() == FTagNode::kShape) description->getWindowShape(name);
+            if (node->getType() == FTagNode::kBitmapFont) description->getBitmapFont(name);
+            if (node->getType() == FTagNode::kCursor) description->getCursor(name);
         }
         description->getPreviewBitmap();
         description->release();

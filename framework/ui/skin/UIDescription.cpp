@@ -584,8 +584,10 @@ void UIDescription::loadPresets() {
         if (!object) continue;
         FPresetList* list = FPresetPool::getGlobal().getPresetList(node->getData().str(), FPresetList::kPlain, nullptr);
         // Loading the skin again adds no second preset of a name.
-        if (!list || hasPresetNamed(list, node->getName().str())) continue;
-        object->addRef();
+        if (!list || hasPresetNamed(list, node->getName().str())) {
+            object->release();
+            continue;
+        }
         list->addPreset(object, node->getName().str(), (node->flags & FPresetNode::kTemporary) == 0, -1);
     }
 }

@@ -239,11 +239,14 @@ TEST_F(OtherResourcesTest, PresetsReachThePoolOnceEach) {
     auto* content = dynamic_cast<CmString*>(list->getPresetObject(1));
     ASSERT_NE(content, nullptr);
     EXPECT_STREQ(content->str(), "content");
+    EXPECT_EQ(content->getRefCount(), 1) << "the list holds the only reference";
 
     // Loading and reloading the skin adds no second preset of a name.
     load(resources);
     ASSERT_TRUE(UIWizard::getInstance()->reload());
     EXPECT_EQ(list->getPresetCount(), 2);
+    EXPECT_EQ(list->getPresetObject(1), content) << "the first preset of the name stays";
+    EXPECT_EQ(content->getRefCount(), 1);
     list->removeAll();
 }
 
