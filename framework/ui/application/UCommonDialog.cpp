@@ -2,7 +2,7 @@
 
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UFrame.h"
-#include "framework/ui/controls/ULabel.h"
+#include "framework/ui/menus/ULabel.h"
 #include "framework/ui/controls/UTextEdit.h"
 #include "framework/ui/controls/UValueBox.h"
 #include "framework/ui/drawing/UScheme.h"

@@ -3,7 +3,7 @@
 #include "framework/files/FFileType.h"
 #include "framework/files/FStream.h"
 #include "framework/ui/application/UTranslator.h"
-#include "framework/ui/controls/ULabel.h"
+#include "framework/ui/menus/ULabel.h"
 #include "framework/ui/controls/UValueBox.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/values/UIntValue.h"

@@ -2,7 +2,7 @@
 
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/ui/application/UTranslator.h"
-#include "framework/ui/controls/ULabel.h"
+#include "framework/ui/menus/ULabel.h"
 #include "framework/ui/controls/UTextEdit.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/UIWizard.h"
@@ -83,7 +83,7 @@ const char* UWindowManagerPanel::layoutsTitleText(bool projectLayouts) {
 UView* UWindowManagerPanel::viewCreated(UView* view, FViewNode*) {
     if (!view || view->getName() != "layoutsTitle" || !view->isKindOf("ULabel")) return view;
     layoutsTitle = static_cast<ULabel*>(view);
-    layoutsTitle->setText(layoutsTitleText(values.getTagValue(kProjectLayouts) > 0));
+    layoutsTitle->setName(layoutsTitleText(values.getTagValue(kProjectLayouts) > 0));
     return view;
 }
 

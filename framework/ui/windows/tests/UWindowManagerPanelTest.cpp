@@ -6,7 +6,7 @@
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/controls/UColumnList.h"
-#include "framework/ui/controls/ULabel.h"
+#include "framework/ui/menus/ULabel.h"
 #include "framework/ui/controls/UTextEdit.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/values/UIntValue.h"
@@ -78,18 +78,17 @@ TEST_F(UWindowManagerPanelTest, TheLayoutsTitleFollowsTheProjectLayoutsValue) {
     for (const auto& row : rows) {
         auto* panel = new UWindowManagerPanel;
         panel->getValues().setTagValue(UWindowManagerPanel::kProjectLayouts, row.projectLayouts);
-        auto* other = new ULabel(URect(0, 0, 80, 16), "kept", 0);
-        other->setName("otherTitle");
+        auto* other = new ULabel(URect(0, 0, 80, 16), "otherTitle", 0);
         auto* notALabel = new UView(URect(0, 0, 80, 16), "layoutsTitle");
-        auto* label = new ULabel(URect(0, 0, 80, 16), "", 0);
-        label->setName("layoutsTitle");
+        auto* label = new ULabel(URect(0, 0, 80, 16), "layoutsTitle", 0);
         EXPECT_EQ(panel->viewCreated(other, nullptr), other);
         EXPECT_EQ(panel->viewCreated(notALabel, nullptr), notALabel);
         EXPECT_EQ(panel->getLayoutsTitle(), nullptr);
         EXPECT_EQ(panel->viewCreated(label, nullptr), label);
         EXPECT_EQ(panel->getLayoutsTitle(), label);
-        EXPECT_EQ(label->getText(), row.title);
-        EXPECT_EQ(other->getText(), "kept");
+        // A label's text is its name.
+        EXPECT_STREQ(label->getName().str(), row.title);
+        EXPECT_STREQ(other->getName().str(), "otherTitle");
         for (UView* view : {static_cast<UView*>(other), notALabel, static_cast<UView*>(label)})
             view->release();
         panel->release();
