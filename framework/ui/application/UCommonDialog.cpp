@@ -3,7 +3,7 @@
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UFrame.h"
 #include "framework/ui/menus/ULabel.h"
-#include "framework/ui/controls/UTextEdit.h"
+#include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/controls/UValueBox.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/values/UFloatValue.h"
@@ -162,7 +162,6 @@ bool UCommonDialog::askString(const char* title, const char* label, const char* 
     const URect row = centredRow(dialog->inner, dialogMetrics());
     UTextEdit* field =
         password ? new UPasswordDisplay(row, 17, text, label, 150) : new UTextEdit(row, 17, text, label, 150);
-    field->setEditMode(true);
     field->setAttachment(kAttachMask);
     dialog->inner->addView(field);
     const bool ok = run(dialog, field, {title ? title : "", label ? label : "", initial ? initial : "", password},
@@ -179,7 +178,6 @@ bool UCommonDialog::askChoice(const char* title, const char* label, const char* 
     auto* text = new UStringValue(initial);
     const int32 top = (90 - metrics.f - metrics.h - metrics.m) / 2;
     auto* combo = new UComboBox(URect(metrics.m, top, 350 - metrics.m, top + metrics.f), 1, text, choices, label, 0);
-    combo->setEditMode(true);
     dialog->addView(combo);
     const bool ok = run(dialog, combo, {title ? title : "", label ? label : "", initial ? initial : "", false},
                         [text](const std::string& typed) { text->setText(typed.c_str()); });
@@ -212,8 +210,6 @@ bool UCommonDialog::askLogin(const char* title, const char* message, const char*
     auto* secret = new UStringValue(initialPassword);
     auto* nameField = new UTextEdit(rowAt(1), 0, name, nameText.getText(), 150);
     auto* secretField = new UPasswordDisplay(rowAt(2), 0, secret, passwordText.getText(), 150);
-    nameField->setEditMode(true);
-    secretField->setEditMode(true);
     dialog->inner->addView(nameField);
     dialog->inner->addView(secretField);
     const bool ok =

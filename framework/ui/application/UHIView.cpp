@@ -408,6 +408,9 @@ int32 UHIView::handleMouseEvent(HandlerCall& call, Event& event) {
     int32 button = 0;
     controller->setMouseButtons(
         event.get(kParamMouseButton, button) ? UCarbonEventHandler::convertButton(button, modifiers) : 0);
+    // A press says whether it is the second of a double click, as in classic windows.
+    int32 clicks = 0;
+    if (event.getKind() == kMouseDown && event.get(kParamClickCount, clicks)) controller->setClickCount(clicks);
     window->globalToLocal(where);
 
     switch (event.getKind()) {

@@ -3,7 +3,7 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/ULabel.h"
-#include "framework/ui/controls/UTextEdit.h"
+#include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UStringValue.h"
@@ -117,7 +117,6 @@ bool UWindowManagerDef::editRowName(const URect& cell, int32 row) {
     const UScheme* scheme = schemeOrStandard(edit);
     edit->setFont(scheme->getFont(kEditFont));
     edit->setBrush(scheme->getBrush(kEditBrush));
-    edit->setEditMode(true);
     value->setController(this, kNameTag + row, false);
     matrix->setEditControl(edit, true);
     return true;
