@@ -4,7 +4,7 @@
 #include "framework/ui/controls/UFrame.h"
 #include "framework/ui/menus/ULabel.h"
 #include "framework/ui/menus/UTextEdit.h"
-#include "framework/ui/controls/UValueBox.h"
+#include "framework/ui/menus/UValueBox.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/values/UFloatValue.h"
 #include "framework/ui/values/UIntValue.h"
@@ -121,7 +121,7 @@ int32 UCommonDialog::askInteger(const char* title, const char* label, int32 valu
     UCommonDialog* dialog = make(250, 100, title, 0, true);
     auto* number = new UIntValue(minimum, maximum);
     number->setValue(value);
-    auto* box = new UValueBox(centredRow(dialog->inner, dialogMetrics()), number, label, 45);
+    auto* box = new UValueBox(centredRow(dialog->inner, dialogMetrics()), 0, number, label, 45);
     dialog->inner->addView(box);
     const bool ok = run(dialog, box, {title ? title : "", label ? label : "", std::to_string(value), false},
                         [number](const std::string& text) { number->setValue(std::atoi(text.c_str())); });
@@ -140,7 +140,7 @@ float UCommonDialog::askFloat(const char* title, const char* label, float value,
     auto* number = new UFloatValue(minimum, maximum);
     number->setFloatValue(value, false);
     const int32 top = (dialog->inner->getHeight() - metrics.f) / 2;
-    auto* box = new UValueBox(URect(metrics.m, top, metrics.m + 60, top + metrics.f), number, label, 60);
+    auto* box = new UValueBox(URect(metrics.m, top, metrics.m + 60, top + metrics.f), 0, number, label, 60);
     dialog->inner->addView(box);
     const bool ok = run(dialog, box, {title ? title : "", label ? label : "", std::to_string(value), false},
                         [number](const std::string& text) {

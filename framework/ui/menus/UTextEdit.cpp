@@ -141,18 +141,14 @@ bool UTextEdit::keyUp(const UKeyCode& key) {
 }
 
 bool UTextEdit::draw(const URect& updateRect) {
-    plat::NativeView* field = cell.getField();
-    if (!field) return UTextDisplay::draw(updateRect);
+    if (!cell.isEditing()) return UTextDisplay::draw(updateRect);
     // The field draws the text; the rest of the value area keeps the display's background.
     if (!(style & kTransparent)) {
         UDrawPort port(this);
         port.setBrush(fillBrush());
         port.fillRect(URect(0, 0, getWidth(), getHeight()));
     }
-    plat::setViewNeedsDisplay(
-        field, {0, 0, field->frame.right - field->frame.left, field->frame.bottom - field->frame.top}, true);
-    // A classic window has no root view to draw its fields: the field draws now.
-    if (getWindow() && (uint32(getWindow()->getStyle()) & 0x80000u)) plat::renderView(field);
+    cell.drawField();
     return true;
 }
 

@@ -377,6 +377,14 @@ void UTextEditCell::pushText() {
     value->fromString(current.str() ? current.str() : "");
 }
 
+void UTextEditCell::drawField() {
+    if (!field) return;
+    plat::setViewNeedsDisplay(field, {0, 0, field->frame.right - field->frame.left, field->frame.bottom - field->frame.top},
+                              true);
+    UWindow* own = window();
+    if (own && (uint32(own->getStyle()) & kNonCompositing)) plat::renderView(field);
+}
+
 // --- keys and focus ---
 
 bool UTextEditCell::keyDown(const UKeyCode& key) {

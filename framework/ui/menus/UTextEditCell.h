@@ -58,6 +58,9 @@ public:
     bool refresh();
     // With kImmediate the field's text goes to the value at once.
     void pushText();
+    // Marks the field for drawing; in a classic window, which has no root view to draw it, it
+    // draws now.
+    void drawField();
     // Return, Enter, Esc, Tab, the page keys and the arrows; other keys are the field's.
     bool keyDown(const UKeyCode& key);
     // "SyncValue", "Idle", "MLTE Set Focus", and while editing the Edit menu's tags 8 to 15.
