@@ -47,6 +47,25 @@ TEST_F(UUpDownBoxTest, HoldingAnArrowStepsAtOnceAfter200MsThenEvery50AndPausesOf
     EXPECT_EQ(changesSince(again), (Changes{{0, 53}, {200, 52}, {430, 51}}));
 }
 
+TEST_F(UUpDownBoxTest, TheRepeatTimesHoldWhereTheTickClockWraps) {
+    UUpDownBox* box = boxOf(UUpDownBox::kUpDown, 50);
+    // 230 ms before the 32-bit millisecond clock starts again at 0.
+    clock.set(int64(UINT32_MAX) + 1 - 230);
+    const uint32 start = UController::getTicks();
+    MouseScript script(box, clock);
+    script.tick(10).holdFor(32, 10);
+    script.click(UPoint(10, 5));
+    EXPECT_EQ(changesSince(start), (Changes{{0, 51}, {200, 52}, {250, 53}, {300, 54}}));
+    recorder.clear();
+    UUpDownBox* single = boxOf(UUpDownBox::kUp | UUpDownBox::kRepeat, 0, 1, URect(40, 10, 60, 30));
+    clock.set(int64(UINT32_MAX) + 1 - 310);
+    const uint32 pressed = UController::getTicks();
+    MouseScript held(single, clock);
+    held.tick(10).holdFor(35, 10);
+    held.click(UPoint(5, 5));
+    EXPECT_EQ(changesSince(pressed), (Changes{{0, 1}, {300, 0}, {300, 1}, {350, 0}, {350, 1}, {350, 0}}));
+}
+
 TEST_F(UUpDownBoxTest, TheRightHalfOfALeftRightBoxIncrementsTheLeftHalfDecrements) {
     UUpDownBox* box = boxOf(UUpDownBox::kLeftRight, 5, 100, URect(10, 10, 50, 26));
     MouseScript right(box, clock);

@@ -165,13 +165,22 @@ TEST_F(UValueBoxTest, InMouseModeOneTheLeftButtonStepsDownAtOnceThenAfter300100A
     ASSERT_FALSE(recorder.changes.empty());
     EXPECT_EQ(changesSince(recorder.changes.front().time),
               (Changes{{0, 49}, {300, 48}, {400, 47}, {430, 46}, {460, 45}}));
+    // The same times where the 32-bit millisecond clock starts again at 0.
+    recorder.clear();
+    clock.set(int64(UINT32_MAX) + 1 - 900);
+    MouseScript wrapping(box, clock);
+    wrapping.tick(10).holdFor(47, 10);
+    wrapping.click(UPoint(10, 5));
+    ASSERT_FALSE(recorder.changes.empty());
+    EXPECT_EQ(changesSince(recorder.changes.front().time),
+              (Changes{{0, 44}, {300, 43}, {400, 42}, {430, 41}, {460, 40}}));
     recorder.clear();
     MouseScript right(box, clock);
     right.click(UPoint(10, 5), 0, UController::kRightButton);
-    EXPECT_EQ(box->getIntValue(), 46) << "the right button steps up";
+    EXPECT_EQ(box->getIntValue(), 41) << "the right button steps up";
     MouseScript control(box, clock);
     control.click(UPoint(10, 5), UKeyCode::kControl);
-    EXPECT_EQ(box->getIntValue(), 47) << "a Control-click counts as right";
+    EXPECT_EQ(box->getIntValue(), 42) << "a Control-click counts as right";
 }
 
 TEST_F(UValueBoxTest, AModeTwoDragStepsAtTheFirstPixelTheThirdAndThenEveryThird) {
