@@ -231,6 +231,28 @@ TEST_F(UTextEditTest, ArrowsStepIntegerAndListValuesAndTheFieldShowsTheNewText) 
     EXPECT_EQ(end, 0u);
 }
 
+TEST_F(UTextEditTest, TheFieldIsFlushLeftOrRightOnlyForThoseAlignmentsAloneAndCentredOtherwise) {
+    UModalDialog* dialog = showDialog();
+    const struct {
+        uint8 justification;
+        int32 field;
+    } cases[] = {{UTextDisplay::kLeft, plat::kJustFlushLeft},
+                 {UTextDisplay::kRight, plat::kJustFlushRight},
+                 {UTextDisplay::kLeft | UTextDisplay::kTop, plat::kJustCenter},
+                 {UTextDisplay::kRight | UTextDisplay::kBottom, plat::kJustCenter},
+                 {0, plat::kJustCenter}};
+    int32 top = 10;
+    for (const auto& c : cases) {
+        UTextEdit* edit = addEdit(dialog, URect(10, top, 110, top + 20), nullptr);
+        edit->setJustification(c.justification);
+        click(edit, UPoint(20, 10));
+        ASSERT_TRUE(edit->isEditing()) << int(c.justification);
+        EXPECT_EQ(plat::editFieldStyle(edit->getCell().getField()).justification, c.field) << int(c.justification);
+        EXPECT_EQ(edit->getJustification(), c.justification) << "the display keeps its own";
+        top += 25;
+    }
+}
+
 TEST_F(UTextEditTest, WithDoubleClickOnlyADoubleClickEdits) {
     UModalDialog* dialog = showDialog();
     UTextEdit* edit = addEdit(dialog, URect(10, 10, 110, 30), nullptr, UTextDisplay::kDoubleClick);
