@@ -253,6 +253,33 @@ TEST_F(UTextEditTest, TheFieldIsFlushLeftOrRightOnlyForThoseAlignmentsAloneAndCe
     }
 }
 
+TEST_F(UTextEditTest, TheIBeamShowsWhileTheMouseIsOverAnOpenField) {
+    UModalDialog* dialog = showDialog();
+    UTextEdit* edit = addEdit(dialog, URect(10, 10, 110, 30), nullptr);
+    UTextEdit* other = addEdit(dialog, URect(10, 40, 110, 60), nullptr);
+    const auto moveTo = [&](UView* view, const UPoint& at) {
+        UPoint global(at);
+        view->localToGlobal(global);
+        plat::setGlobalMouse(global.x, global.y);
+        toWindow(dialog, plat::inject::mouseMoved(global.x, global.y));
+        pass();
+    };
+    constexpr int32 kIBeam = 4;
+    moveTo(edit, UPoint(20, 10));
+    click(edit, UPoint(20, 10));
+    ASSERT_TRUE(edit->isEditing());
+    EXPECT_EQ(plat::currentThemeCursor(), kIBeam) << "opened under the mouse";
+    moveTo(other, UPoint(20, 10));
+    EXPECT_NE(plat::currentThemeCursor(), kIBeam) << "the mouse left the field";
+    moveTo(edit, UPoint(30, 10));
+    EXPECT_EQ(plat::currentThemeCursor(), kIBeam);
+    // Esc passes the focus on: the field that opens lies elsewhere.
+    press(dialog, kEscape);
+    EXPECT_FALSE(edit->isEditing());
+    EXPECT_TRUE(other->isEditing());
+    EXPECT_NE(plat::currentThemeCursor(), kIBeam);
+}
+
 TEST_F(UTextEditTest, WithDoubleClickOnlyADoubleClickEdits) {
     UModalDialog* dialog = showDialog();
     UTextEdit* edit = addEdit(dialog, URect(10, 10, 110, 30), nullptr, UTextDisplay::kDoubleClick);
