@@ -216,6 +216,18 @@ TEST_F(UValueBoxTest, AModeTwoDragStepsAtTheFirstPixelTheThirdAndThenEveryThird)
     EXPECT_TRUE(box->isEditing());
 }
 
+TEST_F(UValueBoxTest, InTheSteppingModesADoubleClickOpensTheEditWithoutAStep) {
+    for (const int32 mode : {UValueBox::kModeClickSteps, UValueBox::kModeDragSteps}) {
+        UValueBox::setMouseMode(mode);
+        UValueBox* box = boxOf(bound(0, 100, 50), 0, URect(10, 10 + 30 * mode, 70, 30 + 30 * mode));
+        controller.setMouseButtons(UController::kLeftButton);
+        controller.setClickCount(2);
+        EXPECT_TRUE(box->mouseDown(UPoint(10, 5))) << mode;
+        EXPECT_TRUE(box->isEditing()) << mode;
+        EXPECT_EQ(box->getIntValue(), 50) << mode;
+    }
+}
+
 TEST_F(UValueBoxTest, TheMiddleButtonStepsTowardsThePointerAtEveryPass) {
     UValueBox* box = boxOf(bound(0, 100, 50));
     MouseScript script(box, clock);
