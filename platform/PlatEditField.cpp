@@ -487,8 +487,8 @@ std::int32_t mouseDown(EditField& f, Event& event) {
 // --- drawing ---
 
 void fillRect(Context& c, double x, double y, double w, double h, std::uint32_t rgb) {
-    c.setRGBFillColor(double((rgb >> 16) & 0xFF) / 255.0, double((rgb >> 8) & 0xFF) / 255.0,
-                      double(rgb & 0xFF) / 255.0, 1.0);
+    c.setRGBFillColor(double((rgb >> 16) & 0xFF) / 255.0, double((rgb >> 8) & 0xFF) / 255.0, double(rgb & 0xFF) / 255.0,
+                      1.0);
     c.fillRect({x, y, w, h});
 }
 

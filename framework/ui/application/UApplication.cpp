@@ -1,6 +1,5 @@
 #include "framework/ui/application/UApplication.h"
 
-
 #include "framework/edit/GEditContext.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FSkinManager.h"

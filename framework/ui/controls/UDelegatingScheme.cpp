@@ -45,8 +45,7 @@ bool UDelegatingScheme::findColor(const char* name, UColor& out) const {
     return FORWARD(findColor(name, out));
 }
 
-UView* UDelegatingScheme::createControl(int32 kind, const URect& frame, int32 style, UValue* value,
-                                        const char* title) {
+UView* UDelegatingScheme::createControl(int32 kind, const URect& frame, int32 style, UValue* value, const char* title) {
     return FORWARD(createControl(kind, frame, style, value, title));
 }
 

@@ -13,9 +13,9 @@ void drawThemeButton(UDrawPort& port, const URect& rect, int32 kind, const plat:
     if (!device->applyClip()) return;
     plat::Context* context = device->getContext();
     if (!context || mapped.isEmpty()) return;
-    plat::drawThemeButton(context,
-                          {double(mapped.left), double(mapped.top), double(mapped.getWidth()), double(mapped.getHeight())},
-                          kind, info, times);
+    plat::drawThemeButton(
+        context, {double(mapped.left), double(mapped.top), double(mapped.getWidth()), double(mapped.getHeight())}, kind,
+        info, times);
 }
 
 int32 getThemeMetric(int32 index, int32 fallback) {

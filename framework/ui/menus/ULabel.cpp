@@ -78,8 +78,7 @@ bool ULabel::sizeChanged(const URect& oldClientRect) {
     // The text moves with a far or centred edge of the changed side.
     const bool horizontalMoves = (alignment & kRight) || alignment == kTop || alignment == kBottom;
     const bool verticalMoves = (alignment & kBottom) || alignment == kLeft || alignment == kRight;
-    if ((widthChanged && horizontalMoves) || (heightChanged && verticalMoves) || alignment == 0)
-        invalidateAll();
+    if ((widthChanged && horizontalMoves) || (heightChanged && verticalMoves) || alignment == 0) invalidateAll();
     return UView::sizeChanged(oldClientRect);
 }
 

@@ -379,8 +379,8 @@ void UTextEditCell::pushText() {
 
 void UTextEditCell::drawField() {
     if (!field) return;
-    plat::setViewNeedsDisplay(field, {0, 0, field->frame.right - field->frame.left, field->frame.bottom - field->frame.top},
-                              true);
+    plat::setViewNeedsDisplay(
+        field, {0, 0, field->frame.right - field->frame.left, field->frame.bottom - field->frame.top}, true);
     UWindow* own = window();
     if (own && (uint32(own->getStyle()) & kNonCompositing)) plat::renderView(field);
 }

@@ -40,17 +40,13 @@ public:
 TEST(UDelegatingSchemeTest, TheDialogSchemeRemapsTheWindowBackgroundAndTheLabelFont) {
     auto* delegate = new MarkedScheme;
     auto* dialog = new UDialogScheme(delegate);
-    const struct {
-        int32 asked, answered;
-    } colors[] = {{17, 18}, {18, 18}, {16, 16}, {0, 0}, {38, 38}};
+    const struct { int32 asked, answered; } colors[] = {{17, 18}, {18, 18}, {16, 16}, {0, 0}, {38, 38}};
     for (const auto& c : colors) {
         EXPECT_EQ(dialog->getColor(c.asked), delegate->getColor(c.answered)) << c.asked;
         EXPECT_EQ(dialog->getBrush(c.asked).getColor(), delegate->getBrush(c.answered).getColor()) << c.asked;
         EXPECT_EQ(dialog->getPen(c.asked).color, delegate->getPen(c.answered).color) << c.asked;
     }
-    const struct {
-        int32 asked, answered;
-    } fonts[] = {{1, 10}, {10, 10}, {0, 0}, {4, 4}};
+    const struct { int32 asked, answered; } fonts[] = {{1, 10}, {10, 10}, {0, 0}, {4, 4}};
     for (const auto& f : fonts)
         EXPECT_EQ(dialog->getFont(f.asked).getSize(), delegate->getFont(f.answered).getSize()) << f.asked;
     // A plain delegating scheme changes nothing.

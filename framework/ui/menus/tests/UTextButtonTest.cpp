@@ -27,9 +27,7 @@ TEST_F(UTextButtonTest, TheKindFollowsTheButtonHeightAgainstTheThemeMetrics) {
     UTextButton first(URect(0, 0, 80, 26), 0, nullptr, "OK");
     EXPECT_EQ(UTextButton::getPushButtonHeight(), 20);
     EXPECT_EQ(UTextButton::getSmallPushButtonHeight(), 17);
-    const struct {
-        int32 height, kind;
-    } cases[] = {{30, 0}, {20, 0}, {19, 26}, {17, 26}, {16, 27}, {8, 27}};
+    const struct { int32 height, kind; } cases[] = {{30, 0}, {20, 0}, {19, 26}, {17, 26}, {16, 27}, {8, 27}};
     for (const auto& c : cases)
         EXPECT_EQ(UTextButton::kindForHeight(c.height), c.kind) << c.height;
 }
@@ -152,9 +150,8 @@ TEST_F(UTextButtonTest, GoldenOfKindsStatesAndAdornments) {
     for (int32 row = 0; row < 3; ++row) {
         for (int32 column = 0; column < 4; ++column) {
             const int32 top = 5 + row * 34;
-            auto* button =
-                new UTextButton(URect(5 + column * 80, top, 80 + column * 80, top + heights[row]), 0, nullptr,
-                                titles[column]);
+            auto* button = new UTextButton(URect(5 + column * 80, top, 80 + column * 80, top + heights[row]), 0,
+                                           nullptr, titles[column]);
             if (column == 1) button->setFlag(UView::kHighlighted, true);
             if (column == 2) button->enable(false);
             if (column == 3) button->setDefault(true);
