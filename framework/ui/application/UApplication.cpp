@@ -21,6 +21,7 @@
 #include "framework/ui/application/UClipboard.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/controls/UDelegatingScheme.h"
 #include "framework/ui/drawing/UFontTable.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
@@ -452,7 +453,10 @@ int32 UApplication::notify(FMessage* message) {
 bool UApplication::createSchemes() {
     auto* scheme = new UScheme;
     UScheme::setApplicationScheme(scheme);
-    UScheme::setDialogScheme(scheme);
+    // Dialogs share the system scheme's look with their own background and label font.
+    auto* dialog = new UDialogScheme(scheme);
+    UScheme::setDialogScheme(dialog);
+    dialog->release();
     UScheme::setSelectorScheme(scheme);
     UScheme::setCurrentScheme(scheme);
     scheme->release();

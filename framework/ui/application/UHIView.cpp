@@ -384,9 +384,21 @@ int32 UHIView::handleMouseEvent(HandlerCall& call, Event& event) {
     if (!event.get(kParamMouseLocation, location) || !controller) return call.callNext(event);
     UPoint where = UMacPoint(location);
     const URect& frame = window->getFrame();
-    if (viewForMouse(static_cast<NativeWindow*>(window->getNativeWindow()), where.x - frame.left,
-                     where.y - frame.top) != view)
+    NativeView* hit =
+        viewForMouse(static_cast<NativeWindow*>(window->getNativeWindow()), where.x - frame.left, where.y - frame.top);
+    if (hit != view) {
+        // A native control of the root view (an edit field) takes the clicks it handles itself;
+        // the view tree under it sees none.
+        bool inside = false;
+        for (NativeView* each = hit ? hit->parent : nullptr; each && !inside; each = each->parent)
+            inside = each == view;
+        if (inside && event.getKind() == kMouseDown && hit->target) {
+            const std::shared_ptr<EventTarget> keep = hit->target;
+            const int32 answer = keep->send(event, false);
+            if (answer != kEventNotHandled) return answer;
+        }
         return call.callNext(event);
+    }
 
     uint32 modifiers = 0;
     const bool hasModifiers = event.get(kParamKeyModifiers, modifiers);
@@ -396,6 +408,9 @@ int32 UHIView::handleMouseEvent(HandlerCall& call, Event& event) {
     int32 button = 0;
     controller->setMouseButtons(
         event.get(kParamMouseButton, button) ? UCarbonEventHandler::convertButton(button, modifiers) : 0);
+    // A press says whether it is the second of a double click, as in classic windows.
+    int32 clicks = 0;
+    if (event.getKind() == kMouseDown && event.get(kParamClickCount, clicks)) controller->setClickCount(clicks);
     window->globalToLocal(where);
 
     switch (event.getKind()) {
