@@ -14,6 +14,7 @@
 #include "framework/ui/values/UProgressHook.h"
 
 #include "BaseFolders.h"
+#include "DiskFaultTestSupport.h"
 #include "TestArchive.h"
 #include "ZlibTestSupport.h"
 
@@ -738,9 +739,13 @@ TEST_F(FResourceArchiveTest, ARebuildFoldsInLocalCopiesAndLeavesOutRemovedEntrie
     ASSERT_TRUE(writeEntry(archive.get(), "/new/n.txt", prose(9000)));
     FPath x("/img/x.png", FPath::kFile);
     ASSERT_TRUE(archive->remove(&x));
+    // A link where the new file once went leads nowhere: the rebuild never writes through it.
+    link(at("made-through-the-link"), "~out.mrf");
 
     CancellingHook hook;
     ASSERT_TRUE(archive->rebuild(0, nullptr, &hook));
+    EXPECT_FALSE(fs::exists(at("made-through-the-link")));
+    fs::remove(at("~out.mrf"));
     EXPECT_EQ(hook.maximum, 4);
     EXPECT_EQ(hook.advanced, 3);
     EXPECT_NE(std::find(hook.texts.begin(), hook.texts.end(), "Adding File: n.txt..."), hook.texts.end());
@@ -755,8 +760,7 @@ TEST_F(FResourceArchiveTest, ARebuildFoldsInLocalCopiesAndLeavesOutRemovedEntrie
         EXPECT_FALSE(reader->exists(&x));
         EXPECT_NE(reader->getEngine(), nullptr);
     }
-    for (auto& item : fs::directory_iterator(root))
-        EXPECT_NE(item.path().filename().string()[0], '~') << item.path();
+    EXPECT_TRUE(diskfault::temporaryFiles(root).empty());
     std::string bytes = fileContent(at("out.mrf"));
     EXPECT_EQ(bytes.substr(bytes.size() - 4), "MRF2");
 
@@ -829,7 +833,7 @@ TEST_F(FResourceArchiveTest, AFailedRebuildLeavesTheArchiveFileAsItWas) {
         const bool ok = archive->rebuild(0, nullptr, &hook);
         archive->pathFilter = nullptr;
         EXPECT_EQ(ok, c.outcome == kSkips);
-        EXPECT_EQ(fs::exists(at("~out.mrf")), false);
+        EXPECT_TRUE(diskfault::temporaryFiles(root).empty());
         if (c.outcome == kFails) {
             EXPECT_EQ(fileContent(at("out.mrf")), before);
         } else {
