@@ -462,7 +462,7 @@ void VstSamplerPatch::setFlag(uint32 bit, bool on, bool recursive) {
 // --- children
 
 VstSamplerPatch* VstSamplerPatch::addFolder() {
-    if (childCount >= kMaxChildren) return nullptr;
+    if (childCount >= kMaxChildren || getFolderDepth() >= kMaxChunkDepth) return nullptr;
     char text[32];
     std::snprintf(text, sizeof text, "Folder %d", int(childCount + 1));
     VstSamplerPatch* folder = new VstSamplerPatch(sampler, this, text);
@@ -472,6 +472,14 @@ VstSamplerPatch* VstSamplerPatch::addFolder() {
     std::copy(records[1], records[1] + 4, folder->records[1]);
     rebindUserParameters();
     return folder;
+}
+
+int32 VstSamplerPatch::getFolderDepth() {
+    VstSamplerPatch* samplerRoot = sampler ? sampler->getRootPatch() : nullptr;
+    int32 depth = 0;
+    for (VstSamplerPatch* node = this; node->parent && node->parent != samplerRoot; node = node->parent)
+        depth++;
+    return depth;
 }
 
 void VstSamplerPatch::makeFoldersFromSelection() {
@@ -997,7 +1005,8 @@ bool VstSamplerPatch::writeToStream(VstFileStream* stream) {
 
 bool VstSamplerPatch::readFromStream(VstFileStream* stream) {
     if (!stream) return false;
-    const bool ok = readChunk(*stream, 0);
+    // Levels count from the program, wherever in the tree the chunk is read.
+    const bool ok = readChunk(*stream, getFolderDepth());
     if (ok && sampler) sampler->patchChanged(this, false);
     return ok;
 }
