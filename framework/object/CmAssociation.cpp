@@ -115,8 +115,9 @@ bool CmAssociation::readDictionary(CmContainer& dictionary, FArchive& archive) {
     int16 mode = 0;
     int32 count = 0;
     // As the container base: a header cut short or a negative count is damaged data.
+    // As the container base, the dictionary owns what it reads, whatever mode the stream names.
     if (!stream->readInt16(&mode) || !stream->readInt32(&count) || count < 0) {
-        dictionary.setOwnership(mode);
+        dictionary.setOwnership(CmContainer::ownedMode(mode));
         return false;
     }
     bool result = true;
@@ -137,7 +138,7 @@ bool CmAssociation::readDictionary(CmContainer& dictionary, FArchive& archive) {
         }
         obj->release();
     }
-    dictionary.setOwnership(mode);
+    dictionary.setOwnership(CmContainer::ownedMode(mode));
     return result;
 }
 

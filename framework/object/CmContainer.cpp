@@ -219,21 +219,26 @@ bool CmContainer::read(FArchive& archive) {
     // A header cut short, or a count no writer makes, is damaged data rather than an empty
     // container.
     bool header = stream->readInt16(&mode) && stream->readInt32(&count) && count >= 0;
+    const int16 kept = ownedMode(mode);
     if (!header) {
-        ownership = mode;
+        ownership = kept;
         return false;
     }
     for (int32 i = 0; i < count; i++) {
         CmObject* obj = archive.readObject("CmObject", true);
         if (!obj) {
-            ownership = mode;
+            ownership = kept;
             return false;
         }
         // The container keeps the new object's only reference; one it refuses is given back.
         if (!add(obj)) obj->release();
     }
-    ownership = mode;
+    ownership = kept;
     return true;
+}
+
+int16 CmContainer::ownedMode(int16 storedMode) {
+    return storedMode == kShared ? kShared : kOwning;
 }
 
 bool CmContainer::storeAttributes(FAttributes& attributes) {
