@@ -1622,7 +1622,7 @@ bool VstSamplerPatch::collectSamples(const VstPath* folder, VstPathMap* pathMap,
                             target->release();
                             return false;
                         }
-                        if (!taken(*target) && !target->exists() && isFreeToWrite(target, false)) break;
+                        if (!taken(*target) && isFreeToWrite(target, false) && !target->exists()) break;
                     }
                 }
                 targets.emplace_back(sourceText, target->getPath());

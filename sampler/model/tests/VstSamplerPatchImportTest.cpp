@@ -154,6 +154,8 @@ TEST_F(ImportTest, CollectingStaysInsideTheTargetAndWritesThroughNothingPlanted)
     std::filesystem::create_directory_symlink(outside, target + "/Linked");
     std::filesystem::create_symlink(outside + "/victim.wav", target + "/ramp16-1-300.wav");
     ASSERT_EQ(mkfifo((target + "/Piped").c_str(), 0600), 0);
+    // And where the copy that a link sends aside would go first.
+    ASSERT_EQ(mkfifo((target + "/ramp16-1-3001.wav").c_str(), 0600), 0);
     addZone(program, "top")->setSamplePath(&sharedPath);
     for (const char* name : {"..", ".", "", "../..", "/", "/tmp", "Linked", "Piped", "..\\.."}) {
         VstSamplerPatch* folder = program->addFolder();
@@ -197,6 +199,7 @@ TEST_F(ImportTest, CollectingStaysInsideTheTargetAndWritesThroughNothingPlanted)
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(copied)));
     }
     EXPECT_TRUE(std::filesystem::is_fifo(target + "/Piped"));
+    EXPECT_TRUE(std::filesystem::is_fifo(target + "/ramp16-1-3001.wav"));
 }
 
 TEST_F(ImportTest, LoadingStopsAtAFailedAllocation) {
