@@ -60,12 +60,14 @@ FPath* clonePath(const FPath* path) {
 }
 
 constexpr int kNameAttempts = 100;
-// Room left in a name of at most 255 bytes for the random part and the suffix.
-constexpr size_t kTemporaryNameRoom = 240;
+// The longest name a folder holds.
+constexpr size_t kMaxNameLength = 255;
+// "." and the random part before the temporary suffix.
+constexpr size_t kRandomPartLength = 9;
 
-// A temporary name beside the file: its name (cut where it would not fit, never inside a UTF-8
-// sequence), a random part nobody can foresee and the temporary suffix.
-std::string temporaryName(const std::string& name) {
+// A temporary name of at most room bytes beside the file: its name (cut where it would not fit,
+// never inside a UTF-8 sequence), a random part nobody can foresee and the temporary suffix.
+std::string temporaryName(const std::string& name, size_t room) {
     static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     static std::atomic<uint32> counter{0};
     uint8 random[16] = {};
@@ -75,11 +77,12 @@ std::string temporaryName(const std::string& name) {
                            uint64(std::chrono::steady_clock::now().time_since_epoch().count());
         std::memcpy(random, &mix, sizeof mix);
     }
-    size_t keep = std::min(name.size(), kTemporaryNameRoom);
+    const size_t added = kRandomPartLength + std::strlen(FFileReplacement::kTemporarySuffix);
+    size_t keep = std::min(name.size(), room > added ? room - added : 0);
     while (keep > 0 && keep < name.size() && (uint8(name[keep]) & 0xC0) == 0x80)
         keep--;
     std::string result = name.substr(0, keep) + ".";
-    for (int i = 0; i < 8; i++)
+    for (size_t i = 0; i + 1 < kRandomPartLength; i++)
         result += kLetters[(random[i] ^ random[15 - i]) % (sizeof kLetters - 1)];
     return result + FFileReplacement::kTemporarySuffix;
 }
@@ -899,7 +902,17 @@ FStream* FFileReplacement::open(FFileSystem* fileSystem, FPath* target, FPath*& 
 FPath* FFileReplacement::makeTemporaryPath(const FPath* target) {
     if (!target || target->getName().isEmpty()) return nullptr;
     FPath* temporary = clonePath(target);
-    if (temporary) temporary->setName(temporaryName(target->getName().str()).c_str());
+    if (!temporary) return nullptr;
+    // A path on the disk must stay within its limit as the target's does.
+    const std::string name(target->getName().str());
+    size_t room = kMaxNameLength;
+    FString full;
+    if (isNative(target) && target->getFullPath(full) && full.length() >= int32(name.size())) {
+        const size_t folderPart = size_t(full.length()) - name.size();
+        const size_t limit = size_t(FNPath::kMaxNativePath - 1);
+        room = std::min(room, folderPart < limit ? limit - folderPart : 0);
+    }
+    temporary->setName(temporaryName(name, room).c_str());
     return temporary;
 }
 

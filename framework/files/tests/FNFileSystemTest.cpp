@@ -780,10 +780,20 @@ TEST_F(FNFileSystemTest, AReplacementTakesTheFilesPlaceWholeOrNotAtAll) {
         [&] { FFileReplacement::write(target.c_str(), longer.data(), int64(longer.size())); }));
     EXPECT_EQ(contentOf(target), "new");
 
-    // A name as long as a file system allows still leaves room for the temporary one.
+    // A name as long as a folder allows, and a path one byte short of the longest, still leave
+    // room for the temporary file.
     const std::string longName = at(std::string(250, 'n'));
     EXPECT_TRUE(FFileReplacement::write(longName.c_str(), "x", 1));
     EXPECT_EQ(contentOf(longName), "x");
+    std::string deep;
+    while (at(deep).size() + 200 < FNPath::kMaxNativePath - 16)
+        deep += std::string(199, 'd') + "/";
+    folder(deep);
+    deep += std::string(FNPath::kMaxNativePath - 2 - at(deep).size(), 'x');
+    ASSERT_EQ(at(deep).size(), size_t(FNPath::kMaxNativePath - 2));
+    touch(deep, "old");
+    EXPECT_TRUE(FFileReplacement::write(at(deep).c_str(), "y", 1));
+    EXPECT_EQ(contentOf(at(deep)), "y");
     // Only absolute paths into folders that exist are written.
     EXPECT_FALSE(FFileReplacement::write("relative.txt", "x", 1));
     EXPECT_FALSE(FFileReplacement::write(at("missing/file").c_str(), "x", 1));
