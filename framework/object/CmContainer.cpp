@@ -216,29 +216,27 @@ bool CmContainer::read(FArchive& archive) {
     ownership = kNone;
     int16 mode = 0;
     int32 count = 0;
+    // The objects read have no other owner: a mode that would never release them (0, or one no
+    // writer makes) becomes owning.
+    auto own = [&] { ownership = mode == kShared ? kShared : kOwning; };
     // A header cut short, or a count no writer makes, is damaged data rather than an empty
     // container.
     bool header = stream->readInt16(&mode) && stream->readInt32(&count) && count >= 0;
-    const int16 kept = ownedMode(mode);
     if (!header) {
-        ownership = kept;
+        own();
         return false;
     }
     for (int32 i = 0; i < count; i++) {
         CmObject* obj = archive.readObject("CmObject", true);
         if (!obj) {
-            ownership = kept;
+            own();
             return false;
         }
         // The container keeps the new object's only reference; one it refuses is given back.
         if (!add(obj)) obj->release();
     }
-    ownership = kept;
+    own();
     return true;
-}
-
-int16 CmContainer::ownedMode(int16 storedMode) {
-    return storedMode == kShared ? kShared : kOwning;
 }
 
 bool CmContainer::storeAttributes(FAttributes& attributes) {

@@ -62,9 +62,7 @@ public:
     // Takes over source's mode, then adds its elements (clones under mode 1); keeps what is held.
     virtual void copyFrom(const CmContainer& source);
 
-    // Binary archive form: int16 mode, int32 count, then each element through the archive. The
-    // elements read have no holder but the container, so it owns them whatever mode the stream
-    // names: mode 2 is kept, any other is read as 1 (ownedMode).
+    // Binary archive form: int16 mode, int32 count, then each element through the archive.
     bool read(FArchive& archive) override;
     bool write(FArchive& archive) override;
     // Attribute form: the integer "ownership" (left out for mode 0) and the elements in iteration
@@ -82,9 +80,6 @@ public:
 
     int16 getOwnership() const { return ownership; }
     void setOwnership(int16 mode) { ownership = mode; }
-    // The mode a container takes for elements read from a stream that names storedMode: one that
-    // releases them (2 stays 2, anything else becomes 1).
-    static int16 ownedMode(int16 storedMode);
 
     void retainElement(CmObject* obj) const;
     void releaseElement(CmObject* obj) const;

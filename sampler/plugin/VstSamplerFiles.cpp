@@ -10,6 +10,7 @@
 #include "sampler/plugin/IVsEditor.h"
 #include "sampler/plugin/VstMemoryStream.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -260,8 +260,8 @@ TEST_F(CmHashTableTest, ArchiveRoundTripRestoresElementsAndLeavesTheStreamAfterT
         CmObject* read = archive.readObject("CmHashTable");
         ASSERT_NE(read, nullptr);
         auto* copy = static_cast<CmHashTable*>(read);
-        // Read back, the table owns its elements: nothing else holds them.
-        EXPECT_EQ(copy->getOwnership(), CmContainer::ownedMode(mode));
+        // Stored under mode 0, the table read back owns what it read: nothing else does.
+        EXPECT_EQ(copy->getOwnership(), mode == 0 ? int16(CmContainer::kOwning) : mode);
         EXPECT_EQ(copy->getBucketCount(), 10);
         EXPECT_EQ(copy->getCount(), 4);
         for (Item* e : items)

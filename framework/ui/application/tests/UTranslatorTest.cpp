@@ -117,16 +117,6 @@ TEST_F(UTranslatorTest, GermanTranslationsFirstWinsAndConvertTheirBytes) {
     ASSERT_EQ(UAlert::getShownMessages().size(), alerts + 1);
 }
 
-// "lang.cfg" is replaced whole, never rewritten in place: a save killed after its first byte
-// leaves the previous choice.
-TEST_F(UTranslatorTest, AChoiceKilledWhileItIsSavedLeavesThePreviousOne) {
-    writeConfig("de");
-    load(kFile);
-    EXPECT_TRUE(diskfault::killedWhileWriting([] { UTranslator::get().selectLanguage(1); }, 1));
-    std::ifstream config(root / "prefs" / "lang.cfg", std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(config)), {}), "de");
-}
-
 TEST_F(UTranslatorTest, JapaneseTextsStayRaw) {
     writeConfig("jp");
     load(std::string(kFile).replace(std::string(kFile).find("<language key=\"us\">"), 0,
@@ -247,3 +237,13 @@ TEST_F(UTranslatorTest, TranslatableStringsTranslateOnce) {
 }
 
 } // namespace
+
+// "lang.cfg" is replaced whole, never rewritten in place: a save killed after its first byte
+// leaves the previous choice.
+TEST_F(UTranslatorTest, AChoiceKilledWhileItIsSavedLeavesThePreviousOne) {
+    writeConfig("de");
+    load(kFile);
+    EXPECT_TRUE(diskfault::killedWhileWriting([] { UTranslator::get().selectLanguage(1); }, 1));
+    std::ifstream config(root / "prefs" / "lang.cfg", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(config)), {}), "de");
+}
