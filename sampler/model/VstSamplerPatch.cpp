@@ -694,6 +694,18 @@ void VstSamplerPatch::copyContent(VstSamplerPatch* source, bool adoptName) {
         if (source->insertEffects && !insertEffects) copyChain(source->insertEffects, getInsertEffects(true));
     }
     if (source->zoneCount == 0 && source->childCount == 0) return;
+    addCopiesOf(source);
+    if (source->userParamSet) {
+        VstMemoryStream memory;
+        source->userParamSet->write(memory);
+        memory.rewind();
+        VsUserParamSet* target = getUserParamSet(true);
+        target->read(memory);
+        target->resolveAll(getProgram());
+    }
+}
+
+void VstSamplerPatch::addCopiesOf(VstSamplerPatch* source) {
     for (int32 z = 0; z < source->zoneCount; z++) {
         VstSample* copy = source->zones[z]->clone();
         if (!copy) continue;
@@ -710,17 +722,14 @@ void VstSamplerPatch::copyContent(VstSamplerPatch* source, bool adoptName) {
     }
     for (int32 c = 0; c < source->childCount; c++) {
         VstSamplerPatch* folder = addFolder();
-        if (!folder) continue;
+        if (!folder) {
+            // A folder that would nest too deep, or one too many: its zones and folders join this
+            // node rather than being lost.
+            addCopiesOf(source->children[c]);
+            continue;
+        }
         folder->copyContent(source->children[c], true);
         folder->setName(source->children[c]->name);
-    }
-    if (source->userParamSet) {
-        VstMemoryStream memory;
-        source->userParamSet->write(memory);
-        memory.rewind();
-        VsUserParamSet* target = getUserParamSet(true);
-        target->read(memory);
-        target->resolveAll(getProgram());
     }
 }
 

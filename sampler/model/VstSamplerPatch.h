@@ -270,6 +270,9 @@ public:
     static void cleanNames(VstSamplerPatch* node);
 
 private:
+    // Copies of the source's zones and folders; a folder that cannot be made here (too deep, too
+    // many) gives its content to this node.
+    void addCopiesOf(VstSamplerPatch* source);
     // depth: the node's levels below its program; a chunk nested past kMaxChunkDepth is refused.
     bool readChunk(VstFileStream& stream, int32 depth);
     void beginRangeEdit(bool topLevel);

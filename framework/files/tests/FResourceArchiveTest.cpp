@@ -1183,4 +1183,44 @@ TEST_F(FResourceArchiveTest, RegisteredFormatsExtendTheMagics) {
     EXPECT_EQ(FResourceArchive::magicFor(9), FResourceArchive::makeMagic("MRF9"));
 }
 
+// The extraction fuzz target's seeds, in the source tree. The compiler may name this file relative
+// to the build folder, so a relative name is looked for above the running test program.
+fs::path extractionSeeds() {
+    const fs::path source(__FILE__);
+    const fs::path seeds = source.parent_path() / "../../../fuzz/corpus/ArchiveExtraction";
+    if (source.is_absolute()) return seeds;
+    std::error_code error;
+    for (fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path(); !error && !folder.empty();
+         folder = folder.parent_path()) {
+        if (fs::exists(folder / seeds)) return folder / seeds;
+        if (folder == folder.root_path()) break;
+    }
+    return seeds;
+}
+
+// The seeds are archive files as the writer makes them, not texts that describe their bytes: each
+// opens with entries, and those named to extract give their files back.
+TEST_F(FResourceArchiveTest, TheExtractionFuzzSeedsAreArchivesThatOpen) {
+    const fs::path seeds = extractionSeeds();
+    ASSERT_TRUE(fs::is_directory(seeds)) << seeds;
+    int32 extracting = 0;
+    for (const auto& item : fs::directory_iterator(seeds)) {
+        const std::string name = item.path().filename().string();
+        SCOPED_TRACE(name);
+        Held<FResourceArchive> archive(onBytes(fileContent(item.path().string())));
+        ASSERT_TRUE(archive->open());
+        EXPECT_FALSE(entriesOf(archive.get()).empty());
+        if (name.rfind("extracts-", 0) != 0) continue;
+        extracting++;
+        fs::remove_all(at("out"));
+        folder("out");
+        FNPath target(at("out").c_str(), FPath::kFolder);
+        ASSERT_TRUE(archive->extractAll(&target, nullptr));
+        const auto tree = treeOf(at("out"));
+        EXPECT_TRUE(std::any_of(tree.begin(), tree.end(),
+                                [](const auto& entry) { return entry.second != "<dir>" && !entry.second.empty(); }));
+    }
+    EXPECT_GE(extracting, 2);
+}
+
 } // namespace

@@ -242,10 +242,16 @@ TEST_F(PatchChunkTest, NestingIsBoundedAlikeWhereFoldersAreMadeAndWhereTheyAreRe
     // Below a program the same chunk would make a level too many.
     VstMemoryStream below(deep.data(), int64(deep.size()));
     EXPECT_FALSE(sampler.getProgram(2)->addFolder()->readFromStream(&below));
-    // Copied in below a program, the subtree stops at the limit.
+    // Copied in below a program, the subtree stops at the limit: the level that does not fit
+    // gives its zone to the deepest folder instead of losing it.
     VstSamplerPatch* into = sampler.getProgram(3)->addFolder();
     into->copyContent(program, false);
     EXPECT_EQ(levelsOf(into), kLimit - 1);
+    EXPECT_EQ(into->getTotalZoneCount(), 1);
+    VstSamplerPatch* deepest = into;
+    while (deepest->getChildCount() > 0)
+        deepest = deepest->getChild(0);
+    EXPECT_EQ(deepest->getZoneCount(), 1);
 
     // A crafted program chunk whose one child is the deep chunk nests a level too deep.
     VstSamplerPatch* shallow = sampler.getProgram(4);
