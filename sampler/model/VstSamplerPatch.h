@@ -64,7 +64,8 @@ public:
     static constexpr int32 kChunkMagic = 0x4B6F5061;
     static constexpr int32 kChunkVersion = 4120;
     static constexpr int32 kChunkHeaderSize = 2048;
-    // Nesting deeper than this is refused on reading.
+    // Folders nest at most this many levels below their program: addFolder refuses a deeper one
+    // and the reader a chunk that would make one, so every tree that is saved reads back.
     static constexpr int32 kMaxChunkDepth = 64;
     // The node and its subtree; false at the first failed write.
     bool writeToStream(VstFileStream* stream);
@@ -176,8 +177,10 @@ public:
     bool isKeyZonesLocked() const { return (flags & kFlagKeyZonesLocked) != 0; }
 
     // --- children
-    // Null when 128 children exist.
+    // Null when 128 children exist, or when the folder would lie deeper than kMaxChunkDepth.
     VstSamplerPatch* addFolder();
+    // The levels between the node and its program: 0 for a program (and a node without parent).
+    int32 getFolderDepth();
     void makeFoldersFromSelection();
     void removeChild(VstSamplerPatch* child);
     void removeAllChildren(bool tickEditor);
@@ -267,6 +270,10 @@ public:
     static void cleanNames(VstSamplerPatch* node);
 
 private:
+    // Copies of the source's zones and folders; a folder that cannot be made here (too deep, too
+    // many) gives its content to this node.
+    void addCopiesOf(VstSamplerPatch* source);
+    // depth: the node's levels below its program; a chunk nested past kMaxChunkDepth is refused.
     bool readChunk(VstFileStream& stream, int32 depth);
     void beginRangeEdit(bool topLevel);
     void endRangeEdit(bool topLevel);

@@ -3,6 +3,7 @@
 #include "sampler/files/VsChunkFiller.h"
 #include "sampler/plugin/VstFileSelector.h"
 #include "sampler/plugin/VstMemoryStream.h"
+#include "framework/files/tests/DiskFaultTestSupport.h"
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -348,12 +352,49 @@ TEST_F(SamplerFiles, HeaderMismatchesChangeNothing) {
 }
 
 TEST_F(SamplerFiles, AFailedSaveLeavesTheOldFile) {
+    filledBank();
     const std::string file = at("Keep.fxb");
     writeFile(file, Bytes{1, 2, 3});
-    std::filesystem::create_directory(file + ".tmp");
     VstPath path(file.c_str());
-    EXPECT_FALSE(sampler->saveBankFile(&path, nullptr));
+    {
+        diskfault::FullDisk full;
+        EXPECT_FALSE(sampler->saveBankFile(&path, nullptr));
+    }
     EXPECT_EQ(readFile(file), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(diskfault::killedWhileWriting([&] { sampler->saveBankFile(&path, nullptr); }));
+    EXPECT_EQ(readFile(file), (Bytes{1, 2, 3}));
+}
+
+// What stands where a save once wrote its bytes ("<file>.tmp") is neither written through nor
+// waited for: a link to another file and a FIFO stay as they are, the files get the new bytes.
+TEST_F(SamplerFiles, SavesWriteNothingThroughWhatWasPlantedBesideTheFile) {
+    filledBank();
+    const std::string bank = at("Planted.fxb");
+    const std::string program = at("Planted.fxp");
+    writeFile(at("victim"), Bytes{9});
+    std::filesystem::create_symlink(at("victim"), bank + ".tmp");
+    ASSERT_EQ(mkfifo((program + ".tmp").c_str(), 0600), 0);
+    // A reader keeps a save that did open the FIFO from waiting: the test shows it, not hangs.
+    const int reader = open((program + ".tmp").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    VstPath bankPath(bank.c_str()), programPath(program.c_str());
+    EXPECT_TRUE(sampler->saveBankFile(&bankPath, nullptr));
+    EXPECT_TRUE(sampler->saveProgramFile(&programPath, sampler->getProgram(0)));
+    char byte = 0;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "nothing went into the FIFO";
+    close(reader);
+    EXPECT_EQ(readFile(at("victim")), Bytes{9});
+    EXPECT_TRUE(std::filesystem::is_symlink(bank + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_fifo(program + ".tmp"));
+    for (const std::string& file : {bank, program}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) << file;
+        const Bytes written = readFile(file);
+        ASSERT_GE(written.size(), 4u) << file;
+        EXPECT_EQ(get32(written, 0), 0x43636E4Bu) << file;
+    }
+    std::unique_ptr<VstSampler> other = makeInstance();
+    EXPECT_TRUE(other->loadBankFile(&bankPath, nullptr));
+    EXPECT_EQ(other->getProgram(0)->getZoneCount(), 1);
 }
 
 TEST_F(SamplerFiles, TheDefaultBankLiesBesideTheBundle) {

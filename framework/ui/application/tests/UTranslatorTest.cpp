@@ -1,4 +1,5 @@
 #include "framework/files/FNFileSystem.h"
+#include "framework/files/tests/DiskFaultTestSupport.h"
 #include "framework/foundation/FHostClasses.h"
 #include "framework/object/FString.h"
 #include "framework/ui/menus/UMenu.h"
@@ -257,3 +258,13 @@ TEST_F(UTranslatorTest, TranslatableStringsTranslateOnce) {
 }
 
 } // namespace
+
+// "lang.cfg" is replaced whole, never rewritten in place: a save killed after its first byte
+// leaves the previous choice.
+TEST_F(UTranslatorTest, AChoiceKilledWhileItIsSavedLeavesThePreviousOne) {
+    writeConfig("de");
+    load(kFile);
+    EXPECT_TRUE(diskfault::killedWhileWriting([] { UTranslator::get().selectLanguage(1); }, 1));
+    std::ifstream config(root / "prefs" / "lang.cfg", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(config)), {}), "de");
+}
