@@ -170,6 +170,7 @@ int64 NStream::writeBytes(const void* data, int64 count) {
 
 int32 NStream::readLine(FTypes::String& line) {
     line.assign("");
+    lineTooLong = false;
     if (!isNetworkingOn()) return -1;
     std::string collected;
     bool failed = false;
@@ -185,12 +186,18 @@ int32 NStream::readLine(FTypes::String& line) {
             break;
         }
         // Room for the CR of a line at the limit.
-        if (collected.size() > size_t(kMaxLineLength)) return -1;
+        if (collected.size() > size_t(kMaxLineLength)) {
+            lineTooLong = true;
+            return -1;
+        }
         collected.push_back(c);
     }
     if (isShutDown()) return -1;
     if (ended && !collected.empty() && collected.back() == '\r') collected.pop_back();
-    if (collected.size() > size_t(kMaxLineLength)) return -1;
+    if (collected.size() > size_t(kMaxLineLength)) {
+        lineTooLong = true;
+        return -1;
+    }
     if (failed && collected.empty()) return -1;
     line.assign(collected.c_str(), int32(collected.size()));
     return int32(collected.size());

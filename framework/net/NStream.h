@@ -52,6 +52,8 @@ public:
     // connection or shutdown. The length; -1 after shutdown, when the connection failed or ended
     // before any byte, or when the line is longer than kMaxLineLength.
     virtual int32 readLine(FTypes::String& line);
+    // The last readLine failed on a line over kMaxLineLength.
+    bool wasLineTooLong() const { return lineTooLong; }
     // Once: marks the stream shut down and closes its socket. Any thread.
     virtual void shutdown();
 
@@ -108,6 +110,7 @@ protected:
     uint64 bytesRead = 0;
     FStream* tee = nullptr;
     int32 timeout = 0;
+    bool lineTooLong = false;
     std::unique_ptr<plat::TlsSession> tls;
     // Guards the socket pointer between its owner and a shutdown from another thread.
     std::mutex socketLock;
