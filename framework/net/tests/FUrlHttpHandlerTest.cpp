@@ -88,7 +88,7 @@ TEST_F(FUrlHttpHandlerTest, TheRequestNamesTheEscapedFileAndTheHostWithoutPort) 
     EXPECT_FALSE(handler->close()) << "no stream any more";
     server.stop();
     EXPECT_EQ(server.getRequests()[0], "GET /a%20b.txt HTTP/1.0\r\nHost: 127.0.0.1\r\n"
-                                        "User-Agent: Morvantic HTTP URL Handler\r\n\r\n");
+                                       "User-Agent: Morvantic HTTP URL Handler\r\n\r\n");
 }
 
 TEST_F(FUrlHttpHandlerTest, AProxyGetsTheAbsoluteUrl) {
@@ -116,7 +116,10 @@ TEST_F(FUrlHttpHandlerTest, ResponseHeadersAreReadByTheirNamesInAnyCase) {
         {{"HTTP/1.0 200 OK", "Content-Length: 1234", ""}, false, 200, 1234, true},
         {{"HTTP/1.1 200 OK", "content-length:1234", ""}, false, 200, 1234, true},
         {{"HTTP/1.0 200 OK", "CONTENT-LENGTH: 1234", "Content-Type: text/plain", "Connection: x", ""},
-         false, 200, 1234, true},
+         false,
+         200,
+         1234,
+         true},
         {{"HTTP/1.0 200 OK", "Content-Lengths: 5", ""}, false, 200, 0, true},
         {{"HTTP/1.0 404 Not Found", ""}, false, 404, 0, true},
         {{"HTTP/1.0 200 OK", "Content-Length: 7"}, false, 200, 7, false},
@@ -240,8 +243,7 @@ TEST_F(FUrlHttpHandlerTest, AProxyChallengeIsAnsweredWithTheProxyCredentials) {
         {"pu", "p\xc3\xa9", ""},
     };
     for (const Case& c : cases) {
-        ScriptedHttpServer proxy(
-            {"HTTP/1.0 407 Proxy\r\nProxy-Authenticate: Basic realm=\"p\"\r\n\r\n", okAnswer("")});
+        ScriptedHttpServer proxy({"HTTP/1.0 407 Proxy\r\nProxy-Authenticate: Basic realm=\"p\"\r\n\r\n", okAnswer("")});
         HttpDefaults defaults;
         defaults.useProxy(proxy.getPort());
         defaults->setString("Proxy User", c.user);

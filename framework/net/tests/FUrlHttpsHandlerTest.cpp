@@ -34,8 +34,8 @@ protected:
         for (const char* name : {"localhost", "other.test"}) {
             const std::string base = f + "/" + name;
             std::ofstream(base + ".ext") << "subjectAltName=DNS:" << name << "\n";
-            commands.push_back("openssl req" + key + " -keyout " + base + ".key -out " + base + ".csr -subj /CN=" +
-                               name);
+            commands.push_back("openssl req" + key + " -keyout " + base + ".key -out " + base +
+                               ".csr -subj /CN=" + name);
             commands.push_back("openssl x509 -req -in " + base + ".csr -CA " + f + "/ca.pem -CAkey " + f +
                                "/ca.key -CAcreateserial -days 2 -out " + base + ".pem -extfile " + base + ".ext");
         }
@@ -143,8 +143,8 @@ TEST_F(FUrlHttpsHandlerTest, RedirectsStayOnHttps) {
     defaults->setString("CA File", file("ca.pem").c_str());
     {
         LoopbackPeer second(tlsAnswer("localhost", okAnswer("again")));
-        LoopbackPeer first(tlsAnswer("localhost", "HTTP/1.0 302 Found\r\nLocation: " +
-                                                      secureUrl(second.getPort(), "next") + "\r\n\r\n"));
+        LoopbackPeer first(tlsAnswer(
+            "localhost", "HTTP/1.0 302 Found\r\nLocation: " + secureUrl(second.getPort(), "next") + "\r\n\r\n"));
         FUrl url(secureUrl(first.getPort(), "x").c_str());
         ASSERT_TRUE(url.findHandler());
         EXPECT_TRUE(url.getHandler()->open()) << "https to https is followed";
