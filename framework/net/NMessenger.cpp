@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -73,20 +74,67 @@ private:
     int64 position = 0;
 };
 
-// A simple archive that reads no objects: a network message carries plain attributes only, and
-// no class named by a peer is ever made.
+// A simple archive that makes no object of a class a peer names, except the texts of plain
+// attributes: network messages carry texts and numbers only. It reads the simple archive's form
+// itself, so that no other class is ever looked up or made.
 class PlainArchive : public FSimpleArchive {
 public:
-    explicit PlainArchive(FStream* stream) : FSimpleArchive(stream, false) {}
+    explicit PlainArchive(FStream* stream) : FSimpleArchive(stream, false) { entries.emplace_back(); }
+    ~PlainArchive() override {
+        for (Entry& entry : entries)
+            releaseObject(entry.object);
+    }
     using FSimpleArchive::readObject;
     CmObject* readObject(const char* kind, bool registerObject) override {
+        FStream* source = getStream();
         int32 tag = 0;
-        if (getStream() && getStream()->readInt32(&tag) && tag == 0) return nullptr;
+        if (!source || !source->readInt32(&tag)) return refuse();
+        if (tag == 0) return nullptr;
+        if (tag > 0) {
+            // A text read before.
+            if (tag >= int32(entries.size()) || entries[size_t(tag)].isClass || !entries[size_t(tag)].object)
+                return refuse();
+            entries[size_t(tag)].object->addRef();
+            return entries[size_t(tag)].object;
+        }
+        if (tag == -1) {
+            std::unique_ptr<char[]> name(source->readSizedString());
+            int16 classVersion = 0;
+            if (!name || !source->readInt16(&classVersion) || std::strcmp(name.get(), "CmString") != 0) return refuse();
+            Entry entry;
+            entry.isClass = true;
+            entries.push_back(entry);
+        } else {
+            const uint32 n = uint32(tag) & 0x7fffffffu;
+            if (n == 0 || n >= entries.size() || !entries[n].isClass) return refuse();
+        }
+        if (kind && std::strcmp(kind, "CmString") != 0 && std::strcmp(kind, "CmObject") != 0) return refuse();
+        CmString* text = new CmString;
+        if (!text->read(*this)) {
+            text->release();
+            return refuse();
+        }
+        if (registerObject) {
+            text->addRef();
+            Entry entry;
+            entry.object = text;
+            entries.push_back(entry);
+        }
+        return text;
+    }
+    bool refused = false;
+
+private:
+    struct Entry {
+        bool isClass = false;
+        CmObject* object = nullptr;
+    };
+    CmObject* refuse() {
         refused = true;
         setStatus(kWrongKind);
         return nullptr;
     }
-    bool refused = false;
+    std::vector<Entry> entries;
 };
 
 void setText(FMessage* message, const char* key, const FTypes::String& text) {
