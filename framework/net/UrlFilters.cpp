@@ -5,10 +5,16 @@
 #include "framework/ui/application/UConverter.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
-bool filtersRegistered = false;
+bool hasUrlFilters(const UConverter& converter) {
+    std::unique_ptr<CmIterator> it(converter.newObjectFilterIterator());
+    while (it && !it->isDone())
+        if (CmObject* filter = it->next(); filter && filter->isTypeOf("PathToUrlFilter")) return true;
+    return false;
+}
 
 } // namespace
 
@@ -29,10 +35,9 @@ CmObject* UrlToPathFilter::convert(CmObject* object) {
 }
 
 bool registerUrlFilters() {
-    // The converter is used from the main thread only.
-    if (filtersRegistered) return true;
+    // The converter is used from the main thread only; a new one gets the filters anew.
     if (!UConverter::instance) return false;
-    filtersRegistered = true;
+    if (hasUrlFilters(*UConverter::instance)) return true;
     UConverter::instance->addObjectFilter(new PathToUrlFilter);
     UConverter::instance->addObjectFilter(new UrlToPathFilter);
     return true;

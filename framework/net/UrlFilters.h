@@ -28,6 +28,6 @@ public:
     CmObject* convert(CmObject* object) override;
 };
 
-// Adds both filters to the global converter, once per process; false while there is no
-// converter.
+// Adds both filters to the global converter, once for each converter; false while there is
+// none.
 bool registerUrlFilters();

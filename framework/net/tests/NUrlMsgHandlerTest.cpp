@@ -62,7 +62,8 @@ TEST(UrlFiltersTest, MapANativePathToAFileUrlAndBack) {
     UConverter converter;
     UConverter::instance = &converter;
     ASSERT_TRUE(registerUrlFilters());
-    EXPECT_TRUE(registerUrlFilters()) << "once per process";
+    EXPECT_TRUE(registerUrlFilters()) << "once per converter";
+    EXPECT_EQ(converter.findObjectFilter(&converter, "FUrl"), nullptr);
 
     FNPath path("/tmp/a b/c.wav", FPath::kFile);
     CmObject* converted = converter.convert(&path, "FUrl");
