@@ -33,6 +33,7 @@ public:
     const FString& getAddressText();
 
     int32 getState() const { return state; }
+    int32 getProtocol() const { return protocol; }
     NSocket& getSocket() { return socket; }
 
 private:
