@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -383,22 +385,15 @@ TEST_F(NMessengerTest, BadMessageConnectionsPostNothing) {
 // The fixed ports and the broadcast address, in a network namespace of the test's own: the test
 // runs itself again inside one (skipped where namespaces cannot be made).
 TEST(NMessengerNamespaceTest, AnnouncesExactlyOnTheFixedPorts) {
-    if (!std::getenv("SAMPLER_NET_NAMESPACE")) {
-        if (std::system("unshare -rn true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no network namespaces here";
-        const std::string log = testing::TempDir() + "/messenger-namespace.log";
-        char self[4096] = {};
-        ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-        const std::string command =
-            "unshare -rn sh -c 'ip link set lo up && ip route add default dev lo && SAMPLER_NET_NAMESPACE=1 exec " +
-            std::string(self) + " --gtest_filter=NMessengerNamespaceTest.AnnouncesExactlyOnTheFixedPorts' >" + log +
-            " 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_EQ(status, 0) << text.str();
+    if (namespaceRole().empty()) {
+        std::string log;
+        bool skipped = false;
+        EXPECT_TRUE(runInNamespace("NMessengerNamespaceTest.AnnouncesExactlyOnTheFixedPorts", "announce", log, skipped))
+            << log;
+        if (skipped) GTEST_SKIP() << "no network namespaces here";
         return;
     }
+    ASSERT_EQ(std::system("ip route add default dev lo"), 0);
     plat::TableResolver table("H");
     table.add("H", {"10.1.2.3"});
     plat::ScopedResolver scoped(table);
@@ -418,4 +413,115 @@ TEST(NMessengerNamespaceTest, AnnouncesExactlyOnTheFixedPorts) {
     EXPECT_EQ(std::string(buffer, size_t(farewell > 0 ? farewell : 0)),
               std::string("bye byeMy_App 1.0_beta 6991 H 10.1.2.3") + '\0');
     messenger->release();
+}
+
+namespace {
+
+// Runs a command of the ip tool; true when it worked.
+bool ip(const std::string& arguments) {
+    return std::system(("ip " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Peer B: its own network namespace inside A's, joined to A by the veth pair A makes. It waits
+// for a message forwarded by A and ends with success once it came from A's address.
+void runPeerB() {
+    bool linked = false;
+    for (int i = 0; i < 400 && !linked; i++) {
+        linked = ip("link show vb");
+        if (!linked) FThread::sleep(25);
+    }
+    ASSERT_TRUE(linked) << "A never made the link";
+    ASSERT_TRUE(ip("link set lo up") && ip("addr add 10.77.0.2/24 dev vb") && ip("link set vb up") &&
+                ip("route add default dev vb"));
+    plat::TableResolver table("HOSTB");
+    table.add("HOSTB", {"10.77.0.2"});
+    plat::ScopedResolver scoped(table);
+    NMessenger* messenger = new NMessenger;
+    messenger->setProgram("Peer B", "1");
+    Recorder* target = new Recorder;
+    ASSERT_TRUE(FMessenger::instance->registerName("Target", target));
+    ASSERT_TRUE(messenger->start());
+    const bool arrived = dispatchUntil([&] {
+        for (FMessage* m : target->messages)
+            if (m->hasName("Ping") && std::string(m->getString("kMsgRemoteIPAddr")) == "10.77.0.1") return true;
+        return false;
+    });
+    EXPECT_TRUE(arrived);
+    messenger->stop();
+    FMessenger::instance->unregisterName("Target");
+    target->release();
+    messenger->release();
+}
+
+} // namespace
+
+// Two programs in two network namespaces joined by a veth pair find each other by their
+// announcements on the fixed ports and pass a message forwarded through FMessenger.
+TEST(NMessengerNamespaceTest, TwoPeersFindEachOtherAndForwardAMessage) {
+    const std::string role = namespaceRole();
+    const std::string name = "NMessengerNamespaceTest.TwoPeersFindEachOtherAndForwardAMessage";
+    if (role.empty()) {
+        std::string log;
+        bool skipped = false;
+        EXPECT_TRUE(runInNamespace(name, "A", log, skipped)) << log;
+        if (skipped) GTEST_SKIP() << "no network namespaces here";
+        return;
+    }
+    if (role == "B") {
+        runPeerB();
+        return;
+    }
+    // Peer A: starts B in a namespace of its own, links the two and forwards until B has it.
+    const std::string logB = testing::TempDir() + "/peer-b-" + std::to_string(getpid()) + ".log";
+    const pid_t b = fork();
+    ASSERT_GE(b, 0);
+    if (b == 0) {
+        const std::string command =
+            "SAMPLER_NET_NAMESPACE=B exec " + selfPath() + " --gtest_filter=" + name + " >" + logB + " 2>&1";
+        execlp("unshare", "unshare", "-n", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The link goes into B's namespace once B is in it.
+    const auto netns = [](const std::string& process) {
+        char target[256] = {};
+        const ssize_t n = readlink(("/proc/" + process + "/ns/net").c_str(), target, sizeof target - 1);
+        return n > 0 ? std::string(target, size_t(n)) : std::string();
+    };
+    bool separate = false;
+    for (int i = 0; i < 400 && !separate; i++) {
+        const std::string other = netns(std::to_string(b));
+        separate = !other.empty() && other != netns("self");
+        if (!separate) FThread::sleep(25);
+    }
+    ASSERT_TRUE(separate);
+    ASSERT_TRUE(ip("link add va type veth peer name vb netns " + std::to_string(b)));
+    ASSERT_TRUE(ip("addr add 10.77.0.1/24 dev va") && ip("link set va up") && ip("route add default dev va"));
+    plat::TableResolver table("HOSTA");
+    table.add("HOSTA", {"10.77.0.1"});
+    plat::ScopedResolver scoped(table);
+    NMessenger* messenger = new NMessenger;
+    messenger->setProgram("Peer A", "1");
+    ASSERT_TRUE(messenger->start());
+    int status = -1;
+    bool ended = false;
+    for (int i = 0; i < 800 && !ended; i++) {
+        FMessenger::instance->dispatch();
+        if (messenger->hasPeer("10.77.0.2", 6991)) {
+            // No receiver of that name here: the forwarded copy is the only one.
+            FMessenger::instance->postByName("Target", new FMessage("Ping"), true);
+        }
+        FThread::sleep(25);
+        ended = waitpid(b, &status, WNOHANG) == b;
+    }
+    if (!ended) {
+        kill(b, SIGKILL);
+        waitpid(b, &status, 0);
+    }
+    messenger->stop();
+    messenger->release();
+    std::ifstream in(logB);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(logB.c_str());
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
 }

@@ -7,9 +7,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 // A peer on 127.0.0.1 at a port the system picks: serve runs on a thread of its own for each
 // connection it accepts, with the connected descriptor, until the peer is destroyed.
@@ -87,3 +91,34 @@ private:
     std::atomic<bool> stopping{false};
     std::thread thread;
 };
+
+// This test program's own path.
+inline std::string selfPath() {
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, size_t(n)) : std::string();
+}
+
+// Runs the named test of this program again inside a new user and network namespace whose
+// loopback is up, with SAMPLER_NET_NAMESPACE set to role; false with the output in log when it
+// failed. Skips (answers true, skipped set) where namespaces cannot be made.
+inline bool runInNamespace(const std::string& test, const std::string& role, std::string& log, bool& skipped) {
+    skipped = std::system("unshare -rn true >/dev/null 2>&1") != 0;
+    if (skipped) return true;
+    const std::string file = testing::TempDir() + "/namespace-" + role + "-" + std::to_string(getpid()) + ".log";
+    const std::string command = "unshare -rn sh -c 'ip link set lo up && SAMPLER_NET_NAMESPACE=" + role + " exec " +
+                                selfPath() + " --gtest_filter=" + test + "' >" + file + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    log = text.str();
+    std::remove(file.c_str());
+    return status == 0;
+}
+
+// The role this program runs in, or empty outside a namespace of runInNamespace.
+inline std::string namespaceRole() {
+    const char* role = std::getenv("SAMPLER_NET_NAMESPACE");
+    return role ? role : "";
+}
