@@ -351,10 +351,13 @@ void FUrlHttpHandler::readResponse(const std::function<int32(FTypes::String&)>& 
         response.failed = true;
         return;
     }
+    // Three digits, nothing else before the reason text.
     const char* digits = line.str() + space + 1;
-    for (int i = 0; i < 3; i++)
-        status = (digits[i] >= '0' && digits[i] <= '9') ? status * 10 + (digits[i] - '0') : -1;
-    if (status < 100 || status > 599) {
+    int32 count = 0;
+    for (; count < 3 && digits[count] >= '0' && digits[count] <= '9'; count++)
+        status = status * 10 + (digits[count] - '0');
+    const char after = count == 3 ? digits[3] : 'x';
+    if (count != 3 || (after != 0 && after != ' ') || status < 100 || status > 599) {
         response.failed = true;
         return;
     }

@@ -27,13 +27,14 @@ namespace {
 
 std::atomic<NMessenger*> processWide{nullptr};
 
-// The shut-down entry destroys the process-wide messenger.
-bool destroyMessenger() {
-    if (NMessenger* messenger = processWide.load(std::memory_order_acquire)) messenger->release();
+// The shut-down entry stops the process-wide messenger; its reference stays with whoever made
+// it, who may still hold and release it.
+bool stopMessenger() {
+    if (NMessenger* messenger = processWide.load(std::memory_order_acquire)) messenger->stop();
     return true;
 }
 
-FTerminator messengerTerminator(destroyMessenger, "NMessenger");
+FTerminator messengerTerminator(stopMessenger, "NMessenger");
 
 constexpr int kPortPollMilliseconds = 20;
 constexpr int kIdleMilliseconds = 50;
@@ -623,12 +624,16 @@ void NMessenger::handleAnnouncement(const char* buffer, int32 length, const char
     if (!buffer || length <= 0) return;
     FString text(buffer, int32(strnlen(buffer, size_t(length))));
     text.trim();
+    const auto startsWith = [&text](const char* prefix) {
+        const size_t n = std::strlen(prefix);
+        return size_t(text.length()) >= n && std::strncmp(text.str(), prefix, n) == 0;
+    };
     const char* fields = nullptr;
     const char* kind = nullptr;
-    if (text.compare(kAnnouncePrefix, int32(std::strlen(kAnnouncePrefix)), 1) == 0) {
+    if (startsWith(kAnnouncePrefix)) {
         kind = "kNetAvailableMessage";
         fields = text.str() + std::strlen(kAnnouncePrefix);
-    } else if (text.compare(kFarewellPrefix, int32(std::strlen(kFarewellPrefix)), 1) == 0) {
+    } else if (startsWith(kFarewellPrefix)) {
         kind = "kNetByeByeMessage";
         fields = text.str() + std::strlen(kFarewellPrefix);
     } else {

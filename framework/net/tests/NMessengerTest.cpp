@@ -187,6 +187,8 @@ TEST_F(NMessengerTest, MalformedOrOwnAnnouncementsPostNothing) {
         "pock...pock...MORVANTIC A 1 99999 OTHER 127.0.0.5",
         "pock...pock...MORVANTIC A 1 -5 OTHER 127.0.0.5",
         "hello A 1 7001 OTHER 127.0.0.5",
+        "pock...pock",
+        "bye",
         std::string(),
         std::string(1, '\0'),
     };
