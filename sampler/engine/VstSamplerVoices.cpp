@@ -48,7 +48,6 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
             lastKey[p] = 36;
             keySwitchValue[p] = 0;
             programOwner[p] = p;
-            std::memset(keySwitchKeys[p], 0, sizeof(keySwitchKeys[p]));
             std::memset(noteCount[p], 0, sizeof(noteCount[p]));
         }
         resetKeySwitchKey = 0;
@@ -262,10 +261,8 @@ void VstSamplerVoices::freeVoice(Voice* voice) {
 
 void VstSamplerVoices::setChannelProgram(int32 part, VstSamplerPatch* program, bool force) {
     if (!isPart(part)) return;
-    if (force || program != channels[part]->getProgram()) {
-        channels[part]->setProgram(program);
-        updateKeySwitchKeys(program);
-    }
+    // The key-switch table comes with the maps the binding publishes.
+    if (force || program != channels[part]->getProgram()) channels[part]->setProgram(program);
     recomputeProgramOwners(program);
 }
 
@@ -297,21 +294,6 @@ void VstSamplerVoices::freeProgramKeyMaps(VstSamplerPatch* program) {
 
 void VstSamplerVoices::releaseChannelKeyMaps(int32 part) {
     if (isPart(part)) channels[part]->freeKeyMaps();
-}
-
-void VstSamplerVoices::updateKeySwitchKeys(VstSamplerPatch* program) {
-    if (!program) return;
-    for (int32 p = 0; p < kParts; p++) {
-        if (channels[p]->getProgram() != program) continue;
-        char keys[kKeys] = {};
-        program->markKeySwitchKeys(keys);
-        int32 lowest = -1;
-        for (int32 k = 0; k < kKeys; k++) {
-            keySwitchKeys[p][k] = keys[k] ? 1 : 0;
-            if (keys[k] && lowest < 0) lowest = k;
-        }
-        keySwitchValue[p] = lowest < 0 ? 0 : lowest;
-    }
 }
 
 bool VstSamplerVoices::isChannelSolo(int32 part) const {

@@ -5,6 +5,7 @@
 #include "sampler/dsp/MPEProcessor.h"
 #include "sampler/dsp/Voicer.h"
 #include "sampler/engine/VsRateTables.h"
+#include "sampler/engine/VsRelaxed.h"
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/plugin/VstPlugObject.h"
 
@@ -17,6 +18,7 @@ class VstSamplerChannel;
 class VstSamplerPatch;
 class VstSamplerVoice;
 struct VsKeyMapNode;
+struct VsKeyMaps;
 
 // The sampler's voicer: the MIDI voice allocator specialised for 16 parts, each with its program,
 // part channel and key map. It owns the voices, the part channels, the pitch-rate tables, the
@@ -77,7 +79,6 @@ public:
     VstSamplerChannel* getChannel(int32 part) const { return isPart(part) ? channels[part] : nullptr; }
     void freeProgramKeyMaps(VstSamplerPatch* program);
     void releaseChannelKeyMaps(int32 part);
-    void updateKeySwitchKeys(VstSamplerPatch* program);
     bool isChannelSolo(int32 part) const;
     void toggleSolo(int32 part, bool exclusive);
     void setChannelKeyRange(int32 part, int32 low, int32 high);
@@ -137,21 +138,22 @@ public:
     int32 getNoteCount(int32 part, int32 key) const;
     VstSampler* getSampler() const { return sampler; }
 
-    // --- engine-wide fields the voices and render routines read
+    // --- engine-wide fields the voices and render routines read (relaxed atomics: those the main
+    // thread sets while blocks render)
     float rateTableUp[kRateTableSize];
     float rateTableDown[kRateTableSize];
     double sampleRate = 44100.0;
     double samplePeriod = 1.0 / 44100.0;
     double cutoffPerHz = 1.570796327 / 44100.0;
-    double masterTune = 0.0;
+    VsRelaxed<double> masterTune{0.0};
     double speedFactor = 1.0;
     double qualityRequest = 1.0;
-    double renderRate = 1.0;
-    double renderRateInverse = 1.0;
+    VsRelaxed<double> renderRate{1.0};
+    VsRelaxed<double> renderRateInverse{1.0};
     double activeRenderRate = 1.0;
     double effectsRenderRate = 1.0;
     double cutoffRateComp = 1.0;
-    float smoothVolumeTime = 0.05f;
+    VsRelaxed<float> smoothVolumeTime{0.05f};
     int32 interpolationMode = 2;
     int32 resamplingQuality = 1;
     int32 blockSize = 0;
@@ -183,14 +185,15 @@ public:
     MPEProcessor heldAmpEnvelope{44100.0};
     MPEProcessor heldFilterEnvelope{44100.0};
     int32 lastKey[kParts];
+    // The part's key-switch value (audio thread); a new binding of the part starts it at the
+    // bound program's lowest switch key.
     int32 keySwitchValue[kParts];
-    int32 programOwner[kParts];
-    uint8 keySwitchKeys[kParts][kKeys];
+    VsRelaxed<int32> programOwner[kParts];
     int32 resetKeySwitchKey = 0;
     int32 noteCount[kParts][kKeys];
     bool programChangeReceived = false;
     bool collectUsedZones = false;
-    bool noteOffVelocityFromNoteOn = false;
+    VsRelaxed<bool> noteOffVelocityFromNoteOn{false};
     bool ignoreProgramChange = false;
 
 private:
@@ -223,7 +226,10 @@ private:
     VstSamplerVoice* findHeldVoice(int32 part, int32 key, bool newest) const;
     // Part windows of a note; the key comes back transposed.
     bool passesWindows(const VstSamplerChannel& chan, int32& key, int32 velocity) const;
-    void applyKeySwitch(int32 part, int32 key, int32 deltaFrames);
+    // The part's maps until its releaseMaps, with the key-switch value started afresh when they
+    // come from a binding this side has not seen yet.
+    const VsKeyMaps* acquirePartMaps(int32 part);
+    void applyKeySwitch(int32 part, const VsKeyMaps& maps, int32 key, int32 deltaFrames);
     // One piece of a host block, frames <= blockSize.
     void renderBlock(float** inputs, float** outputs, int32 frames);
     void renderEffects(float** target, int32 frames);
@@ -246,4 +252,6 @@ private:
     // MIDI program changes from the audio thread for the plug-in's idle on the main thread.
     std::atomic<uint32> pendingProgramChanges{0};
     std::atomic<int32> receivedPrograms[kParts] = {};
+    // The binding of each part's maps that its key-switch value belongs to (audio thread).
+    uint32 seenBindings[kParts] = {};
 };

@@ -337,7 +337,7 @@ double VstSampler::getKeyTuning(int32 key) const {
 }
 
 double VstSampler::getRenderRateFactor() const {
-    return voices ? voices->renderRate : 1.0;
+    return voices ? voices->renderRate.load() : 1.0;
 }
 
 void VstSampler::setRenderRateFactor(double factor) {

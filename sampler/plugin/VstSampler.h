@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/foundation/FTypes.h"
+#include "sampler/engine/VsRelaxed.h"
 #include "sampler/plugin/VsKeyQueue.h"
 #include "sampler/plugin/VstPlugObject.h"
 
@@ -175,25 +176,26 @@ public:
     // The host sample rate times the render-rate factor: what the effect chains run at.
     double getRenderRate() const;
 
-    // --- settings the voice engine reads, per part where indexed
-    double masterVolume = 1.0;
-    float volumeSensitivity = 0.0f;
+    // --- settings the voice engine reads, per part where indexed; those the audio thread reads
+    // while the main thread sets them are relaxed atomics
+    VsRelaxed<double> masterVolume{1.0};
+    VsRelaxed<float> volumeSensitivity{0.0f};
     float ownTempo = 120.0f;
     bool tempoOverride = false;
     int32 partProgram[kPartCount];
-    float partVolume[kPartCount];
-    float partPan[kPartCount];
-    int32 partOutput[kPartCount];
+    VsRelaxed<float> partVolume[kPartCount];
+    VsRelaxed<float> partPan[kPartCount];
+    VsRelaxed<int32> partOutput[kPartCount];
     int32 partReportedProgram[kPartCount];
     int32 currentEditPart = 0;
     int32 partsCount = kPartCount;
-    bool receiveMidiController = true;
+    VsRelaxed<bool> receiveMidiController{true};
     bool midiLearn = false;
-    bool fullQualityExport = false;
-    bool noteOffVelocityFromNoteOn = false;
-    bool partEffectsUsed = false;
-    bool insertEffectsUsed = false;
-    bool sendEffectsUsed = false;
+    VsRelaxed<bool> fullQualityExport{false};
+    VsRelaxed<bool> noteOffVelocityFromNoteOn{false};
+    VsRelaxed<bool> partEffectsUsed{false};
+    VsRelaxed<bool> insertEffectsUsed{false};
+    VsRelaxed<bool> sendEffectsUsed{false};
     // Flags of loads and edits.
     bool loading = false;
     bool bulkLoad = false;
