@@ -5,6 +5,7 @@
 #include "sampler/engine/VsKeyVelRange.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
+#include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/IVsEditor.h"
 #include "sampler/plugin/VstSampler.h"
@@ -294,6 +295,18 @@ void VstSamplerVoices::freeProgramKeyMaps(VstSamplerPatch* program) {
 
 void VstSamplerVoices::releaseChannelKeyMaps(int32 part) {
     if (isPart(part)) channels[part]->freeKeyMaps();
+}
+
+void VstSamplerVoices::stopVoicesIn(VstSamplerPatch* const* nodes, int32 count) {
+    for (Voice* voice = playingHead; voice;) {
+        Voice* next = voice->getNext();
+        const VstSample* zone = static_cast<VstSamplerVoice*>(voice)->zone;
+        bool inside = false;
+        for (const VstSamplerPatch* node = zone ? zone->getPatch() : nullptr; node && !inside; node = node->getParent())
+            inside = std::find(nodes, nodes + count, node) != nodes + count;
+        if (inside) freeVoice(voice);
+        voice = next;
+    }
 }
 
 bool VstSamplerVoices::isChannelSolo(int32 part) const {

@@ -79,6 +79,9 @@ public:
     VstSamplerChannel* getChannel(int32 part) const { return isPart(part) ? channels[part] : nullptr; }
     void freeProgramKeyMaps(VstSamplerPatch* program);
     void releaseChannelKeyMaps(int32 part);
+    // At a block boundary: the voices whose zones lie in one of the nodes' subtrees stop at once
+    // and let go of their zones.
+    void stopVoicesIn(VstSamplerPatch* const* nodes, int32 count);
     bool isChannelSolo(int32 part) const;
     void toggleSolo(int32 part, bool exclusive);
     void setChannelKeyRange(int32 part, int32 low, int32 high);

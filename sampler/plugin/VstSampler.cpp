@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -427,12 +428,106 @@ void VstSampler::tellEditor(int32 what) {
 // --- audio
 
 VstInt32 VstSampler::processEvents(VstEvents* events) {
+    VsBlockBoundary::Call call(boundary);
+    if (!call) {
+        deferEvents(events);
+        return 1;
+    }
     AFileStreamer* streamer = pool ? pool->getStreamer() : nullptr;
     if (streamer) streamer->setInCallback(true);
     setHostTimeInfo(getTimeInfo(kVstTempoValid));
+    replayDeferredEvents();
     if (voices && events && events->numEvents > 0) voices->processEvents(events);
     if (streamer) streamer->setInCallback(false);
     return 1;
+}
+
+void VstSampler::deferEvents(const VstEvents* events) {
+    if (!events) return;
+    for (int32 i = 0; i < events->numEvents && deferred.numEvents < kDeferredEvents; i++) {
+        const VstEvent* event = events->events[i];
+        if (!event || event->type != kVstMidiType || event->byteSize < VstInt32(sizeof(VstMidiEvent))) continue;
+        VstMidiEvent& copy = deferred.midi[deferred.numEvents];
+        copy = *reinterpret_cast<const VstMidiEvent*>(event);
+        copy.deltaFrames = 0;
+        deferred.events[deferred.numEvents++] = reinterpret_cast<VstEvent*>(&copy);
+    }
+}
+
+void VstSampler::replayDeferredEvents() {
+    if (deferred.numEvents == 0) return;
+    if (voices) voices->processEvents(reinterpret_cast<VstEvents*>(&deferred));
+    deferred.numEvents = 0;
+}
+
+void VstSampler::runAtBlockBoundary(VsBlockBoundary::Job& job) {
+    // A host that renders long blocks comes back later than the usual wait.
+    const double blockMilliseconds = sampleRate > 0.0f ? 1000.0 * double(blockSize) / double(sampleRate) : 0.0;
+    const int32 stall = std::max(VsBlockBoundary::kStallMilliseconds, int32(2.0 * blockMilliseconds) + 1);
+    boundary.runAtBoundary(job, stall);
+}
+
+VstSamplerPatch* VstSampler::newProgramAside(const char* name) {
+    auto* node = new VstSamplerPatch(this, root, name);
+    node->setRoot(root);
+    return node;
+}
+
+bool VstSampler::willPlay(VstSamplerPatch* node) {
+    VstSamplerPatch* program = node ? node->getProgram() : nullptr;
+    if (!program) return false;
+    for (int32 p = 0; p < kPartCount; p++) {
+        if (getProgram(partProgram[p]) == program) return true;
+    }
+    return program->isAlwaysPreload();
+}
+
+void VstSampler::replaceContent(VstSamplerPatch* const* targets, VstSamplerPatch* const* built, int32 count) {
+    if (count <= 0) return;
+    for (int32 i = 0; i < count; i++) {
+        if (!bulkLoad && (willPlay(targets[i]) || built[i]->isAlwaysPreload())) built[i]->loadSamples(false, false);
+    }
+    auto affected = [&](VstSamplerPatch* program) {
+        for (int32 i = 0; program && i < count; i++) {
+            if (isPatchInside(targets[i], program) || isPatchInside(program, targets[i])) return true;
+        }
+        return false;
+    };
+    bool rebind[kPartCount] = {};
+    for (int32 p = 0; voices && p < kPartCount; p++) {
+        rebind[p] = affected(voices->getChannelProgram(p));
+        if (rebind[p]) voices->releaseChannelKeyMaps(p);
+    }
+    struct Swap : VsBlockBoundary::Job {
+        VstSamplerVoices* voices;
+        VstSamplerPatch* const* targets;
+        VstSamplerPatch* const* built;
+        int32 count;
+        Swap(VstSamplerVoices* v, VstSamplerPatch* const* t, VstSamplerPatch* const* b, int32 n)
+            : voices(v), targets(t), built(b), count(n) {}
+        void run() override {
+            if (voices) voices->stopVoicesIn(targets, count);
+            for (int32 i = 0; i < count; i++)
+                targets[i]->swapContent(*built[i]);
+        }
+    } swap(voices, targets, built, count);
+    runAtBlockBoundary(swap);
+    // The old content now hangs on the built nodes; nothing here may point into it once it goes.
+    std::function<void(VstSamplerPatch*)> rebindParameters = [&](VstSamplerPatch* node) {
+        node->rebindUserParameters();
+        for (int32 c = 0; c < node->getChildCount(); c++)
+            rebindParameters(node->getChild(c));
+    };
+    for (int32 i = 0; i < count; i++) {
+        VstSamplerPatch* old = built[i];
+        if (currentProgram && isPatchInside(currentProgram, old)) currentProgram = targets[i];
+        if (currentSample && isZoneInPatch(currentSample, old)) currentSample = nullptr;
+        rebindParameters(targets[i]);
+        old->release();
+    }
+    for (int32 p = 0; voices && p < kPartCount; p++) {
+        if (rebind[p]) voices->setChannelProgram(p, voices->getChannelProgram(p), true);
+    }
 }
 
 void VstSampler::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -444,7 +539,9 @@ void VstSampler::processReplacing(float** inputs, float** outputs, VstInt32 samp
 }
 
 void VstSampler::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    if (!voices || !outputs || sampleFrames <= 0) return;
+    VsBlockBoundary::Call call(boundary);
+    if (!call || !voices || !outputs || sampleFrames <= 0) return;
+    replayDeferredEvents();
     AFileStreamer* streamer = pool ? pool->getStreamer() : nullptr;
     voices->processLevel = processLevel;
     const bool realTime = processLevel != kProcessLevelOffline;
@@ -792,9 +889,16 @@ int32 VstSampler::getNumPrograms(bool usedOnly) const {
 }
 
 void VstSampler::clearPrograms(int32 first) {
+    // Emptied as if reset, through fresh nodes handed over at a block boundary.
+    VstSamplerPatch* targets[kProgramCount] = {};
+    VstSamplerPatch* built[kProgramCount] = {};
+    int32 count = 0;
     for (int32 s = std::max(first, 0); s < kProgramCount; s++) {
-        if (programSlots[s]) programSlots[s]->reset(false);
+        if (!programSlots[s]) continue;
+        targets[count] = programSlots[s];
+        built[count++] = newProgramAside(nullptr);
     }
+    replaceContent(targets, built, count);
 }
 
 int32 VstSampler::idle() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/foundation/FTypes.h"
+#include "sampler/engine/VsBlockBoundary.h"
 #include "sampler/engine/VsRelaxed.h"
 #include "sampler/plugin/VsKeyQueue.h"
 #include "sampler/plugin/VstPlugObject.h"
@@ -34,8 +35,10 @@ struct VstZoneRanges;
 // pool, the voicer, the send-effect chain and the current selection, and it is what the tree and
 // the pool tell about selection, content and name changes. It is the plug-in the host sees.
 //
-// The audio side and the main thread meet only in the key-event queue, the pedal request and the
-// preview player; MIDI program changes seen on the audio thread are applied at the editor's idle.
+// The audio side and the main thread meet in the key-event queue, the pedal request, the preview
+// player, the key maps the parts publish, relaxed settings, and the block boundary where the main
+// thread hands over what replaces state the audio side reads (restored programs). MIDI program
+// changes seen on the audio thread are applied at the plug-in's idle, on the main thread.
 class VstSampler : public PlugInHostBase, public VstPlugObject {
 public:
     CM_DECLARE_CLASS(VstSampler, VstPlugObject)
@@ -397,6 +400,16 @@ public:
     void setOutputBusEnabled(int32 bus, bool on);
 
     // --- the hand-over to the audio thread
+    // Main thread: the job runs at the next block boundary, or here once no audio call has come for
+    // a few blocks (see VsBlockBoundary).
+    void runAtBlockBoundary(VsBlockBoundary::Job& job);
+    VsBlockBoundary& getBlockBoundary() { return boundary; }
+    // Main thread: each target node takes the content of its built node (read aside, outside the
+    // tree) at a block boundary; the built nodes are released with the content they got back. The
+    // voices that play the targets' zones stop there, the parts that play the targets find no
+    // zones until they are bound again after it, and the samples of what will play are loaded
+    // before. Nothing the audio side may still read is freed until the boundary has passed.
+    void replaceContent(VstSamplerPatch* const* targets, VstSamplerPatch* const* built, int32 count);
     void queueNote(int32 channel, int32 key, int32 velocity, bool on) {
         keyQueue.queueNote(channel, key, velocity, on);
     }
@@ -451,6 +464,13 @@ private:
     void startPreview(float* buffer, bool owned, int32 channels, int32 frames, int32 startFrame, int32 loopStart,
                       int32 loopEnd, bool loop);
     void mixPreview(float** outputs, int32 frames);
+    // A program node outside the tree, beside the slots, for content read aside.
+    VstSamplerPatch* newProgramAside(const char* name);
+    // Whether the node's program will play: a part plays it or it is kept loaded.
+    bool willPlay(VstSamplerPatch* node);
+    // Audio thread: the MIDI events of calls the block boundary kept out, then forgotten.
+    void replayDeferredEvents();
+    void deferEvents(const VstEvents* events);
     void tellEditor(int32 what);
     void resetParts();
     void zoneParameterApplied(VstSample* zone, int32 z);
@@ -505,4 +525,15 @@ private:
     // While the default bank loads: its output counts are taken without asking.
     bool loadingDefaultBank = false;
     uint8 outputBusEnabled[kMaxOutputChannels] = {};
+    VsBlockBoundary boundary;
+    // MIDI events that came while the main thread held the engine (audio thread), laid out as a
+    // host's event list.
+    static constexpr int32 kDeferredEvents = 256;
+    struct DeferredEvents {
+        VstInt32 numEvents = 0;
+        VstIntPtr reserved = 0;
+        VstEvent* events[kDeferredEvents] = {};
+        VstMidiEvent midi[kDeferredEvents] = {};
+    };
+    DeferredEvents deferred;
 };

@@ -256,25 +256,45 @@ bool VstSampler::readBankChunk(VstFileStream* stream, VstSamplerPatch* target) {
             if (scratch) scratch->release();
         }
     } else {
+        // The programs are read aside while the old ones play, and take the slots at a block
+        // boundary; a program that cannot be read leaves its slot and those after it as they are.
+        VstSamplerPatch* targets[kProgramCount] = {};
+        VstSamplerPatch* built[kProgramCount] = {};
+        int32 replaced = 0;
         const int32 slots = std::min(count, kProgramCount);
         for (int32 s = 0; ok && s < slots; s++) {
-            ok = programSlots[s] && readInto(programSlots[s]);
-            if (ok) patchChanged(programSlots[s], true);
+            if (!programSlots[s]) {
+                ok = false;
+                break;
+            }
+            VstSamplerPatch* program = newProgramAside(nullptr);
+            ok = readInto(program);
+            if (!ok) {
+                program->release();
+                break;
+            }
+            targets[replaced] = programSlots[s];
+            built[replaced++] = program;
         }
+        const int32 readPrograms = replaced;
         if (count > kProgramCount && ok) {
             VstSamplerPatch* scratch = new VstSamplerPatch(this, nullptr, nullptr);
             for (int32 i = kProgramCount; ok && i < count; i++)
                 ok = readInto(scratch);
             scratch->release();
         }
-        if (count <= kProgramCount) {
-            clearPrograms(count);
-            for (int32 s = count; s < kProgramCount; s++) {
-                char name[32];
-                std::snprintf(name, sizeof name, "Program %d", int(s + 1));
-                if (programSlots[s]) programSlots[s]->setName(name);
-            }
+        // The slots the bank does not fill are emptied and named by their number.
+        for (int32 s = count; count <= kProgramCount && s < kProgramCount; s++) {
+            if (!programSlots[s]) continue;
+            char name[32];
+            std::snprintf(name, sizeof name, "Program %d", int(s + 1));
+            targets[replaced] = programSlots[s];
+            built[replaced++] = newProgramAside(name);
         }
+        bulkLoad = false;
+        replaceContent(targets, built, replaced);
+        for (int32 i = 0; i < readPrograms; i++)
+            patchChanged(targets[i], true);
     }
     bulkLoad = false;
     if (!target) {
@@ -492,7 +512,17 @@ int32 VstSampler::readProgramChunk(VstFileStream* stream, VstSamplerPatch* progr
         if (ok) program->copyContent(scratch, true);
         scratch->release();
     } else {
-        ok = program->readFromStream(stream);
+        // Read aside at the node's place in the tree, and handed over at a block boundary; a chunk
+        // that cannot be read leaves the node as it was.
+        VstSamplerPatch* built = new VstSamplerPatch(this, program->getParent(), nullptr);
+        built->setRoot(program->getRoot());
+        ok = built->readFromStream(stream);
+        loading = bulkLoad = false;
+        if (ok)
+            replaceContent(&program, &built, 1);
+        else
+            built->release();
+        loading = bulkLoad = true;
     }
     programChunkLoad = false;
     rememberedFile->setPath("");

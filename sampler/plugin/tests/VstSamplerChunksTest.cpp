@@ -49,8 +49,8 @@ void putDouble(Bytes& bytes, size_t offset, double value) {
 class SamplerChunks : public SamplerHost {
 protected:
     // A second opened instance on the same host.
-    std::unique_ptr<VstSampler> makeInstance() {
-        auto other = std::make_unique<VstSampler>(ScriptedHost::callback);
+    std::unique_ptr<VstSampler> makeInstance(audioMasterCallback callback = ScriptedHost::callback) {
+        auto other = std::make_unique<VstSampler>(callback);
         AEffect* record = other->getAeffect();
         record->dispatcher(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
         record->dispatcher(record, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
@@ -257,6 +257,72 @@ TEST_F(SamplerChunks, DamagedChunksFailWithoutReadingPastTheirData) {
         put32(changed, kGlobals + 8, version);
         load(sampler, changed, false);
     }
+}
+
+// --- chunks while a host's audio thread renders
+
+// An instance on the quiet host, resumed, with a bank loaded: what a host's two threads drive.
+class SamplerChunksWhilePlaying : public SamplerChunks {
+protected:
+    void SetUp() override {
+        SamplerChunks::SetUp();
+        played = makeInstance(quietHost);
+        record = played->getAeffect();
+        record->dispatcher(record, effMainsChanged, 0, 1, nullptr, 0.0f);
+    }
+    void TearDown() override {
+        record->dispatcher(record, effMainsChanged, 0, 0, nullptr, 0.0f);
+        played.reset();
+        SamplerChunks::TearDown();
+    }
+    // Zones on the first parts' programs, each a sine of its own.
+    void addSines(double base) {
+        for (int32 p = 0; p < 4; p++)
+            addZone(sampler->getProgram(p), 4000, 44100.0, base * (p + 1));
+    }
+
+    std::unique_ptr<VstSampler> played;
+    AEffect* record = nullptr;
+};
+
+TEST_F(SamplerChunksWhilePlaying, BanksAndProgramsRestoredWhileNotesPlayFreeNothingInUse) {
+    // Run under AddressSanitizer and ThreadSanitizer: a zone freed under a starting voice, or
+    // state shared unguarded, is reported.
+    addSines(220.0);
+    const Bytes first = chunkOf(sampler, false);
+    const Bytes program = chunkOf(sampler, true);
+    addSines(330.0);
+    const Bytes second = chunkOf(sampler, false);
+    ASSERT_EQ(load(played.get(), first, false), 1);
+    AudioThread audio(record, kBlock);
+    for (int32 round = 0; round < 16; round++) {
+        EXPECT_EQ(load(played.get(), round % 2 ? second : first, false), 1) << round;
+        audio.waitForBlock();
+        EXPECT_EQ(load(played.get(), program, true), 1) << round;
+        audio.waitForBlock();
+    }
+    audio.stop();
+    EXPECT_TRUE(audio.heardSound());
+    // The last bank, then the program chunk into part 0's program.
+    EXPECT_EQ(played->getProgram(0)->getZoneCount(), 1);
+    EXPECT_EQ(played->getProgram(1)->getZoneCount(), 2);
+}
+
+TEST_F(SamplerChunksWhilePlaying, ParametersSetAndChunksTakenWhileNotesPlay) {
+    addSines(440.0);
+    ASSERT_EQ(load(played.get(), chunkOf(sampler, false), false), 1);
+    AudioThread audio(record, kBlock);
+    for (int32 round = 0; round < 64; round++) {
+        const float value = float(round % 8) / 8.0f;
+        for (VstInt32 index : {0, 1, 2})
+            record->setParameter(record, index, value);
+        played->getVoices()->setChannelKeyRange(round % 4, round % 12, 127);
+        void* data = nullptr;
+        EXPECT_GT(record->dispatcher(record, effGetChunk, 0, 0, &data, 0.0f), 0) << round;
+        if (round % 16 == 0) audio.waitForBlock();
+    }
+    audio.stop();
+    EXPECT_FLOAT_EQ(record->getParameter(record, 0), 7.0f / 8.0f);
 }
 
 using SamplerFiles = SamplerChunks;
