@@ -82,6 +82,21 @@ public:
     // At a block boundary: the voices whose zones lie in one of the nodes' subtrees stop at once
     // and let go of their zones.
     void stopVoicesIn(VstSamplerPatch* const* nodes, int32 count);
+    // The part settings the main thread has asked for so far, whether or not a block has taken
+    // them up: what the editor and saved state read.
+    struct PartSettings {
+        int16 midiChannel = 0;
+        int16 transpose = 0;
+        int16 keyLow = 0;
+        int16 keyHigh = 127;
+        int16 velocityLow = 0;
+        int16 velocityHigh = 127;
+        bool muted = false;
+        int32 velocityCurve = 0;
+    };
+    // Part 0's outside the parts.
+    const PartSettings& getPartSettings(int32 part) const { return requested[partOf(part)]; }
+    // By the settings asked for.
     bool isChannelSolo(int32 part) const;
     void toggleSolo(int32 part, bool exclusive);
     void setChannelKeyRange(int32 part, int32 low, int32 high);
@@ -89,6 +104,8 @@ public:
     void setChannelTranspose(int32 part, int32 semitones);
     void setChannelMidiChannel(int32 part, int32 midiChannel);
     void resetChannelFilters(int32 part);
+    // A velocity curve type of Voicer::setVelocityCurve, without a table of its own.
+    void setChannelVelocityCurve(int32 part, int32 type);
     // The part's notes are released at the next block; its filters stay.
     void resetPart(int32 part);
     // The parts whose MIDI program changes arrived since the last call (bit i part i), cleared.
@@ -98,6 +115,8 @@ public:
         return isPart(part) ? receivedPrograms[part].load(std::memory_order_relaxed) : 0;
     }
     void setInterpolation(int32 quality);
+    // The interpolation setting asked for last (-1..4).
+    int32 getRequestedInterpolation() const { return requestedInterpolation; }
     void setNoteOffVelocityFromNoteOn(bool on);
     void setSampleRateAndBlockSize(double rate, int32 size);
     void allocateResampleBuffers();
@@ -208,7 +227,8 @@ private:
         ResetFilters,
         ResetPart,
         Solo,
-        Interpolation
+        Interpolation,
+        VelocityCurve
     };
     struct Edit {
         EditKind kind = EditKind::KeyRange;
@@ -219,9 +239,13 @@ private:
     static bool isPart(int32 part) { return part >= 0 && part < kParts; }
     static int32 partOf(int32 channel) { return isPart(channel) ? channel : 0; }
     IVsEditor* editor() const;
-    // Queued for the audio thread; applied at once when nothing drains the queue.
+    // Noted in the settings asked for, then queued for the audio thread; applied at once when
+    // nothing drains the queue.
     void postEdit(const Edit& edit);
     void applyEdit(const Edit& edit);
+    // The part fields an edit changes, in the parts partAt(index) gives: the audio side's
+    // channels or the settings asked for.
+    template <class PartAt> static void editParts(const Edit& edit, PartAt partAt);
     void applyQueuedEdits();
     void rebuildLayerTable();
     // The newest (else oldest) playing voice of the part on the key (any key for -1) that still
@@ -257,4 +281,7 @@ private:
     std::atomic<int32> receivedPrograms[kParts] = {};
     // The binding of each part's maps that its key-switch value belongs to (audio thread).
     uint32 seenBindings[kParts] = {};
+    // Main thread.
+    PartSettings requested[kParts];
+    int32 requestedInterpolation = 1;
 };

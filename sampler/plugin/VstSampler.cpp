@@ -346,7 +346,7 @@ void VstSampler::setRenderRateFactor(double factor) {
 }
 
 int32 VstSampler::getInterpolation() const {
-    return voices ? voices->resamplingQuality : 1;
+    return voices ? voices->getRequestedInterpolation() : 1;
 }
 
 void VstSampler::setInterpolation(int32 quality) {

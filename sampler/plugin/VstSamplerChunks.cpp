@@ -3,7 +3,6 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/ui/application/UAlert.h"
 #include "sampler/engine/VsEffectSlots.h"
-#include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/files/VsChunkFiller.h"
@@ -340,12 +339,13 @@ bool VstSampler::writeGlobalChunk(VstFileStream* stream) {
          stream->writeInt32(buffers) && stream->writeFloat(float(getRenderRateFactor())) &&
          stream->writeInt32(getInterpolation()) && stream->writeFloat(voices->smoothVolumeTime) &&
          stream->writeInt32(kPartCount);
+    // The part settings as asked for, not as the audio side has taken them up so far.
     for (int32 p = 0; ok && p < kPartCount; p++) {
-        const VstSamplerChannel* channel = voices->getChannel(p);
-        const int16 fields[kPartRecordFields] = {channel->midiChannel, int16(voices->isChannelSolo(p) ? 1 : 0),
-                                                 channel->keyLow,      channel->keyHigh,
-                                                 channel->velocityLow, channel->velocityHigh,
-                                                 channel->transpose,   int16(voices->getVelocityCurveType(p))};
+        const VstSamplerVoices::PartSettings& part = voices->getPartSettings(p);
+        const int16 fields[kPartRecordFields] = {part.midiChannel, int16(voices->isChannelSolo(p) ? 1 : 0),
+                                                 part.keyLow,      part.keyHigh,
+                                                 part.velocityLow, part.velocityHigh,
+                                                 part.transpose,   int16(part.velocityCurve)};
         for (int16 field : fields)
             ok = ok && stream->writeInt16(field);
     }
@@ -457,7 +457,7 @@ bool VstSampler::readGlobalChunk(VstFileStream* stream, bool skip) {
             voices->setChannelKeyRange(r, f[2], f[3]);
             voices->setChannelVelocityRange(r, f[4], f[5]);
             voices->setChannelTranspose(r, f[6]);
-            voices->setVelocityCurve(r, f[7], nullptr);
+            voices->setChannelVelocityCurve(r, f[7]);
         }
         int32 mono = 0, stereo = 0, surround = 0;
         float sensitivity = 0.0f;

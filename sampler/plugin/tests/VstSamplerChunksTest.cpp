@@ -1,3 +1,4 @@
+#include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "framework/files/FFileType.h"
 #include "sampler/files/VsChunkFiller.h"
@@ -103,6 +104,39 @@ TEST_F(SamplerChunks, BankAndProgramChunksRoundTripIntoASecondInstance) {
     EXPECT_EQ(load(third.get(), program, true), 1);
     EXPECT_EQ(third->getProgram(0)->getZoneCount(), 1);
     EXPECT_EQ(chunkOf(third.get(), true), program);
+}
+
+TEST_F(SamplerChunks, SavedPartSettingsAreThoseAskedForWhetherOrNotABlockTookThemUp) {
+    VstSamplerVoices* voices = sampler->getVoices();
+    voices->setChannelKeyRange(1, 30, 90);
+    voices->setChannelVelocityRange(2, 10, 100);
+    voices->setChannelTranspose(3, -5);
+    voices->setChannelMidiChannel(4, 9);
+    voices->setChannelVelocityCurve(5, 2);
+    voices->toggleSolo(6, false);
+    sampler->setInterpolation(3);
+    // No block has run: the audio side still plays by the old settings.
+    EXPECT_EQ(voices->getChannel(1)->keyLow, 0);
+    const Bytes before = chunkOf(sampler, false);
+    block();
+    EXPECT_EQ(voices->getChannel(1)->keyLow, 30);
+    EXPECT_EQ(chunkOf(sampler, false), before);
+
+    std::unique_ptr<VstSampler> other = makeInstance();
+    ASSERT_EQ(load(other.get(), before, false), 1);
+    other->processReplacing(nullptr, pointers.data(), kBlock);
+    for (int32 p = 0; p < VstSampler::kPartCount; p++) {
+        const VstSamplerVoices::PartSettings& want = voices->getPartSettings(p);
+        const VstSamplerVoices::PartSettings& got = other->getVoices()->getPartSettings(p);
+        EXPECT_EQ(got.keyLow, want.keyLow) << p;
+        EXPECT_EQ(got.velocityLow, want.velocityLow) << p;
+        EXPECT_EQ(got.transpose, want.transpose) << p;
+        EXPECT_EQ(got.midiChannel, want.midiChannel) << p;
+        EXPECT_EQ(got.velocityCurve, want.velocityCurve) << p;
+        EXPECT_EQ(other->getVoices()->isChannelSolo(p), p == 6) << p;
+        EXPECT_EQ(other->getVoices()->getVelocityCurveType(p), p == 5 ? 2 : 0) << p;
+    }
+    EXPECT_EQ(other->getInterpolation(), 3);
 }
 
 TEST_F(SamplerChunks, TheFillerLeavesTheLibrarySequenceAlone) {
