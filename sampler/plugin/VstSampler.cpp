@@ -236,6 +236,10 @@ void VstSampler::suspend() {
 
 void VstSampler::resume() {
     PlugInHostBase::resume();
+#if !defined(SAMPLER_AUDIO_UNIT_BUILD)
+    // MIDI program changes are applied at idle, whether or not the editor is open.
+    needIdle();
+#endif
     if (voices) voices->stopAllVoices();
     if (voiceGroupPool) voiceGroupPool->resetNodes();
     if (pool) pool->resetStreamRequests();
@@ -255,7 +259,7 @@ void VstSampler::setSampleRate(float rate) {
 }
 
 void VstSampler::setBlockSize(VstInt32 size) {
-    if (size < 1) return;
+    if (size < 1 || size > kMaxBlockSize) return;
     PlugInHostBase::setBlockSize(size);
     if (voices) voices->setSampleRateAndBlockSize(sampleRate, blockSize);
     if (pool) pool->setBlockSize(blockSize);

@@ -88,7 +88,11 @@ public:
 
     // A non-positive or non-number rate is ignored.
     void setSampleRate(float rate) override;
-    // A block size below 1 is ignored.
+    // The largest block the engine prepares its buffers for: four times the largest block hosts
+    // play in (4096 frames), twice what some render offline in. Longer host blocks still play, in
+    // pieces of the prepared size.
+    static constexpr VstInt32 kMaxBlockSize = 16384;
+    // A block size below 1 or above kMaxBlockSize is ignored: the size before stays.
     void setBlockSize(VstInt32 size) override;
 
     // --- identity
@@ -237,8 +241,13 @@ public:
     // 128, or with usedOnly one more than the highest slot whose program has content.
     virtual int32 getNumPrograms(bool usedOnly) const;
     virtual void clearPrograms(int32 first);
-    // From the editor's idle loop: frees the last chunk and applies MIDI program changes; 1.
+    // The plug-in's idle, on the main thread: frees the last chunk and applies the MIDI program
+    // changes the audio side saw. Run from the host's idle call (fxIdle) and from every idle step
+    // of the toolkit, through the editor, so that program changes take effect with or without an
+    // editor; 1.
     virtual int32 idle();
+    // The host's idle call; resume asks the host for it.
+    virtual VstInt32 fxIdle() PLUGIN_HOST_OVERRIDE { return idle(); }
     // Releases the samples of programs no part plays (unless kept loaded), loads the others.
     virtual void loadPartSamples();
     virtual bool updateSendEffectsState();
