@@ -108,6 +108,25 @@ TEST_F(KorvelModule, ItsEntryPointMakesThePlayerWithItsEditor) {
 #endif
 }
 
+TEST_F(KorvelModule, EachLoadAndUnloadFreesWhatTheModuleKeptForItsLifetime) {
+    // A host that loads, opens, closes and unloads the module again and again. The leak checker of
+    // the sanitized build reports what an unloaded copy still held (its module-lifetime state).
+    using EntryPoint = AEffect* (*)(audioMasterCallback);
+    ScriptedHost host;
+    host.answer(audioMasterVersion, 2400);
+    for (int round = 0; round < 3; round++) {
+        void* library = plat::openLibrary(SAMPLER_MODULE_PATH);
+        ASSERT_NE(library, nullptr) << round;
+        const auto entry = reinterpret_cast<EntryPoint>(plat::findOwnSymbol(library, "VSTPluginMain"));
+        ASSERT_NE(entry, nullptr);
+        AEffect* effect = entry(ScriptedHost::callback);
+        ASSERT_NE(effect, nullptr) << round;
+        EXPECT_EQ(effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f), 0);
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        plat::closeLibrary(library);
+    }
+}
+
 TEST_F(KorvelModule, ANoteRendersThroughTheModuleIntoAFloatWav) {
     const Bytes wav = readFile(render(44100, 512));
     ASSERT_GE(wav.size(), 44u);
