@@ -179,9 +179,14 @@ protected:
                 << contents << "' '" << SAMPLER_RENDER_PATH << "' '" << SAMPLER_MODULE_PATH << "' '" << midi << "' '"
                 << wav << "' 44100 512 > /dev/null";
         EXPECT_EQ(std::system(command.str().c_str()), 0);
+        // The frames of the "data" chunk, wherever the chunks before it end.
         const Bytes bytes = readFile(wav);
+        size_t data = 12, size = 0;
+        while (data + 8 <= bytes.size() && std::memcmp(bytes.data() + data, "data", 4) != 0)
+            data += 8 + le32(bytes, data + 4) + (le32(bytes, data + 4) & 1);
+        if (data + 8 <= bytes.size()) size = std::min<size_t>(le32(bytes, data + 4), bytes.size() - data - 8);
         std::vector<float> left;
-        for (size_t at = 44; at + 8 <= bytes.size(); at += 8) {
+        for (size_t at = data + 8; at + 8 <= data + 8 + size; at += 8) {
             float sample = 0.0f;
             std::memcpy(&sample, bytes.data() + at, 4);
             left.push_back(sample);
