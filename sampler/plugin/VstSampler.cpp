@@ -488,8 +488,9 @@ bool VstSampler::willPlay(VstSamplerPatch* node) {
 
 void VstSampler::replaceContent(VstSamplerPatch* const* targets, VstSamplerPatch* const* built, int32 count) {
     if (count <= 0) return;
+    // The audio side finds the new zones only once their streams are open.
     for (int32 i = 0; i < count; i++) {
-        if (!bulkLoad && (willPlay(targets[i]) || built[i]->isAlwaysPreload())) built[i]->loadSamples(false, false);
+        if (willPlay(targets[i]) || built[i]->isAlwaysPreload()) built[i]->loadSamples(false, false);
     }
     auto affected = [&](VstSamplerPatch* program) {
         for (int32 i = 0; program && i < count; i++) {

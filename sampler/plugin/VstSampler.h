@@ -88,9 +88,9 @@ public:
 
     // A non-positive or non-number rate is ignored.
     void setSampleRate(float rate) override;
-    // The largest block the engine prepares its buffers for: four times the largest block hosts
-    // play in (4096 frames), twice what some render offline in. Longer host blocks still play, in
-    // pieces of the prepared size.
+    // The largest block the engine prepares its buffers for: four times the 4096 frames hosts play
+    // in at most, twice the 8192 some render offline in. Longer host blocks still play, in pieces
+    // of the prepared size.
     static constexpr VstInt32 kMaxBlockSize = 16384;
     // A block size below 1 or above kMaxBlockSize is ignored: the size before stays.
     void setBlockSize(VstInt32 size) override;

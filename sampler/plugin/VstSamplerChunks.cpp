@@ -290,7 +290,6 @@ bool VstSampler::readBankChunk(VstFileStream* stream, VstSamplerPatch* target) {
             targets[replaced] = programSlots[s];
             built[replaced++] = newProgramAside(name);
         }
-        bulkLoad = false;
         replaceContent(targets, built, replaced);
         for (int32 i = 0; i < readPrograms; i++)
             patchChanged(targets[i], true);
@@ -517,12 +516,10 @@ int32 VstSampler::readProgramChunk(VstFileStream* stream, VstSamplerPatch* progr
         VstSamplerPatch* built = new VstSamplerPatch(this, program->getParent(), nullptr);
         built->setRoot(program->getRoot());
         ok = built->readFromStream(stream);
-        loading = bulkLoad = false;
         if (ok)
             replaceContent(&program, &built, 1);
         else
             built->release();
-        loading = bulkLoad = true;
     }
     programChunkLoad = false;
     rememberedFile->setPath("");
