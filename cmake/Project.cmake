@@ -13,13 +13,37 @@ endif()
 if(SAMPLER_WERROR)
     list(APPEND SAMPLER_WARNINGS -Werror)
 endif()
-# g++ 12 at -O3 flags libstdc++'s own inlined string and vector copies in test code as
-# overlapping or overflowing (known compiler false positives, fixed in later releases). Tests
-# only, and they stay warnings; the shipped code keeps them as errors.
+# g++ 12 flags libstdc++'s own inlined string and vector copies in test code as overlapping or
+# overflowing (known compiler false positives, fixed in later releases). Tests only, and they stay
+# warnings; the shipped code keeps them as errors. Its string concatenation, inlined under the
+# precompiled header, gives out-of-bounds false positives by the dozen: tests do without that
+# warning (the sanitizer trees check their bounds).
 set(SAMPLER_TEST_WARNINGS ${SAMPLER_WARNINGS})
 if(SAMPLER_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    list(APPEND SAMPLER_TEST_WARNINGS -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=stringop-overread)
+    list(APPEND SAMPLER_TEST_WARNINGS -Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=stringop-overread
+         -Wno-array-bounds)
+endif()
+# Test programs are scaffolding around the libraries they link, which keep their optimisation:
+# unoptimised, GoogleTest's large assertion code compiles about four times faster.
+set(SAMPLER_TEST_OPTIONS ${SAMPLER_TEST_WARNINGS} -O0)
+
+# A faster linker where Debian's is installed (mold, else lld), else the compiler's default.
+include(CheckLinkerFlag)
+foreach(linker mold lld)
+    check_linker_flag(CXX "-fuse-ld=${linker}" SAMPLER_LINKER_${linker})
+    if(SAMPLER_LINKER_${linker})
+        add_link_options(-fuse-ld=${linker})
+        break()
+    endif()
+endforeach()
+
+# The sanitizer trees look for faults, not speed: light optimisation and line tables compile in
+# about half the time and still give every report its source lines.
+if(SAMPLER_SANITIZE OR SAMPLER_TSAN OR SAMPLER_FUZZ)
+    foreach(lang C CXX)
+        set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    endforeach()
 endif()
 
 if(SAMPLER_SANITIZE)
@@ -36,16 +60,56 @@ if(SAMPLER_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
+# Precompiled headers, each made once and reused: the standard headers most sources use, for the
+# libraries (position-independent code), and the same with GoogleTest for the test programs
+# (position-independent executables). A compiler takes a header made with the same code model and
+# sanitizers, which every target of a kind shares. Clang leaves the header's time stamp out, so the
+# compiler cache keeps what is built with it.
+set(SAMPLER_PCH_HEADERS <algorithm> <atomic> <cmath> <cstdint> <cstdlib> <cstring> <memory> <new> <string>
+                        <vector>)
+set(SAMPLER_TEST_PCH_HEADERS ${SAMPLER_PCH_HEADERS} <gtest/gtest.h> <filesystem> <fstream> <functional>)
+function(sampler_pch_owner name)
+    cmake_parse_arguments(ARG "" "" "HEADERS;LINK;OPTIONS" ${ARGN})
+    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
+    target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+    target_link_libraries(${name} PRIVATE ${ARG_LINK})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+endfunction()
+if(SAMPLER_PCH)
+    sampler_pch_owner(sampler_pch HEADERS ${SAMPLER_PCH_HEADERS}
+                      OPTIONS ${SAMPLER_WARNINGS} -fno-semantic-interposition)
+    set_target_properties(sampler_pch PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    if(SAMPLER_TESTS)
+        sampler_pch_owner(sampler_test_pch HEADERS ${SAMPLER_TEST_PCH_HEADERS} LINK GTest::gtest
+                          OPTIONS ${SAMPLER_TEST_OPTIONS} -fPIE)
+        set_target_properties(sampler_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    endif()
+endif()
+# sampler_precompile(<target> <owner>): the target's sources start with the owner's header.
+function(sampler_precompile target owner)
+    if(SAMPLER_PCH)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    endif()
+endfunction()
+
 # Optimisation of the sound kernels and whatever runs per sample, outside debug builds. On x86-64
 # no branch of hot code crosses or ends on a 32-byte boundary: on the many cores whose microcode
 # penalises such branches, a kernel's speed would otherwise move by a third whenever unrelated
-# code shifts its loops.
-set(SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O3>)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        list(APPEND SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-mbranches-within-32B-boundaries>)
-    else()
-        list(APPEND SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Wa,-mbranches-within-32B-boundaries>)
+# code shifts its loops. The sanitizer trees build hot code as the rest.
+set(SAMPLER_HOT_OPTIMISE)
+set(SAMPLER_HOT_OPTIONS)
+if(NOT (SAMPLER_SANITIZE OR SAMPLER_TSAN OR SAMPLER_FUZZ))
+    set(SAMPLER_HOT_OPTIMISE $<$<NOT:$<CONFIG:Debug>>:-O3>)
+    set(SAMPLER_HOT_OPTIONS ${SAMPLER_HOT_OPTIMISE})
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            list(APPEND SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-mbranches-within-32B-boundaries>)
+        else()
+            list(APPEND SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Wa,-mbranches-within-32B-boundaries>)
+        endif()
     endif()
 endif()
 
@@ -59,6 +123,7 @@ function(sampler_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${SAMPLER_WARNINGS} -fno-semantic-interposition)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    sampler_precompile(${name} sampler_pch)
     if(ARG_HOT)
         target_compile_options(${name} PRIVATE ${SAMPLER_HOT_OPTIONS})
     endif()
@@ -87,34 +152,24 @@ function(sampler_tests name)
     endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_compile_options(${name} PRIVATE ${SAMPLER_TEST_WARNINGS})
+    target_compile_options(${name} PRIVATE ${SAMPLER_TEST_OPTIONS})
     sampler_link_objects(${name} ${ARG_LINK})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+    sampler_precompile(${name} sampler_test_pch)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SAMPLER_HEADLESS=1")
 endfunction()
 
-# sampler_directory(<name> LINK <libs>... [DEPENDS <libs>...] [HOT] [AUDIO_UNIT])
+# sampler_directory(<name> LINK <libs>... [DEPENDS <libs>...] [HOT])
 # The usual directory: its *.cpp as the object library <name> (when there are any) and its
-# tests/*.cpp as the test program <name>_tests, linked with the given libraries. AUDIO_UNIT also
-# builds the sources a second time as <name>_au, the Audio Unit flavour (SAMPLER_AUDIO_UNIT_BUILD):
-# a directory whose code depends on the plug-in's host binding.
+# tests/*.cpp as the test program <name>_tests, linked with the given libraries.
 function(sampler_directory name)
-    cmake_parse_arguments(ARG "HOT;AUDIO_UNIT" "" "LINK;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "HOT" "" "LINK;DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(sources)
-        set(flavours ${name})
-        if(ARG_AUDIO_UNIT)
-            list(APPEND flavours ${name}_au)
-        endif()
-        foreach(flavour IN LISTS flavours)
-            if(ARG_HOT)
-                sampler_library(${flavour} SOURCES ${sources} DEPENDS ${ARG_DEPENDS} HOT)
-            else()
-                sampler_library(${flavour} SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
-            endif()
-        endforeach()
-        if(ARG_AUDIO_UNIT)
-            target_compile_definitions(${name}_au PRIVATE SAMPLER_AUDIO_UNIT_BUILD)
+        if(ARG_HOT)
+            sampler_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS} HOT)
+        else()
+            sampler_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
         endif()
     endif()
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)

@@ -52,6 +52,7 @@ constexpr std::uint32_t kParamMouseLocation = fourCC("mloc");
 constexpr std::uint32_t kParamKeyModifiers = fourCC("kmod");
 constexpr std::uint32_t kParamMouseButton = fourCC("mbtn");
 constexpr std::uint32_t kParamClickCount = fourCC("ccnt");
+// The Unicode character a key types with its modifiers, 0 for none.
 constexpr std::uint32_t kParamKeyCharCode = fourCC("kchr");
 constexpr std::uint32_t kParamKeyCode = fourCC("kcod");
 constexpr std::uint32_t kParamKeyboardType = fourCC("kbdt");

@@ -23,10 +23,10 @@ InputState& state() {
     return instance;
 }
 
-// Unshifted characters of the US layout by key code; 0 for keys without one.
+// Unshifted characters of the US layout by key code, as Unicode; 0 for keys without one.
 struct KeyCharacter {
     std::uint8_t keyCode;
-    char character;
+    std::uint32_t character;
 };
 constexpr KeyCharacter kUSLayout[] = {
     {0x00, 'a'},  {0x01, 's'}, {0x02, 'd'}, {0x03, 'f'}, {0x04, 'h'}, {0x05, 'g'},  {0x06, 'z'}, {0x07, 'x'},
@@ -36,13 +36,13 @@ constexpr KeyCharacter kUSLayout[] = {
     {0x21, '['},  {0x22, 'i'}, {0x23, 'p'}, {0x25, 'l'}, {0x26, 'j'}, {0x27, '\''}, {0x28, 'k'}, {0x29, ';'},
     {0x2A, '\\'}, {0x2B, ','}, {0x2C, '/'}, {0x2D, 'n'}, {0x2E, 'm'}, {0x2F, '.'},  {0x32, '`'},
 };
-// Where the German layout differs (Mac Roman for the umlauts and the sharp s).
+// Where the German layout differs: the acute accent, the sharp s and the umlauts among them.
 constexpr KeyCharacter kGermanDifferences[] = {
-    {0x06, 'y'},        {0x10, 'z'},        {0x18, char(0xAB)}, {0x1B, char(0xA7)}, {0x1E, '+'}, {0x21, char(0x9F)},
-    {0x27, char(0x8A)}, {0x29, char(0x9A)}, {0x2A, '#'},        {0x2C, '-'},        {0x32, '<'},
+    {0x06, 'y'},    {0x10, 'z'},    {0x18, 0x00B4}, {0x1B, 0x00DF}, {0x1E, '+'}, {0x21, 0x00FC},
+    {0x27, 0x00E4}, {0x29, 0x00F6}, {0x2A, '#'},    {0x2C, '-'},    {0x32, '<'},
 };
 
-template <std::size_t N> bool lookUp(const KeyCharacter (&table)[N], std::uint32_t keyCode, char& out) {
+template <std::size_t N> bool lookUp(const KeyCharacter (&table)[N], std::uint32_t keyCode, std::uint32_t& out) {
     for (const KeyCharacter& row : table)
         if (row.keyCode == keyCode) return out = row.character, true;
     return false;
@@ -150,7 +150,7 @@ KeyboardLayout keyboardLayout() {
     return state().layout;
 }
 
-bool translateKeyCode(std::uint32_t keyCode, char& out) {
+bool translateKeyCode(std::uint32_t keyCode, std::uint32_t& out) {
     switch (keyboardLayout()) {
     case KeyboardLayout::None:
         return false;
@@ -165,7 +165,7 @@ bool translateKeyCode(std::uint32_t keyCode, char& out) {
 
 bool findKeyCode(char character, std::uint32_t& keyCode) {
     for (const KeyCharacter& row : kUSLayout)
-        if (row.character == character) return keyCode = row.keyCode, true;
+        if (row.character == std::uint32_t(std::uint8_t(character))) return keyCode = row.keyCode, true;
     return false;
 }
 
@@ -199,10 +199,10 @@ EventRef mouse(std::uint32_t kind, std::int32_t x, std::int32_t y, std::uint16_t
     return post(event);
 }
 
-EventRef key(std::uint32_t kind, std::uint32_t keyCode, char character, std::uint32_t modifiers) {
+EventRef key(std::uint32_t kind, std::uint32_t keyCode, std::uint32_t character, std::uint32_t modifiers) {
     auto event = std::make_shared<Event>(kClassKeyboard, kind);
     event->setInt(kParamKeyCode, keyCode);
-    event->setInt(kParamKeyCharCode, std::uint8_t(character));
+    event->setInt(kParamKeyCharCode, character);
     event->setInt(kParamKeyModifiers, modifiers);
     event->setInt(kParamKeyboardType, 40);
     return post(event);
@@ -234,15 +234,15 @@ EventRef mouseDragged(std::int32_t x, std::int32_t y, std::uint16_t button, std:
     return mouse(kMouseDragged, x, y, button, modifiers);
 }
 
-EventRef keyDown(std::uint32_t keyCode, char character, std::uint32_t modifiers) {
+EventRef keyDown(std::uint32_t keyCode, std::uint32_t character, std::uint32_t modifiers) {
     return key(kRawKeyDown, keyCode, character, modifiers);
 }
 
-EventRef keyRepeat(std::uint32_t keyCode, char character, std::uint32_t modifiers) {
+EventRef keyRepeat(std::uint32_t keyCode, std::uint32_t character, std::uint32_t modifiers) {
     return key(kRawKeyRepeat, keyCode, character, modifiers);
 }
 
-EventRef keyUp(std::uint32_t keyCode, char character, std::uint32_t modifiers) {
+EventRef keyUp(std::uint32_t keyCode, std::uint32_t character, std::uint32_t modifiers) {
     return key(kRawKeyUp, keyCode, character, modifiers);
 }
 

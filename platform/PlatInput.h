@@ -46,9 +46,9 @@ void noteEventTaken(const Event& event);
 enum class KeyboardLayout { None, US, German };
 void setKeyboardLayout(KeyboardLayout layout);
 KeyboardLayout keyboardLayout();
-// The key's character in the layout with no modifier (Mac Roman); false without layout data
-// or for a key that has no character.
-bool translateKeyCode(std::uint32_t keyCode, char& out);
+// The key's Unicode character in the layout with no modifier; false without layout data or for a
+// key that has no character.
+bool translateKeyCode(std::uint32_t keyCode, std::uint32_t& out);
 // The key code of the US layout whose unshifted character that is; false for none.
 bool findKeyCode(char character, std::uint32_t& keyCode);
 
@@ -65,10 +65,10 @@ EventRef mouseDown(std::int32_t x, std::int32_t y, std::uint16_t button = 1, std
 EventRef mouseUp(std::int32_t x, std::int32_t y, std::uint16_t button = 1, std::uint32_t modifiers = 0);
 EventRef mouseMoved(std::int32_t x, std::int32_t y, std::uint32_t modifiers = 0);
 EventRef mouseDragged(std::int32_t x, std::int32_t y, std::uint16_t button = 1, std::uint32_t modifiers = 0);
-// The character is what the key types with its modifiers (0 for none).
-EventRef keyDown(std::uint32_t keyCode, char character, std::uint32_t modifiers = 0);
-EventRef keyRepeat(std::uint32_t keyCode, char character, std::uint32_t modifiers = 0);
-EventRef keyUp(std::uint32_t keyCode, char character, std::uint32_t modifiers = 0);
+// The character is the Unicode character the key types with its modifiers (0 for none).
+EventRef keyDown(std::uint32_t keyCode, std::uint32_t character, std::uint32_t modifiers = 0);
+EventRef keyRepeat(std::uint32_t keyCode, std::uint32_t character, std::uint32_t modifiers = 0);
+EventRef keyUp(std::uint32_t keyCode, std::uint32_t character, std::uint32_t modifiers = 0);
 EventRef modifiersChanged(std::uint32_t modifiers);
 // A command chosen from the menu of that ID (fromMenu sets the menu attribute and the context).
 EventRef menuCommand(std::int32_t menuID, std::uint32_t commandID, bool fromMenu = true);

@@ -511,6 +511,15 @@ void renderView(NativeView* view) {
         }
         // The handler may have closed the window and disposed of the view.
         if (keep.use_count() == 1) return;
+        for (NativeView* child : view->subviews) {
+            if (!child->visible) continue;
+            const WinRect& f = child->frame;
+            const WinRect covered = intersect(r, f);
+            if (!isEmpty(covered))
+                setViewNeedsDisplay(
+                    child, {covered.left - f.left, covered.top - f.top, covered.right - f.left, covered.bottom - f.top},
+                    true);
+        }
     }
     const std::vector<NativeView*> subviews = view->subviews;
     for (NativeView* child : subviews)
@@ -667,6 +676,26 @@ void disposeView(NativeView* view) {
         if (view->window->growBox == view) view->window->growBox = nullptr;
     }
     delete view;
+}
+
+void setViewFrame(NativeView* view, const WinRect& frame) {
+    if (view) view->frame = frame;
+}
+
+void setViewTitle(NativeView* view, const std::string& title) {
+    if (view) view->title = title;
+}
+
+void setViewActive(NativeView* view, bool active) {
+    if (view) view->active = active;
+}
+
+void setKeyboardFocus(WindowRef window, NativeView* view) {
+    if (window && (!view || view->window == window)) window->keyboardFocus = view;
+}
+
+void clearKeyboardFocus(WindowRef window) {
+    if (window) window->keyboardFocus = nullptr;
 }
 
 namespace {
@@ -882,8 +911,25 @@ void resetDisplays() {
     displayList() = defaultDisplays();
 }
 
+namespace {
+std::vector<PointI>& warps() {
+    static std::vector<PointI> list;
+    return list;
+}
+} // namespace
+
 void warpPointer(std::int32_t x, std::int32_t y) {
     setGlobalMouse(x, y);
+    warps().push_back({x, y});
+    if (WindowBackend* backend = windowBackend()) backend->pointerWarped(x, y);
+}
+
+const std::vector<PointI>& pointerWarps() {
+    return warps();
+}
+
+void clearPointerWarps() {
+    warps().clear();
 }
 
 void setThemeCursor(std::uint32_t themeId) {

@@ -86,6 +86,9 @@ struct NativeView {
     // (null: the class's handler no longer acts on the view).
     ViewClass* viewClass = nullptr;
     void* instance = nullptr;
+    // What a native control shows beside its drawing: its title and whether it is active.
+    std::string title;
+    bool active = true;
 };
 
 struct NativeWindow {
@@ -151,6 +154,8 @@ public:
     virtual void changed(WindowRef) {}
     // Pixels of the backbuffer changed inside the rect (content coordinates).
     virtual void drawn(WindowRef, const WinRect&) {}
+    // The program moved the pointer to the screen point.
+    virtual void pointerWarped(std::int32_t x, std::int32_t y) {}
 };
 // Replaces the backend (null: headless; startWindowSystem may choose again later). The backend
 // stays the caller's.
@@ -241,7 +246,8 @@ void endUpdate(WindowRef window);
 // Compositing windows: marks (or unmarks) the rect of the view for drawing.
 void setViewNeedsDisplay(NativeView* view, const WinRect& rect, bool needs);
 // Draws what the view and its subviews need at once: a draw event (kControlDraw with the
-// update bounds) to each, parents first; the marks are cleared.
+// update bounds) to each, parents first; the marks are cleared. What a view draws covers its
+// subviews there, so they are marked to draw over it.
 void renderView(NativeView* view);
 // What the platform does for every visible window at the end of an event pass: composited views
 // are rendered, a non-compositing window with an invalid area gets its draw-content event.
@@ -292,6 +298,13 @@ NativeView* createView();
 void addSubview(NativeView* parent, NativeView* child);
 // Takes the view out of its parent and disposes of it with its subviews.
 void disposeView(NativeView* view);
+// Native controls: the frame in the parent's coordinates, the title, the active state and the
+// window's keyboard focus (null: the window itself).
+void setViewFrame(NativeView* view, const WinRect& frame);
+void setViewTitle(NativeView* view, const std::string& title);
+void setViewActive(NativeView* view, bool active);
+void setKeyboardFocus(WindowRef window, NativeView* view);
+void clearKeyboardFocus(WindowRef window);
 // The deepest visible view under a point in the window's content coordinates; the content view
 // when no subview is hit; null without a window.
 NativeView* viewForMouse(WindowRef window, std::int32_t x, std::int32_t y);
@@ -356,8 +369,11 @@ void setDisplays(const std::vector<Display>& displays);
 const std::vector<Display>& displays();
 // One 1280x1024 display with a 22-pixel menu bar.
 void resetDisplays();
-// Moves the pointer (the input state's mouse position too).
+// Moves the pointer (the input state's mouse position too); the window system follows. Every warp
+// is recorded, for tests.
 void warpPointer(std::int32_t x, std::int32_t y);
+const std::vector<PointI>& pointerWarps();
+void clearPointerWarps();
 
 // Cursors: a theme cursor by id, or a 68-byte record; hide and show count like the system's.
 struct CursorRecord {

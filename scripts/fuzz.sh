@@ -8,6 +8,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-build-asan}
 export FUZZ_RUNS=${FUZZ_RUNS:-20000}
 export FUZZ_CORPORA="$root/fuzz/corpus"
+# The targets' scratch files and corpora live in memory where the machine has it.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    TMPDIR=$(mktemp -d /dev/shm/fuzz-run-XXXXXX)
+    export TMPDIR
+    trap 'rm -rf "$TMPDIR"' EXIT
+fi
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DSAMPLER_SANITIZE=ON \
     -DSAMPLER_FUZZ=ON -DSAMPLER_BENCH=OFF
 
@@ -17,11 +23,12 @@ run_target() {
     work=$(mktemp -d)
     mkdir "$work/corpus"
     [ -d "$FUZZ_CORPORA/${name#fuzz_}" ] && cp -r "$FUZZ_CORPORA/${name#fuzz_}"/. "$work/corpus"/
+    local start=$SECONDS
     if "$target" -runs="$FUZZ_RUNS" -max_len=4096 "$work/corpus" >"$work/log" 2>&1; then
-        echo "fuzz: $name passed"
+        echo "fuzz: $name passed ($((SECONDS - start)) s)"
     else
         status=1
-        echo "fuzz: $name FAILED"
+        echo "fuzz: $name FAILED ($((SECONDS - start)) s)"
         cat "$work/log"
     fi
     rm -rf "$work"

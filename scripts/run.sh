@@ -4,7 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" build ${VST_INSTALL_DIR:+-DVST_INSTALL_DIR="$VST_INSTALL_DIR"}
+# Only what the demo needs: the plug-in with its default bank, and the renderer.
+SAMPLER_TARGETS="KorvelPlayer korvel-render" "$root/scripts/build.sh" build \
+    ${VST_INSTALL_DIR:+-DVST_INSTALL_DIR="$VST_INSTALL_DIR"}
 cmake --install "$root/build" >/dev/null
 vst_dir=$(sed -n 's/^VST_INSTALL_DIR:PATH=//p' "$root/build/CMakeCache.txt")
 module="$vst_dir/KorvelPlayer.vst/Contents/x86_64-linux/KorvelPlayer.so"

@@ -3,7 +3,7 @@
 # Runs as root (no sudo); as another user it only reports what is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build ccache g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build ccache mold g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libsqlite3-dev pkg-config locales sox fluidsynth
           libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev fonts-dejavu-core
           libx11-dev libxext-dev # the X11 window backend

@@ -1,13 +1,13 @@
 #include "framework/attributes/FXmlCharacterReferences.h"
 
 #include "framework/attributes/FTypesBuffer.h"
+#include "framework/foundation/FUtf8.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-// Rows 35 on are the Latin-1 names with their Mac OS Roman codes; names the encoding lacks map
-// to 255.
+// Rows 35 on are the Latin-1 names with their Unicode characters.
 const FXmlEntity xmlEntityTable[kXmlEntityCount] = {
     {'"', "quot", true},    {'&', "amp", true},     {'<', "lt", true},      {'>', "gt", true},
     {'\\', "bsol", false},  {'\'', "apos", false},  {'!', "excl", false},   {'#', "num", false},
@@ -17,36 +17,51 @@ const FXmlEntity xmlEntityTable[kXmlEntityCount] = {
     {'=', "equals", false}, {'?', "quest", false},  {'@', "commat", false}, {'[', "lsqb", false},
     {']', "rsqb", false},   {'^', "circ", true},    {'_', "horbar", false}, {'`', "grave", true},
     {'{', "lcub", false},   {'|', "verbar", false}, {'}', "rcub", false},   {'~', "tilde", false},
-    {10, "nl", true},       {13, "cr", true},       {0xFF, "nbsp", true},   {0xC1, "iexcl", true},
-    {0xA2, "cent", true},   {0xA3, "pound", true},  {0xDB, "curren", true}, {0xB4, "yen", true},
-    {0xFF, "brvbar", true}, {0xA4, "sect", true},   {0xAC, "uml", true},    {0xA9, "copy", true},
-    {0xBB, "ordf", true},   {0xC7, "laquo", true},  {0xC2, "not", true},    {0xA8, "reg", true},
-    {0xF8, "macr", true},   {0xA1, "deg", true},    {0xB1, "plusmn", true}, {0xFF, "sup2", true},
-    {0xFF, "sup3", true},   {0xAB, "acute", true},  {0xB5, "micro", true},  {0xA6, "para", true},
-    {0xE1, "middot", true}, {0xFC, "cedil", true},  {0xFF, "sup1", true},   {0xBC, "ordm", true},
-    {0xC8, "raquo", true},  {0xFF, "frac14", true}, {0xFF, "frac12", true}, {0xFF, "half", true},
-    {0xFF, "frac34", true}, {0xC0, "iquest", true}, {0xCB, "Agrave", true}, {0xE7, "Aacute", true},
-    {0xE5, "Acirc", true},  {0xCC, "Atilde", true}, {0x80, "Auml", true},   {0x81, "Aring", true},
-    {0xAE, "AElig", true},  {0x82, "Ccedil", true}, {0xE9, "Egrave", true}, {0x83, "Eacute", true},
-    {0xE6, "Ecirc", true},  {0xE8, "Euml", true},   {0xED, "Igrave", true}, {0xEA, "Iacute", true},
-    {0xEB, "Icirc", true},  {0xEC, "Iuml", true},   {0xFF, "ETH", true},    {0x84, "Ntilde", true},
-    {0xF1, "Ograve", true}, {0xEE, "Oacute", true}, {0xEF, "Ocirc", true},  {0xCD, "Otilde", true},
-    {0x85, "Ouml", true},   {0xFF, "times", true},  {0xAF, "Oslash", true}, {0xF4, "Ugrave", true},
-    {0xF2, "Uacute", true}, {0xF3, "Ucirc", true},  {0x86, "Uuml", true},   {0xFF, "Yacute", true},
-    {0xFF, "THORN", true},  {0xA7, "szlig", true},  {0x88, "agrave", true}, {0x87, "aacute", true},
-    {0x89, "acirc", true},  {0x8B, "atilde", true}, {0x8A, "auml", true},   {0x8C, "aring", true},
-    {0xBE, "aelig", true},  {0x8D, "ccedil", true}, {0x8F, "egrave", true}, {0x8E, "eacute", true},
-    {0x90, "ecirc", true},  {0x91, "euml", true},   {0x93, "igrave", true}, {0x92, "iacute", true},
-    {0x94, "icirc", true},  {0x95, "iuml", true},   {0xFF, "eth", true},    {0x96, "ntilde", true},
-    {0x98, "ograve", true}, {0x97, "oacute", true}, {0x99, "ocirc", true},  {0x9B, "otilde", true},
-    {0x9A, "ouml", true},   {0xD6, "divide", true}, {0xBF, "oslash", true}, {0x9D, "ugrave", true},
-    {0x9C, "uacute", true}, {0x9E, "ucirc", true},  {0x9F, "uuml", true},   {0xFF, "yacute", true},
-    {0xFF, "thorn", true},  {0xD8, "yuml", true},
+    {10, "nl", true},       {13, "cr", true},       {0xA0, "nbsp", true},   {0xA1, "iexcl", true},
+    {0xA2, "cent", true},   {0xA3, "pound", true},  {0xA4, "curren", true}, {0xA5, "yen", true},
+    {0xA6, "brvbar", true}, {0xA7, "sect", true},   {0xA8, "uml", true},    {0xA9, "copy", true},
+    {0xAA, "ordf", true},   {0xAB, "laquo", true},  {0xAC, "not", true},    {0xAE, "reg", true},
+    {0xAF, "macr", true},   {0xB0, "deg", true},    {0xB1, "plusmn", true}, {0xB2, "sup2", true},
+    {0xB3, "sup3", true},   {0xB4, "acute", true},  {0xB5, "micro", true},  {0xB6, "para", true},
+    {0xB7, "middot", true}, {0xB8, "cedil", true},  {0xB9, "sup1", true},   {0xBA, "ordm", true},
+    {0xBB, "raquo", true},  {0xBC, "frac14", true}, {0xBD, "frac12", true}, {0xBD, "half", true},
+    {0xBE, "frac34", true}, {0xBF, "iquest", true}, {0xC0, "Agrave", true}, {0xC1, "Aacute", true},
+    {0xC2, "Acirc", true},  {0xC3, "Atilde", true}, {0xC4, "Auml", true},   {0xC5, "Aring", true},
+    {0xC6, "AElig", true},  {0xC7, "Ccedil", true}, {0xC8, "Egrave", true}, {0xC9, "Eacute", true},
+    {0xCA, "Ecirc", true},  {0xCB, "Euml", true},   {0xCC, "Igrave", true}, {0xCD, "Iacute", true},
+    {0xCE, "Icirc", true},  {0xCF, "Iuml", true},   {0xD0, "ETH", true},    {0xD1, "Ntilde", true},
+    {0xD2, "Ograve", true}, {0xD3, "Oacute", true}, {0xD4, "Ocirc", true},  {0xD5, "Otilde", true},
+    {0xD6, "Ouml", true},   {0xD7, "times", true},  {0xD8, "Oslash", true}, {0xD9, "Ugrave", true},
+    {0xDA, "Uacute", true}, {0xDB, "Ucirc", true},  {0xDC, "Uuml", true},   {0xDD, "Yacute", true},
+    {0xDE, "THORN", true},  {0xDF, "szlig", true},  {0xE0, "agrave", true}, {0xE1, "aacute", true},
+    {0xE2, "acirc", true},  {0xE3, "atilde", true}, {0xE4, "auml", true},   {0xE5, "aring", true},
+    {0xE6, "aelig", true},  {0xE7, "ccedil", true}, {0xE8, "egrave", true}, {0xE9, "eacute", true},
+    {0xEA, "ecirc", true},  {0xEB, "euml", true},   {0xEC, "igrave", true}, {0xED, "iacute", true},
+    {0xEE, "icirc", true},  {0xEF, "iuml", true},   {0xF0, "eth", true},    {0xF1, "ntilde", true},
+    {0xF2, "ograve", true}, {0xF3, "oacute", true}, {0xF4, "ocirc", true},  {0xF5, "otilde", true},
+    {0xF6, "ouml", true},   {0xF7, "divide", true}, {0xF8, "oslash", true}, {0xF9, "ugrave", true},
+    {0xFA, "uacute", true}, {0xFB, "ucirc", true},  {0xFC, "uuml", true},   {0xFD, "yacute", true},
+    {0xFE, "thorn", true},  {0xFF, "yuml", true},
 };
 
 namespace {
 
-// For each byte, the first escaping row that holds it, or -1.
+// The characters of Mac OS Roman bytes 0x80-0xFF, the encoding the system's files wrote their
+// numeric references in.
+constexpr uint16 kMacRoman[128] = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
+    0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4,
+    0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6,
+    0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8, 0x221E, 0x00B1, 0x2264, 0x2265,
+    0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF,
+    0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5,
+    0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044,
+    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9,
+    0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+// For each character below U+0100, the first escaping row that holds it, or -1.
 const std::array<int16, 256>& escapeRows() {
     static const std::array<int16, 256> rows = [] {
         std::array<int16, 256> r{};
@@ -56,6 +71,13 @@ const std::array<int16, 256>& escapeRows() {
         return r;
     }();
     return rows;
+}
+
+// The Mac OS Roman byte of a character, 0 when the encoding lacks it.
+uint8 macRomanByte(uint32 code) {
+    for (int32 i = 0; i < 128; i++)
+        if (kMacRoman[i] == code) return uint8(0x80 + i);
+    return 0;
 }
 
 int32 hexDigit(char c) {
@@ -69,8 +91,9 @@ bool isReferenceChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#';
 }
 
-// The byte that the reference between "&" and ";" stands for, 0 when none.
-uint8 decodeReference(const char* ref, int32 length) {
+// The character that the reference between "&" and ";" stands for, 0 when none. Numbers below
+// 0x100 are Mac OS Roman bytes, as the system's files wrote them; larger ones are Unicode.
+uint32 decodeReference(const char* ref, int32 length) {
     if (length <= 0) return 0;
     if (ref[0] == '#') {
         const bool hex = length > 1 && ref[1] == 'x';
@@ -81,10 +104,11 @@ uint8 decodeReference(const char* ref, int32 length) {
         for (int32 i = start; i < length; i++) {
             const int32 d = hexDigit(ref[i]);
             if (d < 0 || d >= base) return 0;
-            // Only the low 8 bits count, so the sum never needs more.
-            value = (value * uint32(base) + uint32(d)) & 0xFF;
+            value = value * uint32(base) + uint32(d);
+            if (value > 0x10FFFF) return 0;
         }
-        return uint8(value);
+        if (value >= 0xD800 && value <= 0xDFFF) return 0;
+        return value >= 0x80 && value < 0x100 ? kMacRoman[value - 0x80] : value;
     }
     for (const FXmlEntity& row : xmlEntityTable)
         if (std::strncmp(row.name, ref, size_t(length)) == 0 && row.name[length] == 0) return row.character;
@@ -106,21 +130,30 @@ bool appendXmlEscaped(FTypes::Buffer& buffer, const char* text) {
     const std::array<int16, 256>& rows = escapeRows();
     bool ok = true;
     const char* run = text;
-    const char* p = text;
-    for (; *p; p++) {
-        const uint8 c = uint8(*p);
-        const int16 row = rows[c];
-        if (row < 0 && c < 0x80) continue;
-        if (p > run) ok &= buffer.put(run, uint32(p - run));
-        char reference[16];
-        if (row >= 0)
-            std::snprintf(reference, sizeof reference, "&%s;", xmlEntityTable[row].name);
-        else
-            std::snprintf(reference, sizeof reference, "&#x%x;", unsigned(c));
-        ok &= buffer.put(reference);
-        run = p + 1;
+    const char* const end = text + std::strlen(text);
+    for (const char* p = text; p < end;) {
+        size_t length = 0;
+        const uint32 code = FUtf8::decode(p, size_t(end - p), length);
+        char reference[16] = {};
+        if (length == 0) {
+            // A byte that starts no UTF-8 character is written as it is, as the reader keeps it:
+            // a document read and written again says the same.
+            length = 1;
+        } else if (code < 0x100 && rows[code] >= 0) {
+            std::snprintf(reference, sizeof reference, "&%s;", xmlEntityTable[rows[code]].name);
+        } else if (code >= 0x80) {
+            // Outside the named ones: as the system's files write them where Mac OS Roman has the
+            // character, else the UTF-8 bytes themselves.
+            if (const uint8 byte = macRomanByte(code)) std::snprintf(reference, sizeof reference, "&#x%x;", byte);
+        }
+        if (reference[0]) {
+            if (p > run) ok &= buffer.put(run, uint32(p - run));
+            ok &= buffer.put(reference);
+            run = p + length;
+        }
+        p += length;
     }
-    if (p > run) ok &= buffer.put(run, uint32(p - run));
+    if (end > run) ok &= buffer.put(run, uint32(end - run));
     return ok;
 }
 
@@ -136,8 +169,12 @@ void decodeXmlEntities(char* text) {
             while (isReferenceChar(*end))
                 end++;
             if (*end == ';') {
-                if (uint8 byte = decodeReference(in + 1, int32(end - in - 1))) {
-                    *out++ = char(byte);
+                // Never longer than the reference it replaces, so the text is decoded in place.
+                if (const uint32 code = decodeReference(in + 1, int32(end - in - 1))) {
+                    char bytes[4];
+                    const int32 n = FUtf8::encode(code, bytes);
+                    std::memcpy(out, bytes, size_t(n));
+                    out += n;
                     in = end + 1;
                     continue;
                 }
@@ -174,8 +211,11 @@ int32 normalizeXmlText(int32 options, const char* text, int32 length, char* out)
             while (j < length && j - i - 1 <= kMaxReference && text[j] != ';' && !isWhite(text[j]))
                 j++;
             if (j < length && text[j] == ';' && j - i - 1 <= kMaxReference) {
-                if (uint8 byte = decodeReference(text + i + 1, j - i - 1)) {
-                    out[n++] = char(byte);
+                if (const uint32 code = decodeReference(text + i + 1, j - i - 1)) {
+                    char bytes[4];
+                    const int32 count = FUtf8::encode(code, bytes);
+                    std::memcpy(out + n, bytes, size_t(count));
+                    n += count;
                     i = j + 1;
                     continue;
                 }

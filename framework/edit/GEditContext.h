@@ -6,9 +6,9 @@ class CmObject;
 class GActionProcessorBase;
 
 // What the command and undo layer asks of the application object and of the desktop's window
-// planes. The application layer installs its own context when it starts; until then (and in
-// tests that install a stand-in) the default answers that there is no application, and asks the
-// desktop for the windows.
+// planes. The application object installs its own context when it is made and takes it out when
+// it goes; without one (and in tests that install a stand-in) the default answers that there is
+// no application, and asks the desktop for the windows.
 class GEditContext {
 public:
     virtual ~GEditContext() = default;

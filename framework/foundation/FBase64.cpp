@@ -64,12 +64,7 @@ bool FBase64::decode(FTypes::String& text) {
             out.push_back(char(byte));
         }
     }
-    // The partial byte of an incomplete group: its bits at the top.
-    if (count > 0) {
-        const uint32 byte = (bits << (8 - count)) & 0xFF;
-        if (byte >= 0x80) return false;
-        if (byte != 0) out.push_back(char(byte));
-    }
+    // Bits left over from an incomplete group complete no byte: they are dropped.
     // A decoded zero byte ends the text.
     text.assign(out.c_str());
     return true;

@@ -10,7 +10,7 @@ public:
     static bool encode(FTypes::String& text);
     // False (text unchanged) when the length is not a multiple of four, padding is followed by
     // other characters, a character lies outside the alphabet or a byte of 0x80 or above would
-    // result. The bits of an incomplete last group make a byte of their own (T=== gives L); a
-    // decoded zero byte ends the text.
+    // result. Bits of an incomplete last group that complete no byte are dropped (Zm9= gives
+    // fo); a decoded zero byte ends the text.
     static bool decode(FTypes::String& text);
 };

@@ -161,17 +161,18 @@ TEST_F(PlatEventsTest, LayoutsGiveTheUnshiftedCharacterOfAKey) {
         KeyboardLayout layout;
         std::uint32_t keyCode;
         bool found;
-        char character;
+        std::uint32_t character;
     };
     const Case cases[] = {
-        {KeyboardLayout::US, 0x10, true, 'y'},     {KeyboardLayout::US, 0x06, true, 'z'},
-        {KeyboardLayout::German, 0x06, true, 'y'}, {KeyboardLayout::German, 0x10, true, 'z'},
-        {KeyboardLayout::German, 0x00, true, 'a'}, {KeyboardLayout::US, 0x7B, false, 0},
+        {KeyboardLayout::US, 0x10, true, 'y'},        {KeyboardLayout::US, 0x06, true, 'z'},
+        {KeyboardLayout::German, 0x06, true, 'y'},    {KeyboardLayout::German, 0x10, true, 'z'},
+        {KeyboardLayout::German, 0x00, true, 'a'},    {KeyboardLayout::German, 0x27, true, 0x00E4},
+        {KeyboardLayout::German, 0x1B, true, 0x00DF}, {KeyboardLayout::US, 0x7B, false, 0},
         {KeyboardLayout::None, 0x00, false, 0},
     };
     for (const Case& c : cases) {
         setKeyboardLayout(c.layout);
-        char out = 0;
+        std::uint32_t out = 0;
         EXPECT_EQ(translateKeyCode(c.keyCode, out), c.found) << c.keyCode;
         EXPECT_EQ(out, c.character) << c.keyCode;
     }

@@ -178,6 +178,17 @@ public:
         addDirty(found->second, rect);
     }
 
+    // The pointer moves on the server at once; a cursor hidden just before goes blank with it.
+    void pointerWarped(std::int32_t x, std::int32_t y) override {
+        if (lost) return;
+        syncCursor();
+        XWarpPointer(dpy, None, root, 0, 0, 0, 0, x, y);
+        XFlush(dpy);
+    }
+
+    // Our windows show the blank cursor.
+    bool cursorBlank() const { return cursorValid && shownHidden && cursor && cursor == blank; }
+
     void changed(WindowRef window) override {
         // A layer that moved, showed, hid or joined changes the whole of what its window shows.
         if (isOverlayLayer(window)) coverDirty(window);
@@ -1009,6 +1020,10 @@ void allowSharedMemory(bool allowed) {
 
 bool connectionLost() {
     return !current && !lostBackends().empty();
+}
+
+bool cursorBlank() {
+    return current && current->cursorBlank();
 }
 
 bool runIdlePass() {

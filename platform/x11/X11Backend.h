@@ -25,6 +25,8 @@ void allowSharedMemory(bool allowed);
 bool connectionLost();
 // The window showing the drag image while a drag made here is tracked; 0 when none is shown.
 std::uint64_t dragImageWindowId();
+// Whether our windows show the blank cursor of a hidden pointer.
+bool cursorBlank();
 // One idle pass now: states, stacking and dirty pixels go to the server, then what it sent is
 // read; whether events were posted.
 bool runIdlePass();

@@ -2,7 +2,6 @@
 
 #include "platform/PlatEvents.h"
 #include "platform/PlatInput.h"
-#include "platform/PlatText.h"
 
 #include <X11/XF86keysym.h>
 #include <X11/cursorfont.h>
@@ -88,19 +87,6 @@ const SpecialKey* findSpecial(unsigned long keysym) {
     return nullptr;
 }
 
-// A Unicode character in Mac Roman; 0 when it has none.
-std::uint8_t toMacRoman(std::uint32_t unicode) {
-    if (unicode == 0 || unicode > 0xFFFF) return 0;
-    if (unicode < 0x80) return std::uint8_t(unicode);
-    const std::uint16_t unit = std::uint16_t(unicode);
-    UText* text = UText::createFromUnits(&unit, 1);
-    if (!text) return 0;
-    char bytes[4] = {};
-    const bool converted = text->getCString(bytes, sizeof bytes, kEncodingMacRoman);
-    text->release();
-    return converted ? std::uint8_t(bytes[0]) : 0;
-}
-
 } // namespace
 
 std::uint32_t keysymToUnicode(unsigned long keysym) {
@@ -124,10 +110,10 @@ KeyRecord keyRecordFor(unsigned long base, unsigned long typed, unsigned xKeyCod
     const std::uint32_t unshifted = keysymToUnicode(base);
     std::uint32_t code = 0;
     if (unshifted > 0 && unshifted < 0x80 && findKeyCode(char(unshifted), code)) record.keyCode = code;
-    record.character = toMacRoman(keysymToUnicode(typed ? typed : base));
+    record.character = keysymToUnicode(typed ? typed : base);
     if (control) {
-        const std::uint8_t c = record.character;
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) record.character = std::uint8_t(c & 0x1F);
+        const std::uint32_t c = record.character;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) record.character = c & 0x1F;
     }
     return record;
 }

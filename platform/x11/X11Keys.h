@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
-// How X keys and cursors become the platform's: keysyms to platform key codes and Mac Roman
+// How X keys and cursors become the platform's: keysyms to platform key codes and Unicode
 // characters, modifier keys to modifier bits, theme cursors to cursor-font shapes.
 namespace plat::x11 {
 
 struct KeyRecord {
     // A platform key code; keys without one get 0x100 plus their X key code.
     std::uint32_t keyCode = 0;
-    // What the key types in Mac Roman (0 for none).
-    std::uint8_t character = 0;
+    // The Unicode character the key types (0 for none).
+    std::uint32_t character = 0;
 };
 
 // base is the key's keysym at level 0, typed the keysym its modifiers chose; control: the

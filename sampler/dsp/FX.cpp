@@ -89,7 +89,7 @@ void FX::getParameterDisplay(int32 index, char* text) {
         formatNumber(text, 36.0f * v - 18.0f, 1, " dB");
         break;
     case kKindPhase:
-        formatNumber(text, 360.0f * v, 0, "\xA1");
+        formatNumber(text, 360.0f * v, 0, "°");
         break;
     case kKindHFDamp:
         formatNumber(text, 100.0f * (1.0f - v), 0, " %");

@@ -5,7 +5,7 @@
 // Base of the built-in audio effects: the sample rate, twelve typed parameter positions holding
 // normalised values, and a tiny offset that the effects add inside their feedback paths so that
 // these never decay into denormal numbers. Names and display texts default by each position's
-// kind; they are short 8-bit Mac OS Roman texts with a terminating zero. Every effect processes
+// kind; they are short UTF-8 texts with a terminating zero. Every effect processes
 // a stereo pair of float buffers in place.
 class FX {
 public:

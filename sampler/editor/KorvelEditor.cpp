@@ -88,7 +88,7 @@ KorvelEditor::~KorvelEditor() {
 // --- window and pages
 
 bool KorvelEditor::hostAllowsResize() {
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    if (!isForAudioUnit()) return true;
     char product[kVstMaxProductStrLen + 1] = {};
     if (!sampler || !sampler->getHostProductString(product) || !product[0]) return true;
     product[kVstMaxProductStrLen] = 0;
@@ -97,17 +97,10 @@ bool KorvelEditor::hostAllowsResize() {
     if (std::strcmp(product, "com.apple.garageband") == 0) return false;
     if (std::strcmp(product, "com.motu.DigitalPerformer") == 0) return false;
     return true;
-#else
-    return true;
-#endif
 }
 
 int32 KorvelEditor::getWindowStyle() {
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
-    int32 style = 0x2000300;
-#else
-    int32 style = 0x300;
-#endif
+    int32 style = isForAudioUnit() ? 0x2000300 : 0x300;
     char product[kVstMaxProductStrLen + 1] = {};
     if (sampler && sampler->getHostProductString(product)) {
         product[kVstMaxProductStrLen] = 0;
@@ -146,10 +139,9 @@ bool KorvelEditor::open(UHostWindow* parent) {
             if (IController* page = findRegistered(name))
                 if (CmObject* object = page->getObject()) controller->addIdleReceiver(object);
     }
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
-    // The host shows the window after open; the whole of it is painted once it is on screen.
-    if (FMessenger::instance) FMessenger::instance->post(this, new FMessage("ForceUpdate"));
-#endif
+    // An Audio Unit host shows the window after open; the whole of it is painted once it is on
+    // screen.
+    if (isForAudioUnit() && FMessenger::instance) FMessenger::instance->post(this, new FMessage("ForceUpdate"));
     return true;
 }
 
@@ -250,13 +242,11 @@ int32 KorvelEditor::notify(FMessage* message) {
         if (!item || !item->isKindOf(UMenuItem::kClassName)) return -1;
         return menuItemSelected(static_cast<UMenuItem*>(item));
     }
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
-    // Posted by open: the window is painted whole once the host has shown it.
-    if (message->hasName("ForceUpdate")) {
+    // Posted by open for an Audio Unit: the window is painted whole once the host has shown it.
+    if (isForAudioUnit() && message->hasName("ForceUpdate")) {
         if (UWindow* window = getWindow()) window->invalidateAll();
         return 1;
     }
-#endif
     // What the skin's views send the root controller goes on to the sub-controllers.
     if (const int32 answer = controllers.notify(message)) return answer;
     return CmObject::notify(message);

@@ -50,7 +50,7 @@ public:
     // False when the window is open already.
     bool open(UHostWindow* parent) override;
     void close() override;
-    // Whether the host lets the editor change its size (the Audio Unit build asks the host's
+    // Whether the host lets the editor change its size (an Audio Unit asks the host's
     // identity; a VST host always does).
     bool hostAllowsResize();
     // The child window's style word for this host.
@@ -74,9 +74,7 @@ public:
     FControllerList& getControllers() { return controllers; }
 
     // --- messages of the object part (and of the skin, which share its slot)
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
     using PluginGUIEditor::update;
-#endif
     void update(CmObject* sender, int32 message) override;
     int32 notify(FMessage* message) override;
     // Every item is taken; 1.
@@ -86,30 +84,20 @@ public:
     void samplerChanged(int32 what) override;
     void parameterChanged(int32 index, float value) override;
     bool setBusy(bool busy) override;
-    bool isBusy() override {
-        return busy;
-    }
+    bool isBusy() override { return busy; }
     void setLearnedController(int32 channel, int32 controller, float value) override;
-    int32 getLearnedController() const {
-        return learnedController;
-    }
-    void showHelp() override {
-        showManual();
-    }
+    int32 getLearnedController() const { return learnedController; }
+    void showHelp() override { showManual(); }
     int32 confirmOutputConfiguration(int32 mono, int32 stereo, int32 surround) override {
         return askOutputConfiguration(mono, stereo, surround);
     }
     // The idle counter of the open window.
-    int32 getIdleCounter() const {
-        return idleCounter;
-    }
+    int32 getIdleCounter() const { return idleCounter; }
 
     // --- programs, files and outside applications
     // Empties every program slot and the effects and resets the parts, as "Clear All" does.
     void clearAllPrograms();
-    void clearAll() {
-        clearAllPrograms();
-    }
+    void clearAll() { clearAllPrograms(); }
     // Empties the patch (the current program when null); resetPart also resets the current part.
     void clearProgram(VstSamplerPatch* patch, bool resetPart);
     // A program file into the current program or a bank file into the slots; whether it loaded.
@@ -122,9 +110,7 @@ public:
     bool showManual();
     // Hands the zone's description to the host for editing; 0 when it cannot be written.
     int32 editInHost(VstSample* zone);
-    int32 editZoneInHost(VstSample* zone) {
-        return editInHost(zone);
-    }
+    int32 editZoneInHost(VstSample* zone) { return editInHost(zone); }
     // 0 keep the configuration, 1 applied and stop loading, 2 applied and go on.
     int32 askOutputConfiguration(int32 mono, int32 stereo, int32 surround);
     // Stores new output counts for the next load, once the user confirms; whether they are the ones

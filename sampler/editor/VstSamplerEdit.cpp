@@ -19,7 +19,6 @@ IVsEditor* VstSamplerEdit::getSamplerEditor() const {
     return getKorvelEditor();
 }
 
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
 plat::ComponentBase* VstSamplerEdit::create(plat::ComponentInstance instance) {
     return new VstSamplerEdit(instance);
 }
@@ -44,4 +43,3 @@ plat::ComponentResult dispatchVstSamplerEdit(std::int16_t selector, plat::Compon
 extern "C" plat::ComponentResult VstSamplerEditEntry(std::int16_t selector, plat::ComponentInstance instance) {
     return dispatchVstSamplerEdit(selector, instance);
 }
-#endif

@@ -4,7 +4,7 @@
 
 class KorvelEditor;
 
-// The plug-in object that both builds' entry points create: the player with its editor attached,
+// The plug-in object that both hosts' entry points create: the player with its editor attached,
 // so the engine always has an editor to tell. The editor goes with the plug-in object.
 class VstSamplerEdit : public KorvelPlayer {
 public:
@@ -17,19 +17,15 @@ public:
     IVsEditor* getSamplerEditor() const override;
     KorvelEditor* getKorvelEditor() const;
 
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
     // The entry's factory: a new plug-in object for the component instance.
     static plat::ComponentBase* create(plat::ComponentInstance instance);
-#endif
 
 private:
     KorvelEditor* samplerEditor = nullptr;
 };
 
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
 // The component entry's dispatch: the open selector creates the plug-in object as the instance's
 // storage (an allocation failure gives -108, a thrown number that number, anything else -1);
 // every other selector goes to the kit's dispatch with the stored object.
 plat::ComponentResult dispatchVstSamplerEdit(std::int16_t selector, plat::ComponentInstance instance);
 extern "C" plat::ComponentResult VstSamplerEditEntry(std::int16_t selector, plat::ComponentInstance instance);
-#endif

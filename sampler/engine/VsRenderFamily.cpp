@@ -96,7 +96,9 @@ void VstSamplerVoice::refreshAmounts() {
     const VstSample& z = *zone;
     for (int32 n = 0; n < amountRefreshCount; n++) {
         const int32 k = amountRefreshList[n] % VstSampleParameters::kModValueCount;
-        modValues[k] = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
+        const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
+        // A slot that is no finite number takes the neutral setting rather than reach the outputs.
+        modValues[k] = std::isfinite(value) ? value : 0.5f;
     }
 }
 

@@ -131,8 +131,9 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     modValues[kSlotDcaEnvelope] = 1.0f;
     if (z.spread >= 1e-5f && !(z.flags & VstSampleParameters::kFlagDcaBypass))
         randomPanValue = 2.0 * noise.nextValue() - 1.0;
-    setVolume(voices->getChannelVolume(channel));
+    // The gains carry the filter's compensation: the last note's must not reach this one.
     filterGainComp = 1.0f;
+    setVolume(voices->getChannelVolume(channel));
     sampleEnd = float(z.sampleEnd);
     pitchKey = uint8(noteKey & 127);
     loopMode = z.loops[(z.loopSet & 1) * 2].mode;

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <xmmintrin.h>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -258,12 +259,21 @@ void VstSamplerVoice::setPressure(double value) {
     modValues[kSlotAftertouch] = float(value);
 }
 
+namespace {
+
+// A shaping whose offset or range is no finite number gives no modulation.
+float finiteOrZero(float value) {
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+} // namespace
+
 float VstSamplerVoice::shapeModInput(float x, int32 function, float offset, float range, const uint16* curve) const {
     if (curve) {
         // A control value beyond 1 wraps to the first levels; one that is no number reads level 0.
         const float scaled = x * 127.0f;
         const int32 index = scaled > -2.0e9f && scaled < 2.0e9f ? int32(scaled) & 127 : 0;
-        return float(range * curve[index] * 1.5259021896696422e-05 + 2.0 * offset - 1.0);
+        return finiteOrZero(float(range * curve[index] * 1.5259021896696422e-05 + 2.0 * offset - 1.0));
     }
     const float* table = modCurves[function & 15];
     const float y = x * range;
@@ -278,7 +288,7 @@ float VstSamplerVoice::shapeModInput(float x, int32 function, float offset, floa
         v = -table[int32(-y * 4096.0) & 4095];
     else
         v = 0.0; // no number
-    return float(v + (2.0 * offset - 1.0));
+    return finiteOrZero(float(v + (2.0 * offset - 1.0)));
 }
 
 void VstSamplerVoice::setAuxBuffers(int32 rightOffset) {

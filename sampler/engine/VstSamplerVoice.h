@@ -136,7 +136,7 @@ public:
     // The note's pitch in octaves from key, root, tuning and octave, within -10 .. 10.
     void computePitch();
     // A control value through a zone's input shaping: a user curve of 128 levels when given, else
-    // the curve function & 15, scaled by range and moved by offset.
+    // the curve function & 15, scaled by range and moved by offset; 0 when that is not finite.
     float shapeModInput(float x, int32 function, float offset, float range, const uint16* curve) const;
     // Points the four aux sends at the voicer's buses, each right channel rightOffset floats on.
     void setAuxBuffers(int32 rightOffset);

@@ -20,7 +20,8 @@ void VsChunkFiller::fill(uint8* out, int64 count) {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
-        out[i] = uint8(state >> 24);
+        // A draw scaled by 255 and truncated, as the chunks' rule has it: 0..254.
+        out[i] = uint8((uint64(state) * 255u) >> 32);
     }
 }
 

@@ -15,9 +15,11 @@
 #include "sampler/plugin/VstPlugServices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -1068,6 +1070,16 @@ void VstSample::applyLegacyStartRange(int32& stored) {
     if (stored < 0) stored = stored == INT32_MIN ? INT32_MAX : -stored;
 }
 
+void VstSample::storeModValue(int32 slot, float value) {
+    if (!std::isnan(value)) modValues[slot] = std::clamp(value, 0.0f, 1.0f);
+}
+
+void VstSample::storeModRange(int32 slot, float low, float high) {
+    const bool usable = std::isfinite(low) && std::isfinite(high) && low != high;
+    modLows[slot] = usable ? low : 0.0f;
+    modHighs[slot] = usable ? high : 1.0f;
+}
+
 void VstSample::readCrossfadeEntries(ChunkReader& in) {
     int16 count = 0;
     if (!in.i16(count)) return;
@@ -1134,9 +1146,8 @@ bool VstSample::readChunkPart(ChunkReader& in, int32 part, int32 version, bool p
             float low = 0.0f;
             float high = 0.0f;
             if (!in.f32(value) || !in.f32(low) || !in.f32(high)) break;
-            modValues[m] = std::clamp(value, 0.0f, 1.0f);
-            modLows[m] = low == high ? 0.0f : low;
-            modHighs[m] = low == high ? 1.0f : high;
+            storeModValue(m, value);
+            storeModRange(m, low, high);
         }
         return in.ok;
     case kPartControllers:
@@ -1152,7 +1163,9 @@ bool VstSample::readChunkPart(ChunkReader& in, int32 part, int32 version, bool p
             in.f32(shaperOffsets[shaper]) && in.f32(shaperRanges[shaper]) && in.byte(shaperFunctions[shaper]);
         return in.ok;
     case kPartLoops: {
+        // The records read replace the first loops; a loop that no record replaces stays.
         VstSampleLoop scratch[kLoopCount];
+        std::copy(std::begin(loops), std::end(loops), std::begin(scratch));
         if (!in.object([&] { return VstSampleLoop::readList(in.stream, scratch, kLoopCount); })) return false;
         if (!parametersOnly)
             for (int32 l = 0; l < kLoopCount; l++)
@@ -1185,7 +1198,6 @@ bool VstSample::readChunkPart(ChunkReader& in, int32 part, int32 version, bool p
         keyCrossfadeHigh = uint8(keys ? r[1] : 0);
         velocityCrossfadeLow = uint8(velocities ? r[2] : 0);
         velocityCrossfadeHigh = uint8(velocities ? r[3] : 0);
-        updateCrossfadeActive();
         return true;
     }
     case kPartTriggerWindows:
@@ -1308,7 +1320,7 @@ void VstSample::readLegacyBody(ChunkReader& in, int32 version, bool parametersOn
     in.f32(lfo1Frequency) && in.f32(lfo2Frequency) && in.i32(lfo1Waveform) && in.i32(lfo2Waveform);
     auto readModValues = [&](int32 first, int32 count) {
         for (int32 m = first; m < first + count; m++)
-            if (in.f32(f)) modValues[m] = std::clamp(f, 0.0f, 1.0f);
+            if (in.f32(f)) storeModValue(m, f);
     };
     readModValues(0, 4);
     in.f32(lfo1Delay) && in.f32(lfo2Delay) && in.f32(lfo1Sync) && in.f32(lfo2Sync);
@@ -1325,8 +1337,7 @@ void VstSample::readLegacyBody(ChunkReader& in, int32 version, bool parametersOn
         float low = 0.0f;
         float high = 0.0f;
         if (!in.f32(low) || !in.f32(high)) break;
-        modLows[m] = low == high ? 0.0f : low;
-        modHighs[m] = low == high ? 1.0f : high;
+        storeModRange(m, low, high);
     }
     readModValues(4, 8);
     readRows(6);
@@ -1375,6 +1386,8 @@ void VstSample::readLegacyBody(ChunkReader& in, int32 version, bool parametersOn
 }
 
 void VstSample::finishRead() {
+    // The key crossfade counts only with trigger condition 1, which the body reads after the ranges.
+    updateCrossfadeActive();
     updateEffectiveGain();
     setFatness(fatness);
     rebuildActiveRows();

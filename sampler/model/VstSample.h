@@ -205,6 +205,10 @@ private:
     void readLegacyBody(ChunkReader& in, int32 version, bool parametersOnly);
     void readName(ChunkReader& in, bool keep);
     void readCrossfadeEntries(ChunkReader& in);
+    // A stored mod value limited to 0..1; one that is no number leaves the slot as it was.
+    void storeModValue(int32 slot, float value);
+    // A stored range; an empty one, or one with an end that is not finite, becomes 0..1.
+    void storeModRange(int32 slot, float low, float high);
     void readSampleRange(ChunkReader& in, double start, double end, bool parametersOnly, int32 version);
     // Loops pulled inside the range (an end of 0 taking the largest loop end), then stored.
     void storeSampleRange(double start, double end, int32 range, bool legacyRange);

@@ -771,14 +771,15 @@ void VstSampleParameters::setParameter(uint32 index, float x) {
     case Group::EnvelopeCurve:
         setPointParameter(index, x);
         return;
+    // A mod value or range end that is no finite number would reach the outputs: refused.
     case Group::ModValue:
-        modValues[k] = x;
+        if (std::isfinite(x)) modValues[k] = x;
         return;
     case Group::ModLow:
-        modLows[k] = x;
+        if (std::isfinite(x)) modLows[k] = x;
         return;
     case Group::ModHigh:
-        modHighs[k] = x;
+        if (std::isfinite(x)) modHighs[k] = x;
         return;
     case Group::Controller:
         controllers[k] = uint8(normalizedToRange(x, 0, 127));
@@ -1389,7 +1390,7 @@ float VstSampleParameters::getSourceValue(int32 row) const {
 }
 
 void VstSampleParameters::setSourceValue(int32 row, float value) {
-    if (row < 0 || row >= kRowCount || !isModValueSource(rowSources[row])) return;
+    if (row < 0 || row >= kRowCount || !isModValueSource(rowSources[row]) || !std::isfinite(value)) return;
     modValues[rowSources[row] - kSourceAmount1] = value;
 }
 
@@ -1399,7 +1400,7 @@ float VstSampleParameters::getAmountValue(int32 row) const {
 }
 
 void VstSampleParameters::setAmountValue(int32 row, float value) {
-    if (row < 0 || row >= kRowCount || !isModValueSource(rowAmounts[row])) return;
+    if (row < 0 || row >= kRowCount || !isModValueSource(rowAmounts[row]) || !std::isfinite(value)) return;
     modValues[rowAmounts[row] - kSourceAmount1] = value;
 }
 

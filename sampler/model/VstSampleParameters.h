@@ -124,7 +124,7 @@ public:
     // The one rule for the 24 dB filter: Filter Vendor not 1 and Filter dB at least 0.5.
     bool isFilter24dB() const { return filterVendor != 1 && filterSlope >= 0.5f; }
     // The mod value behind row's source (or amount source) when that is "Amount 1".."Amount 12";
-    // reading gives 0 and writing does nothing otherwise.
+    // reading gives 0 and writing does nothing otherwise, nor with a value that is not finite.
     float getSourceValue(int32 row) const;
     void setSourceValue(int32 row, float value);
     float getAmountValue(int32 row) const;

@@ -246,9 +246,13 @@ bool isMissing(const VstSample* zone, bool checkFiles) {
 } // namespace
 
 bool VstSamplesPool::isAnySampleMissing(bool checkFiles) {
-    bool missing = false;
+    return findMissingSample(checkFiles) != nullptr;
+}
+
+VstSample* VstSamplesPool::findMissingSample(bool checkFiles) {
+    VstSample* missing = nullptr;
     forEachZone(getScope(), [&](VstSample* zone) {
-        missing = !zone->isPurged() && isMissing(zone, checkFiles);
+        if (!zone->isPurged() && isMissing(zone, checkFiles)) missing = zone;
         return !missing;
     });
     return missing;

@@ -81,6 +81,8 @@ public:
 
     // --- missing samples
     bool isAnySampleMissing(bool checkFiles);
+    // The first zone in scope whose sample is missing; null when none is.
+    VstSample* findMissingSample(bool checkFiles);
     int32 countMissingSamples(bool checkFiles);
     int32 countMissingInProgram(VstSamplerPatch* program);
     bool isProgramMissingSamples(VstSamplerPatch* program) { return countMissingInProgram(program) > 0; }

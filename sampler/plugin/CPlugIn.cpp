@@ -1,7 +1,7 @@
 #include "sampler/plugin/CPlugIn.h"
 
 #include "platform/PlatResources.h"
-#include "sampler/plugin/AudioEffect.h"
+#include "sampler/plugin/PluginGUIEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +14,8 @@ using namespace plat;
 namespace {
 
 constexpr uint32 kParameterInfoFlags = kAudioUnitParameterFlag_IsWritable | kAudioUnitParameterFlag_IsReadable |
-                                       kAudioUnitParameterFlag_HasCFNameString |
-                                       kAudioUnitParameterFlag_CFNameRelease | kAudioUnitParameterFlag_GlobalScope;
+                                       kAudioUnitParameterFlag_HasCFNameString | kAudioUnitParameterFlag_CFNameRelease |
+                                       kAudioUnitParameterFlag_GlobalScope;
 
 constexpr const char* kOutputElementName = "Output";
 
@@ -43,8 +43,10 @@ uint64 nextVersionPart(const char*& text) {
         value = std::min<uint64>(value * 10 + uint64(*text - '0'), 0xFFFFFFFFull);
         ++text;
     }
-    if (*text == '.') ++text;
-    else text = "";
+    if (*text == '.')
+        ++text;
+    else
+        text = "";
     return value;
 }
 
@@ -62,7 +64,9 @@ uint32 bigEndianCode(const std::uint8_t* bytes) {
 
 } // namespace
 
-void CPlugIn::setPlugInBundle(const std::string& resourcesFolder) { plugInBundle() = resourcesFolder; }
+void CPlugIn::setPlugInBundle(const std::string& resourcesFolder) {
+    plugInBundle() = resourcesFolder;
+}
 
 bool CPlugIn::GetUIComponentDescs(ComponentDescription* descriptions) {
     if (!descriptions || plugInBundle().empty()) return false;
@@ -90,8 +94,16 @@ int CPlugIn::compareVersions(const char* a, const char* b) {
     return 0;
 }
 
-CPlugIn::CPlugIn(ComponentInstance instance, int32 numPrograms, int32 numParams)
-    : MusicDeviceBase(instance, 0, 1, 0, 0), numPrograms(numPrograms), numParams(numParams), chunkParams(numParams) {
+CPlugIn::CPlugIn(PlugInHostContext host, int32 numPrograms, int32 numParams)
+    : AudioEffectX(host.master, numPrograms, numParams), MusicDeviceBase(host.instance, 0, 1, 0, 0),
+      chunkParams(numParams), context(host) {
+    if (!isAudioUnit()) return;
+    // A unit's plug-in object starts as the adapter always had it: two inputs and two outputs
+    // declared, no flags and no identifier, slices of the unit's maximum.
+    cEffect.numInputs = 2;
+    cEffect.flags = 0;
+    cEffect.uniqueID = 0;
+    blockSize = int32(kDefaultMaxFramesPerSlice);
     CreateElements();
     for (int32 i = 0; i < numParams; ++i)
         DeclareGlobalParameter(AudioUnitParameterID(i), 0.0f);
@@ -99,15 +111,45 @@ CPlugIn::CPlugIn(ComponentInstance instance, int32 numPrograms, int32 numParams)
 }
 
 CPlugIn::~CPlugIn() {
+    // A unit's editor belongs to whoever attached it.
+    if (isAudioUnit()) editor = nullptr;
     delete[] inputs;
     delete[] outputs;
     delete[] scratch;
 }
 
+PluginGUIEditor* CPlugIn::getGUIEditor() const {
+    return dynamic_cast<PluginGUIEditor*>(editor);
+}
+
+void CPlugIn::setNumOutputs(VstInt32 count) {
+    AudioEffectX::setNumOutputs(count);
+    if (isAudioUnit() && !IsInitialized()) prepareBuffers();
+}
+
+bool CPlugIn::isInputConnected(VstInt32 index) {
+    if (!isAudioUnit()) return AudioEffectX::isInputConnected(index);
+    return renderInputs == -1 || index < renderInputs;
+}
+
+bool CPlugIn::isOutputConnected(VstInt32 index) {
+    if (!isAudioUnit()) return AudioEffectX::isOutputConnected(index);
+    return renderOutputs == -1 || index < renderOutputs;
+}
+
+VstInt32 CPlugIn::updateBlockSize() {
+    return isAudioUnit() ? VstInt32(GetMaxFramesPerSlice()) : AudioEffectX::updateBlockSize();
+}
+
+VstInt32 CPlugIn::getMasterVersion() {
+    return isAudioUnit() ? kAudioUnitMasterVersion : AudioEffectX::getMasterVersion();
+}
+
 void CPlugIn::prepareBuffers() {
     const AUOutputElement* bus = GetOutput(0);
     const int32 hostChannels = bus ? int32(bus->GetStreamFormat().mChannelsPerFrame) : 0;
-    const int32 wantInputs = std::max(declaredInputs, 0) + 1;
+    const int32 declaredOutputs = getNumOutputs();
+    const int32 wantInputs = std::max(cEffect.numInputs, 0) + 1;
     if (inputsCapacity < wantInputs) {
         delete[] inputs;
         inputs = new float*[std::size_t(wantInputs)]();
@@ -177,12 +219,13 @@ OSStatus CPlugIn::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&, uin
     AUOutputElement* bus = GetOutput(0);
     AudioBufferList* list = bus ? bus->GetBufferList() : nullptr;
     const int32 hostBuffers = list ? int32(list->mNumberBuffers) : 0;
+    const int32 declaredOutputs = getNumOutputs();
     // Sized off the render thread; outputs declared since then are not rendered into unsized memory.
     if (hostBuffers + 1 > outputsCapacity || declaredOutputs + 1 > outputsCapacity ||
         declaredOutputs - hostBuffers > scratchSlots || int32(frames) > scratchSize)
         return kAudio_ParamError;
-    numInputs = 0;
-    numOutputs = hostBuffers;
+    renderInputs = 0;
+    renderOutputs = hostBuffers;
     for (int32 j = 0; j < hostBuffers; ++j) {
         outputs[j] = static_cast<float*>(list->mBuffers[j].mData);
         // The plug-in writes only the outputs it declared; the host's further buffers are silent.
@@ -224,8 +267,7 @@ ComponentResult CPlugIn::StopNote(MusicDeviceGroupID group, NoteInstanceID noteI
     return HandleMidiEvent(0x80, uint8(group & 0xFF), uint8(noteID & 0xFF), 0, offset);
 }
 
-ComponentResult CPlugIn::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
-                                          AudioUnitParameterInfo& info) {
+ComponentResult CPlugIn::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id, AudioUnitParameterInfo& info) {
     info.flags = kParameterInfoFlags;
     if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidParameter;
     char name[256] = "Unused";
@@ -249,17 +291,22 @@ ComponentResult CPlugIn::GetParameterInfo(AudioUnitScope scope, AudioUnitParamet
 }
 
 void CPlugIn::setParameterAutomated(VstInt32 index, float value) {
-    const AudioUnitParameter parameter{GetComponentInstance(), AudioUnitParameterID(index), kAudioUnitScope_Global,
-                                       0};
+    if (!isAudioUnit()) {
+        AudioEffectX::setParameterAutomated(index, value);
+        return;
+    }
+    const AudioUnitParameter parameter{GetComponentInstance(), AudioUnitParameterID(index), kAudioUnitScope_Global, 0};
     AUParameterSet(nullptr, nullptr, &parameter, value, 0);
 }
 
 bool CPlugIn::beginEdit(VstInt32 index) {
+    if (!isAudioUnit()) return AudioEffectX::beginEdit(index);
     sendGesture(index, kAudioUnitEvent_BeginParameterChangeGesture);
     return true;
 }
 
 bool CPlugIn::endEdit(VstInt32 index) {
+    if (!isAudioUnit()) return AudioEffectX::endEdit(index);
     sendGesture(index, kAudioUnitEvent_EndParameterChangeGesture);
     return true;
 }
@@ -267,19 +314,18 @@ bool CPlugIn::endEdit(VstInt32 index) {
 void CPlugIn::sendGesture(VstInt32 index, uint32 event) {
     const AUEventListenerProc listener = viewLink ? viewLink->GetEventListener() : nullptr;
     if (!listener) return;
-    const AudioUnitParameter parameter{GetComponentInstance(), AudioUnitParameterID(index), kAudioUnitScope_Global,
-                                       0};
+    const AudioUnitParameter parameter{GetComponentInstance(), AudioUnitParameterID(index), kAudioUnitScope_Global, 0};
     listener(viewLink->GetEventListenerUserData(), viewLink->GetComponentInstance(), &parameter, event, nullptr);
 }
 
 double CPlugIn::updateSampleRate() {
+    if (!isAudioUnit()) return AudioEffectX::updateSampleRate();
     const AUOutputElement* bus = GetOutput(0);
     return bus ? float(bus->GetStreamFormat().mSampleRate) : sampleRate;
 }
 
-void CPlugIn::float2string(float value, char* text, VstInt32 maxLen) { AudioEffect::formatFloat(value, text, maxLen); }
-
-VstTimeInfo* CPlugIn::getTimeInfo(VstInt32) {
+VstTimeInfo* CPlugIn::getTimeInfo(VstInt32 filter) {
+    if (!isAudioUnit()) return AudioEffectX::getTimeInfo(filter);
     timeInfo = VstTimeInfo{};
     timeInfo.tempo = 120.0;
     if (CallHostBeatAndTempo(&timeInfo.ppqPos, &timeInfo.tempo) == 0) {
@@ -318,17 +364,20 @@ VstTimeInfo* CPlugIn::getTimeInfo(VstInt32) {
 }
 
 bool CPlugIn::getHostProductString(char* text) {
+    if (!isAudioUnit()) return AudioEffectX::getHostProductString(text);
     const std::string& identifier = hostEnvironment().bundleIdentifier;
     if (!text || identifier.empty() || identifier.size() + 1 > 64) return false;
     std::memcpy(text, identifier.c_str(), identifier.size() + 1);
     return true;
 }
 
-VstInt32 CPlugIn::getHostVendorVersion() { return VstInt32(hostEnvironment().numericVersion); }
+VstInt32 CPlugIn::getHostVendorVersion() {
+    return isAudioUnit() ? VstInt32(hostEnvironment().numericVersion) : AudioEffectX::getHostVendorVersion();
+}
 
 ComponentResult CPlugIn::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                          uint32& outDataSize, bool& outWritable) {
-    if (id == kEditorProperty && !editor) return kAudioUnitErr_InvalidProperty;
+    if (id == kEditorProperty && !getGUIEditor()) return kAudioUnitErr_InvalidProperty;
     if (id == kEditorProperty || id == kPlugInProperty ||
         (id == kAudioUnitProperty_ElementName && scope == kAudioUnitScope_Output)) {
         outDataSize = sizeof(void*);
@@ -342,13 +391,17 @@ ComponentResult CPlugIn::GetProperty(AudioUnitPropertyID id, AudioUnitScope scop
                                      void* outData) {
     const void* value = nullptr;
     if (id == kEditorProperty) {
-        value = editor;
+        PluginGUIEditor* shown = getGUIEditor();
+        value = shown;
         std::memcpy(outData, &value, sizeof value);
-        return editor ? 0 : kAudioUnitErr_InvalidProperty;
+        return shown ? 0 : kAudioUnitErr_InvalidProperty;
     }
-    if (id == kPlugInProperty) value = this;
-    else if (id == kAudioUnitProperty_ElementName && scope == kAudioUnitScope_Output) value = kOutputElementName;
-    else return MusicDeviceBase::GetProperty(id, scope, element, outData);
+    if (id == kPlugInProperty)
+        value = this;
+    else if (id == kAudioUnitProperty_ElementName && scope == kAudioUnitScope_Output)
+        value = kOutputElementName;
+    else
+        return MusicDeviceBase::GetProperty(id, scope, element, outData);
     std::memcpy(outData, &value, sizeof value);
     return 0;
 }
@@ -358,11 +411,11 @@ ComponentResult CPlugIn::SaveState(PropertyListRef* outData) {
     if (result != 0) return result;
     VstPatchChunkInfo info{};
     info.version = 1;
-    info.pluginUniqueID = uniqueID;
-    info.pluginVersion = version;
+    info.pluginUniqueID = getUniqueID();
+    info.pluginVersion = getVersion();
     info.numElements = chunkParams;
     (*outData)->entries[kPatchChunkInfoKey] = PropertyValue::makeBytes(&info, sizeof info);
-    if (flags & effFlagsProgramChunks) {
+    if (getFlags() & effFlagsProgramChunks) {
         void* data = nullptr;
         const VstInt32 size = getChunk(&data, false);
         if (size > 0 && data) (*outData)->entries[kChunkInfoKey] = PropertyValue::makeBytes(data, std::size_t(size));
@@ -380,7 +433,7 @@ ComponentResult CPlugIn::RestoreState(const PropertyListRef& inData) {
     std::memcpy(&info, patch->bytes.data(), sizeof info);
     beginLoadProgram(&info);
     const PropertyValue* chunk = inData->find(kChunkInfoKey, PropertyValue::Kind::Bytes);
-    if (!(flags & effFlagsProgramChunks) || !chunk || chunk->bytes.empty()) return 0;
+    if (!(getFlags() & effFlagsProgramChunks) || !chunk || chunk->bytes.empty()) return 0;
     if (chunk->bytes.size() > 0x7FFFFFFF) return kAudioUnitErr_InvalidPropertyValue;
     // setChunk takes its bytes writable; it gets a copy of the host's.
     std::vector<std::uint8_t> bytes = chunk->bytes;

@@ -3,27 +3,51 @@
 #include "framework/foundation/FTypes.h"
 #include "platform/PlatAudioUnit.h"
 #include "platform/PlatVst2.h"
+#include "sampler/plugin/AudioEffectX.h"
 
+#include <cstddef>
 #include <string>
 
 class PluginGUIEditor;
 
-// The Audio Unit host binding of the plug-in object: every Audio Unit call of the host becomes the
-// VST-style operation the plug-in object answers, and the plug-in's host queries are answered from
-// what an Audio Unit host offers.
-class CPlugIn : public plat::MusicDeviceBase {
+// What a plug-in object is made for: a VST 2 host's callback, or the component instance of an Audio
+// Unit (even a null one). Made without either, the object serves no host.
+struct PlugInHostContext {
+    PlugInHostContext(std::nullptr_t = nullptr) {}
+    PlugInHostContext(audioMasterCallback master) : master(master) {}
+    PlugInHostContext(plat::ComponentInstance instance) : instance(instance), audioUnit(true) {}
+    explicit operator bool() const { return master || instance; }
+
+    audioMasterCallback master = nullptr;
+    plat::ComponentInstance instance = nullptr;
+    bool audioUnit = false;
+};
+
+// The host binding of the plug-in object, both at once: the VST 2 base, and the Audio Unit whose
+// calls become the VST-style operations the plug-in object answers. Which host it serves is fixed
+// when it is made. Made for an Audio Unit, it has no VST host callback, so the VST base's requests
+// to the host find none, and the requests an Audio Unit host answers otherwise (automation, edit
+// gestures, sample rate, slice size, time, host names) are answered from the unit.
+class CPlugIn : public AudioEffectX, public plat::MusicDeviceBase {
 public:
     static constexpr plat::AudioUnitPropertyID kEditorProperty = 64000;
     static constexpr plat::AudioUnitPropertyID kPlugInProperty = 64001;
     static constexpr const char* kPatchChunkInfoKey = "VstPatchChunkInfoKey";
     static constexpr const char* kChunkInfoKey = "VstChunkInfoKey";
+    // The interface version an Audio Unit's plug-in object reports as its host's.
+    static constexpr VstInt32 kAudioUnitMasterVersion = 2300;
 
     // Compares dotted version texts numerically, part by part (a missing part counts 0);
     // below 0, 0 or above 0.
     static int compareVersions(const char* a, const char* b);
 
-    CPlugIn(plat::ComponentInstance instance, int32 numPrograms, int32 numParams);
+    CPlugIn(PlugInHostContext host, int32 numPrograms, int32 numParams);
     ~CPlugIn() override;
+
+    // Whether the object serves an Audio Unit host.
+    bool isAudioUnit() const { return context.audioUnit; }
+    // What the object was made for; a copy of the object is made for the same.
+    const PlugInHostContext& getHostContext() const { return context; }
 
     // --- Audio Unit operations
     plat::ComponentResult Version() override { return getVendorVersion(); }
@@ -39,8 +63,7 @@ public:
                                              const plat::AudioStreamBasicDescription& oldFormat,
                                              const plat::AudioStreamBasicDescription& newFormat) override;
     plat::ComponentResult SetProperty(plat::AudioUnitPropertyID id, plat::AudioUnitScope scope,
-                                      plat::AudioUnitElement element, const void* inData,
-                                      uint32 inDataSize) override;
+                                      plat::AudioUnitElement element, const void* inData, uint32 inDataSize) override;
     plat::ComponentResult SaveState(plat::PropertyListRef* outData) override;
     plat::ComponentResult RestoreState(const plat::PropertyListRef& inData) override;
     virtual int32 GetNumCustomUIComponents() { return 1; }
@@ -63,88 +86,36 @@ public:
     plat::ComponentResult StartNote(plat::MusicDeviceInstrumentID instrument, plat::MusicDeviceGroupID group,
                                     plat::NoteInstanceID* outNoteID, uint32 offset,
                                     const plat::MusicDeviceNoteParams& params) override;
-    plat::ComponentResult StopNote(plat::MusicDeviceGroupID group, plat::NoteInstanceID noteID,
-                                   uint32 offset) override;
+    plat::ComponentResult StopNote(plat::MusicDeviceGroupID group, plat::NoteInstanceID noteID, uint32 offset) override;
     plat::ComponentResult GetInstrumentCount(uint32& count) const override {
         count = 1;
         return 0;
     }
-    plat::OSStatus HandleMidiEvent(uint8 status, uint8 channel, uint8 data1, uint8 data2,
-                                   uint32 startFrame) override;
+    plat::OSStatus HandleMidiEvent(uint8 status, uint8 channel, uint8 data1, uint8 data2, uint32 startFrame) override;
 
-    // --- VST-style operations
-    virtual void open() {}
-    virtual void close() {}
-    virtual void suspend() {}
-    virtual void resume() {}
-    virtual void canProcessReplacing(bool state = true) {}
-    virtual void setUniqueID(VstInt32 id) { uniqueID = id; }
-    virtual void setNumInputs(VstInt32 inputs) { declaredInputs = inputs; }
-    virtual void setNumOutputs(VstInt32 outputs) {
-        declaredOutputs = outputs;
-        if (!IsInitialized()) prepareBuffers();
-    }
-    virtual bool isInputConnected(VstInt32 index) { return numInputs == -1 || index < numInputs; }
-    virtual bool isOutputConnected(VstInt32 index) { return numOutputs == -1 || index < numOutputs; }
-    virtual void process(float** inputs, float** outputs, VstInt32 frames) {}
-    virtual void processReplacing(float** inputs, float** outputs, VstInt32 frames) {}
-    virtual void getParameterLabel(VstInt32 index, char* text) { *text = 0; }
-    virtual void getParameterDisplay(VstInt32 index, char* text) { *text = 0; }
-    virtual void getParameterName(VstInt32 index, char* text) { *text = 0; }
-    virtual void setParameter(VstInt32 index, float value) {}
-    virtual float getParameter(VstInt32 index) { return 0.0f; }
+    // --- VST-style operations an Audio Unit answers in its own way
+    void processReplacing(float** inputs, float** outputs, VstInt32 frames) override {}
+    // An Audio Unit sizes its buffers for the declared outputs before it is initialized.
+    void setNumOutputs(VstInt32 outputs) override;
+    // In a render, the host's buffers; outside one, every channel.
+    bool isInputConnected(VstInt32 index) override;
+    bool isOutputConnected(VstInt32 index) override;
     // The editor reports a change: it goes to the unit as a host's set would.
-    virtual void setParameterAutomated(VstInt32 index, float value);
-    virtual bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) { return false; }
-    virtual void setProgram(VstInt32 program) {}
-    virtual VstInt32 getProgram() { return 0; }
-    virtual VstInt32 getChunk(void** data, bool isPreset = false) { return 0; }
-    virtual VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset = false) { return 0; }
-    virtual void setSampleRate(float rate) { sampleRate = rate; }
-    virtual void setBlockSize(VstInt32 size) { blockSize = size; }
-    virtual double updateSampleRate();
-    virtual VstInt32 updateBlockSize() { return VstInt32(GetMaxFramesPerSlice()); }
-    virtual bool getChunkFile(void* nativePath) { return false; }
-    virtual VstInt32 getMasterVersion() { return 2300; }
-    virtual void* getDirectory() { return nullptr; }
+    void setParameterAutomated(VstInt32 index, float value) override;
+    double updateSampleRate() override;
+    VstInt32 updateBlockSize() override;
+    VstInt32 getMasterVersion() override;
     // Edit gestures: the linked view's event listener hears the begin and the end; true.
-    virtual bool beginEdit(VstInt32 index);
-    virtual bool endEdit(VstInt32 index);
-    virtual VstInt32 canHostDo(const char* text) { return 0; }
-    virtual void masterIdle() {}
-    // Eight characters of precision, as every host binding writes them.
-    virtual void float2string(float value, char* text, VstInt32 maxLen);
-    virtual bool string2parameter(VstInt32 index, char* text) { return false; }
-    virtual VstInt32 processEvents(VstEvents* events) { return 0; }
-    virtual VstInt32 getCurrentProcessLevel() { return 0; }
-    virtual VstInt32 beginLoadProgram(VstPatchChunkInfo* info) { return 0; }
-    virtual void wantEvents(VstInt32 filter = 1) {}
-    virtual void isSynth(bool state = true) {}
-    virtual void programsAreChunks(bool state = true) {
-        flags = state ? flags | uint32(effFlagsProgramChunks) : flags & ~uint32(effFlagsProgramChunks);
-    }
-    virtual bool getEffectName(char* name) { return false; }
-    virtual bool getHostVendorString(char* text) { return false; }
+    bool beginEdit(VstInt32 index) override;
+    bool endEdit(VstInt32 index) override;
     // The host application's bundle identifier, at most 64 bytes with the terminator.
-    virtual bool getHostProductString(char* text);
-    virtual VstInt32 getHostVendorVersion();
+    bool getHostProductString(char* text) override;
+    VstInt32 getHostVendorVersion() override;
     // This instance's time record, filled from the host's callbacks.
-    virtual VstTimeInfo* getTimeInfo(VstInt32 filter = 0);
-    virtual VstInt32 getVendorVersion() { return 0; }
+    VstTimeInfo* getTimeInfo(VstInt32 filter) override;
 
-    PluginGUIEditor* getEditor() const { return editor; }
-    // The editor's owner attaches it; the caller frees an editor it replaces.
-    void setEditor(PluginGUIEditor* newEditor) { editor = newEditor; }
-    // The fields the plug-in classes read alike in either host binding.
-    float getSampleRate() const { return sampleRate; }
-    VstInt32 getBlockSize() const { return blockSize; }
-    VstInt32 getNumOutputs() const { return declaredOutputs; }
-    VstInt32 getUniqueID() const { return uniqueID; }
-    VstInt32 getVersion() const { return version; }
-    void setVersion(VstInt32 newVersion) { version = newVersion; }
-    VstInt32 getFlags() const { return VstInt32(flags); }
-    void setFlags(VstInt32 newFlags) { flags = uint32(newFlags); }
-    plat::ComponentInstance getHostContext() const { return GetComponentInstance(); }
+    // The attached editor when it is one the unit's view can show; null otherwise.
+    PluginGUIEditor* getGUIEditor() const;
     // Set by the view that shows the unit, cleared when it goes.
     void setViewLink(plat::AUCarbonViewBase* view) { viewLink = view; }
     plat::AUCarbonViewBase* getViewLink() const { return viewLink; }
@@ -153,28 +124,16 @@ public:
     int32 scratchFrames() const { return scratchSize; }
 
 protected:
-    PluginGUIEditor* editor = nullptr;
     // The view showing this unit, whose event listener hears the edit gestures; null without one.
     plat::AUCarbonViewBase* viewLink = nullptr;
-    int32 numPrograms;
-    int32 numParams;
-    int32 curProgram = 0;
-    float sampleRate = 44100.0f;
-    // The unit's maximum frames per slice once initialized; what the plug-in renders at most.
-    int32 blockSize = int32(plat::kDefaultMaxFramesPerSlice);
-    int32 numInputs = -1;
-    int32 numOutputs = -1;
+    // The channels of the render in progress; -1 outside a render.
+    int32 renderInputs = -1;
+    int32 renderOutputs = -1;
     float** inputs = nullptr;
     float** outputs = nullptr;
     int32 inputsCapacity = 0;
     int32 outputsCapacity = 0;
     int32 chunkParams;
-    int32 declaredInputs = 2;
-    int32 declaredOutputs = 2;
-    uint32 flags = 0;
-    int32 uniqueID = 0;
-    // Written where the VST build writes its version.
-    int32 version = 1;
 
 private:
     // Sizes the channel arrays and scratch buffers for the format, the maximum frames and the
@@ -183,6 +142,7 @@ private:
     // Tells the linked view's event listener of a gesture on the parameter.
     void sendGesture(VstInt32 index, uint32 event);
 
+    PlugInHostContext context;
     // One per instance: instances may render on different threads.
     VstTimeInfo timeInfo{};
     // The scratch buffers: one block of scratchSlots × scratchSize samples.

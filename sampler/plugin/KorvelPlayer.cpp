@@ -22,10 +22,9 @@ std::string skinSymbol;
 // The VST 2 effect-name buffer, terminator included.
 constexpr size_t kEffectNameSize = 32;
 
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+// An Audio Unit's outputs.
 constexpr int32 kMostStereoOutputs = 8;
 constexpr int32 kMostOutputChannels = 16;
-#endif
 
 } // namespace
 
@@ -94,16 +93,16 @@ KorvelPlayer::KorvelPlayer(PlugInHostContext host) : Korvel(host, 1, 0) {
         if (getSettings() && !getSettings()->getInt(entry.key, &stored) && entry.count >= 0)
             getSettings()->setInt(entry.key, entry.count);
     }
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
     // An Audio Unit takes the description's counts at once, within the 16 channels its formats allow.
-    int32 mono = info.numMonoOutputs >= 0 ? info.numMonoOutputs : getOutputCount(1);
-    const int32 stereo = info.numStereoOutputs >= 0 && info.numStereoOutputs <= kMostStereoOutputs
-                             ? info.numStereoOutputs
-                             : getOutputCount(2);
-    if (2 * stereo + mono > kMostOutputChannels) mono = kMostOutputChannels - 2 * stereo;
-    // Declares 2 x stereo + mono outputs.
-    setOutputCounts(mono, stereo, 0);
-#endif
+    if (isAudioUnit()) {
+        int32 mono = info.numMonoOutputs >= 0 ? info.numMonoOutputs : getOutputCount(1);
+        const int32 stereo = info.numStereoOutputs >= 0 && info.numStereoOutputs <= kMostStereoOutputs
+                                 ? info.numStereoOutputs
+                                 : getOutputCount(2);
+        if (2 * stereo + mono > kMostOutputChannels) mono = kMostOutputChannels - 2 * stereo;
+        // Declares 2 x stereo + mono outputs.
+        setOutputCounts(mono, stereo, 0);
+    }
     setTuningReference(float(info.masterTuneCenterHz));
 }
 

@@ -79,16 +79,16 @@ public:
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
     void setProgram(VstInt32 program) override;
-    virtual void setProgramName(char* name) PLUGIN_HOST_OVERRIDE;
-    virtual void getProgramName(char* name) PLUGIN_HOST_OVERRIDE;
-    virtual bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) PLUGIN_HOST_OVERRIDE;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
     VstInt32 getChunk(void** data, bool isPreset) override;
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
     bool getEffectName(char* name) override;
-    virtual bool getVendorString(char* text) PLUGIN_HOST_OVERRIDE;
-    virtual bool getProductString(char* text) PLUGIN_HOST_OVERRIDE;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override;
-    virtual VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) PLUGIN_HOST_OVERRIDE;
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
     virtual void initPrograms();
     virtual bool writeBank(FStream& stream) { return false; }

@@ -2,6 +2,7 @@
 
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/menus/UKnob.h"
 #include "framework/ui/windows/UChildWindow.h"
 #include "framework/ui/views/UWindow.h"
 #include "sampler/plugin/AudioEffectX.h"
@@ -9,7 +10,6 @@
 #include <atomic>
 
 namespace {
-std::atomic<int16> knobMode{0};
 std::atomic<bool> noResizeHost{false};
 } // namespace
 
@@ -23,6 +23,11 @@ VSTPluginEditor::VSTPluginEditor(PlugInHostBase* plugIn) : PlugInEditorBase(plug
 
 PlugInHostBase* VSTPluginEditor::getPlugIn() const {
     return static_cast<PlugInHostBase*>(effect);
+}
+
+bool VSTPluginEditor::isForAudioUnit() const {
+    const PlugInHostBase* plugIn = getPlugIn();
+    return plugIn && plugIn->isAudioUnit();
 }
 
 bool VSTPluginEditor::getRect(ERect** out) {
@@ -62,12 +67,14 @@ bool VSTPluginEditor::onKeyUp(VstKeyCode& keyCode) {
 }
 
 bool VSTPluginEditor::setKnobMode(VstInt32 mode) {
-    knobMode.store(int16(mode), std::memory_order_relaxed);
+    // A mode the knobs do not know is circular; a wide host value must not wrap into a known one.
+    const bool known = mode >= UKnob::kCircular && mode <= UKnob::kLinear;
+    UKnob::knobMode.store(known ? int16(mode) : int16(UKnob::kCircular), std::memory_order_relaxed);
     return true;
 }
 
 int16 VSTPluginEditor::getKnobMode() {
-    return knobMode.load(std::memory_order_relaxed);
+    return UKnob::knobMode.load(std::memory_order_relaxed);
 }
 
 bool VSTPluginEditor::isNoResizeHost() {
@@ -80,9 +87,7 @@ void VSTPluginEditor::resizeToRect(const URect& bounds) {
         static_cast<UChildWindow*>(window)->resizeTo(bounds.getWidth(), bounds.getHeight());
 }
 
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
 void* VSTPluginEditor::getRootView() {
     UWindow* built = getWindow();
     return built ? built->getRootView() : nullptr;
 }
-#endif

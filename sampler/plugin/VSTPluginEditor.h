@@ -23,19 +23,20 @@ public:
     void idle() override { UPluginEditor::idle(); }
     bool onWheel(float distance) override { return UPluginEditor::onWheel(distance); }
     // The key with command and control exchanged, to the toolkit.
-    virtual bool onKeyDown(VstKeyCode& keyCode) PLUGIN_HOST_OVERRIDE;
-    virtual bool onKeyUp(VstKeyCode& keyCode) PLUGIN_HOST_OVERRIDE;
-    // Stores the knob mode for every knob of the module.
-    virtual bool setKnobMode(VstInt32 mode) PLUGIN_HOST_OVERRIDE;
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    bool onKeyDown(VstKeyCode& keyCode) override;
+    bool onKeyUp(VstKeyCode& keyCode) override;
+    // Stores the knob mode for every knob of the module (UKnob::knobMode); a mode outside 0..2 is
+    // stored as circular.
+    bool setKnobMode(VstInt32 mode) override;
     // The root view of the window the editor built; the unit's view embeds it in the host's pane.
     void* getRootView() override;
-#endif
 
     // Resizes the editor's window to the rectangle's size when it is a child of the host's.
     void resizeToRect(const URect& rect);
 
     PlugInHostBase* getPlugIn() const;
+    // Whether the editor's plug-in object serves an Audio Unit host.
+    bool isForAudioUnit() const;
     // Control (0x08) becomes command (0x04) and command becomes control; both give control.
     static uint8 exchangeCommandAndControl(uint8 modifier);
     static int16 getKnobMode();

@@ -16,7 +16,6 @@ constexpr int32 kHostMultipleLoad = kVstMultipleFilesLoad;
 
 IFileSystem2* moduleFileSystem = nullptr;
 
-#if !defined(SAMPLER_AUDIO_UNIT_BUILD)
 constexpr int32 kReturnPathSize = 1024;
 
 void copyText(char* out, size_t size, const char* text) {
@@ -29,7 +28,6 @@ void copyText(char* out, size_t size, const char* text) {
 FNPath* pathFrom(const char* text) {
     return text && text[0] ? new FNPath(text, FPath::kFile) : nullptr;
 }
-#endif
 
 } // namespace
 
@@ -93,11 +91,8 @@ IFileSystem2* VstFileSelector::getFileSystemInterface() {
 
 bool VstFileSelector::runHostSelector(int32 command, const char* title, CmLinkedList* types) {
     results.removeAll();
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
     // An Audio Unit host has no file selector to offer.
-    return false;
-#else
-    if (!plugIn) return false;
+    if (!plugIn || plugIn->isAudioUnit()) return false;
     VstFileSelect select;
     std::memset(&select, 0, sizeof select);
     select.command = command;
@@ -135,5 +130,4 @@ bool VstFileSelector::runHostSelector(int32 command, const char* title, CmLinked
     }
     plugIn->closeFileSelector(&select);
     return results.getCount() > 0;
-#endif
 }

@@ -236,10 +236,9 @@ void VstSampler::suspend() {
 
 void VstSampler::resume() {
     PlugInHostBase::resume();
-#if !defined(SAMPLER_AUDIO_UNIT_BUILD)
-    // MIDI program changes are applied at idle, whether or not the editor is open.
-    needIdle();
-#endif
+    // MIDI program changes are applied at idle, whether or not the editor is open: a VST host is
+    // asked for its idle call; an Audio Unit host has none, and the toolkit's idle step runs it.
+    if (!isAudioUnit()) needIdle();
     if (voices) voices->stopAllVoices();
     if (voiceGroupPool) voiceGroupPool->resetNodes();
     if (pool) pool->resetStreamRequests();

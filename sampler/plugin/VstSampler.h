@@ -98,28 +98,28 @@ public:
     // --- identity
     void setProgram(VstInt32 program) override;
     // At most 63 characters are kept.
-    virtual void setProgramName(char* name) PLUGIN_HOST_OVERRIDE;
-    virtual void getProgramName(char* name) PLUGIN_HOST_OVERRIDE;
-    virtual bool setBypass(bool onOff) PLUGIN_HOST_OVERRIDE;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool setBypass(bool onOff) override;
     bool isBypassed() const { return bypass; }
     bool getEffectName(char* name) override;
-    virtual bool getProductString(char* text) PLUGIN_HOST_OVERRIDE;
-    virtual bool getVendorString(char* text) PLUGIN_HOST_OVERRIDE;
+    bool getProductString(char* text) override;
+    bool getVendorString(char* text) override;
     VstInt32 getVendorVersion() override { return kVendorVersion; }
     // The process-level override while it is set ("Mixdown" sets 4), else the host's answer.
     VstInt32 getCurrentProcessLevel() override;
     // The vendor-specific requests 'mvCA' (editor wheel, about and help) and 'mvCa' (FUID, output
     // bus enable and disable); 0 for anything else.
-    virtual VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) PLUGIN_HOST_OVERRIDE;
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
     // Asks the host to edit the text's description of a sample; 1 when a host callback exists.
     int32 editFile(char* text);
     void setProcessLevel(int32 level) { processLevel = level; }
-    virtual VstInt32 getNumMidiInputChannels() PLUGIN_HOST_OVERRIDE { return kPartCount; }
+    VstInt32 getNumMidiInputChannels() override { return kPartCount; }
     // The Contents folder above the running module, with a trailing '/'; null when unknown.
     void* getDirectory() override;
     bool beginEdit(VstInt32 index) override;
     bool endEdit(VstInt32 index) override;
-    virtual VstInt32 beginLoadBank(VstPatchChunkInfo* info) PLUGIN_HOST_OVERRIDE { return beginLoadProgram(info); }
+    VstInt32 beginLoadBank(VstPatchChunkInfo* info) override { return beginLoadProgram(info); }
     VstInt32 beginLoadProgram(VstPatchChunkInfo* info) override;
     virtual bool acceptFUID(void* pointer) { return false; }
     // The programs-changed flag, cleared.
@@ -247,7 +247,7 @@ public:
     // editor; 1.
     virtual int32 idle();
     // The host's idle call; resume asks the host for it.
-    virtual VstInt32 fxIdle() PLUGIN_HOST_OVERRIDE { return idle(); }
+    VstInt32 fxIdle() override { return idle(); }
     // Releases the samples of programs no part plays (unless kept loaded), loads the others.
     virtual void loadPartSamples();
     virtual bool updateSendEffectsState();
@@ -279,9 +279,9 @@ public:
     virtual void updateCurrentZone() {}
 
     // --- chunks: the bank "Korv" (global settings "KoGl" and every program), the program chunk
-    static constexpr int32 kBankMagic = 0x4B6F7276;      // "Korv"
-    static constexpr int32 kGlobalMagic = 0x4B6F476C;    // "KoGl"
-    static constexpr int32 kPathMagic = 0x4B6F7270;      // "Korp"
+    static constexpr int32 kBankMagic = 0x4B6F7276;   // "Korv"
+    static constexpr int32 kGlobalMagic = 0x4B6F476C; // "KoGl"
+    static constexpr int32 kPathMagic = 0x4B6F7270;   // "Korp"
     static constexpr int32 kChunkVersion = 4120;
     static constexpr int32 kGlobalChunkSize = 32768;
     // The chunk's size and a buffer the plug-in keeps until the next call or idle; 0 on failure.
@@ -351,14 +351,12 @@ public:
     void getParameterLabel(VstInt32 index, char* text) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
     bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override { return false; }
-    virtual VstInt32 canDo(char* text) PLUGIN_HOST_OVERRIDE;
-    virtual VstInt32 getMidiProgramName(VstInt32 channel, MidiProgramName* name) PLUGIN_HOST_OVERRIDE;
-    virtual VstInt32 getCurrentMidiProgram(VstInt32 channel, MidiProgramName* current) PLUGIN_HOST_OVERRIDE;
-    virtual VstInt32 getMidiProgramCategory(VstInt32 channel, MidiProgramCategory* category) PLUGIN_HOST_OVERRIDE {
-        return 0;
-    }
-    virtual bool midiProgramsChanged(VstInt32 channel) PLUGIN_HOST_OVERRIDE;
-    virtual bool getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) PLUGIN_HOST_OVERRIDE;
+    VstInt32 canDo(char* text) override;
+    VstInt32 getMidiProgramName(VstInt32 channel, MidiProgramName* name) override;
+    VstInt32 getCurrentMidiProgram(VstInt32 channel, MidiProgramName* current) override;
+    VstInt32 getMidiProgramCategory(VstInt32 channel, MidiProgramCategory* category) override { return 0; }
+    bool midiProgramsChanged(VstInt32 channel) override;
+    bool getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) override;
     // Hz shown for the master tune while above 0.
     float getTuningReference() const { return tuningReference; }
     void setTuningReference(float hz) { tuningReference = hz; }
@@ -387,10 +385,7 @@ public:
     double getParameterBase() const { return parameterBase; }
 
     // --- outputs
-    virtual bool getOutputProperties(VstInt32 index, VstPinProperties* properties) PLUGIN_HOST_OVERRIDE {
-        return false;
-    }
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override { return false; }
     // The unit's component version, 3.3.2.
     plat::ComponentResult Version() override { return kComponentVersion; }
     // Two channel configurations: no inputs with 16 outputs, and with 2.
@@ -402,7 +397,6 @@ public:
     plat::ComponentResult ChangeStreamFormat(plat::AudioUnitScope scope, plat::AudioUnitElement element,
                                              const plat::AudioStreamBasicDescription& oldFormat,
                                              const plat::AudioStreamBasicDescription& newFormat) override;
-#endif
     int32 getOutputChannelFlagCount() const { return outputFlagCount; }
     // One byte per bus (stereo, mono, 5.1), all on after each configuration.
     bool isOutputBusEnabled(int32 bus) const;
@@ -526,7 +520,7 @@ private:
     PreviewPlayer preview;
     ProcessTimer* processTimer = nullptr;
     float tuningReference = 0.0f;
-    // The parameter being reported to the host (Audio Unit build), -1 when none.
+    // The parameter being reported to an Audio Unit host, -1 when none.
     int32 automationGuard = -1;
     double parameterBase = 0.0;
     int32 outputFlagCount = 0;

@@ -100,7 +100,10 @@ bool VstSampler::getBankFileName(const VstPath& file, char* out, bool fxOnly) {
     char* dot = std::strrchr(name, '.');
     if (fxOnly && (!dot || (dot[1] != 'f' && dot[1] != 'F'))) return false;
     if (dot) *dot = 0;
-    std::snprintf(out, kNameSize, "%s", name);
+    // The name is cut to the field.
+    const size_t length = std::min(std::strlen(name), size_t(kNameSize - 1));
+    std::memcpy(out, name, length);
+    out[length] = 0;
     return true;
 }
 

@@ -3,7 +3,10 @@
 #include "sampler/plugin/PlugInHostBase.h"
 
 VstSamplerEditor::VstSamplerEditor(PlugInHostBase* plugIn) : VSTPluginEditor(plugIn) {
-    if (plugIn && plugIn->canHostDo("MorvanticRewireSlaveMode")) hostMode = kHostModeRewireSlave;
+    if (isForAudioUnit())
+        hostMode = kHostModeAudioUnit;
+    else if (plugIn && plugIn->canHostDo("MorvanticRewireSlaveMode"))
+        hostMode = kHostModeRewireSlave;
 }
 
 CmObject* VstSamplerEditor::getControllerObject(const char* name, const char* className) {

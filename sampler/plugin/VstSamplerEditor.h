@@ -39,9 +39,5 @@ protected:
     UView* keyboard = nullptr;
 
 private:
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
-    int32 hostMode = kHostModeAudioUnit;
-#else
     int32 hostMode = kHostModePlugIn;
-#endif
 };

@@ -4,11 +4,13 @@
 #include "sampler/files/VstFileStream.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/model/VstProgramFile.h"
+#include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/IVsEditor.h"
 #include "sampler/plugin/VstMemoryStream.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -79,10 +81,9 @@ bool VstSampler::getDefaultBankPath(VstPath& out) {
     const char* directory = static_cast<const char*>(getDirectory());
     if (!directory || !directory[0]) return false;
     VstPath folder(directory);
-#if !defined(SAMPLER_AUDIO_UNIT_BUILD)
-    // The VST build's default bank lies beside the bundle: two levels above its Contents folder.
-    if (!folder.removeLastComponent() || !folder.removeLastComponent()) return false;
-#endif
+    // A VST plug-in's default bank lies beside the bundle, two levels above its Contents folder;
+    // an Audio Unit's in its folder.
+    if (!isAudioUnit() && (!folder.removeLastComponent() || !folder.removeLastComponent())) return false;
     std::string text = folder.getPath() ? folder.getPath() : "";
     if (text.empty()) return false;
     if (text.back() != '/') text += '/';
@@ -183,6 +184,17 @@ bool VstSampler::loadProgramFile(const VstPath* path, VstSamplerPatch* target, b
     return ok && attached;
 }
 
+namespace {
+
+// Says once in the process why a fresh instance plays nothing, naming the file it missed.
+void reportSilentStart(const char* path, const char* what) {
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true, std::memory_order_relaxed)) return;
+    std::fprintf(stderr, "%s: %s: %s\n", VstSampler::kEffectName, path && path[0] ? path : "?", what);
+}
+
+} // namespace
+
 int32 VstSampler::loadDefaultBank() {
     VstPath path(nullptr);
     if (!getDefaultBankPath(path)) return 0;
@@ -192,13 +204,21 @@ int32 VstSampler::loadDefaultBank() {
     if (userChange == 1) outputsChangedByUser = true;
     loadingDefaultBank = true;
     int32 result = 0;
-    if (path.exists() && loadBankFile(&path, nullptr)) {
+    const bool exists = path.exists();
+    if (exists && loadBankFile(&path, nullptr)) {
         if (pool && pool->isAnySampleMissing(false)) {
             VstPath folder(static_cast<const char*>(getDirectory()));
             pool->searchFolder(&folder, nullptr, 0, false, nullptr);
-            pool->missingSamplesPending = pool->isAnySampleMissing(false);
+            const VstSample* missing = pool->findMissingSample(false);
+            pool->missingSamplesPending = missing != nullptr;
+            if (missing)
+                reportSilentStart(missing->getSamplePath() ? missing->getSamplePath()->getPath() : nullptr,
+                                  "sample of the default bank not found; its zones stay silent");
         }
         result = 1;
+    } else {
+        reportSilentStart(path.getPath(), exists ? "default bank cannot be read; no program sounds until one is loaded"
+                                                 : "default bank not found; no program sounds until one is loaded");
     }
     loadingDefaultBank = false;
     outputsChangedByUser = false;

@@ -3,45 +3,32 @@
 #include "sampler/plugin/AEffEditor.h"
 #include "sampler/plugin/IVsEditor.h"
 
-#if !defined(SAMPLER_AUDIO_UNIT_BUILD)
 namespace {
 
 constexpr VstInt32 kVendorCode = plat::vstFourCC("mvCA");
 constexpr VstInt32 kVendorCodeOthers = plat::vstFourCC("mvCa");
 
 } // namespace
-#endif
 
 VstInt32 VstSampler::getCurrentProcessLevel() {
     if (processLevel != 0) return processLevel;
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
-    return 0;
-#else
     return PlugInHostBase::getCurrentProcessLevel();
-#endif
 }
 
 void VstSampler::displayChanged() {
-#if !defined(SAMPLER_AUDIO_UNIT_BUILD)
     updateDisplay();
-#endif
 }
 
 int32 VstSampler::editFile(char* text) {
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
-    return 0;
-#else
+    // An Audio Unit has no VST host callback.
     if (!audioMaster) return 0;
     callHost(audioMasterEditFile, 0, 0, text);
     return 1;
-#endif
 }
 
 VstIntPtr VstSampler::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
     // An Audio Unit host sends none of these requests.
-    return 0;
-#else
+    if (isAudioUnit()) return 0;
     const int32 whole = truncateToInt(opt);
     if (index == kVendorCode) {
         if (value == plat::vstFourCC("Whee")) {
@@ -68,5 +55,4 @@ VstIntPtr VstSampler::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr,
     if ((disable || value == plat::vstFourCC("EnOB")) && whole >= 0 && whole < busses)
         setOutputBusEnabled(whole, !disable);
     return 0;
-#endif
 }

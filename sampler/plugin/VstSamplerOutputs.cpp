@@ -17,11 +17,9 @@ constexpr HostLimit kSixteenOutputHosts[] = {
     {true, "info.emagic.Logic"}, {false, "Emagic"}, {true, "Logic"}, {false, "FXpansion"}};
 constexpr int32 kLimitedOutputs = 16;
 
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
 // The unit's channel configurations: no inputs, with 16 or with 2 outputs.
 constexpr plat::AUChannelInfo kChannelConfigurations[] = {{0, 16}, {0, 2}};
 constexpr uint32 kMostOutputChannels = 16;
-#endif
 
 } // namespace
 
@@ -81,8 +79,6 @@ void VstSampler::setOutputBusEnabled(int32 bus, bool on) {
     if (bus >= 0 && bus < kMaxOutputChannels) outputBusEnabled[bus] = on ? 1 : 0;
 }
 
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
-
 uint32 VstSampler::SupportedNumChannels(const plat::AUChannelInfo** outInfo) {
     if (outInfo) *outInfo = kChannelConfigurations;
     return uint32(std::size(kChannelConfigurations));
@@ -103,5 +99,3 @@ plat::ComponentResult VstSampler::ChangeStreamFormat(plat::AudioUnitScope scope,
     if (!ValidFormat(scope, element, newFormat)) return plat::kAudioUnitErr_FormatNotSupported;
     return PlugInHostBase::ChangeStreamFormat(scope, element, oldFormat, newFormat);
 }
-
-#endif

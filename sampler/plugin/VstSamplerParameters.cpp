@@ -106,16 +106,16 @@ void VstSampler::setParameter(VstInt32 index, float value) {
 }
 
 void VstSampler::setParameterAutomated(VstInt32 index, float value) {
-#if defined(SAMPLER_AUDIO_UNIT_BUILD)
+    if (!isAudioUnit()) {
+        callHost(audioMasterAutomate, index, 0, nullptr, value);
+        return;
+    }
     // The unit's parameter service hands the value straight back through setParameter: that echo
     // is ignored.
     const int32 previous = automationGuard;
     automationGuard = index;
     PlugInHostBase::setParameterAutomated(index, value);
     automationGuard = previous;
-#else
-    callHost(audioMasterAutomate, index, 0, nullptr, value);
-#endif
 }
 
 void VstSampler::getParameterName(VstInt32 index, char* text) {

@@ -189,12 +189,14 @@ std::string describe(const FAttributes& tree) {
     return describer.out;
 }
 
-// Every byte a text can hold.
-std::string allBytes() {
+// Every ASCII byte a text can hold, then UTF-8 characters of every length: the Latin-1 half,
+// characters Mac OS Roman holds and characters it does not.
+std::string allCharacters() {
     std::string text;
-    for (int c = 1; c < 256; c++)
+    for (int c = 1; c < 128; c++)
         text += char(c);
-    return text;
+    return text + " ¡¢£¤¥¦§¨©ª«¬®¯°±²³´µ¶·¸¹º»¼½¾¿ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞßàáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ"
+                  "\u00AD\u0085•™∞€–“”‰ﬁŁ日本語🎹";
 }
 
 // The process locale for the scope; restored on leaving.
@@ -331,7 +333,7 @@ TEST_F(FXmlArchiveTest, ObjectsFirstMetBelowDepthSevenAreWrittenAfterTheRoot) {
 }
 
 TEST_F(FXmlArchiveTest, EveryKindOfMemberComesBackEqual) {
-    const std::string every = allBytes();
+    const std::string every = allCharacters();
     const double doubles[] = {0.0,
                               -0.0,
                               0.1,
@@ -481,9 +483,10 @@ TEST_F(FXmlArchiveTest, FloatsMatchPrintfAndComeBackExactly) {
 }
 
 TEST_F(FXmlArchiveTest, LongValuesComeBackAndValuesTheReaderCannotTakeAreNotWritten) {
-    std::string longText(100 * 1024, 'x');
-    for (size_t i = 0; i < longText.size(); i += 97)
-        longText[i] = "\"&<>\x8E\xCA"[i % 6];
+    const char* const marks[] = {"\"", "&", "<", ">", "é", "•"};
+    std::string longText;
+    for (size_t i = 0; longText.size() < 100 * 1024; i++)
+        longText += std::string(96, 'x') + marks[i % 6];
     std::vector<uint8> block(300 * 1024);
     for (size_t i = 0; i < block.size(); i++)
         block[i] = uint8(i * 31 + (i >> 8));
@@ -755,6 +758,60 @@ TEST_F(FXmlArchiveTest, ObjectsStoreAndLoadThemselvesThroughStreams) {
     FMemoryStream unused;
     EXPECT_FALSE(saveObjectToXmlStream(&unused, "Thing", &refusing));
     EXPECT_FALSE(loadObjectFromXmlStream(nullptr, "Thing", &target));
+}
+
+// The first member of the set that is a recorded object.
+FXmlInstance* firstRecord(const FAttributes& set) {
+    for (int32 i = 0; i < set.getMemberCount(); i++)
+        if (CmObject* object = FAttributes::objectOf(set.getMember(i)); object && object->isKindOf("FXmlInstance"))
+            return static_cast<FXmlInstance*>(object);
+    return nullptr;
+}
+
+// A damaged settings file: the object loading from it takes "key" and never asks for the record
+// beside it, which refers to itself and so would keep itself alive after the document went.
+TEST_F(FXmlArchiveTest, RecordsNoReaderMadeGoWithTheirDocument) {
+    const std::string text = "<Thing><int name=\"key\" value=\"4\"/>"
+                             "<obj class=\"AttrCounted\" name=\"ignored\" ID=\"9\"><obj name=\"self\" ID=\"9\"/></obj>"
+                             "</Thing>";
+    auto* tree = new FAttributes;
+    ASSERT_TRUE(read(text, *tree, "Thing").ok);
+    FXmlInstance* record = firstRecord(*tree);
+    ASSERT_NE(record, nullptr);
+    record->incRef();
+    FXmlArchiveParser::cutReferences(*tree);
+    tree->release();
+    EXPECT_EQ(record->getRefCount(), 1) << "only the test holds the record";
+    record->release();
+
+    std::vector<char> bytes(text.begin(), text.end());
+    FMemoryStream in(bytes.data(), int32(bytes.size()));
+    AttrCounted target;
+    const int before = AttrCounted::live;
+    ASSERT_TRUE(loadObjectFromXmlStream(&in, "Thing", &target));
+    EXPECT_EQ(target.key, 4);
+    EXPECT_EQ(AttrCounted::live, before);
+}
+
+// A part of the document a reader keeps for later (a pending set) keeps its references.
+TEST_F(FXmlArchiveTest, CutReferencesLeavesThePartsAReaderKeeps) {
+    auto* tree = new FAttributes;
+    ASSERT_TRUE(read("<R><obj class=\"AttrCounted\" name=\"shared\" ID=\"9\"><int name=\"key\" value=\"5\"/></obj>"
+                     "<member name=\"kept\"><obj name=\"peer\" ID=\"9\"/></member>"
+                     "<member name=\"dropped\"><obj name=\"peer\" ID=\"9\"/></member></R>",
+                     *tree)
+                    .ok);
+    FAttributes* kept = tree->getAttributes("kept");
+    ASSERT_NE(kept, nullptr);
+    kept->incRef();
+    FXmlArchiveParser::cutReferences(*tree);
+    EXPECT_EQ(tree->getAttributes("dropped")->getObject("peer"), nullptr);
+    tree->release();
+    CmObject* peer = kept->getObject("peer", "AttrCounted");
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(static_cast<AttrCounted*>(peer)->key, 5);
+    peer->release();
+    kept->release();
 }
 
 TEST_F(FXmlArchiveTest, FailedWritesAnswerFalse) {

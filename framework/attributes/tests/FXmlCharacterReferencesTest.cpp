@@ -34,7 +34,7 @@ TEST(FXmlCharacterReferencesTest, TableHoldsEveryRow) {
     // Rows 1 to 34: name, character, escape flag.
     struct Row {
         const char* name;
-        uint8 character;
+        uint16 character;
         bool escape;
     };
     const std::vector<Row> head = {
@@ -48,17 +48,18 @@ TEST(FXmlCharacterReferencesTest, TableHoldsEveryRow) {
         {"lcub", '{', false},   {"verbar", '|', false}, {"rcub", '}', false},   {"tilde", '~', false},
         {"nl", 10, true},       {"cr", 13, true},
     };
-    // Rows 35 to 130, all escaped: name and Mac OS Roman code.
+    // Rows 35 to 130, all escaped: name and Unicode character.
     const std::string tail =
-        "nbsp FF iexcl C1 cent A2 pound A3 curren DB yen B4 brvbar FF sect A4 uml AC copy A9 ordf BB laquo C7 "
-        "not C2 reg A8 macr F8 deg A1 plusmn B1 sup2 FF sup3 FF acute AB micro B5 para A6 middot E1 cedil FC "
-        "sup1 FF ordm BC raquo C8 frac14 FF frac12 FF half FF frac34 FF iquest C0 Agrave CB Aacute E7 Acirc E5 "
-        "Atilde CC Auml 80 Aring 81 AElig AE Ccedil 82 Egrave E9 Eacute 83 Ecirc E6 Euml E8 Igrave ED "
-        "Iacute EA Icirc EB Iuml EC ETH FF Ntilde 84 Ograve F1 Oacute EE Ocirc EF Otilde CD Ouml 85 times FF "
-        "Oslash AF Ugrave F4 Uacute F2 Ucirc F3 Uuml 86 Yacute FF THORN FF szlig A7 agrave 88 aacute 87 "
-        "acirc 89 atilde 8B auml 8A aring 8C aelig BE ccedil 8D egrave 8F eacute 8E ecirc 90 euml 91 "
-        "igrave 93 iacute 92 icirc 94 iuml 95 eth FF ntilde 96 ograve 98 oacute 97 ocirc 99 otilde 9B "
-        "ouml 9A divide D6 oslash BF ugrave 9D uacute 9C ucirc 9E uuml 9F yacute FF thorn FF yuml D8";
+        "nbsp A0 iexcl A1 cent A2 pound A3 curren A4 yen A5 brvbar A6 sect A7 uml A8 copy A9 ordf AA "
+        "laquo AB not AC reg AE macr AF deg B0 plusmn B1 sup2 B2 sup3 B3 acute B4 micro B5 para B6 middot B7 "
+        "cedil B8 sup1 B9 ordm BA raquo BB frac14 BC frac12 BD half BD frac34 BE iquest BF Agrave C0 "
+        "Aacute C1 Acirc C2 Atilde C3 Auml C4 Aring C5 AElig C6 Ccedil C7 Egrave C8 Eacute C9 Ecirc CA "
+        "Euml CB Igrave CC Iacute CD Icirc CE Iuml CF ETH D0 Ntilde D1 Ograve D2 Oacute D3 Ocirc D4 "
+        "Otilde D5 Ouml D6 times D7 Oslash D8 Ugrave D9 Uacute DA Ucirc DB Uuml DC Yacute DD THORN DE "
+        "szlig DF agrave E0 aacute E1 acirc E2 atilde E3 auml E4 aring E5 aelig E6 ccedil E7 egrave E8 "
+        "eacute E9 ecirc EA euml EB igrave EC iacute ED icirc EE iuml EF eth F0 ntilde F1 ograve F2 "
+        "oacute F3 ocirc F4 otilde F5 ouml F6 divide F7 oslash F8 ugrave F9 uacute FA ucirc FB uuml FC "
+        "yacute FD thorn FE yuml FF";
     std::vector<Row> rows = head;
     std::vector<std::string> names;
     std::istringstream in(tail);
@@ -66,7 +67,7 @@ TEST(FXmlCharacterReferencesTest, TableHoldsEveryRow) {
     unsigned code;
     while (in >> name >> std::hex >> code) {
         names.push_back(name);
-        rows.push_back({nullptr, uint8(code), true});
+        rows.push_back({nullptr, uint16(code), true});
     }
     ASSERT_EQ(rows.size(), size_t(kXmlEntityCount));
     for (int32 i = 0; i < kXmlEntityCount; i++) {
@@ -78,19 +79,47 @@ TEST(FXmlCharacterReferencesTest, TableHoldsEveryRow) {
 }
 
 TEST(FXmlCharacterReferencesTest, Escaping) {
-    EXPECT_EQ(escaped("\"$\xE9\xCA"), "&quot;&dollar;&Egrave;&#xca;");
+    // Named where a row names the character, a Mac OS Roman byte where that encoding has it (as
+    // the system's files hold them), the UTF-8 bytes otherwise.
+    EXPECT_EQ(escaped("\"$éÊ•€™中"), "&quot;&dollar;&eacute;&Ecirc;&#xa5;&#xdb;&#xaa;中");
     EXPECT_EQ(escaped("a<b>&c'd\\e!"), "a&lt;b&gt;&amp;c'd\\e!");
     EXPECT_EQ(escaped("^`\n\r"), "&circ;&grave;&nl;&cr;");
-    // 255 is the character of many rows; the first escaping row names it.
-    EXPECT_EQ(escaped("\xFF\x80\xA9"), "&nbsp;&Auml;&copy;");
+    // Two rows name one half; the first names it.
+    EXPECT_EQ(escaped("½ÿ©"), "&frac12;&yuml;&copy;");
+    // A byte that starts no UTF-8 character stays as it is, as reading keeps it, so that what
+    // was read is written and read again the same.
+    EXPECT_EQ(escaped("Caf\x8E \xCA x\xA5"), "Caf\x8E \xCA x\xA5");
+    EXPECT_EQ(decoded(escaped("Caf\x8E \xCA x\xA5")), "Caf\x8E \xCA x\xA5");
+    EXPECT_EQ(decoded(escaped("Gra\xFF\xFF\xFF&amp; \xC3\xA9")), "Gra\xFF\xFF\xFF&amp; \xC3\xA9");
     EXPECT_EQ(escaped(""), "");
 }
 
-TEST(FXmlCharacterReferencesTest, EveryByteSurvivesEscapingAndDecoding) {
-    for (int32 b = 1; b < 256; b++) {
-        const std::string text = "x" + std::string(1, char(b)) + "y";
-        EXPECT_EQ(decoded(escaped(text)), text) << b;
+TEST(FXmlCharacterReferencesTest, EveryCharacterSurvivesEscapingAndDecoding) {
+    auto utf8 = [](uint32 code) {
+        std::string out;
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xC0 | code >> 6), out += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += char(0xE0 | code >> 12), out += char(0x80 | ((code >> 6) & 0x3F)), out += char(0x80 | (code & 0x3F));
+        } else {
+            out += char(0xF0 | code >> 18), out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F)), out += char(0x80 | (code & 0x3F));
+        }
+        return out;
+    };
+    std::vector<uint32> codes;
+    for (uint32 code = 1; code < 0x800; code++)
+        codes.push_back(code);
+    for (uint32 code : {0x2022u, 0x20ACu, 0x221Eu, 0xF8FFu, 0xFB02u, 0xFFFDu, 0x1F3B9u, 0x10FFFFu})
+        codes.push_back(code);
+    for (uint32 code : codes) {
+        const std::string text = "x" + utf8(code) + "y";
+        EXPECT_EQ(decoded(escaped(text)), text) << code;
     }
+    // Bytes that start no UTF-8 character come back as they were.
+    EXPECT_EQ(decoded(escaped("\x8A\xA5\xDB")), "\x8A\xA5\xDB");
 }
 
 TEST(FXmlCharacterReferencesTest, Decoding) {
@@ -98,16 +127,18 @@ TEST(FXmlCharacterReferencesTest, Decoding) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"&#x41;&#65;&amp;&Auml;&unknown;", "AA&\x80&unknown;"},
-        {"&#321;", "A"},
+        {"&#x41;&#65;&amp;&Auml;&unknown;", "AA&Ä&unknown;"},
+        {"&#321;&#x100;&#x1F3B9;", "ŁĀ🎹"},
         {"&#x4a;&#x4A;", "JJ"},
-        {"&#0;&#256;&#x100;", "&#0;&#256;&#x100;"},
+        // Below 0x100 the numbers are Mac OS Roman bytes, as the system's files wrote them.
+        {"&#x8a;&#138;&#xdb;&#xca;", "ää€\u00A0"},
+        {"&#0;&#xD800;&#x110000;&#99999999999;", "&#0;&#xD800;&#x110000;&#99999999999;"},
         {"a & b", "a & b"},
         {"&amp", "&amp"},
         {"&&amp;", "&&"},
         {"&;&#;&#x;&#xZ1;&#1a;", "&;&#;&#x;&#xZ1;&#1a;"},
         {"&AMP;", "&AMP;"},
-        {"&half;&frac12;&yuml;", "\xFF\xFF\xD8"},
+        {"&half;&frac12;&yuml;", "½½ÿ"},
         {"&bsol;&apos;&semi;", "\\';"},
         {"&amp x;", "&amp x;"},
     };
@@ -129,6 +160,7 @@ TEST(FXmlCharacterReferencesTest, Normalizing) {
         {2, "x&amp;y&#65;&unknown;&nope z;", "x&yA&unknown;&nope z;"},
         {2, "&abcdefghij;&#00000000065;", "&abcdefghij;&#00000000065;"},
         {2, "&#000000065;", "A"},
+        {2, "K&auml;se &#x20AC; &#x10FFFF;", "Käse € \U0010FFFF"},
         {2, "a&", "a&"},
         {0, "&amp;", "&amp;"},
     };

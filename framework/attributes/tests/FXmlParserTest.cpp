@@ -37,7 +37,7 @@ const EventCase kEventCases[] = {
     {"LeadingLineEndsDropped", "<a>\r\n\tx\r\n</a>", 0, "<a>[x\r\n]|</a>"},
     {"ChildMarkupInsideTextIsText", "<a>text<b/>more</a>", 0, "<a>[text<b/>more]|</a>"},
     {"NestedElements", "<a>\n  <b>x</b>\n  <c/>\n</a>", 0, "<a><b>[x]|</b><c/></a>"},
-    {"ReferencesInValuesDecoded", "<a v=\"&#x41;&#65;&amp;&Auml;&bogus;\"/>", 0, "<a v=\"AA&\x80&bogus;\"/>"},
+    {"ReferencesInValuesDecoded", "<a v=\"&#x41;&#65;&amp;&Auml;&bogus;\"/>", 0, "<a v=\"AA&Ä&bogus;\"/>"},
     {"ReferencesInTextKept", "<a>&amp;&lt;</a>", 0, "<a>[&amp;&lt;]|</a>"},
     {"LessThanInText", "<a>1 < 2</a>", 0, "<a>[1 < 2]|</a>"},
     {"CommentSkipped", "<a><!-- c <b/> --></a>", 0, "<a></a>"},

@@ -24,7 +24,7 @@ TEST(FXmlWriterTest, WritesTabsCrLfAndEscapedValues) {
     const char* values[] = {"1", ""};
     EXPECT_EQ(writer.startElement("root", 2, names, values, false), kResultOk);
     const char* childNames[] = {"v"};
-    const char* childValues[] = {"\"&\x8E\xCA'$"};
+    const char* childValues[] = {"\"&é•'$"};
     EXPECT_EQ(writer.startElement("child", 1, childNames, childValues, true), kResultOk);
     EXPECT_EQ(writer.startElement("inner", 0, nullptr, nullptr, false), kResultOk);
     EXPECT_EQ(writer.startElement("leaf", 0, nullptr, nullptr, false), kResultOk);
@@ -41,7 +41,7 @@ TEST(FXmlWriterTest, WritesTabsCrLfAndEscapedValues) {
     EXPECT_EQ(writer.endElement("root"), kResultFalse);
 
     EXPECT_EQ(contentOf(out), "<root a=\"1\" b=\"\">\r\n"
-                              "\t<child v=\"&quot;&amp;&eacute;&#xca;'&dollar;\"/>\r\n"
+                              "\t<child v=\"&quot;&amp;&eacute;&#xa5;'&dollar;\"/>\r\n"
                               "\t<inner>\r\n"
                               "\t\t<leaf>\r\n"
                               "\t\t\tone\r\n"
@@ -179,9 +179,12 @@ private:
 };
 
 TEST(FXmlWriterTest, ParserReadsBackTheSameEvents) {
+    // Every ASCII byte, then UTF-8 characters of every length.
     std::string everyByte;
-    for (int32 b = 1; b < 256; b++)
+    for (int32 b = 1; b < 128; b++)
         everyByte += char(b);
+    everyByte += " ¡¢£¤¥¦§¨©ª«¬®¯°±²³´µ¶·¸¹º»¼½¾¿ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞßàáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ\u00AD"
+                 "\u0085•™∞€–“”‰ﬁŁ日本語🎹";
     const std::string longValue(100000, 'L');
 
     FMemoryStream out;
@@ -219,7 +222,7 @@ TEST(FXmlWriterTest, ParserReadsBackTheSameEvents) {
     start("group", {{"name", "a \"quoted\" <name> & more"}}, false);
     start("item", {{"path", "C:\\folder\\file.txt"}, {"apos", "it's"}}, true);
     start("label", {}, false);
-    text("Caf\x8E & cr\x8Fme");
+    text("Café & crème");
     end("label");
     end("group");
     start("deep", {}, false);

@@ -34,10 +34,16 @@ TEST(FBase64Test, RefusedInputStaysUnchanged) {
     }
 }
 
-TEST(FBase64Test, PartialGroupsKeepTheirBits) {
-    FTypes::String text("T===");
-    ASSERT_TRUE(FBase64::decode(text));
-    EXPECT_STREQ(text.str(), "L");
+TEST(FBase64Test, LeftoverBitsOfAnIncompleteGroupAreDropped) {
+    struct Case {
+        const char* encoded;
+        const char* plain;
+    } cases[] = {{"Zm9=", "fo"}, {"Zm8=", "fo"}, {"Zg==", "f"}, {"Zh==", "f"}, {"T===", ""}, {"YWJjT===", "abc"}};
+    for (const Case& c : cases) {
+        FTypes::String text(c.encoded);
+        ASSERT_TRUE(FBase64::decode(text)) << c.encoded;
+        EXPECT_STREQ(text.str(), c.plain) << c.encoded;
+    }
     FTypes::String zero("AAAA");
     ASSERT_TRUE(FBase64::decode(zero));
     EXPECT_STREQ(zero.str(), "");

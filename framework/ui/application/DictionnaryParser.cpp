@@ -1,27 +1,55 @@
 #include "framework/ui/application/DictionnaryParser.h"
 
+#include "framework/foundation/FUtf8.h"
 #include "framework/object/CmBuffer.h"
 #include "framework/ui/application/UTranslator.h"
+#include "platform/PlatText.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <strings.h>
 
 namespace {
 
-// Windows-1252 bytes 0x80-0xFF in the user interface's 8-bit encoding; bytes it lacks become a
-// space or the nearest plain character.
-constexpr uint8 kCp1252ToMacRoman[128] = {
-    0x20, 0x20, 0xE2, 0xC4, 0xE3, 0xC9, 0xA0, 0xE0, 0xF6, 0xE4, 0x53, 0xDC, 0xCE, 0x20, 0x5A, 0x20, // 0x8_
-    0x20, 0xD4, 0xD5, 0xD2, 0xD3, 0xA5, 0xD0, 0xD1, 0xF7, 0xAA, 0x53, 0xDD, 0xCF, 0x20, 0x5A, 0xD9, // 0x9_
-    0xCA, 0xC1, 0xA2, 0xA3, 0xDB, 0xB4, 0x7C, 0xA4, 0xAC, 0xA9, 0xBB, 0xC7, 0xC2, 0x2D, 0xA8, 0xF8, // 0xA_
-    0xA1, 0xB1, 0x32, 0x33, 0xAB, 0xB5, 0xA6, 0xE1, 0xFC, 0x31, 0xBC, 0xC8, 0x2F, 0x2F, 0x2F, 0xC0, // 0xB_
-    0xCB, 0xE7, 0xE5, 0xCC, 0x80, 0x81, 0xAE, 0x82, 0xE9, 0x83, 0xE6, 0xE8, 0xED, 0xEA, 0xEB, 0xEC, // 0xC_
-    0x44, 0x84, 0xF1, 0xEE, 0xEF, 0xCD, 0x85, 0x78, 0xAF, 0xF4, 0xF2, 0xF3, 0x86, 0x59, 0x70, 0xA7, // 0xD_
-    0x88, 0x87, 0x89, 0x8B, 0x8A, 0x8C, 0xBE, 0x8D, 0x8F, 0x8E, 0x90, 0x91, 0x93, 0x92, 0x94, 0x95, // 0xE_
-    0x64, 0x96, 0x98, 0x97, 0x99, 0x9B, 0x9A, 0xD6, 0xBF, 0x9D, 0x9C, 0x9E, 0x9F, 0x79, 0x50, 0xD8, // 0xF_
+// Windows-1252 bytes 0x80-0xFF as Unicode characters; the five bytes the code page leaves
+// unassigned become a space.
+constexpr uint16 kCp1252ToUnicode[128] = {
+    0x20AC, 0x0020, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152,
+    0x0020, 0x017D, 0x0020, 0x0020, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
+    0x0161, 0x203A, 0x0153, 0x0020, 0x017E, 0x0178, 0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6,
+    0x00A7, 0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF, 0x00B0, 0x00B1, 0x00B2, 0x00B3,
+    0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF, 0x00C0,
+    0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD,
+    0x00CE, 0x00CF, 0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7, 0x00D8, 0x00D9, 0x00DA,
+    0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF, 0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7,
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4,
+    0x00F5, 0x00F6, 0x00F7, 0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
 };
+
+// Appends the UTF-8 form of a character when it fits before limit.
+char* putUtf8(char* out, char* limit, uint32 code) {
+    char bytes[4];
+    const int32 n = FUtf8::encode(code, bytes);
+    if (out + n >= limit) return nullptr;
+    std::memcpy(out, bytes, size_t(n));
+    return out + n;
+}
+
+// A Japanese text run, Shift JIS X0213 in the file, as UTF-8 in place from begin; a run that does
+// not read as Shift JIS stays as it was (it may be UTF-8 already). Null when it does not fit.
+char* japaneseToUtf8(char* begin, char* end, char* limit) {
+    plat::UText* text = plat::UText::createFromBytes(begin, size_t(end - begin), plat::kEncodingShiftJIS_X0213);
+    if (!text) return end;
+    std::string utf8;
+    const bool converted = text->getBytes(utf8, plat::kEncodingUTF8);
+    text->release();
+    if (!converted) return end;
+    if (begin + utf8.size() >= limit) return nullptr;
+    std::memcpy(begin, utf8.data(), utf8.size());
+    return begin + utf8.size();
+}
 
 bool isWhiteSpace(int32 c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -61,8 +89,8 @@ constexpr const char* kTooDeep = "Elements nested too deep";
 
 } // namespace
 
-uint8 DictionnaryParser::convertByte(uint8 byte) {
-    return byte >= 0x80 ? kCp1252ToMacRoman[byte - 0x80] : byte;
+uint16 DictionnaryParser::convertByte(uint8 byte) {
+    return byte >= 0x80 ? kCp1252ToUnicode[byte - 0x80] : byte;
 }
 
 DictionnaryParser::DictionnaryParser(UTranslator* translator, const char* data, int32 length, bool recordLanguages)
@@ -226,15 +254,14 @@ char* DictionnaryParser::readName(char* out, char* limit) {
 char* DictionnaryParser::readAttributeValue(char* out, char* limit) {
     next();
     while (current != 0 && current != '"') {
-        char c = char(current);
+        uint32 c = convertByte(uint8(current));
         if (c == '\\') {
             if (const char e = escaped(peek(1))) {
                 next();
-                c = e;
+                c = uint8(e);
             }
         }
-        if (out + 1 >= limit) return nullptr;
-        *out++ = c;
+        if (!(out = putUtf8(out, limit, c))) return nullptr;
         next();
     }
     if (current == '"') next();
@@ -244,22 +271,25 @@ char* DictionnaryParser::readAttributeValue(char* out, char* limit) {
 
 char* DictionnaryParser::readText(char* out, char* limit) {
     const bool raw = rawLanguage();
+    char* const begin = out;
     while (current != 0 && current != '<') {
-        char c = char(current);
-        if (!raw) {
-            if (c == '\\') {
-                if (const char e = escaped(peek(1))) {
-                    next();
-                    c = e;
-                }
-            } else {
-                c = char(convertByte(uint8(c)));
+        if (raw) {
+            if (out + 1 >= limit) return nullptr;
+            *out++ = char(current);
+            next();
+            continue;
+        }
+        uint32 c = convertByte(uint8(current));
+        if (c == '\\') {
+            if (const char e = escaped(peek(1))) {
+                next();
+                c = uint8(e);
             }
         }
-        if (out + 1 >= limit) return nullptr;
-        *out++ = c;
+        if (!(out = putUtf8(out, limit, c))) return nullptr;
         next();
     }
+    if (raw && !(out = japaneseToUtf8(begin, out, limit))) return nullptr;
     *out++ = 0;
     return out;
 }

@@ -22,8 +22,8 @@ public:
 
     // True when the whole block parsed.
     bool parse() { return parseContent(nullptr); }
-    // A byte of a Windows-1252 text in the user interface's encoding.
-    static uint8 convertByte(uint8 byte);
+    // The Unicode character of a byte of a Windows-1252 text; texts go on in UTF-8.
+    static uint16 convertByte(uint8 byte);
     // Message of the first error, null for none (or for the two failures that carry none).
     const char* getMessage() const { return message; }
     // Where the parse stopped.

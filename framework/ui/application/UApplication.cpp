@@ -1,5 +1,6 @@
 #include "framework/ui/application/UApplication.h"
 
+#include "framework/edit/GEditContext.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FSkinManager.h"
 #include "framework/foundation/FDefaultPool.h"
@@ -8,6 +9,7 @@
 #include "framework/foundation/FHostClasses.h"
 #include "framework/foundation/FInitializer.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/foundation/FPostInitializer.h"
 #include "framework/foundation/FPreInitializer.h"
 #include "framework/foundation/FTerminator.h"
@@ -127,6 +129,20 @@ std::string commandLinePath(const char* text) {
     return out;
 }
 
+// The command and undo layer's view of the application: the application is asked last and counts
+// the commands fired; the front windows are the desktop's.
+class ApplicationEditContext : public GEditContext {
+public:
+    explicit ApplicationEditContext(UApplication& application) : application(application) {}
+    CmObject* getApplication() override { return &application; }
+    void countUsage(const char* first, const char* second, int32 count) override {
+        application.countUsage(first, second, count);
+    }
+
+private:
+    UApplication& application;
+};
+
 } // namespace
 
 FGUIThread::FGUIThread() {
@@ -152,6 +168,8 @@ void UApplication::construct(const char* givenName) {
     guiThread = std::make_unique<FGUIThread>();
     name = givenName ? givenName : applicationText.getText();
     global = this;
+    editContext = std::make_unique<ApplicationEditContext>(*this);
+    GEditContext::set(editContext.get());
     UController* controller = UController::getController();
     if (!controller) {
         controller = new UController(controllerMode);
@@ -167,6 +185,9 @@ void UApplication::construct(const char* givenName) {
 
 UApplication::~UApplication() {
     if (global != this) return;
+    // The command layer finds no application from now on, and nothing posted to it is delivered.
+    if (&GEditContext::get() == editContext.get()) GEditContext::set(nullptr);
+    if (FMessenger* messenger = FMessenger::instance) messenger->cancelMessages(this, nullptr);
     // The copied objects may belong to code unloaded after this; the system clipboard goes too.
     if (UClipboard::instance) UClipboard::instance->removeAll();
     if (skinThread) skinThread->join();

@@ -11,6 +11,7 @@
 class CmLinkedList;
 class FPath;
 class FMessage;
+class GEditContext;
 class UKeyCode;
 class UMenu;
 class UMenuBar;
@@ -41,7 +42,8 @@ private:
 
 // The toolkit's application object, one per process: it makes the platform controller, runs the
 // start-up sequence (translation, schemes, splash, initializers, menu bar) and the event loop,
-// answers its own menu commands, and takes the controller down with it.
+// answers its own menu commands, and takes the controller down with it. While it lives it is the
+// application the command and undo layer asks last and tells "UpdateEditMenus".
 class UApplication : public CmObject {
     CM_DECLARE_CLASS(UApplication, CmObject)
     CM_DECLARE_CLONE(UApplication)
@@ -111,6 +113,8 @@ public:
     virtual bool openDocumentNamed(const char* path);
     // The menu bar's shortcuts; false when no item took the key.
     virtual bool handleKey(const UKeyCode& key);
+    // A use of a command (category and name texts) the command layer counts; nothing here.
+    virtual void countUsage(const char* first, const char* second, int32 count) {}
 
     void getPreferencesFolderName(std::string& out) const { out = name; }
 
@@ -147,6 +151,8 @@ private:
     UWindow* splash = nullptr;
     std::unique_ptr<FGUIThread> guiThread;
     std::unique_ptr<SkinLoadThread> skinThread;
+    // The command and undo layer reaches this application through it while it is installed.
+    std::unique_ptr<GEditContext> editContext;
 
     int32 controllerMode = kControllerStandalone;
     bool ownsController = false;

@@ -4,6 +4,7 @@
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FLock.h"
 #include "framework/foundation/FScopedLock.h"
+#include "framework/foundation/FUtf8.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UPluginApplication.h"
@@ -17,6 +18,7 @@
 #include "platform/PlatInput.h"
 #include "platform/PlatWindows.h"
 
+#include <algorithm>
 #include <cctype>
 
 using namespace plat;
@@ -79,6 +81,11 @@ int32 dragElapsed(std::int64_t start) {
     return int32(currentClock().now() - start);
 }
 
+// The UTF-8 bytes of the Unicode character a key event carries; 0 for a code that is none.
+int32 characterBytes(int64 character, char (&out)[4]) {
+    return character >= 0 && character <= 0x10FFFF ? FUtf8::encode(uint32(character), out) : 0;
+}
+
 } // namespace
 
 UCarbonEventHandler::UCarbonEventHandler() : previous(global), lock(new FLock("UCarbonEventHandler")) {
@@ -132,7 +139,11 @@ void UCarbonEventHandler::idleTimerFired() {
     UController* controller = UController::getController();
     if (!controller) return;
     insideIdleTimer = true;
-    controller->runIdle(true);
+    // What the idle step runs is no longer the pass's wait: loops it opens deliver as usual.
+    const bool passWaits = waitingForEvent;
+    waitingForEvent = false;
+    controller->runIdle(passWaits);
+    waitingForEvent = passWaits;
     insideIdleTimer = false;
     UScreen::flushScreens();
 }
@@ -294,7 +305,16 @@ void UCarbonEventHandler::dispatchNextEvent() {
         firstPump = false;
         startIdleTimer();
     }
-    if (EventRef event = mainQueue().receive({}, kPumpWait, true)) dispatcherTarget().send(*event);
+    // Only the wait is the pass's: the event's handlers may run passes and loops of their own.
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{waitingForEvent, waitingForEvent};
+    waitingForEvent = true;
+    EventRef event = mainQueue().receive({}, kPumpWait, true);
+    waitingForEvent = false;
+    if (event) dispatcherTarget().send(*event);
 }
 
 void UCarbonEventHandler::pumpPaintEvents() {
@@ -403,8 +423,9 @@ bool UCarbonEventHandler::translateKey(char charCode, int32 keyCode, int32, int1
     if (character >= 1 && character <= 26) character = int16(character + 0x60);
     char base = charCode;
     if (keyCode >= 0) {
-        char unshifted = 0;
-        if (translateKeyCode(uint32(keyCode), unshifted)) base = unshifted;
+        uint32 unshifted = 0;
+        // Only an unshifted letter or digit names the key.
+        if (translateKeyCode(uint32(keyCode), unshifted)) base = unshifted < 0x80 ? char(unshifted) : 0;
     }
     (void)deadKeyState;
     if (base >= 'a' && base <= 'z') base = char(base - 'a' + 'A');
@@ -433,11 +454,18 @@ void UCarbonEventHandler::handleKeyEvent(Event& event, uint32 kind, int32& resul
     case kRawKeyRepeat:
     case kRawKeyUp: {
         if (hasModifiers) controller->setModifiers(convertModifiers(modifiers));
+        // The text inside the program is UTF-8: the first byte goes with the key's virtual key,
+        // the others as records of their own.
+        char bytes[4] = {};
+        const int32 count = std::max<int32>(characterBytes(charCode, bytes), 1);
         int16 character, virtualKey;
-        if (!translateKey(char(charCode), keyCode, keyboardType, character, virtualKey, modifiers)) return;
-        const UKeyCode key(char(character & 0xFF), uint8(virtualKey & 0xFF), uint8(controller->getModifiers()));
-        const bool taken = kind == kRawKeyUp ? controller->dispatchKeyUp(key) : controller->dispatchKeyDown(key);
-        if (taken) result = kNoErr;
+        if (!translateKey(bytes[0], keyCode, keyboardType, character, virtualKey, modifiers)) return;
+        const auto held = uint8(controller->getModifiers());
+        for (int32 i = 0; i < count; ++i) {
+            const UKeyCode key(i == 0 ? char(character & 0xFF) : bytes[i], i == 0 ? uint8(virtualKey & 0xFF) : 0, held);
+            const bool taken = kind == kRawKeyUp ? controller->dispatchKeyUp(key) : controller->dispatchKeyDown(key);
+            if (taken) result = kNoErr;
+        }
         return;
     }
     case kRawKeyModifiersChanged: {
@@ -484,8 +512,10 @@ bool UCarbonEventHandler::waitForKeyUp(const UKeyCode& key) {
         int64 charCode = 0;
         event->get(kParamKeyCode, keyCode);
         event->get(kParamKeyCharCode, charCode);
+        char bytes[4] = {};
+        characterBytes(charCode, bytes);
         int16 character, virtualKey;
-        if (!translateKey(char(charCode), keyCode, 0, character, virtualKey, 0)) break;
+        if (!translateKey(bytes[0], keyCode, 0, character, virtualKey, 0)) break;
         // Keys without a character are told apart by their virtual keys.
         if (virtualKey != 0 && key.virtualKey != 0) {
             if (uint8(virtualKey) == key.virtualKey) break;

@@ -53,6 +53,9 @@ public:
     static bool areApplicationHandlersInstalled();
     // One event, waiting up to 50 ms; the first call starts the idle timer for good.
     void dispatchNextEvent();
+    // A pass of the event loop waits for its event: the timers firing now leave posted messages
+    // and deferred changes to the pass, which delivers them in its order as soon as the wait ends.
+    bool isWaitingForEvent() const { return waitingForEvent; }
     // At most one waiting paint event; inside a host, then the host-idle call.
     void pumpPaintEvents();
     bool hasPendingEvents() const;
@@ -78,10 +81,12 @@ public:
     static int32 convertButton(int32 button, uint32 platformModifiers);
 
     // --- keyboard ---
-    // Character and virtual key of a key; true when one of them is not 0.
+    // Character and virtual key of a key whose character code is that byte; true when one of
+    // them is not 0.
     static bool translateKey(char charCode, int32 keyCode, int32 keyboardType, int16& character, int16& virtualKey,
                              uint32 modifiers);
-    // Sets result to noErr when the framework took the key event of that kind.
+    // Sets result to noErr when the framework took the key event of that kind; a character outside
+    // ASCII goes on in UTF-8, one key record per byte.
     void handleKeyEvent(plat::Event& event, uint32 kind, int32& result);
     // Waits until the key is released; true.
     bool waitForKeyUp(const UKeyCode& key);
@@ -135,6 +140,7 @@ private:
     FLock* lock;
 
     bool insideIdleTimer = false;
+    bool waitingForEvent = false;
     bool firstPump = true;
     int32 lastPaintPump = 0;
 };

@@ -238,16 +238,32 @@ template <class Step> void UController::runGuarded(Step step) {
     }
 }
 
+namespace {
+
+// What one pass delivers after its event: a change deferred before a message was posted arrives
+// before it.
+void deliverInPassOrder() {
+    deliverDeferredChanges();
+    dispatchMessages();
+    deliverDeferredChanges();
+}
+
+} // namespace
+
 bool UController::processEvents() {
     runGuarded([this] {
         if (UCarbonEventHandler* handler = UCarbonEventHandler::getInstance()) handler->dispatchNextEvent();
-        deliverDeferredChanges();
-        dispatchMessages();
-        deliverDeferredChanges();
+        deliverInPassOrder();
         while (!menusToUpdate.isEmpty())
             if (CmObject* menu = menusToUpdate.removeFirst()) static_cast<UMenu*>(menu)->performPendingUpdate();
     });
     return !quitFlag;
+}
+
+void UController::deliverPending() {
+    const UCarbonEventHandler* handler = UCarbonEventHandler::getInstance();
+    if (handler && handler->isWaitingForEvent()) return;
+    runGuarded(deliverInPassOrder);
 }
 
 bool UController::processPendingEvents() {
@@ -317,7 +333,7 @@ bool UController::blockIdle(bool state) {
     return previous;
 }
 
-int32 UController::runIdle(bool) {
+int32 UController::runIdle(bool passDelivers) {
     if (idleBusy) return 1;
     const int32 now = int32(getTicks());
     const int32 ahead = int32(uint32(nextIdleTime) - uint32(now));
@@ -345,10 +361,12 @@ int32 UController::runIdle(bool) {
         callIdleReceiversAndHandlers(now);
         emptyReleaseList();
     });
-    runGuarded([this] {
+    runGuarded([this, passDelivers] {
         if (mode != kPluginMode) deliverSystemRequests();
-        dispatchMessages();
-        deliverDeferredChanges();
+        if (!passDelivers) {
+            dispatchMessages();
+            deliverDeferredChanges();
+        }
         emptyReleaseList();
         if (progressWindow && instance) {
             instance->processEvents();

@@ -92,16 +92,21 @@ public:
     // --- the loop ---
     // The event loop until quitting, for a program of its own.
     void run(UApplication* application);
-    // One pass: one event, deferred changes, messages, deferred changes, menu updates. False
-    // once the quit flag is set. No exception leaves it.
+    // One pass: one event, deferred changes, messages, deferred changes, menu updates. What is
+    // posted or deferred meanwhile waits for the pass's own delivery, even when timers fire
+    // while it waits for the event. False once the quit flag is set. No exception leaves it.
     bool processEvents();
+    // Deferred changes, posted messages, deferred changes again, as a pass delivers them; nothing
+    // while a pass waits for its event, which delivers them right after.
+    void deliverPending();
     bool processPendingEvents();
     void flushEvents();
     bool hasPendingEvents() const;
     void blockFlush(bool state) { flushBlocked = state; }
     void quit() { quitFlag = true; }
-    // The idle step; the argument is not used; 1.
-    int32 runIdle(bool fromTimer = false);
+    // The idle step; 1. With passDelivers it leaves the messages and deferred changes to the
+    // pass of the event loop whose wait it interrupts.
+    int32 runIdle(bool passDelivers = false);
     // Answers the previous value.
     bool blockIdle(bool state);
     void setModifiers(int32 bits) { modifiers = bits; }

@@ -402,8 +402,10 @@ bool UDesktop::getControlUnderMouse(UValue*& value, std::string& name, bool inpu
     CmArray views(0, 10);
     window->collectViewsAt(local, &views, true);
     UControl* control = nullptr;
+    // The innermost control that offers its value (displays do not), else the next one outwards.
     for (int32 i = views.getCount() - 1; i >= 0 && !control; i--)
-        if (views.at(i)->isKindOf("UControl")) control = static_cast<UControl*>(views.at(i));
+        if (views.at(i)->isKindOf("UControl") && static_cast<UControl*>(views.at(i))->offersValue())
+            control = static_cast<UControl*>(views.at(i));
     if (!control || (inputOnly && !control->takesInput())) return false;
     value = control->getValue();
     name = control->getName().str();

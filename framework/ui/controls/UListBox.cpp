@@ -41,8 +41,6 @@ const char* UListBoxDef::getRowText(int32 row) {
 
 UListBox::UListBox(const URect& frame, int32 style, const char* title, UValue* boundValue)
     : UControl(frame, boundValue, title) {
-    if (!value) value = new UIntValue(0, 100);
-    value->addDependent(this);
     UColumnList* columns = nullptr;
     if (title) {
         columns = new UColumnList(3);
@@ -59,9 +57,7 @@ UListBox::UListBox(const URect& frame, int32 style, const char* title, UValue* b
     matrix->scrollCellIntoView(0, value->getValue() - value->getMin());
 }
 
-UListBox::~UListBox() {
-    if (value) value->removeDependent(this);
-}
+UListBox::~UListBox() = default;
 
 void UListBox::updateList() {
     if (!value || !matrix) return;

@@ -13,16 +13,15 @@ class UTextEdit : public UControl {
 public:
     UTextEdit(const URect& frame, int32 style, UStringValue* value, const char* title, int32 titleWidth)
         : UControl(frame, value, title), style(style), titleWidth(titleWidth) {
-        if (value) value->addDependent(this);
+        if (!value) {
+            auto* own = new UStringValue(nullptr);
+            setValue(own);
+            own->release();
+        }
     }
     UTextEdit(const UTextEdit& other)
         : UControl(other), style(other.style), titleWidth(other.titleWidth), editMode(other.editMode), font(other.font),
-          brush(other.brush) {
-        if (getValue()) getValue()->addDependent(this);
-    }
-    ~UTextEdit() override {
-        if (getValue()) getValue()->removeDependent(this);
-    }
+          brush(other.brush) {}
     CmObject* clone() const override { return new UTextEdit(*this); }
 
     // A change of the text is the edit's own change, for whoever watches the field.
@@ -40,7 +39,9 @@ public:
     const UBrush& getBrush() const { return brush; }
     bool isInEditMode() const { return editMode; }
     // The text as the user typed it.
-    UStringValue* getTextValue() const { return static_cast<UStringValue*>(getValue()); }
+    UStringValue* getTextValue() const {
+        return getValue()->isKindOf(UStringValue::kClassName) ? static_cast<UStringValue*>(getValue()) : nullptr;
+    }
     void setText(const char* text) {
         if (UStringValue* value = getTextValue()) value->setText(text);
     }

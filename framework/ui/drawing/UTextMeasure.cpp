@@ -1,6 +1,6 @@
 #include "framework/ui/drawing/UTextMeasure.h"
 
-#include "framework/ui/application/ULanguage.h"
+#include "framework/foundation/FUtf8.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UOffscreen.h"
 #include "platform/PlatGraphics.h"
@@ -31,8 +31,7 @@ TextMeasuring& measuring() {
 void createConverter() {
     TextMeasuring& m = measuring();
     if (m.converterMade) return;
-    m.encoding = ULanguage::get().getLanguage() == ULanguage::kJapanese ? plat::kEncodingShiftJIS_X0213
-                                                                        : plat::kEncodingMacRoman;
+    m.encoding = plat::kEncodingUTF8;
     m.converterMade = true;
 }
 
@@ -75,22 +74,29 @@ bool convertUIText(const char* text, bool symbolFont, const uint16*& units, size
     createConverter();
     TextMeasuring& m = measuring();
     const size_t n = text ? std::strlen(text) : 0;
+    // One unit per byte at most: a four-byte sequence gives two; the buffer never shrinks.
     if (m.buffer.size() < n) m.buffer.resize(n);
+    units = m.buffer.data();
+    count = 0;
+    const auto* bytes = reinterpret_cast<const uint8*>(text);
     if (symbolFont) {
         for (size_t i = 0; i < n; ++i)
-            m.buffer[i] = uint16(0xF000 + uint8(text[i]));
-        units = m.buffer.data();
-        count = n;
+            m.buffer[count++] = uint16(0xF000 + bytes[i]);
         return true;
     }
-    plat::UText* converted = plat::UText::createFromBytes(text, n, m.encoding);
-    if (!converted) return false;
-    // One unit per byte at most for both encodings; the buffer never shrinks.
-    if (m.buffer.size() < converted->length()) m.buffer.resize(converted->length());
-    std::copy_n(converted->units(), converted->length(), m.buffer.begin());
-    count = converted->length();
-    units = m.buffer.data();
-    converted->release();
+    for (size_t i = 0; i < n;) {
+        size_t length = 0;
+        uint32 code = FUtf8::decode(text + i, n - i, length);
+        if (length == 0) code = 0xFFFD, length = 1;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            m.buffer[count++] = uint16(0xD800 + (code >> 10));
+            m.buffer[count++] = uint16(0xDC00 + (code & 0x3FF));
+        } else {
+            m.buffer[count++] = uint16(code);
+        }
+        i += length;
+    }
     return true;
 }
 

@@ -2,9 +2,8 @@
 
 #include "framework/ui/drawing/UDrawDevice.h"
 
-// Text measuring without a view, through one module-wide offscreen; and the text conversion of
-// 8-bit user-interface texts (Mac OS Roman, or Shift JIS X0213 when the program ran in Japanese
-// when the converter was made) that every device shares.
+// Text measuring without a view, through one module-wide offscreen; and the conversion of the
+// program's UTF-8 texts into the units the text layouts draw, which every device shares.
 
 // 0 for no text, without making the offscreen.
 int32 measureStringWidth(const UFont& font, const char* text);
@@ -17,9 +16,10 @@ bool hasMeasuringOffscreen();
 // Releases the converter and the measuring offscreen.
 void releaseTextMeasuring();
 
-// The UTF-16 units of an 8-bit text: U+F000 + byte for symbol fonts, else through the
-// converter (made on first use). False for a text the encoding cannot read. The units live in
-// a module-wide buffer until the next conversion.
+// The UTF-16 units of a UTF-8 text: U+F000 + byte for symbol fonts, whose texts are glyph codes.
+// A byte that starts no well-formed sequence is drawn as U+FFFD, so a broken text shows where
+// it is broken; true for every text. The units live in a module-wide buffer until the next
+// conversion.
 bool convertUIText(const char* text, bool symbolFont, const uint16*& units, size_t& count);
-// The encoding the converter reads, 0 before it is made.
+// The encoding the converter reads (UTF-8, in every language), 0 before it is made.
 uint32 getTextConverterEncoding();

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,24 @@ bool isBreak(char c) {
 
 bool isSeparator(char c) {
     return c == ' ' || c == '\t' || isBreak(c);
+}
+
+// Bytes of the UTF-8 character at text[at], within length: its lead byte and the continuation
+// bytes after it, at most four; so a line or a cut never splits a character.
+size_t characterSize(const char* text, size_t at, size_t length) {
+    size_t size = 1;
+    while (size < 4 && at + size < length && (uint8(text[at + size]) & 0xC0) == 0x80)
+        ++size;
+    return size;
+}
+
+// Where each character of the text starts, and the text's end last.
+std::vector<size_t> characterStarts(const std::string& text) {
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < text.size(); at += characterSize(text.data(), at, text.size()))
+        starts.push_back(at);
+    starts.push_back(text.size());
+    return starts;
 }
 
 } // namespace
@@ -34,7 +54,7 @@ void UWrappedText::breakLines(const char* text) {
     const int32 language = ULanguage::get().getLanguage();
     if (ULanguage::isDoubleByte(language)) {
         spacing = 2;
-        breakCharacters(text, length, language);
+        breakCharacters(text, length);
     } else {
         spacing = 1;
         breakWords(text, length);
@@ -114,7 +134,7 @@ void UWrappedText::breakWords(const char* text, size_t length) {
     }
 }
 
-void UWrappedText::breakCharacters(const char* text, size_t length, int32 language) {
+void UWrappedText::breakCharacters(const char* text, size_t length) {
     const int32 limit = rect.getWidth();
     size_t position = 0;
     while (position < length) {
@@ -122,12 +142,7 @@ void UWrappedText::breakCharacters(const char* text, size_t length, int32 langua
         std::string buffer;
         size_t i = lineStart;
         while (i < length && !isBreak(text[i])) {
-            // A lead byte without its trail byte ends the text.
-            const size_t size = ULanguage::isLeadByte(language, uint8(text[i])) ? 2 : 1;
-            if (i + size > length) {
-                length = i;
-                break;
-            }
+            const size_t size = characterSize(text, i, length);
             buffer.append(text + i, size);
             if (measureStringWidth(font, buffer.c_str()) > limit && i > lineStart) break;
             i += size;
@@ -168,16 +183,17 @@ void UWrappedText::draw(UDrawPort& port, int32 flags) const {
 }
 
 bool truncateStringToFit(UDrawPort& port, FString& text, const URect& rect, int32 mode) {
-    ULanguage& language = ULanguage::get();
     const std::string original = text.str();
-    const int32 count = language.getCharCount(original.c_str());
+    // Counted and cut in UTF-8 characters.
+    const std::vector<size_t> starts = characterStarts(original);
+    const auto count = int32(starts.size() - 1);
     if (count < 8) return false;
     const int32 width = rect.getWidth();
     if (port.getStringWidth(original.c_str()) <= width) return true;
     auto part = [&](int32 first, int32 n) {
-        FTypes::String out;
-        if (first >= 0 && first < count && n != 0) language.getSubString(original.c_str(), first, n, out);
-        return std::string(out.str());
+        if (first < 0 || first >= count || n == 0) return std::string();
+        const int32 last = n < 0 ? count : std::min(count, first + n);
+        return original.substr(starts[size_t(first)], starts[size_t(last)] - starts[size_t(first)]);
     };
     auto tryCandidate = [&](const std::string& candidate) {
         if (port.getStringWidth(candidate.c_str()) >= width) return false;

@@ -33,7 +33,7 @@ public:
 private:
     void addLine(std::string line);
     void breakWords(const char* text, size_t length);
-    void breakCharacters(const char* text, size_t length, int32 language);
+    void breakCharacters(const char* text, size_t length);
     // After a line break at position: skips it (CR LF and LF CR count as one) and adds an empty
     // line for every further break; the position after them.
     size_t skipBreaks(const char* text, size_t length, size_t position);

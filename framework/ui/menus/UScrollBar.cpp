@@ -11,33 +11,28 @@ namespace {
 constexpr uint32 kTrackColor = 0xE0E0E0u, kThumbColor = 0x909090u, kEdgeColor = 0xA0A0A0u;
 } // namespace
 
-UScrollBar::UScrollBar(const URect& frame, int32 style, UValue* v) : UControl(frame, nullptr), style(style) {
+UScrollBar::UScrollBar(const URect& frame, int32 style, UValue* v) : UControl(frame, v), style(style) {
     flags &= ~kWantsFocus;
-    if (v) {
-        value = v;
-        value->addRef();
-    } else {
-        value = new UScrollValue;
+    if (!v) {
+        auto* own = new UScrollValue;
+        setValue(own);
+        own->release();
     }
-    value->addDependent(this);
 }
 
-UScrollBar::UScrollBar(const UScrollBar& other) : UControl(other), style(other.style) {
-    if (value) value->addDependent(this);
-}
+UScrollBar::UScrollBar(const UScrollBar& other) : UControl(other), style(other.style) {}
 
-UScrollBar::~UScrollBar() {
-    if (value) value->removeDependent(this);
-}
+UScrollBar::~UScrollBar() = default;
 
 void UScrollBar::setValue(UValue* newValue) {
-    if (newValue == value) return;
-    if (value) value->removeDependent(this);
     UControl::setValue(newValue);
-    if (value) value->addDependent(this);
 }
 
-void UScrollBar::update(CmObject*, int32) {
+void UScrollBar::update(CmObject* sender, int32 message) {
+    if (message == kDestroyed) {
+        UControl::update(sender, message);
+        return;
+    }
     invalidateAll();
 }
 

@@ -7,7 +7,11 @@
 
 UTextButton::UTextButton(const URect& frame, int32 styleBits, UValue* v, const char* title)
     : UControl(frame, v, title), style(styleBits) {
-    if (!value) value = new UIntValue(0, 1);
+    if (!v) {
+        auto* own = new UIntValue(0, 1);
+        setValue(own);
+        own->release();
+    }
 }
 
 bool UTextButton::mouseDown(const UPoint&) {

@@ -20,9 +20,12 @@ void UThreadUI::postAndWait(FMessage* message) {
     }
     messenger->post(this, message, false);
     // A loop timer fires on the main thread, in its event loop and in every nested (modal) loop,
-    // so the request is delivered even while a dialog runs there.
+    // so the request is delivered even while a dialog runs there, in the order a pass delivers.
     plat::installTimer(0, 0, [](plat::TimerId) {
-        if (FMessenger* main = FMessenger::instance) main->dispatch();
+        if (UController* main = UController::getController())
+            main->deliverPending();
+        else if (FMessenger* alone = FMessenger::instance)
+            alone->dispatch();
     });
     plat::currentClock().wake();
     done.wait();

@@ -752,24 +752,27 @@ TEST(X11ClickCounter, CountsPressesCloseInTimeAndPlace) {
         EXPECT_EQ(counter.press(p.button, p.time, p.x, p.y), p.expected) << p.time;
 }
 
-TEST(X11Keys, KeysymsToKeyCodesAndMacRoman) {
+TEST(X11Keys, KeysymsToKeyCodesAndUnicode) {
     struct Case {
         unsigned long base, typed;
         bool control;
         std::uint32_t keyCode;
-        std::uint8_t character;
+        std::uint32_t character;
     };
     const Case cases[] = {
         {XK_a, XK_a, false, 0x00, 'a'},
         {XK_a, XK_A, false, 0x00, 'A'},
         {XK_a, XK_a, true, 0x00, 0x01},
         {XK_z, XK_z, false, 0x06, 'z'},
-        {XK_udiaeresis, XK_udiaeresis, false, 0x100 + 34, 0x9F}, // a key of its own, Mac Roman ü
+        {XK_udiaeresis, XK_udiaeresis, false, 0x100 + 34, 0x00FC}, // a key of its own
+        {XK_udiaeresis, XK_Udiaeresis, false, 0x100 + 34, 0x00DC},
+        {XK_a, XK_adiaeresis, false, 0x00, 0x00E4},
         {XK_KP_Home, XK_KP_7, false, 0x59, '7'},
         {XK_KP_Home, XK_KP_Home, false, 0x59, '7'},
         {XK_Return, XK_Return, false, 0x24, 0x0D},
         {XK_F5, XK_F5, false, 0x60, 0x10},
-        {XK_EuroSign, XK_EuroSign, false, 0x100 + 34, 0xDB},
+        {XK_EuroSign, XK_EuroSign, false, 0x100 + 34, 0x20AC},
+        {0x10003B1, 0x10003B1, false, 0x100 + 34, 0x03B1}, // Greek alpha, beyond Latin-1
     };
     for (const Case& c : cases) {
         const x11::KeyRecord record = x11::keyRecordFor(c.base, c.typed, 34, c.control);

@@ -55,7 +55,7 @@ TEST(FXTest, NamesAndTextsFollowTheKind) {
         {3, 0.0f, "Rate", "20.00 s"},  {3, 0.75f, "Rate", "4.47 Hz"}, {4, 0.3f, "Depth", "30 %"},
         {5, 1.0f, "Delay", "40.0 ms"}, {5, 0.5f, "Delay", "10.0 ms"}, {6, 0.5f, "Gain", "0.0 dB"},
         {6, 0.0f, "Gain", "-18.0 dB"}, {6, 1.0f, "Gain", "18.0 dB"},  {7, 0.75f, "Feedback", "75 %"},
-        {8, 0.5f, "Phase", "180\xA1"}, {8, 1.0f, "Phase", "360\xA1"}, {9, 0.75f, "HF Damp", "25 %"},
+        {8, 0.5f, "Phase", "180°"},    {8, 1.0f, "Phase", "360°"},    {9, 0.75f, "HF Damp", "25 %"},
         {9, 0.0f, "HF Damp", "100 %"}, {10, 0.4f, "", "40 %"},        {-1, 0.4f, "", "40 %"},
     };
     for (const KindCase& c : cases) {

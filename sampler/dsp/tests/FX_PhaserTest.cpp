@@ -32,7 +32,7 @@ TEST_F(FX_PhaserTest, ParameterTable) {
     const Row rows[] = {
         {0, "Mix", FX::kKindMix, 0.5f, "50 %"},          {1, "", FX::kKindNone, 0.0f, "0 %"},
         {2, "Rate", FX::kKindRate, 0.5f, "1.00 s"},      {3, "Depth", FX::kKindDepth, 0.5f, "50 %"},
-        {4, "Feedback", FX::kKindFeedback, 0.0f, "0 %"}, {5, "Stereo", FX::kKindPhase, 0.5f, "180\xA1"},
+        {4, "Feedback", FX::kKindFeedback, 0.0f, "0 %"}, {5, "Stereo", FX::kKindPhase, 0.5f, "180°"},
         {6, "Center", FX::kKindNone, 0.5f, "50 %"},      {7, "", FX::kKindNone, 0.0f, "0 %"},
     };
     for (const Row& row : rows) {

@@ -146,9 +146,9 @@ TEST_F(EditorFixture, TheOptionsAndOutputsButtonsRunTheirSkinDialogs) {
     start();
     UIWizard* wizard = UIWizard::getInstance();
     ASSERT_TRUE(
-        wizard->addDescriptionText("<Skin><Template name=\"PlayerOptionsDialog\" size=\"200,80\" buttons=\"ok\"/>"
-                                   "<Template name=\"PlayerOutputsDialog\" size=\"200,80\" buttons=\"ok\"/>"
-                                   "</Skin>"));
+        wizard->addDescriptionText("<skin><template name=\"PlayerOptionsDialog\" size=\"0,0,200,80\" buttons=\"ok\"/>"
+                                   "<template name=\"PlayerOutputsDialog\" size=\"0,0,200,80\" buttons=\"ok\"/>"
+                                   "</skin>"));
     std::vector<std::string> shown;
     plat::setModalLoopHook([&](plat::WindowRef window) {
         if (UDesktop* desktop = UDesktop::getDesktop())
@@ -253,7 +253,7 @@ TEST_F(EditorFixture, TheWindowOpensOnceInTheHostsWindowAndFollowsThePage) {
     EXPECT_EQ(editor->notify(&select), 1);
     EXPECT_EQ(window->getHeight(), 400);
 
-    // A VST host paints the window itself: the forced redraw is the Audio Unit build's.
+    // A VST host paints the window itself: the forced redraw is an Audio Unit's.
     clearPendingUpdate(window);
     FMessage force("ForceUpdate");
     EXPECT_EQ(editor->notify(&force), 0);

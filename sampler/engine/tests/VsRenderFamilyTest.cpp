@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -628,6 +629,34 @@ TEST_F(VsRenderFamilyTest, PitchStaysWithinTenOctavesAndAStartBeforeTheSampleRea
         EXPECT_EQ(v->streamFrame, overlap);
         v->finish();
     }
+}
+
+TEST_F(VsRenderFamilyTest, ModulationThatIsNoNumberNeverReachesTheOutputs) {
+    using P = VstSampleParameters;
+    VstSample* zone = levelZone(8000);
+    // Volume and Volume (2) from amount slots, Pan (4) from the shaped pitch wheel (4).
+    zone->setRow(0, P::kSourceAmount1 + 1, 0.5f, P::kSourceAmount1 + 2, 0.5f, P::kDestinationVolume);
+    zone->setRow(1, P::kSourceAmount1 + 3, 0.5f, P::kSourceAmount1 + 4, 0.5f, P::kDestinationVolume2);
+    zone->setRow(2, 4, 0.0f, P::kSourceAmount1 + 5, 0.9f, 4);
+    // What no reader lets in any more, written behind their backs.
+    zone->modLows[1] = NAN;
+    zone->modHighs[2] = INFINITY;
+    zone->modValues[3] = NAN;
+    zone->modLows[4] = -INFINITY;
+    zone->modHighs[4] = INFINITY;
+    zone->shaperOffsets[P::kShaperPitch] = NAN;
+    rebind();
+    VstSamplerVoice* v = start(0, 60, zone);
+    ASSERT_EQ(v->getState(), Voice::kPlaying);
+    voices->pitchBend(0, 0, 0x60);
+    render(2048);
+    float peak = 0.0f;
+    for (const std::vector<float>& channel : scratch)
+        for (const float s : channel) {
+            ASSERT_TRUE(std::isfinite(s));
+            peak = std::max(peak, std::fabs(s));
+        }
+    EXPECT_GT(peak, 0.0f);
 }
 
 TEST_F(VsRenderFamilyTest, FilterCoefficientsUpdateAtSamples32_65_98AcrossBlocks) {

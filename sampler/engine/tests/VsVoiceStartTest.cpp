@@ -145,6 +145,30 @@ TEST_F(VsVoiceStartTest, ZoneTuningAndFilterEditsReachTheSoundingVoices) {
     EXPECT_FLOAT_EQ(v->filterResonance, 0.8712f);
 }
 
+TEST_F(VsVoiceStartTest, AVoiceThatPlayedAResonantZoneStartsAnUnfilteredOneAtItsOwnGains) {
+    VstSample* resonant = loadedZone(4000);
+    resonant->flags &= ~uint32(VstSampleParameters::kFlagRawPlay | VstSampleParameters::kFlagDcfBypass);
+    resonant->filterVendor = 0;
+    resonant->filterSlope = 0.0f;
+    resonant->filterType = 0;
+    resonant->resonance = 1.0f;
+    resonant->updatePlaybackFeatures();
+    VstSample* plain = loadedZone(4000);
+    plain->flags |= VstSampleParameters::kFlagDcfBypass;
+    plain->updatePlaybackFeatures();
+    VstSamplerVoice* v = start(0, 60, resonant);
+    ASSERT_EQ(v->getState(), Voice::kPlaying);
+    ASSERT_EQ(v->filterGainComp, 8.0f);
+    v->finish();
+    VstSamplerVoice* w = start(0, 60, plain);
+    ASSERT_EQ(w, v) << "the freed voice plays again";
+    ASSERT_FALSE(w->voiceFlags & VstSamplerVoice::flagFilterOn);
+    EXPECT_EQ(w->filterGainComp, 1.0f);
+    EXPECT_EQ(w->panLeft, float(w->getLeftGain()));
+    EXPECT_EQ(w->panRight, float(w->getRightGain()));
+    w->finish();
+}
+
 TEST_F(VsVoiceStartTest, SpreadMovesACentredPanByUpToHalfTheRandomValue) {
     VstSample* zone = loadedZone(4000);
     for (const auto& [spread, bypass] :

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -371,6 +373,66 @@ TEST_F(VstSampleChunkTest, BadSizesAndCountsStayInsideTheStream) {
     }
 }
 
+TEST_F(VstSampleChunkTest, LoopsThatNoRecordReplacesStay) {
+    VstSample* source = addZone(program);
+    source->sampleEnd = 10000;
+    for (int32 l = 0; l < VstSample::kLoopCount; l++)
+        source->loops[l] = loop(100 + 1000 * l, 500 + 1000 * l, 1);
+    const Bytes chunk = chunkOf(source);
+    // The list: its int16 count 4, then the four 48-byte records.
+    VstMemoryStream first;
+    source->loops[0].write(first);
+    Bytes list = {4, 0};
+    list.insert(list.end(), first.getData(), first.getData() + first.getSize());
+    const auto at = std::search(chunk.begin(), chunk.end(), list.begin(), list.end());
+    ASSERT_NE(at, chunk.end());
+    const size_t start = size_t(at - chunk.begin()), records = start + 2, behind = records + 4 * 48;
+    for (const int16 count : {int16(-1), int16(0), int16(2), int16(4), int16(6)}) {
+        SCOPED_TRACE(count);
+        // A chunk whose list holds count records: the first ones of the source, then copies.
+        Bytes bad(chunk.begin(), chunk.begin() + long(start));
+        bad.push_back(uint8(count));
+        bad.push_back(uint8(uint16(count) >> 8));
+        for (int32 r = 0; r < count; r++) {
+            const size_t from = records + 48 * size_t(std::min(r, 3));
+            bad.insert(bad.end(), chunk.begin() + long(from), chunk.begin() + long(from + 48));
+        }
+        bad.insert(bad.end(), chunk.begin() + long(behind), chunk.end());
+        put32(bad, 4, int32(bad.size() - 8));
+        VstSample* zone = addZone(program);
+        for (int32 l = 0; l < VstSample::kLoopCount; l++)
+            zone->loops[l] = loop(200 + 1000 * l, 700 + 1000 * l, 2);
+        VstSampleLoop own[VstSample::kLoopCount];
+        std::copy(std::begin(zone->loops), std::end(zone->loops), std::begin(own));
+        VstMemoryStream stream(bad.data(), int64(bad.size()));
+        EXPECT_TRUE(zone->readFromStream(&stream, false));
+        for (int32 l = 0; l < VstSample::kLoopCount; l++)
+            EXPECT_EQ(zone->loops[l], l < count ? source->loops[l] : own[l]) << l;
+        EXPECT_EQ(zone->sampleEnd, 10000.0) << "the fields behind the list stay aligned";
+    }
+}
+
+TEST_F(VstSampleChunkTest, TheCrossfadeBitFollowsTheChunksOwnFirstTriggerCondition) {
+    // Condition 3 in trigger condition 1 switches the key crossfade off.
+    const struct {
+        uint8 stored, before;
+        bool active;
+    } cases[] = {{3, 0, false}, {0, 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.stored));
+        VstSample* source = addZone(program);
+        source->setKeyCrossfade(40, 60);
+        source->triggerConditions[0] = c.stored;
+        VstSample* zone = addZone(program);
+        zone->triggerConditions[0] = c.before;
+        const Bytes chunk = chunkOf(source);
+        VstMemoryStream stream(chunk.data(), int64(chunk.size()));
+        EXPECT_TRUE(zone->readFromStream(&stream, false));
+        EXPECT_EQ(zone->triggerConditions[0], c.stored);
+        EXPECT_EQ((zone->getStatus() & VstSample::kStatusCrossfadeActive) != 0, c.active);
+    }
+}
+
 TEST_F(VstSampleChunkTest, CrossfadeSlotsPastTwelveAreDropped) {
     VstSample* source = addZone(program);
     source->getCrossfadeEnvelope(5, true);
@@ -401,6 +463,37 @@ TEST_F(VstSampleChunkTest, CopyFromAndClone) {
     EXPECT_STREQ(target->name, "Target");
 }
 
+TEST_F(VstSampleChunkTest, ModValuesThatAreNotFiniteAreLimitedOrLeftAndTheirRangesReset) {
+    struct Case {
+        int32 slot;
+        float value, low, high;
+        float wantValue, wantLow, wantHigh;
+    } cases[] = {
+        {3, NAN, 0.2f, 0.7f, 0.25f, 0.2f, 0.7f}, // the zone keeps its own value
+        {4, INFINITY, 0.2f, 0.7f, 1.0f, 0.2f, 0.7f},
+        {5, -INFINITY, 0.2f, 0.7f, 0.0f, 0.2f, 0.7f},
+        {6, 0.5f, NAN, 0.5f, 0.5f, 0.0f, 1.0f},
+        {7, 0.5f, 0.2f, INFINITY, 0.5f, 0.0f, 1.0f},
+        {8, 0.5f, -INFINITY, -INFINITY, 0.5f, 0.0f, 1.0f},
+    };
+    VstSample* source = addZone(program);
+    for (const Case& c : cases) {
+        source->modValues[c.slot] = c.value;
+        source->modLows[c.slot] = c.low;
+        source->modHighs[c.slot] = c.high;
+    }
+    const Bytes chunk = chunkOf(source);
+    VstSample* zone = addZone(program);
+    std::fill(std::begin(zone->modValues), std::end(zone->modValues), 0.25f);
+    VstMemoryStream stream(chunk.data(), int64(chunk.size()));
+    EXPECT_TRUE(zone->readFromStream(&stream, false));
+    for (const Case& c : cases) {
+        EXPECT_EQ(zone->modValues[c.slot], c.wantValue) << c.slot;
+        EXPECT_EQ(zone->modLows[c.slot], c.wantLow) << c.slot;
+        EXPECT_EQ(zone->modHighs[c.slot], c.wantHigh) << c.slot;
+    }
+}
+
 // --- legacy layouts
 
 class LegacyChunk {
@@ -412,6 +505,8 @@ public:
     }
     VstMemoryStream out;
     int32 version;
+    float modValue = 2.0f;
+    float modLow = 0.5f;
 
     Bytes finish() {
         Bytes b(out.getData(), out.getData() + out.getSize());
@@ -471,7 +566,7 @@ public:
         for (int32 v : {2, 3})
             out.writeInt32(v);
         for (int i = 0; i < 4; i++)
-            out.writeFloat(2.0f); // mod values 1..4, limited to 1
+            out.writeFloat(modValue); // mod values 1..4, limited to 1
         for (int i = 0; i < 4; i++)
             out.writeFloat(0.25f);
         out.writeInt32(1);
@@ -485,7 +580,7 @@ public:
         for (int32 v : {40, 50, 0, 0})
             out.writeInt32(v);
         for (int i = 0; i < 12; i++) {
-            out.writeFloat(0.5f);
+            out.writeFloat(modLow);
             out.writeFloat(0.5f);
         }
         for (int i = 0; i < 8; i++)
@@ -576,6 +671,21 @@ TEST_F(VstSampleChunkTest, LegacyLayoutsReadIntoTheirFields) {
         EXPECT_FLOAT_EQ(zone->boost, version >= 4109 ? 0.02f : 0.0f);
         EXPECT_EQ(zone->getCrossfadeEnvelope(3, false) != nullptr, version == 4110);
     }
+}
+
+TEST_F(VstSampleChunkTest, LegacyModValuesThatAreNoNumberLeaveTheZonesAndResetTheirRanges) {
+    LegacyChunk legacy(4110);
+    legacy.modValue = NAN;
+    legacy.modLow = NAN;
+    legacy.writeBody();
+    const Bytes chunk = legacy.finish();
+    VstSample* zone = addZone(program);
+    zone->modValues[2] = 0.3f;
+    VstMemoryStream stream(chunk.data(), int64(chunk.size()));
+    zone->readFromStream(&stream, false);
+    EXPECT_EQ(zone->modValues[2], 0.3f);
+    EXPECT_EQ(zone->modLows[2], 0.0f);
+    EXPECT_EQ(zone->modHighs[2], 1.0f);
 }
 
 TEST_F(VstSampleChunkTest, TruncatedLegacyChunksStayInside) {

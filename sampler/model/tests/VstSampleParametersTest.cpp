@@ -1046,6 +1046,27 @@ TEST(VstSampleParametersTest, ModulationRowsAndTheirValues) {
     EXPECT_EQ(VstSampleParameters::getModSourceName(35), nullptr);
 }
 
+TEST(VstSampleParametersTest, ModValuesAndTheirRangesRefuseValuesThatAreNotFinite) {
+    TestZone zone;
+    // Row 0 names mod value 1 as its amount, row 1 mod value 4 as its source.
+    zone.setParameter(79, rangeToNormalized(25, 0, 34));
+    const float bad[] = {NAN, INFINITY, -INFINITY};
+    // Mod Value 4, its Lo and Hi; Source Value of row 1; the amount value of row 0.
+    for (const uint32 index : {35u, 47u, 59u, 115u, 126u}) {
+        zone.setParameter(index, 0.25f);
+        for (const float x : bad) {
+            zone.setParameter(index, x);
+            EXPECT_EQ(zone.getParameter(index), 0.25f) << index << " " << x;
+        }
+    }
+    for (const float x : bad) {
+        zone.setSourceValue(1, x);
+        zone.setAmountValue(0, x);
+    }
+    EXPECT_EQ(zone.modValues[3], 0.25f);
+    EXPECT_EQ(zone.modValues[0], 0.25f);
+}
+
 TEST(VstSampleParametersTest, ZoneStateBehindTheTable) {
     TestZone zone;
     // Output: offsets from -10 over the output channels.

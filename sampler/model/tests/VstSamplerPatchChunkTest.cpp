@@ -101,6 +101,21 @@ TEST_F(PatchChunkTest, ProgramReadsBackEqualAndOnlyTheFillerDiffersBetweenWrites
     EXPECT_EQ(int32At(first, 4), int32(first.size()) - 8);
 }
 
+TEST_F(PatchChunkTest, TheFillerIs255ThenBytesOf0To254) {
+    fill(program);
+    bool seen[256] = {};
+    for (const unsigned seed : {1u, 7u, 1234u, 0xFFFFFFFFu}) {
+        const Bytes chunk = chunkOf(program, false, seed);
+        ASSERT_GE(chunk.size(), 2048u);
+        EXPECT_EQ(chunk[436], 255) << seed;
+        for (size_t i = 437; i < 2048; i++)
+            seen[chunk[i]] = true;
+    }
+    EXPECT_FALSE(seen[255]);
+    EXPECT_TRUE(seen[0]);
+    EXPECT_TRUE(seen[254]);
+}
+
 TEST_F(PatchChunkTest, ReversedMagicSwitchesTheByteOrder) {
     fill(program);
     const Bytes native = chunkOf(program);

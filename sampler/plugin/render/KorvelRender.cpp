@@ -6,13 +6,15 @@
 // Events play at round(t x rate) frames, t their time in seconds from the file's tempo map; two
 // seconds of tail follow the last event. The module gets the host's idle call after every block,
 // so that what it does at idle (program changes) is in place for the next one. Prints the file's
-// path, length in seconds and peak level.
+// path, length in seconds and peak level; a MIDI file that cannot be read, or one longer than a
+// WAV file holds, gets a one-line error.
 
 #include "platform/PlatLibrary.h"
 #include "platform/PlatVst2.h"
 #include "sampler/plugin/render/RenderSupport.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,20 @@ VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr
     default:
         return 0;
     }
+}
+
+// The block's events as a host hands them over: the pointer array holds every event, past the
+// two entries the record declares, so it is filled through a plain pointer into storage sized
+// for all of them.
+VstEvents* eventList(std::vector<VstMidiEvent>& midi, std::vector<VstIntPtr>& storage) {
+    const size_t bytes = offsetof(VstEvents, events) + midi.size() * sizeof(VstEvent*);
+    storage.assign(std::max(sizeof(VstEvents), bytes) / sizeof(VstIntPtr) + 1, 0);
+    auto* header = reinterpret_cast<VstEvents*>(storage.data());
+    header->numEvents = VstInt32(midi.size());
+    VstEvent** pointers = header->events;
+    for (size_t i = 0; i < midi.size(); i++)
+        pointers[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+    return header;
 }
 
 } // namespace
@@ -70,7 +86,7 @@ int main(int argc, char** argv) {
         outputs.push_back(buffer.data());
     std::vector<float> interleaved;
     std::vector<VstMidiEvent> midi;
-    std::vector<char> list;
+    std::vector<VstIntPtr> list;
     const int64_t total =
         render::renderEvents(job.events, rate, block, interleaved,
                              [&](const std::vector<render::BlockEvent>& messages, int frames, std::vector<float>& out) {
@@ -83,14 +99,7 @@ int main(int argc, char** argv) {
                                      std::memcpy(event.midiData, message.bytes, 3);
                                      midi.push_back(event);
                                  }
-                                 if (!midi.empty()) {
-                                     list.assign(sizeof(VstEvents) + midi.size() * sizeof(VstEvent*), 0);
-                                     auto* header = reinterpret_cast<VstEvents*>(list.data());
-                                     header->numEvents = VstInt32(midi.size());
-                                     for (size_t i = 0; i < midi.size(); i++)
-                                         header->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
-                                     send(effProcessEvents, 0, 0, header, 0.0f);
-                                 }
+                                 if (!midi.empty()) send(effProcessEvents, 0, 0, eventList(midi, list), 0.0f);
                                  effect->processReplacing(effect, nullptr, outputs.data(), frames);
                                  send(effIdle, 0, 0, nullptr, 0.0f);
                                  for (int f = 0; f < frames; f++) {

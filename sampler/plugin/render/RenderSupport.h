@@ -3,7 +3,10 @@
 // What the offline renderers share: a standard MIDI file's channel messages with their times, the
 // block loop that hands each block its messages at their frames, and the float WAV they write.
 // Events play at round(t x rate) frames, t their time in seconds from the file's tempo map; two
-// seconds of tail follow the last event.
+// seconds of tail follow the last event. A job longer than a WAV file holds is refused before it
+// renders.
+
+#include "sampler/files/MidiFileReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,135 +23,40 @@ namespace render {
 struct MidiEvent {
     double seconds = 0.0;
     uint8_t bytes[3] = {};
-    int order = 0;
 };
 
-// A standard MIDI file's channel messages with their times; false for a file that is not one.
-class MidiFileReader {
-public:
-    explicit MidiFileReader(std::vector<uint8_t> data) : bytes(std::move(data)) {}
+// The WAV written: RIFF header, an 18-byte IEEE float format chunk, a fact chunk and the data
+// chunk's header before the interleaved outputs 1-2.
+constexpr int kWavChannels = 2;
+constexpr uint32_t kWavFormatBytes = 18;
+constexpr uint32_t kWavHeaderBytes = 12 + (8 + kWavFormatBytes) + (8 + 4) + 8;
+// The most frames whose data chunk and RIFF sizes still fit 32 bits.
+constexpr int64_t kMaxWavFrames = (int64_t(UINT32_MAX) - (kWavHeaderBytes - 8)) / (kWavChannels * 4);
 
-    bool read(std::vector<MidiEvent>& out) {
-        if (!tag("MThd")) return false;
-        const uint32_t headerLength = u32();
-        const int format = u16();
-        const int tracks = u16();
-        division = u16();
-        if (!ok || headerLength < 6 || format > 2 || (division & 0x8000) != 0 || division == 0) return false;
-        at = 8 + headerLength;
-        struct Raw {
-            uint64_t tick;
-            MidiEvent event;
-        };
-        std::vector<Raw> raw;
-        std::vector<std::pair<uint64_t, uint32_t>> tempos;
-        int order = 0;
-        for (int t = 0; t < tracks && ok && at + 8 <= bytes.size(); t++) {
-            if (!tag("MTrk")) return false;
-            const size_t end = std::min(bytes.size(), at + u32());
-            uint64_t tick = 0;
-            uint8_t status = 0;
-            while (ok && at < end) {
-                tick += variable(end);
-                if (at >= end) break;
-                uint8_t first = bytes[at];
-                if (first == 0xFF) {
-                    at++;
-                    const uint8_t type = byte(end);
-                    const size_t length = variable(end);
-                    if (type == 0x51 && length == 3 && at + 3 <= end)
-                        tempos.push_back(
-                            {tick, uint32_t(bytes[at]) << 16 | uint32_t(bytes[at + 1]) << 8 | bytes[at + 2]});
-                    at += length;
-                    continue;
-                }
-                if (first == 0xF0 || first == 0xF7) {
-                    at++;
-                    at += variable(end);
-                    continue;
-                }
-                if (first & 0x80) {
-                    status = first;
-                    at++;
-                }
-                if (!(status & 0x80)) return false;
-                const int kind = status >> 4;
-                const int length = kind == 0xC || kind == 0xD ? 1 : 2;
-                Raw event{tick, {}};
-                event.event.bytes[0] = status;
-                for (int i = 0; i < length; i++)
-                    event.event.bytes[1 + i] = byte(end);
-                event.event.order = order++;
-                raw.push_back(event);
-            }
-            at = end;
-        }
-        std::stable_sort(tempos.begin(), tempos.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        for (Raw& event : raw) {
-            event.event.seconds = secondsAt(event.tick, tempos);
-            out.push_back(event.event);
-        }
-        std::stable_sort(out.begin(), out.end(), [](const MidiEvent& a, const MidiEvent& b) {
-            return a.seconds < b.seconds || (a.seconds == b.seconds && a.order < b.order);
-        });
-        return ok;
-    }
+// What renderEvents answers instead of frames when it renders nothing.
+constexpr int64_t kTooLongForWav = -1;
+constexpr int64_t kOutOfMemory = -2;
 
-private:
-    double secondsAt(uint64_t tick, const std::vector<std::pair<uint64_t, uint32_t>>& tempos) const {
-        double seconds = 0.0;
-        uint64_t last = 0;
-        uint32_t tempo = 500000;
-        for (const auto& [when, value] : tempos) {
-            if (when >= tick) break;
-            seconds += double(when - last) * tempo / (1e6 * division);
-            last = when;
-            tempo = value;
-        }
-        return seconds + double(tick - last) * tempo / (1e6 * division);
-    }
-    bool tag(const char* name) {
-        if (at + 4 > bytes.size() || std::memcmp(&bytes[at], name, 4) != 0) return ok = false;
-        at += 4;
-        return true;
-    }
-    uint32_t u32() {
-        if (at + 4 > bytes.size()) return ok = false, 0;
-        const uint32_t v =
-            uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
-        at += 4;
-        return v;
-    }
-    int u16() {
-        if (at + 2 > bytes.size()) return ok = false, 0;
-        const int v = bytes[at] << 8 | bytes[at + 1];
-        at += 2;
-        return v;
-    }
-    uint8_t byte(size_t end) {
-        if (at >= end) return ok = false, 0;
-        return bytes[at++];
-    }
-    size_t variable(size_t end) {
-        size_t value = 0;
-        for (int i = 0; i < 4; i++) {
-            const uint8_t b = byte(end);
-            value = value << 7 | (b & 0x7F);
-            if (!(b & 0x80)) break;
-        }
-        return value;
-    }
-
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
-    int division = 480;
-    bool ok = true;
-};
-
-// The file's events; false for a file that cannot be read or is not a standard MIDI file.
+// The channel messages of a MIDI file in time order (sysex and meta events play no part); false
+// after telling the user why the file cannot be read.
 inline bool readMidiFile(const char* path, std::vector<MidiEvent>& out) {
-    std::ifstream file(path, std::ios::binary);
-    return file && MidiFileReader(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {})).read(out);
+    MidiFileReader reader;
+    if (!reader.readFile(path)) {
+        std::fprintf(stderr, "%s: %s\n", path, reader.getError().c_str());
+        return false;
+    }
+    for (const MidiFileEvent& event : reader.getEvents())
+        if (event.isChannelMessage()) out.push_back({event.seconds, {event.bytes[0], event.bytes[1], event.bytes[2]}});
+    return true;
+}
+
+// The frames rendered: to the last event, then two seconds of tail; kTooLongForWav when a WAV
+// file cannot hold them.
+inline int64_t framesOf(const std::vector<MidiEvent>& events, int rate) {
+    const double last = events.empty() ? 0.0 : events.back().seconds * rate;
+    if (!(last < double(kMaxWavFrames))) return kTooLongForWav;
+    const int64_t frames = std::llround(last) + 2 * int64_t(rate);
+    return frames <= kMaxWavFrames ? frames : kTooLongForWav;
 }
 
 // A renderer's job from its command line: [...] <in.mid> <out.wav> [rate] [block size], the MIDI
@@ -161,8 +68,8 @@ struct RenderJob {
     std::vector<MidiEvent> events;
 };
 
-// The job, or an exit status for the command (2 for a usage error, 1 for an unreadable MIDI file)
-// after telling the user; 0 when the job is ready.
+// The job, or an exit status for the command (2 for a usage error, 1 for an unreadable MIDI file
+// or one too long to render) after telling the user; 0 when the job is ready.
 inline int readJob(int argc, char** argv, int first, const char* usage, RenderJob& job) {
     if (argc < first + 2) {
         std::fprintf(stderr, "usage: %s %s\n", argv[0], usage);
@@ -175,8 +82,11 @@ inline int readJob(int argc, char** argv, int first, const char* usage, RenderJo
         std::fprintf(stderr, "bad rate or block size\n");
         return 2;
     }
-    if (!readMidiFile(argv[first], job.events)) {
-        std::fprintf(stderr, "%s: not a standard MIDI file\n", argv[first]);
+    if (!readMidiFile(argv[first], job.events)) return 1;
+    if (framesOf(job.events, job.rate) == kTooLongForWav) {
+        std::fprintf(stderr, "%s: %.0f s of sound at %d Hz, more than a WAV file holds (%lld s)\n", argv[first],
+                     (job.events.empty() ? 0.0 : job.events.back().seconds) + 2.0, job.rate,
+                     static_cast<long long>(kMaxWavFrames / job.rate));
         return 1;
     }
     return 0;
@@ -189,26 +99,32 @@ struct BlockEvent {
 };
 
 // Renders the events block by block: renderBlock(messages, frames, interleaved) gets each block's
-// messages and appends the block's outputs 1-2, interleaved. Answers the frames rendered.
+// messages and appends the block's outputs 1-2, interleaved. Answers the frames rendered, or
+// kTooLongForWav or kOutOfMemory having rendered nothing.
 template <class RenderBlock>
 int64_t renderEvents(const std::vector<MidiEvent>& events, int rate, int block, std::vector<float>& interleaved,
                      RenderBlock renderBlock) {
-    const int64_t lastFrame = events.empty() ? 0 : int64_t(std::llround(events.back().seconds * rate));
-    const int64_t total = lastFrame + 2 * int64_t(rate);
-    interleaved.reserve(size_t(total) * 2);
-    std::vector<BlockEvent> midi;
-    size_t next = 0;
-    for (int64_t start = 0; start < total; start += block) {
-        const int frames = int(std::min<int64_t>(block, total - start));
-        midi.clear();
-        while (next < events.size() && std::llround(events[next].seconds * rate) < start + frames) {
-            BlockEvent event{};
-            std::memcpy(event.bytes, events[next].bytes, 3);
-            event.offset = int32_t(std::max<int64_t>(0, std::llround(events[next].seconds * rate) - start));
-            midi.push_back(event);
-            next++;
+    const int64_t total = framesOf(events, rate);
+    if (total < 0) return total;
+    try {
+        interleaved.reserve(size_t(total) * kWavChannels);
+        std::vector<BlockEvent> midi;
+        size_t next = 0;
+        for (int64_t start = 0; start < total; start += block) {
+            const int frames = int(std::min<int64_t>(block, total - start));
+            midi.clear();
+            while (next < events.size() && std::llround(events[next].seconds * rate) < start + frames) {
+                BlockEvent event{};
+                std::memcpy(event.bytes, events[next].bytes, 3);
+                event.offset = int32_t(std::max<int64_t>(0, std::llround(events[next].seconds * rate) - start));
+                midi.push_back(event);
+                next++;
+            }
+            renderBlock(midi, frames, interleaved);
         }
-        renderBlock(midi, frames, interleaved);
+    } catch (const std::bad_alloc&) {
+        std::vector<float>().swap(interleaved);
+        return kOutOfMemory;
     }
     return total;
 }
@@ -218,31 +134,49 @@ inline void put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
         out.push_back(uint8_t(value >> (8 * i)));
 }
 
+// The 32-bit float WAV of the interleaved outputs 1-2; false, leaving no file, when it cannot be
+// written whole.
 inline bool writeWav(const char* path, const std::vector<float>& interleaved, int rate) {
-    std::vector<uint8_t> out;
-    const uint32_t dataBytes = uint32_t(interleaved.size() * 4);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put(out, 36 + dataBytes, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(out, 16, 4);
-    put(out, 3, 2); // IEEE float
-    put(out, 2, 2);
-    put(out, uint32_t(rate), 4);
-    put(out, uint32_t(rate) * 8, 4);
-    put(out, 8, 2);
-    put(out, 32, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put(out, dataBytes, 4);
-    const size_t head = out.size();
-    out.resize(head + dataBytes);
-    std::memcpy(out.data() + head, interleaved.data(), dataBytes);
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-    return bool(file);
+    const uint64_t frames = interleaved.size() / kWavChannels;
+    if (int64_t(frames) > kMaxWavFrames) return false;
+    const uint32_t dataBytes = uint32_t(frames * kWavChannels * sizeof(float));
+    std::vector<uint8_t> head;
+    head.insert(head.end(), {'R', 'I', 'F', 'F'});
+    put(head, kWavHeaderBytes - 8 + dataBytes, 4);
+    head.insert(head.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(head, kWavFormatBytes, 4);
+    put(head, 3, 2); // IEEE float
+    put(head, kWavChannels, 2);
+    put(head, uint32_t(rate), 4);
+    put(head, uint32_t(rate) * kWavChannels * 4, 4);
+    put(head, kWavChannels * 4, 2);
+    put(head, 32, 2);
+    put(head, 0, 2); // no extension
+    head.insert(head.end(), {'f', 'a', 'c', 't'});
+    put(head, 4, 4);
+    put(head, uint32_t(frames), 4);
+    head.insert(head.end(), {'d', 'a', 't', 'a'});
+    put(head, dataBytes, 4);
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    bool written = std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
+                   std::fwrite(interleaved.data(), 1, dataBytes, file) == dataBytes;
+    written = std::fclose(file) == 0 && written;
+    if (!written) std::remove(path);
+    return written;
 }
 
 // Writes the job's WAV and reports it; the command's exit status.
 inline int finishJob(const RenderJob& job, const std::vector<float>& interleaved, int64_t frames) {
+    if (frames == kTooLongForWav) {
+        std::fprintf(stderr, "%s: longer than a WAV file holds\n", job.wavPath);
+        return 1;
+    }
+    if (frames == kOutOfMemory) {
+        std::fprintf(stderr, "%s: not enough memory to render %.0f s\n", job.wavPath,
+                     (job.events.empty() ? 0.0 : job.events.back().seconds) + 2.0);
+        return 1;
+    }
     if (!writeWav(job.wavPath, interleaved, job.rate)) {
         std::fprintf(stderr, "%s: cannot write\n", job.wavPath);
         return 1;

@@ -61,9 +61,13 @@ public:
     std::vector<std::pair<VstInt32, float>> parameters;
 };
 
-ComponentBase* makeNotePlugIn(ComponentInstance instance) { return new NotePlugIn(instance); }
+ComponentBase* makeNotePlugIn(ComponentInstance instance) {
+    return new NotePlugIn(instance);
+}
 
-NotePlugIn& plugInOf(const AuTestHost& host) { return *static_cast<NotePlugIn*>(host.instance()->component); }
+NotePlugIn& plugInOf(const AuTestHost& host) {
+    return *static_cast<NotePlugIn*>(host.instance()->component);
+}
 
 struct CPlugInTest : ::testing::Test {
     void SetUp() override {
@@ -136,7 +140,8 @@ TEST_F(CPlugInTest, NotesAndMessagesBecomeOneEventEach) {
     ASSERT_EQ(MusicDeviceSysEx(host.instance(), sysex, sizeof sysex), 0);
     ASSERT_EQ(MusicDeviceMIDIEvent(host.instance(), 0xF0, 1, 2, 0), 0);
     ASSERT_EQ(plugIn.received.size(), 3u);
-    const std::array<std::array<std::uint8_t, 4>, 3> bytes = {{{0x92, 60, 100, 0}, {0x80, 44, 0, 0}, {0xE3, 0, 0x40, 0}}};
+    const std::array<std::array<std::uint8_t, 4>, 3> bytes = {
+        {{0x92, 60, 100, 0}, {0x80, 44, 0, 0}, {0xE3, 0, 0x40, 0}}};
     const std::array<VstInt32, 3> frames = {7, 9, 33};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const VstMidiEvent& event = plugIn.received[i];
@@ -174,8 +179,11 @@ TEST_F(CPlugInTest, UndeclaredParametersReachThePlugInOnlyWhenInitialized) {
 
 TEST(CPlugInText, Float2stringWritesEightCharacters) {
     AuTestHost host(makeNotePlugIn);
-    const std::vector<std::pair<float, std::string>> cases = {
-        {0.5f, "0.500000"}, {12.25f, "12.25000"}, {-1.5f, "-1.50000"}, {123456789.0f, "Huge!"}, {-12345678.0f, "Huge!"}};
+    const std::vector<std::pair<float, std::string>> cases = {{0.5f, "0.500000"},
+                                                              {12.25f, "12.25000"},
+                                                              {-1.5f, "-1.50000"},
+                                                              {123456789.0f, "Huge!"},
+                                                              {-12345678.0f, "Huge!"}};
     for (const auto& [value, text] : cases) {
         char out[32] = {};
         plugInOf(host).float2string(value, out, 24);
@@ -200,8 +208,8 @@ TEST_F(CPlugInTest, BadBuffersAndSizesAreRefused) {
     EXPECT_NE(own.list().mBuffers[0].mData, nullptr);
     EXPECT_EQ(AudioUnitRender(host.instance(), &flags, &stamp, 1, 64, &own.list()), kAudioUnitErr_InvalidElement);
     const std::uint32_t frames = 512;
-    EXPECT_EQ(AudioUnitSetProperty(host.instance(), kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Output,
-                                   0, &frames, sizeof frames),
+    EXPECT_EQ(AudioUnitSetProperty(host.instance(), kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Output, 0,
+                                   &frames, sizeof frames),
               kAudioUnitErr_InvalidScope);
     EXPECT_EQ(AudioUnitSetProperty(host.instance(), 64123, kAudioUnitScope_Global, 0, &frames, sizeof frames),
               kAudioUnitErr_InvalidProperty);
@@ -211,12 +219,12 @@ TEST(CPlugInFormat, OnlyNonInterleavedFloatIsTaken) {
     AuTestHost host(makeNotePlugIn);
     AudioStreamBasicDescription format = canonicalFormat(44100.0, 2);
     format.mFormatFlags = kAudioFormatFlagIsFloat;
-    EXPECT_EQ(AudioUnitSetProperty(host.instance(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
-                                   &format, sizeof format),
+    EXPECT_EQ(AudioUnitSetProperty(host.instance(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format,
+                                   sizeof format),
               kAudioUnitErr_FormatNotSupported);
-    EXPECT_EQ(AudioUnitSetProperty(host.instance(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
-                                   &format, 4),
-              kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(
+        AudioUnitSetProperty(host.instance(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format, 4),
+        kAudioUnitErr_InvalidPropertyValue);
 }
 
 } // namespace
@@ -269,18 +277,18 @@ struct HostTimeTest : CPlugInTest {
 };
 
 TEST_F(HostTimeTest, CallbacksFillTheRecordTheyAnswerFor) {
-    VstTimeInfo* info = plugInOf(host).getTimeInfo();
+    VstTimeInfo* info = plugInOf(host).getTimeInfo(0);
     EXPECT_EQ(info->tempo, 120.0);
     EXPECT_EQ(info->flags, 0);
     EXPECT_EQ(info->sampleRate, 0.0);
     registerCallbacks(false, false);
-    info = plugInOf(host).getTimeInfo();
+    info = plugInOf(host).getTimeInfo(0);
     EXPECT_EQ(info->flags, 0x600);
     EXPECT_EQ(info->sampleRate, 48000.0);
     EXPECT_EQ(info->tempo, 98.0);
     EXPECT_EQ(info->ppqPos, 3.5);
     registerCallbacks(true, true);
-    info = plugInOf(host).getTimeInfo();
+    info = plugInOf(host).getTimeInfo(0);
     EXPECT_EQ(info->flags, 0x600 | 0xA800 | kVstTransportPlaying | kVstTransportChanged);
     EXPECT_EQ(info->timeSigNumerator, 6);
     EXPECT_EQ(info->timeSigDenominator, 8);
@@ -288,7 +296,7 @@ TEST_F(HostTimeTest, CallbacksFillTheRecordTheyAnswerFor) {
     EXPECT_EQ(info->barStartPos, 3.0);
     EXPECT_EQ(info->samplePos, 512.0);
     time.sample = 0.0;
-    EXPECT_EQ(plugInOf(host).getTimeInfo()->flags & kVstTransportPlaying, 0);
+    EXPECT_EQ(plugInOf(host).getTimeInfo(0)->flags & kVstTransportPlaying, 0);
 }
 
 TEST_F(HostTimeTest, OldVersionsOfTwoHostsSkipTheTransport) {
@@ -297,19 +305,19 @@ TEST_F(HostTimeTest, OldVersionsOfTwoHostsSkipTheTransport) {
         const char* identifier;
         const char* version;
         bool asked;
-    } cases[] = {{"INFO.EMAGIC.LOGIC", "6.4.1", false}, {"de.emagic.logic", "6.4.1", false},
-                 {"info.emagic.Logic", "7.0.1", true},  {"info.emagic.Logic", "10.0", true},
-                 {"info.emagic.Logic", "6", false},     {"info.emagic.Logic", "6.4.1a", false},
+    } cases[] = {{"INFO.EMAGIC.LOGIC", "6.4.1", false},  {"de.emagic.logic", "6.4.1", false},
+                 {"info.emagic.Logic", "7.0.1", true},   {"info.emagic.Logic", "10.0", true},
+                 {"info.emagic.Logic", "6", false},      {"info.emagic.Logic", "6.4.1a", false},
                  {"com.apple.GarageBand", "1.0", false}, {"com.apple.garageband", "1.0.1", true},
-                 {"info.emagic.Logic", "", true},       {"org.other.host", "1.0", true}};
+                 {"info.emagic.Logic", "", true},        {"org.other.host", "1.0", true}};
     for (const auto& c : cases) {
         setHostEnvironment({c.identifier, c.version, 0});
         time.transportAsks = 0;
-        plugInOf(host).getTimeInfo();
+        plugInOf(host).getTimeInfo(0);
         EXPECT_EQ(time.transportAsks == 1, c.asked) << c.identifier << " " << c.version;
     }
     setHostEnvironment({"info.emagic.Logic", std::string(300, '9'), 0});
-    plugInOf(host).getTimeInfo();
+    plugInOf(host).getTimeInfo(0);
     EXPECT_EQ(CPlugIn::compareVersions("10.0", "6.4.1"), 1);
     EXPECT_EQ(CPlugIn::compareVersions("1.0", "1"), 0);
     EXPECT_EQ(CPlugIn::compareVersions("1.0", "1.0.1"), -1);
@@ -340,9 +348,9 @@ TEST_F(CPlugInTest, PrivatePropertiesHandTheObjectOver) {
     }
     const char* name = nullptr;
     size = sizeof name;
-    ASSERT_EQ(AudioUnitGetProperty(host.instance(), kAudioUnitProperty_ElementName, kAudioUnitScope_Output, 0, &name,
-                                   &size),
-              0);
+    ASSERT_EQ(
+        AudioUnitGetProperty(host.instance(), kAudioUnitProperty_ElementName, kAudioUnitScope_Output, 0, &name, &size),
+        0);
     EXPECT_STREQ(name, "Output");
     size = 2;
     EXPECT_EQ(AudioUnitGetProperty(host.instance(), 64001, kAudioUnitScope_Global, 0, &name, &size),
@@ -376,9 +384,13 @@ public:
     int loads = 0;
 };
 
-ComponentBase* makeChunkPlugIn(ComponentInstance instance) { return new ChunkPlugIn(instance); }
+ComponentBase* makeChunkPlugIn(ComponentInstance instance) {
+    return new ChunkPlugIn(instance);
+}
 
-ChunkPlugIn& chunkPlugInOf(const AuTestHost& host) { return *static_cast<ChunkPlugIn*>(host.instance()->component); }
+ChunkPlugIn& chunkPlugInOf(const AuTestHost& host) {
+    return *static_cast<ChunkPlugIn*>(host.instance()->component);
+}
 
 TEST(CPlugInState, SavedStateRestoresIntoASecondInstance) {
     AuTestHost first(makeChunkPlugIn), second(makeChunkPlugIn);
@@ -415,31 +427,36 @@ TEST(CPlugInState, BadDictionariesLoadNothing) {
     const uint8_t rejected[] = {'X', 7};
     // Without the patch record the chunk is not loaded.
     EXPECT_EQ(AudioUnitRestoreState(host.instance(), variant([&](PropertyValue& d) {
-                  d.entries.erase(CPlugIn::kPatchChunkInfoKey);
-                  d.entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeBytes(other, sizeof other);
-              })),
+                                        d.entries.erase(CPlugIn::kPatchChunkInfoKey);
+                                        d.entries[CPlugIn::kChunkInfoKey] =
+                                            PropertyValue::makeBytes(other, sizeof other);
+                                    })),
               0);
     EXPECT_EQ(plugIn.state, before);
     EXPECT_EQ(AudioUnitRestoreState(host.instance(), variant([&](PropertyValue& d) {
-                  d.entries[CPlugIn::kPatchChunkInfoKey] = PropertyValue::makeBytes(other, sizeof other);
-                  d.entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeBytes(other, sizeof other);
-              })),
+                                        d.entries[CPlugIn::kPatchChunkInfoKey] =
+                                            PropertyValue::makeBytes(other, sizeof other);
+                                        d.entries[CPlugIn::kChunkInfoKey] =
+                                            PropertyValue::makeBytes(other, sizeof other);
+                                    })),
               kAudioUnitErr_InvalidPropertyValue);
     EXPECT_EQ(AudioUnitRestoreState(host.instance(), variant([&](PropertyValue& d) {
-                  d.entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeBytes(rejected, sizeof rejected);
-              })),
+                                        d.entries[CPlugIn::kChunkInfoKey] =
+                                            PropertyValue::makeBytes(rejected, sizeof rejected);
+                                    })),
               kAudioUnitErr_InvalidPropertyValue);
     EXPECT_EQ(AudioUnitRestoreState(host.instance(), variant([&](PropertyValue& d) {
-                  d.entries[kAUPresetVersionKey] = PropertyValue::makeText("0");
-              })),
+                                        d.entries[kAUPresetVersionKey] = PropertyValue::makeText("0");
+                                    })),
               kAudioUnitErr_InvalidPropertyValue);
-    EXPECT_EQ(AudioUnitRestoreState(host.instance(), PropertyValue::makeNumber(1.0)), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(AudioUnitRestoreState(host.instance(), PropertyValue::makeNumber(1.0)),
+              kAudioUnitErr_InvalidPropertyValue);
     EXPECT_EQ(AudioUnitRestoreState(host.instance(), nullptr), kAudioUnitErr_InvalidPropertyValue);
     EXPECT_EQ(plugIn.state, before);
     // A chunk of another kind is not a chunk.
     EXPECT_EQ(AudioUnitRestoreState(host.instance(), variant([&](PropertyValue& d) {
-                  d.entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeText("K");
-              })),
+                                        d.entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeText("K");
+                                    })),
               0);
     EXPECT_EQ(plugIn.state, before);
 }
@@ -453,7 +470,6 @@ TEST(CPlugInState, WithoutChunksOnlyThePatchRecordIsSaved) {
 }
 
 } // namespace
-
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "framework/files/tests/TempFolder.h"
 #include "platform/PlatLibrary.h"
 #include "platform/PlatVst2.h"
+#include "sampler/plugin/render/RenderSupport.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
@@ -129,7 +130,8 @@ TEST_F(KorvelModule, EachLoadAndUnloadFreesWhatTheModuleKeptForItsLifetime) {
 
 TEST_F(KorvelModule, ANoteRendersThroughTheModuleIntoAFloatWav) {
     const Bytes wav = readFile(render(44100, 512));
-    ASSERT_GE(wav.size(), 44u);
+    const size_t head = render::kWavHeaderBytes;
+    ASSERT_GE(wav.size(), head);
     EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
     EXPECT_EQ(le32(wav, 20) & 0xFFFF, 3u); // IEEE float
     EXPECT_EQ(le32(wav, 20) >> 16, 2u);    // outputs 1-2
@@ -137,9 +139,10 @@ TEST_F(KorvelModule, ANoteRendersThroughTheModuleIntoAFloatWav) {
     EXPECT_EQ(le32(wav, 32) >> 16, 32u);
     // round(0.5 s x 44100) frames to the last event, then two seconds of tail.
     const size_t frames = 22050 + 88200;
-    ASSERT_EQ(le32(wav, 40), frames * 8);
+    ASSERT_EQ(le32(wav, head - 4), frames * 8);
+    ASSERT_EQ(wav.size(), head + frames * 8);
     std::vector<float> samples(frames * 2);
-    std::memcpy(samples.data(), wav.data() + 44, frames * 8);
+    std::memcpy(samples.data(), wav.data() + head, frames * 8);
     float peak = 0.0f, late = 0.0f;
     for (size_t i = 0; i < samples.size(); i++) {
         peak = std::max(peak, std::fabs(samples[i]));

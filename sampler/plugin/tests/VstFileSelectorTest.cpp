@@ -2,16 +2,16 @@
 
 #include "framework/files/FNPath.h"
 #include "framework/ui/application/UFileSelector.h"
-#include "sampler/plugin/AudioEffectX.h"
+#include "sampler/plugin/PlugInHostBase.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class SelectingEffect : public AudioEffectX {
+class SelectingEffect : public PlugInHostBase {
 public:
-    SelectingEffect() : AudioEffectX(ScriptedHost::callback, 1, 0) {}
+    SelectingEffect() : PlugInHostBase(ScriptedHost::callback, 1, 0) {}
     void processReplacing(float**, float**, VstInt32) override {}
 };
 

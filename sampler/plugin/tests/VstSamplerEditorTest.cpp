@@ -1,9 +1,11 @@
 #include "sampler/plugin/VstSamplerEditor.h"
 
 #include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/menus/UKnob.h"
 #include "framework/ui/windows/UChildWindow.h"
-#include "sampler/plugin/AudioEffectX.h"
+#include "sampler/plugin/PlugInHostBase.h"
 #include "sampler/plugin/PluginGUIEditor.h"
 #include "sampler/plugin/VSTPluginApplication.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
@@ -12,16 +14,16 @@
 
 namespace {
 
-class HostedEffect : public AudioEffectX {
+class HostedEffect : public PlugInHostBase {
 public:
-    HostedEffect() : AudioEffectX(ScriptedHost::callback, 1, 0) {}
+    HostedEffect() : PlugInHostBase(ScriptedHost::callback, 1, 0) {}
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override {}
 };
 
 // A sampler editor whose toolkit side opens a child window of its size in the host's window.
 class WindowedEditor : public VstSamplerEditor {
 public:
-    explicit WindowedEditor(AudioEffectX* plugIn) : VstSamplerEditor(plugIn) {}
+    explicit WindowedEditor(PlugInHostBase* plugIn) : VstSamplerEditor(plugIn) {}
     using VstSamplerEditor::getRect;
     using VstSamplerEditor::open;
 
@@ -146,6 +148,42 @@ TEST_F(HostedEditor, KeysReachTheToolkitWithCommandAndControlExchanged) {
     EXPECT_EQ(VSTPluginEditor::getKnobMode(), 2);
     EXPECT_EQ(e->dispatcher(e, effSetEditKnobMode, 0, 0, nullptr, 0.0f), 1);
     EXPECT_EQ(VSTPluginEditor::getKnobMode(), 0);
+}
+
+TEST_F(HostedEditor, TheHostsKnobModeDecidesHowTheNextDragActs) {
+    plat::ScopedFakeClock clock{100000};
+    UController controller;
+    auto* editor = new WindowedEditor(&effect);
+    effect.setEditor(editor);
+    AEffect* e = effect.getAeffect();
+    UKnob knob(URect(0, 0, 101, 101), 0, 0, 0, 1000);
+    struct Case {
+        VstInt32 mode;
+        int16 stored;
+    };
+    // A mode outside 0..2 is stored as circular; 65538 must not wrap into linear.
+    for (const Case& c : {Case{2, UKnob::kLinear}, Case{0, UKnob::kCircular}, Case{65538, UKnob::kCircular},
+                          Case{-1, UKnob::kCircular}, Case{1, UKnob::kRelativeCircular}}) {
+        EXPECT_EQ(e->dispatcher(e, effSetEditKnobMode, 0, c.mode, nullptr, 0.0f), 1) << c.mode;
+        EXPECT_EQ(UKnob::knobMode.load(), c.stored) << c.mode;
+        EXPECT_EQ(VSTPluginEditor::getKnobMode(), c.stored) << c.mode;
+    }
+    // A click at the centre, held: circular sets the centre's value (1/6), linear nothing; then
+    // 100 pixels up: linear adds half the range.
+    e->dispatcher(e, effSetEditKnobMode, 0, 2, nullptr, 0.0f);
+    MouseScript linear(&knob, clock);
+    linear.hold().moveBy(0, -100);
+    linear.click(UPoint(50, 50));
+    EXPECT_EQ(knob.getIntValue(), 500) << "linear";
+    knob.setIntValue(0);
+    e->dispatcher(e, effSetEditKnobMode, 0, 65538, nullptr, 0.0f);
+    MouseScript atCentre(&knob, clock);
+    atCentre.hold();
+    atCentre.click(UPoint(50, 50));
+    EXPECT_EQ(knob.getIntValue(), 167) << "a wide host value is circular, not linear";
+    e->dispatcher(e, effSetEditKnobMode, 0, 0, nullptr, 0.0f);
+    effect.setEditor(nullptr);
+    delete editor;
 }
 
 TEST_F(HostedEditor, ControllerObjectsByNameAndKind) {

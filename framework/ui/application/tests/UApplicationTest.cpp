@@ -2,11 +2,16 @@
 
 #include "ControllerTestSupport.h"
 
+#include "framework/edit/GAction.h"
+#include "framework/edit/GActionProcessorBase.h"
+#include "framework/edit/GCommandManager.h"
+#include "framework/edit/GEditContext.h"
 #include "framework/files/FNPath.h"
 #include "framework/files/FPath.h"
 #include "framework/files/FSkinManager.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/drawing/UScheme.h"
@@ -227,6 +232,51 @@ TEST_F(UApplicationTest, GuiThreadStandsForTheCaller) {
     EXPECT_TRUE(thread->join());
 }
 
+// Logs the command layer's messages and usage counts that reach the application.
+class CommandApplication : public UApplication {
+public:
+    CommandApplication() : UApplication(0, "Commands", false) {}
+    int32 notify(FMessage* message) override {
+        std::string line = message->getName().str();
+        if (auto* action = dynamic_cast<GAction*>(message->getObject(GAction::kActionArgument)))
+            line = line + " " + action->getCategory().str() + "/" + action->getName().str();
+        log.push_back(line);
+        return message->hasName("Interpret") ? 1 : UApplication::notify(message);
+    }
+    void countUsage(const char* first, const char* second, int32 count) override {
+        log.push_back(std::string("count ") + first + " " + second + " " + std::to_string(count));
+    }
+    Steps log;
+};
+
+TEST_F(UApplicationTest, TheApplicationIsTheCommandLayersApplicationFromItsConstruction) {
+    FMessenger& messenger = *FMessenger::instance;
+    auto app = std::make_unique<CommandApplication>();
+    EXPECT_EQ(GEditContext::get().getApplication(), app.get());
+
+    // A command nobody else takes is counted, then interpreted by the application, last.
+    EXPECT_EQ(GCommandManager::global().performCommand("Test", "Ping"), 0);
+    EXPECT_EQ(app->log, (Steps{"count GCommandFire-Test Ping 1", "Interpret Test/Ping"}));
+    app->log.clear();
+    GActionProcessorBase::postUpdateEditMenus();
+    GActionProcessorBase::postUpdateEditMenus();
+    messenger.dispatch();
+    EXPECT_EQ(app->log, (Steps{"UpdateEditMenus"})) << "posted once while one waits";
+
+    // A notice still queued when the application goes is never delivered to it.
+    GActionProcessorBase::postUpdateEditMenus();
+    CommandApplication* gone = app.get();
+    ASSERT_TRUE(messenger.hasPendingMessages(gone));
+    app.reset();
+    EXPECT_FALSE(messenger.hasPendingMessages(gone));
+    EXPECT_EQ(GEditContext::get().getApplication(), nullptr);
+
+    // A copy is not the module's application: the original stays the context's.
+    CommandApplication original;
+    { UApplication copy(original); }
+    EXPECT_EQ(GEditContext::get().getApplication(), &original);
+}
+
 } // namespace
 
 namespace {
@@ -249,8 +299,9 @@ protected:
         std::filesystem::remove_all(folder);
     }
     void write(const char* name, const char* application) {
-        std::ofstream(folder / name) << "<Skin><Info Skin-Name=\"Plain\" Application=\"" << application
-                                     << "\"/><Template name=\"Main\" size=\"10,10\"/></Skin>";
+        std::ofstream(folder / name) << "<skin><header><info name=\"Skin-Name\" value=\"Plain\"/>"
+                                     << "<info name=\"Application\" value=\"" << application << "\"/></header>"
+                                     << "<template name=\"Main\" size=\"0,0,10,10\"/></skin>";
     }
     FNPath path(const char* name) const { return FNPath((folder / name).c_str(), FPath::kFile); }
     static void forgetStored() {

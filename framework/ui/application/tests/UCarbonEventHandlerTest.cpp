@@ -316,7 +316,7 @@ TEST_F(UCarbonEventHandlerTest, KeysBecomeKeyRecords) {
         const char* what;
         KeyboardLayout layout;
         std::uint32_t keyCode;
-        char character;
+        std::uint32_t character;
         std::uint32_t modifiers;
         std::vector<Key> expected;
     };
@@ -335,6 +335,26 @@ TEST_F(UCarbonEventHandlerTest, KeysBecomeKeyRecords) {
         {"digit", KeyboardLayout::US, 0x12, '!', kModShift, {{"down", {'!', 129, 1}}}},
         {"no layout data", KeyboardLayout::None, 0x06, 'q', 0, {{"down", {'q', 161, 0}}}},
         {"bracket", KeyboardLayout::US, 0x21, '[', 0, {{"down", {'[', 0, 0}}}},
+        // Outside ASCII the character goes on in UTF-8, a record per byte.
+        {"a umlaut on German",
+         KeyboardLayout::German,
+         0x27,
+         0x00E4,
+         0,
+         {{"down", {char(0xC3), 0, 0}}, {"down", {char(0xA4), 0, 0}}}},
+        {"option e",
+         KeyboardLayout::US,
+         0x0E,
+         0x00E9,
+         kModOption,
+         {{"down", {char(0xC3), 'E' + 80, 2}}, {"down", {char(0xA9), 0, 2}}}},
+        {"euro sign",
+         KeyboardLayout::German,
+         0x0E,
+         0x20AC,
+         kModOption,
+         {{"down", {char(0xE2), 'E' + 80, 2}}, {"down", {char(0x82), 0, 2}}, {"down", {char(0xAC), 0, 2}}}},
+        {"no character", KeyboardLayout::US, 0x0E, 0xD800, 0, {{"down", {0, 'E' + 80, 0}}}},
         {"nothing to translate", KeyboardLayout::US, 0x0A, 0, 0, {}},
     };
     for (const Case& c : cases) {

@@ -181,15 +181,15 @@ TEST(UControlModifierTest, TheControlsGroupResetsAValueOnACommandClick) {
     auto* value = new UIntDefValue(0, 100, 40);
     UControl control(URect(0, 0, 20, 20), value);
     struct Case {
-        int32 clicks, modifiers;
+        int32 buttons, modifiers;
         bool resets;
-    } cases[] = {{1, 4, true}, {1, 5, false}, {2, 4, false}, {1, 0, false}};
+    } cases[] = {{1, 4, true}, {1, 5, false}, {4, 4, false}, {1, 0, false}};
     for (const Case& c : cases) {
         value->setValue(70);
-        controller.setClickCount(c.clicks);
+        controller.setMouseButtons(c.buttons);
         controller.setModifiers(c.modifiers);
-        control.mouseDown(UPoint(5, 5));
-        EXPECT_EQ(value->getValue(), c.resets ? 40 : 70) << c.clicks << " " << c.modifiers;
+        EXPECT_EQ(control.handleResetClick(), c.resets);
+        EXPECT_EQ(value->getValue(), c.resets ? 40 : 70) << c.buttons << " " << c.modifiers;
     }
     value->release();
 }

@@ -128,6 +128,27 @@ TEST_F(UControllerTest, APassDeliversChangesThenMessagesThenChangesAgain) {
     EXPECT_FALSE(messenger().hasPendingMessages(&receiver));
 }
 
+TEST_F(UControllerTest, APassDeliversChangesBeforeMessagesAlsoWhenTheIdleTimerFiresWhileItWaits) {
+    // The idle timer is due within the pass's wait for an event that never comes.
+    UCarbonEventHandler::startIdleTimer();
+    MessageLog idle;
+    controller.addIdleReceiver(&idle);
+    chainDeliveries();
+    EXPECT_TRUE(controller.processEvents());
+    controller.removeIdleReceiver(&idle);
+    UCarbonEventHandler::stopIdleTimer();
+    EXPECT_EQ(idle.names, (std::vector<std::string>{"Idle"})) << "the idle step ran inside the wait";
+    EXPECT_EQ(events, (Events{"change first", "message first", "message posted", "change second"}));
+    EXPECT_FALSE(messenger().hasPendingMessages(&receiver));
+
+    // Outside a pass, what a wake-up delivers comes in the same order.
+    events.clear();
+    nextTick();
+    chainDeliveries();
+    controller.deliverPending();
+    EXPECT_EQ(events, (Events{"change first", "message first", "message posted", "change second"}));
+}
+
 TEST_F(UControllerTest, TheIdleStepDeliversMessagesThenChanges) {
     chainDeliveries();
     controller.runIdle();

@@ -93,7 +93,11 @@ TEST_F(UTranslatorTest, GermanTranslationsFirstWinsAndConvertTheirBytes) {
     EXPECT_EQ(ULanguage::get().getLanguage(), 1);
     EXPECT_STREQ(UTranslator::translate("Cancel"), "Abbrechen");
     EXPECT_STREQ(UTranslator::translate("Same"), "Same");
-    EXPECT_STREQ(UTranslator::translate("Color"), "Farbe \x8E\n");
+    EXPECT_STREQ(UTranslator::translate("Color"), "Farbe é\n") << "Windows-1252 in the file, UTF-8 inside";
+    // Keys are read as the texts are: a Windows-1252 degree sign is the program's own.
+    const std::string keyed = "<StringTable><String Key=\"Angle \xB0\"><de>Winkel \x80</de></String></StringTable>";
+    ASSERT_TRUE(translator.parseTranslations(keyed.data(), int32(keyed.size()), false));
+    EXPECT_STREQ(UTranslator::translate("Angle °"), "Winkel €");
     const char* unknown = "Not there";
     EXPECT_EQ(UTranslator::translate(unknown), unknown);
     EXPECT_EQ(UTranslator::translate(nullptr), nullptr);
@@ -116,12 +120,14 @@ TEST_F(UTranslatorTest, GermanTranslationsFirstWinsAndConvertTheirBytes) {
     ASSERT_EQ(UAlert::getShownMessages().size(), alerts + 1);
 }
 
-TEST_F(UTranslatorTest, JapaneseTextsStayRaw) {
+TEST_F(UTranslatorTest, JapaneseTextsAreReadWholeAsShiftJis) {
     writeConfig("jp");
     load(std::string(kFile).replace(std::string(kFile).find("<language key=\"us\">"), 0,
-                                    "<language key=\"jp\">\xE9</language>"));
-    EXPECT_STREQ(UTranslator::translate("Color"), "\xE9\\n");
-    EXPECT_STREQ(UTranslator::get().getLanguageNameAt(1), "\xE9");
+                                    "<language key=\"jp\">\x93\xFA\x96\x7B\x8C\xEA</language>"));
+    // A trail byte that looks like a backslash starts no escape.
+    EXPECT_STREQ(UTranslator::translate("Color"), "饅n");
+    EXPECT_STREQ(UTranslator::get().getLanguageNameAt(1), "日本語");
+    EXPECT_STREQ(UTranslator::translate("File"), "ファ");
     EXPECT_TRUE(ULanguage::isDoubleByte(ULanguage::get().getLanguage()));
 
     // The trail byte 't' of the title is no letter of its own: the key "File" gives 'F'.

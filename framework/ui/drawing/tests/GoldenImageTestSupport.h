@@ -18,9 +18,21 @@
 
 namespace golden {
 
-inline std::filesystem::path dataFolder() {
-    return std::filesystem::path(__FILE__).parent_path() / "data";
+// A source file's path as the compiler named it (__FILE__). A compiler cache may name it relative
+// to the build folder, so a relative name is looked for above the running test program.
+inline std::filesystem::path sourcePath(const char* file) {
+    const std::filesystem::path path(file);
+    if (path.is_absolute()) return path;
+    std::error_code error;
+    for (auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path(); !error;
+         folder = folder.parent_path()) {
+        if (std::filesystem::exists(folder / path)) return folder / path;
+        if (folder == folder.root_path() || folder.empty()) break;
+    }
+    return path;
 }
+
+inline std::filesystem::path dataFolder() { return sourcePath(__FILE__).parent_path() / "data"; }
 
 // Set before main, so the first font lookup reads the fixture.
 inline const bool fontsPinned = [] {
@@ -31,7 +43,7 @@ inline const bool fontsPinned = [] {
 
 // The goldens of a test source: data/golden beside it (pass __FILE__).
 inline std::filesystem::path goldenFolderBeside(const char* testFile) {
-    return std::filesystem::path(testFile).parent_path() / "data" / "golden";
+    return sourcePath(testFile).parent_path() / "data" / "golden";
 }
 
 constexpr int kChannelTolerance = 8;

@@ -7,6 +7,7 @@
 #include "framework/files/FNPath.h"
 #include "framework/files/PZlibEngine.h"
 #include "framework/ui/drawing/UDIBitmap.h"
+#include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -357,9 +358,9 @@ TEST(UBitmapFileHandlerTest, WritingGoldenRoundTripAndFullDisk) {
     }
     const Bytes bytes = written(bitmap);
     ASSERT_EQ(bytes.size(), 70u);
-    const auto golden = std::filesystem::path(__FILE__).parent_path() / "data" / "bmp-2x2-32.bmp";
-    std::ifstream in(golden, std::ios::binary);
-    ASSERT_TRUE(in) << golden;
+    const auto fixture = golden::sourcePath(__FILE__).parent_path() / "data" / "bmp-2x2-32.bmp";
+    std::ifstream in(fixture, std::ios::binary);
+    ASSERT_TRUE(in) << fixture;
     const Bytes expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, expected);
 

@@ -6,10 +6,12 @@
 #include "framework/ui/drawing/tests/DrawTraceTestSupport.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
 #include "platform/PlatFonts.h"
+#include "platform/PlatText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,30 +99,42 @@ TEST(UTextMeasureTest, CharactersAFaceLacksComeFromAnotherFont) {
                 plat::measureText(serif, 20, 0, latin, 2) + plat::measureText(sans, 20, 0, alef, 1), 1e-6);
 }
 
-TEST(UTextMeasureTest, ConversionOfUserInterfaceTexts) {
+TEST(UTextMeasureTest, TextsAreReadAsUtf8InEveryLanguage) {
     const uint16* units = nullptr;
     size_t count = 0;
     ASSERT_TRUE(convertUIText("a", true, units, count));
     ASSERT_EQ(count, 1u);
-    EXPECT_EQ(units[0], 0xF061);
-    ASSERT_TRUE(convertUIText("\x8A", false, units, count));
-    ASSERT_EQ(count, 1u);
-    EXPECT_EQ(units[0], 0x00E4);
-    EXPECT_EQ(getTextConverterEncoding(), 0u);
+    EXPECT_EQ(units[0], 0xF061) << "symbol fonts take glyph codes";
 
-    // The language when the converter is made decides, and stays.
-    releaseTextMeasuring();
-    ULanguage::get().setLanguage(ULanguage::kJapanese);
-    ASSERT_TRUE(convertUIText("\x82\xA0", false, units, count));
-    ULanguage::get().setLanguage(ULanguage::kEnglish);
-    EXPECT_EQ(getTextConverterEncoding(), 0x0628u);
-    ASSERT_EQ(count, 1u);
-    EXPECT_EQ(units[0], 0x3042);
-    // A lone lead byte is no text.
-    EXPECT_FALSE(convertUIText("\x82", false, units, count));
-    EXPECT_EQ(measureStringWidth(knownFont(), "\x82"), 0);
-    releaseTextMeasuring();
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<uint16> units;
+    };
+    const Case cases[] = {
+        {"a umlaut from another program", "\xC3\xA4", {0x00E4}},
+        {"mixed", "K\xC3\xA4se \xE2\x82\xAC", {'K', 0x00E4, 's', 'e', ' ', 0x20AC}},
+        {"beyond the basic plane", "\xF0\x9D\x84\x9E", {0xD834, 0xDD1E}},
+        {"a Mac Roman byte", "\x8A", {0xFFFD}},
+        {"a cut sequence", "a\xC3", {'a', 0xFFFD}},
+        {"an overlong slash", "\xC0\xAF/", {0xFFFD, 0xFFFD, '/'}},
+        {"a surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
+    };
+    // The language never changes how a text reads.
+    for (const int32 language : {int32(ULanguage::kEnglish), int32(ULanguage::kJapanese)}) {
+        releaseTextMeasuring();
+        ULanguage::get().setLanguage(language);
+        for (const Case& c : cases) {
+            ASSERT_TRUE(convertUIText(c.text, false, units, count)) << c.what;
+            EXPECT_EQ(std::vector<uint16>(units, units + count), c.units) << c.what;
+        }
+        EXPECT_EQ(getTextConverterEncoding(), uint32(plat::kEncodingUTF8));
+    }
     ULanguage::get().reset();
+    // One a umlaut is one character wide, not two.
+    UFont font = knownFont(20);
+    EXPECT_EQ(measureStringWidth(font, "\xC3\xA4"), measureStringWidth(font, "a"));
+    releaseTextMeasuring();
 }
 
 TEST_F(UTextDrawingTest, AlignmentsPlaceTheBaseline) {
@@ -190,7 +204,7 @@ TEST(UTextDrawingGolden, StylesAndSizes) {
         font.setSize(12);
         font.setColor(UColor(0x0000A0u));
         device.setFont(font);
-        device.drawString("Mono \x8A", UPoint(4, 44));
+        device.drawString("Mono ä", UPoint(4, 44));
         font.setFace("Times");
         font.setStyle(0);
         font.setMode(UFont::kOpaque);

@@ -73,6 +73,14 @@ TEST_F(TruncateStringToFitTest, ShortTextsStayAndLongOnesLoseTheirEndOrMiddle) {
     EXPECT_TRUE(truncateStringToFit(port, ten, URect(0, 0, width("ABC...HIJ") + 1, 10), 1));
     EXPECT_STREQ(ten.str(), "ABC...HIJ");
 
+    // Characters are counted, not bytes: seven umlauts stay, and a cut never splits one.
+    FString umlauts("ÄÖÜäöüß");
+    EXPECT_FALSE(truncateStringToFit(port, umlauts, URect(0, 0, 1, 10), 0));
+    EXPECT_STREQ(umlauts.str(), "ÄÖÜäöüß");
+    FString word("Käsebrötchen");
+    EXPECT_TRUE(truncateStringToFit(port, word, URect(0, 0, width("Käs...en") + 1, 10), 0));
+    EXPECT_STREQ(word.str(), "Käs...en");
+
     for (int32 w : {0, -10}) {
         FString none("ABCDEFGHIJ");
         EXPECT_TRUE(truncateStringToFit(port, none, URect(0, 0, w, 10), 1));
@@ -98,9 +106,9 @@ TEST_F(UWrappedTextTest, NoWidthStillMovesOnThroughTheText) {
     EXPECT_EQ(lines("a b\tc", -5), (std::vector<std::string>{"a", "b", "     ", "c"}));
     EXPECT_FALSE(lines("\t\tx y", -5).empty());
     ULanguage::get().setLanguage(ULanguage::kJapanese);
-    // A lone lead byte at the end ends the text.
-    const auto cut = lines("\x82\xA0\x82\xA2\x82", 0);
-    EXPECT_EQ(cut.size(), 2u);
+    // Lines break between UTF-8 characters, never inside one; a cut one at the end is kept.
+    EXPECT_EQ(lines("日本語", 0), (std::vector<std::string>{"日", "本", "語"}));
+    EXPECT_EQ(lines("日\xE6\x9C", 0), (std::vector<std::string>{"日", "\xE6\x9C"}));
     EXPECT_EQ(lines("ab\ncd", 0).size(), 4u);
 }
 

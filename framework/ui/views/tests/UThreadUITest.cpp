@@ -120,6 +120,33 @@ TEST_F(UThreadUITest, InformShowsNoCheckBoxAndRunModalOfNothingReturnsAtOnce) {
     modal.join();
 }
 
+TEST_F(UThreadUITest, AChangeDeferredBeforeAWorkersRequestArrivesBeforeIt) {
+    std::vector<std::string> order;
+    struct Dependent : CmObject {
+        std::vector<std::string>* order = nullptr;
+        void update(CmObject*, int32) override { order->push_back("change"); }
+    } dependent;
+    dependent.order = &order;
+    CmObject model;
+    model.addDependent(&dependent);
+    plat::setAlertHook([&order](const plat::AlertParams&) { order.push_back("alert"); });
+    model.deferChanged(kChanged);
+    const int32 timers = plat::countTimers();
+    std::atomic<int32> finished{0};
+    std::thread worker([&] {
+        UThreadUI::inform("Done.", nullptr, nullptr, nullptr, nullptr);
+        ++finished;
+    });
+    // The worker's wake-up timer fires while a pass of the event loop waits for an event.
+    while (plat::countTimers() == timers)
+        std::this_thread::yield();
+    while (finished.load() < 1)
+        controller.processEvents();
+    worker.join();
+    model.removeDependent(&dependent);
+    EXPECT_EQ(order, (std::vector<std::string>{"change", "alert"}));
+}
+
 TEST_F(UThreadUITest, OnTheMainThreadTheRequestRunsAtOnce) {
     plat::pushAlertAnswer({Answer::kButton, 2});
     EXPECT_EQ(UThreadUI::ask("Now?", "Yes", "No", nullptr, nullptr), 2);

@@ -1,5 +1,5 @@
-// The player built on the Audio Unit adapter: what the Audio Unit build does differently, driven
-// through the test host, and its rendering against the VST build's.
+// The player made for an Audio Unit: what it does differently from a VST plug-in, driven through
+// the test host, and its rendering against the VST plug-in's.
 
 #include "framework/files/tests/TempFolder.h"
 #include "platform/PlatFolders.h"
@@ -15,7 +15,9 @@
 #include "sampler/plugin/VSTPluginInfo.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/VstSamplerEditor.h"
+#include "sampler/plugin/render/RenderSupport.h"
 #include "sampler/plugin/tests/AuTestHost.h"
+#include "sampler/plugin/tests/WavTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -109,11 +111,11 @@ TEST_F(PlayerUnit, RendersTheVstRenderersOutputsBitForBit) {
     ASSERT_EQ(std::system(au.str().c_str()), 0);
     const Bytes expected = readFile(at("vst.wav"));
     const Bytes rendered = readFile(at("au.wav"));
-    ASSERT_GT(expected.size(), 44u + 48000u * 8u);
+    ASSERT_GT(expected.size(), render::kWavHeaderBytes + 48000u * 8u);
     EXPECT_TRUE(rendered == expected);
     // Not two silences.
-    std::vector<float> samples((expected.size() - 44) / 4);
-    std::memcpy(samples.data(), expected.data() + 44, samples.size() * 4);
+    std::vector<float> samples((expected.size() - render::kWavHeaderBytes) / 4);
+    std::memcpy(samples.data(), expected.data() + render::kWavHeaderBytes, samples.size() * 4);
     EXPECT_GT(peakOf(samples), 0.05f);
 }
 
@@ -272,6 +274,70 @@ TEST_F(PlayerUnit, ACutOrMisshapenStateIsRefusedAndTheUnitPlaysOn) {
     state->entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeText("Korv");
     EXPECT_EQ(AudioUnitRestoreState(second.instance(), state), 0);
     EXPECT_EQ(second.render(512, {{0x90, 60, 100, 0}}), 0);
+}
+
+// The default bank as the build made it, with every occurrence of a text replaced by another of
+// the same length.
+void writeEditedBank(const std::string& path, const std::string& from, const std::string& to) {
+    std::string bank;
+    for (const std::uint8_t b : readFile(SAMPLER_DEFAULT_BANK))
+        bank.push_back(char(b));
+    for (size_t at = bank.find(from); at != std::string::npos; at = bank.find(from, at + to.size()))
+        bank.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary) << bank;
+}
+
+TEST_F(PlayerUnit, TheRendererFindsTheInstalledBankOrTheUnitSaysOnceWhatItMissed) {
+    writeMidiFile(at("song.mid"));
+    const std::string build = std::filesystem::path(SAMPLER_DEFAULT_BANK).parent_path().string();
+    const std::string samples = "/KorvelPlayer.vst/Contents/Resources/Samples/";
+    // Installed on the plug-in path after the build tree has gone: the bank names the samples
+    // where they were built, and the unit finds them below the installed bank.
+    folder("vst" + samples);
+    std::filesystem::copy_file(build + samples + "KorvelTone.wav", at("vst" + samples + "KorvelTone.wav"));
+    writeEditedBank(at("vst/korveldef.fxb"), build, "/" + std::string(build.size() - 1, 'x'));
+    // Installed in the user's plug-in folder.
+    folder("user/.vst/KorvelPlayer.vst/Contents");
+    std::filesystem::copy_file(SAMPLER_DEFAULT_BANK, at("user/.vst/korveldef.fxb"));
+    // A bank whose sample is nowhere.
+    folder("gone");
+    writeEditedBank(at("gone/korveldef.fxb"), "KorvelTone.wav", "KorvelGone.wav");
+    folder("nobody");
+    const std::string renderer = std::filesystem::path(SAMPLER_AU_RENDER_PATH).parent_path().string();
+    const struct {
+        const char* what;
+        std::string environment;
+        bool sounds;
+        std::string missed; // the path the one message names; empty for none
+    } cases[] = {
+        {"on the plug-in path", "HOME='" + at("nobody") + "' VST_PATH='" + at("none") + ":" + at("vst") + "'", true,
+         ""},
+        {"in the user's folder", "HOME='" + at("user") + "'", true, ""},
+        {"nowhere", "HOME='" + at("nobody") + "'", false, renderer + "/korveldef.fxb"},
+        {"without its sample", "HOME='" + at("nobody") + "' " + kContentsFolderVariable + "='" + at("gone") + "'",
+         false, build + samples + "KorvelGone.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream command;
+        command << "env -u " << kContentsFolderVariable << " -u VST_PATH -u LXVST_PATH " << c.environment
+                << " ASAN_OPTIONS=detect_leaks=0 '" << SAMPLER_AU_RENDER_PATH << "' '" << at("song.mid") << "' '"
+                << at("out.wav") << "' 48000 256 > /dev/null 2> '" << at("errors.txt") << "'";
+        ASSERT_EQ(std::system(command.str().c_str()), 0);
+        const wavtest::FloatWav wav = wavtest::readFloatWav(at("out.wav"));
+        ASSERT_GT(wav.samples.size(), 48000u);
+        EXPECT_EQ(peakOf(wav.samples) > 0.05f, c.sounds);
+        std::ifstream errors(at("errors.txt"));
+        std::vector<std::string> said;
+        for (std::string line; std::getline(errors, line);)
+            if (line.rfind("KorvelPlayer: ", 0) == 0) said.push_back(line);
+        if (c.missed.empty()) {
+            EXPECT_TRUE(said.empty()) << said.front();
+        } else {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].find("KorvelPlayer: " + c.missed + ": "), 0u) << said[0];
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// A small synth the test host loads as a shared object: one gain parameter, notes that set a
-// level, both outputs filled with level x gain, and an editor of a fixed size.
+// A small synth the test host loads as a shared object: one gain parameter, notes (velocity / 127)
+// and program changes (program / 127) that set a level from their frame on, both outputs filled
+// with level x gain, and an editor of a fixed size.
 
 #include "sampler/plugin/AEffEditor.h"
 #include "sampler/plugin/AudioEffectX.h"
@@ -54,28 +55,52 @@ public:
     }
 
     VstInt32 processEvents(VstEvents* events) override {
+        // The host sizes the pointer array to numEvents.
+        VstEvent* const* list = events->events;
         for (VstInt32 i = 0; i < events->numEvents; ++i) {
-            const VstEvent* event = events->events[i];
+            const VstEvent* event = list[i];
             if (!event || event->type != kVstMidiType) continue;
             const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
             const int status = midi->midiData[0] & 0xf0;
+            float next = 0.0f;
             if (status == 0x90 && midi->midiData[2] != 0)
-                level = float(midi->midiData[2]) / 127.0f;
-            else if (status == 0x80 || status == 0x90)
-                level = 0.0f;
+                next = float(midi->midiData[2]) / 127.0f;
+            else if (status == 0xc0)
+                next = float(midi->midiData[1]) / 127.0f;
+            else if (status != 0x80 && status != 0x90)
+                continue;
+            // A block with more changes than kept replaces its last one.
+            if (changeCount == kMaxChanges) changeCount--;
+            changes[changeCount++] = {midi->deltaFrames, next};
         }
         return 1;
     }
 
+    // Each level from its event's frame in the block on.
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override {
-        for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel)
-            for (VstInt32 i = 0; i < sampleFrames; ++i)
+        size_t next = 0;
+        for (VstInt32 i = 0; i < sampleFrames; ++i) {
+            while (next < changeCount && changes[next].frame <= i)
+                level = changes[next++].level;
+            for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel)
                 outputs[channel][i] = level * gain;
+        }
+        while (next < changeCount)
+            level = changes[next++].level;
+        changeCount = 0;
     }
 
 private:
+    struct Change {
+        VstInt32 frame;
+        float level;
+    };
+    static constexpr size_t kMaxChanges = 256;
+
     float gain = 1.0f;
     float level = 0.0f;
+    Change changes[kMaxChanges] = {};
+    size_t changeCount = 0;
 };
 
 AudioEffect* createTestEffect(audioMasterCallback audioMaster) {
