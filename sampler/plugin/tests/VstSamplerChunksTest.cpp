@@ -1,5 +1,6 @@
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/dsp/Alternate.h"
 #include "framework/files/FFileType.h"
 #include "sampler/files/VsChunkFiller.h"
 #include "sampler/plugin/VstFileSelector.h"
@@ -344,6 +345,16 @@ TEST_F(SamplerChunksWhilePlaying, BanksAndProgramsRestoredWhileNotesPlayFreeNoth
 
 TEST_F(SamplerChunksWhilePlaying, ParametersSetAndChunksTakenWhileNotesPlay) {
     addSines(440.0);
+    // Control keys of part 0's alternation, which notes toggle on the audio thread while the
+    // chunks save them.
+    Alternate* alternate = sampler->getProgram(0)->getAlternate(true);
+    ASSERT_NE(alternate, nullptr);
+    alternate->addEntry("one", 1);
+    alternate->addEntry("two", 2);
+    alternate->setStopKey(48);
+    alternate->setStartKey(48);
+    alternate->setModeKey(49);
+    alternate->setEnabled(true);
     ASSERT_EQ(load(played.get(), chunkOf(sampler, false), false), 1);
     AudioThread audio(record, kBlock);
     for (int32 round = 0; round < 64; round++) {
