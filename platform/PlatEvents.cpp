@@ -2,6 +2,7 @@
 
 #include "platform/PlatClock.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatModuleEnd.h"
 
 #include <algorithm>
 #include <atomic>
@@ -109,10 +110,14 @@ std::int32_t HandlerCall::callNext(Event& event) {
     return from > chain.size() ? kEventNotHandled : target.callFrom(from, chain, event, propagate);
 }
 
+namespace {
+// Not destroyed with the statics (handlers of other units' static objects may leave it at exit),
+// freed at the module's end.
+std::atomic<EventTarget*> application{nullptr};
+} // namespace
+
 EventTarget& applicationTarget() {
-    // Never destroyed: handlers of other units' static objects may leave them at exit.
-    static EventTarget& target = *new EventTarget;
-    return target;
+    return moduleSingleton(application);
 }
 
 EventTarget& dispatcherTarget() {

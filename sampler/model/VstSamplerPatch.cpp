@@ -733,6 +733,44 @@ void VstSamplerPatch::addCopiesOf(VstSamplerPatch* source) {
     }
 }
 
+void VstSamplerPatch::swapContent(VstSamplerPatch& other) {
+    if (&other == this) return;
+    std::swap(records, other.records);
+    std::swap_ranges(zones, zones + std::max(zoneCount, other.zoneCount), other.zones);
+    std::swap(zoneCount, other.zoneCount);
+    std::swap_ranges(children, children + std::max(childCount, other.childCount), other.children);
+    std::swap(childCount, other.childCount);
+    std::swap(voiceGroups, other.voiceGroups);
+    std::swap(pitchPattern, other.pitchPattern);
+    std::swap(alternate, other.alternate);
+    std::swap(programEffects, other.programEffects);
+    std::swap(insertEffects, other.insertEffects);
+    std::swap(userParamSet, other.userParamSet);
+    std::swap(programValue, other.programValue);
+    std::swap(waveViewMode, other.waveViewMode);
+    std::swap(flags, other.flags);
+    std::swap(level, other.level);
+    std::swap(name, other.name);
+    std::swap(mainCategory, other.mainCategory);
+    std::swap(subCategory, other.subCategory);
+    std::swap(selected, other.selected);
+    std::swap(samplesLoaded, other.samplesLoaded);
+    std::swap(alwaysPreload, other.alwaysPreload);
+    std::swap(alwaysInRam, other.alwaysInRam);
+    adoptContent();
+    other.adoptContent();
+}
+
+void VstSamplerPatch::adoptContent() {
+    for (int32 z = 0; z < zoneCount; z++)
+        zones[z]->setPatch(this);
+    for (int32 c = 0; c < childCount; c++) {
+        children[c]->parent = this;
+        children[c]->root = root;
+        children[c]->adoptContent();
+    }
+}
+
 // --- node state
 
 void VstSamplerPatch::getName(char* out) const {

@@ -205,6 +205,10 @@ public:
     bool deselectAll();
     // Adds copies of the source's zones, folders and program data; this node keeps its own.
     void copyContent(VstSamplerPatch* source, bool adoptName);
+    // Exchanges everything the two nodes hold (zones, folders, voice groups, program data, name
+    // and settings), each node keeping its place in its tree. It allocates and frees nothing,
+    // so the audio side can take a node's new content at a block boundary.
+    void swapContent(VstSamplerPatch& other);
 
     // --- node state
     void getName(char* out) const;
@@ -286,6 +290,8 @@ private:
     void readZoneChunks(VstFileStream& stream, int32 count, bool& ok);
     void setFlag(uint32 bit, bool on, bool recursive);
     void releaseZone(VstSample* zone);
+    // The zones and folders know this node as theirs again, the folders' subtrees its root.
+    void adoptContent();
     void takeOutChild(int32 index);
     void initRecords();
     // Applies f to every zone (selected zones only with selectedOnly) of the subtree, children first.

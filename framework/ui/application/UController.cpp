@@ -41,6 +41,7 @@
 #include "platform/PlatSpecialFolders.h"
 #include "platform/PlatEvents.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatModuleEnd.h"
 #include "platform/PlatWindows.h"
 
 #include <atomic>
@@ -1290,9 +1291,10 @@ struct BaseFolders {
     std::string companyName = "Morvantic";
 };
 
+std::atomic<BaseFolders*> folderState{nullptr};
+
 BaseFolders& baseFolders() {
-    static BaseFolders* folders = new BaseFolders;
-    return *folders;
+    return plat::moduleSingleton(folderState);
 }
 
 void setFolder(FNPath& path, const std::string& folder) {

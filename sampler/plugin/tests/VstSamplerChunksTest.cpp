@@ -1,4 +1,6 @@
+#include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/dsp/Alternate.h"
 #include "framework/files/FFileType.h"
 #include "sampler/files/VsChunkFiller.h"
 #include "sampler/plugin/VstFileSelector.h"
@@ -53,8 +55,8 @@ void putDouble(Bytes& bytes, size_t offset, double value) {
 class SamplerChunks : public SamplerHost {
 protected:
     // A second opened instance on the same host.
-    std::unique_ptr<VstSampler> makeInstance() {
-        auto other = std::make_unique<VstSampler>(ScriptedHost::callback);
+    std::unique_ptr<VstSampler> makeInstance(audioMasterCallback callback = ScriptedHost::callback) {
+        auto other = std::make_unique<VstSampler>(callback);
         AEffect* record = other->getAeffect();
         record->dispatcher(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
         record->dispatcher(record, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
@@ -107,6 +109,39 @@ TEST_F(SamplerChunks, BankAndProgramChunksRoundTripIntoASecondInstance) {
     EXPECT_EQ(load(third.get(), program, true), 1);
     EXPECT_EQ(third->getProgram(0)->getZoneCount(), 1);
     EXPECT_EQ(chunkOf(third.get(), true), program);
+}
+
+TEST_F(SamplerChunks, SavedPartSettingsAreThoseAskedForWhetherOrNotABlockTookThemUp) {
+    VstSamplerVoices* voices = sampler->getVoices();
+    voices->setChannelKeyRange(1, 30, 90);
+    voices->setChannelVelocityRange(2, 10, 100);
+    voices->setChannelTranspose(3, -5);
+    voices->setChannelMidiChannel(4, 9);
+    voices->setChannelVelocityCurve(5, 2);
+    voices->toggleSolo(6, false);
+    sampler->setInterpolation(3);
+    // No block has run: the audio side still plays by the old settings.
+    EXPECT_EQ(voices->getChannel(1)->keyLow, 0);
+    const Bytes before = chunkOf(sampler, false);
+    block();
+    EXPECT_EQ(voices->getChannel(1)->keyLow, 30);
+    EXPECT_EQ(chunkOf(sampler, false), before);
+
+    std::unique_ptr<VstSampler> other = makeInstance();
+    ASSERT_EQ(load(other.get(), before, false), 1);
+    other->processReplacing(nullptr, pointers.data(), kBlock);
+    for (int32 p = 0; p < VstSampler::kPartCount; p++) {
+        const VstSamplerVoices::PartSettings& want = voices->getPartSettings(p);
+        const VstSamplerVoices::PartSettings& got = other->getVoices()->getPartSettings(p);
+        EXPECT_EQ(got.keyLow, want.keyLow) << p;
+        EXPECT_EQ(got.velocityLow, want.velocityLow) << p;
+        EXPECT_EQ(got.transpose, want.transpose) << p;
+        EXPECT_EQ(got.midiChannel, want.midiChannel) << p;
+        EXPECT_EQ(got.velocityCurve, want.velocityCurve) << p;
+        EXPECT_EQ(other->getVoices()->isChannelSolo(p), p == 6) << p;
+        EXPECT_EQ(other->getVoices()->getVelocityCurveType(p), p == 5 ? 2 : 0) << p;
+    }
+    EXPECT_EQ(other->getInterpolation(), 3);
 }
 
 TEST_F(SamplerChunks, TheFillerLeavesTheLibrarySequenceAlone) {
@@ -261,6 +296,82 @@ TEST_F(SamplerChunks, DamagedChunksFailWithoutReadingPastTheirData) {
         put32(changed, kGlobals + 8, version);
         load(sampler, changed, false);
     }
+}
+
+// --- chunks while a host's audio thread renders
+
+// An instance on the quiet host, resumed, with a bank loaded: what a host's two threads drive.
+class SamplerChunksWhilePlaying : public SamplerChunks {
+protected:
+    void SetUp() override {
+        SamplerChunks::SetUp();
+        played = makeInstance(quietHost);
+        record = played->getAeffect();
+        record->dispatcher(record, effMainsChanged, 0, 1, nullptr, 0.0f);
+    }
+    void TearDown() override {
+        record->dispatcher(record, effMainsChanged, 0, 0, nullptr, 0.0f);
+        played.reset();
+        SamplerChunks::TearDown();
+    }
+    // Zones on the first parts' programs, each a sine of its own.
+    void addSines(double base) {
+        for (int32 p = 0; p < 4; p++)
+            addZone(sampler->getProgram(p), 4000, 44100.0, base * (p + 1));
+    }
+
+    std::unique_ptr<VstSampler> played;
+    AEffect* record = nullptr;
+};
+
+TEST_F(SamplerChunksWhilePlaying, BanksAndProgramsRestoredWhileNotesPlayFreeNothingInUse) {
+    // Run under AddressSanitizer and ThreadSanitizer: a zone freed under a starting voice, or
+    // state shared unguarded, is reported.
+    addSines(220.0);
+    const Bytes first = chunkOf(sampler, false);
+    const Bytes program = chunkOf(sampler, true);
+    addSines(330.0);
+    const Bytes second = chunkOf(sampler, false);
+    ASSERT_EQ(load(played.get(), first, false), 1);
+    AudioThread audio(record, kBlock);
+    for (int32 round = 0; round < 16; round++) {
+        EXPECT_EQ(load(played.get(), round % 2 ? second : first, false), 1) << round;
+        audio.waitForBlock();
+        EXPECT_EQ(load(played.get(), program, true), 1) << round;
+        audio.waitForBlock();
+    }
+    audio.stop();
+    EXPECT_TRUE(audio.heardSound());
+    // The last bank, then the program chunk into part 0's program.
+    EXPECT_EQ(played->getProgram(0)->getZoneCount(), 1);
+    EXPECT_EQ(played->getProgram(1)->getZoneCount(), 2);
+}
+
+TEST_F(SamplerChunksWhilePlaying, ParametersSetAndChunksTakenWhileNotesPlay) {
+    addSines(440.0);
+    // Control keys of part 0's alternation, which notes toggle on the audio thread while the
+    // chunks save them.
+    Alternate* alternate = sampler->getProgram(0)->getAlternate(true);
+    ASSERT_NE(alternate, nullptr);
+    alternate->addEntry("one", 1);
+    alternate->addEntry("two", 2);
+    alternate->setStopKey(48);
+    alternate->setStartKey(48);
+    alternate->setModeKey(49);
+    alternate->setEnabled(true);
+    ASSERT_EQ(load(played.get(), chunkOf(sampler, false), false), 1);
+    AudioThread audio(record, kBlock);
+    for (int32 round = 0; round < 64; round++) {
+        const float value = float(round % 8) / 8.0f;
+        for (VstInt32 index : {0, 1, 2})
+            record->setParameter(record, index, value);
+        played->getVoices()->setChannelKeyRange(round % 4, round % 12, 127);
+        void* data = nullptr;
+        EXPECT_GT(record->dispatcher(record, effGetChunk, 0, 0, &data, 0.0f), 0) << round;
+        if (round % 16 == 0) audio.waitForBlock();
+    }
+    audio.stop();
+    EXPECT_FLOAT_EQ(record->getParameter(record, 0), 7.0f / 8.0f);
 }
 
 using SamplerFiles = SamplerChunks;
