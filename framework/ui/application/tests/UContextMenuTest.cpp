@@ -2,6 +2,7 @@
 
 #include "ControllerTestSupport.h"
 
+#include "framework/ui/menus/UMacPlatformMenu.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/menus/UPlatformMenu.h"
@@ -80,8 +81,10 @@ protected:
     }
     ~UContextMenuTest() override {
         parent->release();
-        UPlatformMenu::setFactory(nullptr);
+        UPlatformMenu::setFactory(programFactory);
     }
+    // The program's own native menus, installed at start-up.
+    UPlatformMenu::Factory programFactory = UMacPlatformMenu::create;
     MenuView* parent;
     MenuView* child;
 };
