@@ -199,6 +199,16 @@ bool isShownInBar(MenuRef menu) {
     return isLive(menu) && menu->id != kHelpMenuID && !(menu->attributes & kMenuAttrHidden);
 }
 
+// The menus the bar shows, in order: the Help menu comes last once it holds something.
+std::vector<MenuRef> shownBarMenus() {
+    MenuState& s = state();
+    std::vector<MenuRef> shown;
+    for (MenuRef menu : s.bar)
+        if (isShownInBar(menu)) shown.push_back(menu);
+    if (s.help && !s.help->items.empty()) shown.push_back(s.help);
+    return shown;
+}
+
 std::vector<std::uint16_t> toUnits(const std::string& text) {
     std::vector<std::uint16_t> units;
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -639,8 +649,8 @@ void trackMenuBar(std::int32_t x, std::int32_t y) {
     if (!s.choices.empty()) {
         const std::string path = s.choices.front();
         const std::string title = path.substr(0, path.find('/'));
-        for (MenuRef candidate : s.bar)
-            if (isShownInBar(candidate) && barTitle(candidate) == title) menu = candidate;
+        for (MenuRef candidate : shownBarMenus())
+            if (!menu && barTitle(candidate) == title) menu = candidate;
         if (!menu) {
             // A choice that names no menu of the bar is used up, choosing nothing.
             s.choices.pop_front();
@@ -688,9 +698,7 @@ void trackMenuBar(std::int32_t x, std::int32_t y) {
 std::int32_t menuStripHeight(WindowRef window) {
     if (!window || !windowBackend() || window->kind != kWindowDocument || !window->visible) return 0;
     if (windowHints(window).hostWindow != 0) return 0;
-    for (MenuRef menu : state().bar)
-        if (isShownInBar(menu)) return kMenuBarHeight;
-    return 0;
+    return shownBarMenus().empty() ? 0 : kMenuBarHeight;
 }
 
 bool isOnMenuStrip(std::int32_t x, std::int32_t y) {
@@ -713,8 +721,7 @@ std::vector<MenuStripImage::Slot> menuStripSlots() {
     std::vector<MenuStripImage::Slot> slots;
     const std::int32_t font = stripFont();
     std::int32_t x = 0;
-    for (MenuRef menu : state().bar) {
-        if (!isShownInBar(menu)) continue;
+    for (MenuRef menu : shownBarMenus()) {
         MenuStripImage::Slot slot;
         slot.menu = menu;
         slot.text = barTitle(menu);

@@ -58,10 +58,7 @@ bool isDesktop(const UWindow* window) {
 
 } // namespace
 
-// The About text: the name goes into the first "%s" of the (translated) text, "%%" is one "%",
-// and nothing else of the text is read as a format; cut where the buffer would end, never
-// inside a character.
-static void formatAboutText(const char* format, const char* name, FTypes::String& out) {
+void UMenuBar::formatAboutText(const char* format, const char* name, FTypes::String& out) {
     std::string text;
     bool named = false;
     for (const char* p = format ? format : ""; *p; ++p) {
@@ -521,7 +518,7 @@ std::vector<int32>& browserCalls() {
 }
 } // namespace
 
-const std::vector<int32>& UMenuBar::windowsBrowserCalls() {
+std::vector<int32>& UMenuBar::windowsBrowserCalls() {
     return browserCalls();
 }
 

@@ -132,7 +132,12 @@ public:
     // An object going away is no item's target in any bar any more.
     static void forgetTarget(CmObject* target);
     // The controller modes in which the window browser was asked for, oldest first.
-    static const std::vector<int32>& windowsBrowserCalls();
+    static std::vector<int32>& windowsBrowserCalls();
+
+    // The About text: the name goes into the first "%s" of the (translated) text, "%%" is one
+    // "%", and nothing else of the text is read as a format; cut where a 512-byte buffer would
+    // end, never inside a character.
+    static void formatAboutText(const char* format, const char* name, FTypes::String& out);
 
     // "MenuSelect" of the window list's items; -1 without a window list.
     int32 notify(FMessage* message) override;
