@@ -23,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         chain.writeToStream(out);
         return 0;
     }
+    // Read under the plug-in's loading flag, as its chunk readers read: the parts' key maps are
+    // built from a chunk when the plug-in applies it (the targets of its chunks build them), not at
+    // every nested program this one resets on its way.
+    sampler->loading = true;
     program->readFromStream(&stream);
     if (stream.tell() > stream.getSize()) __builtin_trap();
     VstMemoryStream out;
@@ -31,5 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sampler->getProgram(1)->readFromStream(&out);
     program->reset(false);
     sampler->getProgram(1)->reset(false);
+    sampler->loading = false;
     return 0;
 }

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int32 kFrames = 4000;
+// Short, so that the three builds of every input stay quick under the sanitizers.
+constexpr int32 kFrames = 400;
 constexpr int32 kChannels = 2;
 
 std::filesystem::path& sampleFolder() {

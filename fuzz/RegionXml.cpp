@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return s;
     }();
     const std::string text = "<?xml version=\"1.0\"?>" + std::string(reinterpret_cast<const char*>(data), size);
-    VstSamplerPatch* program = sampler->getProgram(0);
+    // A slot no part plays: the reading and writing are fuzzed here, the key maps that a played
+    // program's change rebuilds by the chunk targets.
+    VstSamplerPatch* program = sampler->getProgram(VstSampler::kProgramCount - 1);
     program->importRegionXml(text.c_str(), 0, nullptr, false);
     std::vector<char> out(1 << 16, 0);
     for (int32 z = 0; z < program->getZoneCount(); z++)

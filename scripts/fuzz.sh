@@ -8,6 +8,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-build-asan}
 export FUZZ_RUNS=${FUZZ_RUNS:-20000}
 export FUZZ_CORPORA="$root/fuzz/corpus"
+# The targets' scratch files and corpora live in memory where the machine has it.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    TMPDIR=$(mktemp -d /dev/shm/fuzz-run-XXXXXX)
+    export TMPDIR
+    trap 'rm -rf "$TMPDIR"' EXIT
+fi
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DSAMPLER_SANITIZE=ON \
     -DSAMPLER_FUZZ=ON -DSAMPLER_BENCH=OFF
 

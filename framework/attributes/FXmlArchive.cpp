@@ -434,6 +434,8 @@ bool loadObjectFromXmlStream(FStream* stream, const char* rootName, CmObject* ob
     auto* attributes = new FAttributes;
     FXmlArchive archive(stream, false);
     const bool ok = archive.readAttributes(rootName, *attributes) && object->loadAttributes(*attributes);
+    // What the object did not take of a damaged document may refer to itself: let it go too.
+    FXmlArchiveParser::cutReferences(*attributes);
     attributes->release();
     return ok;
 }

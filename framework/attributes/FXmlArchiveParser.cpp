@@ -142,6 +142,37 @@ void FXmlArchiveParser::cutUnreachedRecords() {
         reference->setTarget(nullptr);
 }
 
+void FXmlArchiveParser::cutReferences(FAttributes& tree) {
+    std::vector<CmObject*> stack{&tree};
+    std::unordered_set<CmObject*> seen;
+    std::vector<FXmlReference*> references;
+    while (!stack.empty()) {
+        CmObject* object = stack.back();
+        stack.pop_back();
+        if (!seen.insert(object).second) continue;
+        // Every part of a tree read is held by the part above it alone: a part held more often
+        // is kept by a reader.
+        if (object != &tree && !object->isKindOf("FXmlObject") && object->getRefCount() > 1) continue;
+        if (object->isKindOf("FAttributes")) {
+            pushMembers(stack, static_cast<FAttributes*>(object)->getMembers());
+        } else if (object->isKindOf("FObjectList")) {
+            auto* list = static_cast<FObjectList*>(object);
+            for (int32 i = 0; i < list->getCount(); i++)
+                if (CmObject* element = list->get(i)) stack.push_back(element);
+        } else if (object->isKindOf("FSubList")) {
+            auto* list = static_cast<FSubList*>(object);
+            for (int32 i = 0; i < list->getCount(); i++)
+                if (CmObject* element = list->get(i)) stack.push_back(element);
+        } else if (object->isKindOf("FXmlInstance")) {
+            if (FAttributes* stored = static_cast<FXmlInstance*>(object)->getAttributes()) stack.push_back(stored);
+        } else if (object->isKindOf("FXmlReference")) {
+            references.push_back(static_cast<FXmlReference*>(object));
+        }
+    }
+    for (FXmlReference* reference : references)
+        reference->setTarget(nullptr);
+}
+
 void FXmlArchiveParser::resolveReferences() {
     for (FXmlReference* reference : pendingReferences) {
         auto found = instances.find(reference->getID());

@@ -36,6 +36,12 @@ public:
     // getErrorCode); what was stored before stays.
     bool read(const char* rootName);
 
+    // For a tree read by a single-tree reading whose reader is done with it: the references in
+    // the parts no one else holds (sets and lists held only by the tree) let go of their targets.
+    // Records a reader never made, referring to themselves or to each other, then go with the
+    // tree; parts a reader keeps stay as they are.
+    static void cutReferences(FAttributes& tree);
+
 protected:
     bool startElement(const char* name, const CmArray& attributes, bool isEmpty, void* userData) override;
     bool endElement(const char* name, void* userData) override;

@@ -133,12 +133,13 @@ bool appendXmlEscaped(FTypes::Buffer& buffer, const char* text) {
     const char* const end = text + std::strlen(text);
     for (const char* p = text; p < end;) {
         size_t length = 0;
-        uint32 code = FUtf8::decode(p, size_t(end - p), length);
-        // A byte that starts no UTF-8 character is taken for a Mac OS Roman one, and written as
-        // that character is.
-        if (length == 0) code = kMacRoman[uint8(*p) - 0x80], length = 1;
+        const uint32 code = FUtf8::decode(p, size_t(end - p), length);
         char reference[16] = {};
-        if (code < 0x100 && rows[code] >= 0) {
+        if (length == 0) {
+            // A byte that starts no UTF-8 character is written as it is, as the reader keeps it:
+            // a document read and written again says the same.
+            length = 1;
+        } else if (code < 0x100 && rows[code] >= 0) {
             std::snprintf(reference, sizeof reference, "&%s;", xmlEntityTable[rows[code]].name);
         } else if (code >= 0x80) {
             // Outside the named ones: as the system's files write them where Mac OS Roman has the

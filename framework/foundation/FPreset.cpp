@@ -325,17 +325,12 @@ bool FPresetList::read(FArchive& archive) {
     if (!id.read(archive)) return false;
     CmLinkedList stored;
     if (!stored.read(archive)) return false;
+    // The list read owns what it read; the presets take references of their own.
     for (int32 i = 0; i < stored.getCount(); ++i) {
         CmObject* entry = stored.at(i);
         if (!entry || !entry->isKindOf("FPreset")) continue;
         entry->addRef();
         presets.add(entry);
-    }
-    if (stored.getOwnership() == CmContainer::kNone) {
-        // The list does not release what it read: give the read references back.
-        for (int32 i = 0; i < stored.getCount(); ++i)
-            if (CmObject* entry = stored.at(i)) entry->release();
-        stored.removeAll();
     }
     return true;
 }
@@ -610,9 +605,7 @@ bool FPresetPool::loadAttributes(FAttributes& attributes) {
 
 bool FPresetPool::read(FArchive& archive) {
     CmLinkedList stored;
-    stored.setOwnership(CmContainer::kOwning);
     if (!stored.read(archive)) return false;
-    stored.setOwnership(CmContainer::kOwning);
     for (int32 i = 0; i < stored.getCount(); ++i) {
         CmObject* entry = stored.at(i);
         if (!entry || !entry->isKindOf("FPresetList")) continue;

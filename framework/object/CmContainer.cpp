@@ -216,23 +216,26 @@ bool CmContainer::read(FArchive& archive) {
     ownership = kNone;
     int16 mode = 0;
     int32 count = 0;
+    // The objects read have no other owner: a mode that would never release them (0, or one no
+    // writer makes) becomes owning.
+    auto own = [&] { ownership = mode == kShared ? kShared : kOwning; };
     // A header cut short, or a count no writer makes, is damaged data rather than an empty
     // container.
     bool header = stream->readInt16(&mode) && stream->readInt32(&count) && count >= 0;
     if (!header) {
-        ownership = mode;
+        own();
         return false;
     }
     for (int32 i = 0; i < count; i++) {
         CmObject* obj = archive.readObject("CmObject", true);
         if (!obj) {
-            ownership = mode;
+            own();
             return false;
         }
         // The container keeps the new object's only reference; one it refuses is given back.
         if (!add(obj)) obj->release();
     }
-    ownership = mode;
+    own();
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// A temporary folder for the fuzz targets that read files: made once per process under the
-// system's temporary folder, removed at exit. Preferences are pointed into it, so that a target
-// never touches the user's files.
+// A temporary folder for the fuzz targets that read files: made once per process in memory
+// (/dev/shm) where the system has it, else under the system's temporary folder, and removed at
+// exit. Preferences are pointed into it, so that a target never touches the user's files; in
+// memory, the files every input writes and removes cost no disk.
 
 #include "framework/foundation/FMessenger.h"
 #include "platform/PlatFolders.h"
@@ -12,13 +13,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace fuzzfolder {
 
 inline const std::string& root() {
     static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
+        std::string pattern = "/dev/shm/fuzz-XXXXXX";
+        if (access("/dev/shm", W_OK) != 0 || !mkdtemp(pattern.data())) {
+            pattern = (std::filesystem::temp_directory_path() / "fuzz-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) std::abort();
+        }
         std::filesystem::create_directories(pattern + "/prefs");
         setenv(plat::kPreferencesFolderVariable, (pattern + "/prefs").c_str(), 1);
         setenv("SAMPLER_HEADLESS", "1", 1);
@@ -37,8 +42,8 @@ inline std::string preferences() {
 }
 
 inline void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   std::streamsize(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 
 // The file system posts a message for every change it makes; delivered after each input, as the

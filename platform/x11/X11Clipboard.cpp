@@ -2,6 +2,7 @@
 
 #include "platform/PlatClipboard.h"
 #include "platform/x11/X11Property.h"
+#include "platform/x11/X11Transfer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -270,7 +271,7 @@ private:
             endQuestion(question == kAskOwner && foreign);
             return;
         }
-        received.clear();
+        received.begin();
         asText = atoms[kUtf8];
         XConvertSelection(dpy, atoms[kClipboard], asText, atoms[kPasteProperty], win, CurrentTime);
         reading = kAwaitNotify;
@@ -327,12 +328,15 @@ private:
             std::string piece;
             Atom type = None;
             if (!takeProperty(piece, type)) return endQuestion(false);
-            if (piece.empty()) return endQuestion(true, textFrom(received, asText));
-            if (received.size() + piece.size() > kMaxText) {
+            switch (received.add(piece)) {
+            case IncrementalTransfer::kComplete:
+                return endQuestion(true, selectionText(received.data(), asText == XA_STRING));
+            case IncrementalTransfer::kTooLarge:
                 XDeleteProperty(dpy, win, atoms[kPasteProperty]);
                 return endQuestion(false);
+            case IncrementalTransfer::kMore:
+                break;
             }
-            received += piece;
             deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
         }
     }
@@ -353,11 +357,11 @@ private:
         if (type == atoms[kIncr]) {
             // The owner sends pieces, each after the last one was deleted (which takeProperty did).
             reading = kAwaitPieces;
-            received.clear();
+            received.begin();
             deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
             return;
         }
-        endQuestion(true, textFrom(bytes, asText));
+        endQuestion(true, selectionText(bytes, asText == XA_STRING));
     }
 
     // Reads and deletes the paste property; false when it cannot be read as 8-bit data.
@@ -373,21 +377,6 @@ private:
         if (after > 0 || (count > 0 && format != 8)) return false;
         out.assign(reinterpret_cast<const char*>(data), count);
         return true;
-    }
-
-    // STRING is Latin-1 by definition.
-    static std::string textFrom(const std::string& bytes, Atom as) {
-        if (as != XA_STRING) return bytes;
-        std::string utf8;
-        for (unsigned char c : bytes) {
-            if (c < 0x80) {
-                utf8 += char(c);
-            } else {
-                utf8 += char(0xC0 | c >> 6);
-                utf8 += char(0x80 | (c & 0x3F));
-            }
-        }
-        return utf8;
     }
 
     void serve(const XSelectionRequestEvent& request) {
@@ -461,7 +450,7 @@ private:
     std::deque<std::uint64_t> timeTickets;
     Time ownedSince = 0;
     Atom asText = None;
-    std::string received;
+    IncrementalTransfer received{kMaxText};
     std::chrono::steady_clock::time_point deadline;
 };
 

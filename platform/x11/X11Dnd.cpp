@@ -1,6 +1,7 @@
 #include "platform/x11/X11Dnd.h"
 
 #include "platform/x11/X11Property.h"
+#include "platform/x11/X11Transfer.h"
 
 #include <cairo.h>
 
@@ -22,66 +23,6 @@ constexpr FlavorType kFlavorUnicode = fourCC("utxt");
 constexpr FlavorType kFlavorText = fourCC("TEXT");
 // A selection of more than this is not read.
 constexpr long kMaxData = 16 * 1024 * 1024;
-
-// UTF-8 to UTF-16 code units; false for malformed text.
-bool toUtf16(const std::string& text, std::vector<char16_t>& out) {
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= text.size() + (extra ? 0 : 1)) return false;
-        std::uint32_t value = extra ? lead & (0x3F >> extra) : lead;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + size_t(k)]);
-            if ((next & 0xC0) != 0x80) return false;
-            value = value << 6 | (next & 0x3F);
-        }
-        static constexpr std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (value < minimum[extra] || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000)) return false;
-        if (value >= 0x10000) {
-            value -= 0x10000;
-            out.push_back(char16_t(0xD800 + (value >> 10)));
-            out.push_back(char16_t(0xDC00 + (value & 0x3FF)));
-        } else {
-            out.push_back(char16_t(value));
-        }
-        i += size_t(extra) + 1;
-    }
-    return true;
-}
-
-// UTF-16 code units to UTF-8; unpaired surrogates become U+FFFD.
-std::string toUtf8(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    const size_t count = bytes.size() / 2;
-    auto unit = [&](size_t i) {
-        char16_t u;
-        std::memcpy(&u, bytes.data() + 2 * i, 2);
-        return std::uint32_t(u);
-    };
-    for (size_t i = 0; i < count; ++i) {
-        std::uint32_t value = unit(i);
-        if (value >= 0xD800 && value < 0xDC00 && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000)
-            value = 0x10000 + ((value - 0xD800) << 10) + (unit(++i) - 0xDC00);
-        else if (value >= 0xD800 && value < 0xE000)
-            value = 0xFFFD;
-        if (value < 0x80) {
-            out += char(value);
-        } else if (value < 0x800) {
-            out += char(0xC0 | value >> 6);
-            out += char(0x80 | (value & 0x3F));
-        } else if (value < 0x10000) {
-            out += char(0xE0 | value >> 12);
-            out += char(0x80 | ((value >> 6) & 0x3F));
-            out += char(0x80 | (value & 0x3F));
-        } else {
-            out += char(0xF0 | value >> 18);
-            out += char(0x80 | ((value >> 12) & 0x3F));
-            out += char(0x80 | ((value >> 6) & 0x3F));
-            out += char(0x80 | (value & 0x3F));
-        }
-    }
-    return out;
-}
 
 // The data of each item's flavour of that type, in item order.
 std::vector<std::vector<std::uint8_t>> flavorData(DragRef drag, FlavorType type) {
@@ -149,21 +90,6 @@ void DndTarget::windowMade(Window id) {
     const Atom version = kVersion;
     XChangeProperty(dpy, id, atoms[kAware], XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&version), 1);
-}
-
-std::vector<std::string> DndTarget::parseUriList(const std::string& text) {
-    std::vector<std::string> uris;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
-        if (!line.empty() && line[0] != '#' && line.compare(0, 7, "file://") == 0) uris.push_back(line);
-        start = end + 1;
-    }
-    return uris;
 }
 
 bool DndTarget::handle(const XEvent& event) {
@@ -253,20 +179,7 @@ void DndTarget::dataArrived(const XSelectionEvent& selection) {
         if (XGetWindowProperty(dpy, site, atoms[kProperty], 0, kMaxData / 4, True, AnyPropertyType, &actual, &format,
                                &count, &after, &data) == Success &&
             data && format == 8 && after == 0) {
-            const std::string text(reinterpret_cast<const char*>(data), count);
-            if (requested == atoms[kUriList]) {
-                DragItemRef item = 1;
-                for (const std::string& uri : parseUriList(text))
-                    addDragItemFlavor(drag, item++, kFlavorFileURL, uri.data(), uri.size(), 0);
-            } else {
-                // Plain text is taken only when it is UTF-8, as the other two; the string flavour
-                // beside it is what the program's own text readers take.
-                std::vector<char16_t> units;
-                if (!text.empty() && toUtf16(text, units)) {
-                    addDragItemFlavor(drag, 1, kFlavorUnicode, units.data(), units.size() * 2, 0);
-                    addDragItemFlavor(drag, 1, kFlavorText, text.data(), text.size(), 0);
-                }
-            }
+            addDroppedData(drag, std::string(reinterpret_cast<const char*>(data), count), requested == atoms[kUriList]);
         }
         if (data) XFree(data);
         // Data past the limit is refused whole (a cut list could name another file); the server
@@ -335,9 +248,9 @@ void DndTarget::reset() {
 
 DndSource::DndSource(::Display* connection, std::function<bool(Window)> ours)
     : dpy(connection), isOurs(std::move(ours)) {
-    const char* names[] = {"XdndAware",    "XdndEnter",     "XdndPosition", "XdndStatus",
-                           "XdndLeave",    "XdndDrop",      "XdndFinished", "XdndSelection",
-                           "XdndTypeList", "text/uri-list", "UTF8_STRING",  "text/plain;charset=utf-8",
+    const char* names[] = {"XdndAware",    "XdndEnter",     "XdndPosition",  "XdndStatus",
+                           "XdndLeave",    "XdndDrop",      "XdndFinished",  "XdndSelection",
+                           "XdndTypeList", "text/uri-list", "UTF8_STRING",   "text/plain;charset=utf-8",
                            "text/plain",   "TARGETS",       "XdndActionCopy"};
     static_assert(sizeof(names) / sizeof(names[0]) == kSrcAtomCount &&
                   sizeof(atoms) / sizeof(atoms[0]) == kSrcAtomCount);
@@ -361,12 +274,12 @@ std::string DndSource::uriListOf(DragRef drag) {
 
 std::string DndSource::textOf(DragRef drag) {
     const auto unicode = flavorData(drag, kFlavorUnicode);
-    if (!unicode.empty()) return capped(toUtf8(unicode.front()));
+    if (!unicode.empty()) return capped(utf16ToUtf8(unicode.front()));
     // A string dragged here promises its text; it ends at a zero, and only UTF-8 goes out.
     for (const auto& data : flavorData(drag, kFlavorText)) {
         std::string text(data.begin(), std::find(data.begin(), data.end(), std::uint8_t(0)));
         std::vector<char16_t> units;
-        if (!text.empty() && toUtf16(text, units)) return capped(std::move(text));
+        if (!text.empty() && utf8ToUtf16(text, units)) return capped(std::move(text));
     }
     return std::string();
 }
@@ -427,8 +340,7 @@ bool DndSource::moveTo(DragRef drag, std::int32_t x, std::int32_t y) {
         }
     }
     if (!target) return false;
-    send(target, atoms[kSrcPosition], 0, long(x) << 16 | (long(y) & 0xFFFF), CurrentTime,
-         long(atoms[kSrcActionCopy]));
+    send(target, atoms[kSrcPosition], 0, long(x) << 16 | (long(y) & 0xFFFF), CurrentTime, long(atoms[kSrcActionCopy]));
     return true;
 }
 
@@ -592,7 +504,8 @@ void DragImageWindow::show(const DragImageLayer& layer, bool newPixels) {
     if (fresh || newPixels) {
         cairo_surface_flush(layer.surface);
         auto* data = reinterpret_cast<char*>(cairo_image_surface_get_data(layer.surface));
-        putPixels(dpy, window, gc, visual, depth, data, w, h, cairo_image_surface_get_stride(layer.surface), 0, 0, w, h);
+        putPixels(dpy, window, gc, visual, depth, data, w, h, cairo_image_surface_get_stride(layer.surface), 0, 0, w,
+                  h);
     }
     XFlush(dpy);
 }

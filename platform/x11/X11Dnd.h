@@ -41,9 +41,6 @@ public:
     // Whether the event belonged to the protocol (then it is handled).
     bool handle(const XEvent& event);
 
-    // The items of a URI list: one per file URL, comments and blank lines skipped.
-    static std::vector<std::string> parseUriList(const std::string& text);
-
 private:
     enum AtomIndex {
         kAware,

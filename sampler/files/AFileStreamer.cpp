@@ -734,11 +734,14 @@ int64 AFileStreamer::getBufferMemory() const {
 bool AFileStreamer::hasPendingWork() {
     if (diskReads.load(std::memory_order_acquire) > 0) return true;
     // Asked of every reader now, whether or not the thread runs: what its last sweep saw is stale
-    // as soon as a reader moves on.
-    for (AFsAccessor* accessor : accessors) {
-        if (!accessor->isActive() || accessor->inMemory) continue;
-        AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
-        if (stream && stream->needsService(accessor)) return true;
+    // as soon as a reader moves on. An active accessor is a claimed one: only those are looked at.
+    for (int32 w = 0; w < kSetWords; ++w) {
+        for (uint32 bits = activeSet[w].load(std::memory_order_acquire); bits; bits &= bits - 1) {
+            AFsAccessor* accessor = accessors[w * 32 + __builtin_ctz(bits)];
+            if (!accessor->isActive() || accessor->inMemory) continue;
+            AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
+            if (stream && stream->needsService(accessor)) return true;
+        }
     }
     return false;
 }

@@ -760,6 +760,60 @@ TEST_F(FXmlArchiveTest, ObjectsStoreAndLoadThemselvesThroughStreams) {
     EXPECT_FALSE(loadObjectFromXmlStream(nullptr, "Thing", &target));
 }
 
+// The first member of the set that is a recorded object.
+FXmlInstance* firstRecord(const FAttributes& set) {
+    for (int32 i = 0; i < set.getMemberCount(); i++)
+        if (CmObject* object = FAttributes::objectOf(set.getMember(i)); object && object->isKindOf("FXmlInstance"))
+            return static_cast<FXmlInstance*>(object);
+    return nullptr;
+}
+
+// A damaged settings file: the object loading from it takes "key" and never asks for the record
+// beside it, which refers to itself and so would keep itself alive after the document went.
+TEST_F(FXmlArchiveTest, RecordsNoReaderMadeGoWithTheirDocument) {
+    const std::string text = "<Thing><int name=\"key\" value=\"4\"/>"
+                             "<obj class=\"AttrCounted\" name=\"ignored\" ID=\"9\"><obj name=\"self\" ID=\"9\"/></obj>"
+                             "</Thing>";
+    auto* tree = new FAttributes;
+    ASSERT_TRUE(read(text, *tree, "Thing").ok);
+    FXmlInstance* record = firstRecord(*tree);
+    ASSERT_NE(record, nullptr);
+    record->incRef();
+    FXmlArchiveParser::cutReferences(*tree);
+    tree->release();
+    EXPECT_EQ(record->getRefCount(), 1) << "only the test holds the record";
+    record->release();
+
+    std::vector<char> bytes(text.begin(), text.end());
+    FMemoryStream in(bytes.data(), int32(bytes.size()));
+    AttrCounted target;
+    const int before = AttrCounted::live;
+    ASSERT_TRUE(loadObjectFromXmlStream(&in, "Thing", &target));
+    EXPECT_EQ(target.key, 4);
+    EXPECT_EQ(AttrCounted::live, before);
+}
+
+// A part of the document a reader keeps for later (a pending set) keeps its references.
+TEST_F(FXmlArchiveTest, CutReferencesLeavesThePartsAReaderKeeps) {
+    auto* tree = new FAttributes;
+    ASSERT_TRUE(read("<R><obj class=\"AttrCounted\" name=\"shared\" ID=\"9\"><int name=\"key\" value=\"5\"/></obj>"
+                     "<member name=\"kept\"><obj name=\"peer\" ID=\"9\"/></member>"
+                     "<member name=\"dropped\"><obj name=\"peer\" ID=\"9\"/></member></R>",
+                     *tree)
+                    .ok);
+    FAttributes* kept = tree->getAttributes("kept");
+    ASSERT_NE(kept, nullptr);
+    kept->incRef();
+    FXmlArchiveParser::cutReferences(*tree);
+    EXPECT_EQ(tree->getAttributes("dropped")->getObject("peer"), nullptr);
+    tree->release();
+    CmObject* peer = kept->getObject("peer", "AttrCounted");
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(static_cast<AttrCounted*>(peer)->key, 5);
+    peer->release();
+    kept->release();
+}
+
 TEST_F(FXmlArchiveTest, FailedWritesAnswerFalse) {
     FAttributes tree;
     tree.setInt("a", 1);

@@ -86,10 +86,11 @@ TEST(FXmlCharacterReferencesTest, Escaping) {
     EXPECT_EQ(escaped("^`\n\r"), "&circ;&grave;&nl;&cr;");
     // Two rows name one half; the first names it.
     EXPECT_EQ(escaped("½ÿ©"), "&frac12;&yuml;&copy;");
-    // A byte that starts no UTF-8 character is an older Mac OS Roman one, written as its
-    // character is, so that writing what was read gives the same text again.
-    EXPECT_EQ(escaped("Caf\x8E \xCA x\xA5"), "Caf&eacute; &nbsp; x&#xa5;");
-    EXPECT_EQ(escaped(decoded(escaped("Caf\x8E \xCA x\xA5"))), "Caf&eacute; &nbsp; x&#xa5;");
+    // A byte that starts no UTF-8 character stays as it is, as reading keeps it, so that what
+    // was read is written and read again the same.
+    EXPECT_EQ(escaped("Caf\x8E \xCA x\xA5"), "Caf\x8E \xCA x\xA5");
+    EXPECT_EQ(decoded(escaped("Caf\x8E \xCA x\xA5")), "Caf\x8E \xCA x\xA5");
+    EXPECT_EQ(decoded(escaped("Gra\xFF\xFF\xFF&amp; \xC3\xA9")), "Gra\xFF\xFF\xFF&amp; \xC3\xA9");
     EXPECT_EQ(escaped(""), "");
 }
 
@@ -117,8 +118,8 @@ TEST(FXmlCharacterReferencesTest, EveryCharacterSurvivesEscapingAndDecoding) {
         const std::string text = "x" + utf8(code) + "y";
         EXPECT_EQ(decoded(escaped(text)), text) << code;
     }
-    // Older Mac OS Roman bytes come back as their characters.
-    EXPECT_EQ(decoded(escaped("\x8A\xA5\xDB")), "ä•€");
+    // Bytes that start no UTF-8 character come back as they were.
+    EXPECT_EQ(decoded(escaped("\x8A\xA5\xDB")), "\x8A\xA5\xDB");
 }
 
 TEST(FXmlCharacterReferencesTest, Decoding) {

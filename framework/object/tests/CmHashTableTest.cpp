@@ -260,7 +260,8 @@ TEST_F(CmHashTableTest, ArchiveRoundTripRestoresElementsAndLeavesTheStreamAfterT
         CmObject* read = archive.readObject("CmHashTable");
         ASSERT_NE(read, nullptr);
         auto* copy = static_cast<CmHashTable*>(read);
-        EXPECT_EQ(copy->getOwnership(), mode);
+        // Stored under mode 0, the table read back owns what it read: nothing else does.
+        EXPECT_EQ(copy->getOwnership(), mode == 0 ? int16(CmContainer::kOwning) : mode);
         EXPECT_EQ(copy->getBucketCount(), 10);
         EXPECT_EQ(copy->getCount(), 4);
         for (Item* e : items)
@@ -270,11 +271,7 @@ TEST_F(CmHashTableTest, ArchiveRoundTripRestoresElementsAndLeavesTheStreamAfterT
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(keyOf(next), 42);
         next->release();
-        std::vector<CmObject*> elements = elementsOf(*copy);
         copy->release();
-        if (mode == 0)
-            for (CmObject* e : elements)
-                e->release();
         if (mode == 0)
             for (Item* e : items)
                 e->release();

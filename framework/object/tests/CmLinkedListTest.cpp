@@ -466,6 +466,32 @@ TYPED_TEST(LinkedListTest, ArchiveRoundTripKeepsCountModeAndOrder) {
     EXPECT_EQ(archived(empty).size(), 6u) << "int16 mode, int32 count";
 }
 
+// The objects a list reads have no other owner, whatever mode the stream names: a list read with
+// a mode that would never release them owns them, also when the read fails on the way.
+TYPED_TEST(LinkedListTest, AListReadOwnsWhatItReadWhateverTheStoredMode) {
+    for (int16 mode : {0, 3, -1}) {
+        SCOPED_TRACE(mode);
+        for (bool complete : {true, false}) {
+            TypeParam source;
+            for (int32 k : {1, 2, complete ? 3 : -1})
+                source.add(this->item(k));
+            source.setOwnership(mode);
+            std::vector<uint8> bytes = archived(source);
+            source.setOwnership(CmContainer::kNone);
+            const int before = Item::live;
+            {
+                TypeParam copy;
+                FMemoryStream stream(bytes.data(), int32(bytes.size()));
+                FSimpleArchive archive(&stream, false);
+                EXPECT_EQ(copy.read(archive), complete);
+                EXPECT_EQ(copy.getOwnership(), CmContainer::kOwning);
+                EXPECT_EQ(Item::live, before + copy.getCount());
+            }
+            EXPECT_EQ(Item::live, before) << "the list gave back what it read";
+        }
+    }
+}
+
 TYPED_TEST(LinkedListTest, ReadFailingAtTheThirdObjectKeepsTheTwoBefore) {
     TypeParam source;
     for (int32 k : {1, 2, -1, 4})

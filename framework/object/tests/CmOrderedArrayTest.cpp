@@ -308,10 +308,8 @@ TEST_F(CmOrderedArrayArchiveTest, RoundTripKeepsModeAndOrder) {
     read = restore(archived(unsorted));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(keysOf(*static_cast<CmOrderedArray*>(read)), (std::vector<int32>{1, 2, 3, 4}));
-    EXPECT_EQ(static_cast<CmOrderedArray*>(read)->getOwnership(), CmContainer::kNone);
-    // Under mode 0 the array read back does not own what it holds.
-    for (int32 i = 0; i < 4; i++)
-        static_cast<CmOrderedArray*>(read)->at(i)->release();
+    // Stored under mode 0, the array read back owns what it read: nothing else does.
+    EXPECT_EQ(static_cast<CmOrderedArray*>(read)->getOwnership(), CmContainer::kOwning);
     read->release();
 
     // Cut at every offset: refused, with nothing leaked.

@@ -5,6 +5,7 @@
 #include "framework/files/FStream.h"
 #include "framework/foundation/FTypesString.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/skin/UIWizard.h"
 
 #include <algorithm>
 #include <array>
@@ -107,9 +108,9 @@ UColor::UColor(const UColor& from, const UColor& to, float t) {
 }
 
 UColor::UColor(const char* name, int standardIndex) {
-    // No skin builder exists yet, so every name falls back to the standard colour.
-    (void)name;
-    setStandardColor(standardIndex);
+    UIWizard* wizard = UIWizard::peekInstance();
+    UIDescription* skin = wizard ? wizard->peekDescription() : nullptr;
+    if (!name || !skin || !skin->getColor(name, *this)) setStandardColor(standardIndex);
 }
 
 void UColor::setRGB(uint32 rgb) {

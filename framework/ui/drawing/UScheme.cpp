@@ -323,7 +323,7 @@ bool UScheme::readSkinScheme(const FSchemeNode* section) {
             if (const auto* font = dynamic_cast<const FFontNode*>(entry)) {
                 const int32 index = findFontIndex(name);
                 UFont made;
-                if (index >= 0 && (font->getThemeFont(made) || font->getNamedFont(made))) setFont(index, made);
+                if (index >= 0 && (font->makeSystemFont(made) || font->makeTableFont(made))) setFont(index, made);
             }
             break;
         default:
@@ -352,21 +352,21 @@ bool UScheme::applyColorTheme(const UColorTheme* theme) {
 
 void UScheme::writeColors(FSchemeNode* section, bool replace) {
     if (!section) return;
-    if (replace) section->removeChildren(FTagNode::kColor);
+    if (replace) section->removeChildrenOfType(FTagNode::kColor);
     for (int32 i = 0; i < kColorCount; ++i)
         section->addChild(new FColorNode(kColors[i].name, getColor(i)));
 }
 
 void UScheme::writeMetrics(FSchemeNode* section, bool replace) {
     if (!section) return;
-    if (replace) section->removeChildren(FTagNode::kSize);
+    if (replace) section->removeChildrenOfType(FTagNode::kSize);
     for (int32 i = 0; i < kMetricCount; ++i)
         section->addChild(new FSizeNode(kMetrics[i].name, getMetric(i)));
 }
 
 void UScheme::writeFonts(FSchemeNode* section, bool replace) {
     if (!section) return;
-    if (replace) section->removeChildren(FTagNode::kFont);
+    if (replace) section->removeChildrenOfType(FTagNode::kFont);
     for (int32 i = 0; i < kFontCount; ++i) {
         auto* node = new FFontNode(kFonts[i].name);
         node->setFont(getFont(i));

@@ -1,9 +1,35 @@
 #include "framework/ui/skin/FFontNode.h"
 
+#include "framework/object/CmArray.h"
 #include "framework/ui/drawing/UFontTable.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/skin/FSkinKeywords.h"
 
+#include <cstring>
 #include <sstream>
 #include <string>
+
+void FFontNode::readAttributes(const CmArray& attributes) {
+    FTagNode::readAttributes(attributes);
+    faces.assign(getAttribute(attributes, "face"));
+    if (getAttribute(attributes, "size")) {
+        size = 0;
+        getIntAttribute(attributes, "size", &size);
+    }
+    style = int16(parseKeywords(getAttribute(attributes, "style"), FSkinKeywords::fontStyle));
+    const char* text = getAttribute(attributes, "mode");
+    if (text && std::strcmp(text, "opaque") == 0) mode = 1;
+    getColorAttribute(attributes, "color", color);
+}
+
+void FFontNode::writeAttributes(CmArray& attributes) const {
+    FTagNode::writeAttributes(attributes);
+    setAttribute(attributes, "face", faces.str());
+    setIntAttribute(attributes, "size", size);
+    setAttribute(attributes, "style", makeKeywords(style, FSkinKeywords::fontStyle).str());
+    setAttribute(attributes, "mode", mode == 1 ? "opaque" : "");
+    setColorAttribute(attributes, "color", color);
+}
 
 void FFontNode::setFont(const UFont& font) {
     faces = font.getName();
@@ -18,8 +44,8 @@ std::vector<std::string> FFontNode::faceList() const {
     std::stringstream list(faces.str());
     std::string face;
     while (std::getline(list, face, ',')) {
-        const size_t first = face.find_first_not_of(' ');
-        const size_t last = face.find_last_not_of(' ');
+        const size_t first = face.find_first_not_of(" \t");
+        const size_t last = face.find_last_not_of(" \t");
         if (first != std::string::npos) out.push_back(face.substr(first, last - first + 1));
     }
     return out;
@@ -32,7 +58,11 @@ void FFontNode::applyTo(UFont& font) const {
     font.setColor(color);
 }
 
-bool FFontNode::getThemeFont(UFont& out) const {
+bool FFontNode::makeFont(UFont& out) const {
+    return makeTableFont(out) || makeSystemFont(out) || makeSchemeFont(out);
+}
+
+bool FFontNode::makeSystemFont(UFont& out) const {
     for (const std::string& face : faceList()) {
         const int32 index = UFont::findThemeFontIndex(face.c_str());
         if (index < 0) continue;
@@ -43,7 +73,7 @@ bool FFontNode::getThemeFont(UFont& out) const {
     return false;
 }
 
-bool FFontNode::getNamedFont(UFont& out) const {
+bool FFontNode::makeTableFont(UFont& out) const {
     for (const std::string& face : faceList())
         if (const UFontDesc* found = UFontTable::getInstance()->findFont(face.c_str())) {
             out = *found;
@@ -51,4 +81,15 @@ bool FFontNode::getNamedFont(UFont& out) const {
             return true;
         }
     return false;
+}
+
+bool FFontNode::makeSchemeFont(UFont& out) const {
+    const int32 index = UScheme::findFontIndex(name.str());
+    UScheme* scheme = UScheme::getCurrentScheme();
+    if (name.isEmpty() || index < 0 || !scheme) return false;
+    out = scheme->getFont(index);
+    if (!(color == UColor(0))) out.setColor(color);
+    if (style != 0) out.setStyle(style);
+    out.setMode(mode);
+    return true;
 }

@@ -2,21 +2,33 @@
 
 #include "framework/ui/skin/FTagNode.h"
 
+#include <string>
+
 class UFont;
 
-// A "font" entry: a comma-separated list of faces with a size, style, text mode and colour.
+// A "font" entry of the scheme, or the font scope of the views below it in a template: a
+// comma-separated list of faces with a size, style, text mode and colour. Usable when it has a face
+// or a name.
 class FFontNode : public FTagNode {
-    CM_DECLARE_CLASS(FFontNode, FTagNode)
 public:
-    explicit FFontNode(const char* name) : FTagNode(kFont, name) {}
+    explicit FFontNode(const char* name = nullptr) : FTagNode(name) {}
+    void readAttributes(const CmArray& attributes) override;
+    void writeAttributes(CmArray& attributes) const override;
+    bool isValid() const override { return !faces.isEmpty() || !name.isEmpty(); }
+    FTagNode* newInstance() const override { return new FFontNode; }
+    int32 getType() const override { return kFont; }
+    bool isKindOfType(int32 type) const override { return type == kFont || type == kUnknown; }
 
     // Face name, style, size, colour and mode of the font.
     void setFont(const UFont& font);
-    // The first face that is a theme face ("System" ... "Symbol") as that theme font; false when
-    // none is.
-    bool getThemeFont(UFont& out) const;
-    // The first face the font table knows; false when none.
-    bool getNamedFont(UFont& out) const;
+    // The font table's font, else a built-in face, else the scheme font of the node's name.
+    bool makeFont(UFont& out) const;
+    // The first face the font table knows, with the node's size, style, mode and colour.
+    bool makeTableFont(UFont& out) const;
+    // The first face that is a built-in face ("System" ... "Symbol").
+    bool makeSystemFont(UFont& out) const;
+    // The current scheme's font of the node's name, restyled by the node.
+    bool makeSchemeFont(UFont& out) const;
 
     FString faces;
     int32 size = 12;

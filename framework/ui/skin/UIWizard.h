@@ -2,104 +2,34 @@
 
 #include "framework/foundation/FTypesString.h"
 #include "framework/object/CmObject.h"
-#include "framework/ui/drawing/UColor.h"
 #include "framework/ui/drawing/URect.h"
+#include "framework/ui/skin/FTemplateNode.h"
 #include "framework/ui/skin/ISkinDependent.h"
+#include "framework/ui/skin/UIDescription.h"
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 class FPath;
 class IController;
 class UView;
-class UBitmap;
-class UBitmapCollection;
-
-// One element of a skin description: its tag, its attributes and its children.
-struct FSkinElement {
-    std::string tag;
-    std::map<std::string, std::string> attributes;
-    std::vector<std::unique_ptr<FSkinElement>> children;
-
-    // "" when missing.
-    const std::string& get(const char* name) const;
-    bool has(const char* name) const { return attributes.count(name) != 0; }
-};
-
-// A template of a skin description: the node the dialog controller and the skin builder read.
-class FTemplateNode {
-public:
-    enum : int32 { kButtonOk = 0x1, kButtonCancel = 0x2 };
-
-    explicit FTemplateNode(std::unique_ptr<FSkinElement> element) : element(std::move(element)) {}
-    const std::string& getName() const { return element->get("name"); }
-    // The keywords of "buttons": "ok" bit 0x1, "cancel" bit 0x2; unknown words add nothing.
-    int32 getButtons() const;
-    const std::string& getHelp() const { return element->get("help"); }
-    const std::string& getTitle() const { return element->get("title"); }
-    // The window style of "style": the first preset word found ("windowstyle", "panelstyle",
-    // "dialogstyle", "skinstyle") OR every window-flag word; 0 when missing.
-    int32 getWindowStyle() const;
-    // "sizelimit" as four integers ("*" the largest); (0, 0, 0, 0) when missing or unreadable.
-    URect getSizeLimit() const;
-    const FSkinElement& getElement() const { return *element; }
-
-private:
-    std::unique_ptr<FSkinElement> element;
-};
-
-// A parsed skin description: its header information, its templates by name and the named
-// bitmaps and bitmap collections it offers.
-class UIDescription : public CmObject {
-    CM_DECLARE_CLASS(UIDescription, CmObject)
-public:
-    UIDescription() = default;
-    UIDescription(const UIDescription&) = delete;
-    UIDescription& operator=(const UIDescription&) = delete;
-    ~UIDescription() override;
-
-    // The template of that name, null when none.
-    const FTemplateNode* findTemplate(const char* name) const;
-    // A header information entry ("Skin-Name", "Application"); false when missing.
-    bool getInfo(const char* name, FTypes::String& out) const;
-    void prepareResources() { ++resourcesPrepared; }
-    int32 getPreparedCount() const { return resourcesPrepared; }
-    // Adds (or replaces by name) the templates, information, bitmaps and collections of another
-    // description, which gives them up.
-    void merge(UIDescription& other);
-    bool isEmpty() const { return templates.empty() && info.empty() && bitmaps.empty() && collections.empty(); }
-
-    // The bitmap entry of that name (no reference for the caller); null for an empty or unknown
-    // name.
-    UBitmap* getBitmap(const char* name, int32 flags);
-    UBitmapCollection* getBitmapCollection(const char* name);
-
-    // The "color" entry of that name; false when the description has none.
-    bool getColor(const char* name, UColor& out) const;
-    void setColor(const char* name, const UColor& color) { colors[name ? name : ""] = color; }
-
-    // Entries as the skin reader makes them; the description takes over the caller's reference
-    // (an entry of the same name is replaced).
-    void addBitmap(const char* name, UBitmap* bitmap);
-    void addBitmapCollection(const char* name, UBitmapCollection* collection);
-
-    std::map<std::string, std::string> info;
-    std::map<std::string, std::unique_ptr<FTemplateNode>> templates;
-
-private:
-    int32 resourcesPrepared = 0;
-    std::map<std::string, UBitmap*> bitmaps;
-    std::map<std::string, UBitmapCollection*> collections;
-    std::map<std::string, UColor> colors;
-};
 
 // The skin builder: it holds the current skin description, builds templates' view trees with a
 // controller and tells the objects that follow skin changes. The first builder made is the
 // global one.
 class UIWizard {
 public:
+    // Bits of the skin options word.
+    enum : int32 {
+        kResetScheme = 0x01,
+        kKeepComments = 0x02,
+        kFollowIncludes = 0x04,
+        kSortedSections = 0x08,
+        kTranslateTexts = 0x10
+    };
+    // The skin system's option word, process-wide.
+    static int32 skinOptions;
+
     // A builder made with becomeGlobal false never becomes the global one (a parser of its own).
     explicit UIWizard(bool becomeGlobal = true);
     UIWizard(const UIWizard&) = delete;
@@ -130,6 +60,15 @@ public:
     // view; null without such a template.
     UView* createView(const char* templateName, IController* controller, UView* view = nullptr);
 
+    // Words that conditions find true; "MAC" always is and is never stored.
+    void addSkinDefine(const char* word);
+    void removeSkinDefine(const char* word);
+    void clearSkinDefines() { defines.clear(); }
+    bool isDefined(const char* word) const;
+    // Words joined by "NOT", "AND" and "OR" from left to right without precedence; an operand holds
+    // when the controller's condition, a define or "MAC" says so. An empty expression is false.
+    bool evaluateCondition(const FTypes::String& expression, IController* controller) const;
+
     void notifySkinChanged();
     void addSkinDependent(ISkinDependent* dependent);
     void removeSkinDependent(ISkinDependent* dependent);
@@ -144,7 +83,8 @@ public:
     static int32 getLoadCount() { return loadCount; }
 
 private:
-    bool parse(const char* text, size_t length, UIDescription& out);
+    // The parsed and resolved description, or null with the error texts kept.
+    UIDescription* parse(const char* text, size_t length);
     // Replaces the description without telling the dependents.
     void replaceDescription(UIDescription* value);
     // The loads counted exclude other builders' parsing of their own.
@@ -152,6 +92,7 @@ private:
 
     UIDescription* description = nullptr;
     std::vector<ISkinDependent*> dependents;
+    std::vector<FString> defines;
     std::string errorText;
     std::string contextText;
 

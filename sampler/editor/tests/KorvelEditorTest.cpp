@@ -145,9 +145,9 @@ TEST_F(EditorFixture, TheOptionsAndOutputsButtonsRunTheirSkinDialogs) {
     start();
     UIWizard* wizard = UIWizard::getInstance();
     ASSERT_TRUE(
-        wizard->addDescriptionText("<Skin><Template name=\"PlayerOptionsDialog\" size=\"200,80\" buttons=\"ok\"/>"
-                                   "<Template name=\"PlayerOutputsDialog\" size=\"200,80\" buttons=\"ok\"/>"
-                                   "</Skin>"));
+        wizard->addDescriptionText("<skin><template name=\"PlayerOptionsDialog\" size=\"0,0,200,80\" buttons=\"ok\"/>"
+                                   "<template name=\"PlayerOutputsDialog\" size=\"0,0,200,80\" buttons=\"ok\"/>"
+                                   "</skin>"));
     std::vector<std::string> shown;
     plat::setModalLoopHook([&](plat::WindowRef window) {
         if (UDesktop* desktop = UDesktop::getDesktop())

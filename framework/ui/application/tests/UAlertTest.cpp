@@ -273,8 +273,8 @@ TEST_F(UAlertTest, CustomAlertWithoutMessagePutsItsViewAtTheTextAreasTop) {
 }
 
 TEST_F(UAlertTest, CustomAlertFromASkinTemplateFindsItsValues) {
-    UCustomAlert custom("<Template name=\"Options\" size=\"200,30\">"
-                        "<CheckBox name=\"mute\" rect=\"0,0,150,18\" title=\"Mute\"/></Template>",
+    UCustomAlert custom("<template name=\"Options\" size=\"0,0,200,30\">"
+                        "<checkbox name=\"mute\" rect=\"0,0,150,18\" title=\"Mute\"/></template>",
                         "Options");
     UValue* mute = custom.addBoolValue(nullptr, 7, "mute");
     bool bound = false;
@@ -288,7 +288,7 @@ TEST_F(UAlertTest, CustomAlertFromASkinTemplateFindsItsValues) {
     EXPECT_TRUE(bound);
     EXPECT_EQ(mute->getValue(), 1);
     // A template that does not parse adds nothing; the alert still runs.
-    UCustomAlert broken("<Template name=", "Options");
+    UCustomAlert broken("<template name=", "Options");
     plat::setModalLoopHook([&](plat::WindowRef) { press(runningAlert(), 1); });
     EXPECT_EQ(broken.inform("Plain.", nullptr, nullptr, nullptr), 1);
 }

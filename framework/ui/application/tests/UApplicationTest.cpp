@@ -299,8 +299,9 @@ protected:
         std::filesystem::remove_all(folder);
     }
     void write(const char* name, const char* application) {
-        std::ofstream(folder / name) << "<Skin><Info Skin-Name=\"Plain\" Application=\"" << application
-                                     << "\"/><Template name=\"Main\" size=\"10,10\"/></Skin>";
+        std::ofstream(folder / name) << "<skin><header><info name=\"Skin-Name\" value=\"Plain\"/>"
+                                     << "<info name=\"Application\" value=\"" << application << "\"/></header>"
+                                     << "<template name=\"Main\" size=\"0,0,10,10\"/></skin>";
     }
     FNPath path(const char* name) const { return FNPath((folder / name).c_str(), FPath::kFile); }
     static void forgetStored() {

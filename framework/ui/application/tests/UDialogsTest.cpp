@@ -176,23 +176,31 @@ TEST_F(UDialogsTest, ChoiceAndLoginCopyTheirAnswersOnOk) {
 }
 
 // Offers a default-button tag and records the dialog it ran.
+// Offers the skin's button "five" a value tagged 5.
 class TemplateDialog : public UDialogController {
 public:
-    TemplateDialog(const char* name, int32 defaultTag) : UDialogController(name), defaultTag(defaultTag) {}
+    TemplateDialog(const char* name, int32 defaultTag) : UDialogController(name), defaultTag(defaultTag) {
+        five->setController(this, 5, false);
+    }
+    ~TemplateDialog() override { five->release(); }
+    CmObject* findValue(const char* name, int32) override {
+        return name && std::string(name) == "five" ? five : nullptr;
+    }
     int32 getDefaultButtonTag() override { return defaultTag; }
     int32 defaultTag;
+    UValue* five = new UValue;
 };
 
 class UDialogControllerTest : public UDialogsTest {
 protected:
     UDialogControllerTest() {
         UIWizard::getInstance()->addDescriptionText(
-            "<Skin>"
-            "<Template name=\"Both\" size=\"120,60\" buttons=\"ok cancel\" help=\"Dialogs\">"
-            "<TextButton name=\"five\" tag=\"5\" rect=\"10,10,60,30\" title=\"Five\"/></Template>"
-            "<Template name=\"Odd\" size=\"120,60\" buttons=\"ok maybe\"/>"
-            "<Template name=\"CancelOnly\" size=\"120,60\" buttons=\"cancel\"/>"
-            "</Skin>");
+            "<skin><templates>"
+            "<template name=\"Both\" size=\"0,0,120,60\" buttons=\"ok cancel\" help=\"Dialogs\">"
+            "<button name=\"five\" rect=\"10,10,60,30\" title=\"Five\"/></template>"
+            "<template name=\"Odd\" size=\"0,0,120,60\" buttons=\"ok maybe\"/>"
+            "<template name=\"CancelOnly\" size=\"0,0,120,60\" buttons=\"cancel\"/>"
+            "</templates></skin>");
     }
     ~UDialogControllerTest() override { UIWizard::deleteInstance(); }
 

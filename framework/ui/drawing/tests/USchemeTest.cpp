@@ -121,8 +121,8 @@ TEST(USchemeTest, SkinSectionsSetColoursSizesFontsAndNamedColours) {
     unknownFont->faces = "No Face At All";
     section.addChild(unknownFont);
     section.addChild(new FCursorNode("no-such-cursor", nullptr));
-    section.addChild(new FTagNode(99, "strange"));
-    section.addChild(new FTagNode(FTagNode::kColor, "datafieldback"));
+    section.addChild(new FTagNode("strange"));
+    section.addChild(new FSizeNode("datafieldback", 3));
     const UFont tabBefore(scheme.getFont(10));
 
     EXPECT_TRUE(scheme.readSkinScheme(&section));
@@ -176,7 +176,7 @@ TEST(USchemeTest, WritersLeaveOneEntryPerRowInIndexOrder) {
     section.addChild(new FColorNode("old"));
     section.addChild(new FSizeNode("old"));
     section.addChild(new FFontNode("old"));
-    section.addChild(new FTagNode(FTagNode::kCursor, "arrow"));
+    section.addChild(new FCursorNode("arrow"));
     for (int pass = 0; pass < 2; ++pass) {
         scheme.writeColors(&section, true);
         scheme.writeMetrics(&section, true);

@@ -15,9 +15,8 @@ protected:
     UPopupSliderTest() { plat::clearPointerWarps(); }
     ~UPopupSliderTest() override {
         UPopupSlider::createSliderHook = nullptr;
-        UIDescription& description = UIWizard::getInstance()->getDescription();
-        description.templates.erase(UPopupSlider::kVerticalTemplate);
-        description.templates.erase(UPopupSlider::kHorizontalTemplate);
+        // Whatever templates a test added go with the description.
+        UIWizard::getInstance()->setDescription(nullptr);
     }
 
     // A knob 41 pixels wide at (10, 10) of a window whose content starts at the point.
@@ -155,8 +154,9 @@ TEST_F(UPopupSliderTest, APopupSliderOpensAHorizontalOneBelowItself) {
 
 TEST_F(UPopupSliderTest, ATemplateGivesTheSliderOnlyWithAControlNamedPopupSlider) {
     UIWizard* wizard = UIWizard::getInstance();
-    ASSERT_TRUE(wizard->addDescriptionText("<Template name=\"PopupSliderVertical\" rect=\"0,0,30,160\">"
-                                           "<TextButton name=\"other\" rect=\"2,2,20,20\"/></Template>"));
+    ASSERT_TRUE(
+        wizard->addDescriptionText("<skin><templates><template name=\"PopupSliderVertical\" size=\"0,0,30,160\">"
+                                   "<button name=\"other\" rect=\"2,2,20,20\"/></template></templates></skin>"));
     UKnob* knob = knobAt(UPoint(100, 100));
     URect slider, frame;
     MouseScript script(knob, clock);
@@ -170,10 +170,12 @@ TEST_F(UPopupSliderTest, ATemplateGivesTheSliderOnlyWithAControlNamedPopupSlider
     EXPECT_EQ(frame.getHeight(), 150) << "the standard pop-up";
     EXPECT_EQ(slider, URect(3, 3, 17, 147));
 
+    // A description of its own: the first template of a name is the one found.
+    wizard->setDescription(new UIDescription);
     ASSERT_TRUE(wizard->addDescriptionText(
-        "<Template name=\"PopupSliderVertical\" rect=\"0,0,30,160\">"
-        "<TextButton name=\"other\" rect=\"2,2,20,20\"/>"
-        "<Slider name=\"popupSlider\" rect=\"4,24,26,156\" style=\"vertical-small\"/></Template>"));
+        "<skin><templates><template name=\"PopupSliderVertical\" size=\"0,0,30,160\">"
+        "<button name=\"other\" rect=\"2,2,20,20\"/>"
+        "<slider name=\"popupSlider\" rect=\"4,24,26,156\" style=\"vertical-small\"/></template></templates></skin>"));
     slider = frame = URect();
     script.click(UPoint(20, 20), UKeyCode::kOption);
     EXPECT_EQ(frame.getWidth(), 30) << "the template's size";

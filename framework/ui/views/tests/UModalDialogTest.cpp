@@ -1,5 +1,6 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
+#include "framework/object/CmArray.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
@@ -178,11 +179,11 @@ TEST_F(UModalDialogTest, ButtonRectsNarrowContentAndMinimumSize) {
 namespace {
 
 constexpr const char* kTemplates =
-    "<Skin>"
-    "<Template name=\"AskDialog\" size=\"200,80\" buttons=\"ok|cancel\" title=\"Ask\" sizelimit=\"250,100,*,*\">"
-    "<TextView rect=\"10,10,190,30\" text=\"Question\"/></Template>"
-    "<Template name=\"InfoDialog\" size=\"200,80\" buttons=\"ok\" style=\"dialogstyle|rememberpos\"/>"
-    "</Skin>";
+    "<skin><templates>"
+    "<template name=\"AskDialog\" size=\"0,0,200,80\" buttons=\"ok|cancel\" title=\"Ask\" sizelimit=\"250,100,*,*\">"
+    "<textview rect=\"10,10,190,30\" title=\"Question\"/></template>"
+    "<template name=\"InfoDialog\" size=\"0,0,200,80\" buttons=\"ok\" style=\"dialogstyle|rememberpos\"/>"
+    "</templates></skin>";
 
 class RunModalDialogTest : public UModalDialogTest {
 protected:
@@ -295,9 +296,12 @@ TEST_F(RunModalDialogTest, AMissingTemplateShowsNothingAndAnswersFalse) {
 
 TEST(FTemplateNode, StyleWordsAndSizeLimits) {
     auto node = [](const char* attribute, const char* value) {
-        auto element = std::make_unique<FSkinElement>();
-        element->attributes[attribute] = value;
-        return FTemplateNode(std::move(element));
+        CmArray attributes;
+        attributes.setOwnership(CmContainer::kOwning);
+        FTagNode::setAttribute(attributes, attribute, value);
+        auto read = std::make_unique<FTemplateNode>();
+        read->readAttributes(attributes);
+        return read;
     };
     const struct {
         const char* style;
@@ -309,8 +313,8 @@ TEST(FTemplateNode, StyleWordsAndSizeLimits) {
                   {"subtitle", 0},
                   {"", 0}};
     for (const auto& row : styles)
-        EXPECT_EQ(node("style", row.style).getWindowStyle(), row.expected) << row.style;
-    EXPECT_EQ(node("buttons", "ok|cancel").getButtons(), FTemplateNode::kButtonOk | FTemplateNode::kButtonCancel);
+        EXPECT_EQ(node("style", row.style)->getWindowStyle(), row.expected) << row.style;
+    EXPECT_EQ(node("buttons", "ok|cancel")->getButtons(), FTemplateNode::kButtonOk | FTemplateNode::kButtonCancel);
     const struct {
         const char* text;
         URect expected;
@@ -323,5 +327,5 @@ TEST(FTemplateNode, StyleWordsAndSizeLimits) {
                   {"99999999999,1,1,1", URect()},
                   {"", URect()}};
     for (const auto& row : limits)
-        EXPECT_EQ(node("sizelimit", row.text).getSizeLimit(), row.expected) << row.text;
+        EXPECT_EQ(node("sizelimit", row.text)->getSizeLimit(), row.expected) << row.text;
 }
