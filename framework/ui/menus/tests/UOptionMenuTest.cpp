@@ -456,4 +456,41 @@ TEST_F(UOptionMenuTest, TheLooksAsDrawn) {
     EXPECT_EQ(away.at(r.right - 6, r.top + 10), 0xE8E8E8u) << "no arrow while the mouse is away";
 }
 
+// Looks that draw nothing: an invisible menu (which still opens on a click anywhere in its
+// frame), and "nodropdown" without a border or a name; with "transparent" and "border" the arrow
+// area comes back.
+TEST_F(UOptionMenuTest, InvisibleAndBareMenusDrawNothingButStillOpen) {
+    auto* view = new UView(URect(0, 0, 200, 90));
+    auto add = [&](int32 top, int32 style) {
+        auto* menu = new UOptionMenu(URect(10, top, 130, top + 20), style, intValue(0, 3, 1), nullptr);
+        menu->getValue()->release();
+        view->addView(menu);
+        return menu;
+    };
+    UOptionMenu* invisible = add(5, UOptionMenu::kInvisible);
+    UOptionMenu* bare = add(35, UOptionMenu::kNoDropDown | UTextDisplay::kTransparent);
+    UOptionMenu* arrowOnly = add(65, UOptionMenu::kNoDropDown | UTextDisplay::kTransparent | UTextDisplay::kBorder);
+    UDocWindow* window = showInWindow(view, URect(100, 100, 300, 190));
+    const Pixels pixels = snapshot(window);
+    const uint32 back = pixels.at(190, 2);
+    auto untouched = [&](UView* control) {
+        const URect r = control->getFrame();
+        for (int32 y = r.top; y < r.bottom; ++y)
+            for (int32 x = r.left; x < r.right; ++x)
+                if (pixels.at(x, y) != back) return false;
+        return true;
+    };
+    EXPECT_TRUE(untouched(invisible));
+    EXPECT_FALSE(untouched(arrowOnly)) << "the arrow area";
+    // The bare menu draws its text only: nothing right of it.
+    const URect r = bare->getFrame();
+    for (int32 x = r.right - 30; x < r.right; ++x)
+        EXPECT_EQ(pixels.at(x, r.top + 10), back) << x;
+
+    plat::pushMenuChoice("3");
+    EXPECT_TRUE(invisible->mouseDown(UPoint(118, 18)));
+    EXPECT_EQ(invisible->getIntValue(), 3);
+    EXPECT_EQ(shownItems.size(), 1u);
+}
+
 } // namespace
