@@ -189,6 +189,29 @@ public:
     // Our windows show the blank cursor.
     bool cursorBlank() const { return cursorValid && shownHidden && cursor && cursor == blank; }
 
+    // An open menu takes every click and key: a click outside its windows reaches it too, in
+    // coordinates of the grabbing window.
+    void grabInput(WindowRef window) override {
+        if (lost) return;
+        if (!window) {
+            if (!grabbing) return;
+            grabbing = false;
+            XUngrabPointer(dpy, CurrentTime);
+            XUngrabKeyboard(dpy, CurrentTime);
+            XFlush(dpy);
+            return;
+        }
+        // The window is mapped first: only a viewable window can grab.
+        syncAll();
+        const Window id = idOf(window);
+        if (!id || lost) return;
+        const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+        const int pointer = XGrabPointer(dpy, id, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        const int keyboard = XGrabKeyboard(dpy, id, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        grabbing = pointer == GrabSuccess || keyboard == GrabSuccess;
+        XFlush(dpy);
+    }
+
     void changed(WindowRef window) override {
         // A layer that moved, showed, hid or joined changes the whole of what its window shows.
         if (isOverlayLayer(window)) coverDirty(window);
@@ -925,6 +948,7 @@ private:
     std::map<Window, WindowRef> byId;
     std::vector<Window> stacked;
     WindowRef focused = nullptr;
+    bool grabbing = false;
     std::set<unsigned> keysDown;
     ClickCounter clicks;
     // Cursor.

@@ -97,6 +97,8 @@ public:
         window->show();
         window->setDrawingSuspended(false);
         window->invalidateAll();
+        // The rows show at once, not at the next idle pass.
+        window->update(true);
         levels.push_back({window, view});
         views.push_back(view);
         return true;
