@@ -5,6 +5,8 @@
 
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 
+#include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMacPlatformMenu.h"
 #include "framework/ui/menus/UMenu.h"
@@ -200,6 +202,74 @@ TEST_F(X11MenusTest, EscapeAndAClickOutsideChooseNothing) {
     EXPECT_EQ(popup(tag), -1);
     EXPECT_LT(passes, 400) << "the click outside ended the menu";
     EXPECT_TRUE(UMenuPopup::getLevels().empty());
+}
+
+// The bar is drawn as a strip at the top of each document window, outside its content; a click
+// on a title drops its menu from the strip.
+TEST_F(X11MenusTest, DocumentWindowsShowTheBarAsAStripAboveTheirContentAndItsMenusDropFromIt) {
+    UCarbonEventHandler handler;
+    plat::MenuRef file = plat::createNewMenu(40, 0);
+    plat::setMenuTitle(file, "File");
+    plat::insertMenuItemText(file, "Open", 0, 0, 0);
+    plat::insertMenu(file, 0);
+    auto* window = new UDocWindow(URect(100, 200, 300, 300), 0, "strip");
+    window->setBackground(UBrush(UColor(0xE8E8E8u)));
+    window->show();
+    window->setDrawingSuspended(false);
+    windows.push_back(window);
+    serverPass();
+    window->invalidateAll();
+    plat::updateWindows();
+    serverPass();
+    plat::WindowRef ref = native(window);
+    ASSERT_EQ(plat::menuStripHeight(ref), plat::kMenuBarHeight);
+    const plat::WinRect b = ref->bounds;
+    const ::Window id = ::Window(plat::x11::windowId(ref));
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(peer, id, &attributes));
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(peer, id, DefaultRootWindow(peer), 0, 0, &rootX, &rootY, &child);
+    EXPECT_EQ(rootY, b.top - plat::kMenuBarHeight);
+    EXPECT_EQ(rootX, b.left);
+    EXPECT_EQ(attributes.height, b.bottom - b.top + plat::kMenuBarHeight);
+    auto pixel = [&](int32 x, int32 y) {
+        XImage* image = XGetImage(peer, id, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xFFFFFFFFu;
+        const uint32 value = uint32(XGetPixel(image, 0, 0) & 0xFFFFFF);
+        XDestroyImage(image);
+        return value;
+    };
+    EXPECT_EQ(pixel(b.right - b.left - 5, 5), 0xEEEEEEu) << "the strip";
+    EXPECT_EQ(pixel(b.right - b.left - 5, plat::kMenuBarHeight + 5), 0xE8E8E8u) << "the content below it";
+
+    const std::vector<plat::MenuStripImage::Slot> slots = plat::menuStripSlots();
+    ASSERT_EQ(slots.size(), 1u);
+    UPoint opened(-1, -1);
+    onPass = [&] {
+        if (UMenuPopup::getLevels().empty()) return;
+        const URect frame = UMenuPopup::getLevels()[0]->getWindow()->getFrame();
+        opened = UPoint(frame.left, frame.top);
+        const KeyCode escape = XKeysymToKeycode(peer, XK_Escape);
+        XTestFakeKeyEvent(peer, escape, True, 0);
+        XTestFakeKeyEvent(peer, escape, False, 0);
+        onPass = nullptr;
+    };
+    moveTo(UPoint(b.left + (slots[0].left + slots[0].right) / 2, b.top - plat::kMenuBarHeight / 2));
+    click();
+    for (int32 i = 0; i < 5 && opened.x < 0; ++i)
+        serverPass();
+    EXPECT_EQ(opened, UPoint(b.left + slots[0].left, b.top)) << "dropped from its title";
+    EXPECT_TRUE(UMenuPopup::getLevels().empty());
+
+    // The title is drawn in its slot, and a point of the content is where the model has it.
+    std::set<uint32> colours;
+    for (int32 x = slots[0].left; x < slots[0].right; ++x)
+        colours.insert(pixel(x, plat::kMenuBarHeight / 2));
+    EXPECT_GT(colours.size(), 2u);
+    moveTo(UPoint(b.left + 40, b.top + 30));
+    serverPass();
+    EXPECT_EQ(controller.getLastMousePosition(), UPoint(b.left + 40, b.top + 30));
 }
 
 } // namespace
