@@ -207,7 +207,8 @@ void UOptionMenu::sizeToFit(int32, int32) {
     else if (border)
         needed += 19 + 2 * scheme()->getMetric(kMetricBorder);
     else
-        needed += 16;
+        // The title starts 15 + 3 pixels right of the client rect: 16 would cut its last pixels.
+        needed += 18;
     if (needed == frame.getWidth()) return;
     URect r(frame);
     r.right = r.left + needed;

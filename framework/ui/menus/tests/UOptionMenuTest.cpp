@@ -308,11 +308,17 @@ TEST_F(UOptionMenuTest, TheClientRectAndTheFitToTheTitle) {
     ASSERT_EQ(border, 2);
     UScheme* s = scheme;
     const int32 title = measureStringWidth(s->getFont(1), "Forty");
-    auto* menu = new UOptionMenu(URect(0, 0, 300, 20), UTextDisplay::kBorder, nullptr, "Forty", 60);
+    // A display width of 75 leaves a client width of 60 beside the arrow area: with a title 40
+    // wide the menu is 40 + 60 + 23 = 123 pixels wide.
+    auto* menu = new UOptionMenu(URect(0, 0, 300, 20), UTextDisplay::kBorder, nullptr, "Forty", 75);
     made.push_back(menu);
-    EXPECT_EQ(menu->getClientRect(), URect(border, border, border + 60 - 15, 20 - border));
-    EXPECT_EQ(menu->getFrame().getWidth(), title + (60 - 15) + 23);
+    EXPECT_EQ(menu->getClientRect(), URect(border, border, border + 60, 20 - border));
+    EXPECT_EQ(menu->getFrame().getWidth(), title + 60 + 23);
     EXPECT_TRUE(menu->getFlags() & UView::kWantsFocus);
+    // Plain, the title begins 18 pixels right of the client rect and keeps its last pixels.
+    auto* unframed = new UOptionMenu(URect(0, 0, 300, 20), 0, nullptr, "Forty", 72);
+    made.push_back(unframed);
+    EXPECT_EQ(unframed->getFrame().getWidth(), title + 60 + 18);
 
     struct Case {
         int32 style;
