@@ -84,6 +84,8 @@ struct XWin {
     // and whether it must be put again.
     int strip = 0;
     bool stripDirty = false;
+    // The strip the size hints were sent for.
+    int hintStrip = 0;
 };
 
 class Backend;
@@ -423,8 +425,9 @@ private:
         // The application's attention request marks its own top-level windows.
         if (isAttentionRequested() && hints.hostWindow == 0 && !isOverrideRedirect(window->kind))
             hints.attention = true;
-        if (!x.hintsSent || !sameHints(hints, x.hints)) sendHints(window, x, hints);
+        // The strip makes the X window taller than the content it holds.
         const int strip = x.parent == root ? menuStripHeight(window) : 0;
+        if (!x.hintsSent || !sameHints(hints, x.hints) || strip != x.hintStrip) sendHints(window, x, hints, strip);
         if (!(window->bounds == x.bounds) || strip != x.strip) {
             const WinRect& b = window->bounds;
             const bool resized = b.right - b.left != x.bounds.right - x.bounds.left ||
@@ -510,24 +513,25 @@ private:
                         reinterpret_cast<unsigned char*>(states.data()), int(states.size()));
     }
 
-    void sendHints(WindowRef window, XWin& x, const WindowHints& hints) {
+    void sendHints(WindowRef window, XWin& x, const WindowHints& hints, int strip) {
         const WindowHints before = x.hints;
         const bool first = !x.hintsSent;
         x.hints = hints;
         x.hintsSent = true;
+        x.hintStrip = strip;
         XSizeHints size{};
         size.flags = PPosition | USPosition;
         size.x = window->bounds.left;
-        size.y = window->bounds.top;
+        size.y = window->bounds.top - strip;
         if (hints.minWidth > 0 || hints.minHeight > 0) {
             size.flags |= PMinSize;
             size.min_width = std::max(1, hints.minWidth);
-            size.min_height = std::max(1, hints.minHeight);
+            size.min_height = std::max(1, hints.minHeight) + strip;
         }
         if (hints.maxWidth > 0 || hints.maxHeight > 0) {
             size.flags |= PMaxSize;
             size.max_width = hints.maxWidth > 0 ? hints.maxWidth : 32767;
-            size.max_height = hints.maxHeight > 0 ? hints.maxHeight : 32767;
+            size.max_height = hints.maxHeight > 0 ? hints.maxHeight + strip : 32767;
         }
         XSetWMNormalHints(dpy, x.id, &size);
         const auto owner = windows.find(hints.transientFor);

@@ -233,6 +233,19 @@ TEST_F(UOptionMenuTest, AMenuValueChoosesItsItemsByTagOrPosition) {
     EXPECT_TRUE(recorder.entries("changed").empty());
     EXPECT_TRUE(plat::shownMenus().empty());
     EXPECT_EQ(wheel(empty, -1), 1);
+
+    // "menubreak" marks the menu it is given, or the empty one made in place of none.
+    auto* broken = new UMenu("Broken");
+    broken->addCommand("One", 1);
+    made.push_back(new UOptionMenu(URect(0, 0, 120, 20), UOptionMenu::kMenuBreak, broken, nullptr, -1, true));
+    EXPECT_TRUE(broken->getFlags() & UOptionMenu::kMenuBreakFlag);
+    broken->release();
+    auto* none =
+        new UOptionMenu(URect(0, 0, 120, 20), UOptionMenu::kMenuBreak, static_cast<UMenu*>(nullptr), nullptr, -1, true);
+    made.push_back(none);
+    ASSERT_NE(none->getMenu(), nullptr);
+    EXPECT_EQ(none->getMenu()->countItems(), 0);
+    EXPECT_TRUE(none->getMenu()->getFlags() & UOptionMenu::kMenuBreakFlag);
 }
 
 TEST_F(UOptionMenuTest, KeysStepByOneWithinTheRange) {
