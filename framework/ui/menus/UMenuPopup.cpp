@@ -74,7 +74,7 @@ public:
         UMenuPopupView* view = nullptr;
     };
 
-    Tracker(const UPoint& openedAt, bool fromBar) : openedAt(openedAt), fromBar(fromBar) {}
+    explicit Tracker(const UPoint& openedAt) : openedAt(openedAt) {}
 
     bool open(plat::MenuRef menu, UPoint where, int32 minimumWidth, const URect* beside) {
         auto* view = new UMenuPopupView(menu);
@@ -285,7 +285,6 @@ public:
 
 private:
     UPoint openedAt;
-    bool fromBar;
     bool pressedInside = false;
     bool movedAway = false;
 };
@@ -311,7 +310,7 @@ UPoint UMenuPopup::measureMenu(plat::MenuRef menu) {
 int32 UMenuPopup::present(plat::MenuRef menu, int32 x, int32 y, bool fromBar) {
     // One menu at a time: a menu asked for while one is open chooses nothing.
     if (tracker || !menu || shownItems(menu).empty()) return 0;
-    Tracker running(UPoint(x, y), fromBar);
+    Tracker running(UPoint(x, y));
     tracker = &running;
     if (!running.open(menu, UPoint(x, y), 0, nullptr)) {
         tracker = nullptr;
