@@ -792,8 +792,9 @@ private:
         case Expose: {
             const int top = event.xexpose.y - x.strip;
             if (top < 0) x.stripDirty = true;
-            addDirty(x, {event.xexpose.x, std::max(0, top), event.xexpose.x + event.xexpose.width,
-                         top + event.xexpose.height});
+            if (top + event.xexpose.height > 0)
+                addDirty(x, {event.xexpose.x, std::max(0, top), event.xexpose.x + event.xexpose.width,
+                             top + event.xexpose.height});
             return false;
         }
         case ConfigureNotify:
