@@ -127,6 +127,9 @@ UController::UController(const UController& other)
 }
 
 UController::~UController() {
+    // Receivers are not retained: what views posted to the controller ("triggerMouseMove") goes
+    // with it.
+    if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(this), nullptr);
     releaseObject(cursor);
     cursor = nullptr;
     // A copy borrows the menu bar, the handlers, the desktop and the colour space of the
