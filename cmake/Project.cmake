@@ -34,6 +34,12 @@ foreach(linker mold lld)
     check_linker_flag(CXX "-fuse-ld=${linker}" SAMPLER_LINKER_${linker})
     if(SAMPLER_LINKER_${linker})
         add_link_options(-fuse-ld=${linker})
+        # Debian's mold can start the read-only-after-relocation range at a thread-local section
+        # that lies just before a page boundary; the loader then cannot protect it and the
+        # program does not start. Segments that begin on pages of their own avoid that.
+        if(linker STREQUAL "mold")
+            add_link_options(-Wl,-z,separate-loadable-segments)
+        endif()
         break()
     endif()
 endforeach()

@@ -2,6 +2,7 @@
 
 #include "platform/PlatClock.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatMenus.h"
 #include "platform/PlatModuleEnd.h"
 
 #include <algorithm>
@@ -364,7 +365,9 @@ MenuTracker menuTracker;
 std::atomic<void*> front{nullptr};
 } // namespace
 
-bool isInMenuBar(int, int y) {
+bool isInMenuBar(int x, int y) {
+    // A window system has no bar along the screen: each document window carries its strip.
+    if (windowBackend()) return isOnMenuStrip(x, y);
     return y >= 0 && y < kMenuBarHeight;
 }
 
@@ -375,7 +378,10 @@ void setMenuTracker(MenuTracker tracker) {
 void menuSelect(int x, int y) {
     Event begin(kClassMenu, kMenuBeginTracking);
     applicationTarget().send(begin);
-    if (menuTracker) menuTracker(x, y);
+    if (menuTracker)
+        menuTracker(x, y);
+    else
+        trackMenuBar(x, y);
     Event end(kClassMenu, kMenuEndTracking);
     applicationTarget().send(end);
 }

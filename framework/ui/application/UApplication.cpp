@@ -33,6 +33,7 @@
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/UWindowMover.h"
 #include "framework/ui/windows/UAboutDialog.h"
+#include "framework/ui/windows/UWindowManager.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatInput.h"
 
@@ -186,6 +187,8 @@ void UApplication::construct(const char* givenName) {
 }
 
 UApplication::~UApplication() {
+    // The About item and the standard items of every bar must not reach the application after it.
+    UMenuBar::forgetTarget(this);
     if (global != this) return;
     // The command layer finds no application from now on, and nothing posted to it is delivered.
     if (&GEditContext::get() == editContext.get()) GEditContext::set(nullptr);
@@ -301,8 +304,23 @@ UMenuBar* UApplication::createMenuBar() {
 }
 
 UMenuItem* UApplication::findMenuItem(int32 tag) {
+    if (tag == kTagAbout) {
+        UController* controller = UController::getController();
+        UMenuBar* bar = controller ? controller->getMenuBar() : nullptr;
+        UMenu* menu = bar ? (bar->getAboutMenu() ? bar->getAboutMenu() : bar->getApplicationMenu()) : nullptr;
+        return menu ? menu->findItemByTag(tag) : nullptr;
+    }
     UMenu* menu = tag >= 1 && tag < kTagFirstEdit ? fileMenu : tag <= kTagLastEdit ? editMenu : nullptr;
     return menu && tag >= 1 ? menu->findItemByTag(tag) : nullptr;
+}
+
+void UApplication::unregisterWindow(CmObject* object) {
+    // The application keeps its File and Edit menus unretained: the bar owns them.
+    if (global && object == global->fileMenu) global->fileMenu = nullptr;
+    if (global && object == global->editMenu) global->editMenu = nullptr;
+    // The window manager keeps its workspace menus unretained.
+    if (UWindowManager* manager = UWindowManager::getInstanceIfAny())
+        if (object && object->isKindOf("UMenu")) manager->removeWorkspaceMenu(static_cast<UMenu*>(object));
 }
 
 void UApplication::setInfoTexts(const char* first, const char* second) {

@@ -84,7 +84,11 @@ public:
     // content moves or edge resizes.
     virtual UWindowMover* createWindowMover();
     // Tags 1-7 in the file menu, 8-15 in the edit menu; null otherwise.
+    // The items of the File and Edit menus by tag; 16 the About item of the bar's About menu (the
+    // application menu when the bar has none).
     virtual UMenuItem* findMenuItem(int32 tag);
+    // Drops an object from the window manager's registrations (a menu going away).
+    static void unregisterWindow(CmObject* object);
     virtual UMenu* getFileMenu() { return fileMenu; }
     virtual UMenu* getEditMenu() { return editMenu; }
     // One plain scheme as the application, dialog, selector and current scheme.

@@ -773,16 +773,19 @@ TEST_F(UWindowTest, MessagesRouteToTheWindowTheFocusControllerTheController) {
 
 TEST_F(UWindowTest, OwnedWindowsHaveAWindowsMenuEntryAndTheProxyFileIsTheWindows) {
     auto* bar = new UMenuBar;
+    ASSERT_TRUE(bar->createWindowsMenu());
     controller.setMenuBar(bar);
     UDocWindow* owner = document(0, URect(100, 100, 300, 300), "owner");
     UDocWindow* owned = document(0, URect(0, 0, 100, 100), "owned");
     owner->addOwnedWindow(owned);
-    EXPECT_EQ(bar->getWindowItems(), std::vector<UWindow*>{owned});
-    const int32 updates = bar->countWindowItemUpdates();
+    EXPECT_TRUE(bar->listsWindow(owned));
     owned->setName("renamed");
-    EXPECT_EQ(bar->countWindowItemUpdates(), updates + 1);
+    UMenuItem* entry = bar->getWindowsMenu()->findItemByTag(UMenuBar::kTagWindowEntry);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getTarget(), owned);
+    EXPECT_STREQ(entry->getTitle(), "  renamed") << "owned windows are indented";
     owner->removeOwnedWindow(owned);
-    EXPECT_TRUE(bar->getWindowItems().empty());
+    EXPECT_FALSE(bar->listsWindow(owned));
 
     FNPath path("/tmp/proxy.txt", FPath::kFile);
     owner->setProxyFile(&path);
