@@ -1,7 +1,5 @@
 #include "framework/net/FUrlHttpHandler.h"
 
-#include "framework/foundation/FBase64.h"
-#include "framework/foundation/FMessenger.h"
 #include "framework/net/FUrl.h"
 #include "framework/net/tests/HttpTestSupport.h"
 #include "framework/ui/application/UCommonDialog.h"
@@ -9,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <deque>
 #include <string>
 #include <thread>
@@ -38,27 +35,7 @@ protected:
         text.resize(size_t(got > 0 ? got : 0));
         return text;
     }
-    // Runs open on a worker thread while this (the main) thread delivers posted messages.
-    static bool openOnWorker(FUrlHandler* handler) {
-        std::atomic<bool> done{false};
-        bool result = false;
-        std::thread worker([&] {
-            result = handler->open();
-            done = true;
-        });
-        while (!done)
-            FMessenger::instance->dispatch();
-        worker.join();
-        FMessenger::instance->dispatch();
-        return result;
-    }
 };
-
-std::string basic(const char* credentials) {
-    FString text(credentials);
-    FBase64::encode(text);
-    return text.str();
-}
 
 // Lines of a response header block for readResponse.
 struct Lines {

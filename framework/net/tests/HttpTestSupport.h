@@ -1,12 +1,19 @@
 #pragma once
 
+#include "framework/foundation/FBase64.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/net/FUrlHttpHandler.h"
 #include "framework/net/tests/NetTestSupport.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A scripted HTTP server on 127.0.0.1: connection i gets the request headers read and answers[i]
@@ -58,3 +65,61 @@ private:
 inline std::string okAnswer(const std::string& body) {
     return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
+
+// The Basic credentials of "user:password" as they follow "Basic ".
+inline std::string basic(const char* credentials) {
+    FString text(credentials);
+    FBase64::encode(text);
+    return text.str();
+}
+
+// Runs open on a worker thread while this (the main) thread delivers posted messages.
+inline bool openOnWorker(FUrlHandler* handler) {
+    std::atomic<bool> done{false};
+    bool result = false;
+    std::thread worker([&] {
+        result = handler->open();
+        done = true;
+    });
+    while (!done)
+        FMessenger::instance->dispatch();
+    worker.join();
+    FMessenger::instance->dispatch();
+    return result;
+}
+
+// The server of the ctest fixture http_server (HttpTestServer.py), read from the file that
+// SAMPLER_TEST_HTTP_SERVER names: its ports ("http", "https" with a "localhost" certificate,
+// "https-other" with one for "other.test"), its CA ("ca") and the folder it serves under /files/
+// ("files"). Absent when the tests run without the fixture.
+class LocalHttpServer {
+public:
+    static constexpr const char* kUser = "user";
+    static constexpr const char* kPassword = "pass";
+    static constexpr const char* kProxyUser = "proxy-user";
+    static constexpr const char* kProxyPassword = "proxy-pass";
+
+    // False without the variable; a named file that cannot be read is a failure of the fixture.
+    bool load() {
+        const char* file = std::getenv("SAMPLER_TEST_HTTP_SERVER");
+        if (!file || !*file) return false;
+        std::ifstream in(file);
+        std::string key, value;
+        while (in >> key && std::getline(in >> std::ws, value))
+            values[key] = value;
+        EXPECT_TRUE(in.eof()) << file;
+        EXPECT_FALSE(values.empty()) << "the fixture wrote no " << file;
+        return true;
+    }
+    uint16 port(const std::string& key) const {
+        const auto found = values.find(key);
+        return found == values.end() ? 0 : uint16(std::atoi(found->second.c_str()));
+    }
+    std::string value(const std::string& key) const {
+        const auto found = values.find(key);
+        return found == values.end() ? std::string() : found->second;
+    }
+
+private:
+    std::map<std::string, std::string> values;
+};

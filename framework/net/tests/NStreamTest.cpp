@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -181,6 +182,19 @@ TEST(NSocketTest, WaitTellsReadyFromNotReady) {
     EXPECT_TRUE(socket->wait(7, -1)) << "another kind is always ready";
     sent.signal();
     EXPECT_TRUE(socket->wait(NSocket::kWaitRead, 0));
+    done.signal();
+}
+
+TEST(NSocketTest, WaitCountsItsLimitInMilliseconds) {
+    // A lower bound only: a limit taken as microseconds would end at once.
+    FCondition done;
+    LoopbackPeer peer([&](int fd) { done.wait(); });
+    NStream stream;
+    ASSERT_TRUE(stream.connect("127.0.0.1", peer.getPort(), 6));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(stream.getSocket()->wait(NSocket::kWaitRead, 1500));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 1400);
     done.signal();
 }
 
