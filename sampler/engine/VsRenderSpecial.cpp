@@ -598,8 +598,9 @@ void VstSamplerVoice::allowAvx(bool allowed) {
 }
 
 bool VstSamplerVoice::canRenderInLanes() const {
-    return renderRoutine == &VstSamplerVoice::renderFewRowsSvf && streamReader && zone && sampleChannels() == 1 &&
-           modRowCount == 0 && svfTapOf(0) >= 0;
+    if (renderRoutine != &VstSamplerVoice::renderFewRowsSvf || !streamReader || !zone || modRowCount != 0) return false;
+    const int32 channels = sampleChannels();
+    return svfTapOf(0) >= 0 && (channels == 1 || (channels == 2 && svfTapOf(1) == svfTapOf(0)));
 }
 
 namespace {
@@ -637,14 +638,19 @@ struct SvfLane {
     int32 overlap = 0;
     double peak = 0.0;
     bool settled = false;
+    // 1 or 2: a stereo voice takes two lanes, its right channel filtered into outputRight.
+    int32 channels = 1;
     float lastOutput = 0.0f;
     int32 refreshCount = 0;
     int32 refreshAt[2] = {};
     bool refreshChanges[2] = {};
     float refreshCutoff[2] = {};
     float refreshDamping[2] = {};
-    // Written before it is read: left uninitialised, as the group's scratch.
+    // Written before they are read: left uninitialised, as the group's scratch.
     alignas(16) float output[kLaneChunk];
+    alignas(16) float outputRight[kLaneChunk];
+    // The filter output that feeds the right side: the right channel's, or the one channel's.
+    const float* rightOutput() const { return channels == 2 ? outputRight : output; }
 };
 
 // The block values of renderSvfFrames, from the voice after its block stages.
@@ -674,6 +680,7 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     l.damping = v.dampingCoeff;
     l.counter = v.controlCounter;
     l.position = v.readPosition;
+    l.channels = v.sampleChannels();
     l.quality = vr.resamplingQuality;
     l.overlap = vsrender::windowOverlap(vr.interpolationMode, l.quality);
     l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
@@ -739,31 +746,65 @@ struct LaneReads {
 };
 
 // The lanes of full that ran out of their windows refill them, as each voice on its own would at
-// this frame; rare, so out of the frame loop.
-[[gnu::noinline]] __m128 refillLanes(SvfLane* lanes, __m128 p, int32 full) {
+// this frame; rare, so out of the frame loop. A voice of C channels refills once, at its first
+// lane, and its other lanes take the position that leaves.
+template <int32 C> [[gnu::noinline]] __m128 refillLanes(SvfLane* lanes, __m128 p, int32 full) {
     alignas(16) float position[kLanes];
     _mm_store_ps(position, p);
     for (; full; full &= full - 1) {
-        const int32 l = std::countr_zero(uint32(full));
-        lanes[l].voice->refillWindow(position[l], 1, lanes[l].overlap);
+        const int32 s = std::countr_zero(uint32(full));
+        if (s % C == 0)
+            lanes[s / C].voice->refillWindow(position[s], C, lanes[s / C].overlap);
+        else
+            position[s] = position[s - 1];
     }
     return _mm_load_ps(position);
 }
 
+// The stereo four-point formula of vsrender::interpolate, in single precision, four values at a
+// time.
+inline __m128 fourPointFloat(__m128 x, __m128 s0, __m128 s1, __m128 s2, __m128 s3) {
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(x, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
+    const __m128 b = _mm_sub_ps(x, _mm_set1_ps(2.0f));
+    const __m128 c = _mm_sub_ps(x, _mm_set1_ps(3.0f));
+    const __m128 g = _mm_mul_ps(x, c);
+    const __m128 e = FourPointSse::third(_mm_mul_ps(a, b));
+    const __m128 t1 = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(g, b), _mm_set1_ps(0.5f)), s1);
+    const __m128 t0 = _mm_mul_ps(_mm_mul_ps(e, c), s0);
+    const __m128 t2 = _mm_mul_ps(_mm_mul_ps(g, a), s2);
+    const __m128 t3 = _mm_mul_ps(_mm_mul_ps(e, x), s3);
+    return _mm_add_ps(_mm_add_ps(_mm_sub_ps(_mm_sub_ps(t1, t0), t2), t3), _mm_setzero_ps());
+}
+
 // One frame of every lane before the filter: each lane's formula at its read position, plus its
-// offset. Quality 0 is linear, 2 four-point, any other three-point, as vsrender::interpolate.
-template <class Sum, int32 Quality> inline __m128 laneInput(const LaneReads& r, __m128 p) {
+// offset. Quality 0 is linear, 2 four-point, any other three-point, as vsrender::interpolate. With
+// C = 2 the lanes are the channels of two voices, each pair reading its voice's four frames.
+template <class Sum, int32 Quality, int32 C> inline __m128 laneInput(const LaneReads& r, __m128 p) {
     const __m128i i = _mm_cvttps_epi32(p);
     const __m128 x = _mm_sub_ps(p, _mm_cvtepi32_ps(i));
     alignas(16) int32 at[kLanes];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
-    __m128 s0 = _mm_loadu_ps(r.window[0] + at[0]);
-    __m128 s1 = _mm_loadu_ps(r.window[1] + at[1]);
-    __m128 s2 = _mm_loadu_ps(r.window[2] + at[2]);
-    __m128 s3 = _mm_loadu_ps(r.window[3] + at[3]);
+    __m128 s0, s1, s2, s3;
+    if constexpr (C == 1) {
+        s0 = _mm_loadu_ps(r.window[0] + at[0]);
+        s1 = _mm_loadu_ps(r.window[1] + at[1]);
+        s2 = _mm_loadu_ps(r.window[2] + at[2]);
+        s3 = _mm_loadu_ps(r.window[3] + at[3]);
+    } else {
+        const float* w0 = r.window[0] + 2 * at[0];
+        const float* w1 = r.window[2] + 2 * at[2];
+        const __m128 lo0 = _mm_loadu_ps(w0), hi0 = _mm_loadu_ps(w0 + 4);
+        const __m128 lo1 = _mm_loadu_ps(w1), hi1 = _mm_loadu_ps(w1 + 4);
+        s0 = _mm_shuffle_ps(lo0, hi0, _MM_SHUFFLE(2, 0, 2, 0));
+        s1 = _mm_shuffle_ps(lo0, hi0, _MM_SHUFFLE(3, 1, 3, 1));
+        s2 = _mm_shuffle_ps(lo1, hi1, _MM_SHUFFLE(2, 0, 2, 0));
+        s3 = _mm_shuffle_ps(lo1, hi1, _MM_SHUFFLE(3, 1, 3, 1));
+    }
     _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
     __m128 v;
-    if constexpr (Quality == 2) {
+    if constexpr (Quality == 2 && C == 2) {
+        v = fourPointFloat(x, s0, s1, s2, s3);
+    } else if constexpr (Quality == 2) {
         v = fourPoint<Sum>(x, s0, s1, s2, s3);
     } else if constexpr (Quality == 0) {
         v = _mm_add_ps(_mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), x)), _mm_setzero_ps());
@@ -780,7 +821,7 @@ template <class Sum, int32 Quality> inline __m128 laneInput(const LaneReads& r, 
 // A chunk of every lane: read positions, interpolation and filter frame by frame, one voice per
 // SSE lane, each lane by the same operations as the voice on its own, into y. The interpolation of
 // the next frames does not wait for the filter's recurrence, so the processor overlaps the two.
-template <class Sum, int32 Quality, int32 Tap>
+template <class Sum, int32 Quality, int32 Tap, int32 C>
 inline void laneChunk(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames, LaneRun y) {
     struct Change {
         int32 at, lane;
@@ -809,14 +850,16 @@ inline void laneChunk(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, 
     // Frames between coefficient changes run without looking for one.
     for (int32 k = 0; k < frames;) {
         for (; next < changeCount && changes[next].at == k; next++) {
-            f.cutoff[changes[next].lane] = changes[next].cutoff;
-            f.damping[changes[next].lane] = changes[next].damping;
+            for (int32 c = 0; c < C; c++) {
+                f.cutoff[changes[next].lane * C + c] = changes[next].cutoff;
+                f.damping[changes[next].lane * C + c] = changes[next].damping;
+            }
             cutoff = _mm_load_ps(f.cutoff);
             damping = _mm_load_ps(f.damping);
         }
         for (const int32 end = next < changeCount ? changes[next].at : frames; k < end; k++) {
-            if (const int32 full = _mm_movemask_ps(_mm_cmpge_ps(p, reads.length))) p = refillLanes(lanes, p, full);
-            _mm_store_ps(y[k], filterStep<Tap>(t, taps, laneInput<Sum, Quality>(reads, p), cutoff, damping));
+            if (const int32 full = _mm_movemask_ps(_mm_cmpge_ps(p, reads.length))) p = refillLanes<C>(lanes, p, full);
+            _mm_store_ps(y[k], filterStep<Tap>(t, taps, laneInput<Sum, Quality, C>(reads, p), cutoff, damping));
             p = _mm_add_ps(p, reads.step);
         }
     }
@@ -824,26 +867,30 @@ inline void laneChunk(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, 
     r.position = p;
 }
 
-template <int32 Quality, int32 Tap>
+template <int32 Quality, int32 Tap, int32 C>
 __attribute__((flatten)) void laneChunkSse(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames,
                                            LaneRun y) {
-    laneChunk<FourPointSse, Quality, Tap>(f, r, lanes, count, frames, y);
+    laneChunk<FourPointSse, Quality, Tap, C>(f, r, lanes, count, frames, y);
 }
 
-template <int32 Quality, int32 Tap>
+template <int32 Quality, int32 Tap, int32 C>
 __attribute__((target("avx"), flatten)) void laneChunkAvx(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
                                                           int32 frames, LaneRun y) {
-    laneChunk<FourPointAvx, Quality, Tap>(f, r, lanes, count, frames, y);
+    laneChunk<FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
     _mm256_zeroupper();
 }
 
 using LaneChunk = void (*)(LaneFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
 
-// The chunk routine of a group: AVX or not, quality 0, 2 or any other, tap 0..3 or each lane its own.
-LaneChunk laneChunkFor(bool avx, int32 quality, int32 tap) {
+// The chunk routine of a group: AVX or not, quality 0, 2 or any other, tap 0..3 or each lane its
+// own, mono or stereo voices.
+LaneChunk laneChunkFor(bool avx, int32 quality, int32 tap, int32 channels) {
     const int32 q = quality == 0 ? 0 : quality == 2 ? 2 : 1;
     const auto pick = [&]<int32 Q>() -> LaneChunk {
-        const auto of = [&]<int32 T>() -> LaneChunk { return avx ? &laneChunkAvx<Q, T> : &laneChunkSse<Q, T>; };
+        const auto of = [&]<int32 T>() -> LaneChunk {
+            if (channels == 2) return avx ? &laneChunkAvx<Q, T, 2> : &laneChunkSse<Q, T, 2>;
+            return avx ? &laneChunkAvx<Q, T, 1> : &laneChunkSse<Q, T, 1>;
+        };
         switch (tap) {
         case 0:
             return of.template operator()<0>();
@@ -874,6 +921,7 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     double peak = l.peak;
     float* left = l.left + from;
     float* right = l.right + from;
+    const float* second = l.rightOutput();
     int32 k = 0;
     if constexpr (Settled) {
         if (left == right || left + count <= right || right + count <= left) {
@@ -881,9 +929,8 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
             const float* e = envelope + from * stride;
             for (; k + 4 <= count; k += 4) {
                 const __m128 env = stride ? _mm_loadu_ps(e + k) : _mm_set1_ps(e[0]);
-                const __m128 v = _mm_load_ps(l.output + k);
-                const __m128 outLeft = _mm_mul_ps(v, _mm_mul_ps(tl, env));
-                const __m128 outRight = _mm_mul_ps(v, _mm_mul_ps(tr, env));
+                const __m128 outLeft = _mm_mul_ps(_mm_load_ps(l.output + k), _mm_mul_ps(tl, env));
+                const __m128 outRight = _mm_mul_ps(_mm_load_ps(second + k), _mm_mul_ps(tr, env));
                 _mm_storeu_ps(left + k, _mm_add_ps(_mm_loadu_ps(left + k), outLeft));
                 _mm_storeu_ps(right + k, _mm_add_ps(_mm_loadu_ps(right + k), outRight));
             }
@@ -893,8 +940,9 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
             }
             for (int32 r = 0; r < l.refreshCount && l.refreshAt[r] < k; r++) {
                 const float g = e[l.refreshAt[r] * stride];
-                const float v = l.output[l.refreshAt[r]];
-                peak = std::max({peak, double(v * (targetLeft * g)), double(v * (targetRight * g))});
+                const int32 at = l.refreshAt[r];
+                peak =
+                    std::max({peak, double(l.output[at] * (targetLeft * g)), double(second[at] * (targetRight * g))});
             }
         }
     }
@@ -912,7 +960,7 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
             gainRight = vsrender::slewGain(targetRight, slewRight, rate) * e;
         }
         const float outLeft = l.output[k] * gainLeft;
-        const float outRight = l.output[k] * gainRight;
+        const float outRight = second[k] * gainRight;
         if (k == measure) {
             peak = std::max({peak, double(outLeft), double(outRight)});
             measure = ++r < l.refreshCount ? l.refreshAt[r] : -1;
@@ -927,12 +975,14 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     l.peak = peak;
 }
 
-// Each lane's filter output of a chunk into its own run.
-void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 frames) {
+// Each lane's filter output of a chunk into its voice's run of that channel.
+void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 frames) {
     alignas(16) float unused[kLaneChunk];
     float* out[kLanes];
-    for (int32 l = 0; l < kLanes; l++)
-        out[l] = l < count ? lanes[l].output : unused;
+    for (int32 s = 0; s < kLanes; s++) {
+        SvfLane& l = lanes[s / channels];
+        out[s] = s >= count * channels ? unused : s % channels ? l.outputRight : l.output;
+    }
     int32 k = 0;
     for (; k + 4 <= frames; k += 4) {
         __m128 y0 = _mm_load_ps(y[k]), y1 = _mm_load_ps(y[k + 1]);
@@ -944,8 +994,8 @@ void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 frames) {
         _mm_store_ps(out[3] + k, y3);
     }
     for (; k < frames; k++)
-        for (int32 l = 0; l < kLanes; l++)
-            out[l][k] = y[k][l];
+        for (int32 s = 0; s < kLanes; s++)
+            out[s][k] = y[k][s];
 }
 
 // Whether mixLanes can take the chunk: every lane settled and adding into the same two outputs,
@@ -960,10 +1010,11 @@ bool mixable(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
     return left == right || left + frames <= right || right + frames <= left;
 }
 
-// laneOutput<true> of every lane at once, straight from the chunk's filter output: four frames
-// of the lanes' outputs are summed in registers, lane after lane and left before right, as the
-// lanes one after another would add them into the outputs.
-void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 from, int32 frames) {
+// laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
+// of the voices' outputs are summed in registers, voice after voice and left before right, as the
+// voices one after another would add them into the outputs. A voice's left side reads its first
+// lane, its right side its last.
+void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from, int32 frames) {
     float* left = lanes[0].left + from;
     float* right = lanes[0].right + from;
     const bool one = left == right;
@@ -984,8 +1035,8 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 from, int32 fr
         __m128 sumRight = one ? sumLeft : _mm_loadu_ps(right + k);
         for (int32 l = 0; l < count; l++) {
             const __m128 env = held[l] ? _mm_set1_ps(e[l][0]) : _mm_loadu_ps(e[l] + k);
-            const __m128 outLeft = _mm_mul_ps(v[l], _mm_mul_ps(tl[l], env));
-            const __m128 outRight = _mm_mul_ps(v[l], _mm_mul_ps(tr[l], env));
+            const __m128 outLeft = _mm_mul_ps(v[l * channels], _mm_mul_ps(tl[l], env));
+            const __m128 outRight = _mm_mul_ps(v[l * channels + channels - 1], _mm_mul_ps(tr[l], env));
             if (one) {
                 sumLeft = _mm_add_ps(_mm_add_ps(sumLeft, outLeft), outRight);
             } else {
@@ -999,8 +1050,8 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 from, int32 fr
     for (; k < frames; k++) {
         for (int32 l = 0; l < count; l++) {
             const float g = e[l][held[l] ? 0 : k];
-            left[k] += y[k][l] * (lanes[l].targetLeft * g);
-            right[k] += y[k][l] * (lanes[l].targetRight * g);
+            left[k] += y[k][l * channels] * (lanes[l].targetLeft * g);
+            right[k] += y[k][l * channels + channels - 1] * (lanes[l].targetRight * g);
         }
     }
     for (int32 l = 0; l < count; l++) {
@@ -1011,8 +1062,9 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 from, int32 fr
         lane.gainRight = lane.targetRight * last;
         for (int32 r = 0; r < lane.refreshCount; r++) {
             const float g = e[l][lane.refreshAt[r] * stride];
-            const float v = y[lane.refreshAt[r]][l];
-            lane.peak = std::max({lane.peak, double(v * (lane.targetLeft * g)), double(v * (lane.targetRight * g))});
+            const float* v = y[lane.refreshAt[r]];
+            lane.peak = std::max({lane.peak, double(v[l * channels] * (lane.targetLeft * g)),
+                                  double(v[l * channels + channels - 1] * (lane.targetRight * g))});
         }
     }
 }
@@ -1041,7 +1093,10 @@ void endLane(SvfLane& l, int32 frames) {
 
 void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
                                   float* const* ampRuns, float* const* filterRuns) {
-    if (count <= 0 || count > kLanes || frames <= 0) return;
+    if (count <= 0 || frames <= 0) return;
+    // A group's voices share their channel count; a stereo voice takes two lanes.
+    const int32 channels = group[0]->sampleChannels();
+    if (count * channels > kLanes) return;
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
     SvfLane lanes[kLanes];
@@ -1053,18 +1108,24 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         VstSamplerVoice& v = *group[l];
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
         v.prepareSpecialBlock<kFewRowsSvf>(frames);
-        v.startSpecialBlock<kFewRowsSvf, 1, 0>(frames, 1);
+        if (channels == 2)
+            v.startSpecialBlock<kFewRowsSvf, 2, 0>(frames, 1);
+        else
+            v.startSpecialBlock<kFewRowsSvf, 1, 0>(frames, 1);
         beginLane(lanes[l], v, target);
         lanes[l].peak = v.amplitude;
-        state[0][l] = v.svfNotch[0];
-        state[1][l] = v.svfHighPass[0];
-        state[2][l] = v.svfBandPass[0];
-        state[3][l] = v.svfLowPass[0];
-        f.cutoff[l] = v.cutoffCoeff;
-        f.damping[l] = v.dampingCoeff;
-        const int32 t = v.svfTapOf(0);
-        std::memset(&taps[t][l], 0xFF, sizeof(float));
-        tap = tap == -2 || tap == t ? t : -1;
+        for (int32 c = 0; c < channels; c++) {
+            const int32 s = l * channels + c;
+            state[0][s] = v.svfNotch[c];
+            state[1][s] = v.svfHighPass[c];
+            state[2][s] = v.svfBandPass[c];
+            state[3][s] = v.svfLowPass[c];
+            f.cutoff[s] = v.cutoffCoeff;
+            f.damping[s] = v.dampingCoeff;
+            const int32 t = v.svfTapOf(c);
+            std::memset(&taps[t][s], 0xFF, sizeof(float));
+            tap = tap == -2 || tap == t ? t : -1;
+        }
     }
     f.state.notch = _mm_load_ps(state[0]);
     f.state.highPass = _mm_load_ps(state[1]);
@@ -1072,21 +1133,24 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     f.state.lowPass = _mm_load_ps(state[3]);
     for (int32 t = 0; t < 4; t++)
         f.taps[t] = _mm_load_ps(taps[t]);
-    alignas(16) static const float silence[4] = {};
+    // Lanes past the group's read the first frames (of any channel count) of silence.
+    alignas(16) static const float silence[8] = {};
     LaneReads reads{};
     alignas(16) float position[kLanes], step[kLanes], length[kLanes], offset[kLanes];
-    for (int32 l = 0; l < kLanes; l++) {
-        reads.window[l] = l < count ? lanes[l].voice->sampleWindow : silence;
-        position[l] = l < count ? lanes[l].position : 0.0f;
-        step[l] = l < count ? lanes[l].step : 0.0f;
-        length[l] = l < count ? lanes[l].voice->windowLength : std::numeric_limits<float>::infinity();
-        offset[l] = l < count ? lanes[l].offset : 0.0f;
+    const int32 used = count * channels;
+    for (int32 s = 0; s < kLanes; s++) {
+        const SvfLane& l = lanes[s / channels];
+        reads.window[s] = s < used ? l.voice->sampleWindow : silence;
+        position[s] = s < used ? l.position : 0.0f;
+        step[s] = s < used ? l.step : 0.0f;
+        length[s] = s < used ? l.voice->windowLength : std::numeric_limits<float>::infinity();
+        offset[s] = s < used ? l.offset : 0.0f;
     }
     reads.position = _mm_load_ps(position);
     reads.step = _mm_load_ps(step);
     reads.length = _mm_load_ps(length);
     reads.offset = _mm_load_ps(offset);
-    const LaneChunk chunk = laneChunkFor(useAvx(), lanes[0].quality, tap);
+    const LaneChunk chunk = laneChunkFor(useAvx(), lanes[0].quality, tap, channels);
     alignas(16) float y[kLaneChunk][kLanes];
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
@@ -1094,12 +1158,12 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             laneRefreshes(lanes[l], from, n);
         chunk(f, reads, lanes, count, n, y);
         for (int32 l = 0; l < count; l++)
-            lanes[l].lastOutput = y[n - 1][l];
+            lanes[l].lastOutput = y[n - 1][l * channels + channels - 1];
         if (mixable(lanes, count, from, n)) {
-            mixLanes(y, lanes, count, from, n);
+            mixLanes(y, lanes, count, channels, from, n);
             continue;
         }
-        spreadLanes(y, lanes, count, n);
+        spreadLanes(y, lanes, count, channels, n);
         for (int32 l = 0; l < count; l++) {
             if (lanes[l].settled)
                 laneOutput<true>(lanes[l], from, n);
@@ -1109,17 +1173,20 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     }
     _mm_store_ps(position, reads.position);
     for (int32 l = 0; l < count; l++)
-        lanes[l].position = position[l];
+        lanes[l].position = position[l * channels];
     _mm_store_ps(state[0], f.state.notch);
     _mm_store_ps(state[1], f.state.highPass);
     _mm_store_ps(state[2], f.state.bandPass);
     _mm_store_ps(state[3], f.state.lowPass);
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
-        v.svfNotch[0] = state[0][l];
-        v.svfHighPass[0] = state[1][l];
-        v.svfBandPass[0] = state[2][l];
-        v.svfLowPass[0] = state[3][l];
+        for (int32 c = 0; c < channels; c++) {
+            const int32 s = l * channels + c;
+            v.svfNotch[c] = state[0][s];
+            v.svfHighPass[c] = state[1][s];
+            v.svfBandPass[c] = state[2][s];
+            v.svfLowPass[c] = state[3][s];
+        }
         endLane(lanes[l], frames);
         v.amplitude = lanes[l].peak;
         v.endOfBlock();

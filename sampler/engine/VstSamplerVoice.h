@@ -122,11 +122,14 @@ public:
     // way the output is the same, bit for bit.
     static void allowAvx(bool allowed);
     // Whether the voice can join a group that renders side by side: the state-variable routine
-    // without rows or sends, on a mono sample, at one of the filter's four taps.
+    // without rows or sends, on a mono or stereo sample, at one of the filter's four taps.
     bool canRenderInLanes() const;
-    // Renders the block of count (1..kLanes) such voices side by side, each bit for bit as its
-    // own routine would and adding into the outputs in the order given. The caller sets the
-    // denormal mode; ampRuns and filterRuns are each lane's envelope buffers.
+    // The sample channels of the playing zone, 1 without one.
+    int32 sampleChannels() const;
+    // Renders the block of count such voices of one channel count side by side, one lane per
+    // channel (count x channels <= kLanes), each bit for bit as its own routine would and adding
+    // into the outputs in the order given. The caller sets the denormal mode; ampRuns and
+    // filterRuns are each voice's envelope buffers.
     static void renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
                             float* const* ampRuns, float* const* filterRuns);
 
@@ -348,8 +351,6 @@ private:
     // The key the start counted: the voicer writes the next note's key into a voice it takes over
     // before that voice is reset.
     uint8 countedKey = 0;
-    // The sample channels of the playing zone, 1 without one.
-    int32 sampleChannels() const;
     // The zone's user curve of a shaper source (0..8) or controller (9..12), or null.
     const uint16* userCurve(int32 slot) const;
     // The wheels and controllers move the slots while the note is held, or with "Ctrl in Release".

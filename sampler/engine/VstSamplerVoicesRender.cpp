@@ -106,8 +106,13 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
         Voicer::renderWholeBlock(voice, inputs, outputs, frames);
         return;
     }
+    // A group's voices share their channel count; each channel takes a lane.
+    const int32 lanes = v->sampleChannels();
+    if (heldCount > 0 &&
+        (heldVoices[0]->sampleChannels() != lanes || (heldCount + 1) * lanes > VstSamplerVoice::kLanes))
+        renderHeldVoices(inputs, outputs, frames);
     heldVoices[heldCount++] = v;
-    if (heldCount == VstSamplerVoice::kLanes) renderHeldVoices(inputs, outputs, frames);
+    if ((heldCount + 1) * lanes > VstSamplerVoice::kLanes) renderHeldVoices(inputs, outputs, frames);
 }
 
 void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int32 frames) {

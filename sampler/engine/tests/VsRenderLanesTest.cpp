@@ -13,8 +13,8 @@ using SP = VstSampleParameters;
 constexpr int32 kBlock = 256;
 constexpr int32 kBlocks = 6;
 
-// A zone's settings; stereo zones and zones with a row cannot join a group, so they split the
-// groups of the voices around them.
+// A zone's settings; zones with a row cannot join a group, and a group's voices share their
+// channel count, so these split the groups of the voices around them.
 struct ZoneSpec {
     int32 channels = 1;
     int32 frames = 20000;
@@ -43,8 +43,9 @@ struct Scenario {
 class VsRenderLanesTest : public EngineTest {
 protected:
     // Every output channel of kBlocks blocks of the scenario, rendered by an engine of its own with
-    // side-by-side rendering on or off; eligible counts the voices that could join a group.
-    std::vector<float> play(const Scenario& s, bool lanes, int32* eligible = nullptr) {
+    // side-by-side rendering on or off; eligible counts the voices that could join a group, and
+    // stereo those of them on a stereo sample.
+    std::vector<float> play(const Scenario& s, bool lanes, int32* eligible = nullptr, int32* stereo = nullptr) {
         RecordingSampler fresh;
         fresh.createEngine();
         fresh.getSamplesPool()->setSettlePause(0);
@@ -92,6 +93,7 @@ protected:
         std::vector<float> out(size_t(n * kBlock * kBlocks), 0.0f);
         std::vector<float*> outs(static_cast<size_t>(n));
         if (eligible) *eligible = 0;
+        if (stereo) *stereo = 0;
         for (int32 b = 0; b < kBlocks; b++) {
             const int32 from = b * kBlock;
             for (const NoteSpec& note : s.notes) {
@@ -100,7 +102,11 @@ protected:
                 v->currentTrigger = &node;
                 Voice* voice = v->Voicer::noteOn(note.part, note.key, note.velocity, note.startFrame - from);
                 v->currentTrigger = nullptr;
-                if (eligible && voice && static_cast<VstSamplerVoice*>(voice)->canRenderInLanes()) ++*eligible;
+                auto* sv = static_cast<VstSamplerVoice*>(voice);
+                if (eligible && sv && sv->canRenderInLanes()) {
+                    ++*eligible;
+                    if (stereo && sv->sampleChannels() == 2) ++*stereo;
+                }
             }
             for (const NoteSpec& note : s.notes)
                 if (note.releaseFrame >= from && note.releaseFrame < from + kBlock)
@@ -112,17 +118,19 @@ protected:
         fresh.destroyEngine();
         return out;
     }
-    static Scenario randomScenario(std::mt19937& random, int32 notes) {
+    static Scenario randomScenario(std::mt19937& random, int32 notes, double stereoShare) {
         const auto uniform = [&](float low, float high) {
             return std::uniform_real_distribution<float>(low, high)(random);
         };
         const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
-        const auto pick = [&](int32 low, int32 high) { return std::uniform_int_distribution<int32>(low, high)(random); };
+        const auto pick = [&](int32 low, int32 high) {
+            return std::uniform_int_distribution<int32>(low, high)(random);
+        };
         Scenario s;
         s.quality = pick(0, 2);
         for (int32 k = 0; k < 6; k++) {
             ZoneSpec z;
-            z.channels = chance(0.15) ? 2 : 1;
+            z.channels = chance(stereoShare) ? 2 : 1;
             z.row = chance(0.15);
             z.frames = chance(0.2) ? pick(300, 1500) : 20000;
             z.filterType = pick(0, 3);
@@ -153,20 +161,24 @@ protected:
 TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     std::mt19937 random(23);
     int32 grouped = 0;
+    int32 groupedStereo = 0;
     double energy = 0.0;
-    // Counts that leave groups of 1, 2 and 3 behind, and larger sets with splitting zones.
+    // Counts that leave groups of 1, 2 and 3 behind, and larger sets with splitting zones; the
+    // last round of each plays mostly stereo zones.
     for (int32 notes : {1, 2, 3, 4, 5, 6, 7, 9, 13, 22, 37}) {
-        for (int32 round = 0; round < 3; round++) {
-            const Scenario s = randomScenario(random, notes);
+        for (int32 round = 0; round < 4; round++) {
+            const Scenario s = randomScenario(random, notes, round == 3 ? 0.75 : 0.15);
             SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
             int32 eligible = 0;
+            int32 stereo = 0;
             // Every voice on its own on SSE2 against groups with AVX where there is one, or on SSE2.
             VstSamplerVoice::allowAvx(round != 1);
-            const std::vector<float> together = play(s, true, &eligible);
+            const std::vector<float> together = play(s, true, &eligible, &stereo);
             VstSamplerVoice::allowAvx(false);
             const std::vector<float> alone = play(s, false);
             VstSamplerVoice::allowAvx(true);
             grouped += eligible;
+            groupedStereo += stereo;
             ASSERT_EQ(together.size(), alone.size());
             EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
             for (float x : together)
@@ -174,6 +186,7 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
         }
     }
     EXPECT_GT(grouped, 100);
+    EXPECT_GT(groupedStereo, 40);
     EXPECT_GT(energy, 1.0);
 }
 
