@@ -36,8 +36,9 @@ public:
     static constexpr int32 kEmptySlot = 12;
     // MXCSR's flush-to-zero and denormals-are-zero bits, set while a routine runs.
     static constexpr uint32 kFlushDenormals = 0x8040;
-    // Voices a group renders side by side, one per SSE lane.
-    static constexpr int32 kLanes = 4;
+    // Lanes of the widest group that renders side by side, one voice's channel each: eight in
+    // AVX2 registers; four in SSE ones where the processor has no AVX2 (see laneWidth).
+    static constexpr int32 kLanes = 8;
 
     // Modulation value slots.
     enum : int32 {
@@ -121,6 +122,8 @@ public:
     // Routines use AVX where the processor has it (the default); off keeps them on SSE2. Either
     // way the output is the same, bit for bit.
     static void allowAvx(bool allowed);
+    // The lanes a group fills, chosen from the processor and allowAvx: 8 or 4.
+    static int32 laneWidth();
     // Whether the voice can join a group that renders side by side: the state-variable routine
     // without rows or sends, on a mono or stereo sample, at one of the filter's four taps.
     bool canRenderInLanes() const;

@@ -30,7 +30,7 @@ public:
     CM_DECLARE_CLASS(VstSamplerVoices, VstPlugObject)
 
     static constexpr int32 kParts = 16;
-    static constexpr int32 kScratchBlocks = 56;
+    static constexpr int32 kScratchBlocks = 48 + 2 * VstSamplerVoice::kLanes;
     static constexpr int32 kStageBlocks = 128;
     static constexpr int32 kBusBlocks = 40;
     static constexpr int32 kEditQueueSize = 1024;

@@ -108,11 +108,11 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
     }
     // A group's voices share their channel count; each channel takes a lane.
     const int32 lanes = v->sampleChannels();
-    if (heldCount > 0 &&
-        (heldVoices[0]->sampleChannels() != lanes || (heldCount + 1) * lanes > VstSamplerVoice::kLanes))
+    const int32 width = VstSamplerVoice::laneWidth();
+    if (heldCount > 0 && (heldVoices[0]->sampleChannels() != lanes || (heldCount + 1) * lanes > width))
         renderHeldVoices(inputs, outputs, frames);
     heldVoices[heldCount++] = v;
-    if ((heldCount + 1) * lanes > VstSamplerVoice::kLanes) renderHeldVoices(inputs, outputs, frames);
+    if ((heldCount + 1) * lanes > width) renderHeldVoices(inputs, outputs, frames);
 }
 
 void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int32 frames) {
