@@ -1,9 +1,11 @@
-// The voice engine's block render under load: N notes held for 20 s on a looped mono 16-bit
-// 44.1 kHz sample (four-point interpolation, the two-pole low-pass, no effects), keys 48..79
-// cycling over 15 MIDI channels (channel 10 left out), rendered offline in 256-frame blocks on one
-// pinned core. Reports ns per voice-sample, voices per core (N x 20 s / CPU seconds) and the
-// p99.9 block time. fluidsynth_compare.sh beside this file renders the same notes with a peer
-// synthesizer and prints the ratio; it hands over its sample through SAMPLER_BENCH_SAMPLE.
+// The voice engine's block render under load: N notes held for 20 s on a looped mono or stereo
+// 16-bit 44.1 kHz sample (four-point interpolation, the two-pole low-pass, no effects), each note
+// its own channel and key pair (15 MIDI channels, channel 10 left out, keys around 60), rendered
+// offline in 256-frame blocks on one pinned core. Reports the voices sounding beside the notes
+// asked for (the engine sounds at most its voice count), ns per voice-sample, voices per core
+// (voices sounding x 20 s / CPU seconds) and the p99.9 block time. fluidsynth_compare.sh beside
+// this file renders the same notes with a peer synthesizer and prints the ratio; it hands over its
+// sample through SAMPLER_BENCH_SAMPLE.
 
 #include "platform/PlatVst2.h"
 #include "sampler/engine/VstSamplerVoice.h"
@@ -60,27 +62,31 @@ void put32(std::FILE* f, uint32 v) {
 }
 
 // 441 periods of a sine with a few harmonics in one second, so the loop [100, 44100) is seamless;
-// the comparison script writes the very same samples.
-std::string writeSample(const std::string& folder) {
+// a stereo sample's right channel is the same wave a quarter period later. The comparison script
+// writes the very same samples.
+std::string writeSample(const std::string& folder, int32 channels) {
     const std::string name = folder + "/bench-sample.wav";
     std::FILE* f = std::fopen(name.c_str(), "wb");
     if (!f) return {};
+    const uint32 bytes = uint32(kSampleFrames * 2 * channels);
     std::fwrite("RIFF", 1, 4, f);
-    put32(f, 36 + kSampleFrames * 2);
+    put32(f, 36 + bytes);
     std::fwrite("WAVEfmt ", 1, 8, f);
     put32(f, 16);
     put16(f, 1);
-    put16(f, 1);
+    put16(f, uint32(channels));
     put32(f, kRate);
-    put32(f, kRate * 2);
-    put16(f, 2);
+    put32(f, uint32(kRate * 2 * channels));
+    put16(f, uint32(2 * channels));
     put16(f, 16);
     std::fwrite("data", 1, 4, f);
-    put32(f, kSampleFrames * 2);
+    put32(f, bytes);
     for (int32 i = 0; i < kSampleFrames; i++) {
-        const double x = 2.0 * 3.14159265358979323846 * double(i % 100) / 100.0;
-        const double v = 0.6 * std::sin(x) + 0.2 * std::sin(2.0 * x) + 0.1 * std::sin(3.0 * x);
-        put16(f, uint32(int32(std::lround(v * 32767.0))) & 0xFFFF);
+        for (int32 c = 0; c < channels; c++) {
+            const double x = 2.0 * 3.14159265358979323846 * double((i + 25 * c) % 100) / 100.0;
+            const double v = 0.6 * std::sin(x) + 0.2 * std::sin(2.0 * x) + 0.1 * std::sin(3.0 * x);
+            put16(f, uint32(int32(std::lround(v * 32767.0))) & 0xFFFF);
+        }
     }
     std::fclose(f);
     return name;
@@ -92,8 +98,16 @@ int32 channelOf(int32 i) {
     return c < 9 ? c : c + 1;
 }
 
+// Key of note i: 60, 59, 61, 58, 62, ... for each round of the 15 channels, so every note has a
+// channel and key pair of its own up to 1,905 notes.
+int32 keyOf(int32 i) {
+    const int32 m = i / 15;
+    return 60 + (m % 2 ? (m + 1) / 2 : -(m / 2));
+}
+
 void heldNotes(benchmark::State& state) {
     const int32 notes = int32(state.range(0));
+    const int32 channels = int32(state.range(1));
     // One core: the current one, or SAMPLER_BENCH_CPU.
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -106,7 +120,7 @@ void heldNotes(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     setenv("SAMPLER_HEADLESS", "1", 0);
     const char* given = std::getenv("SAMPLER_BENCH_SAMPLE");
-    const std::string file = given && *given ? std::string(given) : writeSample(folder);
+    const std::string file = given && *given ? std::string(given) : writeSample(folder, channels);
     {
         AFileStreamer::setPreloadBudget(0);
         VstSampler sampler;
@@ -162,7 +176,7 @@ void heldNotes(benchmark::State& state) {
                 on.type = kVstMidiType;
                 on.byteSize = sizeof on;
                 on.midiData[0] = char(0x90 | channelOf(i));
-                on.midiData[1] = char(48 + i % 32);
+                on.midiData[1] = char(keyOf(i));
                 on.midiData[2] = char(100);
                 voices->handleMidiEvent(&on, 0x90);
             }
@@ -176,17 +190,21 @@ void heldNotes(benchmark::State& state) {
             sounding = voices->getPlayingCount();
             benchmark::DoNotOptimize(buffers[0].data());
         }
-        if (sounding != notes) state.SkipWithError("a voice ended before the 20 s");
+        if (sounding != std::min(notes, voices->getMaxVoices())) state.SkipWithError("a voice ended before the 20 s");
         std::sort(blockSeconds.begin(), blockSeconds.end());
-        const double voiceSamples = double(notes) * double(blocks) * kBlock;
+        const double voiceSamples = double(sounding) * double(blocks) * kBlock;
+        state.counters["voices_asked"] = notes;
+        state.counters["voices_sounding"] = sounding;
         state.counters["ns_per_voice_sample"] = cpu * 1e9 / voiceSamples;
-        state.counters["voices_per_core"] = double(notes) * kSeconds / cpu;
+        state.counters["voices_per_core"] = double(sounding) * kSeconds / cpu;
+        state.counters["deadline_share_p999"] = blockSeconds[size_t(double(blocks - 1) * 0.999)] * kRate / kBlock;
         state.counters["p999_block_us"] = blockSeconds[size_t(double(blocks - 1) * 0.999)] * 1e6;
         state.counters["cpu_s"] = cpu;
         sampler.destroyEngine();
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(heldNotes)->Arg(1)->Arg(64)->Arg(128)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Notes x sample channels.
+BENCHMARK(heldNotes)->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
