@@ -608,7 +608,9 @@ void VstSamplerVoice::allowAvx(bool allowed) {
 }
 
 bool VstSamplerVoice::canRenderInLanes() const {
-    if (renderRoutine != &VstSamplerVoice::renderFewRowsSvf || !streamReader || !zone || modRowCount != 0) return false;
+    const bool routine =
+        renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
+    if (!routine || !streamReader || !zone || modRowCount != 0) return false;
     const int32 channels = sampleChannels();
     return svfTapOf(0) >= 0 && (channels == 1 || (channels == 2 && svfTapOf(1) == svfTapOf(0)));
 }
@@ -650,6 +652,10 @@ struct SvfLane {
     bool settled = false;
     // 1 or 2: a stereo voice takes two lanes, its right channel filtered into outputRight.
     int32 channels = 1;
+    // The sends routine's buses (left and right of each send) and levels.
+    bool sends = false;
+    float* auxBuffers[2 * VstSample::kAuxSendCount] = {};
+    float auxLevels[VstSample::kAuxSendCount] = {};
     float lastOutput = 0.0f;
     int32 refreshCount = 0;
     int32 refreshAt[2] = {};
@@ -691,6 +697,12 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     l.counter = v.controlCounter;
     l.position = v.readPosition;
     l.channels = v.sampleChannels();
+    l.sends = v.renderRoutine == &V::renderFewRowsSvfSends;
+    for (int32 k = 0; l.sends && k < VstSample::kAuxSendCount; k++) {
+        l.auxBuffers[2 * k] = v.auxBuffers[2 * k];
+        l.auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
+        l.auxLevels[k] = v.zone->getAuxSend(k);
+    }
     l.quality = vr.resamplingQuality;
     l.overlap = vsrender::windowOverlap(vr.interpolationMode, l.quality);
     l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
@@ -930,9 +942,10 @@ LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 ch
     return pick.template operator()<1>();
 }
 
-// The gains, the outputs and the peak of a chunk: renderSvfFrames's frame after the filter. A
-// settled slew makes every frame independent, so four run at a time, unless the two outputs
-// overlap without being the same (adding left, then right, would then interleave differently).
+// The gains, the outputs, the sends and the peak of a chunk: renderSvfFrames's frame after the
+// filter, and the general loop's sends. A settled slew without sends makes every frame
+// independent, so four run at a time, unless the two outputs overlap without being the same
+// (adding left, then right, would then interleave differently).
 template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     const float* envelope = l.envelopeRun;
     const int32 stride = l.envelopeStride;
@@ -945,7 +958,7 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     const float* second = l.rightOutput();
     int32 k = 0;
     if constexpr (Settled) {
-        if (left == right || left + count <= right || right + count <= left) {
+        if (!l.sends && (left == right || left + count <= right || right + count <= left)) {
             const __m128 tl = _mm_set1_ps(targetLeft), tr = _mm_set1_ps(targetRight);
             const float* e = envelope + from * stride;
             for (; k + 4 <= count; k += 4) {
@@ -988,6 +1001,12 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
         }
         left[k] += outLeft;
         right[k] += outRight;
+        if (l.sends) {
+            for (int32 s = 0; s < VstSample::kAuxSendCount; s++)
+                if (float* bus = l.auxBuffers[2 * s]) bus[from + k] += l.auxLevels[s] * outLeft;
+            for (int32 s = 0; s < VstSample::kAuxSendCount; s++)
+                if (float* bus = l.auxBuffers[2 * s + 1]) bus[from + k] += l.auxLevels[s] * outRight;
+        }
     }
     l.slewLeft = slewLeft;
     l.slewRight = slewRight;
@@ -1024,13 +1043,13 @@ void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, i
             out[s][k] = y[k][s];
 }
 
-// Whether mixLanes can take the chunk: every lane settled and adding into the same two outputs,
-// which are one or do not overlap.
+// Whether mixLanes can take the chunk: every lane settled, without sends and adding into the same
+// two outputs, which are one or do not overlap.
 bool mixable(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
     float* left = lanes[0].left;
     float* right = lanes[0].right;
     for (int32 l = 0; l < count; l++)
-        if (!lanes[l].settled || lanes[l].left != left || lanes[l].right != right) return false;
+        if (!lanes[l].settled || lanes[l].sends || lanes[l].left != left || lanes[l].right != right) return false;
     left += from;
     right += from;
     return left == right || left + frames <= right || right + frames <= left;

@@ -125,7 +125,8 @@ public:
     // The lanes a group fills, chosen from the processor and allowAvx: 8 or 4.
     static int32 laneWidth();
     // Whether the voice can join a group that renders side by side: the state-variable routine
-    // without rows or sends, on a mono or stereo sample, at one of the filter's four taps.
+    // without rows, with or without sends, on a mono or stereo sample, at one of the filter's four
+    // taps.
     bool canRenderInLanes() const;
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const;

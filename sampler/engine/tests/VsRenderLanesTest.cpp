@@ -27,6 +27,8 @@ struct ZoneSpec {
     bool ampEnvelope = false;
     bool filterEnvelope = false;
     bool row = false;
+    // The level of every aux send; above 0 the voice renders through the sends routine.
+    float send = 0.0f;
 };
 
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
@@ -42,7 +44,8 @@ struct Scenario {
 
 class VsRenderLanesTest : public EngineTest {
 protected:
-    // Every output channel of kBlocks blocks of the scenario, rendered by an engine of its own with
+    // Every output channel of kBlocks blocks of the scenario and then the aux send buses after each
+    // block, rendered by an engine of its own with
     // side-by-side rendering on or off; eligible counts the voices that could join a group, and
     // stereo those of them on a stereo sample.
     std::vector<float> play(const Scenario& s, bool lanes, int32* eligible = nullptr, int32* stereo = nullptr) {
@@ -74,6 +77,8 @@ protected:
             z->flags &= ~uint32(SP::kFlagRawPlay | SP::kFlagEnv1Bypass | SP::kFlagEnv2Bypass);
             if (!spec.ampEnvelope) z->flags |= SP::kFlagEnv1Bypass;
             if (!spec.filterEnvelope) z->flags |= SP::kFlagEnv2Bypass;
+            for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
+                z->setAuxSend(k, spec.send * float(k + 1) / 4.0f);
             z->updatePlaybackFeatures();
             if (spec.row) {
                 // "Velocity" to "Cutoff" at "Amount 1".
@@ -91,6 +96,7 @@ protected:
         v->laneRendering = lanes;
         const int32 n = v->outputChannels;
         std::vector<float> out(size_t(n * kBlock * kBlocks), 0.0f);
+        const size_t buses = 2 * VstSample::kAuxSendCount * kBlock;
         std::vector<float*> outs(static_cast<size_t>(n));
         if (eligible) *eligible = 0;
         if (stereo) *stereo = 0;
@@ -114,6 +120,7 @@ protected:
             for (int32 j = 0; j < n; j++)
                 outs[size_t(j)] = out.data() + size_t(j * kBlock * kBlocks + from);
             v->process(nullptr, outs.data(), kBlock);
+            out.insert(out.end(), v->auxSendBuffers[0], v->auxSendBuffers[0] + buses);
         }
         fresh.destroyEngine();
         return out;
@@ -139,6 +146,7 @@ protected:
             z.pan = uniform(0.0f, 1.0f);
             z.dcfAmount = chance(0.5) ? 0.5f : uniform(0.1f, 0.9f);
             z.velocityAmount = uniform(0.0f, 1.0f);
+            z.send = chance(0.3) ? uniform(0.1f, 1.0f) : 0.0f;
             z.ampEnvelope = chance(0.6);
             z.filterEnvelope = chance(0.6);
             s.zones.push_back(z);
