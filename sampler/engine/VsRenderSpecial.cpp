@@ -610,9 +610,57 @@ void VstSamplerVoice::allowAvx(bool allowed) {
 bool VstSamplerVoice::canRenderInLanes() const {
     const bool routine =
         renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
-    if (!routine || !streamReader || !zone || modRowCount != 0) return false;
+    if (!routine || !streamReader || !zone || modRowCount > 2 || (modRowCount > 0 && rowsReadOutput())) return false;
     const int32 channels = sampleChannels();
     return svfTapOf(0) >= 0 && (channels == 1 || (channels == 2 && svfTapOf(1) == svfTapOf(0)));
+}
+
+bool VstSamplerVoice::rowsReadOutput() const {
+    for (int32 r = 0; r < modRowCount; r++)
+        if (modSource[r] == &modValues[kSlotOutput] || modAmount[r] == &modValues[kSlotOutput]) return true;
+    return false;
+}
+
+// renderSpecialFrames's control stages for the state-variable routine, frame by frame in the same
+// order, without the signal: what they give the signal is kept in runs.
+template <int32 Rows> void VstSamplerVoice::laneControls(int32 frames, float* runs) {
+    using namespace vsrender;
+    VstSamplerVoices& vr = *voices;
+    float* gainsLeft = runs;
+    float* gainsRight = runs + frames;
+    float* steps = runs + 2 * frames;
+    float* cutoffs = runs + 3 * frames;
+    float* dampings = runs + 4 * frames;
+    const float* lfo1Run = vr.modulationBuffers ? vr.modulationBuffers + frames : nullptr;
+    const bool lfo1On = (modFlags & VstSample::kFeatureLfo1) != 0;
+    const bool stepOn = (modFlags & VstSample::kFeatureStepEnvelope) != 0;
+    const bool pitchOn = (modFlags & VstSample::kFeaturePitch) != 0;
+    const float* ampRun = voiceFlags & flagAmpEnvelope ? ampEnvelopeRun : nullptr;
+    const float* filterRun = voiceFlags & flagFilterEnvelope ? filterEnvelopeRun : nullptr;
+    for (int32 j = 0; j < frames; j++) {
+        if (filterRun) modValues[kSlotDcfEnvelope] = filterRun[j];
+        if (ampRun) modValues[kSlotDcaEnvelope] = ampRun[j];
+        modValues[kSlotVolume2] = 0.0f;
+        modValues[kSlotVolume] = 0.0f;
+        modValues[kSlotLfo1] = lfo1On ? lfo1Run[j] : 0.0f;
+        if (stepOn) modValues[kSlotStepEnvelope] = vr.stepEnvelopeBuffer[j];
+        applyRowsPerSample<Rows>();
+        volumeAndPan();
+        const float envelope = modValues[kSlotDcaEnvelope];
+        gainLeftNow = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate) * envelope;
+        gainRightNow = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate) * envelope;
+        gainsLeft[j] = gainLeftNow;
+        gainsRight[j] = gainRightNow;
+        if (controlCounter > 31) {
+            controlCounter = 0;
+            updateFilterCoefficients();
+            cutoffs[j] = cutoffCoeff;
+            dampings[j] = dampingCoeff;
+        } else {
+            controlCounter++;
+        }
+        steps[j] = pitchOn ? limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor) : increment;
+    }
 }
 
 namespace {
@@ -652,6 +700,10 @@ struct SvfLane {
     bool settled = false;
     // 1 or 2: a stereo voice takes two lanes, its right channel filtered into outputRight.
     int32 channels = 1;
+    // With rows: the runs of laneControls (gains, steps, refreshes' coefficients).
+    int32 rows = 0;
+    const float* controls = nullptr;
+    int32 controlFrames = 0;
     // The sends routine's buses (left and right of each send) and levels.
     bool sends = false;
     float* auxBuffers[2 * VstSample::kAuxSendCount] = {};
@@ -716,7 +768,12 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     int32 last = -1;
     for (int32 k = l.counter > 31 ? 0 : 32 - l.counter; k < count; k += 33) {
         float c = 0.0f, d = 0.0f;
-        v.svfCoefficients(l.filterRun ? l.filterRun[from + k] : l.heldDcf, c, d);
+        if (l.rows) {
+            c = l.controls[3 * l.controlFrames + from + k];
+            d = l.controls[4 * l.controlFrames + from + k];
+        } else {
+            v.svfCoefficients(l.filterRun ? l.filterRun[from + k] : l.heldDcf, c, d);
+        }
         const int32 r = l.refreshCount++;
         l.refreshAt[r] = k;
         l.refreshChanges[r] = std::bit_cast<uint32>(c) != std::bit_cast<uint32>(l.cutoff) ||
@@ -745,7 +802,8 @@ using LaneRun = float (*)[kLanes];
 struct LaneReads {
     const float* window[kLanes];
     alignas(32) float position[kLanes];
-    alignas(32) float step[kLanes];
+    // Each frame's steps of the chunk.
+    alignas(32) float step[kLaneChunk][kLanes];
     alignas(32) float length[kLanes];
     alignas(32) float offset[kLanes];
 };
@@ -946,7 +1004,7 @@ LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 ch
 // filter, and the general loop's sends. A settled slew without sends makes every frame
 // independent, so four run at a time, unless the two outputs overlap without being the same
 // (adding left, then right, would then interleave differently).
-template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
+template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 from, int32 count) {
     const float* envelope = l.envelopeRun;
     const int32 stride = l.envelopeStride;
     const float targetLeft = l.targetLeft, targetRight = l.targetRight, rate = l.rate;
@@ -957,7 +1015,7 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     float* right = l.right + from;
     const float* second = l.rightOutput();
     int32 k = 0;
-    if constexpr (Settled) {
+    if constexpr (Settled && !Given) {
         if (!l.sends && (left == right || left + count <= right || right + count <= left)) {
             const __m128 tl = _mm_set1_ps(targetLeft), tr = _mm_set1_ps(targetRight);
             const float* e = envelope + from * stride;
@@ -986,7 +1044,11 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     int32 measure = r < l.refreshCount ? l.refreshAt[r] : -1;
     for (; k < count; k++) {
         const float e = envelope[(from + k) * stride];
-        if constexpr (Settled) {
+        if constexpr (Given) {
+            // The rows' gains from laneControls.
+            gainLeft = l.controls[from + k];
+            gainRight = l.controls[l.controlFrames + from + k];
+        } else if constexpr (Settled) {
             gainLeft = targetLeft * e;
             gainRight = targetRight * e;
         } else {
@@ -1049,7 +1111,8 @@ bool mixable(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
     float* left = lanes[0].left;
     float* right = lanes[0].right;
     for (int32 l = 0; l < count; l++)
-        if (!lanes[l].settled || lanes[l].sends || lanes[l].left != left || lanes[l].right != right) return false;
+        if (!lanes[l].settled || lanes[l].sends || lanes[l].rows || lanes[l].left != left || lanes[l].right != right)
+            return false;
     left += from;
     right += from;
     return left == right || left + frames <= right || right + frames <= left;
@@ -1121,10 +1184,16 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     }
 }
 
-// The state renderSvfFrames writes back at the end of its block.
+// The state renderSvfFrames writes back at the end of its block; with rows laneControls has left
+// all but the output and the read position.
 void endLane(SvfLane& l, int32 frames) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
+    if (l.rows) {
+        v.modValues[V::kSlotOutput] = l.lastOutput;
+        v.readPosition = l.position;
+        return;
+    }
     if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
     if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
     v.modValues[V::kSlotVolume2] = 1.0f;
@@ -1148,7 +1217,7 @@ int32 VstSamplerVoice::laneWidth() {
 }
 
 void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
-                                  float* const* ampRuns, float* const* filterRuns) {
+                                  float* const* ampRuns, float* const* filterRuns, float* const* controlRuns) {
     if (count <= 0 || frames <= 0) return;
     // A group's voices share their channel count; a stereo voice takes two lanes.
     const int32 channels = group[0]->sampleChannels();
@@ -1157,8 +1226,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     // Eight lanes want AVX2; without it the halves render one after the other, in the same order.
     if (used > 4 && !kProcessorHasAvx2) {
         const int32 half = 4 / channels;
-        renderLanes(group, half, outputs, frames, ampRuns, filterRuns);
-        renderLanes(group + half, count - half, outputs, frames, ampRuns + half, filterRuns + half);
+        renderLanes(group, half, outputs, frames, ampRuns, filterRuns, controlRuns);
+        renderLanes(group + half, count - half, outputs, frames, ampRuns + half, filterRuns + half, controlRuns + half);
         return;
     }
     const int32 width = used > 4 ? 8 : 4;
@@ -1171,10 +1240,19 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         VstSamplerVoice& v = *group[l];
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
         v.prepareSpecialBlock<kFewRowsSvf>(frames);
+        const int32 rows = v.modRowCount;
+        const auto start = [&]<int32 C>() {
+            if (rows == 0)
+                v.startSpecialBlock<kFewRowsSvf, C, 0>(frames, 1);
+            else if (rows == 1)
+                v.startSpecialBlock<kFewRowsSvf, C, 1>(frames, 1);
+            else
+                v.startSpecialBlock<kFewRowsSvf, C, 2>(frames, 1);
+        };
         if (channels == 2)
-            v.startSpecialBlock<kFewRowsSvf, 2, 0>(frames, 1);
+            start.template operator()<2>();
         else
-            v.startSpecialBlock<kFewRowsSvf, 1, 0>(frames, 1);
+            start.template operator()<1>();
         beginLane(lanes[l], v, target);
         lanes[l].peak = v.amplitude;
         for (int32 c = 0; c < channels; c++) {
@@ -1189,6 +1267,16 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             std::memset(&f.taps[t][s], 0xFF, sizeof(float));
             tap = tap == -2 || tap == t ? t : -1;
         }
+        // The rows' controls run now, while the voicer's shared runs hold this voice's sources.
+        if (rows > 0) {
+            if (rows == 1)
+                v.laneControls<1>(frames, controlRuns[l]);
+            else
+                v.laneControls<2>(frames, controlRuns[l]);
+            lanes[l].rows = rows;
+            lanes[l].controls = controlRuns[l];
+            lanes[l].controlFrames = frames;
+        }
     }
     // Lanes past the group's read the first frames (of any channel count) of silence.
     alignas(16) static const float silence[8] = {};
@@ -1197,7 +1285,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         const SvfLane& l = lanes[s / channels];
         reads.window[s] = s < used ? l.voice->sampleWindow : silence;
         reads.position[s] = s < used ? l.position : 0.0f;
-        reads.step[s] = s < used ? l.step : 0.0f;
+        for (int32 k = 0; k < kLaneChunk; k++)
+            reads.step[k][s] = s < used ? l.step : 0.0f;
         reads.length[s] = s < used ? l.voice->windowLength : std::numeric_limits<float>::infinity();
         reads.offset[s] = s < used ? l.offset : 0.0f;
     }
@@ -1205,8 +1294,14 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     alignas(32) float y[kLaneChunk][kLanes];
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
-        for (int32 l = 0; l < count; l++)
+        for (int32 l = 0; l < count; l++) {
             laneRefreshes(lanes[l], from, n);
+            if (!lanes[l].rows) continue;
+            const float* steps = lanes[l].controls + 2 * frames + from;
+            for (int32 k = 0; k < n; k++)
+                for (int32 c = 0; c < channels; c++)
+                    reads.step[k][l * channels + c] = steps[k];
+        }
         chunk(f, reads, lanes, count, n, y);
         for (int32 l = 0; l < count; l++)
             lanes[l].lastOutput = y[n - 1][l * channels + channels - 1];
@@ -1216,7 +1311,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         }
         spreadLanes(y, lanes, count, channels, n);
         for (int32 l = 0; l < count; l++) {
-            if (lanes[l].settled)
+            if (lanes[l].rows)
+                laneOutput<false, true>(lanes[l], from, n);
+            else if (lanes[l].settled)
                 laneOutput<true>(lanes[l], from, n);
             else
                 laneOutput<false>(lanes[l], from, n);

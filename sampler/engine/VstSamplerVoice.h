@@ -133,9 +133,12 @@ public:
     // Renders the block of count such voices of one channel count side by side, one lane per
     // channel (count x channels <= kLanes), each bit for bit as its own routine would and adding
     // into the outputs in the order given. The caller sets the denormal mode; ampRuns and
-    // filterRuns are each voice's envelope buffers.
+    // filterRuns are each voice's envelope buffers, controlRuns each voice's kLaneControlBlocks
+    // blocks of scratch.
     static void renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
-                            float* const* ampRuns, float* const* filterRuns);
+                            float* const* ampRuns, float* const* filterRuns, float* const* controlRuns);
+    // Scratch blocks a voice of a group needs for its controls (controlRuns[l]).
+    static constexpr int32 kLaneControlBlocks = 5;
 
     // Ends the sound: state finished, the reader and the group entry given back; the zone and its
     // per-key count stay until reset.
@@ -184,6 +187,13 @@ public:
                            float offset);
     template <int32 Routine, int32 Channels, int32 Rows>
     void renderSpecialFrames(float** outputs, int32 frames, int32 channels);
+    // The control stages of the state-variable routine's frame loop with rows, for a voice in a
+    // group: into runs, each of frames floats, each frame's left and right gain and step, and at
+    // each control refresh's frame the cutoff and damping coefficients. The voice's values end
+    // as the loop would leave them.
+    template <int32 Rows> void laneControls(int32 frames, float* runs);
+    // Whether a row reads the filter output, which the control stages cannot know ahead.
+    bool rowsReadOutput() const;
     // The state-variable routines' frame loop for one or two channels and no rows, where volume,
     // pan, pitch, cutoff base and resonance hold for the block: state in locals, written back once.
     // Tap is the filter output (0 low, 1 high, 2 band pass, 3 notch).

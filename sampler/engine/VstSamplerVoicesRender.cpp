@@ -117,7 +117,7 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
 
 void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int32 frames) {
     if (heldCount == 0) return;
-    VstSamplerVoice::renderLanes(heldVoices, heldCount, outputs, frames, laneAmpRuns, laneFilterRuns);
+    VstSamplerVoice::renderLanes(heldVoices, heldCount, outputs, frames, laneAmpRuns, laneFilterRuns, laneControlRuns);
     heldCount = 0;
 }
 
