@@ -5,7 +5,9 @@
 // asked for (the engine sounds at most its voice count), ns per voice-sample, voices per core
 // (voices sounding x 20 s / CPU seconds) and the p99.9 block time. fluidsynth_compare.sh beside
 // this file renders the same notes with a peer synthesizer and prints the ratio; it hands over its
-// sample through SAMPLER_BENCH_SAMPLE.
+// sample through SAMPLER_BENCH_SAMPLE. The third argument 1 plays a modulated program instead:
+// velocity to volume, the filter envelope to cutoff, LFO 1 to pitch and LFO 2 to cutoff through
+// the 24 dB filter.
 
 #include "platform/PlatVst2.h"
 #include "sampler/engine/VstSamplerVoice.h"
@@ -108,6 +110,7 @@ int32 keyOf(int32 i) {
 void heldNotes(benchmark::State& state) {
     const int32 notes = int32(state.range(0));
     const int32 channels = int32(state.range(1));
+    const bool modulated = state.range(2) != 0;
     // One core: the current one, or SAMPLER_BENCH_CPU.
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -148,6 +151,30 @@ void heldNotes(benchmark::State& state) {
         zone->cutoff = 0.9f;
         zone->resonance = 0.0f;
         zone->dcfAmount = 0.5f;
+        if (modulated) {
+            using SP = VstSampleParameters;
+            zone->filterSlope = 1.0f;
+            zone->cutoff = 0.7f;
+            zone->resonance = 0.3f;
+            zone->dcfAmount = 0.8f;
+            zone->flags &= ~uint32(SP::kFlagEnv2Bypass | SP::kFlagDcfBypass);
+            zone->lfo1Frequency = 0.3f;
+            zone->lfo2Frequency = 0.4f;
+            // Source, "Amount n" and destination of each row, and the amounts' values.
+            constexpr int32 kRows[4][3] = {{3, 22, SP::kDestinationVolume},
+                                           {SP::kSourceDcfEnvelope, 23, 1},
+                                           {SP::kSourceLfo1, 24, SP::kDestinationPitch},
+                                           {SP::kSourceLfo2, 25, 1}};
+            constexpr float kAmounts[4] = {0.75f, 0.7f, 0.52f, 0.6f};
+            for (int32 r = 0; r < 4; r++) {
+                zone->rowSources[r] = uint8(kRows[r][0]);
+                zone->rowAmounts[r] = uint8(kRows[r][1]);
+                zone->rowDestinations[r] = uint8(kRows[r][2]);
+                zone->modHighs[r] = 1.0f;
+                zone->modValues[r] = kAmounts[r];
+            }
+            zone->rebuildActiveRows();
+        }
         zone->updatePlaybackFeatures();
         VstSamplerVoices* voices = sampler.getVoices();
         voices->setSampleRateAndBlockSize(kRate, kBlock);
@@ -204,7 +231,10 @@ void heldNotes(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-// Notes x sample channels.
-BENCHMARK(heldNotes)->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
+// Notes x sample channels x plain or modulated program.
+BENCHMARK(heldNotes)
+    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

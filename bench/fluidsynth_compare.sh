@@ -9,13 +9,19 @@
 # FluidSynth plays with fourth-order interpolation, reverb and chorus off, polyphony raised and
 # one core; its output is checked non-silent at the end, so no voice was dropped.
 #
+# The modulated program (fourth argument 1) gives the engine velocity to volume, the filter
+# envelope to cutoff, LFO 1 to pitch and LFO 2 to cutoff through its 24 dB filter; FluidSynth gets
+# the nearest it has: its default modulators (velocity to volume and filter), the modulation
+# envelope and LFO to its two-pole filter's cutoff, the vibrato LFO to pitch.
+#
 # Usage: bench/fluidsynth_compare.sh [build directory] [notes] [sample channels 1 or 2]
-#        (defaults: build, 256, 1)
+#        [modulated 0 or 1]   (defaults: build, 256, 1, 0)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 notes="${2:-256}"
 channels="${3:-1}"
+modulated="${4:-0}"
 cpu="${SAMPLER_BENCH_CPU:-$(( $(nproc) > 2 ? 2 : 0 ))}"
 bench="$build/bench/bench_VstSamplerVoicesBench"
 command -v fluidsynth >/dev/null || { echo "fluidsynth is not installed (scripts/setup.sh)" >&2; exit 1; }
@@ -23,9 +29,9 @@ command -v fluidsynth >/dev/null || { echo "fluidsynth is not installed (scripts
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$work" "$notes" "$channels" <<'EOF'
+python3 - "$work" "$notes" "$channels" "$modulated" <<'EOF'
 import math, struct, sys
-work, notes, channels = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+work, notes, channels, modulated = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 rate, frames, loop_start, root_key, seconds = 44100, 44100, 100, 60, 20
 
 # The sample the engine bench writes for itself: 441 periods of a sine with harmonics, the right
@@ -58,14 +64,21 @@ pmod = b'\0' * 10
 pgen = struct.pack('<HH', 41, 0) + struct.pack('<HH', 0, 0)
 inst = name20('Bench') + struct.pack('<H', 0) + name20('EOI') + struct.pack('<H', channels)
 imod = b'\0' * 10
+# Generators of a zone: initialFilterFc 8, initialFilterQ 9, modLfoToFilterFc 10, modEnvToFilterFc
+# 11, vibLfoToPitch 6, pan 17, sampleModes 54, overridingRootKey 58, sampleID 53 (last).
+modulation = [(8, 10000), (9, 30), (10, 1200), (11, 2400), (6, 30)] if modulated else []
+zones = [[(17, -500), (53, 0)], [(17, 500), (53, 1)]] if channels == 2 else [[(53, 0)]]
+ibag, igen, count = b'', b'', 0
+for zone in zones:
+    gens = zone[:-1] + modulation + [(54, 1), (58, root_key)] + zone[-1:]
+    ibag += struct.pack('<HH', count, 0)
+    igen += b''.join(struct.pack('<HH', g, v & 0xFFFF) for g, v in gens)
+    count += len(gens)
+ibag += struct.pack('<HH', count, 0)
+igen += struct.pack('<HH', 0, 0)
 if channels == 1:
-    ibag = struct.pack('<HH', 0, 0) + struct.pack('<HH', 3, 0)
-    igen = struct.pack('<HHHHHH', 54, 1, 58, root_key, 53, 0) + struct.pack('<HH', 0, 0)
     shdr = name20('Bench') + struct.pack('<IIIIIBbHH', 0, frames, loop_start, frames, rate, root_key, 0, 0, 1)
 else:
-    ibag = struct.pack('<HH', 0, 0) + struct.pack('<HH', 4, 0) + struct.pack('<HH', 8, 0)
-    igen = b''.join(struct.pack('<HHHHHHHH', 17, pan & 0xFFFF, 54, 1, 58, root_key, 53, sample)
-                    for pan, sample in ((-500, 0), (500, 1))) + struct.pack('<HH', 0, 0)
     right = frames + 46
     shdr = (name20('BenchL') + struct.pack('<IIIIIBbHH', 0, frames, loop_start, frames, rate, root_key, 0, 1, 4) +
             name20('BenchR') + struct.pack('<IIIIIBbHH', right, right + frames, right + loop_start, right + frames,
@@ -108,10 +121,11 @@ with open(work + '/commands', 'w') as f:
     f.write('interp 4\n')
 EOF
 
-echo "engine and fluidsynth: $notes notes of a $channels-channel sample held 20 s, pinned to cpu $cpu"
-python3 - "$work" "$notes" "$cpu" "$bench" "$channels" <<'EOF'
+echo "engine and fluidsynth: $notes notes of a $channels-channel sample held 20 s (modulated $modulated), pinned to cpu $cpu"
+python3 - "$work" "$notes" "$cpu" "$bench" "$channels" "$modulated" <<'EOF'
 import json, os, resource, struct, subprocess, sys
-work, notes, cpu, bench, channels = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5])
+work, notes, cpu, bench = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+channels, modulated = int(sys.argv[5]), int(sys.argv[6])
 
 # CPU seconds of a child process from start to exit.
 def timed(command, **options):
@@ -122,7 +136,7 @@ def timed(command, **options):
 
 env = dict(os.environ, SAMPLER_BENCH_CPU=cpu, SAMPLER_BENCH_SAMPLE=work + '/sample.wav')
 with open(work + '/engine.json', 'w') as out:
-    engine_seconds = timed(['taskset', '-c', cpu, bench, '--benchmark_filter=heldNotes/%d/%d/' % (notes, channels),
+    engine_seconds = timed(['taskset', '-c', cpu, bench, '--benchmark_filter=heldNotes/%d/%d/%d/' % (notes, channels, modulated),
                             '--benchmark_format=json'], stdout=out, env=env)
 run = json.load(open(work + '/engine.json'))['benchmarks'][0]
 if run.get('error_occurred'):
