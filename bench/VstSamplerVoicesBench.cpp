@@ -7,7 +7,7 @@
 // this file renders the same notes with a peer synthesizer and prints the ratio; it hands over its
 // sample through SAMPLER_BENCH_SAMPLE. The third argument 1 plays a modulated program instead:
 // velocity to volume, the filter envelope to cutoff, LFO 1 to pitch and LFO 2 to cutoff through
-// the 24 dB filter.
+// the 24 dB filter; 2 streams the plain program's notes from disk, from a sample of 30 s.
 
 #include "platform/PlatVst2.h"
 #include "sampler/engine/VstSamplerVoice.h"
@@ -38,6 +38,7 @@ constexpr int32 kRate = 44100;
 constexpr int32 kBlock = 256;
 constexpr int32 kSeconds = 20;
 constexpr int32 kSampleFrames = 44100;
+constexpr int32 kStreamedFrames = 30 * 44100;
 constexpr int32 kLoopStart = 100;
 constexpr int32 kRootKey = 60;
 
@@ -66,11 +67,11 @@ void put32(std::FILE* f, uint32 v) {
 // 441 periods of a sine with a few harmonics in one second, so the loop [100, 44100) is seamless;
 // a stereo sample's right channel is the same wave a quarter period later. The comparison script
 // writes the very same samples.
-std::string writeSample(const std::string& folder, int32 channels) {
+std::string writeSample(const std::string& folder, int32 channels, int32 frames) {
     const std::string name = folder + "/bench-sample.wav";
     std::FILE* f = std::fopen(name.c_str(), "wb");
     if (!f) return {};
-    const uint32 bytes = uint32(kSampleFrames * 2 * channels);
+    const uint32 bytes = uint32(frames * 2 * channels);
     std::fwrite("RIFF", 1, 4, f);
     put32(f, 36 + bytes);
     std::fwrite("WAVEfmt ", 1, 8, f);
@@ -83,7 +84,7 @@ std::string writeSample(const std::string& folder, int32 channels) {
     put16(f, 16);
     std::fwrite("data", 1, 4, f);
     put32(f, bytes);
-    for (int32 i = 0; i < kSampleFrames; i++) {
+    for (int32 i = 0; i < frames; i++) {
         for (int32 c = 0; c < channels; c++) {
             const double x = 2.0 * 3.14159265358979323846 * double((i + 25 * c) % 100) / 100.0;
             const double v = 0.6 * std::sin(x) + 0.2 * std::sin(2.0 * x) + 0.1 * std::sin(3.0 * x);
@@ -110,7 +111,9 @@ int32 keyOf(int32 i) {
 void heldNotes(benchmark::State& state) {
     const int32 notes = int32(state.range(0));
     const int32 channels = int32(state.range(1));
-    const bool modulated = state.range(2) != 0;
+    const bool modulated = state.range(2) == 1;
+    const bool streamed = state.range(2) == 2;
+    const int32 sampleFrames = streamed ? kStreamedFrames : kSampleFrames;
     // One core: the current one, or SAMPLER_BENCH_CPU.
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -123,7 +126,7 @@ void heldNotes(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     setenv("SAMPLER_HEADLESS", "1", 0);
     const char* given = std::getenv("SAMPLER_BENCH_SAMPLE");
-    const std::string file = given && *given ? std::string(given) : writeSample(folder, channels);
+    const std::string file = given && *given ? std::string(given) : writeSample(folder, channels, sampleFrames);
     {
         AFileStreamer::setPreloadBudget(0);
         VstSampler sampler;
@@ -137,10 +140,10 @@ void heldNotes(benchmark::State& state) {
         program->addZone(zone);
         VstPath path(file.c_str());
         zone->setSampleFile(&path, VstZoneRanges{}, true, false);
-        zone->setLoadWhole(true);
+        zone->setLoadWhole(!streamed);
         zone->loadSample(false);
         zone->setLoopStart(0, kLoopStart);
-        zone->setLoopEnd(0, kSampleFrames);
+        zone->setLoopEnd(0, sampleFrames);
         zone->setLoopMode(0, VstSamplerVoice::kLoopUntilRelease);
         zone->rootKey = kRootKey;
         zone->voiceGroup = -1;
@@ -231,9 +234,9 @@ void heldNotes(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-// Notes x sample channels x plain or modulated program.
+// Notes x sample channels x plain, modulated or streamed program.
 BENCHMARK(heldNotes)
-    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}, {0, 1}})
+    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}, {0, 1, 2}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

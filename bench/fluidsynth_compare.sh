@@ -15,7 +15,9 @@
 # envelope and LFO to its two-pole filter's cutoff, the vibrato LFO to pitch.
 #
 # Usage: bench/fluidsynth_compare.sh [build directory] [notes] [sample channels 1 or 2]
-#        [modulated 0 or 1]   (defaults: build, 256, 1, 0)
+#        [program: 0 plain, 1 modulated, 2 streamed]   (defaults: build, 256, 1, 0)
+# The streamed program plays the plain one's notes from a 30 s sample, which the engine streams
+# from disk and FluidSynth holds in memory.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -33,6 +35,8 @@ python3 - "$work" "$notes" "$channels" "$modulated" <<'EOF'
 import math, struct, sys
 work, notes, channels, modulated = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 rate, frames, loop_start, root_key, seconds = 44100, 44100, 100, 60, 20
+if modulated == 2:
+    frames = 30 * 44100
 
 # The sample the engine bench writes for itself: 441 periods of a sine with harmonics, the right
 # channel a quarter period later.
@@ -66,7 +70,7 @@ inst = name20('Bench') + struct.pack('<H', 0) + name20('EOI') + struct.pack('<H'
 imod = b'\0' * 10
 # Generators of a zone: initialFilterFc 8, initialFilterQ 9, modLfoToFilterFc 10, modEnvToFilterFc
 # 11, vibLfoToPitch 6, pan 17, sampleModes 54, overridingRootKey 58, sampleID 53 (last).
-modulation = [(8, 10000), (9, 30), (10, 1200), (11, 2400), (6, 30)] if modulated else []
+modulation = [(8, 10000), (9, 30), (10, 1200), (11, 2400), (6, 30)] if modulated == 1 else []
 zones = [[(17, -500), (53, 0)], [(17, 500), (53, 1)]] if channels == 2 else [[(53, 0)]]
 ibag, igen, count = b'', b'', 0
 for zone in zones:
