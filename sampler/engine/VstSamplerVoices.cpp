@@ -517,6 +517,8 @@ void VstSamplerVoices::bindBuffers() {
     for (int32 k = 0; k < VstSamplerVoice::kLanes; k++) {
         laneAmpRuns[k] = s ? s + (48 + size_t(k)) * b : nullptr;
         laneFilterRuns[k] = s ? s + (48 + VstSamplerVoice::kLanes + size_t(k)) * b : nullptr;
+        laneControlRuns[k] =
+            s ? s + (48 + 2 * VstSamplerVoice::kLanes + VstSamplerVoice::kLaneControlBlocks * size_t(k)) * b : nullptr;
     }
     if (onesBuffer) std::fill(onesBuffer, onesBuffer + b, 1.0f);
     std::fill(resampleHistory, resampleHistory + outputChannels, nullptr);

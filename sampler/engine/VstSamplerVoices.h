@@ -32,7 +32,7 @@ public:
     CM_DECLARE_CLASS(VstSamplerVoices, VstPlugObject)
 
     static constexpr int32 kParts = 16;
-    static constexpr int32 kScratchBlocks = 56;
+    static constexpr int32 kScratchBlocks = 48 + (2 + VstSamplerVoice::kLaneControlBlocks) * VstSamplerVoice::kLanes;
     static constexpr int32 kStageBlocks = 128;
     static constexpr int32 kBusBlocks = 40;
     static constexpr int32 kEditQueueSize = 1024;
@@ -196,6 +196,7 @@ public:
     // Each lane's own envelope buffers while a group of voices renders side by side.
     float* laneAmpRuns[VstSamplerVoice::kLanes] = {};
     float* laneFilterRuns[VstSamplerVoice::kLanes] = {};
+    float* laneControlRuns[VstSamplerVoice::kLanes] = {};
     // Voices that can render side by side do so in groups (off: each voice on its own).
     bool laneRendering = true;
     float* partBusBuffers[32] = {};
