@@ -501,7 +501,10 @@ void drawThemeElement(UDrawPort& port, const URect& rect, int32 element) {
             context->setRGBFillColor(channel(look->fill, 16), channel(look->fill, 8), channel(look->fill, 0), 1);
             context->fillRect(box);
         }
-        context->strokeRect({box.x + 0.5, box.y + 0.5, box.width - 1, box.height - 1});
+        // The frame kinds (theme, text field and list frames) surround the area they are given,
+        // as the callers' insets expect; the other elements frame their own edge.
+        const double out = look->hasFill ? 0 : 1;
+        context->strokeRect({box.x + 0.5 - out, box.y + 0.5 - out, box.width - 1 + 2 * out, box.height - 1 + 2 * out});
     }
     context->restoreGState();
 }
