@@ -9,6 +9,7 @@
 #include "framework/ui/views/IWindowShape.h"
 #include "framework/ui/windows/UBitmapFont.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
