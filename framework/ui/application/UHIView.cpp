@@ -384,9 +384,19 @@ int32 UHIView::handleMouseEvent(HandlerCall& call, Event& event) {
     if (!event.get(kParamMouseLocation, location) || !controller) return call.callNext(event);
     UPoint where = UMacPoint(location);
     const URect& frame = window->getFrame();
-    if (viewForMouse(static_cast<NativeWindow*>(window->getNativeWindow()), where.x - frame.left,
-                     where.y - frame.top) != view)
+    NativeView* under =
+        viewForMouse(static_cast<NativeWindow*>(window->getNativeWindow()), where.x - frame.left, where.y - frame.top);
+    if (under != view) {
+        // A native control that tracks its own presses gets them as the control-track event.
+        if (event.getKind() == kMouseDown && under && under->target &&
+            under->target->handles({kClassControl, kControlTrack})) {
+            const PointI local = contentToView(under, {where.x - frame.left, where.y - frame.top});
+            Event track(kClassControl, kControlTrack);
+            track.set(kParamMouseLocation, PointF{float(local.x), float(local.y)});
+            if (sendViewEvent(under, track) != kEventNotHandled) return kNoErr;
+        }
         return call.callNext(event);
+    }
 
     uint32 modifiers = 0;
     const bool hasModifiers = event.get(kParamKeyModifiers, modifiers);
