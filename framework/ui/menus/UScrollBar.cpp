@@ -3,6 +3,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UFileSelector.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UScrollValue.h"
 #include "framework/ui/views/UWindow.h"
@@ -163,7 +164,20 @@ void UScrollBar::sendToWindow(const char* name) {
     window->notify(&message);
 }
 
-bool UScrollBar::mouseDown(const UPoint&) {
+bool UScrollBar::mouseDown(const UPoint& where) {
+    // Inside an ordinary window the native bar tracks its own presses; a view area added to a
+    // native file dialog hands them to the view tree, so the bar tracks them here.
+    UWindow* window = getWindow();
+    plat::NativeView* native = getNativeControl();
+    if (!window || !window->isTypeOf(UAddedWindow::kClassName) || !native) return true;
+    UPoint inWindow(where);
+    localToWindow(inWindow);
+    sendToWindow(isVertical() ? kVerticalScroll : kHorizontalScroll);
+    takeControllerFocus(this);
+    auto* nativeWindow = static_cast<plat::WindowRef>(window->getNativeWindow());
+    if (plat::viewForMouse(nativeWindow, inWindow.x, inWindow.y) != native) return false;
+    const plat::PointI local = plat::contentToView(native, {inWindow.x, inWindow.y});
+    plat::trackScrollBar(native, local);
     return true;
 }
 

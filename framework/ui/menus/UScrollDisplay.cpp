@@ -60,9 +60,9 @@ int32 UBitmapScrollDisplayDef::measureText(UView* display) {
 
 // --- UScrollDisplay ---
 
-UScrollDisplay::UScrollDisplay(const URect& frame, UValue* text, int32 scrollStyle, UScrollDisplayDef* def,
-                               UIntValue* mode, const char* name)
-    : UControl(frame, text, name) {
+UScrollDisplay::UScrollDisplay(const URect& frame, UValue* text, int32 style, UScrollDisplayDef* def, UIntValue* mode,
+                               const char* name)
+    : UControl(frame, text, name), scrollStyle(style) {
     if (!text) {
         auto* own = new UStringValue;
         setValue(own);
@@ -88,6 +88,16 @@ UScrollDisplay::UScrollDisplay(const URect& frame, UValue* text, int32 scrollSty
     layout();
     setRunning(true);
     if (getMode() == 1) position->setValue(passStart());
+}
+
+CmObject* UScrollDisplay::clone() const {
+    auto* copy = new UScrollDisplay(frame, value, scrollStyle, definition, modeValue, name.str());
+    copy->gap = gap;
+    copy->step = step;
+    copy->interval = interval;
+    copy->layout();
+    copy->setRunning(running);
+    return copy;
 }
 
 UScrollDisplay::~UScrollDisplay() {

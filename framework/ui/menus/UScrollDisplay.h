@@ -55,7 +55,9 @@ public:
     UScrollDisplay(const UScrollDisplay&) = delete;
     UScrollDisplay& operator=(const UScrollDisplay&) = delete;
     ~UScrollDisplay() override;
-    CmObject* clone() const override { return nullptr; }
+    // A display of its own on the same text, definition and mode value, with the same gap, step
+    // and interval.
+    CmObject* clone() const override;
 
     void setRunning(bool state);
     bool isRunning() const { return running; }
@@ -86,6 +88,7 @@ private:
     void layout();
     int32 passStart() const;
 
+    int32 scrollStyle = 0;
     int32 gap = 10;
     int32 step = 1;
     int32 interval = 150;

@@ -68,6 +68,11 @@ TEST_F(UScrollDisplayTest, ALongTextLoopsOverItsWidthAndTheGap) {
     tick(display, 2);
     EXPECT_EQ(display->getPosition(), 8);
     EXPECT_FALSE(display->offersValue());
+    auto* copy = static_cast<UScrollDisplay*>(display->clone());
+    EXPECT_EQ(copy->getLoopLength(), 310);
+    EXPECT_EQ(copy->getStep(), 4);
+    EXPECT_EQ(copy->getValue(), display->getValue()) << "the same text";
+    copy->release();
 
     // A short text repeats one display width later.
     UScrollDisplay* narrow = shown(200, 5);
