@@ -127,6 +127,8 @@ UController::UController(const UController& other)
 }
 
 UController::~UController() {
+    // Messages posted to this controller (a scroll view's "triggerMouseMove") must not outlive it.
+    if (FMessenger* messenger = FMessenger::instance) messenger->cancelMessages(static_cast<CmObject*>(this), nullptr);
     releaseObject(cursor);
     cursor = nullptr;
     // A copy borrows the menu bar, the handlers, the desktop and the colour space of the
