@@ -34,6 +34,12 @@ foreach(linker mold lld)
     check_linker_flag(CXX "-fuse-ld=${linker}" SAMPLER_LINKER_${linker})
     if(SAMPLER_LINKER_${linker})
         add_link_options(-fuse-ld=${linker})
+        # mold can start the read-only-after-relocation range at a thread-local bss placed in a
+        # page no segment maps, and the loader then refuses the program; whole pages per segment
+        # keep that range inside the mapped data.
+        if(linker STREQUAL "mold")
+            add_link_options(-Wl,-z,separate-loadable-segments)
+        endif()
         break()
     endif()
 endforeach()
