@@ -10,6 +10,7 @@
 #include "framework/ui/application/UDragPack.h"
 #include "framework/ui/controls/UFrame.h"
 #include "framework/ui/drawing/UBitmap.h"
+#include "framework/ui/drawing/UBitmapResource.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UGraphicFileHandler.h"
@@ -116,6 +117,12 @@ UImage::UImage(const URect& rect, UBitmap* bitmap) : UView(rect) {
     current = bitmap;
 }
 
+UImage::UImage(const URect& rect, int32 firstResourceId, int32 count, int32 resourceFile) : UView(rect) {
+    for (int32 i = 0; i < count; ++i)
+        bitmaps.add(new UBitmapResource(firstResourceId + i, resourceFile));
+    current = bitmapAt(0);
+}
+
 UImage::UImage(const UImage& other)
     : UView(other), bitmaps(other.bitmaps), receiver(other.receiver), drawMode(other.drawMode) {
     for (int32 i = 0; i < bitmaps.getCount(); ++i)
@@ -155,6 +162,12 @@ void UImage::addBitmap(UBitmap* bitmap) {
         current = bitmapAt(0);
         invalidateAll();
     }
+}
+
+void UImage::addResourceBitmap(int32 resourceId, int32 resourceFile) {
+    auto* bitmap = new UBitmapResource(resourceId, resourceFile);
+    addBitmap(bitmap);
+    bitmap->release();
 }
 
 void UImage::selectBitmap(int32 index) {

@@ -38,6 +38,8 @@ public:
     // A frame of width (height) 0 or less takes the bitmap's; the bitmap (even null) is list
     // entry 0 and current.
     UImage(const URect& frame, UBitmap* bitmap);
+    // Resource bitmaps of the ids first .. first + count - 1 of the resource file; entry 0 current.
+    UImage(const URect& frame, int32 firstResourceId, int32 count, int32 resourceFile);
     UImage(const UImage& other);
     UImage& operator=(const UImage&) = delete;
     ~UImage() override;
@@ -49,6 +51,7 @@ public:
     virtual void setBitmap(UBitmap* bitmap);
     // Appended; the first becomes current when there is none.
     void addBitmap(UBitmap* bitmap);
+    void addResourceBitmap(int32 resourceId, int32 resourceFile);
     void selectBitmap(int32 index);
     void setDrawMode(int16 mode) { drawMode = mode; }
     int16 getDrawMode() const { return drawMode; }

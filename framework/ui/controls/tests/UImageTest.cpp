@@ -128,6 +128,13 @@ TEST_F(UImageTest, CreationByStyleWord) {
     EXPECT_EQ(list.getBitmap(), second);
     second->release();
     bitmap->release();
+
+    UImage resources(URect(0, 0, 10, 10), 500, 3, 0);
+    EXPECT_EQ(resources.countBitmaps(), 3);
+    ASSERT_NE(resources.getBitmap(), nullptr);
+    EXPECT_TRUE(resources.getBitmap()->isKindOf("UBitmapResource"));
+    resources.addResourceBitmap(600, 0);
+    EXPECT_EQ(resources.countBitmaps(), 4);
 }
 
 TEST_F(UImageTest, KeepAspectPlacementsAndNineParts) {
