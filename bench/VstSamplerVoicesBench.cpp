@@ -1,9 +1,13 @@
-// The voice engine's block render under load: N notes held for 20 s on a looped mono 16-bit
-// 44.1 kHz sample (four-point interpolation, the two-pole low-pass, no effects), keys 48..79
-// cycling over 15 MIDI channels (channel 10 left out), rendered offline in 256-frame blocks on one
-// pinned core. Reports ns per voice-sample, voices per core (N x 20 s / CPU seconds) and the
-// p99.9 block time. fluidsynth_compare.sh beside this file renders the same notes with a peer
-// synthesizer and prints the ratio; it hands over its sample through SAMPLER_BENCH_SAMPLE.
+// The voice engine's block render under load: N notes held for 20 s on a looped mono or stereo
+// 16-bit 44.1 kHz sample (four-point interpolation, the two-pole low-pass, no effects), each note
+// its own channel and key pair (15 MIDI channels, channel 10 left out, keys around 60), rendered
+// offline in 256-frame blocks on one pinned core. Reports the voices sounding beside the notes
+// asked for (the engine sounds at most its voice count), ns per voice-sample, voices per core
+// (voices sounding x 20 s / CPU seconds) and the p99.9 block time. fluidsynth_compare.sh beside
+// this file renders the same notes with a peer synthesizer and prints the ratio; it hands over its
+// sample through SAMPLER_BENCH_SAMPLE. The third argument 1 plays a modulated program instead:
+// velocity to volume, the filter envelope to cutoff, LFO 1 to pitch and LFO 2 to cutoff through
+// the 24 dB filter; 2 streams the plain program's notes from disk, from a sample of 30 s.
 
 #include "platform/PlatVst2.h"
 #include "sampler/engine/VstSamplerVoice.h"
@@ -34,6 +38,7 @@ constexpr int32 kRate = 44100;
 constexpr int32 kBlock = 256;
 constexpr int32 kSeconds = 20;
 constexpr int32 kSampleFrames = 44100;
+constexpr int32 kStreamedFrames = 30 * 44100;
 constexpr int32 kLoopStart = 100;
 constexpr int32 kRootKey = 60;
 
@@ -60,27 +65,31 @@ void put32(std::FILE* f, uint32 v) {
 }
 
 // 441 periods of a sine with a few harmonics in one second, so the loop [100, 44100) is seamless;
-// the comparison script writes the very same samples.
-std::string writeSample(const std::string& folder) {
+// a stereo sample's right channel is the same wave a quarter period later. The comparison script
+// writes the very same samples.
+std::string writeSample(const std::string& folder, int32 channels, int32 frames) {
     const std::string name = folder + "/bench-sample.wav";
     std::FILE* f = std::fopen(name.c_str(), "wb");
     if (!f) return {};
+    const uint32 bytes = uint32(frames * 2 * channels);
     std::fwrite("RIFF", 1, 4, f);
-    put32(f, 36 + kSampleFrames * 2);
+    put32(f, 36 + bytes);
     std::fwrite("WAVEfmt ", 1, 8, f);
     put32(f, 16);
     put16(f, 1);
-    put16(f, 1);
+    put16(f, uint32(channels));
     put32(f, kRate);
-    put32(f, kRate * 2);
-    put16(f, 2);
+    put32(f, uint32(kRate * 2 * channels));
+    put16(f, uint32(2 * channels));
     put16(f, 16);
     std::fwrite("data", 1, 4, f);
-    put32(f, kSampleFrames * 2);
-    for (int32 i = 0; i < kSampleFrames; i++) {
-        const double x = 2.0 * 3.14159265358979323846 * double(i % 100) / 100.0;
-        const double v = 0.6 * std::sin(x) + 0.2 * std::sin(2.0 * x) + 0.1 * std::sin(3.0 * x);
-        put16(f, uint32(int32(std::lround(v * 32767.0))) & 0xFFFF);
+    put32(f, bytes);
+    for (int32 i = 0; i < frames; i++) {
+        for (int32 c = 0; c < channels; c++) {
+            const double x = 2.0 * 3.14159265358979323846 * double((i + 25 * c) % 100) / 100.0;
+            const double v = 0.6 * std::sin(x) + 0.2 * std::sin(2.0 * x) + 0.1 * std::sin(3.0 * x);
+            put16(f, uint32(int32(std::lround(v * 32767.0))) & 0xFFFF);
+        }
     }
     std::fclose(f);
     return name;
@@ -92,8 +101,19 @@ int32 channelOf(int32 i) {
     return c < 9 ? c : c + 1;
 }
 
+// Key of note i: 60, 59, 61, 58, 62, ... for each round of the 15 channels, so every note has a
+// channel and key pair of its own up to 1,905 notes.
+int32 keyOf(int32 i) {
+    const int32 m = i / 15;
+    return 60 + (m % 2 ? (m + 1) / 2 : -(m / 2));
+}
+
 void heldNotes(benchmark::State& state) {
     const int32 notes = int32(state.range(0));
+    const int32 channels = int32(state.range(1));
+    const bool modulated = state.range(2) == 1;
+    const bool streamed = state.range(2) == 2;
+    const int32 sampleFrames = streamed ? kStreamedFrames : kSampleFrames;
     // One core: the current one, or SAMPLER_BENCH_CPU.
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -106,7 +126,7 @@ void heldNotes(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     setenv("SAMPLER_HEADLESS", "1", 0);
     const char* given = std::getenv("SAMPLER_BENCH_SAMPLE");
-    const std::string file = given && *given ? std::string(given) : writeSample(folder);
+    const std::string file = given && *given ? std::string(given) : writeSample(folder, channels, sampleFrames);
     {
         AFileStreamer::setPreloadBudget(0);
         VstSampler sampler;
@@ -120,10 +140,10 @@ void heldNotes(benchmark::State& state) {
         program->addZone(zone);
         VstPath path(file.c_str());
         zone->setSampleFile(&path, VstZoneRanges{}, true, false);
-        zone->setLoadWhole(true);
+        zone->setLoadWhole(!streamed);
         zone->loadSample(false);
         zone->setLoopStart(0, kLoopStart);
-        zone->setLoopEnd(0, kSampleFrames);
+        zone->setLoopEnd(0, sampleFrames);
         zone->setLoopMode(0, VstSamplerVoice::kLoopUntilRelease);
         zone->rootKey = kRootKey;
         zone->voiceGroup = -1;
@@ -134,6 +154,30 @@ void heldNotes(benchmark::State& state) {
         zone->cutoff = 0.9f;
         zone->resonance = 0.0f;
         zone->dcfAmount = 0.5f;
+        if (modulated) {
+            using SP = VstSampleParameters;
+            zone->filterSlope = 1.0f;
+            zone->cutoff = 0.7f;
+            zone->resonance = 0.3f;
+            zone->dcfAmount = 0.8f;
+            zone->flags &= ~uint32(SP::kFlagEnv2Bypass | SP::kFlagDcfBypass);
+            zone->lfo1Frequency = 0.3f;
+            zone->lfo2Frequency = 0.4f;
+            // Source, "Amount n" and destination of each row, and the amounts' values.
+            constexpr int32 kRows[4][3] = {{3, 22, SP::kDestinationVolume},
+                                           {SP::kSourceDcfEnvelope, 23, 1},
+                                           {SP::kSourceLfo1, 24, SP::kDestinationPitch},
+                                           {SP::kSourceLfo2, 25, 1}};
+            constexpr float kAmounts[4] = {0.75f, 0.7f, 0.52f, 0.6f};
+            for (int32 r = 0; r < 4; r++) {
+                zone->rowSources[r] = uint8(kRows[r][0]);
+                zone->rowAmounts[r] = uint8(kRows[r][1]);
+                zone->rowDestinations[r] = uint8(kRows[r][2]);
+                zone->modHighs[r] = 1.0f;
+                zone->modValues[r] = kAmounts[r];
+            }
+            zone->rebuildActiveRows();
+        }
         zone->updatePlaybackFeatures();
         VstSamplerVoices* voices = sampler.getVoices();
         voices->setSampleRateAndBlockSize(kRate, kBlock);
@@ -162,7 +206,7 @@ void heldNotes(benchmark::State& state) {
                 on.type = kVstMidiType;
                 on.byteSize = sizeof on;
                 on.midiData[0] = char(0x90 | channelOf(i));
-                on.midiData[1] = char(48 + i % 32);
+                on.midiData[1] = char(keyOf(i));
                 on.midiData[2] = char(100);
                 voices->handleMidiEvent(&on, 0x90);
             }
@@ -176,17 +220,24 @@ void heldNotes(benchmark::State& state) {
             sounding = voices->getPlayingCount();
             benchmark::DoNotOptimize(buffers[0].data());
         }
-        if (sounding != notes) state.SkipWithError("a voice ended before the 20 s");
+        if (sounding != std::min(notes, voices->getMaxVoices())) state.SkipWithError("a voice ended before the 20 s");
         std::sort(blockSeconds.begin(), blockSeconds.end());
-        const double voiceSamples = double(notes) * double(blocks) * kBlock;
+        const double voiceSamples = double(sounding) * double(blocks) * kBlock;
+        state.counters["voices_asked"] = notes;
+        state.counters["voices_sounding"] = sounding;
         state.counters["ns_per_voice_sample"] = cpu * 1e9 / voiceSamples;
-        state.counters["voices_per_core"] = double(notes) * kSeconds / cpu;
+        state.counters["voices_per_core"] = double(sounding) * kSeconds / cpu;
+        state.counters["deadline_share_p999"] = blockSeconds[size_t(double(blocks - 1) * 0.999)] * kRate / kBlock;
         state.counters["p999_block_us"] = blockSeconds[size_t(double(blocks - 1) * 0.999)] * 1e6;
         state.counters["cpu_s"] = cpu;
         sampler.destroyEngine();
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(heldNotes)->Arg(1)->Arg(64)->Arg(128)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Notes x sample channels x plain, modulated or streamed program.
+BENCHMARK(heldNotes)
+    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

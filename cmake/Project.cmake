@@ -34,9 +34,9 @@ foreach(linker mold lld)
     check_linker_flag(CXX "-fuse-ld=${linker}" SAMPLER_LINKER_${linker})
     if(SAMPLER_LINKER_${linker})
         add_link_options(-fuse-ld=${linker})
-        # mold can start the read-only-after-relocation range at a thread-local bss placed in a
-        # page no segment maps, and the loader then refuses the program; whole pages per segment
-        # keep that range inside the mapped data.
+        # Debian's mold can start the read-only-after-relocation range at a thread-local section
+        # that lies just before a page boundary; the loader then cannot protect it and the
+        # program does not start. Segments that begin on pages of their own avoid that.
         if(linker STREQUAL "mold")
             add_link_options(-Wl,-z,separate-loadable-segments)
         endif()
@@ -150,26 +150,28 @@ function(sampler_link_objects target)
     endforeach()
 endfunction()
 
-# sampler_tests(<name> SOURCES ... LINK <libs>...)
-# One GoogleTest executable for a directory's tests folder.
+# sampler_tests(<name> SOURCES ... LINK <libs>... [TEST_FILTER <gtest filter>])
+# One GoogleTest executable for a directory's tests folder; TEST_FILTER leaves the other tests to
+# a registration of the directory's own (one that needs a fixture, for example).
 function(sampler_tests name)
     if(NOT SAMPLER_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(ARG "" "TEST_FILTER" "SOURCES;LINK" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${SAMPLER_TEST_OPTIONS})
     sampler_link_objects(${name} ${ARG_LINK})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
     sampler_precompile(${name} sampler_test_pch)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SAMPLER_HEADLESS=1")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_TEST_FILTER}"
+                         PROPERTIES ENVIRONMENT "SAMPLER_HEADLESS=1")
 endfunction()
 
-# sampler_directory(<name> LINK <libs>... [DEPENDS <libs>...] [HOT])
+# sampler_directory(<name> LINK <libs>... [DEPENDS <libs>...] [HOT] [TEST_FILTER <gtest filter>])
 # The usual directory: its *.cpp as the object library <name> (when there are any) and its
 # tests/*.cpp as the test program <name>_tests, linked with the given libraries.
 function(sampler_directory name)
-    cmake_parse_arguments(ARG "HOT" "" "LINK;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "HOT" "TEST_FILTER" "LINK;DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(sources)
         if(ARG_HOT)
@@ -180,7 +182,7 @@ function(sampler_directory name)
     endif()
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(test_sources)
-        sampler_tests(${name}_tests SOURCES ${test_sources} LINK ${ARG_LINK})
+        sampler_tests(${name}_tests SOURCES ${test_sources} LINK ${ARG_LINK} TEST_FILTER "${ARG_TEST_FILTER}")
     endif()
 endfunction()
 

@@ -39,16 +39,17 @@ public:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > (1u << 20)) return 0;
-    std::vector<std::uint8_t> copy(data, data + size);
+    if (size == 0 || size > (1u << 20)) return 0;
+    // The first byte picks the options; the rest is the document.
+    std::vector<std::uint8_t> copy(data + 1, data + size);
     auto* stream = new FMemoryStream(copy.empty() ? nullptr : copy.data(), int32(copy.size()));
     FUnknown* unknown = FPlugXmlParser::createUnknown();
     void* object = nullptr;
     if (unknown->queryInterface(IXmlParser2::iid.getData(), &object) == kResultOk) {
         auto* parser = static_cast<IXmlParser2*>(object);
         CheckingHandler handler;
-        if (size > 0 && (data[0] & 1)) parser->setStopAfterRoot();
-        parser->setReportWhitespace(size > 0 && (data[0] & 2));
+        if (data[0] & 1) parser->setStopAfterRoot();
+        parser->setReportWhitespace((data[0] & 2) != 0);
         if (parser->setInput(static_cast<IBStream*>(stream), &handler) == kResultOk) {
             parser->parse(nullptr);
             parser->syncStreamPosition();

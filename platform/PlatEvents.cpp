@@ -2,6 +2,8 @@
 
 #include "platform/PlatClock.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatMenus.h"
+#include "platform/PlatModuleEnd.h"
 
 #include <algorithm>
 #include <atomic>
@@ -109,10 +111,14 @@ std::int32_t HandlerCall::callNext(Event& event) {
     return from > chain.size() ? kEventNotHandled : target.callFrom(from, chain, event, propagate);
 }
 
+namespace {
+// Not destroyed with the statics (handlers of other units' static objects may leave it at exit),
+// freed at the module's end.
+std::atomic<EventTarget*> application{nullptr};
+} // namespace
+
 EventTarget& applicationTarget() {
-    // Never destroyed: handlers of other units' static objects may leave them at exit.
-    static EventTarget& target = *new EventTarget;
-    return target;
+    return moduleSingleton(application);
 }
 
 EventTarget& dispatcherTarget() {
@@ -359,7 +365,9 @@ MenuTracker menuTracker;
 std::atomic<void*> front{nullptr};
 } // namespace
 
-bool isInMenuBar(int, int y) {
+bool isInMenuBar(int x, int y) {
+    // A window system has no bar along the screen: each document window carries its strip.
+    if (windowBackend()) return isOnMenuStrip(x, y);
     return y >= 0 && y < kMenuBarHeight;
 }
 
@@ -370,7 +378,10 @@ void setMenuTracker(MenuTracker tracker) {
 void menuSelect(int x, int y) {
     Event begin(kClassMenu, kMenuBeginTracking);
     applicationTarget().send(begin);
-    if (menuTracker) menuTracker(x, y);
+    if (menuTracker)
+        menuTracker(x, y);
+    else
+        trackMenuBar(x, y);
     Event end(kClassMenu, kMenuEndTracking);
     applicationTarget().send(end);
 }

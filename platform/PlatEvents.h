@@ -293,12 +293,14 @@ int loopDepth();
 // Waits until the deadline for the backend or a post, firing timers on the way.
 void waitForActivity(std::int64_t deadline);
 
-// The menu bar along the top of the main screen.
+// The menu bar along the top of the main screen headless; with a window system the menu strips
+// along the top of the document windows (PlatMenus.h).
 constexpr int kMenuBarHeight = 22;
 bool isInMenuBar(int x, int y);
 // Tracks the menu bar from a point: the application target hears begin and end of the
-// tracking, and between them the tracker runs (headless: a test's script; none chooses
-// nothing). A chosen item arrives afterwards as a menu command event.
+// tracking, and between them the tracker runs (a test's own, else trackMenuBar of PlatMenus.h,
+// which takes the menu script's next choice headless). A chosen item arrives afterwards as a
+// menu command event.
 using MenuTracker = std::function<void(int x, int y)>;
 void setMenuTracker(MenuTracker tracker);
 void menuSelect(int x, int y);

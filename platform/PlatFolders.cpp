@@ -91,7 +91,6 @@ std::string homeFolder() {
     return std::string();
 }
 
-
 bool setApplicationName(const char* name) {
     if (!name || !name[0] || std::strchr(name, '/') || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
         return false;
@@ -177,12 +176,22 @@ bool listFolder(const char* path, std::vector<std::string>& names) {
 
 std::int64_t readFileStart(const char* path, void* buffer, std::size_t size) {
     if (!path || !path[0] || (!buffer && size > 0)) return -1;
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return -1;
-    size_t n = size > 0 ? std::fread(buffer, 1, size, file) : 0;
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? -1 : std::int64_t(n);
+    // Not blocking: a FIFO or a device at the path must not keep the caller waiting.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat status {};
+    std::int64_t count = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? 0 : -1;
+    while (count >= 0 && std::size_t(count) < size) {
+        const ssize_t n = read(fd, static_cast<char*>(buffer) + count, size - std::size_t(count));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) count = -1;
+            break;
+        }
+        count += n;
+    }
+    close(fd);
+    return count;
 }
 
 bool getItemInfo(const char* path, ItemInfo& info) {

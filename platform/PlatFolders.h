@@ -60,7 +60,8 @@ int makeFolder(const char* path);
 // folder cannot be read.
 bool listFolder(const char* path, std::vector<std::string>& names);
 
-// Up to size bytes from the start of a file: the count read, -1 when it cannot be read.
+// Up to size bytes from the start of a file: the count read, -1 when it cannot be read or is no
+// plain file (a folder, a FIFO, a device), which is never waited for.
 std::int64_t readFileStart(const char* path, void* buffer, std::size_t size);
 
 // What the system tells about an item beyond its kind. There are no packages, type codes or

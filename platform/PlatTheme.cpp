@@ -14,8 +14,10 @@ struct Entry {
 constexpr Entry kBrushes[] = {{1, 0xE8E8E8},  {7, 0xE2E2E2},  {10, 0xFFFFFF}, {15, 0xECECEC}, {19, 0x7DA7D9},
                               {26, 0xFFFFFF}, {29, 0xF2F2F2}, {32, 0x6A6A6A}, {33, 0xFFFFFF}, {34, 0x9A9A9A},
                               {35, 0xFAFAFA}, {49, 0xE8E8E8}, {54, 0xF6F6F6}, {-3, 0x3875D7}};
-constexpr Entry kTextColors[] = {{1, 0x000000}, {2, 0x7F7F7F}, {22, 0x000000}};
-constexpr Entry kMetrics[] = {{0, 15}, {10, 24}};
+constexpr Entry kTextColors[] = {{1, 0x000000}, {2, 0x7F7F7F}, {12, 0x000000}, {13, 0x7F7F7F}, {22, 0x000000}};
+// Scroll bar width, tab height, check-box height, push-button height, small push-button height,
+// check-box width and radio-button width.
+constexpr Entry kMetrics[] = {{0, 15}, {10, 24}, {2, 14}, {19, 20}, {35, 17}, {50, 14}, {52, 14}};
 constexpr std::uint32_t kHighlight = 0xB5D5FF;
 
 std::atomic<bool> failing{false};

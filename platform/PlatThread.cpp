@@ -1,6 +1,9 @@
 #include "platform/PlatThread.h"
 
+#include "platform/PlatModuleEnd.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -53,10 +56,12 @@ struct ThreadRecord {
 
 std::mutex registryMutex;
 
-// Never destroyed: detached threads may still end while the process exits.
+// Not destroyed with the statics (detached threads may still end while the process exits), freed
+// at the module's end.
+std::atomic<std::vector<ThreadRecord>*> recordList{nullptr};
+
 std::vector<ThreadRecord>& records() {
-    static auto* list = new std::vector<ThreadRecord>;
-    return *list;
+    return moduleSingleton(recordList);
 }
 
 ThreadScheduleRequest lastRequest;

@@ -1,5 +1,6 @@
 #include "platform/PlatWindowBackend.h"
 
+#include "platform/PlatModuleEnd.h"
 #include "platform/PlatOpen.h"
 
 #ifdef SAMPLER_HAVE_X11
@@ -26,9 +27,10 @@ struct BackendState {
     std::map<WindowRef, WindowHints> hints;
 };
 
+std::atomic<BackendState*> state{nullptr};
+
 BackendState& backendState() {
-    static BackendState& state = *new BackendState;
-    return state;
+    return moduleSingleton(state);
 }
 
 bool wantsWindowSystem() {

@@ -156,6 +156,10 @@ public:
     virtual void drawn(WindowRef, const WinRect&) {}
     // The program moved the pointer to the screen point.
     virtual void pointerWarped(std::int32_t x, std::int32_t y) {}
+    // The menu bar's menus or their titles changed: the menu strips are drawn again.
+    virtual void menuBarChanged() {}
+    // While a menu is open it takes every click and key: grab for the window, null to end.
+    virtual void grabInput(WindowRef window) {}
 };
 // Replaces the backend (null: headless; startWindowSystem may choose again later). The backend
 // stays the caller's.

@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(cmake ninja-build ccache mold g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libsqlite3-dev pkg-config locales sox fluidsynth
           libcairo2-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev fonts-dejavu-core
+          libssl-dev openssl ca-certificates # TLS for the HTTPS client; its tests make certificates
+          python3 # the HTTP tests' local server (http.server, ssl)
+          iproute2 # the LAN messenger test sets up a network namespace with ip
           libx11-dev libxext-dev # the X11 window backend
           libxtst-dev xvfb xauth # its tests: a virtual display and synthetic input
           ardour) # a VST 2 host whose scanner and headless tools check the built plug-in

@@ -17,9 +17,12 @@
 
 #include "platform/PlatFolders.h"
 #include "platform/PlatLocale.h"
+#include "platform/PlatUuid.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -54,6 +57,34 @@ FPath* clonePath(const FPath* path) {
     if (copy && copy->isKindOf("FPath")) return static_cast<FPath*>(copy);
     releaseObject(copy);
     return nullptr;
+}
+
+constexpr int kNameAttempts = 100;
+// The longest name a folder holds.
+constexpr size_t kMaxNameLength = 255;
+// "." and the random part before the temporary suffix.
+constexpr size_t kRandomPartLength = 9;
+
+// A temporary name of at most room bytes beside the file: its name (cut where it would not fit,
+// never inside a UTF-8 sequence), a random part nobody can foresee and the temporary suffix.
+std::string temporaryName(const std::string& name, size_t room) {
+    static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    static std::atomic<uint32> counter{0};
+    uint8 random[16] = {};
+    if (!plat::generateUuid(random)) {
+        // Still unique within the program; the exclusive open guards against everyone else.
+        const uint64 mix = (uint64(getpid()) << 32) ^ counter.fetch_add(1, std::memory_order_relaxed) ^
+                           uint64(std::chrono::steady_clock::now().time_since_epoch().count());
+        std::memcpy(random, &mix, sizeof mix);
+    }
+    const size_t added = kRandomPartLength + std::strlen(FFileReplacement::kTemporarySuffix);
+    size_t keep = std::min(name.size(), room > added ? room - added : 0);
+    while (keep > 0 && keep < name.size() && (uint8(name[keep]) & 0xC0) == 0x80)
+        keep--;
+    std::string result = name.substr(0, keep) + ".";
+    for (size_t i = 0; i + 1 < kRandomPartLength; i++)
+        result += kLetters[(random[i] ^ random[15 - i]) % (sizeof kLetters - 1)];
+    return result + FFileReplacement::kTemporarySuffix;
 }
 
 bool isDirectory(const char* native) {
@@ -227,8 +258,26 @@ FStream* FNFileSystem::openWrite(FPath* path, int32 mode, int32* error) {
     stream->setFileType(path->getFileType());
 
     const bool readToo = (mode & kWriteBits) != 0;
-    if (mode & kModeUnbuffered) {
-        int fd = ::open(native.str(), O_CREAT | O_CLOEXEC | (readToo ? O_RDWR : O_WRONLY), 0666);
+    const int access = O_CLOEXEC | (readToo ? O_RDWR : O_WRONLY);
+    if (mode & kModeNew) {
+        // Whatever stands at the name (a link, a FIFO, a file) makes the open fail: nothing is
+        // followed, truncated or waited for.
+        const int fd = ::open(native.str(), access | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (fd >= 0 && (mode & kModeUnbuffered)) {
+            stream->setDescriptor(fd);
+        } else if (fd >= 0) {
+            if (FILE* file = fdopen(fd, readToo ? "wb+" : "wb")) {
+                setvbuf(file, nullptr, _IOFBF, kBufferSize);
+                stream->setFile(file);
+            } else {
+                const int failure = errno;
+                ::close(fd);
+                unlink(native.str());
+                errno = failure;
+            }
+        }
+    } else if (mode & kModeUnbuffered) {
+        int fd = ::open(native.str(), access | O_CREAT, 0666);
         if (fd >= 0) stream->setDescriptor(fd);
     } else if (FILE* file = std::fopen(native.str(), readToo ? "wb+" : "wb")) {
         setvbuf(file, nullptr, _IOFBF, kBufferSize);
@@ -366,6 +415,21 @@ bool FNFileSystem::exists(FPath* path) {
     if (!diskText(path, native) || stat(native.str(), &status) != 0) return false;
     const bool folderKind = path->isFolder() || path->isPackage();
     return folderKind == S_ISDIR(status.st_mode);
+}
+
+bool FNFileSystem::syncFolderOf(FPath* item) {
+    FString native;
+    if (!diskText(item, native)) return false;
+    std::string folder(native.str());
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 bool FNFileSystem::folderExists(FPath* path) {
@@ -816,19 +880,40 @@ int32 FNFileSystem::getResultCode(int32 errorNumber) {
 
 FStream* FFileReplacement::open(FFileSystem* fileSystem, FPath* target, FPath*& pending, int32* error) {
     pending = nullptr;
-    if (!fileSystem || !target || target->getName().isEmpty()) return nullptr;
+    if (!fileSystem) return nullptr;
+    int32 failure = 0;
+    // A name already taken (by chance, or planted) is passed over for another.
+    for (int attempt = 0; attempt < kNameAttempts; attempt++) {
+        FPath* temporary = makeTemporaryPath(target);
+        if (!temporary) return nullptr;
+        failure = 0;
+        const int32 mode = FFileSystem::kModeWrite | FNFileSystem::kModeSync | FNFileSystem::kModeNew;
+        if (FStream* stream = fileSystem->openWrite(temporary, mode, &failure)) {
+            pending = temporary;
+            return stream;
+        }
+        temporary->release();
+        if (failure != EEXIST) break;
+    }
+    if (error) *error = failure;
+    return nullptr;
+}
+
+FPath* FFileReplacement::makeTemporaryPath(const FPath* target) {
+    if (!target || target->getName().isEmpty()) return nullptr;
     FPath* temporary = clonePath(target);
     if (!temporary) return nullptr;
-    FString name(target->getName());
-    name.append(kTemporarySuffix);
-    temporary->setName(name.str());
-    FStream* stream = fileSystem->openWrite(temporary, FFileSystem::kModeWrite | FNFileSystem::kModeSync, error);
-    if (!stream) {
-        temporary->release();
-        return nullptr;
+    // A path on the disk must stay within its limit as the target's does.
+    const std::string name(target->getName().str());
+    size_t room = kMaxNameLength;
+    FString full;
+    if (isNative(target) && target->getFullPath(full) && full.length() >= int32(name.size())) {
+        const size_t folderPart = size_t(full.length()) - name.size();
+        const size_t limit = size_t(FNPath::kMaxNativePath - 1);
+        room = std::min(room, folderPart < limit ? limit - folderPart : 0);
     }
-    pending = temporary;
-    return stream;
+    temporary->setName(temporaryName(name, room).c_str());
+    return temporary;
 }
 
 FPath* FFileReplacement::makeBackupPath(const FPath* target) {
@@ -880,5 +965,26 @@ bool FFileReplacement::finish(FFileSystem* fileSystem, bool success, FPath* targ
         if (!done) fileSystem->remove(temporary);
     }
     temporary->release();
+    // The rename lives in the folder: without this a crash could still bring back the old file.
+    if (done && fileSystem->isKindOf("FNFileSystem")) static_cast<FNFileSystem*>(fileSystem)->syncFolderOf(target);
     return done;
+}
+
+bool FFileReplacement::write(FFileSystem* fileSystem, FPath* target, const void* data, int64 size) {
+    if (size < 0 || (size > 0 && !data)) return false;
+    FPath* pending = nullptr;
+    FStream* stream = open(fileSystem, target, pending, nullptr);
+    if (!stream) return false;
+    const bool written = size == 0 || stream->write(data, size) == size;
+    const bool closed = fileSystem->closeStream(stream);
+    return finish(fileSystem, written && closed, target, pending);
+}
+
+bool FFileReplacement::write(const char* nativePath, const void* data, int64 size) {
+    const char* slash = nativePath ? std::strrchr(nativePath, '/') : nullptr;
+    if (!slash || nativePath[0] != '/' || !slash[1]) return false;
+    const std::string folder = slash == nativePath ? std::string("/") : std::string(nativePath, slash);
+    if (!isDirectory(folder.c_str())) return false;
+    FNPath path(nativePath, FPath::kFile);
+    return write(&FNFileSystem::getNative(), &path, data, size);
 }

@@ -29,6 +29,9 @@ public:
     // Open mode bit: closeStream brings the data to the disk (fsync) before it closes the file,
     // and answers false when that fails. Other file systems ignore it.
     static constexpr int32 kModeSync = 0x40;
+    // Open mode bit: the file is made new. Anything already at the path (a file, a link, a FIFO)
+    // makes the open fail with EEXIST; nothing is followed. Other file systems ignore it.
+    static constexpr int32 kModeNew = 0x80;
     static constexpr int32 kBufferSize = 16384;
     static constexpr uint32 kNoCreator = 0x3F3F3F3F;
     static constexpr const char* kGlobalDefaultKey = "Global Default";
@@ -116,6 +119,8 @@ public:
     virtual bool changeFileType(FPath* path, const FFileType& type);
     // The item is a folder (links followed); the path is then marked as a folder.
     virtual bool folderExists(FPath* path);
+    // Brings the entries of the folder that holds the item (a rename into it, say) to the disk.
+    bool syncFolderOf(FPath* item);
     // Adds a copy of every item named name below folder to results; each folder is searched once.
     virtual int32 findFiles(const char* name, FPath* folder, CmContainer* results);
     // Receivers of the volume messages (not retained).
@@ -250,9 +255,12 @@ private:
 };
 
 // Writes a file so that the old one stays until the new one is complete: the data goes to a
-// temporary file beside it (name + ".tmp"), which must reach the disk before it takes the file's
-// place. Where the file system cannot rename over an existing file, the old file is first given
-// the name base + "_old" (same extension) and removed only once the new one is in place.
+// temporary file beside it (the file's name, a random part and ".tmp"), made new so that nothing
+// planted at a name can be written through or wait for a reader; it must reach the disk before it
+// takes the file's place, and on the disk the folder's entries follow it there. Where the file
+// system cannot rename over an existing file, the old file is first given the name base + "_old"
+// (same extension) and removed only once the new one is in place. Every file the program replaces
+// as a whole is written this way.
 class FFileReplacement {
 public:
     static constexpr const char* kTemporarySuffix = ".tmp";
@@ -263,6 +271,13 @@ public:
     // After the stream has been closed: with success the new file takes target's place, else it
     // is removed. Releases pending and answers whether target now holds the new content.
     static bool finish(FFileSystem* fileSystem, bool success, FPath* target, FPath*& pending);
+    // The whole content at once: true when target now holds exactly these bytes.
+    static bool write(FFileSystem* fileSystem, FPath* target, const void* data, int64 size);
+    // The same for a file on the disk named by its absolute native path, in a folder that exists.
+    static bool write(const char* nativePath, const void* data, int64 size);
+    // A path beside target under a fresh temporary name, for a caller that opens it with
+    // FNFileSystem::kModeNew itself; null for a target without a name.
+    static FPath* makeTemporaryPath(const FPath* target);
     // target's name with the backup suffix before its extension.
     static FPath* makeBackupPath(const FPath* target);
 };

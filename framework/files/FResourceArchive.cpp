@@ -759,16 +759,8 @@ bool FResourceArchive::rebuild(int32 flags, FPath* target, UProgressHook* progre
     path->getFullPath(archiveText);
     if (target) target->getFullPath(targetText);
     const bool temporary = !target || !target->isKindOf("FNPath") || targetText.compare(archiveText, 1) == 0;
-    FPath* newFile;
-    if (temporary) {
-        newFile = static_cast<FPath*>(path->clone());
-        FString name("~");
-        name.append(path->getName());
-        newFile->setName(name.str());
-        newFile->makeUnique();
-    } else {
-        newFile = static_cast<FPath*>(target->clone());
-    }
+    // Beside it, the new file is made under a name of its own, as every replacement is.
+    FPath* newFile = temporary ? FFileReplacement::makeTemporaryPath(path) : static_cast<FPath*>(target->clone());
 
     // Copying moves every entry's numbers to the new file and may mark missing ones removed: a
     // rebuild that does not complete puts them back, so the archive goes on as it was.
@@ -780,7 +772,8 @@ bool FResourceArchive::rebuild(int32 flags, FPath* target, UProgressHook* progre
     auto* fresh = new FResourceArchive(newFile);
     // The new file must be on the disk before it replaces the archive file.
     bool ok = fresh->startFile(engine ? kCompress : 0, engineClass.isValid() ? &engineClass : nullptr,
-                               kModeRead | kModeWrite | kModeAny | FNFileSystem::kModeSync);
+                               kModeRead | kModeWrite | kModeAny | FNFileSystem::kModeSync |
+                                   (temporary ? FNFileSystem::kModeNew : 0));
     const bool written = fresh->getArchiveStream() != nullptr;
     if (ok) {
         fresh->pathFilter = pathFilter;
@@ -798,13 +791,14 @@ bool FResourceArchive::rebuild(int32 flags, FPath* target, UProgressHook* progre
     fresh->release();
 
     bool answer = ok;
-    if (!ok) {
-        // An incomplete new file is not kept.
-        if (written) native()->remove(newFile);
-    } else if (temporary) {
-        // Renamed over the archive file, which stays until the new one has taken its place.
-        answer = native()->rename(newFile, path->getName().str());
-        if (!answer) native()->remove(newFile);
+    if (temporary && written) {
+        // Renamed over the archive file, which stays until the new one has taken its place; an
+        // incomplete new file is not kept.
+        FPath* pending = newFile;
+        pending->addRef();
+        answer = FFileReplacement::finish(native(), ok, path, pending);
+    } else if (!ok && written) {
+        native()->remove(newFile);
     }
     newFile->release();
 

@@ -2,8 +2,10 @@
 
 #include "framework/foundation/FLock.h"
 #include "framework/object/CmTLinkedList.h"
+#include "platform/PlatModuleEnd.h"
 #include "platform/PlatThread.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -16,10 +18,15 @@ constexpr plat::ThreadSchedule kLevelSchedules[] = {
     {SCHED_OTHER, 15}, {SCHED_OTHER, 27}, {SCHED_OTHER, 31}, {SCHED_RR, 35}, {SCHED_RR, 39}, {SCHED_RR, 48},
 };
 
-// Lives for the whole process, so thread objects may come and go during static destruction.
+// Not destroyed with the statics, so thread objects may come and go during static destruction;
+// freed at the module's end.
+struct ThreadListLock {
+    FLock lock{"FLock"};
+};
+std::atomic<ThreadListLock*> listLock{nullptr};
+
 FLock& threadListLock() {
-    static FLock* lock = new FLock("FLock");
-    return *lock;
+    return plat::moduleSingleton(listLock).lock;
 }
 
 // Made with the first thread object and freed when the last one leaves.

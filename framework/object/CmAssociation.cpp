@@ -114,9 +114,14 @@ bool CmAssociation::readDictionary(CmContainer& dictionary, FArchive& archive) {
     dictionary.setOwnership(0);
     int16 mode = 0;
     int32 count = 0;
+    // As the container base: the objects read have no other owner, so a mode that would never
+    // release them (0, or one no writer makes) becomes owning.
+    auto own = [&] {
+        dictionary.setOwnership(mode == CmContainer::kShared ? CmContainer::kShared : CmContainer::kOwning);
+    };
     // As the container base: a header cut short or a negative count is damaged data.
     if (!stream->readInt16(&mode) || !stream->readInt32(&count) || count < 0) {
-        dictionary.setOwnership(mode);
+        own();
         return false;
     }
     bool result = true;
@@ -137,7 +142,7 @@ bool CmAssociation::readDictionary(CmContainer& dictionary, FArchive& archive) {
         }
         obj->release();
     }
-    dictionary.setOwnership(mode);
+    own();
     return result;
 }
 

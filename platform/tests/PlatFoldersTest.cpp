@@ -175,6 +175,9 @@ TEST_F(PlatFolderItems, ItemQueries) {
     EXPECT_EQ(std::string(head, 3), "hel");
     EXPECT_EQ(readFileStart(at("missing").c_str(), head, sizeof head), -1);
     EXPECT_EQ(readFileStart(root.c_str(), head, sizeof head), -1);
+    // A FIFO without a writer would block a plain read for ever.
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(readFileStart(at("fifo").c_str(), head, sizeof head), -1);
 }
 
 TEST_F(PlatFolderItems, InvisibleItemsAndCodesThatHaveNowhereToLive) {

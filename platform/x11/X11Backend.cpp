@@ -4,6 +4,7 @@
 #include "platform/PlatEvents.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatMenus.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
 #include "platform/x11/X11Dnd.h"
@@ -79,6 +80,12 @@ struct XWin {
     // Sizes asked of the server and not yet confirmed: their notices are echoes, not changes.
     std::vector<std::pair<int, int>> requestedSizes;
     std::vector<WinRect> dirty;
+    // The menu strip over the content (top-level document windows): its height on the server,
+    // and whether it must be put again.
+    int strip = 0;
+    bool stripDirty = false;
+    // The strip the size hints were sent for.
+    int hintStrip = 0;
 };
 
 class Backend;
@@ -188,6 +195,36 @@ public:
 
     // Our windows show the blank cursor.
     bool cursorBlank() const { return cursorValid && shownHidden && cursor && cursor == blank; }
+
+    // An open menu takes every click and key: a click outside its windows reaches it too, in
+    // coordinates of the grabbing window.
+    void grabInput(WindowRef window) override {
+        if (lost) return;
+        if (!window) {
+            if (!grabbing) return;
+            grabbing = false;
+            XUngrabPointer(dpy, CurrentTime);
+            XUngrabKeyboard(dpy, CurrentTime);
+            XFlush(dpy);
+            return;
+        }
+        // The window is mapped first: only a viewable window can grab.
+        syncAll();
+        const Window id = idOf(window);
+        if (!id || lost) return;
+        const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+        const int pointer = XGrabPointer(dpy, id, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        const int keyboard = XGrabKeyboard(dpy, id, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        grabbing = pointer == GrabSuccess || keyboard == GrabSuccess;
+        XFlush(dpy);
+    }
+
+    // The strips show the bar's menus: they are put again, and windows whose strip comes or goes
+    // change their height at the next pass.
+    void menuBarChanged() override {
+        for (auto& [window, x] : windows)
+            x.stripDirty = true;
+    }
 
     void changed(WindowRef window) override {
         // A layer that moved, showed, hid or joined changes the whole of what its window shows.
@@ -388,17 +425,22 @@ private:
         // The application's attention request marks its own top-level windows.
         if (isAttentionRequested() && hints.hostWindow == 0 && !isOverrideRedirect(window->kind))
             hints.attention = true;
-        if (!x.hintsSent || !sameHints(hints, x.hints)) sendHints(window, x, hints);
-        if (!(window->bounds == x.bounds)) {
+        // The strip makes the X window taller than the content it holds.
+        const int strip = x.parent == root ? menuStripHeight(window) : 0;
+        if (!x.hintsSent || !sameHints(hints, x.hints) || strip != x.hintStrip) sendHints(window, x, hints, strip);
+        if (!(window->bounds == x.bounds) || strip != x.strip) {
             const WinRect& b = window->bounds;
             const bool resized = b.right - b.left != x.bounds.right - x.bounds.left ||
-                                 b.bottom - b.top != x.bounds.bottom - x.bounds.top;
+                                 b.bottom - b.top != x.bounds.bottom - x.bounds.top || strip != x.strip;
             x.bounds = b;
-            const int left = x.parent == root ? b.left : 0, top = x.parent == root ? b.top : 0;
-            const int w = std::max(1, b.right - b.left), h = std::max(1, b.bottom - b.top);
+            x.strip = strip;
+            // The strip lies above the content, outside the window's bounds.
+            const int left = x.parent == root ? b.left : 0, top = x.parent == root ? b.top - strip : 0;
+            const int w = std::max(1, b.right - b.left), h = std::max(1, b.bottom - b.top + strip);
             XMoveResizeWindow(dpy, x.id, left, top, unsigned(w), unsigned(h));
             if (resized) x.requestedSizes.emplace_back(w, h);
             if (resized) addDirty(x, {0, 0, b.right - b.left, b.bottom - b.top});
+            if (resized && strip) x.stripDirty = true;
         }
         if (!x.titleSent || window->title != x.title) {
             x.titleSent = true;
@@ -471,24 +513,25 @@ private:
                         reinterpret_cast<unsigned char*>(states.data()), int(states.size()));
     }
 
-    void sendHints(WindowRef window, XWin& x, const WindowHints& hints) {
+    void sendHints(WindowRef window, XWin& x, const WindowHints& hints, int strip) {
         const WindowHints before = x.hints;
         const bool first = !x.hintsSent;
         x.hints = hints;
         x.hintsSent = true;
+        x.hintStrip = strip;
         XSizeHints size{};
         size.flags = PPosition | USPosition;
         size.x = window->bounds.left;
-        size.y = window->bounds.top;
+        size.y = window->bounds.top - strip;
         if (hints.minWidth > 0 || hints.minHeight > 0) {
             size.flags |= PMinSize;
             size.min_width = std::max(1, hints.minWidth);
-            size.min_height = std::max(1, hints.minHeight);
+            size.min_height = std::max(1, hints.minHeight) + strip;
         }
         if (hints.maxWidth > 0 || hints.maxHeight > 0) {
             size.flags |= PMaxSize;
             size.max_width = hints.maxWidth > 0 ? hints.maxWidth : 32767;
-            size.max_height = hints.maxHeight > 0 ? hints.maxHeight : 32767;
+            size.max_height = hints.maxHeight > 0 ? hints.maxHeight + strip : 32767;
         }
         XSetWMNormalHints(dpy, x.id, &size);
         const auto owner = windows.find(hints.transientFor);
@@ -519,7 +562,11 @@ private:
 
     void put(WindowRef window, XWin& x) {
         // While screen updates are held the dirty areas wait for the next put.
-        if (x.dirty.empty() || !x.mapped || !x.id || !canPut || lost || areScreenUpdatesDisabled()) return;
+        if ((x.dirty.empty() && !(x.strip && x.stripDirty)) || !x.mapped || !x.id || !canPut || lost ||
+            areScreenUpdatesDisabled())
+            return;
+        if (x.strip && x.stripDirty) putStrip(window, x);
+        if (x.dirty.empty()) return;
         cairo_surface_t* surface = composeWindowOutput(window);
         if (!surface) return;
         cairo_surface_flush(surface);
@@ -531,11 +578,11 @@ private:
         for (const WinRect& each : x.dirty) {
             const WinRect r = intersect(each, whole);
             if (isEmpty(r)) continue;
-            if (putShared(x.id, data, stride, r)) {
+            if (putShared(x.id, data, stride, r, x.strip)) {
                 shared = true;
                 continue;
             }
-            putPixels(dpy, x.id, gc, visual, depth, data, width, height, stride, r.left, r.top, r.right, r.bottom);
+            putAt(x.id, data, width, height, stride, r, x.strip);
         }
         x.dirty.clear();
         // The segment is written again at the next put: the server must have read it.
@@ -543,7 +590,30 @@ private:
         cairo_surface_destroy(surface);
     }
 
-    bool putShared(Window id, const char* data, int stride, const WinRect& r) {
+    // The rect of the pixels, dy lower in the X window. Words of A,R,G,B in host order, as a
+    // surface holds them, or bytes A,R,G,B in that order (bigEndian).
+    void putAt(Window id, char* data, int width, int height, int stride, const WinRect& r, int dy,
+               bool bigEndian = false) {
+        XImage* image =
+            XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0, data, unsigned(width), unsigned(height), 32, stride);
+        if (!image) return;
+        image->byte_order = bigEndian ? MSBFirst : LSBFirst;
+        XPutImage(dpy, id, gc, image, r.left, r.top, r.left, r.top + dy, unsigned(r.right - r.left),
+                  unsigned(r.bottom - r.top));
+        image->data = nullptr; // the caller's
+        XDestroyImage(image);
+    }
+
+    void putStrip(WindowRef window, XWin& x) {
+        x.stripDirty = false;
+        MenuStripImage image = renderMenuStrip(window->bounds.right - window->bounds.left);
+        if (image.pixels.empty()) return;
+        const int height = std::min(image.height, x.strip);
+        putAt(x.id, reinterpret_cast<char*>(image.pixels.data()), image.width, image.height, image.width * 4,
+              {0, 0, image.width, height}, 0, true);
+    }
+
+    bool putShared(Window id, const char* data, int stride, const WinRect& r, int dy) {
         if (!shmWorks || !sharedMemoryAllowed) return false;
         const int w = r.right - r.left, h = r.bottom - r.top;
         if (!shmImage || shmImage->width < w || shmImage->height < h) {
@@ -557,7 +627,7 @@ private:
             std::memcpy(shmImage->data + std::size_t(row) * std::size_t(shmImage->bytes_per_line),
                         data + std::size_t(r.top + row) * std::size_t(stride) + std::size_t(r.left) * 4,
                         std::size_t(w) * 4);
-        XShmPutImage(dpy, id, gc, shmImage, 0, 0, r.left, r.top, unsigned(w), unsigned(h), False);
+        XShmPutImage(dpy, id, gc, shmImage, 0, 0, r.left, r.top + dy, unsigned(w), unsigned(h), False);
         return true;
     }
 
@@ -719,10 +789,14 @@ private:
         if (dnd->handle(event)) return false;
         XWin& x = windows[window];
         switch (event.type) {
-        case Expose:
-            addDirty(x, {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                         event.xexpose.y + event.xexpose.height});
+        case Expose: {
+            const int top = event.xexpose.y - x.strip;
+            if (top < 0) x.stripDirty = true;
+            if (top + event.xexpose.height > 0)
+                addDirty(x, {event.xexpose.x, std::max(0, top), event.xexpose.x + event.xexpose.width,
+                             top + event.xexpose.height});
             return false;
+        }
         case ConfigureNotify:
             return configured(window, x, event.xconfigure);
         case ClientMessage:
@@ -790,11 +864,12 @@ private:
             x.requestedSizes.erase(x.requestedSizes.begin(), echo + 1);
         } else {
             next.right = next.left + configure.width;
-            next.bottom = next.top + configure.height;
+            next.bottom = next.top + configure.height - x.strip;
         }
-        // A window manager's own notice gives the position on the screen.
+        // A window manager's own notice gives the position on the screen; the strip is above
+        // the content.
         if (configure.send_event && x.parent == root) {
-            next = {configure.x, configure.y, configure.x + configure.width, configure.y + configure.height};
+            next = {configure.x, configure.y + x.strip, configure.x + configure.width, configure.y + configure.height};
         }
         if (next == before) return false;
         setWindowBounds(window, next);
@@ -811,9 +886,12 @@ private:
         return true;
     }
 
-    static void setLocation(Event& event, WindowRef window, int x, int y) {
-        // Screen coordinates of the model, whoever placed the X window.
-        event.set(kParamMouseLocation, PointF{float(window->bounds.left + x), float(window->bounds.top + y)});
+    void setLocation(Event& event, WindowRef window, int x, int y) {
+        // Screen coordinates of the model, whoever placed the X window; a point on the strip
+        // lies above the content.
+        const auto found = windows.find(window);
+        const int strip = found == windows.end() ? 0 : found->second.strip;
+        event.set(kParamMouseLocation, PointF{float(window->bounds.left + x), float(window->bounds.top - strip + y)});
     }
 
     bool button(WindowRef window, const XButtonEvent& xb) {
@@ -925,6 +1003,7 @@ private:
     std::map<Window, WindowRef> byId;
     std::vector<Window> stacked;
     WindowRef focused = nullptr;
+    bool grabbing = false;
     std::set<unsigned> keysDown;
     ClickCounter clicks;
     // Cursor.

@@ -38,7 +38,7 @@ Alternate& Alternate::operator=(const Alternate& other) {
     resetKey = other.resetKey;
     stopKey = other.stopKey;
     enabled = other.enabled;
-    stopped = other.stopped;
+    setStopped(other.isStopped());
     setMode(other.mode);
     return *this;
 }
@@ -135,7 +135,7 @@ void Alternate::setMode(int newMode) {
 }
 
 void Alternate::setPerKey(bool on) {
-    perKey = on;
+    perKey.store(on, std::memory_order_relaxed);
     restart();
 }
 
@@ -179,23 +179,23 @@ bool Alternate::handleKey(int key, int timeMs) {
         return true;
     }
     if (key == stopKey) {
-        stopped = stopKey == startKey ? !stopped : true;
+        setStopped(stopKey == startKey ? !isStopped() : true);
         return true;
     }
     if (key == startKey) {
-        stopped = false;
+        setStopped(false);
         return true;
     }
     if (key == modeKey) {
-        perKey = !perKey;
+        perKey.store(!isPerKey(), std::memory_order_relaxed);
         restart();
         return true;
     }
-    if (minimumTime <= 0) return stopped;
+    if (minimumTime <= 0) return isStopped();
     // The first note always advances; so does one stamped before the last (a restarted clock).
     if (lastTime < 0 || int64(timeMs) - lastTime > minimumTime || timeMs < lastTime) {
         lastTime = timeMs;
-        return stopped;
+        return isStopped();
     }
     return true;
 }
@@ -204,9 +204,9 @@ AlternateEntry* Alternate::advance(int key) {
     const bool keyed = isKey(key);
     current = next;
     if (keyed) currentPerKey[key] = nextPerKey[key];
-    int32 position = perKey && keyed ? nextPerKey[key] : next;
+    int32 position = isPerKey() && keyed ? nextPerKey[key] : next;
     AlternateEntry* entry = getEntry(position);
-    if (!stopped) {
+    if (!isStopped()) {
         if (mode == kForward)
             position = position + 1 >= count || position < 0 ? 0 : position + 1;
         else if (mode == kBackward)
@@ -220,17 +220,17 @@ AlternateEntry* Alternate::advance(int key) {
 }
 
 AlternateEntry* Alternate::getCurrentEntry(int key) const {
-    return getEntry(perKey && isKey(key) ? currentPerKey[key] : current);
+    return getEntry(isPerKey() && isKey(key) ? currentPerKey[key] : current);
 }
 
 AlternateEntry* Alternate::getNextEntry(int key) const {
-    return getEntry(perKey && isKey(key) ? nextPerKey[key] : next);
+    return getEntry(isPerKey() && isKey(key) ? nextPerKey[key] : next);
 }
 
 bool Alternate::writeToStream(VstFileStream& stream) const {
     VstSizeHolder section(&stream);
     if (!stream.writeInt32(kVersion) || !section.beginWrite()) return false;
-    bool ok = stream.writeInt16(enabled ? 1 : 0) && stream.writeInt16(stopped ? 1 : 0) && stream.writeInt32(mode) &&
+    bool ok = stream.writeInt16(enabled ? 1 : 0) && stream.writeInt16(isStopped() ? 1 : 0) && stream.writeInt32(mode) &&
               stream.writeInt32(minimumTime) && stream.writeInt16(resetKey) && stream.writeInt16(stopKey) &&
               stream.writeInt32(count);
     for (const AlternateEntry* entry = first; ok && entry; entry = entry->next) {
@@ -239,7 +239,7 @@ bool Alternate::writeToStream(VstFileStream& stream) const {
         ok = stream.writeInt32(static_cast<int32>(length)) && (length == 0 || stream.writeBytes(name, length)) &&
              stream.writeInt16(entry->value);
     }
-    ok = ok && stream.writeInt16(startKey) && stream.writeInt16(modeKey) && stream.writeInt32(perKey ? 1 : 0);
+    ok = ok && stream.writeInt16(startKey) && stream.writeInt16(modeKey) && stream.writeInt32(isPerKey() ? 1 : 0);
     return section.endWrite() > 0 && ok;
 }
 
@@ -273,14 +273,14 @@ bool Alternate::readFromStream(VstFileStream& stream) {
         if (!stream.readInt16(value) || !incoming.addEntry(name, value)) return false;
     }
     int16 storedStart = startKey, storedModeKey = modeKey;
-    int32 storedPerKey = perKey ? 1 : 0;
+    int32 storedPerKey = isPerKey() ? 1 : 0;
     if (version >= 3 && !stream.readInt16(storedStart)) return false;
     if (version >= 4 && (!stream.readInt16(storedModeKey) || !stream.readInt32(storedPerKey))) return false;
     // A section whose stated end lies before what its fields took, or past the stream's end.
     if (version >= 3 && (stream.tell() > section.getPosition() || !section.endRead())) return false;
 
     enabled = storedEnabled > 0;
-    stopped = storedStopped > 0;
+    setStopped(storedStopped > 0);
     mode = storedMode;
     minimumTime = storedMinimum;
     resetKey = storedReset;
@@ -293,7 +293,7 @@ bool Alternate::readFromStream(VstFileStream& stream) {
     if (version >= 3) startKey = storedStart;
     if (version >= 4) {
         modeKey = storedModeKey;
-        perKey = storedPerKey != 0;
+        perKey.store(storedPerKey != 0, std::memory_order_relaxed);
         restart();
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FTypes.h"
 
+#include <atomic>
 #include <memory>
 
 class VstFileStream;
@@ -76,8 +77,8 @@ public:
 
     void setEnabled(bool on) { enabled = on; }
     bool isEnabled() const { return enabled; }
-    void setStopped(bool on) { stopped = on; }
-    bool isStopped() const { return stopped; }
+    void setStopped(bool on) { stopped.store(on, std::memory_order_relaxed); }
+    bool isStopped() const { return stopped.load(std::memory_order_relaxed); }
     void setMinimumTime(int32 ms) { minimumTime = ms; }
     int32 getMinimumTime() const { return minimumTime; }
     void setResetKey(int16 key) { resetKey = key; }
@@ -89,7 +90,7 @@ public:
     int16 getStartKey() const { return startKey; }
     int16 getModeKey() const { return modeKey; }
     int32 getMode() const { return mode; }
-    bool isPerKey() const { return perKey; }
+    bool isPerKey() const { return perKey.load(std::memory_order_relaxed); }
     int32 getCount() const { return count; }
     int32 getCurrentIndex() const { return current; }
     int32 getNextIndex() const { return next; }
@@ -119,8 +120,9 @@ private:
     int16 startKey = 1;
     int16 modeKey = 2;
     bool enabled = false;
-    bool stopped = false;
-    bool perKey = false;
+    // Changed by control keys on the audio thread while saved state reads them on the main thread.
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> perKey{false};
     // The random picks' own generator: the C library's rand() may lock.
     uint32 randomState = 1;
 };

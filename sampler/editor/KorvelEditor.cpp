@@ -67,6 +67,9 @@ const char* KorvelEditor::getPageName(int32 page) {
 
 KorvelEditor::KorvelEditor(VstSampler* plugIn) : VstSamplerEditor(plugIn), sampler(plugIn) {
     controllers.setResolveDotted(true);
+    // Every idle step of the toolkit reaches the plug-in's idle through the editor's "Idle", with
+    // the window open or not.
+    if (UController* controller = UController::getController()) controller->addIdleReceiver(this);
     for (int32 page = 0; page < kPageCount; page++)
         values.addBoolValue(this, kPageValueTag + page, kPageNames[page]);
     setPage(kMacroPage);

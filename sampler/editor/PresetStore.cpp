@@ -1,5 +1,6 @@
 #include "sampler/editor/PresetStore.h"
 
+#include "framework/files/FNFileSystem.h"
 #include "platform/PlatAlerts.h"
 #include "sampler/editor/CPresetObject.h"
 #include "sampler/editor/PresetParser.h"
@@ -246,24 +247,8 @@ bool PresetStore::save(const char* path) const {
     const std::filesystem::path file(path);
     std::error_code error;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-    // Written beside and renamed over the old file, so a failed write leaves the old file whole.
     const std::string text = toText();
-    const std::string temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), std::streamsize(text.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path) != 0) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return FFileReplacement::write(path, text.data(), int64(text.size()));
 }
 
 bool KeptPreset::restore(IPresetRestoreCallback* callback) {

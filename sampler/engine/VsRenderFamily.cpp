@@ -74,7 +74,7 @@ void VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw) {
         if ((voiceFlags & flagFirstBlock) && ampEnvelope->isIdle()) ampEnvelope->trigger(0);
         ampEnvelope->release(false);
         gainSlewRate =
-            1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime) * float(vr.sampleRate));
+            1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime.load()) * float(vr.sampleRate));
     }
     if (raw || !(voiceFlags & flagFirstBlock)) ampEnvelope->render(ampEnvelopeRun, frames);
 }

@@ -127,12 +127,22 @@ bool processorHasAvx() {
     return __builtin_cpu_supports("avx");
 }
 
-// Read at load time, so no first call on the audio thread initialises it.
+bool processorHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+// Read at load time, so no first call on the audio thread initialises them.
 const bool kProcessorHasAvx = processorHasAvx();
+const bool kProcessorHasAvx2 = processorHasAvx2();
 std::atomic<bool> avxAllowed{true};
 
 bool useAvx() {
     return kProcessorHasAvx && avxAllowed.load(std::memory_order_relaxed);
+}
+
+bool useAvx2() {
+    return kProcessorHasAvx2 && avxAllowed.load(std::memory_order_relaxed);
 }
 
 void interpolateFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
@@ -598,8 +608,59 @@ void VstSamplerVoice::allowAvx(bool allowed) {
 }
 
 bool VstSamplerVoice::canRenderInLanes() const {
-    return renderRoutine == &VstSamplerVoice::renderFewRowsSvf && streamReader && zone && sampleChannels() == 1 &&
-           modRowCount == 0 && svfTapOf(0) >= 0;
+    const bool routine =
+        renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
+    if (!routine || !streamReader || !zone || modRowCount > 2 || (modRowCount > 0 && rowsReadOutput())) return false;
+    const int32 channels = sampleChannels();
+    return svfTapOf(0) >= 0 && (channels == 1 || (channels == 2 && svfTapOf(1) == svfTapOf(0)));
+}
+
+bool VstSamplerVoice::rowsReadOutput() const {
+    for (int32 r = 0; r < modRowCount; r++)
+        if (modSource[r] == &modValues[kSlotOutput] || modAmount[r] == &modValues[kSlotOutput]) return true;
+    return false;
+}
+
+// renderSpecialFrames's control stages for the state-variable routine, frame by frame in the same
+// order, without the signal: what they give the signal is kept in runs.
+template <int32 Rows> void VstSamplerVoice::laneControls(int32 frames, float* runs) {
+    using namespace vsrender;
+    VstSamplerVoices& vr = *voices;
+    float* gainsLeft = runs;
+    float* gainsRight = runs + frames;
+    float* steps = runs + 2 * frames;
+    float* cutoffs = runs + 3 * frames;
+    float* dampings = runs + 4 * frames;
+    const float* lfo1Run = vr.modulationBuffers ? vr.modulationBuffers + frames : nullptr;
+    const bool lfo1On = (modFlags & VstSample::kFeatureLfo1) != 0;
+    const bool stepOn = (modFlags & VstSample::kFeatureStepEnvelope) != 0;
+    const bool pitchOn = (modFlags & VstSample::kFeaturePitch) != 0;
+    const float* ampRun = voiceFlags & flagAmpEnvelope ? ampEnvelopeRun : nullptr;
+    const float* filterRun = voiceFlags & flagFilterEnvelope ? filterEnvelopeRun : nullptr;
+    for (int32 j = 0; j < frames; j++) {
+        if (filterRun) modValues[kSlotDcfEnvelope] = filterRun[j];
+        if (ampRun) modValues[kSlotDcaEnvelope] = ampRun[j];
+        modValues[kSlotVolume2] = 0.0f;
+        modValues[kSlotVolume] = 0.0f;
+        modValues[kSlotLfo1] = lfo1On ? lfo1Run[j] : 0.0f;
+        if (stepOn) modValues[kSlotStepEnvelope] = vr.stepEnvelopeBuffer[j];
+        applyRowsPerSample<Rows>();
+        volumeAndPan();
+        const float envelope = modValues[kSlotDcaEnvelope];
+        gainLeftNow = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate) * envelope;
+        gainRightNow = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate) * envelope;
+        gainsLeft[j] = gainLeftNow;
+        gainsRight[j] = gainRightNow;
+        if (controlCounter > 31) {
+            controlCounter = 0;
+            updateFilterCoefficients();
+            cutoffs[j] = cutoffCoeff;
+            dampings[j] = dampingCoeff;
+        } else {
+            controlCounter++;
+        }
+        steps[j] = pitchOn ? limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor) : increment;
+    }
 }
 
 namespace {
@@ -637,14 +698,27 @@ struct SvfLane {
     int32 overlap = 0;
     double peak = 0.0;
     bool settled = false;
+    // 1 or 2: a stereo voice takes two lanes, its right channel filtered into outputRight.
+    int32 channels = 1;
+    // With rows: the runs of laneControls (gains, steps, refreshes' coefficients).
+    int32 rows = 0;
+    const float* controls = nullptr;
+    int32 controlFrames = 0;
+    // The sends routine's buses (left and right of each send) and levels.
+    bool sends = false;
+    float* auxBuffers[2 * VstSample::kAuxSendCount] = {};
+    float auxLevels[VstSample::kAuxSendCount] = {};
     float lastOutput = 0.0f;
     int32 refreshCount = 0;
     int32 refreshAt[2] = {};
     bool refreshChanges[2] = {};
     float refreshCutoff[2] = {};
     float refreshDamping[2] = {};
-    // Written before it is read: left uninitialised, as the group's scratch.
+    // Written before they are read: left uninitialised, as the group's scratch.
     alignas(16) float output[kLaneChunk];
+    alignas(16) float outputRight[kLaneChunk];
+    // The filter output that feeds the right side: the right channel's, or the one channel's.
+    const float* rightOutput() const { return channels == 2 ? outputRight : output; }
 };
 
 // The block values of renderSvfFrames, from the voice after its block stages.
@@ -674,6 +748,13 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     l.damping = v.dampingCoeff;
     l.counter = v.controlCounter;
     l.position = v.readPosition;
+    l.channels = v.sampleChannels();
+    l.sends = v.renderRoutine == &V::renderFewRowsSvfSends;
+    for (int32 k = 0; l.sends && k < VstSample::kAuxSendCount; k++) {
+        l.auxBuffers[2 * k] = v.auxBuffers[2 * k];
+        l.auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
+        l.auxLevels[k] = v.zone->getAuxSend(k);
+    }
     l.quality = vr.resamplingQuality;
     l.overlap = vsrender::windowOverlap(vr.interpolationMode, l.quality);
     l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
@@ -687,7 +768,12 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     int32 last = -1;
     for (int32 k = l.counter > 31 ? 0 : 32 - l.counter; k < count; k += 33) {
         float c = 0.0f, d = 0.0f;
-        v.svfCoefficients(l.filterRun ? l.filterRun[from + k] : l.heldDcf, c, d);
+        if (l.rows) {
+            c = l.controls[3 * l.controlFrames + from + k];
+            d = l.controls[4 * l.controlFrames + from + k];
+        } else {
+            v.svfCoefficients(l.filterRun ? l.filterRun[from + k] : l.heldDcf, c, d);
+        }
         const int32 r = l.refreshCount++;
         l.refreshAt[r] = k;
         l.refreshChanges[r] = std::bit_cast<uint32>(c) != std::bit_cast<uint32>(l.cutoff) ||
@@ -699,151 +785,203 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     l.counter = last >= 0 ? count - 1 - last : l.counter + count;
 }
 
-// The four taps of a group's filters, one voice per lane.
-struct LaneTaps {
-    __m128 notch, highPass, bandPass, lowPass;
-};
-
-// The filters of a group, one voice per lane, and the tap each lane reads.
+// The filters of a group, one lane each, and the tap each lane reads (an all-ones mask in one of
+// the four rows); kept in memory between chunks, in registers through one.
 struct LaneFilter {
-    LaneTaps state;
-    __m128 taps[4];
-    alignas(16) float cutoff[kLanes];
-    alignas(16) float damping[kLanes];
+    alignas(32) float state[4][kLanes]; // notch, high-pass, band-pass, low-pass
+    alignas(32) float taps[4][kLanes];
+    alignas(32) float cutoff[kLanes];
+    alignas(32) float damping[kLanes];
 };
 
-// One sample of the four filters: svfStep lane by lane; Tap -1 selects each lane's own tap.
-template <int32 Tap>
-inline __attribute__((always_inline)) __m128 filterStep(LaneTaps& t, const __m128* taps, __m128 x, __m128 cutoff,
-                                                        __m128 damping) {
-    t.notch = _mm_sub_ps(x, t.bandPass);
-    t.highPass = _mm_sub_ps(_mm_mul_ps(t.notch, damping), t.lowPass);
-    t.bandPass = _mm_add_ps(_mm_mul_ps(t.highPass, cutoff), t.bandPass);
-    t.lowPass = _mm_add_ps(_mm_mul_ps(t.bandPass, cutoff), t.lowPass);
-    if constexpr (Tap == 0) return t.lowPass;
-    if constexpr (Tap == 1) return t.highPass;
-    if constexpr (Tap == 2) return t.bandPass;
-    if constexpr (Tap == 3) return t.notch;
-    return _mm_or_ps(_mm_or_ps(_mm_and_ps(taps[0], t.lowPass), _mm_and_ps(taps[1], t.highPass)),
-                     _mm_or_ps(_mm_and_ps(taps[2], t.bandPass), _mm_and_ps(taps[3], t.notch)));
-}
-
-// A chunk's filter output of a group, frame by frame, one voice per lane.
+// A chunk's filter output of a group, frame by frame, one lane each.
 using LaneRun = float (*)[kLanes];
 
 // What a group's frame loop reads of its lanes: their windows, read positions and steps, window
 // lengths and denormal offsets, one lane each; lanes past the group's voices read silence.
 struct LaneReads {
     const float* window[kLanes];
-    __m128 position, step, length, offset;
+    alignas(32) float position[kLanes];
+    // Each frame's steps of the chunk.
+    alignas(32) float step[kLaneChunk][kLanes];
+    alignas(32) float length[kLanes];
+    alignas(32) float offset[kLanes];
 };
 
 // The lanes of full that ran out of their windows refill them, as each voice on its own would at
-// this frame; rare, so out of the frame loop.
-[[gnu::noinline]] __m128 refillLanes(SvfLane* lanes, __m128 p, int32 full) {
-    alignas(16) float position[kLanes];
-    _mm_store_ps(position, p);
+// this frame; rare, so out of the frame loop. A voice of C channels refills once, at its first
+// lane, and its other lanes take the position that leaves.
+template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, float* position, int32 full) {
     for (; full; full &= full - 1) {
-        const int32 l = std::countr_zero(uint32(full));
-        lanes[l].voice->refillWindow(position[l], 1, lanes[l].overlap);
+        const int32 s = std::countr_zero(uint32(full));
+        if (s % C == 0)
+            lanes[s / C].voice->refillWindow(position[s], C, lanes[s / C].overlap);
+        else
+            position[s] = position[s - 1];
     }
-    return _mm_load_ps(position);
 }
 
-// One frame of every lane before the filter: each lane's formula at its read position, plus its
-// offset. Quality 0 is linear, 2 four-point, any other three-point, as vsrender::interpolate.
-template <class Sum, int32 Quality> inline __m128 laneInput(const LaneReads& r, __m128 p) {
-    const __m128i i = _mm_cvttps_epi32(p);
-    const __m128 x = _mm_sub_ps(p, _mm_cvtepi32_ps(i));
-    alignas(16) int32 at[kLanes];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
-    __m128 s0 = _mm_loadu_ps(r.window[0] + at[0]);
-    __m128 s1 = _mm_loadu_ps(r.window[1] + at[1]);
-    __m128 s2 = _mm_loadu_ps(r.window[2] + at[2]);
-    __m128 s3 = _mm_loadu_ps(r.window[3] + at[3]);
-    _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
-    __m128 v;
-    if constexpr (Quality == 2) {
-        v = fourPoint<Sum>(x, s0, s1, s2, s3);
-    } else if constexpr (Quality == 0) {
-        v = _mm_add_ps(_mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), x)), _mm_setzero_ps());
-    } else {
-        const __m128 a = _mm_mul_ps(_mm_sub_ps(x, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
-        const __m128 b = _mm_sub_ps(x, _mm_set1_ps(2.0f));
-        v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(b, a), s0),
-                                  _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(a, s2), _mm_mul_ps(b, s1)), x)),
-                       _mm_setzero_ps());
-    }
-    return _mm_add_ps(v, r.offset);
-}
+// The coefficient changes of a chunk's refreshes, in frame order.
+struct LaneChange {
+    int32 at, lane;
+    float cutoff, damping;
+};
 
-// A chunk of every lane: read positions, interpolation and filter frame by frame, one voice per
-// SSE lane, each lane by the same operations as the voice on its own, into y. The interpolation of
-// the next frames does not wait for the filter's recurrence, so the processor overlaps the two.
-template <class Sum, int32 Quality, int32 Tap>
-inline void laneChunk(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames, LaneRun y) {
-    struct Change {
-        int32 at, lane;
-        float cutoff, damping;
-    };
-    Change changes[2 * kLanes];
+int32 laneChanges(const SvfLane* lanes, int32 count, LaneChange* changes) {
     int32 changeCount = 0;
     for (int32 l = 0; l < count; l++) {
         for (int32 c = 0; c < lanes[l].refreshCount; c++) {
             if (!lanes[l].refreshChanges[c]) continue;
-            Change change{lanes[l].refreshAt[c], l, lanes[l].refreshCutoff[c], lanes[l].refreshDamping[c]};
+            LaneChange change{lanes[l].refreshAt[c], l, lanes[l].refreshCutoff[c], lanes[l].refreshDamping[c]};
             int32 i = changeCount++;
             for (; i > 0 && changes[i - 1].at > change.at; i--)
                 changes[i] = changes[i - 1];
             changes[i] = change;
         }
     }
-    // In registers through the loop, whatever a refill's call might touch.
-    LaneTaps t = f.state;
-    const __m128 taps[4] = {f.taps[0], f.taps[1], f.taps[2], f.taps[3]};
-    __m128 cutoff = _mm_load_ps(f.cutoff);
-    __m128 damping = _mm_load_ps(f.damping);
-    const LaneReads reads = r;
-    __m128 p = reads.position;
-    int32 next = 0;
-    // Frames between coefficient changes run without looking for one.
-    for (int32 k = 0; k < frames;) {
-        for (; next < changeCount && changes[next].at == k; next++) {
-            f.cutoff[changes[next].lane] = changes[next].cutoff;
-            f.damping[changes[next].lane] = changes[next].damping;
-            cutoff = _mm_load_ps(f.cutoff);
-            damping = _mm_load_ps(f.damping);
-        }
-        for (const int32 end = next < changeCount ? changes[next].at : frames; k < end; k++) {
-            if (const int32 full = _mm_movemask_ps(_mm_cmpge_ps(p, reads.length))) p = refillLanes(lanes, p, full);
-            _mm_store_ps(y[k], filterStep<Tap>(t, taps, laneInput<Sum, Quality>(reads, p), cutoff, damping));
-            p = _mm_add_ps(p, reads.step);
-        }
-    }
-    f.state = t;
-    r.position = p;
+    return changeCount;
 }
 
-template <int32 Quality, int32 Tap>
+// A change's coefficients into the lanes of its voice.
+template <int32 C> inline void applyChange(LaneFilter& f, const LaneChange& change) {
+    for (int32 c = 0; c < C; c++) {
+        f.cutoff[change.lane * C + c] = change.cutoff;
+        f.damping[change.lane * C + c] = change.damping;
+    }
+}
+
+// Four lanes in SSE registers. The stereo four-point formula of vsrender::interpolate runs in
+// single precision, the mono one's double parts through Sum.
+struct Lanes4 {
+    using F = __m128;
+    static F load(const float* p) { return _mm_load_ps(p); }
+    static void store(float* p, F v) { _mm_store_ps(p, v); }
+    static F add(F a, F b) { return _mm_add_ps(a, b); }
+    static F sub(F a, F b) { return _mm_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm_mul_ps(a, b); }
+    static F bitAnd(F a, F b) { return _mm_and_ps(a, b); }
+    static F bitOr(F a, F b) { return _mm_or_ps(a, b); }
+    static F set1(float v) { return _mm_set1_ps(v); }
+    static F zero() { return _mm_setzero_ps(); }
+    static int32 atLeast(F a, F b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)); }
+    // Frames i..i+3 of each lane, as four registers of frame i + k.
+    template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
+        const __m128i i = _mm_cvttps_epi32(p);
+        x = _mm_sub_ps(p, _mm_cvtepi32_ps(i));
+        alignas(16) int32 at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+        if constexpr (C == 1) {
+            for (int32 l = 0; l < 4; l++)
+                s[l] = _mm_loadu_ps(r.window[l] + at[l]);
+        } else {
+            for (int32 v = 0; v < 2; v++) {
+                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
+                s[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+                s[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+        }
+        _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]);
+    }
+    template <class Sum> static F fourPointDouble(F x, const F* s) { return fourPoint<Sum>(x, s[0], s[1], s[2], s[3]); }
+    static F third(F ab) { return FourPointSse::third(ab); }
+};
+
+// Eight lanes in AVX registers; every operation is the four-lane one on both halves.
+struct Lanes8 {
+    using F = __m256;
+    __attribute__((target("avx2"))) static F load(const float* p) { return _mm256_load_ps(p); }
+    __attribute__((target("avx2"))) static void store(float* p, F v) { _mm256_store_ps(p, v); }
+    __attribute__((target("avx2"))) static F add(F a, F b) { return _mm256_add_ps(a, b); }
+    __attribute__((target("avx2"))) static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
+    __attribute__((target("avx2"))) static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    __attribute__((target("avx2"))) static F bitAnd(F a, F b) { return _mm256_and_ps(a, b); }
+    __attribute__((target("avx2"))) static F bitOr(F a, F b) { return _mm256_or_ps(a, b); }
+    __attribute__((target("avx2"))) static F set1(float v) { return _mm256_set1_ps(v); }
+    __attribute__((target("avx2"))) static F zero() { return _mm256_setzero_ps(); }
+    __attribute__((target("avx2"))) static int32 atLeast(F a, F b) {
+        return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_GE_OS));
+    }
+    template <int32 C> __attribute__((target("avx2"))) static void frames(const LaneReads& r, F p, F& x, F* s) {
+        const __m256i i = _mm256_cvttps_epi32(p);
+        x = _mm256_sub_ps(p, _mm256_cvtepi32_ps(i));
+        alignas(32) int32 at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
+        __m128 row[8];
+        if constexpr (C == 1) {
+            for (int32 l = 0; l < 8; l++)
+                row[l] = _mm_loadu_ps(r.window[l] + at[l]);
+        } else {
+            for (int32 v = 0; v < 4; v++) {
+                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
+                row[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+                row[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+        }
+        _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
+        _MM_TRANSPOSE4_PS(row[4], row[5], row[6], row[7]);
+        for (int32 k = 0; k < 4; k++)
+            s[k] = _mm256_set_m128(row[4 + k], row[k]);
+    }
+    __attribute__((target("avx2"))) static __m128 low(F v) { return _mm256_castps256_ps128(v); }
+    __attribute__((target("avx2"))) static __m128 high(F v) { return _mm256_extractf128_ps(v, 1); }
+    __attribute__((target("avx2"))) static F join(__m128 lo, __m128 hi) { return _mm256_set_m128(hi, lo); }
+    template <class Sum> __attribute__((target("avx2"))) static F fourPointDouble(F x, const F* s) {
+        return join(fourPoint<Sum>(low(x), low(s[0]), low(s[1]), low(s[2]), low(s[3])),
+                    fourPoint<Sum>(high(x), high(s[0]), high(s[1]), high(s[2]), high(s[3])));
+    }
+    __attribute__((target("avx2"))) static F third(F ab) {
+        return join(FourPointAvx::third(low(ab)), FourPointAvx::third(high(ab)));
+    }
+};
+
+// The kernels of both widths; see VsRenderLaneKernel.inc.
+#define LANE_SPACE lanes4
+#define LANE_TARGET
+#include "sampler/engine/VsRenderLaneKernel.inc"
+#undef LANE_TARGET
+#undef LANE_SPACE
+#define LANE_SPACE lanes8
+#define LANE_TARGET __attribute__((target("avx2")))
+#include "sampler/engine/VsRenderLaneKernel.inc"
+#undef LANE_TARGET
+#undef LANE_SPACE
+
+template <int32 Quality, int32 Tap, int32 C>
 __attribute__((flatten)) void laneChunkSse(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames,
                                            LaneRun y) {
-    laneChunk<FourPointSse, Quality, Tap>(f, r, lanes, count, frames, y);
+    lanes4::laneChunk<Lanes4, FourPointSse, Quality, Tap, C>(f, r, lanes, count, frames, y);
 }
 
-template <int32 Quality, int32 Tap>
+template <int32 Quality, int32 Tap, int32 C>
 __attribute__((target("avx"), flatten)) void laneChunkAvx(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
                                                           int32 frames, LaneRun y) {
-    laneChunk<FourPointAvx, Quality, Tap>(f, r, lanes, count, frames, y);
+    lanes4::laneChunk<Lanes4, FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 Tap, int32 C>
+__attribute__((target("avx2"), flatten)) void laneChunkAvx2(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                            int32 frames, LaneRun y) {
+    lanes8::laneChunk<Lanes8, FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
     _mm256_zeroupper();
 }
 
 using LaneChunk = void (*)(LaneFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
 
-// The chunk routine of a group: AVX or not, quality 0, 2 or any other, tap 0..3 or each lane its own.
-LaneChunk laneChunkFor(bool avx, int32 quality, int32 tap) {
+// The chunk routine of a group: eight lanes (AVX2), four with AVX or SSE2, quality 0, 2 or any
+// other, tap 0..3 or each lane its own, mono or stereo voices.
+LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 channels) {
     const int32 q = quality == 0 ? 0 : quality == 2 ? 2 : 1;
     const auto pick = [&]<int32 Q>() -> LaneChunk {
-        const auto of = [&]<int32 T>() -> LaneChunk { return avx ? &laneChunkAvx<Q, T> : &laneChunkSse<Q, T>; };
+        const auto of = [&]<int32 T>() -> LaneChunk {
+            const auto in = [&]<int32 C>() -> LaneChunk {
+                if (width == 8) return &laneChunkAvx2<Q, T, C>;
+                return avx ? &laneChunkAvx<Q, T, C> : &laneChunkSse<Q, T, C>;
+            };
+            return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+        };
         switch (tap) {
         case 0:
             return of.template operator()<0>();
@@ -862,10 +1000,11 @@ LaneChunk laneChunkFor(bool avx, int32 quality, int32 tap) {
     return pick.template operator()<1>();
 }
 
-// The gains, the outputs and the peak of a chunk: renderSvfFrames's frame after the filter. A
-// settled slew makes every frame independent, so four run at a time, unless the two outputs
-// overlap without being the same (adding left, then right, would then interleave differently).
-template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
+// The gains, the outputs, the sends and the peak of a chunk: renderSvfFrames's frame after the
+// filter, and the general loop's sends. A settled slew without sends makes every frame
+// independent, so four run at a time, unless the two outputs overlap without being the same
+// (adding left, then right, would then interleave differently).
+template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 from, int32 count) {
     const float* envelope = l.envelopeRun;
     const int32 stride = l.envelopeStride;
     const float targetLeft = l.targetLeft, targetRight = l.targetRight, rate = l.rate;
@@ -874,16 +1013,16 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     double peak = l.peak;
     float* left = l.left + from;
     float* right = l.right + from;
+    const float* second = l.rightOutput();
     int32 k = 0;
-    if constexpr (Settled) {
-        if (left == right || left + count <= right || right + count <= left) {
+    if constexpr (Settled && !Given) {
+        if (!l.sends && (left == right || left + count <= right || right + count <= left)) {
             const __m128 tl = _mm_set1_ps(targetLeft), tr = _mm_set1_ps(targetRight);
             const float* e = envelope + from * stride;
             for (; k + 4 <= count; k += 4) {
                 const __m128 env = stride ? _mm_loadu_ps(e + k) : _mm_set1_ps(e[0]);
-                const __m128 v = _mm_load_ps(l.output + k);
-                const __m128 outLeft = _mm_mul_ps(v, _mm_mul_ps(tl, env));
-                const __m128 outRight = _mm_mul_ps(v, _mm_mul_ps(tr, env));
+                const __m128 outLeft = _mm_mul_ps(_mm_load_ps(l.output + k), _mm_mul_ps(tl, env));
+                const __m128 outRight = _mm_mul_ps(_mm_load_ps(second + k), _mm_mul_ps(tr, env));
                 _mm_storeu_ps(left + k, _mm_add_ps(_mm_loadu_ps(left + k), outLeft));
                 _mm_storeu_ps(right + k, _mm_add_ps(_mm_loadu_ps(right + k), outRight));
             }
@@ -893,8 +1032,9 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
             }
             for (int32 r = 0; r < l.refreshCount && l.refreshAt[r] < k; r++) {
                 const float g = e[l.refreshAt[r] * stride];
-                const float v = l.output[l.refreshAt[r]];
-                peak = std::max({peak, double(v * (targetLeft * g)), double(v * (targetRight * g))});
+                const int32 at = l.refreshAt[r];
+                peak =
+                    std::max({peak, double(l.output[at] * (targetLeft * g)), double(second[at] * (targetRight * g))});
             }
         }
     }
@@ -904,7 +1044,11 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     int32 measure = r < l.refreshCount ? l.refreshAt[r] : -1;
     for (; k < count; k++) {
         const float e = envelope[(from + k) * stride];
-        if constexpr (Settled) {
+        if constexpr (Given) {
+            // The rows' gains from laneControls.
+            gainLeft = l.controls[from + k];
+            gainRight = l.controls[l.controlFrames + from + k];
+        } else if constexpr (Settled) {
             gainLeft = targetLeft * e;
             gainRight = targetRight * e;
         } else {
@@ -912,13 +1056,19 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
             gainRight = vsrender::slewGain(targetRight, slewRight, rate) * e;
         }
         const float outLeft = l.output[k] * gainLeft;
-        const float outRight = l.output[k] * gainRight;
+        const float outRight = second[k] * gainRight;
         if (k == measure) {
             peak = std::max({peak, double(outLeft), double(outRight)});
             measure = ++r < l.refreshCount ? l.refreshAt[r] : -1;
         }
         left[k] += outLeft;
         right[k] += outRight;
+        if (l.sends) {
+            for (int32 s = 0; s < VstSample::kAuxSendCount; s++)
+                if (float* bus = l.auxBuffers[2 * s]) bus[from + k] += l.auxLevels[s] * outLeft;
+            for (int32 s = 0; s < VstSample::kAuxSendCount; s++)
+                if (float* bus = l.auxBuffers[2 * s + 1]) bus[from + k] += l.auxLevels[s] * outRight;
+        }
     }
     l.slewLeft = slewLeft;
     l.slewRight = slewRight;
@@ -927,43 +1077,52 @@ template <bool Settled> void laneOutput(SvfLane& l, int32 from, int32 count) {
     l.peak = peak;
 }
 
-// Each lane's filter output of a chunk into its own run.
-void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 frames) {
+// Each lane's filter output of a chunk into its voice's run of that channel.
+void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 frames) {
     alignas(16) float unused[kLaneChunk];
     float* out[kLanes];
-    for (int32 l = 0; l < kLanes; l++)
-        out[l] = l < count ? lanes[l].output : unused;
+    const int32 used = count * channels;
+    // Whole quarters of four lanes, the unused ones into scratch.
+    const int32 width = (used + 3) & ~3;
+    for (int32 s = 0; s < width; s++) {
+        SvfLane& l = lanes[s / channels];
+        out[s] = s >= used ? unused : s % channels ? l.outputRight : l.output;
+    }
     int32 k = 0;
     for (; k + 4 <= frames; k += 4) {
-        __m128 y0 = _mm_load_ps(y[k]), y1 = _mm_load_ps(y[k + 1]);
-        __m128 y2 = _mm_load_ps(y[k + 2]), y3 = _mm_load_ps(y[k + 3]);
-        _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
-        _mm_store_ps(out[0] + k, y0);
-        _mm_store_ps(out[1] + k, y1);
-        _mm_store_ps(out[2] + k, y2);
-        _mm_store_ps(out[3] + k, y3);
+        for (int32 h = 0; h < width; h += 4) {
+            __m128 y0 = _mm_load_ps(y[k] + h), y1 = _mm_load_ps(y[k + 1] + h);
+            __m128 y2 = _mm_load_ps(y[k + 2] + h), y3 = _mm_load_ps(y[k + 3] + h);
+            _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
+            _mm_store_ps(out[h] + k, y0);
+            _mm_store_ps(out[h + 1] + k, y1);
+            _mm_store_ps(out[h + 2] + k, y2);
+            _mm_store_ps(out[h + 3] + k, y3);
+        }
     }
     for (; k < frames; k++)
-        for (int32 l = 0; l < kLanes; l++)
-            out[l][k] = y[k][l];
+        for (int32 s = 0; s < used; s++)
+            out[s][k] = y[k][s];
 }
 
-// Whether mixLanes can take the chunk: every lane settled and adding into the same two outputs,
-// which are one or do not overlap.
+// Whether mixLanes can take the chunk: every lane settled, without sends and adding into the same
+// two outputs, which are one or do not overlap.
 bool mixable(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
     float* left = lanes[0].left;
     float* right = lanes[0].right;
     for (int32 l = 0; l < count; l++)
-        if (!lanes[l].settled || lanes[l].left != left || lanes[l].right != right) return false;
+        if (!lanes[l].settled || lanes[l].sends || lanes[l].rows || lanes[l].left != left || lanes[l].right != right)
+            return false;
     left += from;
     right += from;
     return left == right || left + frames <= right || right + frames <= left;
 }
 
-// laneOutput<true> of every lane at once, straight from the chunk's filter output: four frames
-// of the lanes' outputs are summed in registers, lane after lane and left before right, as the
-// lanes one after another would add them into the outputs.
-void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 from, int32 frames) {
+// laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
+// of the voices' outputs are summed in registers, voice after voice and left before right, as the
+// voices one after another would add them into the outputs. A voice's left side reads its first
+// lane, its right side its last.
+void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from, int32 frames) {
     float* left = lanes[0].left + from;
     float* right = lanes[0].right + from;
     const bool one = left == right;
@@ -976,16 +1135,23 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 from, int32 fr
         e[l] = lanes[l].envelopeRun + from * lanes[l].envelopeStride;
         held[l] = lanes[l].envelopeStride == 0;
     }
+    const int32 used = count * channels;
     int32 k = 0;
     for (; k + 4 <= frames; k += 4) {
-        __m128 v[kLanes] = {_mm_load_ps(y[k]), _mm_load_ps(y[k + 1]), _mm_load_ps(y[k + 2]), _mm_load_ps(y[k + 3])};
-        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+        __m128 v[kLanes];
+        for (int32 h = 0; h < used; h += 4) {
+            v[h] = _mm_load_ps(y[k] + h);
+            v[h + 1] = _mm_load_ps(y[k + 1] + h);
+            v[h + 2] = _mm_load_ps(y[k + 2] + h);
+            v[h + 3] = _mm_load_ps(y[k + 3] + h);
+            _MM_TRANSPOSE4_PS(v[h], v[h + 1], v[h + 2], v[h + 3]);
+        }
         __m128 sumLeft = _mm_loadu_ps(left + k);
         __m128 sumRight = one ? sumLeft : _mm_loadu_ps(right + k);
         for (int32 l = 0; l < count; l++) {
             const __m128 env = held[l] ? _mm_set1_ps(e[l][0]) : _mm_loadu_ps(e[l] + k);
-            const __m128 outLeft = _mm_mul_ps(v[l], _mm_mul_ps(tl[l], env));
-            const __m128 outRight = _mm_mul_ps(v[l], _mm_mul_ps(tr[l], env));
+            const __m128 outLeft = _mm_mul_ps(v[l * channels], _mm_mul_ps(tl[l], env));
+            const __m128 outRight = _mm_mul_ps(v[l * channels + channels - 1], _mm_mul_ps(tr[l], env));
             if (one) {
                 sumLeft = _mm_add_ps(_mm_add_ps(sumLeft, outLeft), outRight);
             } else {
@@ -999,8 +1165,8 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 from, int32 fr
     for (; k < frames; k++) {
         for (int32 l = 0; l < count; l++) {
             const float g = e[l][held[l] ? 0 : k];
-            left[k] += y[k][l] * (lanes[l].targetLeft * g);
-            right[k] += y[k][l] * (lanes[l].targetRight * g);
+            left[k] += y[k][l * channels] * (lanes[l].targetLeft * g);
+            right[k] += y[k][l * channels + channels - 1] * (lanes[l].targetRight * g);
         }
     }
     for (int32 l = 0; l < count; l++) {
@@ -1011,16 +1177,23 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 from, int32 fr
         lane.gainRight = lane.targetRight * last;
         for (int32 r = 0; r < lane.refreshCount; r++) {
             const float g = e[l][lane.refreshAt[r] * stride];
-            const float v = y[lane.refreshAt[r]][l];
-            lane.peak = std::max({lane.peak, double(v * (lane.targetLeft * g)), double(v * (lane.targetRight * g))});
+            const float* v = y[lane.refreshAt[r]];
+            lane.peak = std::max({lane.peak, double(v[l * channels] * (lane.targetLeft * g)),
+                                  double(v[l * channels + channels - 1] * (lane.targetRight * g))});
         }
     }
 }
 
-// The state renderSvfFrames writes back at the end of its block.
+// The state renderSvfFrames writes back at the end of its block; with rows laneControls has left
+// all but the output and the read position.
 void endLane(SvfLane& l, int32 frames) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
+    if (l.rows) {
+        v.modValues[V::kSlotOutput] = l.lastOutput;
+        v.readPosition = l.position;
+        return;
+    }
     if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
     if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
     v.modValues[V::kSlotVolume2] = 1.0f;
@@ -1039,87 +1212,123 @@ void endLane(SvfLane& l, int32 frames) {
 
 } // namespace
 
+int32 VstSamplerVoice::laneWidth() {
+    return useAvx2() ? kLanes : 4;
+}
+
 void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
-                                  float* const* ampRuns, float* const* filterRuns) {
-    if (count <= 0 || count > kLanes || frames <= 0) return;
+                                  float* const* ampRuns, float* const* filterRuns, float* const* controlRuns) {
+    if (count <= 0 || frames <= 0) return;
+    // A group's voices share their channel count; a stereo voice takes two lanes.
+    const int32 channels = group[0]->sampleChannels();
+    const int32 used = count * channels;
+    if (used > kLanes) return;
+    // Eight lanes want AVX2; without it the halves render one after the other, in the same order.
+    if (used > 4 && !kProcessorHasAvx2) {
+        const int32 half = 4 / channels;
+        renderLanes(group, half, outputs, frames, ampRuns, filterRuns, controlRuns);
+        renderLanes(group + half, count - half, outputs, frames, ampRuns + half, filterRuns + half, controlRuns + half);
+        return;
+    }
+    const int32 width = used > 4 ? 8 : 4;
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
     SvfLane lanes[kLanes];
     LaneFilter f{};
-    alignas(16) float state[4][kLanes] = {};
-    alignas(16) float taps[4][kLanes] = {};
     int32 tap = -2;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
         v.prepareSpecialBlock<kFewRowsSvf>(frames);
-        v.startSpecialBlock<kFewRowsSvf, 1, 0>(frames, 1);
+        const int32 rows = v.modRowCount;
+        const auto start = [&]<int32 C>() {
+            if (rows == 0)
+                v.startSpecialBlock<kFewRowsSvf, C, 0>(frames, 1);
+            else if (rows == 1)
+                v.startSpecialBlock<kFewRowsSvf, C, 1>(frames, 1);
+            else
+                v.startSpecialBlock<kFewRowsSvf, C, 2>(frames, 1);
+        };
+        if (channels == 2)
+            start.template operator()<2>();
+        else
+            start.template operator()<1>();
         beginLane(lanes[l], v, target);
         lanes[l].peak = v.amplitude;
-        state[0][l] = v.svfNotch[0];
-        state[1][l] = v.svfHighPass[0];
-        state[2][l] = v.svfBandPass[0];
-        state[3][l] = v.svfLowPass[0];
-        f.cutoff[l] = v.cutoffCoeff;
-        f.damping[l] = v.dampingCoeff;
-        const int32 t = v.svfTapOf(0);
-        std::memset(&taps[t][l], 0xFF, sizeof(float));
-        tap = tap == -2 || tap == t ? t : -1;
+        for (int32 c = 0; c < channels; c++) {
+            const int32 s = l * channels + c;
+            f.state[0][s] = v.svfNotch[c];
+            f.state[1][s] = v.svfHighPass[c];
+            f.state[2][s] = v.svfBandPass[c];
+            f.state[3][s] = v.svfLowPass[c];
+            f.cutoff[s] = v.cutoffCoeff;
+            f.damping[s] = v.dampingCoeff;
+            const int32 t = v.svfTapOf(c);
+            std::memset(&f.taps[t][s], 0xFF, sizeof(float));
+            tap = tap == -2 || tap == t ? t : -1;
+        }
+        // The rows' controls run now, while the voicer's shared runs hold this voice's sources.
+        if (rows > 0) {
+            if (rows == 1)
+                v.laneControls<1>(frames, controlRuns[l]);
+            else
+                v.laneControls<2>(frames, controlRuns[l]);
+            lanes[l].rows = rows;
+            lanes[l].controls = controlRuns[l];
+            lanes[l].controlFrames = frames;
+        }
     }
-    f.state.notch = _mm_load_ps(state[0]);
-    f.state.highPass = _mm_load_ps(state[1]);
-    f.state.bandPass = _mm_load_ps(state[2]);
-    f.state.lowPass = _mm_load_ps(state[3]);
-    for (int32 t = 0; t < 4; t++)
-        f.taps[t] = _mm_load_ps(taps[t]);
-    alignas(16) static const float silence[4] = {};
+    // Lanes past the group's read the first frames (of any channel count) of silence.
+    alignas(16) static const float silence[8] = {};
     LaneReads reads{};
-    alignas(16) float position[kLanes], step[kLanes], length[kLanes], offset[kLanes];
-    for (int32 l = 0; l < kLanes; l++) {
-        reads.window[l] = l < count ? lanes[l].voice->sampleWindow : silence;
-        position[l] = l < count ? lanes[l].position : 0.0f;
-        step[l] = l < count ? lanes[l].step : 0.0f;
-        length[l] = l < count ? lanes[l].voice->windowLength : std::numeric_limits<float>::infinity();
-        offset[l] = l < count ? lanes[l].offset : 0.0f;
+    for (int32 s = 0; s < kLanes; s++) {
+        const SvfLane& l = lanes[s / channels];
+        reads.window[s] = s < used ? l.voice->sampleWindow : silence;
+        reads.position[s] = s < used ? l.position : 0.0f;
+        for (int32 k = 0; k < kLaneChunk; k++)
+            reads.step[k][s] = s < used ? l.step : 0.0f;
+        reads.length[s] = s < used ? l.voice->windowLength : std::numeric_limits<float>::infinity();
+        reads.offset[s] = s < used ? l.offset : 0.0f;
     }
-    reads.position = _mm_load_ps(position);
-    reads.step = _mm_load_ps(step);
-    reads.length = _mm_load_ps(length);
-    reads.offset = _mm_load_ps(offset);
-    const LaneChunk chunk = laneChunkFor(useAvx(), lanes[0].quality, tap);
-    alignas(16) float y[kLaneChunk][kLanes];
+    const LaneChunk chunk = laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
+    alignas(32) float y[kLaneChunk][kLanes];
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
-        for (int32 l = 0; l < count; l++)
+        for (int32 l = 0; l < count; l++) {
             laneRefreshes(lanes[l], from, n);
+            if (!lanes[l].rows) continue;
+            const float* steps = lanes[l].controls + 2 * frames + from;
+            for (int32 k = 0; k < n; k++)
+                for (int32 c = 0; c < channels; c++)
+                    reads.step[k][l * channels + c] = steps[k];
+        }
         chunk(f, reads, lanes, count, n, y);
         for (int32 l = 0; l < count; l++)
-            lanes[l].lastOutput = y[n - 1][l];
+            lanes[l].lastOutput = y[n - 1][l * channels + channels - 1];
         if (mixable(lanes, count, from, n)) {
-            mixLanes(y, lanes, count, from, n);
+            mixLanes(y, lanes, count, channels, from, n);
             continue;
         }
-        spreadLanes(y, lanes, count, n);
+        spreadLanes(y, lanes, count, channels, n);
         for (int32 l = 0; l < count; l++) {
-            if (lanes[l].settled)
+            if (lanes[l].rows)
+                laneOutput<false, true>(lanes[l], from, n);
+            else if (lanes[l].settled)
                 laneOutput<true>(lanes[l], from, n);
             else
                 laneOutput<false>(lanes[l], from, n);
         }
     }
-    _mm_store_ps(position, reads.position);
-    for (int32 l = 0; l < count; l++)
-        lanes[l].position = position[l];
-    _mm_store_ps(state[0], f.state.notch);
-    _mm_store_ps(state[1], f.state.highPass);
-    _mm_store_ps(state[2], f.state.bandPass);
-    _mm_store_ps(state[3], f.state.lowPass);
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
-        v.svfNotch[0] = state[0][l];
-        v.svfHighPass[0] = state[1][l];
-        v.svfBandPass[0] = state[2][l];
-        v.svfLowPass[0] = state[3][l];
+        lanes[l].position = reads.position[l * channels];
+        for (int32 c = 0; c < channels; c++) {
+            const int32 s = l * channels + c;
+            v.svfNotch[c] = f.state[0][s];
+            v.svfHighPass[c] = f.state[1][s];
+            v.svfBandPass[c] = f.state[2][s];
+            v.svfLowPass[c] = f.state[3][s];
+        }
         endLane(lanes[l], frames);
         v.amplitude = lanes[l].peak;
         v.endOfBlock();

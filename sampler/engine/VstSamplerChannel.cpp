@@ -153,6 +153,14 @@ void VstSamplerChannel::setProgram(VstSamplerPatch* newProgram) {
         // What fitted is filed; the rest of the zones stay off the map.
     }
     trimMaps(*set);
+    char keys[VsKeyMaps::kKeys] = {};
+    if (newProgram) newProgram->markKeySwitchKeys(keys);
+    set->firstKeySwitch = 0;
+    for (int32 k = VsKeyMaps::kKeys - 1; k >= 0; k--) {
+        set->keySwitchKeys[k] = keys[k] ? 1 : 0;
+        if (keys[k]) set->firstKeySwitch = k;
+    }
+    set->binding = ++bindings;
     publish(set);
 }
 
@@ -160,6 +168,10 @@ void VstSamplerChannel::freeKeyMaps() {
     if (keyMapsFreed) return;
     VsKeyMaps* set = takeSpare();
     clearMaps(*set, true);
+    const VsKeyMaps* bound = maps.load(std::memory_order_relaxed);
+    std::copy(std::begin(bound->keySwitchKeys), std::end(bound->keySwitchKeys), set->keySwitchKeys);
+    set->firstKeySwitch = bound->firstKeySwitch;
+    set->binding = bound->binding;
     publish(set);
     clearMaps(*spare, true);
     keyMapsFreed = true;

@@ -16,11 +16,20 @@ struct VsKeyMapNode {
     float weight = 1.0f;
 };
 
-// Both maps of a part, indexed [key][velocity]: a head node per cell, further nodes chained behind.
+// Both maps of a part, indexed [key][velocity]: a head node per cell, further nodes chained behind;
+// with them the bound program's key-switch keys, which travel with the maps so that a note reads
+// the switch table of the zones it finds.
 struct VsKeyMaps {
     static constexpr int32 kCells = 128 * 128;
+    static constexpr int32 kKeys = 128;
     VsKeyMapNode keyNodes[kCells];
     VsKeyMapNode pedalNodes[kCells];
+    // 1 for the keys the program's zones name as key switches (trigger source 122).
+    uint8 keySwitchKeys[kKeys] = {};
+    // The lowest of them, 0 without any: the part's key-switch value once the binding is new.
+    int32 firstKeySwitch = 0;
+    // Counts the part's bindings, so the audio side sees when one is new.
+    uint32 binding = 0;
 };
 
 // What one part needs for note handling: the bound program and the key maps that turn a key and a
@@ -41,10 +50,12 @@ public:
     VstSamplerChannel(const VstSamplerChannel&) = delete;
     VstSamplerChannel& operator=(const VstSamplerChannel&) = delete;
 
-    // Main thread: binds the program and rebuilds the maps (a null program leaves them empty).
+    // Main thread: binds the program and rebuilds the maps and the key-switch table (a null
+    // program leaves them empty); a new binding.
     void setProgram(VstSamplerPatch* program);
     VstSamplerPatch* getProgram() const { return program.load(std::memory_order_acquire); }
     // Main thread: empties every cell and gives the chained nodes back; nothing when already done.
+    // The key-switch table and the binding stay.
     void freeKeyMaps();
     bool areKeyMapsFreed() const { return keyMapsFreed; }
 
@@ -98,4 +109,5 @@ private:
     std::atomic<int32> usedZoneCount{0};
     bool usedZonesOverflowed = false;
     bool keyMapsFreed = true;
+    uint32 bindings = 0;
 };

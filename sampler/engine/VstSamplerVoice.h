@@ -36,8 +36,9 @@ public:
     static constexpr int32 kEmptySlot = 12;
     // MXCSR's flush-to-zero and denormals-are-zero bits, set while a routine runs.
     static constexpr uint32 kFlushDenormals = 0x8040;
-    // Voices a group renders side by side, one per SSE lane.
-    static constexpr int32 kLanes = 4;
+    // Lanes of the widest group that renders side by side, one voice's channel each: eight in
+    // AVX2 registers; four in SSE ones where the processor has no AVX2 (see laneWidth).
+    static constexpr int32 kLanes = 8;
 
     // Modulation value slots.
     enum : int32 {
@@ -121,14 +122,23 @@ public:
     // Routines use AVX where the processor has it (the default); off keeps them on SSE2. Either
     // way the output is the same, bit for bit.
     static void allowAvx(bool allowed);
+    // The lanes a group fills, chosen from the processor and allowAvx: 8 or 4.
+    static int32 laneWidth();
     // Whether the voice can join a group that renders side by side: the state-variable routine
-    // without rows or sends, on a mono sample, at one of the filter's four taps.
+    // without rows, with or without sends, on a mono or stereo sample, at one of the filter's four
+    // taps.
     bool canRenderInLanes() const;
-    // Renders the block of count (1..kLanes) such voices side by side, each bit for bit as its
-    // own routine would and adding into the outputs in the order given. The caller sets the
-    // denormal mode; ampRuns and filterRuns are each lane's envelope buffers.
+    // The sample channels of the playing zone, 1 without one.
+    int32 sampleChannels() const;
+    // Renders the block of count such voices of one channel count side by side, one lane per
+    // channel (count x channels <= kLanes), each bit for bit as its own routine would and adding
+    // into the outputs in the order given. The caller sets the denormal mode; ampRuns and
+    // filterRuns are each voice's envelope buffers, controlRuns each voice's kLaneControlBlocks
+    // blocks of scratch.
     static void renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
-                            float* const* ampRuns, float* const* filterRuns);
+                            float* const* ampRuns, float* const* filterRuns, float* const* controlRuns);
+    // Scratch blocks a voice of a group needs for its controls (controlRuns[l]).
+    static constexpr int32 kLaneControlBlocks = 5;
 
     // Ends the sound: state finished, the reader and the group entry given back; the zone and its
     // per-key count stay until reset.
@@ -177,6 +187,13 @@ public:
                            float offset);
     template <int32 Routine, int32 Channels, int32 Rows>
     void renderSpecialFrames(float** outputs, int32 frames, int32 channels);
+    // The control stages of the state-variable routine's frame loop with rows, for a voice in a
+    // group: into runs, each of frames floats, each frame's left and right gain and step, and at
+    // each control refresh's frame the cutoff and damping coefficients. The voice's values end
+    // as the loop would leave them.
+    template <int32 Rows> void laneControls(int32 frames, float* runs);
+    // Whether a row reads the filter output, which the control stages cannot know ahead.
+    bool rowsReadOutput() const;
     // The state-variable routines' frame loop for one or two channels and no rows, where volume,
     // pan, pitch, cutoff base and resonance hold for the block: state in locals, written back once.
     // Tap is the filter output (0 low, 1 high, 2 band pass, 3 notch).
@@ -348,8 +365,6 @@ private:
     // The key the start counted: the voicer writes the next note's key into a voice it takes over
     // before that voice is reset.
     uint8 countedKey = 0;
-    // The sample channels of the playing zone, 1 without one.
-    int32 sampleChannels() const;
     // The zone's user curve of a shaper source (0..8) or controller (9..12), or null.
     const uint16* userCurve(int32 slot) const;
     // The wheels and controllers move the slots while the note is held, or with "Ctrl in Release".

@@ -5,6 +5,7 @@
 #include "sampler/engine/VsKeyVelRange.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
+#include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/IVsEditor.h"
 #include "sampler/plugin/VstSampler.h"
@@ -43,12 +44,12 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
             addVoice(new VstSamplerVoice(owner, this));
         for (int32 p = 0; p < kParts; p++) {
             channels[p] = new VstSamplerChannel(p, p);
+            requested[p].midiChannel = int16(p);
             if (owner) channels[p]->setProgram(owner->getProgram(owner->partProgram[p]));
             std::fill(std::begin(layerTable[p]), std::end(layerTable[p]), int16(-1));
             lastKey[p] = 36;
             keySwitchValue[p] = 0;
             programOwner[p] = p;
-            std::memset(keySwitchKeys[p], 0, sizeof(keySwitchKeys[p]));
             std::memset(noteCount[p], 0, sizeof(noteCount[p]));
         }
         resetKeySwitchKey = 0;
@@ -262,10 +263,8 @@ void VstSamplerVoices::freeVoice(Voice* voice) {
 
 void VstSamplerVoices::setChannelProgram(int32 part, VstSamplerPatch* program, bool force) {
     if (!isPart(part)) return;
-    if (force || program != channels[part]->getProgram()) {
-        channels[part]->setProgram(program);
-        updateKeySwitchKeys(program);
-    }
+    // The key-switch table comes with the maps the binding publishes.
+    if (force || program != channels[part]->getProgram()) channels[part]->setProgram(program);
     recomputeProgramOwners(program);
 }
 
@@ -299,25 +298,22 @@ void VstSamplerVoices::releaseChannelKeyMaps(int32 part) {
     if (isPart(part)) channels[part]->freeKeyMaps();
 }
 
-void VstSamplerVoices::updateKeySwitchKeys(VstSamplerPatch* program) {
-    if (!program) return;
-    for (int32 p = 0; p < kParts; p++) {
-        if (channels[p]->getProgram() != program) continue;
-        char keys[kKeys] = {};
-        program->markKeySwitchKeys(keys);
-        int32 lowest = -1;
-        for (int32 k = 0; k < kKeys; k++) {
-            keySwitchKeys[p][k] = keys[k] ? 1 : 0;
-            if (keys[k] && lowest < 0) lowest = k;
-        }
-        keySwitchValue[p] = lowest < 0 ? 0 : lowest;
+void VstSamplerVoices::stopVoicesIn(VstSamplerPatch* const* nodes, int32 count) {
+    for (Voice* voice = playingHead; voice;) {
+        Voice* next = voice->getNext();
+        const VstSample* zone = static_cast<VstSamplerVoice*>(voice)->zone;
+        bool inside = false;
+        for (const VstSamplerPatch* node = zone ? zone->getPatch() : nullptr; node && !inside; node = node->getParent())
+            inside = std::find(nodes, nodes + count, node) != nodes + count;
+        if (inside) freeVoice(voice);
+        voice = next;
     }
 }
 
 bool VstSamplerVoices::isChannelSolo(int32 part) const {
     if (!isPart(part)) return false;
     for (int32 p = 0; p < kParts; p++) {
-        if (p != part && channels[p]->muted) return !channels[part]->muted;
+        if (p != part && requested[p].muted) return !requested[part].muted;
     }
     return false;
 }
@@ -351,11 +347,19 @@ void VstSamplerVoices::resetPart(int32 part) {
     if (isPart(part)) postEdit({EditKind::ResetPart, part, 0, 0});
 }
 
+void VstSamplerVoices::setChannelVelocityCurve(int32 part, int32 type) {
+    if (isPart(part)) postEdit({EditKind::VelocityCurve, part, type, 0});
+}
+
 void VstSamplerVoices::setInterpolation(int32 quality) {
     postEdit({EditKind::Interpolation, 0, quality, 0});
 }
 
 void VstSamplerVoices::postEdit(const Edit& edit) {
+    editParts(edit, [this](int32 p) -> PartSettings& { return requested[p]; });
+    if (edit.kind == EditKind::Interpolation && edit.a >= -1 && edit.a <= 4) requestedInterpolation = edit.a;
+    if (edit.kind == EditKind::VelocityCurve) requested[edit.part].velocityCurve = edit.a;
+    if (edit.kind == EditKind::ResetFilters) requested[edit.part].velocityCurve = 0;
     // A queue that stays full has no audio thread draining it (the host stopped processing).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     while (!edits.append(edit)) {
@@ -375,63 +379,21 @@ void VstSamplerVoices::applyQueuedEdits() {
 }
 
 void VstSamplerVoices::applyEdit(const Edit& edit) {
-    VstSamplerChannel* channel = channels[edit.part];
     if (edit.kind == EditKind::ResetPart) {
         channelNotesOff(edit.part, false);
         return;
     }
     // The rules that started the sounding notes change: none outlives them.
     allNotesOff();
+    editParts(edit, [this](int32 p) -> VstSamplerChannel& { return *channels[p]; });
     switch (edit.kind) {
-    case EditKind::KeyRange:
-        channel->keyLow = int16(limitToMidiRange(edit.a));
-        channel->keyHigh = int16(limitToMidiRange(edit.b));
-        break;
-    case EditKind::VelocityRange:
-        channel->velocityLow = int16(limitToMidiRange(edit.a));
-        channel->velocityHigh = int16(limitToMidiRange(edit.b));
-        break;
-    case EditKind::Transpose:
-        channel->transpose = int16(std::clamp(edit.a, -127, 127));
-        break;
     case EditKind::MidiChannel:
-        channel->midiChannel = int16(edit.a);
         rebuildLayerTable();
         break;
     case EditKind::ResetFilters:
-        channel->keyLow = 0;
-        channel->keyHigh = 127;
-        channel->transpose = 0;
-        channel->midiChannel = int16(edit.part);
         rebuildLayerTable();
         setVelocityCurve(edit.part, 0, nullptr);
         break;
-    case EditKind::ResetPart:
-        break;
-    case EditKind::Solo: {
-        int32 others = 0;
-        for (int32 p = 0; p < kParts; p++)
-            others += p != edit.part && channels[p]->muted ? 1 : 0;
-        const bool exclusive = edit.a != 0;
-        auto muteOthers = [&](bool mute) {
-            for (int32 p = 0; p < kParts; p++) {
-                if (p != edit.part) channels[p]->muted = mute;
-            }
-        };
-        if (others == 0 && channel->muted) {
-            channel->muted = false;
-        } else if (others == 0) {
-            muteOthers(true);
-        } else if (channel->muted) {
-            channel->muted = false;
-            if (exclusive) muteOthers(true);
-        } else if (others == kParts - 1) {
-            muteOthers(false);
-        } else {
-            channel->muted = true;
-        }
-        break;
-    }
     case EditKind::Interpolation: {
         const int32 quality = edit.a;
         if (quality < -1 || quality > 4) break;
@@ -439,6 +401,63 @@ void VstSamplerVoices::applyEdit(const Edit& edit) {
         interpolationMode = quality == -1 ? 0 : quality == 0 ? 1 : quality == 1 ? 2 : 3;
         break;
     }
+    case EditKind::VelocityCurve:
+        setVelocityCurve(edit.part, edit.a, nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+template <class PartAt> void VstSamplerVoices::editParts(const Edit& edit, PartAt partAt) {
+    auto& part = partAt(edit.part);
+    switch (edit.kind) {
+    case EditKind::KeyRange:
+        part.keyLow = int16(limitToMidiRange(edit.a));
+        part.keyHigh = int16(limitToMidiRange(edit.b));
+        break;
+    case EditKind::VelocityRange:
+        part.velocityLow = int16(limitToMidiRange(edit.a));
+        part.velocityHigh = int16(limitToMidiRange(edit.b));
+        break;
+    case EditKind::Transpose:
+        part.transpose = int16(std::clamp(edit.a, -127, 127));
+        break;
+    case EditKind::MidiChannel:
+        part.midiChannel = int16(edit.a);
+        break;
+    case EditKind::ResetFilters:
+        part.keyLow = 0;
+        part.keyHigh = 127;
+        part.transpose = 0;
+        part.midiChannel = int16(edit.part);
+        break;
+    case EditKind::Solo: {
+        int32 others = 0;
+        for (int32 p = 0; p < kParts; p++)
+            others += p != edit.part && partAt(p).muted ? 1 : 0;
+        const bool exclusive = edit.a != 0;
+        auto muteOthers = [&](bool mute) {
+            for (int32 p = 0; p < kParts; p++) {
+                if (p != edit.part) partAt(p).muted = mute;
+            }
+        };
+        if (others == 0 && part.muted) {
+            part.muted = false;
+        } else if (others == 0) {
+            muteOthers(true);
+        } else if (part.muted) {
+            part.muted = false;
+            if (exclusive) muteOthers(true);
+        } else if (others == kParts - 1) {
+            muteOthers(false);
+        } else {
+            part.muted = true;
+        }
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -498,6 +517,8 @@ void VstSamplerVoices::bindBuffers() {
     for (int32 k = 0; k < VstSamplerVoice::kLanes; k++) {
         laneAmpRuns[k] = s ? s + (48 + size_t(k)) * b : nullptr;
         laneFilterRuns[k] = s ? s + (48 + VstSamplerVoice::kLanes + size_t(k)) * b : nullptr;
+        laneControlRuns[k] =
+            s ? s + (48 + 2 * VstSamplerVoice::kLanes + VstSamplerVoice::kLaneControlBlocks * size_t(k)) * b : nullptr;
     }
     if (onesBuffer) std::fill(onesBuffer, onesBuffer + b, 1.0f);
     std::fill(resampleHistory, resampleHistory + outputChannels, nullptr);

@@ -5,6 +5,7 @@
 #include "sampler/dsp/MPEProcessor.h"
 #include "sampler/dsp/Voicer.h"
 #include "sampler/engine/VsRateTables.h"
+#include "sampler/engine/VsRelaxed.h"
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/plugin/VstPlugObject.h"
 
@@ -17,6 +18,7 @@ class VstSamplerChannel;
 class VstSamplerPatch;
 class VstSamplerVoice;
 struct VsKeyMapNode;
+struct VsKeyMaps;
 
 // The sampler's voicer: the MIDI voice allocator specialised for 16 parts, each with its program,
 // part channel and key map. It owns the voices, the part channels, the pitch-rate tables, the
@@ -30,7 +32,7 @@ public:
     CM_DECLARE_CLASS(VstSamplerVoices, VstPlugObject)
 
     static constexpr int32 kParts = 16;
-    static constexpr int32 kScratchBlocks = 56;
+    static constexpr int32 kScratchBlocks = 48 + (2 + VstSamplerVoice::kLaneControlBlocks) * VstSamplerVoice::kLanes;
     static constexpr int32 kStageBlocks = 128;
     static constexpr int32 kBusBlocks = 40;
     static constexpr int32 kEditQueueSize = 1024;
@@ -77,7 +79,24 @@ public:
     VstSamplerChannel* getChannel(int32 part) const { return isPart(part) ? channels[part] : nullptr; }
     void freeProgramKeyMaps(VstSamplerPatch* program);
     void releaseChannelKeyMaps(int32 part);
-    void updateKeySwitchKeys(VstSamplerPatch* program);
+    // At a block boundary: the voices whose zones lie in one of the nodes' subtrees stop at once
+    // and let go of their zones.
+    void stopVoicesIn(VstSamplerPatch* const* nodes, int32 count);
+    // The part settings the main thread has asked for so far, whether or not a block has taken
+    // them up: what the editor and saved state read.
+    struct PartSettings {
+        int16 midiChannel = 0;
+        int16 transpose = 0;
+        int16 keyLow = 0;
+        int16 keyHigh = 127;
+        int16 velocityLow = 0;
+        int16 velocityHigh = 127;
+        bool muted = false;
+        int32 velocityCurve = 0;
+    };
+    // Part 0's outside the parts.
+    const PartSettings& getPartSettings(int32 part) const { return requested[partOf(part)]; }
+    // By the settings asked for.
     bool isChannelSolo(int32 part) const;
     void toggleSolo(int32 part, bool exclusive);
     void setChannelKeyRange(int32 part, int32 low, int32 high);
@@ -85,6 +104,8 @@ public:
     void setChannelTranspose(int32 part, int32 semitones);
     void setChannelMidiChannel(int32 part, int32 midiChannel);
     void resetChannelFilters(int32 part);
+    // A velocity curve type of Voicer::setVelocityCurve, without a table of its own.
+    void setChannelVelocityCurve(int32 part, int32 type);
     // The part's notes are released at the next block; its filters stay.
     void resetPart(int32 part);
     // The parts whose MIDI program changes arrived since the last call (bit i part i), cleared.
@@ -94,6 +115,8 @@ public:
         return isPart(part) ? receivedPrograms[part].load(std::memory_order_relaxed) : 0;
     }
     void setInterpolation(int32 quality);
+    // The interpolation setting asked for last (-1..4).
+    int32 getRequestedInterpolation() const { return requestedInterpolation; }
     void setNoteOffVelocityFromNoteOn(bool on);
     void setSampleRateAndBlockSize(double rate, int32 size);
     void allocateResampleBuffers();
@@ -137,21 +160,22 @@ public:
     int32 getNoteCount(int32 part, int32 key) const;
     VstSampler* getSampler() const { return sampler; }
 
-    // --- engine-wide fields the voices and render routines read
+    // --- engine-wide fields the voices and render routines read (relaxed atomics: those the main
+    // thread sets while blocks render)
     float rateTableUp[kRateTableSize];
     float rateTableDown[kRateTableSize];
     double sampleRate = 44100.0;
     double samplePeriod = 1.0 / 44100.0;
     double cutoffPerHz = 1.570796327 / 44100.0;
-    double masterTune = 0.0;
+    VsRelaxed<double> masterTune{0.0};
     double speedFactor = 1.0;
     double qualityRequest = 1.0;
-    double renderRate = 1.0;
-    double renderRateInverse = 1.0;
+    VsRelaxed<double> renderRate{1.0};
+    VsRelaxed<double> renderRateInverse{1.0};
     double activeRenderRate = 1.0;
     double effectsRenderRate = 1.0;
     double cutoffRateComp = 1.0;
-    float smoothVolumeTime = 0.05f;
+    VsRelaxed<float> smoothVolumeTime{0.05f};
     int32 interpolationMode = 2;
     int32 resamplingQuality = 1;
     int32 blockSize = 0;
@@ -172,6 +196,7 @@ public:
     // Each lane's own envelope buffers while a group of voices renders side by side.
     float* laneAmpRuns[VstSamplerVoice::kLanes] = {};
     float* laneFilterRuns[VstSamplerVoice::kLanes] = {};
+    float* laneControlRuns[VstSamplerVoice::kLanes] = {};
     // Voices that can render side by side do so in groups (off: each voice on its own).
     bool laneRendering = true;
     float* partBusBuffers[32] = {};
@@ -183,14 +208,15 @@ public:
     MPEProcessor heldAmpEnvelope{44100.0};
     MPEProcessor heldFilterEnvelope{44100.0};
     int32 lastKey[kParts];
+    // The part's key-switch value (audio thread); a new binding of the part starts it at the
+    // bound program's lowest switch key.
     int32 keySwitchValue[kParts];
-    int32 programOwner[kParts];
-    uint8 keySwitchKeys[kParts][kKeys];
+    VsRelaxed<int32> programOwner[kParts];
     int32 resetKeySwitchKey = 0;
     int32 noteCount[kParts][kKeys];
     bool programChangeReceived = false;
     bool collectUsedZones = false;
-    bool noteOffVelocityFromNoteOn = false;
+    VsRelaxed<bool> noteOffVelocityFromNoteOn{false};
     bool ignoreProgramChange = false;
 
 private:
@@ -202,7 +228,8 @@ private:
         ResetFilters,
         ResetPart,
         Solo,
-        Interpolation
+        Interpolation,
+        VelocityCurve
     };
     struct Edit {
         EditKind kind = EditKind::KeyRange;
@@ -213,9 +240,13 @@ private:
     static bool isPart(int32 part) { return part >= 0 && part < kParts; }
     static int32 partOf(int32 channel) { return isPart(channel) ? channel : 0; }
     IVsEditor* editor() const;
-    // Queued for the audio thread; applied at once when nothing drains the queue.
+    // Noted in the settings asked for, then queued for the audio thread; applied at once when
+    // nothing drains the queue.
     void postEdit(const Edit& edit);
     void applyEdit(const Edit& edit);
+    // The part fields an edit changes, in the parts partAt(index) gives: the audio side's
+    // channels or the settings asked for.
+    template <class PartAt> static void editParts(const Edit& edit, PartAt partAt);
     void applyQueuedEdits();
     void rebuildLayerTable();
     // The newest (else oldest) playing voice of the part on the key (any key for -1) that still
@@ -223,7 +254,10 @@ private:
     VstSamplerVoice* findHeldVoice(int32 part, int32 key, bool newest) const;
     // Part windows of a note; the key comes back transposed.
     bool passesWindows(const VstSamplerChannel& chan, int32& key, int32 velocity) const;
-    void applyKeySwitch(int32 part, int32 key, int32 deltaFrames);
+    // The part's maps until its releaseMaps, with the key-switch value started afresh when they
+    // come from a binding this side has not seen yet.
+    const VsKeyMaps* acquirePartMaps(int32 part);
+    void applyKeySwitch(int32 part, const VsKeyMaps& maps, int32 key, int32 deltaFrames);
     // One piece of a host block, frames <= blockSize.
     void renderBlock(float** inputs, float** outputs, int32 frames);
     void renderEffects(float** target, int32 frames);
@@ -246,4 +280,9 @@ private:
     // MIDI program changes from the audio thread for the plug-in's idle on the main thread.
     std::atomic<uint32> pendingProgramChanges{0};
     std::atomic<int32> receivedPrograms[kParts] = {};
+    // The binding of each part's maps that its key-switch value belongs to (audio thread).
+    uint32 seenBindings[kParts] = {};
+    // Main thread.
+    PartSettings requested[kParts];
+    int32 requestedInterpolation = 1;
 };

@@ -46,12 +46,21 @@ bool VstSamplerVoices::passesWindows(const VstSamplerChannel& chan, int32& key, 
     return velocity >= chan.velocityLow && velocity <= chan.velocityHigh;
 }
 
-void VstSamplerVoices::applyKeySwitch(int32 part, int32 key, int32 deltaFrames) {
+const VsKeyMaps* VstSamplerVoices::acquirePartMaps(int32 part) {
+    const VsKeyMaps* maps = channels[part]->acquireMaps();
+    if (maps && maps->binding != seenBindings[part]) {
+        seenBindings[part] = maps->binding;
+        keySwitchValue[part] = maps->firstKeySwitch;
+    }
+    return maps;
+}
+
+void VstSamplerVoices::applyKeySwitch(int32 part, const VsKeyMaps& maps, int32 key, int32 deltaFrames) {
     VstSamplerPatch* program = channels[part]->getProgram();
     if (!program) return;
     Alternate* alternate = program->getAlternate(false);
     if (alternate && alternate->isEnabled()) {
-        if (keySwitchKeys[part][key] && alternate->selectByValue(key)) {
+        if (maps.keySwitchKeys[key] && alternate->selectByValue(key)) {
             keySwitchValue[part] = 1;
             return;
         }
@@ -69,15 +78,23 @@ Voice* VstSamplerVoices::noteOn(int32 channel, int32 key, int32 velocity, int32 
     if (!isKey(key)) return nullptr;
     velocity = clampValue(velocity);
     VstSamplerChannel& chan = *channels[part];
-    applyKeySwitch(part, key, deltaFrames);
-    const bool switchKey = keySwitchKeys[part][key] != 0;
-    if (!switchKey && !passesWindows(chan, key, velocity)) return nullptr;
+    // The switch table, the program and the zones are read from one binding.
+    const VsKeyMaps* maps = acquirePartMaps(part);
+    if (!maps) {
+        chan.releaseMaps();
+        return nullptr;
+    }
+    applyKeySwitch(part, *maps, key, deltaFrames);
+    const bool switchKey = maps->keySwitchKeys[key] != 0;
+    if (!switchKey && !passesWindows(chan, key, velocity)) {
+        chan.releaseMaps();
+        return nullptr;
+    }
     if (IVsEditor* e = editor()) e->keyPlayed(part, key, velocity, true);
     const bool keySounding = findHeldVoice(part, key, true) != nullptr;
 
     Voice* started = nullptr;
-    const VsKeyMaps* maps = chan.acquireMaps();
-    const VsKeyMapNode* head = maps ? &maps->keyNodes[cellIndex(key, velocity)] : nullptr;
+    const VsKeyMapNode* head = &maps->keyNodes[cellIndex(key, velocity)];
     if (!head || !head->zone) {
         if (switchKey) keySwitchValue[part] = key;
     } else {
@@ -130,7 +147,10 @@ void VstSamplerVoices::noteOff(int32 channel, int32 key, int32 deltaFrames, bool
     const int32 part = partOf(channel);
     if (!isKey(key)) return;
     VstSamplerChannel& chan = *channels[part];
-    if (!keySwitchKeys[part][key]) {
+    const VsKeyMaps* maps = acquirePartMaps(part);
+    const bool switchKey = maps && maps->keySwitchKeys[key];
+    chan.releaseMaps();
+    if (!switchKey) {
         if (key < chan.keyLow || key > chan.keyHigh || chan.muted) return;
         if (chan.transpose != 0) key = std::clamp(key + chan.transpose, 0, kKeys - 1);
         const int32 struck = keyVelocities[part][key];
@@ -166,7 +186,7 @@ bool VstSamplerVoices::fireReleaseTriggers(int32 part, int32 key, int32 releaseV
     float peak = 1.0f;
     double envelope = 1.0;
     double detune = 0.0;
-    const VsKeyMaps* maps = chan.acquireMaps();
+    const VsKeyMaps* maps = acquirePartMaps(part);
     for (const VsKeyMapNode* node = maps ? &maps->keyNodes[cellIndex(key, rv)] : nullptr; node; node = node->next) {
         currentTrigger = node;
         VstSample* zone = node->zone;

@@ -106,13 +106,18 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
         Voicer::renderWholeBlock(voice, inputs, outputs, frames);
         return;
     }
+    // A group's voices share their channel count; each channel takes a lane.
+    const int32 lanes = v->sampleChannels();
+    const int32 width = VstSamplerVoice::laneWidth();
+    if (heldCount > 0 && (heldVoices[0]->sampleChannels() != lanes || (heldCount + 1) * lanes > width))
+        renderHeldVoices(inputs, outputs, frames);
     heldVoices[heldCount++] = v;
-    if (heldCount == VstSamplerVoice::kLanes) renderHeldVoices(inputs, outputs, frames);
+    if ((heldCount + 1) * lanes > width) renderHeldVoices(inputs, outputs, frames);
 }
 
 void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int32 frames) {
     if (heldCount == 0) return;
-    VstSamplerVoice::renderLanes(heldVoices, heldCount, outputs, frames, laneAmpRuns, laneFilterRuns);
+    VstSamplerVoice::renderLanes(heldVoices, heldCount, outputs, frames, laneAmpRuns, laneFilterRuns, laneControlRuns);
     heldCount = 0;
 }
 

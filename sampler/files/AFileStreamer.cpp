@@ -496,7 +496,8 @@ bool AFileStreamer::sweep(bool fromThread) {
                     }
                     // After a service (which may release accessors) or a pause (while claims go
                     // on) the rest of the word is read afresh.
-                    if (reread) bits = activeSet[w].load(std::memory_order_acquire) & (b == 31 ? 0u : ~((2u << b) - 1u));
+                    if (reread)
+                        bits = activeSet[w].load(std::memory_order_acquire) & (b == 31 ? 0u : ~((2u << b) - 1u));
                 }
             }
             if (fromThread && (!running.load(std::memory_order_acquire) || quit.load(std::memory_order_acquire)))
@@ -744,6 +745,15 @@ bool AFileStreamer::hasPendingWork() {
         }
     }
     return false;
+}
+
+bool AFileStreamer::waitForQuiet(int32 milliseconds) {
+    const int32 began = getTickMilliseconds();
+    while (diskReads.load(std::memory_order_acquire) > 0 || isInCallback()) {
+        if (getTickMilliseconds() - began >= milliseconds) return false;
+        usleep(1000);
+    }
+    return true;
 }
 
 void AFileStreamer::waitUntilIdle(int32 milliseconds) {

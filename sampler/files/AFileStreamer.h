@@ -251,6 +251,9 @@ public:
     void setReadAheadFrames(int32 frames) { readAheadFrames.store(frames, std::memory_order_relaxed); }
     void waitUntilIdle(int32 milliseconds);
     bool hasPendingWork();
+    // Waits until no stream reads the disk and no real-time block is being processed, at most
+    // milliseconds; true when both hold.
+    bool waitForQuiet(int32 milliseconds);
     // Releases every accessor (all 1024), with their buffers and stream references; for when all
     // voices have stopped.
     void clearActiveSet();

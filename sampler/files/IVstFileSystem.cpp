@@ -68,8 +68,9 @@ void IVstFileSystem::setGlobal(IVstFileSystem* fileSystem) {
 bool IVstFileSystem::exists(const VstPath& path) {
     const char* text = textOf(path);
     if (!*text) return false;
-    // Whatever can be opened for reading, as a read-only open answers it, without a buffered file.
-    const int fd = ::open(text, O_RDONLY | O_CLOEXEC);
+    // Whatever can be opened for reading, as a read-only open answers it, without a buffered file;
+    // a FIFO without a writer answers at once rather than keeping the caller waiting.
+    const int fd = ::open(text, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
     return true;

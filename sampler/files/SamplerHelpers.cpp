@@ -12,6 +12,7 @@
 #include "sampler/files/VstPath.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -276,6 +278,17 @@ bool deleteFile(const VstPath* path) {
 bool copyVstFile(const VstPath* source, const VstPath* destination, int32 flags, IVstCopyProgress* progress) {
     if (!source || !destination) return false;
     return IVstFileSystem::getGlobal()->copyFile(*source, *destination, flags, progress);
+}
+
+bool isFreeToWrite(const VstPath* path, bool folder) {
+    if (!path || path->isEmpty()) return false;
+    if (path->isUrl()) return true;
+    std::string text(path->getPath());
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    struct stat status {};
+    if (lstat(text.c_str(), &status) != 0) return errno == ENOENT;
+    return folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
 
 // --- memory and time ---

@@ -76,6 +76,10 @@ bool getVolumeFreeBytes(const VstPath* path, int64* out);
 bool deleteFile(const VstPath* path);
 // Copies through the plug-in file system (so into and out of mounted archives).
 bool copyVstFile(const VstPath* source, const VstPath* destination, int32 flags, IVstCopyProgress* progress);
+// Nothing that a write would go through stands at the path (not followed): it is missing, or a
+// folder where folder is asked for, else a plain file with no other name. A link, a FIFO, a
+// device or a file that also has a name elsewhere is in the way. Paths of archives are free.
+bool isFreeToWrite(const VstPath* path, bool folder);
 
 // --- memory and time ---
 

@@ -442,6 +442,12 @@ bool makeLegalFileName(char* name) {
             changed = true;
         }
     }
+    // "." and ".." name the folder itself and its parent, never an item of their own.
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+        for (char* c = name; *c; ++c)
+            *c = '_';
+        changed = true;
+    }
     return changed;
 }
 

@@ -205,7 +205,8 @@ public:
 };
 
 // Edits a file name in place: leading spaces, bytes below 0x20 and from 0x80 up, the characters
-// / \ : * ? " > < | and the apostrophe become '_'. True when anything changed.
+// / \ : * ? " > < | and the apostrophe become '_', and so do the dots of "." and "..". The name
+// then holds no separator and names no folder above. True when anything changed.
 bool makeLegalFileName(char* name);
 
 // A new path of the folder the host reports as the plug-in's directory, with "Resources"

@@ -51,9 +51,14 @@ bool WaveFileHandler::readFormat(uint32 size, uint16& blockAlign) {
     if (channels <= 0 || channels > kMaxChannels) return false;
     if (tag == 0) bits = uint16(align / channels * 8);
     if (bits == 0 || bits > 32) return false;
+    // Floats come as 32 bits only: any other size would be played as integers.
+    if (kind == kTagFloat && bits != 32) return false;
     if (!AudioFile::isPlayableRate(rate)) return false;
 
     int32 sampleBytes = (bits + 7) / 8;
+    // Frames are read channels x sample bytes apart: a block align of another size would put
+    // every frame after the first at the wrong bytes.
+    if (align != channels * sampleBytes) return false;
     file->setSampleRate(float(rate));
     file->setChannels(channels);
     file->setSampleFormat(bits <= 8                         ? AudioFile::kUnsigned

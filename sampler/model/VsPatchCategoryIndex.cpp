@@ -1,6 +1,7 @@
 #include "sampler/model/VsPatchCategoryIndex.h"
 
 #include "framework/foundation/FMessage.h"
+#include "platform/PlatModuleEnd.h"
 #include "sampler/files/FVstFileSystem.h"
 #include "sampler/files/IVstFileSystem.h"
 #include "sampler/files/SamplerHelpers.h"
@@ -8,6 +9,7 @@
 #include "sampler/files/VstPath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include <vector>
@@ -158,10 +160,13 @@ VsPatchCategoryCache::~VsPatchCategoryCache() {
         entry.second->release();
 }
 
+namespace {
+std::atomic<VsPatchCategoryCache*> theCache{nullptr};
+} // namespace
+
 VsPatchCategoryCache* VsPatchCategoryCache::instance() {
-    // Lives to the end of the process.
-    static VsPatchCategoryCache* cache = new VsPatchCategoryCache;
-    return cache;
+    // Lives to the end of the module.
+    return &plat::moduleSingleton(theCache);
 }
 
 void VsPatchCategoryCache::attach(FVstFileSystem* files) {

@@ -223,7 +223,8 @@ void VstSample::importInstrument(bool withRanges, bool withRootKey, AudioFile* f
 
 bool VstSample::loadSample(bool force) {
     if (stream && !force) return true;
-    status = (status | kStatusLoaded) & ~kStatusPurged;
+    status |= kStatusLoaded;
+    status &= ~kStatusPurged;
     if (!samplePath) return false;
     if (!stream) {
         stream = pool ? pool->openStream(samplePath) : nullptr;
@@ -283,7 +284,10 @@ void VstSample::setLoadWhole(bool on) {
 }
 
 void VstSample::setStatusBit(uint32 bit, bool on) {
-    status = on ? status | bit : status & ~bit;
+    if (on)
+        status.fetch_or(bit, std::memory_order_relaxed);
+    else
+        status.fetch_and(~bit, std::memory_order_relaxed);
 }
 
 // --- play range

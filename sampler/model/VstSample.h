@@ -229,7 +229,9 @@ private:
     int32 blockSize = 1024;
     std::atomic<int32> keyVoices[kKeyCount] = {};
     int32 playbackFeatures = 0;
-    uint32 status = 0;
+    // Bits the main thread sets while the audio thread sets the legato-start bit: each change is
+    // one atomic operation, so neither side loses the other's.
+    std::atomic<uint32> status{0};
     uint8 workingEnvelopeSource = 1;
     uint8 dcfActive = 1;
     uint8 dcfEnvelopeActive = 1;

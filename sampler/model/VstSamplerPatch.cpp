@@ -462,7 +462,7 @@ void VstSamplerPatch::setFlag(uint32 bit, bool on, bool recursive) {
 // --- children
 
 VstSamplerPatch* VstSamplerPatch::addFolder() {
-    if (childCount >= kMaxChildren) return nullptr;
+    if (childCount >= kMaxChildren || getFolderDepth() >= kMaxChunkDepth) return nullptr;
     char text[32];
     std::snprintf(text, sizeof text, "Folder %d", int(childCount + 1));
     VstSamplerPatch* folder = new VstSamplerPatch(sampler, this, text);
@@ -472,6 +472,14 @@ VstSamplerPatch* VstSamplerPatch::addFolder() {
     std::copy(records[1], records[1] + 4, folder->records[1]);
     rebindUserParameters();
     return folder;
+}
+
+int32 VstSamplerPatch::getFolderDepth() {
+    VstSamplerPatch* samplerRoot = sampler ? sampler->getRootPatch() : nullptr;
+    int32 depth = 0;
+    for (VstSamplerPatch* node = this; node->parent && node->parent != samplerRoot; node = node->parent)
+        depth++;
+    return depth;
 }
 
 void VstSamplerPatch::makeFoldersFromSelection() {
@@ -686,6 +694,18 @@ void VstSamplerPatch::copyContent(VstSamplerPatch* source, bool adoptName) {
         if (source->insertEffects && !insertEffects) copyChain(source->insertEffects, getInsertEffects(true));
     }
     if (source->zoneCount == 0 && source->childCount == 0) return;
+    addCopiesOf(source);
+    if (source->userParamSet) {
+        VstMemoryStream memory;
+        source->userParamSet->write(memory);
+        memory.rewind();
+        VsUserParamSet* target = getUserParamSet(true);
+        target->read(memory);
+        target->resolveAll(getProgram());
+    }
+}
+
+void VstSamplerPatch::addCopiesOf(VstSamplerPatch* source) {
     for (int32 z = 0; z < source->zoneCount; z++) {
         VstSample* copy = source->zones[z]->clone();
         if (!copy) continue;
@@ -702,17 +722,52 @@ void VstSamplerPatch::copyContent(VstSamplerPatch* source, bool adoptName) {
     }
     for (int32 c = 0; c < source->childCount; c++) {
         VstSamplerPatch* folder = addFolder();
-        if (!folder) continue;
+        if (!folder) {
+            // A folder that would nest too deep, or one too many: its zones and folders join this
+            // node rather than being lost.
+            addCopiesOf(source->children[c]);
+            continue;
+        }
         folder->copyContent(source->children[c], true);
         folder->setName(source->children[c]->name);
     }
-    if (source->userParamSet) {
-        VstMemoryStream memory;
-        source->userParamSet->write(memory);
-        memory.rewind();
-        VsUserParamSet* target = getUserParamSet(true);
-        target->read(memory);
-        target->resolveAll(getProgram());
+}
+
+void VstSamplerPatch::swapContent(VstSamplerPatch& other) {
+    if (&other == this) return;
+    std::swap(records, other.records);
+    std::swap_ranges(zones, zones + std::max(zoneCount, other.zoneCount), other.zones);
+    std::swap(zoneCount, other.zoneCount);
+    std::swap_ranges(children, children + std::max(childCount, other.childCount), other.children);
+    std::swap(childCount, other.childCount);
+    std::swap(voiceGroups, other.voiceGroups);
+    std::swap(pitchPattern, other.pitchPattern);
+    std::swap(alternate, other.alternate);
+    std::swap(programEffects, other.programEffects);
+    std::swap(insertEffects, other.insertEffects);
+    std::swap(userParamSet, other.userParamSet);
+    std::swap(programValue, other.programValue);
+    std::swap(waveViewMode, other.waveViewMode);
+    std::swap(flags, other.flags);
+    std::swap(level, other.level);
+    std::swap(name, other.name);
+    std::swap(mainCategory, other.mainCategory);
+    std::swap(subCategory, other.subCategory);
+    std::swap(selected, other.selected);
+    std::swap(samplesLoaded, other.samplesLoaded);
+    std::swap(alwaysPreload, other.alwaysPreload);
+    std::swap(alwaysInRam, other.alwaysInRam);
+    adoptContent();
+    other.adoptContent();
+}
+
+void VstSamplerPatch::adoptContent() {
+    for (int32 z = 0; z < zoneCount; z++)
+        zones[z]->setPatch(this);
+    for (int32 c = 0; c < childCount; c++) {
+        children[c]->parent = this;
+        children[c]->root = root;
+        children[c]->adoptContent();
     }
 }
 
@@ -997,7 +1052,8 @@ bool VstSamplerPatch::writeToStream(VstFileStream* stream) {
 
 bool VstSamplerPatch::readFromStream(VstFileStream* stream) {
     if (!stream) return false;
-    const bool ok = readChunk(*stream, 0);
+    // Levels count from the program, wherever in the tree the chunk is read.
+    const bool ok = readChunk(*stream, getFolderDepth());
     if (ok && sampler) sampler->patchChanged(this, false);
     return ok;
 }
@@ -1543,15 +1599,24 @@ void VstSamplerPatch::sortByName() {
 
 bool VstSamplerPatch::collectSamples(const VstPath* folder, VstPathMap* pathMap, VstProgressDialog* progress) {
     if (!folder) return false;
-    // Two children of one name get folders of their own.
+    // Two children of one name get folders of their own; so does a child whose name is held by
+    // a link or a file below the folder, which is never written through.
     std::vector<std::string> folderNames;
+    auto folderTaken = [&](const std::string& candidate) {
+        if (std::find(folderNames.begin(), folderNames.end(), candidate) != folderNames.end()) return true;
+        VstPath probe(*folder);
+        return !probe.appendName(candidate.c_str()) || !isFreeToWrite(&probe, true);
+    };
     for (int32 c = 0; c < childCount; c++) {
         char legal[kNameSize + 16] = {};
         std::snprintf(legal, sizeof legal, "%s", children[c]->name);
         makeLegalFileName(legal);
+        if (!legal[0]) std::snprintf(legal, sizeof legal, "_");
         std::string unique = legal;
-        for (int32 n = 2; std::find(folderNames.begin(), folderNames.end(), unique) != folderNames.end(); n++)
+        for (int32 n = 2; folderTaken(unique); n++) {
+            if (n == kMaxChildren * 2) return false;
             unique = std::string(legal) + " " + std::to_string(n);
+        }
         folderNames.push_back(unique);
         VstPath sub(*folder);
         if (!sub.createSubFolder(unique.c_str()) || !children[c]->collectSamples(&sub, pathMap, progress)) return false;
@@ -1573,7 +1638,8 @@ bool VstSamplerPatch::collectSamples(const VstPath* folder, VstPathMap* pathMap,
         const VstPath* source = zone->getSamplePath();
         if (!source || source->isEmpty() || source->isUrl()) continue;
         char fileName[VstPath::kBufferSize] = {};
-        if (!source->getName(fileName) || !fileName[0]) continue;
+        if (!source->getName(fileName) || !fileName[0] || !std::strcmp(fileName, ".") || !std::strcmp(fileName, ".."))
+            continue;
         VstPath* mapped = pathMap ? pathMap->find(*source) : nullptr;
         VstPath* target = mapped;
         bool copy = false;
@@ -1586,9 +1652,26 @@ bool VstSamplerPatch::collectSamples(const VstPath* folder, VstPathMap* pathMap,
             if (same != targets.end()) {
                 target->setPath(same->second.c_str());
             } else {
-                const bool taken = std::any_of(targets.begin(), targets.end(),
-                                               [&](const auto& t) { return t.second == target->getPath(); });
-                if (taken) target->makeUnique();
+                auto taken = [&](const VstPath& candidate) {
+                    return std::any_of(targets.begin(), targets.end(),
+                                       [&](const auto& t) { return t.second == candidate.getPath(); });
+                };
+                // Another copy's name, or a link or special file standing at it, sends the copy to
+                // the first numbered name at which nothing stands yet.
+                if (taken(*target) || !isFreeToWrite(target, false)) {
+                    const std::string plain(target->getPath());
+                    const size_t slash = plain.rfind('/') + 1;
+                    const size_t dot = plain.rfind('.');
+                    const size_t split = dot == std::string::npos || dot < slash ? plain.size() : dot;
+                    for (int32 n = 1;; n++) {
+                        const std::string candidate = plain.substr(0, split) + std::to_string(n) + plain.substr(split);
+                        if (n == kMaxZones * 2 || !target->setPath(candidate.c_str())) {
+                            target->release();
+                            return false;
+                        }
+                        if (!taken(*target) && isFreeToWrite(target, false) && !target->exists()) break;
+                    }
+                }
                 targets.emplace_back(sourceText, target->getPath());
                 copy = true;
             }

@@ -64,7 +64,8 @@ public:
     static constexpr int32 kChunkMagic = 0x4B6F5061;
     static constexpr int32 kChunkVersion = 4120;
     static constexpr int32 kChunkHeaderSize = 2048;
-    // Nesting deeper than this is refused on reading.
+    // Folders nest at most this many levels below their program: addFolder refuses a deeper one
+    // and the reader a chunk that would make one, so every tree that is saved reads back.
     static constexpr int32 kMaxChunkDepth = 64;
     // The node and its subtree; false at the first failed write.
     bool writeToStream(VstFileStream* stream);
@@ -176,8 +177,10 @@ public:
     bool isKeyZonesLocked() const { return (flags & kFlagKeyZonesLocked) != 0; }
 
     // --- children
-    // Null when 128 children exist.
+    // Null when 128 children exist, or when the folder would lie deeper than kMaxChunkDepth.
     VstSamplerPatch* addFolder();
+    // The levels between the node and its program: 0 for a program (and a node without parent).
+    int32 getFolderDepth();
     void makeFoldersFromSelection();
     void removeChild(VstSamplerPatch* child);
     void removeAllChildren(bool tickEditor);
@@ -202,6 +205,10 @@ public:
     bool deselectAll();
     // Adds copies of the source's zones, folders and program data; this node keeps its own.
     void copyContent(VstSamplerPatch* source, bool adoptName);
+    // Exchanges everything the two nodes hold (zones, folders, voice groups, program data, name
+    // and settings), each node keeping its place in its tree. It allocates and frees nothing,
+    // so the audio side can take a node's new content at a block boundary.
+    void swapContent(VstSamplerPatch& other);
 
     // --- node state
     void getName(char* out) const;
@@ -267,6 +274,10 @@ public:
     static void cleanNames(VstSamplerPatch* node);
 
 private:
+    // Copies of the source's zones and folders; a folder that cannot be made here (too deep, too
+    // many) gives its content to this node.
+    void addCopiesOf(VstSamplerPatch* source);
+    // depth: the node's levels below its program; a chunk nested past kMaxChunkDepth is refused.
     bool readChunk(VstFileStream& stream, int32 depth);
     void beginRangeEdit(bool topLevel);
     void endRangeEdit(bool topLevel);
@@ -279,6 +290,8 @@ private:
     void readZoneChunks(VstFileStream& stream, int32 count, bool& ok);
     void setFlag(uint32 bit, bool on, bool recursive);
     void releaseZone(VstSample* zone);
+    // The zones and folders know this node as theirs again, the folders' subtrees its root.
+    void adoptContent();
     void takeOutChild(int32 index);
     void initRecords();
     // Applies f to every zone (selected zones only with selectedOnly) of the subtree, children first.

@@ -394,8 +394,10 @@ void VstSamplerXMLParser::startFolder(bool empty, int count, const char** names,
     folderName[0] = 0;
     if (count > 0 && std::strcmp(names[0], "name") == 0) copyBounded(folderName, sizeof folderName, values[0]);
     VstSamplerPatch* previous = currentFolder;
-    currentFolder = currentFolder ? currentFolder->addFolder() : target;
-    if (currentFolder && folderName[0]) {
+    VstSamplerPatch* made = currentFolder ? currentFolder->addFolder() : target;
+    // A folder that cannot be made (too deep, too many) leaves its content to the one around it.
+    currentFolder = made ? made : previous;
+    if (made && folderName[0]) {
         if (VstSampler* sampler = currentFolder->getSampler())
             sampler->setPatchName(currentFolder, folderName);
         else

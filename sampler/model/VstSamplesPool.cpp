@@ -13,10 +13,8 @@
 #include "sampler/plugin/VstSampler.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -139,7 +137,9 @@ double VstSamplesPool::setPreloadTime(double seconds, bool force) {
         if (zone->getStream()) zone->getStream()->hold(true);
         return true;
     });
-    if (settlePause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settlePause));
+    // The reads and the audio block still running finish before the streams reload; the pause
+    // is only their limit.
+    if (settlePause > 0) streamer->waitForQuiet(settlePause);
     seconds = std::clamp(seconds, kMinPreloadSeconds, kMaxPreloadSeconds);
     const double rate = streamer->getSampleRate();
     if (rate > 0.0 && seconds < double(streamer->getMinPreloadFrames()) / rate) {

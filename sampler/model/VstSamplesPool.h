@@ -67,7 +67,8 @@ public:
     void waitForStreamer(int32 milliseconds);
     void resetStreamRequests();
     AFileStreamer* getStreamer() const { return streamer; }
-    // The pause setPreloadTime gives the audio side to let go of the streams.
+    // The longest setPreloadTime waits for the audio side and the disk reads to let go of the
+    // streams.
     void setSettlePause(int32 milliseconds) { settlePause = milliseconds; }
 
     // --- statistics

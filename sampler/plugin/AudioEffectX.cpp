@@ -53,6 +53,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         return canDo(static_cast<char*>(ptr));
     case effGetTailSize:
         return getGetTailSize();
+    case effIdle:
+        return fxIdle();
     case effGetParameterProperties:
         return getParameterProperties(index, static_cast<VstParameterProperties*>(ptr));
     case effGetVstVersion:

@@ -133,6 +133,7 @@ public:
     virtual bool getErrorText(char* text) { return false; }
     virtual void* getIcon() { return nullptr; }
     virtual bool setViewPosition(VstInt32 x, VstInt32 y) { return false; }
+    // The host's idle call (effIdle), on its main thread, for a plug-in that asked with needIdle.
     virtual VstInt32 fxIdle() { return 0; }
     virtual bool keysRequired() { return false; }
     // Not sent for a null path.

@@ -108,7 +108,8 @@ KorvelPlayer::KorvelPlayer(PlugInHostContext host) : Korvel(host, 1, 0) {
 
 void KorvelPlayer::createEngine() {
     Korvel::createEngine();
-    if (getVoices()) getVoices()->ignoreProgramChange = true;
+    // Sequenced program changes play, as in the other editions, unless the "General" setting
+    // "Ignore Midi Program Change" turns them off.
     receiveMidiController = VSTPluginInfo::getGlobal().receiveMidiCC > 0;
 }
 

@@ -8,8 +8,7 @@ class KorvelPlayer : public Korvel {
 public:
     explicit KorvelPlayer(PlugInHostContext host);
 
-    // The base's engine; then program changes are ignored and controllers go through the map as
-    // the description says.
+    // The base's engine; then controllers go through the map as the description says.
     void createEngine() override;
     // The description's effect name when there is a description, else the product name.
     bool getEffectName(char* name) override;

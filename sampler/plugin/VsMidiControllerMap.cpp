@@ -1,5 +1,6 @@
 #include "sampler/plugin/VsMidiControllerMap.h"
 
+#include "framework/files/FNFileSystem.h"
 #include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
 #include "sampler/files/VstFileStream.h"
@@ -186,25 +187,17 @@ bool VsMidiControllerMap::readFile(const VstPath* path, IMidiControllerReceiver&
 }
 
 bool VsMidiControllerMap::writeFile(const VstPath* path, IMidiControllerReceiver& receiver) {
-    if (!path) return false;
-    auto* stream = new VstFileStream(path);
-    if (!stream->open(VstFileStream::kModeWrite)) {
-        stream->release();
-        return false;
-    }
-    bool ok = true;
+    if (!path || path->isEmpty()) return false;
+    std::string text;
     for (int32 cc = 0; cc < kControllerCount; cc++) {
         const int32 id = entries[cc].load(std::memory_order_relaxed);
         if (id < 0) continue;
         const char* name = receiver.getParameterName(id);
-        char text[kLineSize];
-        std::snprintf(text, sizeof text, "%03d:%.400s\r", int(cc), name && *name ? name : "???");
-        ok = stream->writeBytes(text, int64(std::strlen(text))) && ok;
+        char line[kLineSize];
+        std::snprintf(line, sizeof line, "%03d:%.400s\r", int(cc), name && *name ? name : "???");
+        text += line;
     }
-    // An older, longer file loses its tail.
-    stream->setSize(stream->tell());
-    stream->close();
-    stream->release();
+    const bool ok = FFileReplacement::write(path->getPath(), text.data(), int64(text.size()));
     if (ok) modified = false;
     return ok;
 }

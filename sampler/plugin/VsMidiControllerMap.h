@@ -78,7 +78,8 @@ public:
 
     // True when at least one line assigned a controller; entries not named keep their ids.
     bool readFile(const VstPath* path, IMidiControllerReceiver& receiver);
-    // The assigned controllers, one line each; clears modified. False when it cannot open.
+    // The assigned controllers, one line each, replacing the file whole; clears modified. False
+    // (the old file as it was) when it cannot be written.
     bool writeFile(const VstPath* path, IMidiControllerReceiver& receiver);
     // The module's first open: the file, or the defaults written at once when it gives nothing.
     void loadOrDefault(const VstPath* path, IMidiControllerReceiver& receiver);

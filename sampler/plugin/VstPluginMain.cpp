@@ -1,5 +1,6 @@
 #include "sampler/plugin/VstPluginMain.h"
 
+#include "platform/PlatModuleEnd.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/plugin/AudioEffect.h"
 
@@ -10,8 +11,9 @@ namespace {
 std::atomic<VstEffectCreator> effectCreator{nullptr};
 
 // Runs both stages of the module shut-down when the shared object is unloaded: the module's
-// state, then what its static initialisers built (the class registry), so a host that loads and
-// unloads the module again and again does not pile up either.
+// state, then what its static initialisers built (the class registry), then the state that lives
+// as long as the module, so a host that loads and unloads the module again and again does not
+// pile up any of them.
 struct ModuleTerminator {
     ModuleTerminator() = default;
     ModuleTerminator(const ModuleTerminator&) = delete;
@@ -19,6 +21,7 @@ struct ModuleTerminator {
     ~ModuleTerminator() {
         if (PluginModule::initialised) exitModule();
         exitModule();
+        plat::runModuleEnd();
     }
 };
 

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -235,6 +236,9 @@ void VstSampler::suspend() {
 
 void VstSampler::resume() {
     PlugInHostBase::resume();
+    // MIDI program changes are applied at idle, whether or not the editor is open: a VST host is
+    // asked for its idle call; an Audio Unit host has none, and the toolkit's idle step runs it.
+    if (!isAudioUnit()) needIdle();
     if (voices) voices->stopAllVoices();
     if (voiceGroupPool) voiceGroupPool->resetNodes();
     if (pool) pool->resetStreamRequests();
@@ -254,7 +258,7 @@ void VstSampler::setSampleRate(float rate) {
 }
 
 void VstSampler::setBlockSize(VstInt32 size) {
-    if (size < 1) return;
+    if (size < 1 || size > kMaxBlockSize) return;
     PlugInHostBase::setBlockSize(size);
     if (voices) voices->setSampleRateAndBlockSize(sampleRate, blockSize);
     if (pool) pool->setBlockSize(blockSize);
@@ -337,7 +341,7 @@ double VstSampler::getKeyTuning(int32 key) const {
 }
 
 double VstSampler::getRenderRateFactor() const {
-    return voices ? voices->renderRate : 1.0;
+    return voices ? voices->renderRate.load() : 1.0;
 }
 
 void VstSampler::setRenderRateFactor(double factor) {
@@ -345,7 +349,7 @@ void VstSampler::setRenderRateFactor(double factor) {
 }
 
 int32 VstSampler::getInterpolation() const {
-    return voices ? voices->resamplingQuality : 1;
+    return voices ? voices->getRequestedInterpolation() : 1;
 }
 
 void VstSampler::setInterpolation(int32 quality) {
@@ -427,12 +431,107 @@ void VstSampler::tellEditor(int32 what) {
 // --- audio
 
 VstInt32 VstSampler::processEvents(VstEvents* events) {
+    VsBlockBoundary::Call call(boundary);
+    if (!call) {
+        deferEvents(events);
+        return 1;
+    }
     AFileStreamer* streamer = pool ? pool->getStreamer() : nullptr;
     if (streamer) streamer->setInCallback(true);
     setHostTimeInfo(getTimeInfo(kVstTempoValid));
+    replayDeferredEvents();
     if (voices && events && events->numEvents > 0) voices->processEvents(events);
     if (streamer) streamer->setInCallback(false);
     return 1;
+}
+
+void VstSampler::deferEvents(const VstEvents* events) {
+    if (!events) return;
+    for (int32 i = 0; i < events->numEvents && deferred.numEvents < kDeferredEvents; i++) {
+        const VstEvent* event = events->events[i];
+        if (!event || event->type != kVstMidiType || event->byteSize < VstInt32(sizeof(VstMidiEvent))) continue;
+        VstMidiEvent& copy = deferred.midi[deferred.numEvents];
+        copy = *reinterpret_cast<const VstMidiEvent*>(event);
+        copy.deltaFrames = 0;
+        deferred.events[deferred.numEvents++] = reinterpret_cast<VstEvent*>(&copy);
+    }
+}
+
+void VstSampler::replayDeferredEvents() {
+    if (deferred.numEvents == 0) return;
+    if (voices) voices->processEvents(reinterpret_cast<VstEvents*>(&deferred));
+    deferred.numEvents = 0;
+}
+
+void VstSampler::runAtBlockBoundary(VsBlockBoundary::Job& job) {
+    // A host that renders long blocks comes back later than the usual wait.
+    const double blockMilliseconds = sampleRate > 0.0f ? 1000.0 * double(blockSize) / double(sampleRate) : 0.0;
+    const int32 stall = std::max(VsBlockBoundary::kStallMilliseconds, int32(2.0 * blockMilliseconds) + 1);
+    boundary.runAtBoundary(job, stall);
+}
+
+VstSamplerPatch* VstSampler::newProgramAside(const char* name) {
+    auto* node = new VstSamplerPatch(this, root, name);
+    node->setRoot(root);
+    return node;
+}
+
+bool VstSampler::willPlay(VstSamplerPatch* node) {
+    VstSamplerPatch* program = node ? node->getProgram() : nullptr;
+    if (!program) return false;
+    for (int32 p = 0; p < kPartCount; p++) {
+        if (getProgram(partProgram[p]) == program) return true;
+    }
+    return program->isAlwaysPreload();
+}
+
+void VstSampler::replaceContent(VstSamplerPatch* const* targets, VstSamplerPatch* const* built, int32 count) {
+    if (count <= 0) return;
+    // The audio side finds the new zones only once their streams are open.
+    for (int32 i = 0; i < count; i++) {
+        if (willPlay(targets[i]) || built[i]->isAlwaysPreload()) built[i]->loadSamples(false, false);
+    }
+    auto affected = [&](VstSamplerPatch* program) {
+        for (int32 i = 0; program && i < count; i++) {
+            if (isPatchInside(targets[i], program) || isPatchInside(program, targets[i])) return true;
+        }
+        return false;
+    };
+    bool rebind[kPartCount] = {};
+    for (int32 p = 0; voices && p < kPartCount; p++) {
+        rebind[p] = affected(voices->getChannelProgram(p));
+        if (rebind[p]) voices->releaseChannelKeyMaps(p);
+    }
+    struct Swap : VsBlockBoundary::Job {
+        VstSamplerVoices* voices;
+        VstSamplerPatch* const* targets;
+        VstSamplerPatch* const* built;
+        int32 count;
+        Swap(VstSamplerVoices* v, VstSamplerPatch* const* t, VstSamplerPatch* const* b, int32 n)
+            : voices(v), targets(t), built(b), count(n) {}
+        void run() override {
+            if (voices) voices->stopVoicesIn(targets, count);
+            for (int32 i = 0; i < count; i++)
+                targets[i]->swapContent(*built[i]);
+        }
+    } swap(voices, targets, built, count);
+    runAtBlockBoundary(swap);
+    // The old content now hangs on the built nodes; nothing here may point into it once it goes.
+    std::function<void(VstSamplerPatch*)> rebindParameters = [&](VstSamplerPatch* node) {
+        node->rebindUserParameters();
+        for (int32 c = 0; c < node->getChildCount(); c++)
+            rebindParameters(node->getChild(c));
+    };
+    for (int32 i = 0; i < count; i++) {
+        VstSamplerPatch* old = built[i];
+        if (currentProgram && isPatchInside(currentProgram, old)) currentProgram = targets[i];
+        if (currentSample && isZoneInPatch(currentSample, old)) currentSample = nullptr;
+        rebindParameters(targets[i]);
+        old->release();
+    }
+    for (int32 p = 0; voices && p < kPartCount; p++) {
+        if (rebind[p]) voices->setChannelProgram(p, voices->getChannelProgram(p), true);
+    }
 }
 
 void VstSampler::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -444,7 +543,9 @@ void VstSampler::processReplacing(float** inputs, float** outputs, VstInt32 samp
 }
 
 void VstSampler::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    if (!voices || !outputs || sampleFrames <= 0) return;
+    VsBlockBoundary::Call call(boundary);
+    if (!call || !voices || !outputs || sampleFrames <= 0) return;
+    replayDeferredEvents();
     AFileStreamer* streamer = pool ? pool->getStreamer() : nullptr;
     voices->processLevel = processLevel;
     const bool realTime = processLevel != kProcessLevelOffline;
@@ -792,9 +893,16 @@ int32 VstSampler::getNumPrograms(bool usedOnly) const {
 }
 
 void VstSampler::clearPrograms(int32 first) {
+    // Emptied as if reset, through fresh nodes handed over at a block boundary.
+    VstSamplerPatch* targets[kProgramCount] = {};
+    VstSamplerPatch* built[kProgramCount] = {};
+    int32 count = 0;
     for (int32 s = std::max(first, 0); s < kProgramCount; s++) {
-        if (programSlots[s]) programSlots[s]->reset(false);
+        if (!programSlots[s]) continue;
+        targets[count] = programSlots[s];
+        built[count++] = newProgramAside(nullptr);
     }
+    replaceContent(targets, built, count);
 }
 
 int32 VstSampler::idle() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "framework/foundation/FTypes.h"
+#include "sampler/engine/VsBlockBoundary.h"
+#include "sampler/engine/VsRelaxed.h"
 #include "sampler/plugin/VsKeyQueue.h"
 #include "sampler/plugin/VstPlugObject.h"
 
@@ -33,8 +35,10 @@ struct VstZoneRanges;
 // pool, the voicer, the send-effect chain and the current selection, and it is what the tree and
 // the pool tell about selection, content and name changes. It is the plug-in the host sees.
 //
-// The audio side and the main thread meet only in the key-event queue, the pedal request and the
-// preview player; MIDI program changes seen on the audio thread are applied at the editor's idle.
+// The audio side and the main thread meet in the key-event queue, the pedal request, the preview
+// player, the key maps the parts publish, relaxed settings, and the block boundary where the main
+// thread hands over what replaces state the audio side reads (restored programs). MIDI program
+// changes seen on the audio thread are applied at the plug-in's idle, on the main thread.
 class VstSampler : public PlugInHostBase, public VstPlugObject {
 public:
     CM_DECLARE_CLASS(VstSampler, VstPlugObject)
@@ -84,7 +88,11 @@ public:
 
     // A non-positive or non-number rate is ignored.
     void setSampleRate(float rate) override;
-    // A block size below 1 is ignored.
+    // The largest block the engine prepares its buffers for: four times the 4096 frames hosts play
+    // in at most, twice the 8192 some render offline in. Longer host blocks still play, in pieces
+    // of the prepared size.
+    static constexpr VstInt32 kMaxBlockSize = 16384;
+    // A block size below 1 or above kMaxBlockSize is ignored: the size before stays.
     void setBlockSize(VstInt32 size) override;
 
     // --- identity
@@ -175,25 +183,26 @@ public:
     // The host sample rate times the render-rate factor: what the effect chains run at.
     double getRenderRate() const;
 
-    // --- settings the voice engine reads, per part where indexed
-    double masterVolume = 1.0;
-    float volumeSensitivity = 0.0f;
+    // --- settings the voice engine reads, per part where indexed; those the audio thread reads
+    // while the main thread sets them are relaxed atomics
+    VsRelaxed<double> masterVolume{1.0};
+    VsRelaxed<float> volumeSensitivity{0.0f};
     float ownTempo = 120.0f;
     bool tempoOverride = false;
     int32 partProgram[kPartCount];
-    float partVolume[kPartCount];
-    float partPan[kPartCount];
-    int32 partOutput[kPartCount];
+    VsRelaxed<float> partVolume[kPartCount];
+    VsRelaxed<float> partPan[kPartCount];
+    VsRelaxed<int32> partOutput[kPartCount];
     int32 partReportedProgram[kPartCount];
     int32 currentEditPart = 0;
     int32 partsCount = kPartCount;
-    bool receiveMidiController = true;
+    VsRelaxed<bool> receiveMidiController{true};
     bool midiLearn = false;
-    bool fullQualityExport = false;
-    bool noteOffVelocityFromNoteOn = false;
-    bool partEffectsUsed = false;
-    bool insertEffectsUsed = false;
-    bool sendEffectsUsed = false;
+    VsRelaxed<bool> fullQualityExport{false};
+    VsRelaxed<bool> noteOffVelocityFromNoteOn{false};
+    VsRelaxed<bool> partEffectsUsed{false};
+    VsRelaxed<bool> insertEffectsUsed{false};
+    VsRelaxed<bool> sendEffectsUsed{false};
     // Flags of loads and edits.
     bool loading = false;
     bool bulkLoad = false;
@@ -232,8 +241,13 @@ public:
     // 128, or with usedOnly one more than the highest slot whose program has content.
     virtual int32 getNumPrograms(bool usedOnly) const;
     virtual void clearPrograms(int32 first);
-    // From the editor's idle loop: frees the last chunk and applies MIDI program changes; 1.
+    // The plug-in's idle, on the main thread: frees the last chunk and applies the MIDI program
+    // changes the audio side saw. Run from the host's idle call (fxIdle) and from every idle step
+    // of the toolkit, through the editor, so that program changes take effect with or without an
+    // editor; 1.
     virtual int32 idle();
+    // The host's idle call; resume asks the host for it.
+    VstInt32 fxIdle() override { return idle(); }
     // Releases the samples of programs no part plays (unless kept loaded), loads the others.
     virtual void loadPartSamples();
     virtual bool updateSendEffectsState();
@@ -389,6 +403,16 @@ public:
     void setOutputBusEnabled(int32 bus, bool on);
 
     // --- the hand-over to the audio thread
+    // Main thread: the job runs at the next block boundary, or here once no audio call has come for
+    // a few blocks (see VsBlockBoundary).
+    void runAtBlockBoundary(VsBlockBoundary::Job& job);
+    VsBlockBoundary& getBlockBoundary() { return boundary; }
+    // Main thread: each target node takes the content of its built node (read aside, outside the
+    // tree) at a block boundary; the built nodes are released with the content they got back. The
+    // voices that play the targets' zones stop there, the parts that play the targets find no
+    // zones until they are bound again after it, and the samples of what will play are loaded
+    // before. Nothing the audio side may still read is freed until the boundary has passed.
+    void replaceContent(VstSamplerPatch* const* targets, VstSamplerPatch* const* built, int32 count);
     void queueNote(int32 channel, int32 key, int32 velocity, bool on) {
         keyQueue.queueNote(channel, key, velocity, on);
     }
@@ -443,6 +467,13 @@ private:
     void startPreview(float* buffer, bool owned, int32 channels, int32 frames, int32 startFrame, int32 loopStart,
                       int32 loopEnd, bool loop);
     void mixPreview(float** outputs, int32 frames);
+    // A program node outside the tree, beside the slots, for content read aside.
+    VstSamplerPatch* newProgramAside(const char* name);
+    // Whether the node's program will play: a part plays it or it is kept loaded.
+    bool willPlay(VstSamplerPatch* node);
+    // Audio thread: the MIDI events of calls the block boundary kept out, then forgotten.
+    void replayDeferredEvents();
+    void deferEvents(const VstEvents* events);
     void tellEditor(int32 what);
     void resetParts();
     void zoneParameterApplied(VstSample* zone, int32 z);
@@ -497,4 +528,15 @@ private:
     // While the default bank loads: its output counts are taken without asking.
     bool loadingDefaultBank = false;
     uint8 outputBusEnabled[kMaxOutputChannels] = {};
+    VsBlockBoundary boundary;
+    // MIDI events that came while the main thread held the engine (audio thread), laid out as a
+    // host's event list.
+    static constexpr int32 kDeferredEvents = 256;
+    struct DeferredEvents {
+        VstInt32 numEvents = 0;
+        VstIntPtr reserved = 0;
+        VstEvent* events[kDeferredEvents] = {};
+        VstMidiEvent midi[kDeferredEvents] = {};
+    };
+    DeferredEvents deferred;
 };

@@ -3,7 +3,6 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/ui/application/UAlert.h"
 #include "sampler/engine/VsEffectSlots.h"
-#include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/files/VsChunkFiller.h"
@@ -259,25 +258,44 @@ bool VstSampler::readBankChunk(VstFileStream* stream, VstSamplerPatch* target) {
             if (scratch) scratch->release();
         }
     } else {
+        // The programs are read aside while the old ones play, and take the slots at a block
+        // boundary; a program that cannot be read leaves its slot and those after it as they are.
+        VstSamplerPatch* targets[kProgramCount] = {};
+        VstSamplerPatch* built[kProgramCount] = {};
+        int32 replaced = 0;
         const int32 slots = std::min(count, kProgramCount);
         for (int32 s = 0; ok && s < slots; s++) {
-            ok = programSlots[s] && readInto(programSlots[s]);
-            if (ok) patchChanged(programSlots[s], true);
+            if (!programSlots[s]) {
+                ok = false;
+                break;
+            }
+            VstSamplerPatch* program = newProgramAside(nullptr);
+            ok = readInto(program);
+            if (!ok) {
+                program->release();
+                break;
+            }
+            targets[replaced] = programSlots[s];
+            built[replaced++] = program;
         }
+        const int32 readPrograms = replaced;
         if (count > kProgramCount && ok) {
             VstSamplerPatch* scratch = new VstSamplerPatch(this, nullptr, nullptr);
             for (int32 i = kProgramCount; ok && i < count; i++)
                 ok = readInto(scratch);
             scratch->release();
         }
-        if (count <= kProgramCount) {
-            clearPrograms(count);
-            for (int32 s = count; s < kProgramCount; s++) {
-                char name[32];
-                std::snprintf(name, sizeof name, "Program %d", int(s + 1));
-                if (programSlots[s]) programSlots[s]->setName(name);
-            }
+        // The slots the bank does not fill are emptied and named by their number.
+        for (int32 s = count; count <= kProgramCount && s < kProgramCount; s++) {
+            if (!programSlots[s]) continue;
+            char name[32];
+            std::snprintf(name, sizeof name, "Program %d", int(s + 1));
+            targets[replaced] = programSlots[s];
+            built[replaced++] = newProgramAside(name);
         }
+        replaceContent(targets, built, replaced);
+        for (int32 i = 0; i < readPrograms; i++)
+            patchChanged(targets[i], true);
     }
     bulkLoad = false;
     if (!target) {
@@ -323,12 +341,13 @@ bool VstSampler::writeGlobalChunk(VstFileStream* stream) {
          stream->writeInt32(buffers) && stream->writeFloat(float(getRenderRateFactor())) &&
          stream->writeInt32(getInterpolation()) && stream->writeFloat(voices->smoothVolumeTime) &&
          stream->writeInt32(kPartCount);
+    // The part settings as asked for, not as the audio side has taken them up so far.
     for (int32 p = 0; ok && p < kPartCount; p++) {
-        const VstSamplerChannel* channel = voices->getChannel(p);
-        const int16 fields[kPartRecordFields] = {channel->midiChannel, int16(voices->isChannelSolo(p) ? 1 : 0),
-                                                 channel->keyLow,      channel->keyHigh,
-                                                 channel->velocityLow, channel->velocityHigh,
-                                                 channel->transpose,   int16(voices->getVelocityCurveType(p))};
+        const VstSamplerVoices::PartSettings& part = voices->getPartSettings(p);
+        const int16 fields[kPartRecordFields] = {part.midiChannel, int16(voices->isChannelSolo(p) ? 1 : 0),
+                                                 part.keyLow,      part.keyHigh,
+                                                 part.velocityLow, part.velocityHigh,
+                                                 part.transpose,   int16(part.velocityCurve)};
         for (int16 field : fields)
             ok = ok && stream->writeInt16(field);
     }
@@ -440,7 +459,7 @@ bool VstSampler::readGlobalChunk(VstFileStream* stream, bool skip) {
             voices->setChannelKeyRange(r, f[2], f[3]);
             voices->setChannelVelocityRange(r, f[4], f[5]);
             voices->setChannelTranspose(r, f[6]);
-            voices->setVelocityCurve(r, f[7], nullptr);
+            voices->setChannelVelocityCurve(r, f[7]);
         }
         int32 mono = 0, stereo = 0, surround = 0;
         float sensitivity = 0.0f;
@@ -495,7 +514,15 @@ int32 VstSampler::readProgramChunk(VstFileStream* stream, VstSamplerPatch* progr
         if (ok) program->copyContent(scratch, true);
         scratch->release();
     } else {
-        ok = program->readFromStream(stream);
+        // Read aside at the node's place in the tree, and handed over at a block boundary; a chunk
+        // that cannot be read leaves the node as it was.
+        VstSamplerPatch* built = new VstSamplerPatch(this, program->getParent(), nullptr);
+        built->setRoot(program->getRoot());
+        ok = built->readFromStream(stream);
+        if (ok)
+            replaceContent(&program, &built, 1);
+        else
+            built->release();
     }
     programChunkLoad = false;
     rememberedFile->setPath("");

@@ -1,5 +1,6 @@
 #include "sampler/plugin/VstSampler.h"
 
+#include "framework/files/FNFileSystem.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "sampler/files/VstFileStream.h"
 #include "sampler/files/VstPath.h"
@@ -21,21 +22,6 @@ namespace {
 constexpr int32 kProgramNameSize = 28;
 constexpr int32 kBankReserved = 128;
 constexpr const char* kDefaultBankName = "korveldef.fxb";
-
-// The bytes go to a file beside the target, which takes the target's name only once every byte
-// is on the disk: a failed save leaves the old file as it was.
-bool replaceFile(const char* target, const uint8* data, int64 size) {
-    if (!target || !target[0]) return false;
-    const std::string temporary = std::string(target) + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(data, 1, size_t(size), file) == size_t(size);
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), target) == 0;
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
-}
 
 // Patches the size field at offset into the bytes after it up to the end.
 bool patchSize(VstMemoryStream& stream, int64 offset) {
@@ -60,7 +46,7 @@ bool VstSampler::saveProgramFile(const VstPath* file, VstSamplerPatch* program) 
     const int64 chunkStart = stream.tell();
     ok = ok && writeProgramChunk(&stream, program);
     ok = ok && patchSize(stream, 4) && patchSize(stream, chunkStart - 4);
-    return ok && replaceFile(file->getPath(), stream.getData(), stream.getSize());
+    return ok && FFileReplacement::write(file->getPath(), stream.getData(), stream.getSize());
 }
 
 bool VstSampler::saveBankFile(const VstPath* file, VstSamplerPatch* const* programs) {
@@ -74,7 +60,7 @@ bool VstSampler::saveBankFile(const VstPath* file, VstSamplerPatch* const* progr
     const int64 chunkStart = stream.tell();
     ok = ok && writeBankChunk(&stream, programs);
     ok = ok && patchSize(stream, 4) && patchSize(stream, chunkStart - 4);
-    return ok && replaceFile(file->getPath(), stream.getData(), stream.getSize());
+    return ok && FFileReplacement::write(file->getPath(), stream.getData(), stream.getSize());
 }
 
 bool VstSampler::getDefaultBankPath(VstPath& out) {

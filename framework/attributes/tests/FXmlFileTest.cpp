@@ -6,6 +6,7 @@
 #include "framework/ui/application/UAlert.h"
 
 #include "framework/files/tests/BaseFolders.h"
+#include "framework/files/tests/DiskFaultTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_F(FXmlFileTest, SavesAndLoadsSettingsInThePreferencesFolder) {
     EXPECT_EQ(contentOf(at("prefs/Key Commands.xml")),
               "<Root>\r   <int name=\"value\" value=\"5\"/>\r   <string name=\"text\" value=\"a&quot;b\"/>\r</Root>\r");
     EXPECT_TRUE(xmlFileExists("Key Commands"));
-    EXPECT_FALSE(present("prefs/Key Commands.xml.tmp"));
+    EXPECT_TRUE(diskfault::temporaryFiles(at("prefs")).empty());
     EXPECT_FALSE(present("prefs/Key Commands_old.xml"));
 
     Settings loaded;
@@ -92,7 +93,7 @@ TEST_F(FXmlFileTest, SavesAndLoadsSettingsInThePreferencesFolder) {
     ASSERT_TRUE(loadObjectFromXmlFile("Key Commands", "Root", &loaded));
     EXPECT_EQ(loaded.value, 6);
     EXPECT_FALSE(present("prefs/Key Commands_old.xml"));
-    EXPECT_FALSE(present("prefs/Key Commands.xml.tmp"));
+    EXPECT_TRUE(diskfault::temporaryFiles(at("prefs")).empty());
 
     // The tree functions read and write the same files.
     FAttributes* tree = new FAttributes;
@@ -121,7 +122,7 @@ TEST_F(FXmlFileTest, AFailedSaveLeavesThePreviousFileIntact) {
     broken.failMidway = true;
     EXPECT_FALSE(saveObjectToXmlFile("Defaults", "Root", &broken, false));
     EXPECT_EQ(contentOf(at("prefs/Defaults.xml")), before);
-    EXPECT_FALSE(present("prefs/Defaults.xml.tmp"));
+    EXPECT_TRUE(diskfault::temporaryFiles(at("prefs")).empty());
     EXPECT_FALSE(present("prefs/Defaults_old.xml"));
 
     // The object refuses to store itself at all.
@@ -130,11 +131,14 @@ TEST_F(FXmlFileTest, AFailedSaveLeavesThePreviousFileIntact) {
     EXPECT_FALSE(saveObjectToXmlFile("Defaults", "Root", &refusing, false));
     EXPECT_EQ(contentOf(at("prefs/Defaults.xml")), before);
 
-    // A folder in the way of the temporary file: nothing can be written, the file stays.
-    folder("prefs/Defaults.xml.tmp");
+    // A full disk: the new text cannot be written, the file stays.
     Settings good;
-    EXPECT_FALSE(saveObjectToXmlFile("Defaults", "Root", &good, false));
+    {
+        diskfault::FullDisk full;
+        EXPECT_FALSE(saveObjectToXmlFile("Defaults", "Root", &good, false));
+    }
     EXPECT_EQ(contentOf(at("prefs/Defaults.xml")), before);
+    EXPECT_TRUE(diskfault::temporaryFiles(at("prefs")).empty());
 
     Settings loaded;
     ASSERT_TRUE(loadObjectFromXmlFile("Defaults", "Root", &loaded));

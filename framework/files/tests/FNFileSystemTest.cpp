@@ -12,6 +12,7 @@
 #include "platform/PlatLocale.h"
 
 #include "ChangeRecorder.h"
+#include "DiskFaultTestSupport.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -722,4 +723,79 @@ TEST(FFileReplacement, KeepsTheOldFileWhereTheFileSystemCannotRenameOverIt) {
     memory.failRenames = true;
     EXPECT_FALSE(save("newer", true));
     EXPECT_EQ(memory.files, (std::map<std::string, std::string>{{"/p/Settings.xml", "new"}}));
+}
+
+// Opening a new file refuses whatever already stands at the name, without following, truncating
+// or waiting: the target of a link keeps its bytes, a FIFO without a reader does not block.
+TEST_F(FNFileSystemTest, ANewFileIsMadeNewOrNotAtAll) {
+    touch("victim", "must stay");
+    touch("file", "old");
+    link(at("victim"), "link");
+    link(at("nowhere"), "dangling");
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+    for (const char* name : {"file", "link", "dangling", "fifo"}) {
+        for (int32 mode : {0, int32(FFileSystem::kModeUnbuffered)}) {
+            SCOPED_TRACE(std::string(name) + (mode ? " unbuffered" : " buffered"));
+            Own<FNPath> path(file(name));
+            int32 error = 0;
+            FStream* stream = fs.openWrite(path.get(), FFileSystem::kModeWrite | FNFileSystem::kModeNew | mode, &error);
+            EXPECT_EQ(stream, nullptr);
+            if (stream) fs.closeStream(stream);
+            EXPECT_EQ(error, EEXIST);
+        }
+    }
+    EXPECT_EQ(contentOf(at("victim")), "must stay");
+    EXPECT_EQ(contentOf(at("file")), "old");
+    EXPECT_FALSE(present(at("nowhere")));
+    Own<FNPath> fresh(file("fresh"));
+    FStream* stream = fs.openWrite(fresh.get(), FFileSystem::kModeWrite | FNFileSystem::kModeNew, nullptr);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->write("new", 3), 3);
+    EXPECT_TRUE(fs.closeStream(stream));
+    EXPECT_EQ(contentOf(at("fresh")), "new");
+}
+
+// A replacement writes a temporary file of its own beside the target: what stands at the old
+// fixed name ("<name>.tmp") is left alone, and a full disk or a kill leaves the old file whole.
+TEST_F(FNFileSystemTest, AReplacementTakesTheFilesPlaceWholeOrNotAtAll) {
+    touch("victim", "must stay");
+    touch("Settings.xml", "old");
+    link(at("victim"), "Settings.xml.tmp");
+    const std::string target = at("Settings.xml");
+    EXPECT_TRUE(FFileReplacement::write(target.c_str(), "new", 3));
+    EXPECT_EQ(contentOf(target), "new");
+    EXPECT_EQ(contentOf(at("victim")), "must stay");
+    EXPECT_TRUE(std::filesystem::is_symlink(at("Settings.xml.tmp")));
+    std::filesystem::remove(at("Settings.xml.tmp"));
+    EXPECT_TRUE(diskfault::temporaryFiles(root).empty());
+
+    const std::string longer(4000, 'x');
+    {
+        diskfault::FullDisk full;
+        EXPECT_FALSE(FFileReplacement::write(target.c_str(), longer.data(), int64(longer.size())));
+    }
+    EXPECT_EQ(contentOf(target), "new");
+    EXPECT_TRUE(diskfault::temporaryFiles(root).empty());
+    EXPECT_TRUE(diskfault::killedWhileWriting(
+        [&] { FFileReplacement::write(target.c_str(), longer.data(), int64(longer.size())); }));
+    EXPECT_EQ(contentOf(target), "new");
+
+    // A name as long as a folder allows, and a path one byte short of the longest, still leave
+    // room for the temporary file.
+    const std::string longName = at(std::string(250, 'n'));
+    EXPECT_TRUE(FFileReplacement::write(longName.c_str(), "x", 1));
+    EXPECT_EQ(contentOf(longName), "x");
+    std::string deep;
+    while (at(deep).size() + 200 < FNPath::kMaxNativePath - 16)
+        deep += std::string(199, 'd') + "/";
+    folder(deep);
+    deep += std::string(FNPath::kMaxNativePath - 2 - at(deep).size(), 'x');
+    ASSERT_EQ(at(deep).size(), size_t(FNPath::kMaxNativePath - 2));
+    touch(deep, "old");
+    EXPECT_TRUE(FFileReplacement::write(at(deep).c_str(), "y", 1));
+    EXPECT_EQ(contentOf(at(deep)), "y");
+    // Only absolute paths into folders that exist are written.
+    EXPECT_FALSE(FFileReplacement::write("relative.txt", "x", 1));
+    EXPECT_FALSE(FFileReplacement::write(at("missing/file").c_str(), "x", 1));
+    EXPECT_FALSE(present(at("missing")));
 }

@@ -14,6 +14,7 @@
 #include "framework/ui/values/UProgressHook.h"
 
 #include "BaseFolders.h"
+#include "DiskFaultTestSupport.h"
 #include "TestArchive.h"
 #include "ZlibTestSupport.h"
 
@@ -738,9 +739,13 @@ TEST_F(FResourceArchiveTest, ARebuildFoldsInLocalCopiesAndLeavesOutRemovedEntrie
     ASSERT_TRUE(writeEntry(archive.get(), "/new/n.txt", prose(9000)));
     FPath x("/img/x.png", FPath::kFile);
     ASSERT_TRUE(archive->remove(&x));
+    // A link where the new file once went leads nowhere: the rebuild never writes through it.
+    link(at("made-through-the-link"), "~out.mrf");
 
     CancellingHook hook;
     ASSERT_TRUE(archive->rebuild(0, nullptr, &hook));
+    EXPECT_FALSE(fs::exists(at("made-through-the-link")));
+    fs::remove(at("~out.mrf"));
     EXPECT_EQ(hook.maximum, 4);
     EXPECT_EQ(hook.advanced, 3);
     EXPECT_NE(std::find(hook.texts.begin(), hook.texts.end(), "Adding File: n.txt..."), hook.texts.end());
@@ -755,8 +760,7 @@ TEST_F(FResourceArchiveTest, ARebuildFoldsInLocalCopiesAndLeavesOutRemovedEntrie
         EXPECT_FALSE(reader->exists(&x));
         EXPECT_NE(reader->getEngine(), nullptr);
     }
-    for (auto& item : fs::directory_iterator(root))
-        EXPECT_NE(item.path().filename().string()[0], '~') << item.path();
+    EXPECT_TRUE(diskfault::temporaryFiles(root).empty());
     std::string bytes = fileContent(at("out.mrf"));
     EXPECT_EQ(bytes.substr(bytes.size() - 4), "MRF2");
 
@@ -829,7 +833,7 @@ TEST_F(FResourceArchiveTest, AFailedRebuildLeavesTheArchiveFileAsItWas) {
         const bool ok = archive->rebuild(0, nullptr, &hook);
         archive->pathFilter = nullptr;
         EXPECT_EQ(ok, c.outcome == kSkips);
-        EXPECT_EQ(fs::exists(at("~out.mrf")), false);
+        EXPECT_TRUE(diskfault::temporaryFiles(root).empty());
         if (c.outcome == kFails) {
             EXPECT_EQ(fileContent(at("out.mrf")), before);
         } else {
@@ -1177,6 +1181,46 @@ TEST_F(FResourceArchiveTest, RegisteredFormatsExtendTheMagics) {
 
     FResourceArchive::registerFormat(FResourceArchive::makeMagic("MRF9"), 9, true);
     EXPECT_EQ(FResourceArchive::magicFor(9), FResourceArchive::makeMagic("MRF9"));
+}
+
+// The extraction fuzz target's seeds, in the source tree. The compiler may name this file relative
+// to the build folder, so a relative name is looked for above the running test program.
+fs::path extractionSeeds() {
+    const fs::path source(__FILE__);
+    const fs::path seeds = source.parent_path() / "../../../fuzz/corpus/ArchiveExtraction";
+    if (source.is_absolute()) return seeds;
+    std::error_code error;
+    for (fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path(); !error && !folder.empty();
+         folder = folder.parent_path()) {
+        if (fs::exists(folder / seeds)) return folder / seeds;
+        if (folder == folder.root_path()) break;
+    }
+    return seeds;
+}
+
+// The seeds are archive files as the writer makes them, not texts that describe their bytes: each
+// opens with entries, and those named to extract give their files back.
+TEST_F(FResourceArchiveTest, TheExtractionFuzzSeedsAreArchivesThatOpen) {
+    const fs::path seeds = extractionSeeds();
+    ASSERT_TRUE(fs::is_directory(seeds)) << seeds;
+    int32 extracting = 0;
+    for (const auto& item : fs::directory_iterator(seeds)) {
+        const std::string name = item.path().filename().string();
+        SCOPED_TRACE(name);
+        Held<FResourceArchive> archive(onBytes(fileContent(item.path().string())));
+        ASSERT_TRUE(archive->open());
+        EXPECT_FALSE(entriesOf(archive.get()).empty());
+        if (name.rfind("extracts-", 0) != 0) continue;
+        extracting++;
+        fs::remove_all(at("out"));
+        folder("out");
+        FNPath target(at("out").c_str(), FPath::kFolder);
+        ASSERT_TRUE(archive->extractAll(&target, nullptr));
+        const auto tree = treeOf(at("out"));
+        EXPECT_TRUE(std::any_of(tree.begin(), tree.end(),
+                                [](const auto& entry) { return entry.second != "<dir>" && !entry.second.empty(); }));
+    }
+    EXPECT_GE(extracting, 2);
 }
 
 } // namespace

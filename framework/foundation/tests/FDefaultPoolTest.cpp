@@ -6,6 +6,7 @@
 #include "framework/object/CmString.h"
 #include "platform/PlatFolders.h"
 
+#include "framework/files/tests/DiskFaultTestSupport.h"
 #include "framework/foundation/tests/DefaultsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -183,14 +184,15 @@ TEST_F(FDefaultPoolTest, AFailedWriteIsReportedAndKeepsThePreviousFile) {
     ASSERT_TRUE(pool.save(false));
     const std::string before = contentOf(defaultsFile());
 
-    // A folder where the new text would go: the file cannot be written.
-    folder("prefs/Defaults.xml.tmp");
+    // A full disk: the file cannot be written.
     pool.setString("Audio", "Device", "second");
-    EXPECT_FALSE(pool.save(false));
+    {
+        diskfault::FullDisk full;
+        EXPECT_FALSE(pool.save(false));
+    }
     EXPECT_EQ(contentOf(defaultsFile()), before);
 
     // A read-only preferences folder, as a user who may not write there.
-    std::filesystem::remove(at("prefs/Defaults.xml.tmp"));
     chmod(at("prefs").c_str(), 0555);
     EXPECT_TRUE(asUnprivileged([&] { return !pool.save(false) && contentOf(defaultsFile()) == before; }));
     chmod(at("prefs").c_str(), 0755);

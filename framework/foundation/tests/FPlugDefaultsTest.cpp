@@ -3,6 +3,7 @@
 #include "framework/foundation/FDefaults.h"
 #include "framework/foundation/FHostClasses.h"
 
+#include "framework/files/tests/DiskFaultTestSupport.h"
 #include "framework/foundation/tests/DefaultsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,9 @@ TEST_F(FPlugDefaultsTest, ItsOwnFileIsSavedAndLoadedWithoutHooks) {
     // A file that cannot be written is reported.
     auto* blocked = new FPlugDefaults;
     blocked->setInt("Synth", "Voices", 8);
-    folder("prefs/Blocked.xml.tmp");
-    EXPECT_FALSE(blocked->saveFile("Blocked", "SynthDefaults"));
+    {
+        diskfault::FullDisk full;
+        EXPECT_FALSE(blocked->saveFile("Blocked", "SynthDefaults"));
+    }
     blocked->release();
 }

@@ -68,3 +68,31 @@ TYPED_TEST(CmContainerTest, RemoveAllOfItselfEmptiesIt) {
     for (TaggedCounter* e : this->mine)
         EXPECT_EQ(this->held(e), 0) << e->key;
 }
+
+// What a container reads from a stream has no holder but the container: it owns the objects
+// whatever mode the stream names, and they go with it.
+TYPED_TEST(CmContainerTest, AContainerReadFromAStreamOwnsWhatItReadWhateverModeItNames) {
+    for (int16 mode : {int16(CmContainer::kNone), int16(CmContainer::kOwning), int16(CmContainer::kShared), int16(7)}) {
+        SCOPED_TRACE(mode);
+        Bytes bytes;
+        {
+            TypeParam container;
+            container.setOwnership(mode);
+            for (int32 k = 0; k < 3; k++) {
+                TaggedCounter* item = this->make(k);
+                if (mode == CmContainer::kOwning) item->addRef();
+                ASSERT_TRUE(container.add(item));
+            }
+            bytes = archiveBytes({&container});
+        }
+        const int before = KeyedCounter::live;
+        CmObject* read = readArchived(bytes);
+        ASSERT_NE(read, nullptr);
+        auto* copy = static_cast<CmContainer*>(read);
+        EXPECT_EQ(copy->getCount(), 3);
+        EXPECT_EQ(copy->getOwnership(), mode == CmContainer::kShared ? CmContainer::kShared : CmContainer::kOwning);
+        EXPECT_EQ(KeyedCounter::live, before + 3);
+        read->release();
+        EXPECT_EQ(KeyedCounter::live, before);
+    }
+}

@@ -123,6 +123,33 @@ TEST_F(CmAssociationTest, ArchiveFormNeedsKeyAndValue) {
     EXPECT_EQ(Item::live, before + 1); // the key, kept only by the archive until it goes
 }
 
+// Keys, values and associations read from a stream have no holder but the dictionary: it owns
+// them whatever mode the stream names, and they go with it.
+TYPED_TEST(CmDictionaryTest, ADictionaryReadFromAStreamOwnsWhatItReadWhateverModeItNames) {
+    for (int16 mode : {int16(CmContainer::kNone), int16(CmContainer::kShared), int16(7)}) {
+        SCOPED_TRACE(mode);
+        Bytes bytes;
+        {
+            Item key1(1), value1(101), key2(2), value2(102);
+            TypeParam dictionary;
+            dictionary.setOwnership(CmContainer::kNone);
+            ASSERT_TRUE(dictionary.insert(&key1, &value1));
+            ASSERT_TRUE(dictionary.insert(&key2, &value2));
+            bytes = archiveBytes({&dictionary});
+            patchInt16(bytes, containerModeOffset(dictionary.getClassName()), mode);
+            dictionary.removeAll();
+        }
+        CmObject* read = readArchived(bytes);
+        ASSERT_NE(read, nullptr);
+        auto* copy = static_cast<TypeParam*>(read);
+        EXPECT_EQ(copy->getCount(), 2);
+        EXPECT_EQ(copy->getOwnership(), mode == CmContainer::kShared ? CmContainer::kShared : CmContainer::kOwning);
+        EXPECT_EQ(Item::live, 4);
+        read->release();
+        EXPECT_EQ(Item::live, 0);
+    }
+}
+
 TYPED_TEST(CmDictionaryTest, KeysAndValuesFollowTheOwnershipMode) {
     for (int16 mode : {int16(0), int16(1), int16(2)}) {
         SCOPED_TRACE(mode);

@@ -3,6 +3,7 @@
 #include "framework/edit/GEditContext.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FSkinManager.h"
+#include "framework/files/FSkinPack.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
 #include "framework/files/FNPath.h"
@@ -20,6 +21,7 @@
 #include "framework/ui/application/UClipboard.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/controls/UDelegatingScheme.h"
 #include "framework/ui/drawing/UFontTable.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
@@ -31,6 +33,7 @@
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/UWindowMover.h"
 #include "framework/ui/windows/UAboutDialog.h"
+#include "framework/ui/windows/UWindowManager.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatInput.h"
 
@@ -184,6 +187,8 @@ void UApplication::construct(const char* givenName) {
 }
 
 UApplication::~UApplication() {
+    // The About item and the standard items of every bar must not reach the application after it.
+    UMenuBar::forgetTarget(this);
     if (global != this) return;
     // The command layer finds no application from now on, and nothing posted to it is delivered.
     if (&GEditContext::get() == editContext.get()) GEditContext::set(nullptr);
@@ -299,8 +304,23 @@ UMenuBar* UApplication::createMenuBar() {
 }
 
 UMenuItem* UApplication::findMenuItem(int32 tag) {
+    if (tag == kTagAbout) {
+        UController* controller = UController::getController();
+        UMenuBar* bar = controller ? controller->getMenuBar() : nullptr;
+        UMenu* menu = bar ? (bar->getAboutMenu() ? bar->getAboutMenu() : bar->getApplicationMenu()) : nullptr;
+        return menu ? menu->findItemByTag(tag) : nullptr;
+    }
     UMenu* menu = tag >= 1 && tag < kTagFirstEdit ? fileMenu : tag <= kTagLastEdit ? editMenu : nullptr;
     return menu && tag >= 1 ? menu->findItemByTag(tag) : nullptr;
+}
+
+void UApplication::unregisterWindow(CmObject* object) {
+    // The application keeps its File and Edit menus unretained: the bar owns them.
+    if (global && object == global->fileMenu) global->fileMenu = nullptr;
+    if (global && object == global->editMenu) global->editMenu = nullptr;
+    // The window manager keeps its workspace menus unretained.
+    if (UWindowManager* manager = UWindowManager::getInstanceIfAny())
+        if (object && object->isKindOf("UMenu")) manager->removeWorkspaceMenu(static_cast<UMenu*>(object));
 }
 
 void UApplication::setInfoTexts(const char* first, const char* second) {
@@ -343,8 +363,8 @@ bool UApplication::loadSkinFile(FPath* path, bool reportErrors) {
     }
     FSkinManager* manager = FSkinManager::getInstance();
     if (manager) {
-        if (!manager->validateSkin(path, reportErrors)) return false;
-        if (!manager->containsSkin(path)) {
+        if (!manager->validate(path, reportErrors)) return false;
+        if (!manager->contains(path)) {
             if (reportErrors) {
                 // Appended piecewise: g++ 12 at -O3 warns falsely (-Wrestrict) on the chained concatenation.
                 std::string text = "'";
@@ -367,10 +387,10 @@ bool UApplication::loadSkinFile(FPath* path, bool reportErrors) {
     UIDescription& description = wizard->getDescription();
     FTypes::String skinName;
     if (description.getInfo("Skin-Name", skinName)) UColorThemeManager::get().selectTheme(skinName.str());
-    description.prepareResources();
+    description.preloadResources();
     wizard->notifySkinChanged();
     if (!acceptSkin()) return false;
-    if (manager) manager->setCurrentSkin(path, &description);
+    if (manager) manager->setCurrent(path, &description);
     if (FDefaults* defaults = applicationDefaults()) defaults->setObject(kLastSkinKey, path->clone());
     return true;
 }
@@ -390,7 +410,7 @@ bool UApplication::loadSkin(bool reportErrors) {
     if (!manager) return false;
     FDefaults* defaults = applicationDefaults();
     auto* stored = defaults ? dynamic_cast<FNPath*>(defaults->getObject(kLastSkinKey)) : nullptr;
-    if (stored && manager->containsSkin(stored)) {
+    if (stored && manager->contains(stored)) {
         if (FNFileSystem::getNative().exists(stored)) {
             if (attempt(stored)) return true;
         } else {
@@ -399,7 +419,8 @@ bool UApplication::loadSkin(bool reportErrors) {
     }
     if (const FPath* path = manager->getDefaultSkinPath(); path && !wasTried(path))
         if (attempt(path)) return true;
-    const FPath* first = manager->getFirstSkinPath();
+    const FSkinPack* firstPack = manager->at(0);
+    const FPath* first = firstPack ? firstPack->getPath() : nullptr;
     if (first && first->isKindOf("FNPath") && !wasTried(first)) return attempt(first);
     return false;
 }
@@ -450,7 +471,10 @@ int32 UApplication::notify(FMessage* message) {
 bool UApplication::createSchemes() {
     auto* scheme = new UScheme;
     UScheme::setApplicationScheme(scheme);
-    UScheme::setDialogScheme(scheme);
+    // Dialogs share the system scheme's look with their own background and label font.
+    auto* dialog = new UDialogScheme(scheme);
+    UScheme::setDialogScheme(dialog);
+    dialog->release();
     UScheme::setSelectorScheme(scheme);
     UScheme::setCurrentScheme(scheme);
     scheme->release();

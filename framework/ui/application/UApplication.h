@@ -84,7 +84,11 @@ public:
     // content moves or edge resizes.
     virtual UWindowMover* createWindowMover();
     // Tags 1-7 in the file menu, 8-15 in the edit menu; null otherwise.
+    // The items of the File and Edit menus by tag; 16 the About item of the bar's About menu (the
+    // application menu when the bar has none).
     virtual UMenuItem* findMenuItem(int32 tag);
+    // Drops an object from the window manager's registrations (a menu going away).
+    static void unregisterWindow(CmObject* object);
     virtual UMenu* getFileMenu() { return fileMenu; }
     virtual UMenu* getEditMenu() { return editMenu; }
     // One plain scheme as the application, dialog, selector and current scheme.
@@ -123,6 +127,8 @@ public:
     // The stored "LastSkinfile", the skin manager's default skin, then its first skin, each path
     // tried once.
     bool loadSkin(bool reportErrors);
+    // The skin at the path, as the skin manager's "loadSkin" asks for it.
+    bool loadSkin(FPath* path, bool showErrors) { return loadSkinFile(path, showErrors); }
     int32 getSkinLoadingState() const { return skinLoading.load(std::memory_order_acquire); }
     // Loads the skin in a SkinLoadThread; false when the thread cannot start.
     bool startSkinLoading();

@@ -12,6 +12,7 @@
 #include "framework/ui/menus/UKeyCode.h"
 #include "platform/PlatCoreEvents.h"
 #include "framework/ui/menus/UMenuBar.h"
+#include "platform/PlatMenus.h"
 #include "framework/ui/views/UToolTipCollection.h"
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatClock.h"
@@ -268,8 +269,14 @@ int32 UCarbonEventHandler::handleCommandEvent(Event& event) {
     if (!menuBar)
         if (UDesktop* desktop = UDesktop::getDesktop())
             if (UWindow* window = desktop->getFrontDocumentWindow()) menuBar = window->getMenuBar();
-    if (!menuBar) return kEventNotHandled;
-    return menuBar->selectCommand(command.menuID, int32(command.commandID)) ? kNoErr : kEventNotHandled;
+    if (menuBar && menuBar->handleCommand(command.menuID, int32(command.commandID))) return kNoErr;
+    // The system's About command, where the bar's About item moved to the application menu.
+    if (command.commandID == kCommandAbout)
+        if (UApplication* application = UApplication::getApplication()) {
+            application->showAbout(false);
+            return kNoErr;
+        }
+    return kEventNotHandled;
 }
 
 int32 UCarbonEventHandler::handleVolumeEvent(Event& event) {

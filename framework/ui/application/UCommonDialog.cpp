@@ -2,9 +2,9 @@
 
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UFrame.h"
-#include "framework/ui/controls/ULabel.h"
-#include "framework/ui/controls/UTextEdit.h"
-#include "framework/ui/controls/UValueBox.h"
+#include "framework/ui/menus/ULabel.h"
+#include "framework/ui/menus/UTextEdit.h"
+#include "framework/ui/menus/UValueBox.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/values/UFloatValue.h"
 #include "framework/ui/values/UIntValue.h"
@@ -121,7 +121,7 @@ int32 UCommonDialog::askInteger(const char* title, const char* label, int32 valu
     UCommonDialog* dialog = make(250, 100, title, 0, true);
     auto* number = new UIntValue(minimum, maximum);
     number->setValue(value);
-    auto* box = new UValueBox(centredRow(dialog->inner, dialogMetrics()), number, label, 45);
+    auto* box = new UValueBox(centredRow(dialog->inner, dialogMetrics()), 0, number, label, 45);
     dialog->inner->addView(box);
     const bool ok = run(dialog, box, {title ? title : "", label ? label : "", std::to_string(value), false},
                         [number](const std::string& text) { number->setValue(std::atoi(text.c_str())); });
@@ -140,7 +140,7 @@ float UCommonDialog::askFloat(const char* title, const char* label, float value,
     auto* number = new UFloatValue(minimum, maximum);
     number->setFloatValue(value, false);
     const int32 top = (dialog->inner->getHeight() - metrics.f) / 2;
-    auto* box = new UValueBox(URect(metrics.m, top, metrics.m + 60, top + metrics.f), number, label, 60);
+    auto* box = new UValueBox(URect(metrics.m, top, metrics.m + 60, top + metrics.f), 0, number, label, 60);
     dialog->inner->addView(box);
     const bool ok = run(dialog, box, {title ? title : "", label ? label : "", std::to_string(value), false},
                         [number](const std::string& text) {
@@ -162,7 +162,6 @@ bool UCommonDialog::askString(const char* title, const char* label, const char* 
     const URect row = centredRow(dialog->inner, dialogMetrics());
     UTextEdit* field =
         password ? new UPasswordDisplay(row, 17, text, label, 150) : new UTextEdit(row, 17, text, label, 150);
-    field->setEditMode(true);
     field->setAttachment(kAttachMask);
     dialog->inner->addView(field);
     const bool ok = run(dialog, field, {title ? title : "", label ? label : "", initial ? initial : "", password},
@@ -179,7 +178,6 @@ bool UCommonDialog::askChoice(const char* title, const char* label, const char* 
     auto* text = new UStringValue(initial);
     const int32 top = (90 - metrics.f - metrics.h - metrics.m) / 2;
     auto* combo = new UComboBox(URect(metrics.m, top, 350 - metrics.m, top + metrics.f), 1, text, choices, label, 0);
-    combo->setEditMode(true);
     dialog->addView(combo);
     const bool ok = run(dialog, combo, {title ? title : "", label ? label : "", initial ? initial : "", false},
                         [text](const std::string& typed) { text->setText(typed.c_str()); });
@@ -212,8 +210,6 @@ bool UCommonDialog::askLogin(const char* title, const char* message, const char*
     auto* secret = new UStringValue(initialPassword);
     auto* nameField = new UTextEdit(rowAt(1), 0, name, nameText.getText(), 150);
     auto* secretField = new UPasswordDisplay(rowAt(2), 0, secret, passwordText.getText(), 150);
-    nameField->setEditMode(true);
-    secretField->setEditMode(true);
     dialog->inner->addView(nameField);
     dialog->inner->addView(secretField);
     const bool ok =

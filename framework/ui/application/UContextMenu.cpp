@@ -111,7 +111,13 @@ bool UContextMenu::popup(UView* view, bool atMouse) {
         menu->tidySeparators();
     }
     if (menu->countVisibleLeaves() > 0) {
+        // The chosen action goes to the target view after the pop-up's loop, which may close its
+        // window meanwhile: both stay until then.
+        if (target) target->addRef();
+        if (window) window->addRef();
         menu->popup(position.x, position.y, -1, nullptr, UMenu::kNoTag, nullptr);
+        if (window) window->release();
+        if (target) target->release();
         return true;
     }
     return taken;

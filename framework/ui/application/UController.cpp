@@ -41,6 +41,7 @@
 #include "platform/PlatSpecialFolders.h"
 #include "platform/PlatEvents.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatModuleEnd.h"
 #include "platform/PlatWindows.h"
 
 #include <atomic>
@@ -127,8 +128,9 @@ UController::UController(const UController& other)
 }
 
 UController::~UController() {
-    // Messages posted to this controller (a scroll view's "triggerMouseMove") must not outlive it.
-    if (FMessenger* messenger = FMessenger::instance) messenger->cancelMessages(static_cast<CmObject*>(this), nullptr);
+    // Receivers are not retained: what views posted to the controller ("triggerMouseMove") goes
+    // with it.
+    if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(this), nullptr);
     releaseObject(cursor);
     cursor = nullptr;
     // A copy borrows the menu bar, the handlers, the desktop and the colour space of the
@@ -256,7 +258,14 @@ bool UController::processEvents() {
         if (UCarbonEventHandler* handler = UCarbonEventHandler::getInstance()) handler->dispatchNextEvent();
         deliverInPassOrder();
         while (!menusToUpdate.isEmpty())
-            if (CmObject* menu = menusToUpdate.removeFirst()) static_cast<UMenu*>(menu)->performPendingUpdate();
+            if (CmObject* menu = menusToUpdate.removeFirst()) {
+                if (menu->isKindOf("UMenuBar"))
+                    static_cast<UMenuBar*>(menu)->performPendingUpdate();
+                else
+                    static_cast<UMenu*>(menu)->performPendingUpdate();
+            }
+        while (!barsToTidy.isEmpty())
+            if (CmObject* bar = barsToTidy.removeFirst()) static_cast<UMenuBar*>(bar)->tidyNow();
     });
     return !quitFlag;
 }
@@ -486,10 +495,26 @@ int32 UController::countReleaseList() const {
 }
 
 void UController::updateMenuLater(UMenu* menu) {
-    if (!menu) menu = menuBar;
-    if (!menu || menu->isUpdatePending()) return;
+    if (!menu) {
+        if (!menuBar || menuBar->isUpdatePending()) return;
+        menuBar->setUpdatePending(true);
+        menusToUpdate.add(menuBar);
+        return;
+    }
+    if (menu->isUpdatePending()) return;
     menu->setUpdatePending(true);
     menusToUpdate.add(menu);
+}
+
+void UController::tidyMenuBarLater(UMenuBar* bar) {
+    if (bar && !barsToTidy.containsPointer(bar)) barsToTidy.add(bar);
+}
+
+void UController::menuDestroyed(CmObject* menu) {
+    while (menusToUpdate.removeElement(menu)) {
+    }
+    while (barsToTidy.removeElement(menu)) {
+    }
 }
 
 bool UController::isWheelFreeFor(const UWindow* window) const {
@@ -828,7 +853,7 @@ int32 UController::runModal(UWindow* window) {
     deactivateFrontDocument();
     resetCursor();
     if (UWindow* panel = desktop()->getFrontPanel()) panel->setHighlighted(false);
-    if (menuBar) menuBar->setModalState(true);
+    if (menuBar) menuBar->setModal(true);
     const bool outer = modalLoop;
     window->addRef();
     desktop()->getModalPlane()->addView(window);
@@ -849,7 +874,7 @@ int32 UController::runModal(UWindow* window) {
     window->focusLost();
     desktop()->getModalPlane()->removeView(window);
     modalLoop = outer;
-    if (!modalLoop && menuBar) menuBar->setModalState(false);
+    if (!modalLoop && menuBar) menuBar->setModal(false);
     window->release();
     reactivateFront();
     return 1;
@@ -868,7 +893,7 @@ int32 UController::beginProgressModal(UWindow* window) {
     suspendMouseMoves(false);
     hideToolTip();
     resetCursor();
-    if (!modalLoop && menuBar) menuBar->setModalState(true);
+    if (!modalLoop && menuBar) menuBar->setModal(true);
     dispatchMoveAtMouse();
     return 1;
 }
@@ -879,7 +904,7 @@ void UController::endProgressModal(UWindow* window) {
         hideToolTip();
         window->focusLost();
     }
-    if (!modalLoop && menuBar) menuBar->setModalState(false);
+    if (!modalLoop && menuBar) menuBar->setModal(false);
     reactivateFront();
     if (window && desktop()) desktop()->getModalPlane()->removeView(window);
     dispatchMoveAtMouse();
@@ -1292,9 +1317,10 @@ struct BaseFolders {
     std::string companyName = "Morvantic";
 };
 
+std::atomic<BaseFolders*> folderState{nullptr};
+
 BaseFolders& baseFolders() {
-    static BaseFolders* folders = new BaseFolders;
-    return *folders;
+    return plat::moduleSingleton(folderState);
 }
 
 void setFolder(FNPath& path, const std::string& folder) {

@@ -125,6 +125,13 @@ public:
     void releaseLater(CmObject* object);
     // Queues the menu (null: the menu bar) for an update in the next pass, once.
     void updateMenuLater(UMenu* menu);
+    // Queues the bar for the tidying of its separators in the next pass, once.
+    void tidyMenuBarLater(UMenuBar* bar);
+    // A menu or bar going away leaves the queues.
+    void menuDestroyed(CmObject* menu);
+    // Set while a menu pops up: the menus' opening update leaves the states the caller gave.
+    bool isPopupRunning() const { return popupRunning; }
+    void setPopupRunning(bool state) { popupRunning = state; }
     // Forgets a view that goes away.
     void viewDestroyed(UView* view);
 
@@ -351,6 +358,8 @@ private:
     UView* mouseView = nullptr;
     UView* mouseCapture = nullptr;
     CmLinkedList menusToUpdate;
+    CmLinkedList barsToTidy;
+    bool popupRunning = false;
     // The UCursor held, with its owner view.
     UCursor* cursor = nullptr;
     UView* cursorOwner = nullptr;

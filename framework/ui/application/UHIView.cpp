@@ -384,16 +384,26 @@ int32 UHIView::handleMouseEvent(HandlerCall& call, Event& event) {
     if (!event.get(kParamMouseLocation, location) || !controller) return call.callNext(event);
     UPoint where = UMacPoint(location);
     const URect& frame = window->getFrame();
-    NativeView* under =
+    NativeView* hit =
         viewForMouse(static_cast<NativeWindow*>(window->getNativeWindow()), where.x - frame.left, where.y - frame.top);
-    if (under != view) {
+    if (hit != view) {
         // A native control that tracks its own presses gets them as the control-track event.
-        if (event.getKind() == kMouseDown && under && under->target &&
-            under->target->handles({kClassControl, kControlTrack})) {
-            const PointI local = contentToView(under, {where.x - frame.left, where.y - frame.top});
+        if (event.getKind() == kMouseDown && hit && hit->target &&
+            hit->target->handles({kClassControl, kControlTrack})) {
+            const PointI local = contentToView(hit, {where.x - frame.left, where.y - frame.top});
             Event track(kClassControl, kControlTrack);
             track.set(kParamMouseLocation, PointF{float(local.x), float(local.y)});
-            if (sendViewEvent(under, track) != kEventNotHandled) return kNoErr;
+            if (sendViewEvent(hit, track) != kEventNotHandled) return kNoErr;
+        }
+        // A native control of the root view (an edit field) takes the clicks it handles itself;
+        // the view tree under it sees none.
+        bool inside = false;
+        for (NativeView* each = hit ? hit->parent : nullptr; each && !inside; each = each->parent)
+            inside = each == view;
+        if (inside && event.getKind() == kMouseDown && hit->target) {
+            const std::shared_ptr<EventTarget> keep = hit->target;
+            const int32 answer = keep->send(event, false);
+            if (answer != kEventNotHandled) return answer;
         }
         return call.callNext(event);
     }
@@ -406,6 +416,9 @@ int32 UHIView::handleMouseEvent(HandlerCall& call, Event& event) {
     int32 button = 0;
     controller->setMouseButtons(
         event.get(kParamMouseButton, button) ? UCarbonEventHandler::convertButton(button, modifiers) : 0);
+    // A press says whether it is the second of a double click, as in classic windows.
+    int32 clicks = 0;
+    if (event.getKind() == kMouseDown && event.get(kParamClickCount, clicks)) controller->setClickCount(clicks);
     window->globalToLocal(where);
 
     switch (event.getKind()) {

@@ -59,7 +59,7 @@ int32 UHostMenuBar::addMenuItem(uint32 id, const char* menuName, const char* tit
                                 const char* category, const char* commandName) {
     UMenuBar* bar = editingMenuBar();
     if (!bar) return 4;
-    UMenu* menu = bar->findMenuByName(menuName);
+    UMenu* menu = bar->findMenu(menuName);
     if (!menu) return kInvalidArgument;
     const int32 index = findInsertionIndex(*menu, separatorIndex);
     if (GCommand* command = GCommandManager::global().findOrCreateCommand(category, commandName, nullptr))

@@ -1,5 +1,6 @@
 #include "framework/ui/application/UPluginEditor.h"
 
+#include "framework/ui/application/UController.h"
 #include "framework/ui/views/UWindow.h"
 
 #include <atomic>
@@ -19,6 +20,17 @@ UPluginEditor::~UPluginEditor() {
 
 int32 UPluginEditor::getLiveCount() {
     return liveEditors.load(std::memory_order_relaxed);
+}
+
+void UPluginEditor::idle() {
+    ++idleSteps;
+    UController* controller = UController::getController();
+    if (!controller) return;
+    // The step runs at most every few ticks; earlier calls leave the window as it is.
+    const int32 ahead = int32(uint32(UController::getNextIdleTime()) - UController::getTicks());
+    if (ahead > 5) return;
+    UDrawingSuspender suspended(window, false);
+    controller->runIdle();
 }
 
 void UPluginEditor::close() {

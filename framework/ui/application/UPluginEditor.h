@@ -25,8 +25,9 @@ public:
     virtual bool open(UHostWindow* parent) { return false; }
     // Closes the window and forgets it.
     virtual void close();
-    // One idle step of the toolkit for the open editor.
-    virtual void idle() { ++idleSteps; }
+    // The host's idle call for the open editor: the toolkit's idle step (UController::runIdle)
+    // once it is due, with the window's drawing suspended meanwhile.
+    virtual void idle();
     // True when the toolkit handled the key.
     virtual bool keyDown(const UKeyCode& key) { return false; }
     virtual bool keyUp(const UKeyCode& key) { return false; }

@@ -1,5 +1,6 @@
 #include "framework/ui/application/UTranslator.h"
 
+#include "framework/files/FNFileSystem.h"
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FHostClasses.h"
 #include "framework/foundation/FTypesString.h"
@@ -7,6 +8,7 @@
 #include "framework/ui/application/DictionnaryParser.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/ULanguage.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "platform/PlatResources.h"
 
 #include <cstdio>
@@ -215,7 +217,11 @@ void UTranslator::applyLanguage() {
         languageCode = table.getLanguageCode(0);
     }
     table.setLanguage(table.findLanguageByCode(languageCode));
-    // The skin define "Language:Asia" for double-byte languages joins here once a skin builder exists.
+    // Skins test the word for the double-byte languages' own layouts.
+    if (ULanguage::isDoubleByte(table.getLanguage()))
+        UIWizard::getInstance()->addSkinDefine(kAsiaDefine);
+    else if (UIWizard* wizard = UIWizard::peekInstance())
+        wizard->removeSkinDefine(kAsiaDefine);
 }
 
 const char* UTranslator::getLanguageCodeAt(int32 index) const {
@@ -237,11 +243,7 @@ void UTranslator::selectLanguage(int32 index) {
     const char* code = getLanguageCodeAt(index);
     if (!code || std::strcmp(code, getLanguageCode()) == 0) return;
     const std::string path = nativePath(kLanguageConfig, FNPath::kPreferencesFolder, true);
-    bool saved = false;
-    if (std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb")) {
-        saved = std::fwrite(code, 1, 2, file) == 2;
-        saved = std::fclose(file) == 0 && saved;
-    }
+    const bool saved = !path.empty() && FFileReplacement::write(path.c_str(), code, 2);
     // A choice that could not be written takes no effect at the next start either.
     UAlert::inform(saved ? restartText.getText() : notSavedText.getText(), translate("OK"));
 }

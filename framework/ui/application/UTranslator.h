@@ -63,6 +63,8 @@ public:
     static constexpr int32 kPoolBlockSize = 40960;
     // Translation files are read whole; larger files are refused.
     static constexpr int64 kMaxFileSize = 64 * 1024 * 1024;
+    // The skin define of the double-byte languages.
+    static constexpr const char* kAsiaDefine = "Language:Asia";
 
     UTranslator();
     ~UTranslator();

@@ -17,8 +17,8 @@
 #include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UWindow.h"
+#include "framework/ui/windows/UAnimation.h"
 #include "framework/ui/windows/UFilmStrip.h"
-#include "framework/ui/windows/UFilmStripAnimation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -280,21 +280,21 @@ UAnimatedImage::UAnimatedImage(const URect& frame, UBitmap* bitmap, bool start)
     : UImage(frame, bitmap), autoStart(start) {
     if (bitmap && bitmap->isKindOf(UFilmStrip::kClassName)) {
         animation = new UFilmStripAnimation(this, static_cast<UFilmStrip*>(bitmap));
-        animation->setMode(UFilmStripAnimation::kRepeat | UFilmStripAnimation::kForward);
+        animation->setMode(UAnimation::kRepeat | UAnimation::kForward);
     }
 }
 
 // A copy plays its own animation of the same strip.
 UAnimatedImage::UAnimatedImage(const UAnimatedImage& other) : UImage(other), autoStart(other.autoStart) {
     if (other.animation) {
-        animation = new UFilmStripAnimation(this, other.animation->getStrip());
-        animation->setMode(other.animation->getMode());
+        animation = new UFilmStripAnimation(this, other.animation->getFilmStrip());
+        animation->setMode(other.animation->getFlags());
     }
 }
 
 UAnimatedImage::~UAnimatedImage() {
     if (animation) {
-        animation->stop();
+        animation->stopTimer();
         animation->release();
     }
 }
@@ -302,7 +302,7 @@ UAnimatedImage::~UAnimatedImage() {
 void UAnimatedImage::setAnimation(UFilmStripAnimation* value) {
     if (value) value->addRef();
     if (animation) {
-        animation->stop();
+        animation->stopTimer();
         animation->release();
     }
     animation = value;
@@ -313,7 +313,7 @@ void UAnimatedImage::start() {
 }
 
 void UAnimatedImage::stop() {
-    if (animation) animation->stop();
+    if (animation) animation->stopTimer();
 }
 
 bool UAnimatedImage::drawBackground(const URect& updateRect) {
@@ -321,7 +321,14 @@ bool UAnimatedImage::drawBackground(const URect& updateRect) {
     UDrawPort port(this);
     URect area;
     getClientBounds(area);
-    animation->draw(port, updateRect, area);
+    // The frame the animation stepped the strip to, centred.
+    UFilmStrip* strip = animation->getFilmStrip();
+    const URect source = strip ? strip->getFrameRect(strip->getCurrentFrame()) : URect();
+    if (source.isEmpty()) return true;
+    const int32 left = area.left + (area.getWidth() - source.getWidth()) / 2;
+    const int32 top = area.top + (area.getHeight() - source.getHeight()) / 2;
+    port.drawBitmapRect(strip, source, URect(left, top, left + source.getWidth(), top + source.getHeight()),
+                        UBitmap::kModeCopy);
     return true;
 }
 
@@ -346,7 +353,7 @@ bool UAnimatedImage::removed(UView* from) {
 }
 
 int32 UAnimatedImage::notify(FMessage* message) {
-    if (message && message->hasName(UFilmStripAnimation::kAnimationDone)) {
+    if (message && message->hasName(UAnimation::kDoneMessage)) {
         if (receiver) receiver->notify(message);
         return 1;
     }

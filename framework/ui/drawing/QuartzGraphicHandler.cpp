@@ -3,8 +3,8 @@
 #include "framework/files/FFileType.h"
 #include "framework/files/FStream.h"
 #include "framework/ui/application/UTranslator.h"
-#include "framework/ui/controls/ULabel.h"
-#include "framework/ui/controls/UValueBox.h"
+#include "framework/ui/menus/ULabel.h"
+#include "framework/ui/menus/UValueBox.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/values/UIntValue.h"
 #include "platform/PlatGraphics.h"
@@ -135,7 +135,7 @@ UView* QuartzGraphicHandler::getSettingsView() {
     if (!settingsView) {
         static UTranslatableString label{"Quality", false};
         settingsView = new UView(URect(0, 0, 200, 24), "JPEG Options");
-        settingsView->addView(new UValueBox(URect(0, 0, 200, 24), quality, label.getText(), 80));
+        settingsView->addView(new UValueBox(URect(0, 0, 200, 24), 0, quality, label.getText(), 80));
     }
     return settingsView;
 }

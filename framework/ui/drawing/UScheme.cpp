@@ -290,6 +290,9 @@ bool UScheme::reset() {
     for (USkinColorEntry* entry : namedColors)
         entry->release();
     namedColors.clear();
+    // A skin's sizes go with it, as its colours and fonts do.
+    for (int32 i = 0; i < kMetricCount; ++i)
+        metrics[i] = kMetrics[i].value;
     loadThemeColors();
     loadThemeFonts();
     return true;

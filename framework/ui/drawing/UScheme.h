@@ -108,7 +108,7 @@ public:
     // The transparent colour, as the bitmap code names it.
     const UColor& getKeyColor() const { return transparentColor; }
 
-    // Forgets the named colours and loads the theme again; true.
+    // Forgets the named colours and the metrics set and loads the theme again; true.
     bool reset();
     // Applies the entries of a skin's scheme section; unknown entries are ignored; true.
     bool readSkinScheme(const FSchemeNode* section);

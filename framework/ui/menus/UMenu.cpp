@@ -1,12 +1,20 @@
 #include "framework/ui/menus/UMenu.h"
 
+#include "framework/edit/GCommand.h"
+#include "framework/edit/GCommandManager.h"
+#include "framework/edit/GKeyCommand.h"
 #include "framework/foundation/FHostClasses.h"
+#include "framework/object/CmArray.h"
+#include "framework/ui/application/UApplication.h"
+#include "framework/ui/application/UController.h"
 #include "framework/ui/application/ULanguage.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cctype>
+#include <vector>
 
 CM_IMPLEMENT_CLASS(UMenu, UMenuItem, 0)
 
@@ -53,6 +61,8 @@ UMenu::UMenu(const UMenu& other) : UMenuItem(other), IMenu(), IMenu2() {
 }
 
 UMenu::~UMenu() {
+    UApplication::unregisterWindow(this);
+    if (UController* controller = UController::getController()) controller->menuDestroyed(this);
     detachPlatform();
     for (int32 i = 0; i < items.getCount(); i++) {
         UMenuItem* item = itemAt(i);
@@ -140,6 +150,26 @@ UCommandMenuItem* UMenu::insertCommand(int32 index, const char* text, int32 tag,
                                        uint32 itemFlags) {
     if (!text) return nullptr;
     auto* item = new UCommandMenuItem(text, tag, target, data, itemFlags);
+    if (insertItem(item, index)) return item;
+    item->release();
+    return nullptr;
+}
+
+UCommandMenuItem* UMenu::addCommandItem(const char* category, const char* name, const char* text, int32 index,
+                                        int32 tag, CmObject* data) {
+    GCommand* command = GCommandManager::global().findOrCreateCommand(category, name, nullptr);
+    // A manager that refuses new commands gets no item: there is nothing it could fire.
+    if (!command) return nullptr;
+    if (!text) text = command->getTitle().str() ? command->getTitle().str() : "";
+    const uint32 itemFlags = command->isStatic() ? (command->isEnabled() ? 0u : uint32(kHidden)) : uint32(kNeverHidden);
+    auto* item = new UCommandMenuItem(text, tag, command, data, itemFlags);
+    CmArray bindings(0, 4);
+    if (GCommandManager::global().findKeyCommands(category, name, bindings) && bindings.getCount() > 0) {
+        UKeyCode key = static_cast<GKeyCommand*>(bindings.at(0))->getKey();
+        if (key.character >= 'a' && key.character <= 'z') key.character = uint8(key.character - 'a' + 'A');
+        item->setShortcut(key);
+    }
+    bindings.removeAll();
     if (insertItem(item, index)) return item;
     item->release();
     return nullptr;
@@ -383,13 +413,36 @@ bool UMenu::performShortcut(const UKeyCode& key) {
     return false;
 }
 
+namespace {
+
+// Every target of the menu's items, sub-menus included, each once.
+void collectTargets(UMenu* menu, std::vector<CmObject*>& out) {
+    for (int32 i = 0; i < menu->countItems(); i++) {
+        UMenuItem* item = menu->getItem(i);
+        if (CmObject* target = item->getTarget(); target && std::find(out.begin(), out.end(), target) == out.end())
+            out.push_back(target);
+        if (UMenu* sub = item->getSubMenu(); sub && sub != menu) collectTargets(sub, out);
+    }
+}
+
+} // namespace
+
 int32 UMenu::popup(int32 x, int32 y, int32 selectedIndex, int32* tagOut, int32 preselectTag, UMenuItem** itemOut) {
     if (itemOut) *itemOut = nullptr;
     if (items.getCount() == 0) return -1;
     if (selectedIndex != -1)
         if (UMenuItem* selected = getItem(selectedIndex)) selected->setChecked(true);
 
+    // Whatever the pop-up's loop runs (timers, messages, a window closing) must not take the
+    // menu or the targets of its items away before the choice reaches them.
     addRef();
+    std::vector<CmObject*> targets;
+    collectTargets(this, targets);
+    for (CmObject* target : targets)
+        target->addRef();
+    UController* controller = UController::getController();
+    const bool wasRunning = controller && controller->isPopupRunning();
+    if (controller) controller->setPopupRunning(true);
     const bool attachedHere = !platformMenu;
     if (attachedHere) attachPlatform();
     int32 result = -1;
@@ -402,15 +455,21 @@ int32 UMenu::popup(int32 x, int32 y, int32 selectedIndex, int32* tagOut, int32 p
                         holder->platformMenu->markItem(marked, holder->getNativePosition(marked));
                 }
         if (UMenuItem* chosen = platformMenu->popup(this, x, y)) {
+            chosen->addRef();
+            if (controller) controller->updateModifiers();
             if (tagOut) *tagOut = chosen->getTag();
+            result = getLeafIndex(chosen);
             if (itemOut)
                 *itemOut = chosen;
             else
                 chosen->select();
-            result = getLeafIndex(chosen);
+            chosen->release();
         }
     }
+    if (controller) controller->setPopupRunning(wasRunning);
     if (attachedHere) detachPlatform();
+    for (CmObject* target : targets)
+        target->release();
     release();
     return result;
 }
@@ -427,7 +486,8 @@ int32 UMenu::addItem(IMenuItem* item, int32 index) {
 }
 
 IMenuItem* UMenu::addCommandItem(const char* category, const char* name, int32 index) {
-    return nullptr;
+    UCommandMenuItem* item = addCommandItem(category, name, nullptr, index < 0 ? -1 : index);
+    return item ? static_cast<IMenuItem*>(item) : nullptr;
 }
 
 int32 UMenu::removeItem(IMenuItem* item) {

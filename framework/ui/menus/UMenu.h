@@ -55,6 +55,11 @@ public:
                                  uint32 flags = 0) {
         return insertCommand(-1, title, tag, target, data, flags);
     }
+    // An item bound to the command of the command manager (made when missing): titled with the
+    // command's title when no title is given, hidden while a hideable command is disabled, the
+    // command's first key as its shortcut. Null when the manager refuses to make the command.
+    UCommandMenuItem* addCommandItem(const char* category, const char* name, const char* title, int32 index,
+                                     int32 tag = 0, CmObject* data = nullptr);
     // Takes the item out (natively too) and releases it; false when it is not in this menu.
     bool removeItem(UMenuItem* item);
     int32 indexOf(UMenuItem* item) const;
@@ -109,12 +114,13 @@ public:
     // Shows the menu as a pop-up at the global screen point; the chosen item's depth-first
     // position, or -1. selectedIndex (unless -1) gets a check mark first; preselectTag (unless
     // kNoTag) marks the item to open at. With itemOut the chosen item is handed out instead of
-    // being performed; tagOut receives its tag.
+    // being performed; tagOut receives its tag. The menu and the targets of its items are held
+    // while the pop-up runs, so that what the user's choice reaches is still there.
     int32 popup(int32 x, int32 y, int32 selectedIndex, int32* tagOut, int32 preselectTag, UMenuItem** itemOut);
 
     // --- IMenu ---
     int32 addItem(IMenuItem* item, int32 index) override;
-    // No command manager yet: null.
+    // addCommandItem without title, tag or data.
     IMenuItem* addCommandItem(const char* category, const char* name, int32 index) override;
     int32 removeItem(IMenuItem* item) override;
     // Removes the first item until the menu is empty; 0.

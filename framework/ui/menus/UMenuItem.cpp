@@ -3,6 +3,7 @@
 #include "framework/foundation/FIDSet.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/UMenu.h"
+#include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/menus/UPluginMenuTarget.h"
 
 CM_IMPLEMENT_ABSTRACT_CLASS(UMenuItem, CmObject, 0)
@@ -109,10 +110,12 @@ void UMenuItem::setHidden(bool hidden) {
     setFlag(kHidden, hidden);
     if (isAttached() && updateNative(UPlatformMenu::kUpdateHidden)) return;
     // The native menu cannot hide it in place: an attached item to be hidden leaves the native
-    // menu, a detached item to be shown enters it. (Top-level menus of the menu bar are shown and
-    // hidden by the bar.)
-    if (hidden == isAttached())
-        if (UMenu* menu = getParentUMenu()) menu->showItem(this, !hidden);
+    // menu, a detached item to be shown enters it.
+    if (hidden != isAttached()) return;
+    if (UMenu* menu = getParentUMenu())
+        menu->showItem(this, !hidden);
+    else if (UMenuBar* bar = getParentBar())
+        if (UMenu* self = getSubMenu()) bar->showMenu(self, !hidden);
 }
 
 void UMenuItem::setMnemonic(int16 character) {
@@ -123,6 +126,10 @@ void UMenuItem::setMnemonic(int16 character) {
 
 UMenu* UMenuItem::getParentUMenu() const {
     return parent && parent->isKindOf("UMenu") ? static_cast<UMenu*>(parent) : nullptr;
+}
+
+UMenuBar* UMenuItem::getParentBar() const {
+    return parent && parent->isKindOf("UMenuBar") ? static_cast<UMenuBar*>(parent) : nullptr;
 }
 
 int32 UMenuItem::getIndex() const {
@@ -157,7 +164,13 @@ bool UMenuItem::getPath(FTypes::String& out) {
 
 bool UMenuItem::updateNative(int32 kind) {
     if (!isAttached()) return false;
-    UMenu* menu = getParentUMenu();
-    UPlatformMenu* native = menu ? menu->getPlatformMenu() : nullptr;
-    return native && native->updateItem(this, kind);
+    if (UMenu* menu = getParentUMenu()) {
+        UPlatformMenu* native = menu->getPlatformMenu();
+        return native && native->updateItem(this, kind);
+    }
+    UMenuBar* bar = getParentBar();
+    UPlatformMenu* native = bar ? bar->getPlatformMenu() : nullptr;
+    if (!native || !native->updateItem(this, kind)) return false;
+    native->refresh(bar->getOwner());
+    return true;
 }

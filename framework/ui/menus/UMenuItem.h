@@ -6,6 +6,7 @@
 #include "framework/ui/menus/UKeyCode.h"
 
 class UMenu;
+class UMenuBar;
 
 // One entry of a menu tree. A chosen item sends a message to its target instead of calling code,
 // and the same target is asked whether the item may be chosen now (see UCommandMenuItem). A menu
@@ -111,8 +112,9 @@ public:
     // The UMenu or menu bar holding the item, or null.
     CmObject* getParent() const { return parent; }
     void setParent(CmObject* newParent) { parent = newParent; }
-    // The parent when it is a menu.
+    // The parent when it is a menu; when it is the menu bar.
     UMenu* getParentUMenu() const;
+    UMenuBar* getParentBar() const;
     // Position in the parent menu, -1 when the parent is no menu.
     int32 getIndex() const;
     // Unchecks every item of the parent menu, then checks this one.

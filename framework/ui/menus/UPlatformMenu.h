@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FTypes.h"
 
+class CmObject;
 class UMenu;
 class UMenuItem;
 
@@ -27,6 +28,14 @@ public:
     UPlatformMenu& operator=(const UPlatformMenu&) = delete;
     virtual ~UPlatformMenu();
 
+    // The bar object hears what its bar was installed for (null: the application).
+    virtual bool attachOwner(CmObject* owner) { return true; }
+    // The bar must be drawn again.
+    virtual void refresh(CmObject* owner) {}
+    // Holds (false) and releases (true) what the screen shows while menus change.
+    virtual void enableUpdates(bool on) {}
+    // Whether the handle is this object's native menu.
+    virtual bool isNativeMenu(const void* handle) { return false; }
     // Inserts the item at its native position (the number of attached items before it); before
     // is the next attached item, or null at the end.
     virtual bool insertItem(UMenuItem* item, int32 position, UMenuItem* before) = 0;
@@ -37,6 +46,8 @@ public:
     virtual void markItem(UMenuItem* item, int32 position) = 0;
     virtual bool updateItem(UMenuItem* item, int32 kind) = 0;
     virtual int32 getNativeID() = 0;
+    // The bar object: the system's application commands are off while modal.
+    virtual bool setModal(bool modal) { return true; }
 
     // Null removes the factory.
     static void setFactory(Factory factory);

@@ -275,7 +275,7 @@ bool USwitchBase::mouseDown(const UPoint& where) {
         notifyControllerClick();
         UPoint corner(0, getHeight());
         localToGlobal(corner);
-        UOptionMenu::popupValueMenu(v, corner, mode == kMenu, true);
+        UOptionMenu::popupValueMenu(corner, v, true, mode != kMenu);
         redrawAll();
         if (mode == kCommandMenu) v->setValue(0);
         setPressed(false);

@@ -258,7 +258,14 @@ bool UTextDisplay::drawBackground(const URect&) {
                 s->drawElement(port, framed, value->isEnabled() ? kElementField : kElementFieldDisabled, nullptr);
         }
     }
-    if (name.isEmpty()) return true;
+    drawTitle(port, framed);
+    return true;
+}
+
+void UTextDisplay::drawTitle(UDrawPort& port, const URect& framed) {
+    if (name.isEmpty()) return;
+    UScheme* s = scheme();
+    const int32 border = s->getMetric(kMetricBorder);
     UFont titleFont(s->getFont((style & kLed) ? kFontSmallLabel : kFontLabel));
     UColor color;
     if (style & kLed)
@@ -276,7 +283,6 @@ bool UTextDisplay::drawBackground(const URect&) {
     } else {
         port.drawStringInRect(name.str(), URect(framed.right, 0, framed.right + width + 3, height), kLeft, 3);
     }
-    return true;
 }
 
 bool UTextDisplay::draw(const URect&) {

@@ -101,6 +101,8 @@ protected:
     const UBrush& fillBrush() const;
     // The displayed text with its units.
     void getTextWithUnits(FTypes::String& out) const;
+    // The title beside the value area framed (frame coordinates).
+    void drawTitle(UDrawPort& port, const URect& framed);
 
     UFont font;
     UBrush brush;

@@ -3,12 +3,12 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UController.h"
-#include "framework/ui/controls/UTextEdit.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/drawing/UTextMeasure.h"
+#include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/views/UWindow.h"
 
@@ -83,6 +83,7 @@ void UTextSwitch::openEditor() {
     editor = new UTextEdit(URect(0, 0, getWidth(), getHeight()), kEditStyle, stringValue, nullptr, 0);
     editor->setFont(font);
     editor->setBrush(UBrush(UColor(1)));
+    editor->setJustification(UTextDisplay::kLeft);
     editor->addDependent(this);
     editor->addRef();
     addView(editor);

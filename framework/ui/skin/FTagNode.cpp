@@ -351,6 +351,11 @@ bool FTagNode::removeChild(FTagNode* child) {
     return true;
 }
 
+void FTagNode::takeChildren(std::vector<FTagNode*>& out) {
+    out.insert(out.end(), children, children + count);
+    count = 0;
+}
+
 int32 FTagNode::removeChildrenOfType(int32 type, std::vector<FTagNode*>* taken) {
     int32 removed = 0, kept = 0;
     for (int32 i = 0; i < count; ++i) {
@@ -730,4 +735,16 @@ FCursorNode::FCursorNode(const char* name, UCursor* cursor) : image(cursor) {
 
 FCursorNode::~FCursorNode() {
     if (image) image->release();
+}
+
+void FCursorNode::readAttributes(const CmArray& attributes) {
+    const FString previous(path);
+    FResNode::readAttributes(attributes);
+    if (path.compare(previous.str(), 1) != 0) setImage(nullptr);
+}
+
+void FCursorNode::setImage(UCursor* cursor) {
+    UCursor* old = image;
+    image = cursor;
+    if (old && old != cursor) old->release();
 }

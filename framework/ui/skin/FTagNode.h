@@ -186,6 +186,8 @@ public:
     // Takes out every child of that type; they go to taken when given, else they are deleted.
     // Answers how many were taken out.
     int32 removeChildrenOfType(int32 type, std::vector<FTagNode*>* taken = nullptr);
+    // Takes every child out, in order, without deleting them or clearing their parents.
+    void takeChildren(std::vector<FTagNode*>& out);
     // Growth step of the child array (0 makes a full array refuse to grow).
     void setGrowthStep(int32 step) { growthStep = step; }
 
@@ -331,10 +333,14 @@ class FCursorNode : public FResNode {
 public:
     explicit FCursorNode(const char* name = nullptr, UCursor* image = nullptr);
     ~FCursorNode() override;
+    // A new path drops the cursor, so that the next request makes it from the new file.
+    void readAttributes(const CmArray& attributes) override;
     FTagNode* newInstance() const override { return new FCursorNode; }
     int32 getType() const override { return kCursor; }
     bool isKindOfType(int32 type) const override { return type == kCursor || FResNode::isKindOfType(type); }
     UCursor* getImage() const { return image; }
+    // Takes over the caller's reference (null allowed); the previous cursor is released.
+    void setImage(UCursor* cursor);
 
 private:
     UCursor* image;

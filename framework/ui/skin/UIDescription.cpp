@@ -1,17 +1,34 @@
 #include "framework/ui/skin/UIDescription.h"
 
+#include "framework/attributes/FAttributes.h"
+#include "framework/attributes/FXmlArchive.h"
 #include "framework/files/FFileSystem.h"
 #include "framework/files/FStream.h"
+#include "framework/foundation/FPreset.h"
+#include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/drawing/UAnimatedBitmap.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapCollection.h"
+#include "framework/ui/drawing/UColorThemeBitmap.h"
+#include "framework/ui/drawing/UDIBitmap.h"
+#include "framework/ui/drawing/UDynamicBitmap.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/FResourceNodes.h"
+#include "framework/ui/skin/FSkinKeywords.h"
 #include "framework/ui/skin/FTemplateNode.h"
+#include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/views/IWindowShape.h"
+#include "framework/ui/windows/UAnimation.h"
+#include "framework/ui/windows/UBitmapFont.h"
+#include "framework/ui/windows/UBitmapSection.h"
+#include "framework/ui/windows/UFilmStrip.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 FTagNode* FSkinNode::section(FTagNode*& cached, int32 type) {
     if (cached) return cached;
@@ -38,10 +55,6 @@ UIDescription::UIDescription() : root(new FSkinNode(this)) {}
 UIDescription::~UIDescription() {
     delete root;
     releaseObject(fileSystem);
-    for (auto& [name, bitmap] : bitmaps)
-        bitmap->release();
-    for (auto& [name, collection] : collections)
-        collection->release();
 }
 
 void UIDescription::setFileSystem(FFileSystem* fs, const FPath* where) {
@@ -129,8 +142,11 @@ bool UIDescription::getDefine(const char* name, int32& out) const {
 
 UCursor* UIDescription::getCursor(const char* name) const {
     if (auto* node = dynamic_cast<FCursorNode*>(FTagNode::findEntry(root->getResources(), name, FTagNode::kCursor)))
-        if (node->getImage()) return node->getImage();
-    return UCursor::getCursorByName(name);
+        if (UCursor* cursor = const_cast<UIDescription*>(this)->loadCursor(node)) return cursor;
+    // The cursor class's cache keeps the standard cursor.
+    UCursor* standard = UCursor::getCursorByName(name);
+    if (standard) standard->release();
+    return standard;
 }
 
 bool UIDescription::hasScheme() const {
@@ -160,11 +176,10 @@ void UIDescription::resolveTemplates() {
 namespace {
 
 void moveChildren(FTagNode* from, FTagNode* to, bool sorted) {
-    while (from->countChildren() > 0) {
-        FTagNode* child = from->getChild(0);
-        from->removeChild(child);
+    std::vector<FTagNode*> moved;
+    from->takeChildren(moved);
+    for (FTagNode* child : moved)
         if (!(sorted ? to->addChildSorted(child) : to->addChild(child))) delete child;
-    }
 }
 
 } // namespace
@@ -177,13 +192,36 @@ void UIDescription::merge(UIDescription* other) {
     moveChildren(from->getResources(), root->getResources(), true);
     moveChildren(from->getScheme(), root->getScheme(), false);
     moveChildren(from->getDefinitions(), root->getDefinitions(), false);
-    for (auto& [name, bitmap] : other->bitmaps)
-        addBitmap(name.c_str(), bitmap);
-    other->bitmaps.clear();
-    for (auto& [name, collection] : other->collections)
-        addBitmapCollection(name.c_str(), collection);
-    other->collections.clear();
     other->release();
+}
+
+int32 UIDescription::collectIncludes(CmLinkedList& out) const {
+    out.setOwnership(CmContainer::kOwning);
+    const FTagNode* header = root->peekHeader();
+    if (!header) return 0;
+    UIWizard* wizard = UIWizard::peekInstance();
+    for (int32 i = 0; i < header->countChildren(); ++i) {
+        const auto* include = dynamic_cast<const FIncludeNode*>(header->getChild(i));
+        if (!include || include->getType() != FTagNode::kInclude || include->getName().isEmpty()) continue;
+        if (!include->condition.isEmpty() && wizard && !wizard->evaluateCondition(include->condition, nullptr))
+            continue;
+        auto* path = new FPath(include->getName().str(), FPath::kFile);
+        if (!out.add(path)) path->release();
+    }
+    return out.getCount();
+}
+
+int32 UIDescription::collectTranslations(CmLinkedList& out) const {
+    out.setOwnership(CmContainer::kOwning);
+    const FTagNode* header = root->peekHeader();
+    if (!header) return 0;
+    for (int32 i = 0; i < header->countChildren(); ++i) {
+        const FTagNode* entry = header->getChild(i);
+        if (entry->getType() != FTagNode::kTranslations || entry->getName().isEmpty()) continue;
+        auto* path = new FPath(entry->getName().str(), FPath::kFile);
+        if (!out.add(path)) path->release();
+    }
+    return out.getCount();
 }
 
 int32 UIDescription::loadTranslations(int32 fromEntry) {
@@ -210,19 +248,222 @@ int32 UIDescription::loadTranslations(int32 fromEntry) {
 bool UIDescription::isEmpty() const {
     for (int32 i = 0; i < root->countChildren(); ++i)
         if (root->getChild(i)->countChildren() > 0) return false;
-    return bitmaps.empty() && collections.empty();
+    return true;
 }
 
-UBitmap* UIDescription::getBitmap(const char* name, int32) {
-    if (!name || !*name) return nullptr;
-    const auto found = bitmaps.find(name);
-    return found == bitmaps.end() ? nullptr : found->second;
+// --- bitmaps ---
+
+namespace {
+
+// Marks a bitmap node while its bitmap is made: a resource that names itself, or a cycle of
+// names, finds the mark and makes nothing.
+class MakingScope {
+public:
+    explicit MakingScope(FBitmapNode* made) : node(made) { node->setMaking(true); }
+    ~MakingScope() { node->setMaking(false); }
+    MakingScope(const MakingScope&) = delete;
+    MakingScope& operator=(const MakingScope&) = delete;
+
+private:
+    FBitmapNode* node;
+};
+
+// Closes a stream through its file system.
+struct OpenFile {
+    OpenFile(FFileSystem* fs, const FString& name) : fileSystem(fs), path(name.str(), FPath::kFile) {
+        if (fileSystem) stream = fileSystem->openRead(&path, FFileSystem::kModeRead, nullptr);
+    }
+    ~OpenFile() {
+        if (stream) fileSystem->closeStream(stream);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    FFileSystem* fileSystem;
+    FPath path;
+    FStream* stream = nullptr;
+};
+
+} // namespace
+
+bool UIDescription::hasFile(const FString& name) const {
+    if (!fileSystem || name.isEmpty()) return false;
+    FPath path(name.str(), FPath::kFile);
+    return fileSystem->exists(&path);
 }
+
+UBitmap* UIDescription::getBitmap(const char* name, bool applyMask) {
+    if (!name || !*name) return nullptr;
+    return getNodeBitmap(FTagNode::findEntry(root->getResources(), name, FTagNode::kBitmap), applyMask);
+}
+
+UBitmap* UIDescription::getNodeBitmap(FTagNode* node, bool applyMask) {
+    auto* bitmapNode = node && node->isKindOfType(FTagNode::kBitmap) ? dynamic_cast<FBitmapNode*>(node) : nullptr;
+    if (!bitmapNode) return nullptr;
+    if (bitmapNode->getBitmap() || bitmapNode->isMaking()) return bitmapNode->getBitmap();
+    MakingScope making(bitmapNode);
+    switch (node->getType()) {
+    case FTagNode::kFilmStrip:
+        return makeFilmStrip(static_cast<FFilmStripNode*>(bitmapNode));
+    case FTagNode::kDynamicBitmap:
+        return makeDynamicBitmap(static_cast<FDynamicBitmapNode*>(bitmapNode));
+    case FTagNode::kThemeBitmap:
+        return makeThemeBitmap(static_cast<FThemeBitmapNode*>(bitmapNode));
+    case FTagNode::kSection:
+        return makeBitmapSection(static_cast<FSectionNode*>(bitmapNode), applyMask);
+    default:
+        return loadBitmapFile(bitmapNode, true);
+    }
+}
+
+UBitmap* UIDescription::loadBitmapFile(FBitmapNode* node, bool applyMask) {
+    if (!node) return nullptr;
+    if (node->getBitmap()) return node->getBitmap();
+    if (!hasFile(node->path)) return nullptr;
+    OpenFile file(fileSystem, node->path);
+    if (!file.stream) return nullptr;
+    auto* bitmap = new UDIBitmap(file.stream, 32);
+    // An image no codec reads is a blank pixel, so that its users still get a bitmap.
+    if (bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0) {
+        bitmap->release();
+        bitmap = new UDIBitmap(UPoint(1, 1), 32);
+    }
+    bitmap->setConstantAlpha(node->getAlpha());
+    if (applyMask && node->getMask()) bitmap->setTransparentColor(*node->getMask());
+    node->setBitmap(bitmap);
+    return bitmap;
+}
+
+UBitmap* UIDescription::derivedSource(FBitmapNode* node, bool applyMask, bool& fromFile) {
+    fromFile = hasFile(node->path);
+    if (fromFile) return loadBitmapFile(node, applyMask);
+    return getBitmap(node->path.str(), applyMask);
+}
+
+UBitmap* UIDescription::makeFilmStrip(FFilmStripNode* node) {
+    if (!node) return nullptr;
+    if (node->getBitmap()) return node->getBitmap();
+    bool fromFile = false;
+    UBitmap* source = derivedSource(node, true, fromFile);
+    if (!source) return nullptr;
+    // The strip keeps a reference of its own; the node's to a file's bitmap goes with setBitmap.
+    node->setBitmap(new UFilmStrip(source, node->frameCount, node->frameAlign, node->interval, node->defaultFrame));
+    return node->getBitmap();
+}
+
+UBitmap* UIDescription::makeDynamicBitmap(FDynamicBitmapNode* node) {
+    if (!node) return nullptr;
+    if (node->getBitmap()) return node->getBitmap();
+    bool fromFile = false;
+    UBitmap* source = derivedSource(node, true, fromFile);
+    if (!source) return nullptr;
+    node->setBitmap(new UDynamicBitmap(source, uint32(node->style), node->center));
+    return node->getBitmap();
+}
+
+UBitmap* UIDescription::makeThemeBitmap(FThemeBitmapNode* node) {
+    if (!node) return nullptr;
+    if (node->getBitmap()) return node->getBitmap();
+    bool fromFile = false;
+    UBitmap* source = derivedSource(node, true, fromFile);
+    auto* pixels = source && source->isKindOf("UDIBitmap") ? static_cast<UDIBitmap*>(source) : nullptr;
+    if (!pixels) {
+        // A file's bitmap is no theme bitmap of its own.
+        if (fromFile) node->setBitmap(nullptr);
+        return nullptr;
+    }
+    node->setBitmap(new UColorThemeBitmap(pixels, node->group.str()));
+    return node->getBitmap();
+}
+
+UBitmap* UIDescription::makeBitmapSection(FSectionNode* node, bool applyMask) {
+    if (!node) return nullptr;
+    if (node->getBitmap()) return node->getBitmap();
+    const bool reference = node->isReference();
+    bool fromFile = false;
+    UBitmap* source = derivedSource(node, applyMask, fromFile);
+    if (!source) return nullptr;
+    UBitmap* section = nullptr;
+    if (!fromFile && reference)
+        section = new UBitmapSection(source, node->rect);
+    else
+        section = source->getSection(node->rect);
+    // Releases the file's bitmap, which served as the source.
+    node->setBitmap(section);
+    if (section && !reference) {
+        if (node->getMask()) section->setTransparentColor(*node->getMask());
+        if (node->getAlpha() != -1 && section->isKindOf("UDIBitmap"))
+            static_cast<UDIBitmap*>(section)->setConstantAlpha(node->getAlpha());
+    }
+    return section;
+}
+
+UBitmap* UIDescription::getPreviewBitmap() {
+    FTagNode* header = root->peekHeader();
+    if (!header) return nullptr;
+    return getNodeBitmap(header->findChild("Preview-Bitmap", FTagNode::kBitmap), true);
+}
+
+namespace {
+
+UBitmapCollection* makeCollection(UIDescription& description, FCollectionNode* node) {
+    if (!node) return nullptr;
+    if (node->getCollection()) return node->getCollection();
+    UBitmapCollection* collection = nullptr;
+    for (int32 i = 0; i < node->countChildren(); ++i) {
+        UBitmap* bitmap = description.getNodeBitmap(node->getChild(i), true);
+        if (!bitmap) continue;
+        // The collection releases one reference of each bitmap it holds.
+        bitmap->addRef();
+        if (!collection)
+            collection = new UBitmapCollection(bitmap);
+        else if (!collection->add(bitmap))
+            bitmap->release();
+    }
+    node->setCollection(collection);
+    return collection;
+}
+
+} // namespace
 
 UBitmapCollection* UIDescription::getBitmapCollection(const char* name) {
     if (!name || !*name) return nullptr;
-    const auto found = collections.find(name);
-    return found == collections.end() ? nullptr : found->second;
+    return makeCollection(
+        *this, dynamic_cast<FCollectionNode*>(FTagNode::findEntry(root->getResources(), name, FTagNode::kCollection)));
+}
+
+void UIDescription::preloadResources() {
+    FTagNode* resources = root->getResources();
+    std::vector<FBitmapNode*> temporary;
+    for (int32 i = 0; i < resources->countChildren(); ++i) {
+        FTagNode* child = resources->getChild(i);
+        if (child->isKindOfType(FTagNode::kBitmap)) {
+            getNodeBitmap(child, true);
+            if (child->isTemporary()) temporary.push_back(static_cast<FBitmapNode*>(child));
+        } else if (child->getType() == FTagNode::kCursor) {
+            loadCursor(static_cast<FCursorNode*>(child));
+        } else if (child->getType() == FTagNode::kBitmapFont) {
+            getBitmapFont(child->getName().str());
+        } else if (child->getType() == FTagNode::kCollection) {
+            makeCollection(*this, static_cast<FCollectionNode*>(child));
+        }
+    }
+    for (FBitmapNode* node : temporary)
+        node->setBitmap(nullptr);
+    getPreviewBitmap();
+}
+
+bool UIDescription::detachBitmap(UBitmap* bitmap) {
+    if (!bitmap) return false;
+    FTagNode* resources = root->getResources();
+    for (int32 i = 0; i < resources->countChildren(); ++i) {
+        auto* node = dynamic_cast<FBitmapNode*>(resources->getChild(i));
+        if (node && node->getBitmap() == bitmap) {
+            node->detachBitmap();
+            return true;
+        }
+    }
+    return false;
 }
 
 void UIDescription::addBitmap(const char* name, UBitmap* bitmap) {
@@ -230,10 +471,15 @@ void UIDescription::addBitmap(const char* name, UBitmap* bitmap) {
         releaseObject(bitmap);
         return;
     }
-    UBitmap*& slot = bitmaps[name];
-    if (slot == bitmap) return;
-    if (slot) slot->release();
-    slot = bitmap;
+    FTagNode* resources = root->getResources();
+    if (auto* node = dynamic_cast<FBitmapNode*>(FTagNode::findEntry(resources, name, FTagNode::kBitmap));
+        node && node->getType() == FTagNode::kBitmap) {
+        node->setBitmap(bitmap);
+        return;
+    }
+    auto* node = new FBitmapNode(name, nullptr);
+    node->setBitmap(bitmap);
+    if (!resources->addChildSorted(node)) delete node;
 }
 
 void UIDescription::addBitmapCollection(const char* name, UBitmapCollection* collection) {
@@ -241,8 +487,126 @@ void UIDescription::addBitmapCollection(const char* name, UBitmapCollection* col
         releaseObject(collection);
         return;
     }
-    UBitmapCollection*& slot = collections[name];
-    if (slot == collection) return;
-    if (slot) slot->release();
-    slot = collection;
+    FTagNode* resources = root->getResources();
+    if (auto* node = dynamic_cast<FCollectionNode*>(FTagNode::findEntry(resources, name, FTagNode::kCollection))) {
+        node->setCollection(collection);
+        return;
+    }
+    auto* node = new FCollectionNode;
+    node->setName(name);
+    node->setCollection(collection);
+    if (!resources->addChildSorted(node)) delete node;
+}
+
+// --- cursors, animations, fonts, presets, shapes ---
+
+UCursor* UIDescription::loadCursor(FCursorNode* node) {
+    if (!node) return nullptr;
+    if (node->getImage()) return node->getImage();
+    if (!fileSystem) return nullptr;
+    OpenFile file(fileSystem, node->path);
+    if (file.stream) node->setImage(UCursor::createFromStream(file.stream));
+    return node->getImage();
+}
+
+void UIDescription::loadSchemeCursors() {
+    FTagNode* scheme = root->peekScheme();
+    if (!fileSystem || !scheme) return;
+    for (int32 i = 0; i < scheme->countChildren(); ++i) {
+        auto* node = dynamic_cast<FCursorNode*>(scheme->getChild(i));
+        if (!node) continue;
+        OpenFile file(fileSystem, node->path);
+        if (!file.stream) continue;
+        node->setImage(UCursor::createFromStream(file.stream));
+        // The scheme was applied while the skin was read, before its cursors existed: they take
+        // the standard cursors' places now.
+        const int32 index = UCursor::findCursorIndex(node->getName().str());
+        if (index >= 0 && node->getImage()) UCursor::registerCursor(index, node->getImage());
+    }
+}
+
+UAnimation* UIDescription::createAnimation(const char* name, UView* view, UAnimatedBitmap* bitmap) {
+    if (!name) return nullptr;
+    if (auto* node =
+            dynamic_cast<FAnimationNode*>(FTagNode::findEntry(root->getResources(), name, FTagNode::kAnimation))) {
+        FString bitmapName;
+        node->getBitmapName(bitmapName);
+        UBitmap* strip = getBitmap(bitmapName.str(), true);
+        if (strip && strip->isKindOf("UFilmStrip")) {
+            auto* animation = new UFilmStripAnimation(view, static_cast<UFilmStrip*>(strip));
+            animation->setMode(node->mode);
+            return animation;
+        }
+    }
+    return UAnimation::createBuiltIn(name, view, bitmap);
+}
+
+UBitmapFont* UIDescription::getBitmapFont(const char* name) {
+    auto* node = dynamic_cast<FBitmapFontNode*>(root->getResources()->findChild(name, FTagNode::kBitmapFont));
+    if (!node) return nullptr;
+    if (node->getFont()) return node->getFont();
+    UBitmap* bitmap = getBitmap(node->bitmap.str(), true);
+    if (!bitmap) return nullptr;
+    const int32 direction = FTagNode::parseKeywords(node->getData().str(), FSkinKeywords::bitmapFontDirection);
+    UBitmapFont* font = UBitmapFont::create(bitmap, node->chars.str(), node->columns, node->givenWidth, direction);
+    if (!font) return nullptr;
+    node->applyCharWidths(font);
+    node->setFont(font);
+    return font;
+}
+
+namespace {
+
+bool hasPresetNamed(FPresetList* list, const char* name) {
+    for (int32 i = 0; i < list->getPresetCount(); ++i) {
+        const char* each = list->getPresetName(i);
+        if (each && std::strcmp(each, name ? name : "") == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void UIDescription::loadPresets() {
+    FTagNode* resources = root->getResources();
+    if (!fileSystem) return;
+    for (int32 i = 0; i < resources->countChildren(); ++i) {
+        auto* node = dynamic_cast<FPresetNode*>(resources->getChild(i));
+        if (!node) continue;
+        OpenFile file(fileSystem, node->path);
+        if (!file.stream) continue;
+        FString rootName(node->getData());
+        rootName.append("Preset");
+        FAttributes attributes;
+        FXmlArchive archive(file.stream, false);
+        if (!archive.readAttributes(rootName.str(), attributes)) continue;
+        CmObject* object = attributes.getObject("Preset", "CmObject");
+        if (!object) continue;
+        FPresetList* list = FPresetPool::getGlobal().getPresetList(node->getData().str(), FPresetList::kPlain, nullptr);
+        // Loading the skin again adds no second preset of a name.
+        if (!list || hasPresetNamed(list, node->getName().str())) {
+            object->release();
+            continue;
+        }
+        list->addPreset(object, node->getName().str(), (node->flags & FPresetNode::kTemporary) == 0, -1);
+    }
+}
+
+UComplexWindowShape* UIDescription::getWindowShape(const char* name) {
+    FTagNode* resources = root->getResources();
+    auto* node = dynamic_cast<FShapeNode*>(FTagNode::findEntry(resources, name, FTagNode::kShape));
+    if (!node) return nullptr;
+    if (node->getShape() || node->countChildren() == 0) return node->getShape();
+    auto* shape = new UComplexWindowShape;
+    for (int32 i = 0; i < node->countChildren(); ++i) {
+        const auto* area = dynamic_cast<const FAreaNode*>(node->getChild(i));
+        if (!area) continue;
+        auto* bitmapNode =
+            dynamic_cast<FBitmapNode*>(FTagNode::findEntry(resources, area->bitmap.str(), FTagNode::kBitmap));
+        if (!bitmapNode || !bitmapNode->getMask()) continue;
+        if (UBitmap* bitmap = getNodeBitmap(bitmapNode, false))
+            shape->addShape(new UWindowShape(bitmap, *bitmapNode->getMask()), area->attach, area->offset);
+    }
+    node->setShape(shape);
+    return shape;
 }

@@ -5,16 +5,25 @@
 #include "framework/object/CmObject.h"
 #include "framework/ui/skin/FStructuralNodes.h"
 
-#include <map>
-#include <string>
-
+class CmLinkedList;
+class FBitmapNode;
+class FCursorNode;
+class FDynamicBitmapNode;
 class FFileSystem;
+class FFilmStripNode;
+class FSectionNode;
 class FTemplateNode;
+class FThemeBitmapNode;
+class UAnimatedBitmap;
+class UAnimation;
 class UBitmap;
 class UBitmapCollection;
+class UBitmapFont;
+class UComplexWindowShape;
 class UCursor;
 class UIDescription;
 class UScheme;
+class UView;
 
 // The root of a skin's node tree. It keeps its six sections, found or made on first use.
 class FSkinNode : public FTagNode {
@@ -53,6 +62,8 @@ private:
 
 // One loaded skin: its node tree, the file system its files come from and its location, and every
 // lookup by name. Resources and templates are found by binary search while sorted sections are on.
+// The objects made from resource nodes (bitmaps, cursors, fonts, collections, shapes) are made on
+// first use and kept by their node; the description hands out no references.
 class UIDescription : public CmObject {
     CM_DECLARE_CLASS(UIDescription, CmObject)
 public:
@@ -84,7 +95,8 @@ public:
     // Appends a "color" entry when there is none of the name.
     void setColor(const char* name, const UColor& color);
     bool getDefine(const char* name, int32& out) const;
-    // The standard cursor of that name; cursor resources arrive with their loaders.
+    // The cursor of the resource of that name, else the standard cursor of the name; null when
+    // neither exists.
     UCursor* getCursor(const char* name) const;
     // The compiled script of that name: null while scripting is off.
     CmObject* getScript(const char* name) const { return nullptr; }
@@ -101,28 +113,69 @@ public:
     // Moves the header, templates, resources, scheme and definitions of other into this one and
     // releases other; entries of equal names coexist.
     void merge(UIDescription* other);
+    // A path per include of the header whose file is not empty and whose condition is empty or
+    // holds for the global builder; the list owns them. Answers the list's count.
+    int32 collectIncludes(CmLinkedList& out) const;
+    // A path per "translations" entry of the header with a file.
+    int32 collectTranslations(CmLinkedList& out) const;
     // The files of the header's "translations" entries from that index on, read through the file
     // system into the translator. Answers how many were loaded.
     int32 loadTranslations(int32 fromEntry = 0);
-
-    void prepareResources() { ++resourcesPrepared; }
-    int32 getPreparedCount() const { return resourcesPrepared; }
     bool isEmpty() const;
 
-    // The bitmap entry of that name (no reference for the caller); null for an empty or unknown
-    // name.
-    UBitmap* getBitmap(const char* name, int32 flags);
+    // --- bitmaps ---
+    // The bitmap of the bitmap-kind resource of that name, made on first use; null for an empty
+    // or unknown name.
+    UBitmap* getBitmap(const char* name, bool applyMask);
+    // The bitmap of any bitmap-kind node, made on first use: a plain bitmap from its file (its
+    // mask applied whatever applyMask says), the other kinds by their makers.
+    UBitmap* getNodeBitmap(FTagNode* node, bool applyMask);
+    // The node's file as a 32-bit pixel bitmap with the node's alpha (and mask with applyMask).
+    UBitmap* loadBitmapFile(FBitmapNode* node, bool applyMask);
+    // Over the node's file when the file system has it, else over the bitmap resource its path
+    // names.
+    UBitmap* makeFilmStrip(FFilmStripNode* node);
+    UBitmap* makeDynamicBitmap(FDynamicBitmapNode* node);
+    // Only over a pixel bitmap.
+    UBitmap* makeThemeBitmap(FThemeBitmapNode* node);
+    // A copy of the rect, or with "reference" a window onto the named resource's bitmap.
+    UBitmap* makeBitmapSection(FSectionNode* node, bool applyMask);
+    // The header's bitmap "Preview-Bitmap"; never makes the header.
+    UBitmap* getPreviewBitmap();
     UBitmapCollection* getBitmapCollection(const char* name);
-    // Entries as the skin reader makes them; the description takes over the caller's reference
-    // (an entry of the same name is replaced).
+    // Makes every resource object at once; bitmaps whose data holds "temporary" are dropped
+    // again afterwards (the objects made from them keep what they need).
+    void preloadResources();
+    // The resource whose bitmap this is lets go of it without releasing it (the caller takes the
+    // reference over); false when no resource holds it.
+    bool detachBitmap(UBitmap* bitmap);
+    // Entries added at run time (the description takes over the caller's reference; an entry of
+    // the same name is replaced).
     void addBitmap(const char* name, UBitmap* bitmap);
     void addBitmapCollection(const char* name, UBitmapCollection* collection);
 
+    // --- other resources ---
+    // The node's cursor, made from its file on first use.
+    UCursor* loadCursor(FCursorNode* node);
+    // Makes the cursor of every cursor entry of the scheme section anew and installs each whose
+    // name is a standard cursor's in its place.
+    void loadSchemeCursors();
+    // A film-strip animation of the resource of that name, else the built-in one of the name over
+    // the animated bitmap; the caller owns it.
+    UAnimation* createAnimation(const char* name, UView* view, UAnimatedBitmap* bitmap);
+    UBitmapFont* getBitmapFont(const char* name);
+    // Adds the preset of every "preset" resource to the preset list its data names, unless the
+    // list holds a preset of that name already.
+    void loadPresets();
+    UComplexWindowShape* getWindowShape(const char* name);
+
 private:
+    // A derived kind's source: the node's file when the file system has it (mask applied), else
+    // the resource its path names (from set when that was the route).
+    UBitmap* derivedSource(FBitmapNode* node, bool applyMask, bool& fromFile);
+    bool hasFile(const FString& path) const;
+
     FSkinNode* root;
     FFileSystem* fileSystem = nullptr;
     FPath location;
-    int32 resourcesPrepared = 0;
-    std::map<std::string, UBitmap*> bitmaps;
-    std::map<std::string, UBitmapCollection*> collections;
 };

@@ -215,6 +215,7 @@ bool UIParser::endElement(const char* name, void* userData) {
     skipping = frame.skipping;
     if (!description) return true;
     if (frame.opened == kSchemeSection && description->hasScheme()) {
+        if (!applyScheme) return true;
         UScheme* scheme = UScheme::getApplicationScheme();
         auto* schemeSection = dynamic_cast<FSchemeNode*>(description->getRoot()->getScheme());
         if (scheme && schemeSection) scheme->readSkinScheme(schemeSection);

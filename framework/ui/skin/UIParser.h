@@ -43,6 +43,9 @@ public:
     static FTagNode* createNode(const char* name, const CmArray& attributes);
     // The tokenizer's text, or the parser's own.
     const char* getErrorText() const;
+    // Whether the end of the scheme section restyles the window scheme (the default); a skin read
+    // only to be checked leaves it alone.
+    void setApplyScheme(bool state) { applyScheme = state; }
 
 protected:
     bool startElement(const char* name, const CmArray& attributes, bool isEmpty, void* userData) override;
@@ -67,6 +70,7 @@ private:
     uint32 section = kTopLevel;
     FTagNode* parent = nullptr;
     bool skipping = false;
+    bool applyScheme = true;
     FTagNode* openComment = nullptr;
     // Header entries whose translations were loaded.
     int32 translatedEntries = 0;

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FTypesString.h"
 #include "framework/object/CmObject.h"
+#include "framework/object/CmVariant.h"
 #include "framework/ui/drawing/URect.h"
 #include "framework/ui/skin/FTemplateNode.h"
 #include "framework/ui/skin/ISkinDependent.h"
@@ -10,14 +11,33 @@
 #include <string>
 #include <vector>
 
+class FFileSystem;
 class FPath;
 class IController;
+class UResource;
 class UView;
 
-// The skin builder: it holds the current skin description, builds templates' view trees with a
-// controller and tells the objects that follow skin changes. The first builder made is the
-// global one.
-class UIWizard {
+// A loop variable of the view builder: the name held by its "for" node (not owned) and the
+// current value.
+class UIWizardVariable : public CmObject {
+    CM_DECLARE_CLASS(UIWizardVariable, CmObject)
+    CM_DECLARE_CLONE(UIWizardVariable)
+public:
+    explicit UIWizardVariable(const FString* variableName = nullptr, const CmVariant& current = CmVariant())
+        : name(variableName), value(current) {}
+    UIWizardVariable(const UIWizardVariable& other) : CmObject(other), name(other.name), value(other.value) {}
+
+    const FString* name;
+    CmVariant value;
+};
+
+// The keeper of the skin: it loads a skin description from a skin file, a skin archive or a data
+// resource, follows its includes to depth 2 and merges them, keeps the current description and the
+// words conditions find true, evaluates conditions and loop variables, records the error of the
+// last parse and tells the skin dependents of a reload. It also builds templates' view trees with
+// a controller. The first builder made is the global one and the current one.
+class UIWizard : public CmObject {
+    CM_DECLARE_CLASS(UIWizard, CmObject)
 public:
     // Bits of the skin options word.
     enum : int32 {
@@ -27,35 +47,75 @@ public:
         kSortedSections = 0x08,
         kTranslateTexts = 0x10
     };
+    // The top-level file loads at depth 0, its includes at 1, theirs at 2.
+    static constexpr int32 kMaxIncludeDepth = 2;
+    static constexpr const char* kReloadMessage = "ReloadDescription";
     // The skin system's option word, process-wide.
     static int32 skinOptions;
 
-    // A builder made with becomeGlobal false never becomes the global one (a parser of its own).
+    // A builder made with becomeGlobal false is neither the global nor the current one (a parser
+    // of its own).
     explicit UIWizard(bool becomeGlobal = true);
     UIWizard(const UIWizard&) = delete;
     UIWizard& operator=(const UIWizard&) = delete;
-    ~UIWizard();
+    // Dependents are not told.
+    ~UIWizard() override;
+    // A private builder with the same description (a reference of its own), texts, defines,
+    // variables and dependents.
+    CmObject* clone() const override;
+    // "ReloadDescription" reloads, and is handled whatever the outcome.
+    int32 notify(FMessage* message) override;
 
     // The global builder, made on first use; peekInstance answers it without making one.
     static UIWizard* getInstance();
     static UIWizard* peekInstance() { return global; }
     // The application's teardown.
     static void deleteInstance();
+    // The builder view code reaches the description through: the global one, unless a component
+    // builds with its own for a while.
+    static UIWizard* getCurrent() { return current; }
+    static void setCurrent(UIWizard* wizard) { current = wizard; }
 
     // Made empty on first use.
     UIDescription& getDescription();
     // The current description or null; never makes one.
     UIDescription* peekDescription() const { return description; }
-    // Installs a new description (the builder takes over the reference; null removes it) and
-    // tells every dependent.
+    // Installs a new description (the builder takes over the caller's reference; null removes
+    // it): its presets go to the preset pool and its scheme's cursors are made. The dependents
+    // are not told (notifySkinChanged does).
     void setDescription(UIDescription* value);
-
-    // Reads the skin description of the file and installs it; false on failure, with the error
-    // and context texts kept.
-    bool loadSkin(FPath* path);
-    // Parses the text and merges it into the current description; false (nothing merged) when it
-    // does not parse.
+    // Parses the text and, finished, merges it into the current description (or makes it the
+    // current one); false, with nothing changed and the error texts kept, when it does not parse.
     bool addDescriptionText(const char* text);
+    // As addDescriptionText, for a text that holds a template: its first template, null (nothing
+    // merged) without one.
+    FTagNode* addTemplateText(const char* text);
+    bool containsTemplate(const FTagNode* node) const;
+
+    // The description of the file and its includes (a new reference), templates resolved at depth
+    // 0; null beyond depth 2, for a file that does not open or parse and when an include fails.
+    // The error texts are the top-level file's parser's.
+    UIDescription* loadDescription(FFileSystem* fs, const FPath& path, int32 depth);
+    // A skin XML file or a skin archive made current; anything else fails with the translated
+    // "Invalid Skin File!" (the position unchanged).
+    bool loadSkinFile(const FPath& path);
+    // The application's skin loading: loadSkinFile, counted and failing as the test hook says.
+    bool loadSkin(FPath* path);
+    // The data resource as a resource file whose "skin.xml" is loaded.
+    bool loadFromResourceArchive(UResource& resource);
+    // The data resource as skin XML without a file system; with merge it joins the current
+    // description. False when it cannot be opened or does not parse.
+    bool loadResourceText(UResource& resource, bool merge);
+    // A virtual file system over an XML file's folder (skinPath: its name) or over a resource
+    // file (skinPath: "skin.xml"); a new reference, or null for anything else or an invalid one.
+    static FFileSystem* openSkinFileSystem(const FPath& path, FPath& skinPath);
+    // The current description loaded again from its file system and location, then every
+    // dependent told; false (the old one kept) without a file system or when the load fails.
+    bool reload();
+    void notifySkinChanged();
+    // The alert "Skin validation failed: " with the error text and position.
+    void showValidationError() const;
+
     // The named template's view tree with that controller, under the given view or a new base
     // view; null without such a template.
     UView* createView(const char* templateName, IController* controller, UView* view = nullptr);
@@ -65,17 +125,27 @@ public:
     void removeSkinDefine(const char* word);
     void clearSkinDefines() { defines.clear(); }
     bool isDefined(const char* word) const;
-    // Words joined by "NOT", "AND" and "OR" from left to right without precedence; an operand holds
-    // when the controller's condition, a define or "MAC" says so. An empty expression is false.
+    // Words joined by "NOT", "AND" and "OR" from left to right without precedence; an operand (its
+    // loop variables substituted) holds when the controller's condition, a define or "MAC" says so.
+    // An empty expression is false.
     bool evaluateCondition(const FTypes::String& expression, IController* controller) const;
+    // The text with the first occurrence of each loop variable's name, innermost first, replaced
+    // by the variable's value in decimal.
+    FString substituteVariables(const FTypes::String& text) const;
+    // Loop variables, innermost last; the builder keeps them (not counted).
+    void pushVariable(UIWizardVariable* variable);
+    void popVariable();
+    int32 countVariables() const { return int32(variables.size()); }
 
-    void notifySkinChanged();
     void addSkinDependent(ISkinDependent* dependent);
-    void removeSkinDependent(ISkinDependent* dependent);
+    // The first entry of the dependent; false when there is none.
+    bool removeSkinDependent(ISkinDependent* dependent);
     int32 countSkinDependents() const { return int32(dependents.size()); }
 
     const std::string& getErrorText() const { return errorText; }
-    const std::string& getContextText() const { return contextText; }
+    // "Line %d" of the last parse.
+    const std::string& getErrorPosition() const { return errorPosition; }
+    const std::string& getContextText() const { return errorPosition; }
 
     // Test hook: the next loads fail with these texts until cleared.
     static void failLoadsWith(const char* error, const char* context);
@@ -83,19 +153,23 @@ public:
     static int32 getLoadCount() { return loadCount; }
 
 private:
-    // The parsed and resolved description, or null with the error texts kept.
-    UIDescription* parse(const char* text, size_t length);
-    // Replaces the description without telling the dependents.
-    void replaceDescription(UIDescription* value);
+    // The parsed and finished description, or null; the error texts are left alone.
+    UIDescription* parseText(const char* text, size_t length);
+    // Into the current description, or as the current one.
+    void mergeOrAdopt(UIDescription* added);
+    // The scheme's skin entries and the skin's cursors go back to the theme defaults.
+    static void resetScheme();
     // The loads counted exclude other builders' parsing of their own.
     bool counted = true;
 
     UIDescription* description = nullptr;
-    std::vector<ISkinDependent*> dependents;
-    std::vector<FString> defines;
     std::string errorText;
-    std::string contextText;
+    std::string errorPosition;
+    std::vector<FString> defines;
+    std::vector<UIWizardVariable*> variables;
+    std::vector<ISkinDependent*> dependents;
 
     static UIWizard* global;
+    static UIWizard* current;
     static int32 loadCount;
 };

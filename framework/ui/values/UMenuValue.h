@@ -30,7 +30,9 @@ public:
     // The chosen item's title, " - " for a separator or no item; nothing without a menu.
     void toString(FTypes::String& out) const override;
 
-    // Hooks around showing the menu; subclasses refill the menu in prepareMenu.
+    // Hooks around showing the menu; subclasses refill the menu in prepareMenu, which the menu's
+    // opening calls.
+    virtual void menuWillOpen() { prepareMenu(); }
     virtual void menuClosed() {}
     void prepareMenu() override {}
     void setTagMode(bool state) override { tagMode = state; }

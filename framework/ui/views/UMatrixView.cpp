@@ -4,7 +4,7 @@
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/controls/UColumnList.h"
-#include "framework/ui/controls/UTextEdit.h"
+#include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UOffscreen.h"
@@ -374,7 +374,6 @@ void UMatrixView::beginTextEdit(const URect& cell, const char* text, CmObject* c
     UScheme* scheme = schemeOrStandard(this);
     edit->setFont(scheme->getFont(kListFont));
     edit->setBrush(UBrush(client->getColor(UMatrixClient::kBackground)));
-    edit->setEditMode(true);
     value->setController(controller, tag, false);
     setEditControl(edit, true);
 }

@@ -3,7 +3,7 @@
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
-#include "framework/ui/controls/ULabel.h"
+#include "framework/ui/menus/ULabel.h"
 #include "framework/ui/views/UViewSupport.h"
 #include "platform/PlatEvents.h"
 #include "platform/PlatWindows.h"
@@ -166,7 +166,7 @@ UPopupWindow* UPopupWindow::showText(const char* text, int32 timeoutMs) {
     // Without a desktop the last note is the one that can be open.
     if (lastNote) lastNote->close();
     UScheme* scheme = schemeOrStandard(nullptr);
-    auto* label = new ULabel(URect(0, 0, 10, 10), text, 0, ULabel::kSizeToText);
+    auto* label = new ULabel(URect(0, 0, 10, 10), text, 0, ULabel::kAutoWidth);
     UFont font(scheme->getFont(kNoteFont));
     font.setColor(scheme->getColor(kNoteColor));
     label->setFont(font);

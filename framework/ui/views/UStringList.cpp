@@ -3,7 +3,7 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UColumnList.h"
-#include "framework/ui/controls/UTextEdit.h"
+#include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UTextMeasure.h"
 #include "framework/ui/values/UStringValue.h"
@@ -80,7 +80,6 @@ bool UStringListDef::editCell(URect& cell, int32 column, int32 row, bool byKey) 
     value->release();
     if (font) edit->setFont(*font);
     edit->setBrush(schemeOrStandard(owner)->getBrush(kListBrush));
-    edit->setEditMode(true);
     value->setController(this, 0, false);
     owner->setEditControl(edit, true);
     return true;

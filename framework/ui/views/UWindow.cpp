@@ -109,6 +109,8 @@ UWindow::~UWindow() {
         child->close();
     }
     if (ownerWindow) ownerWindow->removeOwnedWindow(this);
+    // Whatever bar still lists the window forgets it.
+    UMenuBar::windowDestroyed(this);
     if (menuBar) {
         menuBar->uninstall();
         menuBar->release();
@@ -257,7 +259,7 @@ bool UWindow::hasOnlyBaseView() const {
 void UWindow::setName(const char* text) {
     UView::setName(text);
     if (nativeWindow) plat::setWindowTitle(native(nativeWindow), name.str() ? name.str() : "");
-    if (UMenuBar* bar = windowsMenuBar(ownerWindow)) bar->updateWindowItem(this);
+    if (UMenuBar* bar = windowsMenuBar(ownerWindow)) bar->windowRenamed(this);
     if (controller) {
         FMessage message("MsgWindowTitle");
         message.setObject("Window", this, 0);
@@ -666,7 +668,6 @@ void UWindow::setMenuBar(UMenuBar* bar) {
     }
     // The window takes over the caller's reference: it owns its bar.
     menuBar = bar;
-    if (menuBar) menuBar->attachToWindow(this);
 }
 
 void UWindow::setProxyFile(FPath* path) {
@@ -820,6 +821,9 @@ void UWindow::restoreState() {
 
 bool UWindow::show() {
     if (!nativeWindow) return false;
+    // A document window of its own is listed in the window list from its opening on.
+    if (!(state & kOpened) && !ownerWindow && isKindOf("UDocWindow"))
+        if (UMenuBar* bar = windowsMenuBar(nullptr)) bar->addWindow(this);
     state |= kOpened;
     if (isShown()) return true;
     const bool wasMaximized = (state & kZoomed) != 0;
@@ -909,6 +913,7 @@ void UWindow::close() {
         listener->windowClosed(this);
     if (opened) storeState();
     if (ownerWindow) ownerWindow->removeOwnedWindow(this);
+    if (UMenuBar* bar = windowsMenuBar(nullptr)) bar->removeWindow(this);
     while (UWindow* first = asWindow(ownedWindows.getHead())) {
         first->close();
         // A kind whose close keeps it listed must not stop the loop.
@@ -1084,7 +1089,7 @@ bool UWindow::addOwnedWindow(UWindow* child) {
     if (!ownedWindows.containsPointer(child)) ownedWindows.add(child);
     child->ownerWindow = this;
     child->sendNativeHints();
-    if (UMenuBar* bar = windowsMenuBar(this)) bar->addWindowItem(child);
+    if (UMenuBar* bar = windowsMenuBar(this)) bar->addWindow(child);
     desktopChanged();
     return true;
 }
@@ -1094,7 +1099,7 @@ bool UWindow::removeOwnedWindow(UWindow* child) {
     ownedWindows.remove(child);
     child->ownerWindow = nullptr;
     child->sendNativeHints();
-    if (UMenuBar* bar = windowsMenuBar(this)) bar->removeWindowItem(child);
+    if (UMenuBar* bar = windowsMenuBar(this)) bar->removeWindow(child);
     desktopChanged();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "framework/ui/windows/UBitmapTextDisplay.h"
 
+#include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/windows/UBitmapFont.h"
 
 UBitmapTextDisplay::UBitmapTextDisplay(const URect& frame, UValue* value, UBitmapFont* bitmapFont, int32 style)
@@ -19,5 +20,5 @@ void UBitmapTextDisplay::drawText(UDrawPort& port, const URect& rect) {
     if (!font) return;
     FTypes::String text;
     getText(text);
-    font->drawString(port, text.str(), UPoint(rect.left, rect.top));
+    font->drawString(text.str(), port, UPoint(rect.left, rect.top), UBitmap::kModeCopy);
 }

@@ -1,6 +1,7 @@
 #include "framework/ui/windows/UComboBox.h"
 
 #include "framework/ui/values/UStringListValue.h"
+#include "framework/ui/values/UStringValue.h"
 
 UComboBox::UComboBox(const URect& frame, int32 style, UStringValue* value, UStringListValue* list, const char* title,
                      int32 titleWidth)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "framework/ui/controls/UTextEdit.h"
+#include "framework/ui/menus/UTextEdit.h"
 
 class UStringListValue;
+class UStringValue;
 
 // A text field with a list of choices; the chosen or typed text is its text value's.
 class UComboBox : public UTextEdit {

@@ -8,14 +8,26 @@ CM_IMPLEMENT_CLASS(UFilmStrip, UDelegatedBitmap, 0)
 
 UFilmStrip::UFilmStrip(UBitmap* strip, int32 count) : UDelegatedBitmap(strip), frameCount(count > 0 ? count : 0) {}
 
+UFilmStrip::UFilmStrip(UBitmap* strip, int32 count, int32 align, int32 frameInterval, int32 initialFrame)
+    : UDelegatedBitmap(strip), frameCount(count > 0 ? count : 1),
+      frameAlign(align == kHorizontal ? kHorizontal : kVertical), interval(frameInterval), defaultFrame(initialFrame),
+      currentFrame(initialFrame) {}
+
+int32 UFilmStrip::getFrameWidth() {
+    if (frameCount <= 0) return 0;
+    return isHorizontal() ? getWidth() / frameCount : getWidth();
+}
+
 int32 UFilmStrip::getFrameHeight() {
-    return frameCount > 0 ? getHeight() / frameCount : 0;
+    if (frameCount <= 0) return 0;
+    return isHorizontal() ? getHeight() : getHeight() / frameCount;
 }
 
 URect UFilmStrip::getFrameRect(int32 index) {
     if (index < 0 || index >= frameCount) return URect();
-    const int32 h = getFrameHeight();
-    return URect(0, index * h, getWidth(), (index + 1) * h);
+    const int32 w = getFrameWidth(), h = getFrameHeight();
+    if (isHorizontal()) return URect(index * w, 0, (index + 1) * w, h);
+    return URect(0, index * h, w, (index + 1) * h);
 }
 
 int32 UFilmStrip::frameOf(float normalized) const {
@@ -25,7 +37,11 @@ int32 UFilmStrip::frameOf(float normalized) const {
 }
 
 void UFilmStrip::drawFrame(UDrawPort& port, const UPoint& where, float normalized) {
-    const URect source = getFrameRect(frameOf(normalized));
+    drawFrameAt(port, where, frameOf(normalized));
+}
+
+void UFilmStrip::drawFrameAt(UDrawPort& port, const UPoint& where, int32 index) {
+    const URect source = getFrameRect(index);
     if (source.isEmpty()) return;
     const URect dest(where.x, where.y, where.x + source.getWidth(), where.y + source.getHeight());
     port.drawBitmapRect(this, source, dest, kModeCopy);

@@ -2,7 +2,7 @@
 
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UFrame.h"
-#include "framework/ui/controls/UTextEdit.h"
+#include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/views/UViewSupport.h"
@@ -35,7 +35,6 @@ UNewLayoutDialog::UNewLayoutDialog(UWindowLayout* layoutToName, const char* titl
     nameField =
         new UTextEdit(field, 1, text, workspace ? workspaceNameText.getText() : layoutNameText.getText(), kTitleWidth);
     text->release();
-    nameField->setEditMode(true);
     box->addView(nameField);
     addOkCancelButtons(1, -1);
     setFocusView(nameField);
@@ -49,7 +48,9 @@ void UNewLayoutDialog::update(CmObject* sender, int32) {
     addRef();
     if (tag == 1) {
         accepted = true;
-        if (layout) layout->setName(nameField ? nameField->getText() : "");
+        FString text;
+        if (nameField) nameField->getText(text);
+        if (layout) layout->setName(text.str() ? text.str() : "");
     }
     close();
     release();

@@ -2,8 +2,8 @@
 
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/ui/application/UTranslator.h"
-#include "framework/ui/controls/ULabel.h"
-#include "framework/ui/controls/UTextEdit.h"
+#include "framework/ui/menus/ULabel.h"
+#include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UStringValue.h"
@@ -83,7 +83,7 @@ const char* UWindowManagerPanel::layoutsTitleText(bool projectLayouts) {
 UView* UWindowManagerPanel::viewCreated(UView* view, FViewNode*) {
     if (!view || view->getName() != "layoutsTitle" || !view->isKindOf("ULabel")) return view;
     layoutsTitle = static_cast<ULabel*>(view);
-    layoutsTitle->setText(layoutsTitleText(values.getTagValue(kProjectLayouts) > 0));
+    layoutsTitle->setName(layoutsTitleText(values.getTagValue(kProjectLayouts) > 0));
     return view;
 }
 
@@ -117,7 +117,6 @@ bool UWindowManagerDef::editRowName(const URect& cell, int32 row) {
     const UScheme* scheme = schemeOrStandard(edit);
     edit->setFont(scheme->getFont(kEditFont));
     edit->setBrush(scheme->getBrush(kEditBrush));
-    edit->setEditMode(true);
     value->setController(this, kNameTag + row, false);
     matrix->setEditControl(edit, true);
     return true;

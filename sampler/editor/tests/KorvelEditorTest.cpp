@@ -5,6 +5,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/ui/skin/UIWizard.h"
@@ -456,6 +457,38 @@ TEST_F(EditorFixture, ANewOutputConfigurationIsAskedForAndStoredForTheNextLoad) 
     EXPECT_TRUE(editor->applyOutputConfiguration(4, 4, 0));
     EXPECT_FALSE(editor->applyOutputConfiguration(0, 0, 0));
     EXPECT_EQ(UAlert::getShownMessages(), std::vector<std::string>{"You need to have minimum 1 output!"});
+}
+
+TEST_F(EditorFixture, EveryIdleStepOfTheToolkitAppliesProgramChangesThroughTheEditor) {
+    start();
+    UController* controller = UController::getController();
+    ASSERT_NE(controller, nullptr);
+    auto programChange = [&](uint8 program) {
+        VstMidiEvent event{};
+        event.type = kVstMidiType;
+        event.byteSize = sizeof(VstMidiEvent);
+        event.midiData[0] = char(0xC0);
+        event.midiData[1] = char(program);
+        VstEvents events{};
+        events.numEvents = 1;
+        events.events[0] = reinterpret_cast<VstEvent*>(&event);
+        plugin->dispatcher(effProcessEvents, 0, 0, &events, 0.0f);
+    };
+    // With the window closed: the toolkit's idle step sends the editor "Idle".
+    programChange(1);
+    EXPECT_EQ(plugin->partProgram[0], 0);
+    UController::setNextIdleTime(0);
+    controller->runIdle();
+    EXPECT_EQ(plugin->partProgram[0], 1);
+
+    // With the window open: the host's editor idle runs that step.
+    int hostWindow = 0;
+    ASSERT_EQ(plugin->dispatcher(effEditOpen, 0, 0, &hostWindow, 0.0f), 1);
+    programChange(2);
+    UController::setNextIdleTime(0);
+    plugin->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(plugin->partProgram[0], 2);
+    plugin->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
 }
 
 TEST_F(EditorFixture, EngineNotificationsReachTheObjectPart) {

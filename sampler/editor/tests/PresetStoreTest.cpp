@@ -1,5 +1,6 @@
 #include "sampler/editor/PresetStore.h"
 
+#include "framework/files/tests/DiskFaultTestSupport.h"
 #include "platform/PlatAlerts.h"
 #include "sampler/editor/tests/PresetTestSupport.h"
 
@@ -188,6 +189,24 @@ TEST_F(PresetStoreTest, KindsAndEntriesOutsideTheirRanges) {
     EXPECT_EQ(store.findCategory("Effects"), -1);
     write("plain", "x");
     EXPECT_FALSE(store.save(at("plain/user.xml").c_str()));
+}
+
+// The file is replaced whole through a temporary file of its own: a link planted at the name a
+// save once wrote to ("user.xml.tmp") is not written through, and a kill leaves the old file.
+TEST_F(PresetStoreTest, ASaveNeitherWritesThroughAPlantedLinkNorLosesTheOldFile) {
+    write("victim", "must stay");
+    std::filesystem::create_symlink(at("victim"), at("user.xml.tmp"));
+    write("user.xml", "old");
+    store.addPreset(0, "Pad", nullptr);
+    ASSERT_TRUE(store.save(at("user.xml").c_str()));
+    EXPECT_EQ(read("victim"), "must stay");
+    EXPECT_EQ(read("user.xml"), store.toText());
+    EXPECT_TRUE(std::filesystem::is_symlink(at("user.xml.tmp")));
+
+    const std::string saved = read("user.xml");
+    store.addPreset(0, "Pluck", nullptr);
+    EXPECT_TRUE(diskfault::killedWhileWriting([&] { store.save(at("user.xml").c_str()); }));
+    EXPECT_EQ(read("user.xml"), saved);
 }
 
 } // namespace

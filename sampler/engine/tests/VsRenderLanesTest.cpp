@@ -13,8 +13,13 @@ using SP = VstSampleParameters;
 constexpr int32 kBlock = 256;
 constexpr int32 kBlocks = 6;
 
-// A zone's settings; stereo zones and zones with a row cannot join a group, so they split the
-// groups of the voices around them.
+// A modulation row: source, amount and destination numbers.
+struct RowSpec {
+    int32 source, amount, destination;
+};
+
+// A zone's settings. A group's voices share their channel count, and zones with a row that reads
+// the filter output cannot join one, so these split the groups of the voices around them.
 struct ZoneSpec {
     int32 channels = 1;
     int32 frames = 20000;
@@ -26,7 +31,12 @@ struct ZoneSpec {
     float velocityAmount = 0.0f;
     bool ampEnvelope = false;
     bool filterEnvelope = false;
-    bool row = false;
+    // Up to two rows; more take the zone to the routines of the family, which render alone.
+    std::vector<RowSpec> rows;
+    float lfo1Frequency = 0.5f;
+    float amounts[2] = {0.5f, 0.5f};
+    // The level of every aux send; above 0 the voice renders through the sends routine.
+    float send = 0.0f;
 };
 
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
@@ -42,9 +52,12 @@ struct Scenario {
 
 class VsRenderLanesTest : public EngineTest {
 protected:
-    // Every output channel of kBlocks blocks of the scenario, rendered by an engine of its own with
-    // side-by-side rendering on or off; eligible counts the voices that could join a group.
-    std::vector<float> play(const Scenario& s, bool lanes, int32* eligible = nullptr) {
+    // Every output channel of kBlocks blocks of the scenario and then the aux send buses after each
+    // block, rendered by an engine of its own with
+    // side-by-side rendering on or off; eligible counts the voices that could join a group, and
+    // stereo and rowed those of them on a stereo sample and with rows.
+    std::vector<float> play(const Scenario& s, bool lanes, int32* eligible = nullptr, int32* stereo = nullptr,
+                            int32* rowed = nullptr) {
         RecordingSampler fresh;
         fresh.createEngine();
         fresh.getSamplesPool()->setSettlePause(0);
@@ -73,13 +86,22 @@ protected:
             z->flags &= ~uint32(SP::kFlagRawPlay | SP::kFlagEnv1Bypass | SP::kFlagEnv2Bypass);
             if (!spec.ampEnvelope) z->flags |= SP::kFlagEnv1Bypass;
             if (!spec.filterEnvelope) z->flags |= SP::kFlagEnv2Bypass;
+            for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
+                z->setAuxSend(k, spec.send * float(k + 1) / 4.0f);
             z->updatePlaybackFeatures();
-            if (spec.row) {
-                // "Velocity" to "Cutoff" at "Amount 1".
-                z->rowSources[0] = 3;
-                z->rowAmounts[0] = 22;
-                z->rowDestinations[0] = 1;
+            z->lfo1Frequency = spec.lfo1Frequency;
+            for (int32 k = 0; k < 2; k++) {
+                z->modHighs[k] = 1.0f;
+                z->modValues[k] = spec.amounts[k];
+            }
+            for (size_t r = 0; r < spec.rows.size(); r++) {
+                z->rowSources[r] = uint8(spec.rows[r].source);
+                z->rowAmounts[r] = uint8(spec.rows[r].amount);
+                z->rowDestinations[r] = uint8(spec.rows[r].destination);
+            }
+            if (!spec.rows.empty()) {
                 z->rebuildActiveRows();
+                z->updatePlaybackFeatures();
             }
             zones.push_back(z);
         }
@@ -90,8 +112,11 @@ protected:
         v->laneRendering = lanes;
         const int32 n = v->outputChannels;
         std::vector<float> out(size_t(n * kBlock * kBlocks), 0.0f);
+        const size_t buses = 2 * VstSample::kAuxSendCount * kBlock;
         std::vector<float*> outs(static_cast<size_t>(n));
         if (eligible) *eligible = 0;
+        if (stereo) *stereo = 0;
+        if (rowed) *rowed = 0;
         for (int32 b = 0; b < kBlocks; b++) {
             const int32 from = b * kBlock;
             for (const NoteSpec& note : s.notes) {
@@ -100,7 +125,12 @@ protected:
                 v->currentTrigger = &node;
                 Voice* voice = v->Voicer::noteOn(note.part, note.key, note.velocity, note.startFrame - from);
                 v->currentTrigger = nullptr;
-                if (eligible && voice && static_cast<VstSamplerVoice*>(voice)->canRenderInLanes()) ++*eligible;
+                auto* sv = static_cast<VstSamplerVoice*>(voice);
+                if (eligible && sv && sv->canRenderInLanes()) {
+                    ++*eligible;
+                    if (stereo && sv->sampleChannels() == 2) ++*stereo;
+                    if (rowed && sv->modRowCount > 0) ++*rowed;
+                }
             }
             for (const NoteSpec& note : s.notes)
                 if (note.releaseFrame >= from && note.releaseFrame < from + kBlock)
@@ -108,22 +138,35 @@ protected:
             for (int32 j = 0; j < n; j++)
                 outs[size_t(j)] = out.data() + size_t(j * kBlock * kBlocks + from);
             v->process(nullptr, outs.data(), kBlock);
+            out.insert(out.end(), v->auxSendBuffers[0], v->auxSendBuffers[0] + buses);
         }
         fresh.destroyEngine();
         return out;
     }
-    static Scenario randomScenario(std::mt19937& random, int32 notes) {
+    static Scenario randomScenario(std::mt19937& random, int32 notes, double stereoShare) {
         const auto uniform = [&](float low, float high) {
             return std::uniform_real_distribution<float>(low, high)(random);
         };
         const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
-        const auto pick = [&](int32 low, int32 high) { return std::uniform_int_distribution<int32>(low, high)(random); };
+        const auto pick = [&](int32 low, int32 high) {
+            return std::uniform_int_distribution<int32>(low, high)(random);
+        };
         Scenario s;
         s.quality = pick(0, 2);
         for (int32 k = 0; k < 6; k++) {
             ZoneSpec z;
-            z.channels = chance(0.15) ? 2 : 1;
-            z.row = chance(0.15);
+            z.channels = chance(stereoShare) ? 2 : 1;
+            // Sources: "LFO 1", "Velocity", the output (which keeps the voice alone), the filter and
+            // amp envelopes; amounts "Amount 1" and "Amount 2"; destinations cutoff, resonance,
+            // volume, pan and pitch.
+            static constexpr int32 kSources[] = {1, 3, 11, 12, 13};
+            static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
+            const int32 rows = chance(0.6) ? 0 : pick(1, 2);
+            for (int32 r = 0; r < rows; r++)
+                z.rows.push_back({kSources[pick(0, 4)], 22 + pick(0, 1), kDestinations[pick(0, 4)]});
+            z.lfo1Frequency = uniform(0.1f, 0.9f);
+            z.amounts[0] = uniform(0.0f, 1.0f);
+            z.amounts[1] = uniform(0.0f, 1.0f);
             z.frames = chance(0.2) ? pick(300, 1500) : 20000;
             z.filterType = pick(0, 3);
             z.cutoff = uniform(0.2f, 1.0f);
@@ -131,6 +174,7 @@ protected:
             z.pan = uniform(0.0f, 1.0f);
             z.dcfAmount = chance(0.5) ? 0.5f : uniform(0.1f, 0.9f);
             z.velocityAmount = uniform(0.0f, 1.0f);
+            z.send = chance(0.3) ? uniform(0.1f, 1.0f) : 0.0f;
             z.ampEnvelope = chance(0.6);
             z.filterEnvelope = chance(0.6);
             s.zones.push_back(z);
@@ -153,20 +197,27 @@ protected:
 TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     std::mt19937 random(23);
     int32 grouped = 0;
+    int32 groupedStereo = 0;
+    int32 groupedRows = 0;
     double energy = 0.0;
-    // Counts that leave groups of 1, 2 and 3 behind, and larger sets with splitting zones.
+    // Counts that leave groups of 1, 2 and 3 behind, and larger sets with splitting zones; the
+    // last round of each plays mostly stereo zones.
     for (int32 notes : {1, 2, 3, 4, 5, 6, 7, 9, 13, 22, 37}) {
-        for (int32 round = 0; round < 3; round++) {
-            const Scenario s = randomScenario(random, notes);
+        for (int32 round = 0; round < 4; round++) {
+            const Scenario s = randomScenario(random, notes, round == 3 ? 0.75 : 0.15);
             SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
             int32 eligible = 0;
+            int32 stereo = 0;
+            int32 rowed = 0;
             // Every voice on its own on SSE2 against groups with AVX where there is one, or on SSE2.
             VstSamplerVoice::allowAvx(round != 1);
-            const std::vector<float> together = play(s, true, &eligible);
+            const std::vector<float> together = play(s, true, &eligible, &stereo, &rowed);
             VstSamplerVoice::allowAvx(false);
             const std::vector<float> alone = play(s, false);
             VstSamplerVoice::allowAvx(true);
             grouped += eligible;
+            groupedStereo += stereo;
+            groupedRows += rowed;
             ASSERT_EQ(together.size(), alone.size());
             EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
             for (float x : together)
@@ -174,6 +225,8 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
         }
     }
     EXPECT_GT(grouped, 100);
+    EXPECT_GT(groupedStereo, 40);
+    EXPECT_GT(groupedRows, 40);
     EXPECT_GT(energy, 1.0);
 }
 

@@ -400,8 +400,8 @@ TEST_F(VsRenderMultiTest, ANoteOffBeforeTheFirstBlockPlaysTheReleaseAndEnds) {
     render(v);
     EXPECT_EQ(v->ampEnvelope->getState(), MPEProcessor::kReleasing);
     EXPECT_FALSE(v->voiceFlags & VstSamplerVoice::flagReleasePending);
-    const float slew =
-        float(1.0 / (std::min(float(v->ampEnvelope->getReleaseTime()), voices->smoothVolumeTime) * voices->sampleRate));
+    const float slew = float(1.0 / (std::min(float(v->ampEnvelope->getReleaseTime()), voices->smoothVolumeTime.load()) *
+                                    voices->sampleRate));
     EXPECT_NEAR(v->gainSlewRate, slew, slew * 1e-2f);
     // The release ends the voice long before its sample does.
     while (v->getState() == Voice::kPlaying && v->streamFrame < 15000)

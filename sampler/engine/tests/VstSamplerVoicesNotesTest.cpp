@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 class VstSamplerVoicesNotesTest : public EngineTest {
@@ -22,6 +24,17 @@ protected:
         for (VstSamplerVoice* v : list)
             count += !v->isReleased() && !v->isNoteOffReceived() ? 1 : 0;
         return count;
+    }
+    // A muted zone of the node that names the keys low..high as key switches and sounds on none.
+    VstSample* switchKeys(VstSamplerPatch* node, int32 low, int32 high) {
+        VstSample* zone = addZone(node, "switches");
+        zone->keyLow = zone->keyHigh = 0;
+        zone->triggerConditions[1] = 5;
+        zone->triggerControllers[0] = 122;
+        zone->triggerLows[0] = float(low) / 127.0f;
+        zone->triggerHighs[0] = float(high) / 127.0f;
+        zone->setMuted(true);
+        return zone;
     }
 };
 
@@ -126,11 +139,11 @@ TEST_F(VstSamplerVoicesNotesTest, TwoNoteOnsAndOneNoteOffReleaseOneVoice) {
 
 TEST_F(VstSamplerVoicesNotesTest, KeySwitchKeysSkipTheWindowsAndTheTranspose) {
     levelZone(50000);
+    switchKeys(program, 40, 40);
     rebind();
     voices->setChannelKeyRange(0, 60, 100);
     voices->setChannelTranspose(0, 12);
     block();
-    voices->keySwitchKeys[0][40] = 1;
     voices->noteOn(0, 40, 100, 0);
     EXPECT_EQ(sounding(40).size(), 1u);
     voices->noteOn(0, 62, 100, 0);
@@ -165,9 +178,66 @@ TEST_F(VstSamplerVoicesNotesTest, AnEnabledAlternationSetsTheKeySwitchValue) {
     EXPECT_EQ(voices->keySwitchValue[0], 5);
     voices->noteOn(0, 61, 100, 10000);
     EXPECT_EQ(voices->keySwitchValue[0], 8);
-    voices->keySwitchKeys[0][8] = 1;
+    // A switch key that selects an entry by its value gives 1; the new binding alone starts the
+    // value at the lowest switch key.
+    switchKeys(program, 8, 8);
+    rebind();
     voices->noteOn(0, 8, 100, 20000);
     EXPECT_EQ(voices->keySwitchValue[0], 1);
+}
+
+TEST_F(VstSamplerVoicesNotesTest, TheKeySwitchTableComesWithTheBindingsMaps) {
+    VstSamplerPatch* other = sampler.getProgram(1);
+    levelZone(50000)->keyLow = 60;
+    switchKeys(program, 40, 42);
+    switchKeys(other, 50, 51);
+    rebind();
+    struct Step {
+        VstSamplerPatch* bound;
+        int32 key;
+        int32 value;
+    };
+    // Each binding starts the value at its lowest switch key, read at the part's next note; a
+    // switch key without zones selects itself, and one of the program bound before is an
+    // ordinary key now.
+    const Step steps[] = {{program, 70, 40}, {nullptr, 41, 41}, {other, 41, 50},
+                          {nullptr, 51, 51}, {program, 50, 40}, {nullptr, 42, 42}};
+    for (const Step& step : steps) {
+        if (step.bound) voices->setChannelProgram(0, step.bound, true);
+        voices->noteOn(0, step.key, 100, 0);
+        EXPECT_EQ(voices->keySwitchValue[0], step.value) << step.key;
+        voices->noteOff(0, step.key, 0, true);
+    }
+    // Emptied maps keep the table and the value.
+    voices->freeProgramKeyMaps(program);
+    voices->noteOn(0, 41, 100, 0);
+    EXPECT_EQ(voices->keySwitchValue[0], 41);
+}
+
+TEST_F(VstSamplerVoicesNotesTest, NotesReadTheSwitchTableWhileTheMainThreadRebindsThePart) {
+    // Two programs whose switch keys differ, bound in turn while another thread plays; a
+    // ThreadSanitizer build reports any table the two threads share unguarded.
+    VstSamplerPatch* other = sampler.getProgram(1);
+    levelZone(4000);
+    switchKeys(program, 40, 41);
+    switchKeys(other, 60, 61);
+    rebind();
+    std::atomic<bool> stop{false};
+    std::thread player([&] {
+        for (int32 n = 0; !stop.load(std::memory_order_relaxed); n++) {
+            const int32 key = (n % 2 ? 40 : 60) + n % 3;
+            voices->noteOn(0, key, 100, 0);
+            const int32 value = voices->keySwitchValue[0];
+            EXPECT_TRUE((value >= 40 && value <= 42) || (value >= 60 && value <= 62)) << value;
+            voices->noteOff(0, key, 0, true);
+            Voicer* engine = voices;
+            engine->stopAllVoices();
+        }
+    });
+    for (int32 round = 0; round < 200; round++)
+        voices->setChannelProgram(0, round % 2 ? program : other, true);
+    stop.store(true, std::memory_order_relaxed);
+    player.join();
 }
 
 TEST_F(VstSamplerVoicesNotesTest, ReleaseTriggerTakesTheDecayedLevelOfTheHeldNote) {

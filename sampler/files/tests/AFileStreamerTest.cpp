@@ -114,6 +114,22 @@ TEST(AFileStreamerTest, ModeChangeRestartsTheSweep) {
     streamer.stop();
 }
 
+// The wait before streams reload ends as soon as no disk read and no real-time block runs, and
+// gives up at its limit while one does.
+TEST(AFileStreamerTest, QuietWaitEndsWithTheLastReadAndBlock) {
+    TestWatchdog watchdog;
+    AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
+    streamer.stop();
+    EXPECT_TRUE(streamer.waitForQuiet(0));
+    streamer.countDiskRead(1);
+    EXPECT_FALSE(streamer.waitForQuiet(2));
+    streamer.countDiskRead(-1);
+    streamer.setInCallback(true);
+    EXPECT_FALSE(streamer.waitForQuiet(2));
+    streamer.setInCallback(false);
+    EXPECT_TRUE(streamer.waitForQuiet(60000));
+}
+
 class AFileStreamerPreloadTest : public TempFolder {
 protected:
     void SetUp() override {

@@ -18,6 +18,11 @@ Bytes formatBody(uint32 tag, uint32 channels, uint32 bits, uint32 rate = 44100) 
     return Builder(false).u16(tag).u16(channels).u32(rate).u32(rate * align).u16(align).u16(bits).bytes;
 }
 
+// A format whose block align is given rather than the one its channels and bits make.
+Bytes alignedBody(uint32 tag, uint32 channels, uint32 bits, uint32 align) {
+    return Builder(false).u16(tag).u16(channels).u32(44100).u32(44100 * align).u16(align).u16(bits).bytes;
+}
+
 Bytes withoutBits(Bytes body) {
     body.resize(body.size() - 2);
     return body;
@@ -288,6 +293,29 @@ TEST(WaveFileHandlerTest, HeaderTable) {
          riff(Builder(false)
                   .chunk("fmt ",
                          Builder(false).raw(formatBody(0xFFFE, 1, 16)).u16(22).u16(16).u32(4).u16(2).zeros(14).bytes)
+                  .chunk("data", data16)
+                  .bytes),
+         false},
+        // Fewer bits than a byte lie in the top bits of one, as 12 and 20 do in two and three.
+        {"7 bits read as 8", riff(Builder(false).chunk("fmt ", formatBody(1, 2, 7)).chunk("data", data16).bytes), true,
+         20, 2, 8, 0},
+        // Read channels x sample bytes apart, frames of another block align would play noise.
+        {"7-bit stereo with a block align of 1",
+         riff(Builder(false).chunk("fmt ", alignedBody(1, 2, 7, 1)).chunk("data", data16).bytes), false},
+        {"24 bits with a block align of 2",
+         riff(Builder(false).chunk("fmt ", alignedBody(1, 1, 24, 2)).chunk("data", data16).bytes), false},
+        {"16-bit stereo with a block align of 2",
+         riff(Builder(false).chunk("fmt ", alignedBody(1, 2, 16, 2)).chunk("data", data16).bytes), false},
+        {"16 bits padded to a block align of 4",
+         riff(Builder(false).chunk("fmt ", alignedBody(1, 1, 16, 4)).chunk("data", data16).bytes), false},
+        {"tag 0 with a block align its channels do not divide",
+         riff(Builder(false).chunk("fmt ", withoutBits(alignedBody(0, 2, 16, 5))).chunk("data", data16).bytes), false},
+        {"float of 16 bits", riff(Builder(false).chunk("fmt ", formatBody(3, 1, 16)).chunk("data", data16).bytes),
+         false},
+        {"extensible float of 24 bits",
+         riff(Builder(false)
+                  .chunk("fmt ",
+                         Builder(false).raw(formatBody(0xFFFE, 1, 24)).u16(22).u16(24).u32(4).u16(3).zeros(14).bytes)
                   .chunk("data", data16)
                   .bytes),
          false},

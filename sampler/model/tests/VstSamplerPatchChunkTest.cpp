@@ -210,13 +210,60 @@ TEST_F(PatchChunkTest, MalformedChunksAreRefused) {
     }
 }
 
-TEST_F(PatchChunkTest, NestingIsBounded) {
+// One limit on both sides: folders are made at most kMaxChunkDepth levels below their program, so
+// the deepest tree that can be made saves and reads back whole, and a chunk that would nest deeper
+// (crafted, or read in below a program) is refused.
+TEST_F(PatchChunkTest, NestingIsBoundedAlikeWhereFoldersAreMadeAndWhereTheyAreRead) {
+    constexpr int32 kLimit = VstSamplerPatch::kMaxChunkDepth;
+    auto levelsOf = [](VstSamplerPatch* node) {
+        int32 levels = 0;
+        for (; node->getChildCount() > 0; node = node->getChild(0))
+            levels++;
+        return levels;
+    };
     VstSamplerPatch* node = program;
-    for (int32 depth = 0; depth <= VstSamplerPatch::kMaxChunkDepth; depth++)
+    for (int32 depth = 1; depth <= kLimit; depth++) {
         node = node->addFolder();
-    const Bytes bytes = chunkOf(program);
-    VstMemoryStream in(bytes.data(), int64(bytes.size()));
-    EXPECT_FALSE(sampler.getProgram(1)->readFromStream(&in));
+        ASSERT_NE(node, nullptr) << depth;
+        EXPECT_EQ(node->getFolderDepth(), depth);
+    }
+    addZone(node, "deepest")->setSelected(true);
+    EXPECT_EQ(node->addFolder(), nullptr) << "level " << kLimit + 1;
+    node->makeFoldersFromSelection();
+    EXPECT_EQ(node->getChildCount(), 0);
+    EXPECT_EQ(node->getZoneCount(), 1);
+
+    const Bytes deep = chunkOf(program);
+    VstMemoryStream in(deep.data(), int64(deep.size()));
+    ASSERT_TRUE(sampler.getProgram(1)->readFromStream(&in));
+    EXPECT_EQ(levelsOf(sampler.getProgram(1)), kLimit);
+    EXPECT_EQ(sampler.getProgram(1)->getTotalZoneCount(), 1);
+
+    // Below a program the same chunk would make a level too many.
+    VstMemoryStream below(deep.data(), int64(deep.size()));
+    EXPECT_FALSE(sampler.getProgram(2)->addFolder()->readFromStream(&below));
+    // Copied in below a program, the subtree stops at the limit: the level that does not fit
+    // gives its zone to the deepest folder instead of losing it.
+    VstSamplerPatch* into = sampler.getProgram(3)->addFolder();
+    into->copyContent(program, false);
+    EXPECT_EQ(levelsOf(into), kLimit - 1);
+    EXPECT_EQ(into->getTotalZoneCount(), 1);
+    VstSamplerPatch* deepest = into;
+    while (deepest->getChildCount() > 0)
+        deepest = deepest->getChild(0);
+    EXPECT_EQ(deepest->getZoneCount(), 1);
+
+    // A crafted program chunk whose one child is the deep chunk nests a level too deep.
+    VstSamplerPatch* shallow = sampler.getProgram(4);
+    shallow->addFolder();
+    Bytes crafted = chunkOf(shallow);
+    const size_t child = VstSamplerPatch::kChunkHeaderSize;
+    const size_t childSize = 8 + size_t(int32At(crafted, child + 4));
+    crafted.erase(crafted.begin() + long(child), crafted.begin() + long(child + childSize));
+    crafted.insert(crafted.begin() + long(child), deep.begin(), deep.end());
+    putInt32(crafted, 4, int32(crafted.size() - 8));
+    VstMemoryStream craftedIn(crafted.data(), int64(crafted.size()));
+    EXPECT_FALSE(sampler.getProgram(5)->readFromStream(&craftedIn));
 }
 
 TEST_F(PatchChunkTest, CopyFromAndCloneCopyANodeAndUndoKeepsTheProgram) {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 // The failed-allocation test needs a refused allocation back as null, not as a sanitizer report.
@@ -136,6 +138,68 @@ TEST_F(ImportTest, CollectingCopiesASharedFileOnceAndKeepsNamesApart) {
     EXPECT_TRUE(std::filesystem::exists(c->getSamplePath()->getPath()));
     EXPECT_STREQ(url->getSamplePath()->getPath(), "file://host/x.wav");
     EXPECT_NE(map.find(sharedPath), nullptr);
+}
+
+// Folder names from a chunk never lead out of the target folder, and nothing is written through
+// what already stands below it (a link to a folder or a file, a FIFO): such a name is passed over
+// for a numbered one.
+TEST_F(ImportTest, CollectingStaysInsideTheTargetAndWritesThroughNothingPlanted) {
+    const std::string shared = rampFile(300);
+    VstPath sharedPath(shared.c_str());
+    const std::string target = root + "/a/b/collected";
+    const std::string outside = root + "/outside";
+    std::filesystem::create_directories(target);
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside + "/victim.wav") << "must stay";
+    std::filesystem::create_directory_symlink(outside, target + "/Linked");
+    std::filesystem::create_symlink(outside + "/victim.wav", target + "/ramp16-1-300.wav");
+    ASSERT_EQ(mkfifo((target + "/Piped").c_str(), 0600), 0);
+    // And where the copy that a link sends aside would go first.
+    ASSERT_EQ(mkfifo((target + "/ramp16-1-3001.wav").c_str(), 0600), 0);
+    addZone(program, "top")->setSamplePath(&sharedPath);
+    for (const char* name : {"..", ".", "", "../..", "/", "/tmp", "Linked", "Piped", "..\\.."}) {
+        VstSamplerPatch* folder = program->addFolder();
+        ASSERT_NE(folder, nullptr);
+        folder->setName(name);
+        addZone(folder, name)->setSamplePath(&sharedPath);
+        // A copy of a sample in a folder of its own, below the same links.
+        VstSamplerPatch* inner = folder->addFolder();
+        inner->setName("..");
+        addZone(inner, "inner")->setSamplePath(&sharedPath);
+    }
+    VstPath targetPath(target.c_str());
+    ASSERT_TRUE(program->collectSamples(&targetPath, nullptr, nullptr));
+
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 1);
+    std::ifstream victim(outside + "/victim.wav");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(victim)), {}), "must stay");
+    const std::vector<std::string> above = {root + "/a", root + "/a/b"};
+    for (const std::string& folder : above)
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << folder;
+    std::vector<VstSample*> zones;
+    std::function<void(VstSamplerPatch*)> gather = [&](VstSamplerPatch* node) {
+        for (int32 z = 0; z < node->getZoneCount(); z++)
+            zones.push_back(node->getZone(z));
+        for (int32 c = 0; c < node->getChildCount(); c++)
+            gather(node->getChild(c));
+    };
+    gather(program);
+    ASSERT_EQ(zones.size(), 19u);
+    for (VstSample* zone : zones) {
+        const std::string copied = zone->getSamplePath()->getPath();
+        SCOPED_TRACE(copied);
+        EXPECT_EQ(copied.rfind(target + "/", 0), 0u);
+        for (const std::filesystem::path& part : std::filesystem::path(copied))
+            EXPECT_TRUE(part != "." && part != "..");
+        // Every folder on the way is a real folder of the target, the file a plain one.
+        for (std::filesystem::path at = copied; at != target; at = at.parent_path()) {
+            ASSERT_NE(at, at.parent_path());
+            EXPECT_FALSE(std::filesystem::is_symlink(at)) << at;
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(copied)));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(target + "/Piped"));
+    EXPECT_TRUE(std::filesystem::is_fifo(target + "/ramp16-1-3001.wav"));
 }
 
 TEST_F(ImportTest, LoadingStopsAtAFailedAllocation) {

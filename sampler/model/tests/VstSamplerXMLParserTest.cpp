@@ -148,6 +148,30 @@ TEST_F(RegionXmlTest, FoldersNestIntoTheTargetAndMissingFilesStillMakeZones) {
     EXPECT_STREQ(deep->getZone(0)->getSamplePath()->getPath(), "/nowhere/x&y.wav");
 }
 
+// Folders nested deeper than a program holds give their regions to the deepest folder that can
+// be made: none is lost or moved up to the top, and that folder keeps its own name.
+TEST_F(RegionXmlTest, FoldersBeyondTheNestingLimitGiveTheirRegionsToTheDeepestOne) {
+    constexpr int32 kLimit = VstSamplerPatch::kMaxChunkDepth;
+    std::string body = "<folder name=\"Top\">";
+    for (int32 level = 1; level <= kLimit + 2; level++)
+        body += "<folder name=\"L" + std::to_string(level) + "\">" + region("");
+    for (int32 level = 0; level <= kLimit + 2; level++)
+        body += "</folder>";
+    VstSamplerPatch* into = sampler.getProgram(3);
+    ASSERT_TRUE(into->importRegionXml(document(body).c_str(), 0, nullptr, false));
+    EXPECT_STREQ(into->getName(), "Top");
+    EXPECT_EQ(into->getZoneCount(), 0);
+    EXPECT_EQ(into->getTotalZoneCount(), kLimit + 2);
+    VstSamplerPatch* node = into;
+    for (int32 level = 1; level <= kLimit; level++) {
+        ASSERT_EQ(node->getChildCount(), 1) << level;
+        node = node->getChild(0);
+    }
+    EXPECT_EQ(node->getChildCount(), 0);
+    EXPECT_EQ(std::string(node->getName()), "L" + std::to_string(kLimit));
+    EXPECT_EQ(node->getZoneCount(), 3);
+}
+
 TEST_F(RegionXmlTest, PitchIsWrittenInTheCLocaleAndTheDeclarationMustComeFirst) {
     VstSample* zone = loadedZone(1000);
     zone->setParameter(19, rangeToNormalized(69, 0, 127));

@@ -4,8 +4,10 @@
 //   korvel-render <module.so> <in.mid> <out.wav> [rate] [block size]
 //
 // Events play at round(t x rate) frames, t their time in seconds from the file's tempo map; two
-// seconds of tail follow the last event. Prints the file's path, length in seconds and peak level; a
-// MIDI file that cannot be read, or one longer than a WAV file holds, gets a one-line error.
+// seconds of tail follow the last event. The module gets the host's idle call after every block,
+// so that what it does at idle (program changes) is in place for the next one. Prints the file's
+// path, length in seconds and peak level; a MIDI file that cannot be read, or one longer than a
+// WAV file holds, gets a one-line error.
 
 #include "platform/PlatLibrary.h"
 #include "platform/PlatVst2.h"
@@ -26,6 +28,8 @@ VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr
         return 2400;
     case audioMasterGetCurrentProcessLevel:
         return kVstProcessLevelOffline;
+    case audioMasterNeedIdle:
+        return 1;
     case audioMasterGetProductString:
         if (ptr) std::strcpy(static_cast<char*>(ptr), "korvel-render");
         return 1;
@@ -97,6 +101,7 @@ int main(int argc, char** argv) {
                                  }
                                  if (!midi.empty()) send(effProcessEvents, 0, 0, eventList(midi, list), 0.0f);
                                  effect->processReplacing(effect, nullptr, outputs.data(), frames);
+                                 send(effIdle, 0, 0, nullptr, 0.0f);
                                  for (int f = 0; f < frames; f++) {
                                      out.push_back(buffers[0][size_t(f)]);
                                      out.push_back(buffers[1][size_t(f)]);

@@ -30,8 +30,10 @@ public:
     void open() override {
         if (throwOnOpen) throw std::runtime_error("open");
     }
+    VstInt32 fxIdle() override { return ++idleCalls; }
 
     int processCalls = 0;
+    int idleCalls = 0;
     VstInt32 lastIndex = -1;
     float lastValue = 0.0f;
     bool* destroyed = nullptr;
@@ -394,10 +396,14 @@ TEST(AudioEffect, DispatcherDefaults) {
     EXPECT_EQ(effect.getBlockSize(), 64);
 
     // Given up and unknown requests answer 0 and change nothing.
-    for (VstInt32 opcode : {9, 16, 17, 18, 20, 21, 28, 30, 31, 32, 36, 37, 43, 46, 53, 54, 55, 57, 80, 1000, -1, -100})
+    for (VstInt32 opcode : {9, 16, 17, 18, 20, 21, 28, 30, 31, 32, 36, 37, 43, 46, 54, 55, 57, 80, 1000, -1, -100})
         EXPECT_EQ(dispatch(effect, opcode, 1, 1, text, 1.0f), 0) << opcode;
     EXPECT_EQ(effect.getSampleRate(), 96000.0f);
     EXPECT_EQ(effect.getBlockSize(), 64);
+    // The host's idle call reaches the plug-in's idle, which the plain classes answer with 0.
+    EXPECT_EQ(dispatch(effect, effIdle), 1);
+    EXPECT_EQ(effect.idleCalls, 1);
+    EXPECT_EQ(dispatch(static_cast<AudioEffectX&>(effect), effIdle), 2);
 }
 
 TEST(AudioEffect, EveryRequestSurvivesBadArguments) {

@@ -6,14 +6,17 @@
 #include "platform/PlatVst2.h"
 #include "sampler/plugin/render/RenderSupport.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
+#include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -106,6 +109,25 @@ TEST_F(KorvelModule, ItsEntryPointMakesThePlayerWithItsEditor) {
 #endif
 }
 
+TEST_F(KorvelModule, EachLoadAndUnloadFreesWhatTheModuleKeptForItsLifetime) {
+    // A host that loads, opens, closes and unloads the module again and again. The leak checker of
+    // the sanitized build reports what an unloaded copy still held (its module-lifetime state).
+    using EntryPoint = AEffect* (*)(audioMasterCallback);
+    ScriptedHost host;
+    host.answer(audioMasterVersion, 2400);
+    for (int round = 0; round < 3; round++) {
+        void* library = plat::openLibrary(SAMPLER_MODULE_PATH);
+        ASSERT_NE(library, nullptr) << round;
+        const auto entry = reinterpret_cast<EntryPoint>(plat::findOwnSymbol(library, "VSTPluginMain"));
+        ASSERT_NE(entry, nullptr);
+        AEffect* effect = entry(ScriptedHost::callback);
+        ASSERT_NE(effect, nullptr) << round;
+        EXPECT_EQ(effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f), 0);
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        plat::closeLibrary(library);
+    }
+}
+
 TEST_F(KorvelModule, ANoteRendersThroughTheModuleIntoAFloatWav) {
     const Bytes wav = readFile(render(44100, 512));
     const size_t head = render::kWavHeaderBytes;
@@ -130,6 +152,68 @@ TEST_F(KorvelModule, ANoteRendersThroughTheModuleIntoAFloatWav) {
     EXPECT_LT(late, peak);
     // Offline rendering is repeatable.
     EXPECT_EQ(readFile(render(44100, 512)), wav);
+}
+
+// The renderer on a default bank of the test's own, beside a bundle in the temporary folder:
+// program 1 is empty, program 2 (slot 1) holds a 441 Hz sine on every key.
+class KorvelModuleProgramChange : public SamplerHost {
+protected:
+    void SetUp() override {
+        SamplerHost::SetUp();
+        contents = at("Set.vst/Contents");
+        std::filesystem::create_directories(contents);
+        VstSample* zone = addZone(sampler->getProgram(1), 3 * 44100, 44100.0, 441.0);
+        zone->rootKey = 60;
+        const std::string bank = at("korveldef.fxb");
+        VstPath path(bank.c_str());
+        ASSERT_TRUE(sampler->saveBankFile(&path, nullptr));
+    }
+    // Output 1 of the file rendered: the track's events after its header, at 480 ticks a beat.
+    std::vector<float> render(const std::string& name, const std::string& track) {
+        const std::string midi = at(name + ".mid");
+        std::string file("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk", 18);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file += char((track.size() >> shift) & 0xFF);
+        file += track;
+        std::ofstream(midi, std::ios::binary) << file;
+        const std::string wav = at(name + ".wav");
+        std::ostringstream command;
+        command << "ASAN_OPTIONS=detect_leaks=0 SAMPLER_APPLICATION_SUPPORT_DIR='" << root << "' SAMPLER_CONTENTS_DIR='"
+                << contents << "' '" << SAMPLER_RENDER_PATH << "' '" << SAMPLER_MODULE_PATH << "' '" << midi << "' '"
+                << wav << "' 44100 512 > /dev/null";
+        EXPECT_EQ(std::system(command.str().c_str()), 0);
+        // The frames of the "data" chunk, wherever the chunks before it end.
+        const Bytes bytes = readFile(wav);
+        size_t data = 12, size = 0;
+        while (data + 8 <= bytes.size() && std::memcmp(bytes.data() + data, "data", 4) != 0)
+            data += 8 + le32(bytes, data + 4) + (le32(bytes, data + 4) & 1);
+        if (data + 8 <= bytes.size()) size = std::min<size_t>(le32(bytes, data + 4), bytes.size() - data - 8);
+        std::vector<float> left;
+        for (size_t at = data + 8; at + 8 <= data + 8 + size; at += 8) {
+            float sample = 0.0f;
+            std::memcpy(&sample, bytes.data() + at, 4);
+            left.push_back(sample);
+        }
+        return left;
+    }
+    static float peak(const std::vector<float>& samples) {
+        float most = 0.0f;
+        for (float sample : samples)
+            most = std::max(most, std::fabs(sample));
+        return most;
+    }
+
+    std::string contents;
+};
+
+TEST_F(KorvelModuleProgramChange, TheRendererPlaysTheProgramAMidiFileChangesTo) {
+    // A program change on channel 1 to program 2 at 0 s, middle C from 0.1 s to 0.6 s.
+    const std::string note("\x60\x90\x3C\x64\x83\x60\x80\x3C\0\0\xFF\x2F\0", 13);
+    const std::vector<float> changed = render("changed", std::string("\0\xC0\x01", 3) + note);
+    const std::vector<float> unchanged = render("unchanged", std::string("\0\xB0\x07\x64", 4) + note);
+    ASSERT_GT(changed.size(), 22050u);
+    EXPECT_GT(peak(changed), 0.05f);
+    EXPECT_EQ(peak(unchanged), 0.0f);
 }
 
 } // namespace

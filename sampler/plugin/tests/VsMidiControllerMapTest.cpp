@@ -1,5 +1,6 @@
 #include "sampler/plugin/VsMidiControllerMap.h"
 
+#include "framework/files/tests/DiskFaultTestSupport.h"
 #include "framework/files/tests/TempFolder.h"
 #include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
@@ -147,6 +148,24 @@ TEST_F(ControllerMap, AFileWithoutAssignmentsGetsTheDefaultsAndIsWrittenAgainOnl
     map.assign(0, 2);
     EXPECT_TRUE(map.saveIfModified(&path, receiver));
     EXPECT_EQ(written().substr(0, 11), "002:Volume\r");
+}
+
+// The file is replaced whole, never rewritten in place: a full disk or a kill part-way through
+// leaves the old map as it was.
+TEST_F(ControllerMap, ASaveCutShortLeavesTheOldFile) {
+    std::ofstream(at("controllers.ini"), std::ios::binary) << "001:Volume\r";
+    map.setDefaults();
+    VstPath path(at("controllers.ini").c_str());
+    {
+        diskfault::FullDisk full;
+        EXPECT_FALSE(map.writeFile(&path, receiver));
+    }
+    EXPECT_EQ(written(), "001:Volume\r");
+    EXPECT_TRUE(diskfault::temporaryFiles(root).empty());
+    EXPECT_TRUE(diskfault::killedWhileWriting([&] { map.writeFile(&path, receiver); }));
+    EXPECT_EQ(written(), "001:Volume\r");
+    ASSERT_TRUE(map.writeFile(&path, receiver));
+    EXPECT_EQ(written().substr(0, 20), "016:Quick Control 1\r");
 }
 
 TEST_F(ControllerMap, DispatchDoesNotReenter) {

@@ -1,8 +1,11 @@
+#include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/dsp/Alternate.h"
 #include "framework/files/FFileType.h"
 #include "sampler/files/VsChunkFiller.h"
 #include "sampler/plugin/VstFileSelector.h"
 #include "sampler/plugin/VstMemoryStream.h"
+#include "framework/files/tests/DiskFaultTestSupport.h"
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +13,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,8 +55,8 @@ void putDouble(Bytes& bytes, size_t offset, double value) {
 class SamplerChunks : public SamplerHost {
 protected:
     // A second opened instance on the same host.
-    std::unique_ptr<VstSampler> makeInstance() {
-        auto other = std::make_unique<VstSampler>(ScriptedHost::callback);
+    std::unique_ptr<VstSampler> makeInstance(audioMasterCallback callback = ScriptedHost::callback) {
+        auto other = std::make_unique<VstSampler>(callback);
         AEffect* record = other->getAeffect();
         record->dispatcher(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
         record->dispatcher(record, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
@@ -103,6 +109,39 @@ TEST_F(SamplerChunks, BankAndProgramChunksRoundTripIntoASecondInstance) {
     EXPECT_EQ(load(third.get(), program, true), 1);
     EXPECT_EQ(third->getProgram(0)->getZoneCount(), 1);
     EXPECT_EQ(chunkOf(third.get(), true), program);
+}
+
+TEST_F(SamplerChunks, SavedPartSettingsAreThoseAskedForWhetherOrNotABlockTookThemUp) {
+    VstSamplerVoices* voices = sampler->getVoices();
+    voices->setChannelKeyRange(1, 30, 90);
+    voices->setChannelVelocityRange(2, 10, 100);
+    voices->setChannelTranspose(3, -5);
+    voices->setChannelMidiChannel(4, 9);
+    voices->setChannelVelocityCurve(5, 2);
+    voices->toggleSolo(6, false);
+    sampler->setInterpolation(3);
+    // No block has run: the audio side still plays by the old settings.
+    EXPECT_EQ(voices->getChannel(1)->keyLow, 0);
+    const Bytes before = chunkOf(sampler, false);
+    block();
+    EXPECT_EQ(voices->getChannel(1)->keyLow, 30);
+    EXPECT_EQ(chunkOf(sampler, false), before);
+
+    std::unique_ptr<VstSampler> other = makeInstance();
+    ASSERT_EQ(load(other.get(), before, false), 1);
+    other->processReplacing(nullptr, pointers.data(), kBlock);
+    for (int32 p = 0; p < VstSampler::kPartCount; p++) {
+        const VstSamplerVoices::PartSettings& want = voices->getPartSettings(p);
+        const VstSamplerVoices::PartSettings& got = other->getVoices()->getPartSettings(p);
+        EXPECT_EQ(got.keyLow, want.keyLow) << p;
+        EXPECT_EQ(got.velocityLow, want.velocityLow) << p;
+        EXPECT_EQ(got.transpose, want.transpose) << p;
+        EXPECT_EQ(got.midiChannel, want.midiChannel) << p;
+        EXPECT_EQ(got.velocityCurve, want.velocityCurve) << p;
+        EXPECT_EQ(other->getVoices()->isChannelSolo(p), p == 6) << p;
+        EXPECT_EQ(other->getVoices()->getVelocityCurveType(p), p == 5 ? 2 : 0) << p;
+    }
+    EXPECT_EQ(other->getInterpolation(), 3);
 }
 
 TEST_F(SamplerChunks, TheFillerLeavesTheLibrarySequenceAlone) {
@@ -259,6 +298,82 @@ TEST_F(SamplerChunks, DamagedChunksFailWithoutReadingPastTheirData) {
     }
 }
 
+// --- chunks while a host's audio thread renders
+
+// An instance on the quiet host, resumed, with a bank loaded: what a host's two threads drive.
+class SamplerChunksWhilePlaying : public SamplerChunks {
+protected:
+    void SetUp() override {
+        SamplerChunks::SetUp();
+        played = makeInstance(quietHost);
+        record = played->getAeffect();
+        record->dispatcher(record, effMainsChanged, 0, 1, nullptr, 0.0f);
+    }
+    void TearDown() override {
+        record->dispatcher(record, effMainsChanged, 0, 0, nullptr, 0.0f);
+        played.reset();
+        SamplerChunks::TearDown();
+    }
+    // Zones on the first parts' programs, each a sine of its own.
+    void addSines(double base) {
+        for (int32 p = 0; p < 4; p++)
+            addZone(sampler->getProgram(p), 4000, 44100.0, base * (p + 1));
+    }
+
+    std::unique_ptr<VstSampler> played;
+    AEffect* record = nullptr;
+};
+
+TEST_F(SamplerChunksWhilePlaying, BanksAndProgramsRestoredWhileNotesPlayFreeNothingInUse) {
+    // Run under AddressSanitizer and ThreadSanitizer: a zone freed under a starting voice, or
+    // state shared unguarded, is reported.
+    addSines(220.0);
+    const Bytes first = chunkOf(sampler, false);
+    const Bytes program = chunkOf(sampler, true);
+    addSines(330.0);
+    const Bytes second = chunkOf(sampler, false);
+    ASSERT_EQ(load(played.get(), first, false), 1);
+    AudioThread audio(record, kBlock);
+    for (int32 round = 0; round < 16; round++) {
+        EXPECT_EQ(load(played.get(), round % 2 ? second : first, false), 1) << round;
+        audio.waitForBlock();
+        EXPECT_EQ(load(played.get(), program, true), 1) << round;
+        audio.waitForBlock();
+    }
+    audio.stop();
+    EXPECT_TRUE(audio.heardSound());
+    // The last bank, then the program chunk into part 0's program.
+    EXPECT_EQ(played->getProgram(0)->getZoneCount(), 1);
+    EXPECT_EQ(played->getProgram(1)->getZoneCount(), 2);
+}
+
+TEST_F(SamplerChunksWhilePlaying, ParametersSetAndChunksTakenWhileNotesPlay) {
+    addSines(440.0);
+    // Control keys of part 0's alternation, which notes toggle on the audio thread while the
+    // chunks save them.
+    Alternate* alternate = sampler->getProgram(0)->getAlternate(true);
+    ASSERT_NE(alternate, nullptr);
+    alternate->addEntry("one", 1);
+    alternate->addEntry("two", 2);
+    alternate->setStopKey(48);
+    alternate->setStartKey(48);
+    alternate->setModeKey(49);
+    alternate->setEnabled(true);
+    ASSERT_EQ(load(played.get(), chunkOf(sampler, false), false), 1);
+    AudioThread audio(record, kBlock);
+    for (int32 round = 0; round < 64; round++) {
+        const float value = float(round % 8) / 8.0f;
+        for (VstInt32 index : {0, 1, 2})
+            record->setParameter(record, index, value);
+        played->getVoices()->setChannelKeyRange(round % 4, round % 12, 127);
+        void* data = nullptr;
+        EXPECT_GT(record->dispatcher(record, effGetChunk, 0, 0, &data, 0.0f), 0) << round;
+        if (round % 16 == 0) audio.waitForBlock();
+    }
+    audio.stop();
+    EXPECT_FLOAT_EQ(record->getParameter(record, 0), 7.0f / 8.0f);
+}
+
 using SamplerFiles = SamplerChunks;
 
 Bytes readFile(const std::string& path) {
@@ -348,12 +463,49 @@ TEST_F(SamplerFiles, HeaderMismatchesChangeNothing) {
 }
 
 TEST_F(SamplerFiles, AFailedSaveLeavesTheOldFile) {
+    filledBank();
     const std::string file = at("Keep.fxb");
     writeFile(file, Bytes{1, 2, 3});
-    std::filesystem::create_directory(file + ".tmp");
     VstPath path(file.c_str());
-    EXPECT_FALSE(sampler->saveBankFile(&path, nullptr));
+    {
+        diskfault::FullDisk full;
+        EXPECT_FALSE(sampler->saveBankFile(&path, nullptr));
+    }
     EXPECT_EQ(readFile(file), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(diskfault::killedWhileWriting([&] { sampler->saveBankFile(&path, nullptr); }));
+    EXPECT_EQ(readFile(file), (Bytes{1, 2, 3}));
+}
+
+// What stands where a save once wrote its bytes ("<file>.tmp") is neither written through nor
+// waited for: a link to another file and a FIFO stay as they are, the files get the new bytes.
+TEST_F(SamplerFiles, SavesWriteNothingThroughWhatWasPlantedBesideTheFile) {
+    filledBank();
+    const std::string bank = at("Planted.fxb");
+    const std::string program = at("Planted.fxp");
+    writeFile(at("victim"), Bytes{9});
+    std::filesystem::create_symlink(at("victim"), bank + ".tmp");
+    ASSERT_EQ(mkfifo((program + ".tmp").c_str(), 0600), 0);
+    // A reader keeps a save that did open the FIFO from waiting: the test shows it, not hangs.
+    const int reader = open((program + ".tmp").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    VstPath bankPath(bank.c_str()), programPath(program.c_str());
+    EXPECT_TRUE(sampler->saveBankFile(&bankPath, nullptr));
+    EXPECT_TRUE(sampler->saveProgramFile(&programPath, sampler->getProgram(0)));
+    char byte = 0;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "nothing went into the FIFO";
+    close(reader);
+    EXPECT_EQ(readFile(at("victim")), Bytes{9});
+    EXPECT_TRUE(std::filesystem::is_symlink(bank + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_fifo(program + ".tmp"));
+    for (const std::string& file : {bank, program}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) << file;
+        const Bytes written = readFile(file);
+        ASSERT_GE(written.size(), 4u) << file;
+        EXPECT_EQ(get32(written, 0), 0x43636E4Bu) << file;
+    }
+    std::unique_ptr<VstSampler> other = makeInstance();
+    EXPECT_TRUE(other->loadBankFile(&bankPath, nullptr));
+    EXPECT_EQ(other->getProgram(0)->getZoneCount(), 1);
 }
 
 TEST_F(SamplerFiles, TheDefaultBankLiesBesideTheBundle) {

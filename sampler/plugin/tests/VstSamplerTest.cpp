@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -133,7 +134,7 @@ TEST_F(VstSamplerObject, TempoFollowsTheHostUnlessTheOwnTempoIsForced) {
     EXPECT_EQ(sampler->getTempo(&position), 120.0);
 }
 
-TEST_F(VstSamplerObject, RatesThatAreNoRateAndBlockSizesBelowOneAreIgnored) {
+TEST_F(VstSamplerObject, RatesThatAreNoRateAndBlockSizesOutsideTheEnginesAreIgnored) {
     for (float rate : {0.0f, -48000.0f, std::numeric_limits<float>::quiet_NaN()}) {
         sampler->setSampleRate(rate);
         EXPECT_EQ(sampler->getSampleRate(), 44100.0f);
@@ -142,11 +143,17 @@ TEST_F(VstSamplerObject, RatesThatAreNoRateAndBlockSizesBelowOneAreIgnored) {
     sampler->setSampleRate(48000.0f);
     EXPECT_EQ(sampler->getVoices()->sampleRate, 48000.0);
     EXPECT_EQ(sampler->getSamplesPool()->getSampleRate(), 48000.0);
-    sampler->setBlockSize(0);
-    EXPECT_EQ(sampler->getBlockSize(), kBlock);
+    // Sizes the engine does not prepare for keep the size before, through the host's request too.
+    for (VstInt32 size : {0, -1, VstSampler::kMaxBlockSize + 1, 0x7fffffff}) {
+        send(effSetBlockSize, 0, size);
+        EXPECT_EQ(sampler->getBlockSize(), kBlock) << size;
+        EXPECT_EQ(sampler->getVoices()->blockSize, kBlock) << size;
+    }
     sampler->setBlockSize(128);
     EXPECT_EQ(sampler->getVoices()->blockSize, 128);
     EXPECT_EQ(sampler->getSamplesPool()->getBlockSize(), 128);
+    send(effSetBlockSize, 0, VstSampler::kMaxBlockSize);
+    EXPECT_EQ(sampler->getVoices()->blockSize, VstSampler::kMaxBlockSize);
 }
 
 TEST_F(VstSamplerObject, BlocksOfNoFramesTouchNothingAndLongerBlocksAreCleared) {
@@ -201,6 +208,26 @@ TEST_F(VstSamplerObject, AMidiProgramChangeIsAppliedAtIdleAndNotForThePartsOwnSl
     EXPECT_EQ(sampler->partProgram[1], 1);
     EXPECT_TRUE(editor.changes.empty());
     sampler->setSamplerEditor(nullptr);
+}
+
+TEST_F(VstSamplerObject, AProgramChangeTakesEffectAtTheHostsIdleCallWithoutAnEditor) {
+    // Program 2 (slot 1) sounds, program 1 is empty; nothing but the host's idle call comes
+    // between the blocks.
+    EXPECT_GT(host.count(audioMasterNeedIdle), 0);
+    VstSample* zone = addZone(sampler->getProgram(1), 44100, 44100.0, 441.0);
+    zone->rootKey = 60;
+    midi(0xC0, 1, 0);
+    block();
+    EXPECT_EQ(sampler->partProgram[0], 0);
+    EXPECT_EQ(send(effIdle), 1);
+    EXPECT_EQ(sampler->partProgram[0], 1);
+    midi(0x90, 60, 100);
+    float peak = 0.0f;
+    for (int32 b = 0; b < 8; b++) {
+        for (float sample : block())
+            peak = std::max(peak, std::fabs(sample));
+    }
+    EXPECT_GT(peak, 0.05f);
 }
 
 TEST_F(VstSamplerObject, CurrentPartChangesOnlyForAnotherValidPart) {

@@ -15,11 +15,13 @@
 #include "sampler/plugin/VstSampler.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Records the editor notifications.
@@ -134,4 +136,70 @@ protected:
     std::vector<std::vector<float>> outputs;
     std::vector<float*> pointers;
     int fileCount = 0;
+};
+
+// A host callback that records nothing, for instances driven from two threads at once: the
+// version, and 0 for every other request.
+inline VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// A host's audio thread: blocks of the record's replacing call until stopped, each after a note
+// on or off for one of the first parts, so that voices start, sound and end all the while.
+class AudioThread {
+public:
+    AudioThread(AEffect* record, int32 frames) : effect(record), block(frames) {
+        outputs.assign(size_t(effect->numOutputs), std::vector<float>(size_t(block), 0.0f));
+        for (auto& channel : outputs)
+            pointers.push_back(channel.data());
+        thread = std::thread([this] { run(); });
+    }
+    ~AudioThread() { stop(); }
+    AudioThread(const AudioThread&) = delete;
+    AudioThread& operator=(const AudioThread&) = delete;
+
+    void stop() {
+        running.store(false, std::memory_order_relaxed);
+        if (thread.joinable()) thread.join();
+    }
+    // Blocks rendered so far.
+    int64_t blocks() const { return rendered.load(std::memory_order_relaxed); }
+    // The block after the last one seen: waits until the thread has rendered another.
+    void waitForBlock() const {
+        const int64_t seen = blocks();
+        while (running.load(std::memory_order_relaxed) && blocks() <= seen)
+            std::this_thread::yield();
+    }
+    // Whether any block rendered so far had sound on output 0.
+    bool heardSound() const { return sounded.load(std::memory_order_relaxed); }
+
+private:
+    void run() {
+        for (int32 n = 0; running.load(std::memory_order_relaxed); n++) {
+            VstMidiEvent event{};
+            event.type = kVstMidiType;
+            event.byteSize = sizeof(VstMidiEvent);
+            const int32 part = n % 4;
+            event.midiData[0] = char((n / 4) % 2 ? 0x80 | part : 0x90 | part);
+            event.midiData[1] = char(48 + (n / 8) % 24);
+            event.midiData[2] = char(100);
+            VstEvents events{};
+            events.numEvents = 1;
+            events.events[0] = reinterpret_cast<VstEvent*>(&event);
+            effect->dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
+            effect->processReplacing(effect, nullptr, pointers.data(), block);
+            for (float sample : outputs[0])
+                if (sample != 0.0f) sounded.store(true, std::memory_order_relaxed);
+            rendered.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+
+    AEffect* effect;
+    int32 block;
+    std::vector<std::vector<float>> outputs;
+    std::vector<float*> pointers;
+    std::atomic<bool> running{true};
+    std::atomic<int64_t> rendered{0};
+    std::atomic<bool> sounded{false};
+    std::thread thread;
 };

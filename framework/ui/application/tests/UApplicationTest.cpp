@@ -9,6 +9,7 @@
 #include "framework/files/FNPath.h"
 #include "framework/files/FPath.h"
 #include "framework/files/FSkinManager.h"
+#include "framework/files/FSkinPack.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
 #include "framework/foundation/FMessenger.h"
@@ -288,9 +289,9 @@ protected:
     UApplicationSkinTest() {
         folder = std::filesystem::temp_directory_path() / ("UApplicationSkinTest-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
-        for (const char* name : {"first.skin", "default.skin", "stored.skin"})
+        for (const char* name : {"first.xml", "default.xml", "stored.xml"})
             write(name, "Recorder");
-        write("other.skin", "Another");
+        write("other.xml", "Another");
         forgetStored();
     }
     ~UApplicationSkinTest() override {
@@ -316,7 +317,7 @@ protected:
 TEST_F(UApplicationSkinTest, LoadSkinTriesTheStoredTheDefaultAndTheFirstSkinOnceEach) {
     RecordingApplication app;
     auto* manager = new FSkinManager;
-    FNPath first = path("first.skin"), fallback = path("default.skin"), stored = path("stored.skin");
+    FNPath first = path("first.xml"), fallback = path("default.xml"), stored = path("stored.xml");
     manager->addSkin(&first);
     manager->addSkin(&fallback);
     manager->setDefaultSkinPath(&fallback);
@@ -338,15 +339,15 @@ TEST_F(UApplicationSkinTest, LoadSkinTriesTheStoredTheDefaultAndTheFirstSkinOnce
 
     UIWizard::clearLoadFailure();
     EXPECT_TRUE(app.loadSkin(false));
-    EXPECT_TRUE(manager->getCurrentSkin()->isEqual(&stored));
+    EXPECT_TRUE(manager->getCurrent()->getPath()->isEqual(&stored));
     auto* last = dynamic_cast<FNPath*>(applicationDefaults()->getObject("LastSkinfile"));
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(last->isEqual(&stored));
 
     // A stored skin that no longer exists falls back to the default.
-    std::filesystem::remove(folder / "stored.skin");
+    std::filesystem::remove(folder / "stored.xml");
     EXPECT_TRUE(app.loadSkin(false));
-    EXPECT_TRUE(manager->getCurrentSkin()->isEqual(&first));
+    EXPECT_TRUE(manager->getCurrent()->getPath()->isEqual(&first));
     FTypes::String name;
     EXPECT_TRUE(UIWizard::getInstance()->getDescription().getInfo("Skin-Name", name));
     EXPECT_STREQ(name.str(), "Plain");
@@ -354,7 +355,7 @@ TEST_F(UApplicationSkinTest, LoadSkinTriesTheStoredTheDefaultAndTheFirstSkinOnce
 
 TEST_F(UApplicationSkinTest, LoadSkinFileReportsWhatWentWrong) {
     RecordingApplication app;
-    FNPath missing = path("missing.skin"), first = path("first.skin"), other = path("other.skin");
+    FNPath missing = path("missing.xml"), first = path("first.xml"), other = path("other.xml");
     EXPECT_FALSE(app.loadSkinFile(&missing, true));
     auto* manager = new FSkinManager;
     manager->addSkin(&other);
@@ -368,11 +369,11 @@ TEST_F(UApplicationSkinTest, LoadSkinFileReportsWhatWentWrong) {
     UIWizard::failLoadsWith("", "");
     EXPECT_FALSE(app.loadSkinFile(&first, true));
     EXPECT_FALSE(app.loadSkinFile(&first, false));
-    const std::string full = (folder / "missing.skin").string();
+    const std::string full = (folder / "missing.xml").string();
     EXPECT_EQ(alerts(),
               (std::vector<std::string>{
-                  "Skin file '" + full + "' not found!", "'first.skin' is no valid skin file for this application!",
-                  "'other.skin' is no valid skin file for this application!", "Skin parsing failed: Unexpected tag",
+                  "Skin file '" + full + "' not found!", "'first.xml' is no valid skin file for this application!",
+                  "'other.xml' is no valid skin file for this application!", "Skin parsing failed: Unexpected tag",
                   "Skin parsing failed: Unexpected tag\nContext: Line 3", "Skin parsing failed"}));
 }
 
@@ -384,13 +385,13 @@ public:
 
 TEST_F(UApplicationSkinTest, ARefusedSkinIsNotRecorded) {
     PickyApplication app;
-    FNPath first = path("first.skin");
+    FNPath first = path("first.xml");
     EXPECT_FALSE(app.loadSkinFile(&first, true));
     EXPECT_EQ(applicationDefaults()->getObject("LastSkinfile"), nullptr);
 }
 
 TEST_F(UApplicationSkinTest, TheSkinThreadLoadsInTheBackgroundAndAFailureQuitsAtStart) {
-    FNPath first = path("first.skin");
+    FNPath first = path("first.xml");
     for (bool fails : {false, true}) {
         RecordingApplication app;
         auto* manager = new FSkinManager;

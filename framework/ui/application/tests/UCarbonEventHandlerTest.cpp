@@ -9,6 +9,7 @@
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/drawing/UScreen.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
+#include "framework/ui/menus/UMacPlatformMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/menus/UPlatformMenu.h"
 #include "framework/ui/views/UToolTipCollection.h"
@@ -40,7 +41,7 @@ int32 NumberedMenu::made = 100;
 class UCarbonEventHandlerTest : public ControllerFixture {
 protected:
     UCarbonEventHandlerTest() { controller.setDragDelay(300); }
-    ~UCarbonEventHandlerTest() override { UPlatformMenu::setFactory(nullptr); }
+    ~UCarbonEventHandlerTest() override { UPlatformMenu::setFactory(UMacPlatformMenu::create); }
 
     // The dispatcher's answer for an event posted by an injection, taken out of the queue first.
     static int32 send(const EventRef& event) {
@@ -170,7 +171,7 @@ TEST_F(UCarbonEventHandlerTest, MenusNeverTakeKeysAndCommandsGoToAMenuBar) {
     document.setMenuBar(windowBar);
     UDesktop::getDesktop()->getDocumentPlane()->addView(&document);
     auto commandOf = [](UMenuBar* bar) {
-        UMenu* menu = bar->getMenu(0);
+        UMenu* menu = bar->getMenu(1); // after the application menu
         return std::pair<int32, int32>(menu->getNativeMenuID(), menu->getLeaf(0)->getCommandID());
     };
 

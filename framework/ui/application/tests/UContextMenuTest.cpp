@@ -2,10 +2,12 @@
 
 #include "ControllerTestSupport.h"
 
+#include "framework/ui/menus/UMacPlatformMenu.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/menus/UPlatformMenu.h"
 #include "framework/ui/views/UView.h"
+#include "platform/PlatMenus.h"
 #include "framework/edit/GEditModifiers.h"
 #include "framework/foundation/FInitializer.h"
 #include "framework/ui/controls/UControl.h"
@@ -80,8 +82,10 @@ protected:
     }
     ~UContextMenuTest() override {
         parent->release();
-        UPlatformMenu::setFactory(nullptr);
+        UPlatformMenu::setFactory(programFactory);
     }
+    // The program's own native menus, installed at start-up.
+    UPlatformMenu::Factory programFactory = UMacPlatformMenu::create;
     MenuView* parent;
     MenuView* child;
 };
@@ -167,6 +171,22 @@ TEST_F(UContextMenuTest, ActionsReachTheTargetAsInterpret) {
     }
     FMessage other("Other");
     EXPECT_EQ(menu.notify(&other), 0);
+}
+
+TEST_F(UContextMenuTest, AChoiceOfTheNativeMenuReachesTheTargetAsInterpret) {
+    UPlatformMenu::setFactory(UMacPlatformMenu::create);
+    plat::resetMenus();
+    UContextMenu menu("Popup Menu", child);
+    auto* action = new CmObject;
+    menu.addAction(action, "Act");
+    menu.addAction(action, "Other");
+    action->release();
+    plat::pushMenuChoice("Act");
+    EXPECT_TRUE(menu.popup(child, false));
+    EXPECT_EQ(child->interpreted, action);
+    ASSERT_EQ(plat::shownMenus().size(), 1u);
+    EXPECT_EQ(plat::shownMenus()[0].chosen, "Act");
+    plat::resetMenus();
 }
 
 } // namespace

@@ -661,3 +661,17 @@ TEST(UControllerLifeTest, TheControllerTearsDownWhatItMadeAndTheHostIdlesAfterEa
     EXPECT_FALSE(UCarbonEventHandler::areApplicationHandlersInstalled());
     plat::mainQueue().flush();
 }
+
+TEST(UControllerLifeTest, WhatWasPostedToAControllerGoesWithIt) {
+    ASSERT_NE(FMessenger::instance, nullptr);
+    CmObject* gone = nullptr;
+    {
+        UController controller;
+        gone = &controller;
+        // A scroll view posts this after each scroll.
+        FMessenger::instance->post(gone, new FMessage("triggerMouseMove"));
+        ASSERT_TRUE(FMessenger::instance->hasPendingMessages(gone));
+    }
+    EXPECT_FALSE(FMessenger::instance->hasPendingMessages(gone));
+    FMessenger::instance->dispatch();
+}

@@ -212,7 +212,7 @@ TEST_F(UDesktopTest, AScriptedModalLoopSwallowsOtherClicksAndDisablesTheMenuBar)
     plat::setModalLoopHook([&](plat::WindowRef window) {
         passes++;
         if (window == dialog->getNativeWindow()) {
-            menusDisabledInside = bar->isModalState();
+            menusDisabledInside = bar->isModal();
             EXPECT_TRUE(controller.dispatchMouseDown(UPoint(10, 60)));
             controller.dispatchKeyDown(UKeyCode('a', 0, 0));
             if (passes == 1) {
@@ -230,7 +230,7 @@ TEST_F(UDesktopTest, AScriptedModalLoopSwallowsOtherClicksAndDisablesTheMenuBar)
     EXPECT_TRUE(menusDisabledInside);
     EXPECT_TRUE(nestedRestored);
     EXPECT_FALSE(controller.isModalLoop());
-    EXPECT_FALSE(bar->isModalState());
+    EXPECT_FALSE(bar->isModal());
     EXPECT_EQ(std::count(log.begin(), log.end(), "doc click"), 0);
     EXPECT_GE(std::count(log.begin(), log.end(), "dialog key"), 2);
     EXPECT_EQ(desktop().getFrontModalWindow(), nullptr);

@@ -8,7 +8,7 @@
 #include "framework/ui/application/UDialogController.h"
 #include "framework/ui/application/UHelpButton.h"
 #include "framework/ui/controls/UControl.h"
-#include "framework/ui/controls/UTextEdit.h"
+#include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UStringListValue.h"
@@ -20,6 +20,13 @@
 #include <functional>
 
 namespace {
+
+// What a text edit shows: the field's text while it edits.
+std::string textOf(const UTextDisplay* display) {
+    FString text;
+    display->getText(text);
+    return text.str() ? text.str() : "";
+}
 
 UWindow* runningDialog() {
     return UDesktop::getDesktop()->getFrontModalWindow();
@@ -92,7 +99,7 @@ TEST_F(UDialogsTest, AskStringCopiesOnOkAndKeepsTheResultOnCancel) {
         ASSERT_NE(field, nullptr);
         password = field->isKindOf("UPasswordDisplay");
         EXPECT_EQ(dialog->getFocusView(), field);
-        EXPECT_STREQ(field->getText(), "Lead");
+        EXPECT_EQ(textOf(field), "Lead");
         field->setText("Bass");
         press(dialog, UCommonDialog::kOkTag);
     });
@@ -146,7 +153,7 @@ TEST_F(UDialogsTest, ChoiceAndLoginCopyTheirAnswersOnOk) {
     onDialog([&](UWindow* dialog) {
         auto* combo = fieldOf<UComboBox>(dialog);
         ASSERT_NE(combo, nullptr);
-        offered = combo->getChoices() == choices && combo->isInEditMode();
+        offered = combo->getChoices() == choices && combo->isEditing();
         combo->setText("Second");
         press(dialog, UCommonDialog::kOkTag);
     });
@@ -162,7 +169,7 @@ TEST_F(UDialogsTest, ChoiceAndLoginCopyTheirAnswersOnOk) {
         EXPECT_EQ(dialog->getHeight(), 3 * f + 7 * m + h);
         auto* name = static_cast<UTextEdit*>(dialog->getFocusView());
         ASSERT_NE(name, nullptr);
-        EXPECT_STREQ(name->getText(), "me");
+        EXPECT_EQ(textOf(name), "me");
         name->setText("you");
         fieldOf<UPasswordDisplay>(dialog)->setText("secret");
         press(dialog, UCommonDialog::kOkTag);

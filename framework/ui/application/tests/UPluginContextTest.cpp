@@ -172,6 +172,13 @@ TEST(UPluginContextTest, MenuItemsByIdInAnEditingApplication) {
 
     EXPECT_EQ(host.addMenuItem(1, "file", "T", 0, "Cat", "Cmd"), kResultOk);
     EXPECT_EQ(host.addMenuItem(1, "Tools", "T", 0, "Cat", "Cmd"), kInvalidArgument);
+    // The item of the command, titled and named by the host's id.
+    ASSERT_EQ(file->countItems(), 1);
+    EXPECT_STREQ(file->getItem(0)->getTitle(), "T");
+    EXPECT_STREQ(file->getItem(0)->getName().str(), "1");
+    EXPECT_TRUE(file->getItem(0)->getTarget()->isKindOf("GCommand"));
+    EXPECT_EQ(host.removeMenuItems(1), kResultOk);
+    EXPECT_EQ(file->countItems(), 0);
 
     for (const char* title : {"Open", "~-~", "Close", "~-~", "Quit"})
         file->addItem(new UCommandMenuItem(title));

@@ -1,10 +1,12 @@
 #include "framework/files/FNFileSystem.h"
+#include "framework/files/tests/DiskFaultTestSupport.h"
 #include "framework/foundation/FHostClasses.h"
 #include "framework/object/FString.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/ULanguage.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "platform/tests/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,20 @@ TEST_F(UTranslatorTest, JapaneseTextsAreReadWholeAsShiftJis) {
     EXPECT_STREQ(path.str(), "Menu/File");
 }
 
+TEST_F(UTranslatorTest, ADoubleByteLanguageDefinesTheAsianSkinWord) {
+    const std::string withJapanese = std::string(kFile).replace(std::string(kFile).find("<language key=\"us\">"), 0,
+                                                                "<language key=\"jp\">\x93\xFA\x96\x7B</language>");
+    writeConfig("jp");
+    load(withJapanese);
+    UIWizard* wizard = UIWizard::getInstance();
+    EXPECT_TRUE(wizard->evaluateCondition(FString("Language:Asia"), nullptr));
+    writeConfig("de");
+    UTranslator::get().reset();
+    load(withJapanese);
+    EXPECT_FALSE(wizard->isDefined("Language:Asia"));
+    UIWizard::deleteInstance();
+}
+
 TEST_F(UTranslatorTest, FileErrorTextsAreTranslated) {
     writeConfig("de");
     load(kFile);
@@ -242,3 +258,13 @@ TEST_F(UTranslatorTest, TranslatableStringsTranslateOnce) {
 }
 
 } // namespace
+
+// "lang.cfg" is replaced whole, never rewritten in place: a save killed after its first byte
+// leaves the previous choice.
+TEST_F(UTranslatorTest, AChoiceKilledWhileItIsSavedLeavesThePreviousOne) {
+    writeConfig("de");
+    load(kFile);
+    EXPECT_TRUE(diskfault::killedWhileWriting([] { UTranslator::get().selectLanguage(1); }, 1));
+    std::ifstream config(root / "prefs" / "lang.cfg", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(config)), {}), "de");
+}

@@ -1,26 +1,12 @@
 #pragma once
 
-// Bitmaps the control tests make themselves: painted by a function, or strips of plainly
-// coloured frames whose colours tell which frame a control drew.
+// Strips of plainly coloured frames the control tests make themselves, whose colours tell which
+// frame a control drew.
 
+#include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UDrawPort.h"
-#include "framework/ui/drawing/UOffscreen.h"
-
-#include <functional>
-
-// A 32-bit bitmap of that size painted by the function; what it leaves unpainted has alpha 0.
-inline UDIBitmap* paintBitmap(int32 width, int32 height, const std::function<void(UDrawPort&)>& painter) {
-    auto* bitmap = new UDIBitmap(UPoint(width, height), 32);
-    UOffscreen device(bitmap);
-    device.setClipRect(URect(0, 0, width, height));
-    {
-        UDrawPort port(&device, UPoint(0, 0));
-        painter(port);
-    }
-    return bitmap;
-}
 
 // The colour of frame i of a made strip.
 inline uint32 stripColor(int32 index) {

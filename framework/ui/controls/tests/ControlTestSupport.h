@@ -16,6 +16,9 @@
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/controls/UControl.h"
 #include "framework/ui/controls/UDialogControl.h"
+#include "framework/ui/drawing/UDIBitmap.h"
+#include "framework/ui/drawing/UDrawPort.h"
+#include "framework/ui/drawing/UOffscreen.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/values/UValue.h"
 #include "platform/PlatClock.h"
@@ -350,6 +353,18 @@ private:
         endNativeDrawing(context);
     }
 };
+
+// A new 32-bit bitmap of that size, painted by the painter (the caller releases it).
+inline UDIBitmap* paintBitmap(int32 width, int32 height, const std::function<void(UDrawPort&)>& painter) {
+    auto* bitmap = new UDIBitmap(UPoint(width, height), 32);
+    UOffscreen device(bitmap);
+    device.setClipRect(URect(0, 0, width, height));
+    {
+        UDrawPort port(&device, UPoint(0, 0));
+        painter(port);
+    }
+    return bitmap;
+}
 
 // A controller with a fake clock, the grey scheme with theme colours and fonts, one display, and
 // shown document windows (composited, no title bar) that close at the end.

@@ -10,8 +10,9 @@
 #include "framework/ui/application/UDragPack.h"
 #include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/views/UTimer.h"
+#include "framework/ui/windows/UAnimation.h"
 #include "framework/ui/windows/UFilmStrip.h"
-#include "framework/ui/windows/UFilmStripAnimation.h"
 
 #include <filesystem>
 #include <fstream>
@@ -186,14 +187,18 @@ TEST_F(UImageTest, AnimatedImagesPlayAndTellTheReceiver) {
     Receiver receiver;
     image->setReceiver(&receiver);
     ASSERT_NE(image->getAnimation(), nullptr);
-    EXPECT_EQ(image->getAnimation()->getMode() & UFilmStripAnimation::kRepeatMask, UFilmStripAnimation::kRepeat);
+    EXPECT_NE(image->getAnimation()->getFlags() & UAnimation::kRepeat, 0) << "a film strip repeats";
     UDocWindow* window = showInWindow(image);
     EXPECT_TRUE(image->getAnimation()->isRunning()) << "auto start when shown";
-    image->getAnimation()->setMode(UFilmStripAnimation::kOnce | UFilmStripAnimation::kForward);
+    image->getAnimation()->setMode(UAnimation::kForward);
+    // Each tick shows the next frame from the first; the tick past the last one ends a pass.
     FMessage tick("Timer");
+    tick.setObject("Timer", image->getAnimation()->getTimer(), 0);
+    image->getAnimation()->notify(&tick);
     image->getAnimation()->notify(&tick);
     EXPECT_EQ(snapshot(window).at(15, 15), stripColor(1));
     image->getAnimation()->notify(&tick);
+    EXPECT_TRUE(receiver.names.empty());
     image->getAnimation()->notify(&tick);
     EXPECT_EQ(receiver.names, std::vector<std::string>{"AnimationDone"});
     EXPECT_FALSE(image->getAnimation()->isRunning());

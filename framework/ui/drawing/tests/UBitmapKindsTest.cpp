@@ -9,7 +9,7 @@
 #include "framework/ui/drawing/USkinBitmap.h"
 #include "framework/ui/drawing/USkinBitmapCollection.h"
 #include "framework/ui/drawing/tests/DrawTraceTestSupport.h"
-#include "framework/ui/skin/UAnimation.h"
+#include "framework/ui/windows/UAnimation.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FHostClasses.h"
@@ -197,6 +197,7 @@ TEST(USkinBitmapTest, ResolvesOnEverySkinChangeAndClonesKeepTheirOwnReference) {
     auto* newKnob = new UBitmap(UPoint(7, 7));
     next->addBitmap("knob", newKnob);
     UIWizard::getInstance()->setDescription(next);
+    UIWizard::getInstance()->notifySkinChanged();
     EXPECT_EQ(bitmap->getResolved(), newKnob);
     EXPECT_EQ(knob->getRefCount(), 1);
     knob->release();

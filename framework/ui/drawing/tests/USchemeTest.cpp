@@ -2,6 +2,7 @@
 
 #include "framework/ui/application/UApplication.h"
 #include "framework/ui/application/ULanguage.h"
+#include "framework/ui/controls/UDelegatingScheme.h"
 #include "framework/ui/drawing/UColorTheme.h"
 #include "framework/ui/drawing/UFontTable.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
@@ -150,6 +151,7 @@ TEST(USchemeTest, SkinSectionsSetColoursSizesFontsAndNamedColours) {
     EXPECT_EQ(fallback, UColor(0x778899u));
 
     EXPECT_TRUE(scheme.reset());
+    EXPECT_EQ(scheme.getMetric(1), UScheme().getMetric(1)) << "the skin's sizes go too";
     EXPECT_EQ(scheme.countNamedColors(), 0);
     EXPECT_FALSE(scheme.findColor("accent", found));
     EXPECT_EQ(scheme.getColor(19), themeBrush(7));
@@ -242,7 +244,10 @@ TEST(USchemeTest, TheApplicationMakesOneThemedSchemeForEverySlot) {
     application.initSchemes();
     UScheme* scheme = UScheme::getApplicationScheme();
     ASSERT_NE(scheme, nullptr);
-    EXPECT_EQ(UScheme::getDialogScheme(), scheme);
+    auto* dialog = dynamic_cast<UDialogScheme*>(UScheme::getDialogScheme());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getDelegate(), scheme);
+    EXPECT_EQ(dialog->getColor(17), scheme->getColor(18)) << "dialogs show the dialog background";
     EXPECT_EQ(UScheme::getSelectorScheme(), scheme);
     EXPECT_EQ(UScheme::getCurrentScheme(), scheme);
     EXPECT_EQ(scheme->getColor(17), themeBrush(15));

@@ -4,6 +4,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/menus/IMenuTarget.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
+#include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/menus/UPluginMenuTarget.h"
 
 #include <gtest/gtest.h>
@@ -87,14 +88,6 @@ class ObjectItem : public CmObject, public ForeignItem {
 public:
     int32 queryInterface(const TUID iid, void** obj) override { return CmObject::queryInterface(iid, obj); }
     CM_DELEGATE_REFCOUNT(CmObject)
-};
-
-// Stands in for the menu bar as a parent.
-class FakeMenuBar : public CmObject {
-public:
-    bool isKindOf(const char* name) const override {
-        return std::string(name ? name : "") == "UMenuBar" || CmObject::isKindOf(name);
-    }
 };
 
 // The native side in a log: "insert <title> <position>", "remove ...", "update <title> <kind>",
@@ -185,6 +178,9 @@ std::string describeStates(UMenu* menu) {
 class UMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The program's own native menus stay out of these tests unless a test installs its own.
+        savedFactory = UPlatformMenu::getFactory();
+        UPlatformMenu::setFactory(nullptr);
         LiveItem::live = 0;
         nativeLog.clear();
         nativeMenusMade = 0;
@@ -192,9 +188,10 @@ protected:
         popupChoice = nullptr;
     }
     void TearDown() override {
-        UPlatformMenu::setFactory(nullptr);
+        UPlatformMenu::setFactory(savedFactory);
         EXPECT_EQ(LiveItem::live, 0);
     }
+    UPlatformMenu::Factory savedFactory = nullptr;
 };
 
 TEST_F(UMenuTest, MenusHoldOneReferenceOnEachItem) {
@@ -512,7 +509,7 @@ TEST_F(UMenuTest, TheUpdateBeforeDisplayAsksEveryTarget) {
     menu->release();
 
     // The top-level menus of the bar keep their state when empty.
-    FakeMenuBar bar;
+    UMenuBar bar;
     UMenu top("Top");
     top.setParent(&bar);
     top.setEnabled(true);
@@ -630,7 +627,7 @@ TEST_F(UMenuTest, AccessCharactersAreTheFirstUnusedLetters) {
 }
 
 TEST_F(UMenuTest, PathsNameTheMenusFromTheTopDown) {
-    FakeMenuBar bar;
+    UMenuBar bar;
     auto* file = new UMenu("File");
     auto* recent = new UMenu("Open Recent");
     recent->setName("recent");
@@ -722,9 +719,12 @@ TEST_F(UMenuTest, InterfaceOperationsRefuseForeignItems) {
     EXPECT_EQ(asMenu->countLeaves(), 2);
     EXPECT_EQ(item->getParentMenu(), asMenu);
     EXPECT_EQ(asMenu->addItem(item, -1), kResultFalse); // already in a menu
-    EXPECT_EQ(asMenu->addCommandItem("File", "Open", -1), nullptr);
+    IMenuItem* open = asMenu->addCommandItem("File", "Open", -1);
+    ASSERT_NE(open, nullptr);
+    EXPECT_STREQ(open->getTitle(), "Open");
+    EXPECT_EQ(asMenu->getItem(2), open);
     EXPECT_EQ(asMenu->removeItem(static_cast<IMenuItem*>(item)), kResultOk);
-    EXPECT_EQ(asMenu->countItems(), 1);
+    EXPECT_EQ(asMenu->countItems(), 2);
     EXPECT_EQ(asMenu->removeAll(), kResultOk);
     EXPECT_EQ(asMenu->countItems(), 0);
 

@@ -165,7 +165,14 @@ TEST_F(URadioGroupTest, TheGroupControlLaysItsButtonsOut) {
         for (int32 i = 0; i < 3; ++i) {
             UView* button = control->getChild(i);
             EXPECT_TRUE(button->isKindOf(URadioButton::kClassName));
-            EXPECT_EQ(button->getFrame(), c.cells[size_t(i)]);
+            // A standard radio button starts on its cell and sizes itself to its title.
+            const URect& cell = c.cells[size_t(i)];
+            auto* alone = new URadioButton(cell, nullptr, texts[i]);
+            EXPECT_EQ(button->getFrame(), alone->getFrame());
+            alone->release();
+            EXPECT_EQ(button->getFrame().left, cell.left);
+            EXPECT_EQ(button->getFrame().top, cell.top);
+            EXPECT_EQ(button->getFrame().getHeight(), cell.getHeight());
             EXPECT_STREQ(button->getName().str(), texts[i]);
         }
         // A button switched on makes its index the list's value, once, and switches the others off.

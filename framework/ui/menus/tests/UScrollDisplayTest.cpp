@@ -23,7 +23,7 @@ protected:
                 port.fillRect(URect(i * 10, 0, i * 10 + 10, 12));
             }
         });
-        font = new UBitmapFont(strip, 10, ' ');
+        font = UBitmapFont::create(strip, "standard", 95, 0, UBitmapFont::kLeftRight);
         strip->release();
         definition = new UBitmapScrollDisplayDef(font);
     }

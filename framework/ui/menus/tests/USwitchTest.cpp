@@ -6,17 +6,19 @@
 #include "framework/edit/GAction.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/foundation/FMessenger.h"
-#include "framework/ui/controls/UTextEdit.h"
 #include "framework/ui/drawing/UTextMeasure.h"
+#include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/menus/UPlatformMenu.h"
+#include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/menus/UTextSwitch.h"
 #include "framework/ui/menus/UTransparentButton.h"
 #include "framework/ui/skin/UIEventCollection.h"
 #include "framework/ui/values/UIntValue.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UStringValue.h"
+#include "platform/PlatEditField.h"
 
 namespace {
 
@@ -407,7 +409,15 @@ TEST_F(USwitchTest, TextSwitchesGrowToTheirTitleAndRenameInPlace) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->getParent(), editable);
     EXPECT_EQ(editor->getStyle(), 0x20);
+    EXPECT_EQ(editor->getJustification(), UTextDisplay::kLeft);
+    ASSERT_TRUE(editor->isEditing()) << "the editor has the focus and its field is open";
+    EXPECT_EQ(plat::editFieldStyle(editor->getCell().getField()).justification, plat::kJustFlushLeft);
     editor->setText("Renamed");
+    EXPECT_STREQ(editable->getStringValue()->getText().str(), "Name") << "typed, not yet committed";
+    // Return commits the field's text to the string value.
+    EXPECT_TRUE(editor->keyDown(UKeyCode(0, USwitchBase::kReturnKey, 0)));
+    EXPECT_FALSE(editor->isEditing());
+    EXPECT_STREQ(editable->getStringValue()->getText().str(), "Renamed");
     EXPECT_NE(editable->getEditor(), nullptr) << "never removed inside its own notification";
     FMessenger::instance->dispatch();
     EXPECT_EQ(editable->getEditor(), nullptr);

@@ -1,8 +1,14 @@
-// skintool: tools for skin descriptions. "skintool dump <skin.xml>" prints the file's node tree.
+// skintool: tools for skin descriptions. "skintool dump <skin.xml>" prints the file's node tree;
+// "skintool check <path>" loads a skin (an XML file or a skin archive) as the application does.
+#include "framework/files/FNPath.h"
+#include "framework/foundation/FPreInitializer.h"
 #include "framework/ui/skin/FSkinDump.h"
+#include "framework/ui/skin/UIDescription.h"
+#include "framework/ui/skin/UIWizard.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,15 +16,44 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: skintool dump <skin.xml>\n"
-                         "  dump  prints the skin's node tree: one node per line, indented, with its type id,\n"
-                         "        tag, name and attributes\n");
+    std::fprintf(stderr,
+                 "usage: skintool dump <skin.xml>\n"
+                 "       skintool check <skin.xml or skin archive>\n"
+                 "  dump   prints the skin's node tree: one node per line, indented, with its type id,\n"
+                 "         tag, name and attributes\n"
+                 "  check  loads the skin with its includes and resources as the application does and\n"
+                 "         prints \"ok\" with its template and resource counts, or the error and its position\n");
     return 2;
+}
+
+int check(const char* file) {
+    FPreInitializer::runAll();
+    std::error_code error;
+    const std::string full = std::filesystem::absolute(file, error).string();
+    UIWizard* wizard = UIWizard::getInstance();
+    FNPath path(full.c_str(), FPath::kFile);
+    const bool loaded = wizard->loadSkinFile(path);
+    if (!loaded) {
+        std::string reason =
+            wizard->getErrorText().empty() ? "cannot read the skin or one of its includes" : wizard->getErrorText();
+        if (!wizard->getErrorPosition().empty()) reason += " (" + wizard->getErrorPosition() + ")";
+        std::fprintf(stderr, "skintool: %s: %s\n", file, reason.c_str());
+    } else {
+        UIDescription& description = wizard->getDescription();
+        description.preloadResources();
+        FSkinNode* root = description.getRoot();
+        std::printf("ok: %d templates, %d resources\n", root->getTemplates()->countChildren(),
+                    root->getResources()->countChildren());
+    }
+    UIWizard::deleteInstance();
+    if (!loaded) return 1;
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
     if (argc != 3 || std::strcmp(argv[1], "dump") != 0) return usage();
     const char* file = argv[2];
     std::ifstream input(file, std::ios::binary);

@@ -3,7 +3,9 @@
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/controls/UColumnList.h"
 #include "framework/ui/controls/UListBox.h"
-#include "framework/ui/controls/UTextEdit.h"
+#include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/menus/UTextEdit.h"
+#include "platform/PlatEditField.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/values/UIntValue.h"
 #include "framework/ui/values/UStringListValue.h"
@@ -193,8 +195,13 @@ TEST_F(UStringListTest, ADoubleClickEditWritesTheTextBackThroughTheEditsValue) {
     controller.setClickCount(1);
     auto* edit = dynamic_cast<UTextEdit*>(list->getEditControl());
     ASSERT_NE(edit, nullptr);
-    EXPECT_STREQ(edit->getText(), "second");
-    edit->getTextValue()->setTextAndNotify("renamed");
+    ASSERT_TRUE(edit->isEditing());
+    FString shown;
+    edit->getText(shown);
+    EXPECT_STREQ(shown.str(), "second");
+    // Typed into the field and committed with Return.
+    plat::setEditFieldText(edit->getCell().getField(), "renamed");
+    EXPECT_TRUE(edit->keyDown(UKeyCode(0, 4, 0)));
     FDependencies::instance->deliverDeferredChanges(nullptr);
     EXPECT_STREQ(list->getString(1).str(), "renamed");
     EXPECT_EQ(list->getSelection(), 1);

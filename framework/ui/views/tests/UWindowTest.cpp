@@ -14,6 +14,7 @@
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/files/FNPath.h"
+#include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/views/IWindowShape.h"
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/UWindow.h"
@@ -462,6 +463,29 @@ TEST_F(UWindowPaintTest, AppearanceSettings) {
     shape->release();
 }
 
+TEST_F(UWindowPaintTest, ComplexShapesLayTheirPartsOutAgainstTheWindow) {
+    auto* bitmap = new UBitmap(UPoint(12, 8));
+    auto* shape = new UComplexWindowShape;
+    EXPECT_FALSE(shape->addShape(nullptr, 0, UPoint()));
+    EXPECT_TRUE(shape->addShape(new UWindowShape(bitmap, UColor(0xFF00FFu)), UComplexWindowShape::kAttachRight,
+                                UPoint(-20, 5)));
+    EXPECT_TRUE(shape->addShape(new UWindowShape(bitmap, UColor(0xFF00FFu)), 0xF00, UPoint(1, 2)));
+    bitmap->release();
+    EXPECT_EQ(shape->getPosition(0), UPoint(80, 5)) << "against 100 x 100 before it is applied";
+    EXPECT_EQ(shape->getShape(0)->getBitmapSize(), UPoint(12, 8));
+    doc->setSize(UPoint(300, 200));
+    const int32 standard = UWindowShape::countStandardApplied();
+    doc->setShape(shape);
+    EXPECT_EQ(shape->getPosition(0), UPoint(280, 5));
+    EXPECT_EQ(shape->getPosition(1), UPoint(301, 202));
+    doc->setSize(UPoint(150, 90));
+    EXPECT_EQ(shape->getPosition(0), UPoint(130, 5)) << "the parts follow the window's size";
+    EXPECT_EQ(UWindowShape::countStandardApplied(), standard);
+    EXPECT_EQ(shape->getShape(2), nullptr);
+    doc->setShape(nullptr);
+    shape->release();
+}
+
 // --- input ---
 
 TEST_F(UWindowPaintTest, RightClicksAskTheControllerThenTheViewsFlag) {
@@ -749,16 +773,19 @@ TEST_F(UWindowTest, MessagesRouteToTheWindowTheFocusControllerTheController) {
 
 TEST_F(UWindowTest, OwnedWindowsHaveAWindowsMenuEntryAndTheProxyFileIsTheWindows) {
     auto* bar = new UMenuBar;
+    ASSERT_TRUE(bar->createWindowsMenu());
     controller.setMenuBar(bar);
     UDocWindow* owner = document(0, URect(100, 100, 300, 300), "owner");
     UDocWindow* owned = document(0, URect(0, 0, 100, 100), "owned");
     owner->addOwnedWindow(owned);
-    EXPECT_EQ(bar->getWindowItems(), std::vector<UWindow*>{owned});
-    const int32 updates = bar->countWindowItemUpdates();
+    EXPECT_TRUE(bar->listsWindow(owned));
     owned->setName("renamed");
-    EXPECT_EQ(bar->countWindowItemUpdates(), updates + 1);
+    UMenuItem* entry = bar->getWindowsMenu()->findItemByTag(UMenuBar::kTagWindowEntry);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getTarget(), owned);
+    EXPECT_STREQ(entry->getTitle(), "  renamed") << "owned windows are indented";
     owner->removeOwnedWindow(owned);
-    EXPECT_TRUE(bar->getWindowItems().empty());
+    EXPECT_FALSE(bar->listsWindow(owned));
 
     FNPath path("/tmp/proxy.txt", FPath::kFile);
     owner->setProxyFile(&path);

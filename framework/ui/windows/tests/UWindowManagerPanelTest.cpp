@@ -6,8 +6,8 @@
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/controls/UColumnList.h"
-#include "framework/ui/controls/ULabel.h"
-#include "framework/ui/controls/UTextEdit.h"
+#include "framework/ui/menus/ULabel.h"
+#include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/values/UIntValue.h"
 #include "framework/ui/values/UStringValue.h"
@@ -17,13 +17,22 @@
 #include "framework/ui/windows/UNewLayoutDialog.h"
 #include "framework/ui/windows/UWindowLayout.h"
 #include "framework/ui/windows/UWindowManager.h"
+#include "framework/ui/menus/UKeyCode.h"
 #include "platform/PlatClock.h"
+#include "platform/PlatEditField.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+// What a text edit shows: the field's text while it edits.
+std::string textOf(const UTextDisplay* display) {
+    FString text;
+    display->getText(text);
+    return text.str() ? text.str() : "";
+}
 
 class UWindowManagerPanelTest : public ::testing::Test {
 protected:
@@ -60,7 +69,7 @@ protected:
     }
     static UStringValue* editValue(UMatrixView* list) {
         auto* edit = dynamic_cast<UTextEdit*>(list->getEditControl());
-        return edit ? edit->getTextValue() : nullptr;
+        return edit ? dynamic_cast<UStringValue*>(edit->getValue()) : nullptr;
     }
 
     plat::ScopedFakeClock clock{100000};
@@ -78,18 +87,17 @@ TEST_F(UWindowManagerPanelTest, TheLayoutsTitleFollowsTheProjectLayoutsValue) {
     for (const auto& row : rows) {
         auto* panel = new UWindowManagerPanel;
         panel->getValues().setTagValue(UWindowManagerPanel::kProjectLayouts, row.projectLayouts);
-        auto* other = new ULabel(URect(0, 0, 80, 16), "kept", 0);
-        other->setName("otherTitle");
+        auto* other = new ULabel(URect(0, 0, 80, 16), "otherTitle", 0);
         auto* notALabel = new UView(URect(0, 0, 80, 16), "layoutsTitle");
-        auto* label = new ULabel(URect(0, 0, 80, 16), "", 0);
-        label->setName("layoutsTitle");
+        auto* label = new ULabel(URect(0, 0, 80, 16), "layoutsTitle", 0);
         EXPECT_EQ(panel->viewCreated(other, nullptr), other);
         EXPECT_EQ(panel->viewCreated(notALabel, nullptr), notALabel);
         EXPECT_EQ(panel->getLayoutsTitle(), nullptr);
         EXPECT_EQ(panel->viewCreated(label, nullptr), label);
         EXPECT_EQ(panel->getLayoutsTitle(), label);
-        EXPECT_EQ(label->getText(), row.title);
-        EXPECT_EQ(other->getText(), "kept");
+        // A label's text is its name.
+        EXPECT_STREQ(label->getName().str(), row.title);
+        EXPECT_STREQ(other->getName().str(), "otherTitle");
         for (UView* view : {static_cast<UView*>(other), notALabel, static_cast<UView*>(label)})
             view->release();
         panel->release();
@@ -126,9 +134,9 @@ TEST_F(UWindowManagerPanelTest, RenamingARowEditsItsTextInPlaceAndTheDefinitionR
     ASSERT_TRUE(def->editRowName(URect(25, 16, 210, 32), 1));
     auto* edit = dynamic_cast<UTextEdit*>(list->getEditControl());
     ASSERT_NE(edit, nullptr);
-    EXPECT_STREQ(edit->getText(), "Two");
+    EXPECT_EQ(textOf(edit), "Two");
     EXPECT_EQ(edit->getStyle(), 0);
-    EXPECT_TRUE(edit->isInEditMode());
+    EXPECT_TRUE(edit->isEditing()) << "the edit takes the focus and opens its field";
     const UScheme* scheme = schemeOrStandard(edit);
     EXPECT_EQ(edit->getFont().getSize(), scheme->getFont(9).getSize());
     EXPECT_EQ(edit->getBrush().getColor(), scheme->getBrush(28).getColor());
@@ -136,8 +144,11 @@ TEST_F(UWindowManagerPanelTest, RenamingARowEditsItsTextInPlaceAndTheDefinitionR
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->getTag(), 1001);
 
-    value->setText("Renamed");
-    value->notifyController();
+    // Typed into the field and committed with Return, the text renames the layout.
+    plat::setEditFieldText(edit->getCell().getField(), "Renamed");
+    EXPECT_TRUE(edit->keyDown(UKeyCode(0, 4, 0)));
+    EXPECT_FALSE(edit->isEditing());
+    EXPECT_STREQ(value->getText().str(), "Renamed");
     EXPECT_STREQ(manager->getLayout(1)->getName().str(), "Renamed");
     EXPECT_STREQ(manager->getLayout(0)->getName().str(), "One");
     EXPECT_TRUE(manager->isModified());
@@ -184,7 +195,7 @@ TEST_F(UWindowManagerPanelTest, TheNamingDialogAcceptsOnOneClosesOnMinusOneAndIg
         UNewLayoutDialog dialog(layout, "Name");
         dialog.setReleasedOnClose(false);
         ASSERT_NE(dialog.getNameField(), nullptr);
-        EXPECT_STREQ(dialog.getNameField()->getText(), "Two");
+        EXPECT_EQ(textOf(dialog.getNameField()), "Two");
         EXPECT_STREQ(dialog.getNameField()->getName().str(), "Layout Name");
         dialog.getNameField()->setText("Typed");
         UValue button;
@@ -202,7 +213,7 @@ TEST_F(UWindowManagerPanelTest, TheNamingDialogIsSizedAndTitledForWorkspacesAndL
     EXPECT_EQ(dialog.getFrame().getWidth(), 350);
     EXPECT_EQ(dialog.getFrame().left, 150);
     EXPECT_STREQ(dialog.getNameField()->getName().str(), "Workspace Name");
-    EXPECT_STREQ(dialog.getNameField()->getText(), "Desk");
+    EXPECT_EQ(textOf(dialog.getNameField()), "Desk");
     // Only values count: anything else leaves the dialog open.
     UWindowLayout other;
     dialog.update(&other, 1);

@@ -5,6 +5,7 @@
 #include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
 #include "framework/foundation/FMessenger.h"
+#include "framework/ui/application/UController.h"
 #include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/ui/views/UWindow.h"
 #include "sampler/editor/KorvelEditor.h"
@@ -167,6 +168,21 @@ TEST_F(PlayerUnit, TheEchoOfAnAutomatedParameterChangesNothing) {
     EXPECT_EQ(AudioUnitSetParameter(host.instance(), 2, kAudioUnitScope_Global, 0, 0.5f, 0),
               kAudioUnitErr_InvalidParameter);
     EXPECT_EQ(player.getParameter(2), 0.5f);
+}
+
+TEST_F(PlayerUnit, AProgramChangeTakesEffectAtTheToolkitsIdleStep) {
+    // An Audio Unit host gives no idle call of its own: the toolkit's idle step reaches the
+    // plug-in's idle through the editor, with or without its view.
+    AuTestHost host(createPlayer);
+    start(host);
+    KorvelPlayer& player = playerOf(host);
+    ASSERT_EQ(host.render(512, {{0xC0, 3, 0, 0}}), 0);
+    EXPECT_EQ(player.partProgram[0], 0);
+    UController* controller = UController::getController();
+    ASSERT_NE(controller, nullptr);
+    UController::setNextIdleTime(0);
+    controller->runIdle();
+    EXPECT_EQ(player.partProgram[0], 3);
 }
 
 TEST_F(PlayerUnit, TheDefaultBankLiesInThePlugInsOwnFolder) {

@@ -1,0 +1,47 @@
+#include "framework/ui/windows/UBitmapSection.h"
+
+CM_IMPLEMENT_CLASS(UBitmapSection, UDelegatedBitmap, 0)
+
+UBitmapSection::UBitmapSection(UBitmap* source, const URect& rect) : UDelegatedBitmap(source), section(rect) {}
+
+URect UBitmapSection::toSource(const URect& rect) const {
+    URect mapped(rect);
+    mapped.offsetBy(section.left, section.top);
+    // Nothing outside the window reaches the other bitmap.
+    if (!mapped.intersect(section)) return URect();
+    return mapped;
+}
+
+URect& UBitmapSection::getBounds(URect& out) {
+    out = URect(0, 0, getWidth(), getHeight());
+    return out;
+}
+
+bool UBitmapSection::blitFrom(UBitmap* source, const URect& sourceRect, const URect& destRect, int16 mode) {
+    const URect mapped = toSource(destRect);
+    if (mapped.isEmpty()) return false;
+    // A destination cut at the window's edge takes the same cut of the source.
+    URect from(sourceRect);
+    from.left += mapped.left - (destRect.left + section.left);
+    from.top += mapped.top - (destRect.top + section.top);
+    from.right = from.left + mapped.getWidth();
+    from.bottom = from.top + mapped.getHeight();
+    return UDelegatedBitmap::blitFrom(source, from, mapped, mode);
+}
+
+bool UBitmapSection::markModifiedAt(const UPoint& point) {
+    const UPoint mapped(point.x + section.left, point.y + section.top);
+    if (!section.pointInside(mapped)) return false;
+    return getTarget() && getTarget()->markModifiedAt(mapped);
+}
+
+UBitmap* UBitmapSection::getSection(const URect& rect) {
+    const URect mapped = toSource(rect);
+    return mapped.isEmpty() ? nullptr : UDelegatedBitmap::getSection(mapped);
+}
+
+bool UBitmapSection::draw(UPhysicalDrawDevice* device, const URect& sourceRect, const URect& destRect, int16 mode) {
+    URect from(sourceRect);
+    from.offsetBy(section.left, section.top);
+    return UDelegatedBitmap::draw(device, from, destRect, mode);
+}

@@ -1,0 +1,130 @@
+#include "framework/ui/windows/UBitmapFont.h"
+
+#include "framework/ui/drawing/UBrush.h"
+#include "framework/ui/drawing/UDIBitmap.h"
+#include "framework/ui/drawing/UOffscreen.h"
+#include "framework/ui/drawing/UDrawPort.h"
+#include "framework/ui/windows/UBitmapSection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Release {
+    void operator()(CmObject* object) const { releaseObject(object); }
+};
+template <class T> using Held = std::unique_ptr<T, Release>;
+
+TEST(UBitmapFontTest, CellsFollowTheBitmapColumnsAndCharacters) {
+    Held<UDIBitmap> bitmap(new UDIBitmap(UPoint(160, 60), 32));
+    Held<UBitmapFont> font(UBitmapFont::create(bitmap.get(), "standard", 16, 0, UBitmapFont::kLeftRight));
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->isTypeOf("UBitmapFontLR"));
+    EXPECT_EQ(font->getCharacterCount(), 95);
+    EXPECT_EQ(font->getCellWidth(), 10);
+    EXPECT_EQ(font->getCellHeight(), 10) << "six rows";
+    EXPECT_EQ(font->getGlyphIndex('A'), 33);
+    EXPECT_EQ(font->getGlyphRect('A'), URect(10, 20, 20, 30));
+    EXPECT_EQ(font->getStringWidth("AB"), 20);
+    EXPECT_EQ(font->getStringWidth(""), 0);
+
+    Held<UBitmapFont> given(UBitmapFont::create(bitmap.get(), "standard", 16, 7, 0));
+    EXPECT_EQ(given->getStringWidth("AB"), 14);
+    given->setCharWidth('A', 3);
+    given->setCharWidthFactor('B', 0.5f);
+    EXPECT_EQ(given->getStringWidth("AB"), 8);
+    given->setHeight(20);
+    EXPECT_EQ(given->getDrawWidth(), 20);
+    EXPECT_EQ(given->getStringWidth("AB"), 16) << "drawn at twice the size";
+
+    Held<UBitmapFont> capitals(UBitmapFont::create(bitmap.get(), "capitals", 26, 0, 0));
+    EXPECT_EQ(capitals->getGlyphIndex('a'), -1);
+    EXPECT_EQ(capitals->getStringWidth("aA"), 2 * capitals->getCellWidth()) << "a blank of one cell";
+
+    Held<UBitmapFont> extended(UBitmapFont::create(bitmap.get(), "extended", 16, 0, 0));
+    EXPECT_EQ(extended->getCharacterCount(), 216);
+    EXPECT_EQ(extended->getGlyphIndex(0xC4), 163) << "its last position";
+    EXPECT_EQ(extended->getGlyphIndex('?'), 204);
+    EXPECT_EQ(extended->getGlyphIndex(0x2122), 137) << "the trade mark sign";
+    EXPECT_EQ(extended->getStringWidth("\xC3\x84"), extended->getCellWidth()) << "UTF-8 text";
+}
+
+TEST(UBitmapFontTest, ListedCharactersAreUnicodeAndBadGeometryMakesNoDivision) {
+    Held<UDIBitmap> bitmap(new UDIBitmap(UPoint(40, 20), 32));
+    Held<UBitmapFont> listed(UBitmapFont::create(bitmap.get(), "a\xC3\xA9z", 3, 0, 0));
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->getCharacterCount(), 3);
+    EXPECT_EQ(listed->getGlyphIndex(0xE9), 1);
+    EXPECT_EQ(listed->getGlyphIndex('z'), 2);
+    EXPECT_EQ(UBitmapFont::create(bitmap.get(), "", 4, 0, 0), nullptr);
+    EXPECT_EQ(UBitmapFont::create(nullptr, "ab", 4, 0, 0), nullptr);
+    for (int32 columns : {0, -3}) {
+        Held<UBitmapFont> font(UBitmapFont::create(bitmap.get(), "ab", columns, 0, 0));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->getColumns(), 1);
+        EXPECT_EQ(font->getCellWidth(), 40);
+        EXPECT_EQ(font->getCellHeight(), 10);
+    }
+    Held<UBitmapFont> upwards(UBitmapFont::create(bitmap.get(), "ab", 2, 0, UBitmapFont::kBottomTop));
+    ASSERT_TRUE(upwards->isTypeOf("UBitmapFontBT"));
+    EXPECT_EQ(upwards->getCellWidth(), 10) << "the bitmap's height over the columns";
+    EXPECT_EQ(upwards->getCellHeight(), 40);
+    EXPECT_EQ(upwards->getGlyphRect('b'), URect(0, 0, 40, 10));
+    Held<UDIBitmap> empty(new UDIBitmap(UPoint(0, 0), 32));
+    Held<UBitmapFont> zero(UBitmapFont::create(empty.get(), "ab", 2, 0, 0));
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->getStringWidth("ab"), 0) << "a cell width of 0 divides nothing";
+}
+
+TEST(UBitmapFontTest, DrawnGlyphsComeFromTheirCells) {
+    // Glyph a white, glyph b red, each 4 pixels wide.
+    Held<UDIBitmap> glyphs(new UDIBitmap(UPoint(8, 4), 32));
+    {
+        UOffscreen device(glyphs.get());
+        device.setClipRect(URect(0, 0, 8, 4));
+        UDrawPort port(&device, UPoint(0, 0));
+        port.setBrush(UBrush(UColor(0xFFFFFFu)));
+        port.fillRect(URect(0, 0, 4, 4));
+        port.setBrush(UBrush(UColor(0xFF0000u)));
+        port.fillRect(URect(4, 0, 8, 4));
+    }
+    Held<UBitmapFont> font(UBitmapFont::create(glyphs.get(), "ab", 2, 0, 0));
+    Held<UDIBitmap> canvas(new UDIBitmap(UPoint(20, 10), 32));
+    {
+        UOffscreen device(canvas.get());
+        device.setClipRect(URect(0, 0, 20, 10));
+        UDrawPort port(&device, UPoint(0, 0));
+        font->drawText("ba", port, URect(0, 0, 20, 10), UBitmapFont::kLeft | UBitmapFont::kBottom, 2, 4);
+    }
+    auto pixel = [&](int x, int y) {
+        const uint8* p = canvas->getBuffer() + y * canvas->getRowBytes() + x * 4;
+        return uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
+    };
+    EXPECT_EQ(pixel(3, 8), 0xFF0000u) << "b first, from x = margin, at the bottom";
+    EXPECT_EQ(pixel(7, 8), 0xFFFFFFu);
+    EXPECT_EQ(pixel(1, 8), 0u);
+    EXPECT_EQ(pixel(3, 2), 0u);
+}
+
+TEST(UBitmapSectionTest, AWindowOntoItsSourceShowsTheSourcesChanges) {
+    Held<UDIBitmap> source(new UDIBitmap(UPoint(10, 10), 32));
+    Held<UBitmapSection> section(new UBitmapSection(source.get(), URect(2, 3, 6, 8)));
+    EXPECT_EQ(section->getWidth(), 4);
+    EXPECT_EQ(section->getHeight(), 5);
+    URect bounds;
+    EXPECT_EQ(section->getBounds(bounds), URect(0, 0, 4, 5));
+    EXPECT_EQ(source->getRefCount(), 2);
+    source->fill(UColor(0x00FF00u));
+    Held<UBitmap> copy(section->getSection(URect(1, 1, 3, 3)));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getWidth(), 2);
+    EXPECT_EQ(static_cast<UDIBitmap*>(copy.get())->getBuffer()[2], 0xFF);
+    EXPECT_EQ(section->getSection(URect(5, 6, 9, 9)), nullptr) << "outside the window";
+    Held<UBitmapSection> clone(static_cast<UBitmapSection*>(section->clone()));
+    EXPECT_EQ(clone->getSectionRect(), URect(2, 3, 6, 8));
+    EXPECT_EQ(source->getRefCount(), 3);
+}
+
+} // namespace
