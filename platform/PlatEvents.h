@@ -42,6 +42,7 @@ enum : std::uint32_t {
     kControlHitTest = 3,
     kControlDraw = 4,
     kControlGetClickActivation = 17,
+    kControlTrack = 51,
     kControlGetPartRegion = 101,
     kControlBoundsChanged = 154,
     kControlInitialize = 1000

@@ -387,6 +387,14 @@ int32 UHIView::handleMouseEvent(HandlerCall& call, Event& event) {
     NativeView* hit =
         viewForMouse(static_cast<NativeWindow*>(window->getNativeWindow()), where.x - frame.left, where.y - frame.top);
     if (hit != view) {
+        // A native control that tracks its own presses gets them as the control-track event.
+        if (event.getKind() == kMouseDown && hit && hit->target &&
+            hit->target->handles({kClassControl, kControlTrack})) {
+            const PointI local = contentToView(hit, {where.x - frame.left, where.y - frame.top});
+            Event track(kClassControl, kControlTrack);
+            track.set(kParamMouseLocation, PointF{float(local.x), float(local.y)});
+            if (sendViewEvent(hit, track) != kEventNotHandled) return kNoErr;
+        }
         // A native control of the root view (an edit field) takes the clicks it handles itself;
         // the view tree under it sees none.
         bool inside = false;

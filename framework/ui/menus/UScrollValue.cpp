@@ -3,11 +3,12 @@
 #include "platform/PlatClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 CM_IMPLEMENT_CLASS(UScrollValue, UIntValue, 0)
 
 void UScrollValue::setValue(int32 newValue) {
-    if (scrollClient && newValue != value) newValue = scrollClient->snapScrollValue(newValue, 0);
+    if (snapper && newValue != value) newValue = snapper->snap(newValue, 0);
     UIntValue::setValue(newValue);
 }
 
@@ -18,15 +19,16 @@ void UScrollValue::setVisibleSize(int32 size) {
 }
 
 int32 UScrollValue::getLineStep() const {
-    if (!scrollClient) return lineStep;
-    return scrollClient->snapScrollValue(value, 2) - scrollClient->snapScrollValue(value, 1);
+    if (!snapper) return lineStep;
+    return snapper->snap(value, 2) - snapper->snap(value, 1);
 }
 
-bool UScrollValue::isAutoScrollDue(double urgency) {
+bool UScrollValue::allowAutoStep(double closeness) {
+    closeness = std::isnan(closeness) ? 0.0 : std::clamp(closeness, 0.0, 1.0);
     const uint32 now = plat::tickMilliseconds();
-    // Unsigned difference: a wrapped clock still measures the remaining wait.
-    if (now <= nextDue && nextDue - now <= interval) return false;
-    interval = uint32((1.0 - std::clamp(urgency, 0.0, 1.0)) * 450.0 + 50.0);
-    nextDue = now + interval;
+    // Unsigned: a clock past the stored time, or a stored time implausibly far ahead, lets it through.
+    if (now <= nextStepTime && nextStepTime - now <= stepDelay) return false;
+    stepDelay = uint32((1.0 - closeness) * 450.0 + 50.0);
+    nextStepTime = now + stepDelay;
     return true;
 }

@@ -2,16 +2,17 @@
 
 #include "framework/ui/values/UIntValue.h"
 
-// Snaps scroll positions to item boundaries: mode 0 the nearest boundary, 1 the one before,
-// 2 the one after.
-class IScrollClient {
+// Moves scroll positions onto allowed stops (rows of different heights): direction 0 a plain
+// set, 1 moving towards smaller positions, 2 towards larger ones.
+class IScrollSnapper {
 public:
-    virtual ~IScrollClient() = default;
-    virtual int32 snapScrollValue(int32 value, int32 mode) = 0;
+    virtual ~IScrollSnapper() = default;
+    virtual int32 snap(int32 value, int32 direction) = 0;
 };
 
-// The value of one scroll axis: an integer position with the visible size, the line and page
-// steps and the pacing of automatic scroll steps.
+// The value of one scroll axis: the first visible position in 0..maximum (the content's owner
+// keeps the maximum at content extent minus visible size), the visible size (-1 until set), the
+// line and page steps, an optional snapper and the pacing of automatic scroll steps.
 class UScrollValue : public UIntValue {
     CM_DECLARE_CLASS(UScrollValue, UIntValue)
     CM_DECLARE_CLASS_RECORD()
@@ -21,32 +22,33 @@ public:
     UScrollValue() : UIntValue(0, 0) {}
     UScrollValue(const UScrollValue& other) = default;
 
-    // With a scroll client a new value is snapped first.
+    // With a snapper a value other than the current one is snapped first (direction 0).
     void setValue(int32 newValue) override;
 
     int32 getVisibleSize() const { return visibleSize; }
     // changed(1) when it differs.
     void setVisibleSize(int32 size);
-    // With a scroll client: its next boundary after the value minus its boundary before it.
+    // With a snapper: its stop after the value minus its stop before it.
     int32 getLineStep() const;
     int32 getPageStep() const { return pageStep; }
     // Steps below 1 are raised to 1.
     void setLineStep(int32 step) { lineStep = step < 1 ? 1 : step; }
     void setPageStep(int32 step) { pageStep = step < 1 ? 1 : step; }
 
-    IScrollClient* getScrollClient() const { return scrollClient; }
-    // Not owned.
-    void setScrollClient(IScrollClient* client) { scrollClient = client; }
+    IScrollSnapper* getSnapper() const { return snapper; }
+    // Not owned: its owner clears it before it goes.
+    void setSnapper(IScrollSnapper* value) { snapper = value; }
 
-    // False while the interval of the previous automatic step runs; otherwise starts the next
-    // interval, shorter for a higher urgency (500 ms at 0, 50 ms at 1), and answers true.
-    bool isAutoScrollDue(double urgency);
+    // The rate limiter of automatic scrolling: false while the delay granted to the previous step
+    // runs; otherwise grants the next step a delay shorter for a higher closeness (clamped to
+    // 0..1: 500 ms at 0, 50 ms at 1) and answers true.
+    bool allowAutoStep(double closeness);
 
 private:
     int32 visibleSize = -1;
     int32 lineStep = 0;
     int32 pageStep = 0;
-    IScrollClient* scrollClient = nullptr;
-    uint32 nextDue = 0;
-    uint32 interval = 0;
+    IScrollSnapper* snapper = nullptr;
+    uint32 nextStepTime = 0;
+    uint32 stepDelay = 0;
 };

@@ -8,4 +8,12 @@ UIEventCollection& UIEventCollection::getInstance() {
 void UIEventCollection::forgetView(UView* view) {
     forgotten++;
     if (current == view) current = nullptr;
+    if (lastEventView == view) lastEventView = nullptr;
+}
+
+bool UIEventCollection::fireEvent(UView* view, int32 index) {
+    lastEventView = view;
+    lastEvent = index;
+    events++;
+    return false;
 }

@@ -768,9 +768,9 @@ bool UScroller::axisDelta(UScrollValue* value, int32 step, int32 pos0, int32 nea
         target = pos + distance;
     }
     if (step > 0) target = (target + step / 2) / step;
-    if (IScrollClient* client = value->getScrollClient()) {
-        if (!value->isAutoScrollDue(margin > 0 ? double(distance) / margin : 1.0)) return false;
-        target = client->snapScrollValue(clampToInt32(target), target > pos ? 2 : 1);
+    if (IScrollSnapper* snapper = value->getSnapper()) {
+        if (!value->allowAutoStep(margin > 0 ? double(distance) / margin : 1.0)) return false;
+        target = snapper->snap(clampToInt32(target), target > pos ? 2 : 1);
     }
     delta = value->bound(clampToInt32(target)) - value->getValue();
     return true;

@@ -697,10 +697,9 @@ bool UView::scrollIntoView(const URect& rect) {
             newPixels = oldPixels - delta;
         }
         int64 target = step > 0 ? newPixels / step : newPixels;
-        if (IScrollClient* client = value->getScrollClient()) {
-            if (!value->isAutoScrollDue(double(delta) / 50.0)) return false;
-            target =
-                client->snapScrollValue(int32(std::clamp<int64>(target, INT32_MIN, INT32_MAX)), target > old ? 2 : 1);
+        if (IScrollSnapper* snapper = value->getSnapper()) {
+            if (!value->allowAutoStep(double(delta) / 50.0)) return false;
+            target = snapper->snap(int32(std::clamp<int64>(target, INT32_MIN, INT32_MAX)), target > old ? 2 : 1);
         }
         value->setAndNotify(int32(std::clamp<int64>(target, INT32_MIN, INT32_MAX)));
         if (value->getValue() != old) changed = true;

@@ -5,9 +5,15 @@
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 
 #include "framework/ui/menus/UKnob.h"
+#include "framework/foundation/FDependencies.h"
+#include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/menus/UPopupSlider.h"
+#include "framework/ui/menus/UScrollBar.h"
+#include "framework/ui/menus/UScrollValue.h"
 #include "framework/ui/menus/USlider.h"
 #include "framework/ui/values/UIntValue.h"
+#include "framework/ui/views/UScrollView.h"
+#include "platform/PlatScrollBar.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/x11/X11Backend.h"
 
@@ -105,6 +111,49 @@ TEST_F(X11ControlsTest, ANativeControlsPixelsReachTheServer) {
     plat::updateWindows();
     pass();
     EXPECT_EQ(serverPixel(window, 40, 20), NativeSwatch::kInactiveColor);
+}
+
+TEST_F(X11ControlsTest, AClickOnTheNativeScrollBarScrollsTheContentOnTheServer) {
+    if (!hasXTest) GTEST_SKIP() << "no XTest";
+    // Content 180 x 600: red above 300, blue below.
+    struct Bands : UView {
+        using UView::UView;
+        bool draw(const URect& update) override {
+            UDrawPort port(this);
+            port.setBrush(UBrush(UColor(0xD02020u)));
+            port.fillRect(URect(0, 0, getWidth(), 300));
+            port.setBrush(UBrush(UColor(0x2040D0u)));
+            port.fillRect(URect(0, 300, getWidth(), getHeight()));
+            return UView::draw(update);
+        }
+    };
+    auto* scroll = new UScrollView(URect(0, 0, 200, 200), 0x2, new Bands(URect(0, 0, 180, 600)), 0);
+    UDocWindow* window = showInWindow(scroll, URect(300, 300, 500, 500));
+    pass();
+    window->invalidateAll();
+    plat::updateWindows();
+    pass();
+    EXPECT_EQ(serverPixel(window, 50, 150), 0xD02020u);
+    auto* bar = static_cast<UScrollBar*>(scroll->getVerticalBar());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->getNativeControl(), nullptr);
+    // A press and release on the page area below the thumb: one page down.
+    UPoint at(bar->getWidth() / 2, 150);
+    bar->localToGlobal(at);
+    XTestFakeMotionEvent(peer, DefaultScreen(peer), at.x, at.y, 0);
+    XTestFakeButtonEvent(peer, 1, True, 0);
+    XTestFakeButtonEvent(peer, 1, False, 0);
+    pass();
+    while (plat::EventRef event = plat::mainQueue().receive({}, 50, true))
+        plat::dispatcherTarget().send(*event);
+    EXPECT_EQ(scroll->getVerticalValue()->getValue(), scroll->getVerticalValue()->getPageStep());
+    // The value's dependents hear of it at the next idle step.
+    if (FDependencies::instance) FDependencies::instance->deliverDeferredChanges(nullptr);
+    window->invalidateAll();
+    plat::updateWindows();
+    pass();
+    EXPECT_EQ(serverPixel(window, 50, 150), 0x2040D0u) << "the content moved up by a page";
+    EXPECT_EQ(plat::getControlValue(bar->getNativeControl()), scroll->getVerticalValue()->getValue());
 }
 
 TEST_F(X11ControlsTest, PointerWarpsAndTheHiddenCursorReachTheServer) {
