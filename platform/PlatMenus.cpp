@@ -3,9 +3,11 @@
 #include "platform/PlatCoreEvents.h"
 #include "platform/PlatFonts.h"
 #include "platform/PlatGraphics.h"
+#include "platform/PlatModuleEnd.h"
 #include "platform/PlatWindowBackend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -35,10 +37,11 @@ struct MenuState {
     std::int32_t barDraws = 0;
 };
 
-// Made on first use and kept: menus may be made and freed by static objects at exit.
+// Made on first use and freed at the module's end, not by static destruction: menus may be made
+// and freed by static objects at exit.
 MenuState& state() {
-    static MenuState* s = new MenuState;
-    return *s;
+    static std::atomic<MenuState*> slot{nullptr};
+    return moduleSingleton(slot);
 }
 
 bool isLive(MenuRef menu) {

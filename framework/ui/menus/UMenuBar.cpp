@@ -9,8 +9,10 @@
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatMenus.h"
+#include "platform/PlatModuleEnd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 CM_IMPLEMENT_CLASS(UMenuBar, CmObject, 0)
@@ -30,8 +32,8 @@ constexpr size_t kAboutBufferSize = 512;
 
 // The bars alive, so that a window going away can leave every one of them.
 std::vector<UMenuBar*>& liveBars() {
-    static auto* bars = new std::vector<UMenuBar*>;
-    return *bars;
+    static std::atomic<std::vector<UMenuBar*>*> bars{nullptr};
+    return plat::moduleSingleton(bars);
 }
 
 UMenu* menuAt(const CmArray& list, int32 index) {
