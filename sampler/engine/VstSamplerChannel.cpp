@@ -32,16 +32,22 @@ void deleteChain(VsKeyMapNode* node) {
 } // namespace
 
 VstSamplerChannel::VstSamplerChannel(int32 part, int32 channel) : partIndex(int16(part)), midiChannel(int16(channel)) {
-    maps.store(newMaps(), std::memory_order_release);
+    maps.store(emptyMaps(), std::memory_order_release);
 }
 
 VstSamplerChannel::~VstSamplerChannel() {
     for (VsKeyMaps* set : {maps.load(std::memory_order_acquire), spare}) {
-        if (!set) continue;
+        if (!set || set == emptyMaps()) continue;
         clearMaps(*set, true);
         deleteMaps(set);
     }
     clearUsedZones();
+}
+
+VsKeyMaps* VstSamplerChannel::emptyMaps() {
+    // Never written: every part without a program reads it, so most parts hold no maps of their own.
+    static VsKeyMaps empty;
+    return &empty;
 }
 
 VsKeyMaps* VstSamplerChannel::newMaps() {
@@ -130,10 +136,26 @@ void VstSamplerChannel::publish(VsKeyMaps* built) {
     // later sees the new one.
     while (reading.load(std::memory_order_seq_cst))
         std::this_thread::yield();
-    spare = old;
+    if (old != emptyMaps()) spare = old;
 }
 
 void VstSamplerChannel::setProgram(VstSamplerPatch* newProgram) {
+    if (!newProgram) {
+        // The shared empty maps serve; the part's own sets go back once no reader holds them.
+        program.store(nullptr, std::memory_order_release);
+        VsKeyMaps* old = maps.load(std::memory_order_relaxed);
+        VsKeyMaps* oldSpare = spare;
+        spare = nullptr;
+        publish(emptyMaps());
+        for (VsKeyMaps* set : {old, oldSpare}) {
+            if (!set || set == emptyMaps()) continue;
+            clearMaps(*set, true);
+            deleteMaps(set);
+        }
+        spare = nullptr;
+        keyMapsFreed = true;
+        return;
+    }
     VsKeyMaps* set;
     try {
         set = takeSpare();

@@ -50,8 +50,8 @@ public:
     VstSamplerChannel(const VstSamplerChannel&) = delete;
     VstSamplerChannel& operator=(const VstSamplerChannel&) = delete;
 
-    // Main thread: binds the program and rebuilds the maps and the key-switch table (a null
-    // program leaves them empty); a new binding.
+    // Main thread: binds the program and rebuilds the maps and the key-switch table; a new binding.
+    // A null program reads the shared empty maps and gives the part's own back.
     void setProgram(VstSamplerPatch* program);
     VstSamplerPatch* getProgram() const { return program.load(std::memory_order_acquire); }
     // Main thread: empties every cell and gives the chained nodes back; nothing when already done.
@@ -88,6 +88,8 @@ public:
     bool muted = false;
 
 private:
+    // The maps of every part without a program of its own.
+    static VsKeyMaps* emptyMaps();
     static VsKeyMaps* newMaps();
     static void deleteMaps(VsKeyMaps* maps);
     // Every cell empty; with release the chains go too.
