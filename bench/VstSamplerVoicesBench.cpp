@@ -135,6 +135,9 @@ void heldNotes(benchmark::State& state) {
         sampler.createEngine();
         VstSamplesPool* pool = sampler.getSamplesPool();
         pool->setSettlePause(0);
+        // The default pool (three buffers per unit) serves about a hundred streaming voices; the
+        // streamed program asks for the largest so that every sounding voice has buffers.
+        if (streamed) pool->setVoiceBufferCount(VstSamplesPool::kMaxVoiceBuffers, true);
         VstSamplerPatch* program = sampler.getProgram(0);
         VstSample* zone = pool->createSample(program);
         program->addZone(zone);
@@ -220,7 +223,10 @@ void heldNotes(benchmark::State& state) {
             sounding = voices->getPlayingCount();
             benchmark::DoNotOptimize(buffers[0].data());
         }
-        if (sounding != std::min(notes, voices->getMaxVoices())) state.SkipWithError("a voice ended before the 20 s");
+        if (sounding != std::min(notes, voices->getMaxVoices()))
+            state.SkipWithError(pool->getStreamer()->takeNotEnoughBuffers()
+                                    ? "a voice ended before the 20 s: the streaming pool ran dry"
+                                    : "a voice ended before the 20 s");
         std::sort(blockSeconds.begin(), blockSeconds.end());
         const double voiceSamples = double(sounding) * double(blocks) * kBlock;
         state.counters["voices_asked"] = notes;

@@ -133,6 +133,35 @@ using MultiModeRuns = std::conditional_t<
                Multi ? VstSamplerVoice::kMultiModeFilterCount : 1>,
     NoFilterRuns>;
 
+// The ladder's state and coefficients of one or two channels for a block: held in locals, out of
+// reach of the rows' destination pointers, so the cascade stays in registers; the arithmetic is
+// the voice's ladderSample, step for step.
+template <int32 Channels> struct LadderRun {
+    float pole, inputGain, feedbackGain;
+    float prevIn1[Channels], prevIn2[Channels], prevIn3[Channels], prevIn4[Channels];
+    float input[Channels], stage1[Channels], stage2[Channels], stage3[Channels], stage4[Channels];
+    float feedback[Channels];
+
+    [[gnu::always_inline]] float sample(int32 ch, float x) {
+        const float a = pole;
+        const double g = double(inputGain);
+        const auto stage = [a, g](float& out, float& prevIn, float in) {
+            out = float(double(a * out) + g * (double(in) + 0.3 * double(prevIn)));
+            prevIn = in;
+            return out;
+        };
+        const float in = x - feedbackGain * feedback[ch];
+        input[ch] = in;
+        const float s1 = stage(stage1[ch], prevIn1[ch], in);
+        const float s2 = stage(stage2[ch], prevIn2[ch], s1);
+        const float s3 = stage(stage3[ch], prevIn3[ch], s2);
+        feedback[ch] = stage4[ch];
+        const float y = stage(stage4[ch], prevIn4[ch], s3);
+        feedback[ch] = feedback[ch] > 1.0f ? 1.0f : feedback[ch] < -1.0f ? -1.0f : feedback[ch];
+        return y;
+    }
+};
+
 } // namespace vsrender
 
 template <int32 Rows> void VstSamplerVoice::applyRowsPerSample() {
@@ -213,6 +242,28 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
     for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
         auxLevels[k] = z.getAuxSend(k);
     const float* window = sampleWindow;
+    constexpr bool localLadder = Kind == kKindLadder && !multi;
+    LadderRun<localLadder ? Channels : 1> ladder;
+    const auto ladderCoefficients = [&] {
+        ladder.pole = lp24Pole;
+        ladder.inputGain = lp24InputGain;
+        ladder.feedbackGain = lp24FeedbackGain;
+    };
+    if constexpr (localLadder) {
+        ladderCoefficients();
+        for (int32 c = 0; c < Channels; c++) {
+            ladder.prevIn1[c] = lp24PrevIn1[c];
+            ladder.prevIn2[c] = lp24PrevIn2[c];
+            ladder.prevIn3[c] = lp24PrevIn3[c];
+            ladder.prevIn4[c] = lp24PrevIn4[c];
+            ladder.input[c] = lp24Input[c];
+            ladder.stage1[c] = lp24Stage1[c];
+            ladder.stage2[c] = lp24Stage2[c];
+            ladder.stage3[c] = lp24Stage3[c];
+            ladder.stage4[c] = lp24Stage4[c];
+            ladder.feedback[c] = lp24Feedback[c];
+        }
+    }
     // The runs end, giving their states back to the filters, before the end of the block.
     {
         MultiModeRuns<Kind, Channels, multi> runs(multiModeFilters);
@@ -236,6 +287,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
                 if (controlCounter > 31) {
                     controlCounter = 0;
                     refreshFilterIn<Kind>(runs, filters);
+                    if constexpr (localLadder) ladderCoefficients();
                 } else {
                     controlCounter++;
                 }
@@ -255,7 +307,9 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
                     const float u = shaperSmoothGain * shaperState[c] + shaperDirectGain * t;
                     s = shaperDryGain * s + shaperWetGain * u;
                 }
-                if constexpr (Kind == kKindLadder) {
+                if constexpr (localLadder) {
+                    s = ladder.sample(c, s);
+                } else if constexpr (Kind == kKindLadder) {
                     s = ladderSample(c, s);
                 } else if constexpr (Kind == kKindStateVariable) {
                     s = svfSample(c, s);
@@ -314,6 +368,20 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
                 position += limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor);
             else
                 position += increment;
+        }
+    }
+    if constexpr (localLadder) {
+        for (int32 c = 0; c < Channels; c++) {
+            lp24PrevIn1[c] = ladder.prevIn1[c];
+            lp24PrevIn2[c] = ladder.prevIn2[c];
+            lp24PrevIn3[c] = ladder.prevIn3[c];
+            lp24PrevIn4[c] = ladder.prevIn4[c];
+            lp24Input[c] = ladder.input[c];
+            lp24Stage1[c] = ladder.stage1[c];
+            lp24Stage2[c] = ladder.stage2[c];
+            lp24Stage3[c] = ladder.stage3[c];
+            lp24Stage4[c] = ladder.stage4[c];
+            lp24Feedback[c] = ladder.feedback[c];
         }
     }
     readPosition = position;

@@ -6,16 +6,22 @@
 #include "sampler/model/VstSamplerPatch.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
 
 namespace {
 constexpr uint8 kPlayIfPedalOn = 3;
+constexpr int32 kRows = 2 * VsKeyMaps::kKeys;
+constexpr int32 kRowCells = VsKeyMaps::kVelocities;
 
 int32 cellOf(int32 key, int32 velocity) {
     return limitToMidiRange(key) * 128 + limitToMidiRange(velocity);
 }
+
+// The row of every key without zones.
+const VsKeyMapNode kEmptyRow[kRowCells] = {};
 
 VsKeyMapNode* newNode(VstSample* zone) {
     return new (countedNew(sizeof(VsKeyMapNode))) VsKeyMapNode{zone, nullptr, 1.0f};
@@ -29,99 +35,152 @@ void deleteChain(VsKeyMapNode* node) {
         node = next;
     }
 }
+
+// The whole grid of heads, key map then pedal map, that a binding files its zones into before the
+// rows are shared out; its chains are handed on or freed with it.
+struct FilingGrid {
+    std::vector<VsKeyMapNode> heads = std::vector<VsKeyMapNode>(size_t(kRows) * kRowCells);
+    // Per cell the last node filed so far (null while the head is empty), so filing a zone never
+    // walks a chain.
+    std::vector<VsKeyMapNode*> tails = std::vector<VsKeyMapNode*>(size_t(kRows) * kRowCells, nullptr);
+    ~FilingGrid() {
+        for (VsKeyMapNode& head : heads)
+            deleteChain(head.next);
+    }
+    VsKeyMapNode* row(int32 r) { return &heads[size_t(r) * kRowCells]; }
+
+    void fileZone(VstSample* zone) {
+        const int32 base = zone->triggerConditions[0] == kPlayIfPedalOn ? VsKeyMaps::kCells : 0;
+        const int32 keyFirst = limitToMidiRange(zone->keyLow), keyLast = limitToMidiRange(zone->keyHigh);
+        const int32 velocityFirst = limitToMidiRange(zone->velocityLow),
+                    velocityLast = limitToMidiRange(zone->velocityHigh);
+        for (int32 key = keyFirst; key <= keyLast; key++) {
+            for (int32 velocity = velocityFirst; velocity <= velocityLast; velocity++) {
+                const size_t c = size_t(base + key * 128 + velocity);
+                VsKeyMapNode* last = tails[c];
+                VsKeyMapNode* node = &heads[c];
+                if (last) {
+                    node = newNode(zone);
+                    last->next = node;
+                } else {
+                    node->zone = zone;
+                }
+                tails[c] = node;
+            }
+        }
+    }
+
+    // Folders before the folder's own zones, as the notes look them up.
+    void fileTree(VstSamplerPatch* node) {
+        for (int32 i = 0; i < node->getChildCount(); i++) {
+            if (VstSamplerPatch* child = node->getChild(i)) fileTree(child);
+        }
+        for (int32 i = 0; i < node->getZoneCount(); i++) {
+            if (VstSample* zone = node->getZone(i)) fileZone(zone);
+        }
+    }
+};
+
+bool rowIsEmpty(const VsKeyMapNode* row) {
+    for (int32 v = 0; v < kRowCells; v++)
+        if (row[v].zone || row[v].next) return false;
+    return true;
+}
+
+bool sameRow(const VsKeyMapNode* a, const VsKeyMapNode* b) {
+    for (int32 v = 0; v < kRowCells; v++) {
+        const VsKeyMapNode* x = &a[v];
+        const VsKeyMapNode* y = &b[v];
+        for (; x && y; x = x->next, y = y->next)
+            if (x->zone != y->zone || x->weight != y->weight) return false;
+        if (x || y) return false;
+    }
+    return true;
+}
 } // namespace
 
+VsKeyMaps::VsKeyMaps() {
+    std::fill(std::begin(keyRows), std::end(keyRows), kEmptyRow);
+    std::fill(std::begin(pedalRows), std::end(pedalRows), kEmptyRow);
+}
+
+VsKeyMaps::~VsKeyMaps() {
+    if (!rows) return;
+    for (int32 c = 0; c < rowCount * kRowCells; c++)
+        deleteChain(rows[c].next);
+    countedDelete(rows);
+}
+
 VstSamplerChannel::VstSamplerChannel(int32 part, int32 channel) : partIndex(int16(part)), midiChannel(int16(channel)) {
-    maps.store(newMaps(), std::memory_order_release);
+    maps.store(emptyMaps(), std::memory_order_release);
 }
 
 VstSamplerChannel::~VstSamplerChannel() {
-    for (VsKeyMaps* set : {maps.load(std::memory_order_acquire), spare}) {
-        if (!set) continue;
-        clearMaps(*set, true);
-        deleteMaps(set);
-    }
+    VsKeyMaps* set = maps.load(std::memory_order_acquire);
+    if (set != emptyMaps()) delete set;
     clearUsedZones();
 }
 
-VsKeyMaps* VstSamplerChannel::newMaps() {
-    return new (countedNew(sizeof(VsKeyMaps))) VsKeyMaps;
+VsKeyMaps* VstSamplerChannel::emptyMaps() {
+    // Never written: every part without a program reads it.
+    static VsKeyMaps empty;
+    return &empty;
 }
 
-void VstSamplerChannel::deleteMaps(VsKeyMaps* set) {
-    set->~VsKeyMaps();
-    countedDelete(set);
-}
-
-void VstSamplerChannel::clearMaps(VsKeyMaps& set, bool release) {
-    for (VsKeyMapNode* cells : {set.keyNodes, set.pedalNodes}) {
-        for (int32 c = 0; c < VsKeyMaps::kCells; c++) {
-            VsKeyMapNode& head = cells[c];
-            head.zone = nullptr;
-            head.weight = 1.0f;
-            if (release) {
-                deleteChain(head.next);
-                head.next = nullptr;
-            } else {
-                for (VsKeyMapNode* n = head.next; n; n = n->next)
-                    n->zone = nullptr;
+VsKeyMaps* VstSamplerChannel::buildMaps(VstSamplerPatch* source) {
+    std::unique_ptr<VsKeyMaps> set;
+    std::unique_ptr<FilingGrid> grid;
+    try {
+        set = std::make_unique<VsKeyMaps>();
+        if (!source) return set.release();
+        grid = std::make_unique<FilingGrid>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    try {
+        grid->fileTree(source);
+    } catch (const std::bad_alloc&) {
+        // What fitted is filed; the rest of the zones stay off the map.
+    }
+    // Each distinct non-empty row once, in the order first met.
+    int32 distinct[kRows];
+    int32 rowOf[kRows];
+    int32 count = 0;
+    for (int32 r = 0; r < kRows; r++) {
+        rowOf[r] = -1;
+        if (rowIsEmpty(grid->row(r))) continue;
+        for (int32 d = 0; d < count && rowOf[r] < 0; d++)
+            if (sameRow(grid->row(distinct[d]), grid->row(r))) rowOf[r] = d;
+        if (rowOf[r] < 0) {
+            distinct[count] = r;
+            rowOf[r] = count++;
+        }
+    }
+    if (count > 0) {
+        try {
+            set->rows = static_cast<VsKeyMapNode*>(countedNew(size_t(count) * kRowCells * sizeof(VsKeyMapNode)));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        set->rowCount = count;
+        for (int32 d = 0; d < count; d++) {
+            VsKeyMapNode* from = grid->row(distinct[d]);
+            VsKeyMapNode* to = set->rows + size_t(d) * kRowCells;
+            for (int32 v = 0; v < kRowCells; v++) {
+                new (&to[v]) VsKeyMapNode(from[v]);
+                // The chain moves to the maps.
+                from[v].next = nullptr;
             }
         }
     }
-}
-
-void VstSamplerChannel::fileZone(VsKeyMaps& set, VstSample* zone, VsKeyMapNode** tails) {
-    const bool pedal = zone->triggerConditions[0] == kPlayIfPedalOn;
-    VsKeyMapNode* cells = pedal ? set.pedalNodes : set.keyNodes;
-    VsKeyMapNode** cellTails = tails + (pedal ? VsKeyMaps::kCells : 0);
-    const int32 keyFirst = limitToMidiRange(zone->keyLow), keyLast = limitToMidiRange(zone->keyHigh);
-    const int32 velocityFirst = limitToMidiRange(zone->velocityLow),
-                velocityLast = limitToMidiRange(zone->velocityHigh);
-    for (int32 key = keyFirst; key <= keyLast; key++) {
-        for (int32 velocity = velocityFirst; velocity <= velocityLast; velocity++) {
-            const int32 c = key * 128 + velocity;
-            VsKeyMapNode* last = cellTails[c];
-            // The maps were cleared before filing: nodes after the last filled one are empty.
-            VsKeyMapNode* node = last ? last->next : &cells[c];
-            if (node) {
-                node->zone = zone;
-                node->weight = 1.0f;
-            } else {
-                node = newNode(zone);
-                last->next = node;
-            }
-            cellTails[c] = node;
-        }
+    for (int32 r = 0; r < kRows; r++) {
+        const VsKeyMapNode* row = rowOf[r] < 0 ? kEmptyRow : set->rows + size_t(rowOf[r]) * kRowCells;
+        if (r < VsKeyMaps::kKeys)
+            set->keyRows[r] = row;
+        else
+            set->pedalRows[r - VsKeyMaps::kKeys] = row;
     }
-}
-
-void VstSamplerChannel::fileTree(VsKeyMaps& set, VstSamplerPatch* node, VsKeyMapNode** tails) {
-    for (int32 i = 0; i < node->getChildCount(); i++) {
-        if (VstSamplerPatch* child = node->getChild(i)) fileTree(set, child, tails);
-    }
-    for (int32 i = 0; i < node->getZoneCount(); i++) {
-        if (VstSample* zone = node->getZone(i)) fileZone(set, zone, tails);
-    }
-}
-
-void VstSamplerChannel::trimMaps(VsKeyMaps& set) {
-    for (VsKeyMapNode* cells : {set.keyNodes, set.pedalNodes}) {
-        for (int32 c = 0; c < VsKeyMaps::kCells; c++) {
-            // Zones fill a chain from its head on, so the filled nodes come first.
-            VsKeyMapNode* last = &cells[c];
-            while (last->next && last->next->zone)
-                last = last->next;
-            deleteChain(last->next);
-            last->next = nullptr;
-        }
-    }
-}
-
-VsKeyMaps* VstSamplerChannel::takeSpare() {
-    if (!spare) spare = newMaps();
-    VsKeyMaps* set = spare;
-    spare = nullptr;
-    return set;
+    return set.release();
 }
 
 void VstSamplerChannel::publish(VsKeyMaps* built) {
@@ -130,31 +189,24 @@ void VstSamplerChannel::publish(VsKeyMaps* built) {
     // later sees the new one.
     while (reading.load(std::memory_order_seq_cst))
         std::this_thread::yield();
-    spare = old;
+    if (old != emptyMaps()) delete old;
 }
 
 void VstSamplerChannel::setProgram(VstSamplerPatch* newProgram) {
-    VsKeyMaps* set;
-    try {
-        set = takeSpare();
-    } catch (const std::bad_alloc&) {
-        // The part keeps what it had; the counted allocation has noted the shortage.
+    if (!newProgram) {
+        // The shared empty maps serve; the part's own set goes.
+        program.store(nullptr, std::memory_order_release);
+        publish(emptyMaps());
+        keyMapsFreed = true;
         return;
     }
+    VsKeyMaps* set = buildMaps(newProgram);
+    // Out of memory: the part keeps what it had; the counted allocation has noted the shortage.
+    if (!set) return;
     keyMapsFreed = false;
     program.store(newProgram, std::memory_order_release);
-    clearMaps(*set, false);
-    try {
-        if (newProgram) {
-            std::vector<VsKeyMapNode*> tails(2 * size_t(VsKeyMaps::kCells), nullptr);
-            fileTree(*set, newProgram, tails.data());
-        }
-    } catch (const std::bad_alloc&) {
-        // What fitted is filed; the rest of the zones stay off the map.
-    }
-    trimMaps(*set);
     char keys[VsKeyMaps::kKeys] = {};
-    if (newProgram) newProgram->markKeySwitchKeys(keys);
+    newProgram->markKeySwitchKeys(keys);
     set->firstKeySwitch = 0;
     for (int32 k = VsKeyMaps::kKeys - 1; k >= 0; k--) {
         set->keySwitchKeys[k] = keys[k] ? 1 : 0;
@@ -166,14 +218,13 @@ void VstSamplerChannel::setProgram(VstSamplerPatch* newProgram) {
 
 void VstSamplerChannel::freeKeyMaps() {
     if (keyMapsFreed) return;
-    VsKeyMaps* set = takeSpare();
-    clearMaps(*set, true);
+    VsKeyMaps* set = buildMaps(nullptr);
+    if (!set) return;
     const VsKeyMaps* bound = maps.load(std::memory_order_relaxed);
     std::copy(std::begin(bound->keySwitchKeys), std::end(bound->keySwitchKeys), set->keySwitchKeys);
     set->firstKeySwitch = bound->firstKeySwitch;
     set->binding = bound->binding;
     publish(set);
-    clearMaps(*spare, true);
     keyMapsFreed = true;
 }
 
@@ -187,21 +238,21 @@ void VstSamplerChannel::releaseMaps() {
 }
 
 const VsKeyMapNode* VstSamplerChannel::keyMap(int32 key, int32 velocity) const {
-    return &maps.load(std::memory_order_acquire)->keyNodes[cellOf(key, velocity)];
+    return maps.load(std::memory_order_acquire)->keyCell(cellOf(key, velocity));
 }
 
 const VsKeyMapNode* VstSamplerChannel::pedalKeyMap(int32 key, int32 velocity) const {
-    return &maps.load(std::memory_order_acquire)->pedalNodes[cellOf(key, velocity)];
+    return maps.load(std::memory_order_acquire)->pedalCell(cellOf(key, velocity));
 }
 
 int32 VstSamplerChannel::countChainedNodes() const {
     const VsKeyMaps* set = maps.load(std::memory_order_acquire);
     int32 count = 0;
-    for (const VsKeyMapNode* cells : {set->keyNodes, set->pedalNodes}) {
-        for (int32 c = 0; c < VsKeyMaps::kCells; c++) {
-            for (const VsKeyMapNode* n = cells[c].next; n; n = n->next)
-                count++;
-        }
+    for (int32 c = 0; c < VsKeyMaps::kCells; c++) {
+        for (const VsKeyMapNode* n = set->keyCell(c)->next; n; n = n->next)
+            count++;
+        for (const VsKeyMapNode* n = set->pedalCell(c)->next; n; n = n->next)
+            count++;
     }
     return count;
 }

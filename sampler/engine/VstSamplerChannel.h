@@ -16,14 +16,28 @@ struct VsKeyMapNode {
     float weight = 1.0f;
 };
 
-// Both maps of a part, indexed [key][velocity]: a head node per cell, further nodes chained behind;
-// with them the bound program's key-switch keys, which travel with the maps so that a note reads
-// the switch table of the zones it finds.
+// Both maps of a part, indexed [key][velocity]: per key a row of 128 head nodes (one per
+// velocity), further nodes chained behind; keys whose cells name the same zones share one row, and
+// empty keys share one empty row, so a program over all keys costs a few rows instead of the whole
+// grid. With them the bound program's key-switch keys, which travel with the maps so that a note
+// reads the switch table of the zones it finds.
 struct VsKeyMaps {
-    static constexpr int32 kCells = 128 * 128;
     static constexpr int32 kKeys = 128;
-    VsKeyMapNode keyNodes[kCells];
-    VsKeyMapNode pedalNodes[kCells];
+    static constexpr int32 kVelocities = 128;
+    static constexpr int32 kCells = kKeys * kVelocities;
+    VsKeyMaps();
+    ~VsKeyMaps();
+    VsKeyMaps(const VsKeyMaps&) = delete;
+    VsKeyMaps& operator=(const VsKeyMaps&) = delete;
+    // cell = key * 128 + velocity.
+    const VsKeyMapNode* keyCell(int32 cell) const { return &keyRows[cell >> 7][cell & 127]; }
+    const VsKeyMapNode* pedalCell(int32 cell) const { return &pedalRows[cell >> 7][cell & 127]; }
+
+    const VsKeyMapNode* keyRows[kKeys];
+    const VsKeyMapNode* pedalRows[kKeys];
+    // The rows of their own (rowCount x 128 heads, each with its chain), freed with the maps.
+    VsKeyMapNode* rows = nullptr;
+    int32 rowCount = 0;
     // 1 for the keys the program's zones name as key switches (trigger source 122).
     uint8 keySwitchKeys[kKeys] = {};
     // The lowest of them, 0 without any: the part's key-switch value once the binding is new.
@@ -36,9 +50,9 @@ struct VsKeyMaps {
 // velocity into the zones to try, the MIDI channel, the key and velocity windows, the transpose,
 // the mute flag, and the zones a performance touched.
 //
-// The maps are bound on the main thread while the audio thread reads them: a binding fills a
-// second set of maps aside and publishes it with one atomic swap; the set it replaces is reused
-// only once no note event still reads it (acquireMaps / releaseMaps bracket each reading).
+// The maps are bound on the main thread while the audio thread reads them: a binding builds a
+// new set aside and publishes it with one atomic swap; the set it replaces is freed only once no
+// note event still reads it (acquireMaps / releaseMaps bracket each reading).
 class VstSamplerChannel : public VstPlugObject {
 public:
     CM_DECLARE_CLASS(VstSamplerChannel, VstPlugObject)
@@ -50,8 +64,8 @@ public:
     VstSamplerChannel(const VstSamplerChannel&) = delete;
     VstSamplerChannel& operator=(const VstSamplerChannel&) = delete;
 
-    // Main thread: binds the program and rebuilds the maps and the key-switch table (a null
-    // program leaves them empty); a new binding.
+    // Main thread: binds the program and rebuilds the maps and the key-switch table; a new binding.
+    // A null program reads the shared empty maps and gives the part's own back.
     void setProgram(VstSamplerPatch* program);
     VstSamplerPatch* getProgram() const { return program.load(std::memory_order_acquire); }
     // Main thread: empties every cell and gives the chained nodes back; nothing when already done.
@@ -88,22 +102,16 @@ public:
     bool muted = false;
 
 private:
-    static VsKeyMaps* newMaps();
-    static void deleteMaps(VsKeyMaps* maps);
-    // Every cell empty; with release the chains go too.
-    static void clearMaps(VsKeyMaps& maps, bool release);
-    // tails holds, per cell of the key and then the pedal map, the last node filed so far (null
-    // while the head is empty), so filing a zone never walks a chain.
-    static void fileTree(VsKeyMaps& maps, VstSamplerPatch* node, VsKeyMapNode** tails);
-    static void fileZone(VsKeyMaps& maps, VstSample* zone, VsKeyMapNode** tails);
-    static void trimMaps(VsKeyMaps& maps);
-    // Publishes built and waits until no reader holds the maps it replaces, which become the spare.
+    // The maps of every part without a program of its own.
+    static VsKeyMaps* emptyMaps();
+    // A new set with the program's zones filed (all rows empty for null), or null when out of
+    // memory.
+    static VsKeyMaps* buildMaps(VstSamplerPatch* program);
+    // Publishes built, waits until no reader holds the maps it replaces, and frees those.
     void publish(VsKeyMaps* built);
-    VsKeyMaps* takeSpare();
 
     std::atomic<VsKeyMaps*> maps{nullptr};
     std::atomic<bool> reading{false};
-    VsKeyMaps* spare = nullptr;
     std::atomic<VstSamplerPatch*> program{nullptr};
     VstSample* usedZones[kUsedZoneCapacity] = {};
     std::atomic<int32> usedZoneCount{0};

@@ -94,7 +94,7 @@ Voice* VstSamplerVoices::noteOn(int32 channel, int32 key, int32 velocity, int32 
     const bool keySounding = findHeldVoice(part, key, true) != nullptr;
 
     Voice* started = nullptr;
-    const VsKeyMapNode* head = &maps->keyNodes[cellIndex(key, velocity)];
+    const VsKeyMapNode* head = maps->keyCell(cellIndex(key, velocity));
     if (!head || !head->zone) {
         if (switchKey) keySwitchValue[part] = key;
     } else {
@@ -187,7 +187,7 @@ bool VstSamplerVoices::fireReleaseTriggers(int32 part, int32 key, int32 releaseV
     double envelope = 1.0;
     double detune = 0.0;
     const VsKeyMaps* maps = acquirePartMaps(part);
-    for (const VsKeyMapNode* node = maps ? &maps->keyNodes[cellIndex(key, rv)] : nullptr; node; node = node->next) {
+    for (const VsKeyMapNode* node = maps ? maps->keyCell(cellIndex(key, rv)) : nullptr; node; node = node->next) {
         currentTrigger = node;
         VstSample* zone = node->zone;
         if (!zone || !evaluateTriggerLogic(zone, part, key, 2, false)) continue;

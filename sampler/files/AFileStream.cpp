@@ -321,6 +321,7 @@ bool AFileStream::refreshPreload() {
         preloadLength = rangeLength;
     } else {
         inMemory = false;
+        if (streamer) streamer->demandBuffers();
     }
     bool kept = false;
     startBuffers[0] = ensureStartBuffer(startBuffers[0], views[0], rangeStart, preloadLength, &kept);

@@ -114,7 +114,7 @@ void AFsBufferPool::rebalance() {
         // they come back.
         deleteFreeBuffers(-1);
     } else {
-        int32 target = targetUnits.load(std::memory_order_relaxed);
+        int32 target = isDemanded() ? targetUnits.load(std::memory_order_relaxed) : 0;
         int32 d = target - bufferCount.load(std::memory_order_relaxed) / 3;
         if (d > 0) {
             int32 bytes = streamer ? streamer->getBufferBytes() : AFileStreamer::kDefaultBufferBytes;
@@ -719,6 +719,15 @@ void AFileStreamer::setBufferCount(int32 units) {
     start();
 }
 
+void AFileStreamer::demandBuffers() {
+    if (!pool || !pool->demand()) return;
+    // The pool belongs to the streaming thread while it runs.
+    if (alive.load(std::memory_order_acquire))
+        rebalanceWanted.store(true, std::memory_order_release);
+    else
+        pool->rebalance();
+}
+
 void AFileStreamer::setBufferSize(int32 bytes) {
     if (bytes <= 0) return;
     stop();
@@ -734,6 +743,8 @@ int64 AFileStreamer::getBufferMemory() const {
 
 bool AFileStreamer::hasPendingWork() {
     if (diskReads.load(std::memory_order_acquire) > 0) return true;
+    // Buffers asked for and not yet made: the readers that wait for them cannot say so.
+    if (rebalanceWanted.load(std::memory_order_acquire)) return true;
     // Asked of every reader now, whether or not the thread runs: what its last sweep saw is stale
     // as soon as a reader moves on. An active accessor is a claimed one: only those are looked at.
     for (int32 w = 0; w < kSetWords; ++w) {

@@ -68,8 +68,12 @@ public:
     explicit AFsBufferPool(AFileStreamer* streamer);
     ~AFsBufferPool() override;
 
-    // Grows or shrinks the free list towards three buffers per target unit.
+    // Grows or shrinks the free list towards three buffers per target unit, or towards none while
+    // no stream has asked for disk buffers.
     void rebalance();
+    // Marks the buffers as needed from now on; true the first time.
+    bool demand() { return !demanded.exchange(true, std::memory_order_acq_rel); }
+    bool isDemanded() const { return demanded.load(std::memory_order_acquire); }
     void setTargetUnits(int32 units);
     // A free buffer, or null (the pool is then marked dry). Never allocates.
     AFsBuffer* takeBuffer();
@@ -121,6 +125,8 @@ private:
     std::atomic<int32> startBufferCount{0};
     std::atomic<int32> freeCount{0};
     std::atomic<bool> ranDry{false};
+    // A fresh pool holds no disk buffers: they wait for the first stream that reads from disk.
+    std::atomic<bool> demanded{false};
     bool rebalancing = false;
 };
 
@@ -248,6 +254,9 @@ public:
     void setSampleRate(double rate);
     void setBufferCount(int32 units);
     void setBufferSize(int32 bytes);
+    // Configuring threads: a stream reads from disk, so the pool's buffers are made (now, or by the
+    // streaming thread's next sweep while it runs); nothing once they were asked for.
+    void demandBuffers();
     void setReadAheadFrames(int32 frames) { readAheadFrames.store(frames, std::memory_order_relaxed); }
     void waitUntilIdle(int32 milliseconds);
     bool hasPendingWork();

@@ -99,6 +99,36 @@ TEST_F(VstSamplerChannelTest, PedalZonesGoToThePedalMap) {
     EXPECT_EQ(channel.pedalKeyMap(50, 64)->zone, pedal);
 }
 
+// Keys whose cells name the same zones share one row of the maps; an unbound part holds none.
+TEST_F(VstSamplerChannelTest, KeysWithTheSameZonesShareOneRow) {
+    const auto rowsHeld = [&] {
+        const int32 rows = channel.acquireMaps()->rowCount;
+        channel.releaseMaps();
+        return rows;
+    };
+    EXPECT_EQ(rowsHeld(), 0);
+    VstSample* all = addZone(program, 0, 127);
+    channel.setProgram(program);
+    EXPECT_EQ(rowsHeld(), 1);
+    VstSample* middle = addZone(program, 60, 62, 10, 20);
+    VstSample* pedal = addZone(program, 30, 31);
+    pedal->triggerConditions[0] = 3;
+    channel.setProgram(program);
+    EXPECT_EQ(rowsHeld(), 3);
+    EXPECT_EQ(filledCells(channel), 128 * 128);
+    EXPECT_EQ(channel.keyMap(0, 15)->next, nullptr);
+    EXPECT_EQ(channel.keyMap(61, 15)->zone, all);
+    ASSERT_NE(channel.keyMap(61, 15)->next, nullptr);
+    EXPECT_EQ(channel.keyMap(61, 15)->next->zone, middle);
+    EXPECT_EQ(channel.keyMap(61, 21)->next, nullptr);
+    EXPECT_EQ(channel.pedalKeyMap(31, 0)->zone, pedal);
+    EXPECT_EQ(channel.pedalKeyMap(32, 0)->zone, nullptr);
+    EXPECT_EQ(channel.countChainedNodes(), 3 * 11);
+    channel.setProgram(nullptr);
+    EXPECT_EQ(rowsHeld(), 0);
+    EXPECT_EQ(filledCells(channel), 0);
+}
+
 TEST_F(VstSamplerChannelTest, RebindingTrimsSurplusNodesAndKeepsWhatIsFilled) {
     addZone(program, 60, 62);
     VstSample* second = addZone(program, 60, 62);
@@ -162,7 +192,7 @@ TEST_F(VstSamplerChannelTest, ReadersNeverSeeAMapTornByABinding) {
     std::thread reader([&] {
         while (!stop.load()) {
             const VsKeyMaps* maps = channel.acquireMaps();
-            for (const VsKeyMapNode* n = &maps->keyNodes[60 * 128 + 64]; n; n = n->next) {
+            for (const VsKeyMapNode* n = maps->keyCell(60 * 128 + 64); n; n = n->next) {
                 if (n->zone) seen.fetch_add(1, std::memory_order_relaxed);
             }
             channel.releaseMaps();

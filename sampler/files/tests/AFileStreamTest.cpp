@@ -408,6 +408,16 @@ TEST_F(AFileStreamTest, EndFadeOfTheLastFrames) {
     stream->closeReader(reader);
 }
 
+// Disk buffers wait for the first stream that reads from disk: streams held in memory make none.
+TEST_F(AFileStreamTest, TheFirstStreamFromDiskMakesTheDiskBuffers) {
+    EXPECT_EQ(streamer->getPool()->getBufferCount(), 0);
+    EXPECT_TRUE(rampStream({16, true, 1}, 501)->isInMemory());
+    EXPECT_EQ(streamer->getPool()->getBufferCount(), 0);
+    EXPECT_FALSE(rampStream({16, true, 1}, 9000)->isInMemory());
+    EXPECT_EQ(streamer->getPool()->getBufferCount(), 48);
+    EXPECT_EQ(streamer->getFreeBufferCount(), 48);
+}
+
 TEST_F(AFileStreamTest, WholeFilesStayInMemoryWithAPreloadOfSixtySeconds) {
     streamer->setPreloadTime(60.0);
     EXPECT_EQ(streamer->getPreloadFrames(), AFileStreamer::kWholeFile);

@@ -31,8 +31,17 @@ TEST(AFileStreamerTest, PreloadFramesFollowTimeAndRate) {
     streamer.stop();
 }
 
+// A fresh streamer holds no disk buffers; the first stream that reads from disk asks for them.
 TEST(AFileStreamerTest, BufferCountsFollowTheUnits) {
     AFileStreamer streamer(44100.0, nullptr, 1.6, 160, true);
+    streamer.stop();
+    EXPECT_EQ(streamer.getPool()->getBufferCount(), 0);
+    EXPECT_EQ(streamer.getBufferMemory(), 0);
+    streamer.setBufferCount(200);
+    EXPECT_EQ(streamer.getPool()->getBufferCount(), 0);
+    streamer.setBufferCount(160);
+    streamer.stop();
+    streamer.demandBuffers();
     EXPECT_EQ(streamer.getPool()->getBufferCount(), 480);
     EXPECT_EQ(streamer.getBufferMemory(), 480 * 98304);
     streamer.setBufferSize(kSmallBuffer);
@@ -51,6 +60,10 @@ TEST(AFileStreamerTest, BufferCountsFollowTheUnits) {
 TEST(AFileStreamerTest, SixtySecondsOfPreloadFreeTheDiskBuffers) {
     AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
     streamer.setBufferSize(kSmallBuffer);
+    EXPECT_EQ(streamer.getFreeBufferCount(), 0);
+    // The running thread makes the buffers asked for at its next sweep.
+    streamer.demandBuffers();
+    ASSERT_TRUE(streamer.waitForSweeps(2));
     EXPECT_EQ(streamer.getFreeBufferCount(), 48);
     streamer.setPreloadTime(60.0);
     EXPECT_EQ(streamer.getPreloadFrames(), AFileStreamer::kWholeFile);
