@@ -12,7 +12,9 @@
 #include "framework/ui/application/UHIView.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UPen.h"
+#include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/drawing/UWrappedText.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UTextEditorBuffer.h"
 #include "framework/ui/menus/UTextEditorValue.h"
@@ -416,12 +418,9 @@ void UTextEditorView::createNative() {
     UWindow* window = const_cast<UTextEditorView*>(this)->getWindow();
     plat::NativeView* parent = nativeParentOf(window);
     if (!parent || textObject) return;
-    URect area = windowClientRect();
-    if (style & kBorder) {
-        area.insetBy(kBorderInset, kBorderInset);
-        area.right -= kBorderInset;
-        area.bottom -= kBorderInset;
-    }
+    URect area = nativeArea();
+    const URect client = windowClientRect();
+    area.offsetBy(client.left, client.top);
     wrapping = (style & kWordWrap) != 0;
     horizontalBar = !wrapping;
     smallBars = (style & kNormalScrollBars) == 0;
@@ -710,7 +709,67 @@ bool UTextEditorView::mouseExited(const UPoint& where) {
     return true;
 }
 
+URect UTextEditorView::nativeArea() const {
+    URect area(0, 0, getWidth(), getHeight());
+    if (style & kBorder) {
+        area.insetBy(kBorderInset, kBorderInset);
+        area.right -= kBorderInset;
+        area.bottom -= kBorderInset;
+    }
+    return area;
+}
+
+void UTextEditorView::drawNativeText(UDrawPort& port) {
+    // The native text view paints itself in its area: background, the text from the top left
+    // (broken at the view's edge with word wrap) and the scroll bar tracks.
+    URect area = scrollView ? URect(0, 0, scrollView->frame.right - scrollView->frame.left,
+                                    scrollView->frame.bottom - scrollView->frame.top)
+                            : nativeArea();
+    if (style & kBorder) area.offsetBy(kBorderInset, kBorderInset);
+    const int32 bar = smallBars ? kSmallScrollBar : kScrollBar;
+    URect textArea(area.left, area.top, area.right - bar, area.bottom - (horizontalBar ? bar : 0));
+    port.setClipRect(area);
+    port.setBrush(UBrush(background));
+    port.fillRect(area);
+    port.setClipRect(textArea);
+    const plat::TextObject::Units& units = textObject->text();
+    const std::string text = toUtf8(units.data(), units.size());
+    URect lines(textArea);
+    lines.insetBy(kTextMargin, kTextMargin);
+    lines.offsetBy(0, -scrollTop);
+    if (wrapping) {
+        UWrappedText wrapped(text.c_str(), lines, font);
+        wrapped.draw(port, 1 | 0x10);
+    } else {
+        UFontMetrics metrics;
+        port.setFont(font);
+        port.getFontMetrics(metrics);
+        const int32 lineHeight = std::max<int32>(1, metrics.height);
+        URect line(lines.left, lines.top, lines.left + 100000, lines.top + lineHeight);
+        size_t at = 0;
+        while (at <= text.size() && line.top < textArea.bottom) {
+            size_t next = text.find_first_of("\r\n", at);
+            if (next == std::string::npos) next = text.size();
+            if (line.bottom > textArea.top && next > at)
+                port.drawStringInRect(text.substr(at, next - at).c_str(), line, 1, 0);
+            if (next >= text.size()) break;
+            // CR LF and LF CR end one line.
+            at = next + 1;
+            if (at < text.size() && text[at] != text[next] && (text[at] == '\r' || text[at] == '\n')) ++at;
+            line.offsetBy(0, lineHeight);
+        }
+    }
+    port.setClipRect(area);
+    port.setBrush(UBrush(UColor(0xE0E0E0u)));
+    port.fillRect(URect(textArea.right, area.top, area.right, area.bottom));
+    if (horizontalBar) port.fillRect(URect(area.left, textArea.bottom, textArea.right, area.bottom));
+}
+
 bool UTextEditorView::draw(const URect& updateRect) {
+    if (textObject) {
+        UDrawPort port(this);
+        drawNativeText(port);
+    }
     if (style & kBorder) {
         UDrawPort port(this);
         UPen pen(0);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CmArray;
+class UDrawPort;
 class UTextEditorBuffer;
 namespace FTypes {
 class Buffer;
@@ -40,6 +41,10 @@ public:
     enum : int32 { kMatchCase = 0x1, kMatchWholeWord = 0x2 };
     // Inset of the native area inside the border.
     static constexpr int32 kBorderInset = 2;
+    // Widths of the scroll bars, and the margin of the text inside the native view.
+    static constexpr int32 kScrollBar = 15;
+    static constexpr int32 kSmallScrollBar = 11;
+    static constexpr int32 kTextMargin = 2;
 
     // An own text value with a new buffer.
     UTextEditorView(const URect& frame, int32 style);
@@ -120,6 +125,9 @@ public:
 
 private:
     void initialize();
+    // The native area in the client's coordinates, before any resize.
+    URect nativeArea() const;
+    void drawNativeText(UDrawPort& port);
     void applyFont();
     void createNative();
     void destroyNative();

@@ -337,4 +337,17 @@ TEST_F(UTextEditorViewTest, TextTheConversionRefusesIsNotSetAndALargePasteArrive
     EXPECT_EQ(textOf(editor).size(), big.size());
 }
 
+TEST_F(UTextEditorViewTest, GoldenOfWrappedAndUnwrappedText) {
+    auto* root = new UView(URect(0, 0, 300, 120));
+    auto* wrapped = new UTextEditorView(URect(5, 5, 145, 115), UTextEditorView::kBorder | UTextEditorView::kWordWrap);
+    auto* unwrapped = new UTextEditorView(URect(155, 5, 295, 115), UTextEditorView::kBorder | 0x20);
+    root->addView(wrapped);
+    root->addView(unwrapped);
+    UDocWindow* shown = showInWindow(root, URect(100, 100, 400, 220));
+    const char* text = "The quick brown fox jumps over the lazy dog.\rSecond paragraph with grüße\nand a third line";
+    wrapped->setText(text);
+    unwrapped->setText(text);
+    EXPECT_TRUE(matchesGolden("text-editor-wrapped-unwrapped", shown));
+}
+
 } // namespace
