@@ -135,7 +135,11 @@ void UTextEditorDialog::update(CmObject* sender, int32 message) {
     // Closing may drop the dialog's buttons; the value outlives this call.
     value->addRef();
     editor->focusLost();
-    if (tag == 1) cancelled = false;
+    if (tag == 1) {
+        // The editor's text goes with the native window: it is read before closing.
+        getText();
+        cancelled = false;
+    }
     close();
     value->release();
 }
