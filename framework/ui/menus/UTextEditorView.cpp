@@ -23,6 +23,7 @@
 #include "platform/PlatTextObject.h"
 #include "platform/PlatWindows.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -247,7 +248,7 @@ bool UTextEditorView::findNext() {
     }
     size_t start = 0, end = 0;
     if (textObject->find(needle, from, engineOptions, start, end)) textObject->setSelection(start, end);
-    invalidateAll();
+    showSelection();
     return true;
 }
 
@@ -685,14 +686,25 @@ bool UTextEditorView::editWithKey(const plat::Event& event) {
         break;
     }
     }
-    invalidateAll();
+    showSelection();
     return true;
 }
 
 // --- mouse, cursor, drawing ---
 
 bool UTextEditorView::mouseDown(const UPoint& where) {
-    return UControl::mouseDown(where);
+    const bool handled = UControl::mouseDown(where);
+    if (!textObject) return handled;
+    // A click puts the caret; with Shift it extends the selection from where it started.
+    const int32 at = positionAt(where);
+    UController* controller = UController::getController();
+    const bool extend = controller && (controller->getModifiers() & UKeyCode::kShift);
+    if (extend)
+        textObject->setSelection(textObject->selectionStart(), size_t(at));
+    else
+        textObject->setSelection(size_t(at), size_t(at));
+    invalidateAll();
+    return true;
 }
 
 bool UTextEditorView::mouseMoved(const UPoint& where) {
@@ -719,50 +731,147 @@ URect UTextEditorView::nativeArea() const {
     return area;
 }
 
-void UTextEditorView::drawNativeText(UDrawPort& port) {
-    // The native text view paints itself in its area: background, the text from the top left
-    // (broken at the view's edge with word wrap) and the scroll bar tracks.
+URect UTextEditorView::textArea() const {
     URect area = scrollView ? URect(0, 0, scrollView->frame.right - scrollView->frame.left,
                                     scrollView->frame.bottom - scrollView->frame.top)
                             : nativeArea();
     if (style & kBorder) area.offsetBy(kBorderInset, kBorderInset);
+    return area;
+}
+
+std::vector<UTextEditorView::Line> UTextEditorView::layOutLines(UDrawPort& port, int32 width) const {
+    // Visual lines of the text: its own breaks end lines (CR LF and LF CR as one), and with word
+    // wrap a line also breaks after the last space that still fits the width.
+    std::vector<Line> out;
+    const plat::TextObject::Units& units = textObject->text();
+    port.setFont(font);
+    auto widthOf = [&](size_t from, size_t to) {
+        return port.getStringWidth(toUtf8(units.data() + from, to - from).c_str());
+    };
+    size_t at = 0;
+    for (;;) {
+        size_t end = at;
+        while (end < units.size() && units[end] != u'\r' && units[end] != u'\n')
+            ++end;
+        size_t start = at;
+        while (wrapping && end > start && widthOf(start, end) > width) {
+            // The longest piece that fits, broken after a space when there is one.
+            size_t fit = start + 1;
+            size_t lo = start + 1, hi = end;
+            while (lo <= hi) {
+                const size_t mid = lo + (hi - lo) / 2;
+                if (widthOf(start, mid) <= width) {
+                    fit = mid;
+                    lo = mid + 1;
+                } else {
+                    hi = mid - 1;
+                }
+            }
+            size_t cut = fit;
+            while (cut > start + 1 && units[cut - 1] != u' ')
+                --cut;
+            if (cut == start + 1 && units[start] != u' ') cut = fit;
+            out.push_back({start, cut});
+            start = cut;
+        }
+        out.push_back({start, end});
+        if (end >= units.size()) break;
+        at = end + 1;
+        if (at < units.size() && units[at] != units[end] && (units[at] == u'\r' || units[at] == u'\n')) ++at;
+    }
+    return out;
+}
+
+int32 UTextEditorView::lineHeight(UDrawPort& port) const {
+    UFontMetrics metrics;
+    port.setFont(font);
+    port.getFontMetrics(metrics);
+    return std::max<int32>(1, metrics.height);
+}
+
+int32 UTextEditorView::positionAt(const UPoint& where) {
+    if (!textObject) return 0;
+    UDrawPort port(this);
+    const URect area = textArea();
     const int32 bar = smallBars ? kSmallScrollBar : kScrollBar;
-    URect textArea(area.left, area.top, area.right - bar, area.bottom - (horizontalBar ? bar : 0));
+    const int32 width = area.getWidth() - bar - 2 * kTextMargin;
+    const std::vector<Line> lines = layOutLines(port, width);
+    const int32 h = lineHeight(port);
+    const int32 row = std::clamp<int32>((where.y - area.top - kTextMargin + scrollTop) / h, 0, int32(lines.size()) - 1);
+    const Line& line = lines[size_t(row)];
+    const plat::TextObject::Units& units = textObject->text();
+    const int32 x = where.x - area.left - kTextMargin;
+    size_t best = line.start;
+    for (size_t i = line.start; i < line.end; ++i) {
+        const int32 left = port.getStringWidth(toUtf8(units.data() + line.start, i - line.start).c_str());
+        const int32 right = port.getStringWidth(toUtf8(units.data() + line.start, i + 1 - line.start).c_str());
+        if (x < (left + right) / 2) break;
+        best = i + 1;
+    }
+    return int32(best);
+}
+
+void UTextEditorView::showSelection() {
+    if (!textObject) return;
+    UDrawPort port(this);
+    const URect area = textArea();
+    const int32 bar = smallBars ? kSmallScrollBar : kScrollBar;
+    const std::vector<Line> lines = layOutLines(port, area.getWidth() - bar - 2 * kTextMargin);
+    const int32 h = lineHeight(port);
+    const size_t caret = textObject->selectionStart();
+    int32 row = 0;
+    while (row + 1 < int32(lines.size()) && lines[size_t(row + 1)].start <= caret)
+        ++row;
+    const int32 visible = std::max(1, (area.getHeight() - (horizontalBar ? bar : 0) - 2 * kTextMargin) / h);
+    if (row * h < scrollTop) scrollTop = row * h;
+    if ((row + 1) * h > scrollTop + visible * h) scrollTop = (row + 1 - visible) * h;
+    invalidateAll();
+}
+
+void UTextEditorView::drawNativeText(UDrawPort& port) {
+    // The native text view paints itself in its area: background, the selection or the caret, the
+    // text from the top left (broken at the view's edge with word wrap) and the scroll bar tracks.
+    const URect area = textArea();
+    const int32 bar = smallBars ? kSmallScrollBar : kScrollBar;
+    URect text(area.left, area.top, area.right - bar, area.bottom - (horizontalBar ? bar : 0));
     port.setClipRect(area);
     port.setBrush(UBrush(background));
     port.fillRect(area);
-    port.setClipRect(textArea);
+    port.setClipRect(text);
+    const std::vector<Line> lines = layOutLines(port, text.getWidth() - 2 * kTextMargin);
+    const int32 h = lineHeight(port);
     const plat::TextObject::Units& units = textObject->text();
-    const std::string text = toUtf8(units.data(), units.size());
-    URect lines(textArea);
-    lines.insetBy(kTextMargin, kTextMargin);
-    lines.offsetBy(0, -scrollTop);
-    if (wrapping) {
-        UWrappedText wrapped(text.c_str(), lines, font);
-        wrapped.draw(port, 1 | 0x10);
-    } else {
-        UFontMetrics metrics;
-        port.setFont(font);
-        port.getFontMetrics(metrics);
-        const int32 lineHeight = std::max<int32>(1, metrics.height);
-        URect line(lines.left, lines.top, lines.left + 100000, lines.top + lineHeight);
-        size_t at = 0;
-        while (at <= text.size() && line.top < textArea.bottom) {
-            size_t next = text.find_first_of("\r\n", at);
-            if (next == std::string::npos) next = text.size();
-            if (line.bottom > textArea.top && next > at)
-                port.drawStringInRect(text.substr(at, next - at).c_str(), line, 1, 0);
-            if (next >= text.size()) break;
-            // CR LF and LF CR end one line.
-            at = next + 1;
-            if (at < text.size() && text[at] != text[next] && (text[at] == '\r' || text[at] == '\n')) ++at;
-            line.offsetBy(0, lineHeight);
+    const size_t selStart = textObject->selectionStart(), selEnd = textObject->selectionEnd();
+    UController* controller = UController::getController();
+    const bool focused = controller && controller->getTextEditFocus() == this;
+    const int32 left = text.left + kTextMargin;
+    int32 top = text.top + kTextMargin - scrollTop;
+    for (size_t row = 0; row < lines.size() && top < text.bottom; ++row, top += h) {
+        if (top + h <= text.top) continue;
+        const Line& line = lines[row];
+        auto xOf = [&](size_t at) {
+            return left + port.getStringWidth(toUtf8(units.data() + line.start, at - line.start).c_str());
+        };
+        const size_t from = std::max(selStart, line.start), to = std::min(selEnd, line.end);
+        if (selStart != selEnd && from < to) {
+            port.setBrush(UBrush(UColor(0xB5D5FFu)));
+            port.fillRect(URect(xOf(from), top, xOf(to), top + h));
+        } else if (focused && selStart == selEnd && selStart >= line.start && selStart <= line.end &&
+                   (selStart < line.end || row + 1 == lines.size() || lines[row + 1].start > selStart)) {
+            const int32 x = xOf(selStart);
+            port.setBrush(UBrush(font.getColor()));
+            port.fillRect(URect(x, top, x + 1, top + h));
+        }
+        if (line.end > line.start) {
+            port.setFont(font);
+            port.drawStringInRect(toUtf8(units.data() + line.start, line.end - line.start).c_str(),
+                                  URect(left, top, left + 100000, top + h), 1, 0);
         }
     }
     port.setClipRect(area);
     port.setBrush(UBrush(UColor(0xE0E0E0u)));
-    port.fillRect(URect(textArea.right, area.top, area.right, area.bottom));
-    if (horizontalBar) port.fillRect(URect(area.left, textArea.bottom, textArea.right, area.bottom));
+    port.fillRect(URect(text.right, area.top, area.right, area.bottom));
+    if (horizontalBar) port.fillRect(URect(area.left, text.bottom, text.right, area.bottom));
 }
 
 bool UTextEditorView::draw(const URect& updateRect) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CmArray;
 class UDrawPort;
@@ -127,7 +128,24 @@ private:
     void initialize();
     // The native area in the client's coordinates, before any resize.
     URect nativeArea() const;
+    // The native view's area in the client's coordinates, as it is now.
+    URect textArea() const;
+    // A visual line: the text units from start to end.
+    struct Line {
+        size_t start, end;
+    };
+    std::vector<Line> layOutLines(UDrawPort& port, int32 width) const;
+    int32 lineHeight(UDrawPort& port) const;
     void drawNativeText(UDrawPort& port);
+
+public:
+    // The text position nearest to a point of the client.
+    int32 positionAt(const UPoint& where);
+    // Scrolls the native view so that the caret's line is visible.
+    void showSelection();
+    int32 getScrollTop() const { return scrollTop; }
+
+private:
     void applyFont();
     void createNative();
     void destroyNative();

@@ -347,7 +347,42 @@ TEST_F(UTextEditorViewTest, GoldenOfWrappedAndUnwrappedText) {
     const char* text = "The quick brown fox jumps over the lazy dog.\rSecond paragraph with grüße\nand a third line";
     wrapped->setText(text);
     unwrapped->setText(text);
+    unwrapped->setSelection(4, 9);
     EXPECT_TRUE(matchesGolden("text-editor-wrapped-unwrapped", shown));
+}
+
+TEST_F(UTextEditorViewTest, AClickPutsTheCaretAndShiftExtendsTheSelection) {
+    UTextEditorView* editor = showEditor(0, nullptr, URect(10, 20, 210, 120));
+    editor->setText("first line\rsecond line");
+    const int32 h = editor->getFont().getSize();
+    EXPECT_EQ(editor->positionAt(UPoint(0, 2)), 0);
+    EXPECT_EQ(editor->positionAt(UPoint(190, 3)), 10);           // the end of the first line
+    EXPECT_EQ(editor->positionAt(UPoint(0, 2 + h + h / 2)), 11); // the start of the second
+    EXPECT_EQ(editor->positionAt(UPoint(190, 95)), 22);          // below the text: its end
+    editor->mouseDown(UPoint(0, 2 + h + h / 2));
+    EXPECT_EQ(editor->getCursor(), 11);
+    UController::getController()->setModifiers(UKeyCode::kShift);
+    editor->mouseDown(UPoint(190, 95));
+    UController::getController()->setModifiers(0);
+    int32 start = -1, end = -1;
+    editor->getSelection(start, end);
+    EXPECT_EQ(start, 11);
+    EXPECT_EQ(end, 22);
+}
+
+TEST_F(UTextEditorViewTest, TheCaretLineScrollsIntoView) {
+    UTextEditorView* editor = showEditor(0, nullptr, URect(10, 20, 110, 70));
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + "\r";
+    editor->setText(text.c_str());
+    editor->setCursor(0);
+    EXPECT_TRUE(editor->find("line 30", UTextEditorView::kMatchCase));
+    EXPECT_GT(editor->getScrollTop(), 0);
+    EXPECT_TRUE(editor->find("line 1", UTextEditorView::kMatchCase));
+    editor->setCursor(0);
+    editor->showSelection();
+    EXPECT_EQ(editor->getScrollTop(), 0);
 }
 
 } // namespace
