@@ -50,6 +50,8 @@ enum : int32 {
     kKeyDown = 0x7D,
     kKeyUp = 0x7E
 };
+// Units of one visual line at most.
+constexpr size_t kLongestLine = 1024;
 // Theme font and colour of a new editor.
 constexpr int32 kEditorThemeFont = 1;
 constexpr int32 kEditorFontSize = 12;
@@ -754,6 +756,11 @@ std::vector<UTextEditorView::Line> UTextEditorView::layOutLines(UDrawPort& port,
         while (end < units.size() && units[end] != u'\r' && units[end] != u'\n')
             ++end;
         size_t start = at;
+        // Very long lines are laid out in pieces, so that a huge line costs no more than its rows.
+        while (end - start > kLongestLine) {
+            out.push_back({start, start + kLongestLine});
+            start += kLongestLine;
+        }
         while (wrapping && end > start && widthOf(start, end) > width) {
             // The longest piece that fits, broken after a space when there is one.
             size_t fit = start + 1;

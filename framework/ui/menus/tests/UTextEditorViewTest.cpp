@@ -335,6 +335,9 @@ TEST_F(UTextEditorViewTest, TextTheConversionRefusesIsNotSetAndALargePasteArrive
     editor->notify(&paste);
     EXPECT_EQ(editor->getDataSize(), int32(big.size() * 2));
     EXPECT_EQ(textOf(editor).size(), big.size());
+    // One line of 10 MB draws and answers clicks.
+    snapshot(window);
+    EXPECT_GE(editor->positionAt(UPoint(40, 5)), 1);
 }
 
 TEST_F(UTextEditorViewTest, GoldenOfWrappedAndUnwrappedText) {
