@@ -24,6 +24,7 @@
 #include "platform/PlatWindows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,29 @@ UTextEditorBuffer* UTextEditorView::getBuffer() const {
 
 void UTextEditorView::addKeyCommand(const char* category, const char* name) {
     extraCommands().add(new GCommand(category ? category : "", name ? name : "", nullptr));
+}
+
+int32 UTextEditorView::styleFromText(const char* text) {
+    struct Keyword {
+        const char* word;
+        int32 bit;
+    };
+    static constexpr Keyword kKeywords[] = {{"border", kBorder},
+                                            {"wordwrap", kWordWrap},
+                                            {"sync-on-detach", kSyncOnDetach},
+                                            {"sync-on-focus", kSyncOnFocus}};
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    int32 bits = 0;
+    for (const Keyword& keyword : kKeywords) {
+        const size_t n = std::strlen(keyword.word);
+        for (const char* at = text ? std::strstr(text, keyword.word) : nullptr; at;
+             at = std::strstr(at + 1, keyword.word))
+            if ((at == text || !isLetter(at[-1])) && !isLetter(at[n])) {
+                bits |= keyword.bit;
+                break;
+            }
+    }
+    return bits;
 }
 
 // --- text ---

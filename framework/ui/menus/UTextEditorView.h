@@ -97,6 +97,10 @@ public:
     // Null for other values.
     UTextEditorBuffer* getBuffer() const;
 
+    // The style bits of a "texteditor" skin node's style text: "border", "wordwrap",
+    // "sync-on-detach" and "sync-on-focus", each where no letter stands just before or after it.
+    static int32 styleFromText(const char* text);
+
     // Another command whose keys go to the command manager while the editor has the keyboard.
     static void addKeyCommand(const char* category, const char* name);
 

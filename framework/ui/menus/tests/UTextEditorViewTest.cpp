@@ -388,4 +388,16 @@ TEST_F(UTextEditorViewTest, TheCaretLineScrollsIntoView) {
     EXPECT_EQ(editor->getScrollTop(), 0);
 }
 
+TEST(UTextEditorViewStyle, KeywordsCountAsWholeWords) {
+    struct Row {
+        const char* text;
+        int32 style;
+    };
+    const Row rows[] = {
+        {nullptr, 0},   {"border", 0x1}, {"border|wordwrap", 0x3}, {"sync-on-detach sync-on-focus", 0xC},
+        {"borders", 0}, {"noborder", 0}, {"wordwrap,border", 0x3}};
+    for (const Row& row : rows)
+        EXPECT_EQ(UTextEditorView::styleFromText(row.text), row.style) << (row.text ? row.text : "(none)");
+}
+
 } // namespace
