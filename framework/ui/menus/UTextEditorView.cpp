@@ -725,11 +725,19 @@ bool UTextEditorView::mouseDown(const UPoint& where) {
     const int32 at = positionAt(where);
     UController* controller = UController::getController();
     const bool extend = controller && (controller->getModifiers() & UKeyCode::kShift);
-    if (extend)
-        textObject->setSelection(textObject->selectionStart(), size_t(at));
-    else
-        textObject->setSelection(size_t(at), size_t(at));
+    const size_t anchor = extend ? textObject->selectionStart() : size_t(at);
+    textObject->setSelection(anchor, size_t(at));
     invalidateAll();
+    // Dragging with the button held selects from the anchor to the mouse.
+    while (textObject && UControl::trackStep() && getMouseButtons()) {
+        UPoint mouse;
+        getMousePosition(mouse);
+        const size_t to = size_t(positionAt(mouse));
+        if (textObject && (to != textObject->selectionStart() || to != textObject->selectionEnd())) {
+            textObject->setSelection(anchor, to);
+            invalidateAll();
+        }
+    }
     return true;
 }
 

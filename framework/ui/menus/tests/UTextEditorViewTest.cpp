@@ -371,6 +371,14 @@ TEST_F(UTextEditorViewTest, AClickPutsTheCaretAndShiftExtendsTheSelection) {
     editor->getSelection(start, end);
     EXPECT_EQ(start, 11);
     EXPECT_EQ(end, 22);
+
+    // A drag selects from where it started to where the mouse is let go.
+    MouseScript script(editor, clock);
+    script.moveTo(40, 3).moveTo(190, 3);
+    script.click(UPoint(0, 3));
+    editor->getSelection(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 10);
 }
 
 TEST_F(UTextEditorViewTest, TheCaretLineScrollsIntoView) {
