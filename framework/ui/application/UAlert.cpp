@@ -208,7 +208,8 @@ UAlert::UAlert(int32* resultTarget, const char* text, const char* first, const c
 
     textArea = new UView(URect(2 * b + kIconSize, b, 2 * b + kIconSize + f, b + h), "text area");
     textArea->setAttachment(kAttachLeft | kAttachRight);
-    auto* textView = new UTextView(URect(0, 0, f - b, h - 2 * b), message, 0x11, 0);
+    auto* textView = new UTextView(URect(0, 0, f - b, h - 2 * b), message, UTextView::kLeft | UTextView::kTop);
+    textView->setFont(font);
     textView->setAttachment(kAttachMask);
     textArea->addView(textView);
     addView(textArea);

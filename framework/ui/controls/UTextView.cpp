@@ -1,30 +1,145 @@
 #include "framework/ui/controls/UTextView.h"
 
+#include "framework/foundation/FMessage.h"
+#include "framework/object/CmString.h"
+#include "framework/ui/application/UClipboard.h"
+#include "framework/ui/application/UContextMenu.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/drawing/UWrappedText.h"
+#include "framework/ui/menus/UTextEditorWindow.h"
+#include "framework/ui/values/UValue.h"
+#include "framework/ui/views/UWindow.h"
 
-UTextView::UTextView(const URect& frame, const char* value, int32 viewStyle, int32 font)
-    : UView(frame), text(value ? value : ""), style(viewStyle), fontIndex(font) {}
+#include <cstring>
 
-void UTextView::setText(const char* value) {
-    text = value ? value : "";
-    invalidateAll();
+namespace {
+
+constexpr int32 kTextFont = 1;
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The keyword stands in the text with no letter just before or after it.
+bool hasWord(const char* text, const char* word) {
+    const size_t n = std::strlen(word);
+    for (const char* at = std::strstr(text, word); at; at = std::strstr(at + 1, word))
+        if ((at == text || !isLetter(at[-1])) && !isLetter(at[n])) return true;
+    return false;
+}
+
+} // namespace
+
+UTextView::UTextView() = default;
+
+UTextView::UTextView(const URect& frame, const char* text, int32 viewStyle, UValue* followed)
+    : UView(frame, text), style(viewStyle), value(followed) {
+    if (UScheme* scheme = getScheme()) font = scheme->getFont(kTextFont);
+    if (value) {
+        value->addRef();
+        value->addDependent(this);
+        update(value, kChanged);
+    }
+}
+
+UTextView::UTextView(const UTextView& other) : UView(other), font(other.font), style(other.style), value(other.value) {
+    if (value) {
+        value->addRef();
+        value->addDependent(this);
+    }
+}
+
+UTextView::~UTextView() {
+    if (value) {
+        value->removeDependent(this);
+        value->release();
+    }
+}
+
+int32 UTextView::styleFromJustification(const char* just) {
+    if (!just) return kLeft;
+    if (std::strcmp(just, "center") == 0) return 0;
+    struct Keyword {
+        const char* word;
+        int32 bit;
+    };
+    static constexpr Keyword kKeywords[] = {{"left", kLeft}, {"right", kRight}, {"top", kTop}, {"bottom", kBottom}};
+    int32 bits = 0;
+    for (const Keyword& keyword : kKeywords)
+        if (hasWord(just, keyword.word)) bits |= keyword.bit;
+    return bits ? bits : kLeft;
+}
+
+void UTextView::update(CmObject* sender, int32 message) {
+    if (!value || sender != value || message != kChanged) return;
+    FTypes::String text;
+    value->toString(text);
+    setName(text.str());
+}
+
+void UTextView::setName(const char* text) {
+    if (!text) text = "";
+    if (std::strcmp(text, getText()) == 0) return;
+    UView::setName(text);
+    redrawVisible();
+}
+
+bool UTextView::sizeChanged(const URect& oldClientRect) {
+    const bool result = UView::sizeChanged(oldClientRect);
+    if (*getText() && oldClientRect.getWidth() != clientRect.getWidth()) redrawVisible();
+    return result;
+}
+
+bool UTextView::redraw(const URect& rect) {
+    invalidate(URect(0, 0, getWidth(), getHeight()));
+    UWindow* window = getWindow();
+    if (window && isVisible() && !isDrawingSuspended()) window->update(true);
+    return true;
 }
 
 bool UTextView::draw(const URect& updateRect) {
-    UScheme* scheme = getScheme();
-    if (!scheme || text.empty()) return UView::draw(updateRect);
     UDrawPort port(this);
     URect bounds;
     getClientBounds(bounds);
-    // Left aligned from the top.
-    constexpr int32 kLeftFromTop = 1 | 0x10;
-    if (style & kMultiLine) {
-        drawWrappedText(port, text.c_str(), bounds, scheme->getFont(fontIndex), kLeftFromTop);
-    } else {
-        port.setFont(scheme->getFont(fontIndex));
-        port.drawStringInRect(text.c_str(), bounds, 1, 0);
-    }
+    port.setFont(font);
+    FString shown(getText());
+    if (style & kTruncateMiddle) truncateStringToFit(port, shown, bounds, 1);
+    if (shown.str() && *shown.str())
+        drawWrappedText(port, shown.str(), bounds, font, style & ~(kEditable | kTruncateMiddle));
     return UView::draw(updateRect);
+}
+
+bool UTextView::mouseDown(const UPoint& where) {
+    if (!(style & kEditable)) return UView::mouseDown(where);
+    UTextEditorDialog dialog(URect(0, 0, getWidth(), getHeight()), UTranslator::translate("Edit"), 0);
+    dialog.setReleasedOnClose(false);
+    dialog.setFont(font);
+    dialog.setText(getText());
+    dialog.runModal();
+    if (!dialog.wasCancelled()) setName(dialog.getText().str());
+    return true;
+}
+
+int32 UTextView::notify(FMessage* message) {
+    if (!(style & kEditable) || !message) return 0;
+    if (message->hasName("ContextMenu")) {
+        auto* menu = dynamic_cast<UContextMenu*>(message->getObject("ContextMenu"));
+        if (!menu) return 0;
+        menu->addCommand(UTranslator::translate("Copy"), kCopyTag, this);
+        return 2;
+    }
+    if (message->hasName("MenuSelect") && message->getInt("Tag") == kCopyTag) {
+        auto* text = new CmString(getText());
+        if (UClipboard* clipboard = UClipboard::instance) {
+            clipboard->removeAll();
+            clipboard->add(text);
+        } else {
+            UClipboard::putData(text, UClipboard::kUnicodeText);
+        }
+        text->release();
+        return 1;
+    }
+    return 0;
 }

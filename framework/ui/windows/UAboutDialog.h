@@ -18,7 +18,7 @@ public:
     void setStartupMode(bool state) { startupMode = state; }
     // Sets the status line's text and updates the window.
     void setStatusText(const char* text);
-    const std::string& getStatusText() const;
+    std::string getStatusText() const;
 
 private:
     bool startupMode;
