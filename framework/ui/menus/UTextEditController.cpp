@@ -25,7 +25,6 @@ constexpr int32 kOpenReadMode = 5;
 constexpr int32 kCreateWriteMode = 7;
 constexpr int32 kCopyBlock = 1024;
 constexpr int32 kScrollStyle = 0x93;
-constexpr int32 kScrollBarSize = 16;
 
 FFileType& textFileType() {
     static FFileType* type = new FFileType("Text File", "TXT", "txt", "txt");

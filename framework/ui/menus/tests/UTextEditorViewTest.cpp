@@ -111,6 +111,7 @@ TEST_F(UTextEditorViewTest, BorderInsetsTheNativeAreaUntilAResizeGivesItTheWhole
     plain->setText("ignored");
     EXPECT_EQ(textOf(plain), "");
     EXPECT_EQ(plain->getDataSize(), 0);
+    plain->release();
 }
 
 TEST_F(UTextEditorViewTest, TypedKeysReachTheValueOnlyAtTheSyncPointsOfTheStyle) {
@@ -133,7 +134,6 @@ TEST_F(UTextEditorViewTest, TypedKeysReachTheValueOnlyAtTheSyncPointsOfTheStyle)
         EXPECT_EQ(textOf(value), "ab");
         moveFocusAway();
         EXPECT_EQ(textOf(value), row.afterFocusLoss ? "axy€b" : "ab") << row.style;
-        editor->addRef();
         window->removeView(editor);
         EXPECT_EQ(textOf(value), row.afterRemoval ? "axy€b" : "ab") << row.style;
         if (row.afterRemoval) {
