@@ -50,6 +50,7 @@ public:
     // The top-level file loads at depth 0, its includes at 1, theirs at 2.
     static constexpr int32 kMaxIncludeDepth = 2;
     static constexpr const char* kReloadMessage = "ReloadDescription";
+    static constexpr int32 kUnsizedDialogWidth = 320, kUnsizedDialogHeight = 360;
     // The skin system's option word, process-wide.
     static int32 skinOptions;
 
@@ -119,6 +120,10 @@ public:
     // The named template's view tree with that controller, under the given view or a new base
     // view; null without such a template.
     UView* createView(const char* templateName, IController* controller, UView* view = nullptr);
+    // The named template built with the controller as the whole content of a modal dialog (its
+    // buttons are the template's own), titled as the template says, run to its end; the loop's
+    // result, 0 without such a template.
+    int32 runModal(const char* templateName, IController* controller);
 
     // Words that conditions find true; "MAC" always is and is never stored.
     void addSkinDefine(const char* word);
