@@ -8,12 +8,14 @@
 #include "framework/ui/skin/ISkinDependent.h"
 #include "framework/ui/skin/UIDescription.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class FFileSystem;
 class FPath;
 class IController;
+class UCustomViewSettings;
 class UResource;
 class UView;
 
@@ -125,6 +127,14 @@ public:
     // result, 0 without such a template.
     int32 runModal(const char* templateName, IController* controller);
 
+    // Fresh settings of a customisable view as the skin declares them (a new reference), null
+    // when none is declared. The maker stands in for the skin's declarations until they are read.
+    using CustomSettingsMaker = std::function<UCustomViewSettings*(const char* name)>;
+    void setCustomSettingsMaker(CustomSettingsMaker maker) { customSettingsMaker = std::move(maker); }
+    UCustomViewSettings* getCustomSettings(const char* name) const {
+        return customSettingsMaker && name ? customSettingsMaker(name) : nullptr;
+    }
+
     // Words that conditions find true; "MAC" always is and is never stored.
     void addSkinDefine(const char* word);
     void removeSkinDefine(const char* word);
@@ -173,6 +183,7 @@ private:
     std::vector<FString> defines;
     std::vector<UIWizardVariable*> variables;
     std::vector<ISkinDependent*> dependents;
+    CustomSettingsMaker customSettingsMaker;
 
     static UIWizard* global;
     static UIWizard* current;
