@@ -4,24 +4,35 @@
 #include "framework/ui/menus/UKeyCode.h"
 
 class UCustomGroupView;
+class UValue;
 
 // An item of extended settings: the group it belongs to, its view while it is shown in a group
 // or floating (held by that group or window, not by the item) and its key command.
 class UExtCustomSettingsItem : public UCustomSettingsItem {
     CM_DECLARE_CLASS(UExtCustomSettingsItem, UCustomSettingsItem)
-    CM_DECLARE_CLONE(UExtCustomSettingsItem)
 public:
+    static constexpr int32 kVisibleTag = 10000;
+
     UExtCustomSettingsItem(const char* itemName = nullptr, const char* itemTitle = nullptr, uint16 itemFlags = 0,
-                           const char* itemCondition = nullptr)
-        : UCustomSettingsItem(itemName, itemTitle, itemCondition, itemFlags) {}
-    UExtCustomSettingsItem(const UExtCustomSettingsItem& other) = default;
+                           const char* itemCondition = nullptr);
+    UExtCustomSettingsItem(const UExtCustomSettingsItem& other);
+    UExtCustomSettingsItem& operator=(const UExtCustomSettingsItem&) = delete;
+    ~UExtCustomSettingsItem() override;
+    CmObject* clone() const override { return new UExtCustomSettingsItem(*this); }
 
     bool isSizable() const { return (flags & kSizable) != 0; }
+    bool isFloating() const { return (flags & kFloating) != 0; }
+    // The boolean visible state that controls bind to; reports to the owner with tag 10000.
+    UValue* getVisibleValue(CmObject* owner);
+    UValue* peekVisibleValue() const { return visible; }
 
     FString groupName;
     UView* view = nullptr;
     FString command;
     UKeyCode shortcut;
+
+private:
+    UValue* visible;
 };
 
 // A named group of extended settings: a row, or a column with style 0x1, inside its parent group.
@@ -44,4 +55,49 @@ public:
     int32 attachment;
     UCustomGroupView* view = nullptr;
     int32 style;
+};
+
+// Settings whose items sit in named groups of rows and columns, are shown and hidden in place
+// (with the items whose conditions name them), and carry visible-state values that skin
+// controls bind to as "customview.visible." and the item's name.
+class UExtCustomViewSettings : public UCustomViewSettings {
+    CM_DECLARE_CLASS(UExtCustomViewSettings, UCustomViewSettings)
+public:
+    static constexpr const char* kVisiblePrefix = "customview.visible.";
+    static constexpr const char* kRootGroup = "root";
+
+    explicit UExtCustomViewSettings(const char* settingsName = nullptr, const char* settingsTitle = nullptr);
+    UExtCustomViewSettings(const UExtCustomViewSettings& other);
+    UExtCustomViewSettings& operator=(const UExtCustomViewSettings&) = delete;
+    ~UExtCustomViewSettings() override;
+    CmObject* clone() const override { return new UExtCustomViewSettings(*this); }
+
+    void clearViews() override;
+    void buildViews(URect& bounds) override;
+    void showItem(UCustomSettingsItem* item, bool show) override;
+    void updateValues() override;
+    void update(CmObject* sender, int32 message) override;
+    int32 notify(FMessage* message) override;
+    CmObject* getValue(const char* name) override;
+    bool checkCondition(const char* name) override;
+
+    // The list takes over the caller's reference.
+    void addGroup(UCustomSettingsGroup* group);
+    UCustomSettingsGroup* findGroup(const char* name) const;
+    int32 getItemIndexInGroup(UExtCustomSettingsItem* item) const;
+    UValue* getItemValue(const char* name);
+    CmLinkedList& getGroups() { return groups; }
+    FString category;
+
+private:
+    int32 positionOfItem(const CmObject* item) const {
+        for (int32 i = 0; i < items.getCount(); ++i)
+            if (items.at(i) == item) return i;
+        return -1;
+    }
+    UCustomGroupView* groupViewFor(const UExtCustomSettingsItem* item) const;
+    // Hides the item in its group and every shown item whose condition names it and fails now.
+    void hideInGroup(UExtCustomSettingsItem* item);
+
+    CmLinkedList groups;
 };

@@ -1,0 +1,169 @@
+#include "framework/ui/controls/UExtCustomViewSettings.h"
+
+#include "framework/foundation/FMessenger.h"
+#include "framework/ui/controls/UCustomGroupView.h"
+#include "framework/ui/controls/tests/ControlTestSupport.h"
+#include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/values/UValue.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kTemplates = "<skin><templates>"
+                                   "<template name=\"A\" size=\"0,0,40,20\"/>"
+                                   "<template name=\"B\" size=\"0,0,30,20\"/>"
+                                   "<template name=\"C\" size=\"0,0,20,20\"/>"
+                                   "<template name=\"D\" size=\"0,0,10,20\"/>"
+                                   "</templates></skin>";
+
+// Extended settings shown in a view of a shown window; items A to D of 20-pixel-high templates.
+class UExtCustomViewSettingsTest : public ControlFixture {
+protected:
+    UExtCustomViewSettingsTest() {
+        UIWizard::getInstance()->setDescription(new UIDescription);
+        EXPECT_TRUE(UIWizard::getInstance()->addDescriptionText(kTemplates));
+        host = new UView(URect(0, 0, 200, 100));
+        showInWindow(host, URect(100, 100, 300, 200));
+        settings = new UExtCustomViewSettings("", "Extended");
+        settings->attachView(host, &recorder, nullptr);
+    }
+    ~UExtCustomViewSettingsTest() override {
+        if (FMessenger::instance) FMessenger::instance->dispatch();
+        settings->clearViews();
+        settings->attachView(nullptr, nullptr, nullptr);
+        settings->release();
+        UIWizard::getInstance()->setDescription(nullptr);
+    }
+    UExtCustomSettingsItem* add(const char* name, const char* group, const char* condition = nullptr) {
+        auto* item = new UExtCustomSettingsItem(name, name, 0, condition);
+        item->groupName = group ? group : "";
+        settings->addItem(item);
+        return item;
+    }
+    void group(const char* name, const char* parent, int32 style = 0) {
+        settings->addGroup(new UCustomSettingsGroup(name, parent, style, 0));
+    }
+    // Whether the item's view is in the host's tree.
+    bool shown(const UExtCustomSettingsItem* item) const {
+        for (const UView* v = item->view; v; v = v->getParent())
+            if (v == host) return true;
+        return false;
+    }
+    ControlRecorder recorder;
+    UView* host = nullptr;
+    UExtCustomViewSettings* settings = nullptr;
+};
+
+TEST_F(UExtCustomViewSettingsTest, ALaterRootWinsAndTheEarlierOnesItemsLoseTheirViews) {
+    group("first", nullptr);
+    group("second", nullptr);
+    UExtCustomSettingsItem* a = add("A", "first");
+    UExtCustomSettingsItem* b = add("B", "second");
+    settings->rebuild();
+    EXPECT_EQ(host->countChildren(), 1);
+    EXPECT_EQ(a->view, nullptr) << "no link to a released view";
+    EXPECT_TRUE(shown(b));
+    EXPECT_EQ(settings->findGroup("first")->view, nullptr);
+    // Hiding and showing the orphaned item goes to the root and keeps the tree sound.
+    settings->showItem(a, false);
+    settings->showItem(a, true);
+    EXPECT_TRUE(shown(a));
+}
+
+TEST_F(UExtCustomViewSettingsTest, LostParentsCyclesAndSelfParentsEndInTheRoot) {
+    group("top", nullptr, UCustomSettingsGroup::kVertical);
+    group("lost", "nowhere");
+    group("x", "y");
+    group("y", "x");
+    group("self", "self");
+    std::vector<UExtCustomSettingsItem*> all;
+    for (const auto& [name, where] : {std::pair{"A", "top"}, {"B", "lost"}, {"C", "x"}, {"D", "y"}})
+        all.push_back(add(name, where));
+    all.push_back(add("A", "self"));
+    settings->rebuild();
+    for (UExtCustomSettingsItem* item : all)
+        EXPECT_TRUE(shown(item)) << item->name.str() << " in " << item->groupName.str();
+    UCustomGroupView* root = settings->findGroup("top")->view;
+    ASSERT_TRUE(root);
+    EXPECT_EQ(settings->findGroup("lost")->view->getParent(), root);
+    EXPECT_EQ(settings->findGroup("self")->view->getParent(), root);
+    const UView* x = settings->findGroup("x")->view;
+    const UView* y = settings->findGroup("y")->view;
+    EXPECT_TRUE((x->getParent() == root && y->getParent() == x) || (y->getParent() == root && x->getParent() == y));
+}
+
+TEST_F(UExtCustomViewSettingsTest, WithoutATopGroupARootIsMade) {
+    group("g", "missing");
+    UExtCustomSettingsItem* a = add("A", "g");
+    settings->rebuild();
+    ASSERT_TRUE(settings->findGroup("root"));
+    EXPECT_EQ(settings->findGroup("root")->view->getAttachment(), uint32(UView::kAttachMask));
+    EXPECT_TRUE(shown(a));
+}
+
+TEST_F(UExtCustomViewSettingsTest, HidingCascadesThroughConditions) {
+    group("top", nullptr);
+    UExtCustomSettingsItem* a = add("A", "top");
+    UExtCustomSettingsItem* b = add("B", "top", "A");
+    UExtCustomSettingsItem* c = add("C", "top", "B");
+    UExtCustomSettingsItem* d = add("D", "top");
+    settings->rebuild();
+    ASSERT_TRUE(shown(a) && shown(b) && shown(c) && shown(d));
+    settings->showItem(a, false);
+    EXPECT_TRUE(a->isHidden() && b->isHidden() && c->isHidden());
+    EXPECT_FALSE(d->isHidden());
+    EXPECT_EQ(b->view, nullptr);
+    EXPECT_EQ(settings->getItemValue("C")->getValue(), 0);
+    EXPECT_FALSE(settings->getItemValue("B")->isEnabled()) << "its condition fails";
+    settings->showItem(a, true);
+    EXPECT_EQ(settings->getItemIndexInGroup(b), 1);
+    EXPECT_TRUE(shown(a));
+    EXPECT_FALSE(shown(b)) << "showing does not cascade";
+}
+
+TEST_F(UExtCustomViewSettingsTest, VisibleValuesPostShowItemAndVariants) {
+    group("top", nullptr);
+    UExtCustomSettingsItem* a = add("A", "top");
+    UExtCustomSettingsItem* b = add("B", "top", "A");
+    settings->rebuild();
+    auto* value = dynamic_cast<UValue*>(settings->getValue("customview.visible.A"));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->getValue(), 1);
+    EXPECT_EQ(settings->getValue("customview.visible.Z"), nullptr);
+    EXPECT_TRUE(settings->checkCondition("B"));
+    value->setAndNotify(0);
+    EXPECT_FALSE(a->isHidden()) << "posted, not done at once";
+    FMessenger::instance->dispatch();
+    EXPECT_TRUE(a->isHidden());
+    EXPECT_TRUE(b->isHidden()) << "the condition cascade";
+    EXPECT_FALSE(settings->checkCondition("B"));
+    // B's condition fails: a control setting its value changes nothing, and the next update
+    // puts the value back.
+    settings->getItemValue("B")->setAndNotify(1);
+    FMessenger::instance->dispatch();
+    EXPECT_TRUE(b->isHidden());
+    settings->updateValues();
+    EXPECT_EQ(settings->getItemValue("B")->getValue(), 0);
+    FMessage missing("ShowItem");
+    EXPECT_EQ(settings->notify(&missing), -1);
+}
+
+TEST_F(UExtCustomViewSettingsTest, VariantValuesSwitchVariants) {
+    settings->addVariant(new UExtCustomSettingsItem("A", "Small", UCustomSettingsItem::kVariant));
+    settings->addVariant(new UExtCustomSettingsItem("B", "Other", UCustomSettingsItem::kVariant));
+    settings->rebuild();
+    ASSERT_EQ(settings->getVariant(), 0);
+    UValue* first = settings->getItemValue("A");
+    UValue* second = settings->getItemValue("B");
+    EXPECT_EQ(first->getValue(), 1);
+    first->setAndNotify(0);
+    EXPECT_EQ(first->getValue(), 1) << "the current variant's value is set back on";
+    second->setAndNotify(1);
+    FMessenger::instance->dispatch();
+    EXPECT_EQ(settings->getVariant(), 1);
+    EXPECT_EQ(first->getValue(), 0);
+    EXPECT_EQ(host->getFirstChild()->getWidth(), 30);
+}
+
+} // namespace
