@@ -1,13 +1,19 @@
 #include "framework/ui/controls/UExtCustomViewSettings.h"
 
+#include "framework/edit/GAction.h"
+#include "framework/edit/GCommand.h"
+#include "framework/edit/GCommandManager.h"
+#include "framework/edit/GKeyCommand.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UCustomGroupView.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/UWindow.h"
 
+#include <cctype>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -72,9 +78,62 @@ UExtCustomViewSettings::UExtCustomViewSettings(const UExtCustomViewSettings& oth
 
 UExtCustomViewSettings::~UExtCustomViewSettings() {
     changed(kDestroyed);
+    if ((flags & kCommands) && !category.isEmpty()) GCommandManager::global().removeHandler(this);
     if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(this), nullptr);
     for (int32 i = 0; i < items.getCount(); ++i)
         static_cast<UExtCustomSettingsItem*>(items.at(i))->peekVisibleValue()->setController(nullptr, 0, false);
+}
+
+bool UExtCustomViewSettings::registerCommands() {
+    if (!(flags & kCommands) || category.isEmpty()) return true;
+    GCommandManager& manager = GCommandManager::global();
+    bool anyCommand = false;
+    for (int32 i = 0; i < items.getCount(); ++i) {
+        auto* item = static_cast<UExtCustomSettingsItem*>(items.at(i));
+        if (item->command.isEmpty()) continue;
+        anyCommand = true;
+        GCommand* command = manager.findOrCreateCommand(category.str(), item->command.str(),
+                                                        UTranslator::translate(item->command.str()));
+        if (!command || item->shortcut.isEmpty()) continue;
+        // Keys compare packed and normalised: two function keys have no character, and a plain
+        // comparison would find F2 already bound as F1.
+        const uint32 wanted = item->shortcut.normalized().getPackedKey();
+        bool bound = false;
+        for (int32 k = 0; k < command->countKeys() && !bound; ++k)
+            bound = command->getKey(k).normalized().getPackedKey() == wanted;
+        if (!bound) command->addKey(item->shortcut);
+    }
+    if (anyCommand) manager.addHandler(this);
+    return true;
+}
+
+bool UExtCustomViewSettings::getItemShortcut(UCustomSettingsItem* plain, UKeyCode& out) {
+    auto* item = static_cast<UExtCustomSettingsItem*>(plain);
+    if (!item || !(flags & kCommands) || category.isEmpty() || item->command.isEmpty()) return false;
+    CmLinkedList found;
+    found.setOwnership(CmContainer::kNone);
+    GCommandManager::global().findKeyCommands(category.str(), item->command.str(), found);
+    if (found.getCount() == 0) return false;
+    out = static_cast<GKeyCommand*>(found.at(0))->getKey();
+    out.character = char(std::toupper(static_cast<unsigned char>(out.character)));
+    return true;
+}
+
+int32 UExtCustomViewSettings::interpret(FMessage* message, bool perform) {
+    auto* action = dynamic_cast<GAction*>(message->getObject("Action"));
+    if (!action) return -1;
+    if (!sameName(action->getCategory(), category)) return 0;
+    UExtCustomSettingsItem* item = nullptr;
+    for (int32 i = 0; i < items.getCount() && !item; ++i) {
+        auto* each = static_cast<UExtCustomSettingsItem*>(items.at(i));
+        if (!each->command.isEmpty() && sameName(each->command, action->getName())) item = each;
+    }
+    if (!item) return 0;
+    const bool set = item->peekVisibleValue()->getValue() != 0;
+    const bool mayAct = set || isItemEnabled(item);
+    if (!perform) return mayAct ? 1 : 0;
+    if (mayAct) showItem(item, !set);
+    return 1;
 }
 
 void UExtCustomViewSettings::addGroup(UCustomSettingsGroup* group) {
@@ -290,6 +349,8 @@ int32 UExtCustomViewSettings::notify(FMessage* message) {
         rebuild();
         return 0;
     }
+    if (message->hasName("Interpret")) return interpret(message, true);
+    if (message->hasName("CanInterpret")) return interpret(message, false);
     if (message->hasName("MenuSelect")) {
         handleMenuSelection(dynamic_cast<UMenuItem*>(message->getObject("MenuItem")));
         return 1;

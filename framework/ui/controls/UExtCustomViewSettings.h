@@ -72,6 +72,8 @@ public:
     ~UExtCustomViewSettings() override;
     CmObject* clone() const override { return new UExtCustomViewSettings(*this); }
 
+    bool registerCommands() override;
+    bool getItemShortcut(UCustomSettingsItem* item, UKeyCode& out) override;
     void clearViews() override;
     void buildViews(URect& bounds) override;
     void showItem(UCustomSettingsItem* item, bool show) override;
@@ -96,6 +98,8 @@ private:
         return -1;
     }
     UCustomGroupView* groupViewFor(const UExtCustomSettingsItem* item) const;
+    // "Interpret" (perform) or "CanInterpret" of a key command's action.
+    int32 interpret(FMessage* message, bool perform);
     // Hides the item in its group and every shown item whose condition names it and fails now.
     void hideInGroup(UExtCustomSettingsItem* item);
 

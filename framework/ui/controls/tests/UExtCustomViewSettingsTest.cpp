@@ -1,5 +1,8 @@
 #include "framework/ui/controls/UExtCustomViewSettings.h"
 
+#include "framework/edit/GAction.h"
+#include "framework/edit/GCommand.h"
+#include "framework/edit/GCommandManager.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/controls/UCustomGroupView.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
@@ -164,6 +167,60 @@ TEST_F(UExtCustomViewSettingsTest, VariantValuesSwitchVariants) {
     EXPECT_EQ(settings->getVariant(), 1);
     EXPECT_EQ(first->getValue(), 0);
     EXPECT_EQ(host->getFirstChild()->getWidth(), 30);
+}
+
+// The virtual key of a named key ("F1").
+uint8 keyNamed(const char* name) {
+    for (int32 k = 1; k < 256; ++k)
+        if (const char* each = UKeyCode::getKeyName(k); each && std::string(each) == name) return uint8(k);
+    return 0;
+}
+
+TEST_F(UExtCustomViewSettingsTest, KeyCommandsAreRegisteredOnceAndInterpretTheirItems) {
+    const UKeyCode f1(0, keyNamed("F1"), 0), f2(0, keyNamed("F2"), 0);
+    ASSERT_TRUE(f1.virtualKey && f2.virtualKey && f1.virtualKey != f2.virtualKey);
+    settings->setFlags(UCustomViewSettings::kExtended | UCustomViewSettings::kCommands);
+    settings->category = "Test Views";
+    group("top", nullptr);
+    UExtCustomSettingsItem* a = add("A", "top");
+    a->command = "Toggle A";
+    a->shortcut = f1;
+    UExtCustomSettingsItem* b = add("B", "top", "NeverTrue");
+    b->command = "Toggle B";
+    b->setHidden(true);
+    settings->registerCommands();
+    a->shortcut = f2;
+    settings->registerCommands();
+    a->shortcut = f1;
+    settings->registerCommands();
+    GCommand* command = GCommandManager::global().findCommand("Test Views", "Toggle A");
+    ASSERT_TRUE(command);
+    ASSERT_EQ(command->countKeys(), 2) << "F2 is bound beside F1, and F1 only once";
+    EXPECT_EQ(command->getKey(0).virtualKey, f1.virtualKey);
+    EXPECT_EQ(command->getKey(1).virtualKey, f2.virtualKey);
+    settings->rebuild();
+
+    auto ask = [&](const char* what, const char* actionCategory, const char* name) {
+        auto* action = new GAction(actionCategory, name);
+        FMessage message(what);
+        message.setObject("Action", action, 0);
+        const int32 answer = settings->notify(&message);
+        action->release();
+        return answer;
+    };
+    EXPECT_EQ(ask("CanInterpret", "Other", "Toggle A"), 0);
+    EXPECT_EQ(ask("CanInterpret", "Test Views", "Toggle A"), 1);
+    EXPECT_EQ(ask("CanInterpret", "Test Views", "Nothing"), 0);
+    EXPECT_EQ(ask("Interpret", "Test Views", "Toggle A"), 1);
+    EXPECT_TRUE(a->isHidden());
+    EXPECT_EQ(ask("Interpret", "Test Views", "Toggle A"), 1);
+    EXPECT_FALSE(a->isHidden());
+    EXPECT_EQ(ask("CanInterpret", "Test Views", "Toggle B"), 0) << "hidden, and its condition fails";
+    EXPECT_EQ(ask("Interpret", "Test Views", "Toggle B"), 1);
+    EXPECT_TRUE(b->isHidden()) << "no change";
+    FMessage bare("Interpret");
+    EXPECT_EQ(settings->notify(&bare), -1);
+    GCommandManager::global().removeHandler(settings);
 }
 
 } // namespace
