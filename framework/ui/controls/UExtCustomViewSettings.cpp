@@ -4,10 +4,12 @@
 #include "framework/edit/GCommand.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/edit/GKeyCommand.h"
+#include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UCustomGroupView.h"
+#include "framework/ui/drawing/UPoint.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UValue.h"
@@ -105,6 +107,26 @@ bool UExtCustomViewSettings::registerCommands() {
     }
     if (anyCommand) manager.addHandler(this);
     return true;
+}
+
+bool UExtCustomViewSettings::restoreState() {
+    const bool restored = UCustomViewSettings::restoreState();
+    UWindow* window = view ? view->getWindow() : nullptr;
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    if (window && !name.isEmpty() && pool)
+        if (CmObject* stored = pool->getObject(name.str(), kWindowPosKey, "UPoint", 0))
+            window->setPosition(*static_cast<UPoint*>(stored));
+    return restored;
+}
+
+void UExtCustomViewSettings::storeState() {
+    UCustomViewSettings::storeState();
+    UWindow* window = view ? view->getWindow() : nullptr;
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    if (!window || name.isEmpty() || !pool) return;
+    auto* position = new UPoint;
+    window->getPosition(*position);
+    if (!pool->setObject(name.str(), kWindowPosKey, position, 0)) position->release();
 }
 
 bool UExtCustomViewSettings::getItemShortcut(UCustomSettingsItem* plain, UKeyCode& out) {

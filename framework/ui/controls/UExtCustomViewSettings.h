@@ -72,7 +72,12 @@ public:
     ~UExtCustomViewSettings() override;
     CmObject* clone() const override { return new UExtCustomViewSettings(*this); }
 
+    static constexpr const char* kWindowPosKey = "WindowPos";
+
     bool registerCommands() override;
+    // The plain state, and the position of the view's window under "WindowPos".
+    bool restoreState() override;
+    void storeState() override;
     bool getItemShortcut(UCustomSettingsItem* item, UKeyCode& out) override;
     void clearViews() override;
     void buildViews(URect& bounds) override;

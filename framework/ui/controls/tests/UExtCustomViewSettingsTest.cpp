@@ -169,6 +169,22 @@ TEST_F(UExtCustomViewSettingsTest, VariantValuesSwitchVariants) {
     EXPECT_EQ(host->getFirstChild()->getWidth(), 30);
 }
 
+TEST_F(UExtCustomViewSettingsTest, TheWindowPositionIsStoredAndRestored) {
+    auto* named = new UExtCustomViewSettings("Ext Position Test", "Positioned");
+    named->addItem(new UExtCustomSettingsItem("A", "A"));
+    named->attachView(host, &recorder, nullptr);
+    UWindow* window = host->getWindow();
+    window->setPosition(UPoint(140, 120));
+    named->storeState();
+    window->setPosition(UPoint(300, 310));
+    EXPECT_TRUE(named->restoreState());
+    UPoint at;
+    window->getPosition(at);
+    EXPECT_EQ(at, UPoint(140, 120));
+    named->attachView(nullptr, nullptr, nullptr);
+    named->release();
+}
+
 // The virtual key of a named key ("F1").
 uint8 keyNamed(const char* name) {
     for (int32 k = 1; k < 256; ++k)
