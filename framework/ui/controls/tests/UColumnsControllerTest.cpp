@@ -41,7 +41,7 @@ protected:
     }
 
     void run(UColumnsController* controller, std::function<void(UWindow*)> script) {
-        plat::setModalLoopHook([this, script, controller, done = false](plat::WindowRef window) mutable {
+        plat::setModalLoopHook([this, script, done = false](plat::WindowRef window) mutable {
             UWindow* dialog = UDesktop::getDesktop()->getFrontModalWindow();
             if (!done && dialog) {
                 title = dialog->getName().str();
