@@ -5,6 +5,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FPreset.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/controls/UCustomSettingsDlgController.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenu.h"
@@ -402,6 +403,10 @@ void UCustomViewSettings::handleMenuSelection(UMenuItem* entry) {
         const int32 index = tag - kFirstPresetTag;
         if (presets && index < presets->getPresetCount())
             if (CmObject* preset = presets->getPresetObject(index)) loadPreset(nullptr, preset);
+    } else if (tag == kSetupTag) {
+        auto* dialog = new UCustomSettingsDlgController(kSetupTemplate, this);
+        dialog->runModal(kSetupDialogStyle, setupText.getText());
+        dialog->release();
     }
 }
 

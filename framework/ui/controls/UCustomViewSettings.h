@@ -69,6 +69,8 @@ public:
     static constexpr const char* kStateKey = "Setup";
     static constexpr const char* kVariantKey = "Variant";
     static constexpr const char* kSetupTemplate = "CustomViewSetup";
+    // The setup dialog keeps its location in the defaults.
+    static constexpr int32 kSetupDialogStyle = 0x2000;
 
     explicit UCustomViewSettings(const char* settingsName = nullptr, const char* settingsTitle = nullptr);
     UCustomViewSettings(const UCustomViewSettings& other);
