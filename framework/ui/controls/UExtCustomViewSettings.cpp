@@ -8,7 +8,10 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/application/UApplication.h"
+#include "framework/ui/application/UBaseView.h"
 #include "framework/ui/controls/UCustomGroupView.h"
+#include "framework/ui/controls/UFloatingItemController.h"
 #include "framework/ui/drawing/UPoint.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/skin/UIWizard.h"
@@ -17,6 +20,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -181,7 +185,65 @@ int32 UExtCustomViewSettings::getItemIndexInGroup(UExtCustomSettingsItem* item) 
     return index;
 }
 
+namespace {
+// A name as one part of a defaults-group path: a backslash would make it two parts.
+std::string groupPart(const FString& text) {
+    std::string out = textOf(text);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+UWindow* windowOf(UView* view) {
+    return view ? view->getWindow() : nullptr;
+}
+
+// Window style bits of a floating item's view.
+constexpr int32 kFloatingStyle = 0xd2, kResizable = 0x1, kStoreSize = 0x1000, kStoreLocation = 0x2000;
+} // namespace
+
+void UExtCustomViewSettings::floatItem(UExtCustomSettingsItem* item, bool show) {
+    if (!item) return;
+    if (!show) {
+        if (UWindow* window = windowOf(item->view)) window->close();
+        return;
+    }
+    auto* controller = new UFloatingItemController(this);
+    UView* made = createItemView(item, controller);
+    controller->release();
+    if (!made) return;
+    if (made->isKindOf("UBaseView")) {
+        auto* base = static_cast<UBaseView*>(made);
+        base->setStateGroup((groupPart(name) + "\\" + groupPart(item->name) + "\\Floating").c_str());
+        int32 style = base->getWindowStyle();
+        if (style == 0) style = kFloatingStyle;
+        if (style & kResizable) style |= kStoreSize;
+        base->setWindowStyle(style | kStoreLocation);
+        if (base->getName().isEmpty()) {
+            std::string title = UApplication::getApplication() ? UApplication::getApplication()->getName() : "";
+            if (!item->title.isEmpty()) title += std::string(" - ") + item->title.str();
+            base->setName(title.c_str());
+        }
+        const URect frame = base->getFrame();
+        const bool atOrigin = frame.left == 0 && frame.top == 0;
+        if (!atOrigin) base->setWindowPosition(UPoint(frame.left, frame.top));
+        base->windowize(UBaseView::kUserChoice, atOrigin, true);
+    }
+    item->view = made;
+    item->setHidden(false);
+    updateValues();
+}
+
+void UExtCustomViewSettings::closeFloatingWindows() {
+    for (int32 i = 0; i < items.getCount(); ++i) {
+        auto* item = static_cast<UExtCustomSettingsItem*>(items.at(i));
+        if (item->isFloating() && item->view)
+            if (UWindow* window = windowOf(item->view)) window->close();
+    }
+}
+
 void UExtCustomViewSettings::clearViews() {
+    closeFloatingWindows();
     for (int32 i = 0; i < items.getCount(); ++i)
         static_cast<UExtCustomSettingsItem*>(items.at(i))->view = nullptr;
     UCustomViewSettings::clearViews();
@@ -237,6 +299,12 @@ void UExtCustomViewSettings::buildViews(URect& bounds) {
     view->addView(root);
     UCustomGroupView::growAncestors(view, root->getWidth() - view->getWidth(), root->getHeight() - view->getHeight());
     root->updateSizeLimits();
+    for (int32 i = 0; i < items.getCount(); ++i) {
+        auto* item = static_cast<UExtCustomSettingsItem*>(items.at(i));
+        if (!item->isFloating() || item->isHidden()) continue;
+        item->setHidden(true);
+        showItem(item, true);
+    }
     updateValues();
 }
 
@@ -272,6 +340,10 @@ void UExtCustomViewSettings::hideInGroup(UExtCustomSettingsItem* item) {
 void UExtCustomViewSettings::showItem(UCustomSettingsItem* plain, bool show) {
     auto* item = static_cast<UExtCustomSettingsItem*>(plain);
     if (!item || item->isHidden() == !show) return;
+    if (item->isFloating()) {
+        floatItem(item, show);
+        return;
+    }
     if (groups.getCount() == 0) {
         item->setHidden(!show);
         rebuild();
@@ -373,6 +445,18 @@ int32 UExtCustomViewSettings::notify(FMessage* message) {
     }
     if (message->hasName("Interpret")) return interpret(message, true);
     if (message->hasName("CanInterpret")) return interpret(message, false);
+    if (message->hasName("Before Close")) {
+        if (CmObject* closing = message->getObject("Window"))
+            for (int32 i = 0; i < items.getCount(); ++i) {
+                auto* item = static_cast<UExtCustomSettingsItem*>(items.at(i));
+                if (!item->isFloating() || !item->view || item->view->getWindow() != closing) continue;
+                item->view = nullptr;
+                item->setHidden(true);
+                updateValues();
+                break;
+            }
+        return UCustomViewSettings::notify(message);
+    }
     if (message->hasName("MenuSelect")) {
         handleMenuSelection(dynamic_cast<UMenuItem*>(message->getObject("MenuItem")));
         return 1;

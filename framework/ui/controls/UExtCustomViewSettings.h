@@ -93,6 +93,9 @@ public:
     UCustomSettingsGroup* findGroup(const char* name) const;
     int32 getItemIndexInGroup(UExtCustomSettingsItem* item) const;
     UValue* getItemValue(const char* name);
+    // Opens the item in a window of its own, or closes that window.
+    void floatItem(UExtCustomSettingsItem* item, bool show);
+    void closeFloatingWindows();
     CmLinkedList& getGroups() { return groups; }
     FString category;
 

@@ -4,7 +4,9 @@
 #include "framework/edit/GCommand.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/foundation/FMessenger.h"
+#include "framework/ui/application/UBaseView.h"
 #include "framework/ui/controls/UCustomGroupView.h"
+#include "framework/ui/controls/UFloatingItemController.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UValue.h"
@@ -167,6 +169,39 @@ TEST_F(UExtCustomViewSettingsTest, VariantValuesSwitchVariants) {
     EXPECT_EQ(settings->getVariant(), 1);
     EXPECT_EQ(first->getValue(), 0);
     EXPECT_EQ(host->getFirstChild()->getWidth(), 30);
+}
+
+TEST_F(UExtCustomViewSettingsTest, AFloatingItemOpensInItsOwnWindowAndClosingItHidesTheItem) {
+    auto* named = new UExtCustomViewSettings("Floating\\Test", "Floats");
+    auto* floating = new UExtCustomSettingsItem("A", "Float A", UCustomSettingsItem::kFloating);
+    named->addItem(floating);
+    named->addGroup(new UCustomSettingsGroup("top", nullptr, 0, 0));
+    named->attachView(host, &recorder, nullptr);
+    named->rebuild();
+    ASSERT_TRUE(floating->view);
+    EXPECT_FALSE(floating->isHidden());
+    EXPECT_EQ(named->getItemValue("A")->getValue(), 1);
+    ASSERT_TRUE(floating->view->isKindOf("UBaseView"));
+    auto* base = static_cast<UBaseView*>(floating->view);
+    EXPECT_STREQ(base->getStateGroup(), "Floating/Test\\A\\Floating") << "a backslash in a name stays one part";
+    EXPECT_EQ(base->getWindowStyle(), 0xd2 | 0x2000);
+    UWindow* window = floating->view->getWindow();
+    ASSERT_TRUE(window);
+    EXPECT_NE(window, host->getWindow());
+    auto* controller = dynamic_cast<UFloatingItemController*>(base->getController());
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->checkCondition("isFloatingItem"));
+    EXPECT_EQ(controller->getController("floating"), controller->getWindowController());
+    FMessage closing("Before Close");
+    closing.setObject("Window", window, 0);
+    controller->notify(&closing);
+    EXPECT_EQ(floating->view, nullptr);
+    EXPECT_TRUE(floating->isHidden());
+    EXPECT_EQ(named->getItemValue("A")->getValue(), 0);
+    window->close();
+    named->clearViews();
+    named->attachView(nullptr, nullptr, nullptr);
+    named->release();
 }
 
 TEST_F(UExtCustomViewSettingsTest, TheWindowPositionIsStoredAndRestored) {
