@@ -8,6 +8,7 @@
 class FAttributes;
 class UKeyCode;
 class UMenu;
+class UCustomViewLayouts;
 class UMenuItem;
 class UPoint;
 class URect;
@@ -125,9 +126,13 @@ public:
     uint16 getFlags() const { return flags; }
     void setFlags(uint16 value) { flags = value; }
     UView* getView() const { return view; }
+    // The layout alternatives the settings were made for, not owned; null for settings made
+    // directly.
+    UCustomViewLayouts* getOwner() const { return owner; }
+    void setOwner(UCustomViewLayouts* value) { owner = value; }
 
 protected:
-    void* owner = nullptr;
+    UCustomViewLayouts* owner = nullptr;
     CmLinkedList items;
     CmLinkedList variants;
     FString name;

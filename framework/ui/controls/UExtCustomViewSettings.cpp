@@ -212,7 +212,12 @@ void UExtCustomViewSettings::floatItem(UExtCustomSettingsItem* item, bool show) 
     UView* made = createItemView(item, controller);
     controller->release();
     if (!made) return;
-    if (made->isKindOf("UBaseView")) {
+    // Only a base view can move into a window of its own; the window then holds it.
+    if (!made->isKindOf("UBaseView")) {
+        made->release();
+        return;
+    }
+    {
         auto* base = static_cast<UBaseView*>(made);
         base->setStateGroup((groupPart(name) + "\\" + groupPart(item->name) + "\\Floating").c_str());
         int32 style = base->getWindowStyle();
@@ -227,7 +232,9 @@ void UExtCustomViewSettings::floatItem(UExtCustomSettingsItem* item, bool show) 
         const URect frame = base->getFrame();
         const bool atOrigin = frame.left == 0 && frame.top == 0;
         if (!atOrigin) base->setWindowPosition(UPoint(frame.left, frame.top));
-        base->windowize(UBaseView::kUserChoice, atOrigin, true);
+        UWindow* window = base->windowize(UBaseView::kUserChoice, atOrigin, true);
+        made->release();
+        if (!window) return;
     }
     item->view = made;
     item->setHidden(false);

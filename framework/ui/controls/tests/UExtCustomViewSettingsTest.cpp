@@ -199,6 +199,7 @@ TEST_F(UExtCustomViewSettingsTest, AFloatingItemOpensInItsOwnWindowAndClosingItH
     EXPECT_TRUE(floating->isHidden());
     EXPECT_EQ(named->getItemValue("A")->getValue(), 0);
     window->close();
+    FMessenger::instance->dispatch();
     named->clearViews();
     named->attachView(nullptr, nullptr, nullptr);
     named->release();
