@@ -22,6 +22,7 @@
 #include "framework/ui/skin/FViewNodes.h"
 #include "framework/ui/skin/UIParser.h"
 #include "framework/ui/values/UValue.h"
+#include "framework/ui/views/UPanel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -112,6 +113,9 @@ UView* buildElement(const FViewNode& node, IController* controller) {
     UView* view = controller ? controller->createView(described, node.getDescription()) : nullptr;
     if (!view) switch (node.getType()) {
         case FTagNode::kView:
+        // Decorations and alignment groups hold their children until the layout nodes place them.
+        case FTagNode::kDecor:
+        case FTagNode::kAlign:
             view = new UView(rect, node.getName().str());
             buildChildren(view, node, controller);
             break;
@@ -490,6 +494,26 @@ UView* UIWizard::createView(const char* templateName, IController* controller, U
     }
     buildChildren(view, *node, controller);
     return view;
+}
+
+int32 UIWizard::runModal(const char* templateName, IController* controller) {
+    const FTemplateNode* node = templateName ? getDescription().findTemplate(templateName) : nullptr;
+    if (!node) return 0;
+    UView* content = createView(templateName, controller);
+    if (!content) return 0;
+    // A template that leaves its size to its layout still gets a window to show in.
+    URect frame = content->getFrame();
+    if (frame.isEmpty()) frame = URect(0, 0, kUnsizedDialogWidth, kUnsizedDialogHeight);
+    const char* title = node->getTitle() && *node->getTitle() ? node->getTitle() : templateName;
+    UModalDialog dialog(URect(0, 0, frame.getWidth(), frame.getHeight()), UModalDialog::kDialogStyle, title);
+    dialog.setReleasedOnClose(false);
+    if (controller) dialog.setController(controller);
+    content->setFrame(URect(0, 0, frame.getWidth(), frame.getHeight()), false);
+    dialog.addView(content);
+    if (UView* button = findControlByTag(content, 1)) dialog.setDefaultButton(button);
+    const int32 result = dialog.runModal();
+    if (!dialog.isClosed()) dialog.close();
+    return result;
 }
 
 void UIWizard::notifySkinChanged() {

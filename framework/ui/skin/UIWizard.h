@@ -8,12 +8,14 @@
 #include "framework/ui/skin/ISkinDependent.h"
 #include "framework/ui/skin/UIDescription.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class FFileSystem;
 class FPath;
 class IController;
+class UCustomViewSettings;
 class UResource;
 class UView;
 
@@ -50,6 +52,7 @@ public:
     // The top-level file loads at depth 0, its includes at 1, theirs at 2.
     static constexpr int32 kMaxIncludeDepth = 2;
     static constexpr const char* kReloadMessage = "ReloadDescription";
+    static constexpr int32 kUnsizedDialogWidth = 320, kUnsizedDialogHeight = 360;
     // The skin system's option word, process-wide.
     static int32 skinOptions;
 
@@ -119,6 +122,18 @@ public:
     // The named template's view tree with that controller, under the given view or a new base
     // view; null without such a template.
     UView* createView(const char* templateName, IController* controller, UView* view = nullptr);
+    // The named template built with the controller as the whole content of a modal dialog (its
+    // buttons are the template's own), titled as the template says, run to its end; the loop's
+    // result, 0 without such a template.
+    int32 runModal(const char* templateName, IController* controller);
+
+    // Fresh settings of a customisable view as the skin declares them (a new reference), null
+    // when none is declared. The maker stands in for the skin's declarations until they are read.
+    using CustomSettingsMaker = std::function<UCustomViewSettings*(const char* name)>;
+    void setCustomSettingsMaker(CustomSettingsMaker maker) { customSettingsMaker = std::move(maker); }
+    UCustomViewSettings* getCustomSettings(const char* name) const {
+        return customSettingsMaker && name ? customSettingsMaker(name) : nullptr;
+    }
 
     // Words that conditions find true; "MAC" always is and is never stored.
     void addSkinDefine(const char* word);
@@ -168,6 +183,7 @@ private:
     std::vector<FString> defines;
     std::vector<UIWizardVariable*> variables;
     std::vector<ISkinDependent*> dependents;
+    CustomSettingsMaker customSettingsMaker;
 
     static UIWizard* global;
     static UIWizard* current;

@@ -187,7 +187,7 @@ void UMatrixClient::drawRowCells(UDrawPort& port, UFont& font, const URect& rowR
         const int32 number = c->number;
         const bool filling = isFillingColumn(p);
         font.setStyle((options & UMatrixView::kBoldFirstColumn) && number == 0 ? UFont::kBold : 0);
-        const int16 sortColumn = columns->getSortColumn();
+        const int16 sortColumn = columns->getSortingColumn();
         const bool dim = sorted && number != sortColumn && !(sortColumn < 0 && number == 0);
         const UColor& textColor = dim ? colors[kDimText] : colors[kText];
         int32 right = filling ? getWidth() : x + c->width;
@@ -704,7 +704,7 @@ bool UMatrixClient::keyDown(const UKeyCode& key) {
         if (matrix->hasStyle(UMatrixView::kCellFocus) && def && columns && currentRow >= 0 && currentRow < rows &&
             currentColumn >= 0 && currentColumn < columns->getCount()) {
             URect cell;
-            getCellRect(columns->getVisiblePosition(currentColumn), currentRow, cell);
+            getCellRect(columns->getVisibleIndex(currentColumn), currentRow, cell);
             return def->editCell(cell, currentColumn, currentRow, true);
         }
         return false;
@@ -734,7 +734,7 @@ bool UMatrixClient::moveEdit(const UKeyCode& key) {
     const bool shift = (key.modifiers & UKeyCode::kShift) != 0;
     int32 top = 0;
     const int32 page = pageRows(top);
-    const int32 startPos = std::max(0, columns->getVisiblePosition(currentColumn));
+    const int32 startPos = std::max(0, columns->getVisibleIndex(currentColumn));
     const int32 startRow = std::clamp(currentRow, 0, last);
     const int32 startColumn = currentColumn;
     int32 pos = startPos, r = startRow;
@@ -861,7 +861,7 @@ bool UMatrixClient::moveCellFocus(const UKeyCode& key) {
     int32 top = 0;
     const int32 page = pageRows(top);
     const int32 startColumn = currentColumn, startRow = currentRow;
-    const int32 startPos = std::max(0, columns->getVisiblePosition(currentColumn));
+    const int32 startPos = std::max(0, columns->getVisibleIndex(currentColumn));
     int32 pos = startPos, r = currentRow;
     for (;;) {
         int32 cp = pos, cr = r;

@@ -283,7 +283,7 @@ void UMatrixView::setMatrixDef(UMatrixDef* def) {
 
 void UMatrixView::update(CmObject* sender, int32 message) {
     if ((sender == columns || sender == rowScale) && sender && client) {
-        if (sender == columns && (columns->getFlags() & UColumnList::kSortReset) && definition)
+        if (sender == columns && (columns->getFlags() & UColumnList::kSortColumnChanged) && definition)
             definition->update(sender, message);
         UDrawingSuspender suspended(isVisible() ? this : nullptr, false);
         URect rect;

@@ -163,8 +163,12 @@ UColumnList* UServicesMatrixDef::makeColumns() const {
                 width = std::max(width, measureStringWidth(scheme->getFont(kListFont), cellText(c, r).c_str()));
             width += kPadding;
         }
-        columns->addColumn(width, kTitles[c], 0, 0);
-        columns->setColumnTitle(c, title);
+        // An empty column keeps its place (cells are filled by number), so it is made with room
+        // and then given none.
+        if (UColumn* column = columns->addColumn(std::max(width, 1), kTitles[c], 0, 0)) {
+            column->width = width;
+            column->title = title;
+        }
     }
     return columns;
 }

@@ -122,7 +122,10 @@ TEST_F(UMatrixViewTest, HitTestsBelowTheRowsAndRightOfTheColumns) {
     EXPECT_EQ(row, 1);
     EXPECT_EQ(cell, URect(40, rowHeight(), 80, 2 * rowHeight()));
     // A hidden middle column: positions and numbers differ.
-    matrix->getColumnList()->setColumnVisible(1, false);
+    UColumnList* list = matrix->getColumnList();
+    for (int32 p = 0; p < list->getCount(); ++p)
+        list->getColumn(p)->flags |= UColumn::kHideable;
+    list->setColumnVisible(1, false);
     EXPECT_TRUE(client()->hitTestCell(UPoint(45, 1), column, row, cell));
     EXPECT_EQ(column, 2);
     // Every column hidden: nothing is hit and nothing is drawn.
