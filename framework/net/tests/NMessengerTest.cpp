@@ -58,8 +58,8 @@ public:
 };
 
 // Delivers posted messages until the condition holds; false when it never does.
-bool dispatchUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 2000; i++) {
+bool dispatchUntil(const std::function<bool()>& condition, int rounds = 2000) {
+    for (int i = 0; i < rounds; i++) {
         FMessenger::instance->dispatch();
         if (condition()) return true;
         FThread::sleep(5);
@@ -443,11 +443,13 @@ void runPeerB() {
     Recorder* target = new Recorder;
     ASSERT_TRUE(FMessenger::instance->registerName("Target", target));
     ASSERT_TRUE(messenger->start());
-    const bool arrived = dispatchUntil([&] {
-        for (FMessage* m : target->messages)
-            if (m->hasName("Ping") && std::string(m->getString("kMsgRemoteIPAddr")) == "10.77.0.1") return true;
-        return false;
-    });
+    const bool arrived = dispatchUntil(
+        [&] {
+            for (FMessage* m : target->messages)
+                if (m->hasName("Ping") && std::string(m->getString("kMsgRemoteIPAddr")) == "10.77.0.1") return true;
+            return false;
+        },
+        12000); // two programs starting on a loaded machine (sanitizers, parallel tests) may take long
     EXPECT_TRUE(arrived);
     messenger->stop();
     FMessenger::instance->unregisterName("Target");
@@ -506,7 +508,8 @@ TEST(NMessengerNamespaceTest, TwoPeersFindEachOtherAndForwardAMessage) {
     ASSERT_TRUE(messenger->start());
     int status = -1;
     bool ended = false;
-    for (int i = 0; i < 800 && !ended; i++) {
+    // Longer than B waits, so that B's verdict is the one reported.
+    for (int i = 0; i < 3200 && !ended; i++) {
         FMessenger::instance->dispatch();
         if (messenger->hasPeer("10.77.0.2", 6991)) {
             // No receiver of that name here: the forwarded copy is the only one.
