@@ -10,6 +10,13 @@
 
 namespace {
 
+// The cached standard cursor, without keeping a reference of the test's own.
+UCursor* standardCursor(int32 n) {
+    UCursor* cursor = UCursor::getCursor(n);
+    cursor->release();
+    return cursor;
+}
+
 // A headless table of four 60-pixel columns under a header, in a window narrower than the
 // columns so the header scrolls with the content.
 class UColumnViewTest : public ControlFixture {
@@ -53,11 +60,11 @@ TEST_F(UColumnViewTest, BordersShowTheResizeCursorAndMovableTitlesTheMoveCursor)
     UController* controller = UController::getController();
     header->mouseMoved(UPoint(63, 5));
     EXPECT_EQ(header->getResizeColumn(), columns->findColumn(0)) << "3 pixels right of the border";
-    EXPECT_EQ(controller->getCursor(), UCursor::getCursor(UColumnView::kResizeCursor));
+    EXPECT_EQ(controller->getCursor(), standardCursor(UColumnView::kResizeCursor));
     header->mouseMoved(UPoint(56, 5));
     EXPECT_EQ(header->getResizeColumn(), nullptr) << "4 pixels left is outside the 7-pixel zone";
     EXPECT_EQ(header->getHoverColumn(), columns->findColumn(0));
-    EXPECT_EQ(controller->getCursor(), UCursor::getCursor(UColumnView::kMoveCursor));
+    EXPECT_EQ(controller->getCursor(), standardCursor(UColumnView::kMoveCursor));
     header->mouseExited(UPoint(56, 5));
     EXPECT_EQ(header->getHoverColumn(), nullptr);
     EXPECT_EQ(controller->getCursor(), nullptr);

@@ -9,6 +9,13 @@
 
 namespace {
 
+// The cached standard cursor, without keeping a reference of the test's own.
+UCursor* standardCursor(int32 n) {
+    UCursor* cursor = UCursor::getCursor(n);
+    cursor->release();
+    return cursor;
+}
+
 constexpr const char* kTemplates = "<skin><templates>"
                                    "<template name=\"Fixed\" size=\"0,0,100,40\"/>"
                                    "<template name=\"Sizable\" size=\"0,0,80,50\"/>"
@@ -142,7 +149,7 @@ TEST_F(UCustomGroupViewTest, SplittersShowTheirCursorsAndDragsStopAtTheMinimum) 
     ASSERT_EQ(frames(row), "0,0,100,60 100,0,200,60");
     UController* controller = UController::getController();
     EXPECT_TRUE(row->mouseMoved(UPoint(101, 30)));
-    EXPECT_EQ(controller->getCursor(), UCursor::getCursor(UCustomGroupView::kHorizontalSplitterCursor));
+    EXPECT_EQ(controller->getCursor(), standardCursor(UCustomGroupView::kHorizontalSplitterCursor));
     EXPECT_FALSE(row->mouseMoved(UPoint(50, 30)));
     EXPECT_EQ(controller->getCursor(), nullptr);
     {
@@ -160,7 +167,7 @@ TEST_F(UCustomGroupViewTest, SplittersShowTheirCursorsAndDragsStopAtTheMinimum) 
     column->setFrame(URect(0, 0, 100, 100), false);
     column->relayout();
     EXPECT_TRUE(column->mouseMoved(UPoint(50, 50)));
-    EXPECT_EQ(controller->getCursor(), UCursor::getCursor(UCustomGroupView::kVerticalSplitterCursor));
+    EXPECT_EQ(controller->getCursor(), standardCursor(UCustomGroupView::kVerticalSplitterCursor));
 }
 
 TEST_F(UCustomGroupViewTest, ThreeChildrenAtACornerShowNoSplitter) {
