@@ -3,6 +3,7 @@
 // held note lasts and how it ends, the level, the sixteen channels and the pitch wheel.
 
 #include "framework/files/tests/TempFolder.h"
+#include "sampler/files/tests/MidiFileTestSupport.h"
 #include "sampler/plugin/tests/WavTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 constexpr int kRate = 48000;
 constexpr int kCentreBend = 8192;
 
@@ -34,19 +33,17 @@ public:
     }
     void write(const std::string& path) {
         std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
-        Bytes track = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+        miditest::Bytes track = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
         long last = 0;
         for (const Event& e : events) {
-            delta(track, e.tick - last);
+            miditest::append(track, miditest::quantity(uint32(e.tick - last)));
             last = e.tick;
             track.insert(track.end(), std::begin(e.bytes), std::end(e.bytes));
         }
         track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-        Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xF4, 'M', 'T', 'r', 'k'};
-        for (int shift = 24; shift >= 0; shift -= 8)
-            file.push_back(uint8_t(track.size() >> shift));
-        file.insert(file.end(), track.begin(), track.end());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
+        miditest::Bytes file = miditest::header(0, 1, 500);
+        miditest::append(file, miditest::chunk("MTrk", track));
+        miditest::write(path, file);
     }
 
 private:
@@ -54,16 +51,6 @@ private:
         long tick;
         uint8_t bytes[3];
     };
-    static void delta(Bytes& out, long value) {
-        uint8_t groups[5];
-        int n = 0;
-        do {
-            groups[n++] = uint8_t(value & 0x7F);
-            value >>= 7;
-        } while (value > 0);
-        while (n-- > 0)
-            out.push_back(uint8_t(groups[n] | (n > 0 ? 0x80 : 0)));
-    }
     std::vector<Event> events;
 };
 

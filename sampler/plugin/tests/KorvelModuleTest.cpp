@@ -4,9 +4,11 @@
 #include "framework/files/tests/TempFolder.h"
 #include "platform/PlatLibrary.h"
 #include "platform/PlatVst2.h"
+#include "sampler/files/tests/MidiFileTestSupport.h"
 #include "sampler/plugin/render/RenderSupport.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
+#include "sampler/plugin/tests/WavTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -171,30 +173,16 @@ protected:
     // Output 1 of the file rendered: the track's events after its header, at 480 ticks a beat.
     std::vector<float> render(const std::string& name, const std::string& track) {
         const std::string midi = at(name + ".mid");
-        std::string file("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk", 18);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            file += char((track.size() >> shift) & 0xFF);
-        file += track;
-        std::ofstream(midi, std::ios::binary) << file;
+        miditest::Bytes file = miditest::header(0, 1, 480);
+        miditest::append(file, miditest::chunk("MTrk", miditest::Bytes(track.begin(), track.end())));
+        miditest::write(midi, file);
         const std::string wav = at(name + ".wav");
         std::ostringstream command;
         command << "ASAN_OPTIONS=detect_leaks=0 SAMPLER_APPLICATION_SUPPORT_DIR='" << root << "' SAMPLER_CONTENTS_DIR='"
                 << contents << "' '" << SAMPLER_RENDER_PATH << "' '" << SAMPLER_MODULE_PATH << "' '" << midi << "' '"
                 << wav << "' 44100 512 > /dev/null";
         EXPECT_EQ(std::system(command.str().c_str()), 0);
-        // The frames of the "data" chunk, wherever the chunks before it end.
-        const Bytes bytes = readFile(wav);
-        size_t data = 12, size = 0;
-        while (data + 8 <= bytes.size() && std::memcmp(bytes.data() + data, "data", 4) != 0)
-            data += 8 + le32(bytes, data + 4) + (le32(bytes, data + 4) & 1);
-        if (data + 8 <= bytes.size()) size = std::min<size_t>(le32(bytes, data + 4), bytes.size() - data - 8);
-        std::vector<float> left;
-        for (size_t at = data + 8; at + 8 <= data + 8 + size; at += 8) {
-            float sample = 0.0f;
-            std::memcpy(&sample, bytes.data() + at, 4);
-            left.push_back(sample);
-        }
-        return left;
+        return wavtest::readFloatWav(wav).channel(0);
     }
     static float peak(const std::vector<float>& samples) {
         float most = 0.0f;
