@@ -523,8 +523,7 @@ bool GTree::getPath(GTreeEntry* entry, FString& out, char separator, GTreeEntry*
         chain.push_back(e);
     bool first = true;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const char* text =
-            (*it)->dataObject ? (informer ? informer->getText((*it)->dataObject) : nullptr) : (*it)->name.str();
+        const char* text = getText(*it);
         if (!text) return false;
         if (first)
             out.assign(text);

@@ -219,10 +219,6 @@ void GTreeMoveCommand::undo() {
     if (moved && move()) moved = false;
 }
 
-void GTreeMoveCommand::redo() {
-    if (!moved) moved = move();
-}
-
 bool GTreeMoveCommand::isAffected(CmObject* x) {
     if (!x) return false;
     return (entry && (x == entry || x == entry->dataObject)) || (target && (x == target || x == target->dataObject));

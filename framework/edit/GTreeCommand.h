@@ -134,7 +134,6 @@ public:
 
     void execute() override;
     void undo() override;
-    void redo() override;
     bool isAffected(CmObject* object) override;
 
     GTreeEntry* entry = nullptr;

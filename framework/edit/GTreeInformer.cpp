@@ -35,7 +35,8 @@ enum : int32 {
     kGray50 = 7
 };
 
-// Byte by byte, ASCII letters without case, as POSIX strcasecmp in the C locale.
+// Byte by byte, ASCII letters without case, as POSIX strcasecmp in the C locale; a host may have
+// set another locale for the process, so the C library's is not used.
 int32 compareIgnoringCase(const char* a, const char* b) {
     for (;; a++, b++) {
         int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);

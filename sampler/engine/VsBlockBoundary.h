@@ -43,8 +43,6 @@ public:
     // Main thread: the job runs at the start of the next audio call, or here when no call has come
     // for stallMilliseconds; returns when it ran and the call that ran it has ended.
     void runAtBoundary(Job& job, int32 stallMilliseconds = kStallMilliseconds);
-    // Audio calls begun and ended so far: twice the calls, plus one while a call runs.
-    uint32 getCallCount() const { return calls.load(std::memory_order_acquire); }
 
 private:
     bool enter();

@@ -758,22 +758,27 @@ bool AFileStreamer::hasPendingWork() {
     return false;
 }
 
-bool AFileStreamer::waitForQuiet(int32 milliseconds) {
+namespace {
+
+// Polls every millisecond until done holds; false when the time ran out first.
+template <class Done> bool pollUntil(const Done& done, int32 milliseconds) {
     const int32 began = getTickMilliseconds();
-    while (diskReads.load(std::memory_order_acquire) > 0 || isInCallback()) {
+    while (!done()) {
         if (getTickMilliseconds() - began >= milliseconds) return false;
         usleep(1000);
     }
     return true;
 }
 
+} // namespace
+
+bool AFileStreamer::waitForQuiet(int32 milliseconds) {
+    return pollUntil([this] { return diskReads.load(std::memory_order_acquire) <= 0 && !isInCallback(); },
+                     milliseconds);
+}
+
 void AFileStreamer::waitUntilIdle(int32 milliseconds) {
     int32 limit = int32(double(getReadAheadFrames()) / sampleRate * 1000.0);
     if (milliseconds > limit) limit = milliseconds;
-    int32 began = getTickMilliseconds();
-    while (getTickMilliseconds() - began < limit) {
-        if (!hasPendingWork()) return;
-        usleep(1000);
-    }
-    usleep(20000);
+    if (!pollUntil([this] { return !hasPendingWork(); }, limit)) usleep(20000);
 }

@@ -406,7 +406,6 @@ public:
     // Main thread: the job runs at the next block boundary, or here once no audio call has come for
     // a few blocks (see VsBlockBoundary).
     void runAtBlockBoundary(VsBlockBoundary::Job& job);
-    VsBlockBoundary& getBlockBoundary() { return boundary; }
     // Main thread: each target node takes the content of its built node (read aside, outside the
     // tree) at a block boundary; the built nodes are released with the content they got back. The
     // voices that play the targets' zones stop there, the parts that play the targets find no

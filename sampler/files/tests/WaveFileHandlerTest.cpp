@@ -13,14 +13,11 @@ using namespace audiotest;
 
 namespace {
 
-Bytes formatBody(uint32 tag, uint32 channels, uint32 bits, uint32 rate = 44100) {
-    uint32 align = channels * ((bits + 7) / 8);
+// A format chunk's body; the block align is the one channels and bits make unless given.
+Bytes formatBody(uint32 tag, uint32 channels, uint32 bits, uint32 rate = 44100,
+                 std::optional<uint32> givenAlign = std::nullopt) {
+    const uint32 align = givenAlign ? *givenAlign : channels * ((bits + 7) / 8);
     return Builder(false).u16(tag).u16(channels).u32(rate).u32(rate * align).u16(align).u16(bits).bytes;
-}
-
-// A format whose block align is given rather than the one its channels and bits make.
-Bytes alignedBody(uint32 tag, uint32 channels, uint32 bits, uint32 align) {
-    return Builder(false).u16(tag).u16(channels).u32(44100).u32(44100 * align).u16(align).u16(bits).bytes;
 }
 
 Bytes withoutBits(Bytes body) {
@@ -301,15 +298,16 @@ TEST(WaveFileHandlerTest, HeaderTable) {
          20, 2, 8, 0},
         // Read channels x sample bytes apart, frames of another block align would play noise.
         {"7-bit stereo with a block align of 1",
-         riff(Builder(false).chunk("fmt ", alignedBody(1, 2, 7, 1)).chunk("data", data16).bytes), false},
+         riff(Builder(false).chunk("fmt ", formatBody(1, 2, 7, 44100, 1)).chunk("data", data16).bytes), false},
         {"24 bits with a block align of 2",
-         riff(Builder(false).chunk("fmt ", alignedBody(1, 1, 24, 2)).chunk("data", data16).bytes), false},
+         riff(Builder(false).chunk("fmt ", formatBody(1, 1, 24, 44100, 2)).chunk("data", data16).bytes), false},
         {"16-bit stereo with a block align of 2",
-         riff(Builder(false).chunk("fmt ", alignedBody(1, 2, 16, 2)).chunk("data", data16).bytes), false},
+         riff(Builder(false).chunk("fmt ", formatBody(1, 2, 16, 44100, 2)).chunk("data", data16).bytes), false},
         {"16 bits padded to a block align of 4",
-         riff(Builder(false).chunk("fmt ", alignedBody(1, 1, 16, 4)).chunk("data", data16).bytes), false},
+         riff(Builder(false).chunk("fmt ", formatBody(1, 1, 16, 44100, 4)).chunk("data", data16).bytes), false},
         {"tag 0 with a block align its channels do not divide",
-         riff(Builder(false).chunk("fmt ", withoutBits(alignedBody(0, 2, 16, 5))).chunk("data", data16).bytes), false},
+         riff(Builder(false).chunk("fmt ", withoutBits(formatBody(0, 2, 16, 44100, 5))).chunk("data", data16).bytes),
+         false},
         {"float of 16 bits", riff(Builder(false).chunk("fmt ", formatBody(3, 1, 16)).chunk("data", data16).bytes),
          false},
         {"extensible float of 24 bits",
@@ -340,8 +338,8 @@ TEST(WaveFileHandlerTest, RatesOutsideThePlayedRangeAreRefused) {
     struct Case {
         uint32 rate;
         bool ok;
-    } cases[] = {{44100, true}, {1, true}, {1000000, true}, {0, false}, {1000001, false}, {0x80000000u, false},
-                 {0xFFFFFFFFu, false}};
+    } cases[] = {{44100, true},        {1, true},           {1000000, true}, {0, false}, {1000001, false},
+                 {0x80000000u, false}, {0xFFFFFFFFu, false}};
     TempFolder folder;
     for (const Case& c : cases) {
         Bytes file = riff(Builder(false).chunk("fmt ", formatBody(1, 1, 16, c.rate)).chunk("data", Bytes(8)).bytes);
