@@ -36,15 +36,15 @@ bool nativeExists(FPath* path) {
     return path && FNFileSystem::getNative().exists(path);
 }
 
-void showInvalid(const FPath* path) {
+} // namespace
+
+void FSkinManager::showInvalid(const FPath* path) {
     // Appended piecewise: g++ 12 at -O3 warns falsely (-Wrestrict) on the chained concatenation.
     std::string text = "'";
     text += path ? path->getName().str() : "";
     text += "' is no valid skin file for this application!";
     UAlert::inform(text.c_str());
 }
-
-} // namespace
 
 FSkinManager::FSkinManager() {
     packs.setOwnership(CmContainer::kOwning);

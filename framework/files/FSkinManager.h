@@ -43,6 +43,8 @@ public:
     // showErrors a refusal is shown in an alert.
     bool validatePack(FSkinPack* pack, bool showErrors);
     bool validate(FPath* path, bool showErrors);
+    // The alert that the file at path is no skin of this application.
+    static void showInvalid(const FPath* path);
     bool contains(FPath* path) const;
     // True for a path already in the list (not validated again); otherwise the pack is appended
     // when it is valid.

@@ -365,13 +365,7 @@ bool UApplication::loadSkinFile(FPath* path, bool reportErrors) {
     if (manager) {
         if (!manager->validate(path, reportErrors)) return false;
         if (!manager->contains(path)) {
-            if (reportErrors) {
-                // Appended piecewise: g++ 12 at -O3 warns falsely (-Wrestrict) on the chained concatenation.
-                std::string text = "'";
-                text += path->getName().str();
-                text += "' is no valid skin file for this application!";
-                UAlert::inform(text.c_str());
-            }
+            if (reportErrors) FSkinManager::showInvalid(path);
             return false;
         }
     }

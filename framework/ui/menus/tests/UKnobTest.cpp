@@ -253,38 +253,26 @@ TEST_F(UKnobTest, EmptyRangesTinyKnobsAndStripsOfNoFrames) {
     background->release();
 }
 
-// A bitmap of that size painted by the function.
-UDIBitmap* paint(int32 width, int32 height, const std::function<void(UDrawPort&)>& painter) {
-    auto* bitmap = new UDIBitmap(UPoint(width, height), 32);
-    UOffscreen device(bitmap);
-    device.setClipRect(URect(0, 0, width, height));
-    {
-        UDrawPort port(&device, UPoint(0, 0));
-        painter(port);
-    }
-    return bitmap;
-}
-
 TEST_F(UKnobTest, GoldenOfBitmapAndFilmStripKnobs) {
-    UDIBitmap* background = paint(40, 40, [](UDrawPort& port) {
+    UDIBitmap* background = paintBitmap(40, 40, [](UDrawPort& port) {
         port.setBrush(UBrush(UColor(0xE8E8E8u)));
         port.fillRect(URect(0, 0, 40, 40));
         port.setBrush(UBrush(UColor(0x505060u)));
         port.fillEllipse(URect(2, 2, 38, 38));
     });
-    UDIBitmap* dot = paint(8, 8, [](UDrawPort& port) {
+    UDIBitmap* dot = paintBitmap(8, 8, [](UDrawPort& port) {
         port.setBrush(UBrush(UColor(0xFFFFFFu)));
         port.fillRect(URect(0, 0, 8, 8));
         port.setBrush(UBrush(UColor(0xF08020u)));
         port.fillEllipse(URect(0, 0, 8, 8));
     });
-    UDIBitmap* pointer = paint(40, 40, [](UDrawPort& port) {
+    UDIBitmap* pointer = paintBitmap(40, 40, [](UDrawPort& port) {
         port.setBrush(UBrush(UColor(0xFFFFFFu)));
         port.fillRect(URect(0, 0, 40, 40));
         port.setBrush(UBrush(UColor(0xF08020u)));
         port.fillRect(URect(18, 4, 22, 20));
     });
-    UDIBitmap* frames = paint(40, 200, [](UDrawPort& port) {
+    UDIBitmap* frames = paintBitmap(40, 200, [](UDrawPort& port) {
         for (int32 i = 0; i < 5; ++i) {
             port.setBrush(UBrush(UColor(0x303040u)));
             port.fillRect(URect(0, i * 40, 40, i * 40 + 40));

@@ -363,7 +363,11 @@ TEST(UIParserTest, TheAllTagsSkinDumpsAsItsGolden) {
         EXPECT_TRUE(dump.find(row) != std::string::npos) << "no " << row;
     }
     const auto golden = fixture("all-tags.dump");
-    if (std::getenv("UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << dump;
+    // Rewritten only when asked for, and then not compared with itself.
+    if (const char* update = std::getenv("UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        std::ofstream(golden, std::ios::binary) << dump;
+        return;
+    }
     std::ifstream expected(golden, std::ios::binary);
     ASSERT_TRUE(expected) << golden;
     const std::string want((std::istreambuf_iterator<char>(expected)), std::istreambuf_iterator<char>());
