@@ -186,7 +186,7 @@ void UTextEditorView::setText(const char* text) {
     plat::TextObject::Units units;
     if (!toUnits(text, units)) return;
     textObject->setText(units);
-    scrollTop = 0;
+    scrollTop = scrollLeft = widestLine = 0;
     invalidateAll();
 }
 
@@ -246,6 +246,7 @@ void UTextEditorView::applyFont() {
     if (!textObject) return;
     // The layout takes the font's metrics at the next draw.
     if (font.getFontId() == 0) font.getTextLayout();
+    widestLine = 0;
     invalidateAll();
 }
 
@@ -371,6 +372,20 @@ int32 UTextEditorView::notify(FMessage* message) {
     }
     if (message->getName() == "MenuSelect") {
         performEdit(int32(message->getInt("Tag")));
+        return 1;
+    }
+    if (message->getName() == "Wheel") {
+        // Three lines a notch; the second axis, or Shift, scrolls sideways.
+        UDrawPort port(this);
+        const int64 step = 3 * int64(lineHeight(port));
+        const int64 distance = std::clamp<int64>(message->getInt("Distance"), -1000, 1000);
+        UController* controller = UController::getController();
+        const bool sideways =
+            message->getInt("Axis") == 2 || (controller && (controller->getModifiers() & UKeyCode::kShift));
+        if (sideways)
+            scrollTo(scrollTop, int32(std::clamp<int64>(scrollLeft - step * distance, 0, INT32_MAX)));
+        else
+            scrollTo(int32(std::clamp<int64>(scrollTop - step * distance, 0, INT32_MAX)), scrollLeft);
         return 1;
     }
     return UControl::notify(message);
@@ -721,6 +736,7 @@ bool UTextEditorView::editWithKey(const plat::Event& event) {
 bool UTextEditorView::mouseDown(const UPoint& where) {
     const bool handled = UControl::mouseDown(where);
     if (!textObject) return handled;
+    if (trackScrollBar(where)) return true;
     // A click puts the caret; with Shift it extends the selection from where it started.
     const int32 at = positionAt(where);
     UController* controller = UController::getController();
@@ -831,15 +847,14 @@ int32 UTextEditorView::lineHeight(UDrawPort& port) const {
 int32 UTextEditorView::positionAt(const UPoint& where) {
     if (!textObject) return 0;
     UDrawPort port(this);
-    const URect area = textArea();
-    const int32 bar = smallBars ? kSmallScrollBar : kScrollBar;
-    const int32 width = area.getWidth() - bar - 2 * kTextMargin;
-    const std::vector<Line> lines = layOutLines(port, width);
-    const int32 h = lineHeight(port);
-    const int32 row = std::clamp<int32>((where.y - area.top - kTextMargin + scrollTop) / h, 0, int32(lines.size()) - 1);
+    const ScrollGeometry geometry = scrollGeometry(port);
+    const std::vector<Line>& lines = geometry.lines;
+    const int32 h = geometry.lineHeight;
+    const int32 row =
+        std::clamp<int32>((where.y - geometry.text.top - kTextMargin + scrollTop) / h, 0, int32(lines.size()) - 1);
     const Line& line = lines[size_t(row)];
     const plat::TextObject::Units& units = textObject->text();
-    const int32 x = where.x - area.left - kTextMargin;
+    const int32 x = where.x - geometry.text.left - kTextMargin + scrollLeft;
     size_t best = line.start;
     for (size_t i = line.start; i < line.end; ++i) {
         const int32 left = port.getStringWidth(toUtf8(units.data() + line.start, i - line.start).c_str());
@@ -853,37 +868,46 @@ int32 UTextEditorView::positionAt(const UPoint& where) {
 void UTextEditorView::showSelection() {
     if (!textObject) return;
     UDrawPort port(this);
-    const URect area = textArea();
-    const int32 bar = smallBars ? kSmallScrollBar : kScrollBar;
-    const std::vector<Line> lines = layOutLines(port, area.getWidth() - bar - 2 * kTextMargin);
-    const int32 h = lineHeight(port);
+    const ScrollGeometry geometry = scrollGeometry(port);
+    const std::vector<Line>& lines = geometry.lines;
+    const int32 h = geometry.lineHeight;
     const size_t caret = textObject->selectionStart();
     int32 row = 0;
     while (row + 1 < int32(lines.size()) && lines[size_t(row + 1)].start <= caret)
         ++row;
-    const int32 visible = std::max(1, (area.getHeight() - (horizontalBar ? bar : 0) - 2 * kTextMargin) / h);
+    const int32 visible = std::max(1, (geometry.text.getHeight() - 2 * kTextMargin) / h);
     if (row * h < scrollTop) scrollTop = row * h;
     if ((row + 1) * h > scrollTop + visible * h) scrollTop = (row + 1 - visible) * h;
+    if (horizontalBar) {
+        // The caret's column too, with a little of the text beside it.
+        const Line& line = lines[size_t(row)];
+        const int32 x = port.getStringWidth(toUtf8(textObject->text().data() + line.start, caret - line.start).c_str());
+        const int32 width = geometry.text.getWidth() - 2 * kTextMargin;
+        widestLine = std::max(widestLine, x + 1);
+        if (x < scrollLeft) scrollLeft = std::max(0, x - width / 4);
+        if (x >= scrollLeft + width) scrollLeft = x - width + width / 4;
+    }
     invalidateAll();
 }
 
 void UTextEditorView::drawNativeText(UDrawPort& port) {
     // The native text view paints itself in its area: background, the selection or the caret, the
     // text from the top left (broken at the view's edge with word wrap) and the scroll bar tracks.
-    const URect area = textArea();
-    const int32 bar = smallBars ? kSmallScrollBar : kScrollBar;
-    URect text(area.left, area.top, area.right - bar, area.bottom - (horizontalBar ? bar : 0));
+    const ScrollGeometry geometry = scrollGeometry(port);
+    const URect& area = geometry.area;
+    const URect& text = geometry.text;
     port.setClipRect(area);
     port.setBrush(UBrush(background));
     port.fillRect(area);
     port.setClipRect(text);
-    const std::vector<Line> lines = layOutLines(port, text.getWidth() - 2 * kTextMargin);
-    const int32 h = lineHeight(port);
+    const std::vector<Line>& lines = geometry.lines;
+    const int32 h = geometry.lineHeight;
+    int32 widestShown = 0;
     const plat::TextObject::Units& units = textObject->text();
     const size_t selStart = textObject->selectionStart(), selEnd = textObject->selectionEnd();
     UController* controller = UController::getController();
     const bool focused = controller && controller->getTextEditFocus() == this;
-    const int32 left = text.left + kTextMargin;
+    const int32 left = text.left + kTextMargin - scrollLeft;
     int32 top = text.top + kTextMargin - scrollTop;
     for (size_t row = 0; row < lines.size() && top < text.bottom; ++row, top += h) {
         if (top + h <= text.top) continue;
@@ -902,6 +926,7 @@ void UTextEditorView::drawNativeText(UDrawPort& port) {
             port.fillRect(URect(x, top, x + 1, top + h));
         }
         if (line.end > line.start) {
+            if (horizontalBar) widestShown = std::max(widestShown, xOf(line.end) - left);
             port.setFont(font);
             port.drawStringInRect(toUtf8(units.data() + line.start, line.end - line.start).c_str(),
                                   URect(left, top, left + 100000, top + h), 1, 0);
@@ -911,6 +936,99 @@ void UTextEditorView::drawNativeText(UDrawPort& port) {
     port.setBrush(UBrush(UColor(0xE0E0E0u)));
     port.fillRect(URect(text.right, area.top, area.right, area.bottom));
     if (horizontalBar) port.fillRect(URect(area.left, text.bottom, text.right, area.bottom));
+    // Lines drawn wider than any before widen the horizontal bar's reach from the next draw on.
+    if (widestShown > widestLine) widestLine = widestShown;
+    port.setBrush(UBrush(UColor(0xA0A0A0u)));
+    const URect vertical = thumbRect(geometry.verticalTrack, true, text.getHeight(), geometry.contentHeight, scrollTop);
+    if (!vertical.isEmpty()) port.fillRect(vertical);
+    const URect horizontal =
+        thumbRect(geometry.horizontalTrack, false, text.getWidth(), geometry.contentWidth, scrollLeft);
+    if (!horizontal.isEmpty()) port.fillRect(horizontal);
+}
+
+UTextEditorView::ScrollGeometry UTextEditorView::scrollGeometry(UDrawPort& port) const {
+    ScrollGeometry g;
+    g.area = textArea();
+    const int32 bar = smallBars ? kSmallScrollBar : kScrollBar;
+    g.text = URect(g.area.left, g.area.top, g.area.right - bar, g.area.bottom - (horizontalBar ? bar : 0));
+    g.verticalTrack = URect(g.text.right, g.area.top, g.area.right, g.text.bottom);
+    if (horizontalBar) g.horizontalTrack = URect(g.area.left, g.text.bottom, g.text.right, g.area.bottom);
+    g.lines = layOutLines(port, g.text.getWidth() - 2 * kTextMargin);
+    g.lineHeight = lineHeight(port);
+    g.contentHeight = int32(std::min<int64>(int64(g.lines.size()) * g.lineHeight + 2 * kTextMargin, INT32_MAX / 2));
+    g.contentWidth = horizontalBar ? widestLine + 2 * kTextMargin : 0;
+    return g;
+}
+
+URect UTextEditorView::thumbRect(const URect& track, bool vertical, int32 visible, int32 content, int32 position) {
+    const int32 length = vertical ? track.getHeight() : track.getWidth();
+    if (track.isEmpty() || content <= visible || visible <= 0 || length <= 4) return URect();
+    // Never shorter than the bar is wide, so that it can still be taken.
+    const int32 thickness = vertical ? track.getWidth() : track.getHeight();
+    const int32 thumb =
+        std::clamp<int32>(int32(int64(length) * visible / content), std::min(thickness, length), length);
+    const int32 travel = length - thumb;
+    const int32 maxPosition = content - visible;
+    const int32 offset = int32(int64(travel) * std::clamp(position, 0, maxPosition) / maxPosition);
+    URect out = track;
+    if (vertical) {
+        out.top += offset;
+        out.bottom = out.top + thumb;
+    } else {
+        out.left += offset;
+        out.right = out.left + thumb;
+    }
+    out.insetBy(2, 2);
+    return out;
+}
+
+void UTextEditorView::scrollTo(int32 top, int32 left) {
+    UDrawPort port(this);
+    const ScrollGeometry geometry = scrollGeometry(port);
+    top = std::clamp(top, 0, geometry.maxTop());
+    left = std::clamp(left, 0, geometry.maxLeft());
+    if (top == scrollTop && left == scrollLeft) return;
+    scrollTop = top;
+    scrollLeft = left;
+    invalidateAll();
+}
+
+bool UTextEditorView::trackScrollBar(const UPoint& where) {
+    ScrollGeometry geometry;
+    {
+        UDrawPort port(this);
+        geometry = scrollGeometry(port);
+    }
+    const bool vertical = geometry.verticalTrack.pointInside(where);
+    if (!vertical && !geometry.horizontalTrack.pointInside(where)) return false;
+    const URect& track = vertical ? geometry.verticalTrack : geometry.horizontalTrack;
+    const int32 visible = vertical ? geometry.text.getHeight() : geometry.text.getWidth();
+    const int32 content = vertical ? geometry.contentHeight : geometry.contentWidth;
+    const int32 start = vertical ? scrollTop : scrollLeft;
+    const URect thumb = thumbRect(track, vertical, visible, content, start);
+    if (thumb.isEmpty()) return true;
+    auto scrollAxis = [&](int32 position) {
+        vertical ? scrollTo(position, scrollLeft) : scrollTo(scrollTop, position);
+    };
+    const int32 at = vertical ? where.y : where.x;
+    const int32 thumbStart = vertical ? thumb.top : thumb.left;
+    const int32 thumbEnd = vertical ? thumb.bottom : thumb.right;
+    if (at < thumbStart || at >= thumbEnd) {
+        // A page towards the click, less a line so that one line stays in view.
+        const int32 page = std::max(geometry.lineHeight, visible - geometry.lineHeight);
+        scrollAxis(at < thumbStart ? start - page : start + page);
+        return true;
+    }
+    // The thumb follows the mouse: its travel spans the whole hidden part of the content.
+    const int32 travel = (vertical ? track.getHeight() : track.getWidth()) - (thumbEnd - thumbStart) - 4;
+    const int32 hidden = content - visible;
+    while (UControl::trackStep() && getMouseButtons()) {
+        UPoint mouse;
+        getMousePosition(mouse);
+        const int32 moved = (vertical ? mouse.y : mouse.x) - at;
+        scrollAxis(start + int32(travel > 0 ? int64(moved) * hidden / travel : 0));
+    }
+    return true;
 }
 
 bool UTextEditorView::draw(const URect& updateRect) {

@@ -6,6 +6,7 @@
 #include "framework/ui/drawing/UFont.h"
 #include "platform/PlatEvents.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -141,6 +142,20 @@ private:
     std::vector<Line> layOutLines(UDrawPort& port, int32 width) const;
     int32 lineHeight(UDrawPort& port) const;
     void drawNativeText(UDrawPort& port);
+    // Where the text and the scroll bars are, and how far the text reaches.
+    struct ScrollGeometry {
+        URect area, text, verticalTrack, horizontalTrack;
+        std::vector<Line> lines;
+        int32 lineHeight = 1, contentWidth = 0, contentHeight = 0;
+        int32 maxTop() const { return std::max(0, contentHeight - text.getHeight()); }
+        int32 maxLeft() const { return std::max(0, contentWidth - text.getWidth()); }
+    };
+    ScrollGeometry scrollGeometry(UDrawPort& port) const;
+    // The thumb in a track for that visible part of the content; empty when it all shows.
+    static URect thumbRect(const URect& track, bool vertical, int32 visible, int32 content, int32 position);
+    // A click in a scroll bar: pages towards it, or drags the thumb. False when it is not in one.
+    bool trackScrollBar(const UPoint& where);
+    void scrollTo(int32 top, int32 left);
 
 public:
     // The text position nearest to a point of the client.
@@ -148,6 +163,7 @@ public:
     // Scrolls the native view so that the caret's line is visible.
     void showSelection();
     int32 getScrollTop() const { return scrollTop; }
+    int32 getScrollLeft() const { return scrollLeft; }
 
 private:
     void applyFont();
@@ -178,5 +194,7 @@ private:
     bool smallBars = true;
     bool wrapping = false;
     // Where the text is scrolled to inside the native view, in pixels.
-    int32 scrollTop = 0;
+    int32 scrollTop = 0, scrollLeft = 0;
+    // The widest line drawn since the text was set: how far the horizontal bar reaches.
+    int32 widestLine = 0;
 };

@@ -171,9 +171,14 @@ void UTextStreamViewer::setFrameThroughParent(const URect& newFrame, bool redraw
         setFrame(newFrame, redraw);
 }
 
+int32 UTextStreamViewer::clampedOffset(int32 lines) const {
+    // Millions of empty lines in a large font reach past what a view coordinate holds.
+    return int32(std::min<int64>(int64(lines) * font.getSize(), kMaxHeight));
+}
+
 void UTextStreamViewer::updateSize() {
     int32 width = kMinimumWidth;
-    int32 height = (getLineCount() + 1) * font.getSize();
+    int32 height = clampedOffset(getLineCount() + 1);
     if (UView* up = getParent()) {
         width = std::max(width, up->getWidth());
         height = std::max(height, up->getHeight());
@@ -188,7 +193,7 @@ void UTextStreamViewer::scrollToLine(int32 line) {
     UScrollView* scroll = enclosingScrollView(this);
     if (!scroll) return;
     scroll->setHorizontalPosition(0);
-    scroll->setVerticalPosition(std::max(line, 0) * font.getSize());
+    scroll->setVerticalPosition(clampedOffset(std::max(line, 0)));
 }
 
 bool UTextStreamViewer::findText(const char* text, int32 firstLine) {

@@ -40,6 +40,8 @@ public:
     // The viewer is never narrower than this.
     static constexpr int32 kMinimumWidth = 2500;
     static constexpr int32 kTabSpaces = 4;
+    // The viewer is never higher than this; lines below it are not shown.
+    static constexpr int32 kMaxHeight = 1 << 30;
 
     explicit UTextStreamViewer(const URect& frame, FStream* stream = nullptr);
     // Font, indent and index copied; stream and keywords shared.
@@ -77,6 +79,7 @@ public:
 
 private:
     bool isShownInWindow();
+    int32 clampedOffset(int32 lines) const;
     void setFrameThroughParent(const URect& newFrame, bool redraw);
 
     UKeywordList* keywords = nullptr;

@@ -396,6 +396,59 @@ TEST_F(UTextEditorViewTest, TheCaretLineScrollsIntoView) {
     EXPECT_EQ(editor->getScrollTop(), 0);
 }
 
+TEST_F(UTextEditorViewTest, ScrollBarThumbsShowTheVisiblePartAndScrollTheText) {
+    // 100 x 50 without wrap: small bars, the text in 89 x 39, the vertical track at x 89-100.
+    UTextEditorView* editor = showEditor(0);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + "\r";
+    text += std::string(200, 'w');
+    editor->setText(text.c_str());
+    editor->setCursor(0);
+    const uint32 kThumb = 0xA0A0A0u, kTrack = 0xE0E0E0u;
+    Pixels shown = snapshot(window);
+    EXPECT_EQ(shown.at(10 + 94, 20 + 4), kThumb) << "the thumb starts at the top";
+    EXPECT_EQ(shown.at(10 + 94, 20 + 34), kTrack);
+    EXPECT_EQ(shown.at(10 + 40, 20 + 44), kTrack) << "no horizontal thumb while every drawn line fits";
+
+    FMessage wheel("Wheel");
+    wheel.setInt("Distance", -1);
+    editor->notify(&wheel);
+    const int32 notch = editor->getScrollTop();
+    EXPECT_GT(notch, 0);
+    wheel.setInt("Distance", 5);
+    editor->notify(&wheel);
+    EXPECT_EQ(editor->getScrollTop(), 0) << "never above the top";
+
+    // A click below the thumb pages down by the visible height less a line.
+    const int32 h = notch / 3;
+    MouseScript script(editor, clock);
+    script.click(UPoint(94, 30));
+    EXPECT_EQ(editor->getScrollTop(), 39 - h);
+    // Dragging the thumb past the track's end shows the last line, and no further.
+    const int32 last = 41 * h + 2 * UTextEditorView::kTextMargin - 39;
+    MouseScript drag(editor, clock);
+    drag.moveTo(94, 60).moveTo(94, 200);
+    drag.click(UPoint(94, 5));
+    EXPECT_EQ(editor->getScrollTop(), last);
+    shown = snapshot(window);
+    EXPECT_EQ(shown.at(10 + 94, 20 + 34), kThumb) << "the thumb is at the bottom";
+
+    // The long line now drawn gives the horizontal bar its reach; the wheel's second axis scrolls it.
+    shown = snapshot(window);
+    EXPECT_EQ(shown.at(10 + 4, 20 + 44), kThumb);
+    const int32 atLeft = editor->positionAt(UPoint(20, 37));
+    wheel.setInt("Axis", 2);
+    wheel.setInt("Distance", -1);
+    editor->notify(&wheel);
+    EXPECT_EQ(editor->getScrollLeft(), notch);
+    EXPECT_GT(editor->positionAt(UPoint(20, 37)), atLeft) << "clicks follow the scrolled text";
+    // A new text starts at the top left again.
+    editor->setText("short");
+    EXPECT_EQ(editor->getScrollTop(), 0);
+    EXPECT_EQ(editor->getScrollLeft(), 0);
+}
+
 TEST(UTextEditorViewStyle, KeywordsCountAsWholeWords) {
     struct Row {
         const char* text;

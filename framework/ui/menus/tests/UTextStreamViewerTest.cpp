@@ -133,6 +133,15 @@ TEST_F(UTextStreamViewerTest, TheViewerIsAtLeast2500WideAndGrowsWithALongLine) {
     huge->release();
     snapshot(window);
     EXPECT_EQ(viewer->getLineCount(), 1);
+    // Millions of lines in a large font stop at the highest view, not at an overflowed height.
+    UFont large(viewer->getFont());
+    large.setSize(1000);
+    viewer->setFont(large);
+    FMemoryStream* breaks = streamOf(std::string(3 * 1000 * 1000, '\n'));
+    viewer->setStream(breaks);
+    breaks->release();
+    EXPECT_EQ(viewer->getHeight(), UTextStreamViewer::kMaxHeight);
+    snapshot(window);
 }
 
 TEST_F(UTextStreamViewerTest, FindTextLooksFromTheLineOn) {
