@@ -1,5 +1,6 @@
 #include "framework/ui/controls/UFrame.h"
 
+#include "framework/ui/controls/UStyleWords.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UPen.h"
 #include "framework/ui/drawing/UScheme.h"
@@ -21,15 +22,6 @@ constexpr Keyword kKeywords[] = {{"workarea", UFrame::kWorkArea},          {"dia
                                  {"framerect", UFrame::kFrameRect},        {"invisible", UFrame::kInvisible},
                                  {"mousedowntrue", UFrame::kMouseDownTrue}};
 
-bool hasWord(const char* text, const char* word) {
-    const size_t length = std::strlen(word);
-    for (const char* at = std::strstr(text, word); at; at = std::strstr(at + 1, word)) {
-        const bool starts = at == text || !std::isalpha(static_cast<unsigned char>(at[-1]));
-        if (starts && !std::isalpha(static_cast<unsigned char>(at[length]))) return true;
-    }
-    return false;
-}
-
 constexpr int32 kLabelFont = 1;
 
 } // namespace
@@ -37,7 +29,7 @@ constexpr int32 kLabelFont = 1;
 int32 UFrame::parseStyle(const char* text) {
     if (text)
         for (const Keyword& keyword : kKeywords)
-            if (hasWord(text, keyword.word)) return keyword.style;
+            if (UStyleWords::contains(text, keyword.word)) return keyword.style;
     return kInvisible;
 }
 

@@ -9,6 +9,7 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDragPack.h"
 #include "framework/ui/controls/UFrame.h"
+#include "framework/ui/controls/UStyleWords.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapResource.h"
 #include "framework/ui/drawing/UDIBitmap.h"
@@ -41,15 +42,6 @@ constexpr Keyword kStyleWords[] = {{"scale", UImage::kScale},
                                    {"tiledborder", UImage::kTiledBorder},
                                    {"keepaspect", UImage::kKeepAspect}};
 
-bool hasWord(const char* text, const char* word) {
-    const size_t length = std::strlen(word);
-    for (const char* at = std::strstr(text, word); at; at = std::strstr(at + 1, word)) {
-        const bool starts = at == text || !std::isalpha(static_cast<unsigned char>(at[-1]));
-        if (starts && !std::isalpha(static_cast<unsigned char>(at[length]))) return true;
-    }
-    return false;
-}
-
 // Copies a part of the bitmap at natural size, cut to the clip.
 void copyPart(UDrawPort& port, UBitmap* bitmap, const URect& source, const URect& dest, int16 mode) {
     if (source.isEmpty() || dest.isEmpty()) return;
@@ -76,7 +68,7 @@ int32 UImage::parseStyle(const char* text) {
     int32 out = 0;
     if (text)
         for (const Keyword& keyword : kStyleWords)
-            if (hasWord(text, keyword.word)) out |= keyword.bits;
+            if (UStyleWords::contains(text, keyword.word)) out |= keyword.bits;
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "framework/ui/application/UClipboard.h"
 #include "framework/ui/application/UContextMenu.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/controls/UStyleWords.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/drawing/UWrappedText.h"
@@ -17,18 +18,6 @@
 namespace {
 
 constexpr int32 kTextFont = 1;
-
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// The keyword stands in the text with no letter just before or after it.
-bool hasWord(const char* text, const char* word) {
-    const size_t n = std::strlen(word);
-    for (const char* at = std::strstr(text, word); at; at = std::strstr(at + 1, word))
-        if ((at == text || !isLetter(at[-1])) && !isLetter(at[n])) return true;
-    return false;
-}
 
 } // namespace
 
@@ -68,7 +57,7 @@ int32 UTextView::styleFromJustification(const char* just) {
     static constexpr Keyword kKeywords[] = {{"left", kLeft}, {"right", kRight}, {"top", kTop}, {"bottom", kBottom}};
     int32 bits = 0;
     for (const Keyword& keyword : kKeywords)
-        if (hasWord(just, keyword.word)) bits |= keyword.bit;
+        if (UStyleWords::contains(just, keyword.word)) bits |= keyword.bit;
     return bits ? bits : kLeft;
 }
 

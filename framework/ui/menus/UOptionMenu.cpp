@@ -1,6 +1,7 @@
 #include "framework/ui/menus/UOptionMenu.h"
 
 #include "framework/foundation/FMessage.h"
+#include "framework/ui/controls/UStyleWords.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/drawing/UTextMeasure.h"
@@ -124,17 +125,6 @@ constexpr Keyword kKeywords[] = {
     {"invisible", UOptionMenu::kInvisible},
     {"hidefirst", UOptionMenu::kHideFirst},
 };
-
-// Whether the word stands in the text with no letter right before or after it.
-bool hasWord(const char* text, const char* word) {
-    const size_t length = std::strlen(word);
-    for (const char* at = std::strstr(text, word); at; at = std::strstr(at + 1, word)) {
-        const bool before = at > text && std::isalpha(static_cast<unsigned char>(at[-1]));
-        const bool after = std::isalpha(static_cast<unsigned char>(at[length]));
-        if (!before && !after) return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -679,7 +669,7 @@ int32 UOptionMenu::styleFromText(const char* text) {
     if (!text) return kPopDown;
     int32 bits = 0;
     for (const Keyword& keyword : kKeywords)
-        if (hasWord(text, keyword.word)) bits |= keyword.bit;
+        if (UStyleWords::contains(text, keyword.word)) bits |= keyword.bit;
     if (!std::strstr(text, "nopopdown")) bits |= kPopDown;
     return bits;
 }

@@ -4,6 +4,7 @@
 #include "framework/edit/GCommandManager.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/controls/UStyleWords.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UPen.h"
@@ -17,17 +18,6 @@
 #include <cstring>
 
 namespace {
-
-// Whether the keyword stands in the text as a whole word: no letter right before or after it.
-bool hasWord(const char* text, const char* word) {
-    const size_t length = std::strlen(word);
-    for (const char* at = std::strstr(text, word); at; at = std::strstr(at + 1, word)) {
-        const bool startsWord = at == text || !std::isalpha(static_cast<unsigned char>(at[-1]));
-        const bool endsWord = !std::isalpha(static_cast<unsigned char>(at[length]));
-        if (startsWord && endsWord) return true;
-    }
-    return false;
-}
 
 struct Keyword {
     const char* word;
@@ -72,12 +62,12 @@ int32 USwitchBase::parseStyle(const char* text) {
     if (!text) return 0;
     int32 out = 0;
     for (const Keyword& mode : kModeWords)
-        if (hasWord(text, mode.word)) {
+        if (UStyleWords::contains(text, mode.word)) {
             out = mode.bits;
             break;
         }
     for (const Keyword& flag : kFlagWords)
-        if (hasWord(text, flag.word)) out |= flag.bits;
+        if (UStyleWords::contains(text, flag.word)) out |= flag.bits;
     return out;
 }
 

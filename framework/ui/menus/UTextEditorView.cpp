@@ -10,6 +10,7 @@
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UHIView.h"
+#include "framework/ui/controls/UStyleWords.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UPen.h"
 #include "framework/ui/drawing/UBrush.h"
@@ -165,17 +166,9 @@ int32 UTextEditorView::styleFromText(const char* text) {
                                             {"wordwrap", kWordWrap},
                                             {"sync-on-detach", kSyncOnDetach},
                                             {"sync-on-focus", kSyncOnFocus}};
-    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     int32 bits = 0;
-    for (const Keyword& keyword : kKeywords) {
-        const size_t n = std::strlen(keyword.word);
-        for (const char* at = text ? std::strstr(text, keyword.word) : nullptr; at;
-             at = std::strstr(at + 1, keyword.word))
-            if ((at == text || !isLetter(at[-1])) && !isLetter(at[n])) {
-                bits |= keyword.bit;
-                break;
-            }
-    }
+    for (const Keyword& keyword : kKeywords)
+        if (UStyleWords::contains(text, keyword.word)) bits |= keyword.bit;
     return bits;
 }
 
