@@ -91,6 +91,30 @@ UMenuItem* currentItem(UMenuValue* value) {
     return value->isTagMode() ? menu->findItemByTag(value->getValue()) : menu->getLeaf(value->getValue());
 }
 
+// Pops up the menu value's own menu, its current item checked and preselected when marked, and
+// answers the chosen leaf's depth-first position (-1 for none) with its tag.
+int32 popupOwnMenu(UMenuValue* menuValue, const UPoint& where, bool mark, int32& tag) {
+    UMenu* menu = menuValue->getUMenu();
+    menu->addRef();
+    int32 preselect = UMenu::kNoTag;
+    UMenuItem* marked = nullptr;
+    if (mark) {
+        if ((marked = currentItem(menuValue))) {
+            marked->addRef();
+            marked->setChecked(true);
+        }
+        if (menuValue->isTagMode()) preselect = menuValue->getValue();
+    }
+    tag = 0;
+    const int32 chosen = menu->popup(where.x, where.y, -1, &tag, preselect, nullptr);
+    if (marked) {
+        marked->setChecked(false);
+        marked->release();
+    }
+    menu->release();
+    return chosen;
+}
+
 // A value's own text of a number; the caller switches its notifications off around the reading.
 void textOf(UValue* value, int64 number, FTypes::String& out) {
     value->setValue(int32(number));
@@ -423,29 +447,14 @@ bool UOptionMenu::mouseDown(const UPoint&) {
 }
 
 void UOptionMenu::popupMenu(UMenuValue* menuValue, const UPoint& where) {
-    UMenu* menu = menuValue->getUMenu();
-    menu->addRef();
     menuValue->menuWillOpen();
-    if (style & kUpdateItems) menu->canSelect();
-    int32 preselect = UMenu::kNoTag;
-    UMenuItem* marked = nullptr;
-    if (!(style & kCommandMenu)) {
-        menuValue->updateRange();
-        if ((marked = currentItem(menuValue))) {
-            marked->addRef();
-            marked->setChecked(true);
-        }
-        if (menuValue->isTagMode()) preselect = menuValue->getValue();
-    }
+    if (style & kUpdateItems) menuValue->getUMenu()->canSelect();
+    const bool marks = !(style & kCommandMenu);
+    if (marks) menuValue->updateRange();
     int32 tag = 0;
-    const int32 chosen = menu->popup(where.x, where.y, -1, &tag, preselect, nullptr);
-    if (marked) {
-        marked->setChecked(false);
-        marked->release();
-    }
+    const int32 chosen = popupOwnMenu(menuValue, where, marks, tag);
     if (chosen >= 0) menuValue->setAndNotify(menuValue->isTagMode() ? tag : chosen);
     menuValue->menuClosed();
-    menu->release();
 }
 
 void UOptionMenu::popupBuiltMenu(UValue* target, const UPoint& where) {
@@ -624,43 +633,23 @@ int32 UOptionMenu::popupValueMenu(const UPoint& where, UValue* value, bool break
     if (!value) return -1;
     value->addRef();
     UMenuValue* menuValue = asMenuValue(resolve(value));
-    UMenu* menu = nullptr;
-    UMenuItem* marked = nullptr;
-    int32 preselect = UMenu::kNoTag;
-    EntryRange range;
+    int32 answer = -1;
     if (menuValue && menuValue->getUMenu()) {
         menuValue->menuWillOpen();
-        menu = menuValue->getUMenu();
-        menu->addRef();
-        if (!noMarks) {
-            if ((marked = currentItem(menuValue))) {
-                marked->addRef();
-                marked->setChecked(true);
-            }
-            if (menuValue->isTagMode()) preselect = menuValue->getValue();
-        }
+        int32 tag = 0;
+        answer = popupOwnMenu(menuValue, where, !noMarks, tag);
+        menuValue->menuClosed();
+        if (answer >= 0) menuValue->setAndNotify(menuValue->isTagMode() ? tag : answer);
     } else {
-        range = entriesOf(value);
-        menu = buildValueMenu(value, nullptr, breakFlag, noMarks);
-    }
-    int32 tag = 0;
-    int32 answer = menu->popup(where.x, where.y, -1, &tag, preselect, nullptr);
-    if (marked) {
-        marked->setChecked(false);
-        marked->release();
-    }
-    if (menuValue && menuValue->getUMenu() == menu) menuValue->menuClosed();
-    if (answer >= 0) {
-        if (menuValue && menuValue->isTagMode()) {
-            menuValue->setAndNotify(tag);
-        } else if (menuValue) {
-            menuValue->setAndNotify(answer);
-        } else {
+        const EntryRange range = entriesOf(value);
+        UMenu* menu = buildValueMenu(value, nullptr, breakFlag, noMarks);
+        answer = menu->popup(where.x, where.y, -1, nullptr, UMenu::kNoTag, nullptr);
+        menu->release();
+        if (answer >= 0) {
             answer = int32(range.first + answer);
             value->setAndNotify(answer);
         }
     }
-    menu->release();
     value->release();
     return answer;
 }
