@@ -225,7 +225,7 @@ bool GCommandManager::findKeyCommands(const char* category, const char* name, Cm
 }
 
 GKeyCommand* GCommandManager::findKeyCommandByKey(const UKeyCode& key) const {
-    const uint32 packed = key.normalized().getPackedKey();
+    const uint32 packed = key.getBindingKey();
     for (GKeyCommand* binding : elementsOf<GKeyCommand>(keyCommands))
         if (binding->getPackedKey() == packed) return binding;
     return nullptr;

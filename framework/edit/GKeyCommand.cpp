@@ -15,7 +15,7 @@ GKeyCommand::GKeyCommand(const char* categoryText, const char* nameText, const U
 void GKeyCommand::setKey(const UKeyCode& newKey) {
     key = newKey;
     if (key.character >= 'A' && key.character <= 'Z') key.character = char(std::tolower(key.character));
-    packedKey = key.normalized().getPackedKey();
+    packedKey = key.getBindingKey();
 }
 
 bool GKeyCommand::isEqual(const CmObject* other) const {

@@ -101,12 +101,12 @@ bool UExtCustomViewSettings::registerCommands() {
         GCommand* command = manager.findOrCreateCommand(category.str(), item->command.str(),
                                                         UTranslator::translate(item->command.str()));
         if (!command || item->shortcut.isEmpty()) continue;
-        // Keys compare packed and normalised: two function keys have no character, and a plain
-        // comparison would find F2 already bound as F1.
-        const uint32 wanted = item->shortcut.normalized().getPackedKey();
+        // Keys compare as bindings: two function keys have no character, and == would find F2
+        // already bound as F1.
+        const uint32 wanted = item->shortcut.getBindingKey();
         bool bound = false;
         for (int32 k = 0; k < command->countKeys() && !bound; ++k)
-            bound = command->getKey(k).normalized().getPackedKey() == wanted;
+            bound = command->getKey(k).getBindingKey() == wanted;
         if (!bound) command->addKey(item->shortcut);
     }
     if (anyCommand) manager.addHandler(this);

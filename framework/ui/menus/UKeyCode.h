@@ -53,6 +53,9 @@ public:
     }
     // modifiers << 24 | virtual key << 16 | character, of the record as it is.
     uint32 getPackedKey() const;
+    // The packed normalised form, which key bindings compare: unlike ==, keys without a character
+    // (F1, F2) differ by their virtual key.
+    uint32 getBindingKey() const { return normalized().getPackedKey(); }
     static UKeyCode unpack(uint32 packed);
 
     // The key's text: the modifier names (Command, Control, Option, Shift) joined by "+", then "+"

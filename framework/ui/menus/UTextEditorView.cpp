@@ -99,8 +99,7 @@ std::string toUtf8(const char16_t* units, size_t count) {
 }
 
 bool keyMatches(const UKeyCode& pressed, const GKeyCommand* command) {
-    // Packed normalised keys: keys without a character (F1, F2) differ by their virtual key.
-    return command && command->getPackedKey() == pressed.normalized().getPackedKey();
+    return command && command->getPackedKey() == pressed.getBindingKey();
 }
 
 void collectKeys(GCommandManager& manager, const char* category, const char* name, CmArray& out) {
