@@ -220,6 +220,12 @@ void FPath::setFolder(const char* text) {
     if (!folder.isEmpty() && !endsWithSlash(folder)) folder.append('/');
 }
 
+std::string FPath::fullTextOf(const FPath* path) {
+    FTypes::String text;
+    if (!path || !path->getFullPath(text) || !text.str()) return std::string();
+    return text.str();
+}
+
 bool FPath::getFullPath(FTypes::String& out) const {
     if (!getFolderText(out)) return false;
     out.append(name);

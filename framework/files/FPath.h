@@ -5,6 +5,8 @@
 #include "framework/object/CmObject.h"
 #include "framework/object/FString.h"
 
+#include <string>
+
 // A file path: the folder text that leads to an item, the item's name, its kind, a hidden flag
 // and a file type. The full path is folder + name; the folder ends in '/' unless it is empty, and
 // '/' is the only separator. Plain paths describe places inside archives and virtual file
@@ -84,6 +86,8 @@ public:
     // Appends a '/' to a text that does not end in one.
     virtual void setFolder(const char* text);
     virtual bool getFullPath(FTypes::String& out) const;
+    // The full path of a path, empty for none or one that has no text.
+    static std::string fullTextOf(const FPath* path);
     // The full path without trailing '/' (the root keeps its own), the same for every spelling
     // of a folder ("/a" and "/a/").
     FString getFolderText() const;

@@ -55,12 +55,6 @@ FDefaults* applicationDefaults() {
     return pool ? pool->getDefaults(kApplicationSection, 0, true) : nullptr;
 }
 
-std::string fullPathOf(const FPath* path) {
-    FTypes::String text;
-    if (path) path->getFullPath(text);
-    return text.str();
-}
-
 // One row of the menus the application builds: a separator without title.
 struct MenuRow {
     const char* title;
@@ -356,7 +350,7 @@ bool UApplication::loadSkinFile(FPath* path, bool reportErrors) {
     UIWizard* wizard = UIWizard::getInstance();
     if (!path || !FNFileSystem::getNative().exists(path)) {
         if (reportErrors) {
-            const std::string text = "Skin file '" + fullPathOf(path) + "' not found!";
+            const std::string text = "Skin file '" + FPath::fullTextOf(path) + "' not found!";
             UAlert::inform(text.c_str());
         }
         return false;

@@ -8,16 +8,6 @@
 
 #include <string>
 
-namespace {
-
-std::string fullTextOf(const FPath* path) {
-    FTypes::String text;
-    if (!path || !path->getFullPath(text) || !text.str()) return std::string();
-    return text.str();
-}
-
-} // namespace
-
 UPathController::UPathController(bool isFolder)
     : path(new FNPath(isFolder ? FPath::kFolder : FPath::kFile)), folder(isFolder) {
     addValues();
@@ -60,7 +50,7 @@ void UPathController::setPath(FNPath* newPath) {
 
 void UPathController::showPath() {
     auto* text = static_cast<UStringValue*>(findValue(kPathStringTag));
-    const std::string shown = fullTextOf(path);
+    const std::string shown = FPath::fullTextOf(path);
     if (!text || text->getText() == shown.c_str()) return;
     text->setTextAndNotify(shown.c_str());
 }
@@ -72,7 +62,7 @@ void UPathController::applyText() {
     if (!(options & kMustExist) || pathExistsAsKind(typed, folder))
         path->assign(*typed);
     else
-        text->setText(fullTextOf(path).c_str());
+        text->setText(FPath::fullTextOf(path).c_str());
     typed->release();
 }
 

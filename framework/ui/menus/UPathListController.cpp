@@ -5,16 +5,6 @@
 #include "framework/ui/application/UFileSelector.h"
 #include "framework/ui/values/UStringListValue.h"
 
-namespace {
-
-std::string fullTextOf(const FPath* path) {
-    FTypes::String text;
-    if (!path || !path->getFullPath(text) || !text.str()) return std::string();
-    return text.str();
-}
-
-} // namespace
-
 UPathListController::UPathListController() {
     values.addBoolValue(this, kAddPathTag, "addPath");
     values.addBoolValue(this, kRemovePathTag, "removePath");
@@ -40,7 +30,7 @@ void UPathListController::setPathList(CmContainer* list) {
     shown->enableNotifications(false);
     shown->removeAll();
     for (int32 i = 0; pathList && i < pathList->getCount(); ++i)
-        shown->addString(fullTextOf(dynamic_cast<FPath*>(pathList->at(i))).c_str());
+        shown->addString(FPath::fullTextOf(dynamic_cast<FPath*>(pathList->at(i))).c_str());
     shown->enableNotifications(true);
     shown->changed(kChanged);
 }
@@ -58,7 +48,8 @@ void UPathListController::addPath() {
             pathList->add(copy);
             // The list keeps its own reference when it shares its elements.
             if (pathList->getOwnership() == CmContainer::kShared) copy->release();
-            static_cast<UStringListValue*>(values.findValue(kPathListTag))->addString(fullTextOf(chosen).c_str());
+            static_cast<UStringListValue*>(values.findValue(kPathListTag))
+                ->addString(FPath::fullTextOf(chosen).c_str());
         }
     }
     selector->release();

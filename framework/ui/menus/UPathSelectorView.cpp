@@ -19,12 +19,6 @@ namespace {
 constexpr int32 kMarginMetric = 0, kButtonHeightMetric = 1, kDataFieldHeightMetric = 3;
 constexpr int32 kFieldStyle = 129, kWrappingFieldStyle = 137;
 
-std::string fullTextOf(const FPath* path) {
-    FTypes::String text;
-    if (!path || !path->getFullPath(text) || !text.str()) return std::string();
-    return text.str();
-}
-
 } // namespace
 
 bool pathExistsAsKind(FPath* path, bool folder) {
@@ -113,12 +107,12 @@ void UPathSelectorView::setPath(FNPath* newPath) {
 }
 
 void UPathSelectorView::showPath() {
-    value->fromString(fullTextOf(path).c_str());
+    value->fromString(FPath::fullTextOf(path).c_str());
     changed(kChanged);
 }
 
 bool UPathSelectorView::hasPath() const {
-    return !fullTextOf(path).empty();
+    return !FPath::fullTextOf(path).empty();
 }
 
 bool UPathSelectorView::validatePath(FPath* candidate) const {
@@ -131,7 +125,7 @@ void UPathSelectorView::applyText() {
     if (validatePath(typed))
         path->assign(*typed);
     else
-        value->setText(fullTextOf(path).c_str());
+        value->setText(FPath::fullTextOf(path).c_str());
     typed->release();
 }
 
