@@ -252,21 +252,24 @@ bool VstPath::exists() const {
 
 bool VstPath::makeUnique() {
     if (isEmpty()) return false;
+    return !exists() || makeNumbered([](const VstPath& candidate) { return !candidate.exists(); });
+}
+
+bool VstPath::makeNumbered(const std::function<bool(const VstPath&)>& isFree, int32 limit) {
+    if (isEmpty()) return false;
     const char* slash = std::strrchr(text, '/');
     const std::string folder(text, slash ? size_t(slash - text) + 1 : 0);
     const std::string component(slash ? slash + 1 : text);
     const size_t dot = component.rfind('.');
     const std::string base = dot == std::string::npos ? component : component.substr(0, dot);
     const std::string extension = dot == std::string::npos ? std::string() : component.substr(dot);
-    for (int32 counter = 1; exists(); ++counter) {
-        if (counter == INT32_MAX) {
-            setRawPath(nullptr);
-            return false;
-        }
+    for (int32 counter = 1; counter < limit; ++counter) {
         const std::string candidate = folder + base + std::to_string(counter) + extension;
         if (!store(candidate.data(), candidate.size())) return false;
+        if (isFree(*this)) return true;
     }
-    return true;
+    setRawPath(nullptr);
+    return false;
 }
 
 int32 VstPath::getBufferSize() const {

@@ -3,7 +3,9 @@
 #include "framework/foundation/FTypes.h"
 #include "sampler/plugin/VstPlugObject.h"
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 
 class FPath;
 
@@ -97,6 +99,9 @@ public:
     // While the file exists, the last component becomes base, counter and extension
     // (loop.wav, loop1.wav, loop2.wav...). False for an empty path or when no free name fits.
     virtual bool makeUnique();
+    // The last component becomes the first of base1.ext, base2.ext... below the limit that the
+    // test takes. False, and the path empty, when none does or no such name fits.
+    bool makeNumbered(const std::function<bool(const VstPath&)>& isFree, int32 limit = INT32_MAX);
     // Length of the text plus its terminator; kBufferSize without buffer.
     virtual int32 getBufferSize() const;
     // Seconds since 1904 of the last content change as an unsigned 32-bit count; 0 when the

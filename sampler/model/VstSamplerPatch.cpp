@@ -1658,19 +1658,14 @@ bool VstSamplerPatch::collectSamples(const VstPath* folder, VstPathMap* pathMap,
                 };
                 // Another copy's name, or a link or special file standing at it, sends the copy to
                 // the first numbered name at which nothing stands yet.
-                if (taken(*target) || !isFreeToWrite(target, false)) {
-                    const std::string plain(target->getPath());
-                    const size_t slash = plain.rfind('/') + 1;
-                    const size_t dot = plain.rfind('.');
-                    const size_t split = dot == std::string::npos || dot < slash ? plain.size() : dot;
-                    for (int32 n = 1;; n++) {
-                        const std::string candidate = plain.substr(0, split) + std::to_string(n) + plain.substr(split);
-                        if (n == kMaxZones * 2 || !target->setPath(candidate.c_str())) {
-                            target->release();
-                            return false;
-                        }
-                        if (!taken(*target) && isFreeToWrite(target, false) && !target->exists()) break;
-                    }
+                if ((taken(*target) || !isFreeToWrite(target, false)) &&
+                    !target->makeNumbered(
+                        [&](const VstPath& candidate) {
+                            return !taken(candidate) && isFreeToWrite(&candidate, false) && !candidate.exists();
+                        },
+                        kMaxZones * 2)) {
+                    target->release();
+                    return false;
                 }
                 targets.emplace_back(sourceText, target->getPath());
                 copy = true;
