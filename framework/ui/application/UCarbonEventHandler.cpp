@@ -445,6 +445,25 @@ bool UCarbonEventHandler::hasTextMark(const Event& event) {
     return event.get(kParamTextMark, marked) && marked;
 }
 
+bool UCarbonEventHandler::firstKeyRecord(const Event& event, UKeyCode& out) {
+    int32 keyCode = -1, keyboardType = 0;
+    int64 charCode = 0;
+    uint32 modifiers = 0;
+    event.get(kParamKeyCode, keyCode);
+    event.get(kParamKeyCharCode, charCode);
+    event.get(kParamKeyboardType, keyboardType);
+    const bool hasModifiers = event.get(kParamKeyModifiers, modifiers);
+    UController* controller = UController::getController();
+    if (controller && hasModifiers) controller->setModifiers(convertModifiers(modifiers));
+    char bytes[4] = {};
+    if (charCode >= 0 && charCode <= 0x10FFFF) FUtf8::encode(uint32(charCode), bytes);
+    int16 character = 0, virtualKey = 0;
+    if (!translateKey(bytes[0], keyCode, keyboardType, character, virtualKey, modifiers)) return false;
+    const auto held = uint8(controller ? controller->getModifiers() : convertModifiers(modifiers));
+    out = UKeyCode(char(character & 0xFF), uint8(virtualKey & 0xFF), held);
+    return true;
+}
+
 void UCarbonEventHandler::handleKeyEvent(Event& event, uint32 kind, int32& result) {
     UController* controller = UController::getController();
     if (!controller) return;

@@ -85,6 +85,9 @@ public:
     // them is not 0.
     static bool translateKey(char charCode, int32 keyCode, int32 keyboardType, int16& character, int16& virtualKey,
                              uint32 modifiers);
+    // The key record of a raw key event's first character, as handleKeyEvent makes its first one;
+    // the controller's modifiers are brought up to date on the way. False when it gives no key.
+    static bool firstKeyRecord(const plat::Event& event, UKeyCode& out);
     // Sets result to noErr when the framework took the key event of that kind; a character outside
     // ASCII goes on in UTF-8, one key record per byte.
     void handleKeyEvent(plat::Event& event, uint32 kind, int32& result);

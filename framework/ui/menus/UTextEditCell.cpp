@@ -72,27 +72,6 @@ uint32 rgbOf(const UColor& color) {
     return color.getRGB();
 }
 
-// The key record of a raw key event, as the application's key handling makes its first one.
-bool keyRecordOf(const plat::Event& event, UKeyCode& out) {
-    int32 keyCode = -1, keyboardType = 0;
-    int64 charCode = 0;
-    uint32 modifiers = 0;
-    event.get(plat::kParamKeyCode, keyCode);
-    event.get(plat::kParamKeyCharCode, charCode);
-    event.get(plat::kParamKeyboardType, keyboardType);
-    const bool hasModifiers = event.get(plat::kParamKeyModifiers, modifiers);
-    UController* controller = UController::getController();
-    if (controller && hasModifiers) controller->setModifiers(UCarbonEventHandler::convertModifiers(modifiers));
-    char bytes[4] = {};
-    if (charCode >= 0 && charCode <= 0x10FFFF) FUtf8::encode(uint32(charCode), bytes);
-    int16 character = 0, virtualKey = 0;
-    if (!UCarbonEventHandler::translateKey(bytes[0], keyCode, keyboardType, character, virtualKey, modifiers))
-        return false;
-    const auto held = uint8(controller ? controller->getModifiers() : UCarbonEventHandler::convertModifiers(modifiers));
-    out = UKeyCode(char(character & 0xFF), uint8(virtualKey & 0xFF), held);
-    return true;
-}
-
 // The window's handler while an edit is open: keys go to the view first, then to the navigation,
 // then (marked as a text field's) to the field; what the field does not take goes on unmarked.
 int32 windowEvent(plat::HandlerCall& call, plat::Event& event) {
@@ -109,7 +88,8 @@ int32 windowEvent(plat::HandlerCall& call, plat::Event& event) {
     if (event.getClass() != plat::kClassKeyboard || UCarbonEventHandler::hasTextMark(event))
         return plat::kEventNotHandled;
     UKeyCode key;
-    if (event.getKind() == plat::kRawKeyModifiersChanged || !keyRecordOf(event, key)) return plat::kEventNotHandled;
+    if (event.getKind() == plat::kRawKeyModifiersChanged || !UCarbonEventHandler::firstKeyRecord(event, key))
+        return plat::kEventNotHandled;
     UView* view = edit.cell->getView();
     UController* controller = UController::getController();
     view->addRef();

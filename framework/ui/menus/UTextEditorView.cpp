@@ -590,22 +590,9 @@ int32 UTextEditorView::windowEvent(plat::HandlerCall& call, plat::Event& event) 
         event.setInt(plat::kParamTextMark, 1);
         return call.callNext(event);
     }
-    int32 keyCode = -1, keyboardType = 0;
-    int64 charCode = 0;
-    uint32 modifiers = 0;
-    event.get(plat::kParamKeyCode, keyCode);
-    event.get(plat::kParamKeyCharCode, charCode);
-    event.get(plat::kParamKeyboardType, keyboardType);
-    const bool hasModifiers = event.get(plat::kParamKeyModifiers, modifiers);
-    UController* controller = UController::getController();
-    if (controller && hasModifiers) controller->setModifiers(UCarbonEventHandler::convertModifiers(modifiers));
-    char bytes[4] = {};
-    if (charCode >= 0 && charCode <= 0x10FFFF) FUtf8::encode(uint32(charCode), bytes);
-    int16 character = 0, virtualKey = 0;
-    if (UCarbonEventHandler::translateKey(bytes[0], keyCode, keyboardType, character, virtualKey, modifiers)) {
-        const auto held =
-            uint8(controller ? controller->getModifiers() : UCarbonEventHandler::convertModifiers(modifiers));
-        const UKeyCode key(char(character & 0xFF), uint8(virtualKey & 0xFF), held);
+    UKeyCode key;
+    if (UCarbonEventHandler::firstKeyRecord(event, key)) {
+        UController* controller = UController::getController();
         addRef();
         bool taken = keyDown(key);
         if (!taken && key.virtualKey != kLeftKey && key.virtualKey != kRightKey && controller)
