@@ -2,6 +2,7 @@
 
 #include "platform/PlatFonts.h"
 #include "platform/PlatGraphics.h"
+#include "platform/PlatUtf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,34 +62,6 @@ bool hasButton(const AlertParams& params, std::int32_t button) {
     }
 }
 
-// Code points of UTF-8 text as UTF-16 units; a byte that starts no sequence stands for itself.
-std::vector<std::uint16_t> toUnits(const std::string& text) {
-    std::vector<std::uint16_t> units;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::uint8_t c = std::uint8_t(text[i]);
-        std::uint32_t code = c;
-        std::size_t length = 1;
-        if (c >= 0xF0)
-            length = 4, code = c & 0x07;
-        else if (c >= 0xE0)
-            length = 3, code = c & 0x0F;
-        else if (c >= 0xC0)
-            length = 2, code = c & 0x1F;
-        if (i + length > text.size()) length = 1, code = c;
-        for (std::size_t k = 1; k < length; ++k)
-            code = (code << 6) | (std::uint8_t(text[i + k]) & 0x3F);
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            units.push_back(std::uint16_t(0xD800 + (code >> 10)));
-            units.push_back(std::uint16_t(0xDC00 + (code & 0x3FF)));
-        } else {
-            units.push_back(std::uint16_t(code));
-        }
-        i += length;
-    }
-    return units;
-}
-
 constexpr double kTextSize = 13;
 constexpr std::int32_t kWidth = 420, kMargin = 20, kIcon = 48, kLine = 17, kButtonHeight = 24;
 constexpr std::int32_t kTextLeft = kMargin + kIcon + 16;
@@ -96,7 +69,7 @@ constexpr std::int32_t kTextLeft = kMargin + kIcon + 16;
 constexpr std::size_t kMaxLines = 40;
 
 double widthOf(std::int32_t font, const std::string& text) {
-    const std::vector<std::uint16_t> units = toUnits(text);
+    const std::vector<std::uint16_t> units = utf8ToUnits(text, false);
     return units.empty() ? 0 : measureText(font, kTextSize, 0, units.data(), units.size());
 }
 
@@ -149,7 +122,7 @@ void fillRounded(Context& context, double x, double y, double w, double h, doubl
 }
 
 void drawText(Context& context, std::int32_t font, const std::string& text, double x, double y, const float* rgba) {
-    const std::vector<std::uint16_t> units = toUnits(text);
+    const std::vector<std::uint16_t> units = utf8ToUnits(text, false);
     if (!units.empty()) context.showText(font, kTextSize, 0, rgba, units.data(), units.size(), x, y);
 }
 

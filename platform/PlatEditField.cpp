@@ -5,6 +5,7 @@
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
 #include "platform/PlatTheme.h"
+#include "platform/PlatUtf8.h"
 #include "platform/PlatWindowBackend.h"
 
 #include <algorithm>
@@ -77,45 +78,12 @@ std::u32string decodeUtf8(const std::string& bytes) {
     std::u32string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        const auto b = std::uint8_t(bytes[i]);
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = extra >= 0 && i + std::size_t(extra) < bytes.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto next = std::uint8_t(bytes[i + std::size_t(k)]);
-            if ((next & 0xC0) != 0x80) ok = false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode are no characters.
-        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (ok && (c < kLeast[std::size_t(extra)] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
-        if (!ok) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += std::size_t(extra) + 1;
+        std::size_t length = 0;
+        const std::uint32_t c = plat::decodeUtf8(bytes.data() + i, bytes.size() - i, length);
+        out.push_back(length ? char32_t(c) : kReplacement);
+        i += length ? length : 1;
     }
     return out;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (c >> 18)));
-        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
 }
 
 std::string encodeUtf8(const std::u32string& text, std::size_t from, std::size_t to) {
@@ -128,15 +96,8 @@ std::string encodeUtf8(const std::u32string& text, std::size_t from, std::size_t
 std::vector<std::uint16_t> toUnits(const std::u32string& text, std::size_t count) {
     std::vector<std::uint16_t> units;
     units.reserve(count);
-    for (std::size_t i = 0; i < count && i < text.size(); ++i) {
-        const char32_t c = text[i];
-        if (c >= 0x10000) {
-            units.push_back(std::uint16_t(0xD800 + ((c - 0x10000) >> 10)));
-            units.push_back(std::uint16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            units.push_back(std::uint16_t(c));
-        }
-    }
+    for (std::size_t i = 0; i < count && i < text.size(); ++i)
+        appendUtf16(units, text[i]);
     return units;
 }
 

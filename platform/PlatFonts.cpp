@@ -1,6 +1,7 @@
 #include "platform/PlatFonts.h"
 
 #include "platform/PlatResources.h"
+#include "platform/PlatUtf8.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -111,24 +112,6 @@ FcPattern* matchFamily(const char* family, std::uint32_t style, std::uint32_t ch
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     return match;
-}
-
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 // A face of the machine that has hiragana, for the Japanese classic name; empty when none.
@@ -368,8 +351,10 @@ bool fontNameRecords(std::int32_t id, std::vector<FontNameRecord>& out) {
             // Unicode and Windows names are UTF-16 big-endian; the others single bytes, of which
             // only ASCII is read as it stands.
             if (name.platform_id == 0 || name.platform_id == 3) {
+                std::vector<std::uint16_t> units;
                 for (FT_UInt k = 0; k + 1 < name.string_len; k += 2)
-                    appendUtf8(record.text, std::uint32_t(name.string[k]) << 8 | name.string[k + 1]);
+                    units.push_back(std::uint16_t(name.string[k] << 8 | name.string[k + 1]));
+                record.text = unitsToUtf8(units.data(), units.size());
             } else {
                 for (FT_UInt k = 0; k < name.string_len; ++k)
                     record.text += name.string[k] < 0x80 ? char(name.string[k]) : '?';

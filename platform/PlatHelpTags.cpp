@@ -1,6 +1,7 @@
 #include "platform/PlatHelpTags.h"
 
 #include "platform/PlatGraphics.h"
+#include "platform/PlatUtf8.h"
 #include "platform/PlatWindows.h"
 
 #include <algorithm>
@@ -25,26 +26,6 @@ constexpr std::int32_t kTagHeight = 18;
 constexpr std::int32_t kCharWidth = 7;
 constexpr std::int32_t kTagMaxWidth = 400;
 
-// UTF-8 to UTF-16 units; bytes that start no valid sequence stand for themselves.
-std::vector<std::uint16_t> toUnits(const std::string& text) {
-    std::vector<std::uint16_t> units;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = std::uint8_t(text[i]);
-        std::uint32_t code = c;
-        std::size_t length = 1;
-        if (c >= 0xC0 && c < 0xE0 && i + 1 < text.size()) {
-            code = (c & 0x1Fu) << 6 | (std::uint8_t(text[i + 1]) & 0x3Fu);
-            length = 2;
-        } else if (c >= 0xE0 && c < 0xF0 && i + 2 < text.size()) {
-            code = (c & 0x0Fu) << 12 | (std::uint8_t(text[i + 1]) & 0x3Fu) << 6 | (std::uint8_t(text[i + 2]) & 0x3Fu);
-            length = 3;
-        }
-        units.push_back(std::uint16_t(code <= 0xFFFF ? code : '?'));
-        i += length;
-    }
-    return units;
-}
-
 void drawTag(WindowRef window, const std::string& text) {
     std::unique_ptr<Context> context = beginWindowContext(window);
     if (!context) return;
@@ -54,7 +35,7 @@ void drawTag(WindowRef window, const std::string& text) {
     context->setRGBStrokeColor(0.45, 0.45, 0.45, 1.0);
     context->setLineWidth(1.0);
     context->strokeRect({0.5, 0.5, all.width - 1, all.height - 1});
-    const std::vector<std::uint16_t> units = toUnits(text);
+    const std::vector<std::uint16_t> units = utf8ToUnits(text, false);
     const float black[4] = {0, 0, 0, 1};
     context->showText(0, 11, 0, black, units.data(), units.size(), 4, 13);
     endWindowContext(context);
@@ -73,7 +54,7 @@ void displayHelpTag(const HelpTagContent& content) {
     state().count++;
     closeTagWindow();
     const std::int32_t width =
-        std::clamp(std::int32_t(toUnits(content.text).size()) * kCharWidth + 8, 16, kTagMaxWidth);
+        std::clamp(std::int32_t(utf8ToUnits(content.text, false).size()) * kCharWidth + 8, 16, kTagMaxWidth);
     WinRect bounds{content.left, content.bottom + 2, content.left + width, content.bottom + 2 + kTagHeight};
     if (!displays().empty() && bounds.bottom > displays().front().bounds.bottom)
         bounds = {content.left, content.top - 2 - kTagHeight, content.left + width, content.top - 2};

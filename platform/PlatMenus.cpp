@@ -4,6 +4,7 @@
 #include "platform/PlatFonts.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatModuleEnd.h"
+#include "platform/PlatUtf8.h"
 #include "platform/PlatWindowBackend.h"
 
 #include <algorithm>
@@ -213,39 +214,10 @@ std::vector<MenuRef> shownBarMenus() {
 }
 
 std::vector<std::uint16_t> toUnits(const std::string& text) {
-    std::vector<std::uint16_t> units;
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = at(i);
-        const std::size_t length = lead < 0x80                   ? 1
-                                   : lead >= 0xF0 && lead < 0xF5 ? 4
-                                   : lead >= 0xE0                ? 3
-                                   : lead >= 0xC2                ? 2
-                                                                 : 0;
-        std::uint32_t code = length == 4   ? lead & 0x07u
-                             : length == 3 ? lead & 0x0Fu
-                             : length == 2 ? lead & 0x1Fu
-                                           : lead;
-        bool valid = length != 0 && i + length <= text.size() && !(length == 3 && lead > 0xEF);
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (at(i + k) & 0xC0) == 0x80;
-            code = code << 6 | (at(i + k) & 0x3Fu);
-        }
-        // Bytes that are no UTF-8 and control characters show as the replacement character.
-        if (!valid || code < 0x20 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-            units.push_back(0xFFFD);
-            i += valid ? length : 1;
-            continue;
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            units.push_back(std::uint16_t(0xD800 + (code >> 10)));
-            units.push_back(std::uint16_t(0xDC00 + (code & 0x3FF)));
-        } else {
-            units.push_back(std::uint16_t(code));
-        }
-        i += length;
-    }
+    // Bytes that are no UTF-8 and control characters show as the replacement character.
+    std::vector<std::uint16_t> units = utf8ToUnits(text, true);
+    for (std::uint16_t& unit : units)
+        if (unit < 0x20) unit = std::uint16_t(kReplacementCharacter);
     return units;
 }
 

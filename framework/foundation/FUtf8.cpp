@@ -1,55 +1,11 @@
 #include "framework/foundation/FUtf8.h"
 
+#include "platform/PlatUtf8.h"
+
 int32 FUtf8::encode(uint32 code, char (&out)[4]) {
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    if (code < 0x80) {
-        out[0] = char(code);
-        return 1;
-    }
-    if (code < 0x800) {
-        out[0] = char(0xC0 | code >> 6);
-        out[1] = char(0x80 | (code & 0x3F));
-        return 2;
-    }
-    if (code < 0x10000) {
-        out[0] = char(0xE0 | code >> 12);
-        out[1] = char(0x80 | ((code >> 6) & 0x3F));
-        out[2] = char(0x80 | (code & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | code >> 18);
-    out[1] = char(0x80 | ((code >> 12) & 0x3F));
-    out[2] = char(0x80 | ((code >> 6) & 0x3F));
-    out[3] = char(0x80 | (code & 0x3F));
-    return 4;
+    return plat::encodeUtf8(code, out);
 }
 
 uint32 FUtf8::decode(const char* text, size_t size, size_t& length) {
-    length = 0;
-    if (!text || size == 0) return 0;
-    const auto* bytes = reinterpret_cast<const uint8*>(text);
-    const uint8 lead = bytes[0];
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    }
-    size_t count = 0;
-    uint32 code = 0, least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        count = 2, code = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        count = 3, code = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        count = 4, code = lead & 0x07u, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (count > size) return 0;
-    for (size_t i = 1; i < count; ++i) {
-        if ((bytes[i] & 0xC0) != 0x80) return 0;
-        code = code << 6 | (bytes[i] & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    length = count;
-    return code;
+    return plat::decodeUtf8(text, size, length);
 }

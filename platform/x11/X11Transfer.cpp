@@ -1,5 +1,7 @@
 #include "platform/x11/X11Transfer.h"
 
+#include "platform/PlatUtf8.h"
+
 #include <cstring>
 
 namespace plat::x11 {
@@ -30,73 +32,26 @@ std::vector<std::string> parseUriList(const std::string& text) {
 
 bool utf8ToUtf16(const std::string& text, std::vector<char16_t>& out) {
     for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= text.size() + (extra ? 0 : 1)) return false;
-        std::uint32_t value = extra ? lead & (0x3F >> extra) : lead;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + size_t(k)]);
-            if ((next & 0xC0) != 0x80) return false;
-            value = value << 6 | (next & 0x3F);
-        }
-        static constexpr std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (value < minimum[extra] || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000)) return false;
-        if (value >= 0x10000) {
-            value -= 0x10000;
-            out.push_back(char16_t(0xD800 + (value >> 10)));
-            out.push_back(char16_t(0xDC00 + (value & 0x3FF)));
-        } else {
-            out.push_back(char16_t(value));
-        }
-        i += size_t(extra) + 1;
+        size_t length = 0;
+        const std::uint32_t code = decodeUtf8(text.data() + i, text.size() - i, length);
+        if (length == 0) return false;
+        appendUtf16(out, code);
+        i += length;
     }
     return true;
 }
 
 std::string utf16ToUtf8(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    const size_t count = bytes.size() / 2;
-    auto unit = [&](size_t i) {
-        char16_t u;
-        std::memcpy(&u, bytes.data() + 2 * i, 2);
-        return std::uint32_t(u);
-    };
-    for (size_t i = 0; i < count; ++i) {
-        std::uint32_t value = unit(i);
-        if (value >= 0xD800 && value < 0xDC00 && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000)
-            value = 0x10000 + ((value - 0xD800) << 10) + (unit(++i) - 0xDC00);
-        else if (value >= 0xD800 && value < 0xE000)
-            value = 0xFFFD;
-        if (value < 0x80) {
-            out += char(value);
-        } else if (value < 0x800) {
-            out += char(0xC0 | value >> 6);
-            out += char(0x80 | (value & 0x3F));
-        } else if (value < 0x10000) {
-            out += char(0xE0 | value >> 12);
-            out += char(0x80 | ((value >> 6) & 0x3F));
-            out += char(0x80 | (value & 0x3F));
-        } else {
-            out += char(0xF0 | value >> 18);
-            out += char(0x80 | ((value >> 12) & 0x3F));
-            out += char(0x80 | ((value >> 6) & 0x3F));
-            out += char(0x80 | (value & 0x3F));
-        }
-    }
-    return out;
+    std::vector<char16_t> units(bytes.size() / 2);
+    if (!units.empty()) std::memcpy(units.data(), bytes.data(), units.size() * 2);
+    return unitsToUtf8(units.data(), units.size());
 }
 
 std::string selectionText(const std::string& bytes, bool latin1) {
     if (!latin1) return bytes;
     std::string utf8;
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            utf8 += char(c);
-        } else {
-            utf8 += char(0xC0 | c >> 6);
-            utf8 += char(0x80 | (c & 0x3F));
-        }
-    }
+    for (unsigned char c : bytes)
+        appendUtf8(utf8, c);
     return utf8;
 }
 

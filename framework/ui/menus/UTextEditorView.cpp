@@ -22,6 +22,7 @@
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatText.h"
 #include "platform/PlatTextObject.h"
+#include "platform/PlatUtf8.h"
 #include "platform/PlatWindows.h"
 
 #include <algorithm>
@@ -81,21 +82,7 @@ bool toUnits(const char* text, plat::TextObject::Units& out) {
 
 // UTF-8 of UTF-16 units; a unit that is half of no pair becomes U+FFFD.
 std::string toUtf8(const char16_t* units, size_t count) {
-    std::string out;
-    out.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        uint32 c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (uint32(units[i + 1]) - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        char bytes[4];
-        const int32 n = FUtf8::encode(c, bytes);
-        out.append(bytes, size_t(n));
-    }
-    return out;
+    return plat::unitsToUtf8(units, count);
 }
 
 bool keyMatches(const UKeyCode& pressed, const GKeyCommand* command) {
