@@ -315,21 +315,7 @@ bool UOptionMenu::drawBackground(const URect&) {
     const bool led = (style & kLed) != 0;
     URect r(clientRect);
     if (hasArrowArea() && led) r.right += kArrowLed;
-    if (style & kBorder) {
-        if (led) {
-            port.setPen(UPen(font.getColor()));
-            URect edge(r);
-            edge.insetBy(-1, -1);
-            port.frameRect(edge);
-        } else {
-            const int32 border = s->getMetric(kMetricBorder);
-            r.insetBy(-border, -border);
-            if (style & kTransparent)
-                s->drawTextFieldFrame(port, r);
-            else
-                s->drawElement(port, r, value->isEnabled() ? kElementField : kElementFieldDisabled, nullptr);
-        }
-    }
+    drawBorder(port, r, (style & kTransparent) != 0);
     if (hasArrowArea() || ((style & kTransparent) && (style & kBorder))) drawPopupArrowArea(port);
     if (hasArrowArea() && !led) r.right += kArrowBorder;
     drawTitle(port, r);

@@ -240,26 +240,28 @@ bool UTextDisplay::sizeChanged(const URect& oldClientRect) {
 bool UTextDisplay::drawBackground(const URect&) {
     UDrawPort port(this);
     port.useFrameCoordinates();
-    UScheme* s = scheme();
-    const int32 border = s->getMetric(kMetricBorder);
     URect framed(clientRect);
-    if (style & kBorder) {
-        if (style & kLed) {
-            UPen pen(font.getColor());
-            port.setPen(pen);
-            URect edge(clientRect);
-            edge.insetBy(-1, -1);
-            port.frameRect(edge);
-        } else {
-            framed.insetBy(-border, -border);
-            if (style & kTransparent)
-                s->drawTextFieldFrame(port, framed);
-            else
-                s->drawElement(port, framed, value->isEnabled() ? kElementField : kElementFieldDisabled, nullptr);
-        }
-    }
+    drawBorder(port, framed, (style & kTransparent) != 0);
     drawTitle(port, framed);
     return true;
+}
+
+void UTextDisplay::drawBorder(UDrawPort& port, URect& r, bool transparentFrame) {
+    if (!(style & kBorder)) return;
+    if (style & kLed) {
+        port.setPen(UPen(font.getColor()));
+        URect edge(r);
+        edge.insetBy(-1, -1);
+        port.frameRect(edge);
+        return;
+    }
+    UScheme* s = scheme();
+    const int32 border = s->getMetric(kMetricBorder);
+    r.insetBy(-border, -border);
+    if (transparentFrame)
+        s->drawTextFieldFrame(port, r);
+    else
+        s->drawElement(port, r, value->isEnabled() ? kElementField : kElementFieldDisabled, nullptr);
 }
 
 void UTextDisplay::drawTitle(UDrawPort& port, const URect& framed) {

@@ -103,6 +103,10 @@ protected:
     void getTextWithUnits(FTypes::String& out) const;
     // The title beside the value area framed (frame coordinates).
     void drawTitle(UDrawPort& port, const URect& framed);
+    // With kBorder, the frame around the value area r (frame coordinates): a line in the text
+    // colour in the LED look, else the scheme's field, or with transparentFrame only its frame;
+    // r becomes the framed area.
+    void drawBorder(UDrawPort& port, URect& r, bool transparentFrame);
 
     UFont font;
     UBrush brush;

@@ -258,7 +258,6 @@ bool UValueBox::drawBackground(const URect& frameRelativeRect) {
     }
     UDrawPort port(this);
     port.useFrameCoordinates();
-    UScheme* s = scheme();
     const bool led = (style & kLed) != 0;
     URect r(clientRect);
     if (style & kValueBar) r.bottom += kBarHeight;
@@ -266,18 +265,7 @@ bool UValueBox::drawBackground(const URect& frameRelativeRect) {
         r.right += kLedArrowWidth;
         drawArrows(port, arrowState);
     }
-    if (style & kBorder) {
-        if (led) {
-            port.setPen(UPen(font.getColor()));
-            URect edge(r);
-            edge.insetBy(-1, -1);
-            port.frameRect(edge);
-        } else {
-            const int32 border = s->getMetric(kMetricBorder);
-            r.insetBy(-border, -border);
-            s->drawElement(port, r, value->isEnabled() ? kElementField : kElementFieldDisabled, nullptr);
-        }
-    }
+    drawBorder(port, r, false);
     if (!led && arrows) drawArrows(port, arrowState);
     if (style & kValueBar) drawBar(port);
     if (arrows && !led) r.right += kArrowWidth;
