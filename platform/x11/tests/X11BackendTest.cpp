@@ -10,6 +10,7 @@
 #include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
 #include "platform/x11/X11Backend.h"
+#include "platform/x11/tests/X11ServerTestSupport.h"
 #include "platform/x11/X11Keys.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,8 @@ using namespace plat;
 class X11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) GTEST_SKIP() << "no X display";
-        setenv("SAMPLER_HEADLESS", "0", 1);
-        startWindowSystem();
-        if (!windowBackend() || !ours()) GTEST_SKIP() << "the display cannot be opened";
-        peer = XOpenDisplay(nullptr);
-        ASSERT_NE(peer, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        hasXTest = XTestQueryExtension(peer, &event, &error, &major, &minor);
+        const std::string why = x11test::openServer(peer, hasXTest);
+        if (!why.empty()) GTEST_SKIP() << why;
         mainQueue().flush();
     }
 
@@ -66,12 +60,7 @@ protected:
     }
 
     // Everything the server has for us is read and posted; what we have goes to the server.
-    void pass() {
-        XSync(peer, False);
-        x11::runIdlePass();
-        XSync(ours(), False);
-        x11::runIdlePass();
-    }
+    void pass() { x11test::pass(peer); }
 
     Window id(WindowRef window) { return Window(x11::windowId(window)); }
 

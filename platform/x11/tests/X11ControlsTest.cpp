@@ -16,6 +16,7 @@
 #include "platform/PlatScrollBar.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/x11/X11Backend.h"
+#include "platform/x11/tests/X11ServerTestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -28,15 +29,8 @@ namespace {
 class X11ControlsTest : public ControlFixture {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) GTEST_SKIP() << "no X display";
-        setenv("SAMPLER_HEADLESS", "0", 1);
-        plat::startWindowSystem();
-        if (!plat::windowBackend() || !plat::x11::display()) GTEST_SKIP() << "the display cannot be opened";
-        peer = XOpenDisplay(nullptr);
-        ASSERT_NE(peer, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        hasXTest = XTestQueryExtension(peer, &event, &error, &major, &minor);
+        const std::string why = x11test::openServer(peer, hasXTest);
+        if (!why.empty()) GTEST_SKIP() << why;
     }
     void TearDown() override {
         for (UWindow* window : windows)
@@ -45,12 +39,7 @@ protected:
         if (plat::x11::display()) pass();
         if (peer) XCloseDisplay(peer);
     }
-    void pass() {
-        if (peer) XSync(peer, False);
-        plat::x11::runIdlePass();
-        XSync(static_cast<::Display*>(plat::x11::display()), False);
-        plat::x11::runIdlePass();
-    }
+    void pass() { x11test::pass(peer); }
     UPoint pointer() {
         Window root = 0, child = 0;
         int rootX = 0, rootY = 0, x = 0, y = 0;

@@ -10,6 +10,7 @@
 #include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
 #include "platform/x11/X11Backend.h"
+#include "platform/x11/tests/X11ServerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,9 @@ void PrintTo(const DropCase& c, std::ostream* out) {
 class X11DndFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) GTEST_SKIP() << "no X display";
-        setenv("SAMPLER_HEADLESS", "0", 1);
-        startWindowSystem();
-        if (!windowBackend() || !ours()) GTEST_SKIP() << "the display cannot be opened";
-        peer = XOpenDisplay(nullptr);
-        ASSERT_NE(peer, nullptr);
+        bool withXTest = false;
+        const std::string why = x11test::openServer(peer, withXTest);
+        if (!why.empty()) GTEST_SKIP() << why;
         mainQueue().flush();
         window = createWindow(kWindowDocument, 0, {100, 100, 300, 250});
         showWindow(window, true);
@@ -105,12 +102,7 @@ protected:
         if (peer) XCloseDisplay(peer);
     }
 
-    void pass() {
-        XSync(peer, False);
-        x11::runIdlePass();
-        XSync(ours(), False);
-        x11::runIdlePass();
-    }
+    void pass() { x11test::pass(peer); }
 
     Atom atom(const char* name) { return XInternAtom(peer, name, False); }
 

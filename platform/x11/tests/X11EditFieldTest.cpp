@@ -15,6 +15,7 @@
 #include "platform/PlatGraphics.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/x11/X11Backend.h"
+#include "platform/x11/tests/X11ServerTestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,15 +32,10 @@ namespace {
 class X11EditFieldTest : public ControlFixture {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) GTEST_SKIP() << "no X display";
-        setenv("SAMPLER_HEADLESS", "0", 1);
-        plat::startWindowSystem();
-        if (!plat::windowBackend() || !plat::x11::display()) GTEST_SKIP() << "the display cannot be opened";
-        peer = XOpenDisplay(nullptr);
-        ASSERT_NE(peer, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        if (!XTestQueryExtension(peer, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTest";
+        bool withXTest = false;
+        const std::string why = x11test::openServer(peer, withXTest);
+        if (!why.empty()) GTEST_SKIP() << why;
+        if (!withXTest) GTEST_SKIP() << "no XTest";
         plat::mainQueue().flush();
     }
     void TearDown() override {
@@ -52,10 +48,7 @@ protected:
 
     // What the server has for us is read and handed to the framework's handlers.
     void deliver() {
-        if (peer) XSync(peer, False);
-        plat::x11::runIdlePass();
-        XSync(static_cast<::Display*>(plat::x11::display()), False);
-        plat::x11::runIdlePass();
+        x11test::pass(peer);
         dispatchAll();
         FDependencies::instance->deliverDeferredChanges(nullptr);
     }

@@ -14,6 +14,7 @@
 #include "platform/PlatMenus.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/x11/X11Backend.h"
+#include "platform/x11/tests/X11ServerTestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -35,12 +36,7 @@ int32 passes = 0;
 // after a bounded number of passes whatever happens.
 bool serverPass() {
     if (++passes > 400) return false;
-    XSync(peer, False);
-    plat::x11::runIdlePass();
-    XSync(static_cast<::Display*>(plat::x11::display()), False);
-    plat::x11::runIdlePass();
-    while (plat::EventRef event = plat::mainQueue().receive({}, 0, true))
-        plat::dispatcherTarget().send(*event);
+    x11test::deliver(peer);
     // The pop-up's window is on the server by now.
     if (onPass) onPass();
     return true;
@@ -49,15 +45,10 @@ bool serverPass() {
 class X11MenusTest : public ControlFixture {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) GTEST_SKIP() << "no X display";
-        setenv("SAMPLER_HEADLESS", "0", 1);
-        plat::startWindowSystem();
-        if (!plat::windowBackend() || !plat::x11::display()) GTEST_SKIP() << "the display cannot be opened";
-        peer = XOpenDisplay(nullptr);
-        ASSERT_NE(peer, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        if (!XTestQueryExtension(peer, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTest";
+        bool withXTest = false;
+        const std::string why = x11test::openServer(peer, withXTest);
+        if (!why.empty()) GTEST_SKIP() << why;
+        if (!withXTest) GTEST_SKIP() << "no XTest";
         plat::resetMenus();
         UPlatformMenu::setFactory(UMacPlatformMenu::create);
         plat::setMenuPresenter(UMenuPopup::present);

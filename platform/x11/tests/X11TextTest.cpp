@@ -16,6 +16,7 @@
 #include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
 #include "platform/x11/X11Backend.h"
+#include "platform/x11/tests/X11ServerTestSupport.h"
 #include "platform/x11/X11Clipboard.h"
 
 #include <gtest/gtest.h>
@@ -70,16 +71,12 @@ public:
 class X11TextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) GTEST_SKIP() << "no X display";
-        setenv("SAMPLER_HEADLESS", "0", 1);
-        startWindowSystem();
-        if (!windowBackend() || !ours() || !x11::openClipboard()) GTEST_SKIP() << "the display cannot be opened";
-        peer = XOpenDisplay(nullptr);
-        ASSERT_NE(peer, nullptr);
+        bool withXTest = false;
+        const std::string why = x11test::openServer(peer, withXTest);
+        if (!why.empty()) GTEST_SKIP() << why;
+        if (!x11::openClipboard()) GTEST_SKIP() << "the clipboard cannot be opened";
         ASSERT_TRUE(other.isOpen());
-        int event = 0, error = 0, major = 0, minor = 0;
-        if (!XTestQueryExtension(peer, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTest";
+        if (!withXTest) GTEST_SKIP() << "no XTest";
         mainQueue().flush();
         UClipboard::instance->removeAll();
     }
@@ -129,14 +126,7 @@ protected:
     }
 
     // What the server has for us is read and handed to the framework's handlers.
-    void deliver() {
-        XSync(peer, False);
-        x11::runIdlePass();
-        XSync(ours(), False);
-        x11::runIdlePass();
-        while (EventRef event = mainQueue().receive({}, 0, true))
-            dispatcherTarget().send(*event);
-    }
+    void deliver() { x11test::deliver(peer); }
 
     ::Display* peer = nullptr;
     OtherProgram other;
