@@ -222,7 +222,6 @@ TEST_F(CustomViewSkin, TheBuilderAnswersFromTheSkinThenFromCode) {
     ASSERT_TRUE(current);
     EXPECT_STREQ(current->getName().str(), "Layout Test Large");
     EXPECT_EQ(current->countItems(), 2);
-    current->setOwner(nullptr);
 
     wizard->setCustomSettingsMaker(nullptr);
     wizard->setDescription(nullptr);
