@@ -79,8 +79,8 @@ void GDragFeedback::getFeedbackRect(UDragPack* package, URect& rect, bool draw) 
     UPen pen(0);
     pen.pattern = 10;
     port->setPen(pen);
-    const int32 line[] = {rect.left,      rect.top,        rect.right - 1, rect.top, rect.right - 1, rect.bottom - 1,
-                          rect.left,      rect.bottom - 1, rect.left,      rect.top};
+    const int32 line[] = {rect.left,       rect.top,  rect.right - 1,  rect.top,  rect.right - 1,
+                          rect.bottom - 1, rect.left, rect.bottom - 1, rect.left, rect.top};
     port->drawLines(const_cast<int32*>(line), 5);
     overlay->accumulate(port, rect);
     port->release();

@@ -13,6 +13,12 @@ int32 dragDropModifiers(const char* action, int32 fallback) {
 }
 } // namespace
 
-int32 GTool::getCopyModifiers() { return dragDropModifiers("Copy", 2); }
-int32 GTool::getSharedCopyModifiers() { return dragDropModifiers("Shared Copy", 3); }
-int32 GTool::getConstraintModifiers() { return dragDropModifiers("Constraint Direction", 4); }
+int32 GTool::getCopyModifiers() {
+    return dragDropModifiers("Copy", 2);
+}
+int32 GTool::getSharedCopyModifiers() {
+    return dragDropModifiers("Shared Copy", 3);
+}
+int32 GTool::getConstraintModifiers() {
+    return dragDropModifiers("Constraint Direction", 4);
+}

@@ -10,8 +10,7 @@ namespace {
 // Hands out the data objects of the selected entries, as the owning viewer's informer sees them.
 class GTreeSelectionIterator : public CmIterator {
 public:
-    GTreeSelectionIterator(const GTreeSelection* selection, CmIterator* items)
-        : selection(selection), items(items) {}
+    GTreeSelectionIterator(const GTreeSelection* selection, CmIterator* items) : selection(selection), items(items) {}
     GTreeSelectionIterator(const GTreeSelectionIterator&) = delete;
     GTreeSelectionIterator& operator=(const GTreeSelectionIterator&) = delete;
     ~GTreeSelectionIterator() override { delete items; }

@@ -295,7 +295,8 @@ void GTreeViewer::redrawRow(GTreeRow& row, bool eraseRow, bool noWindowUpdate) {
 
 void GTreeViewer::markCurrentFolder(GTreeEntry* folder) {
     GTree* tree = getTree();
-    if (currentFolder && currentFolder != folder && isInTree(currentFolder)) tree->setCurrentFolder(currentFolder, false);
+    if (currentFolder && currentFolder != folder && isInTree(currentFolder))
+        tree->setCurrentFolder(currentFolder, false);
     currentFolder = folder;
     if (folder) {
         BusyCursor busy;

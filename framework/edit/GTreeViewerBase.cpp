@@ -165,7 +165,8 @@ void GTreeViewerBase::parseStyleKeywords(const char* text, int32& options) {
     static const struct {
         const char* word;
         int32 bit;
-    } kWords[] = {{"transparent", 0x4000}, {"hideLeaves", 1}, {"hideRoot", 2}, {"multiSelect", 0x10}, {"rubberSelect", 0x200}};
+    } kWords[] = {
+        {"transparent", 0x4000}, {"hideLeaves", 1}, {"hideRoot", 2}, {"multiSelect", 0x10}, {"rubberSelect", 0x200}};
     for (const auto& each : kWords)
         if (std::strstr(text, each.word)) options |= each.bit;
 }
@@ -619,13 +620,14 @@ void GTreeViewerBase::drawIcon(UDrawPort* port, const UPoint& at, GTreeEntry* en
         }
     } else if (!informer->getEntryIcon(entry, open, &bitmap)) {
         bitmap = open && informer->appearance.openFolderIcon ? informer->appearance.openFolderIcon
-                                                              : informer->appearance.folderIcon;
+                                                             : informer->appearance.folderIcon;
     }
     if (bitmap) {
         port->drawBitmap(bitmap, at, 0);
         return;
     }
-    if (entry->isFolder() && answer != -1) drawFolderGlyph(port, at.x, at.y, open, informer->appearance.folderGlyphColor);
+    if (entry->isFolder() && answer != -1)
+        drawFolderGlyph(port, at.x, at.y, open, informer->appearance.folderGlyphColor);
 }
 
 int32 GTreeViewerBase::drawEntryContent(UDrawPort* port, const URect& rect, GTreeEntry* entry, bool noHighlight,
@@ -639,13 +641,12 @@ int32 GTreeViewerBase::drawEntryContent(UDrawPort* port, const URect& rect, GTre
         UFont* font = informer->getFont();
         const int32 textWidth = font ? measureStringWidth(*font, text) : 0;
         auto* held = dynamic_cast<GTreeSelection*>(selection);
-        const bool highlighted =
-            !noHighlight && ((held && held->holdsEntry(entry)) || entry == informer->dropTarget);
+        const bool highlighted = !noHighlight && ((held && held->holdsEntry(entry)) || entry == informer->dropTarget);
         if (highlighted) {
             port->setBrush(UBrush(entry == informer->dropTarget ? informer->appearance.dropColor
                                                                 : informer->appearance.selectBackColor));
-            port->fillRect(URect(rect.left + iconWidth, rect.top, rect.left + iconWidth + textWidth + 5,
-                                 rect.top + kRowHeight));
+            port->fillRect(
+                URect(rect.left + iconWidth, rect.top, rect.left + iconWidth + textWidth + 5, rect.top + kRowHeight));
             GTreeInformer::selectedRowDrawing = true;
         }
         if (iconWidth > 0) drawIcon(port, UPoint(rect.left, rect.top), entry);
@@ -816,6 +817,7 @@ bool GTreeViewerBase::trackClick(const UPoint& where) {
                 URect rect;
                 getEntryRect(current, rect);
                 selectEntry(current, rect, true);
+                if (viewerFlags & kViewerNotifyEntrySelected) sendEntrySelected(current.entry);
             }
             lastRow = current.row;
         } else if (located && columns && current.entry == anchor) {
@@ -963,9 +965,12 @@ const char* GTreeViewerBase::getFirstItem(int32& index, void* context) {
             ++at;
         }
         if (it->isDone()) {
+            // An unlisted anchor: the walk stands on the last row, so that the first row is the
+            // first one offered.
             delete keyIterator;
             keyIterator = firstRowIterator();
-            at = 0;
+            keyIterator->toLast();
+            at = getRowCount() - 1;
         }
         index = at;
     }
@@ -1109,7 +1114,8 @@ void GTreeViewerBase::setEditControl(UTextEdit* edit) {
         if (value && value->isEnabled()) {
             FMessage sync("SyncValue");
             closing->notify(&sync);
-            if (editEntry && informer && isInTree(editEntry)) informer->cellEdited(editEntry, editColumn, value, editRect);
+            if (editEntry && informer && isInTree(editEntry))
+                informer->cellEdited(editEntry, editColumn, value, editRect);
             if (editState == -1000 && editEntry && isInTree(editEntry)) {
                 // A text typed but not yet delivered by the field.
                 editControl = closing;

@@ -168,8 +168,8 @@ bool GViewer::mouseDown(const UPoint& where) {
         if (manipulator->interpreter)
             result = manipulator->interpreter->interpret(manipulator.get());
         else
-            result = targetViewer->finishManipulation(manipulator.get()) ||
-                     pressTool->finishManipulation(manipulator.get());
+            result =
+                targetViewer->finishManipulation(manipulator.get()) || pressTool->finishManipulation(manipulator.get());
     }
     manipulator.reset();
     FMessage finished("ManipulatorFinished");

@@ -113,7 +113,9 @@ public:
     bool fillDragPack(UDragPack* pack);
 
     uint8 getViewerFlags() const { return viewerFlags; }
-    void setViewerFlag(uint8 bit, bool state) { viewerFlags = state ? uint8(viewerFlags | bit) : uint8(viewerFlags & ~bit); }
+    void setViewerFlag(uint8 bit, bool state) {
+        viewerFlags = state ? uint8(viewerFlags | bit) : uint8(viewerFlags & ~bit);
+    }
     GTool* getOwnTool() const { return tool; }
 
 protected:
