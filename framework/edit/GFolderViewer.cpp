@@ -25,8 +25,7 @@
 CM_IMPLEMENT_CLASS(GFolderViewer, GTreeViewerBase, 0)
 
 namespace {
-enum : uint8 { kTabKey = 5, kUpKey = 12, kDownKey = 14, kPageUpKey = 15, kPageDownKey = 16 };
-// The key that walks the cells when Tab is held; the Mac code table gives Tab no virtual key here.
+enum : uint8 { kTabKey = 2, kUpKey = 12, kDownKey = 14, kPageUpKey = 15, kPageDownKey = 16 };
 bool isTab(const UKeyCode& key) {
     return key.character == '\t' || (key.character == 0 && key.virtualKey == kTabKey);
 }

@@ -196,9 +196,9 @@ void GTreeViewer::drawExpander(UDrawPort& port, int32 x, int32 y, bool expanded)
     // Beside connector lines: a box with a minus, and a plus while collapsed.
     port.setBrush(UBrush(UColor(0xFFFFFFu)));
     port.fillRect(box);
-    port.setPen(UPen(informer->appearance.expanderBoxColor));
+    port.setPen(UPen(informer->appearance.lineColor));
     port.frameRect(box);
-    port.setPen(UPen(informer->appearance.lineHighColor));
+    port.setPen(UPen(UColor(0x404040u)));
     const int32 cx = box.left + kExpanderSize / 2, cy = box.top + kExpanderSize / 2;
     port.moveTo(UPoint(box.left + 2, cy));
     port.lineTo(UPoint(box.right - 3, cy));

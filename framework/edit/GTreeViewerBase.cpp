@@ -76,6 +76,28 @@ const char* textOf(GTree* tree, GTreeEntry* entry) {
     return tree && entry ? tree->getText(entry) : nullptr;
 }
 
+// The in-place edit control: the keys that move between rows and cells go to the viewer first,
+// which closes this control and may open the next one.
+class GCellEdit : public UTextEdit {
+public:
+    GCellEdit(const URect& frame, const char* text) : UTextEdit(frame, 3, text, nullptr) {}
+    bool keyDown(const UKeyCode& key) override {
+        const bool moves =
+            key.character == 0 && (key.virtualKey == 2 || key.virtualKey == kUpKey || key.virtualKey == kDownKey ||
+                                   key.virtualKey == kPageUpKey || key.virtualKey == kPageDownKey);
+        auto* viewer = dynamic_cast<GTreeViewerBase*>(getParent());
+        if (!moves || !viewer) return UTextEdit::keyDown(key);
+        // The viewer may close this control: both stay alive until the key is done.
+        addRef();
+        viewer->addRef();
+        const bool taken = viewer->keyDown(key);
+        viewer->release();
+        const bool result = taken || (getParent() && UTextEdit::keyDown(key));
+        release();
+        return result;
+    }
+};
+
 void performMacro(GTreeMacroCommand* macro, GAction* action, const char* title) {
     if (action)
         macro->performIn(action, title, nullptr);
@@ -1096,7 +1118,7 @@ bool GTreeViewerBase::beginEdit(GTreeEntry* entry, const URect& cell) {
         rect.right = std::max(cell.right + 5, edge);
         rect.right = std::max(rect.right, rect.left + 60);
     }
-    auto* edit = new UTextEdit(rect, 3, text, nullptr);
+    auto* edit = new GCellEdit(rect, text);
     setEditControl(nullptr);
     editState = -1000;
     setEditControl(edit);

@@ -114,8 +114,11 @@ protected:
         auto folder = [&](GTreeEntry* parent, const char* name) {
             return tree->insertObject(parent, nodes.emplace_back(new TestNode(name, true)), nullptr, -1);
         };
+        // The tree has no informer yet to tell it that leaves are no folders.
         auto leaf = [&](GTreeEntry* parent, const char* name) {
-            return tree->insertObject(parent, nodes.emplace_back(new TestNode(name, false)), nullptr, -1);
+            GTreeEntry* entry = tree->insertObject(parent, nodes.emplace_back(new TestNode(name, false)), nullptr, -1);
+            entry->flags &= ~GTreeEntry::kEntryFolder;
+            return entry;
         };
         fruit = folder(tree->root, "Fruit");
         apple = leaf(fruit, "apple");
