@@ -1,5 +1,7 @@
 #include "framework/edit/GTreeViewer.h"
 
+#include "framework/edit/GTreeViewPopupSelector.h"
+
 #include "framework/edit/tests/ViewerTestSupport.h"
 
 #include <algorithm>
@@ -460,6 +462,36 @@ TEST_F(GTreeViewerTest, CollectSelectionAddsAnEntrySelectedInTwoViewersOnce) {
     EXPECT_TRUE(informer->collectSelection(&out, true, nullptr));
     EXPECT_EQ(out.getCount(), 1);
     second->release();
+}
+
+// --- the pop-up tree selector ---
+
+TEST_F(GTreeViewerTest, ThePopupSelectorFollowsTheMouseStartsAtTheAnchorAndTogglesExpanders) {
+    showTree(0);
+    select(apricot);
+    GTreeViewPopupSelector selector(view);
+    int32 item = -1, column = -1;
+    ASSERT_TRUE(selector.getSelectedItem(&item, &column));
+    EXPECT_EQ(item, viewer->indexOfEntry(apricot)) << "the focus entry's row";
+    auto inView = [&](const UPoint& inViewer) {
+        UPoint p(inViewer);
+        viewer->localToWindow(p);
+        view->windowToLocal(p);
+        return p;
+    };
+    ASSERT_TRUE(selector.findItemAt(inView(pointOn(saw)), &item, &column));
+    EXPECT_EQ(item, viewer->indexOfEntry(saw));
+    selector.setItemSelected(item, column, true);
+    EXPECT_EQ(selectedTexts(), std::vector<std::string>{"saw"});
+    GTreeRow row;
+    row.entry = hammer;
+    ASSERT_TRUE(viewer->locateRow(row));
+    URect box;
+    ASSERT_TRUE(viewer->getExpanderBox(row, box));
+    EXPECT_TRUE(selector.hitTestItem(inView(UPoint(box.left + 4, box.top + 4))));
+    EXPECT_FALSE(hammer->flags & GTreeEntry::kEntryExpanded);
+    EXPECT_EQ(selectedTexts(), std::vector<std::string>{"saw"}) << "nothing chosen";
+    EXPECT_FALSE(selector.hitTestItem(inView(pointOn(saw)))) << "a press on a row is the selector's own";
 }
 
 } // namespace
