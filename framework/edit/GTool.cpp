@@ -6,10 +6,8 @@ CM_IMPLEMENT_CLASS(GTool, CmObject, 0)
 
 namespace {
 int32 dragDropModifiers(const char* action, int32 fallback) {
-    GEditModifiers* group = GEditModifierPool::get().findGroup(GTool::kDragDropGroup);
-    if (!group) return fallback;
-    int32 bits = 0;
-    return group->getModifiers(action, bits) ? bits : 0;
+    GEditModifiers* set = GEditModifierPool::getModifierPool().find(GTool::kDragDropGroup);
+    return set ? set->getModifiers(action) : fallback;
 }
 } // namespace
 

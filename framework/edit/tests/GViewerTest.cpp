@@ -116,17 +116,26 @@ TEST_F(GViewerTest, AnOwnDropBecomesAMoveOrADuplicateByTheModifiers) {
 }
 
 TEST_F(GViewerTest, TheDragDropModifierSetOverridesTheDefaults) {
-    EXPECT_EQ(GTool::getCopyModifiers(),
-              GEditModifierPool::get().findGroup(GTool::kDragDropGroup) ? GTool::getCopyModifiers() : 2);
-    auto group = std::make_unique<GEditModifiers>(GTool::kDragDropGroup);
-    group->addEntry("Copy", 8);
-    GEditModifierPool::get().addGroup(std::move(group));
+    GEditModifierPool& pool = GEditModifierPool::getModifierPool();
+    ASSERT_EQ(pool.find(GTool::kDragDropGroup), nullptr) << "no component registers the set";
+    EXPECT_EQ(GTool::getCopyModifiers(), 2);
+    EXPECT_EQ(GTool::getSharedCopyModifiers(), 3);
+    EXPECT_EQ(GTool::getConstraintModifiers(), 4);
+    auto* set = new GEditModifiers(GTool::kDragDropGroup);
+    for (const char* action : {"Copy", "Shared Copy", "Constraint Direction"})
+        set->setModifiers(action, 0);
+    set->setModifiers("Copy", 8);
+    set->setModifiers("Unused", 1);
+    EXPECT_EQ(set->countActions(), 4);
+    EXPECT_STREQ(set->getActionName(0), "Constraint Direction") << "sorted by name";
+    EXPECT_STREQ(set->getActionName(3), "Unused");
+    pool.add(set);
     EXPECT_EQ(GTool::getCopyModifiers(), 8);
-    EXPECT_EQ(GTool::getSharedCopyModifiers(), 0) << "a set without the action gives none";
-    auto empty = std::make_unique<GEditModifiers>("Other");
-    GEditModifierPool::get().addGroup(std::move(empty));
-    GEditModifierPool::get().addGroup(std::make_unique<GEditModifiers>(GTool::kDragDropGroup));
-    EXPECT_EQ(GTool::getConstraintModifiers(), 0);
+    EXPECT_EQ(GTool::getSharedCopyModifiers(), 0) << "an action of the set left unassigned";
+    set->setModifiersAt(0, 1);
+    EXPECT_EQ(GTool::getConstraintModifiers(), 1);
+    EXPECT_EQ(pool.lookUp(GTool::kDragDropGroup, "Missing"), -1);
+    EXPECT_TRUE(pool.remove(set));
 }
 
 TEST_F(GViewerTest, CanInterpretOfTheEditActions) {
