@@ -1470,6 +1470,9 @@ void GTreeViewerBase::startDrag() {
         device.setClipRect(URect(0, 0, rect.getWidth(), rect.getHeight()));
         {
             UDrawPort port(&device, UPoint(0, 0));
+            std::unordered_set<const GTreeEntry*> dragged;
+            for (CmLinkedListNode* node = held->getEntries().getHead(); node; node = node->next)
+                dragged.insert(static_cast<GTreeEntry*>(node->element));
             GTreeIterator* it = firstRowIterator();
             for (int32 r = 0; it && !it->isDone(); ++r) {
                 GTreeRow row;
@@ -1477,8 +1480,7 @@ void GTreeViewerBase::startDrag() {
                 row.depth = it->getDepth();
                 row.entry = it->next();
                 URect entryRect;
-                if (!held->holdsEntry(row.entry) || !getEntryRect(row, entryRect) || !entryRect.overlaps(rect))
-                    continue;
+                if (!dragged.count(row.entry) || !getEntryRect(row, entryRect) || !entryRect.overlaps(rect)) continue;
                 entryRect.offsetBy(-rect.left, -rect.top);
                 drawEntryContent(&port, entryRect, row.entry, true, false);
             }

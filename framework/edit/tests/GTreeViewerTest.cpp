@@ -494,4 +494,117 @@ TEST_F(GTreeViewerTest, ThePopupSelectorFollowsTheMouseStartsAtTheAnchorAndToggl
     EXPECT_FALSE(selector.hitTestItem(inView(pointOn(saw)))) << "a press on a row is the selector's own";
 }
 
+// --- bad input ---
+
+TEST_F(GTreeViewerTest, OddTreesAndInformerAnswersAreShownAndUsedWithoutHarm) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"a root-only tree", [&] { tree->clear(); }},
+        {"empty row texts",
+         [&] {
+             for (TestNode* node : nodes)
+                 node->setName("");
+         }},
+        {"icons answered with -1", [&] { informer->iconAnswer = -1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showTree(GTreeViewerBase::kTreeMultiSelect | GTreeViewerBase::kTreeTypeAhead, true);
+        c.prepare();
+        deliverChanges();
+        viewer->updateSize(true, true);
+        snapshot(window);
+        for (uint8 each : {9, 10, 11, 12, 13, 14, 15, 16, 4})
+            key(each);
+        key(0, 0, 'a');
+        tap(UPoint(30, 25));
+        tap(UPoint(30, 25));
+        sendEdit("Interpret", "Select All");
+        auto* pack = new UDragPack(selected(), viewer, 0);
+        viewer->canAcceptDrop(UPoint(30, 40), pack);
+        viewer->receiveDrop(UPoint(30, 40), pack);
+        pack->release();
+        sendEdit("Interpret", "Delete");
+        snapshot(window);
+        window->close();
+        windows.clear();
+        releaseObject(informer);
+        informer = nullptr;
+    }
+}
+
+TEST_F(GTreeViewerTest, TenThousandSelectedRowsAreDraggedAndMovedAtOnce) {
+    GTreeEntry* crate = tree->insertFolder(tree->root, "Crate", -1);
+    for (int32 i = 0; i < 10000; ++i)
+        tree->insertObject(tools, nodes.emplace_back(new TestNode(("part " + std::to_string(i)).c_str(), false)),
+                           nullptr, -1);
+    showTree(GTreeViewerBase::kTreeMultiSelect);
+    select(saw);
+    sendEdit("Interpret", "Select All");
+    ASSERT_EQ(selected()->getCount(), 10002) << "Hammer, saw and the parts";
+    viewer->startDrag();
+    EXPECT_LE(viewer->getLastDragImageRect().getHeight(), 200);
+    auto* pack = new UDragPack(selected(), viewer, 0);
+    const UPoint onCrate = UPoint(30, viewer->getRowTop(viewer->indexOfEntry(crate)) + 8);
+    EXPECT_TRUE(viewer->canAcceptDrop(onCrate, pack));
+    EXPECT_EQ(viewer->receiveDrop(onCrate, pack), 1);
+    pack->release();
+    EXPECT_EQ(crate->countSubEntries(false), 10002);
+    EXPECT_FALSE(tools->hasSubEntries());
+}
+
+TEST_F(GTreeViewerTest, ClearingTheTreeWhileAnEditIsOpenAndADragHoversLeavesNothingStale) {
+    showTree(GTreeViewerBase::kTreeMultiSelect);
+    select(apricot);
+    ASSERT_TRUE(viewer->beginEditEntry(apricot));
+    auto* pack = new UDragPack(selected(), viewer, 0);
+    ASSERT_TRUE(viewer->canAcceptDrop(pointOn(hammer), pack));
+    tree->clear();
+    snapshot(window);
+    EXPECT_FALSE(viewer->canAcceptDrop(pointOn(tree->root), pack));
+    EXPECT_EQ(viewer->receiveDrop(UPoint(30, 30), pack), 0);
+    pack->release();
+    viewer->setEditControl(nullptr);
+    EXPECT_TRUE(informer->log.empty()) << "no rename of a freed row";
+    deliverChanges();
+    EXPECT_EQ(viewer->getAnchor(), nullptr);
+    EXPECT_EQ(selected()->getCount(), 0);
+}
+
+// --- lifetime ---
+
+TEST_F(GTreeViewerTest, ACopyOfAViewerHoldsItsOwnReferences) {
+    showTree(0, true);
+    const uint32 before = informer->getRefCount();
+    auto* copy = static_cast<GTreeViewer*>(viewer->clone());
+    EXPECT_EQ(copy->getInformer(), informer);
+    EXPECT_EQ(copy->getColumns(), viewer->getColumns());
+    EXPECT_GT(informer->getRefCount(), before);
+    copy->release();
+    EXPECT_EQ(informer->getRefCount(), before);
+    EXPECT_EQ(viewer->getColumns()->getCount(), 2) << "the original's columns are still there";
+    snapshot(window);
+}
+
+TEST_F(GTreeViewerTest, AViewerGoingAwayDropsOnlyItsOwnQueuedMessages) {
+    showTree(0);
+    struct Receiver : CmObject {
+        int32 notify(FMessage* message) override { return ++received, 1; }
+        int32 received = 0;
+    } bystander;
+    FMessenger::instance->post(&bystander, new FMessage("Later"));
+    auto* reset = new FMessage("ResetEditControl");
+    reset->setInt("Tag", -1000);
+    FMessenger::instance->post(viewer, reset);
+    window->close();
+    windows.clear();
+    EXPECT_EQ(bystander.received, 0) << "nothing was delivered while the viewer went";
+    EXPECT_TRUE(FMessenger::instance->hasPendingMessages(&bystander));
+    FMessenger::instance->dispatch();
+    EXPECT_EQ(bystander.received, 1);
+}
+
 } // namespace
