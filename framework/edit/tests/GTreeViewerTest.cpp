@@ -574,6 +574,35 @@ TEST_F(GTreeViewerTest, ClearingTheTreeWhileAnEditIsOpenAndADragHoversLeavesNoth
     EXPECT_EQ(selected()->getCount(), 0);
 }
 
+TEST_F(GTreeViewerTest, ANewFolderIsOneUndoableInsertThatOpensItsNameForEditing) {
+    showTree(0);
+    viewer->newFolder(tools);
+    ASSERT_EQ(subTexts(*tree, tools), (std::vector<std::string>{"Hammer", "saw", "New Folder"}));
+    EXPECT_EQ(anchorText(), "New Folder");
+    ASSERT_NE(viewer->getEditControl(), nullptr) << "renaming starts on it";
+    EXPECT_EQ(std::string(processor->getUndoAction()->getTitle().str()), "Create Folder");
+    viewer->setEditControl(nullptr);
+    processor->undo();
+    deliverChanges();
+    EXPECT_EQ(subTexts(*tree, tools), (std::vector<std::string>{"Hammer", "saw"}));
+    EXPECT_EQ(viewer->getAnchor(), nullptr) << "the undone folder is no anchor any more";
+}
+
+TEST_F(GTreeViewerTest, AContextClickOnAnUnselectedRowSelectsItFirst) {
+    showTree(0);
+    select(apple);
+    auto context = [&](GTreeEntry* entry) {
+        FMessage message("ContextMenu");
+        message.setObject("Where", new UPoint(pointOn(entry)), 1);
+        plat::setCurrentButtons(0);
+        return viewer->notify(&message);
+    };
+    EXPECT_EQ(context(banana), 0) << "the click only selected";
+    EXPECT_EQ(selectedTexts(), std::vector<std::string>{"banana"});
+    context(banana);
+    EXPECT_EQ(selectedTexts(), std::vector<std::string>{"banana"}) << "a selected row keeps the selection";
+}
+
 // --- lifetime ---
 
 TEST_F(GTreeViewerTest, ACopyOfAViewerHoldsItsOwnReferences) {

@@ -2,6 +2,7 @@
 
 #include "framework/edit/GDragFeedback.h"
 #include "framework/edit/GEditModifiers.h"
+#include "framework/edit/GManipulator.h"
 #include "framework/edit/GSelectionList.h"
 #include "framework/edit/GTreeViewPopupSelector.h"
 #include "framework/edit/tests/ViewerTestSupport.h"
@@ -233,6 +234,46 @@ TEST_F(GViewerTest, TheDragFeedbackOutlineAndTextBoxSitWhereTheyShould) {
     EXPECT_TRUE(feedback->drawnRect.isEmpty());
     delete feedback;
     pack->release();
+}
+
+// A tool whose manipulator tracks with a fixed answer.
+class FixedTool : public GTool {
+public:
+    struct Manipulator : GManipulator {
+        Manipulator(GViewer* viewer, bool answer) : GManipulator(viewer, UPoint()), answer(answer) {
+            flags = kManipulatorTracking;
+        }
+        bool track() override { return answer; }
+        bool answer;
+    };
+    GManipulator* createManipulator(GViewer* target, const UPoint& where) override {
+        ++made;
+        return new Manipulator(target, answer);
+    }
+    bool finishManipulation(GManipulator* manipulator) override { return ++finished, finishAnswer; }
+    bool answer = false, finishAnswer = false;
+    int32 made = 0, finished = 0;
+};
+
+TEST_F(GViewerTest, APressRunsTheToolsManipulatorAndAlwaysEndsWithManipulatorFinished) {
+    DropViewer* viewer = show();
+    EXPECT_FALSE(viewer->mouseDown(UPoint(10, 10))) << "no tool, no press";
+    auto* tool = new FixedTool;
+    viewer->setTool(tool);
+    struct Case {
+        bool tracked, finishes, result;
+        int32 finished;
+    };
+    for (const Case& c : {Case{false, false, true, 0}, Case{true, true, true, 1}, Case{true, false, false, 1}}) {
+        tool->answer = c.tracked;
+        tool->finishAnswer = c.finishes;
+        tool->finished = 0;
+        EXPECT_EQ(viewer->mouseDown(UPoint(10, 10)), c.result);
+        EXPECT_EQ(tool->finished, c.finished);
+    }
+    EXPECT_EQ(tool->made, 3);
+    viewer->setTool(nullptr);
+    tool->release();
 }
 
 } // namespace
