@@ -252,13 +252,14 @@ bool GTreeViewerBase::isInTree(const GTreeEntry* entry) const {
 
 void GTreeViewerBase::dropStaleEntries() {
     GTree* tree = getTree();
-    std::unordered_set<const GTreeEntry*> present;
+    // Addresses only: what left the tree is freed and must not even be cast.
+    std::unordered_set<const void*> present;
     if (tree && tree->root)
         for (GTreeIterator it(tree, GTreeIterator::kWalkAll); !it.isDone();)
-            present.insert(it.next());
-    auto gone = [&](const GTreeEntry* entry) { return entry && !present.count(entry); };
-    if (gone(anchor)) anchor = nullptr;
-    if (gone(editEntry)) {
+            present.insert(static_cast<CmObject*>(it.next()));
+    auto gone = [&](const void* entry) { return entry && !present.count(entry); };
+    if (gone(static_cast<CmObject*>(anchor))) anchor = nullptr;
+    if (gone(static_cast<CmObject*>(editEntry))) {
         editEntry = nullptr;
         if (editControl) {
             // The entry went with a refill: the edit has nothing to commit to.
@@ -266,11 +267,11 @@ void GTreeViewerBase::dropStaleEntries() {
             setEditControl(nullptr);
         }
     }
-    if (informer && gone(informer->dropTarget)) informer->dropTarget = nullptr;
+    if (informer && gone(static_cast<CmObject*>(informer->dropTarget))) informer->dropTarget = nullptr;
     if (auto* held = dynamic_cast<GTreeSelection*>(selection)) {
         std::vector<CmObject*> stale;
         for (CmLinkedListNode* node = held->getEntries().getHead(); node; node = node->next)
-            if (gone(static_cast<GTreeEntry*>(node->element))) stale.push_back(node->element);
+            if (gone(node->element)) stale.push_back(node->element);
         for (CmObject* entry : stale)
             held->remove(entry);
     }
