@@ -20,6 +20,7 @@
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UFont.h"
+#include "framework/ui/drawing/UIconDict.h"
 #include "framework/ui/drawing/UOffscreen.h"
 #include "framework/ui/drawing/UPen.h"
 #include "framework/ui/drawing/UPolygon.h"
@@ -588,7 +589,25 @@ void GTreeViewerBase::drawGridLines(UDrawPort* port, const URect& rect) {
 }
 
 namespace {
+// The icon dictionary's folder bitmap in the 20 x 16 cell; false when it has none.
+bool drawDictionaryFolder(UDrawPort* port, int32 x, int32 y, bool open) {
+    UIconDict* icons = UIconDict::getInstance();
+    UBitmap* bitmap = icons ? (open ? icons->getOpenFolderIcon() : icons->getFolderIcon()) : nullptr;
+    if (!bitmap) return false;
+    const int32 width = bitmap->getWidth(), height = bitmap->getHeight();
+    const URect source(0, 0, width, height);
+    if (width <= 20 && height <= 16)
+        port->drawBitmapRect(bitmap, source,
+                             URect(x + (20 - width) / 2, y + (16 - height) / 2, x + (20 - width) / 2 + width,
+                                   y + (16 - height) / 2 + height),
+                             0);
+    else
+        port->drawBitmapRect(bitmap, source, URect(x, y, x + 16, y + 16), 0);
+    return true;
+}
+
 void drawFolderGlyph(UDrawPort* port, int32 x, int32 y, bool open, const UColor& fill) {
+    if (drawDictionaryFolder(port, x, y, open)) return;
     auto poly = [&](std::initializer_list<FTypes::Point> points) {
         UPolygon polygon;
         bool first = true;

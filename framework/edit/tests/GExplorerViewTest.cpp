@@ -135,6 +135,17 @@ TEST_F(GExplorerViewTest, SelectingAFolderInTheTreeShowsItsEntriesUnderItsPath) 
     EXPECT_TRUE(matchesGolden("explorer-view-tools", window));
 }
 
+TEST_F(GExplorerViewTest, WithATitleBothPanesShowColumnHeaders) {
+    showExplorer("Folders", true);
+    viewer->showEntry(fruit, false, false);
+    deliverChanges();
+    GTreeRow row;
+    row.entry = apricot;
+    ASSERT_TRUE(folder->locateRow(row));
+    folder->selectRow(row, false);
+    EXPECT_TRUE(matchesGolden("explorer-view-titled", window));
+}
+
 TEST_F(GExplorerViewTest, ADoubleClickOnASubFolderOpensItAndTheTreeFollows) {
     showExplorer(nullptr, true);
     viewer->showEntry(tools, false, false);
