@@ -1,6 +1,9 @@
 #include "framework/edit/GViewer.h"
 
 #include "framework/edit/GDragFeedback.h"
+#include "framework/edit/GEditController.h"
+#include "framework/edit/GEditFrame.h"
+#include "framework/edit/GEditUnitController.h"
 #include "framework/edit/GEditModifiers.h"
 #include "framework/edit/GManipulator.h"
 #include "framework/edit/GSelectionList.h"
@@ -274,6 +277,37 @@ TEST_F(GViewerTest, APressRunsTheToolsManipulatorAndAlwaysEndsWithManipulatorFin
     EXPECT_EQ(tool->made, 3);
     viewer->setTool(nullptr);
     tool->release();
+}
+
+TEST_F(GViewerTest, ViewersJoinTheUnitOfTheirEditFrameAndOnlyTheOutermostShowsACrossHair) {
+    auto* editController = new GEditController;
+    auto* unit = new GEditUnitController(editController);
+    auto* frameView = new GEditFrame(URect(0, 0, 200, 150), unit);
+    auto* outer = new DropViewer(URect(0, 0, 200, 150));
+    auto* inner = new DropViewer(URect(10, 10, 60, 60));
+    outer->addView(inner);
+    frameView->addView(outer);
+    window = showInWindow(frameView, URect(100, 100, 300, 250));
+    EXPECT_EQ(outer->getUnitController(), unit);
+    EXPECT_EQ(inner->getUnitController(), unit) << "passed on by the enclosing viewer";
+    EXPECT_EQ(unit->countViewers(), 1);
+    EXPECT_EQ(outer->getEditController(), editController);
+    outer->focusGained();
+    EXPECT_EQ(unit->getCurrentViewer(), outer);
+    EXPECT_TRUE(unit->isActive());
+    UPoint where;
+    inner->showCrossHair(UPoint(5, 5), nullptr, false, false);
+    EXPECT_FALSE(inner->getCrossHairPosition(where)) << "a nested viewer shows none";
+    outer->showCrossHair(UPoint(20, 30), nullptr, false, false);
+    ASSERT_TRUE(outer->getCrossHairPosition(where));
+    EXPECT_EQ(where, FTypes::Point(20, 30));
+    outer->hideCrossHair(false);
+    EXPECT_FALSE(outer->getCrossHairPosition(where));
+    window->close();
+    windows.clear();
+    EXPECT_EQ(unit->countViewers(), 0) << "removed viewers leave the unit";
+    unit->release();
+    editController->release();
 }
 
 } // namespace
