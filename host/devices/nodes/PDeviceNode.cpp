@@ -560,8 +560,12 @@ bool PDeviceNode::readSnapshot(FAttributes& attributes) {
             attributes.rewindList("Parameter Values");
             return false;
         }
+        // Steps are cut toward the minimum, but a value stored as a float lies a little below
+        // its step as often as not: within a small margin it is that step.
         const double range = double(parameter->getMax()) - parameter->getMin();
-        const int32 target = int32(parameter->getMin() + std::trunc(range * value));
+        double steps = range * value;
+        if (std::fabs(steps - std::round(steps)) < 1e-4) steps = std::round(steps);
+        const int32 target = int32(parameter->getMin() + std::trunc(steps));
         const bool immediate = parameter->getFlag(UValue::kImmediate);
         if (!mainThread) parameter->setImmediate(false);
         parameter->setAndNotify(target);

@@ -170,7 +170,7 @@ void PPort::forwardToConnections(int32 key) {
 
 void PPort::forwardThroughDevice(int32 key) {
     PPortWalk walk;
-    if (!owner || !owner->isKindOf("PDevice")) return;
+    if (!owner || !owner->isKindOf("PDevice") || !PPortWalk::firstVisit(this)) return;
     auto* device = static_cast<PDevice*>(owner);
     const bool input = (flags & kInput) != 0;
     const int32 count = input ? device->countOutputs(nullptr) : device->countInputs(nullptr);
