@@ -182,7 +182,7 @@ PDeviceNode* PStudio::findDeviceChild(const char* name) {
 void PStudio::renameDevice(PDevice* device, const char* name) {
     if (!device || !name || device->getDeviceName().compare(name) == 0) return;
     FString candidate(name);
-    for (int32 number = 2; isNameTaken(candidate.str()) && findDevice(candidate.str()) != device; ++number) {
+    for (int32 number = 2; isNameTaken(candidate.str()); ++number) {
         if (number > kMaxDeviceNumber) return;
         char suffix[20];
         std::snprintf(suffix, sizeof suffix, " %d", int(number));

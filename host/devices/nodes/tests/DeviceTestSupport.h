@@ -44,8 +44,8 @@ public:
     static constexpr PParameterDescriptor kTable[] = {
         {3, [](PDeviceNode& node) -> UValue* { return &static_cast<TestDevice&>(node).volume; }, "volume", "Volume",
          nullptr, false, false},
-        {7, [](PDeviceNode& node) -> UValue* { return &static_cast<TestDevice&>(node).pan; }, "pan", "Pan", "P",
-         true, true},
+        {7, [](PDeviceNode& node) -> UValue* { return &static_cast<TestDevice&>(node).pan; }, "pan", "Pan", "P", true,
+         true},
     };
 };
 
@@ -64,8 +64,8 @@ public:
 
     UIntValue level{0, 10};
     static constexpr PParameterDescriptor kTable[] = {
-        {1, [](PDeviceNode& node) -> UValue* { return &static_cast<TestNode&>(node).level; }, "level", "Level",
-         nullptr, false, false},
+        {1, [](PDeviceNode& node) -> UValue* { return &static_cast<TestNode&>(node).level; }, "level", "Level", nullptr,
+         false, false},
     };
 };
 
@@ -76,8 +76,7 @@ inline const FUID kBlueID{0x55555555, 0x66666666, 0x77777777, 0x88888888};
 // messages it is sent.
 template <class Base> class TestPort : public Base {
 public:
-    TestPort(CmObject* owner, const char* name, const char* subType = "system")
-        : Base(owner, name), subType(subType) {}
+    TestPort(CmObject* owner, const char* name, const char* subType = "system") : Base(owner, name), subType(subType) {}
     const char* getType() override { return "midi"; }
     const char* getSubType() override { return subType; }
     int32 notify(FMessage* message) override {

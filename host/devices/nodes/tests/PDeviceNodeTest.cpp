@@ -224,7 +224,8 @@ TEST(PDeviceNodeTest, EnableSwitchesReachSubNodesAndTheLink) {
     EXPECT_FALSE(device.isReadEnabled());
     EXPECT_FALSE(device.isWriteEnabled());
     EXPECT_TRUE(group->isWriteEnabled()) << "switching off skips the groups";
-    EXPECT_EQ(link.heard, (std::vector<std::string>{"write on", "write on", "read on"})) << "the old link is gone first";
+    EXPECT_EQ(link.heard, (std::vector<std::string>{"write on", "write on", "read on"}))
+        << "the old link is gone first";
 }
 
 TEST(PDeviceNodeTest, SnapshotsRestoreEveryLevel) {
@@ -320,15 +321,22 @@ TEST(PDeviceNodeTest, ArchiveFormsOfEachVersion) {
         bool result;
     };
     const std::vector<Case> cases = {
-        {"version 2 without preset", [](FArchive& a, FStream& s) { FString("Keys").write(a), s.writeInt8u(2), s.writeInt8u(0); }, true},
-        {"version 0 read as 2", [](FArchive& a, FStream& s) { FString("Keys").write(a), s.writeInt8u(0), s.writeInt8u(0); }, true},
-        {"version 0 before another byte", [](FArchive& a, FStream& s) { FString("Keys").write(a), s.writeInt8u(0), s.writeInt8u(5); }, false},
-        {"version 1 with one object", [](FArchive& a, FStream& s) {
+        {"version 2 without preset",
+         [](FArchive& a, FStream& s) { FString("Keys").write(a), s.writeInt8u(2), s.writeInt8u(0); }, true},
+        {"version 0 read as 2",
+         [](FArchive& a, FStream& s) { FString("Keys").write(a), s.writeInt8u(0), s.writeInt8u(0); }, true},
+        {"version 0 before another byte",
+         [](FArchive& a, FStream& s) { FString("Keys").write(a), s.writeInt8u(0), s.writeInt8u(5); }, false},
+        {"version 1 with one object",
+         [](FArchive& a, FStream& s) {
              FString("Keys").write(a), s.writeInt8u(1);
              CmString dropped("old");
              a.writeObject(&dropped);
-         }, true},
-        {"preset without a bank", [](FArchive& a, FStream& s) { FString("Keys").write(a), s.writeInt8u(2), s.writeInt8u(1), s.writeInt32(4); }, false},
+         },
+         true},
+        {"preset without a bank",
+         [](FArchive& a, FStream& s) { FString("Keys").write(a), s.writeInt8u(2), s.writeInt8u(1), s.writeInt32(4); },
+         false},
         {"unknown version", [](FArchive& a, FStream& s) { FString("Keys").write(a), s.writeInt8u(3); }, false},
         {"cut after the name", [](FArchive& a, FStream&) { FString("Keys").write(a); }, false},
     };

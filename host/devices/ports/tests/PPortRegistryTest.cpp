@@ -258,8 +258,13 @@ TEST_F(PPortRegistryTest, InterfaceForComponents) {
         const char* text;
         bool valid;
     };
-    for (const IDCase& c : {IDCase{"I|A|B", true}, {"O|", true}, {"I|", true}, {"I", false}, {"X|A|B", false},
-                            {"", false}, {"IA|B", false}})
+    for (const IDCase& c : {IDCase{"I|A|B", true},
+                            {"O|", true},
+                            {"I|", true},
+                            {"I", false},
+                            {"X|A|B", false},
+                            {"", false},
+                            {"IA|B", false}})
         EXPECT_EQ(PPortID(c.text).isValidPortID(), c.valid) << c.text;
 }
 

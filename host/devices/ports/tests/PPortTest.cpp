@@ -70,8 +70,12 @@ TEST(PPortTest, IDsNameTheOutsideDirection) {
     POutput foreignOwner(&notANode, "Port 1");
     POutput emptyDevice(&unnamed, "Port 1");
     const std::vector<Case> cases = {
-        {&output, true, "I|MIDI|Port 1"},  {&input, true, "O|MIDI|Port 1"},  {&multi, true, "O|MIDI|Port 1"},
-        {&noName, false, ""},              {&noOwner, false, ""},            {&foreignOwner, false, ""},
+        {&output, true, "I|MIDI|Port 1"},
+        {&input, true, "O|MIDI|Port 1"},
+        {&multi, true, "O|MIDI|Port 1"},
+        {&noName, false, ""},
+        {&noOwner, false, ""},
+        {&foreignOwner, false, ""},
         {&emptyDevice, false, ""},
     };
     for (const Case& c : cases) {
@@ -101,7 +105,7 @@ TEST(PPortTest, ArchiveFormCarriesNameAndConnectionCount) {
     StreamArchive writing(&stream, true);
     ASSERT_TRUE(port.write(writing));
     const std::vector<uint8> expected = {4, 0, 0, 0, 'O', 'u', 't', 0, 0, 0, 0, 0, 2, 0, 0, 0,
-                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+                                         0, 0, 0, 0, 0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::vector<uint8>(stream.getData(), stream.getData() + stream.getSize()), expected);
 
     stream.rewind();
