@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 CM_IMPLEMENT_ABSTRACT_CLASS(PDeviceNode, FNode, 1)
 CM_IMPLEMENT_CLASS(ParameterTagState, CmObject, 1)

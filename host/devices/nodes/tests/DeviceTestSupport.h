@@ -7,6 +7,8 @@
 #include "host/devices/ports/PPort.h"
 
 #include <string>
+#include <iterator>
+
 #include <vector>
 
 namespace devicetest {
@@ -17,9 +19,7 @@ class TestDevice : public PDevice {
 public:
     explicit TestDevice(const char* name = "Test", const char* shownName = nullptr)
         : PDevice(name, shownName ? shownName : name) {}
-    intptr_t handleParameterRequest(int32 request, int32 indexOrTag, const char* name) override {
-        return answerParameterRequest(*this, kTable, int32(std::size(kTable)), request, indexOrTag, name);
-    }
+    intptr_t handleParameterRequest(int32 request, int32 indexOrTag, const char* name) override;
     void open() override {
         opened.push_back(getName().str());
         if (onOpen) onOpen(this);
@@ -40,14 +40,19 @@ public:
     bool failActivation = false;
     void (*onOpen)(TestDevice* device) = nullptr;
     static inline std::vector<std::string> opened;
-
-    static constexpr PParameterDescriptor kTable[] = {
-        {3, [](PDeviceNode& node) -> UValue* { return &static_cast<TestDevice&>(node).volume; }, "volume", "Volume",
-         nullptr, false, false},
-        {7, [](PDeviceNode& node) -> UValue* { return &static_cast<TestDevice&>(node).pan; }, "pan", "Pan", "P", true,
-         true},
-    };
 };
+
+inline constexpr PParameterDescriptor kTestDeviceTable[] = {
+    {3, [](PDeviceNode& node) -> UValue* { return &static_cast<TestDevice&>(node).volume; }, "volume", "Volume",
+     nullptr, false, false},
+    {7, [](PDeviceNode& node) -> UValue* { return &static_cast<TestDevice&>(node).pan; }, "pan", "Pan", "P", true,
+     true},
+};
+
+inline intptr_t TestDevice::handleParameterRequest(int32 request, int32 indexOrTag, const char* name) {
+    return answerParameterRequest(*this, kTestDeviceTable, int32(std::size(kTestDeviceTable)), request, indexOrTag,
+                                  name);
+}
 
 // A sub-node with one parameter "level" (tag 1, 0..10) and a class identifier of its own.
 class TestNode : public PDeviceNode {
@@ -56,18 +61,21 @@ public:
         addClassID(classID);
         setClassName(nodeClass);
     }
-    intptr_t handleParameterRequest(int32 request, int32 indexOrTag, const char* name) override {
-        return answerParameterRequest(*this, kTable, 1, request, indexOrTag, name);
-    }
+    intptr_t handleParameterRequest(int32 request, int32 indexOrTag, const char* name) override;
     // Stored names are read without the uniqueness step; this stands for that.
     void forceName(const char* text) { this->name.assign(text); }
 
     UIntValue level{0, 10};
-    static constexpr PParameterDescriptor kTable[] = {
-        {1, [](PDeviceNode& node) -> UValue* { return &static_cast<TestNode&>(node).level; }, "level", "Level", nullptr,
-         false, false},
-    };
 };
+
+inline constexpr PParameterDescriptor kTestNodeTable[] = {
+    {1, [](PDeviceNode& node) -> UValue* { return &static_cast<TestNode&>(node).level; }, "level", "Level", nullptr,
+     false, false},
+};
+
+inline intptr_t TestNode::handleParameterRequest(int32 request, int32 indexOrTag, const char* name) {
+    return answerParameterRequest(*this, kTestNodeTable, 1, request, indexOrTag, name);
+}
 
 inline const FUID kRedID{0x11111111, 0x22222222, 0x33333333, 0x44444444};
 inline const FUID kBlueID{0x55555555, 0x66666666, 0x77777777, 0x88888888};

@@ -148,6 +148,7 @@ TEST(PDeviceNodeTest, PathsResolveAsTheyAreMade) {
         "[" + red + ",]",
         "[" + red + ",1",
         "[" + red + "1234]",
+        "[" + red + "123]",
         "[" + red + "]",
         "[" + std::string(31, 'G') + "X]",
         "[" + red + ";1]",

@@ -231,7 +231,9 @@ TEST_F(PPortRegistryTest, InterfaceForComponents) {
     EXPECT_EQ(face.getPort(-1), nullptr);
     EXPECT_EQ(face.getPort(face.countPorts()), nullptr);
     EXPECT_EQ(face.findPort("I|MIDI|Out"), static_cast<IPort*>(&port));
-    EXPECT_EQ(face.findPort("I|MIDI|Missing"), nullptr);
+    for (const char* id : {"I|MIDI|Missing", "I|", "IMIDIOut", "", "I|MIDI|Out|"})
+        EXPECT_EQ(face.findPort(id), nullptr) << id;
+    EXPECT_EQ(registry().countPorts(), index + 1) << "looking up creates nothing";
 
     auto* result = new FTypes::StringResult;
     EXPECT_EQ(face.makePortID(result, "MIDI", "Out", false), 0);
