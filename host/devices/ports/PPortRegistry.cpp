@@ -136,7 +136,8 @@ void PPortRegistry::notifyChange(PPort* port, int32 code) {
 }
 
 bool PPortRegistry::registerPort(PPort* port) {
-    if (!port) return false;
+    // Listed twice, a port would stay listed after it unregisters and goes.
+    if (!port || ports.indexOfPointer(port) >= 0) return false;
     port->setFlag(PPort::kRegistered, true);
     port->assignNumber();
     PPortID id;

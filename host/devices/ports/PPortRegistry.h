@@ -70,6 +70,7 @@ public:
     int32 unregisterPort(FUnknown* port) override;
     int32 makePortID(IStringResult* result, const char* deviceName, const char* portName, bool output) override;
 
+    // False for a port already listed.
     bool registerPort(PPort* port);
     bool unregisterPortObject(PPort* port);
     void notifyChange(PPort* port, int32 code);

@@ -60,7 +60,10 @@ FAttributes* settingsFor(const char* id, const char* userName, int64 hidden) {
 TEST_F(PPortRegistryTest, NoticesReachListenersAtOnceAndDependentsLater) {
     TestDevice device("MIDI");
     TestInput port(&device, "In", "other");
+    const int32 before = registry().countPorts();
     ASSERT_TRUE(registry().registerPort(&port));
+    EXPECT_FALSE(registry().registerPort(&port));
+    EXPECT_EQ(registry().countPorts(), before + 1);
     EXPECT_TRUE(port.isRegistered());
     EXPECT_GT(port.getNumber(), 0);
     EXPECT_EQ(registry().findPortByNumber(port.getNumber()), &port);
@@ -70,6 +73,7 @@ TEST_F(PPortRegistryTest, NoticesReachListenersAtOnceAndDependentsLater) {
     port.setVisible(false);
     EXPECT_TRUE(registry().unregisterPortObject(&port));
     EXPECT_FALSE(registry().unregisterPortObject(&port));
+    EXPECT_EQ(registry().countPorts(), before);
     const std::vector<std::pair<PPort*, int32>> expected = {{&port, 100}, {&port, 101}, {&port, 102}, {&port, 100}};
     EXPECT_EQ(listener.heard, expected);
     EXPECT_TRUE(dependent.messages.empty());
