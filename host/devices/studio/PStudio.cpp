@@ -46,6 +46,23 @@ struct Registration {
 FMessenger* messenger() {
     return FMessenger::instance;
 }
+
+// A translation comes from a file: it is used as a format only when, like the text it
+// translates, it takes exactly one "%s" and no other directive.
+bool takesOneText(const char* format) {
+    int32 texts = 0;
+    for (const char* at = std::strchr(format, '%'); at; at = std::strchr(at + 2, '%')) {
+        if (at[1] == '%') continue;
+        if (at[1] != 's') return false;
+        ++texts;
+    }
+    return texts == 1;
+}
+
+void formatWithText(char* out, size_t size, const char* key, const char* text) {
+    const char* translated = UTranslator::translate(key);
+    std::snprintf(out, size, takesOneText(translated) ? translated : key, text);
+}
 } // namespace
 
 PStudio::PStudio() : deviceTree(new PDeviceTree) {
@@ -250,8 +267,7 @@ bool PStudio::removeDevice(PDevice* device) {
     if (!device || deviceTree->getRootNode()->indexOfChild(device) < 0) return false;
     if (device->hasNodeFlag(PDeviceNode::kNotRemovable)) {
         char text[256];
-        std::snprintf(text, sizeof text, UTranslator::translate("This device \"%s\" can not be removed."),
-                      device->getDeviceName().str());
+        formatWithText(text, sizeof text, "This device \"%s\" can not be removed.", device->getDeviceName().str());
         UAlert::inform(text);
         return false;
     }
@@ -399,8 +415,7 @@ PDevice* PStudio::createDeviceFromMenu(int32 tag) {
     if (registry->getCardinality(category->str(), index) == FComponentDescription::kSingleInstance &&
         findDevice(className)) {
         char text[1024];
-        std::snprintf(text, sizeof text, UTranslator::translate("The Studio can only have one \"%s\"!"),
-                      UTranslator::translate(className));
+        formatWithText(text, sizeof text, "The Studio can only have one \"%s\"!", UTranslator::translate(className));
         UAlert::inform(text);
         return nullptr;
     }

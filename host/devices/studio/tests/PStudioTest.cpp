@@ -10,6 +10,7 @@
 #include "framework/foundation/FMessenger.h"
 #include "framework/foundation/IComponentBase.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "host/devices/nodes/tests/DeviceTestSupport.h"
@@ -171,6 +172,31 @@ TEST_F(PStudioTest, UnremovableDevicesStayWithAnAlert) {
     EXPECT_EQ(studio->removeDevice(static_cast<CmObject*>(studio)), 2);
     EXPECT_EQ(studio->removeDevice(static_cast<IDevice2*>(plain)), 0);
     EXPECT_EQ(studio->countDevices(), 1);
+}
+
+TEST_F(PStudioTest, TranslatedAlertsAreFormatsOnlyWithOneText) {
+    struct Case {
+        const char* translation;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"Das Gerät \"%s\" bleibt.", "Das Gerät \"Setup\" bleibt."},
+        {"%s ist 100%% fest", "Setup ist 100% fest"},
+        {"%n%s", "This device \"Setup\" can not be removed."},
+        {"%s %s", "This device \"Setup\" can not be removed."},
+        {"kein Name", "This device \"Setup\" can not be removed."},
+    };
+    TestDevice* setup = add("Setup", "Setup", PDeviceNode::kNotRemovable);
+    for (const Case& c : cases) {
+        UTranslator& translator = UTranslator::get();
+        translator.reset();
+        translator.addTranslation("This device \"%s\" can not be removed.", translator.getLanguageCode(),
+                                  c.translation);
+        UAlert::clearShownMessages();
+        EXPECT_FALSE(studio->removeDevice(setup));
+        EXPECT_EQ(UAlert::getShownMessages(), std::vector<std::string>{c.shown}) << c.translation;
+    }
+    UTranslator::get().reset();
 }
 
 TEST_F(PStudioTest, ActivationHappensOnce) {
