@@ -605,13 +605,14 @@ OSStatus AudioHardwareAddPropertyListener(AudioHardwarePropertyID property, Audi
 OSStatus AudioHardwareRemovePropertyListener(AudioHardwarePropertyID property, AudioHardwarePropertyListenerProc proc) {
     std::lock_guard<std::recursive_mutex> deliver(theModel().notifier.delivery);
     ModelHold hold;
+    // One entry goes, the last one added: the call names no client.
     auto& listeners = theModel().hardwareListeners;
-    const auto end = std::remove_if(listeners.begin(), listeners.end(), [&](const HardwareListener& l) {
-        return l.property == property && l.proc == proc;
-    });
-    if (end == listeners.end()) return kAudioHardwareIllegalOperationError;
-    listeners.erase(end, listeners.end());
-    return noErr;
+    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
+        if (it->property == property && it->proc == proc) {
+            listeners.erase(std::next(it).base());
+            return noErr;
+        }
+    return kAudioHardwareIllegalOperationError;
 }
 
 OSStatus AudioDeviceGetPropertyInfo(AudioDeviceID id, UInt32 channel, Boolean isInput, AudioDevicePropertyID property,

@@ -68,10 +68,9 @@ void ASIOXThread::applyWantedSchedule() {
     const std::int32_t wanted = scheduleWanted.exchange(0, std::memory_order_acq_rel);
     if (wanted == 1) {
         const std::int64_t period = state.bufferPeriod * 12 / 10;
-        if (setThreadPolicy(machThread, nullptr, period)) appliedPeriod.store(period, std::memory_order_release);
+        if (setThreadPolicy(machThread, nullptr, period)) boosts.fetch_add(1, std::memory_order_acq_rel);
     } else if (wanted == 2) {
         setThreadPolicy(machThread, &saved, 0);
-        appliedPeriod.store(0, std::memory_order_release);
     }
 }
 

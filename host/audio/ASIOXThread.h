@@ -35,8 +35,8 @@ public:
     void overload();
 
     bool isBoosted() const { return boosted.load(std::memory_order_acquire) != 0; }
-    // The boost period the thread last applied to itself, 0 when none.
-    std::int64_t appliedBoostPeriod() const { return appliedPeriod.load(std::memory_order_acquire); }
+    // How often the thread has boosted itself.
+    std::int32_t boostsApplied() const { return boosts.load(std::memory_order_acquire); }
     bool isQuitting() const { return quitting.load(std::memory_order_acquire); }
 
 private:
@@ -51,7 +51,7 @@ private:
     // What the IOProc asks of the thread's schedule, applied by the thread itself: 1 boost, 2
     // restore.
     std::atomic<std::int32_t> scheduleWanted{0};
-    std::atomic<std::int64_t> appliedPeriod{0};
+    std::atomic<std::int32_t> boosts{0};
     void applyWantedSchedule();
     ThreadPolicyRecord saved;
 };

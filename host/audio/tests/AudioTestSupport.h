@@ -77,6 +77,7 @@ inline plat::AudioDeviceDescription stereoDevice(const std::string& name, const 
 
 // Opens the device of that display name as the driver.
 inline ASIOError openDriver(const char* displayName) {
+    plat::flushAudioNotices();
     const int count = getDeviceCount();
     char name[32];
     for (int i = 0; i < count; ++i)
