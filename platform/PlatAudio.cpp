@@ -429,6 +429,11 @@ Reconfigure::~Reconfigure() {
     device.reconfiguring.store(false, std::memory_order_seq_cst);
 }
 
+void waitForPeriod(Device& device) {
+    while (device.inPeriod.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
 void raiseNotice(Device& device, Notice notice) {
     device.notices.fetch_or(notice, std::memory_order_acq_rel);
     // The notifier polls; no wake-up call from an audio thread.
@@ -848,6 +853,8 @@ OSStatus AudioDeviceStop(AudioDeviceID id, AudioDeviceIOProc proc) {
                     if (entry.proc == proc) {
                         if (entry.running.exchange(false) && device->runningProcs.fetch_sub(1) == 1)
                             backend().stop(*device);
+                        // Once stopped, the IOProc is not running on another thread either.
+                        waitForPeriod(*device);
                         return noErr;
                     }
                 return kAudioHardwareIllegalOperationError;

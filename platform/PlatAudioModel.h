@@ -114,7 +114,7 @@ template <class Input, class Output> bool runPeriod(Device& device, UInt64 hostN
     outTime.mSampleTime += device.frames;
     outTime.mHostTime = hostNow + period;
     for (IOProcEntry& entry : device.procs)
-        if (entry.proc && entry.running.load(std::memory_order_acquire))
+        if (entry.proc && entry.running.load(std::memory_order_seq_cst))
             entry.proc(device.id, &now, in->mNumberBuffers ? in : nullptr, &inTime, out->mNumberBuffers ? out : nullptr,
                        &outTime, entry.client);
     output(*out);
@@ -123,6 +123,9 @@ template <class Input, class Output> bool runPeriod(Device& device, UInt64 hostN
     device.inPeriod.store(0, std::memory_order_release);
     return true;
 }
+
+// Waits until no period of the device is running (one that sees a stopped IOProc skips it).
+void waitForPeriod(Device& device);
 
 // Raises a notice from an audio thread: no lock, no allocation.
 void raiseNotice(Device& device, Notice notice);

@@ -84,6 +84,8 @@ WendelbarAudio::~WendelbarAudio() {
             if (FDefaults* group = pool->getDefaults(kDefaultsGroup, 0, true)) group->setString(kDriverKey, name);
         saveRouting();
     }
+    // Stopped before it goes: the driver's thread calls process until then.
+    if (setup) setup->stop();
     setup.reset();
     freeScratch();
     releaseObject(routing);

@@ -193,6 +193,11 @@ AsioSetup::AsioSetup(IAsioSetupProcessor* processor, bool openDefault) : process
 }
 
 AsioSetup::~AsioSetup() {
+    // The driver stops before the processor is forgotten: its thread may be calling it.
+    if (running) {
+        ASIOStop();
+        running = false;
+    }
     processor = nullptr;
     unloadDriver();
     delete driverList;

@@ -409,23 +409,29 @@ OSStatus HALAudioDevice::ioProc(AudioDeviceID, const AudioTimeStamp* now, const 
     if (!device || !device->started.load(std::memory_order_acquire) || !now) return noErr;
     HALDriverState& state = device->state;
     HALBufferSet& set = device->sets[state.currentHalf.load(std::memory_order_acquire) & 1];
-    if (inputTime) set.inputTime = *inputTime;
-    if (outputTime) set.outputTime = *outputTime;
-    set.now = *now;
+    // A thread two buffers behind still works on this half: it is neither read nor written here.
+    const bool threadMode = !state.ioProcMode.load(std::memory_order_acquire);
+    const bool halfInUse =
+        threadMode &&
+        state.produced.load(std::memory_order_acquire) - state.consumed.load(std::memory_order_acquire) >= 2;
     device->sampleCounter += device->bufferSize;
-    set.samplePosition = device->sampleCounter;
+    if (!halfInUse) {
+        if (inputTime) set.inputTime = *inputTime;
+        if (outputTime) set.outputTime = *outputTime;
+        set.now = *now;
+        set.samplePosition = device->sampleCounter;
+    }
     auto output = [&] {
-        if (state.overload.load(std::memory_order_acquire) > 0)
+        if (state.overload.load(std::memory_order_acquire) > 0 || halfInUse)
             device->silenceOutput(outputData);
         else if (outputData && device->copyOutput(outputData, set))
             requestReset();
     };
-    if (state.ioProcMode.load(std::memory_order_acquire)) {
-        if (inputData && device->copyInput(inputData, set)) requestReset();
+    if (inputData && !halfInUse && device->copyInput(inputData, set)) requestReset();
+    if (!threadMode) {
         processBuffer(state, *device, set);
         output();
     } else {
-        if (inputData && device->copyInput(inputData, set)) requestReset();
         output();
         processBuffer(state, *device, set);
     }

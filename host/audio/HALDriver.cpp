@@ -348,7 +348,7 @@ ASIOError ASIOSetSampleRate(ASIOSampleRate sampleRate) {
             return ASE_NoClock;
     state.sampleRate = sampleRate;
     state.time.timeInfo.sampleRate = sampleRate;
-    if (state.callbacks && state.callbacks->sampleRateDidChange) state.callbacks->sampleRateDidChange(sampleRate);
+    if (ASIOCallbacks* host = state.callbacks; host && host->sampleRateDidChange) host->sampleRateDidChange(sampleRate);
     state.bufferPeriod = std::int64_t(double(state.bufferSize) * 1e9 / sampleRate);
     if (wasStarted) {
         FThread::sleep(333);

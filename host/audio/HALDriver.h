@@ -16,7 +16,8 @@ struct HALDriverState {
     static constexpr int kMaxDevices = 32;
 
     double sampleRate = 0;
-    ASIOCallbacks* callbacks = nullptr;
+    // Read by the notice listeners on their own thread.
+    std::atomic<ASIOCallbacks*> callbacks{nullptr};
     ASIOTime time{};
     std::int64_t bufferPeriod = 0;
     std::int32_t bufferSize = 0;
