@@ -60,9 +60,10 @@ WendelbarAudio::WendelbarAudio(AEffect* plug) : plug(plug) {
     // A VstEvents record with room for every event pointer.
     const std::size_t bytes = offsetof(VstEvents, events) + kMaxEvents * sizeof(VstEvent*);
     eventBlock.assign((bytes + 7) / 8, 0);
-    auto* block = reinterpret_cast<VstEvents*>(eventBlock.data());
+    // The pointer array runs past the record's declared two entries.
+    auto* list = reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(eventBlock.data()) + offsetof(VstEvents, events));
     for (int i = 0; i < kMaxEvents; ++i)
-        block->events[i] = reinterpret_cast<VstEvent*>(&events[std::size_t(i)]);
+        list[i] = reinterpret_cast<VstEvent*>(&events[std::size_t(i)]);
     std::vector<bool> stereo;
     char name[64] = {};
     if (plug) {

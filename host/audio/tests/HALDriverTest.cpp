@@ -191,3 +191,37 @@ TEST_F(HALDriverTest, HaltControlSelectorWorksOnlyWithOneDevice) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HALDriverTest, ClockSourcesComeFromTheFirstDeviceOrStandInAsInternal) {
+    auto clocked = stereoDevice("Clocked");
+    clocked.clockSources = {7, 9};
+    clocked.clockNames = {"Word Clock", "S/PDIF"};
+    plat::addAudioDevice(clocked);
+    plat::addAudioDevice(stereoDevice("Plain"));
+    ASSERT_EQ(openDriver("Clocked"), ASE_OK);
+    ASIOClockSource clocks[4] = {};
+    long count = 4;
+    ASSERT_EQ(ASIOGetClockSources(clocks, &count), ASE_OK);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(clocks[0].name, "Word Clock");
+    EXPECT_STREQ(clocks[1].name, "S/PDIF");
+    EXPECT_EQ(clocks[0].isCurrentSource, ASIOTrue);
+    EXPECT_EQ(clocks[1].isCurrentSource, ASIOFalse);
+    EXPECT_EQ(clocks[1].associatedChannel, -1);
+    EXPECT_EQ(ASIOSetClockSource(1), ASE_OK);
+    EXPECT_EQ(ASIOSetClockSource(5), ASE_InvalidParameter);
+    count = 4;
+    ASSERT_EQ(ASIOGetClockSources(clocks, &count), ASE_OK);
+    EXPECT_EQ(clocks[1].isCurrentSource, ASIOTrue);
+    ASIOExit();
+    ASSERT_EQ(openDriver("Plain"), ASE_OK);
+    count = 4;
+    ASSERT_EQ(ASIOGetClockSources(clocks, &count), ASE_OK);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(clocks[0].name, "Internal");
+    EXPECT_EQ(clocks[0].isCurrentSource, ASIOTrue);
+}
+
+} // namespace
