@@ -3,6 +3,7 @@
 #include "host/app/tests/AudioEngineTestSupport.h"
 #include "sampler/plugin/tests/WavTestSupport.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -137,7 +138,23 @@ TEST(JackBackend, PlaysTheSineToARecorderAndFollowsTheServersSize) {
     const AudioDeviceID id = onlyDevice();
     const UInt64 before = plat::audioDeviceCycles(id);
     EXPECT_TRUE(eventually([&] { return plat::audioDeviceCycles(id) > before + 4; }));
-    std::system("jack_bufsize 256 >/dev/null 2>&1");
+
+    // The server going away while running: the device is no longer alive and the host is asked
+    // to reload, which then finds no driver; nothing hangs.
+    std::ifstream pidFile(dir + "/jackd.pid");
+    int pid = 0;
+    if (pidFile >> pid && pid > 0) {
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        ASSERT_TRUE(eventually([&] {
+            plat::flushAudioNotices();
+            return setup.isResetRequested();
+        }));
+        UInt32 alive = 1, size = 4;
+        AudioDeviceGetProperty(id, 0, 0, kAudioDevicePropertyDeviceIsAlive, &size, &alive);
+        EXPECT_EQ(alive, 0u);
+        setup.checkReset();
+        EXPECT_FALSE(setup.isRunning());
+    }
     engine->release();
 }
 
