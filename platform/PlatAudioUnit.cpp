@@ -48,13 +48,9 @@ HostEnvironment& environmentRecord() {
 
 } // namespace
 
-const HostEnvironment& hostEnvironment() {
-    return environmentRecord();
-}
+const HostEnvironment& hostEnvironment() { return environmentRecord(); }
 
-void setHostEnvironment(const HostEnvironment& environment) {
-    environmentRecord() = environment;
-}
+void setHostEnvironment(const HostEnvironment& environment) { environmentRecord() = environment; }
 
 PropertyListRef PropertyValue::makeNumber(double value) {
     auto made = std::make_shared<PropertyValue>();
@@ -78,9 +74,7 @@ PropertyListRef PropertyValue::makeBytes(const void* data, std::size_t size) {
     return made;
 }
 
-PropertyListRef PropertyValue::makeDictionary() {
-    return std::make_shared<PropertyValue>();
-}
+PropertyListRef PropertyValue::makeDictionary() { return std::make_shared<PropertyValue>(); }
 
 const PropertyValue* PropertyValue::find(const std::string& key, Kind wanted) const {
     if (kind != Kind::Dictionary) return nullptr;
@@ -112,15 +106,15 @@ OSStatus AUBase::CallHostBeatAndTempo(double* beat, double* tempo) const {
 OSStatus AUBase::CallHostMusicalTimeLocation(std::uint32_t* offsetToNextBeat, float* numerator,
                                              std::uint32_t* denominator, double* downBeat) const {
     if (!hostCallbacks.musicalTimeLocationProc) return kAudioUnitErr_CannotDoInCurrentContext;
-    return hostCallbacks.musicalTimeLocationProc(hostCallbacks.hostUserData, offsetToNextBeat, numerator, denominator,
-                                                 downBeat);
+    return hostCallbacks.musicalTimeLocationProc(hostCallbacks.hostUserData, offsetToNextBeat, numerator,
+                                                 denominator, downBeat);
 }
 
-OSStatus AUBase::CallHostTransportState(bool* playing, bool* changed, double* sample, bool* cycling, double* cycleStart,
-                                        double* cycleEnd) const {
+OSStatus AUBase::CallHostTransportState(bool* playing, bool* changed, double* sample, bool* cycling,
+                                        double* cycleStart, double* cycleEnd) const {
     if (!hostCallbacks.transportStateProc) return kAudioUnitErr_CannotDoInCurrentContext;
-    return hostCallbacks.transportStateProc(hostCallbacks.hostUserData, playing, changed, sample, cycling, cycleStart,
-                                            cycleEnd);
+    return hostCallbacks.transportStateProc(hostCallbacks.hostUserData, playing, changed, sample, cycling,
+                                            cycleStart, cycleEnd);
 }
 
 AUBase::AUBase(ComponentInstance instance, std::uint32_t numInputs, std::uint32_t numOutputs)
@@ -233,7 +227,8 @@ bool AUBase::ValidFormat(AudioUnitScope, AudioUnitElement, const AudioStreamBasi
            format.mChannelsPerFrame >= 1 && format.mSampleRate > 0.0;
 }
 
-ComponentResult AUBase::ChangeStreamFormat(AudioUnitScope, AudioUnitElement element, const AudioStreamBasicDescription&,
+ComponentResult AUBase::ChangeStreamFormat(AudioUnitScope, AudioUnitElement element,
+                                           const AudioStreamBasicDescription&,
                                            const AudioStreamBasicDescription& newFormat) {
     AUOutputElement* bus = GetOutput(element);
     if (!bus) return kAudioUnitErr_InvalidElement;
@@ -243,8 +238,7 @@ ComponentResult AUBase::ChangeStreamFormat(AudioUnitScope, AudioUnitElement elem
 
 ComponentResult AUBase::DoInitialize() {
     if (initialized) return 0;
-    for (AUOutputElement& bus : outputs)
-        bus.allocate(maxFrames);
+    for (AUOutputElement& bus : outputs) bus.allocate(maxFrames);
     const ComponentResult result = Initialize();
     if (result == 0) initialized = true;
     return result;
@@ -267,10 +261,8 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags& flags, const AudioTimeStam
     bool hostData = true;
     for (std::uint32_t c = 0; c < channels; ++c) {
         const AudioBuffer& buffer = ioData->mBuffers[c];
-        if (!buffer.mData)
-            hostData = false;
-        else if (buffer.mDataByteSize < frames * sizeof(float))
-            return kAudio_ParamError;
+        if (!buffer.mData) hostData = false;
+        else if (buffer.mDataByteSize < frames * sizeof(float)) return kAudio_ParamError;
     }
     output->current = hostData ? ioData : &output->own->list();
     const OSStatus result = Render(flags, timeStamp, frames);
@@ -453,8 +445,8 @@ OSStatus AudioUnitRender(ComponentInstance unit, AudioUnitRenderActionFlags* fla
     return base->DoRender(flags ? *flags : none, *timeStamp, bus, frames, ioData);
 }
 
-OSStatus MusicDeviceMIDIEvent(ComponentInstance unit, std::uint32_t status, std::uint32_t data1, std::uint32_t data2,
-                              std::uint32_t offset) {
+OSStatus MusicDeviceMIDIEvent(ComponentInstance unit, std::uint32_t status, std::uint32_t data1,
+                              std::uint32_t data2, std::uint32_t offset) {
     MusicDeviceBase* device = deviceOf(unit);
     return device ? device->MIDIEvent(status, data1, data2, offset) : kAudio_ParamError;
 }
@@ -504,8 +496,8 @@ OSStatus AudioUnitCarbonViewSetEventListener(ComponentInstance view, AUEventList
 
 OSStatus AUParameterSet(void*, void*, const AudioUnitParameter* parameter, float value, std::uint32_t bufferOffset) {
     if (!parameter) return kAudio_ParamError;
-    return AudioUnitSetParameter(parameter->mAudioUnit, parameter->mParameterID, parameter->mScope, parameter->mElement,
-                                 value, bufferOffset);
+    return AudioUnitSetParameter(parameter->mAudioUnit, parameter->mParameterID, parameter->mScope,
+                                 parameter->mElement, value, bufferOffset);
 }
 
 } // namespace plat

@@ -258,11 +258,13 @@ public:
     virtual ComponentResult GetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
                                          float& value);
 
-    virtual OSStatus Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp, std::uint32_t frames) {
+    virtual OSStatus Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp,
+                            std::uint32_t frames) {
         return 0;
     }
 
-    virtual bool ValidFormat(AudioUnitScope scope, AudioUnitElement element, const AudioStreamBasicDescription& format);
+    virtual bool ValidFormat(AudioUnitScope scope, AudioUnitElement element,
+                             const AudioStreamBasicDescription& format);
     virtual ComponentResult ChangeStreamFormat(AudioUnitScope scope, AudioUnitElement element,
                                                const AudioStreamBasicDescription& oldFormat,
                                                const AudioStreamBasicDescription& newFormat);
@@ -278,10 +280,10 @@ public:
     void CreateElements() {}
     // The host's time callbacks; kAudioUnitErr_CannotDoInCurrentContext when one is not registered.
     OSStatus CallHostBeatAndTempo(double* beat, double* tempo) const;
-    OSStatus CallHostMusicalTimeLocation(std::uint32_t* offsetToNextBeat, float* numerator, std::uint32_t* denominator,
-                                         double* downBeat) const;
-    OSStatus CallHostTransportState(bool* playing, bool* changed, double* sample, bool* cycling, double* cycleStart,
-                                    double* cycleEnd) const;
+    OSStatus CallHostMusicalTimeLocation(std::uint32_t* offsetToNextBeat, float* numerator,
+                                         std::uint32_t* denominator, double* downBeat) const;
+    OSStatus CallHostTransportState(bool* playing, bool* changed, double* sample, bool* cycling,
+                                    double* cycleStart, double* cycleEnd) const;
     // Declares a global parameter with its value.
     void DeclareGlobalParameter(AudioUnitParameterID id, float value) { globals[id] = value; }
 
@@ -304,8 +306,8 @@ private:
 class AUMIDIBase {
 public:
     virtual ~AUMIDIBase() = default;
-    virtual OSStatus HandleMidiEvent(std::uint8_t status, std::uint8_t channel, std::uint8_t data1, std::uint8_t data2,
-                                     std::uint32_t startFrame) {
+    virtual OSStatus HandleMidiEvent(std::uint8_t status, std::uint8_t channel, std::uint8_t data1,
+                                     std::uint8_t data2, std::uint32_t startFrame) {
         return 0;
     }
     // System exclusive messages are dropped.
@@ -429,8 +431,8 @@ ComponentResult AudioUnitGetParameterInfo(ComponentInstance unit, AudioUnitScope
                                           AudioUnitParameterInfo* info);
 OSStatus AudioUnitRender(ComponentInstance unit, AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp,
                          AudioUnitElement bus, std::uint32_t frames, AudioBufferList* ioData);
-OSStatus MusicDeviceMIDIEvent(ComponentInstance unit, std::uint32_t status, std::uint32_t data1, std::uint32_t data2,
-                              std::uint32_t offset);
+OSStatus MusicDeviceMIDIEvent(ComponentInstance unit, std::uint32_t status, std::uint32_t data1,
+                              std::uint32_t data2, std::uint32_t offset);
 OSStatus MusicDeviceSysEx(ComponentInstance unit, const std::uint8_t* data, std::uint32_t length);
 OSStatus MusicDeviceStartNote(ComponentInstance unit, MusicDeviceInstrumentID instrument, MusicDeviceGroupID group,
                               NoteInstanceID* outNoteID, std::uint32_t offset, const MusicDeviceNoteParams* params);
