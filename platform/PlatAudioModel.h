@@ -8,6 +8,7 @@
 #include "platform/PlatAudio.h"
 
 #include <array>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>

@@ -6,6 +6,7 @@
 #include "host/audio/AsioSetup.h"
 
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 

@@ -5,6 +5,7 @@
 #include "platform/PlatWake.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 struct HALDriverState;

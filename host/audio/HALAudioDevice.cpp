@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 HALAudioDevice::HALAudioDevice(AudioDeviceID id, HALDriverState& state) : id(id), state(state) {}
 

@@ -4,6 +4,8 @@
 #include "platform/PlatAsio.h"
 #include "platform/PlatAudio.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstring>
 #include <functional>
