@@ -177,39 +177,54 @@ TEST(ASIOSignalTest, WaitsForASignalOrItsDeadline) {
 }
 
 TEST(InputLatencyTest, MeasuresOnlyWhenTheTimesAllowIt) {
-    // Two devices at 44100 Hz, 256 frames; set 1 of the output device about a second in.
-    HALDriverState& state = driverState();
-    ASSERT_EQ(state.deviceCount, 0);
-    NullAudioTest::SetUpTestSuite();
-    plat::clearAudioDevices();
-    plat::AudioDeviceDescription in;
-    in.name = "L";
-    in.maker = "M";
-    in.frames = 256;
-    in.inputs.push_back(plat::streamOffering({44100}, {2}));
-    const AudioDeviceID first = plat::addAudioDevice(in);
-    auto out = stereoDevice("L", "M");
-    out.frames = 256;
-    const AudioDeviceID last = plat::addAudioDevice(out);
-    ASSERT_EQ(openDriver("L (1)"), ASE_OK);
-    TestAsioHost host;
-    ASIOBufferInfo infos[2] = {{ASIOTrue, 0, {}}, {ASIOFalse, 0, {}}};
-    ASSERT_EQ(ASIOCreateBuffers(infos, 2, 256, &host.callbacks), ASE_OK);
-    ASSERT_EQ(ASIOStart(), ASE_OK);
-    // The null devices stamp their periods on a clock of their own: the output lags the input
-    // by one period, so the measured latency is a few buffers' worth.
-    for (int i = 0; i < 200 && state.measuredInputLatency.load() == 0; ++i) {
-        plat::stepAudioDevice(first);
-        plat::stepAudioDevice(last);
-        eventually([&] { return state.consumed.load() == state.produced.load(); });
+    // Two devices at 44100 Hz; set 1 of the output device about a second in. Each null device
+    // stamps its periods from its own start, and the input device starts at least 5 ms after the
+    // output device: with 256 frames its input time still lies before the output time; with 64
+    // frames (two periods 2.9 ms) it lies after it, and nothing is measured.
+    struct Case {
+        long frames;
+        bool measured;
+    };
+    for (const Case& c : std::vector<Case>{{256, true}, {64, false}}) {
+        HALDriverState& state = driverState();
+        ASIOExit();
+        plat::clearAudioDevices();
+        plat::AudioDeviceDescription in;
+        in.name = "L";
+        in.maker = "M";
+        in.frames = std::uint32_t(c.frames);
+        in.inputs.push_back(plat::streamOffering({44100}, {2}));
+        const AudioDeviceID first = plat::addAudioDevice(in);
+        auto out = stereoDevice("L", "M");
+        out.frames = std::uint32_t(c.frames);
+        const AudioDeviceID last = plat::addAudioDevice(out);
+        ASSERT_EQ(openDriver("L (1)"), ASE_OK);
+        TestAsioHost host;
+        ASIOBufferInfo infos[2] = {{ASIOTrue, 0, {}}, {ASIOFalse, 0, {}}};
+        ASSERT_EQ(ASIOCreateBuffers(infos, 2, c.frames, &host.callbacks), ASE_OK);
+        ASSERT_EQ(ASIOStart(), ASE_OK);
+        const long periods = 2 * 44100 / c.frames;
+        for (long i = 0; i < periods && state.measuredInputLatency.load() == 0; ++i) {
+            plat::stepAudioDevice(first);
+            plat::stepAudioDevice(last);
+            eventually([&] { return state.consumed.load() == state.produced.load(); });
+        }
+        long inLatency = 0, outLatency = 0;
+        ASSERT_EQ(ASIOGetLatencies(&inLatency, &outLatency), ASE_OK);
+        if (c.measured) {
+            EXPECT_GT(state.measuredInputLatency.load(), 0);
+            EXPECT_LT(state.measuredInputLatency.load(), 4 * c.frames);
+            EXPECT_EQ(host.count(kAsioResyncRequest), 2);
+            EXPECT_EQ(inLatency, state.measuredInputLatency.load());
+        } else {
+            EXPECT_EQ(state.measuredInputLatency.load(), 0);
+            EXPECT_EQ(host.count(kAsioResyncRequest), 1);
+            EXPECT_EQ(inLatency, 2 * c.frames);
+        }
+        ASIOExit();
+        plat::clearAudioDevices();
+        plat::flushAudioNotices();
     }
-    EXPECT_GT(state.measuredInputLatency.load(), 0);
-    EXPECT_GE(host.count(kAsioResyncRequest), 2);
-    long inLatency = 0, outLatency = 0;
-    ASSERT_EQ(ASIOGetLatencies(&inLatency, &outLatency), ASE_OK);
-    EXPECT_EQ(inLatency, state.measuredInputLatency.load());
-    ASIOExit();
-    plat::clearAudioDevices();
 }
 
 } // namespace
