@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -241,5 +242,11 @@ UInt64 audioDeviceCycles(AudioDeviceID device);
 
 // Waits until the notices raised on audio threads have reached their listeners.
 void flushAudioNotices();
+
+// The file backend's input: while a source is set when its device starts, the device's two input
+// channels take interleaved frames from it, read ahead on a thread of their own. The source
+// answers how many frames it gave; after fewer than asked the input is silent.
+using AudioFileInput = std::function<std::size_t(float* interleaved, std::size_t frames)>;
+void setAudioFileInput(AudioFileInput source);
 
 } // namespace plat

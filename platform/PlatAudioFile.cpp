@@ -2,15 +2,19 @@
 // file (SAMPLER_AUDIO_FILE_BITS 16, 24 or 32 for float; 32 when not given), paced at the
 // device's rate when SAMPLER_AUDIO_FILE_PACED=1, else as fast as the host renders. The device's
 // thread runs the periods and hands the samples through a ring to a writer thread, so no period
-// waits for the disk.
+// waits for the disk; its input, when a source is set, comes through a second ring that a reader
+// thread fills ahead.
 
+#include "platform/PlatAudio.h"
 #include "platform/PlatAudioModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 namespace plat::audio {
@@ -18,6 +22,23 @@ namespace plat::audio {
 namespace {
 
 constexpr UInt32 kFileChannels = 2;
+
+std::mutex& inputLock() {
+    static std::mutex lock;
+    return lock;
+}
+AudioFileInput& inputSource() {
+    static AudioFileInput source;
+    return source;
+}
+
+// Single producer (the reader, or the device thread for output), single consumer.
+struct SampleRing {
+    std::vector<float> samples;
+    std::atomic<std::size_t> head{0}, tail{0};
+    std::size_t mask() const { return samples.size() - 1; }
+    std::size_t filled() const { return head.load(std::memory_order_acquire) - tail.load(std::memory_order_acquire); }
+};
 
 void put16(std::FILE* file, std::uint16_t v) {
     const unsigned char b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
@@ -51,9 +72,13 @@ struct FileRun {
     std::FILE* file = nullptr;
     UInt32 bits = 32;
     bool paced = false;
-    std::thread device, writer;
+    std::thread device, writer, reader;
     std::atomic<bool> stop{false};
     std::atomic<bool> deviceDone{false};
+    // The input read ahead; after the source's end the ring drains and the input is silent.
+    AudioFileInput source;
+    SampleRing input;
+    std::atomic<bool> inputEnded{false};
     // Single producer (the device thread), single consumer (the writer).
     std::vector<float> ring;
     std::atomic<std::size_t> head{0}, tail{0};
@@ -74,6 +99,11 @@ public:
             stream.formats.push_back(linearFormat(rate, kFileChannels));
         stream.physical = stream.formats[0];
         device.streams[0].push_back(stream);
+        Stream in;
+        in.id = newStreamId();
+        in.formats = stream.formats;
+        in.physical = in.formats[0];
+        device.streams[1].push_back(in);
         device.frames = 512;
         device.minFrames = 32;
         device.maxFrames = 4096;
@@ -99,6 +129,14 @@ public:
         run->ring.assign(std::size_t(1) << 18, 0.0f);
         writeHeader(run->file, kFileChannels, UInt32(device.rate()), run->bits, 0);
         device.backendData = run;
+        {
+            std::lock_guard<std::mutex> hold(inputLock());
+            run->source = inputSource();
+        }
+        if (run->source) {
+            run->input.samples.assign(std::size_t(1) << 17, 0.0f);
+            run->reader = std::thread([run] { readAhead(*run); });
+        }
         run->writer = std::thread([run, &device] { drain(*run, device); });
         run->device = std::thread([run, &device] { periods(*run, device); });
         return true;
@@ -109,6 +147,7 @@ public:
         if (!run) return;
         run->stop.store(true, std::memory_order_release);
         run->device.join();
+        if (run->reader.joinable()) run->reader.join();
         run->deviceDone.store(true, std::memory_order_release);
         run->writer.join();
         writeHeader(run->file, kFileChannels, UInt32(device.rate()), run->bits, run->framesWritten);
@@ -125,13 +164,16 @@ private:
         const std::size_t mask = run.ring.size() - 1;
         while (!run.stop.load(std::memory_order_acquire)) {
             const std::size_t need = std::size_t(device.frames) * kFileChannels;
-            // Free-running, the period waits for room in the ring: the disk sets the pace.
-            while (run.ring.size() - (run.head.load() - run.tail.load(std::memory_order_acquire)) < need) {
+            // Free-running, the period waits for room in the ring and for its input: the disk sets
+            // the pace.
+            while (run.ring.size() - (run.head.load() - run.tail.load(std::memory_order_acquire)) < need ||
+                   (!run.paced && run.source && run.input.filled() < need &&
+                    !run.inputEnded.load(std::memory_order_acquire))) {
                 if (run.stop.load(std::memory_order_acquire)) return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             runPeriod(
-                device, AudioGetCurrentHostTime(), [](AudioBufferList&) {},
+                device, AudioGetCurrentHostTime(), [&](AudioBufferList& in) { takeInput(run, in); },
                 [&](AudioBufferList& out) {
                     std::size_t head = run.head.load(std::memory_order_relaxed);
                     const auto* samples =
@@ -151,6 +193,41 @@ private:
                 clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
             }
         }
+    }
+
+    // Fills the input ring from the source until it ends or the device stops.
+    static void readAhead(FileRun& run) {
+        SampleRing& ring = run.input;
+        std::vector<float> chunk(4096 * kFileChannels);
+        while (!run.stop.load(std::memory_order_acquire)) {
+            const std::size_t room = ring.samples.size() - ring.filled();
+            if (room < chunk.size()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            const std::size_t wanted = chunk.size() / kFileChannels;
+            const std::size_t got = std::min(run.source(chunk.data(), wanted), wanted);
+            const std::size_t head = ring.head.load(std::memory_order_relaxed);
+            for (std::size_t i = 0; i < got * kFileChannels; ++i)
+                ring.samples[(head + i) & ring.mask()] = chunk[i];
+            ring.head.store(head + got * kFileChannels, std::memory_order_release);
+            if (got < wanted) break;
+        }
+        run.inputEnded.store(true, std::memory_order_release);
+    }
+
+    // A period's input from the ring, silence for what has not been read (no lock, no wait).
+    static void takeInput(FileRun& run, AudioBufferList& in) {
+        if (!in.mNumberBuffers || !in.mBuffers[0].mData) return;
+        auto* samples = static_cast<float*>(in.mBuffers[0].mData);
+        const std::size_t count = in.mBuffers[0].mDataByteSize / sizeof(float);
+        SampleRing& ring = run.input;
+        const std::size_t ready = ring.samples.empty() ? 0 : std::min(ring.filled(), count);
+        const std::size_t tail = ring.tail.load(std::memory_order_relaxed);
+        for (std::size_t i = 0; i < ready; ++i)
+            samples[i] = ring.samples[(tail + i) & ring.mask()];
+        std::fill(samples + ready, samples + count, 0.0f);
+        if (ready) ring.tail.store(tail + ready, std::memory_order_release);
     }
 
     static void drain(FileRun& run, Device&) {
@@ -195,3 +272,8 @@ std::unique_ptr<Backend> makeFileBackend() {
 }
 
 } // namespace plat::audio
+
+void plat::setAudioFileInput(AudioFileInput source) {
+    std::lock_guard<std::mutex> hold(audio::inputLock());
+    audio::inputSource() = std::move(source);
+}

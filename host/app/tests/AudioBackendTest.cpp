@@ -3,6 +3,8 @@
 #include "host/app/tests/AudioEngineTestSupport.h"
 #include "sampler/plugin/tests/WavTestSupport.h"
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -45,6 +47,55 @@ TEST(AudioFileBackend, WritesExactlyTheFramesRendered) {
     for (std::size_t i = 0; i < 30 * std::size_t(frames); ++i)
         ASSERT_NEAR(left[start + i], expectedSine(std::int64_t(i), 44100), 1e-4) << i;
     EXPECT_EQ(wav.channel(1), left);
+}
+
+// Copies each period's input into a buffer made beforehand, as far as it reaches.
+struct InputRecorder {
+    std::vector<float> samples = std::vector<float>(std::size_t(1) << 16);
+    std::atomic<std::size_t> taken{0};
+    static OSStatus record(AudioDeviceID, const AudioTimeStamp*, const AudioBufferList* input, const AudioTimeStamp*,
+                           AudioBufferList*, const AudioTimeStamp*, void* client) {
+        auto* self = static_cast<InputRecorder*>(client);
+        if (!input || !input->mNumberBuffers) return noErr;
+        const auto* in = static_cast<const float*>(input->mBuffers[0].mData);
+        const std::size_t count = input->mBuffers[0].mDataByteSize / sizeof(float);
+        const std::size_t at = self->taken.load();
+        const std::size_t n = std::min(count, self->samples.size() - at);
+        std::copy(in, in + n, self->samples.begin() + std::ptrdiff_t(at));
+        self->taken.store(at + n);
+        return noErr;
+    }
+};
+
+TEST(AudioFileBackend, InputComesFromTheSourceInOrderThenSilence) {
+    ASSERT_EQ(plat::audioBackendName(), "file");
+    // A ramp of 5000 stereo frames: left n, right -n.
+    std::size_t given = 0;
+    constexpr std::size_t kFrames = 5000;
+    plat::setAudioFileInput([&](float* interleaved, std::size_t frames) {
+        const std::size_t n = std::min(frames, kFrames - given);
+        for (std::size_t i = 0; i < n; ++i) {
+            interleaved[2 * i] = float(given + i);
+            interleaved[2 * i + 1] = -float(given + i);
+        }
+        given += n;
+        return n;
+    });
+    const AudioDeviceID id = onlyDevice();
+    InputRecorder recorder;
+    ASSERT_EQ(AudioDeviceAddIOProc(id, InputRecorder::record, &recorder), noErr);
+    ASSERT_EQ(AudioDeviceStart(id, InputRecorder::record), noErr);
+    ASSERT_TRUE(eventually([&] { return recorder.taken.load() >= 2 * (kFrames + 2048); }));
+    ASSERT_EQ(AudioDeviceStop(id, InputRecorder::record), noErr);
+    AudioDeviceRemoveIOProc(id, InputRecorder::record);
+    plat::setAudioFileInput(nullptr);
+    // Free-running, no period runs before its input is read: the ramp arrives whole, in order.
+    for (std::size_t i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(recorder.samples[2 * i], float(i)) << i;
+        ASSERT_EQ(recorder.samples[2 * i + 1], -float(i)) << i;
+    }
+    for (std::size_t i = 2 * kFrames; i < 2 * (kFrames + 2048); ++i)
+        ASSERT_EQ(recorder.samples[i], 0.0f) << "silence after the end, at " << i;
 }
 
 TEST(AlsaBackend, RunsFiftyPeriodsOnTheNullPcm) {
