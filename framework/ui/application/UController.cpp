@@ -429,6 +429,12 @@ void UController::emptyReleaseList() {
     }
 }
 
+bool UController::pumpEvents() {
+    updateModifiers();
+    if (UCarbonEventHandler* handler = UCarbonEventHandler::getInstance()) handler->pumpPaintEvents();
+    return true;
+}
+
 int32 UController::idle() {
     runIdle(false);
     updateModifiers();
