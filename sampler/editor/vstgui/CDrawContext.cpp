@@ -13,8 +13,8 @@
 namespace {
 
 constexpr CDrawContext::FontEntry kFontTable[] = {
-    {0, "Helvetica", 12},  {7, "Helvetica", 18},  {8, "Helvetica", 14},  {9, "Helvetica", 12},
-    {10, "Helvetica", 11}, {11, "Helvetica", 10}, {12, "Helvetica", 9},  {5, "Symbol", 13},
+    {0, "Helvetica", 12},  {7, "Helvetica", 18},  {8, "Helvetica", 14}, {9, "Helvetica", 12},
+    {10, "Helvetica", 11}, {11, "Helvetica", 10}, {12, "Helvetica", 9}, {5, "Symbol", 13},
 };
 
 // The copy mode of bitmaps drawn through the layer.

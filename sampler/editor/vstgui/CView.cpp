@@ -36,7 +36,7 @@ bool CView::hitTest(const UPoint& where, int32) {
 }
 
 void CView::setViewSize(CRect& rect) {
-    UView::setFrame(rect, true);
+    setFrame(rect, true);
 }
 
 void CView::getMouseLocation(CDrawContext* context, UPoint& point) {
