@@ -32,12 +32,12 @@ TEST(PluginModule, ShutsDownInTwoStages) {
     ASSERT_NE(FClassRegistry::findClass("CmObject"), nullptr);
 
     // The module state goes first; what the static initialisers built stays.
-    exitModule();
+    shutDownModule();
     EXPECT_EQ(PluginModule::application, nullptr);
     EXPECT_FALSE(PluginModule::initialised);
     EXPECT_NE(FClassRegistry::getInstance(), nullptr);
 
-    exitModule();
+    shutDownModule();
     EXPECT_EQ(FClassRegistry::getInstance(), nullptr);
     EXPECT_TRUE(FInitializer::runAll());
     EXPECT_FALSE(hookRan);
@@ -47,7 +47,7 @@ TEST(PluginModule, ShutsDownInTwoStages) {
 
 TEST(PluginModule, TheFirstInstanceSetsTheModuleUpOnce) {
     ASSERT_FALSE(PluginModule::initialised);
-    initModule();
+    startUpModule();
     ASSERT_TRUE(PluginModule::initialised);
     EXPECT_NE(PluginModule::application, nullptr);
     ASSERT_NE(PluginModule::fileSystem, nullptr);
@@ -64,11 +64,11 @@ TEST(PluginModule, TheFirstInstanceSetsTheModuleUpOnce) {
     // A second instance finds it set up.
     VSTPluginApplication* application = PluginModule::application;
     FVstFileSystem* fileSystem = PluginModule::fileSystem;
-    initModule();
+    startUpModule();
     EXPECT_EQ(PluginModule::application, application);
     EXPECT_EQ(PluginModule::fileSystem, fileSystem);
 
-    exitModule();
+    shutDownModule();
     EXPECT_FALSE(PluginModule::initialised);
     EXPECT_EQ(PluginModule::application, nullptr);
     EXPECT_EQ(PluginModule::fileSystem, nullptr);
