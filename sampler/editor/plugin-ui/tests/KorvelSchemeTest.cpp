@@ -6,6 +6,10 @@
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UIconDict.h"
 #include "framework/ui/menus/UScrollBar.h"
+#include "framework/ui/menus/UTextDisplay.h"
+#include "framework/ui/skin/FControlNode.h"
+#include "framework/ui/skin/tests/SkinTestSupport.h"
+#include "framework/ui/values/UStringValue.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "sampler/editor/plugin-ui/KorvelDialogScheme.h"
 
@@ -236,4 +240,33 @@ TEST_F(KorvelSchemeTest, SkinBitmapsByName) {
     EXPECT_EQ(icons->countEntries(), before);
     icons->release();
     KorvelSkinBitmaps::releaseAll();
+}
+
+TEST_F(KorvelSchemeTest, PatternTextShowsTheControllersValues) {
+    ControlRecorder recorder;
+    auto* gain = new UStringValue("-6");
+    recorder.bind(gain, 1, "gain");
+    auto node = skintest::readNode<FControlNode>(FTagNode::kControl, {{"class", "patterntext"},
+                                                                      {"name", "Level %gain dB"},
+                                                                      {"size", "10,20,100,16"},
+                                                                      {"style", "border"},
+                                                                      {"just", "left top"}});
+    UView* made = createPatternText(node.get(), &recorder);
+    ASSERT_NE(made, nullptr);
+    auto* display = dynamic_cast<UTextDisplay*>(made);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->getFrame(), URect(10, 20, 110, 36));
+    EXPECT_EQ(display->getJustification(), 0x11);
+    FTypes::String text;
+    display->getText(text);
+    EXPECT_STREQ(text.str(), "Level -6 dB");
+    // The change reaches the pattern with the deferred changes of the next idle step.
+    gain->setText("-12");
+    clock.advance(20);
+    controller.runIdle();
+    display->getText(text);
+    EXPECT_STREQ(text.str(), "Level -12 dB");
+    made->release();
+    gain->release();
+    EXPECT_EQ(createPatternText(nullptr, &recorder), nullptr);
 }
