@@ -155,7 +155,8 @@ void KorvelScheme::reloadIcons() {
     }
 }
 
-UView* createPatternText(FControlNode* node, IController* controller) {
+UView* createPatternText(FViewNode* viewNode, IController* controller) {
+    auto* node = dynamic_cast<FControlNode*>(viewNode);
     if (!node) return nullptr;
     auto* pattern = new UPatternValue(node->getName().str(), controller);
     int32 style = 0;

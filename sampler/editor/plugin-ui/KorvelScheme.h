@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class FControlNode;
+class FViewNode;
 class FFileType;
 class IController;
 class UBitmap;
@@ -54,7 +54,8 @@ struct KorvelSkinBitmaps {
 
 // The skin's "patterntext" control: a text display of the node's rectangle, display style and
 // justification showing the node's name as a pattern with the controller's values filled in.
-UView* createPatternText(FControlNode* node, IController* controller);
+// Null for a node that is no control node.
+UView* createPatternText(FViewNode* node, IController* controller);
 
 // The content browser's browsable file types; none until the browser lists them.
 const std::vector<FFileType*>& browsableFileTypes();

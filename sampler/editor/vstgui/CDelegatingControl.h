@@ -10,6 +10,9 @@ class CDelegatingControl : public CView {
 public:
     // The delegate is not counted.
     CDelegatingControl(const CRect& size, IController* delegate);
+    // The skin's control class "delegate": the node's rectangle, the controller the skin is built
+    // with as the delegate.
+    static UView* createFromNode(FViewNode* node, IController* controller);
 
     // 0 without a delegate; else the delegate's answer.
     int32 notify(CView* sender, const char* message) override;

@@ -3,6 +3,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UCursor.h"
+#include "framework/ui/skin/FViewNode.h"
 #include "framework/ui/views/UWindow.h"
 
 CFrame::CFrame(const URect& rect) : CView(rect) {
@@ -13,6 +14,10 @@ CFrame::~CFrame() {
     if (UController* controller = UController::getController()) controller->removeIdleReceiver(this);
     views.setOwnership(CmContainer::kNone);
     views.removeAll();
+}
+
+UView* CFrame::createFromNode(FViewNode* node, IController*) {
+    return node ? new CFrame(node->getRect()) : nullptr;
 }
 
 CView* CFrame::getEditView() const {

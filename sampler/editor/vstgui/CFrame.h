@@ -10,6 +10,8 @@ class CFrame : public CView {
 public:
     explicit CFrame(const URect& size);
     ~CFrame() override;
+    // The skin's control class "CFrame": a frame of the node's rectangle.
+    static UView* createFromNode(FViewNode* node, IController* controller);
 
     virtual void idle() {}
     using CView::idle;

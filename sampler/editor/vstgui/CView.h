@@ -5,6 +5,8 @@
 #include "sampler/editor/vstgui/CRect.h"
 
 class CDrawContext;
+class FViewNode;
+class IController;
 
 // A view of the VST-style programming interface living in the toolkit's view tree: the
 // toolkit's drawing, mouse, key, drop and wheel events arrive as draw, mouse, onKeyDown, onDrop

@@ -10,6 +10,8 @@
 #include "framework/ui/application/UPluginApplication.h"
 #include "framework/ui/application/tests/ControllerTestSupport.h"
 #include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/skin/FControlNode.h"
+#include "framework/ui/skin/tests/SkinTestSupport.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UWindow.h"
 
@@ -145,6 +147,15 @@ TEST_F(UPluginEditorTest, TheWheelGoesToTheTopmostViewThatTakesItAndClimbs) {
     EXPECT_EQ(wheels, (std::vector<std::string>{"knob 1", "panel 1"}));
     FMessage wants("WantsWheel");
     EXPECT_EQ(cover->notify(&wants), -1);
+    // As the skin places one: the node's rectangle, never shown.
+    auto node =
+        skintest::readNode<FControlNode>(FTagNode::kControl, {{"class", "UInvisibleView"}, {"size", "1,2,3,4"}});
+    UView* placed = UInvisibleView::createFromNode(node.get(), nullptr);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->getFrame(), URect(1, 2, 4, 6));
+    EXPECT_FALSE(placed->isShown());
+    EXPECT_EQ(placed->notify(&wants), -1);
+    placed->release();
     EXPECT_STREQ(cover->getClassName(), "UView");
     // Unanswered: the wheel climbs to the window and the host hears it was not used.
     panel->answer = 0;

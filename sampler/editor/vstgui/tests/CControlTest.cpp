@@ -3,8 +3,11 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/FController.h"
 #include "framework/ui/drawing/UDIBitmap.h"
+#include "framework/ui/skin/FControlNode.h"
+#include "framework/ui/skin/tests/SkinTestSupport.h"
 #include "sampler/editor/vstgui/CBitmap.h"
 #include "sampler/editor/vstgui/CDelegatingControl.h"
+#include "sampler/editor/vstgui/CFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +98,23 @@ TEST(CControlTest, TheDelegatingControlHandsNotificationsOn) {
     EXPECT_EQ(log.names, (std::vector<std::string>{"Grid Changed", "Grid Changed", "Grid Changed"}));
     EXPECT_EQ(log.sender, &sender);
     EXPECT_EQ(delegating.notify(&sender, nullptr), 2);
+}
+
+TEST(CControlTest, SkinNodesMakeFramesAndDelegatingControls) {
+    auto node = skintest::readNode<FControlNode>(FTagNode::kControl, {{"class", "delegate"}, {"size", "5,6,40,30"}});
+    DelegateLog log;
+    UView* made = CDelegatingControl::createFromNode(node.get(), &log);
+    ASSERT_NE(made, nullptr);
+    auto* delegating = dynamic_cast<CDelegatingControl*>(made);
+    ASSERT_NE(delegating, nullptr);
+    EXPECT_EQ(delegating->getDelegate(), &log);
+    EXPECT_EQ(delegating->getViewSize(), CRect(5, 6, 45, 36));
+    made->release();
+    made = CFrame::createFromNode(node.get(), &log);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->getClassName(), "CFrame");
+    EXPECT_EQ(made->getFrame(), URect(5, 6, 45, 36));
+    made->release();
+    EXPECT_EQ(CFrame::createFromNode(nullptr, &log), nullptr);
+    EXPECT_EQ(CDelegatingControl::createFromNode(nullptr, &log), nullptr);
 }
