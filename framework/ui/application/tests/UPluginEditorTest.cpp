@@ -303,9 +303,15 @@ TEST_F(UPluginApplicationTest, StartsInsideAHostAndKeepsItsDefaults) {
     FDefaultPool::addAfterLoadHook(countAfterLoad);
     auto* own = new UScheme;
     UScheme::setApplicationScheme(own);
+    // The host works in a folder of its own, not the module's.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
     {
         UPluginApplication application("PlugDefaults");
-        ASSERT_TRUE(application.initialize());
+        const bool initialized = application.initialize();
+        EXPECT_EQ(std::filesystem::current_path(), folder) << "the host's current folder stays";
+        std::filesystem::current_path(before);
+        ASSERT_TRUE(initialized);
         EXPECT_EQ(initializerOrder, (std::vector<std::string>{"first", "second"}));
         EXPECT_EQ(afterLoads, 1) << "the auto-savers restored";
         EXPECT_EQ(UController::getController()->getApplication(), &application);
