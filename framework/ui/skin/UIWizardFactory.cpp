@@ -1,0 +1,484 @@
+// The view factory of UIWizard: one view node into one view or control, and the registries of
+// the view and control classes skins can name.
+#include "framework/ui/skin/UIWizard.h"
+
+#include "framework/object/CmILinkedList.h"
+#include "framework/ui/application/IController.h"
+#include "framework/ui/application/UBaseView.h"
+#include "framework/ui/application/UCursorView.h"
+#include "framework/ui/application/UHelpButton.h"
+#include "framework/ui/controls/UBitmapCheckBox.h"
+#include "framework/ui/controls/UBitmapScrollBar.h"
+#include "framework/ui/controls/UCheckBox.h"
+#include "framework/ui/controls/UCustomView.h"
+#include "framework/ui/controls/UCustomViewSettings.h"
+#include "framework/ui/controls/UFrame.h"
+#include "framework/ui/controls/UImage.h"
+#include "framework/ui/controls/UListBox.h"
+#include "framework/ui/controls/UTextView.h"
+#include "framework/ui/drawing/UAnimatedBitmap.h"
+#include "framework/ui/drawing/UBitmap.h"
+#include "framework/ui/drawing/UBitmapCollection.h"
+#include "framework/ui/drawing/UFont.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/menus/UBitmapSlider.h"
+#include "framework/ui/menus/UKnob.h"
+#include "framework/ui/menus/ULabel.h"
+#include "framework/ui/menus/UOptionMenu.h"
+#include "framework/ui/menus/UOptionToggle.h"
+#include "framework/ui/menus/URadioGroup.h"
+#include "framework/ui/menus/URationalValueBox.h"
+#include "framework/ui/menus/USwitch.h"
+#include "framework/ui/menus/UTextDisplay.h"
+#include "framework/ui/menus/UTextEdit.h"
+#include "framework/ui/menus/UTextEditorView.h"
+#include "framework/ui/menus/UTextSwitch.h"
+#include "framework/ui/menus/UTransparentButton.h"
+#include "framework/ui/menus/UUpDownBox.h"
+#include "framework/ui/menus/UValueBox.h"
+#include "framework/ui/skin/FControlNode.h"
+#include "framework/ui/skin/FViewNodes.h"
+#include "framework/ui/skin/UAnimationExecutor.h"
+#include "framework/ui/skin/UIEventCollection.h"
+#include "framework/ui/skin/UIScript.h"
+#include "framework/ui/skin/UIScriptExecutor.h"
+#include "framework/ui/values/UStringListValue.h"
+#include "framework/ui/values/UStringValue.h"
+#include "framework/ui/values/UValue.h"
+#include "framework/ui/views/URackView.h"
+#include "framework/ui/views/UMultiPane.h"
+#include "framework/ui/views/URowColumn.h"
+#include "framework/ui/views/UWindowMover.h"
+#include "framework/ui/windows/UAnimation.h"
+#include "framework/ui/windows/UFilmStrip.h"
+#include "framework/ui/windows/UGuiValues.h"
+
+#include <cstring>
+
+namespace {
+
+// Metrics of the current scheme.
+enum : int32 {
+    kMarginMetric = 0,
+    kButtonHeight = 1,
+    kButtonWidth = 2,
+    kDataFieldHeight = 3,
+    kDataFieldWidth = 4,
+    kScrollBarWidth = 6,
+    kRadioButtonHeight = 8,
+    kCheckBoxHeight = 9
+};
+// Kinds of the scheme's standard controls.
+enum : int32 { kTextButton = 0, kCheckBoxControl = 2, kRadioButtonControl = 3, kScrollBarControl = 4, kSlider = 5 };
+constexpr int32 kSwitchSchemeBit = 0x8000, kSwitchActionBit = 0x10000;
+
+CmILinkedList& viewClasses() {
+    static CmILinkedList* list = [] {
+        auto* made = new CmILinkedList;
+        made->setOwnership(CmContainer::kOwning);
+        return made;
+    }();
+    return *list;
+}
+
+CmILinkedList& controlClasses() {
+    static CmILinkedList* list = [] {
+        auto* made = new CmILinkedList;
+        made->setOwnership(CmContainer::kOwning);
+        return made;
+    }();
+    return *list;
+}
+
+UScheme* currentScheme() {
+    return UScheme::getCurrentScheme();
+}
+
+int32 metric(int32 index) {
+    UScheme* scheme = currentScheme();
+    return scheme ? scheme->getMetric(index) : 0;
+}
+
+UView* standardControl(int32 kind, const URect& frame, int32 style, UValue* value, const char* title) {
+    UScheme* scheme = currentScheme();
+    return scheme ? scheme->createControl(kind, frame, style, value, title) : nullptr;
+}
+
+// A width of 0 becomes the first metric, a height of 0 the second.
+void applyDefaultSize(URect& frame, int32 widthMetric, int32 heightMetric) {
+    if (frame.right == frame.left) frame.right = frame.left + metric(widthMetric);
+    if (frame.bottom == frame.top) frame.bottom = frame.top + metric(heightMetric);
+}
+
+// The default metrics of the types that have them (-1: none).
+struct DefaultSize {
+    int32 type, width, height;
+};
+constexpr DefaultSize kDefaultSizes[] = {
+    {FTagNode::kButton, kButtonWidth, kButtonHeight},
+    {FTagNode::kHelpButton, kButtonWidth, kButtonHeight},
+    {FTagNode::kCheckBox, kCheckBoxHeight, kCheckBoxHeight},
+    {FTagNode::kRadioButton, kRadioButtonHeight, kRadioButtonHeight},
+    {FTagNode::kBitmapRadioButton, kRadioButtonHeight, kRadioButtonHeight},
+    {FTagNode::kScrollBar, kScrollBarWidth, kScrollBarWidth},
+    {FTagNode::kText, kDataFieldWidth, kDataFieldHeight},
+    {FTagNode::kEdit, kDataFieldWidth, kDataFieldHeight},
+    {FTagNode::kValueBox, kDataFieldWidth, kDataFieldHeight},
+    {FTagNode::kRationalBox, kButtonWidth, kButtonHeight},
+    {FTagNode::kUpDownBox, kButtonHeight, kButtonHeight},
+    {FTagNode::kOptionMenu, kDataFieldWidth, kDataFieldHeight},
+    {FTagNode::kOptionToggle, kDataFieldWidth, kDataFieldHeight},
+    {FTagNode::kBitmapText, kDataFieldWidth, kDataFieldHeight},
+    {FTagNode::kLabel, kDataFieldWidth, kDataFieldHeight},
+};
+
+// Puts the node's name back when the factory is done with its substituted form.
+class NameSubstitution {
+public:
+    NameSubstitution(FViewNode* node, const UIWizard& wizard) : node(node), saved(node->getName()) {
+        node->setName(wizard.substituteVariables(saved).str());
+    }
+    NameSubstitution(const NameSubstitution&) = delete;
+    NameSubstitution& operator=(const NameSubstitution&) = delete;
+    ~NameSubstitution() { node->setName(saved.str()); }
+
+private:
+    FViewNode* node;
+    FString saved;
+};
+
+const char* textOrNull(const FString& text) {
+    return text.isEmpty() ? nullptr : text.str();
+}
+
+} // namespace
+
+bool UIWizard::registerViewClass(const char* className, UViewClass::CreateFunction create) {
+    return viewClasses().add(new UViewClass(className, create));
+}
+
+bool UIWizard::registerControlClass(const char* className, UViewClass::CreateFunction create) {
+    return controlClasses().add(new UControlClass(className, create));
+}
+
+bool UIWizard::isViewClassRegistered(const char* className) {
+    return UViewClass::find(viewClasses(), className) != nullptr;
+}
+
+bool UIWizard::isControlClassRegistered(const char* className) {
+    return UViewClass::find(controlClasses(), className) != nullptr;
+}
+
+namespace {
+
+// The parts of the factory that need the wizard's description and variables.
+class ViewFactory {
+public:
+    ViewFactory(UIWizard& wizard, FViewNode* node, IController* controller, int32 nesting)
+        : wizard(wizard), description(wizard.peekDescription()), node(node), controller(controller),
+          nesting(nesting) {}
+
+    UView* make(URect& frame);
+
+private:
+    UBitmap* bitmap(const FString& name) const {
+        return description && !name.isEmpty() ? description->getBitmap(name.str(), true) : nullptr;
+    }
+    UFilmStrip* filmStrip(const FString& name) const { return dynamic_cast<UFilmStrip*>(bitmap(name)); }
+    UValue* controllerValue(const char* name) const {
+        if (!name || !*name) return nullptr;
+        return dynamic_cast<UValue*>(controller->getValue(wizard.substituteVariables(FString(name)).str()));
+    }
+    bool font(UFont& out) const { return node->getFont(out); }
+
+    UView* makeView(URect& frame);
+    UView* makeControl(const URect& frame);
+    UView* makeSwitch(URect& frame);
+    UView* makeCheckBox(const URect& frame);
+    UView* makeRadioGroup(const URect& frame);
+    UView* makeSlider(URect& frame);
+    UView* makeKnob(URect& frame);
+    UView* makeTextDisplay(const URect& frame);
+    void bindEvents(UView* view, UAnimatedBitmap* animated, const FString* texts);
+
+    UIWizard& wizard;
+    UIDescription* description;
+    FViewNode* node;
+    IController* controller;
+    int32 nesting;
+
+public:
+    UValue* value = nullptr;
+};
+
+UView* ViewFactory::makeView(URect& frame) {
+    NameSubstitution substituted(node, wizard);
+    if (UView* view = controller->createView(node, description)) return view;
+    const char* name = node->getName().str();
+    if (FTemplateNode* found = description && nesting < UIWizard::kMaxTemplateNesting && !node->getName().isEmpty()
+                                   ? description->findTemplate(name)
+                                   : nullptr) {
+        IController* sub = controller;
+        if (!node->getData().isEmpty())
+            if (IController* named = controller->getController(node->getData().str())) sub = named;
+        if (UView* view = wizard.instantiateTemplate(found, sub, nullptr)) {
+            const URect& made = view->getFrame();
+            if (frame.getWidth() < 1) frame.right = frame.left + made.getWidth();
+            if (frame.getHeight() < 1) frame.bottom = frame.top + made.getHeight();
+            if (made != frame) view->setFrame(frame, true);
+            return view;
+        }
+    } else if (UViewClass* entry = UViewClass::find(viewClasses(), name)) {
+        if (UView* view = entry->getCreateFunction() ? entry->getCreateFunction()(node, controller) : nullptr) {
+            if (node->getAttachment() != 0) view->setAttachment(int16(node->getAttachment()));
+            return view;
+        }
+    }
+    return new UView(frame, node->getTitle().str());
+}
+
+UView* ViewFactory::makeControl(const URect&) {
+    NameSubstitution substituted(node, wizard);
+    if (UView* view = controller->createView(node, description)) return view;
+    FTypes::String className;
+    if (static_cast<FControlNode*>(node)->getClassName(className))
+        if (UViewClass* entry = UViewClass::find(controlClasses(), className.str()))
+            return entry->getCreateFunction() ? entry->getCreateFunction()(node, controller) : nullptr;
+    return nullptr;
+}
+
+UView* ViewFactory::makeCheckBox(const URect& frame) {
+    const char* title = node->getTitle().str();
+    return standardControl(kCheckBoxControl, frame, 0, value, title);
+}
+
+UView* ViewFactory::makeRadioGroup(const URect& frame) {
+    auto* group = new URadioGroup(frame, nullptr, value, 0);
+    for (int32 i = 0; i < node->countChildren(); ++i) {
+        FTagNode* child = node->getChild(i);
+        if (child->getType() < FTagNode::kView) continue;
+        wizard.createViewFromNode(group, static_cast<FViewNode*>(child), controller);
+    }
+    return group;
+}
+
+UView* ViewFactory::makeSlider(URect& frame) {
+    return standardControl(kSlider, frame, 0, value, nullptr);
+}
+
+UView* ViewFactory::makeKnob(URect& frame) {
+    if (UView* view = standardControl(6, frame, 0, value, nullptr)) return view;
+    return new UKnob(frame, 0, value);
+}
+
+UView* ViewFactory::makeSwitch(URect& frame) {
+    const FString& title = node->getTitle();
+    if (!title.isEmpty()) {
+        if (frame.getWidth() == 0) frame.right = frame.left + metric(kButtonWidth);
+        if (frame.getHeight() == 0) frame.bottom = frame.top + metric(kButtonHeight);
+        return standardControl(kTextButton, frame, 0, value, title.str());
+    }
+    auto* view = new UTransparentButton(frame, value, nullptr, 0, nullptr);
+    bindEvents(view, nullptr, nullptr);
+    return view;
+}
+
+void ViewFactory::bindEvents(UView* view, UAnimatedBitmap* animated, const FString* texts) {
+    if (!texts) return;
+    UIEventCollection& events = UIEventCollection::getInstance();
+    for (int32 index = 0; index < UIEventEntry::kSlotCount; ++index) {
+        const FString& text = texts[index];
+        if (text.isEmpty()) continue;
+        const char* body = text.str();
+        UIEventHandler* handler = nullptr;
+        if (std::strncmp(body, "script:", 7) == 0) {
+            auto* script = description ? dynamic_cast<UIScript*>(description->getScript(body + 7)) : nullptr;
+            if (script) handler = new UIScriptExecutor(script, view);
+        } else if (std::strncmp(body, "inline:", 7) == 0) {
+            // Without a script context nothing compiles.
+        } else if (animated && description) {
+            if (UAnimation* animation = description->createAnimation(body, view, animated))
+                handler = new UAnimationExecutor(animation, animated);
+        }
+        if (handler) events.add(view, index, handler);
+    }
+}
+
+UView* ViewFactory::makeTextDisplay(const URect& frame) {
+    const int32 type = node->getType();
+    const char* title = node->getTitle().str();
+    const int32 width = type == FTagNode::kText ? -1 : 0;
+    switch (type) {
+    case FTagNode::kEdit:
+        return new UTextEdit(frame, 0, value, title, width);
+    case FTagNode::kValueBox:
+        return new UValueBox(frame, 0, value, title, width);
+    case FTagNode::kOptionMenu:
+        return new UOptionMenu(frame, 0, value, title, width);
+    case FTagNode::kOptionToggle:
+        return new UOptionToggle(frame, 0, value, title, width);
+    default:
+        return new UTextDisplay(frame, 0, value, title, width);
+    }
+}
+
+UView* ViewFactory::make(URect& frame) {
+    const char* title = node->getTitle().str();
+    switch (node->getType()) {
+    case FTagNode::kView:
+        return makeView(frame);
+    case FTagNode::kControl:
+        return makeControl(frame);
+    case FTagNode::kButton:
+        return standardControl(kTextButton, frame, 0, value, title);
+    case FTagNode::kHelpButton:
+        return new UHelpButton(frame, 0, textOrNull(node->getTitle()), nullptr);
+    case FTagNode::kSwitch:
+        return makeSwitch(frame);
+    case FTagNode::kCheckBox:
+        return makeCheckBox(frame);
+    case FTagNode::kRadioButton:
+    case FTagNode::kBitmapRadioButton:
+        return standardControl(kRadioButtonControl, frame, 0, value, title);
+    case FTagNode::kRadioGroup:
+        return makeRadioGroup(frame);
+    case FTagNode::kScrollBar: {
+        UView* view = standardControl(kScrollBarControl, frame, 0, value, nullptr);
+        if (view) view->setName(title);
+        return view;
+    }
+    case FTagNode::kSlider:
+    case FTagNode::kKnob: {
+        UView* view = node->getType() == FTagNode::kSlider ? makeSlider(frame) : makeKnob(frame);
+        if (view) view->setName(title);
+        return view;
+    }
+    case FTagNode::kText:
+    case FTagNode::kEdit:
+    case FTagNode::kValueBox:
+    case FTagNode::kOptionMenu:
+    case FTagNode::kOptionToggle:
+    case FTagNode::kBitmapText:
+        return makeTextDisplay(frame);
+    case FTagNode::kRationalBox:
+        return new URationalValueBox(frame, 0, title, value);
+    case FTagNode::kUpDownBox:
+        return new UUpDownBox(frame, 0, value, title);
+    case FTagNode::kImage: {
+        auto* image = static_cast<FImageNode*>(node);
+        const FString name = wizard.substituteVariables(image->bitmap);
+        UView* view = UImage::create(frame, bitmap(name), 0);
+        if (view) view->setName(title);
+        return view;
+    }
+    case FTagNode::kLabel: {
+        FTypes::String text(title);
+        if (value) value->toString(text);
+        return new ULabel(frame, text.str(), 0, 0);
+    }
+    case FTagNode::kTextView: {
+        auto* view = new UTextView(frame, title, 0, value);
+        UFont applied;
+        if (font(applied)) view->setFont(applied);
+        return view;
+    }
+    case FTagNode::kRowCol: {
+        auto* view = new URowColumn(frame, 0);
+        view->setName(title);
+        return view;
+    }
+    case FTagNode::kRack:
+        return new URackView(frame);
+    case FTagNode::kDecor: {
+        auto* view = new UFrame(frame, 0, nullptr);
+        if (!node->getTitle().isEmpty()) view->setName(title);
+        if (node->getAttachment() != 0) view->setAttachment(int16(node->getAttachment()));
+        return view;
+    }
+    case FTagNode::kMultiPane: {
+        auto* view = new UMultiPane(frame, 0);
+        if (!node->getTitle().isEmpty()) view->setName(title);
+        view->setValue(value);
+        return view;
+    }
+    case FTagNode::kListBox:
+        if (UView* view = controller->createView(node, description)) return view;
+        return new UListBox(frame, 0, title, value);
+    case FTagNode::kTextEditor: {
+        auto* view = new UTextEditorView(frame, value, 0);
+        UFont applied;
+        if (font(applied)) view->setFont(applied);
+        return view;
+    }
+    case FTagNode::kCustomView: {
+        UCustomViewSettings* settings = nullptr;
+        if (IController* sub = controller->getController(node->getName().str()))
+            if (auto* own = dynamic_cast<UCustomViewSettings*>(sub->getObject())) {
+                settings = own;
+                settings->addRef();
+            }
+        if (!settings) settings = wizard.getCustomSettings(node->getName().str());
+        if (!settings) return nullptr;
+        auto* view = new UCustomView(settings, controller, frame);
+        settings->release();
+        return view;
+    }
+    case FTagNode::kSizeHandle:
+        return new USizeHandle(frame, 1, 1);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+UView* UIWizard::createViewFromNode(UView* parent, FViewNode* node, IController* controller) {
+    if (!node || !controller) return nullptr;
+    const int32 type = node->getType();
+    if (type < FTagNode::kView) return nullptr;
+    URect frame = node->getRect();
+
+    ViewFactory factory(*this, node, controller, templateNesting);
+    if (type != FTagNode::kView && type != FTagNode::kControl && type != FTagNode::kAlign &&
+        type != FTagNode::kCustomView && !node->getName().isEmpty()) {
+        const FString name = substituteVariables(node->getName());
+        factory.value = dynamic_cast<UValue*>(UGuiValues::lookup(name.str()));
+        if (!factory.value) factory.value = dynamic_cast<UValue*>(controller->getValue(name.str()));
+    }
+    for (const DefaultSize& row : kDefaultSizes)
+        if (row.type == type) applyDefaultSize(frame, row.width, row.height);
+
+    UView* view = factory.make(frame);
+    if (!view) return nullptr;
+
+    UFont font;
+    const bool hasFont = node->getFont(font);
+    if (auto* display = dynamic_cast<UTextDisplay*>(view)) {
+        if (hasFont) display->setFont(font);
+    }
+    if (auto* label = dynamic_cast<ULabel*>(view)) {
+        if (hasFont) label->setFont(font);
+    } else if (auto* box = dynamic_cast<UCheckBoxBase*>(view)) {
+        if (hasFont) box->setFont(font);
+    }
+    if (!node->getTip().isEmpty()) view->setToolTip(substituteVariables(node->getTip()).str());
+    if (node->getAttachment() != 0) view->setAttachment(int16(node->getAttachment()));
+    // A frame the node left empty and no default size or template filled.
+    if (frame.getWidth() <= 0 || frame.getHeight() <= 0) {
+        const bool suspended = (view->getFlags() & UView::kChildLayoutSuspended) != 0;
+        view->setChildLayoutSuspended(true);
+        view->sizeToFit(0, 0);
+        view->setChildLayoutSuspended(suspended);
+    }
+    if (node->hasNoFocus()) view->setWantsFocus(false);
+    UView* kept = controller->viewCreated(view, node);
+    if (kept != view) view->release();
+    if (!kept) return nullptr;
+    if (parent) {
+        if (!node->getCursor().isEmpty() && description)
+            if (UCursor* cursor = description->getCursor(node->getCursor().str()))
+                parent->addView(new UCursorView(kept->getFrame(), cursor, nullptr));
+        parent->addView(kept);
+    }
+    return kept;
+}
