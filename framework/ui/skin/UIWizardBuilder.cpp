@@ -77,23 +77,29 @@ UView* UIWizard::createView(const char* templateName, IController* controller, U
 UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controller, UView* view) {
     if (!node) return nullptr;
     URect frame = node->getRect();
+    // A view to fill is meant to be a base view; others are filled all the same, without the
+    // base view's settings.
+    UView* root = view;
     UBaseView* base = view ? dynamic_cast<UBaseView*>(view) : nullptr;
-    if (base) {
-        base->removeAllViews();
-        base->setName(node->getTitle());
-        base->setFrame(frame, false);
+    if (view) {
+        view->removeAllViews();
+        view->setName(node->getTitle());
+        view->setFrame(frame, false);
     } else {
         base = new UBaseView(frame, 0, node->getTitle());
         base->setStateGroup(node->getName().str());
+        root = base;
     }
     if (!node->getData().isEmpty() && controller)
         if (IController* sub = controller->getController(node->getData().str())) controller = sub;
-    base->setWindowStyle(node->getWindowStyle());
-    if (node->getSizeLimit() != URect()) base->setSizeLimits(node->getSizeLimit());
+    if (base) {
+        base->setWindowStyle(node->getWindowStyle());
+        if (node->getSizeLimit() != URect()) base->setSizeLimits(node->getSizeLimit());
+    }
     if (!node->getShape().isEmpty() && description)
         node->setWindowShape(description->getWindowShape(node->getShape().str()));
 
-    UView* content = base;
+    UView* content = root;
     if (!node->getBackground().isEmpty() && description)
         if (FTagNode* bitmapNode = description->findBitmapNode(node->getBackground().str()))
             if (UBitmap* bitmap = description->getNodeBitmap(bitmapNode, false)) {
@@ -101,14 +107,15 @@ UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controlle
                 UImage* image = UImage::create(URect(0, 0, width, height), bitmap, node->getBackgroundStyle());
                 if (image) {
                     if (node->getBackgroundStyle() != 0) image->setAttachment(int16(UView::kAttachMask));
-                    base->addView(image);
+                    root->addView(image);
                     content = image;
                 }
-                base->setChildLayoutSuspended(true);
-                const URect& at = base->getFrame();
-                base->setFrame(URect(at.left, at.top, at.left + width, at.top + height), false);
-                base->setChildLayoutSuspended(false);
-                frame = base->getFrame();
+                const bool suspended = (root->getFlags() & UView::kChildLayoutSuspended) != 0;
+                root->setChildLayoutSuspended(true);
+                const URect at = root->getFrame();
+                root->setFrame(URect(at.left, at.top, at.left + width, at.top + height), false);
+                root->setChildLayoutSuspended(suspended);
+                frame = root->getFrame();
                 auto* plain = dynamic_cast<FBitmapNode*>(bitmapNode);
                 if (plain && plain->getMask() && !node->getWindowShape()) {
                     auto* shape = new UWindowShape(bitmap, *plain->getMask());
@@ -122,18 +129,18 @@ UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controlle
     --templateNesting;
 
     if (frame.isEmpty()) {
-        sizeToChildren(base);
+        sizeToChildren(root);
         const URect& rect = node->getRect();
         if (rect.left > 0 && rect.top > 0) {
-            URect moved = base->getFrame();
+            URect moved = root->getFrame();
             moved.offsetBy(rect.left, rect.top);
-            base->setFrame(moved, true);
+            root->setFrame(moved, true);
         }
     }
-    if (node->getAttachment() != 0) base->setAttachment(int16(node->getAttachment()));
-    if (base != view) base->setController(controller);
-    if (controller) controller->templateCreated(base, node);
-    return base;
+    if (node->getAttachment() != 0) root->setAttachment(int16(node->getAttachment()));
+    if (base && base != view) base->setController(controller);
+    if (controller) controller->templateCreated(root, node);
+    return root;
 }
 
 void UIWizard::createChildren(UView* view, FTagNode* node, IController* controller) {

@@ -2,6 +2,7 @@
 // the view and control classes skins can name.
 #include "framework/ui/skin/UIWizard.h"
 
+#include "framework/edit/ULinkView.h"
 #include "framework/object/CmILinkedList.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UBaseView.h"
@@ -42,6 +43,7 @@
 #include "framework/ui/skin/UIEventCollection.h"
 #include "framework/ui/skin/UIScript.h"
 #include "framework/ui/skin/UIScriptExecutor.h"
+#include "framework/ui/skin/UProgressBar.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValue.h"
@@ -49,9 +51,16 @@
 #include "framework/ui/views/UMultiPane.h"
 #include "framework/ui/views/URowColumn.h"
 #include "framework/ui/views/UWindowMover.h"
+#include "framework/ui/windows/UAlignView.h"
+#include "framework/ui/windows/UAlternateView.h"
 #include "framework/ui/windows/UAnimation.h"
+#include "framework/ui/windows/UBitmapDisplay.h"
+#include "framework/ui/windows/UBitmapScale.h"
+#include "framework/ui/windows/UExtensibleView.h"
 #include "framework/ui/windows/UFilmStrip.h"
 #include "framework/ui/windows/UGuiValues.h"
+#include "framework/ui/windows/UHoverPad.h"
+#include "framework/ui/windows/UTabView.h"
 
 #include <cstring>
 
@@ -90,8 +99,10 @@ CmILinkedList& controlClasses() {
     return *list;
 }
 
+// The system scheme stands in while no scheme is current.
 UScheme* currentScheme() {
-    return UScheme::getCurrentScheme();
+    UScheme* scheme = UScheme::getCurrentScheme();
+    return scheme ? scheme : UScheme::getSystemScheme();
 }
 
 int32 metric(int32 index) {
@@ -199,6 +210,8 @@ private:
     UView* makeSlider(URect& frame);
     UView* makeKnob(URect& frame);
     UView* makeTextDisplay(const URect& frame);
+    UView* makeLink(const URect& frame);
+    UView* makeExtensible(const URect& frame);
     void bindEvents(UView* view, UAnimatedBitmap* animated, const FString* texts);
 
     UIWizard& wizard;
@@ -322,6 +335,29 @@ UView* ViewFactory::makeTextDisplay(const URect& frame) {
     }
 }
 
+UView* ViewFactory::makeLink(const URect& frame) {
+    auto* link = static_cast<FLinkViewNode*>(node);
+    FTypes::String target(link->href.str());
+    if (value) value->toString(target);
+    const FString& title = node->getTitle();
+    if (title.isEmpty()) return new ULinkView(frame, target.str());
+    return ULinkView::createLabelLink(frame, title.compare("%url") == 0 ? target.str() : title.str(), target.str());
+}
+
+UView* ViewFactory::makeExtensible(const URect& frame) {
+    auto* extensible = static_cast<FExtensibleViewNode*>(node);
+    // A template extending itself, or templates extending each other, end at the nesting limit.
+    if (!value || !description || nesting >= UIWizard::kMaxTemplateNesting) return nullptr;
+    FTemplateNode* found = description->findTemplate(extensible->base.str());
+    if (!found) return nullptr;
+    IController* sub = controller;
+    if (!node->getData().isEmpty())
+        if (IController* named = controller->getController(node->getData().str())) sub = named;
+    UView* baseView = wizard.instantiateTemplate(found, sub, nullptr);
+    if (!baseView) return nullptr;
+    return new UExtensibleView(frame, value, extensible->style, baseView, sub, extensible->extension.str());
+}
+
 UView* ViewFactory::make(URect& frame) {
     const char* title = node->getTitle().str();
     switch (node->getType()) {
@@ -425,6 +461,41 @@ UView* ViewFactory::make(URect& frame) {
     }
     case FTagNode::kSizeHandle:
         return new USizeHandle(frame, 1, 1);
+    case FTagNode::kAlign:
+        return new UAlignView(frame, 0);
+    case FTagNode::kAlternative:
+        return new UAlternateView(frame, value, 0);
+    case FTagNode::kHoverPad:
+        return new UHoverPad(frame, value, 0);
+    case FTagNode::kProgressBar: {
+        auto* bar = new UProgressBar(frame, 0);
+        if (value) bar->setValue(value);
+        if (!node->getTitle().isEmpty()) bar->setText(title);
+        return bar;
+    }
+    case FTagNode::kLink:
+        return makeLink(frame);
+    case FTagNode::kBitmapScale: {
+        auto* scale = static_cast<FBitmapScaleNode*>(node);
+        UFilmStrip* strip = filmStrip(scale->bitmap);
+        UFilmStrip* background = filmStrip(scale->background);
+        if (!strip || !background) return nullptr;
+        auto* view = new UBitmapScale(frame, value, 0, strip, background, UPoint(0, 0));
+        view->setName(title);
+        return view;
+    }
+    case FTagNode::kBitmapDisplay: {
+        UBitmap* shown = bitmap(static_cast<FBitmapDisplayNode*>(node)->bitmap);
+        if (!shown) return nullptr;
+        auto* view = new UBitmapDisplay(frame, value, shown);
+        view->setName(title);
+        return view;
+    }
+    case FTagNode::kExtensible:
+        return makeExtensible(frame);
+    case FTagNode::kGraphics:
+        // Graphics views draw through skin scripts, which do not run while scripting is off.
+        return nullptr;
     default:
         return nullptr;
     }
