@@ -273,14 +273,14 @@ void FAreaNode::readAttributes(const CmArray& attributes) {
     FTagNode::readAttributes(attributes);
     bitmap.assign(getAttribute(attributes, "bitmap"));
     getPointAttribute(attributes, "offset", offset);
-    if (const char* text = getAttribute(attributes, "attach")) attach = parseAttachment(text);
+    if (const char* text = getAttribute(attributes, "attach")) attachment = parseAttachment(text);
 }
 
 void FAreaNode::writeAttributes(CmArray& attributes) const {
     FTagNode::writeAttributes(attributes);
     setAttribute(attributes, "bitmap", bitmap.str());
     setPointAttribute(attributes, "offset", offset);
-    setAttribute(attributes, "attach", makeAttachment(attach).str());
+    setAttribute(attributes, "attach", makeAttachment(attachment).str());
 }
 
 // --- preset ---

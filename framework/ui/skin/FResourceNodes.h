@@ -190,7 +190,7 @@ public:
 
     FString bitmap;
     UPoint offset;
-    int32 attach = 0;
+    int32 attachment = 0;
 };
 
 // A preset file of the skin, added to the preset list the data names.
@@ -203,19 +203,4 @@ public:
     F_SKIN_NODE_ROW(FPresetNode, FResNode, kPreset)
 
     int32 flags = 0;
-};
-
-class FCustomSettingsNode : public FTagNode {
-public:
-    F_SKIN_NODE_ROW(FCustomSettingsNode, FTagNode, kCustomSettings)
-};
-
-class FCustomItemNode : public FTagNode {
-public:
-    F_SKIN_NODE_ROW(FCustomItemNode, FTagNode, kCustomItem)
-};
-
-class FCustomGroupNode : public FTagNode {
-public:
-    F_SKIN_NODE_ROW(FCustomGroupNode, FTagNode, kCustomGroup)
 };

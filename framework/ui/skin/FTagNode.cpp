@@ -686,6 +686,22 @@ FString FTagNode::makeAttachment(int32 bits) {
     return makeKeywords(bits, FSkinKeywords::attach);
 }
 
+int32 FTagNode::parseJustification(const char* text, int32 fallback) {
+    if (!text) return fallback;
+    if (std::strcmp(text, "center") == 0) return 0;
+    const int32 bits = parseKeywords(text, FSkinKeywords::justify);
+    return bits ? bits : fallback;
+}
+
+FString FTagNode::makeJustification(int32 bits, int32 defaultBits) {
+    if (bits == defaultBits) return FString();
+    return bits ? makeKeywords(bits, FSkinKeywords::justify) : FString("center");
+}
+
+bool FTagNode::scanDecimal(const char* text, int32& out) {
+    return text && scanInt(text, out);
+}
+
 // --- scheme entries ---
 
 void FColorNode::readAttributes(const CmArray& attributes) {

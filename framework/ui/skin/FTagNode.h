@@ -262,6 +262,14 @@ public:
     // The attach bits: "all" is 0xF00, else the attach words.
     static int32 parseAttachment(const char* text);
     static FString makeAttachment(int32 bits);
+    // "just": exactly "center" is 0, else the justification words; the fallback for a null text
+    // or one naming no word.
+    static int32 parseJustification(const char* text, int32 fallback);
+    // Empty for the default, the words for other bits, "center" for 0.
+    static FString makeJustification(int32 bits, int32 defaultBits);
+    // A leading decimal integer as "%d" reads it (blanks and a sign allowed, saturating); false
+    // with out unchanged when the text does not start with one.
+    static bool scanDecimal(const char* text, int32& out);
 
 protected:
     FTagNode* parent = nullptr;

@@ -200,6 +200,17 @@ bool FViewNode::resolveFrame(int32 depth) {
     return true;
 }
 
+bool FViewNode::resolveSpacing(FString& expression, UPoint& margin, UPoint& spacing) {
+    if (expression.isEmpty()) return false;
+    const FString text(expression);
+    expression.assign("");
+    URect result;
+    if (!evaluateSize(this, text, result, 0)) return false;
+    margin = UPoint(result.left, result.top);
+    spacing = UPoint(saturate(int64(result.right) - result.left), saturate(int64(result.bottom) - result.top));
+    return true;
+}
+
 bool FViewNode::evaluateSize(FViewNode* node, const FString& text, URect& out, int32 depth) {
     if (!node || text.isEmpty() || depth > kMaxDepth) return false;
     const std::string_view whole(text.str());

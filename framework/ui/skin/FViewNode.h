@@ -49,6 +49,11 @@ public:
     bool hasNoFocus() const { return noFocus; }
 
 protected:
+    // Evaluates a pending spacing expression of the node, which is emptied either way: the
+    // result's left and top give the margin, its width and height the spacing. False when there
+    // was none or it did not evaluate.
+    bool resolveSpacing(FString& expression, UPoint& margin, UPoint& spacing);
+
     UPoint position;
     int32 width = 0;
     int32 height = 0;
@@ -59,10 +64,3 @@ protected:
     FString cursor;
     bool noFocus = false;
 };
-
-// The row classes of view elements whose own attributes their issues add.
-#define F_SKIN_VIEW_ROW(ClassName, BaseName, TypeId)                                                                   \
-    class ClassName : public BaseName {                                                                                \
-    public:                                                                                                            \
-        F_SKIN_NODE_ROW(ClassName, BaseName, TypeId)                                                                   \
-    };

@@ -8,6 +8,8 @@
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/controls/UCustomViewLayouts.h"
+#include "framework/ui/controls/UExtCustomViewSettings.h"
 #include "framework/ui/drawing/UAnimatedBitmap.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapCollection.h"
@@ -15,6 +17,7 @@
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UDynamicBitmap.h"
 #include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/skin/FCustomViewNodes.h"
 #include "framework/ui/skin/FResourceNodes.h"
 #include "framework/ui/skin/FSkinKeywords.h"
 #include "framework/ui/skin/FTemplateNode.h"
@@ -605,8 +608,95 @@ UComplexWindowShape* UIDescription::getWindowShape(const char* name) {
             dynamic_cast<FBitmapNode*>(FTagNode::findEntry(resources, area->bitmap.str(), FTagNode::kBitmap));
         if (!bitmapNode || !bitmapNode->getMask()) continue;
         if (UBitmap* bitmap = getNodeBitmap(bitmapNode, false))
-            shape->addShape(new UWindowShape(bitmap, *bitmapNode->getMask()), area->attach, area->offset);
+            shape->addShape(new UWindowShape(bitmap, *bitmapNode->getMask()), area->attachment, area->offset);
     }
     node->setShape(shape);
     return shape;
+}
+
+// --- customisable views ---
+
+namespace {
+
+// Translated when the skin options say so.
+const char* translated(const FString& text) {
+    return (UIWizard::skinOptions & UIWizard::kTranslateTexts) ? UTranslator::translate(text.str()) : text.str();
+}
+
+} // namespace
+
+UCustomViewSettings* UIDescription::getCustomSettings(const char* name) const {
+    if (!name) return nullptr;
+    auto* node =
+        dynamic_cast<FCustomSettingsNode*>(FTagNode::findEntry(root->getResources(), name, FTagNode::kCustomSettings));
+    return node ? makeCustomSettings(*node) : nullptr;
+}
+
+UCustomViewSettings* UIDescription::makeCustomSettings(const FCustomSettingsNode& node) {
+    const bool extended = (node.style & FCustomSettingsNode::kExtended) != 0;
+    UExtCustomViewSettings* ext = nullptr;
+    UCustomViewSettings* settings;
+    if (extended) {
+        settings = ext = new UExtCustomViewSettings(node.getName().str(), translated(node.title));
+        ext->category = node.category;
+    } else {
+        settings = new UCustomViewSettings(node.getName().str(), translated(node.title));
+    }
+    settings->setFlags(uint16(node.style));
+    for (int32 i = 0; i < node.countChildren(); ++i) {
+        const FTagNode* child = node.getChild(i);
+        if (const auto* entry = dynamic_cast<const FCustomItemNode*>(child)) {
+            const uint16 style = uint16(entry->style);
+            UCustomSettingsItem* item;
+            if (extended) {
+                auto* extItem = new UExtCustomSettingsItem(entry->getName().str(), translated(entry->title), style,
+                                                           entry->condition.str());
+                extItem->groupName = entry->group;
+                extItem->command = entry->command;
+                extItem->shortcut = entry->shortcut;
+                item = extItem;
+            } else {
+                item = new UCustomSettingsItem(entry->getName().str(), translated(entry->title), entry->condition.str(),
+                                               style);
+                int32 group = 0;
+                FTagNode::scanDecimal(entry->group.str(), group);
+                item->group = int16(group);
+            }
+            item->alternative = entry->alternative;
+            if (entry->style & FCustomItemNode::kVariant)
+                settings->addVariant(item);
+            else
+                settings->addItem(item);
+        } else if (const auto* group = dynamic_cast<const FCustomGroupNode*>(child); group && ext) {
+            ext->addGroup(new UCustomSettingsGroup(group->getName().str(), group->parentName.str(), int32(group->style),
+                                                   int32(group->attachment)));
+        }
+    }
+    settings->registerCommands();
+    return settings;
+}
+
+void UIDescription::collectResourceEntries(std::vector<FTagNode*>& out, const FTagNode* resources, const char* prefix,
+                                           int32 type) {
+    if (!resources) return;
+    const size_t length = prefix ? std::strlen(prefix) : 0;
+    for (int32 i = 0; i < resources->countChildren(); ++i) {
+        FTagNode* child = resources->getChild(i);
+        if (type == FTagNode::kUnknown ||
+            (child->isKindOfType(type) && std::strncmp(child->getName().str(), prefix ? prefix : "", length) == 0))
+            out.push_back(child);
+    }
+}
+
+UCustomViewLayouts* UIDescription::makeCustomViewLayouts(const char* prefix) const {
+    std::vector<FTagNode*> entries;
+    collectResourceEntries(entries, root->getResources(), prefix, FTagNode::kCustomSettings);
+    if (entries.empty()) return nullptr;
+    auto* layouts = new UCustomViewLayouts(prefix);
+    for (FTagNode* each : entries) {
+        const auto* entry = static_cast<const FCustomSettingsNode*>(each);
+        const int32 flags = (entry->style & FCustomSettingsNode::kDefault) ? UCustomLayoutItem::kDefault : 0;
+        layouts->addLayout(new UCustomLayoutItem(entry->getName().str(), translated(entry->title), flags));
+    }
+    return layouts;
 }

@@ -5,8 +5,11 @@
 #include "framework/object/CmObject.h"
 #include "framework/ui/skin/FStructuralNodes.h"
 
+#include <vector>
+
 class CmLinkedList;
 class FBitmapNode;
+class FCustomSettingsNode;
 class FCursorNode;
 class FDynamicBitmapNode;
 class FFileSystem;
@@ -21,6 +24,8 @@ class UBitmapCollection;
 class UBitmapFont;
 class UComplexWindowShape;
 class UCursor;
+class UCustomViewLayouts;
+class UCustomViewSettings;
 class UIDescription;
 class UScheme;
 class UView;
@@ -168,6 +173,24 @@ public:
     // list holds a preset of that name already.
     void loadPresets();
     UComplexWindowShape* getWindowShape(const char* name);
+
+    // --- customisable views ---
+    // New settings from the "customsettings" entry of that name (the caller owns them); null
+    // when there is none.
+    UCustomViewSettings* getCustomSettings(const char* name) const;
+    // Extended settings (style "extended") with their groups, category, item groups, commands
+    // and keys, else plain settings whose items take their group as a number; items with the
+    // variant bit become variants. Titles are translated once, here. The settings' set-up is
+    // completed (extended ones register their items' commands). The caller owns them.
+    static UCustomViewSettings* makeCustomSettings(const FCustomSettingsNode& node);
+    // Appends the children of the resources node in order: all of them for type 0, else those of
+    // that kind whose names begin with the prefix.
+    static void collectResourceEntries(std::vector<FTagNode*>& out, const FTagNode* resources, const char* prefix,
+                                       int32 type);
+    // A layout list named by the prefix with one layout per "customsettings" entry whose name
+    // begins with it, in resource order (flags 2 for entries with the default bit); null when
+    // none does. The caller owns it.
+    UCustomViewLayouts* makeCustomViewLayouts(const char* prefix) const;
 
 private:
     // A derived kind's source: the node's file when the file system has it (mask applied), else

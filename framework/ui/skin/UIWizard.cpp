@@ -408,6 +408,17 @@ void UIWizard::popVariable() {
     if (!variables.empty()) variables.pop_back();
 }
 
+UCustomViewSettings* UIWizard::getCustomSettings(const char* name) const {
+    if (!name) return nullptr;
+    if (description)
+        if (UCustomViewSettings* declared = description->getCustomSettings(name)) return declared;
+    return customSettingsMaker ? customSettingsMaker(name) : nullptr;
+}
+
+UCustomViewLayouts* UIWizard::getCustomViewLayouts(const char* prefix) const {
+    return description ? description->makeCustomViewLayouts(prefix) : nullptr;
+}
+
 void UIWizard::notifySkinChanged() {
     // A dependent may join or leave while being told: walk a copy, skipping those gone.
     const std::vector<ISkinDependent*> each = dependents;

@@ -16,6 +16,7 @@
 class FFileSystem;
 class FPath;
 class IController;
+class UCustomViewLayouts;
 class UCustomViewSettings;
 class UResource;
 class UView;
@@ -158,13 +159,15 @@ public:
     // around it; a negative margin is the margin metric of the window's scheme.
     static void fitWindowToView(UView* view, UWindow* window, int32 margin);
 
-    // Fresh settings of a customisable view as the skin declares them (a new reference), null
-    // when none is declared. The maker stands in for the skin's declarations until they are read.
+    // Fresh settings of a customisable view as the current skin declares them (a new reference);
+    // for a name the skin does not declare, the maker's, else null. The maker lets code declare
+    // settings of its own.
     using CustomSettingsMaker = std::function<UCustomViewSettings*(const char* name)>;
     void setCustomSettingsMaker(CustomSettingsMaker maker) { customSettingsMaker = std::move(maker); }
-    UCustomViewSettings* getCustomSettings(const char* name) const {
-        return customSettingsMaker && name ? customSettingsMaker(name) : nullptr;
-    }
+    UCustomViewSettings* getCustomSettings(const char* name) const;
+    // The current skin's layout alternatives of that name prefix (a new reference), null when it
+    // declares none.
+    UCustomViewLayouts* getCustomViewLayouts(const char* prefix) const;
 
     // Words that conditions find true; "MAC" always is and is never stored.
     void addSkinDefine(const char* word);

@@ -43,26 +43,6 @@ UTextButton* findDefaultButton(UView* root) {
     return nullptr;
 }
 
-// The settings of a "frame", "row" or "col" node.
-struct FrameSettings {
-    int32 width = 0, height = 0, margin = 0, spacing = 0, attachment = 0, style = 0;
-    const char* title = nullptr;
-};
-
-FrameSettings frameSettings(const FTagNode&) {
-    return {};
-}
-
-// The settings of a "separated" node.
-struct SeparatedSettings {
-    int32 style = 0, minTopLeft = 0, minBottomRight = 0;
-    const char* bitmap = nullptr;
-};
-
-SeparatedSettings separatedSettings(const FTagNode&) {
-    return {};
-}
-
 constexpr int32 kFailSkip = 0x1, kFailSpace = 0x2;
 
 } // namespace
@@ -180,12 +160,11 @@ void UIWizard::createChildren(UView* view, FTagNode* node, IController* controll
 }
 
 URowColumn* UIWizard::buildFrame(UView* view, FTagNode* node, IController* controller) {
-    if (!view || !dynamic_cast<FFrameNode*>(node)) return nullptr;
-    const FrameSettings settings = frameSettings(*node);
-    const FrameSettings* frameNode = &settings;
-    const int32 mode = frameNode->style | (node->getType() == FTagNode::kRow ? kRowLayout : kColumnLayout);
+    auto* frameNode = dynamic_cast<FFrameNode*>(node);
+    if (!view || !frameNode) return nullptr;
+    const int32 mode = frameNode->layoutStyle | (node->getType() == FTagNode::kRow ? kRowLayout : kColumnLayout);
     auto* row = new URowColumn(URect(0, 0, frameNode->width, frameNode->height), mode | kLayoutWhileBuilding);
-    row->setName(frameNode->title);
+    row->setName(frameNode->title.str());
     row->setMargins(frameNode->margin, frameNode->margin, frameNode->spacing, frameNode->spacing);
     createChildren(row, node, controller);
     row->setChildLayoutSuspended(true);
@@ -242,22 +221,20 @@ void UIWizard::buildForLoop(UView* view, FForLoopNode* node, IController* contro
 }
 
 void UIWizard::buildSeparated(UView* view, FTagNode* node, IController* controller) {
-    auto* groupNode = dynamic_cast<FSeparatorViewNode*>(node);
-    if (!view || !groupNode) return;
-    const SeparatedSettings settings = separatedSettings(*node);
-    const SeparatedSettings* group = &settings;
+    auto* group = dynamic_cast<FSeparatorViewNode*>(node);
+    if (!view || !group) return;
     const int32 before = view->countChildren();
     createChildren(view, node, controller);
-    UBitmap* handle = description && group->bitmap ? description->getBitmap(group->bitmap, true) : nullptr;
+    UBitmap* handle = description ? description->getBitmap(group->handleBitmap.str(), true) : nullptr;
     std::vector<USeparatorView*> separators;
     for (int32 k = before; k + 1 < view->countChildren(); ++k) {
         auto* separator = new USeparatorView(view->getChild(k), view->getChild(k + 1), group->style, handle);
-        separator->setMinBottomRightSize(group->minTopLeft);
-        separator->setMinTopLeftSize(group->minBottomRight);
+        separator->setMinBottomRightSize(group->minTopLeftSize);
+        separator->setMinTopLeftSize(group->minBottomRightSize);
         separators.push_back(separator);
     }
     for (USeparatorView* separator : separators) {
-        UView* used = controller ? controller->viewCreated(separator, groupNode) : separator;
+        UView* used = controller ? controller->viewCreated(separator, group) : separator;
         if (used) view->addView(used);
         if (used != separator) separator->release();
     }

@@ -8,6 +8,7 @@
 #include "framework/ui/application/UBaseView.h"
 #include "framework/ui/application/UCursorView.h"
 #include "framework/ui/application/UHelpButton.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UBitmapCheckBox.h"
 #include "framework/ui/controls/UBitmapScrollBar.h"
 #include "framework/ui/controls/UCheckBox.h"
@@ -20,6 +21,8 @@
 #include "framework/ui/drawing/UAnimatedBitmap.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapCollection.h"
+#include "framework/ui/drawing/UBrush.h"
+#include "framework/ui/drawing/UColor.h"
 #include "framework/ui/drawing/UFont.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UBitmapSlider.h"
@@ -27,9 +30,12 @@
 #include "framework/ui/menus/ULabel.h"
 #include "framework/ui/menus/UOptionMenu.h"
 #include "framework/ui/menus/UOptionToggle.h"
+#include "framework/ui/menus/UPathSelectorView.h"
 #include "framework/ui/menus/URadioGroup.h"
 #include "framework/ui/menus/URationalValueBox.h"
+#include "framework/ui/menus/UScrollDisplay.h"
 #include "framework/ui/menus/USwitch.h"
+#include "framework/ui/menus/USwitchBase.h"
 #include "framework/ui/menus/UTextDisplay.h"
 #include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/menus/UTextEditorView.h"
@@ -44,6 +50,7 @@
 #include "framework/ui/skin/UIScript.h"
 #include "framework/ui/skin/UIScriptExecutor.h"
 #include "framework/ui/skin/UProgressBar.h"
+#include "framework/ui/values/UIntValue.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValue.h"
@@ -54,6 +61,9 @@
 #include "framework/ui/windows/UAlignView.h"
 #include "framework/ui/windows/UAlternateView.h"
 #include "framework/ui/windows/UAnimation.h"
+#include "framework/ui/windows/UBitmapFont.h"
+#include "framework/ui/windows/UBitmapTextDisplay.h"
+#include "framework/ui/windows/UExpandView.h"
 #include "framework/ui/windows/UBitmapDisplay.h"
 #include "framework/ui/windows/UBitmapScale.h"
 #include "framework/ui/windows/UExtensibleView.h"
@@ -63,6 +73,7 @@
 #include "framework/ui/windows/UTabView.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -79,7 +90,16 @@ enum : int32 {
 };
 // Kinds of the scheme's standard controls.
 enum : int32 { kTextButton = 0, kCheckBoxControl = 2, kRadioButtonControl = 3, kScrollBarControl = 4, kSlider = 5 };
-constexpr int32 kSwitchSchemeBit = 0x8000, kSwitchActionBit = 0x10000;
+enum : int32 { kSwitchControl = 7, kKnobControl = 6 };
+constexpr int32 kSwitchSchemeBit = USwitchBase::kScheme, kSwitchActionBit = USwitchBase::kAction;
+// Check-box style bits.
+constexpr uint32 kCheckCross = 0x1, kCheckRadio = 0x2, kCheckUseFont = 0x4, kCheckPush = 0x8;
+// A bitmap slider without a background.
+constexpr int32 kSliderNoBackground = 0x4000;
+// Alignment of radio groups.
+constexpr int32 kVertical = 1, kHorizontal = 2;
+// The multi-pane style bit of tabs.
+constexpr int32 kMultiPaneTabs = 0x8;
 
 CmILinkedList& viewClasses() {
     static CmILinkedList* list = [] {
@@ -211,6 +231,7 @@ private:
     UView* makeKnob(URect& frame);
     UView* makeTextDisplay(const URect& frame);
     UView* makeLink(const URect& frame);
+    UView* makeScrollDisplay(const URect& frame);
     UView* makeExtensible(const URect& frame);
     void bindEvents(UView* view, UAnimatedBitmap* animated, const FString* texts);
 
@@ -261,38 +282,149 @@ UView* ViewFactory::makeControl(const URect&) {
 }
 
 UView* ViewFactory::makeCheckBox(const URect& frame) {
+    auto* box = static_cast<FCheckBoxNode*>(node);
     const char* title = node->getTitle().str();
-    return standardControl(kCheckBoxControl, frame, 0, value, title);
+    UView* view = nullptr;
+    if (UFilmStrip* strip = filmStrip(box->bitmap))
+        view = new UBitmapCheckBox(frame, value, title, strip);
+    else if (box->style & kCheckCross)
+        view = new UCrossBox(frame, value, title);
+    else
+        view = standardControl(kCheckBoxControl, frame, 0, value, title);
+    if (auto* base = dynamic_cast<UCheckBoxBase*>(view)) {
+        if (box->style & kCheckRadio) base->setCheckFlag(0x1, true);
+        UFont applied;
+        if ((box->style & kCheckUseFont) && font(applied)) base->setFont(applied);
+        if (box->style & kCheckPush) base->setCheckFlag(0x4, true);
+    }
+    return view;
 }
 
 UView* ViewFactory::makeRadioGroup(const URect& frame) {
-    auto* group = new URadioGroup(frame, nullptr, value, 0);
+    auto* radio = static_cast<FRadioGroupNode*>(node);
+    if (auto* list = dynamic_cast<UStringListValue*>(value)) {
+        UBitmapCollection* bitmaps =
+            description && !radio->bitmaps.isEmpty() ? description->getBitmapCollection(radio->bitmaps.str()) : nullptr;
+        return new URadioGroupControl(frame, int16(radio->alignment == kHorizontal ? 512 : 256), list, bitmaps);
+    }
+    auto* group = new URadioGroup(frame, nullptr, value, radio->style);
+    int32 offset = 0;
     for (int32 i = 0; i < node->countChildren(); ++i) {
         FTagNode* child = node->getChild(i);
         if (child->getType() < FTagNode::kView) continue;
-        wizard.createViewFromNode(group, static_cast<FViewNode*>(child), controller);
+        UView* made = wizard.createViewFromNode(group, static_cast<FViewNode*>(child), controller);
+        if (!made || (radio->alignment != kVertical && radio->alignment != kHorizontal)) continue;
+        URect moved = made->getFrame();
+        if (radio->alignment == kVertical) {
+            moved.offsetBy(0, offset);
+            offset += made->getFrame().getHeight() + radio->spacing;
+        } else {
+            moved.offsetBy(offset, 0);
+            offset += made->getFrame().getWidth() + radio->spacing;
+        }
+        made->setFrame(moved, false);
     }
     return group;
 }
 
 UView* ViewFactory::makeSlider(URect& frame) {
-    return standardControl(kSlider, frame, 0, value, nullptr);
+    auto* slider = static_cast<FSliderNode*>(node);
+    // One slider per node: a ribbon when the node names a film strip, else one of bitmaps.
+    if (UFilmStrip* strip = filmStrip(slider->bitmap)) {
+        if (frame.isEmpty()) frame = URect(frame.left, frame.top, frame.left + strip->getWidth(),
+                                           frame.top + strip->getHeight());
+        return new URibbonSlider(frame, slider->style, value, strip, 16, bitmap(slider->handle));
+    }
+    if (!slider->handle.isEmpty() || !slider->background.isEmpty()) {
+        UBitmap* background = bitmap(slider->background);
+        auto* view = new UBitmapSlider(frame, slider->style | (background ? 0 : kSliderNoBackground), value,
+                                       bitmap(slider->handle), background, slider->offset);
+        view->setStripColor(slider->stripColor);
+        return view;
+    }
+    return standardControl(kSlider, frame, slider->style, value, nullptr);
 }
 
 UView* ViewFactory::makeKnob(URect& frame) {
-    if (UView* view = standardControl(6, frame, 0, value, nullptr)) return view;
-    return new UKnob(frame, 0, value);
+    auto* knob = static_cast<FKnobNode*>(node);
+    if (UFilmStrip* strip = filmStrip(knob->bitmap)) {
+        if (frame.isEmpty()) frame = URect(frame.left, frame.top, frame.left + strip->getWidth(),
+                                           frame.top + strip->getHeight());
+        return new UAnimatedKnob(frame, int16(knob->style), value, strip);
+    }
+    if (UBitmap* background = bitmap(knob->background))
+        return new UBitmapKnob(frame, int16(knob->style), value, bitmap(knob->handle), background, knob->offset);
+    if (UView* view = standardControl(kKnobControl, frame, knob->style, value, nullptr)) return view;
+    return new UKnob(frame, int16(knob->style), value);
 }
 
 UView* ViewFactory::makeSwitch(URect& frame) {
+    auto* node = static_cast<FSwitchNode*>(this->node);
+    const int32 style = node->style;
+    if (style & kSwitchSchemeBit) {
+        UScheme* scheme = currentScheme();
+        if (UView* view = scheme ? scheme->createControl(kSwitchControl, frame, style, value, node->getTitle().str())
+                                 : nullptr)
+            return view;
+    }
     const FString& title = node->getTitle();
+    UView* view = nullptr;
     if (!title.isEmpty()) {
         if (frame.getWidth() == 0) frame.right = frame.left + metric(kButtonWidth);
         if (frame.getHeight() == 0) frame.bottom = frame.top + metric(kButtonHeight);
-        return standardControl(kTextButton, frame, 0, value, title.str());
+        UBitmap* image = bitmap(node->bitmap);
+        if (UBitmap* icon = bitmap(node->icon)) {
+            view = new UTransparentButton(frame, value, icon, style, nullptr);
+            view->setName(title.str());
+        } else {
+            UTextSwitch* text = nullptr;
+            auto* named = dynamic_cast<UValue*>(controller->getValue(title.str()));
+            if (named && named->isTypeOf("UStringValue"))
+                text = new UTextSwitch(frame, image, style, value, static_cast<UStringValue*>(named));
+            else if (named || frame.getHeight() != metric(kButtonHeight) ||
+                     ((style & USwitchBase::kModeMask) != USwitchBase::kPush &&
+                      (style & USwitchBase::kModeMask) != USwitchBase::kButton))
+                text = new UTextSwitch(frame, image, title.str(), style, value);
+            else
+                view = standardControl(kTextButton, frame, 0, value, title.str());
+            if (text) {
+                text->setTextOffset(node->textOffset);
+                text->setJustification(node->justification);
+                UFont applied;
+                if (font(applied)) text->setFont(applied);
+                view = text;
+            }
+        }
+    } else {
+        bool hasEvents = false;
+        for (const FString& text : node->events)
+            hasEvents = hasEvents || !text.isEmpty();
+        UBitmap* image = bitmap(wizard.substituteVariables(node->bitmap));
+        UBitmap* icon = bitmap(wizard.substituteVariables(node->icon));
+        UAnimatedBitmap* animated = nullptr;
+        if (hasEvents && (icon || image)) {
+            animated = new UAnimatedBitmap(icon ? icon : image);
+            (icon ? icon : image) = animated;
+        }
+        UValue* blink = node->blink.isEmpty() ? nullptr : controllerValue(node->blink.str());
+        if (blink)
+            view = image ? static_cast<UView*>(new UBlinkSwitch(frame, image, value, blink))
+                         : new UTransparentButton(frame, value, icon, style, nullptr);
+        else if (!image)
+            view = new UTransparentButton(frame, value, icon, style, nullptr);
+        else if (icon)
+            view = new UIconSwitch(frame, image, icon, style, value);
+        else
+            view = new USwitch(frame, value, image, style);
+        if (hasEvents) bindEvents(view, animated, node->events);
+        releaseObject(animated);
     }
-    auto* view = new UTransparentButton(frame, value, nullptr, 0, nullptr);
-    bindEvents(view, nullptr, nullptr);
+    if ((style & kSwitchActionBit) && dynamic_cast<USwitchBase*>(view))
+        if (const char* action = node->getProperty("action")) {
+            const char* bar = std::strchr(action, '|');
+            if (bar && bar != action)
+                static_cast<USwitchBase*>(view)->setAction(std::string(action, size_t(bar - action)).c_str(), bar + 1);
+        }
     return view;
 }
 
@@ -318,21 +450,43 @@ void ViewFactory::bindEvents(UView* view, UAnimatedBitmap* animated, const FStri
 }
 
 UView* ViewFactory::makeTextDisplay(const URect& frame) {
+    auto* text = static_cast<FTextDisplayNode*>(node);
     const int32 type = node->getType();
     const char* title = node->getTitle().str();
-    const int32 width = type == FTagNode::kText ? -1 : 0;
+    const int32 style = int32(text->style);
+    const int32 width = type != FTagNode::kText && text->displayWidth == -1 ? 0 : text->displayWidth;
+    UTextDisplay* view = nullptr;
     switch (type) {
     case FTagNode::kEdit:
-        return new UTextEdit(frame, 0, value, title, width);
+        view = new UTextEdit(frame, style, value, title, width);
+        break;
     case FTagNode::kValueBox:
-        return new UValueBox(frame, 0, value, title, width);
-    case FTagNode::kOptionMenu:
-        return new UOptionMenu(frame, 0, value, title, width);
-    case FTagNode::kOptionToggle:
-        return new UOptionToggle(frame, 0, value, title, width);
-    default:
-        return new UTextDisplay(frame, 0, value, title, width);
+        view = new UValueBox(frame, style, value, title, width);
+        break;
+    case FTagNode::kOptionMenu: {
+        auto* menu = new UOptionMenu(frame, style, value, title, width);
+        menu->setPopupRect(static_cast<FOptionMenuNode*>(node)->popupRect);
+        view = menu;
+        break;
     }
+    case FTagNode::kOptionToggle:
+        view = new UOptionToggle(frame, style, value, title, width);
+        break;
+    case FTagNode::kBitmapText:
+        if (UBitmapFont* font = description ? description->getBitmapFont(
+                                                  static_cast<FBitmapTextDisplayNode*>(node)->bitmapFontName.str())
+                                            : nullptr) {
+            view = new UBitmapTextDisplay(frame, value, font, style);
+            break;
+        }
+        [[fallthrough]];
+    default:
+        view = new UTextDisplay(frame, style, value, title, width);
+        break;
+    }
+    if (text->justification >= 0) view->setJustification(uint8(text->justification));
+    view->setUnits(text->units.str() ? text->units.str() : "");
+    return view;
 }
 
 UView* ViewFactory::makeLink(const URect& frame) {
@@ -342,6 +496,36 @@ UView* ViewFactory::makeLink(const URect& frame) {
     const FString& title = node->getTitle();
     if (title.isEmpty()) return new ULinkView(frame, target.str());
     return ULinkView::createLabelLink(frame, title.compare("%url") == 0 ? target.str() : title.str(), target.str());
+}
+
+UView* ViewFactory::makeScrollDisplay(const URect& frame) {
+    auto* display = static_cast<FScrollDisplayNode*>(node);
+    auto* mode = display->modeValue.isEmpty() ? nullptr : dynamic_cast<UIntValue*>(controllerValue(display->modeValue.str()));
+    UBitmapFont* bitmapFont =
+        description && !display->bitmapFont.isEmpty() ? description->getBitmapFont(display->bitmapFont.str()) : nullptr;
+    UScrollDisplay* view = nullptr;
+    if (bitmapFont) {
+        UBitmap* glyphs = bitmapFont->getBitmap();
+        const bool transparent = glyphs && glyphs->hasTransparentColor();
+        auto* definition = new UBitmapScrollDisplayDef(bitmapFont);
+        view = new UScrollDisplay(frame, value, transparent ? 0x480 : 0, definition, mode, node->getTitle().str());
+        definition->release();
+        if (!transparent)
+            if (UScheme* scheme = currentScheme()) view->setBackground(scheme->getBrush(28));
+    } else {
+        view = new UScrollDisplay(frame, value, 0, nullptr, mode, node->getTitle().str());
+        UFont applied;
+        if (font(applied)) view->setFont(applied);
+    }
+    view->setStep(display->step);
+    view->setGap(display->distance);
+    // A rate below 1 would make a timer that never waits.
+    view->setInterval(display->rate > 0 ? display->rate : 1);
+    if (view->isRunning()) {
+        view->setRunning(false);
+        view->setRunning(true);
+    }
+    return view;
 }
 
 UView* ViewFactory::makeExtensible(const URect& frame) {
@@ -368,7 +552,8 @@ UView* ViewFactory::make(URect& frame) {
     case FTagNode::kButton:
         return standardControl(kTextButton, frame, 0, value, title);
     case FTagNode::kHelpButton:
-        return new UHelpButton(frame, 0, textOrNull(node->getTitle()), nullptr);
+        return new UHelpButton(frame, 0, textOrNull(node->getTitle()),
+                               static_cast<FHelpButtonNode*>(node)->locator.str());
     case FTagNode::kSwitch:
         return makeSwitch(frame);
     case FTagNode::kCheckBox:
@@ -379,7 +564,11 @@ UView* ViewFactory::make(URect& frame) {
     case FTagNode::kRadioGroup:
         return makeRadioGroup(frame);
     case FTagNode::kScrollBar: {
-        UView* view = standardControl(kScrollBarControl, frame, 0, value, nullptr);
+        auto* bar = static_cast<FScrollBarNode*>(node);
+        UBitmapCollection* bitmaps =
+            description && !bar->bitmaps.isEmpty() ? description->getBitmapCollection(bar->bitmaps.str()) : nullptr;
+        UView* view = bitmaps ? new UBitmapScrollBar(frame, bitmaps, uint32(bar->style), value, true, 2, 4)
+                              : standardControl(kScrollBarControl, frame, bar->style, value, nullptr);
         if (view) view->setName(title);
         return view;
     }
@@ -396,52 +585,77 @@ UView* ViewFactory::make(URect& frame) {
     case FTagNode::kOptionToggle:
     case FTagNode::kBitmapText:
         return makeTextDisplay(frame);
-    case FTagNode::kRationalBox:
-        return new URationalValueBox(frame, 0, title, value);
+    case FTagNode::kRationalBox: {
+        auto* box = static_cast<FRationalBoxNode*>(node);
+        auto* view = new URationalValueBox(frame, int32(box->style), title, value);
+        if (box->justification >= 0) view->setJustification(uint8(box->justification));
+        return view;
+    }
     case FTagNode::kUpDownBox:
-        return new UUpDownBox(frame, 0, value, title);
+        return new UUpDownBox(frame, static_cast<FUpDownBoxNode*>(node)->style, value, title);
     case FTagNode::kImage: {
         auto* image = static_cast<FImageNode*>(node);
         const FString name = wizard.substituteVariables(image->bitmap);
-        UView* view = UImage::create(frame, bitmap(name), 0);
+        UView* view = UImage::create(frame, bitmap(name), image->style);
         if (view) view->setName(title);
         return view;
     }
     case FTagNode::kLabel: {
         FTypes::String text(title);
         if (value) value->toString(text);
-        return new ULabel(frame, text.str(), 0, 0);
+        auto* label = static_cast<FLabelNode*>(node);
+        return new ULabel(frame, text.str(), label->justification, int32(label->style));
     }
     case FTagNode::kTextView: {
-        auto* view = new UTextView(frame, title, 0, value);
+        auto* view = new UTextView(frame, title, static_cast<FTextViewNode*>(node)->justification, value);
         UFont applied;
         if (font(applied)) view->setFont(applied);
         return view;
     }
     case FTagNode::kRowCol: {
-        auto* view = new URowColumn(frame, 0);
+        auto* layout = static_cast<FRowColumnNode*>(node);
+        auto* view = new URowColumn(frame, layout->layoutStyle);
         view->setName(title);
+        view->setMargins(layout->margin.x, layout->margin.y, layout->spacing.x, layout->spacing.y);
+        view->cellSize = layout->cellSize;
         return view;
     }
-    case FTagNode::kRack:
-        return new URackView(frame);
+    case FTagNode::kRack: {
+        auto* layout = static_cast<FRackViewNode*>(node);
+        auto* view = new URackView(frame);
+        view->setMargins(layout->margin.x, layout->margin.y, layout->spacing.x, layout->spacing.y);
+        return view;
+    }
     case FTagNode::kDecor: {
-        auto* view = new UFrame(frame, 0, nullptr);
+        auto* decor = static_cast<FFrameDecorNode*>(node);
+        auto* view = new UFrame(frame, decor->kind, nullptr);
+        if (decor->backgroundBrush) view->setBrush(*decor->backgroundBrush);
         if (!node->getTitle().isEmpty()) view->setName(title);
         if (node->getAttachment() != 0) view->setAttachment(int16(node->getAttachment()));
         return view;
     }
     case FTagNode::kMultiPane: {
-        auto* view = new UMultiPane(frame, 0);
+        auto* pane = static_cast<FMultiPaneNode*>(node);
+        if (pane->style & kMultiPaneTabs) {
+            auto* view = new UTabView(frame, pane->style);
+            if (!node->getTitle().isEmpty()) view->setName(title);
+            view->setValue(value);
+            if (pane->tabWidth > 0) view->setTabWidth(pane->tabWidth);
+            return view;
+        }
+        auto* view = new UMultiPane(frame, pane->style);
         if (!node->getTitle().isEmpty()) view->setName(title);
         view->setValue(value);
+        if (pane->tabWidth > 0) view->setTabWidth(pane->tabWidth);
         return view;
     }
     case FTagNode::kListBox:
         if (UView* view = controller->createView(node, description)) return view;
-        return new UListBox(frame, 0, title, value);
+        return new UListBox(frame, int32(static_cast<FListBoxNode*>(node)->style), title, value);
     case FTagNode::kTextEditor: {
-        auto* view = new UTextEditorView(frame, value, 0);
+        auto* editor = static_cast<FTextEditorNode*>(node);
+        auto* view = new UTextEditorView(frame, value, int32(editor->style));
+        if (editor->backgroundColor) view->setBackgroundColor(*editor->backgroundColor);
         UFont applied;
         if (font(applied)) view->setFont(applied);
         return view;
@@ -457,18 +671,41 @@ UView* ViewFactory::make(URect& frame) {
         if (!settings) return nullptr;
         auto* view = new UCustomView(settings, controller, frame);
         settings->release();
+        auto* custom = static_cast<FCustomViewNode*>(node);
+        view->setMargins(custom->margins.x, custom->margins.y, custom->spacing.x, custom->spacing.y);
         return view;
     }
     case FTagNode::kSizeHandle:
         return new USizeHandle(frame, 1, 1);
+    case FTagNode::kExpandable: {
+        auto* expand = static_cast<FExpandViewNode*>(node);
+        const std::string templateName = expand->expandTemplate.str() ? expand->expandTemplate.str() : "";
+        // The section's content is the expand template, built by the current builder when it opens.
+        auto* view = new UExpandView(frame, expand->id.str(), expand->style, metric(kDataFieldHeight),
+                                     [templateName](UExpandView&, IController* sectionController) -> UView* {
+                                         UIWizard* current = UIWizard::getCurrent();
+                                         if (!current || templateName.empty() || !sectionController) return nullptr;
+                                         return current->createView(templateName.c_str(), sectionController);
+                                     });
+        view->setName(title);
+        view->setController(controller);
+        return view;
+    }
+    case FTagNode::kPathSelector: {
+        auto* selector = static_cast<FPathSelectorNode*>(node);
+        return new UPathSelectorView(frame, int32(selector->style), nullptr, title, UTranslator::translate("Browse..."),
+                                     dynamic_cast<UStringValue*>(value));
+    }
+    case FTagNode::kScrollDisplay:
+        return makeScrollDisplay(frame);
     case FTagNode::kAlign:
-        return new UAlignView(frame, 0);
+        return new UAlignView(frame, static_cast<FAlignViewNode*>(node)->alignment);
     case FTagNode::kAlternative:
-        return new UAlternateView(frame, value, 0);
+        return new UAlternateView(frame, value, static_cast<FAlternateViewNode*>(node)->style);
     case FTagNode::kHoverPad:
-        return new UHoverPad(frame, value, 0);
+        return new UHoverPad(frame, value, static_cast<FHoverPadNode*>(node)->style);
     case FTagNode::kProgressBar: {
-        auto* bar = new UProgressBar(frame, 0);
+        auto* bar = new UProgressBar(frame, static_cast<FProgressBarNode*>(node)->style);
         if (value) bar->setValue(value);
         if (!node->getTitle().isEmpty()) bar->setText(title);
         return bar;
@@ -480,7 +717,9 @@ UView* ViewFactory::make(URect& frame) {
         UFilmStrip* strip = filmStrip(scale->bitmap);
         UFilmStrip* background = filmStrip(scale->background);
         if (!strip || !background) return nullptr;
-        auto* view = new UBitmapScale(frame, value, 0, strip, background, UPoint(0, 0));
+        UValue* maximum = scale->maximum.isEmpty() ? nullptr : controllerValue(scale->maximum.str());
+        auto* view = new UBitmapScale(frame, value, maximum, scale->style, strip, background, scale->offset);
+        view->setSegmentSize(scale->segmentSize);
         view->setName(title);
         return view;
     }
@@ -526,6 +765,12 @@ UView* UIWizard::createViewFromNode(UView* parent, FViewNode* node, IController*
     const bool hasFont = node->getFont(font);
     if (auto* display = dynamic_cast<UTextDisplay*>(view)) {
         if (hasFont) display->setFont(font);
+        auto* text = dynamic_cast<FTextDisplayNode*>(node);
+        if (text && type >= FTagNode::kText && type <= FTagNode::kOptionToggle && text->backgroundBrush)
+            display->setBrush(*text->backgroundBrush);
+        UColor color;
+        const CmArray* kept = type == FTagNode::kControl ? static_cast<FControlNode*>(node)->getAttributes() : nullptr;
+        if (kept && FTagNode::getColorAttribute(*kept, "bgcolor", color)) display->setBrush(UBrush(color));
     }
     if (auto* label = dynamic_cast<ULabel*>(view)) {
         if (hasFont) label->setFont(font);

@@ -27,8 +27,8 @@ public:
     UFilmStrip* getStrip() const { return strip; }
     UFilmStrip* getBackgroundStrip() const { return background; }
     const UPoint& getOffset() const { return offset; }
-    void setSegmentSize(const UPoint& size) { segmentSize = size; }
-    const UPoint& getSegmentSize() const { return segmentSize; }
+    void setSegmentSize(int32 size) { segmentSize = size; }
+    int32 getSegmentSize() const { return segmentSize; }
 
 private:
     UValue* value;
@@ -37,5 +37,5 @@ private:
     UFilmStrip* strip;
     UFilmStrip* background;
     UPoint offset;
-    UPoint segmentSize;
+    int32 segmentSize = 1;
 };

@@ -1,51 +1,9 @@
-#include "framework/ui/skin/FViewNodes.h"
+#include "framework/ui/skin/FSpecialViewNodes.h"
 
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/skin/FSkinKeywords.h"
 #include "framework/ui/skin/UIWizard.h"
-
-void FImageNode::readAttributes(const CmArray& attributes) {
-    FViewNode::readAttributes(attributes);
-    bitmap.assign(getAttribute(attributes, "bitmap"));
-}
-
-void FImageNode::writeAttributes(CmArray& attributes) const {
-    FViewNode::writeAttributes(attributes);
-    setAttribute(attributes, "bitmap", bitmap.str());
-}
-
-void FBitmapScaleNode::readAttributes(const CmArray& attributes) {
-    FViewNode::readAttributes(attributes);
-    bitmap.assign(getAttribute(attributes, "bitmap"));
-    background.assign(getAttribute(attributes, "background"));
-}
-
-void FBitmapScaleNode::writeAttributes(CmArray& attributes) const {
-    FViewNode::writeAttributes(attributes);
-    setAttribute(attributes, "bitmap", bitmap.str());
-    setAttribute(attributes, "background", background.str());
-}
-
-void FBitmapDisplayNode::readAttributes(const CmArray& attributes) {
-    FViewNode::readAttributes(attributes);
-    bitmap.assign(getAttribute(attributes, "bitmap"));
-}
-
-void FBitmapDisplayNode::writeAttributes(CmArray& attributes) const {
-    FViewNode::writeAttributes(attributes);
-    setAttribute(attributes, "bitmap", bitmap.str());
-}
-
-void FGraphicsViewNode::readAttributes(const CmArray& attributes) {
-    FViewNode::readAttributes(attributes);
-    script.assign(getAttribute(attributes, "script"));
-}
-
-void FGraphicsViewNode::writeAttributes(CmArray& attributes) const {
-    FViewNode::writeAttributes(attributes);
-    setAttribute(attributes, "script", script.str());
-}
 
 void FLinkViewNode::readAttributes(const CmArray& attributes) {
     FViewNode::readAttributes(attributes);
@@ -57,6 +15,24 @@ void FLinkViewNode::readAttributes(const CmArray& attributes) {
 void FLinkViewNode::writeAttributes(CmArray& attributes) const {
     FViewNode::writeAttributes(attributes);
     setAttribute(attributes, "href", href.str());
+}
+
+void FScrollDisplayNode::readAttributes(const CmArray& attributes) {
+    FViewNode::readAttributes(attributes);
+    bitmapFont.assign(getAttribute(attributes, "bitmapfont"));
+    step = getIntAttribute(attributes, "step", 1);
+    distance = getIntAttribute(attributes, "distance", 0);
+    modeValue.assign(getAttribute(attributes, "modeval"));
+    rate = getIntAttribute(attributes, "rate", 0);
+}
+
+void FScrollDisplayNode::writeAttributes(CmArray& attributes) const {
+    FViewNode::writeAttributes(attributes);
+    setAttribute(attributes, "bitmapfont", bitmapFont.str());
+    setIntAttribute(attributes, "step", step);
+    setIntAttribute(attributes, "distance", distance);
+    setAttribute(attributes, "modeval", modeValue.str());
+    setIntAttribute(attributes, "rate", rate);
 }
 
 void FExtensibleViewNode::readAttributes(const CmArray& attributes) {
@@ -79,4 +55,24 @@ void FExtensibleViewNode::writeAttributes(CmArray& attributes) const {
     appendAttribute(attributes, "style", makeKeywords(style & ~side, FSkinKeywords::extensibleOptions).str(), '|');
     setAttribute(attributes, "base", base.str());
     setAttribute(attributes, "extension", extension.str());
+}
+
+void FHoverPadNode::readAttributes(const CmArray& attributes) {
+    FViewNode::readAttributes(attributes);
+    style = parseKeywords(getAttribute(attributes, "style"), FSkinKeywords::hoverPadStyle);
+}
+
+void FHoverPadNode::writeAttributes(CmArray& attributes) const {
+    FViewNode::writeAttributes(attributes);
+    appendAttribute(attributes, "style", makeKeywords(style, FSkinKeywords::hoverPadStyle).str(), '|');
+}
+
+void FGraphicsViewNode::readAttributes(const CmArray& attributes) {
+    FViewNode::readAttributes(attributes);
+    script.assign(getAttribute(attributes, "script"));
+}
+
+void FGraphicsViewNode::writeAttributes(CmArray& attributes) const {
+    FViewNode::writeAttributes(attributes);
+    setAttribute(attributes, "script", script.str());
 }
