@@ -12,6 +12,7 @@
 #include "framework/ui/controls/UBitmapCheckBox.h"
 #include "framework/ui/controls/UBitmapScrollBar.h"
 #include "framework/ui/controls/UCheckBox.h"
+#include "framework/ui/controls/UColumnList.h"
 #include "framework/ui/controls/UCustomView.h"
 #include "framework/ui/controls/UCustomViewSettings.h"
 #include "framework/ui/controls/UFrame.h"
@@ -51,10 +52,12 @@
 #include "framework/ui/skin/UIScriptExecutor.h"
 #include "framework/ui/skin/UProgressBar.h"
 #include "framework/ui/values/UIntValue.h"
+#include "framework/ui/values/UMatrixValue.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/URackView.h"
+#include "framework/ui/views/UMatrixView.h"
 #include "framework/ui/views/UMultiPane.h"
 #include "framework/ui/views/URowColumn.h"
 #include "framework/ui/views/UWindowMover.h"
@@ -232,6 +235,7 @@ private:
     UView* makeTextDisplay(const URect& frame);
     UView* makeLink(const URect& frame);
     UView* makeScrollDisplay(const URect& frame);
+    UView* makeMatrix(const URect& frame);
     UView* makeExtensible(const URect& frame);
     void bindEvents(UView* view, UAnimatedBitmap* animated, const FString* texts);
 
@@ -528,6 +532,32 @@ UView* ViewFactory::makeScrollDisplay(const URect& frame) {
     return view;
 }
 
+UView* ViewFactory::makeMatrix(const URect& frame) {
+    auto* matrix = dynamic_cast<UMatrixValue*>(value);
+    if (!matrix) return nullptr;
+    UPlugMatrixDef* table = matrix->getTableDefinition();
+    // The value keeps its cell definitions: a page built again must not add its columns twice.
+    const bool addCells = table->countColumns() == 0;
+    UColumnList* columns = nullptr;
+    for (int32 i = 0; i < node->countChildren() && !columns; ++i) {
+        auto* list = dynamic_cast<FColumnListNode*>(node->getChild(i));
+        if (!list) continue;
+        columns = new UColumnList(int32(list->style));
+        for (int32 k = 0; k < list->countChildren(); ++k) {
+            auto* column = dynamic_cast<FColumnNode*>(list->getChild(k));
+            if (!column) continue;
+            columns->addColumn(column->width, column->title.str(), column->minWidth, 0);
+            if (!addCells) continue;
+            UBitmap* shown = (column->style & FColumnNode::kTypeMask) == FColumnNode::kBitmapType
+                                 ? bitmap(column->getData())
+                                 : nullptr;
+            table->addColumn(column->getName().str(), int32(column->style), column->justification, shown);
+        }
+    }
+    table->addRef();
+    return new UMatrixView(frame, static_cast<FMatrixViewNode*>(node)->style, table, columns, 16, 0);
+}
+
 UView* ViewFactory::makeExtensible(const URect& frame) {
     auto* extensible = static_cast<FExtensibleViewNode*>(node);
     // A template extending itself, or templates extending each other, end at the nesting limit.
@@ -698,6 +728,8 @@ UView* ViewFactory::make(URect& frame) {
     }
     case FTagNode::kScrollDisplay:
         return makeScrollDisplay(frame);
+    case FTagNode::kMatrix:
+        return makeMatrix(frame);
     case FTagNode::kAlign:
         return new UAlignView(frame, static_cast<FAlignViewNode*>(node)->alignment);
     case FTagNode::kAlternative:
