@@ -181,6 +181,11 @@ private:
     FString saved;
 };
 
+// One frame of the strip at the frame's place.
+URect stripFrame(const URect& frame, UFilmStrip* strip) {
+    return URect(frame.left, frame.top, frame.left + strip->getFrameWidth(), frame.top + strip->getFrameHeight());
+}
+
 const char* textOrNull(const FString& text) {
     return text.isEmpty() ? nullptr : text.str();
 }
@@ -335,8 +340,7 @@ UView* ViewFactory::makeSlider(URect& frame) {
     auto* slider = static_cast<FSliderNode*>(node);
     // One slider per node: a ribbon when the node names a film strip, else one of bitmaps.
     if (UFilmStrip* strip = filmStrip(slider->bitmap)) {
-        if (frame.isEmpty()) frame = URect(frame.left, frame.top, frame.left + strip->getWidth(),
-                                           frame.top + strip->getHeight());
+        if (frame.isEmpty()) frame = stripFrame(frame, strip);
         return new URibbonSlider(frame, slider->style, value, strip, 16, bitmap(slider->handle));
     }
     if (!slider->handle.isEmpty() || !slider->background.isEmpty()) {
@@ -352,8 +356,7 @@ UView* ViewFactory::makeSlider(URect& frame) {
 UView* ViewFactory::makeKnob(URect& frame) {
     auto* knob = static_cast<FKnobNode*>(node);
     if (UFilmStrip* strip = filmStrip(knob->bitmap)) {
-        if (frame.isEmpty()) frame = URect(frame.left, frame.top, frame.left + strip->getWidth(),
-                                           frame.top + strip->getHeight());
+        if (frame.isEmpty()) frame = stripFrame(frame, strip);
         return new UAnimatedKnob(frame, int16(knob->style), value, strip);
     }
     if (UBitmap* background = bitmap(knob->background))
