@@ -235,4 +235,47 @@ TEST_F(UIWizardBuilderTest, SwitchEventTextsBindAnimationsAndNothingForScriptsOr
     EXPECT_FALSE(events.hasEntry(view->getChild(2))) << "no texts, no entry";
 }
 
+TEST_F(UIWizardBuilderTest, MissingResourcesControllersAndValuesGiveTheFallbacks) {
+    const struct {
+        const char* element;
+        const char* made;
+    } rows[] = {
+        {"<checkbox name=\"v\" bitmap=\"none\" title=\"c\"/>", "UCheckBox"},
+        {"<checkbox name=\"v\" style=\"cross\" title=\"c\"/>", "UCrossBox"},
+        {"<slider name=\"v\" bitmap=\"none\" size=\"0,0,80,20\"/>", "USlider"},
+        {"<slider name=\"v\" handle=\"none\" size=\"0,0,80,20\"/>", "UBitmapSlider"},
+        {"<knob name=\"v\" bitmap=\"none\" background=\"none\" size=\"0,0,30,30\"/>", "UKnob"},
+        {"<scrollbar name=\"v\" bitmaps=\"none\"/>", "UScrollBar"},
+        {"<bitmaptext name=\"v\" bitmapfont=\"none\"/>", "UTextDisplay"},
+        {"<scrolldisplay name=\"v\" bitmapfont=\"none\" rate=\"0\" size=\"0,0,80,20\"/>", "UScrollDisplay"},
+        {"<switch name=\"v\" bitmap=\"none\" size=\"0,0,20,20\"/>", "UTransparentButton"},
+        {"<radiogroup name=\"v\" size=\"0,0,80,20\"/>", "URadioGroup"},
+        {"<bitmapscale name=\"v\" bitmap=\"none\" background=\"none\"/>", ""},
+        {"<bitmapdisplay name=\"v\" bitmap=\"none\"/>", ""},
+        {"<graphics script=\"none\"/>", ""},
+        {"<customview name=\"none\" size=\"0,0,80,20\"/>", ""},
+        {"<extensible name=\"v\" base=\"none\" extension=\"none\" style=\"left\"/>", ""},
+        {"<matrix name=\"v\" size=\"0,0,80,20\"/>", ""},
+        {"<control class=\"none\" size=\"0,0,80,20\"/>", ""},
+    };
+    for (const auto& row : rows) {
+        UIWizard fresh(false);
+        ASSERT_TRUE(fresh.addDescriptionText(
+            skin(std::string("<template name=\"F\" size=\"0,0,100,100\">") + row.element + "</template>").c_str()))
+            << row.element;
+        UView* view = fresh.createView("F", &controller);
+        ASSERT_NE(view, nullptr) << row.element;
+        if (*row.made) {
+            ASSERT_EQ(view->countChildren(), 1) << row.element;
+            EXPECT_TRUE(view->getChild(0)->isKindOf(row.made)) << row.element << " gave " << view->getChild(0)->getClassName();
+            if (auto* control = dynamic_cast<UControl*>(view->getChild(0))) {
+                EXPECT_NE(control->getValue(), nullptr) << "a value of its own for " << row.element;
+            }
+        } else {
+            EXPECT_EQ(view->countChildren(), 0) << row.element;
+        }
+        view->release();
+    }
+}
+
 } // namespace
