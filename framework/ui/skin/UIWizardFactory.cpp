@@ -214,8 +214,7 @@ namespace {
 class ViewFactory {
 public:
     ViewFactory(UIWizard& wizard, FViewNode* node, IController* controller, int32 nesting)
-        : wizard(wizard), description(wizard.peekDescription()), node(node), controller(controller),
-          nesting(nesting) {}
+        : wizard(wizard), description(wizard.peekDescription()), node(node), controller(controller), nesting(nesting) {}
 
     UView* make(URect& frame);
 
@@ -370,8 +369,8 @@ UView* ViewFactory::makeSwitch(URect& frame) {
     const int32 style = node->style;
     if (style & kSwitchSchemeBit) {
         UScheme* scheme = currentScheme();
-        if (UView* view = scheme ? scheme->createControl(kSwitchControl, frame, style, value, node->getTitle().str())
-                                 : nullptr)
+        if (UView* view =
+                scheme ? scheme->createControl(kSwitchControl, frame, style, value, node->getTitle().str()) : nullptr)
             return view;
     }
     const FString& title = node->getTitle();
@@ -507,7 +506,8 @@ UView* ViewFactory::makeLink(const URect& frame) {
 
 UView* ViewFactory::makeScrollDisplay(const URect& frame) {
     auto* display = static_cast<FScrollDisplayNode*>(node);
-    auto* mode = display->modeValue.isEmpty() ? nullptr : dynamic_cast<UIntValue*>(controllerValue(display->modeValue.str()));
+    auto* mode =
+        display->modeValue.isEmpty() ? nullptr : dynamic_cast<UIntValue*>(controllerValue(display->modeValue.str()));
     UBitmapFont* bitmapFont =
         description && !display->bitmapFont.isEmpty() ? description->getBitmapFont(display->bitmapFont.str()) : nullptr;
     UScrollDisplay* view = nullptr;

@@ -44,7 +44,8 @@ protected:
     static std::string names(const UView* view) {
         std::string out;
         for (int32 i = 0; i < view->countChildren(); ++i)
-            out += (i ? " " : "") + std::string(view->getChild(i)->getName().str() ? view->getChild(i)->getName().str() : "");
+            out += (i ? " " : "") +
+                   std::string(view->getChild(i)->getName().str() ? view->getChild(i)->getName().str() : "");
         return out;
     }
 

@@ -71,7 +71,8 @@ TEST_F(UGuiDescriptionTest, LoadsFolderSkinsAnswersBadSkinsWithTheAlertAndKeepsT
     UGuiDescription* gui = make(IGuiDescription::iid);
     ASSERT_NE(gui, nullptr);
     UIWizard::skinOptions |= UIWizard::kResetScheme;
-    FNPath* good = write("skin.xml", "<skin><templates><template name=\"Panel\" size=\"0,0,80,40\"/></templates></skin>");
+    FNPath* good =
+        write("skin.xml", "<skin><templates><template name=\"Panel\" size=\"0,0,80,40\"/></templates></skin>");
     EXPECT_EQ(gui->loadFromPath(good), 0);
     EXPECT_NE(UIWizard::skinOptions & UIWizard::kResetScheme, 0) << "the option is put back";
     EXPECT_NE(gui->getWizard()->getDescription().findTemplate("Panel"), nullptr);
@@ -104,7 +105,8 @@ TEST_F(UGuiDescriptionTest, ViewsNeedAnOutPointerAndPanelsLeaveTheListWhenClosed
     EXPECT_EQ(gui->createView("Tool", nullptr, nullptr), 1) << "built, but there is nowhere to hand it";
     EXPECT_EQ(gui->createView("Missing", nullptr, &view), 1);
     EXPECT_EQ(view, nullptr);
-    EXPECT_EQ(UIWizard::getCurrent(), UIWizard::peekInstance()) << "the private builder is current only while it builds";
+    EXPECT_EQ(UIWizard::getCurrent(), UIWizard::peekInstance())
+        << "the private builder is current only while it builds";
 
     IWindow* panel = nullptr;
     EXPECT_EQ(gui->openPanelWindow("Tool", nullptr, &panel), 0);

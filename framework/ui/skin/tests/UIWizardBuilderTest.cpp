@@ -51,9 +51,9 @@ TEST_F(UIWizardBuilderTest, ForLoopsCountInSixtyFourBitsAndTakeStepsBelowOneAsOn
     };
     for (const auto& row : rows) {
         UIWizard fresh(false);
-        const std::string text = skin(std::string("<template name=\"L\" size=\"0,0,100,100\"><for variable=\"$i\" range=\"") +
-                                      row.range + "\" step=\"" + row.step +
-                                      "\"><button name=\"b$i\" size=\"0,0,10,10\"/></for></template>");
+        const std::string text =
+            skin(std::string("<template name=\"L\" size=\"0,0,100,100\"><for variable=\"$i\" range=\"") + row.range +
+                 "\" step=\"" + row.step + "\"><button name=\"b$i\" size=\"0,0,10,10\"/></for></template>");
         ASSERT_TRUE(fresh.addDescriptionText(text.c_str()));
         controller.clear();
         UView* view = fresh.createView("L", &controller);
@@ -78,7 +78,8 @@ TEST_F(UIWizardBuilderTest, LoopOffsetsMoveEachIterationAndFailingConditionsSkip
     for (const auto& row : rows) {
         UIWizard fresh(false);
         const std::string condition = *row.style ? " condition=\"ok$i\"" : "";
-        const std::string style = *row.style && std::string(row.style) != "none" ? std::string(" style=\"") + row.style + "\"" : "";
+        const std::string style =
+            *row.style && std::string(row.style) != "none" ? std::string(" style=\"") + row.style + "\"" : "";
         const std::string text =
             skin("<template name=\"L\" size=\"0,0,100,100\"><for variable=\"$i\" range=\"1,3\" offset=\"0,20\"" +
                  condition + style + "><button name=\"b$i\" size=\"5,0,10,10\"/></for></template>");
@@ -91,9 +92,10 @@ TEST_F(UIWizardBuilderTest, LoopOffsetsMoveEachIterationAndFailingConditionsSkip
 }
 
 TEST_F(UIWizardBuilderTest, ASetDefinesItsWordForItsChildrenAndRemovesOnlyWhatItAdded) {
-    add(skin("<template name=\"S\" size=\"0,0,100,100\"><set condition=\"Wide\">"
-             "<variant condition=\"Wide\"><button name=\"wide\" title=\"W\" size=\"0,0,10,10\"/></variant></set>"
-             "<variant condition=\"Wide\"><button name=\"after\" title=\"A\" size=\"0,0,10,10\"/></variant></template>"));
+    add(skin(
+        "<template name=\"S\" size=\"0,0,100,100\"><set condition=\"Wide\">"
+        "<variant condition=\"Wide\"><button name=\"wide\" title=\"W\" size=\"0,0,10,10\"/></variant></set>"
+        "<variant condition=\"Wide\"><button name=\"after\" title=\"A\" size=\"0,0,10,10\"/></variant></template>"));
     EXPECT_EQ(names(build("S")), "W");
     EXPECT_FALSE(wizard.isDefined("Wide"));
 
@@ -267,7 +269,8 @@ TEST_F(UIWizardBuilderTest, MissingResourcesControllersAndValuesGiveTheFallbacks
         ASSERT_NE(view, nullptr) << row.element;
         if (*row.made) {
             ASSERT_EQ(view->countChildren(), 1) << row.element;
-            EXPECT_TRUE(view->getChild(0)->isKindOf(row.made)) << row.element << " gave " << view->getChild(0)->getClassName();
+            EXPECT_TRUE(view->getChild(0)->isKindOf(row.made))
+                << row.element << " gave " << view->getChild(0)->getClassName();
             if (auto* control = dynamic_cast<UControl*>(view->getChild(0))) {
                 EXPECT_NE(control->getValue(), nullptr) << "a value of its own for " << row.element;
             }

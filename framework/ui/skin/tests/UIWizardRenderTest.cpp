@@ -48,15 +48,15 @@ protected:
     // Skin bitmaps painted here, as the skin's resources would give them.
     void addBitmaps() {
         wizard.getDescription().addBitmap("switchface", paintBitmap(20, 20, [](UDrawPort& port) {
-            port.setBrush(UBrush(UColor(0x3050A0u)));
-            port.fillEllipse(URect(2, 2, 18, 18));
-        }));
+                                              port.setBrush(UBrush(UColor(0x3050A0u)));
+                                              port.fillEllipse(URect(2, 2, 18, 18));
+                                          }));
         wizard.getDescription().addBitmap("logo", paintBitmap(40, 40, [](UDrawPort& port) {
-            port.setBrush(UBrush(UColor(0xC04030u)));
-            port.fillRect(URect(0, 0, 40, 40));
-            port.setBrush(UBrush(UColor(0xF0E0A0u)));
-            port.fillEllipse(URect(8, 8, 32, 32));
-        }));
+                                              port.setBrush(UBrush(UColor(0xC04030u)));
+                                              port.fillRect(URect(0, 0, 40, 40));
+                                              port.setBrush(UBrush(UColor(0xF0E0A0u)));
+                                              port.fillEllipse(URect(8, 8, 32, 32));
+                                          }));
     }
 
     SkinRecorder sub;

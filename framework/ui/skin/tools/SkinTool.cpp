@@ -31,16 +31,15 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: skintool dump <skin.xml>\n"
-                 "       skintool check <skin.xml or skin archive>\n"
-                 "       skintool render <skin> <template> <out.png> [condition...]\n"
-                 "  dump   prints the skin's node tree: one node per line, indented, with its type id,\n"
-                 "         tag, name and attributes\n"
-                 "  check  loads the skin with its includes and resources as the application does and\n"
-                 "         prints \"ok\" with its template and resource counts, or the error and its position\n"
-                 "  render builds the template in a window without a screen, with a value 0..100 for every\n"
-                 "         name it asks for and the conditions named true, and writes the window as a PNG\n");
+    std::fprintf(stderr, "usage: skintool dump <skin.xml>\n"
+                         "       skintool check <skin.xml or skin archive>\n"
+                         "       skintool render <skin> <template> <out.png> [condition...]\n"
+                         "  dump   prints the skin's node tree: one node per line, indented, with its type id,\n"
+                         "         tag, name and attributes\n"
+                         "  check  loads the skin with its includes and resources as the application does and\n"
+                         "         prints \"ok\" with its template and resource counts, or the error and its position\n"
+                         "  render builds the template in a window without a screen, with a value 0..100 for every\n"
+                         "         name it asks for and the conditions named true, and writes the window as a PNG\n");
     return 2;
 }
 
@@ -113,7 +112,8 @@ int render(const char* file, const char* templateName, const char* out, std::set
         std::fprintf(stderr, "skintool: %s: no template %s\n", file, templateName);
     } else {
         const URect& frame = view->getFrame();
-        auto* window = new UDocWindow(URect(0, 0, frame.getWidth(), frame.getHeight()), UWindow::kNoTitleBar, templateName);
+        auto* window =
+            new UDocWindow(URect(0, 0, frame.getWidth(), frame.getHeight()), UWindow::kNoTitleBar, templateName);
         window->setBackground(UBrush(UColor(0xE8E8E8u)));
         window->addView(view);
         window->show();
