@@ -218,8 +218,7 @@ bool UWindow::createNativeWindowOfClass(int32 windowClass, uint32 attributes) {
     readNativeBounds();
     updateClientRect();
     sendNativeHints();
-    for (CmLinkedListNode* node = ownedWindows.getHead(); node; node = node->next)
-        asWindow(node)->sendNativeHints();
+    for (CmLinkedListNode* node = ownedWindows.getHead(); node; node = node->next) asWindow(node)->sendNativeHints();
     return true;
 }
 
