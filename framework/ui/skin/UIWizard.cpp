@@ -10,19 +10,14 @@
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UAlert.h"
-#include "framework/ui/application/UBaseView.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UTranslator.h"
-#include "framework/ui/controls/UControl.h"
-#include "framework/ui/controls/UTextView.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapCollection.h"
 #include "framework/ui/drawing/UResource.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/FViewNodes.h"
 #include "framework/ui/skin/UIParser.h"
-#include "framework/ui/values/UValue.h"
-#include "framework/ui/views/UPanel.h"
 
 #include <algorithm>
 #include <cctype>

@@ -56,7 +56,6 @@ public:
     // The top-level file loads at depth 0, its includes at 1, theirs at 2.
     static constexpr int32 kMaxIncludeDepth = 2;
     static constexpr const char* kReloadMessage = "ReloadDescription";
-    static constexpr int32 kUnsizedDialogWidth = 320, kUnsizedDialogHeight = 360;
     // The skin system's option word, process-wide.
     static int32 skinOptions;
 
