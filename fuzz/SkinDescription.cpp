@@ -3,7 +3,11 @@
 // node's attributes back. Then the resources are made without a file system, so every derived
 // bitmap goes by name (names that lead back to themselves included) to two bitmaps of the
 // fuzzer's own: film strips, sections, collections, bitmap fonts with their character widths,
-// animations and window shapes; conditions are evaluated with a loop variable.
+// animations and window shapes; customisable views make their settings and layout lists (the
+// commands they register are dropped again); conditions are evaluated with a loop variable.
+#include "framework/edit/GCommandManager.h"
+#include "framework/ui/controls/UCustomViewLayouts.h"
+#include "framework/ui/controls/UCustomViewSettings.h"
 #include "framework/ui/drawing/UAnimatedBitmap.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/skin/FSkinDump.h"
@@ -50,6 +54,10 @@ void makeResources(UIDescription& description, UIWizard& wizard) {
         case FTagNode::kCursor:
             description.getCursor(name);
             break;
+        case FTagNode::kCustomSettings:
+            releaseObject(description.getCustomSettings(name));
+            releaseObject(description.makeCustomViewLayouts(name));
+            break;
         default:
             description.getBitmap(name, (i & 1) != 0);
             break;
@@ -82,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         description->findTemplate("T");
         makeResources(*description, wizard);
         description->release();
+        GCommandManager::global().removeAllCommands();
     } else if (!parser.getErrorText()) {
         __builtin_trap();
     }

@@ -173,9 +173,9 @@ static uint8 modifierBitsIn(const char* begin, const char* end, bool useTables) 
     return bits;
 }
 
-void UKeyCode::fromString(const char* text, bool useTables) {
+bool UKeyCode::fromString(const char* text, bool useTables) {
     *this = UKeyCode();
-    if (!text || !*text) return;
+    if (!text || !*text) return true;
     // Leading modifier words, each followed by "+"; what follows them is the key, so that a key
     // named like a modifier ("Shift") or ending in "+" ("Pad +") reads back as it was written.
     uint8 found = 0;
@@ -193,7 +193,7 @@ void UKeyCode::fromString(const char* text, bool useTables) {
         const char* name = keyName(i, useTables);
         if (*name && std::strstr(keyText, name) && FTypes::String(keyText).compare(name, 0) == 0) {
             virtualKey = uint8(i + 1);
-            return;
+            return true;
         }
     }
     if (*keyText) {
@@ -201,4 +201,5 @@ void UKeyCode::fromString(const char* text, bool useTables) {
         const char c = upper(character);
         if (isDigitOrLetter(c)) virtualKey = uint8(static_cast<unsigned char>(c) + kCharacterKeyOffset);
     }
+    return keyText[0] && !keyText[1];
 }

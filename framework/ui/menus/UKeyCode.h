@@ -61,8 +61,10 @@ public:
     // names alone.
     void toString(FTypes::String& out, bool useTables, bool modifiersOnly = false) const;
     // Reads such a text; the fixed names also accept "Alt" for Option, "Ctrl" for Command and
-    // "Meta" for Control. A null text or one without any key reads as the all-zero record.
-    void fromString(const char* text, bool useTables);
+    // "Meta" for Control. A null text or one without any key reads as the all-zero record. False
+    // when what follows the modifiers is neither one character nor a key name (the record then
+    // holds its first character).
+    bool fromString(const char* text, bool useTables);
 
     // The fixed name of a virtual key 1..kNamedKeys, null for others.
     static const char* getKeyName(int32 virtualKey);

@@ -48,7 +48,8 @@ void FCustomItemNode::readAttributes(const CmArray& attributes) {
     condition.assign(getAttribute(attributes, "condition"));
     command.assign(getAttribute(attributes, "command"));
     alternative.assign(getAttribute(attributes, "alternative"));
-    shortcut.fromString(getAttribute(attributes, "shortcut"), false);
+    // A text that names no key binds none, rather than the key of its first character.
+    if (!shortcut.fromString(getAttribute(attributes, "shortcut"), false)) shortcut = UKeyCode();
 }
 
 void FCustomItemNode::writeAttributes(CmArray& attributes) const {

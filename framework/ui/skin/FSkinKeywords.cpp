@@ -66,7 +66,8 @@ const FSkinKeyword FSkinKeywords::sliderOptions[] = {{"no-reverse", 0x40},
                                                      {}};
 const FSkinKeyword FSkinKeywords::knobStyle[] = {
     {"popup-slider", 0x200}, {"rotate-handle", 0x1000}, {"alphaDial", 0x400}, {"showvalue", 0x2000}, {}};
-const FSkinKeyword FSkinKeywords::knobMode[] = {{"circular", 0x0}, {"relativ-circular", 0x1}, {"linear", 0x2}, {}};
+// "relativ-circular" before "circular", which counts inside it (a hyphen is no letter).
+const FSkinKeyword FSkinKeywords::knobMode[] = {{"relativ-circular", 0x1}, {"circular", 0x0}, {"linear", 0x2}, {}};
 const FSkinKeyword FSkinKeywords::upDownStyle[] = {{"updown", 0x1},       {"leftright", 0x2}, {"up", 0x4},
                                                    {"down", 0x8},         {"left", 0x10},     {"right", 0x20},
                                                    {"transparent", 0x40}, {"repeat", 0x80},   {}};

@@ -120,3 +120,27 @@ TEST(UKeyCodeTest, LongAndOddTextsReadWithoutHarm) {
     EXPECT_TRUE(read(longText.c_str()).isSameAs(UKeyCode('q', 0xA1, kCommand)));
     EXPECT_TRUE(read("++++").isSameAs(UKeyCode('+', 0, 0))) << "no modifier: the whole text is the key";
 }
+
+TEST(UKeyCodeTest, ReadingSaysWhetherTheKeyWasOneCharacterOrAName) {
+    const struct {
+        const char* text;
+        bool understood;
+    } cases[] = {
+        {"Command+Shift+A", true},
+        {"Command+F1", true},
+        {"Command++", true},
+        {"Command+", true},
+        {"Shift", true},
+        {"", true},
+        {nullptr, true},
+        {"Hyper+Nowhere+", false},
+        {"Command+Ab", false},
+        {"Command", true},
+        {"Command+\xC3\xA9", false},
+        {"++++", false},
+    };
+    for (const auto& c : cases) {
+        UKeyCode key;
+        EXPECT_EQ(key.fromString(c.text, false), c.understood) << (c.text ? c.text : "null");
+    }
+}

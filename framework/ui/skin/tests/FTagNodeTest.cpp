@@ -207,6 +207,10 @@ TEST(FTagNodeTest, PropertiesAndTheirTruth) {
     EXPECT_STREQ(node.getPropertyName(1), "b");
     EXPECT_STREQ(node.getPropertyValue(1), "2");
     EXPECT_EQ(node.getPropertyName(2), nullptr);
+    EXPECT_STREQ(node.getPropertyName(0), "a");
+    EXPECT_EQ(node.getPropertyName(-1), nullptr);
+    EXPECT_EQ(node.getPropertyValue(-1), nullptr);
+    EXPECT_EQ(node.getPropertyValue(2), nullptr);
 }
 
 TEST(FTagNodeTest, AttributeCodecs) {
