@@ -138,6 +138,9 @@ public:
     // Templates reaching themselves through "view" or "extensible" nodes end at this depth with a
     // plain view.
     static constexpr int32 kMaxTemplateNesting = 16;
+    // Views one build makes at most: templates that hold themselves twice, or loops inside loops,
+    // grow without bound; what comes after is left out.
+    static constexpr int32 kMaxBuiltViews = 10000;
     // The named template's view tree with that controller, into the given base view or a new
     // one; null without a description or such a template.
     UView* createView(const char* templateName, IController* controller, UView* view = nullptr);
@@ -217,8 +220,9 @@ private:
     std::vector<UIWizardVariable*> variables;
     std::vector<ISkinDependent*> dependents;
     CustomSettingsMaker customSettingsMaker;
-    // Templates being instantiated inside one another.
+    // Templates being instantiated inside one another, and the views the build may still make.
     int32 templateNesting = 0;
+    int32 buildBudget = kMaxBuiltViews;
 
     static UIWizard* global;
     static UIWizard* current;

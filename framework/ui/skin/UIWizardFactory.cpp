@@ -780,7 +780,10 @@ UView* ViewFactory::make(URect& frame) {
 UView* UIWizard::createViewFromNode(UView* parent, FViewNode* node, IController* controller) {
     if (!node || !controller) return nullptr;
     const int32 type = node->getType();
-    if (type < FTagNode::kView) return nullptr;
+    // A call outside a template's build is a build of its own.
+    if (templateNesting == 0) buildBudget = kMaxBuiltViews;
+    if (type < FTagNode::kView || buildBudget <= 0) return nullptr;
+    --buildBudget;
     URect frame = node->getRect();
 
     ViewFactory factory(*this, node, controller, templateNesting);

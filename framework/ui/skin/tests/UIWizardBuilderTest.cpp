@@ -177,6 +177,26 @@ TEST_F(UIWizardBuilderTest, TemplatesReachingThemselvesEndAtTheNestingLimit) {
     }
 }
 
+int32 countViews(const UView* view) {
+    int32 count = 1;
+    for (int32 i = 0; i < view->countChildren(); ++i)
+        count += countViews(view->getChild(i));
+    return count;
+}
+
+TEST_F(UIWizardBuilderTest, ABuildThatWouldGrowWithoutBoundStopsAtItsViewLimit) {
+    add(skin("<template name=\"Twice\" size=\"0,0,10,10\"><view name=\"Twice\"/><view name=\"Twice\"/></template>"
+             "<template name=\"Loops\" size=\"0,0,10,10\"><for variable=\"$i\" range=\"1,1000\">"
+             "<for variable=\"$j\" range=\"1,1000\"><view size=\"0,0,1,1\"/></for></for></template>"));
+    for (const char* name : {"Twice", "Loops"}) {
+        UView* view = build(name);
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_LE(countViews(view), UIWizard::kMaxBuiltViews + 1) << name;
+        EXPECT_GE(countViews(view), UIWizard::kMaxBuiltViews / 2) << name;
+    }
+    EXPECT_EQ(countViews(build("Twice")), countViews(built.front())) << "each build has the whole limit";
+}
+
 UView* makeMeter(FViewNode* node, IController*) {
     return new UView(node->getRect(), "meter made");
 }
