@@ -6,15 +6,20 @@
 UAnimationExecutor::UAnimationExecutor(UAnimation* animation, UAnimatedBitmap* bitmap)
     : animation(animation), bitmap(bitmap) {
     if (animation) animation->addDependent(this);
+    // Counted: the executor may outlive the view's own reference (the view's entry goes in the
+    // view's base destructor), and must take its animation off the bitmap when it goes.
+    if (bitmap) bitmap->addRef();
 }
 
 UAnimationExecutor::~UAnimationExecutor() {
-    if (!animation) return;
-    animation->removeDependent(this);
-    // A bitmap drawing through an animation that goes would draw through a dangling pointer.
-    animation->stopTimer();
-    if (bitmap && bitmap->getAnimation() == animation) bitmap->setAnimation(nullptr);
-    animation->release();
+    if (animation) {
+        animation->removeDependent(this);
+        animation->stopTimer();
+        // A bitmap drawing through an animation that goes would draw through a dangling pointer.
+        if (bitmap && bitmap->getAnimation() == animation) bitmap->setAnimation(nullptr);
+        animation->release();
+    }
+    releaseObject(bitmap);
 }
 
 void UAnimationExecutor::execute() {

@@ -10,7 +10,7 @@ class UAnimation;
 class UAnimationExecutor : public UIEventHandler {
     CM_DECLARE_CLASS(UAnimationExecutor, UIEventHandler)
 public:
-    // Takes over the reference to the animation; the bitmap is borrowed (its view keeps it).
+    // Takes over the reference to the animation and holds one to the bitmap.
     UAnimationExecutor(UAnimation* animation, UAnimatedBitmap* bitmap);
     UAnimationExecutor(const UAnimationExecutor&) = delete;
     UAnimationExecutor& operator=(const UAnimationExecutor&) = delete;
