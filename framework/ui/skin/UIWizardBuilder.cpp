@@ -134,7 +134,9 @@ void UIWizard::createChildren(UView* view, FTagNode* node, IController* controll
         } else if (type == FTagNode::kVariant && !child->getName().isEmpty()) {
             if (evaluateCondition(child->getName(), controller)) createChildren(view, child, controller);
         } else if (type >= FTagNode::kView) {
-            auto* viewNode = static_cast<FViewNode*>(child);
+            // Column nodes sit among the view types but are read by their matrix.
+            auto* viewNode = dynamic_cast<FViewNode*>(child);
+            if (!viewNode) continue;
             UView* made = createViewFromNode(view, viewNode, controller);
             if (!made) continue;
             if (!dynamic_cast<URadioGroup*>(made)) createChildren(made, child, controller);

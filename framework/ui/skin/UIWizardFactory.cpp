@@ -318,9 +318,9 @@ UView* ViewFactory::makeRadioGroup(const URect& frame) {
     auto* group = new URadioGroup(frame, nullptr, value, radio->style);
     int32 offset = 0;
     for (int32 i = 0; i < node->countChildren(); ++i) {
-        FTagNode* child = node->getChild(i);
-        if (child->getType() < FTagNode::kView) continue;
-        UView* made = wizard.createViewFromNode(group, static_cast<FViewNode*>(child), controller);
+        auto* child = dynamic_cast<FViewNode*>(node->getChild(i));
+        if (!child || child->getType() < FTagNode::kView) continue;
+        UView* made = wizard.createViewFromNode(group, child, controller);
         if (!made || (radio->alignment != kVertical && radio->alignment != kHorizontal)) continue;
         URect moved = made->getFrame();
         if (radio->alignment == kVertical) {

@@ -71,7 +71,8 @@ TEST_F(UIWizardDialogTest, ATemplateDialogRunsWithItsDefaultButtonUnderTheDialog
                 dialog->keyDown(row.key);
             }
             done = true;
-            plat::quitAppModalLoop(loop);
+            // A dialog the key closed has ended its loop.
+            if (!dialog || !dialog->isClosed()) plat::quitAppModalLoop(loop);
         });
         EXPECT_TRUE(wizard.runTemplateDialog("Ask", &marking, UModalDialog::kDialogStyle));
         EXPECT_EQ(title, "Asked") << "the template view's name";

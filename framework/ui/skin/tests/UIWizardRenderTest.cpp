@@ -86,7 +86,6 @@ TEST_F(UIWizardRenderTest, TheFixtureWindowRendersAsItsGolden) {
     UView* view = build("Fixture");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(sub.entries("value "), std::vector<std::string>{"value inner"});
-    view->addRef();
     UDocWindow* window = showInWindow(view, URect(100, 100, 520, 400));
     EXPECT_TRUE(matchesGolden("skin-fixture-window", window));
 }
@@ -103,7 +102,6 @@ TEST_F(UIWizardRenderTest, DragsMoveTheBoundValuesRepaintingOnlyTheirControlAndA
     UView* view = build("Input");
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->countChildren(), 4);
-    view->addRef();
     showInWindow(view, URect(100, 100, 400, 200));
     plat::updateWindows();
     DrawProbe::draws = 0;
