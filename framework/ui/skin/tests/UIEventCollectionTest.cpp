@@ -7,6 +7,7 @@
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/skin/UAnimationExecutor.h"
 #include "framework/ui/skin/UIScriptExecutor.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/windows/UAnimation.h"
 #include "framework/ui/windows/UFilmStrip.h"
@@ -205,4 +206,43 @@ TEST_F(UIEventCollectionTest, NothingFiresBehindAModalDialogOrWhileDisabledAndAG
     log.clear();
     moveTo(150, 80);
     EXPECT_TRUE(log.empty()) << "no out for a view that is gone";
+}
+
+TEST_F(UIEventCollectionTest, ASkinSwitchsHoverAnimationsStepOnTheClockAndLeavingSwapsThem) {
+    UIWizard wizard(false);
+    ASSERT_TRUE(wizard.addDescriptionText(
+        "<skin><resources><animation name=\"glow\" bitmap=\"glowing\" mode=\"repeat|forward\"/>"
+        "<animation name=\"fade\" bitmap=\"fading\" mode=\"forward\"/></resources><templates>"
+        "<template name=\"S\" size=\"0,0,100,60\"><switch name=\"power\" bitmap=\"face\" size=\"10,10,20,20\" "
+        "onMouseover=\"glow\" onMouseout=\"fade\"/></template></templates></skin>"));
+    UFilmStrip* glowing = strip();
+    UFilmStrip* fading = strip();
+    for (UFilmStrip* each : {glowing, fading})
+        each->addRef();
+    wizard.getDescription().addBitmap("glowing", glowing);
+    wizard.getDescription().addBitmap("fading", fading);
+    wizard.getDescription().addBitmap("face", new UDIBitmap(UPoint(20, 40), 32));
+    ControlRecorder recorder;
+    UView* built = wizard.createView("S", &recorder);
+    ASSERT_NE(built, nullptr);
+    window->addView(built);
+    UView* power = built->getChild(0);
+    ASSERT_TRUE(events.hasEntry(power));
+
+    moveTo(15, 15);
+    ASSERT_EQ(events.getHoveredView(), power);
+    plat::runLoop(60, false);
+    EXPECT_GE(glowing->getCurrentFrame(), 1) << "the over animation steps on the clock";
+    moveTo(150, 80);
+    auto* over = static_cast<UAnimationExecutor*>(events.getHandler(power, UIEventCollection::kMouseOver));
+    auto* out = static_cast<UAnimationExecutor*>(events.getHandler(power, UIEventCollection::kMouseOut));
+    EXPECT_FALSE(over->getAnimation()->isRunning()) << "stopped at once";
+    EXPECT_TRUE(out->getAnimation()->isRunning());
+    plat::runLoop(500, false);
+    EXPECT_FALSE(out->getAnimation()->isRunning()) << "the out animation plays once";
+    EXPECT_GE(fading->getCurrentFrame(), 1);
+    // The tree goes before its controller.
+    window->removeView(built);
+    built->release();
+    EXPECT_FALSE(events.hasEntry(power));
 }
