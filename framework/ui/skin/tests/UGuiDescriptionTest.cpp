@@ -83,10 +83,15 @@ TEST_F(UGuiDescriptionTest, LoadsFolderSkinsAnswersBadSkinsWithTheAlertAndKeepsT
     ASSERT_EQ(UAlert::getShownMessages().size(), 1u);
     EXPECT_EQ(UAlert::getShownMessages()[0].rfind("Skin validation failed: ", 0), 0u);
     bad->release();
+    write("text.xml", "<skin><templates><template name=\"Text\"/></templates></skin>")->release();
+    EXPECT_EQ(gui->loadFromResourceText(root.c_str(), "text.xml"), 0) << "a data resource of the bundle folder";
+    EXPECT_NE(gui->getWizard()->getDescription().findTemplate("Text"), nullptr);
+    EXPECT_EQ(gui->loadFromResourceArchive(root.c_str(), "text.xml"), 1) << "a text is no resource container";
+    EXPECT_EQ(UAlert::getShownMessages().size(), 2u);
     auto* notAPath = new UView(URect(0, 0, 1, 1));
     EXPECT_EQ(gui->loadFromPath(notAPath), 2);
     EXPECT_EQ(gui->loadFromPath(nullptr), 2);
-    EXPECT_EQ(UAlert::getShownMessages().size(), 1u) << "no alert for what is no native path";
+    EXPECT_EQ(UAlert::getShownMessages().size(), 2u) << "no alert for what is no native path";
     notAPath->release();
     gui->release();
 }
