@@ -482,7 +482,7 @@ UView* ViewFactory::makeTextDisplay(const URect& frame) {
         if (UBitmapFont* font = description ? description->getBitmapFont(
                                                   static_cast<FBitmapTextDisplayNode*>(node)->bitmapFontName.str())
                                             : nullptr) {
-            view = new UBitmapTextDisplay(frame, value, font, style);
+            view = new UBitmapTextDisplay(frame, style, value, font, title, width);
             break;
         }
         [[fallthrough]];
