@@ -8,7 +8,6 @@
 #include "framework/foundation/FPostInitializer.h"
 #include "framework/foundation/FPreInitializer.h"
 #include "framework/foundation/FTerminator.h"
-#include "framework/ui/skin/UIEventCollection.h"
 #include "platform/PlatLimits.h"
 #include "sampler/files/ArchiveInfoCache.h"
 #include "sampler/files/FVstFileSystem.h"
@@ -31,8 +30,6 @@ void initModule() {
     initPlayerEdition();
     if (!PluginModule::application) PluginModule::application = new VSTPluginApplication("KorvelPlayer");
     PluginModule::application->initSchemes();
-    // Windows report their mouse events to the skin's event handlers from now on.
-    UIEventCollection::getInstance().setEnabled(true);
     if (!PluginModule::fileSystem) {
         PluginModule::fileSystem = new FVstFileSystem;
         IVstFileSystem::setGlobal(PluginModule::fileSystem);

@@ -10,7 +10,6 @@
 #include "sampler/plugin/VSTPluginApplication.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/drawing/UScheme.h"
-#include "framework/ui/skin/UIEventCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +56,6 @@ TEST(PluginModule, TheFirstInstanceSetsTheModuleUpOnce) {
     ASSERT_NE(PluginModule::actionProcessor, nullptr);
     EXPECT_EQ(GActionProcessor::defaultProcessor, PluginModule::actionProcessor);
     EXPECT_STREQ(ArchiveInfoCache::getContentName().str(), "Korvel Content");
-    EXPECT_TRUE(UIEventCollection::getInstance().isEnabled()) << "windows report to the skin's events";
     // The open-file limit reaches 10240 where the hard limit allows it, and is never lowered.
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
