@@ -12,6 +12,7 @@
 #include "framework/foundation/FTerminator.h"
 #include "framework/foundation/FUnknown.h"
 #include "framework/ui/drawing/UIconDict.h"
+#include "framework/ui/skin/UIEventCollection.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "platform/PlatFolders.h"
 #include "platform/PlatLimits.h"
@@ -73,6 +74,7 @@ void startUpModule() {
         plat::raiseOpenFileLimit(PluginModule::kOpenFileLimit);
     }
     installSchemes();
+    UIEventCollection::getInstance().setEnabled(true);
     initPlayerEdition();
     if (!PluginModule::application) PluginModule::application = new VSTPluginApplication("KorvelPlayer");
     if (!PluginModule::fileSystem) {

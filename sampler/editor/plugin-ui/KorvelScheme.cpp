@@ -2,6 +2,7 @@
 
 #include "framework/files/FFileType.h"
 #include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FInitializer.h"
 #include "framework/foundation/FUnknown.h"
 #include "framework/ui/menus/UTextDisplay.h"
 #include "framework/ui/skin/FControlNode.h"
@@ -179,3 +180,14 @@ void registerFileTypeIcons(const std::vector<FFileType*>& types) {
     for (FFileType* type : types)
         if (type) icons->setSkinIcon(type, (std::string("icon.") + type->getExtension().str()).c_str(), 0);
 }
+
+namespace {
+
+bool registerKorvelControls() {
+    UIWizard::registerControlClass("patterntext", createPatternText);
+    return true;
+}
+
+FInitializer controlsInitializer(registerKorvelControls, "KorvelControls", nullptr);
+
+} // namespace

@@ -1,6 +1,9 @@
 #include "sampler/editor/vstgui/CFrame.h"
 
 #include "framework/foundation/FMessage.h"
+#include "sampler/editor/vstgui/CDelegatingControl.h"
+#include "framework/ui/skin/UIWizard.h"
+#include "framework/foundation/FInitializer.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/skin/FViewNode.h"
@@ -73,3 +76,16 @@ void* CFrame::getSystemWindow() {
 uint32 currentTicks() {
     return UController::getTicks();
 }
+
+namespace {
+
+// Skins name the layer's frame and delegating control as control classes.
+bool registerStubs() {
+    UIWizard::registerControlClass("CFrame", CFrame::createFromNode);
+    UIWizard::registerControlClass("delegate", CDelegatingControl::createFromNode);
+    return true;
+}
+
+FInitializer stubsInitializer(registerStubs, "VSTGUIStubs", nullptr);
+
+} // namespace

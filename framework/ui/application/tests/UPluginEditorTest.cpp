@@ -381,3 +381,8 @@ TEST(UCarbonEventHandler, HandlersAndIdleTimerAreCounted) {
     UCarbonEventHandler::stopIdleTimer();
     EXPECT_FALSE(UCarbonEventHandler::isIdleTimerRunning());
 }
+
+TEST(UInvisibleView, TheStartUpEntryRegistersItsControlClass) {
+    FInitializer::runAll();
+    EXPECT_TRUE(UIWizard::isControlClassRegistered("UInvisibleView"));
+}

@@ -1,5 +1,6 @@
 #include "sampler/editor/plugin-ui/KorvelScheme.h"
 
+#include "framework/foundation/FInitializer.h"
 #include "framework/files/FNPath.h"
 #include "framework/ui/controls/UBitmapScrollBar.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
@@ -269,4 +270,9 @@ TEST_F(KorvelSchemeTest, PatternTextShowsTheControllersValues) {
     made->release();
     gain->release();
     EXPECT_EQ(createPatternText(nullptr, &recorder), nullptr);
+}
+
+TEST(KorvelControls, TheStartUpEntryRegistersPatternText) {
+    FInitializer::runAll();
+    EXPECT_TRUE(UIWizard::isControlClassRegistered("patterntext"));
 }

@@ -1,5 +1,7 @@
 #include "sampler/editor/vstgui/CControl.h"
 
+#include "framework/ui/skin/UIWizard.h"
+#include "framework/foundation/FInitializer.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/FController.h"
 #include "framework/ui/drawing/UDIBitmap.h"
@@ -117,4 +119,10 @@ TEST(CControlTest, SkinNodesMakeFramesAndDelegatingControls) {
     made->release();
     EXPECT_EQ(CFrame::createFromNode(nullptr, &log), nullptr);
     EXPECT_EQ(CDelegatingControl::createFromNode(nullptr, &log), nullptr);
+}
+
+TEST(CControlTest, TheStartUpEntryRegistersTheLayersControlClasses) {
+    FInitializer::runAll();
+    EXPECT_TRUE(UIWizard::isControlClassRegistered("CFrame"));
+    EXPECT_TRUE(UIWizard::isControlClassRegistered("delegate"));
 }
