@@ -45,6 +45,14 @@ inline float limitStep(float step) {
     return step < 127.0f ? step : 127.0f;
 }
 
+// A slot's value read on its own: the compiler would otherwise read neighbouring slots in one
+// wide load, which waits until the rows' separate narrow stores to them have left the store buffer.
+[[gnu::always_inline]] inline float slotValue(const float& slot) {
+    float v = slot;
+    asm("" : "+x"(v));
+    return v;
+}
+
 // Gain slew limiter: moves gain towards the smoothed value s by at most 0.1 per sample.
 inline float slewGain(float gain, float& s, float rate) {
     if (gain == s) return gain;
@@ -441,8 +449,8 @@ inline void VstSamplerVoice::glideAndGains() {
 }
 
 inline void VstSamplerVoice::volumeAndPan() {
-    modValues[kSlotVolume] += 1.0f;
-    modValues[kSlotVolume2] += 1.0f;
+    modValues[kSlotVolume] = vsrender::slotValue(modValues[kSlotVolume]) + 1.0f;
+    modValues[kSlotVolume2] = vsrender::slotValue(modValues[kSlotVolume2]) + 1.0f;
     volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
     gainLeftNow = float(double(volumeProduct * baseGainLeft) * (1.0 - double(modValues[kSlotPan])));
     gainRightNow = float(double(volumeProduct * baseGainRight) * (1.0 + double(modValues[kSlotPan])));

@@ -358,8 +358,8 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
             modValues[kSlotVolume2] = 0.0f;
             modValues[kSlotVolume] = 0.0f;
             applyRowsPerSample<1>();
-            modValues[kSlotVolume] += 1.0f;
-            modValues[kSlotVolume2] += 1.0f;
+            modValues[kSlotVolume] = slotValue(modValues[kSlotVolume]) + 1.0f;
+            modValues[kSlotVolume2] = slotValue(modValues[kSlotVolume2]) + 1.0f;
             volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
             gainLeftNow = volumeProduct * baseGainLeft;
             gainRightNow = volumeProduct * baseGainRight;
