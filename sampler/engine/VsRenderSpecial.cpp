@@ -702,11 +702,14 @@ template <int32 Kind, int32 Rows> void VstSamplerVoice::laneControls(int32 frame
             applyRowsPerSample<Rows>();
         }
         volumeAndPan();
+        // Gains through locals: read back from the voice, they would wait on the stores to it.
         const float envelope = modValues[kSlotDcaEnvelope];
-        gainLeftNow = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate) * envelope;
-        gainRightNow = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate) * envelope;
-        gainsLeft[j] = gainLeftNow;
-        gainsRight[j] = gainRightNow;
+        const float gainLeft = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate) * envelope;
+        const float gainRight = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate) * envelope;
+        gainLeftNow = gainLeft;
+        gainRightNow = gainRight;
+        gainsLeft[j] = gainLeft;
+        gainsRight[j] = gainRight;
         if (controlCounter > 31) {
             controlCounter = 0;
             refreshFilter<Kind>(false);
@@ -737,13 +740,15 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLa
         modValues[kSlotPitch] = 0.0f;
         applyRowsPerSample<Rows>();
         glideAndGains();
-        gainLeftNow = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate);
-        gainRightNow = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate);
+        const float slewLeft = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate);
+        const float slewRight = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate);
         const float envelope = slotValue(modValues[kSlotDcaEnvelope]);
-        gainLeftNow *= envelope;
-        gainRightNow *= envelope;
-        gainsLeft[j] = gainLeftNow;
-        gainsRight[j] = gainRightNow;
+        const float gainLeft = slewLeft * envelope;
+        const float gainRight = slewRight * envelope;
+        gainLeftNow = gainLeft;
+        gainRightNow = gainRight;
+        gainsLeft[j] = gainLeft;
+        gainsRight[j] = gainRight;
         if (controlCounter > 31) {
             controlCounter = 0;
             refreshFilter<Kind>(false);
