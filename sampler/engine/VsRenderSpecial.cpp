@@ -64,16 +64,24 @@ struct FourPointSse {
         return _mm_movelh_ps(half([](__m128 v) { return _mm_cvtps_pd(v); }),
                              half([](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }));
     }
-    // One ladder stage of four channels: float(double(a x out) + double(g) x (double(in) + 0.3 x
-    // double(prevIn))), as the voice's ladderSample.
-    static inline __m128 ladderStage(__m128 a, __m128 g, __m128 out, __m128 prevIn, __m128 in) {
-        const __m128 held = _mm_mul_ps(a, out);
-        const auto half = [&](auto side) {
-            const __m128d sum = _mm_add_pd(side(in), _mm_mul_pd(_mm_set1_pd(0.3), side(prevIn)));
-            return _mm_cvtpd_ps(_mm_add_pd(side(held), _mm_mul_pd(side(g), sum)));
+    // Four values in double precision.
+    struct Doubles {
+        __m128d lo, hi;
+    };
+    static inline void widen(__m128 v, Doubles& d) {
+        d.lo = _mm_cvtps_pd(v);
+        d.hi = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+    }
+    static inline __m128 narrow(const Doubles& d) { return _mm_movelh_ps(_mm_cvtpd_ps(d.lo), _mm_cvtpd_ps(d.hi)); }
+    // One ladder stage of four channels: float(double(a x out) + g x (in + 0.3 x prevIn)), with g,
+    // in and prevIn given in double, as the voice's ladderSample.
+    static inline __m128 ladderStage(__m128 a, const Doubles& g, __m128 out, const Doubles& prevIn, const Doubles& in) {
+        Doubles held;
+        widen(_mm_mul_ps(a, out), held);
+        const auto half = [](__m128d h, __m128d gain, __m128d p, __m128d i) {
+            return _mm_cvtpd_ps(_mm_add_pd(h, _mm_mul_pd(gain, _mm_add_pd(i, _mm_mul_pd(_mm_set1_pd(0.3), p)))));
         };
-        return _mm_movelh_ps(half([](__m128 v) { return _mm_cvtps_pd(v); }),
-                             half([](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }));
+        return _mm_movelh_ps(half(held.lo, g.lo, prevIn.lo, in.lo), half(held.hi, g.hi, prevIn.hi, in.hi));
     }
 };
 
@@ -88,12 +96,13 @@ struct FourPointAvx {
                                         _mm256_cvtps_pd(t3)),
                           _mm256_setzero_pd()));
     }
-    static inline __attribute__((target("avx"))) __m128 ladderStage(__m128 a, __m128 g, __m128 out, __m128 prevIn,
-                                                                    __m128 in) {
-        const __m256d sum =
-            _mm256_add_pd(_mm256_cvtps_pd(in), _mm256_mul_pd(_mm256_set1_pd(0.3), _mm256_cvtps_pd(prevIn)));
-        return _mm256_cvtpd_ps(
-            _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(a, out)), _mm256_mul_pd(_mm256_cvtps_pd(g), sum)));
+    using Doubles = __m256d;
+    static inline __attribute__((target("avx"))) void widen(__m128 v, Doubles& d) { d = _mm256_cvtps_pd(v); }
+    static inline __attribute__((target("avx"))) __m128 narrow(const Doubles& d) { return _mm256_cvtpd_ps(d); }
+    static inline __attribute__((target("avx"))) __m128 ladderStage(__m128 a, const Doubles& g, __m128 out,
+                                                                    const Doubles& prevIn, const Doubles& in) {
+        const __m256d sum = _mm256_add_pd(in, _mm256_mul_pd(_mm256_set1_pd(0.3), prevIn));
+        return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(a, out)), _mm256_mul_pd(g, sum)));
     }
 };
 
@@ -992,7 +1001,12 @@ struct Lanes4 {
     static F zero() { return _mm_setzero_ps(); }
     static F minimum(F a, F b) { return _mm_min_ps(a, b); }
     static F maximum(F a, F b) { return _mm_max_ps(a, b); }
-    template <class Sum> static F ladderStage(F a, F g, F out, F prevIn, F in) {
+    // The lanes in double precision, in Sum's registers; given back by reference, which keeps one
+    // calling convention with or without AVX.
+    template <class Sum> using D = typename Sum::Doubles;
+    template <class Sum> static void widen(F v, D<Sum>& d) { Sum::widen(v, d); }
+    template <class Sum> static F narrow(const D<Sum>& d) { return Sum::narrow(d); }
+    template <class Sum> static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
         return Sum::ladderStage(a, g, out, prevIn, in);
     }
     static int32 atLeast(F a, F b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)); }
@@ -1068,9 +1082,19 @@ struct Lanes8 {
     __attribute__((target("avx2"))) static F third(F ab) {
         return join(FourPointAvx::third(low(ab)), FourPointAvx::third(high(ab)));
     }
-    template <class Sum> __attribute__((target("avx2"))) static F ladderStage(F a, F g, F out, F prevIn, F in) {
-        return join(Sum::ladderStage(low(a), low(g), low(out), low(prevIn), low(in)),
-                    Sum::ladderStage(high(a), high(g), high(out), high(prevIn), high(in)));
+    template <class Sum> struct D { typename Sum::Doubles lo, hi; };
+    template <class Sum> __attribute__((target("avx2"))) static void widen(F v, D<Sum>& d) {
+        Sum::widen(low(v), d.lo);
+        Sum::widen(high(v), d.hi);
+    }
+    template <class Sum> __attribute__((target("avx2"))) static F narrow(const D<Sum>& d) {
+        return join(Sum::narrow(d.lo), Sum::narrow(d.hi));
+    }
+    template <class Sum>
+    __attribute__((target("avx2"))) static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn,
+                                                         const D<Sum>& in) {
+        return join(Sum::ladderStage(low(a), g.lo, low(out), prevIn.lo, in.lo),
+                    Sum::ladderStage(high(a), g.hi, high(out), prevIn.hi, in.hi));
     }
 };
 
