@@ -655,7 +655,9 @@ int32 VstSamplerVoice::laneKind() const {
 
 int32 VstSamplerVoice::memberLaneFilter() const {
     const int32 channels = sampleChannels();
-    if ((channels != 1 && channels != 2) || modRowCount >= kRowCounts || !zone) return 0;
+    if ((channels != 1 && channels != 2) || modRowCount >= kRowCounts || !zone ||
+        renderRoutine == &VstSamplerVoice::renderNotBuilt)
+        return 0;
     const VstSample& z = *zone;
     if (z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable()) return 0;
     const int32 layout = channels - 1;
