@@ -644,6 +644,8 @@ int32 VstSamplerVoice::laneKind() const {
         return modRowCount <= 2 && svfTaps ? kLaneStateVariable : kLaneAlone;
     if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
     switch (memberLaneFilter()) {
+    case vsrender::kKindNone:
+        return kLaneUnfiltered;
     case vsrender::kKindStateVariable:
         return svfTaps ? kLaneStateVariable : kLaneAlone;
     case vsrender::kKindLadder:
@@ -657,13 +659,13 @@ int32 VstSamplerVoice::memberLaneFilter() const {
     const int32 channels = sampleChannels();
     if ((channels != 1 && channels != 2) || modRowCount >= kRowCounts || !zone ||
         renderRoutine == &VstSamplerVoice::renderNotBuilt)
-        return 0;
+        return -1;
     const VstSample& z = *zone;
-    if (z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable()) return 0;
+    if (z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable()) return -1;
     const int32 layout = channels - 1;
-    for (const int32 kind : {vsrender::kKindStateVariable, vsrender::kKindLadder})
+    for (const int32 kind : {vsrender::kKindNone, vsrender::kKindStateVariable, vsrender::kKindLadder})
         if (renderRoutine == renderTable[(layout * 4 + kind) * kRowCounts + modRowCount]) return kind;
-    return 0;
+    return -1;
 }
 
 bool VstSamplerVoice::rowsReadOutput() const {
@@ -760,7 +762,11 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLa
         gainRightNow = gainRight;
         gainsLeft[j] = gainLeft;
         gainsRight[j] = gainRight;
-        if (controlCounter > 31) {
+        if constexpr (Kind == kKindNone) {
+            // Without a filter the counter paces the mono peak alone, and no refresh has values.
+            if (Channels == 1 && controlCounter++ > 31) controlCounter = 0;
+            runs[3 * frames + j] = runs[4 * frames + j] = runs[5 * frames + j] = 0.0f;
+        } else if (controlCounter > 31) {
             controlCounter = 0;
             refreshFilter<Kind>(false);
             laneCoefficients<Kind>(j, runs + 3 * frames, runs + 4 * frames, runs + 5 * frames);
@@ -1186,6 +1192,38 @@ __attribute__((target("avx2"), flatten)) void ladderChunkAvx2(LadderFilter& f, L
 
 using LadderChunk = void (*)(LadderFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
 
+template <int32 Quality, int32 C>
+__attribute__((flatten)) void plainChunkSse(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
+    lanes4::plainChunk<Lanes4, FourPointSse, Quality, C>(r, lanes, frames, y);
+}
+
+template <int32 Quality, int32 C>
+__attribute__((target("avx"), flatten)) void plainChunkAvx(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
+    lanes4::plainChunk<Lanes4, FourPointAvx, Quality, C>(r, lanes, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 C>
+__attribute__((target("avx2"), flatten)) void plainChunkAvx2(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
+    lanes8::plainChunk<Lanes8, FourPointAvx, Quality, C>(r, lanes, frames, y);
+    _mm256_zeroupper();
+}
+
+using PlainChunk = void (*)(LaneReads&, SvfLane*, int32, LaneRun);
+
+PlainChunk plainChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
+    const auto pick = [&]<int32 Q>() -> PlainChunk {
+        const auto in = [&]<int32 C>() -> PlainChunk {
+            if (width == 8) return &plainChunkAvx2<Q, C>;
+            return avx ? &plainChunkAvx<Q, C> : &plainChunkSse<Q, C>;
+        };
+        return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+    };
+    if (quality == 0) return pick.template operator()<0>();
+    if (quality == 2) return pick.template operator()<2>();
+    return pick.template operator()<1>();
+}
+
 LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
     const auto pick = [&]<int32 Q>() -> LadderChunk {
         const auto in = [&]<int32 C>() -> LadderChunk {
@@ -1435,19 +1473,23 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     SvfLane lanes[kLanes];
     LaneFilter f{};
     LadderFilter ladders{};
-    const bool ladder = group[0]->laneKind() == kLaneLadder;
+    const int32 kind = group[0]->laneKind();
+    const bool ladder = kind == kLaneLadder;
+    const bool unfiltered = kind == kLaneUnfiltered;
     int32 tap = -2;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
         const int32 member = v.memberLaneFilter();
         const int32 rows = v.modRowCount;
-        if (member) {
+        if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
                     v.memberBlockStages<C, vsrender::kKindLadder>(frames, 1, false);
-                else
+                else if (member == vsrender::kKindStateVariable)
                     v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, 1, false);
+                else
+                    v.memberBlockStages<C, vsrender::kKindNone>(frames, 1, false);
             };
             if (channels == 2)
                 stages.template operator()<2>();
@@ -1478,6 +1520,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         lanes[l].peak = v.amplitude;
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;
+            if (unfiltered) continue;
             if (ladder) {
                 using L = LadderFilter;
                 ladders.state[L::kPrevIn1][s] = v.lp24PrevIn1[c];
@@ -1512,18 +1555,21 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         }
         // The controls run now, while the voicer's shared runs hold this voice's sources.
         float* runs = controlRuns[l];
-        if (member) {
+        if (member >= 0) {
             using Controls = void (VstSamplerVoice::*)(int32, float*);
             const auto table = []<int32 C, int32 K, int32... R>(std::integer_sequence<int32, R...>) {
                 return std::array<Controls, kRowCounts>{&VstSamplerVoice::memberLaneControls<C, K, R>...};
             };
             using Rows = std::make_integer_sequence<int32, kRowCounts>;
-            static constexpr std::array<Controls, kRowCounts> kControls[2][2] = {
-                {table.template operator()<1, vsrender::kKindStateVariable>(Rows{}),
+            // By channels and filter kind (none, state-variable, ladder).
+            static constexpr std::array<Controls, kRowCounts> kControls[2][3] = {
+                {table.template operator()<1, vsrender::kKindNone>(Rows{}),
+                 table.template operator()<1, vsrender::kKindStateVariable>(Rows{}),
                  table.template operator()<1, vsrender::kKindLadder>(Rows{})},
-                {table.template operator()<2, vsrender::kKindStateVariable>(Rows{}),
+                {table.template operator()<2, vsrender::kKindNone>(Rows{}),
+                 table.template operator()<2, vsrender::kKindStateVariable>(Rows{}),
                  table.template operator()<2, vsrender::kKindLadder>(Rows{})}};
-            (v.*kControls[channels - 1][member == vsrender::kKindLadder][rows])(frames, runs);
+            (v.*kControls[channels - 1][member][rows])(frames, runs);
         } else if (ladder || rows > 0) {
             const auto controls = [&]<int32 K>() {
                 if (rows == 0)
@@ -1538,8 +1584,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             else
                 controls.template operator()<vsrender::kKindStateVariable>();
         }
-        lanes[l].member = member != 0;
-        lanes[l].controlled = member || ladder || rows > 0;
+        lanes[l].member = member >= 0;
+        lanes[l].controlled = member >= 0 || ladder || rows > 0;
         if (lanes[l].controlled) {
             lanes[l].controls = runs;
             lanes[l].controlFrames = frames;
@@ -1557,8 +1603,10 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         reads.length[s] = s < used ? l.voice->windowLength : std::numeric_limits<float>::infinity();
         reads.offset[s] = s < used ? l.offset : 0.0f;
     }
-    const LaneChunk chunk = ladder ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
+    const LaneChunk chunk =
+        ladder || unfiltered ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
     const LadderChunk ladderChunk = ladder ? ladderChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
+    const PlainChunk plainChunk = unfiltered ? plainChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
     alignas(32) float y[kLaneChunk][kLanes];
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
@@ -1572,6 +1620,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         }
         if (ladder)
             ladderChunk(ladders, reads, lanes, count, n, y);
+        else if (unfiltered)
+            plainChunk(reads, lanes, n, y);
         else
             chunk(f, reads, lanes, count, n, y);
         for (int32 l = 0; l < count; l++)
@@ -1595,6 +1645,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         lanes[l].position = reads.position[l * channels];
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;
+            if (unfiltered) continue;
             if (ladder) {
                 using L = LadderFilter;
                 v.lp24PrevIn1[c] = ladders.state[L::kPrevIn1][s];

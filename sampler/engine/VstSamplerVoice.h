@@ -126,11 +126,12 @@ public:
     static int32 laneWidth();
     // Whether the voice can join a group that renders side by side, on a mono or stereo sample:
     // the state-variable routine of at most two rows, with or without sends, at one of the
-    // filter's four taps; the 24 dB routine and the family's ladder members with any rows and
-    // without the shaper. Rows that read the filter output keep a voice alone.
+    // filter's four taps; the 24 dB routine; the family's members without a filter, with the
+    // state-variable filter at one tap or with the ladder, with any rows and without the shaper.
+    // Rows that read the filter output keep a voice alone.
     bool canRenderInLanes() const { return laneKind() != kLaneAlone; }
     // The filter a voice's lanes run, which the voices of a group share.
-    enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2 };
+    enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3 };
     int32 laneKind() const;
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const;
@@ -222,7 +223,7 @@ public:
     // first block's start.
     template <int32 Channels, int32 Kind> void memberBlockStages(int32 frames, int32 filters, bool shaperOn);
     // The filter kind (vsrender's) of the family member the voice plays, when it is one of one or
-    // two channels without the shaper, whose stages can run ahead of the signal; else 0.
+    // two channels without the shaper, whose stages can run ahead of the signal; else -1.
     int32 memberLaneFilter() const;
     // Turns the zone's cutoff, resonance, velocity and filter type into the filter's base values,
     // the output tap and the gain compensation.

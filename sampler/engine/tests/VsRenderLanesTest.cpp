@@ -31,8 +31,9 @@ struct ZoneSpec {
     float velocityAmount = 0.0f;
     bool ampEnvelope = false;
     bool filterEnvelope = false;
-    // The 24 dB filter instead of the state-variable one.
+    // The 24 dB filter instead of the state-variable one, or no filter.
     bool ladder = false;
+    bool unfiltered = false;
     // Up to four rows; more than two, or one from "LFO 2", take the zone to the family's members.
     std::vector<RowSpec> rows;
     float lfo1Frequency = 0.5f;
@@ -47,9 +48,9 @@ struct NoteSpec {
 };
 
 // The voices that could join a group: all, and those on a stereo sample, with rows, through the
-// 24 dB filter and those that play a member of the family.
+// 24 dB filter, those that play a member of the family and those without a filter.
 struct Grouped {
-    int32 all = 0, stereo = 0, rows = 0, ladder = 0, family = 0;
+    int32 all = 0, stereo = 0, rows = 0, ladder = 0, family = 0, unfiltered = 0;
 };
 
 struct Scenario {
@@ -89,9 +90,10 @@ protected:
             z->filterType = spec.filterType;
             z->filterVendor = 0;
             z->filterSlope = spec.ladder ? 1.0f : 0.0f;
-            z->flags &= ~uint32(SP::kFlagRawPlay | SP::kFlagEnv1Bypass | SP::kFlagEnv2Bypass);
+            z->flags &= ~uint32(SP::kFlagRawPlay | SP::kFlagEnv1Bypass | SP::kFlagEnv2Bypass | SP::kFlagDcfBypass);
             if (!spec.ampEnvelope) z->flags |= SP::kFlagEnv1Bypass;
             if (!spec.filterEnvelope) z->flags |= SP::kFlagEnv2Bypass;
+            if (spec.unfiltered) z->flags |= SP::kFlagDcfBypass;
             for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
                 z->setAuxSend(k, spec.send * float(k + 1) / 4.0f);
             z->updatePlaybackFeatures();
@@ -135,7 +137,8 @@ protected:
                     grouped->stereo += sv->sampleChannels() == 2;
                     grouped->rows += sv->modRowCount > 0;
                     grouped->ladder += sv->laneKind() == VstSamplerVoice::kLaneLadder;
-                    grouped->family += sv->memberLaneFilter() != 0;
+                    grouped->family += sv->memberLaneFilter() >= 0;
+                    grouped->unfiltered += sv->laneKind() == VstSamplerVoice::kLaneUnfiltered;
                 }
             }
             for (const NoteSpec& note : s.notes)
@@ -174,6 +177,7 @@ protected:
             for (float& amount : z.amounts)
                 amount = uniform(0.0f, 1.0f);
             z.ladder = chance(0.4);
+            z.unfiltered = chance(0.2);
             z.frames = chance(0.2) ? pick(300, 1500) : 20000;
             z.filterType = pick(0, 3);
             z.cutoff = uniform(0.2f, 1.0f);
@@ -223,6 +227,7 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
             total.rows += grouped.rows;
             total.ladder += grouped.ladder;
             total.family += grouped.family;
+            total.unfiltered += grouped.unfiltered;
             ASSERT_EQ(together.size(), alone.size());
             EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
             for (float x : together)
@@ -234,6 +239,7 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     EXPECT_GT(total.rows, 40);
     EXPECT_GT(total.ladder, 40);
     EXPECT_GT(total.family, 40);
+    EXPECT_GT(total.unfiltered, 20);
     EXPECT_GT(energy, 1.0);
 }
 
