@@ -643,6 +643,7 @@ int32 VstSamplerVoice::laneKind() const {
     if (renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends)
         return modRowCount <= 2 && svfTaps ? kLaneStateVariable : kLaneAlone;
     if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
+    if (plainSpecial()) return kLaneUnfiltered;
     switch (memberLaneFilter()) {
     case vsrender::kKindNone:
         return kLaneUnfiltered;
@@ -653,6 +654,13 @@ int32 VstSamplerVoice::laneKind() const {
     default:
         return kLaneAlone;
     }
+}
+
+bool VstSamplerVoice::plainSpecial() const {
+    return renderRoutine == &VstSamplerVoice::renderRaw || renderRoutine == &VstSamplerVoice::renderRawSends ||
+           ((renderRoutine == &VstSamplerVoice::renderVolumeRow ||
+             renderRoutine == &VstSamplerVoice::renderVolumeRowSends) &&
+            modRowCount == 1);
 }
 
 int32 VstSamplerVoice::memberLaneFilter() const {
@@ -672,6 +680,41 @@ bool VstSamplerVoice::rowsReadOutput() const {
     for (int32 r = 0; r < modRowCount; r++)
         if (modSource[r] == &modValues[kSlotOutput] || modAmount[r] == &modValues[kSlotOutput]) return true;
     return false;
+}
+
+// renderSpecialFrames's gain stages of the raw and volume-row routines, frame by frame, and their
+// count that paces the peak; no refresh has values.
+template <int32 Routine> void VstSamplerVoice::plainLaneControls(int32 frames, float* runs) {
+    using namespace vsrender;
+    constexpr bool raw = kSpecialRoutines[Routine].stage == kStageRaw;
+    float* gainsLeft = runs;
+    float* gainsRight = runs + frames;
+    float* steps = runs + 2 * frames;
+    const float* ampRun = voiceFlags & flagAmpEnvelope ? ampEnvelopeRun : nullptr;
+    for (int32 j = 0; j < frames; j++) {
+        float left = baseGainLeft, right = baseGainRight;
+        if constexpr (!raw) {
+            modValues[kSlotDcaEnvelope] = ampRun ? ampRun[j] : 1.0f;
+            modValues[kSlotVolume2] = 0.0f;
+            modValues[kSlotVolume] = 0.0f;
+            applyRowsPerSample<1>();
+            modValues[kSlotVolume] = slotValue(modValues[kSlotVolume]) + 1.0f;
+            modValues[kSlotVolume2] = slotValue(modValues[kSlotVolume2]) + 1.0f;
+            volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
+            left = volumeProduct * baseGainLeft;
+            right = volumeProduct * baseGainRight;
+        }
+        const float envelope = raw ? (ampRun ? ampRun[j] : 1.0f) : slotValue(modValues[kSlotDcaEnvelope]);
+        left = slewGain(left, modValues[kSlotGainLeft], gainSlewRate) * envelope;
+        right = slewGain(right, modValues[kSlotGainRight], gainSlewRate) * envelope;
+        gainLeftNow = left;
+        gainRightNow = right;
+        gainsLeft[j] = left;
+        gainsRight[j] = right;
+        if (controlCounter++ > 31) controlCounter = 0;
+        steps[j] = increment;
+        runs[3 * frames + j] = runs[4 * frames + j] = runs[5 * frames + j] = 0.0f;
+    }
 }
 
 template <int32 Kind>
@@ -824,6 +867,8 @@ struct SvfLane {
     // A family member: its peak at every frame for two channels, and the first channel's output
     // left in "Output".
     bool member = false;
+    // The raw routines leave "Output" as it was.
+    bool writesOutput = true;
     // The sends routine's buses (left and right of each send) and levels.
     bool sends = false;
     float* auxBuffers[2 * VstSample::kAuxSendCount] = {};
@@ -870,9 +915,16 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     l.counter = v.controlCounter;
     l.position = v.readPosition;
     l.channels = v.sampleChannels();
-    // The state-variable routines choose their sends by routine, the others by the zone's flag.
-    l.sends = v.renderRoutine == &V::renderFewRowsSvfSends ||
-              (v.renderRoutine != &V::renderFewRowsSvf && (v.modFlags & VstSample::kFeatureAuxSends));
+    // The state-variable, raw and volume-row routines choose their sends by routine, the others by
+    // the zone's flag.
+    const V::RenderRoutine routine = v.renderRoutine;
+    const bool byRoutine = routine == &V::renderFewRowsSvf || routine == &V::renderFewRowsSvfSends ||
+                           routine == &V::renderRaw || routine == &V::renderRawSends ||
+                           routine == &V::renderVolumeRow || routine == &V::renderVolumeRowSends;
+    l.sends = byRoutine ? routine == &V::renderFewRowsSvfSends || routine == &V::renderRawSends ||
+                              routine == &V::renderVolumeRowSends
+                        : (v.modFlags & VstSample::kFeatureAuxSends) != 0;
+    l.writesOutput = routine != &V::renderRaw && routine != &V::renderRawSends;
     for (int32 k = 0; l.sends && k < VstSample::kAuxSendCount; k++) {
         l.auxBuffers[2 * k] = v.auxBuffers[2 * k];
         l.auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
@@ -1427,7 +1479,7 @@ void endLane(SvfLane& l, int32 frames) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
     if (l.controlled) {
-        v.modValues[V::kSlotOutput] = l.lastOutput;
+        if (l.writesOutput) v.modValues[V::kSlotOutput] = l.lastOutput;
         v.readPosition = l.position;
         return;
     }
@@ -1482,6 +1534,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
         const int32 member = v.memberLaneFilter();
         const int32 rows = v.modRowCount;
+        const bool raw =
+            v.renderRoutine == &VstSamplerVoice::renderRaw || v.renderRoutine == &VstSamplerVoice::renderRawSends;
         if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
@@ -1513,6 +1567,10 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             };
             if (ladder)
                 start.template operator()<kFewRows24dB>();
+            else if (raw)
+                start.template operator()<kRaw>();
+            else if (unfiltered)
+                start.template operator()<kVolumeRow>();
             else
                 start.template operator()<kFewRowsSvf>();
         }
@@ -1570,6 +1628,11 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
                  table.template operator()<2, vsrender::kKindStateVariable>(Rows{}),
                  table.template operator()<2, vsrender::kKindLadder>(Rows{})}};
             (v.*kControls[channels - 1][member][rows])(frames, runs);
+        } else if (unfiltered) {
+            if (raw)
+                v.plainLaneControls<kRaw>(frames, runs);
+            else
+                v.plainLaneControls<kVolumeRow>(frames, runs);
         } else if (ladder || rows > 0) {
             const auto controls = [&]<int32 K>() {
                 if (rows == 0)
@@ -1585,7 +1648,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
                 controls.template operator()<vsrender::kKindStateVariable>();
         }
         lanes[l].member = member >= 0;
-        lanes[l].controlled = member >= 0 || ladder || rows > 0;
+        lanes[l].controlled = member >= 0 || ladder || unfiltered || rows > 0;
         if (lanes[l].controlled) {
             lanes[l].controls = runs;
             lanes[l].controlFrames = frames;

@@ -126,7 +126,7 @@ public:
     static int32 laneWidth();
     // Whether the voice can join a group that renders side by side, on a mono or stereo sample:
     // the state-variable routine of at most two rows, with or without sends, at one of the
-    // filter's four taps; the 24 dB routine; the family's members without a filter, with the
+    // filter's four taps; the 24 dB, raw and volume-row routines; the family's members without a filter, with the
     // state-variable filter at one tap or with the ladder, with any rows and without the shaper.
     // Rows that read the filter output keep a voice alone.
     bool canRenderInLanes() const { return laneKind() != kLaneAlone; }
@@ -201,6 +201,10 @@ public:
     // The same for the family's members of one or two channels: their frame loop's stages
     // without the signal, into the same runs.
     template <int32 Channels, int32 Kind, int32 Rows> void memberLaneControls(int32 frames, float* runs);
+    // The same for the raw and volume-row routines.
+    template <int32 Routine> void plainLaneControls(int32 frames, float* runs);
+    // Whether the voice plays the raw or the volume-row routine.
+    bool plainSpecial() const;
     // A refresh's coefficients at frame j of the control runs: cutoff and damping, or the ladder's
     // pole, input gain and feedback gain.
     template <int32 Kind> void laneCoefficients(int32 j, float* first, float* second, float* third) const;

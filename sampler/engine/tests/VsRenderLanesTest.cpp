@@ -34,6 +34,8 @@ struct ZoneSpec {
     // The 24 dB filter instead of the state-variable one, or no filter.
     bool ladder = false;
     bool unfiltered = false;
+    // Raw play: the raw routine, whatever the rows.
+    bool raw = false;
     // Up to four rows; more than two, or one from "LFO 2", take the zone to the family's members.
     std::vector<RowSpec> rows;
     float lfo1Frequency = 0.5f;
@@ -94,6 +96,7 @@ protected:
             if (!spec.ampEnvelope) z->flags |= SP::kFlagEnv1Bypass;
             if (!spec.filterEnvelope) z->flags |= SP::kFlagEnv2Bypass;
             if (spec.unfiltered) z->flags |= SP::kFlagDcfBypass;
+            if (spec.raw) z->flags |= SP::kFlagRawPlay;
             for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
                 z->setAuxSend(k, spec.send * float(k + 1) / 4.0f);
             z->updatePlaybackFeatures();
@@ -178,6 +181,14 @@ protected:
                 amount = uniform(0.0f, 1.0f);
             z.ladder = chance(0.4);
             z.unfiltered = chance(0.2);
+            z.raw = chance(0.1);
+            // Now and then the last zone plays the volume-row routine: velocity to volume alone.
+            if (k == 5 && chance(0.5)) {
+                z.unfiltered = true;
+                z.raw = false;
+                z.rows = {{3, 22, 3}};
+                z.filterEnvelope = false;
+            }
             z.frames = chance(0.2) ? pick(300, 1500) : 20000;
             z.filterType = pick(0, 3);
             z.cutoff = uniform(0.2f, 1.0f);
