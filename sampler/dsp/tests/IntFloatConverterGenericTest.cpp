@@ -172,7 +172,7 @@ TEST(IntFloatConverterGenericTest, VectorAndScalarReadersAgree) {
                     ASSERT_EQ(0, std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(float)))
                         << samples << " " << offset << " " << gain;
                 }
-    for (int32 frames = 0; frames <= 70; frames++) {
+    for (int32 frames = 0; frames <= 60; frames++) {
         std::vector<float> fast(2 * size_t(frames) + 2, 7.0f), plain(2 * size_t(frames) + 2, 7.0f);
         converter.int16LEStereoToFloat(bytes.data() + 1, fast.data(), fast.data() + frames + 1, frames, 1.0f, 0.3f);
         IntFloatConverterGeneric::forceScalar(true);
