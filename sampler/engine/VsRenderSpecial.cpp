@@ -1327,6 +1327,30 @@ template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 fr
             }
         }
     }
+    if constexpr (Given) {
+        // The given gains make every frame independent: four at a time, then the peaks in order.
+        if (!l.sends && (left == right || left + count <= right || right + count <= left)) {
+            const float* givenLeft = l.controls + from;
+            const float* givenRight = l.controls + l.controlFrames + from;
+            for (; k + 4 <= count; k += 4) {
+                const __m128 outLeft = _mm_mul_ps(_mm_load_ps(l.output + k), _mm_loadu_ps(givenLeft + k));
+                const __m128 outRight = _mm_mul_ps(_mm_load_ps(second + k), _mm_loadu_ps(givenRight + k));
+                _mm_storeu_ps(left + k, _mm_add_ps(_mm_loadu_ps(left + k), outLeft));
+                _mm_storeu_ps(right + k, _mm_add_ps(_mm_loadu_ps(right + k), outRight));
+            }
+            if (k > 0) {
+                gainLeft = givenLeft[k - 1];
+                gainRight = givenRight[k - 1];
+            }
+            const bool everyFrame = l.member && l.channels == 2;
+            for (int32 j = 0, r = 0; j < k; j++) {
+                const bool refresh = r < l.refreshCount && l.refreshAt[r] == j;
+                if (refresh) r++;
+                if (refresh || everyFrame)
+                    peak = std::max({peak, double(l.output[j] * givenLeft[j]), double(second[j] * givenRight[j])});
+            }
+        }
+    }
     int32 r = 0;
     while (r < l.refreshCount && l.refreshAt[r] < k)
         r++;
