@@ -126,9 +126,9 @@ public:
     static int32 laneWidth();
     // Whether the voice can join a group that renders side by side, on a mono or stereo sample:
     // the state-variable routine of at most two rows, with or without sends, at one of the
-    // filter's four taps; the 24 dB, raw and volume-row routines; the family's members without a filter, with the
-    // state-variable filter at one tap or with the ladder, with any rows and without the shaper.
-    // Rows that read the filter output keep a voice alone.
+    // filter's four taps; the 24 dB, raw and volume-row routines; the family's members without a
+    // filter, with the state-variable filter at one tap or with the ladder, with any rows and
+    // without the shaper. Rows that read the filter output keep a voice alone.
     bool canRenderInLanes() const { return laneKind() != kLaneAlone; }
     // The filter a voice's lanes run, which the voices of a group share.
     enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3 };
@@ -192,11 +192,10 @@ public:
                            float offset);
     template <int32 Routine, int32 Channels, int32 Rows>
     void renderSpecialFrames(float** outputs, int32 frames, int32 channels);
-    // The control stages of the state-variable routine's frame loop with rows, for a voice in a
+    // The control stages of the state-variable or 24 dB routine's frame loop, for a voice in a
     // group: into runs, each of frames floats, each frame's left and right gain and step, and at
-    // each control refresh's frame the cutoff and damping coefficients. The voice's values end
-    // as the loop would leave them.
-    // The ladder's lanes take the pole, input gain and feedback gain instead.
+    // each control refresh's frame the cutoff and damping coefficients (the ladder's pole, input
+    // gain and feedback gain). The voice's values end as the loop would leave them.
     template <int32 Kind, int32 Rows> void laneControls(int32 frames, float* runs);
     // The same for the family's members of one or two channels: their frame loop's stages
     // without the signal, into the same runs.
