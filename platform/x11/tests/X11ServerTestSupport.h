@@ -3,6 +3,9 @@
 // Tests against a real X server: the program's window system on it, and a second connection that
 // stands for the user and other programs (pointer and keys through XTest, what the server shows).
 
+// gtest before Xlib: Xlib's macros (None, Bool) would break gtest's names.
+#include <gtest/gtest.h>
+
 #include "platform/PlatEvents.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/x11/X11Backend.h"
