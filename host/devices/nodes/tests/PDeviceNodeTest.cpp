@@ -331,7 +331,8 @@ TEST(PDeviceNodeTest, ArchiveFormsOfEachVersion) {
         {"version 1 with one object",
          [](FArchive& a, FStream& s) {
              FString("Keys").write(a), s.writeInt8u(1);
-             CmString dropped("old");
+             // The archive keeps the objects it wrote until it ends, after this returns.
+             static CmString dropped("old");
              a.writeObject(&dropped);
          },
          true},
