@@ -151,6 +151,8 @@ public:
     // Makes every resource object at once; bitmaps whose data holds "temporary" are dropped
     // again afterwards (the objects made from them keep what they need).
     void preloadResources();
+    // Every resource made, so that the compiled-skin cache can store its data with the nodes.
+    void loadResourcesForCache() { preloadResources(); }
     // The resource whose bitmap this is lets go of it without releasing it (the caller takes the
     // reference over); false when no resource holds it.
     bool detachBitmap(UBitmap* bitmap);

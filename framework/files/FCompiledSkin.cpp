@@ -1,0 +1,375 @@
+#include "framework/files/FCompiledSkin.h"
+
+#include "framework/files/FCompressionStream.h"
+#include "framework/files/FNFileSystem.h"
+#include "framework/files/FNPath.h"
+#include "framework/files/FStreamProxy.h"
+#include "framework/object/FString.h"
+#include "framework/ui/application/UTranslator.h"
+#include "framework/ui/drawing/UColor.h"
+#include "framework/ui/drawing/UDIBitmap.h"
+#include "framework/ui/drawing/UPoint.h"
+#include "framework/ui/drawing/URect.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/skin/FTagNode.h"
+#include "framework/ui/skin/UIDescription.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+int32 readInt(FStream* stream) {
+    int32 value = 0;
+    if (!stream->readInt32(&value)) return 0;
+    return value;
+}
+
+const FFileType& xmlSourceType() {
+    static const FFileType type("XML File", nullptr, "xml", "xml", "text/xml");
+    return type;
+}
+
+struct DescriptionDeleter {
+    void operator()(UIDescription* description) const { description->release(); }
+};
+using DescriptionHolder = std::unique_ptr<UIDescription, DescriptionDeleter>;
+
+// The pixel buffer of a bitmap record in 64 bits, 0 when it is refused.
+int64 bufferSize(const UDIBitmap& bitmap) {
+    const int64 size = int64(bitmap.getRowBytes()) * int64(const_cast<UDIBitmap&>(bitmap).getHeight());
+    return size > 0 && size <= kMaxCompiledBitmapBytes ? size : 0;
+}
+
+// The bytes the record asks for, before a bitmap is made: refuses sizes whose buffer would exceed
+// the bound (also when width x height x row bytes overflows 32 bits).
+bool acceptableSize(int32 width, int32 height) {
+    if (width <= 0 || height <= 0 || width > UBitmap::kMaxSide || height > UBitmap::kMaxSide) return false;
+    const int64 rowBytes = (int64(width) * 4 + 63) / 64 * 64;
+    return rowBytes * int64(height) <= kMaxCompiledBitmapBytes;
+}
+
+} // namespace
+
+uint32 hashSkinFolder(const char* folderText) {
+    uint32 hash = 0;
+    for (const char* c = folderText; c && *c; ++c)
+        hash = uint32(int32(static_cast<signed char>(*c))) + 4u * hash + 5000u;
+    return hash;
+}
+
+FNPath* compiledSkinPath(const FPath* source) {
+    if (!source) return nullptr;
+    FString folder;
+    source->getFolderText(folder);
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%08X_", hashSkinFolder(folder.str()));
+    FString fileName(prefix);
+    fileName.append(source->getName().str());
+    fileName.append(".compiled");
+    return new FNPath(fileName.str(), 1, FPath::kFile, "Compiled Skins", false);
+}
+
+bool saveCompiledSkin(UIDescription* description, const FPath* source) {
+    if (!description || !source) return false;
+    std::unique_ptr<FNPath> path(compiledSkinPath(source));
+    FNFileSystem& fileSystem = FNFileSystem::getNative();
+    // The folder is made on demand, as opening for writing would.
+    std::unique_ptr<FNPath> folder(new FNPath("", 1, FPath::kFolder, "Compiled Skins", true));
+    FPath* pending = nullptr;
+    FStream* stream = FFileReplacement::open(&fileSystem, path.get(), pending, nullptr);
+    if (!stream) return false;
+    const bool written = writeCompiledSkin(stream, description);
+    const bool closed = fileSystem.closeStream(stream);
+    return FFileReplacement::finish(&fileSystem, written && closed, path.get(), pending) && written && closed;
+}
+
+UIDescription* loadCompiledSkin(const FPath* source, bool headerOnly) {
+    if (!source) return nullptr;
+    FNFileSystem& fileSystem = FNFileSystem::getNative();
+    FPath sourcePath(*source);
+    std::unique_ptr<FNPath> path(compiledSkinPath(source));
+    if (!fileSystem.exists(&sourcePath) || !fileSystem.exists(path.get())) return nullptr;
+    CmTime cacheTime;
+    CmTime sourceTime;
+    if (!fileSystem.getTimes(path.get(), &cacheTime, nullptr) || !fileSystem.getTimes(&sourcePath, &sourceTime, nullptr))
+        return nullptr;
+    if (cacheTime < sourceTime) return nullptr;
+    FStream* stream = fileSystem.openRead(path.get(), FFileSystem::kModeRead, nullptr);
+    if (!stream) return nullptr;
+    FCompiledSkinReader reader;
+    reader.stream = stream;
+    if (sourcePath.getFileType().matches(xmlSourceType())) {
+        reader.hasTime = true;
+        reader.cacheTime = cacheTime;
+        reader.source = &sourcePath;
+    }
+    UIDescription* description = readCompiledSkin(reader, headerOnly);
+    fileSystem.closeStream(stream);
+    return description;
+}
+
+bool writeCompiledSkin(FStream* stream, UIDescription* description) {
+    if (!stream || !description) return false;
+    bool ok = stream->writeInt32(kCompiledSkinMagic) && stream->writeInt32(kCompiledSkinVersion);
+    ok = FString(UTranslator::get().getLanguageCode()).writeStream(*stream) && ok;
+    description->loadResourcesForCache();
+    FSkinNode* root = description->getRoot();
+
+    FTagNode* header = root->getHeader();
+    if (header->countChildren() == 0) {
+        ok = stream->writeInt32(0) && ok;
+    } else {
+        ok = stream->writeInt32(kCompiledHeaderTag) && ok;
+        ok = writeSkinNode(stream, header) && ok;
+    }
+    FTagNode* resources = root->getResources();
+    if (resources->countChildren() == 0) {
+        ok = stream->writeInt32(0) && ok;
+    } else {
+        ok = stream->writeInt32(kCompiledResourcesTag) && stream->writeInt32(resources->countChildren()) && ok;
+        for (int32 i = 0; i < resources->countChildren(); ++i)
+            ok = writeSkinNode(stream, resources->getChild(i)) && ok;
+    }
+    if (!description->hasScheme()) {
+        ok = stream->writeInt32(0) && ok;
+    } else {
+        ok = stream->writeInt32(kCompiledSchemeTag) && ok;
+        ok = writeSkinNode(stream, root->getScheme()) && ok;
+    }
+    FTagNode* templates = root->getTemplates();
+    if (templates->countChildren() == 0) {
+        ok = stream->writeInt32(0) && ok;
+    } else {
+        ok = stream->writeInt32(kCompiledTemplatesTag) && stream->writeInt32(templates->countChildren()) && ok;
+        for (int32 i = 0; i < templates->countChildren(); ++i)
+            ok = writeSkinNode(stream, templates->getChild(i)) && ok;
+    }
+    stream->flush();
+    return ok && !stream->hasError();
+}
+
+UIDescription* readCompiledSkin(FCompiledSkinReader& reader, bool headerOnly) {
+    FStream* stream = reader.stream;
+    if (!stream) return nullptr;
+    if (readInt(stream) != kCompiledSkinMagic || readInt(stream) != kCompiledSkinVersion) return nullptr;
+    FString language;
+    if (!language.readStream(*stream)) return nullptr;
+    if (language.compare(UTranslator::get().getLanguageCode(), 0) != 0) return nullptr;
+
+    DescriptionHolder description(new UIDescription);
+    FSkinNode* root = description->getRoot();
+    reader.depth = 0;
+    int32 tag = readInt(stream);
+    if (tag == kCompiledHeaderTag) {
+        FTagNode* header = readSkinNode(reader);
+        if (!header) return nullptr;
+        root->setHeader(header);
+        if (reader.hasTime && reader.source) {
+            for (int32 i = 0; i < header->countChildren(); ++i) {
+                const FTagNode* child = header->getChild(i);
+                if (child->getType() == FTagNode::kInclude && isIncludeNewer(reader, child->getName().str()))
+                    return nullptr;
+            }
+        }
+        tag = readInt(stream);
+    }
+    if (headerOnly) return description.release();
+
+    if (tag == kCompiledResourcesTag) {
+        const int32 count = readInt(stream);
+        FTagNode* resources = root->getResources();
+        for (int32 i = 0; i < count; ++i) {
+            FTagNode* node = readSkinNode(reader);
+            if (!node) return nullptr;
+            if (!resources->addChild(node)) {
+                delete node;
+                return nullptr;
+            }
+        }
+        tag = readInt(stream);
+    }
+    if (tag == kCompiledSchemeTag) {
+        FTagNode* scheme = readSkinNode(reader);
+        if (!scheme) return nullptr;
+        root->setScheme(scheme);
+        UScheme* applied = UScheme::getApplicationScheme();
+        auto* section = dynamic_cast<FSchemeNode*>(root->getScheme());
+        if (applied && section) {
+            applied->reset();
+            applied->readSkinScheme(section);
+        }
+        tag = readInt(stream);
+    }
+    if (tag == kCompiledTemplatesTag) {
+        const int32 count = readInt(stream);
+        FTagNode* templates = root->getTemplates();
+        for (int32 i = 0; i < count; ++i) {
+            FTagNode* node = readSkinNode(reader);
+            if (!node) return nullptr;
+            if (!templates->addChild(node)) {
+                delete node;
+                return nullptr;
+            }
+        }
+    }
+    return description.release();
+}
+
+bool writeSkinNode(FStream* stream, const FTagNode* node) {
+    if (!stream || !node) return false;
+    bool ok = stream->writeInt32(kCompiledNodeTag) && stream->writeInt32(node->getType());
+    ok = node->writeStream(*stream) && ok;
+    ok = stream->writeInt32(node->countChildren()) && ok;
+    for (int32 i = 0; i < node->countChildren(); ++i)
+        ok = writeSkinNode(stream, node->getChild(i)) && ok;
+    return ok;
+}
+
+FTagNode* readSkinNode(FCompiledSkinReader& reader) {
+    FStream* stream = reader.stream;
+    if (!stream || reader.depth >= kMaxCompiledNodeDepth) return nullptr;
+    if (readInt(stream) != kCompiledNodeTag) return nullptr;
+    int32 type = 0;
+    if (!stream->readInt32(&type)) return nullptr;
+    std::unique_ptr<FTagNode> node(FTagNode::createNode(type));
+    if (!node || !node->readStream(*stream)) return nullptr;
+    int32 count = 0;
+    if (!stream->readInt32(&count) || count < 0) return nullptr;
+    ++reader.depth;
+    for (int32 i = 0; i < count; ++i) {
+        FTagNode* child = readSkinNode(reader);
+        if (!child) break;
+        if (!node->addChild(child)) {
+            delete child;
+            break;
+        }
+    }
+    --reader.depth;
+    if (node->countChildren() != count) return nullptr;
+    return node.release();
+}
+
+bool isIncludeNewer(FCompiledSkinReader& reader, const char* name) {
+    if (!reader.source || !name || !*name) return false;
+    FPath included(*reader.source);
+    included.setName(name);
+    FNFileSystem& fileSystem = FNFileSystem::getNative();
+    if (!fileSystem.exists(&included)) return false;
+    CmTime modified;
+    if (!fileSystem.getTimes(&included, &modified, nullptr)) return false;
+    return modified > reader.cacheTime;
+}
+
+bool readColor(FStream* stream, UColor& color) {
+    uint16 parts[3] = {0, 0, 0};
+    for (uint16& part : parts)
+        if (!stream->readInt16u(&part)) part = 0;
+    color.setComponents(parts[0], parts[1], parts[2]);
+    return true;
+}
+
+bool writeColor(FStream* stream, const UColor& color) {
+    return stream->writeInt16u(color.red) && stream->writeInt16u(color.green) && stream->writeInt16u(color.blue);
+}
+
+bool readRect(FStream* stream, URect& rect) {
+    rect.left = readInt(stream);
+    rect.top = readInt(stream);
+    rect.right = readInt(stream);
+    rect.bottom = readInt(stream);
+    return true;
+}
+
+bool writeRect(FStream* stream, const URect& rect) {
+    return stream->writeInt32(rect.left) && stream->writeInt32(rect.top) && stream->writeInt32(rect.right) &&
+           stream->writeInt32(rect.bottom);
+}
+
+bool readPoint(FStream* stream, UPoint& point) {
+    point.x = readInt(stream);
+    point.y = readInt(stream);
+    return true;
+}
+
+bool writePoint(FStream* stream, const UPoint& point) { return stream->writeInt32(point.x) && stream->writeInt32(point.y); }
+
+bool writeBitmap(FStream* stream, UDIBitmap* bitmap, float compression) {
+    if (!stream || !bitmap) return false;
+    const int64 size = bufferSize(*bitmap);
+    if (size <= 0 || !bitmap->getBuffer()) return false;
+    bool ok = stream->writeInt32(bitmap->getWidth()) && stream->writeInt32(bitmap->getHeight()) &&
+              stream->writeInt32(bitmap->getBitDepth());
+    const int64 lengthAt = stream->tell();
+    ok = stream->writeInt32(0) && ok;
+    bool compressed = false;
+    if (compression > 0) {
+        auto* packer = new FCompressionStream(stream, nullptr);
+        if (packer->beginCompression(compression)) {
+            ok = stream->writeInt8u(1) && ok;
+            ok = packer->write(bitmap->getBuffer(), size) == size && ok;
+            ok = packer->endCompression() && ok;
+            compressed = true;
+        }
+        packer->release();
+    }
+    if (!compressed) {
+        ok = stream->writeInt8u(0) && ok;
+        ok = stream->write(bitmap->getBuffer(), size) == size && ok;
+    }
+    const int64 end = stream->tell();
+    if (lengthAt < 0 || end < lengthAt + 5) return false;
+    const int64 length = end - lengthAt - 5;
+    if (length > INT32_MAX) return false;
+    ok = stream->seek(lengthAt, 0) == lengthAt && ok;
+    ok = stream->writeInt32(int32(length)) && ok;
+    ok = stream->seek(end, 0) == end && ok;
+    return ok;
+}
+
+UDIBitmap* readBitmap(FStream* stream) {
+    if (!stream) return nullptr;
+    const int32 width = readInt(stream);
+    const int32 height = readInt(stream);
+    const int32 depth = readInt(stream);
+    const int32 length = readInt(stream);
+    uint8 flag = 0;
+    if (!stream->readInt8u(&flag)) return nullptr;
+    if (!acceptableSize(width, height) || length < 0) return nullptr;
+    auto* bitmap = new UDIBitmap(UPoint(width, height), depth);
+    const int64 size = bufferSize(*bitmap);
+    uint8* pixels = bitmap->getBuffer();
+    if (!pixels || size <= 0) {
+        bitmap->release();
+        return nullptr;
+    }
+    bool ok = false;
+    if (flag != 0) {
+        // Expanded straight into the pixel buffer, so that a record that would unpack beyond it
+        // is refused without holding more than the buffer.
+        const int64 start = stream->tell();
+        auto* window = new FStreamProxy(stream, start, length, 0);
+        auto* unpacker = new FCompressionStream(window, nullptr);
+        if (unpacker->beginDecompression(-1)) {
+            int64 got = 0;
+            while (got < size) {
+                const int64 n = unpacker->read(pixels + got, size - got);
+                if (n <= 0) break;
+                got += n;
+            }
+            uint8 extra = 0;
+            ok = got > 0 && unpacker->isValid() && (got < size || unpacker->read(&extra, 1) == 0);
+        }
+        unpacker->release();
+        window->release();
+        ok = stream->seek(start + length, 0) == start + length && ok;
+    } else if (length <= size) {
+        ok = stream->read(pixels, length) == length;
+    }
+    if (!ok) {
+        bitmap->release();
+        return nullptr;
+    }
+    return bitmap;
+}
