@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr const char* kCompiledSkinsFolder = "Compiled Skins";
+
 int32 readInt(FStream* stream) {
     int32 value = 0;
     if (!stream->readInt32(&value)) return 0;
@@ -30,6 +32,14 @@ const FFileType& xmlSourceType() {
     static const FFileType type("XML File", nullptr, "xml", "xml", "text/xml");
     return type;
 }
+
+struct PathDeleter {
+    void operator()(FPath* path) const { path->release(); }
+};
+using PathHolder = std::unique_ptr<FPath, PathDeleter>;
+
+// A copy of the same kind of path.
+PathHolder copyPath(const FPath& path) { return PathHolder(dynamic_cast<FPath*>(path.clone())); }
 
 struct DescriptionDeleter {
     void operator()(UIDescription* description) const { description->release(); }
@@ -61,22 +71,24 @@ uint32 hashSkinFolder(const char* folderText) {
 
 FNPath* compiledSkinPath(const FPath* source) {
     if (!source) return nullptr;
-    FString folder;
-    source->getFolderText(folder);
+    FString folderText;
+    source->getFolderText(folderText);
     char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%08X_", hashSkinFolder(folder.str()));
+    std::snprintf(prefix, sizeof prefix, "%08X_", hashSkinFolder(folderText.str()));
     FString fileName(prefix);
     fileName.append(source->getName().str());
     fileName.append(".compiled");
-    return new FNPath(fileName.str(), 1, FPath::kFile, "Compiled Skins", false);
+    // Named inside "Compiled Skins" also while that folder does not exist yet.
+    FNPath folder(kCompiledSkinsFolder, 1, FPath::kFolder, nullptr, false);
+    return new FNPath(fileName.str(), &folder, FPath::kFile);
 }
 
 bool saveCompiledSkin(UIDescription* description, const FPath* source) {
     if (!description || !source) return false;
-    std::unique_ptr<FNPath> path(compiledSkinPath(source));
     FNFileSystem& fileSystem = FNFileSystem::getNative();
-    // The folder is made on demand, as opening for writing would.
-    std::unique_ptr<FNPath> folder(new FNPath("", 1, FPath::kFolder, "Compiled Skins", true));
+    // The folder is made on demand.
+    FNPath folder(kCompiledSkinsFolder, 1, FPath::kFolder, nullptr, true);
+    std::unique_ptr<FNPath> path(compiledSkinPath(source));
     FPath* pending = nullptr;
     FStream* stream = FFileReplacement::open(&fileSystem, path.get(), pending, nullptr);
     if (!stream) return false;
@@ -88,8 +100,10 @@ bool saveCompiledSkin(UIDescription* description, const FPath* source) {
 UIDescription* loadCompiledSkin(const FPath* source, bool headerOnly) {
     if (!source) return nullptr;
     FNFileSystem& fileSystem = FNFileSystem::getNative();
-    FPath sourcePath(*source);
+    PathHolder sourceCopy = copyPath(*source);
     std::unique_ptr<FNPath> path(compiledSkinPath(source));
+    if (!sourceCopy || !path) return nullptr;
+    FPath& sourcePath = *sourceCopy;
     if (!fileSystem.exists(&sourcePath) || !fileSystem.exists(path.get())) return nullptr;
     CmTime cacheTime;
     CmTime sourceTime;
@@ -253,12 +267,13 @@ FTagNode* readSkinNode(FCompiledSkinReader& reader) {
 
 bool isIncludeNewer(FCompiledSkinReader& reader, const char* name) {
     if (!reader.source || !name || !*name) return false;
-    FPath included(*reader.source);
-    included.setName(name);
+    PathHolder included = copyPath(*reader.source);
+    if (!included) return false;
+    included->setName(name);
     FNFileSystem& fileSystem = FNFileSystem::getNative();
-    if (!fileSystem.exists(&included)) return false;
+    if (!fileSystem.exists(included.get())) return false;
     CmTime modified;
-    if (!fileSystem.getTimes(&included, &modified, nullptr)) return false;
+    if (!fileSystem.getTimes(included.get(), &modified, nullptr)) return false;
     return modified > reader.cacheTime;
 }
 
