@@ -39,7 +39,9 @@ struct PathDeleter {
 using PathHolder = std::unique_ptr<FPath, PathDeleter>;
 
 // A copy of the same kind of path.
-PathHolder copyPath(const FPath& path) { return PathHolder(dynamic_cast<FPath*>(path.clone())); }
+PathHolder copyPath(const FPath& path) {
+    return PathHolder(dynamic_cast<FPath*>(path.clone()));
+}
 
 struct DescriptionDeleter {
     void operator()(UIDescription* description) const { description->release(); }
@@ -107,7 +109,8 @@ UIDescription* loadCompiledSkin(const FPath* source, bool headerOnly) {
     if (!fileSystem.exists(&sourcePath) || !fileSystem.exists(path.get())) return nullptr;
     CmTime cacheTime;
     CmTime sourceTime;
-    if (!fileSystem.getTimes(path.get(), &cacheTime, nullptr) || !fileSystem.getTimes(&sourcePath, &sourceTime, nullptr))
+    if (!fileSystem.getTimes(path.get(), &cacheTime, nullptr) ||
+        !fileSystem.getTimes(&sourcePath, &sourceTime, nullptr))
         return nullptr;
     if (cacheTime < sourceTime) return nullptr;
     FStream* stream = fileSystem.openRead(path.get(), FFileSystem::kModeRead, nullptr);
@@ -308,7 +311,9 @@ bool readPoint(FStream* stream, UPoint& point) {
     return true;
 }
 
-bool writePoint(FStream* stream, const UPoint& point) { return stream->writeInt32(point.x) && stream->writeInt32(point.y); }
+bool writePoint(FStream* stream, const UPoint& point) {
+    return stream->writeInt32(point.x) && stream->writeInt32(point.y);
+}
 
 bool writeBitmap(FStream* stream, UDIBitmap* bitmap, float compression) {
     if (!stream || !bitmap) return false;

@@ -17,7 +17,7 @@ class URect;
 // skin source, read back instead of parsing the XML while it is valid (same format version and
 // language, newer than the source and, for XML sources, than the files its header includes).
 enum : int32 {
-    kCompiledSkinMagic = 0x43444955,    // "UIDC"
+    kCompiledSkinMagic = 0x43444955, // "UIDC"
     kCompiledSkinVersion = 4106,
     kCompiledHeaderTag = 0x52444853,    // "SHDR"
     kCompiledResourcesTag = 0x43525352, // "RSRC"

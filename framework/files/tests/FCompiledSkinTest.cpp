@@ -244,12 +244,17 @@ TEST_F(FCompiledSkinTest, BitmapRecords) {
         int32 width, height, length;
     };
     const Case refused[] = {
-        {"no width", 0, 2, 0},          {"negative", -1, 2, 0},         {"huge", 65536, 65536, 0},
-        {"largest", INT32_MAX, 1, 0},   {"largest high", 1, INT32_MAX, 0}, {"past the buffer", 10, 2, 129},
+        {"no width", 0, 2, 0},
+        {"negative", -1, 2, 0},
+        {"huge", 65536, 65536, 0},
+        {"largest", INT32_MAX, 1, 0},
+        {"largest high", 1, INT32_MAX, 0},
+        {"past the buffer", 10, 2, 129},
         {"negative length", 10, 2, -1},
     };
     for (const Case& c : refused) {
-        std::string bytes = int32Bytes({c.width, c.height, 32, c.length}) + std::string(1, '\0') + std::string(256, 'x');
+        std::string bytes =
+            int32Bytes({c.width, c.height, 32, c.length}) + std::string(1, '\0') + std::string(256, 'x');
         FMemoryStream in(bytes.data(), int32(bytes.size()));
         EXPECT_EQ(readBitmap(&in), nullptr) << c.what;
     }

@@ -93,7 +93,8 @@ bool FCheckBoxNode::readStream(FStream& stream) {
 }
 
 bool FRadioGroupNode::writeStream(FStream& stream) const {
-    return FViewNode::writeStream(stream) && stream.writeInt32(int32(alignment)) && stream.writeInt32(int32(spacing)) && stream.writeInt32(int32(style)) && writeText(stream, bitmaps.getText());
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(alignment)) && stream.writeInt32(int32(spacing)) &&
+           stream.writeInt32(int32(style)) && writeText(stream, bitmaps.getText());
 }
 
 bool FRadioGroupNode::readStream(FStream& stream) {
@@ -107,7 +108,8 @@ bool FRadioGroupNode::readStream(FStream& stream) {
 
 bool FSwitchNode::writeStream(FStream& stream) const {
     if (!FViewNode::writeStream(stream) || !stream.writeInt32(style) || !stream.writeInt32(justification) ||
-        !writeText(stream, bitmap.getText()) || !writeText(stream, icon.getText()) || !writeText(stream, blink.getText()))
+        !writeText(stream, bitmap.getText()) || !writeText(stream, icon.getText()) ||
+        !writeText(stream, blink.getText()))
         return false;
     bool hasEvents = false;
     for (const FString& event : events)

@@ -82,7 +82,8 @@ void FCustomGroupNode::writeAttributes(CmArray& attributes) const {
 }
 
 bool FCustomSettingsNode::writeStream(FStream& stream) const {
-    return FTagNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, title.getText()) && writeText(stream, category.getText());
+    return FTagNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, title.getText()) &&
+           writeText(stream, category.getText());
 }
 
 bool FCustomSettingsNode::readStream(FStream& stream) {
@@ -94,7 +95,8 @@ bool FCustomSettingsNode::readStream(FStream& stream) {
 }
 
 bool FCustomItemNode::writeStream(FStream& stream) const {
-    return FTagNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, title.getText()) && writeText(stream, group.getText()) && writeText(stream, condition.getText());
+    return FTagNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, title.getText()) &&
+           writeText(stream, group.getText()) && writeText(stream, condition.getText());
 }
 
 bool FCustomItemNode::readStream(FStream& stream) {

@@ -97,7 +97,8 @@ bool FFontNode::makeSchemeFont(UFont& out) const {
 }
 
 bool FFontNode::writeStream(FStream& stream) const {
-    return FTagNode::writeStream(stream) && writeText(stream, faces.getText()) && stream.writeInt32(int32(size)) && stream.writeInt16(int16(style)) && stream.writeInt16(int16(mode)) && writeColor(&stream, color);
+    return FTagNode::writeStream(stream) && writeText(stream, faces.getText()) && stream.writeInt32(int32(size)) &&
+           stream.writeInt16(int16(style)) && stream.writeInt16(int16(mode)) && writeColor(&stream, color);
 }
 
 bool FFontNode::readStream(FStream& stream) {

@@ -59,7 +59,9 @@ bool FImageNode::readStream(FStream& stream) {
 }
 
 bool FBitmapScaleNode::writeStream(FStream& stream) const {
-    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && stream.writeInt32(int32(segmentSize)) && writeText(stream, maximum.getText()) && writeText(stream, bitmap.getText()) && writeText(stream, background.getText()) && writePoint(&stream, offset);
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && stream.writeInt32(int32(segmentSize)) &&
+           writeText(stream, maximum.getText()) && writeText(stream, bitmap.getText()) &&
+           writeText(stream, background.getText()) && writePoint(&stream, offset);
 }
 
 bool FBitmapScaleNode::readStream(FStream& stream) {

@@ -164,7 +164,9 @@ void FFrameDecorNode::writeAttributes(CmArray& attributes) const {
 }
 
 bool FFrameNode::writeStream(FStream& stream) const {
-    return FTagNode::writeStream(stream) && stream.writeInt32(int32(width)) && stream.writeInt32(int32(height)) && stream.writeInt32(int32(margin)) && stream.writeInt32(int32(spacing)) && stream.writeInt32(int32(layoutStyle));
+    return FTagNode::writeStream(stream) && stream.writeInt32(int32(width)) && stream.writeInt32(int32(height)) &&
+           stream.writeInt32(int32(margin)) && stream.writeInt32(int32(spacing)) &&
+           stream.writeInt32(int32(layoutStyle));
 }
 
 bool FFrameNode::readStream(FStream& stream) {
@@ -178,7 +180,9 @@ bool FFrameNode::readStream(FStream& stream) {
 }
 
 bool FSeparatorViewNode::writeStream(FStream& stream) const {
-    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && stream.writeInt32(int32(minTopLeftSize)) && stream.writeInt32(int32(minBottomRightSize)) && writeText(stream, handleBitmap.getText());
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) &&
+           stream.writeInt32(int32(minTopLeftSize)) && stream.writeInt32(int32(minBottomRightSize)) &&
+           writeText(stream, handleBitmap.getText());
 }
 
 bool FSeparatorViewNode::readStream(FStream& stream) {
@@ -211,7 +215,8 @@ bool FAlternateViewNode::readStream(FStream& stream) {
 }
 
 bool FExpandViewNode::writeStream(FStream& stream) const {
-    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, expandTemplate.getText()) && writeText(stream, id.getText());
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) &&
+           writeText(stream, expandTemplate.getText()) && writeText(stream, id.getText());
 }
 
 bool FExpandViewNode::readStream(FStream& stream) {
@@ -223,7 +228,8 @@ bool FExpandViewNode::readStream(FStream& stream) {
 }
 
 bool FRowColumnNode::writeStream(FStream& stream) const {
-    return FViewNode::writeStream(stream) && stream.writeInt32(0) && stream.writeInt32(int32(layoutStyle)) && writePoint(&stream, margin) && writePoint(&stream, spacing) && stream.writeInt32(int32(cellSize));
+    return FViewNode::writeStream(stream) && stream.writeInt32(0) && stream.writeInt32(int32(layoutStyle)) &&
+           writePoint(&stream, margin) && writePoint(&stream, spacing) && stream.writeInt32(int32(cellSize));
 }
 
 bool FRowColumnNode::readStream(FStream& stream) {

@@ -299,7 +299,9 @@ void FPresetNode::writeAttributes(CmArray& attributes) const {
 }
 
 bool FFilmStripNode::writeStream(FStream& stream) const {
-    return FBitmapNode::writeStream(stream) && stream.writeInt32(int32(frameCount)) && stream.writeInt32(int32(defaultFrame)) && stream.writeInt32(int32(frameAlign)) && stream.writeInt32(int32(interval));
+    return FBitmapNode::writeStream(stream) && stream.writeInt32(int32(frameCount)) &&
+           stream.writeInt32(int32(defaultFrame)) && stream.writeInt32(int32(frameAlign)) &&
+           stream.writeInt32(int32(interval));
 }
 
 bool FFilmStripNode::readStream(FStream& stream) {
@@ -343,7 +345,9 @@ bool FSectionNode::readStream(FStream& stream) {
 }
 
 bool FBitmapFontNode::writeStream(FStream& stream) const {
-    return FTagNode::writeStream(stream) && writeText(stream, bitmap.getText()) && writeText(stream, chars.getText()) && stream.writeInt16(int16(columns)) && stream.writeInt16(int16(givenWidth)) && writeText(stream, charWidth.getText());
+    return FTagNode::writeStream(stream) && writeText(stream, bitmap.getText()) && writeText(stream, chars.getText()) &&
+           stream.writeInt16(int16(columns)) && stream.writeInt16(int16(givenWidth)) &&
+           writeText(stream, charWidth.getText());
 }
 
 bool FBitmapFontNode::readStream(FStream& stream) {
@@ -357,7 +361,8 @@ bool FBitmapFontNode::readStream(FStream& stream) {
 }
 
 bool FAreaNode::writeStream(FStream& stream) const {
-    return FTagNode::writeStream(stream) && stream.writeInt32(int32(attachment)) && writeText(stream, bitmap.getText()) && writePoint(&stream, offset);
+    return FTagNode::writeStream(stream) && stream.writeInt32(int32(attachment)) &&
+           writeText(stream, bitmap.getText()) && writePoint(&stream, offset);
 }
 
 bool FAreaNode::readStream(FStream& stream) {

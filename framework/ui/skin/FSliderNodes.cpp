@@ -94,7 +94,9 @@ bool FScrollBarNode::readStream(FStream& stream) {
 }
 
 bool FSliderNode::writeStream(FStream& stream) const {
-    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, handle.getText()) && writeText(stream, background.getText()) && stream.writeInt32(int32(offset.x)) && stream.writeInt32(int32(offset.y)) && writeColor(&stream, stripColor);
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, handle.getText()) &&
+           writeText(stream, background.getText()) && stream.writeInt32(int32(offset.x)) &&
+           stream.writeInt32(int32(offset.y)) && writeColor(&stream, stripColor);
 }
 
 bool FSliderNode::readStream(FStream& stream) {
@@ -109,7 +111,9 @@ bool FSliderNode::readStream(FStream& stream) {
 }
 
 bool FKnobNode::writeStream(FStream& stream) const {
-    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, handle.getText()) && writeText(stream, background.getText()) && writeText(stream, bitmap.getText()) && stream.writeInt32(int32(offset.x)) && stream.writeInt32(int32(offset.y));
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, handle.getText()) &&
+           writeText(stream, background.getText()) && writeText(stream, bitmap.getText()) &&
+           stream.writeInt32(int32(offset.x)) && stream.writeInt32(int32(offset.y));
 }
 
 bool FKnobNode::readStream(FStream& stream) {

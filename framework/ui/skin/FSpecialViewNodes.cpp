@@ -100,7 +100,8 @@ bool FLinkViewNode::readStream(FStream& stream) {
 }
 
 bool FScrollDisplayNode::writeStream(FStream& stream) const {
-    return FViewNode::writeStream(stream) && stream.writeInt32(int32(step)) && stream.writeInt32(int32(distance)) && stream.writeInt32(int32(rate)) && writeText(stream, modeValue.getText());
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(step)) && stream.writeInt32(int32(distance)) &&
+           stream.writeInt32(int32(rate)) && writeText(stream, modeValue.getText());
 }
 
 bool FScrollDisplayNode::readStream(FStream& stream) {
@@ -113,7 +114,8 @@ bool FScrollDisplayNode::readStream(FStream& stream) {
 }
 
 bool FExtensibleViewNode::writeStream(FStream& stream) const {
-    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, base.getText()) && writeText(stream, extension.getText());
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, base.getText()) &&
+           writeText(stream, extension.getText());
 }
 
 bool FExtensibleViewNode::readStream(FStream& stream) {

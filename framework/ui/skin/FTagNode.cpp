@@ -267,6 +267,20 @@ bool FTagNode::writeStream(FStream& stream) const {
     return writeText(stream, hasEmptyName() ? "" : name.getText()) && writeText(stream, data.getText());
 }
 
+void FTagNode::toTagText(FTypes::String& out) const {
+    CmArray attributes(0, 10);
+    attributes.setOwnership(CmContainer::kOwning);
+    writeAttributes(attributes);
+    std::string text = std::string("<") + getTagName(getType());
+    for (int32 i = 0; i < attributes.getCount(); ++i) {
+        const char* value = getAttributeValue(attributes, i);
+        if (!value || !*value) continue;
+        text += std::string(" ") + getAttributeName(attributes, i) + "=\"" + value + "\"";
+    }
+    text += "/>";
+    out.assign(text.c_str());
+}
+
 bool FTagNode::writeText(FStream& stream, const char* text) {
     if (!text) return stream.writeInt32(0);
     const size_t length = std::strlen(text);

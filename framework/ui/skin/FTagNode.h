@@ -148,6 +148,8 @@ public:
     // The compiled-skin form of the node: name and data.
     virtual bool readStream(FStream& stream);
     virtual bool writeStream(FStream& stream) const;
+    // out becomes "<tag" with every non-empty attribute the node writes, unescaped, and "/>".
+    void toTagText(FTypes::String& out) const;
     // An empty node of the same class.
     virtual FTagNode* newInstance() const { return new FTagNode; }
     virtual int32 getType() const { return kUnknown; }

@@ -83,8 +83,9 @@ void FTemplateNode::writeAttributes(CmArray& attributes) const {
 }
 
 bool FTemplateNode::writeStream(FStream& stream) const {
-    return FViewNode::writeStream(stream) && writeText(stream, background.getText()) && writeText(stream, shape.getText()) &&
-           stream.writeInt8u(buttons) && stream.writeInt32(int32(windowStyle)) && writeText(stream, help.getText());
+    return FViewNode::writeStream(stream) && writeText(stream, background.getText()) &&
+           writeText(stream, shape.getText()) && stream.writeInt8u(buttons) && stream.writeInt32(int32(windowStyle)) &&
+           writeText(stream, help.getText());
 }
 
 bool FTemplateNode::readStream(FStream& stream) {

@@ -277,7 +277,8 @@ bool FViewNode::getFont(UFont& out) const {
 bool FViewNode::writeStream(FStream& stream) const {
     return FTagNode::writeStream(stream) && stream.writeInt32(position.x) && stream.writeInt32(position.y) &&
            stream.writeInt32(width) && stream.writeInt32(height) && stream.writeInt32(attachment) &&
-           writeText(stream, title.getText()) && writeText(stream, tip.getText()) && writeText(stream, cursor.getText());
+           writeText(stream, title.getText()) && writeText(stream, tip.getText()) &&
+           writeText(stream, cursor.getText());
 }
 
 bool FViewNode::readStream(FStream& stream) {

@@ -99,8 +99,8 @@ std::string carried(const FTagNode& node, bool expected) {
     std::string out;
     for (int32 i = 0; i < list.getCount(); ++i) {
         const char* attribute = FTagNode::getAttributeName(list, i);
-        const char* value = skip.count(attribute) ? FTagNode::getAttribute(fresh, attribute)
-                                                  : FTagNode::getAttributeValue(list, i);
+        const char* value =
+            skip.count(attribute) ? FTagNode::getAttribute(fresh, attribute) : FTagNode::getAttributeValue(list, i);
         // A template's "style" joins its window style (carried) and its preset (not carried).
         if (node.getType() == FTagNode::kTemplate && std::string(attribute) == "style") continue;
         if (value) out += std::string(attribute) + "=" + value + " ";

@@ -1,5 +1,6 @@
 // skintool: tools for skin descriptions. "skintool dump <skin.xml>" prints the file's node tree;
-// "skintool check <path>" loads a skin (an XML file or a skin archive) as the application does.
+// "skintool check <path>" loads a skin (an XML file or a skin archive) as the application does;
+// "skintool write <path> <out.xml>" loads it the same way and writes it back as skin XML.
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FPreInitializer.h"
 #include "framework/ui/skin/FSkinDump.h"
@@ -16,17 +17,19 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: skintool dump <skin.xml>\n"
-                 "       skintool check <skin.xml or skin archive>\n"
-                 "  dump   prints the skin's node tree: one node per line, indented, with its type id,\n"
-                 "         tag, name and attributes\n"
-                 "  check  loads the skin with its includes and resources as the application does and\n"
-                 "         prints \"ok\" with its template and resource counts, or the error and its position\n");
+    std::fprintf(stderr, "usage: skintool dump <skin.xml>\n"
+                         "       skintool check <skin.xml or skin archive>\n"
+                         "       skintool write <skin.xml or skin archive> <out.xml>\n"
+                         "  dump   prints the skin's node tree: one node per line, indented, with its type id,\n"
+                         "         tag, name and attributes\n"
+                         "  check  loads the skin with its includes and resources as the application does and\n"
+                         "         prints \"ok\" with its template and resource counts, or the error and its position\n"
+                         "  write  loads the skin as check does and writes it as skin XML to out.xml\n");
     return 2;
 }
 
-int check(const char* file) {
+// The skin loaded as the application loads it; false with the reason printed.
+bool load(const char* file) {
     FPreInitializer::runAll();
     std::error_code error;
     const std::string full = std::filesystem::absolute(file, error).string();
@@ -38,7 +41,27 @@ int check(const char* file) {
             wizard->getErrorText().empty() ? "cannot read the skin or one of its includes" : wizard->getErrorText();
         if (!wizard->getErrorPosition().empty()) reason += " (" + wizard->getErrorPosition() + ")";
         std::fprintf(stderr, "skintool: %s: %s\n", file, reason.c_str());
-    } else {
+    }
+    return loaded;
+}
+
+int write(const char* file, const char* out) {
+    const bool loaded = load(file);
+    bool written = false;
+    if (loaded) {
+        std::error_code error;
+        const std::string full = std::filesystem::absolute(out, error).string();
+        written = UIWizard::getInstance()->getDescription().saveXml(FNPath(full.c_str(), FPath::kFile), nullptr);
+        if (!written) std::fprintf(stderr, "skintool: cannot write %s\n", out);
+    }
+    UIWizard::deleteInstance();
+    return written ? 0 : 1;
+}
+
+int check(const char* file) {
+    const bool loaded = load(file);
+    UIWizard* wizard = UIWizard::getInstance();
+    if (loaded) {
         UIDescription& description = wizard->getDescription();
         description.preloadResources();
         FSkinNode* root = description.getRoot();
@@ -54,6 +77,7 @@ int check(const char* file) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "write") == 0) return write(argv[2], argv[3]);
     if (argc != 3 || std::strcmp(argv[1], "dump") != 0) return usage();
     const char* file = argv[2];
     std::ifstream input(file, std::ios::binary);
