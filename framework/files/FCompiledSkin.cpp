@@ -1,6 +1,7 @@
 #include "framework/files/FCompiledSkin.h"
 
 #include "framework/files/FCompressionStream.h"
+#include "framework/files/FMemoryStream.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FNPath.h"
 #include "framework/files/FStreamProxy.h"
@@ -17,10 +18,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr const char* kCompiledSkinsFolder = "Compiled Skins";
+// Larger cache files are not read.
+constexpr int64 kMaxCompiledFileBytes = int64(1) << 30;
 
 int32 readInt(FStream* stream) {
     int32 value = 0;
@@ -113,8 +117,19 @@ UIDescription* loadCompiledSkin(const FPath* source, bool headerOnly) {
         !fileSystem.getTimes(&sourcePath, &sourceTime, nullptr))
         return nullptr;
     if (cacheTime < sourceTime) return nullptr;
-    FStream* stream = fileSystem.openRead(path.get(), FFileSystem::kModeRead, nullptr);
-    if (!stream) return nullptr;
+    FStream* file = fileSystem.openRead(path.get(), FFileSystem::kModeRead, nullptr);
+    if (!file) return nullptr;
+    // Read whole in one block and parsed from memory: the records are many small fields.
+    std::vector<char> bytes;
+    const int64 size = fileSystem.getSize(path.get());
+    if (size > 0 && size <= kMaxCompiledFileBytes) {
+        bytes.resize(size_t(size));
+        if (file->read(bytes.data(), size) != size) bytes.clear();
+    }
+    fileSystem.closeStream(file);
+    if (bytes.empty()) return nullptr;
+    FMemoryStream memory(bytes.data(), int32(bytes.size()));
+    FStream* stream = &memory;
     FCompiledSkinReader reader;
     reader.stream = stream;
     if (sourcePath.getFileType().matches(xmlSourceType())) {
@@ -122,9 +137,7 @@ UIDescription* loadCompiledSkin(const FPath* source, bool headerOnly) {
         reader.cacheTime = cacheTime;
         reader.source = &sourcePath;
     }
-    UIDescription* description = readCompiledSkin(reader, headerOnly);
-    fileSystem.closeStream(stream);
-    return description;
+    return readCompiledSkin(reader, headerOnly);
 }
 
 bool writeCompiledSkin(FStream* stream, UIDescription* description) {
