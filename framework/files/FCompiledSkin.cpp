@@ -191,8 +191,7 @@ UIDescription* readCompiledSkin(FCompiledSkinReader& reader, bool headerOnly) {
     DescriptionHolder description(new UIDescription);
     FSkinNode* root = description->getRoot();
     reader.depth = 0;
-    int32 tag = readInt(stream);
-    if (tag == kCompiledHeaderTag) {
+    if (readInt(stream) == kCompiledHeaderTag) {
         FTagNode* header = readSkinNode(reader);
         if (!header) return nullptr;
         root->setHeader(header);
@@ -203,11 +202,11 @@ UIDescription* readCompiledSkin(FCompiledSkinReader& reader, bool headerOnly) {
                     return nullptr;
             }
         }
-        tag = readInt(stream);
     }
     if (headerOnly) return description.release();
 
-    if (tag == kCompiledResourcesTag) {
+    // Each section has its own tag; any other value (0 for an empty section) leaves it empty.
+    if (readInt(stream) == kCompiledResourcesTag) {
         const int32 count = readInt(stream);
         FTagNode* resources = root->getResources();
         for (int32 i = 0; i < count; ++i) {
@@ -218,9 +217,8 @@ UIDescription* readCompiledSkin(FCompiledSkinReader& reader, bool headerOnly) {
                 return nullptr;
             }
         }
-        tag = readInt(stream);
     }
-    if (tag == kCompiledSchemeTag) {
+    if (readInt(stream) == kCompiledSchemeTag) {
         FTagNode* scheme = readSkinNode(reader);
         if (!scheme) return nullptr;
         root->setScheme(scheme);
@@ -230,9 +228,8 @@ UIDescription* readCompiledSkin(FCompiledSkinReader& reader, bool headerOnly) {
             applied->reset();
             applied->readSkinScheme(section);
         }
-        tag = readInt(stream);
     }
-    if (tag == kCompiledTemplatesTag) {
+    if (readInt(stream) == kCompiledTemplatesTag) {
         const int32 count = readInt(stream);
         FTagNode* templates = root->getTemplates();
         for (int32 i = 0; i < count; ++i) {

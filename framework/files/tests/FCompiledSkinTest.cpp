@@ -49,6 +49,15 @@ std::string dumpOf(UIDescription& description) {
     return out;
 }
 
+// The four stored sections in their order, whether or not the root holds them yet.
+std::string sectionsOf(UIDescription& description) {
+    FSkinNode* root = description.getRoot();
+    std::string out;
+    for (FTagNode* section : {root->getHeader(), root->getResources(), root->getScheme(), root->getTemplates()})
+        FSkinDump::dump(*section, out);
+    return out;
+}
+
 std::string readBytes(const std::string& path) {
     std::ifstream input(path, std::ios::binary);
     std::stringstream content;
@@ -193,6 +202,27 @@ TEST_F(FCompiledSkinTest, EmptySkinIsFourZeroTags) {
                   back->getRoot()->getTemplates()->countChildren(),
               0);
     EXPECT_FALSE(back->hasScheme());
+}
+
+TEST_F(FCompiledSkinTest, EmptySectionsLeaveTheFollowingOnesInPlace) {
+    const char* const skins[] = {
+        "<skin><templates><template name=\"T\"/></templates></skin>",
+        "<skin><header><info name=\"i\" value=\"v\"/></header><templates><template name=\"T\"/></templates></skin>",
+        "<skin><resources><preset name=\"p\" path=\"p\"/></resources><templates><template name=\"T\"/>"
+        "</templates></skin>",
+        "<skin><scheme><size name=\"s\" value=\"1\"/></scheme><templates><template name=\"T\"/></templates></skin>",
+        "<skin><header><info name=\"i\" value=\"v\"/></header><scheme><size name=\"s\" value=\"1\"/></scheme>"
+        "</skin>",
+    };
+    for (const char* text : skins) {
+        Description skin = parse(text);
+        FMemoryStream stream;
+        ASSERT_TRUE(writeCompiledSkin(&stream, skin.get()));
+        Description back(
+            readBody(std::string(reinterpret_cast<const char*>(stream.getData()), size_t(stream.getSize()))));
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(sectionsOf(*back), sectionsOf(*skin)) << text;
+    }
 }
 
 TEST_F(FCompiledSkinTest, CutOrDamagedBodiesGiveNoDescriptionOrAShorterOne) {
