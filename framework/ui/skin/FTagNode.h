@@ -145,7 +145,8 @@ public:
     virtual const char* getText() const { return nullptr; }
     // The description of the tree the node is placed in, through its parents.
     virtual UIDescription* getDescription() const;
-    // The compiled-skin form of the node: name and data.
+    // The node's record in the compiled form (no framing, no children); classes add their fields
+    // after their base class's.
     virtual bool readStream(FStream& stream);
     virtual bool writeStream(FStream& stream) const;
     // out becomes "<tag" with every non-empty attribute the node writes, unescaped, and "/>".
