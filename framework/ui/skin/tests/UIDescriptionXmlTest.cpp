@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace skintest;
@@ -121,13 +122,23 @@ TEST(UIDescriptionXml, FailedSavesAnswerFalseAndKeepTheOldFile) {
     const auto target = folder / "skin.xml";
     ASSERT_TRUE(parsed.description->saveXml(FNPath(target.c_str(), FPath::kFile), nullptr));
     EXPECT_EQ(readFile(target), xmlOf(*parsed.description));
+    // A folder without write permission, seen by an unprivileged process.
+    std::ofstream(target, std::ios::binary) << "old";
+    chmod(target.c_str(), 0644);
+    chmod(folder.c_str(), 0555);
+    const auto refused = [&] { return !parsed.description->saveXml(FNPath(target.c_str(), FPath::kFile), nullptr); };
+    bool answered = false;
     if (geteuid() != 0) {
-        std::ofstream(target, std::ios::binary) << "old";
-        chmod(folder.c_str(), 0555);
-        EXPECT_FALSE(parsed.description->saveXml(FNPath(target.c_str(), FPath::kFile), nullptr));
-        chmod(folder.c_str(), 0755);
-        EXPECT_EQ(readFile(target), "old");
+        answered = refused();
+    } else if (pid_t child = fork(); child == 0) {
+        _exit(setgid(65534) == 0 && setuid(65534) == 0 && refused() ? 0 : 1);
+    } else if (child > 0) {
+        int status = 0;
+        answered = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
+    EXPECT_TRUE(answered);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(readFile(target), "old");
     std::filesystem::remove_all(folder);
 }
 
