@@ -53,8 +53,8 @@ struct DescriptionDeleter {
 using DescriptionHolder = std::unique_ptr<UIDescription, DescriptionDeleter>;
 
 // The pixel buffer of a bitmap record in 64 bits, 0 when it is refused.
-int64 bufferSize(const UDIBitmap& bitmap) {
-    const int64 size = int64(bitmap.getRowBytes()) * int64(const_cast<UDIBitmap&>(bitmap).getHeight());
+int64 bufferSize(UDIBitmap& bitmap) {
+    const int64 size = int64(bitmap.getRowBytes()) * int64(bitmap.getHeight());
     return size > 0 && size <= kMaxCompiledBitmapBytes ? size : 0;
 }
 
