@@ -69,4 +69,19 @@ void setThemeQueriesFail(bool fail) {
     failing.store(fail, std::memory_order_relaxed);
 }
 
+void themeDisclosureTriangle(std::int32_t left, std::int32_t top, std::int32_t size, bool expanded,
+                             ThemePoint (&corners)[3], ThemeRGB& color) {
+    const std::int32_t span = size - 1, half = span / 2, inset = size / 4;
+    if (expanded) {
+        corners[0] = {left, top + inset};
+        corners[1] = {left + span, top + inset};
+        corners[2] = {left + half, top + inset + half};
+    } else {
+        corners[0] = {left + inset, top};
+        corners[1] = {left + inset, top + span};
+        corners[2] = {left + inset + half, top + half};
+    }
+    color = {0x5A, 0x5A, 0x5A};
+}
+
 } // namespace plat

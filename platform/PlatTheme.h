@@ -21,6 +21,14 @@ bool queryThemeMetric(std::int32_t metric, std::int32_t& out);
 // The colour of selected text and rows.
 bool queryHighlightColor(ThemeRGB& out);
 
+// The theme's disclosure triangle, drawn flat in a square box of the given size at (left, top):
+// its three corners, pointing right when collapsed and down when expanded, and its colour.
+struct ThemePoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+void themeDisclosureTriangle(std::int32_t left, std::int32_t top, std::int32_t size, bool expanded,
+                             ThemePoint (&corners)[3], ThemeRGB& color);
 // While set, every query fails.
 void setThemeQueriesFail(bool fail);
 

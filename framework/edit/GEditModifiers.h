@@ -1,44 +1,66 @@
 #pragma once
 
-#include "framework/foundation/FTypes.h"
+#include "framework/object/CmArray.h"
+#include "framework/object/FString.h"
 
-#include <memory>
-#include <string>
 #include <vector>
 
-// A named group of user-configurable modifier entries: each entry has a name and its modifier
-// bits (1 Shift, 2 Option, 4 Command, 8 Control), the defaults until the user changes them.
-class GEditModifiers {
+// One named set of modifier-key combinations: which keys (1 Shift, 2 Option, 4 Command,
+// 8 Control; 0 none) select which variant of an editing gesture. Actions are kept sorted by name.
+class GEditModifiers : public CmObject {
+    CM_DECLARE_CLASS(GEditModifiers, CmObject)
+    CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(GEditModifiers)
 public:
-    explicit GEditModifiers(const char* groupName) : name(groupName ? groupName : "") {}
+    explicit GEditModifiers(const char* setName = nullptr) : name(setName) {}
+    GEditModifiers(const GEditModifiers& other) : CmObject(other), name(other.name), actions(other.actions) {}
 
-    const std::string& getName() const { return name; }
-    void addEntry(const char* entry, int32 defaultModifiers);
-    // False when the group has no such entry.
-    bool getModifiers(const char* entry, int32& out) const;
-    bool setModifiers(const char* entry, int32 modifiers);
-    int32 countEntries() const { return int32(entries.size()); }
+    const FString& getName() const { return name; }
+    // Adds the action when it is missing.
+    bool setModifiers(const char* action, int32 combination);
+    // 0 when the set has no such action.
+    int32 getModifiers(const char* action) const;
+    bool hasAction(const char* action) const { return findAction(action) != nullptr; }
+    int32 countActions() const { return int32(actions.size()); }
+    // In sorted order; null out of range.
+    const char* getActionName(int32 index) const;
+    int32 getModifiersAt(int32 index) const;
+    bool setModifiersAt(int32 index, int32 combination);
 
 private:
-    struct Entry {
-        std::string name;
-        int32 modifiers;
+    struct Action {
+        FString name;
+        int32 combination = 0;
     };
-    std::string name;
-    std::vector<Entry> entries;
+    const Action* findAction(const char* action) const;
+    FString name;
+    std::vector<Action> actions;
 };
 
-// The global pool of modifier groups.
-class GEditModifierPool {
+// The sets of the whole program, in the order they were added, owned; every gesture looks its
+// combination up here when it happens.
+class GEditModifierPool : public CmObject {
+    CM_DECLARE_CLASS(GEditModifierPool, CmObject)
+    CM_DECLARE_CLASS_RECORD()
 public:
-    static GEditModifierPool& get();
-    // Takes the group; a group of the same name is replaced.
-    void addGroup(std::unique_ptr<GEditModifiers> group);
-    GEditModifiers* findGroup(const char* groupName) const;
-    // The modifiers configured for the entry of the group; -1 when there is none.
-    int32 getModifiers(const char* groupName, const char* entry) const;
-    void removeAll() { groups.clear(); }
+    GEditModifierPool() : sets(0, 10) { sets.setOwnership(CmContainer::kOwning); }
+    // Clones of every set.
+    GEditModifierPool(const GEditModifierPool& other);
+    GEditModifierPool& operator=(const GEditModifierPool&) = delete;
+    CmObject* clone() const override { return new GEditModifierPool(*this); }
+
+    static GEditModifierPool& getModifierPool();
+    // Takes over the caller's reference.
+    void add(GEditModifiers* set);
+    // The first set of that name.
+    GEditModifiers* find(const char* setName) const;
+    GEditModifiers* at(int32 index) const { return static_cast<GEditModifiers*>(sets.at(index)); }
+    int32 getCount() const { return sets.getCount(); }
+    // Takes the set out and releases it; for programs that unload a component.
+    bool remove(GEditModifiers* set) { return sets.remove(set); }
+    // The combination of the action in the named set; -1 without such a set or action.
+    int32 lookUp(const char* setName, const char* action) const;
 
 private:
-    std::vector<std::unique_ptr<GEditModifiers>> groups;
+    CmArray sets;
 };

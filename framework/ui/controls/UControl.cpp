@@ -22,9 +22,9 @@ namespace {
 
 // The controls' editing modifiers: Command resets a value to its default.
 bool registerControlModifiers() {
-    auto group = std::make_unique<GEditModifiers>(UControl::kModifierGroup);
-    group->addEntry(UControl::kResetEntry, 4);
-    GEditModifierPool::get().addGroup(std::move(group));
+    auto* set = new GEditModifiers(UControl::kModifierGroup);
+    set->setModifiers(UControl::kResetEntry, 4);
+    GEditModifierPool::getModifierPool().add(set);
     return true;
 }
 
@@ -221,7 +221,7 @@ void UControl::getToolTip(FString& out, const UPoint& where) {
 bool UControl::handleResetClick() {
     UController* controller = UController::getController();
     if (!controller || controller->getClickButtons() != UController::kLeftButton) return false;
-    const int32 reset = GEditModifierPool::get().getModifiers(kModifierGroup, kResetEntry);
+    const int32 reset = GEditModifierPool::getModifierPool().lookUp(kModifierGroup, kResetEntry);
     // A set of no modifiers would turn every plain click into a reset: it resets nothing.
     if (reset <= 0 || controller->getModifiers() != reset) return false;
     return value->resetToDefault();

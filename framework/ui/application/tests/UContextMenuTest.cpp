@@ -196,8 +196,8 @@ namespace {
 TEST(UControlModifierTest, TheControlsGroupResetsAValueOnACommandClick) {
     plat::ScopedFakeClock clock{1000};
     RecordingController controller;
-    if (!GEditModifierPool::get().findGroup("Controls")) FInitializer::runAll();
-    EXPECT_EQ(GEditModifierPool::get().getModifiers("Controls", "Reset to Default Value"), 4);
+    if (!GEditModifierPool::getModifierPool().find("Controls")) FInitializer::runAll();
+    EXPECT_EQ(GEditModifierPool::getModifierPool().lookUp("Controls", "Reset to Default Value"), 4);
     auto* value = new UIntDefValue(0, 100, 40);
     UControl control(URect(0, 0, 20, 20), value);
     struct Case {

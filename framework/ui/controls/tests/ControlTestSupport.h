@@ -372,7 +372,7 @@ class ControlFixture : public ControllerFixture {
 protected:
     ControlFixture() {
         // The start-up hooks register the controls' modifier group.
-        if (!GEditModifierPool::get().findGroup(UControl::kModifierGroup)) FInitializer::runAll();
+        if (!GEditModifierPool::getModifierPool().find(UControl::kModifierGroup)) FInitializer::runAll();
         plat::resetDisplays();
         scheme = new UGrayScheme;
         scheme->loadThemeColors();

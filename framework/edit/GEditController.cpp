@@ -1,0 +1,3 @@
+#include "framework/edit/GEditController.h"
+
+CM_IMPLEMENT_CLASS(GEditController, CmObject, 0)

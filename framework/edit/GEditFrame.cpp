@@ -1,0 +1,3 @@
+#include "framework/edit/GEditFrame.h"
+
+CM_IMPLEMENT_CLASS(GEditFrame, UView, 0)

@@ -1,0 +1,1 @@
+#include "framework/edit/GManipulator.h"

@@ -1,0 +1,506 @@
+#include "host/devices/studio/PStudio.h"
+
+#include "framework/edit/GAction.h"
+#include "framework/edit/GCommandManager.h"
+#include "framework/foundation/FComponentDescription.h"
+#include "framework/foundation/FComponentRegistry.h"
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FDependencies.h"
+#include "framework/foundation/FHostClasses.h"
+#include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
+#include "framework/foundation/IComponentBase.h"
+#include "framework/object/CmString.h"
+#include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/application/UTranslator.h"
+#include "framework/ui/menus/UMenu.h"
+#include "framework/ui/views/UWindow.h"
+#include "host/devices/nodes/PDevice.h"
+#include "host/devices/ports/PPortRegistry.h"
+#include "host/devices/studio/PDeviceTree.h"
+
+#include <cstdio>
+#include <cstring>
+
+PStudio* PStudio::current = nullptr;
+
+namespace {
+constexpr int32 kMaxDeviceNumber = 999999999;
+constexpr const char* kReassignGroup = "MIDIPortReassign";
+
+FUnknown* createDeviceList() {
+    PStudio* studio = PStudio::getStudio();
+    return studio ? static_cast<IDeviceList2*>(studio) : nullptr;
+}
+
+void registerDeviceLists() {
+    FHostClasses::registerClass(IDeviceList2::iid.getData(), createDeviceList);
+    FHostClasses::registerClass(IDeviceList::iid.getData(), createDeviceList);
+}
+
+struct Registration {
+    Registration() { FHostClasses::addRegistrationHook(registerDeviceLists); }
+} registration;
+
+FMessenger* messenger() {
+    return FMessenger::instance;
+}
+
+// A translation comes from a file: it is used as a format only when, like the text it
+// translates, it takes exactly one "%s" and no other directive.
+bool takesOneText(const char* format) {
+    int32 texts = 0;
+    for (const char* at = std::strchr(format, '%'); at; at = std::strchr(at + 2, '%')) {
+        if (at[1] == '%') continue;
+        if (at[1] != 's') return false;
+        ++texts;
+    }
+    return texts == 1;
+}
+
+void formatWithText(char* out, size_t size, const char* key, const char* text) {
+    const char* translated = UTranslator::translate(key);
+    std::snprintf(out, size, takesOneText(translated) ? translated : key, text);
+}
+} // namespace
+
+PStudio::PStudio() : deviceTree(new PDeviceTree) {
+    missingDevices.setOwnership(CmContainer::kOwning);
+    deviceClasses.setOwnership(CmContainer::kOwning);
+    deviceWindows.setOwnership(CmContainer::kShared);
+    deviceClasses.add(new CmString(PDevice::kDefaultDeviceClass));
+    current = this;
+}
+
+PStudio::~PStudio() {
+    if (isActive()) deactivate();
+    if (messenger()) messenger()->cancelMessages(static_cast<CmObject*>(this), nullptr);
+    releaseObject(deviceTree);
+    if (current == this) current = nullptr;
+}
+
+void PStudio::shutDown(PStudio* studio) {
+    if (!studio) return;
+    studio->removeAllDevices();
+    studio->decRef();
+}
+
+int32 PStudio::queryInterface(const TUID iid, void** obj) {
+    if (IDeviceList2::iid == iid || IDeviceList::iid == iid) {
+        *obj = static_cast<IDeviceList2*>(this);
+        return kResultOk;
+    }
+    return GModel::queryInterface(iid, obj);
+}
+
+// --- IDeviceList2 ---
+
+int32 PStudio::countDevices() {
+    return deviceTree->getRootNode()->countChildren();
+}
+
+IDevice2* PStudio::getDevice(int32 index) {
+    PDevice* device = getDeviceAt(index);
+    return device ? static_cast<IDevice2*>(device) : nullptr;
+}
+
+int32 PStudio::countDevicesOfClass(const char* className) {
+    int32 count = 0;
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i); device && device->getNodeClassName().compare(className) == 0) ++count;
+    return count;
+}
+
+IDevice2* PStudio::getDeviceOfClass(const char* className, int32 n) {
+    for (int32 i = 0, seen = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i); device && device->getNodeClassName().compare(className) == 0)
+            if (seen++ == n) return static_cast<IDevice2*>(device);
+    return nullptr;
+}
+
+IDevice2* PStudio::addCreated(CmObject* object, int32 count, bool flag) {
+    if (!object) return nullptr;
+    if (object->isKindOf("PDevice")) {
+        auto* device = static_cast<PDevice*>(object);
+        if (addNumberedDevice(device, count, flag)) return static_cast<IDevice2*>(device);
+    }
+    object->release();
+    return nullptr;
+}
+
+IDevice2* PStudio::createDevice(const TUID classID, int32 count, bool flag) {
+    FComponentRegistry* registry = FComponentRegistry::getGlobal();
+    FUID id(classID);
+    if (!registry || !classID || !id.isValid()) return nullptr;
+    return addCreated(registry->createByClassId(this, id), count, flag);
+}
+
+IDevice2* PStudio::createDevice(const char* category, const char* className, int32 count, bool flag) {
+    FComponentRegistry* registry = FComponentRegistry::getGlobal();
+    if (!registry || !category || !className) return nullptr;
+    return addCreated(registry->createByName(this, category, className), count, flag);
+}
+
+int32 PStudio::removeDevice(FUnknown* unknown) {
+    CmObject* object = CmObject::fromUnknown(unknown);
+    if (!object || !object->isKindOf("PDevice")) return 2;
+    auto* device = static_cast<PDevice*>(object);
+    if (device->hasNodeFlag(PDeviceNode::kNotRemovable)) return 2;
+    return removeDevice(device) ? 0 : 1;
+}
+
+// --- devices ---
+
+PDevice* PStudio::getDeviceAt(int32 index) {
+    FNode* child = deviceTree->getRootNode()->getChild(index);
+    return child && child->isKindOf("PDevice") ? static_cast<PDevice*>(child) : nullptr;
+}
+
+PDevice* PStudio::deviceCarrying(const char* deviceName) {
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i); device && device->getDeviceName().compare(deviceName) == 0) return device;
+    return nullptr;
+}
+
+PDevice* PStudio::findDeviceByName(const char* name) {
+    return deviceCarrying(name);
+}
+
+PDevice* PStudio::findDevice(const char* text) {
+    FNode* node = deviceTree->getRootNode()->findChild(text);
+    return node && node->isKindOf("PDevice") ? static_cast<PDevice*>(node) : nullptr;
+}
+
+bool PStudio::isNameTaken(const char* text) {
+    return findDevice(text) != nullptr;
+}
+
+PDevice* PStudio::findDeviceOfKind(const char* className) {
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i); device && device->isKindOf(className)) return device;
+    return nullptr;
+}
+
+PDeviceNode* PStudio::findNodeByPath(const char* path) {
+    FNode* node = deviceTree->getRootNode()->findByPath(path, false);
+    return node && node->isKindOf("PDeviceNode") ? static_cast<PDeviceNode*>(node) : nullptr;
+}
+
+PDeviceNode* PStudio::findDeviceChild(const char* name) {
+    if (!name || std::strchr(name, FNode::kPathSeparator)) return nullptr;
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i))
+            if (FNode* child = device->findChildByName(name))
+                return child->isKindOf("PDeviceNode") ? static_cast<PDeviceNode*>(child) : nullptr;
+    return nullptr;
+}
+
+void PStudio::renameDevice(PDevice* device, const char* name) {
+    if (!device || !name || device->getDeviceName().compare(name) == 0) return;
+    FString candidate(name);
+    for (int32 number = 2; isNameTaken(candidate.str()); ++number) {
+        if (number > kMaxDeviceNumber) return;
+        char suffix[20];
+        std::snprintf(suffix, sizeof suffix, " %d", int(number));
+        candidate.assign(name);
+        candidate.append(suffix);
+    }
+    device->setDeviceName(candidate.str());
+}
+
+void PStudio::announce() {
+    deferChanged(kDevicesChanged);
+    deviceTree->getRootNode()->changed(kChanged);
+}
+
+bool PStudio::addDevice(PDevice* device, int32 flags) {
+    if (!device) return false;
+    PDeviceNode* root = deviceTree->getRootNode();
+    if (root->indexOfChild(device) >= 0) return false;
+    if (deviceCarrying(device->getDeviceName().str())) {
+        const FString base(device->getDeviceName());
+        FString candidate;
+        int32 number = 2;
+        for (;; ++number) {
+            if (number > kMaxDeviceNumber) return false;
+            char suffix[20];
+            std::snprintf(suffix, sizeof suffix, " %d", int(number));
+            candidate.assign(base);
+            candidate.append(suffix);
+            if (!deviceCarrying(candidate.str())) break;
+        }
+        device->setDeviceName(candidate.str());
+    }
+    device->addNodeFlags(uint32(flags));
+    if (!deviceTree->addDevice(device)) return false;
+    if (isActive()) {
+        if (device->activate()) {
+            // A stored device would take its missing-device record here; the records come with the
+            // studio's stored state.
+            device->start();
+        } else {
+            device->addNodeFlags(PDeviceNode::kActivationFailed);
+        }
+    }
+    announce();
+    return true;
+}
+
+bool PStudio::addNumberedDevice(PDevice* device, int32 count, bool flag) {
+    const int32 flags = flag ? PDeviceNode::kAddedByList : (PDeviceNode::kAddedByList | PDeviceNode::kSystem);
+    if (!device) return false;
+    if (count < 1) return addDevice(device, flags);
+    char suffix[20];
+    std::snprintf(suffix, sizeof suffix, " %lld", static_cast<long long>(count) + 1);
+    FString nodeName(device->getName());
+    nodeName.append(suffix);
+    FString shownName(device->getDeviceName());
+    shownName.append(suffix);
+    if (findDevice(nodeName.str()) || deviceCarrying(shownName.str())) return false;
+    device->setName(nodeName.str());
+    device->setDeviceName(shownName.str());
+    return addDevice(device, flags);
+}
+
+bool PStudio::removeDevice(PDevice* device) {
+    if (!device || deviceTree->getRootNode()->indexOfChild(device) < 0) return false;
+    if (device->hasNodeFlag(PDeviceNode::kNotRemovable)) {
+        char text[256];
+        formatWithText(text, sizeof text, "This device \"%s\" can not be removed.", device->getDeviceName().str());
+        UAlert::inform(text);
+        return false;
+    }
+    if (isActive() && !device->hasNodeFlag(PDeviceNode::kActivationFailed)) device->deactivate();
+    deviceTree->removeDevice(device);
+    device->release();
+    announce();
+    return true;
+}
+
+void PStudio::removeAllDevices() {
+    PDeviceNode* root = deviceTree->getRootNode();
+    for (int32 i = root->countChildren() - 1; i >= 0; --i) {
+        FNode* child = root->getChild(i);
+        if (!child) continue;
+        root->removeChild(child);
+        child->release();
+    }
+    deviceWindows.removeAll();
+}
+
+// --- activation ---
+
+void PStudio::activate() {
+    if (isActive()) return;
+    if (FDefaultPool* pool = FDefaultPool::getGlobal()) pool->removeDefaults(kReassignGroup, 0);
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i); device && !device->activate())
+            device->addNodeFlags(PDeviceNode::kActivationFailed);
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i)) device->start();
+    GCommandManager::global().addHandler(this);
+    state |= kActive;
+    if (messenger()) messenger()->post(static_cast<CmObject*>(this), new FMessage(kDetectDevices), true);
+    if (PPortRegistry* registry = PPortRegistry::global()) registry->addDependent(this);
+}
+
+void PStudio::deactivate() {
+    if (!isActive()) return;
+    if (PPortRegistry* registry = PPortRegistry::global()) registry->removeDependent(this);
+    GCommandManager::global().removeHandler(this);
+    for (int32 i = countDevices() - 1; i >= 0; --i) {
+        PDevice* device = getDeviceAt(i);
+        if (!device || device->hasNodeFlag(PDeviceNode::kActivationFailed)) continue;
+        device->deactivate();
+        if (FDependencies::instance) FDependencies::instance->deliverDeferredChanges(nullptr);
+    }
+    // The panel strip window comes with the device windows.
+    panelStrip = nullptr;
+    state &= ~kActive;
+}
+
+void PStudio::resetDevices() {
+    if (!isActive()) return;
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i)) device->reset();
+}
+
+void PStudio::openDevices() {
+    if (state & kOpen) return;
+    int32 i = 0;
+    while (i < countDevices()) {
+        PDevice* device = getDeviceAt(i);
+        const int32 before = countDevices();
+        if (device) device->open();
+        if (device && countDevices() != before) {
+            // The device changed the list: go on after it, wherever it now stands.
+            const int32 at = deviceTree->getRootNode()->indexOfChild(device);
+            if (at < 0) break;
+            i = at + 1;
+            continue;
+        }
+        ++i;
+    }
+    state |= kOpen;
+}
+
+void PStudio::closeDevices() {
+    if (!(state & kOpen)) return;
+    for (int32 i = countDevices() - 1; i >= 0; --i)
+        if (PDevice* device = getDeviceAt(i)) device->close();
+    state &= ~kOpen;
+}
+
+void PStudio::applySettingsAll() {
+    UController* controller = UController::getController();
+    if (controller) controller->setWaitCursor(true);
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i)) device->applySettings();
+    // Solo and mute are applied again by the solo manager, which comes with the solo groups.
+    if (controller) controller->setWaitCursor(false);
+}
+
+void PStudio::resetStoredDevices() {
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i); device && device->hasNodeFlag(PDeviceNode::kStored)) device->start();
+    missingDevices.removeAll();
+    if (PPortRegistry* registry = PPortRegistry::global()) registry->clearPortDescriptors();
+}
+
+// --- detection and the add-device menu ---
+
+void PStudio::detectDevices(const char* category, const char* name) {
+    FComponentRegistry* registry = FComponentRegistry::getGlobal();
+    if (!registry) return;
+    const int32 count = registry->countComponents(kDetectionCategory);
+    for (int32 i = 0; i < count; ++i) {
+        CmObject* component = registry->createComponent(this, kDetectionCategory, i);
+        if (!component) continue;
+        IComponentBase* base = nullptr;
+        IDeviceDetector* detector = nullptr;
+        component->queryInterface(IComponentBase::iid.getData(), reinterpret_cast<void**>(&base));
+        component->queryInterface(IDeviceDetector::iid.getData(), reinterpret_cast<void**>(&detector));
+        if (base && detector && base->initialize(static_cast<IDeviceList2*>(this)) == kResultOk) {
+            PDeviceDetectorInfo info{};
+            if (detector->getInfo(info) == kResultOk) {
+                info.category[sizeof info.category - 1] = 0;
+                info.name[sizeof info.name - 1] = 0;
+                if (category && std::strcmp(info.category, category) == 0 &&
+                    (!name || std::strcmp(info.name, name) == 0))
+                    detector->detect();
+            }
+            base->terminate();
+        }
+        releaseAndClear(base);
+        releaseAndClear(detector);
+        component->release();
+    }
+}
+
+void PStudio::addDeviceClass(const char* category) {
+    if (!category) return;
+    for (CmLinkedListNode* node = deviceClasses.getHead(); node; node = node->next)
+        if (static_cast<CmString*>(node->element)->compare(category) == 0) return;
+    deviceClasses.add(new CmString(category));
+}
+
+PDevice* PStudio::createDeviceFromMenu(int32 tag) {
+    FComponentRegistry* registry = FComponentRegistry::getGlobal();
+    auto* category = static_cast<CmString*>(deviceClasses.at(tag & 0xFF));
+    const int32 index = tag >> 8;
+    if (!registry || !category) return nullptr;
+    const char* className = registry->getName(category->str(), index);
+    if (!className) return nullptr;
+    if (registry->getCardinality(category->str(), index) == FComponentDescription::kSingleInstance &&
+        findDevice(className)) {
+        char text[1024];
+        formatWithText(text, sizeof text, "The Studio can only have one \"%s\"!", UTranslator::translate(className));
+        UAlert::inform(text);
+        return nullptr;
+    }
+    CmObject* object = registry->createComponent(this, category->str(), index);
+    if (!object) return nullptr;
+    if (!object->isKindOf("PDevice")) {
+        object->release();
+        return nullptr;
+    }
+    auto* device = static_cast<PDevice*>(object);
+    device->setDeviceClass(category->str());
+    if (!addDevice(device, 0)) {
+        device->release();
+        return nullptr;
+    }
+    return device;
+}
+
+UMenu* PStudio::buildAddDeviceMenu() {
+    auto* menu = new UMenu;
+    FComponentRegistry* registry = FComponentRegistry::getGlobal();
+    if (!registry) return menu;
+    int32 i = 0;
+    for (CmLinkedListNode* node = deviceClasses.getHead(); node; node = node->next, ++i) {
+        const char* category = static_cast<CmString*>(node->element)->str();
+        const int32 classes = registry->countComponents(category);
+        if (classes == 0) continue;
+        if (menu->getItems().getCount() > 0) menu->addCommand("~-~");
+        for (int32 c = 0; c < classes; ++c)
+            menu->addCommand(UTranslator::translate(registry->getName(category, c)), i | (c << 8), this);
+    }
+    return menu;
+}
+
+// --- model ---
+
+bool PStudio::isModified() {
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i);
+            device && device->hasNodeFlag(PDeviceNode::kStored) && device->isModifiedTree())
+            return true;
+    return false;
+}
+
+void PStudio::clearModified() {
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i); device && device->hasNodeFlag(PDeviceNode::kStored))
+            device->clearModifiedTree();
+}
+
+int32 PStudio::notify(FMessage* message) {
+    if (!message) return 0;
+    if (message->hasName("MenuSelect")) {
+        const int64 tag = message->getInt("Tag");
+        // The device windows come with the studio's stored setup; their list is empty so far.
+        return tag >= kDeviceWindowTag && tag < kDeviceWindowTag + kDeviceWindowTagCount ? 1 : 0;
+    }
+    if (message->hasName(GCommandManager::kInterpret)) {
+        CmObject* object = message->getObject(GAction::kActionArgument);
+        if (object && object->isKindOf("GAction")) {
+            auto* action = static_cast<GAction*>(object);
+            if (action->getCategory().compare("Devices") == 0 && action->getName().compare("Setup") != 0) return 1;
+        }
+        return 0;
+    }
+    if (message->hasName(kDetectDevices)) {
+        detectDevices("Remote Devices", "Plug and Play");
+        return 1;
+    }
+    if (message->hasName("Broadcast") || message->hasName("Quitting")) {
+        for (int32 i = 0; i < countDevices(); ++i)
+            if (PDevice* device = getDeviceAt(i)) device->notify(message);
+        return 1;
+    }
+    return 0;
+}
+
+void PStudio::update(CmObject* sender, int32 message) {
+    if (sender && sender == panelStrip && message == kDestroyed) {
+        panelStrip = nullptr;
+        return;
+    }
+    if (!isActive()) return;
+    if (sender == PPortRegistry::global() && message == PPortRegistry::kPortsChanged && messenger())
+        messenger()->post(static_cast<CmObject*>(this), new FMessage(kDetectDevices), true);
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (PDevice* device = getDeviceAt(i)) device->update(sender, message);
+}
