@@ -30,7 +30,7 @@ struct Fixture {
         root = mkdtemp(pattern);
         setenv(plat::kPreferencesFolderVariable, (root + "/prefs").c_str(), 1);
         std::filesystem::create_directories(root + "/prefs");
-        registerQuartzGraphicHandlers();
+        QuartzGraphicHandler::registerAll();
         std::string xml = "<skin><header><info name=\"Skin-Name\" value=\"Bench\"/></header><resources>";
         for (int b = 0; b < kBitmaps; ++b) {
             UDIBitmap picture(UPoint(128, 128), 32);
