@@ -11,6 +11,8 @@ public:
 // "helpbutton": a help button with the help locator it opens.
 class FHelpButtonNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FHelpButtonNode, FViewNode, kHelpButton)
@@ -23,6 +25,8 @@ public:
 // its six events.
 class FSwitchNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     enum : int32 { kKindMask = 0xFF };
     enum : int32 { kMouseOver, kMouseOut, kMouseDown, kMouseUp, kSwitchOn, kSwitchOff, kEventCount };
     // The event attributes, in event order.
@@ -47,6 +51,8 @@ public:
 // bitmap check box.
 class FCheckBoxNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     // A missing "style" keeps the style.
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
@@ -65,6 +71,8 @@ public:
 // pixels apart, from a bitmap collection when one is named.
 class FRadioGroupNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FRadioGroupNode, FViewNode, kRadioGroup)

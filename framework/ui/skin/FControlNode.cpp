@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FControlNode.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/attributes/FXmlParser.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/skin/FSkinKeywords.h"
@@ -84,4 +86,17 @@ bool FControlNode::getSwitchStyle(int32& value) const {
     const char* text = getAttributeText("style");
     value = parseChoice(text, FSkinKeywords::switchKind) | parseKeywords(text, FSkinKeywords::switchStyle);
     return *text != 0;
+}
+
+bool FControlNode::writeStream(FStream& stream) const {
+    if (!FViewNode::writeStream(stream)) return false;
+    return attributes ? writeAttributeList(*attributes, stream) : stream.writeInt32(0);
+}
+
+bool FControlNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    if (attributes) attributes->release();
+    attributes = new CmArray(0, 10);
+    attributes->setOwnership(CmContainer::kOwning);
+    return readAttributeList(*attributes, stream);
 }

@@ -8,6 +8,8 @@
 // copy of the element's whole attribute list for that class.
 class FControlNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     FControlNode() = default;
     ~FControlNode() override;
     void readAttributes(const CmArray& attributes) override;

@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FCustomViewNodes.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/foundation/FTypesString.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/skin/FSkinKeywords.h"
@@ -77,4 +79,42 @@ void FCustomGroupNode::writeAttributes(CmArray& attributes) const {
     setAttribute(attributes, "parent", parentName.str());
     setAttribute(attributes, "style", makeKeywords(int32(style), FSkinKeywords::customGroupStyle).str());
     setAttribute(attributes, "attach", makeAttachment(int32(attachment)).str());
+}
+
+bool FCustomSettingsNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, title.getText()) &&
+           writeText(stream, category.getText());
+}
+
+bool FCustomSettingsNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    style = uint32(readInt32(stream));
+    if (!readText(stream, title)) return false;
+    if (!readText(stream, category)) return false;
+    return true;
+}
+
+bool FCustomItemNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, title.getText()) &&
+           writeText(stream, group.getText()) && writeText(stream, condition.getText());
+}
+
+bool FCustomItemNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    style = uint32(readInt32(stream));
+    if (!readText(stream, title)) return false;
+    if (!readText(stream, group)) return false;
+    if (!readText(stream, condition)) return false;
+    return true;
+}
+
+bool FCustomGroupNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, parentName.getText());
+}
+
+bool FCustomGroupNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    style = uint32(readInt32(stream));
+    if (!readText(stream, parentName)) return false;
+    return true;
 }

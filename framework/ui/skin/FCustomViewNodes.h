@@ -22,6 +22,8 @@ public:
 // groups as children. The title is kept as written and translated when settings are made.
 class FCustomSettingsNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     enum : uint32 { kExtended = 0x8, kDefault = 0x100 };
 
     explicit FCustomSettingsNode(const char* nodeName = nullptr) : FTagNode(nodeName) {}
@@ -39,6 +41,8 @@ public:
 // title is kept as written and translated once, when settings are made.
 class FCustomItemNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     enum : uint32 { kVariant = 0x8 };
 
     explicit FCustomItemNode(const char* nodeName = nullptr) : FTagNode(nodeName) {}
@@ -58,6 +62,8 @@ public:
 // "customgroup": a group of extended settings inside its parent group.
 class FCustomGroupNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FCustomGroupNode, FTagNode, kCustomGroup)

@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FFontNode.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/drawing/UFontTable.h"
 #include "framework/ui/drawing/UScheme.h"
@@ -91,5 +93,20 @@ bool FFontNode::makeSchemeFont(UFont& out) const {
     if (!(color == UColor(0))) out.setColor(color);
     if (style != 0) out.setStyle(style);
     out.setMode(mode);
+    return true;
+}
+
+bool FFontNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && writeText(stream, faces.getText()) && stream.writeInt32(int32(size)) &&
+           stream.writeInt16(int16(style)) && stream.writeInt16(int16(mode)) && writeColor(&stream, color);
+}
+
+bool FFontNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    if (!readText(stream, faces)) return false;
+    size = int32(readInt32(stream));
+    style = int16(readInt16(stream));
+    mode = int16(readInt16(stream));
+    readColor(&stream, color);
     return true;
 }

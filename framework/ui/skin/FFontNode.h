@@ -11,6 +11,8 @@ class UFont;
 // or a name.
 class FFontNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     explicit FFontNode(const char* name = nullptr) : FTagNode(name) {}
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;

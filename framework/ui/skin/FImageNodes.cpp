@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FImageNodes.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/skin/FSkinKeywords.h"
 
@@ -43,4 +45,42 @@ void FBitmapDisplayNode::readAttributes(const CmArray& attributes) {
 void FBitmapDisplayNode::writeAttributes(CmArray& attributes) const {
     FViewNode::writeAttributes(attributes);
     setAttribute(attributes, "bitmap", bitmap.str());
+}
+
+bool FImageNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, bitmap.getText());
+}
+
+bool FImageNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    if (!readText(stream, bitmap)) return false;
+    return true;
+}
+
+bool FBitmapScaleNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && stream.writeInt32(int32(segmentSize)) &&
+           writeText(stream, maximum.getText()) && writeText(stream, bitmap.getText()) &&
+           writeText(stream, background.getText()) && writePoint(&stream, offset);
+}
+
+bool FBitmapScaleNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    segmentSize = int32(readInt32(stream));
+    if (!readText(stream, maximum)) return false;
+    if (!readText(stream, bitmap)) return false;
+    if (!readText(stream, background)) return false;
+    readPoint(&stream, offset);
+    return true;
+}
+
+bool FBitmapDisplayNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && writeText(stream, bitmap.getText());
+}
+
+bool FBitmapDisplayNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    if (!readText(stream, bitmap)) return false;
+    return true;
 }

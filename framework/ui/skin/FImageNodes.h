@@ -6,6 +6,8 @@
 // the bitmap.
 class FImageNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     bool isValid() const override { return !bitmap.isEmpty(); }
@@ -19,6 +21,8 @@ public:
 // named by maximum; usable when it names both strips.
 class FBitmapScaleNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     bool isValid() const override { return !bitmap.isEmpty() && !background.isEmpty(); }
@@ -35,6 +39,8 @@ public:
 // "bitmapdisplay": a film strip whose frame follows a value; usable when it names the strip.
 class FBitmapDisplayNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     bool isValid() const override { return !bitmap.isEmpty(); }

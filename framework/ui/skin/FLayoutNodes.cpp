@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FLayoutNodes.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/UBrush.h"
@@ -159,4 +161,110 @@ void FFrameDecorNode::writeAttributes(CmArray& attributes) const {
         setColorAttribute(attributes, "bgcolor", backgroundBrush->getColor());
     else
         setAttribute(attributes, "bgcolor", "");
+}
+
+bool FFrameNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && stream.writeInt32(int32(width)) && stream.writeInt32(int32(height)) &&
+           stream.writeInt32(int32(margin)) && stream.writeInt32(int32(spacing)) &&
+           stream.writeInt32(int32(layoutStyle));
+}
+
+bool FFrameNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    width = int32(readInt32(stream));
+    height = int32(readInt32(stream));
+    margin = int32(readInt32(stream));
+    spacing = int32(readInt32(stream));
+    layoutStyle = int32(readInt32(stream));
+    return true;
+}
+
+bool FSeparatorViewNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) &&
+           stream.writeInt32(int32(minTopLeftSize)) && stream.writeInt32(int32(minBottomRightSize)) &&
+           writeText(stream, handleBitmap.getText());
+}
+
+bool FSeparatorViewNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    minTopLeftSize = int32(readInt32(stream));
+    minBottomRightSize = int32(readInt32(stream));
+    if (!readText(stream, handleBitmap)) return false;
+    return true;
+}
+
+bool FAlignViewNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(alignment));
+}
+
+bool FAlignViewNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    alignment = int32(readInt32(stream));
+    return true;
+}
+
+bool FAlternateViewNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style));
+}
+
+bool FAlternateViewNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    return true;
+}
+
+bool FExpandViewNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) &&
+           writeText(stream, expandTemplate.getText()) && writeText(stream, id.getText());
+}
+
+bool FExpandViewNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    if (!readText(stream, expandTemplate)) return false;
+    if (!readText(stream, id)) return false;
+    return true;
+}
+
+bool FRowColumnNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(0) && stream.writeInt32(int32(layoutStyle)) &&
+           writePoint(&stream, margin) && writePoint(&stream, spacing) && stream.writeInt32(int32(cellSize));
+}
+
+bool FRowColumnNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    readInt32(stream);
+    layoutStyle = int32(readInt32(stream));
+    readPoint(&stream, margin);
+    readPoint(&stream, spacing);
+    cellSize = int32(readInt32(stream));
+    return true;
+}
+
+bool FMultiPaneNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && stream.writeInt32(int32(tabWidth));
+}
+
+bool FMultiPaneNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    tabWidth = int32(readInt32(stream));
+    return true;
+}
+
+bool FFrameDecorNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(kind) &&
+           writeOptionalColor(stream, backgroundBrush ? &backgroundBrush->getColor() : nullptr);
+}
+
+bool FFrameDecorNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    kind = readInt32(stream);
+    if (UColor* color = readOptionalColor(stream)) {
+        releaseObject(backgroundBrush);
+        backgroundBrush = new UBrush(*color);
+        color->release();
+    }
+    return true;
 }

@@ -10,6 +10,8 @@ class UBrush;
 // both axes, the layout style holds the layout bits without the direction.
 class FFrameNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     // Without "margin" or "spacing" both take the window scheme's margin metric.
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
@@ -39,6 +41,8 @@ public:
 // that is not four integers is an expression evaluated once when the node is resolved.
 class FRowColumnNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     // The spacing expression, then the frame and the children.
@@ -63,6 +67,8 @@ public:
 // "align": places its content by the alignment bits; 3 (centred both ways) when none is named.
 class FAlignViewNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FAlignViewNode, FViewNode, kAlign)
@@ -73,6 +79,8 @@ public:
 // "alternative": shows the child the controller value of its name chooses.
 class FAlternateViewNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FAlternateViewNode, FViewNode, kAlternative)
@@ -84,6 +92,8 @@ public:
 // style, the two minimum sizes and the handle bitmap's name.
 class FSeparatorViewNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FSeparatorViewNode, FViewNode, kSeparated)
@@ -98,6 +108,8 @@ public:
 // is written only when it is a single word.
 class FMultiPaneNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FMultiPaneNode, FViewNode, kMultiPane)
@@ -110,6 +122,8 @@ public:
 // "expandable": a view that expands into the named template.
 class FExpandViewNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FExpandViewNode, FViewNode, kExpandable)
@@ -123,6 +137,8 @@ public:
 // colour.
 class FFrameDecorNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     FFrameDecorNode() = default;
     ~FFrameDecorNode() override;
     // Reading again replaces the brush.

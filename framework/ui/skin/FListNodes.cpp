@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FListNodes.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/skin/FSkinKeywords.h"
@@ -51,4 +53,14 @@ void FColumnNode::writeAttributes(CmArray& attributes) const {
     appendAttribute(attributes, "style", makeKeywords(int32(style & ~kTypeMask), FSkinKeywords::columnOptions).str(),
                     '|');
     if (style & kBitmapType) setAttribute(attributes, "bitmap", data.str());
+}
+
+bool FListBoxNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style));
+}
+
+bool FListBoxNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = uint32(readInt32(stream));
+    return true;
 }

@@ -6,6 +6,8 @@
 // bits to those held.
 class FListBoxNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FListBoxNode, FViewNode, kListBox)

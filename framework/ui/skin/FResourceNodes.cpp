@@ -1,5 +1,8 @@
 #include "framework/ui/skin/FResourceNodes.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
+#include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/foundation/FUtf8.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/drawing/UBitmap.h"
@@ -293,4 +296,124 @@ void FPresetNode::readAttributes(const CmArray& attributes) {
 void FPresetNode::writeAttributes(CmArray& attributes) const {
     FResNode::writeAttributes(attributes);
     setAttribute(attributes, "flags", makeKeywords(flags, FSkinKeywords::presetFlags).str());
+}
+
+bool FFilmStripNode::writeStream(FStream& stream) const {
+    return FBitmapNode::writeStream(stream) && stream.writeInt32(int32(frameCount)) &&
+           stream.writeInt32(int32(defaultFrame)) && stream.writeInt32(int32(frameAlign)) &&
+           stream.writeInt32(int32(interval));
+}
+
+bool FFilmStripNode::readStream(FStream& stream) {
+    if (!FBitmapNode::readStream(stream)) return false;
+    frameCount = int32(readInt32(stream));
+    defaultFrame = int32(readInt32(stream));
+    frameAlign = int32(readInt32(stream));
+    interval = int32(readInt32(stream));
+    return true;
+}
+
+bool FDynamicBitmapNode::writeStream(FStream& stream) const {
+    return FBitmapNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeRect(&stream, center);
+}
+
+bool FDynamicBitmapNode::readStream(FStream& stream) {
+    if (!FBitmapNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    readRect(&stream, center);
+    return true;
+}
+
+bool FThemeBitmapNode::writeStream(FStream& stream) const {
+    return FBitmapNode::writeStream(stream) && writeText(stream, group.getText());
+}
+
+bool FThemeBitmapNode::readStream(FStream& stream) {
+    if (!FBitmapNode::readStream(stream)) return false;
+    if (!readText(stream, group)) return false;
+    return true;
+}
+
+bool FSectionNode::writeStream(FStream& stream) const {
+    return FBitmapNode::writeStream(stream) && writeRect(&stream, rect);
+}
+
+bool FSectionNode::readStream(FStream& stream) {
+    if (!FBitmapNode::readStream(stream)) return false;
+    readRect(&stream, rect);
+    return true;
+}
+
+bool FBitmapFontNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && writeText(stream, bitmap.getText()) && writeText(stream, chars.getText()) &&
+           stream.writeInt16(int16(columns)) && stream.writeInt16(int16(givenWidth)) &&
+           writeText(stream, charWidth.getText());
+}
+
+bool FBitmapFontNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    if (!readText(stream, bitmap)) return false;
+    if (!readText(stream, chars)) return false;
+    columns = int16(readInt16(stream));
+    givenWidth = int16(readInt16(stream));
+    if (!readText(stream, charWidth)) return false;
+    return true;
+}
+
+bool FAreaNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && stream.writeInt32(int32(attachment)) &&
+           writeText(stream, bitmap.getText()) && writePoint(&stream, offset);
+}
+
+bool FAreaNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    attachment = int32(readInt32(stream));
+    if (!readText(stream, bitmap)) return false;
+    readPoint(&stream, offset);
+    return true;
+}
+
+bool FPresetNode::writeStream(FStream& stream) const {
+    return FResNode::writeStream(stream) && stream.writeInt32(int32(flags));
+}
+
+bool FPresetNode::readStream(FStream& stream) {
+    if (!FResNode::readStream(stream)) return false;
+    flags = int32(readInt32(stream));
+    return true;
+}
+
+bool FBitmapNode::writeStream(FStream& stream) const {
+    if (!FResNode::writeStream(stream) || !writeOptionalColor(stream, mask) || !stream.writeInt16(alpha)) return false;
+    auto* pixels = dynamic_cast<UDIBitmap*>(bitmap);
+    if (!pixels || !pixels->getBuffer()) return stream.writeInt32(0);
+    return stream.writeInt32(kCompiledBitmapTag) && writeBitmap(&stream, pixels, 0);
+}
+
+bool FBitmapNode::readStream(FStream& stream) {
+    if (!FResNode::readStream(stream)) return false;
+    releaseObjects();
+    mask = readOptionalColor(stream);
+    alpha = readInt16(stream);
+    if (readInt32(stream) != kCompiledBitmapTag) return true;
+    UDIBitmap* pixels = readBitmap(&stream);
+    if (!pixels) return false;
+    pixels->setConstantAlpha(alpha);
+    if (mask) pixels->setTransparentColor(*mask);
+    bitmap = pixels;
+    return true;
+}
+
+bool FAnimationNode::writeStream(FStream& stream) const {
+    if (!FTagNode::writeStream(stream) || !stream.writeInt16(int16(mode))) return false;
+    return attributes ? writeAttributeList(*attributes, stream) : stream.writeInt32(0);
+}
+
+bool FAnimationNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    mode = readInt16(stream);
+    releaseObject(attributes);
+    attributes = new CmArray(0, 10);
+    attributes->setOwnership(CmContainer::kOwning);
+    return readAttributeList(*attributes, stream);
 }

@@ -15,6 +15,8 @@ class UComplexWindowShape;
 // the attributes again drops the bitmap, so that it is made anew on next use.
 class FBitmapNode : public FResNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     FBitmapNode() = default;
     // A resource added at run time.
     FBitmapNode(const char* name, const char* path);
@@ -52,6 +54,8 @@ private:
 // A bitmap of equally sized frames; usable with a path and at least one frame.
 class FFilmStripNode : public FBitmapNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     static constexpr int32 kDefaultInterval = 100;
 
     void readAttributes(const CmArray& attributes) override;
@@ -69,6 +73,8 @@ public:
 // A bitmap drawn at any size from its border parts and a centre rectangle.
 class FDynamicBitmapNode : public FBitmapNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FDynamicBitmapNode, FBitmapNode, kDynamicBitmap)
@@ -81,6 +87,8 @@ public:
 // A bitmap shown in the colours of a colour-theme group.
 class FThemeBitmapNode : public FBitmapNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FThemeBitmapNode, FBitmapNode, kThemeBitmap)
@@ -106,6 +114,8 @@ private:
 // "reference" in its data it draws from the other bitmap, else it is a copy.
 class FSectionNode : public FBitmapNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     // "rect" (left, top, right, bottom), else "size" (x, y, width, height).
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
@@ -119,6 +129,8 @@ public:
 // element is kept.
 class FAnimationNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     ~FAnimationNode() override;
     void readAttributes(const CmArray& attributes) override;
     // The kept attributes in order, then "bitmap" and "mode" as "" when none was kept.
@@ -140,6 +152,8 @@ private:
 // Lettering from a bitmap resource of glyph cells.
 class FBitmapFontNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     ~FBitmapFontNode() override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
@@ -183,6 +197,8 @@ private:
 // it lies and the window edges it follows. Usable when it names its bitmap.
 class FAreaNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     bool isValid() const override { return !bitmap.isEmpty(); }
@@ -196,6 +212,8 @@ public:
 // A preset file of the skin, added to the preset list the data names.
 class FPresetNode : public FResNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     enum : int32 { kTemporary = 0x1 };
 
     void readAttributes(const CmArray& attributes) override;

@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FSliderNodes.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/menus/UKnob.h"
 #include "framework/ui/skin/FSkinKeywords.h"
@@ -78,4 +80,59 @@ void FProgressBarNode::readAttributes(const CmArray& attributes) {
 void FProgressBarNode::writeAttributes(CmArray& attributes) const {
     FViewNode::writeAttributes(attributes);
     setAttribute(attributes, "style", makeKeywords(style, FSkinKeywords::progressStyle).str());
+}
+
+bool FScrollBarNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, bitmaps.getText());
+}
+
+bool FScrollBarNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    if (!readText(stream, bitmaps)) return false;
+    return true;
+}
+
+bool FSliderNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, handle.getText()) &&
+           writeText(stream, background.getText()) && stream.writeInt32(int32(offset.x)) &&
+           stream.writeInt32(int32(offset.y)) && writeColor(&stream, stripColor);
+}
+
+bool FSliderNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    if (!readText(stream, handle)) return false;
+    if (!readText(stream, background)) return false;
+    offset.x = int32(readInt32(stream));
+    offset.y = int32(readInt32(stream));
+    readColor(&stream, stripColor);
+    return true;
+}
+
+bool FKnobNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, handle.getText()) &&
+           writeText(stream, background.getText()) && writeText(stream, bitmap.getText()) &&
+           stream.writeInt32(int32(offset.x)) && stream.writeInt32(int32(offset.y));
+}
+
+bool FKnobNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    if (!readText(stream, handle)) return false;
+    if (!readText(stream, background)) return false;
+    if (!readText(stream, bitmap)) return false;
+    offset.x = int32(readInt32(stream));
+    offset.y = int32(readInt32(stream));
+    return true;
+}
+
+bool FUpDownBoxNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style));
+}
+
+bool FUpDownBoxNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    return true;
 }

@@ -6,6 +6,8 @@
 // "scrollbar": 0 horizontal, 1 vertical; a bitmap collection makes a bitmap scroll bar.
 class FScrollBarNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FScrollBarNode, FViewNode, kScrollBar)
@@ -19,6 +21,8 @@ public:
 // 0, so horizontal (0x8) holds only for a node not read from XML.
 class FSliderNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     // Also writes the film strip, so that a written skin keeps its ribbon sliders.
     void writeAttributes(CmArray& attributes) const override;
@@ -36,6 +40,8 @@ public:
 // "knobmode" is the application's knob mode, set while the node is read and never written.
 class FKnobNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FKnobNode, FViewNode, kKnob)
@@ -49,6 +55,8 @@ public:
 
 class FUpDownBoxNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FUpDownBoxNode, FViewNode, kUpDownBox)

@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FSpecialViewNodes.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/skin/FSkinKeywords.h"
@@ -75,4 +77,61 @@ void FGraphicsViewNode::readAttributes(const CmArray& attributes) {
 void FGraphicsViewNode::writeAttributes(CmArray& attributes) const {
     FViewNode::writeAttributes(attributes);
     setAttribute(attributes, "script", script.str());
+}
+
+bool FGraphicsViewNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && writeText(stream, script.getText());
+}
+
+bool FGraphicsViewNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    if (!readText(stream, script)) return false;
+    return true;
+}
+
+bool FLinkViewNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && writeText(stream, href.getText());
+}
+
+bool FLinkViewNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    if (!readText(stream, href)) return false;
+    return true;
+}
+
+bool FScrollDisplayNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(step)) && stream.writeInt32(int32(distance)) &&
+           stream.writeInt32(int32(rate)) && writeText(stream, modeValue.getText());
+}
+
+bool FScrollDisplayNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    step = int32(readInt32(stream));
+    distance = int32(readInt32(stream));
+    rate = int32(readInt32(stream));
+    if (!readText(stream, modeValue)) return false;
+    return true;
+}
+
+bool FExtensibleViewNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && writeText(stream, base.getText()) &&
+           writeText(stream, extension.getText());
+}
+
+bool FExtensibleViewNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    if (!readText(stream, base)) return false;
+    if (!readText(stream, extension)) return false;
+    return true;
+}
+
+bool FHoverPadNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style));
+}
+
+bool FHoverPadNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = int32(readInt32(stream));
+    return true;
 }

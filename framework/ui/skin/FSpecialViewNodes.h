@@ -6,6 +6,8 @@
 // may give the target).
 class FLinkViewNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     // The target is translated like titles when the option says so.
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
@@ -20,6 +22,8 @@ public:
 // the rate 150 holds only for a node not read from XML.
 class FScrollDisplayNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FScrollDisplayNode, FViewNode, kScrollDisplay)
@@ -35,6 +39,8 @@ public:
 // both templates and a style.
 class FExtensibleViewNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     bool isValid() const override { return !base.isEmpty() && !extension.isEmpty() && style != 0; }
@@ -48,6 +54,8 @@ public:
 // "hoverpad": a pad that reacts to the mouse hovering over it.
 class FHoverPadNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FHoverPadNode, FViewNode, kHoverPad)
@@ -64,6 +72,8 @@ public:
 // "graphics": a view drawn by a skin script; usable when it names the script.
 class FGraphicsViewNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     bool isValid() const override { return !script.isEmpty(); }

@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FStructuralNodes.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/skin/FSkinKeywords.h"
 
@@ -85,4 +87,32 @@ void FForLoopNode::writeAttributes(CmArray& attributes) const {
     setPointAttribute(attributes, "offset", offset);
     setIntAttribute(attributes, "step", step);
     setAttribute(attributes, "condition", condition.str());
+}
+
+bool FInfoNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && writeText(stream, value.getText());
+}
+
+bool FInfoNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    if (!readText(stream, value)) return false;
+    return true;
+}
+
+bool FDefinitionNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && stream.writeInt32(int32(value));
+}
+
+bool FDefinitionNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    value = int32(readInt32(stream));
+    return true;
+}
+
+bool FScriptNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && writeText(stream, source.getText());
+}
+
+bool FScriptNode::readStream(FStream& stream) {
+    return FTagNode::readStream(stream) && readText(stream, source);
 }

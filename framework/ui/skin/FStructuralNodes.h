@@ -34,6 +34,8 @@ public:
 // A name/value entry of the header ("Skin-Name", "Author").
 class FInfoNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FInfoNode, FTagNode, kInfo)
@@ -76,6 +78,8 @@ public:
 // A script: the element's character data is its source.
 class FScriptNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void setText(const char* text) override { source.assign(text); }
     const char* getText() const override { return source.str(); }
     F_SKIN_NODE_ROW(FScriptNode, FTagNode, kScript)
@@ -92,6 +96,8 @@ public:
 // A named integer that frame expressions read as "def.name".
 class FDefinitionNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FDefinitionNode, FTagNode, kDefine)

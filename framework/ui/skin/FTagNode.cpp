@@ -1,6 +1,7 @@
 #include "framework/ui/skin/FTagNode.h"
 
 #include "framework/attributes/FXmlParser.h"
+#include "framework/files/FCompiledSkin.h"
 #include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/UCursor.h"
@@ -228,7 +229,7 @@ bool hasTextIgnoringCase(const char* text, const char* word) {
 
 } // namespace
 
-FTagNode::FTagNode(const char* text) : name(text) {}
+FTagNode::FTagNode(const char* text) : name(text), emptyName(text && !*text) {}
 
 FTagNode::~FTagNode() {
     for (int32 i = 0; i < count; ++i)
@@ -237,7 +238,7 @@ FTagNode::~FTagNode() {
 }
 
 void FTagNode::readAttributes(const CmArray& attributes) {
-    name.assign(getAttribute(attributes, "name"));
+    setName(getAttribute(attributes, "name"));
     data.assign(getAttribute(attributes, "data"));
 }
 
@@ -256,11 +257,107 @@ UIDescription* FTagNode::getDescription() const {
 }
 
 bool FTagNode::readStream(FStream& stream) {
-    return name.readStream(stream) && data.readStream(stream);
+    bool empty = false;
+    const bool ok = readText(stream, name, &empty) && readText(stream, data);
+    emptyName = empty;
+    return ok;
 }
 
 bool FTagNode::writeStream(FStream& stream) const {
-    return name.writeStream(stream) && data.writeStream(stream);
+    return writeText(stream, hasEmptyName() ? "" : name.getText()) && writeText(stream, data.getText());
+}
+
+void FTagNode::toTagText(FTypes::String& out) const {
+    CmArray attributes(0, 10);
+    attributes.setOwnership(CmContainer::kOwning);
+    writeAttributes(attributes);
+    std::string text = std::string("<") + getTagName(getType());
+    for (int32 i = 0; i < attributes.getCount(); ++i) {
+        const char* value = getAttributeValue(attributes, i);
+        if (!value || !*value) continue;
+        text += std::string(" ") + getAttributeName(attributes, i) + "=\"" + value + "\"";
+    }
+    text += "/>";
+    out.assign(text.c_str());
+}
+
+bool FTagNode::writeText(FStream& stream, const char* text) {
+    if (!text) return stream.writeInt32(0);
+    const size_t length = std::strlen(text);
+    if (length >= size_t(std::numeric_limits<int32>::max())) return false;
+    const auto count = int32(length + 1);
+    return stream.writeInt32(count) && stream.write(text, count) == count;
+}
+
+bool FTagNode::readText(FStream& stream, FString& out, bool* empty) {
+    if (empty) *empty = false;
+    int32 count = 0;
+    if (!stream.readInt32(&count) || count < 0) {
+        out.assign(nullptr);
+        return false;
+    }
+    if (count > kMaxStreamText) {
+        // Skipped only as far as the stream holds bytes: a hostile count would move far past the end.
+        const int64 remaining = FStream::remainingIn(stream);
+        stream.seek(remaining >= 0 && count > remaining ? remaining : count, 1);
+        out.assign(nullptr);
+        return false;
+    }
+    if (count == 0) {
+        out.assign(nullptr);
+        return true;
+    }
+    std::string bytes(size_t(count), '\0');
+    if (stream.read(bytes.data(), count) != count) {
+        out.assign(nullptr);
+        return false;
+    }
+    bytes[size_t(count) - 1] = 0;
+    out.assign(bytes.c_str());
+    if (empty) *empty = bytes[0] == 0;
+    return true;
+}
+
+bool FTagNode::writeOptionalColor(FStream& stream, const UColor* color) {
+    if (!color) return stream.writeInt32(0);
+    return stream.writeInt32(1) && writeColor(&stream, *color);
+}
+
+UColor* FTagNode::readOptionalColor(FStream& stream) {
+    if (readInt32(stream) == 0) return nullptr;
+    auto* color = new UColor;
+    readColor(&stream, *color);
+    return color;
+}
+
+bool FTagNode::writeAttributeList(const CmArray& attributes, FStream& stream) {
+    const int32 n = attributes.getCount();
+    if (!stream.writeInt32(n)) return false;
+    for (int32 i = 0; i < n; ++i)
+        if (!writeText(stream, getAttributeName(attributes, i)) || !writeText(stream, getAttributeValue(attributes, i)))
+            return false;
+    return true;
+}
+
+bool FTagNode::readAttributeList(CmArray& attributes, FStream& stream) {
+    const int32 n = readInt32(stream);
+    for (int32 i = 0; i < n; ++i) {
+        FString attributeName;
+        FString value;
+        if (!readText(stream, attributeName) || !readText(stream, value)) return false;
+        setAttribute(attributes, attributeName.str(), value.str());
+    }
+    return n >= 0;
+}
+
+int32 FTagNode::readInt32(FStream& stream) {
+    int32 value = 0;
+    return stream.readInt32(&value) ? value : 0;
+}
+
+int16 FTagNode::readInt16(FStream& stream) {
+    int16 value = 0;
+    return stream.readInt16(&value) ? value : 0;
 }
 
 FTagNode* FTagNode::createNode(int32 type) {
@@ -763,4 +860,34 @@ void FCursorNode::setImage(UCursor* cursor) {
     UCursor* old = image;
     image = cursor;
     if (old && old != cursor) old->release();
+}
+
+bool FColorNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && writeColor(&stream, color);
+}
+
+bool FColorNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    readColor(&stream, color);
+    return true;
+}
+
+bool FSizeNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && stream.writeInt32(int32(value));
+}
+
+bool FSizeNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    value = int32(readInt32(stream));
+    return true;
+}
+
+bool FResNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && writeText(stream, path.getText());
+}
+
+bool FResNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    if (!readText(stream, path)) return false;
+    return true;
 }

@@ -145,9 +145,12 @@ public:
     virtual const char* getText() const { return nullptr; }
     // The description of the tree the node is placed in, through its parents.
     virtual UIDescription* getDescription() const;
-    // The compiled-skin form of the node: name and data.
+    // The node's record in the compiled form (no framing, no children); classes add their fields
+    // after their base class's.
     virtual bool readStream(FStream& stream);
     virtual bool writeStream(FStream& stream) const;
+    // out becomes "<tag" with every non-empty attribute the node writes, unescaped, and "/>".
+    void toTagText(FTypes::String& out) const;
     // An empty node of the same class.
     virtual FTagNode* newInstance() const { return new FTagNode; }
     virtual int32 getType() const { return kUnknown; }
@@ -164,7 +167,12 @@ public:
 
     FTagNode* getParent() const { return parent; }
     const FString& getName() const { return name; }
-    void setName(const char* text) { name.assign(text); }
+    void setName(const char* text) {
+        name.assign(text);
+        emptyName = text && !*text;
+    }
+    // The name was given as an empty text, which the compiled form keeps apart from no name.
+    bool hasEmptyName() const { return emptyName && name.isEmpty(); }
     const FString& getData() const { return data; }
     void setData(const char* text) { data.assign(text); }
     // Comments arriving in parts.
@@ -271,10 +279,27 @@ public:
     // with out unchanged when the text does not start with one.
     static bool scanDecimal(const char* text, int32& out);
 
+    // Compiled-form codecs. A text is an int32 count (0 for none, else length + 1) and the bytes
+    // with their terminator; counts above kMaxStreamText are refused.
+    static constexpr int32 kMaxStreamText = 50000;
+    static bool writeText(FStream& stream, const char* text);
+    static bool readText(FStream& stream, FString& out, bool* empty = nullptr);
+    // int32 presence, then the colour when there is one.
+    static bool writeOptionalColor(FStream& stream, const UColor* color);
+    // A new colour for the caller, or null when none is present.
+    static UColor* readOptionalColor(FStream& stream);
+    // An int32 count and name/value pairs; reading stores each pair with setAttribute.
+    static bool writeAttributeList(const CmArray& attributes, FStream& stream);
+    static bool readAttributeList(CmArray& attributes, FStream& stream);
+    // Integer fields: a value that cannot be read is 0.
+    static int32 readInt32(FStream& stream);
+    static int16 readInt16(FStream& stream);
+
 protected:
     FTagNode* parent = nullptr;
     FString name;
     FString data;
+    bool emptyName = false;
 
 private:
     bool growChildren();
@@ -297,6 +322,8 @@ public:
 // A "color" entry of the scheme.
 class FColorNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     explicit FColorNode(const char* name = nullptr, const UColor& value = UColor(0)) : FTagNode(name), color(value) {}
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
@@ -310,6 +337,8 @@ public:
 // A "size" entry of the scheme: a metric.
 class FSizeNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     explicit FSizeNode(const char* name = nullptr, int32 size = 0) : FTagNode(name), value(size) {}
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
@@ -324,6 +353,8 @@ public:
 // presets. Valid when its path is not empty.
 class FResNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     FResNode() = default;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;

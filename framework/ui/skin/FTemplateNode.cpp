@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FTemplateNode.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/skin/FSkinKeywords.h"
 #include "framework/ui/views/IWindowShape.h"
@@ -78,4 +80,18 @@ void FTemplateNode::writeAttributes(CmArray& attributes) const {
     setAttribute(attributes, "background-style", makeKeywords(int32(backgroundStyle), FSkinKeywords::imageStyle).str());
     setRectAttribute(attributes, "sizelimit", sizeLimit);
     setAttribute(attributes, "help", help.str());
+}
+
+bool FTemplateNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && writeText(stream, background.getText()) &&
+           writeText(stream, shape.getText()) && stream.writeInt8u(buttons) && stream.writeInt32(int32(windowStyle)) &&
+           writeText(stream, help.getText());
+}
+
+bool FTemplateNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream) || !readText(stream, background) || !readText(stream, shape)) return false;
+    uint8 bits = 0;
+    buttons = stream.readInt8u(&bits) ? bits : 0;
+    windowStyle = uint32(readInt32(stream));
+    return readText(stream, help);
 }

@@ -8,6 +8,8 @@ class IWindowShape;
 // window shape, style, dialog buttons, help topic and size limits.
 class FTemplateNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     enum : int32 { kButtonOk = 0x1, kButtonCancel = 0x2 };
 
     FTemplateNode() = default;

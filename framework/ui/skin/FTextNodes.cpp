@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FTextNodes.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UColor.h"
@@ -176,4 +178,84 @@ void FPathSelectorNode::readAttributes(const CmArray& attributes) {
 void FPathSelectorNode::writeAttributes(CmArray& attributes) const {
     FViewNode::writeAttributes(attributes);
     writeEditorAttributes(attributes, style, backgroundColor);
+}
+
+bool FBitmapTextDisplayNode::writeStream(FStream& stream) const {
+    return FTextDisplayNode::writeStream(stream) && writeText(stream, bitmapFontName.getText());
+}
+
+bool FBitmapTextDisplayNode::readStream(FStream& stream) {
+    if (!FTextDisplayNode::readStream(stream)) return false;
+    if (!readText(stream, bitmapFontName)) return false;
+    return true;
+}
+
+bool FLabelNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && stream.writeInt32(int32(justification));
+}
+
+bool FLabelNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = uint32(readInt32(stream));
+    justification = int32(readInt32(stream));
+    return true;
+}
+
+bool FTextViewNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(justification));
+}
+
+bool FTextViewNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    justification = int32(readInt32(stream));
+    return true;
+}
+
+bool FTextDisplayNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) && stream.writeInt32(justification) &&
+           writeOptionalColor(stream, backgroundBrush ? &backgroundBrush->getColor() : nullptr) &&
+           stream.writeInt32(displayWidth) && writeText(stream, units.getText());
+}
+
+bool FTextDisplayNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = uint32(readInt32(stream));
+    justification = readInt32(stream);
+    if (UColor* color = readOptionalColor(stream)) {
+        releaseObject(backgroundBrush);
+        backgroundBrush = new UBrush(*color);
+        color->release();
+    }
+    displayWidth = readInt32(stream);
+    return readText(stream, units);
+}
+
+bool FTextEditorNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) &&
+           writeOptionalColor(stream, backgroundColor);
+}
+
+bool FTextEditorNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = uint32(readInt32(stream));
+    if (UColor* color = readOptionalColor(stream)) {
+        releaseObject(backgroundColor);
+        backgroundColor = color;
+    }
+    return true;
+}
+
+bool FPathSelectorNode::writeStream(FStream& stream) const {
+    return FViewNode::writeStream(stream) && stream.writeInt32(int32(style)) &&
+           writeOptionalColor(stream, backgroundColor);
+}
+
+bool FPathSelectorNode::readStream(FStream& stream) {
+    if (!FViewNode::readStream(stream)) return false;
+    style = uint32(readInt32(stream));
+    if (UColor* color = readOptionalColor(stream)) {
+        releaseObject(backgroundColor);
+        backgroundColor = color;
+    }
+    return true;
 }

@@ -10,6 +10,8 @@ class UColor;
 // brush of the "bgcolor" colour, the display width and a unit text.
 class FTextDisplayNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     FTextDisplayNode() = default;
     ~FTextDisplayNode() override;
     // Reading again replaces the brush.
@@ -51,6 +53,8 @@ public:
 // "bitmaptext": a text display drawn with a bitmap font when the description has it.
 class FBitmapTextDisplayNode : public FTextDisplayNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FBitmapTextDisplayNode, FTextDisplayNode, kBitmapText)
@@ -84,6 +88,8 @@ public:
 // "label": a text, left-justified unless "just" says otherwise; autowidth 0x1.
 class FLabelNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FLabelNode, FViewNode, kLabel)
@@ -95,6 +101,8 @@ public:
 // "textview": a text view, left-justified unless "just" says otherwise.
 class FTextViewNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(CmArray& attributes) const override;
     F_SKIN_NODE_ROW(FTextViewNode, FViewNode, kTextView)
@@ -106,6 +114,8 @@ public:
 // none).
 class FTextEditorNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     FTextEditorNode() = default;
     ~FTextEditorNode() override;
     void readAttributes(const CmArray& attributes) override;
@@ -120,6 +130,8 @@ public:
 // "pathselector": reads and writes its style and background colour as the text editor does.
 class FPathSelectorNode : public FViewNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     FPathSelectorNode() = default;
     ~FPathSelectorNode() override;
     void readAttributes(const CmArray& attributes) override;

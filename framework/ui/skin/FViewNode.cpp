@@ -1,5 +1,7 @@
 #include "framework/ui/skin/FViewNode.h"
 
+#include "framework/files/FCompiledSkin.h"
+#include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/object/CmTArray.h"
 #include "framework/ui/application/UTranslator.h"
@@ -270,4 +272,24 @@ bool FViewNode::getFont(UFont& out) const {
     const FTagNode* scope = parent && parent->getType() == kFont ? parent : findAncestor(kFont);
     const auto* font = dynamic_cast<const FFontNode*>(scope);
     return font && (font->makeTableFont(out) || font->makeSystemFont(out) || font->makeSchemeFont(out));
+}
+
+bool FViewNode::writeStream(FStream& stream) const {
+    return FTagNode::writeStream(stream) && stream.writeInt32(position.x) && stream.writeInt32(position.y) &&
+           stream.writeInt32(width) && stream.writeInt32(height) && stream.writeInt32(attachment) &&
+           writeText(stream, title.getText()) && writeText(stream, tip.getText()) &&
+           writeText(stream, cursor.getText());
+}
+
+bool FViewNode::readStream(FStream& stream) {
+    if (!FTagNode::readStream(stream)) return false;
+    position.x = readInt32(stream);
+    position.y = readInt32(stream);
+    width = readInt32(stream);
+    height = readInt32(stream);
+    attachment = readInt32(stream);
+    // The frame was stored resolved: no expression is pending.
+    sizeText.assign(nullptr);
+    noFocus = false;
+    return readText(stream, title) && readText(stream, tip) && readText(stream, cursor);
 }

@@ -12,6 +12,8 @@ class UFont;
 // follows, title, tooltip, cursor and whether it may take the focus.
 class FViewNode : public FTagNode {
 public:
+    bool readStream(FStream& stream) override;
+    bool writeStream(FStream& stream) const override;
     // Deepest nesting of frame references; deeper ones fail.
     static constexpr int32 kMaxDepth = 10;
 

@@ -2,6 +2,9 @@
 
 #include "framework/attributes/FAttributes.h"
 #include "framework/attributes/FXmlArchive.h"
+#include "framework/attributes/FXmlParser.h"
+#include "framework/attributes/FXmlWriter.h"
+#include "framework/files/FNFileSystem.h"
 #include "framework/files/FFileSystem.h"
 #include "framework/files/FStream.h"
 #include "framework/foundation/FPreset.h"
@@ -22,6 +25,7 @@
 #include "framework/ui/skin/FSkinKeywords.h"
 #include "framework/ui/skin/FTemplateNode.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/values/UProgressHook.h"
 #include "framework/ui/views/IWindowShape.h"
 #include "framework/ui/windows/UAnimation.h"
 #include "framework/ui/windows/UBitmapFont.h"
@@ -29,6 +33,7 @@
 #include "framework/ui/windows/UFilmStrip.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <vector>
@@ -699,4 +704,93 @@ UCustomViewLayouts* UIDescription::makeCustomViewLayouts(const char* prefix) con
         layouts->addLayout(new UCustomLayoutItem(entry->getName().str(), translated(entry->title), flags));
     }
     return layouts;
+}
+
+bool UIDescription::saveXml(const FPath& path, UProgressHook* progress) {
+    FNFileSystem& files = FNFileSystem::getNative();
+    // A copy of the caller's kind of path.
+    auto* target = dynamic_cast<FPath*>(path.clone());
+    if (!target) return false;
+    FTypes::String native;
+    std::error_code ignored;
+    const bool special = target->getFullPath(native) && native.str() &&
+                         std::filesystem::exists(native.str(), ignored) &&
+                         !std::filesystem::is_regular_file(native.str(), ignored);
+    bool saved = false;
+    if (special) {
+        // A device or other special file is written in place; it is never replaced.
+        if (FStream* stream = files.openWrite(target, FFileSystem::kModeWrite, nullptr)) {
+            const bool written = writeXml(stream, progress);
+            saved = files.closeStream(stream) && written;
+        }
+    } else {
+        FPath* pending = nullptr;
+        if (FStream* stream = FFileReplacement::open(&files, target, pending, nullptr)) {
+            const bool written = writeXml(stream, progress);
+            const bool closed = files.closeStream(stream);
+            saved = FFileReplacement::finish(&files, written && closed, target, pending) && written && closed;
+        }
+    }
+    target->release();
+    return saved;
+}
+
+bool UIDescription::writeXml(FStream* stream, UProgressHook* progress) {
+    if (!stream) return false;
+    FXmlWriter writer(stream, FXmlWriter::kSkipEmptyValues | FXmlWriter::kEscapeValues);
+    if (progress) {
+        progress->beginProgress();
+        progress->setMinimum(0);
+        progress->setMaximum(1);
+    }
+    const char separator = '\r';
+    FTagNode* templates = root->getTemplates();
+    bool ok = true;
+    for (int32 i = 0; i < root->countChildren(); ++i) {
+        FTagNode* child = root->getChild(i);
+        if (child == templates) {
+            for (int32 t = 0; t < child->countChildren(); ++t) {
+                ok = writeNodeXml(writer, child->getChild(t)) && ok;
+                ok = stream->write(&separator, 1) == 1 && ok;
+            }
+        } else {
+            ok = writeNodeXml(writer, child) && ok;
+        }
+        ok = stream->write(&separator, 1) == 1 && ok;
+    }
+    if (progress) {
+        progress->advance(1);
+        progress->endProgress();
+    }
+    stream->flush();
+    return ok && !stream->hasError();
+}
+
+bool UIDescription::writeNodeXml(FXmlWriter& writer, FTagNode* node) {
+    if (!node) return false;
+    if (node->getType() == FTagNode::kComment) return writer.writeComment(node->getName().str());
+    CmArray attributes(0, 10);
+    attributes.setOwnership(CmContainer::kOwning);
+    node->writeAttributes(attributes);
+    // Titles and tips were translated when read: they go back as their keys.
+    if ((UIWizard::skinOptions & UIWizard::kTranslateTexts) && node->isKindOfType(FTagNode::kView)) {
+        for (const char* name : {"title", "tip"}) {
+            for (int32 i = 0; i < attributes.getCount(); ++i) {
+                if (std::strcmp(FTagNode::getAttributeName(attributes, i), name) != 0) continue;
+                const char* value = FTagNode::getAttributeValue(attributes, i);
+                if (const char* key = UTranslator::get().findKey(value ? value : ""))
+                    FTagNode::setAttribute(attributes, name, key);
+                break;
+            }
+        }
+    }
+    const char* text = node->getText();
+    const bool empty = node->countChildren() == 0 && !text;
+    const char* tag = FTagNode::getTagName(node->getType());
+    bool ok = writer.writeStartTag(tag, attributes, empty);
+    if (empty) return ok;
+    if (text && *text) writer.writeText(text);
+    for (int32 i = 0; i < node->countChildren(); ++i)
+        ok = writeNodeXml(writer, node->getChild(i)) && ok;
+    return writer.endElement(tag) == kResultOk && ok;
 }

@@ -14,6 +14,8 @@ class FCursorNode;
 class FDynamicBitmapNode;
 class FFileSystem;
 class FFilmStripNode;
+class FStream;
+class FXmlWriter;
 class FSectionNode;
 class FTemplateNode;
 class FThemeBitmapNode;
@@ -22,6 +24,7 @@ class UAnimation;
 class UBitmap;
 class UBitmapCollection;
 class UBitmapFont;
+class UProgressHook;
 class UComplexWindowShape;
 class UCursor;
 class UCustomViewLayouts;
@@ -151,6 +154,16 @@ public:
     // Makes every resource object at once; bitmaps whose data holds "temporary" are dropped
     // again afterwards (the objects made from them keep what they need).
     void preloadResources();
+    // Every resource made, so that the compiled-skin cache can store its data with the nodes.
+    void loadResourcesForCache() { preloadResources(); }
+
+    // The description as skin XML: the root's children at the top level, the templates among
+    // them. A file is replaced only once it is written whole (a device is written in place);
+    // false when the file cannot be opened or any part of it could not be written.
+    bool saveXml(const FPath& path, UProgressHook* progress);
+    bool writeXml(FStream* stream, UProgressHook* progress);
+    // One node and its subtree; false when a line could not be written.
+    static bool writeNodeXml(FXmlWriter& writer, FTagNode* node);
     // The resource whose bitmap this is lets go of it without releasing it (the caller takes the
     // reference over); false when no resource holds it.
     bool detachBitmap(UBitmap* bitmap);

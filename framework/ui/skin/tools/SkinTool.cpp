@@ -1,5 +1,6 @@
 // skintool: tools for skin descriptions. "skintool dump <skin.xml>" prints the file's node tree;
 // "skintool check <path>" loads a skin (an XML file or a skin archive) as the application does;
+// "skintool write <path> <out.xml>" loads it the same way and writes it back as skin XML;
 // "skintool render <skin> <template> <out.png> [condition...]" builds a template headless and
 // writes its picture.
 #include "framework/files/FNPath.h"
@@ -33,17 +34,20 @@ namespace {
 int usage() {
     std::fprintf(stderr, "usage: skintool dump <skin.xml>\n"
                          "       skintool check <skin.xml or skin archive>\n"
+                         "       skintool write <skin.xml or skin archive> <out.xml>\n"
                          "       skintool render <skin> <template> <out.png> [condition...]\n"
                          "  dump   prints the skin's node tree: one node per line, indented, with its type id,\n"
                          "         tag, name and attributes\n"
                          "  check  loads the skin with its includes and resources as the application does and\n"
                          "         prints \"ok\" with its template and resource counts, or the error and its position\n"
+                         "  write  loads the skin as check does and writes it as skin XML to out.xml\n"
                          "  render builds the template in a window without a screen, with a value 0..100 for every\n"
                          "         name it asks for and the conditions named true, and writes the window as a PNG\n");
     return 2;
 }
 
-int check(const char* file) {
+// The skin loaded as the application loads it; false with the reason printed.
+bool load(const char* file) {
     FPreInitializer::runAll();
     std::error_code error;
     const std::string full = std::filesystem::absolute(file, error).string();
@@ -55,7 +59,27 @@ int check(const char* file) {
             wizard->getErrorText().empty() ? "cannot read the skin or one of its includes" : wizard->getErrorText();
         if (!wizard->getErrorPosition().empty()) reason += " (" + wizard->getErrorPosition() + ")";
         std::fprintf(stderr, "skintool: %s: %s\n", file, reason.c_str());
-    } else {
+    }
+    return loaded;
+}
+
+int write(const char* file, const char* out) {
+    const bool loaded = load(file);
+    bool written = false;
+    if (loaded) {
+        std::error_code error;
+        const std::string full = std::filesystem::absolute(out, error).string();
+        written = UIWizard::getInstance()->getDescription().saveXml(FNPath(full.c_str(), FPath::kFile), nullptr);
+        if (!written) std::fprintf(stderr, "skintool: cannot write %s\n", out);
+    }
+    UIWizard::deleteInstance();
+    return written ? 0 : 1;
+}
+
+int check(const char* file) {
+    const bool loaded = load(file);
+    UIWizard* wizard = UIWizard::getInstance();
+    if (loaded) {
         UIDescription& description = wizard->getDescription();
         description.preloadResources();
         FSkinNode* root = description.getRoot();
@@ -141,6 +165,7 @@ int render(const char* file, const char* templateName, const char* out, std::set
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "write") == 0) return write(argv[2], argv[3]);
     if (argc >= 5 && std::strcmp(argv[1], "render") == 0)
         return render(argv[2], argv[3], argv[4], std::set<std::string>(argv + 5, argv + argc));
     if (argc != 3 || std::strcmp(argv[1], "dump") != 0) return usage();
