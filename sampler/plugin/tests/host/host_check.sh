@@ -187,7 +187,9 @@ session)
     [ "$saved" = "$restored" ] || { echo "the state the host restored came back changed" >&2; exit 1; }
     echo "state of ${#saved} base64 characters saved, restored and saved again unchanged"
 
-    "$render" "$module" "$midi" "$home/ours.wav" "$rate" "$block" >/dev/null || { echo "our renderer failed" >&2; exit 1; }
+    # Our renderer keeps its settings in the same home, but without the host's libraries.
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+        "$render" "$module" "$midi" "$home/ours.wav" "$rate" "$block" >/dev/null || { echo "our renderer failed" >&2; exit 1; }
     # The exporter loads the session again, so the plug-in renders from the state the host restored.
     # Under load the host's exporter now and then dies on a corrupted heap or stalls as its export
     # starts (with stock instruments as with ours), and now and then splits a cycle elsewhere, which
