@@ -25,12 +25,19 @@ int32 titleWidthUnit = 80;
 namespace {
 
 bool setTitleWidthUnit() {
-    ULanguage& language = ULanguage::get();
-    if (ULanguage::isDoubleByte(language.getLanguage())) titleWidthUnit = 120;
+    updateTitleWidthUnit();
     return true;
 }
 
 FInitializer titleWidthInitializer(setTitleWidthUnit, "GPreferenceValue", nullptr);
+
+} // namespace
+
+void updateTitleWidthUnit() {
+    titleWidthUnit = ULanguage::isDoubleByte(ULanguage::get().getLanguage()) ? 120 : 80;
+}
+
+namespace {
 
 UValue* makeValueOfKind(int32 kind, const char* name) {
     switch (kind) {

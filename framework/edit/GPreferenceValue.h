@@ -11,6 +11,8 @@ using PreferenceCallback = void (*)(UValue* value, bool apply);
 
 // The unit of the controls' title widths: 80 pixels, 120 in double-byte languages.
 extern int32 titleWidthUnit;
+// Sets titleWidthUnit by the current language; run at start-up.
+void updateTitleWidthUnit();
 
 // A setting bound to an observable value, shown as one control on its folder's page. It keeps the
 // live value the program uses, a default snapshot taken when it was made and, while the editor
