@@ -72,8 +72,8 @@ GEditModifierView::GEditModifierView(const URect& rect, GEditModifierPool* shown
     columns->addColumn(150, UTranslator::translate("Action"), 20);
     columns->addColumn(80, UTranslator::translate("Modifiers"), 20);
     actionDef = new PToolActionDef;
+    // The matrix adopts the column list.
     matrix = new UMatrixView(URect(m0 + 150, m0, width - m0, listBottom), 0x1C001A, actionDef, columns, 16, 0);
-    columns->release();
     matrix->setAttachment(int16(kAttachLeft | kAttachTop | kAttachBottom | kAttachRight));
     addView(matrix);
     update(&categories->getSelectionValue(), 1);
