@@ -199,6 +199,13 @@ TEST_F(GPreferenceEditorTest, TheLastEntryIsShownAgainAndStoredPositionsOutOfRan
         EXPECT_EQ(editor->getViewer()->getAnchor(), entryAt(0)) << stored;
         closeEditor();
     }
+    // One made by name has no tree: it offers nothing and keeps nothing.
+    auto* bare = new GPreferenceEditor;
+    bare->applyAll();
+    bare->setStoreColumn(true);
+    EXPECT_EQ(bare->makePage(nullptr, URect(0, 0, 10, 10)), nullptr);
+    bare->release();
+    EXPECT_EQ(group("PreferenceEditor")->getInt("FocusEntry"), 0) << "the last editor's entry";
 }
 
 TEST_F(GPreferenceEditorTest, TheStoreColumnWidensTheDialogAndAModifierClickMarksEveryFolder) {
