@@ -416,9 +416,11 @@ void GPreferenceEditor::setStoreColumn(bool on) {
         list->addColumn(viewer->getWidth(), UTranslator::translate("Preferences"), 50);
         list->addColumn(kStoreColumnWidth, UTranslator::translate("Store"), kStoreColumnWidth);
         view->setColumns(list);
-        view->setHeaderView(new UColumnView(URect(0, 0, view->getWidth(), view->getHeaderHeight()), list, viewer));
+        view->setHeaderStyles(true);
+        auto* header = new UColumnView(URect(0, 0, view->getWidth(), view->getHeaderHeight()), list, viewer);
+        if (!view->setHeaderView(header)) header->release();
     } else {
-        view->setHeaderView(nullptr);
+        view->setHeaderStyles(false);
         view->setColumns(nullptr);
     }
     list->release();

@@ -11,6 +11,7 @@
 #include "framework/edit/GTreeViewer.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/UCommonDialog.h"
+#include "framework/ui/controls/UColumnList.h"
 #include "framework/ui/controls/UFrame.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
 #include "framework/ui/menus/UTextDisplay.h"
@@ -216,6 +217,11 @@ TEST_F(GPreferenceEditorTest, TheStoreColumnWidensTheDialogAndAModifierClickMark
     press(GPreferenceEditor::kStoreMarkedTag, 1);
     EXPECT_EQ(size().x, start.x + 35);
     EXPECT_TRUE(manager->isStoreMarkedOnly());
+    auto* scroll = dynamic_cast<GTreeViewBase*>(editor->getViewer()->findScrollView());
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(editor->getViewer()->getColumns(), nullptr);
+    EXPECT_STREQ(editor->getViewer()->getColumns()->getColumn(1)->name.str(), "Store");
+    EXPECT_NE(scroll->getHeaderView(), nullptr);
     GTreeInformer* informer = editor->getViewer()->getInformer();
     controller.setModifiers(1);
     EXPECT_TRUE(informer->cellClicked(folder("MIDI"), nullptr, 1, editor->getViewer(), 0));
@@ -229,6 +235,7 @@ TEST_F(GPreferenceEditorTest, TheStoreColumnWidensTheDialogAndAModifierClickMark
     EXPECT_FALSE(informer->cellClicked(folder("MIDI"), nullptr, 0, editor->getViewer(), 0));
     press(GPreferenceEditor::kStoreMarkedTag, 0);
     EXPECT_EQ(size().x, start.x);
+    EXPECT_EQ(scroll->getHeaderView(), nullptr);
     press(GPreferenceEditor::kStoreMarkedTag, 1);
     closeEditor();
     EXPECT_FALSE(manager->isStoreMarkedOnly()) << "off for the next run";
