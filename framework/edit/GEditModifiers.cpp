@@ -1,10 +1,71 @@
 #include "framework/edit/GEditModifiers.h"
 
+#include "framework/attributes/FAttributes.h"
+#include "framework/edit/GEditModifierPreference.h"
+#include "framework/edit/GPreferenceManager.h"
+#include "framework/ui/application/UTranslator.h"
+
 #include <algorithm>
 #include <cstring>
 
 CM_IMPLEMENT_CLASS(GEditModifiers, CmObject, 0)
 CM_IMPLEMENT_CLASS(GEditModifierPool, CmObject, 0)
+
+namespace {
+
+bool modifierPreferenceEnabled = false;
+
+struct KeyName {
+    int32 bit;
+    const char* name;
+};
+// The written order of the keys.
+constexpr KeyName kKeyNames[] = {{1, "Shift"}, {4, "Command"}, {2, "Option"}, {8, "Control"}};
+
+struct KeyWord {
+    int32 bit;
+    const char* word;
+};
+constexpr KeyWord kKeyWords[] = {{1, "Shift"},   {2, "Alt"},  {2, "Option"}, {4, "Ctrl"},
+                                 {4, "Command"}, {8, "Meta"}, {8, "Control"}};
+
+} // namespace
+
+void enableModifierPreference() {
+    modifierPreferenceEnabled = true;
+}
+
+void GEditModifiers::combinationToText(int32 combination, FTypes::String& out) {
+    out.assign("");
+    for (const KeyName& key : kKeyNames) {
+        if (!(combination & key.bit)) continue;
+        if (!out.isEmpty()) out.append('+');
+        out.append(key.name);
+    }
+    if (out.isEmpty()) out.assign("none");
+}
+
+int32 GEditModifiers::combinationFromText(const char* text) {
+    int32 combination = 0;
+    for (const KeyWord& key : kKeyWords)
+        if (text && std::strstr(text, key.word)) combination |= key.bit;
+    return combination;
+}
+
+bool GEditModifiers::storeAttributes(FAttributes& attributes) {
+    for (const Action& each : actions) {
+        FTypes::String text;
+        combinationToText(each.combination, text);
+        attributes.setString(each.name.str(), text, true);
+    }
+    return true;
+}
+
+bool GEditModifiers::loadAttributes(FAttributes& attributes) {
+    for (Action& each : actions)
+        if (const char* text = attributes.getString(each.name.str())) each.combination = combinationFromText(text);
+    return true;
+}
 
 const GEditModifiers::Action* GEditModifiers::findAction(const char* action) const {
     if (!action) return nullptr;
@@ -61,7 +122,24 @@ GEditModifierPool& GEditModifierPool::getModifierPool() {
 }
 
 void GEditModifierPool::add(GEditModifiers* set) {
-    if (set) sets.add(set);
+    if (!set) return;
+    if (this == &getModifierPool() && getCount() == 0 && gPreferenceManager && modifierPreferenceEnabled) {
+        const char* path[] = {UTranslator::translate("Editing"), nullptr};
+        gPreferenceManager->addPreference(path, new GEditModifierPreference(UTranslator::translate("Tool Modifiers")));
+    }
+    sets.add(set);
+}
+
+bool GEditModifierPool::storeAttributes(FAttributes& attributes) {
+    for (int32 i = 0; i < getCount(); ++i)
+        attributes.storeObject(at(i)->getName().str(), at(i));
+    return true;
+}
+
+bool GEditModifierPool::loadAttributes(FAttributes& attributes) {
+    for (int32 i = 0; i < getCount(); ++i)
+        if (attributes.getAttributes(at(i)->getName().str())) attributes.restoreObject(at(i)->getName().str(), at(i));
+    return true;
 }
 
 GEditModifiers* GEditModifierPool::find(const char* setName) const {

@@ -27,6 +27,16 @@ public:
     int32 getModifiersAt(int32 index) const;
     bool setModifiersAt(int32 index, int32 combination);
 
+    // One text per action, in sorted order: the names of the keys joined by "+" in the order
+    // Shift, Command, Option, Control, or "none".
+    bool storeAttributes(FAttributes& attributes) override;
+    // Only the set's own actions take a stored text; the others keep their combination.
+    bool loadAttributes(FAttributes& attributes) override;
+
+    static void combinationToText(int32 combination, FTypes::String& out);
+    // By substrings: "Shift"; "Alt" or "Option"; "Ctrl" or "Command"; "Meta" or "Control".
+    static int32 combinationFromText(const char* text);
+
 private:
     struct Action {
         FString name;
@@ -50,7 +60,8 @@ public:
     CmObject* clone() const override { return new GEditModifierPool(*this); }
 
     static GEditModifierPool& getModifierPool();
-    // Takes over the caller's reference.
+    // Takes over the caller's reference. The first set added to the global pool also registers
+    // the "Tool Modifiers" page when a preference manager exists and the page was enabled.
     void add(GEditModifiers* set);
     // The first set of that name.
     GEditModifiers* find(const char* setName) const;
@@ -60,7 +71,14 @@ public:
     bool remove(GEditModifiers* set) { return sets.remove(set); }
     // The combination of the action in the named set; -1 without such a set or action.
     int32 lookUp(const char* setName, const char* action) const;
+    // One nested group per set, named after it.
+    bool storeAttributes(FAttributes& attributes) override;
+    // Each set from the group of its name; groups of unknown sets are ignored.
+    bool loadAttributes(FAttributes& attributes) override;
 
 private:
     CmArray sets;
 };
+
+// Lets the global pool register the "Tool Modifiers" preference page with its first set.
+void enableModifierPreference();

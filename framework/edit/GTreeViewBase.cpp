@@ -30,6 +30,13 @@ void GTreeViewBase::setColumns(UColumnList* list) {
     if (GTreeViewerBase* viewer = getViewer()) viewer->setColumns(list);
 }
 
+void GTreeViewBase::setHeaderStyles(bool on) {
+    if (!on) setHeaderView(nullptr);
+    const uint32 bits = kHeader | kHeaderScrolls;
+    style = on ? (style | bits) : (style & ~bits);
+    updateClientRect();
+}
+
 GTreeEntry* GTreeViewBase::getCurrentFolder() const {
     auto* viewer = dynamic_cast<GTreeViewer*>(getContentView());
     return viewer ? viewer->getCurrentFolder() : nullptr;

@@ -20,6 +20,9 @@ public:
     // With a header: a column list for a viewer without one and a header view over it.
     void setupHeader(bool withHeader);
     void setColumns(UColumnList* list);
+    // Adds or removes the header styles (a header that follows the horizontal scrolling); the
+    // header view goes with them.
+    void setHeaderStyles(bool on);
     GTreeEntry* getCurrentFolder() const;
     // Points in the scroll view's coordinates.
     bool getEntryAtPoint(const UPoint& where, GTreeEntry** entry, int32* row) const;

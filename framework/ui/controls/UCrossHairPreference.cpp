@@ -3,10 +3,13 @@
 #include "framework/attributes/FAttributes.h"
 #include "framework/edit/GAction.h"
 #include "framework/edit/GCommandManager.h"
+#include "framework/edit/GPreferenceManager.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/controls/UCrossHairCursor.h"
+#include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/views/UView.h"
 #include "framework/ui/values/USpecialValues.h"
 
 #include <cstdio>
@@ -75,8 +78,26 @@ void CCursorWidthValue::fromString(const char* text) {
     UIntValue::setValueNotify(bound(int32((typed - 1) / 2 + 1)), true);
 }
 
-UCrossHairPreference::UCrossHairPreference() {
+UCrossHairPreference::UCrossHairPreference() : GPreference(kTitle) {
+    setPresetKey(kDefaultsGroup);
     GCommandManager::global().addHandler(this);
+}
+
+void UCrossHairPreference::install(const char* const* folderPath) {
+    const GKeyCommandEntry table[] = {{kCommandCategory, kCommandName, UKeyCode()}};
+    GCommandManager::global().addKeyCommandTable(table, 1);
+    if (gPreferenceManager) gPreferenceManager->addPreference(folderPath, new UCrossHairPreference);
+}
+
+UView* UCrossHairPreference::createView(const URect& area) {
+    UIWizard* wizard = UIWizard::getInstance();
+    UView* page = wizard ? wizard->createView(kTemplateName, this) : nullptr;
+    if (!page) return nullptr;
+    showSettings();
+    URect frame = page->getFrame();
+    frame.offsetBy(area.left - frame.left, area.top - frame.top);
+    page->setFrame(frame, false);
+    return page;
 }
 
 UCrossHairPreference::~UCrossHairPreference() {

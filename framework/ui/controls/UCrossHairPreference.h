@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/edit/GPreference.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/values/UIntValue.h"
 
@@ -19,11 +20,11 @@ public:
     void fromString(const char* text) override;
 };
 
-// The editor and store of the cross-hair settings: its values for the preference page, the
-// defaults group "UCrossHairCursor", an attribute form, and the command that switches the cursor
-// on and off.
-class UCrossHairPreference : public CmObject, public IController {
-    CM_DECLARE_CLASS(UCrossHairPreference, CmObject)
+// The editor and store of the cross-hair settings: a page of the preference manager with its
+// values, the defaults group "UCrossHairCursor", an attribute form (also its preset form), and the
+// command that switches the cursor on and off.
+class UCrossHairPreference : public GPreference, public IController {
+    CM_DECLARE_CLASS(UCrossHairPreference, GPreference)
 public:
     static constexpr const char* kTitle = "Cross Hair Cursor";
     static constexpr const char* kDefaultsGroup = "UCrossHairCursor";
@@ -35,6 +36,10 @@ public:
     UCrossHairPreference(const UCrossHairPreference&) = delete;
     UCrossHairPreference& operator=(const UCrossHairPreference&) = delete;
     ~UCrossHairPreference() override;
+
+    // Registers the command and, when a preference manager exists, adds a new preference to it
+    // under the folder path (null-terminated texts).
+    static void install(const char* const* folderPath);
 
     uint32 addRef() override { return CmObject::addRef(); }
     uint32 release() override { return CmObject::release(); }
@@ -48,6 +53,15 @@ public:
     void apply();
     void saveToDefaults();
     void loadFromDefaults();
+    // The page operations of a preference.
+    void resetToDefault() override { resetToDefaults(); }
+    void applyEdit() override { apply(); }
+    // The skin template "CrossHairCursorPreference" with this preference as controller, at the
+    // area's origin; null when the skin has no such template.
+    UView* createView(const URect& area) override;
+    using IController::createView;
+    void writeDefaults() override { saveToDefaults(); }
+    void readDefaults() override { loadFromDefaults(); }
     bool storeAttributes(FAttributes& attributes) override;
     bool loadAttributes(FAttributes& attributes) override;
     // "Interpret" and "CanInterpret" of the cursor's command.

@@ -5,6 +5,8 @@
 
 #include "framework/attributes/FAttributes.h"
 #include "framework/edit/GAction.h"
+#include "framework/edit/GCommandManager.h"
+#include "framework/edit/GPreferenceManager.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
 #include "framework/foundation/FMessage.h"
@@ -167,6 +169,38 @@ TEST_F(UCrossHairCursorTest, InterpretTwiceRestoresTheSetting) {
     other->release();
     action->release();
     preference->release();
+}
+
+TEST_F(UCrossHairCursorTest, InstallRegistersTheCommandAndAPageOfThePreferenceManager) {
+    const char* tools[] = {"Tools", nullptr};
+    UCrossHairPreference::install(tools);
+    EXPECT_NE(GCommandManager::global().findCommand("Preferences", "Tools - Use Cross Hair Cursor"), nullptr);
+    auto* manager = new GPreferenceManager;
+    gPreferenceManager = manager;
+    UCrossHairPreference::install(tools);
+    const char* page[] = {"Tools", "Cross Hair Cursor", nullptr};
+    auto* preference = dynamic_cast<UCrossHairPreference*>(manager->findPreference(page));
+    ASSERT_NE(preference, nullptr);
+    EXPECT_FALSE(preference->isPageItem()) << "a page of its own";
+    FString key;
+    EXPECT_TRUE(preference->getPresetKey(key));
+
+    // The manager's defaults hooks and the editor's buttons reach the settings through the
+    // preference operations.
+    UCrossHairSettings::get().maskWidth = 3;
+    manager->writeAllDefaults();
+    EXPECT_EQ(FDefaultPool::getGlobal()->getDefaults("UCrossHairCursor", 0, false)->getInt("Mask Width"), 3);
+    UCrossHairSettings::get().maskWidth = 1;
+    manager->readAllDefaults();
+    EXPECT_EQ(UCrossHairSettings::get().maskWidth, 3);
+    preference->resetToDefault();
+    preference->applyEdit();
+    EXPECT_EQ(UCrossHairSettings::get().maskWidth, 2);
+    // Without the skin's template there is no page to show.
+    EXPECT_EQ(preference->createView(URect(0, 0, 300, 200)), nullptr);
+    gPreferenceManager = nullptr;
+    manager->release();
+    GCommandManager::global().removeCommand("Preferences", "Tools - Use Cross Hair Cursor");
 }
 
 } // namespace
