@@ -1,0 +1,3 @@
+#include "sampler/editor/browser/BrowserNode.h"
+#include <gtest/gtest.h>
+TEST(BrowserNode, Placeholder) {}
