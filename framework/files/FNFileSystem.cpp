@@ -446,6 +446,22 @@ bool FNFileSystem::folderExists(FPath* path) {
     return true;
 }
 
+namespace {
+
+// A rename never replaces an existing item: without kernel support for the exclusive rename, a
+// new link is made (which fails on an existing name) and the old one dropped; folders, which
+// cannot be linked, are renamed only while the new name is free.
+bool renameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != ENOSYS && errno != EINVAL) return false;
+    if (::link(from, to) == 0) return ::unlink(from) == 0;
+    struct stat existing {};
+    if (errno != EPERM || lstat(to, &existing) == 0) return false;
+    return ::rename(from, to) == 0;
+}
+
+} // namespace
+
 bool FNFileSystem::rename(FPath* path, const char* newName) {
     FString from;
     if (!FPath::isPlainName(newName) || !diskText(path, from)) return false;
@@ -453,7 +469,7 @@ bool FNFileSystem::rename(FPath* path, const char* newName) {
     FString previous(path->getName());
     path->setName(newName);
     FString to;
-    if (!diskText(path, to) || ::rename(from.str(), to.str()) != 0) {
+    if (!diskText(path, to) || !renameNoReplace(from.str(), to.str())) {
         path->setName(previous.str());
         releaseObject(old);
         return false;

@@ -4,9 +4,13 @@ namespace {
 AutoBrowseDB::Observer observer = nullptr;
 }
 
-AutoBrowseDB* AutoBrowseDB::instance() { return nullptr; }
+AutoBrowseDB* AutoBrowseDB::instance() {
+    return nullptr;
+}
 
-void AutoBrowseDB::setObserver(Observer newObserver) { observer = newObserver; }
+void AutoBrowseDB::setObserver(Observer newObserver) {
+    observer = newObserver;
+}
 
 bool AutoBrowseDB::renamePath(const FPath* oldPath, const FPath* newPath) {
     if (observer) observer("rename", oldPath, newPath);

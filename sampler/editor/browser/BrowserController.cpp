@@ -88,7 +88,9 @@ BrowserInformer* BrowserController::getInformer() {
     return informer;
 }
 
-GTree* BrowserController::getTree() { return informer ? informer->getTree() : nullptr; }
+GTree* BrowserController::getTree() {
+    return informer ? informer->getTree() : nullptr;
+}
 
 void BrowserController::setViewers(GViewer* tree, GViewer* folder) {
     treeViewer = tree;
@@ -100,7 +102,9 @@ void BrowserController::fireCommand(const char* category, const char* name) {
     if (GCommand* command = GCommandManager::global().findOrCreateCommand(category, name, name)) command->fire(0);
 }
 
-void BrowserController::addFileTypeGroup(std::vector<FFileType*> types) { typeGroups.push_back(std::move(types)); }
+void BrowserController::addFileTypeGroup(std::vector<FFileType*> types) {
+    typeGroups.push_back(std::move(types));
+}
 
 const std::vector<FFileType*>* BrowserController::findTypeGroup(const FFileType* type) const {
     for (const auto& group : typeGroups)

@@ -44,18 +44,23 @@ BrowserInformer::BrowserInformer(CmObject* rootNode, BrowserController* pageCont
     own->setInformer(this);
     if (UScheme* scheme = appearance.scheme) {
         UColor color;
-        const std::pair<const char*, UColor*> colors[] = {
-            {"browserColumnline", &appearance.columnLineColor}, {"browserExpansionbox", &appearance.expanderBoxColor},
-            {"browserFocus", &appearance.focusColor},           {"browserSelectback", &appearance.selectBackColor},
-            {"browserSelect", &appearance.selectTextColor},     {"browserDrag", &appearance.dropColor},
-            {"browserLine", &appearance.lineColor},             {"browserLinehigh", &appearance.lineHighColor}};
+        const std::pair<const char*, UColor*> colors[] = {{"browserColumnline", &appearance.columnLineColor},
+                                                          {"browserExpansionbox", &appearance.expanderBoxColor},
+                                                          {"browserFocus", &appearance.focusColor},
+                                                          {"browserSelectback", &appearance.selectBackColor},
+                                                          {"browserSelect", &appearance.selectTextColor},
+                                                          {"browserDrag", &appearance.dropColor},
+                                                          {"browserLine", &appearance.lineColor},
+                                                          {"browserLinehigh", &appearance.lineHighColor}};
         for (const auto& [name, target] : colors)
             if (scheme->findColor(name, color)) *target = color;
     }
     if (UBitmap* folder = applicationFolderIcon()) appearance.setIcons(folder, folder);
 }
 
-BrowserNode* BrowserInformer::nodeOf(CmObject* object) { return dynamic_cast<BrowserNode*>(object); }
+BrowserNode* BrowserInformer::nodeOf(CmObject* object) {
+    return dynamic_cast<BrowserNode*>(object);
+}
 
 const char* BrowserInformer::getText(CmObject* object) {
     BrowserNode* node = nodeOf(object);

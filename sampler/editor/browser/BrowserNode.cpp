@@ -16,7 +16,9 @@ BrowserNode::BrowserNode(const BrowserNode& other)
     incrementObjectCount(this);
 }
 
-BrowserNode::~BrowserNode() { decrementObjectCount(); }
+BrowserNode::~BrowserNode() {
+    decrementObjectCount();
+}
 
 int32 BrowserNode::compare(const CmObject* other) const {
     const auto* node = dynamic_cast<const BrowserNode*>(other);
@@ -30,7 +32,9 @@ int32 BrowserNode::compare(const CmObject* other) const {
     return name.compare(node->name, 2);
 }
 
-RootNode* BrowserNode::getRoot() { return parent ? parent->getRoot() : nullptr; }
+RootNode* BrowserNode::getRoot() {
+    return parent ? parent->getRoot() : nullptr;
+}
 
 void BrowserNode::deleteNodes(CmContainer* nodes, CmContainer* deleted, CmContainer* remaining) {
     if (!nodes || !remaining) return;
@@ -38,7 +42,9 @@ void BrowserNode::deleteNodes(CmContainer* nodes, CmContainer* deleted, CmContai
         remaining->add(nodes->at(i));
 }
 
-bool BrowserNode::passesFilter(BrowserNodeFilter* filter) { return !filter || filter->accept(this); }
+bool BrowserNode::passesFilter(BrowserNodeFilter* filter) {
+    return !filter || filter->accept(this);
+}
 
 FNPath* BrowserNode::getNativePath(CmObject* object) {
     auto* node = dynamic_cast<BrowserNode*>(object);

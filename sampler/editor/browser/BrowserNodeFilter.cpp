@@ -4,7 +4,9 @@
 
 #include "framework/files/FPath.h"
 
-BrowserNodeFilter::BrowserNodeFilter() { types.reserve(10); }
+BrowserNodeFilter::BrowserNodeFilter() {
+    types.reserve(10);
+}
 
 BrowserNodeFilter::BrowserNodeFilter(const BrowserNodeFilter& other)
     : CmObject(other), types(other.types), generation(other.generation), quiet(other.quiet) {}
@@ -30,7 +32,9 @@ int32 BrowserNodeFilter::indexOfMatching(const FFileType* type) const {
     return -1;
 }
 
-bool BrowserNodeFilter::isTypeEnabled(const FFileType* type) const { return indexOfMatching(type) >= 0; }
+bool BrowserNodeFilter::isTypeEnabled(const FFileType* type) const {
+    return indexOfMatching(type) >= 0;
+}
 
 void BrowserNodeFilter::setTypeEnabled(FFileType* type, bool on) {
     if (type) {

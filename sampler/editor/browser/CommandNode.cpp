@@ -13,7 +13,9 @@ CommandNode::CommandNode(const CommandNode& other)
     if (icon) icon->incRef();
 }
 
-CommandNode::~CommandNode() { releaseObject(icon); }
+CommandNode::~CommandNode() {
+    releaseObject(icon);
+}
 
 void CommandNode::setIcon(UBitmap* newIcon) {
     if (newIcon) newIcon->incRef();

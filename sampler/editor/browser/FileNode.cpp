@@ -112,7 +112,9 @@ void renameNode(BrowserNode* node) {
 
 // --- the shared behaviour ---
 
-UBitmap* FileNodeOps::iconFor(FPath* path) { return path ? UIconDict::getRetainedIcon(path, 0) : nullptr; }
+UBitmap* FileNodeOps::iconFor(FPath* path) {
+    return path ? UIconDict::getRetainedIcon(path, 0) : nullptr;
+}
 
 const char* FileNodeOps::typeNameOf(FPath* path) {
     return path ? path->getFileType().getDescription().str() : "File";

@@ -29,7 +29,8 @@ public:
         if (icon) icon->incRef();
     }
     FileNodeBase(BrowserNode* parentNode, FPath* ownPath)
-        : Base(parentNode, ownPath ? ownPath->getName().str() : ""), path(ownPath), icon(FileNodeOps::iconFor(ownPath)) {}
+        : Base(parentNode, ownPath ? ownPath->getName().str() : ""), path(ownPath),
+          icon(FileNodeOps::iconFor(ownPath)) {}
     FileNodeBase(const FileNodeBase& other) : Base(other), path(other.path), icon(other.icon) {
         if (path) path->incRef();
         if (icon) icon->incRef();

@@ -23,7 +23,9 @@ bool shiftHeld() {
     return controller && (controller->getModifiers() & 1);
 }
 
-std::string fullText(const FPath* path) { return FPath::fullTextOf(path); }
+std::string fullText(const FPath* path) {
+    return FPath::fullTextOf(path);
+}
 
 bool sameVolume(const FNPath* a, const FNPath* b) {
     return a->getFolderText().compare(b->getFolderText(), 2) == 0 && a->getName().compare(b->getName(), 2) == 0;
@@ -36,7 +38,9 @@ FolderNode::FolderNode(BrowserNode* parentNode, FPath* ownPath, UBitmap* ownIcon
     updateName();
 }
 
-FolderNode::FolderNode(BrowserNode* parentNode, FPath* ownPath) : FileNode(parentNode, ownPath) { updateName(); }
+FolderNode::FolderNode(BrowserNode* parentNode, FPath* ownPath) : FileNode(parentNode, ownPath) {
+    updateName();
+}
 
 bool FolderNode::isExcludedFolder(const FPath* path) {
     const FString text = path ? path->getFolderText() : FString();
@@ -130,7 +134,10 @@ bool FolderNode::acceptDrop(CmContainer* nodes) {
         auto* destination = static_cast<FNPath*>(target->clone());
         destination->setKind(FPath::kFolder);
         destination->descend(source->getName().str(), isFolder ? FPath::kFolder : FPath::kFile);
-        if (copy) {
+        // An item of that name in the folder is never replaced, nor copied into.
+        if (fileSystem.exists(destination) || fileSystem.folderExists(destination)) {
+            failed.add(source);
+        } else if (copy) {
             FPath* made = isFolder ? nullptr : fileSystem.copy(source, destination, nullptr, nullptr);
             if (isFolder && fileSystem.createFolder(destination)) {
                 fileSystem.copyFolderContents(source, destination, 64);
