@@ -1093,6 +1093,32 @@ bool usesSharedMemory() {
     return current && current->sharedMemory();
 }
 
+bool readServerPixels(NativeWindow* window, std::vector<std::uint8_t>& bytes, std::int32_t& width,
+                      std::int32_t& height) {
+    auto* dpy = static_cast<::Display*>(display());
+    const auto id = ::Window(windowId(window));
+    if (!dpy || !id) return false;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(dpy, id, &attributes) || attributes.width <= 0 || attributes.height <= 0) return false;
+    XImage* image =
+        XGetImage(dpy, id, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    width = attributes.width;
+    height = attributes.height;
+    bytes.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            std::uint8_t* out = &bytes[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+            out[0] = 0xFF;
+            out[1] = std::uint8_t(pixel >> 16);
+            out[2] = std::uint8_t(pixel >> 8);
+            out[3] = std::uint8_t(pixel);
+        }
+    XDestroyImage(image);
+    return true;
+}
+
 void allowSharedMemory(bool allowed) {
     sharedMemoryAllowed = allowed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 class WindowBackend;
@@ -27,6 +28,10 @@ bool connectionLost();
 std::uint64_t dragImageWindowId();
 // Whether our windows show the blank cursor of a hidden pointer.
 bool cursorBlank();
+// What the server shows of a native window, as premultiplied A,R,G,B bytes like the backbuffer's
+// (opaque); false when the window has no X window or the server gives no image.
+bool readServerPixels(NativeWindow* window, std::vector<std::uint8_t>& bytes, std::int32_t& width,
+                      std::int32_t& height);
 // One idle pass now: states, stacking and dirty pixels go to the server, then what it sent is
 // read; whether events were posted.
 bool runIdlePass();

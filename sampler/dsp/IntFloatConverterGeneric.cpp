@@ -126,6 +126,43 @@ __attribute__((target("ssse3"))) void shuffle24(const void* src, float* dst, int
     for (; i < samples; ++i)
         dst[i] = load(in + int64(i) * 3) * scale;
 }
+
+// 16-bit little-endian samples eight (mono) or four frames (stereo) at a time: each sample
+// sign-extended into a 32-bit lane, then the scalar form's conversion and scale.
+void int16Mono(const void* src, float* dst, int32 samples, float scale) {
+    const uint8* in = static_cast<const uint8*>(src);
+    const __m128 factor = _mm_set1_ps(scale);
+    int32 i = 0;
+    for (; i + 8 <= samples; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + int64(i) * 2));
+        const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+        const __m128i hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+        _mm_storeu_ps(dst + i, _mm_mul_ps(_mm_cvtepi32_ps(lo), factor));
+        _mm_storeu_ps(dst + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(hi), factor));
+    }
+    const LoadInt16LE load;
+    for (; i < samples; ++i)
+        dst[i] = load(in + int64(i) * 2) * scale;
+}
+
+void int16Stereo(const void* src, float* left, float* right, int32 frames, float scaleLeft, float scaleRight) {
+    const uint8* in = static_cast<const uint8*>(src);
+    const __m128 factorLeft = _mm_set1_ps(scaleLeft);
+    const __m128 factorRight = _mm_set1_ps(scaleRight);
+    int32 i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + int64(i) * 4));
+        const __m128i l = _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+        const __m128i r = _mm_srai_epi32(v, 16);
+        _mm_storeu_ps(left + i, _mm_mul_ps(_mm_cvtepi32_ps(l), factorLeft));
+        _mm_storeu_ps(right + i, _mm_mul_ps(_mm_cvtepi32_ps(r), factorRight));
+    }
+    const LoadInt16LE load;
+    for (; i < frames; ++i) {
+        left[i] = load(in + int64(i) * 4) * scaleLeft;
+        right[i] = load(in + int64(i) * 4 + 2) * scaleRight;
+    }
+}
 #endif
 
 // A 24-bit mono reader: the shuffle form where it is in use, else the scalar one.
@@ -390,11 +427,18 @@ void IntFloatConverterGeneric::uint8StereoToFloat(const void* src, float* left, 
 }
 
 void IntFloatConverterGeneric::int16LEToFloat(const void* src, float* dst, int32 samples, float gain) {
+#if defined(__x86_64__)
+    if (samples > 0 && src && dst && usesShuffles()) return int16Mono(src, dst, samples, gain * kScale16);
+#endif
     toMono(src, dst, samples, gain * kScale16, LoadInt16LE());
 }
 
 void IntFloatConverterGeneric::int16LEStereoToFloat(const void* src, float* left, float* right, int32 frames,
                                                     float gainLeft, float gainRight) {
+#if defined(__x86_64__)
+    if (frames > 0 && src && left && right && (left + frames <= right || right + frames <= left) && usesShuffles())
+        return int16Stereo(src, left, right, frames, gainLeft * kScale16, gainRight * kScale16);
+#endif
     toStereo(src, left, right, frames, gainLeft * kScale16, gainRight * kScale16, LoadInt16LE());
 }
 

@@ -4,7 +4,8 @@
 
 // The built-in converter: every conversion in plain scalar code, without state, so one instance
 // serves the audio and the streaming thread at once. The 24-bit mono readers use byte shuffles
-// where the processor has them (checked once), with the same results.
+// where the processor has them (checked once), and the 16-bit little-endian readers vector
+// registers with them, with the same results.
 class IntFloatConverterGeneric : public IntFloatConverter {
 public:
     // Whether the shuffle forms are in use: the processor has them and they are not forced off.

@@ -74,24 +74,35 @@ void VsLFO::setFade(double value) {
     fade = std::isnan(value) ? 0.5 : std::clamp(value, 0.0, 1.0);
 }
 
-float VsLFO::valueAtPhase() {
+float VsLFO::valueAt(const float* table, double& at) {
     // 2^52: below it every integer part is exact; folding keeps the index defined for ever.
     constexpr double kFoldLimit = 4503599627370496.0;
-    if (!(std::fabs(phase) < kFoldLimit)) phase = std::isfinite(phase) ? std::fmod(phase, 4096.0) : 0.0;
-    return waveTable[int64(phase) & (kLfoTableSize - 1)];
+    if (!(std::fabs(at) < kFoldLimit)) at = std::isfinite(at) ? std::fmod(at, 4096.0) : 0.0;
+    return table[int64(at) & (kLfoTableSize - 1)];
 }
 
+// The phase, the fade and the table in locals for the run: kept in the object, they would pass
+// through memory from one sample to the next.
 void VsLFO::process(float* out, int32 count) {
     if (count <= 0) return;
+    const float* table = waveTable;
+    const double step = phaseStep;
+    double at = phase;
     if (fadeCount != 0) {
+        double level = fadeLevel;
+        const double levelStep = fadeStep;
+        int32 left = fadeCount;
         for (int32 i = 0; i < count; i++) {
-            out[i] = float(double(valueAtPhase()) * fadeLevel);
-            phase += phaseStep;
-            if (fadeCount != 0) {
-                fadeLevel += fadeStep;
-                fadeCount--;
+            out[i] = float(double(valueAt(table, at)) * level);
+            at += step;
+            if (left != 0) {
+                level += levelStep;
+                left--;
             }
         }
+        phase = at;
+        fadeLevel = level;
+        fadeCount = left;
         return;
     }
     if (fade < 0.48) {
@@ -99,7 +110,8 @@ void VsLFO::process(float* out, int32 count) {
         return;
     }
     for (int32 i = 0; i < count; i++) {
-        out[i] = valueAtPhase();
-        phase += phaseStep;
+        out[i] = valueAt(table, at);
+        at += step;
     }
+    phase = at;
 }

@@ -51,10 +51,10 @@ public:
     bool getRetrigger() const { return retrigger; }
 
 private:
-    // The table entry at the current phase; the phase is kept as a double that is never wrapped
-    // in normal use, so the index is taken in 64 bits and the phase folded only when it grows
-    // beyond what a double counts exactly.
-    float valueAtPhase();
+    // The table entry at phase at; the phase is kept as a double that is never wrapped in normal
+    // use, so the index is taken in 64 bits and the phase folded only when it grows beyond what a
+    // double counts exactly.
+    static float valueAt(const float* table, double& at);
 
     double sampleRate = 0.0;
     double rate = 0.0;

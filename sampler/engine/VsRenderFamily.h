@@ -45,6 +45,14 @@ inline float limitStep(float step) {
     return step < 127.0f ? step : 127.0f;
 }
 
+// A slot's value read on its own: the compiler would otherwise read neighbouring slots in one
+// wide load, which waits until the rows' separate narrow stores to them have left the store buffer.
+[[gnu::always_inline]] inline float slotValue(const float& slot) {
+    float v = slot;
+    asm("" : "+x"(v));
+    return v;
+}
+
 // Gain slew limiter: moves gain towards the smoothed value s by at most 0.1 per sample.
 inline float slewGain(float gain, float& s, float rate) {
     if (gain == s) return gain;
@@ -185,37 +193,10 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
     const int32 n = multi ? std::clamp(z.channelCount, 0, int32(kMaxChannels)) : Channels;
     const int32 filters = multi ? std::min(n, int32(kMultiModeFilterCount)) : 1;
 
-    // B1 .. B4
     const float* shaper = z.getShaperTable();
     const bool shaperOn = z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && shaper;
-    blockPitch = float(double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader));
-    rateFactor = float(vr.speedFactor * z.getRateRatio());
-    increment = limitStep(vr.pitchToRate(blockPitch) * rateFactor);
-    windowLength = float(windowFrames);
-    if constexpr (filtered) {
-        filterRateComp = float(vr.cutoffRateComp);
-        filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
-    }
-    if (shaperOn) {
-        const float a = z.fatness;
-        if constexpr (multi) {
-            shaperSmoothGain = float(double(a) * 0.025);
-            shaperDryGain = 1.0f - a;
-            shaperDirectGain = shaperDryGain + 0.5f;
-        } else {
-            shaperSmoothGain = 0.025f * a;
-            shaperDryGain = 1.0f - a;
-            shaperDirectGain = 1.5f - a;
-        }
-        shaperWetGain = 0.5f * a;
-    }
-    // B5 .. B10
-    modValues[kSlotDcfEnvelope] = 0.0f;
-    modValues[kSlotDcaEnvelope] = 1.0f;
+    memberBlockStages<Channels, Kind>(frames, filters, shaperOn);
     float position = readPosition;
-    renderBlockSources(frames);
-    // B11 .. B13
-    blockGains();
     float* left = outputs[outputIndex[0]];
     float* right = outputs[outputIndex[1]];
     float* bus[multi ? kMaxChannels : 1] = {};
@@ -226,14 +207,6 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
     const float* noiseRun = vr.modulationBuffers;
     const float* lfo1Run = noiseRun ? noiseRun + frames : nullptr;
     const float* lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
-    // B14
-    if (voiceFlags & flagFirstBlock) {
-        firstBlock(frames);
-        if constexpr (filtered) {
-            controlCounter = 0;
-            refreshFilter<Kind>(true, filters);
-        }
-    }
 
     const int32 quality = vr.resamplingQuality;
     const int32 overlap = windowOverlap(vr.interpolationMode, quality);
@@ -281,8 +254,9 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
             glideAndGains();
             gainLeftNow = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate);
             gainRightNow = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate);
-            gainLeftNow *= modValues[kSlotDcaEnvelope];
-            gainRightNow *= modValues[kSlotDcaEnvelope];
+            const float envelope = slotValue(modValues[kSlotDcaEnvelope]);
+            gainLeftNow *= envelope;
+            gainRightNow *= envelope;
             if constexpr (filtered) {
                 if (controlCounter > 31) {
                     controlCounter = 0;
@@ -388,6 +362,52 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
     endOfBlock();
 }
 
+// A member's block stages before its frame loop, B1 to B14.
+template <int32 Channels, int32 Kind>
+inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool shaperOn) {
+    using namespace vsrender;
+    constexpr bool filtered = Kind != kKindNone;
+    constexpr bool multi = Channels == kChannelsOfSample;
+    VstSamplerVoices& vr = *voices;
+    const VstSample& z = *zone;
+    // B1 .. B4
+    blockPitch = float(double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader));
+    rateFactor = float(vr.speedFactor * z.getRateRatio());
+    increment = limitStep(vr.pitchToRate(blockPitch) * rateFactor);
+    windowLength = float(windowFrames);
+    if constexpr (filtered) {
+        filterRateComp = float(vr.cutoffRateComp);
+        filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
+    }
+    if (shaperOn) {
+        const float a = z.fatness;
+        if constexpr (multi) {
+            shaperSmoothGain = float(double(a) * 0.025);
+            shaperDryGain = 1.0f - a;
+            shaperDirectGain = shaperDryGain + 0.5f;
+        } else {
+            shaperSmoothGain = 0.025f * a;
+            shaperDryGain = 1.0f - a;
+            shaperDirectGain = 1.5f - a;
+        }
+        shaperWetGain = 0.5f * a;
+    }
+    // B5 .. B10
+    modValues[kSlotDcfEnvelope] = 0.0f;
+    modValues[kSlotDcaEnvelope] = 1.0f;
+    renderBlockSources(frames);
+    // B11 .. B13
+    blockGains();
+    // B14
+    if (voiceFlags & flagFirstBlock) {
+        firstBlock(frames);
+        if constexpr (filtered) {
+            controlCounter = 0;
+            refreshFilter<Kind>(true, filters);
+        }
+    }
+}
+
 // The filter control of a kind, from the values of the current sample.
 template <int32 Kind> void VstSamplerVoice::refreshFilter(bool first, int32 multiModeCount) {
     if constexpr (Kind == vsrender::kKindLadder)
@@ -441,8 +461,8 @@ inline void VstSamplerVoice::glideAndGains() {
 }
 
 inline void VstSamplerVoice::volumeAndPan() {
-    modValues[kSlotVolume] += 1.0f;
-    modValues[kSlotVolume2] += 1.0f;
+    modValues[kSlotVolume] = vsrender::slotValue(modValues[kSlotVolume]) + 1.0f;
+    modValues[kSlotVolume2] = vsrender::slotValue(modValues[kSlotVolume2]) + 1.0f;
     volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
     gainLeftNow = float(double(volumeProduct * baseGainLeft) * (1.0 - double(modValues[kSlotPan])));
     gainRightNow = float(double(volumeProduct * baseGainRight) * (1.0 + double(modValues[kSlotPan])));

@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <atomic>
 #include <bit>
 #include <limits>
@@ -63,6 +64,25 @@ struct FourPointSse {
         return _mm_movelh_ps(half([](__m128 v) { return _mm_cvtps_pd(v); }),
                              half([](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }));
     }
+    // Four values in double precision.
+    struct Doubles {
+        __m128d lo, hi;
+    };
+    static inline void widen(__m128 v, Doubles& d) {
+        d.lo = _mm_cvtps_pd(v);
+        d.hi = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+    }
+    static inline __m128 narrow(const Doubles& d) { return _mm_movelh_ps(_mm_cvtpd_ps(d.lo), _mm_cvtpd_ps(d.hi)); }
+    // One ladder stage of four channels: float(double(a x out) + g x (in + 0.3 x prevIn)), with g,
+    // in and prevIn given in double, as the voice's ladderSample.
+    static inline __m128 ladderStage(__m128 a, const Doubles& g, __m128 out, const Doubles& prevIn, const Doubles& in) {
+        Doubles held;
+        widen(_mm_mul_ps(a, out), held);
+        const auto half = [](__m128d h, __m128d gain, __m128d p, __m128d i) {
+            return _mm_cvtpd_ps(_mm_add_pd(h, _mm_mul_pd(gain, _mm_add_pd(i, _mm_mul_pd(_mm_set1_pd(0.3), p)))));
+        };
+        return _mm_movelh_ps(half(held.lo, g.lo, prevIn.lo, in.lo), half(held.hi, g.hi, prevIn.hi, in.hi));
+    }
 };
 
 struct FourPointAvx {
@@ -75,6 +95,14 @@ struct FourPointAvx {
             _mm256_add_pd(_mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(t1, _mm256_cvtps_pd(t0)), _mm256_cvtps_pd(t2)),
                                         _mm256_cvtps_pd(t3)),
                           _mm256_setzero_pd()));
+    }
+    using Doubles = __m256d;
+    static inline __attribute__((target("avx"))) void widen(__m128 v, Doubles& d) { d = _mm256_cvtps_pd(v); }
+    static inline __attribute__((target("avx"))) __m128 narrow(const Doubles& d) { return _mm256_cvtpd_ps(d); }
+    static inline __attribute__((target("avx"))) __m128 ladderStage(__m128 a, const Doubles& g, __m128 out,
+                                                                    const Doubles& prevIn, const Doubles& in) {
+        const __m256d sum = _mm256_add_pd(in, _mm256_mul_pd(_mm256_set1_pd(0.3), prevIn));
+        return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(a, out)), _mm256_mul_pd(g, sum)));
     }
 };
 
@@ -358,8 +386,8 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
             modValues[kSlotVolume2] = 0.0f;
             modValues[kSlotVolume] = 0.0f;
             applyRowsPerSample<1>();
-            modValues[kSlotVolume] += 1.0f;
-            modValues[kSlotVolume2] += 1.0f;
+            modValues[kSlotVolume] = slotValue(modValues[kSlotVolume]) + 1.0f;
+            modValues[kSlotVolume2] = slotValue(modValues[kSlotVolume2]) + 1.0f;
             volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
             gainLeftNow = volumeProduct * baseGainLeft;
             gainRightNow = volumeProduct * baseGainRight;
@@ -607,12 +635,45 @@ void VstSamplerVoice::allowAvx(bool allowed) {
     avxAllowed.store(allowed, std::memory_order_relaxed);
 }
 
-bool VstSamplerVoice::canRenderInLanes() const {
-    const bool routine =
-        renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
-    if (!routine || !streamReader || !zone || modRowCount > 2 || (modRowCount > 0 && rowsReadOutput())) return false;
+int32 VstSamplerVoice::laneKind() const {
+    if (!streamReader || !zone || (modRowCount > 0 && rowsReadOutput())) return kLaneAlone;
     const int32 channels = sampleChannels();
-    return svfTapOf(0) >= 0 && (channels == 1 || (channels == 2 && svfTapOf(1) == svfTapOf(0)));
+    if (channels != 1 && channels != 2) return kLaneAlone;
+    const bool svfTaps = svfTapOf(0) >= 0 && (channels == 1 || svfTapOf(1) == svfTapOf(0));
+    if (renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends)
+        return modRowCount <= 2 && svfTaps ? kLaneStateVariable : kLaneAlone;
+    if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
+    if (plainSpecial()) return kLaneUnfiltered;
+    switch (memberLaneFilter()) {
+    case vsrender::kKindNone:
+        return kLaneUnfiltered;
+    case vsrender::kKindStateVariable:
+        return svfTaps ? kLaneStateVariable : kLaneAlone;
+    case vsrender::kKindLadder:
+        return kLaneLadder;
+    default:
+        return kLaneAlone;
+    }
+}
+
+bool VstSamplerVoice::plainSpecial() const {
+    return renderRoutine == &VstSamplerVoice::renderRaw || renderRoutine == &VstSamplerVoice::renderRawSends ||
+           ((renderRoutine == &VstSamplerVoice::renderVolumeRow ||
+             renderRoutine == &VstSamplerVoice::renderVolumeRowSends) &&
+            modRowCount == 1);
+}
+
+int32 VstSamplerVoice::memberLaneFilter() const {
+    const int32 channels = sampleChannels();
+    if ((channels != 1 && channels != 2) || modRowCount >= kRowCounts || !zone ||
+        renderRoutine == &VstSamplerVoice::renderNotBuilt)
+        return -1;
+    const VstSample& z = *zone;
+    if (z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable()) return -1;
+    const int32 layout = channels - 1;
+    for (const int32 kind : {vsrender::kKindNone, vsrender::kKindStateVariable, vsrender::kKindLadder})
+        if (renderRoutine == renderTable[(layout * 4 + kind) * kRowCounts + modRowCount]) return kind;
+    return -1;
 }
 
 bool VstSamplerVoice::rowsReadOutput() const {
@@ -621,9 +682,57 @@ bool VstSamplerVoice::rowsReadOutput() const {
     return false;
 }
 
-// renderSpecialFrames's control stages for the state-variable routine, frame by frame in the same
-// order, without the signal: what they give the signal is kept in runs.
-template <int32 Rows> void VstSamplerVoice::laneControls(int32 frames, float* runs) {
+// renderSpecialFrames's gain stages of the raw and volume-row routines, frame by frame, and their
+// count that paces the peak; no refresh has values.
+template <int32 Routine> void VstSamplerVoice::plainLaneControls(int32 frames, float* runs) {
+    using namespace vsrender;
+    constexpr bool raw = kSpecialRoutines[Routine].stage == kStageRaw;
+    float* gainsLeft = runs;
+    float* gainsRight = runs + frames;
+    float* steps = runs + 2 * frames;
+    const float* ampRun = voiceFlags & flagAmpEnvelope ? ampEnvelopeRun : nullptr;
+    for (int32 j = 0; j < frames; j++) {
+        float left = baseGainLeft, right = baseGainRight;
+        if constexpr (!raw) {
+            modValues[kSlotDcaEnvelope] = ampRun ? ampRun[j] : 1.0f;
+            modValues[kSlotVolume2] = 0.0f;
+            modValues[kSlotVolume] = 0.0f;
+            applyRowsPerSample<1>();
+            modValues[kSlotVolume] = slotValue(modValues[kSlotVolume]) + 1.0f;
+            modValues[kSlotVolume2] = slotValue(modValues[kSlotVolume2]) + 1.0f;
+            volumeProduct = modValues[kSlotVolume2] * modValues[kSlotVolume];
+            left = volumeProduct * baseGainLeft;
+            right = volumeProduct * baseGainRight;
+        }
+        const float envelope = raw ? (ampRun ? ampRun[j] : 1.0f) : slotValue(modValues[kSlotDcaEnvelope]);
+        left = slewGain(left, modValues[kSlotGainLeft], gainSlewRate) * envelope;
+        right = slewGain(right, modValues[kSlotGainRight], gainSlewRate) * envelope;
+        gainLeftNow = left;
+        gainRightNow = right;
+        gainsLeft[j] = left;
+        gainsRight[j] = right;
+        if (controlCounter++ > 31) controlCounter = 0;
+        steps[j] = increment;
+        runs[3 * frames + j] = runs[4 * frames + j] = runs[5 * frames + j] = 0.0f;
+    }
+}
+
+template <int32 Kind>
+inline void VstSamplerVoice::laneCoefficients(int32 j, float* first, float* second, float* third) const {
+    if constexpr (Kind == vsrender::kKindLadder) {
+        first[j] = lp24Pole;
+        second[j] = lp24InputGain;
+        third[j] = lp24FeedbackGain;
+    } else {
+        first[j] = cutoffCoeff;
+        second[j] = dampingCoeff;
+        third[j] = 0.0f;
+    }
+}
+
+// renderSpecialFrames's control stages for the state-variable and 24 dB routines, frame by frame in
+// the same order, without the signal: what they give the signal is kept in runs.
+template <int32 Kind, int32 Rows> void VstSamplerVoice::laneControls(int32 frames, float* runs) {
     using namespace vsrender;
     VstSamplerVoices& vr = *voices;
     float* gainsLeft = runs;
@@ -631,6 +740,7 @@ template <int32 Rows> void VstSamplerVoice::laneControls(int32 frames, float* ru
     float* steps = runs + 2 * frames;
     float* cutoffs = runs + 3 * frames;
     float* dampings = runs + 4 * frames;
+    float* feedbacks = runs + 5 * frames;
     const float* lfo1Run = vr.modulationBuffers ? vr.modulationBuffers + frames : nullptr;
     const bool lfo1On = (modFlags & VstSample::kFeatureLfo1) != 0;
     const bool stepOn = (modFlags & VstSample::kFeatureStepEnvelope) != 0;
@@ -642,20 +752,67 @@ template <int32 Rows> void VstSamplerVoice::laneControls(int32 frames, float* ru
         if (ampRun) modValues[kSlotDcaEnvelope] = ampRun[j];
         modValues[kSlotVolume2] = 0.0f;
         modValues[kSlotVolume] = 0.0f;
-        modValues[kSlotLfo1] = lfo1On ? lfo1Run[j] : 0.0f;
-        if (stepOn) modValues[kSlotStepEnvelope] = vr.stepEnvelopeBuffer[j];
-        applyRowsPerSample<Rows>();
+        if constexpr (Rows > 0) {
+            modValues[kSlotLfo1] = lfo1On ? lfo1Run[j] : 0.0f;
+            if (stepOn) modValues[kSlotStepEnvelope] = vr.stepEnvelopeBuffer[j];
+            applyRowsPerSample<Rows>();
+        }
         volumeAndPan();
+        // Gains through locals: read back from the voice, they would wait on the stores to it.
         const float envelope = modValues[kSlotDcaEnvelope];
-        gainLeftNow = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate) * envelope;
-        gainRightNow = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate) * envelope;
-        gainsLeft[j] = gainLeftNow;
-        gainsRight[j] = gainRightNow;
+        const float gainLeft = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate) * envelope;
+        const float gainRight = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate) * envelope;
+        gainLeftNow = gainLeft;
+        gainRightNow = gainRight;
+        gainsLeft[j] = gainLeft;
+        gainsRight[j] = gainRight;
         if (controlCounter > 31) {
             controlCounter = 0;
-            updateFilterCoefficients();
-            cutoffs[j] = cutoffCoeff;
-            dampings[j] = dampingCoeff;
+            refreshFilter<Kind>(false);
+            laneCoefficients<Kind>(j, cutoffs, dampings, feedbacks);
+        } else {
+            controlCounter++;
+        }
+        steps[j] = pitchOn ? limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor) : increment;
+    }
+}
+
+// The general loop's stages of a member of one or two channels, frame by frame in its order,
+// without the signal.
+template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLaneControls(int32 frames, float* runs) {
+    using namespace vsrender;
+    VstSamplerVoices& vr = *voices;
+    float* gainsLeft = runs;
+    float* gainsRight = runs + frames;
+    float* steps = runs + 2 * frames;
+    const float* noiseRun = vr.modulationBuffers;
+    const float* lfo1Run = noiseRun ? noiseRun + frames : nullptr;
+    const float* lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
+    const bool pitchOn = (modFlags & VstSample::kFeaturePitch) != 0;
+    for (int32 j = 0; j < frames; j++) {
+        loadSources(j, noiseRun, lfo1Run, lfo2Run);
+        modValues[kSlotVolume2] = 0.0f;
+        modValues[kSlotVolume] = 0.0f;
+        modValues[kSlotPitch] = 0.0f;
+        applyRowsPerSample<Rows>();
+        glideAndGains();
+        const float slewLeft = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate);
+        const float slewRight = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate);
+        const float envelope = slotValue(modValues[kSlotDcaEnvelope]);
+        const float gainLeft = slewLeft * envelope;
+        const float gainRight = slewRight * envelope;
+        gainLeftNow = gainLeft;
+        gainRightNow = gainRight;
+        gainsLeft[j] = gainLeft;
+        gainsRight[j] = gainRight;
+        if constexpr (Kind == kKindNone) {
+            // Without a filter the counter paces the mono peak alone, and no refresh has values.
+            if (Channels == 1 && controlCounter++ > 31) controlCounter = 0;
+            runs[3 * frames + j] = runs[4 * frames + j] = runs[5 * frames + j] = 0.0f;
+        } else if (controlCounter > 31) {
+            controlCounter = 0;
+            refreshFilter<Kind>(false);
+            laneCoefficients<Kind>(j, runs + 3 * frames, runs + 4 * frames, runs + 5 * frames);
         } else {
             controlCounter++;
         }
@@ -691,8 +848,10 @@ struct SvfLane {
     float slewRight = 0.0f;
     float gainLeft = 0.0f;
     float gainRight = 0.0f;
+    // The filter's coefficients: cutoff and damping, or the ladder's pole, input gain and feedback gain.
     float cutoff = 0.0f;
     float damping = 0.0f;
+    float feedback = 0.0f;
     int32 counter = 0;
     int32 quality = 0;
     int32 overlap = 0;
@@ -700,10 +859,16 @@ struct SvfLane {
     bool settled = false;
     // 1 or 2: a stereo voice takes two lanes, its right channel filtered into outputRight.
     int32 channels = 1;
-    // With rows: the runs of laneControls (gains, steps, refreshes' coefficients).
-    int32 rows = 0;
+    // With rows, the 24 dB routine and the family's members: the runs of laneControls or
+    // memberLaneControls (gains, steps, refreshes' coefficients).
+    bool controlled = false;
     const float* controls = nullptr;
     int32 controlFrames = 0;
+    // A family member: its peak at every frame for two channels, and the first channel's output
+    // left in "Output".
+    bool member = false;
+    // The raw routines leave "Output" as it was.
+    bool writesOutput = true;
     // The sends routine's buses (left and right of each send) and levels.
     bool sends = false;
     float* auxBuffers[2 * VstSample::kAuxSendCount] = {};
@@ -714,6 +879,7 @@ struct SvfLane {
     bool refreshChanges[2] = {};
     float refreshCutoff[2] = {};
     float refreshDamping[2] = {};
+    float refreshFeedback[2] = {};
     // Written before they are read: left uninitialised, as the group's scratch.
     alignas(16) float output[kLaneChunk];
     alignas(16) float outputRight[kLaneChunk];
@@ -749,7 +915,16 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     l.counter = v.controlCounter;
     l.position = v.readPosition;
     l.channels = v.sampleChannels();
-    l.sends = v.renderRoutine == &V::renderFewRowsSvfSends;
+    // The state-variable, raw and volume-row routines choose their sends by routine, the others by
+    // the zone's flag.
+    const V::RenderRoutine routine = v.renderRoutine;
+    const bool byRoutine = routine == &V::renderFewRowsSvf || routine == &V::renderFewRowsSvfSends ||
+                           routine == &V::renderRaw || routine == &V::renderRawSends ||
+                           routine == &V::renderVolumeRow || routine == &V::renderVolumeRowSends;
+    l.sends = byRoutine ? routine == &V::renderFewRowsSvfSends || routine == &V::renderRawSends ||
+                              routine == &V::renderVolumeRowSends
+                        : (v.modFlags & VstSample::kFeatureAuxSends) != 0;
+    l.writesOutput = routine != &V::renderRaw && routine != &V::renderRawSends;
     for (int32 k = 0; l.sends && k < VstSample::kAuxSendCount; k++) {
         l.auxBuffers[2 * k] = v.auxBuffers[2 * k];
         l.auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
@@ -767,19 +942,22 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     l.refreshCount = 0;
     int32 last = -1;
     for (int32 k = l.counter > 31 ? 0 : 32 - l.counter; k < count; k += 33) {
-        float c = 0.0f, d = 0.0f;
-        if (l.rows) {
+        float c = 0.0f, d = 0.0f, g = 0.0f;
+        if (l.controlled) {
             c = l.controls[3 * l.controlFrames + from + k];
             d = l.controls[4 * l.controlFrames + from + k];
+            g = l.controls[5 * l.controlFrames + from + k];
         } else {
             v.svfCoefficients(l.filterRun ? l.filterRun[from + k] : l.heldDcf, c, d);
         }
         const int32 r = l.refreshCount++;
         l.refreshAt[r] = k;
         l.refreshChanges[r] = std::bit_cast<uint32>(c) != std::bit_cast<uint32>(l.cutoff) ||
-                              std::bit_cast<uint32>(d) != std::bit_cast<uint32>(l.damping);
+                              std::bit_cast<uint32>(d) != std::bit_cast<uint32>(l.damping) ||
+                              std::bit_cast<uint32>(g) != std::bit_cast<uint32>(l.feedback);
         l.refreshCutoff[r] = l.cutoff = c;
         l.refreshDamping[r] = l.damping = d;
+        l.refreshFeedback[r] = l.feedback = g;
         last = k;
     }
     l.counter = last >= 0 ? count - 1 - last : l.counter + count;
@@ -824,7 +1002,7 @@ template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, float* pos
 // The coefficient changes of a chunk's refreshes, in frame order.
 struct LaneChange {
     int32 at, lane;
-    float cutoff, damping;
+    float cutoff, damping, feedback;
 };
 
 int32 laneChanges(const SvfLane* lanes, int32 count, LaneChange* changes) {
@@ -832,7 +1010,8 @@ int32 laneChanges(const SvfLane* lanes, int32 count, LaneChange* changes) {
     for (int32 l = 0; l < count; l++) {
         for (int32 c = 0; c < lanes[l].refreshCount; c++) {
             if (!lanes[l].refreshChanges[c]) continue;
-            LaneChange change{lanes[l].refreshAt[c], l, lanes[l].refreshCutoff[c], lanes[l].refreshDamping[c]};
+            LaneChange change{lanes[l].refreshAt[c], l, lanes[l].refreshCutoff[c], lanes[l].refreshDamping[c],
+                              lanes[l].refreshFeedback[c]};
             int32 i = changeCount++;
             for (; i > 0 && changes[i - 1].at > change.at; i--)
                 changes[i] = changes[i - 1];
@@ -850,6 +1029,23 @@ template <int32 C> inline void applyChange(LaneFilter& f, const LaneChange& chan
     }
 }
 
+// The ladders of a group, one lane each, kept as LaneFilter is.
+struct LadderFilter {
+    enum : int32 { kPrevIn1, kPrevIn2, kPrevIn3, kPrevIn4, kInput, kStage1, kStage2, kStage3, kStage4, kFeedback };
+    alignas(32) float state[10][kLanes];
+    alignas(32) float pole[kLanes];
+    alignas(32) float inputGain[kLanes];
+    alignas(32) float feedbackGain[kLanes];
+};
+
+template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& change) {
+    for (int32 c = 0; c < C; c++) {
+        f.pole[change.lane * C + c] = change.cutoff;
+        f.inputGain[change.lane * C + c] = change.damping;
+        f.feedbackGain[change.lane * C + c] = change.feedback;
+    }
+}
+
 // Four lanes in SSE registers. The stereo four-point formula of vsrender::interpolate runs in
 // single precision, the mono one's double parts through Sum.
 struct Lanes4 {
@@ -863,6 +1059,16 @@ struct Lanes4 {
     static F bitOr(F a, F b) { return _mm_or_ps(a, b); }
     static F set1(float v) { return _mm_set1_ps(v); }
     static F zero() { return _mm_setzero_ps(); }
+    static F minimum(F a, F b) { return _mm_min_ps(a, b); }
+    static F maximum(F a, F b) { return _mm_max_ps(a, b); }
+    // The lanes in double precision, in Sum's registers; given back by reference, which keeps one
+    // calling convention with or without AVX.
+    template <class Sum> using D = typename Sum::Doubles;
+    template <class Sum> static void widen(F v, D<Sum>& d) { Sum::widen(v, d); }
+    template <class Sum> static F narrow(const D<Sum>& d) { return Sum::narrow(d); }
+    template <class Sum> static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
+        return Sum::ladderStage(a, g, out, prevIn, in);
+    }
     static int32 atLeast(F a, F b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)); }
     // Frames i..i+3 of each lane, as four registers of frame i + k.
     template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
@@ -899,6 +1105,8 @@ struct Lanes8 {
     __attribute__((target("avx2"))) static F bitOr(F a, F b) { return _mm256_or_ps(a, b); }
     __attribute__((target("avx2"))) static F set1(float v) { return _mm256_set1_ps(v); }
     __attribute__((target("avx2"))) static F zero() { return _mm256_setzero_ps(); }
+    __attribute__((target("avx2"))) static F minimum(F a, F b) { return _mm256_min_ps(a, b); }
+    __attribute__((target("avx2"))) static F maximum(F a, F b) { return _mm256_max_ps(a, b); }
     __attribute__((target("avx2"))) static int32 atLeast(F a, F b) {
         return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_GE_OS));
     }
@@ -933,6 +1141,20 @@ struct Lanes8 {
     }
     __attribute__((target("avx2"))) static F third(F ab) {
         return join(FourPointAvx::third(low(ab)), FourPointAvx::third(high(ab)));
+    }
+    template <class Sum> struct D { typename Sum::Doubles lo, hi; };
+    template <class Sum> __attribute__((target("avx2"))) static void widen(F v, D<Sum>& d) {
+        Sum::widen(low(v), d.lo);
+        Sum::widen(high(v), d.hi);
+    }
+    template <class Sum> __attribute__((target("avx2"))) static F narrow(const D<Sum>& d) {
+        return join(Sum::narrow(d.lo), Sum::narrow(d.hi));
+    }
+    template <class Sum>
+    __attribute__((target("avx2"))) static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn,
+                                                         const D<Sum>& in) {
+        return join(Sum::ladderStage(low(a), g.lo, low(out), prevIn.lo, in.lo),
+                    Sum::ladderStage(high(a), g.hi, high(out), prevIn.hi, in.hi));
     }
 };
 
@@ -1000,6 +1222,73 @@ LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 ch
     return pick.template operator()<1>();
 }
 
+template <int32 Quality, int32 C>
+__attribute__((flatten)) void ladderChunkSse(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames,
+                                             LaneRun y) {
+    lanes4::ladderChunk<Lanes4, FourPointSse, Quality, C>(f, r, lanes, count, frames, y);
+}
+
+template <int32 Quality, int32 C>
+__attribute__((target("avx"), flatten)) void ladderChunkAvx(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                            int32 frames, LaneRun y) {
+    lanes4::ladderChunk<Lanes4, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 C>
+__attribute__((target("avx2"), flatten)) void ladderChunkAvx2(LadderFilter& f, LaneReads& r, SvfLane* lanes,
+                                                              int32 count, int32 frames, LaneRun y) {
+    lanes8::ladderChunk<Lanes8, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+using LadderChunk = void (*)(LadderFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
+
+template <int32 Quality, int32 C>
+__attribute__((flatten)) void plainChunkSse(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
+    lanes4::plainChunk<Lanes4, FourPointSse, Quality, C>(r, lanes, frames, y);
+}
+
+template <int32 Quality, int32 C>
+__attribute__((target("avx"), flatten)) void plainChunkAvx(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
+    lanes4::plainChunk<Lanes4, FourPointAvx, Quality, C>(r, lanes, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 C>
+__attribute__((target("avx2"), flatten)) void plainChunkAvx2(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
+    lanes8::plainChunk<Lanes8, FourPointAvx, Quality, C>(r, lanes, frames, y);
+    _mm256_zeroupper();
+}
+
+using PlainChunk = void (*)(LaneReads&, SvfLane*, int32, LaneRun);
+
+PlainChunk plainChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
+    const auto pick = [&]<int32 Q>() -> PlainChunk {
+        const auto in = [&]<int32 C>() -> PlainChunk {
+            if (width == 8) return &plainChunkAvx2<Q, C>;
+            return avx ? &plainChunkAvx<Q, C> : &plainChunkSse<Q, C>;
+        };
+        return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+    };
+    if (quality == 0) return pick.template operator()<0>();
+    if (quality == 2) return pick.template operator()<2>();
+    return pick.template operator()<1>();
+}
+
+LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
+    const auto pick = [&]<int32 Q>() -> LadderChunk {
+        const auto in = [&]<int32 C>() -> LadderChunk {
+            if (width == 8) return &ladderChunkAvx2<Q, C>;
+            return avx ? &ladderChunkAvx<Q, C> : &ladderChunkSse<Q, C>;
+        };
+        return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+    };
+    if (quality == 0) return pick.template operator()<0>();
+    if (quality == 2) return pick.template operator()<2>();
+    return pick.template operator()<1>();
+}
+
 // The gains, the outputs, the sends and the peak of a chunk: renderSvfFrames's frame after the
 // filter, and the general loop's sends. A settled slew without sends makes every frame
 // independent, so four run at a time, unless the two outputs overlap without being the same
@@ -1038,6 +1327,30 @@ template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 fr
             }
         }
     }
+    if constexpr (Given) {
+        // The given gains make every frame independent: four at a time, then the peaks in order.
+        if (!l.sends && (left == right || left + count <= right || right + count <= left)) {
+            const float* givenLeft = l.controls + from;
+            const float* givenRight = l.controls + l.controlFrames + from;
+            for (; k + 4 <= count; k += 4) {
+                const __m128 outLeft = _mm_mul_ps(_mm_load_ps(l.output + k), _mm_loadu_ps(givenLeft + k));
+                const __m128 outRight = _mm_mul_ps(_mm_load_ps(second + k), _mm_loadu_ps(givenRight + k));
+                _mm_storeu_ps(left + k, _mm_add_ps(_mm_loadu_ps(left + k), outLeft));
+                _mm_storeu_ps(right + k, _mm_add_ps(_mm_loadu_ps(right + k), outRight));
+            }
+            if (k > 0) {
+                gainLeft = givenLeft[k - 1];
+                gainRight = givenRight[k - 1];
+            }
+            const bool everyFrame = l.member && l.channels == 2;
+            for (int32 j = 0, r = 0; j < k; j++) {
+                const bool refresh = r < l.refreshCount && l.refreshAt[r] == j;
+                if (refresh) r++;
+                if (refresh || everyFrame)
+                    peak = std::max({peak, double(l.output[j] * givenLeft[j]), double(second[j] * givenRight[j])});
+            }
+        }
+    }
     int32 r = 0;
     while (r < l.refreshCount && l.refreshAt[r] < k)
         r++;
@@ -1057,10 +1370,9 @@ template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 fr
         }
         const float outLeft = l.output[k] * gainLeft;
         const float outRight = second[k] * gainRight;
-        if (k == measure) {
-            peak = std::max({peak, double(outLeft), double(outRight)});
-            measure = ++r < l.refreshCount ? l.refreshAt[r] : -1;
-        }
+        const bool refresh = k == measure;
+        if (refresh) measure = ++r < l.refreshCount ? l.refreshAt[r] : -1;
+        if (refresh || (l.member && l.channels == 2)) peak = std::max({peak, double(outLeft), double(outRight)});
         left[k] += outLeft;
         right[k] += outRight;
         if (l.sends) {
@@ -1111,7 +1423,8 @@ bool mixable(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
     float* left = lanes[0].left;
     float* right = lanes[0].right;
     for (int32 l = 0; l < count; l++)
-        if (!lanes[l].settled || lanes[l].sends || lanes[l].rows || lanes[l].left != left || lanes[l].right != right)
+        if (!lanes[l].settled || lanes[l].sends || lanes[l].controlled || lanes[l].left != left ||
+            lanes[l].right != right)
             return false;
     left += from;
     right += from;
@@ -1184,13 +1497,13 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     }
 }
 
-// The state renderSvfFrames writes back at the end of its block; with rows laneControls has left
-// all but the output and the read position.
+// The state renderSvfFrames writes back at the end of its block; with control runs their stages
+// have left all but the output and the read position.
 void endLane(SvfLane& l, int32 frames) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
-    if (l.rows) {
-        v.modValues[V::kSlotOutput] = l.lastOutput;
+    if (l.controlled) {
+        if (l.writesOutput) v.modValues[V::kSlotOutput] = l.lastOutput;
         v.readPosition = l.position;
         return;
     }
@@ -1235,28 +1548,78 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     _mm_setcsr(csr | kFlushDenormals);
     SvfLane lanes[kLanes];
     LaneFilter f{};
+    LadderFilter ladders{};
+    const int32 kind = group[0]->laneKind();
+    const bool ladder = kind == kLaneLadder;
+    const bool unfiltered = kind == kLaneUnfiltered;
     int32 tap = -2;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
-        v.prepareSpecialBlock<kFewRowsSvf>(frames);
+        const int32 member = v.memberLaneFilter();
         const int32 rows = v.modRowCount;
-        const auto start = [&]<int32 C>() {
-            if (rows == 0)
-                v.startSpecialBlock<kFewRowsSvf, C, 0>(frames, 1);
-            else if (rows == 1)
-                v.startSpecialBlock<kFewRowsSvf, C, 1>(frames, 1);
+        const bool raw =
+            v.renderRoutine == &VstSamplerVoice::renderRaw || v.renderRoutine == &VstSamplerVoice::renderRawSends;
+        if (member >= 0) {
+            const auto stages = [&]<int32 C>() {
+                if (member == vsrender::kKindLadder)
+                    v.memberBlockStages<C, vsrender::kKindLadder>(frames, 1, false);
+                else if (member == vsrender::kKindStateVariable)
+                    v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, 1, false);
+                else
+                    v.memberBlockStages<C, vsrender::kKindNone>(frames, 1, false);
+            };
+            if (channels == 2)
+                stages.template operator()<2>();
             else
-                v.startSpecialBlock<kFewRowsSvf, C, 2>(frames, 1);
-        };
-        if (channels == 2)
-            start.template operator()<2>();
-        else
-            start.template operator()<1>();
+                stages.template operator()<1>();
+        } else {
+            const auto start = [&]<int32 Routine>() {
+                v.prepareSpecialBlock<Routine>(frames);
+                const auto in = [&]<int32 C>() {
+                    if (rows == 0)
+                        v.startSpecialBlock<Routine, C, 0>(frames, 1);
+                    else if (rows == 1)
+                        v.startSpecialBlock<Routine, C, 1>(frames, 1);
+                    else
+                        v.startSpecialBlock<Routine, C, 2>(frames, 1);
+                };
+                if (channels == 2)
+                    in.template operator()<2>();
+                else
+                    in.template operator()<1>();
+            };
+            if (ladder)
+                start.template operator()<kFewRows24dB>();
+            else if (raw)
+                start.template operator()<kRaw>();
+            else if (unfiltered)
+                start.template operator()<kVolumeRow>();
+            else
+                start.template operator()<kFewRowsSvf>();
+        }
         beginLane(lanes[l], v, target);
         lanes[l].peak = v.amplitude;
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;
+            if (unfiltered) continue;
+            if (ladder) {
+                using L = LadderFilter;
+                ladders.state[L::kPrevIn1][s] = v.lp24PrevIn1[c];
+                ladders.state[L::kPrevIn2][s] = v.lp24PrevIn2[c];
+                ladders.state[L::kPrevIn3][s] = v.lp24PrevIn3[c];
+                ladders.state[L::kPrevIn4][s] = v.lp24PrevIn4[c];
+                ladders.state[L::kInput][s] = v.lp24Input[c];
+                ladders.state[L::kStage1][s] = v.lp24Stage1[c];
+                ladders.state[L::kStage2][s] = v.lp24Stage2[c];
+                ladders.state[L::kStage3][s] = v.lp24Stage3[c];
+                ladders.state[L::kStage4][s] = v.lp24Stage4[c];
+                ladders.state[L::kFeedback][s] = v.lp24Feedback[c];
+                ladders.pole[s] = v.lp24Pole;
+                ladders.inputGain[s] = v.lp24InputGain;
+                ladders.feedbackGain[s] = v.lp24FeedbackGain;
+                continue;
+            }
             f.state[0][s] = v.svfNotch[c];
             f.state[1][s] = v.svfHighPass[c];
             f.state[2][s] = v.svfBandPass[c];
@@ -1267,14 +1630,51 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             std::memset(&f.taps[t][s], 0xFF, sizeof(float));
             tap = tap == -2 || tap == t ? t : -1;
         }
-        // The rows' controls run now, while the voicer's shared runs hold this voice's sources.
-        if (rows > 0) {
-            if (rows == 1)
-                v.laneControls<1>(frames, controlRuns[l]);
+        if (ladder) {
+            lanes[l].cutoff = v.lp24Pole;
+            lanes[l].damping = v.lp24InputGain;
+            lanes[l].feedback = v.lp24FeedbackGain;
+        }
+        // The controls run now, while the voicer's shared runs hold this voice's sources.
+        float* runs = controlRuns[l];
+        if (member >= 0) {
+            using Controls = void (VstSamplerVoice::*)(int32, float*);
+            const auto table = []<int32 C, int32 K, int32... R>(std::integer_sequence<int32, R...>) {
+                return std::array<Controls, kRowCounts>{&VstSamplerVoice::memberLaneControls<C, K, R>...};
+            };
+            using Rows = std::make_integer_sequence<int32, kRowCounts>;
+            // By channels and filter kind (none, state-variable, ladder).
+            static constexpr std::array<Controls, kRowCounts> kControls[2][3] = {
+                {table.template operator()<1, vsrender::kKindNone>(Rows{}),
+                 table.template operator()<1, vsrender::kKindStateVariable>(Rows{}),
+                 table.template operator()<1, vsrender::kKindLadder>(Rows{})},
+                {table.template operator()<2, vsrender::kKindNone>(Rows{}),
+                 table.template operator()<2, vsrender::kKindStateVariable>(Rows{}),
+                 table.template operator()<2, vsrender::kKindLadder>(Rows{})}};
+            (v.*kControls[channels - 1][member][rows])(frames, runs);
+        } else if (unfiltered) {
+            if (raw)
+                v.plainLaneControls<kRaw>(frames, runs);
             else
-                v.laneControls<2>(frames, controlRuns[l]);
-            lanes[l].rows = rows;
-            lanes[l].controls = controlRuns[l];
+                v.plainLaneControls<kVolumeRow>(frames, runs);
+        } else if (ladder || rows > 0) {
+            const auto controls = [&]<int32 K>() {
+                if (rows == 0)
+                    v.laneControls<K, 0>(frames, runs);
+                else if (rows == 1)
+                    v.laneControls<K, 1>(frames, runs);
+                else
+                    v.laneControls<K, 2>(frames, runs);
+            };
+            if (ladder)
+                controls.template operator()<vsrender::kKindLadder>();
+            else
+                controls.template operator()<vsrender::kKindStateVariable>();
+        }
+        lanes[l].member = member >= 0;
+        lanes[l].controlled = member >= 0 || ladder || unfiltered || rows > 0;
+        if (lanes[l].controlled) {
+            lanes[l].controls = runs;
             lanes[l].controlFrames = frames;
         }
     }
@@ -1290,28 +1690,36 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         reads.length[s] = s < used ? l.voice->windowLength : std::numeric_limits<float>::infinity();
         reads.offset[s] = s < used ? l.offset : 0.0f;
     }
-    const LaneChunk chunk = laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
+    const LaneChunk chunk =
+        ladder || unfiltered ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
+    const LadderChunk ladderChunk = ladder ? ladderChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
+    const PlainChunk plainChunk = unfiltered ? plainChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
     alignas(32) float y[kLaneChunk][kLanes];
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
         for (int32 l = 0; l < count; l++) {
             laneRefreshes(lanes[l], from, n);
-            if (!lanes[l].rows) continue;
+            if (!lanes[l].controlled) continue;
             const float* steps = lanes[l].controls + 2 * frames + from;
             for (int32 k = 0; k < n; k++)
                 for (int32 c = 0; c < channels; c++)
                     reads.step[k][l * channels + c] = steps[k];
         }
-        chunk(f, reads, lanes, count, n, y);
+        if (ladder)
+            ladderChunk(ladders, reads, lanes, count, n, y);
+        else if (unfiltered)
+            plainChunk(reads, lanes, n, y);
+        else
+            chunk(f, reads, lanes, count, n, y);
         for (int32 l = 0; l < count; l++)
-            lanes[l].lastOutput = y[n - 1][l * channels + channels - 1];
+            lanes[l].lastOutput = y[n - 1][l * channels + (lanes[l].member ? 0 : channels - 1)];
         if (mixable(lanes, count, from, n)) {
             mixLanes(y, lanes, count, channels, from, n);
             continue;
         }
         spreadLanes(y, lanes, count, channels, n);
         for (int32 l = 0; l < count; l++) {
-            if (lanes[l].rows)
+            if (lanes[l].controlled)
                 laneOutput<false, true>(lanes[l], from, n);
             else if (lanes[l].settled)
                 laneOutput<true>(lanes[l], from, n);
@@ -1324,6 +1732,21 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         lanes[l].position = reads.position[l * channels];
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;
+            if (unfiltered) continue;
+            if (ladder) {
+                using L = LadderFilter;
+                v.lp24PrevIn1[c] = ladders.state[L::kPrevIn1][s];
+                v.lp24PrevIn2[c] = ladders.state[L::kPrevIn2][s];
+                v.lp24PrevIn3[c] = ladders.state[L::kPrevIn3][s];
+                v.lp24PrevIn4[c] = ladders.state[L::kPrevIn4][s];
+                v.lp24Input[c] = ladders.state[L::kInput][s];
+                v.lp24Stage1[c] = ladders.state[L::kStage1][s];
+                v.lp24Stage2[c] = ladders.state[L::kStage2][s];
+                v.lp24Stage3[c] = ladders.state[L::kStage3][s];
+                v.lp24Stage4[c] = ladders.state[L::kStage4][s];
+                v.lp24Feedback[c] = ladders.state[L::kFeedback][s];
+                continue;
+            }
             v.svfNotch[c] = f.state[0][s];
             v.svfHighPass[c] = f.state[1][s];
             v.svfBandPass[c] = f.state[2][s];

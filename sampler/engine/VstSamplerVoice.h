@@ -124,10 +124,15 @@ public:
     static void allowAvx(bool allowed);
     // The lanes a group fills, chosen from the processor and allowAvx: 8 or 4.
     static int32 laneWidth();
-    // Whether the voice can join a group that renders side by side: the state-variable routine
-    // without rows, with or without sends, on a mono or stereo sample, at one of the filter's four
-    // taps.
-    bool canRenderInLanes() const;
+    // Whether the voice can join a group that renders side by side, on a mono or stereo sample:
+    // the state-variable routine of at most two rows, with or without sends, at one of the
+    // filter's four taps; the 24 dB, raw and volume-row routines; the family's members without a
+    // filter, with the state-variable filter at one tap or with the ladder, with any rows and
+    // without the shaper. Rows that read the filter output keep a voice alone.
+    bool canRenderInLanes() const { return laneKind() != kLaneAlone; }
+    // The filter a voice's lanes run, which the voices of a group share.
+    enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3 };
+    int32 laneKind() const;
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const;
     // Renders the block of count such voices of one channel count side by side, one lane per
@@ -138,7 +143,7 @@ public:
     static void renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
                             float* const* ampRuns, float* const* filterRuns, float* const* controlRuns);
     // Scratch blocks a voice of a group needs for its controls (controlRuns[l]).
-    static constexpr int32 kLaneControlBlocks = 5;
+    static constexpr int32 kLaneControlBlocks = 6;
 
     // Ends the sound: state finished, the reader and the group entry given back; the zone and its
     // per-key count stay until reset.
@@ -187,11 +192,21 @@ public:
                            float offset);
     template <int32 Routine, int32 Channels, int32 Rows>
     void renderSpecialFrames(float** outputs, int32 frames, int32 channels);
-    // The control stages of the state-variable routine's frame loop with rows, for a voice in a
+    // The control stages of the state-variable or 24 dB routine's frame loop, for a voice in a
     // group: into runs, each of frames floats, each frame's left and right gain and step, and at
-    // each control refresh's frame the cutoff and damping coefficients. The voice's values end
-    // as the loop would leave them.
-    template <int32 Rows> void laneControls(int32 frames, float* runs);
+    // each control refresh's frame the cutoff and damping coefficients (the ladder's pole, input
+    // gain and feedback gain). The voice's values end as the loop would leave them.
+    template <int32 Kind, int32 Rows> void laneControls(int32 frames, float* runs);
+    // The same for the family's members of one or two channels: their frame loop's stages
+    // without the signal, into the same runs.
+    template <int32 Channels, int32 Kind, int32 Rows> void memberLaneControls(int32 frames, float* runs);
+    // The same for the raw and volume-row routines.
+    template <int32 Routine> void plainLaneControls(int32 frames, float* runs);
+    // Whether the voice plays the raw or the volume-row routine.
+    bool plainSpecial() const;
+    // A refresh's coefficients at frame j of the control runs: cutoff and damping, or the ladder's
+    // pole, input gain and feedback gain.
+    template <int32 Kind> void laneCoefficients(int32 j, float* first, float* second, float* third) const;
     // Whether a row reads the filter output, which the control stages cannot know ahead.
     bool rowsReadOutput() const;
     // The state-variable routines' frame loop for one or two channels and no rows, where volume,
@@ -207,6 +222,12 @@ public:
     // The family's member for a channel layout (1, 2, or 0 for the sample's own channel count), a
     // filter kind and a row count.
     template <int32 Channels, int32 Kind, int32 Rows> void renderMember(float** outputs, int32 frames);
+    // A member's block stages before its frame loop: pitch, shaper gains, sources, gains and the
+    // first block's start.
+    template <int32 Channels, int32 Kind> void memberBlockStages(int32 frames, int32 filters, bool shaperOn);
+    // The filter kind (vsrender's) of the family member the voice plays, when it is one of one or
+    // two channels without the shaper, whose stages can run ahead of the signal; else -1.
+    int32 memberLaneFilter() const;
     // Turns the zone's cutoff, resonance, velocity and filter type into the filter's base values,
     // the output tap and the gain compensation.
     void setupFilter();

@@ -101,15 +101,17 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
 
 void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
     auto* v = static_cast<VstSamplerVoice*>(voice);
-    if (!laneRendering || !v->canRenderInLanes()) {
+    const int32 kind = laneRendering ? v->laneKind() : VstSamplerVoice::kLaneAlone;
+    if (kind == VstSamplerVoice::kLaneAlone) {
         renderHeldVoices(inputs, outputs, frames);
         Voicer::renderWholeBlock(voice, inputs, outputs, frames);
         return;
     }
-    // A group's voices share their channel count; each channel takes a lane.
+    // A group's voices share their channel count and filter; each channel takes a lane.
     const int32 lanes = v->sampleChannels();
     const int32 width = VstSamplerVoice::laneWidth();
-    if (heldCount > 0 && (heldVoices[0]->sampleChannels() != lanes || (heldCount + 1) * lanes > width))
+    if (heldCount > 0 && (heldVoices[0]->sampleChannels() != lanes || heldVoices[0]->laneKind() != kind ||
+                          (heldCount + 1) * lanes > width))
         renderHeldVoices(inputs, outputs, frames);
     heldVoices[heldCount++] = v;
     if ((heldCount + 1) * lanes > width) renderHeldVoices(inputs, outputs, frames);

@@ -263,6 +263,12 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effEditIdle:
         if (editor) editor->idle();
         return 0;
+    // Older hosts draw and click through the dispatcher; no rectangle is the whole editor.
+    case effEditDraw:
+        if (editor) editor->draw(static_cast<ERect*>(ptr));
+        return 0;
+    case effEditMouse:
+        return editor ? editor->mouse(index, VstInt32(value)) : 0;
     case effIdentify:
         return kIdentifyAnswer;
     case effGetChunk:
@@ -305,7 +311,9 @@ bool AudioEffect::isOutputConnected(VstInt32 output) {
     return callHost(audioMasterPinConnected, output, 1) == 0;
 }
 
-void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) { formatFloat(value, text, maxLen); }
+void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) {
+    formatFloat(value, text, maxLen);
+}
 
 void AudioEffect::formatFloat(float value, char* text, VstInt32 maxLen) {
     char layout[32];

@@ -153,7 +153,7 @@ void loadPresetFiles(const char* directory) {
 
 Korvel::Korvel(PlugInHostContext host, VstInt32 numPrograms, VstInt32 numParams)
     : VstSampler(host, numPrograms, numParams) {
-    if (instanceCount++ == 0) initModule();
+    if (instanceCount++ == 0) startUpModule();
     if (PluginModule::application) PluginModule::application->addPlugIn(this);
     programsAreChunks(true);
 }

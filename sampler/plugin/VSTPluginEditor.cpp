@@ -42,6 +42,7 @@ bool VSTPluginEditor::getRect(ERect** out) {
 bool VSTPluginEditor::open(void* window) {
     UCarbonEventHandler::installApplicationHandlers();
     systemWindow = window;
+    setHostWindow(static_cast<UHostWindow*>(window));
     return open(static_cast<UHostWindow*>(window));
 }
 
@@ -56,6 +57,17 @@ uint8 VSTPluginEditor::exchangeCommandAndControl(uint8 modifier) {
     if (modifier & MODIFIER_CONTROL) result = uint8((result & 0xF3) | MODIFIER_COMMAND);
     if (modifier & MODIFIER_COMMAND) result = uint8((result & 0xFB) | MODIFIER_CONTROL);
     return result;
+}
+
+void VSTPluginEditor::draw(ERect* area) {
+    if (area)
+        UPluginEditor::draw(URect(area->left, area->top, area->right, area->bottom));
+    else if (UWindow* window = getWindow())
+        UPluginEditor::draw(window->getClientRect());
+}
+
+VstInt32 VSTPluginEditor::mouse(VstInt32 x, VstInt32 y) {
+    return mouseDown(UPoint(x, y)) ? 1 : 0;
 }
 
 bool VSTPluginEditor::onKeyDown(VstKeyCode& keyCode) {

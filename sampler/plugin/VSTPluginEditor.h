@@ -18,10 +18,17 @@ public:
     bool getRect(ERect** rect) override;
     // Installs the toolkit's event handlers and opens the toolkit editor in the host's window.
     bool open(void* window) override;
+    // As the host's open, for a reloaded skin.
+    bool reopen(UHostWindow* parent) override { return open(static_cast<void*>(parent)); }
     // Removes the event handlers, stops the idle timer and closes the toolkit editor.
     void close() override;
     void idle() override { UPluginEditor::idle(); }
     bool onWheel(float distance) override { return UPluginEditor::onWheel(distance); }
+    using UPluginEditor::draw;
+    // The host's update rectangle, drawn by the toolkit editor's window.
+    void draw(ERect* rect) override;
+    // A click at the host's point in the editor's window; 1 when a view took it.
+    VstInt32 mouse(VstInt32 x, VstInt32 y) override;
     // The key with command and control exchanged, to the toolkit.
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;

@@ -254,8 +254,12 @@ bool UApplication::isSplashHeld() const {
 
 void UApplication::started() {
     FPostInitializer::runAll();
-    FNPath contents(UController::getContentsPath());
-    FNFileSystem::getNative().setCurrentFolder(&contents);
+    // Inside a host the process and its current folder are the host's: relative paths the host
+    // opens after loading the plug-in must still mean what they meant.
+    if (controllerMode != kControllerInHost) {
+        FNPath contents(UController::getContentsPath());
+        FNFileSystem::getNative().setCurrentFolder(&contents);
+    }
     if (skinLoading.load(std::memory_order_acquire) != -2) {
         while (skinLoading.load(std::memory_order_acquire) == 1)
             UController::sleep(100);

@@ -159,7 +159,6 @@ UController::~UController() {
     if (instance == this) instance = nullptr;
 }
 
-
 int32 UController::queryInterface(const TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;
     if (IPlatform::iid == iid || IPlatform2::iid == iid) {
@@ -427,6 +426,12 @@ void UController::emptyReleaseList() {
         taken.setOwnership(CmContainer::kOwning);
         taken.removeAll();
     }
+}
+
+bool UController::pumpEvents() {
+    updateModifiers();
+    if (UCarbonEventHandler* handler = UCarbonEventHandler::getInstance()) handler->pumpPaintEvents();
+    return true;
 }
 
 int32 UController::idle() {
@@ -1251,8 +1256,7 @@ void UController::setMousePosition(const UPoint& where) {
 
 int32 UController::getButtonState() {
     const uint32 buttons = plat::currentButtons();
-    return ((buttons & 1) ? kLeftButton : 0) | ((buttons & 4) ? kMiddleButton : 0) |
-           ((buttons & 2) ? kRightButton : 0);
+    return ((buttons & 1) ? kLeftButton : 0) | ((buttons & 4) ? kMiddleButton : 0) | ((buttons & 2) ? kRightButton : 0);
 }
 
 int32 UController::updateModifiers() {
@@ -1272,12 +1276,13 @@ struct ModifierName {
     const char* name;
 };
 // The order of the text form.
-constexpr ModifierName kModifierNames[] = {
-    {UKeyCode::kShift, "Shift"}, {UKeyCode::kCommand, "Command"}, {UKeyCode::kOption, "Option"},
-    {UKeyCode::kControl, "Control"}};
+constexpr ModifierName kModifierNames[] = {{UKeyCode::kShift, "Shift"},
+                                           {UKeyCode::kCommand, "Command"},
+                                           {UKeyCode::kOption, "Option"},
+                                           {UKeyCode::kControl, "Control"}};
 // The words parseModifiers looks for.
-constexpr ModifierName kModifierWords[] = {{UKeyCode::kShift, "Shift"},    {UKeyCode::kOption, "Alt"},
-                                           {UKeyCode::kOption, "Option"},  {UKeyCode::kCommand, "Ctrl"},
+constexpr ModifierName kModifierWords[] = {{UKeyCode::kShift, "Shift"},     {UKeyCode::kOption, "Alt"},
+                                           {UKeyCode::kOption, "Option"},   {UKeyCode::kCommand, "Ctrl"},
                                            {UKeyCode::kCommand, "Command"}, {UKeyCode::kControl, "Meta"},
                                            {UKeyCode::kControl, "Control"}};
 

@@ -107,6 +107,10 @@ public:
     // The idle step; 1. With passDelivers it leaves the messages and deferred changes to the
     // pass of the event loop whose wait it interrupts.
     int32 runIdle(bool passDelivers = false);
+    // One event step inside a view's own mouse-tracking loop: the modifier keys read again and at
+    // most one pending window or control event dispatched (then the host's idle call inside a
+    // host); true.
+    bool pumpEvents();
     // Answers the previous value.
     bool blockIdle(bool state);
     void setModifiers(int32 bits) { modifiers = bits; }

@@ -11,15 +11,14 @@
 #include <cstring>
 #include <vector>
 
-
 namespace {
 
 constexpr int32 kThemeTable[UCursor::kThemeCount] = {0, 5, 18, 0, 4, 17, 21, 5, 5, 0, 7, 1};
 
 constexpr const char* kCursorNames[UCursor::kStandardCount] = {
-    "arrow",      "thin-cross", "beam",   "cross",   "pointhand", "movehand",  "size-horizontal",
-    "size-vertical", "split-horizontal", "split-vertical", "wait", "pencil", "erasor", "scissor",
-    "brush",      "magnifier",  "paint",  "mute",    "speaker"};
+    "arrow",         "thin-cross",       "beam",           "cross", "pointhand", "movehand", "size-horizontal",
+    "size-vertical", "split-horizontal", "split-vertical", "wait",  "pencil",    "erasor",   "scissor",
+    "brush",         "magnifier",        "paint",          "mute",  "speaker"};
 
 struct UCachedCursor {
     int32 id = 0;
@@ -30,10 +29,23 @@ struct UCachedCursor {
     }
 };
 
+// Freed with the cursors it still holds when the module or process ends (the terminator usually
+// released them before). The array
+// lives outside the object that frees it, so a look-up after that finds none instead of a freed
+// one.
+CmTArray<UCachedCursor>* cachedCursors = nullptr;
+struct CursorCacheEnd {
+    ~CursorCacheEnd() {
+        UCursor::releaseCachedCursors();
+        delete cachedCursors;
+        cachedCursors = nullptr;
+    }
+};
+
 CmTArray<UCachedCursor>& cache() {
-    // Freed at process exit; the terminator releases the cursors before.
-    static auto* entries = new CmTArray<UCachedCursor>(0, 10);
-    return *entries;
+    static CursorCacheEnd end;
+    if (!cachedCursors) cachedCursors = new CmTArray<UCachedCursor>(0, 10);
+    return *cachedCursors;
 }
 
 // A static hook, as the list holds it without owning it.
@@ -205,7 +217,8 @@ const char* UCursor::getCursorName(int32 n) {
 }
 
 bool UCursor::releaseCachedCursors() {
-    CmTArray<UCachedCursor>& entries = cache();
+    if (!cachedCursors) return true;
+    CmTArray<UCachedCursor>& entries = *cachedCursors;
     for (int32 i = 0; i < entries.getCount(); i++)
         if (UCursor* cursor = entries.at(i).cursor) {
             entries.at(i).cursor = nullptr;

@@ -1,13 +1,29 @@
 #include "framework/ui/application/UPluginEditor.h"
 
+#include "framework/foundation/FMessage.h"
+#include "framework/ui/application/UApplication.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UWindow.h"
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 
 namespace {
 std::atomic<int32> liveEditors{0};
+// The first skin load's answer: -1 before it, else 0 or 1.
+int32 skinLoaded = -1;
+
+// Toward zero, and a distance that is no number or beyond the integers as none or the largest.
+int64 wheelSteps(float distance) {
+    if (std::isnan(distance)) return 0;
+    constexpr float kLimit = float(std::numeric_limits<int32>::max());
+    if (distance >= kLimit) return std::numeric_limits<int32>::max();
+    if (distance <= -kLimit) return -std::numeric_limits<int32>::max();
+    return int64(distance);
 }
+} // namespace
 
 UPluginEditor::UPluginEditor() {
     liveEditors.fetch_add(1, std::memory_order_relaxed);
@@ -31,6 +47,72 @@ void UPluginEditor::idle() {
     if (ahead > 5) return;
     UDrawingSuspender suspended(window, false);
     controller->runIdle();
+}
+
+bool UPluginEditor::keyDown(const UKeyCode& key) {
+    UController* controller = UController::getController();
+    return controller && controller->dispatchKeyDown(key);
+}
+
+bool UPluginEditor::keyUp(const UKeyCode& key) {
+    UController* controller = UController::getController();
+    return controller && controller->dispatchKeyUp(key);
+}
+
+UView* UPluginEditor::findWheelTarget(UView* root, UPoint where) {
+    UView* target = root;
+    FMessage wants("WantsWheel");
+    for (bool descended = true; target && descended;) {
+        descended = false;
+        for (UView* child = target->getLastChild(); child; child = target->getPreviousChild(child)) {
+            if (!child->isVisible() || !child->getFrame().pointInside(where)) continue;
+            if (child->notify(&wants) < 0) continue;
+            child->parentToLocal(where);
+            target = child;
+            descended = true;
+            break;
+        }
+    }
+    return target;
+}
+
+bool UPluginEditor::onWheel(float distance) {
+    if (!window) return false;
+    UPoint where;
+    window->getMousePosition(where);
+    FMessage wheel("Wheel");
+    wheel.setInt("Distance", wheelSteps(distance));
+    if (UController* controller = UController::getController()) controller->updateModifiers();
+    for (UView* view = findWheelTarget(window, where); view; view = view->getParent())
+        if (view->notify(&wheel) == 1) return true;
+    return false;
+}
+
+void UPluginEditor::draw(const URect& updateRect) {
+    if (window) window->draw(updateRect);
+}
+
+bool UPluginEditor::mouseDown(const UPoint& where) {
+    return window && window->mouseDown(where);
+}
+
+bool UPluginEditor::loadSkinOnce(FPath* path) {
+    if (skinLoaded >= 0) return skinLoaded == 1;
+    UApplication* application = UApplication::getApplication();
+    // Without an application nothing was tried: a later call tries.
+    if (!application) return false;
+    const bool loaded = path ? application->loadSkin(path, true) : application->loadSkin(true);
+    skinLoaded = loaded ? 1 : 0;
+    return loaded;
+}
+
+bool UPluginEditor::reloadSkin() {
+    UHostWindow* parent = window ? hostWindow : nullptr;
+    const bool wasOpen = window != nullptr;
+    if (wasOpen) close();
+    const bool reloaded = UIWizard::getInstance()->reload();
+    if (wasOpen) reopen(parent);
+    return reloaded;
 }
 
 void UPluginEditor::close() {

@@ -9,6 +9,7 @@
 #include "framework/ui/skin/FViewNode.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UValue.h"
+#include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/UMatrixView.h"
 #include "framework/ui/views/UWindow.h"
 
@@ -83,7 +84,7 @@ int32 UColumnsController::runDialog(UColumnsController* controller) {
     const UIDescription* description = wizard->peekDescription();
     if (!description || !description->findTemplate(kTemplateName))
         if (!wizard->addDescriptionText(kTemplateText)) return 0;
-    return wizard->runModal(kTemplateName, controller);
+    return wizard->runTemplateDialog(kTemplateName, controller, UModalDialog::kDialogStyle) ? 1 : 0;
 }
 
 UView* UColumnsController::createView(FViewNode* description, UIDescription*) {

@@ -140,7 +140,7 @@ UView* QuartzGraphicHandler::getSettingsView() {
     return settingsView;
 }
 
-void registerQuartzGraphicHandlers() {
+void QuartzGraphicHandler::registerAll() {
     static bool registered = false;
     if (registered) return;
     registered = true;

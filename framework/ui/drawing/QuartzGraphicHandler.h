@@ -17,6 +17,9 @@ public:
     static constexpr int64 kMaxFileSize = int64(256) << 20;
 
     explicit QuartzGraphicHandler(Format format);
+    // Registers the PNG and JPEG types with their detectors and handlers, and the importer's
+    // handler under the "Meta Bitmap Importer" type; once per module.
+    static void registerAll();
     QuartzGraphicHandler(const QuartzGraphicHandler&) = delete;
     QuartzGraphicHandler& operator=(const QuartzGraphicHandler&) = delete;
     ~QuartzGraphicHandler() override;
@@ -47,6 +50,3 @@ private:
     std::string errorText;
 };
 
-// Registers the PNG and JPEG types with their detectors and handlers, and the importer's
-// handler under the "Meta Bitmap Importer" type; once per module.
-void registerQuartzGraphicHandlers();

@@ -17,12 +17,14 @@ CM_IMPLEMENT_CLASS(UBitmap, CmObject, 0)
 
 namespace {
 
-// Every bitmap made by the size, default and copy constructors, not owned; deleted at exit.
+// Every bitmap made by the size, default and copy constructors, not owned; deleted at exit. The
+// list lives outside the object that deletes it: a bitmap released after that (a module's own
+// teardown runs after its later statics) finds no list rather than a freed one.
+CmArray* listedBitmaps = nullptr;
 struct BitmapList {
-    CmArray* list = nullptr;
     ~BitmapList() {
-        delete list;
-        list = nullptr;
+        delete listedBitmaps;
+        listedBitmaps = nullptr;
     }
 };
 
@@ -79,14 +81,14 @@ UBitmap::~UBitmap() {
 }
 
 void UBitmap::enterList() {
-    BitmapList& holder = bitmapList();
-    if (!holder.list) holder.list = new CmArray(32, 32);
-    holder.list->add(this);
+    bitmapList();
+    if (!listedBitmaps) listedBitmaps = new CmArray(32, 32);
+    listedBitmaps->add(this);
     listed = true;
 }
 
 int32 UBitmap::countBitmapList() {
-    return bitmapList().list ? bitmapList().list->getCount() : 0;
+    return listedBitmaps ? listedBitmaps->getCount() : 0;
 }
 
 void UBitmap::markDirty() {
@@ -109,7 +111,7 @@ void UBitmap::releaseImage() {
     setCachedImage(nullptr);
     std::free(pixels);
     pixels = nullptr;
-    if (listed && bitmapList().list) bitmapList().list->remove(this);
+    if (listed && listedBitmaps) listedBitmaps->remove(this);
     listed = false;
     if (transparentColor) transparentColor->release();
     transparentColor = nullptr;
@@ -316,7 +318,7 @@ void UBitmap::rebuildColorSpace() {
     UColorSpace* old = UColorSpace::getGlobal();
     UColorSpace::setGlobal(new UColorSpace);
     if (old) old->release();
-    CmArray* list = bitmapList().list;
+    CmArray* list = listedBitmaps;
     if (!list) return;
     for (int32 i = 0; i < list->getCount(); ++i) {
         auto* bitmap = static_cast<UBitmap*>(list->at(i));

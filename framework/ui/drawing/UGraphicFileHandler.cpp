@@ -34,7 +34,7 @@ HandlerTable& table() {
     if (!handlers.filled) {
         handlers.filled = true;
         UBitmapFileHandler::registerBitmapType();
-        registerQuartzGraphicHandlers();
+        QuartzGraphicHandler::registerAll();
     }
     return handlers;
 }

@@ -10,19 +10,14 @@
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UAlert.h"
-#include "framework/ui/application/UBaseView.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UTranslator.h"
-#include "framework/ui/controls/UControl.h"
-#include "framework/ui/controls/UTextView.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapCollection.h"
 #include "framework/ui/drawing/UResource.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/FViewNodes.h"
 #include "framework/ui/skin/UIParser.h"
-#include "framework/ui/values/UValue.h"
-#include "framework/ui/views/UPanel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,79 +64,6 @@ bool readAll(FStream* stream, int64 limit, std::string& out) {
         if (int64(out.size()) + got > limit) return false;
         out.append(block, size_t(got));
     }
-}
-
-// The controller's value of the node's name, else a value of its own that reports to the
-// controller's object.
-UValue* valueFor(const FViewNode& node, IController* controller) {
-    UValue* value = nullptr;
-    if (controller && !node.getName().isEmpty())
-        value = dynamic_cast<UValue*>(controller->getValue(node.getName().str()));
-    if (value) {
-        value->addRef();
-        return value;
-    }
-    value = new UValue;
-    value->setController(controller ? controller->getObject() : nullptr, 0, false);
-    return value;
-}
-
-UView* buildElement(const FViewNode& node, IController* controller);
-
-// View nodes become child views; other nodes (fonts, layout rows, variants that hold) pass their
-// children through.
-void buildChildren(UView* parent, const FTagNode& node, IController* controller) {
-    UIWizard* wizard = UIWizard::peekInstance();
-    for (int32 i = 0; i < node.countChildren(); ++i) {
-        const FTagNode* child = node.getChild(i);
-        if (child->isKindOfType(FTagNode::kView)) {
-            if (UView* view = buildElement(*static_cast<const FViewNode*>(child), controller)) parent->addView(view);
-        } else if (child->getType() != FTagNode::kVariant || child->getName().isEmpty() || !wizard ||
-                   wizard->evaluateCondition(child->getName(), controller)) {
-            buildChildren(parent, *child, controller);
-        }
-    }
-}
-
-// The controller may make each view itself, and is told of every view built (a null answer drops
-// the view).
-UView* buildElement(const FViewNode& node, IController* controller) {
-    const URect rect = node.getRect();
-    const char* title = !node.getTitle().isEmpty() ? node.getTitle().str() : node.getName().str();
-    UScheme* scheme = UScheme::getCurrentScheme() ? UScheme::getCurrentScheme() : UScheme::getSystemScheme();
-    auto* described = const_cast<FViewNode*>(&node);
-    UView* view = controller ? controller->createView(described, node.getDescription()) : nullptr;
-    if (!view) switch (node.getType()) {
-        case FTagNode::kView:
-        // Decorations and alignment groups hold their children until the layout nodes place them.
-        case FTagNode::kDecor:
-        case FTagNode::kAlign:
-            view = new UView(rect, node.getName().str());
-            buildChildren(view, node, controller);
-            break;
-        case FTagNode::kTextView:
-            view = new UTextView(rect, node.getTitle().str(), 0x11, 0);
-            break;
-        case FTagNode::kButton:
-        case FTagNode::kCheckBox:
-        case FTagNode::kSlider: {
-            if (!scheme) return nullptr;
-            UValue* value = valueFor(node, controller);
-            // A slider's style words arrive with the control nodes; until then it takes the default.
-            if (node.getType() == FTagNode::kSlider)
-                view = scheme->createControl(5, rect, 0, value, nullptr);
-            else
-                view = scheme->createControl(node.getType() == FTagNode::kButton ? 0 : 2, rect, 1, value, title);
-            value->release();
-            break;
-        }
-        default:
-            break;
-        }
-    if (!view || !controller) return view;
-    UView* kept = controller->viewCreated(view, described);
-    if (kept != view) view->release();
-    return kept;
 }
 
 } // namespace
@@ -479,41 +401,6 @@ void UIWizard::pushVariable(UIWizardVariable* variable) {
 
 void UIWizard::popVariable() {
     if (!variables.empty()) variables.pop_back();
-}
-
-UView* UIWizard::createView(const char* templateName, IController* controller, UView* view) {
-    const FTemplateNode* node = getDescription().findTemplate(templateName);
-    if (!node) return nullptr;
-    const URect rect = node->getRect();
-    if (!view) {
-        auto* base = new UBaseView(rect, 0, node->getName().str());
-        base->setController(controller);
-        view = base;
-    } else if (!rect.isEmpty()) {
-        view->setFrame(rect, false);
-    }
-    buildChildren(view, *node, controller);
-    return view;
-}
-
-int32 UIWizard::runModal(const char* templateName, IController* controller) {
-    const FTemplateNode* node = templateName ? getDescription().findTemplate(templateName) : nullptr;
-    if (!node) return 0;
-    UView* content = createView(templateName, controller);
-    if (!content) return 0;
-    // A template that leaves its size to its layout still gets a window to show in.
-    URect frame = content->getFrame();
-    if (frame.isEmpty()) frame = URect(0, 0, kUnsizedDialogWidth, kUnsizedDialogHeight);
-    const char* title = node->getTitle() && *node->getTitle() ? node->getTitle() : templateName;
-    UModalDialog dialog(URect(0, 0, frame.getWidth(), frame.getHeight()), UModalDialog::kDialogStyle, title);
-    dialog.setReleasedOnClose(false);
-    if (controller) dialog.setController(controller);
-    content->setFrame(URect(0, 0, frame.getWidth(), frame.getHeight()), false);
-    dialog.addView(content);
-    if (UView* button = findControlByTag(content, 1)) dialog.setDefaultButton(button);
-    const int32 result = dialog.runModal();
-    if (!dialog.isClosed()) dialog.close();
-    return result;
 }
 
 UCustomViewSettings* UIWizard::getCustomSettings(const char* name) const {

@@ -7,6 +7,7 @@
 #include "framework/ui/skin/FTemplateNode.h"
 #include "framework/ui/skin/ISkinDependent.h"
 #include "framework/ui/skin/UIDescription.h"
+#include "framework/ui/skin/UViewClass.h"
 
 #include <functional>
 #include <string>
@@ -19,6 +20,8 @@ class UCustomViewLayouts;
 class UCustomViewSettings;
 class UResource;
 class UView;
+class URowColumn;
+class UWindow;
 
 // A loop variable of the view builder: the name held by its "for" node (not owned) and the
 // current value.
@@ -53,7 +56,6 @@ public:
     // The top-level file loads at depth 0, its includes at 1, theirs at 2.
     static constexpr int32 kMaxIncludeDepth = 2;
     static constexpr const char* kReloadMessage = "ReloadDescription";
-    static constexpr int32 kUnsizedDialogWidth = 320, kUnsizedDialogHeight = 360;
     // The skin system's option word, process-wide.
     static int32 skinOptions;
 
@@ -120,13 +122,44 @@ public:
     // The alert "Skin validation failed: " with the error text and position.
     void showValidationError() const;
 
-    // The named template's view tree with that controller, under the given view or a new base
-    // view; null without such a template.
+    // --- the view factory ---
+    // Registered classes a skin's "view" and "control" nodes can name; entries keep registration
+    // order and stay for the process.
+    static bool registerViewClass(const char* className, UViewClass::CreateFunction create);
+    static bool registerControlClass(const char* className, UViewClass::CreateFunction create);
+    static bool isViewClassRegistered(const char* className);
+    static bool isControlClassRegistered(const char* className);
+    // The node's view or control bound to the controller's value of the node's name, with the
+    // node's common settings, seen by the controller and added to the parent when one is given;
+    // null for nodes that make no view. The node's children are not built.
+    UView* createViewFromNode(UView* parent, FViewNode* node, IController* controller);
+
+    // --- the tree builder ---
+    // Templates reaching themselves through "view" or "extensible" nodes end at this depth with a
+    // plain view.
+    static constexpr int32 kMaxTemplateNesting = 16;
+    // Views one build makes at most: templates that hold themselves twice, or loops inside loops,
+    // grow without bound; what comes after is left out.
+    static constexpr int32 kMaxBuiltViews = 10000;
+    // The named template's view tree with that controller, into the given base view or a new
+    // one; null without a description or such a template.
     UView* createView(const char* templateName, IController* controller, UView* view = nullptr);
-    // The named template built with the controller as the whole content of a modal dialog (its
-    // buttons are the template's own), titled as the template says, run to its end; the loop's
-    // result, 0 without such a template.
-    int32 runModal(const char* templateName, IController* controller);
+    // Never null for a template.
+    UView* instantiateTemplate(FTemplateNode* node, IController* controller, UView* view = nullptr);
+    void createChildren(UView* view, FTagNode* node, IController* controller);
+    URowColumn* buildFrame(UView* view, FTagNode* node, IController* controller);
+    void buildForLoop(UView* view, FForLoopNode* node, IController* controller);
+    void buildSeparated(UView* view, FTagNode* node, IController* controller);
+    // The template's view in a modal dialog under the dialog scheme (the previous current scheme
+    // back on every return); true when the dialog was shown.
+    bool runTemplateDialog(const char* templateName, IController* controller, int32 windowStyle,
+                           const char* title = nullptr, int32 margin = -1);
+    // The template's view in a document window under the window scheme, shown and left open.
+    bool openTemplateWindow(const char* templateName, IController* controller, int32 windowStyle,
+                            const char* title = nullptr, int32 margin = -1);
+    // Puts the view into the window (which takes over the caller's reference) and fits the window
+    // around it; a negative margin is the margin metric of the window's scheme.
+    static void fitWindowToView(UView* view, UWindow* window, int32 margin);
 
     // Fresh settings of a customisable view as the current skin declares them (a new reference);
     // for a name the skin does not declare, the maker's, else null. The maker lets code declare
@@ -187,6 +220,9 @@ private:
     std::vector<UIWizardVariable*> variables;
     std::vector<ISkinDependent*> dependents;
     CustomSettingsMaker customSettingsMaker;
+    // Templates being instantiated inside one another, and the views the build may still make.
+    int32 templateNesting = 0;
+    int32 buildBudget = kMaxBuiltViews;
 
     static UIWizard* global;
     static UIWizard* current;

@@ -83,7 +83,7 @@ UView::~UView() {
     }
     if (UController* controller = UController::getController()) controller->viewDestroyed(this);
     UToolTipCollection::getInstance().viewRemoved(this);
-    UIEventCollection::getInstance().forgetView(this);
+    UIEventCollection::getInstance().removeView(this);
     changed(2);
 }
 

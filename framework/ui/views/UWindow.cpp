@@ -697,6 +697,8 @@ bool UWindow::mouseExited(const UPoint&) {
 }
 
 bool UWindow::mouseMoved(const UPoint& where) {
+    UIEventCollection& events = UIEventCollection::getInstance();
+    if (events.isEnabled()) events.handleMouseMoved(this, where);
     if (windowMover && (style & kClientMovable)) {
         if (UController::getButtonState() != 0) {
             windowMover->moveTo(this, where);
@@ -712,7 +714,11 @@ bool UWindow::mouseUp(const UPoint& where) {
     UController* app = UController::getController();
     const bool previous = app ? app->suspendMouseMoves(true) : false;
     bool handled = false;
-    if (!previous) handled = UView::mouseUp(where);
+    if (!previous) {
+        UIEventCollection& events = UIEventCollection::getInstance();
+        if (events.isEnabled()) events.handleMouseUp(this, where);
+        handled = UView::mouseUp(where);
+    }
     if (app) app->suspendMouseMoves(previous);
     return handled;
 }
@@ -723,6 +729,8 @@ bool UWindow::mouseDown(const UPoint& where) {
     bool handled = false;
     addRef();
     if (!previous) {
+        UIEventCollection& events = UIEventCollection::getInstance();
+        if (events.isEnabled()) events.handleMouseDown(this, where);
         if (app)
             if (auto* editor = static_cast<UView*>(app->getTextEditFocus()); editor && editor->getWindow() == this) {
                 UView* hit = findViewAt(where, true);

@@ -8,6 +8,12 @@ UBitmapTextDisplay::UBitmapTextDisplay(const URect& frame, UValue* value, UBitma
     if (font) font->addRef();
 }
 
+UBitmapTextDisplay::UBitmapTextDisplay(const URect& frame, int32 style, UValue* value, UBitmapFont* bitmapFont,
+                                       const char* title, int32 displayWidth)
+    : UTextDisplay(frame, style, value, title, displayWidth), font(bitmapFont) {
+    if (font) font->addRef();
+}
+
 UBitmapTextDisplay::UBitmapTextDisplay(const UBitmapTextDisplay& other) : UTextDisplay(other), font(other.font) {
     if (font) font->addRef();
 }

@@ -10,6 +10,9 @@ class UBitmapTextDisplay : public UTextDisplay {
 public:
     // The font gets a reference.
     UBitmapTextDisplay(const URect& frame, UValue* value, UBitmapFont* font, int32 style);
+    // A skin's display: with the title and display width of any text display.
+    UBitmapTextDisplay(const URect& frame, int32 style, UValue* value, UBitmapFont* font, const char* title,
+                       int32 displayWidth);
     UBitmapTextDisplay(const UBitmapTextDisplay& other);
     UBitmapTextDisplay& operator=(const UBitmapTextDisplay&) = delete;
     ~UBitmapTextDisplay() override;

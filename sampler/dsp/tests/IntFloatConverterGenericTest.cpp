@@ -150,16 +150,17 @@ TEST(IntFloatConverterGenericTest, InputValuesAtTheEdgesOfEachFormat) {
     }
 }
 
-// The byte-shuffle 24-bit readers give the scalar readers' floats bit for bit, at every length
-// (the groups of four and the tail) and offset.
-TEST(IntFloatConverterGenericTest, ShuffleAndScalar24BitReadersAgree) {
+// The byte-shuffle 24-bit readers and the vector 16-bit ones give the scalar readers' floats bit
+// for bit, at every length (the groups and the tail) and offset.
+TEST(IntFloatConverterGenericTest, VectorAndScalarReadersAgree) {
     if (!IntFloatConverterGeneric::usesShuffles()) GTEST_SKIP() << "no byte shuffles on this processor";
     IntFloatConverterGeneric converter;
     std::mt19937 rng(5);
     std::vector<uint8> bytes(3 * 80 + 7);
     for (uint8& b : bytes)
         b = uint8(rng());
-    for (auto read : {&IntFloatConverterGeneric::int24LEToFloat, &IntFloatConverterGeneric::int24BEToFloat})
+    for (auto read : {&IntFloatConverterGeneric::int24LEToFloat, &IntFloatConverterGeneric::int24BEToFloat,
+                      &IntFloatConverterGeneric::int16LEToFloat})
         for (int32 samples = 0; samples <= 70; samples++)
             for (int32 offset : {0, 1, 5})
                 for (float gain : {1.0f, 0.3f}) {
@@ -171,6 +172,14 @@ TEST(IntFloatConverterGenericTest, ShuffleAndScalar24BitReadersAgree) {
                     ASSERT_EQ(0, std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(float)))
                         << samples << " " << offset << " " << gain;
                 }
+    for (int32 frames = 0; frames <= 60; frames++) {
+        std::vector<float> fast(2 * size_t(frames) + 2, 7.0f), plain(2 * size_t(frames) + 2, 7.0f);
+        converter.int16LEStereoToFloat(bytes.data() + 1, fast.data(), fast.data() + frames + 1, frames, 1.0f, 0.3f);
+        IntFloatConverterGeneric::forceScalar(true);
+        converter.int16LEStereoToFloat(bytes.data() + 1, plain.data(), plain.data() + frames + 1, frames, 1.0f, 0.3f);
+        IntFloatConverterGeneric::forceScalar(false);
+        ASSERT_EQ(0, std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(float))) << frames;
+    }
 }
 
 TEST(IntFloatConverterGenericTest, StereoInputsSplitPairsWithTheirOwnGains) {

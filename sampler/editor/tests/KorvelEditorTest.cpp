@@ -98,7 +98,7 @@ protected:
         plat::clearAlertAnswers();
         unsetenv(plat::kApplicationSupportFolderVariable);
         unsetenv("SAMPLER_CONTENTS_DIR");
-        if (PluginModule::initialised) exitModule();
+        if (PluginModule::initialised) shutDownModule();
         TempFolder::TearDown();
     }
     void start() {

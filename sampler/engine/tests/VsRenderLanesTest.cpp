@@ -31,10 +31,15 @@ struct ZoneSpec {
     float velocityAmount = 0.0f;
     bool ampEnvelope = false;
     bool filterEnvelope = false;
-    // Up to two rows; more take the zone to the routines of the family, which render alone.
+    // The 24 dB filter instead of the state-variable one, or no filter.
+    bool ladder = false;
+    bool unfiltered = false;
+    // Raw play: the raw routine, whatever the rows.
+    bool raw = false;
+    // Up to four rows; more than two, or one from "LFO 2", take the zone to the family's members.
     std::vector<RowSpec> rows;
     float lfo1Frequency = 0.5f;
-    float amounts[2] = {0.5f, 0.5f};
+    float amounts[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     // The level of every aux send; above 0 the voice renders through the sends routine.
     float send = 0.0f;
 };
@@ -42,6 +47,12 @@ struct ZoneSpec {
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
 struct NoteSpec {
     int32 zone, part, key, velocity, startFrame, releaseFrame;
+};
+
+// The voices that could join a group: all, and those on a stereo sample, with rows, through the
+// 24 dB filter, those that play a member of the family and those without a filter.
+struct Grouped {
+    int32 all = 0, stereo = 0, rows = 0, ladder = 0, family = 0, unfiltered = 0;
 };
 
 struct Scenario {
@@ -53,11 +64,9 @@ struct Scenario {
 class VsRenderLanesTest : public EngineTest {
 protected:
     // Every output channel of kBlocks blocks of the scenario and then the aux send buses after each
-    // block, rendered by an engine of its own with
-    // side-by-side rendering on or off; eligible counts the voices that could join a group, and
-    // stereo and rowed those of them on a stereo sample and with rows.
-    std::vector<float> play(const Scenario& s, bool lanes, int32* eligible = nullptr, int32* stereo = nullptr,
-                            int32* rowed = nullptr) {
+    // block, rendered by an engine of its own with side-by-side rendering on or off; grouped counts
+    // the voices that could join a group.
+    std::vector<float> play(const Scenario& s, bool lanes, Grouped* grouped = nullptr) {
         RecordingSampler fresh;
         fresh.createEngine();
         fresh.getSamplesPool()->setSettlePause(0);
@@ -82,15 +91,17 @@ protected:
             z->resonance = spec.resonance;
             z->filterType = spec.filterType;
             z->filterVendor = 0;
-            z->filterSlope = 0.0f;
-            z->flags &= ~uint32(SP::kFlagRawPlay | SP::kFlagEnv1Bypass | SP::kFlagEnv2Bypass);
+            z->filterSlope = spec.ladder ? 1.0f : 0.0f;
+            z->flags &= ~uint32(SP::kFlagRawPlay | SP::kFlagEnv1Bypass | SP::kFlagEnv2Bypass | SP::kFlagDcfBypass);
             if (!spec.ampEnvelope) z->flags |= SP::kFlagEnv1Bypass;
             if (!spec.filterEnvelope) z->flags |= SP::kFlagEnv2Bypass;
+            if (spec.unfiltered) z->flags |= SP::kFlagDcfBypass;
+            if (spec.raw) z->flags |= SP::kFlagRawPlay;
             for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
                 z->setAuxSend(k, spec.send * float(k + 1) / 4.0f);
             z->updatePlaybackFeatures();
             z->lfo1Frequency = spec.lfo1Frequency;
-            for (int32 k = 0; k < 2; k++) {
+            for (int32 k = 0; k < 4; k++) {
                 z->modHighs[k] = 1.0f;
                 z->modValues[k] = spec.amounts[k];
             }
@@ -114,9 +125,7 @@ protected:
         std::vector<float> out(size_t(n * kBlock * kBlocks), 0.0f);
         const size_t buses = 2 * VstSample::kAuxSendCount * kBlock;
         std::vector<float*> outs(static_cast<size_t>(n));
-        if (eligible) *eligible = 0;
-        if (stereo) *stereo = 0;
-        if (rowed) *rowed = 0;
+        if (grouped) *grouped = {};
         for (int32 b = 0; b < kBlocks; b++) {
             const int32 from = b * kBlock;
             for (const NoteSpec& note : s.notes) {
@@ -126,10 +135,13 @@ protected:
                 Voice* voice = v->Voicer::noteOn(note.part, note.key, note.velocity, note.startFrame - from);
                 v->currentTrigger = nullptr;
                 auto* sv = static_cast<VstSamplerVoice*>(voice);
-                if (eligible && sv && sv->canRenderInLanes()) {
-                    ++*eligible;
-                    if (stereo && sv->sampleChannels() == 2) ++*stereo;
-                    if (rowed && sv->modRowCount > 0) ++*rowed;
+                if (grouped && sv && sv->canRenderInLanes()) {
+                    grouped->all++;
+                    grouped->stereo += sv->sampleChannels() == 2;
+                    grouped->rows += sv->modRowCount > 0;
+                    grouped->ladder += sv->laneKind() == VstSamplerVoice::kLaneLadder;
+                    grouped->family += sv->memberLaneFilter() >= 0;
+                    grouped->unfiltered += sv->laneKind() == VstSamplerVoice::kLaneUnfiltered;
                 }
             }
             for (const NoteSpec& note : s.notes)
@@ -156,17 +168,27 @@ protected:
         for (int32 k = 0; k < 6; k++) {
             ZoneSpec z;
             z.channels = chance(stereoShare) ? 2 : 1;
-            // Sources: "LFO 1", "Velocity", the output (which keeps the voice alone), the filter and
-            // amp envelopes; amounts "Amount 1" and "Amount 2"; destinations cutoff, resonance,
-            // volume, pan and pitch.
-            static constexpr int32 kSources[] = {1, 3, 11, 12, 13};
+            // Sources: "LFO 1", "LFO 2", "Velocity", the output (which keeps the voice alone), the
+            // filter and amp envelopes; amounts "Amount 1" to "Amount 4"; destinations cutoff,
+            // resonance, volume, pan and pitch.
+            static constexpr int32 kSources[] = {1, 2, 3, 11, 12, 13};
             static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
-            const int32 rows = chance(0.6) ? 0 : pick(1, 2);
+            const int32 rows = chance(0.5) ? 0 : chance(0.5) ? pick(1, 2) : pick(3, 4);
             for (int32 r = 0; r < rows; r++)
-                z.rows.push_back({kSources[pick(0, 4)], 22 + pick(0, 1), kDestinations[pick(0, 4)]});
+                z.rows.push_back({kSources[pick(0, 5)], 22 + pick(0, 3), kDestinations[pick(0, 4)]});
             z.lfo1Frequency = uniform(0.1f, 0.9f);
-            z.amounts[0] = uniform(0.0f, 1.0f);
-            z.amounts[1] = uniform(0.0f, 1.0f);
+            for (float& amount : z.amounts)
+                amount = uniform(0.0f, 1.0f);
+            z.ladder = chance(0.4);
+            z.unfiltered = chance(0.2);
+            z.raw = chance(0.1);
+            // Now and then the last zone plays the volume-row routine: velocity to volume alone.
+            if (k == 5 && chance(0.5)) {
+                z.unfiltered = true;
+                z.raw = false;
+                z.rows = {{3, 22, 3}};
+                z.filterEnvelope = false;
+            }
             z.frames = chance(0.2) ? pick(300, 1500) : 20000;
             z.filterType = pick(0, 3);
             z.cutoff = uniform(0.2f, 1.0f);
@@ -196,9 +218,7 @@ protected:
 
 TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     std::mt19937 random(23);
-    int32 grouped = 0;
-    int32 groupedStereo = 0;
-    int32 groupedRows = 0;
+    Grouped total;
     double energy = 0.0;
     // Counts that leave groups of 1, 2 and 3 behind, and larger sets with splitting zones; the
     // last round of each plays mostly stereo zones.
@@ -206,27 +226,31 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
         for (int32 round = 0; round < 4; round++) {
             const Scenario s = randomScenario(random, notes, round == 3 ? 0.75 : 0.15);
             SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
-            int32 eligible = 0;
-            int32 stereo = 0;
-            int32 rowed = 0;
+            Grouped grouped;
             // Every voice on its own on SSE2 against groups with AVX where there is one, or on SSE2.
             VstSamplerVoice::allowAvx(round != 1);
-            const std::vector<float> together = play(s, true, &eligible, &stereo, &rowed);
+            const std::vector<float> together = play(s, true, &grouped);
             VstSamplerVoice::allowAvx(false);
             const std::vector<float> alone = play(s, false);
             VstSamplerVoice::allowAvx(true);
-            grouped += eligible;
-            groupedStereo += stereo;
-            groupedRows += rowed;
+            total.all += grouped.all;
+            total.stereo += grouped.stereo;
+            total.rows += grouped.rows;
+            total.ladder += grouped.ladder;
+            total.family += grouped.family;
+            total.unfiltered += grouped.unfiltered;
             ASSERT_EQ(together.size(), alone.size());
             EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
             for (float x : together)
                 energy += std::fabs(x);
         }
     }
-    EXPECT_GT(grouped, 100);
-    EXPECT_GT(groupedStereo, 40);
-    EXPECT_GT(groupedRows, 40);
+    EXPECT_GT(total.all, 100);
+    EXPECT_GT(total.stereo, 40);
+    EXPECT_GT(total.rows, 40);
+    EXPECT_GT(total.ladder, 40);
+    EXPECT_GT(total.family, 40);
+    EXPECT_GT(total.unfiltered, 20);
     EXPECT_GT(energy, 1.0);
 }
 

@@ -36,7 +36,7 @@ protected:
         unsetenv(plat::kApplicationSupportFolderVariable);
         unsetenv("SAMPLER_CONTENTS_DIR");
         // In process there is no module unload: the set-up the first instance ran goes here.
-        if (PluginModule::initialised) exitModule();
+        if (PluginModule::initialised) shutDownModule();
         TempFolder::TearDown();
     }
     static std::unique_ptr<Korvel> opened() {
@@ -173,7 +173,7 @@ protected:
         VSTPluginInfo::getGlobal().clear();
         KorvelPlayer::setDescriptionLoaded(false);
         VstSamplerID::setUniqueID(plat::vstFourCC("VsS0"));
-        if (PluginModule::initialised) exitModule();
+        if (PluginModule::initialised) shutDownModule();
         TempFolder::TearDown();
     }
     ScriptedHost host;

@@ -61,7 +61,7 @@ protected:
         setenv(plat::kContentsFolderVariable, at("KorvelPlayer.vst/Contents").c_str(), 1);
     }
     void TearDown() override {
-        if (PluginModule::initialised) exitModule();
+        if (PluginModule::initialised) shutDownModule();
         unsetenv(plat::kApplicationSupportFolderVariable);
         unsetenv(plat::kContentsFolderVariable);
         TempFolder::TearDown();

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class HostedEffect : public PlugInHostBase {
@@ -125,6 +128,42 @@ TEST_F(HostedEditor, OpensClosesAndReopensThroughTheHost) {
     effect.setEditor(nullptr);
     delete editor;
     EXPECT_EQ(UPluginEditor::getLiveCount(), live);
+}
+
+TEST_F(HostedEditor, TheHostsDrawingAndClicksReachTheEditorsWindow) {
+    auto* editor = new WindowedEditor(&effect);
+    effect.setEditor(editor);
+    AEffect* e = effect.getAeffect();
+    // Closed: nothing to draw or click.
+    EXPECT_EQ(e->dispatcher(e, effEditMouse, 5, 5, nullptr, 0.0f), 0);
+    e->dispatcher(e, effEditDraw, 0, 0, nullptr, 0.0f);
+    int parent = 0;
+    ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, &parent, 0.0f), 1);
+    std::vector<std::string> log;
+    struct Logged : UView {
+        Logged(const URect& frame, std::vector<std::string>& log) : UView(frame), log(log) {}
+        bool mouseDown(const UPoint& where) override {
+            log.push_back("click " + std::to_string(where.x) + "," + std::to_string(where.y));
+            return true;
+        }
+        bool draw(const URect& rect) override {
+            log.push_back("draw");
+            return true;
+        }
+        std::vector<std::string>& log;
+    };
+    editor->getWindow()->addView(new Logged(URect(100, 50, 200, 150), log));
+    // The host shows the pane it embeds the window in.
+    editor->getWindow()->show();
+    EXPECT_EQ(e->dispatcher(e, effEditMouse, 120, 60, nullptr, 0.0f), 1);
+    EXPECT_EQ(e->dispatcher(e, effEditMouse, 10, 10, nullptr, 0.0f), 0);
+    ERect area{40, 90, 160, 300};
+    e->dispatcher(e, effEditDraw, 0, 0, &area, 0.0f);
+    e->dispatcher(e, effEditDraw, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"click 20,10", "draw", "draw"}));
+    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+    effect.setEditor(nullptr);
+    delete editor;
 }
 
 TEST_F(HostedEditor, KeysReachTheToolkitWithCommandAndControlExchanged) {

@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         delete plugin;
-        if (PluginModule::initialised) exitModule();
+        if (PluginModule::initialised) shutDownModule();
         unsetenv(plat::kApplicationSupportFolderVariable);
         unsetenv(plat::kContentsFolderVariable);
         TempFolder::TearDown();

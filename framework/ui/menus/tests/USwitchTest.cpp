@@ -22,6 +22,23 @@
 
 namespace {
 
+// Notes the skin events that reach it.
+class EventLog : public UIEventHandler {
+public:
+    EventLog(std::vector<int32>& log, int32 index) : log(log), index(index) {}
+    void execute() override { log.push_back(index); }
+
+private:
+    std::vector<int32>& log;
+    int32 index;
+};
+
+// The view's switch events, as they fire, into the log.
+void logSwitchEvents(UView* view, std::vector<int32>& log) {
+    for (int32 index : {UIEventCollection::kSwitchOn, UIEventCollection::kSwitchOff})
+        UIEventCollection::getInstance().add(view, index, new EventLog(log, index));
+}
+
 // A native pop-up that answers with the item at a chosen position.
 int32 menuChoice = -1;
 class ChoosingMenu : public UPlatformMenu {
@@ -160,19 +177,18 @@ TEST_F(USwitchTest, OnOffWithEditBracketsTellsTheControllerInOrder) {
     USwitch* control = shown(USwitchBase::kOnOff, value);
     MouseScript script(control, clock);
     script.hold().hold();
-    const int32 events = UIEventCollection::getInstance().countEvents();
+    std::vector<int32> events;
+    logSwitchEvents(control, events);
     EXPECT_TRUE(script.click(UPoint(5, 5)));
     const std::vector<std::string> expected = {"begin 7", "changed 7 0", "changed 7 1", "end 7", "changed 7 1"};
     EXPECT_EQ(recorder.log, expected);
     EXPECT_EQ(script.getStepsLeft(), 0) << "endEdit waits for the release";
-    EXPECT_EQ(UIEventCollection::getInstance().countEvents(), events + 1);
-    EXPECT_EQ(UIEventCollection::getInstance().getLastEvent(), UIEventCollection::kSwitchOn);
-    EXPECT_EQ(UIEventCollection::getInstance().getLastEventView(), control);
+    EXPECT_EQ(events, std::vector<int32>{UIEventCollection::kSwitchOn});
 
     recorder.clear();
     script.click(UPoint(5, 5));
     EXPECT_EQ(value->getValue(), 0);
-    EXPECT_EQ(UIEventCollection::getInstance().getLastEvent(), UIEventCollection::kSwitchOff);
+    EXPECT_EQ(events, (std::vector<int32>{UIEventCollection::kSwitchOn, UIEventCollection::kSwitchOff}));
 }
 
 TEST_F(USwitchTest, OnSetsTheMaximumAndStaysThere) {
@@ -180,10 +196,12 @@ TEST_F(USwitchTest, OnSetsTheMaximumAndStaysThere) {
     USwitch* control = shown(USwitchBase::kOn, value);
     MouseScript script(control, clock);
     script.hold();
+    std::vector<int32> events;
+    logSwitchEvents(control, events);
     EXPECT_TRUE(script.click(UPoint(5, 5)));
     EXPECT_EQ(sent(), std::vector<int32>{1});
     EXPECT_EQ(value->getValue(), 1);
-    EXPECT_EQ(UIEventCollection::getInstance().getLastEvent(), UIEventCollection::kSwitchOn);
+    EXPECT_EQ(events, std::vector<int32>{UIEventCollection::kSwitchOn});
 
     recorder.clear();
     control->keyDown(UKeyCode(0, USwitchBase::kReturnKey, 0));

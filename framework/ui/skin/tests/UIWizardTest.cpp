@@ -438,6 +438,20 @@ TEST_F(UIWizardTest, SkintoolChecksASkinAsTheApplicationLoadsIt) {
     EXPECT_EQ(out, "skintool: " + at("notes.txt").string() + ": Invalid Skin File!\n");
     EXPECT_EQ(run("check", out), 2);
     EXPECT_NE(out.find("skintool check <skin.xml or skin archive>"), std::string::npos);
+
+    // A template rendered headless: a picture of the template's size, the condition named true.
+    write("render.xml", skin("", "<template name=\"Box\" size=\"0,0,60,30\"><variant condition=\"Big\">"
+                                 "<view size=\"0,0,90,50\"/></variant><slider name=\"level\" size=\"5,5,50,20\"/>"
+                                 "</template>"));
+    EXPECT_EQ(run("render " + at("render.xml").string() + " Box " + at("box.png").string() + " Big", out), 0) << out;
+    std::vector<std::uint8_t> pixels;
+    int32 width = 0, height = 0;
+    ASSERT_TRUE(plat::readPng(at("box.png").string(), pixels, width, height));
+    EXPECT_EQ(width, 60);
+    EXPECT_EQ(height, 30);
+    EXPECT_EQ(run("render " + at("render.xml").string() + " Missing " + at("none.png").string(), out), 1);
+    EXPECT_EQ(out, "skintool: " + at("render.xml").string() + ": no template Missing\n");
+    EXPECT_FALSE(std::filesystem::exists(at("none.png")));
 }
 #endif
 

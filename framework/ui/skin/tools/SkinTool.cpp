@@ -1,28 +1,45 @@
 // skintool: tools for skin descriptions. "skintool dump <skin.xml>" prints the file's node tree;
-// "skintool check <path>" loads a skin (an XML file or a skin archive) as the application does.
+// "skintool check <path>" loads a skin (an XML file or a skin archive) as the application does;
+// "skintool render <skin> <template> <out.png> [condition...]" builds a template headless and
+// writes its picture.
 #include "framework/files/FNPath.h"
+#include "framework/foundation/FInitializer.h"
 #include "framework/foundation/FPreInitializer.h"
+#include "framework/ui/application/FController.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDocWindow.h"
+#include "framework/ui/drawing/UBrush.h"
+#include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/FSkinDump.h"
 #include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/values/UIntValue.h"
+#include "platform/PlatGraphics.h"
+#include "platform/PlatWindows.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: skintool dump <skin.xml>\n"
-                 "       skintool check <skin.xml or skin archive>\n"
-                 "  dump   prints the skin's node tree: one node per line, indented, with its type id,\n"
-                 "         tag, name and attributes\n"
-                 "  check  loads the skin with its includes and resources as the application does and\n"
-                 "         prints \"ok\" with its template and resource counts, or the error and its position\n");
+    std::fprintf(stderr, "usage: skintool dump <skin.xml>\n"
+                         "       skintool check <skin.xml or skin archive>\n"
+                         "       skintool render <skin> <template> <out.png> [condition...]\n"
+                         "  dump   prints the skin's node tree: one node per line, indented, with its type id,\n"
+                         "         tag, name and attributes\n"
+                         "  check  loads the skin with its includes and resources as the application does and\n"
+                         "         prints \"ok\" with its template and resource counts, or the error and its position\n"
+                         "  render builds the template in a window without a screen, with a value 0..100 for every\n"
+                         "         name it asks for and the conditions named true, and writes the window as a PNG\n");
     return 2;
 }
 
@@ -50,10 +67,82 @@ int check(const char* file) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// The controller of a rendered template: a value of its own for every name asked, and the
+// conditions named on the command line.
+class RenderController : public FController {
+public:
+    explicit RenderController(std::set<std::string> conditions) : conditions(std::move(conditions)) {}
+    ~RenderController() override {
+        for (auto& [name, value] : values)
+            value->release();
+    }
+    CmObject* getValue(const char* name) override {
+        if (!name || !*name) return nullptr;
+        UIntValue*& value = values[name];
+        if (!value) value = new UIntValue(0, 100);
+        return value;
+    }
+    bool checkCondition(const char* name) override { return name && conditions.count(name); }
+
+private:
+    std::set<std::string> conditions;
+    std::map<std::string, UIntValue*> values;
+};
+
+int render(const char* file, const char* templateName, const char* out, std::set<std::string> conditions) {
+    setenv("SAMPLER_HEADLESS", "1", 1);
+    FPreInitializer::runAll();
+    FInitializer::runAll();
+    UController application;
+    plat::resetDisplays();
+    auto* scheme = new UGrayScheme;
+    scheme->loadThemeColors();
+    scheme->loadThemeFonts();
+    UScheme::setApplicationScheme(scheme);
+    int32 result = 1;
+    UIWizard* wizard = UIWizard::getInstance();
+    std::error_code error;
+    FNPath path(std::filesystem::absolute(file, error).string().c_str(), FPath::kFile);
+    RenderController controller({conditions});
+    UView* view = nullptr;
+    if (!wizard->loadSkinFile(path)) {
+        std::fprintf(stderr, "skintool: %s: %s\n", file,
+                     wizard->getErrorText().empty() ? "cannot read the skin" : wizard->getErrorText().c_str());
+    } else if (!(view = wizard->createView(templateName, &controller))) {
+        std::fprintf(stderr, "skintool: %s: no template %s\n", file, templateName);
+    } else {
+        const URect& frame = view->getFrame();
+        auto* window =
+            new UDocWindow(URect(0, 0, frame.getWidth(), frame.getHeight()), UWindow::kNoTitleBar, templateName);
+        window->setBackground(UBrush(UColor(0xE8E8E8u)));
+        window->addView(view);
+        window->show();
+        window->setDrawingSuspended(false);
+        window->invalidateAll();
+        plat::updateWindows();
+        window->update(true);
+        std::vector<std::uint8_t> bytes;
+        int32 width = 0, height = 0;
+        plat::readSurfacePixels(plat::windowBackbuffer(static_cast<plat::WindowRef>(window->getNativeWindow())), bytes,
+                                width, height);
+        if (width > 0 && plat::writePng(out, bytes.data(), width, height, width * 4))
+            result = 0;
+        else
+            std::fprintf(stderr, "skintool: cannot write %s\n", out);
+        window->close();
+    }
+    UIWizard::deleteInstance();
+    UScheme::setApplicationScheme(nullptr);
+    scheme->release();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
+    if (argc >= 5 && std::strcmp(argv[1], "render") == 0)
+        return render(argv[2], argv[3], argv[4], std::set<std::string>(argv + 5, argv + argc));
     if (argc != 3 || std::strcmp(argv[1], "dump") != 0) return usage();
     const char* file = argv[2];
     std::ifstream input(file, std::ios::binary);

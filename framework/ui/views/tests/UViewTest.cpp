@@ -306,14 +306,14 @@ TEST(UViewDestructionTest, TheControllerForgetsTheFocusAndCursorOwner) {
     ChangeRecorder dependent;
     view->addDependent(&dependent);
     const int32 tips = UToolTipCollection::getInstance().countViewsRemoved();
-    const int32 skin = UIEventCollection::getInstance().countForgotten();
+    UIEventCollection::getInstance().add(view, UIEventCollection::kMouseDown, new UIEventHandler);
     window->removeView(view);
     view->release();
     EXPECT_EQ(controller.getFocus(), nullptr);
     EXPECT_EQ(controller.getCursorOwner(), nullptr);
     EXPECT_EQ(plat::currentThemeCursor(), 0) << "the default cursor";
     EXPECT_EQ(UToolTipCollection::getInstance().countViewsRemoved(), tips + 1);
-    EXPECT_EQ(UIEventCollection::getInstance().countForgotten(), skin + 1);
+    EXPECT_FALSE(UIEventCollection::getInstance().hasEntry(view)) << "the skin events' entry goes with the view";
     EXPECT_EQ(dependent.messages, (std::vector<int32>{2}));
     window->release();
 }

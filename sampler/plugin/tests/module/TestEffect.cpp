@@ -1,11 +1,13 @@
 // A small synth the test host loads as a shared object: one gain parameter, notes (velocity / 127)
 // and program changes (program / 127) that set a level from their frame on, both outputs filled
-// with level x gain, and an editor of a fixed size.
+// with level x gain, and an editor of a fixed size. A host that can do "testSine" gets a 1 kHz
+// sine at half scale on both outputs instead, to follow audio through a driver.
 
 #include "sampler/plugin/AEffEditor.h"
 #include "sampler/plugin/AudioEffectX.h"
 #include "sampler/plugin/VstPluginMain.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -36,6 +38,7 @@ public:
         setEditor(new TestEditor(this));
         // A host can make the construction fail, to see that nothing thrown reaches it.
         if (canHostDo("testFailsConstruction")) throw std::runtime_error("construction refused");
+        sine = canHostDo("testSine");
     }
 
     void setParameter(VstInt32 index, float value) override {
@@ -78,6 +81,17 @@ public:
 
     // Each level from its event's frame in the block on.
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override {
+        if (sine) {
+            const double step = 2.0 * 3.14159265358979323846 * 1000.0 / double(sampleRate);
+            for (VstInt32 i = 0; i < sampleFrames; ++i) {
+                const float value = float(0.5 * std::sin(phase));
+                phase += step;
+                if (phase > 2.0 * 3.14159265358979323846) phase -= 2.0 * 3.14159265358979323846;
+                for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel)
+                    outputs[channel][i] = value;
+            }
+            return;
+        }
         size_t next = 0;
         for (VstInt32 i = 0; i < sampleFrames; ++i) {
             while (next < changeCount && changes[next].frame <= i)
@@ -97,6 +111,8 @@ private:
     };
     static constexpr size_t kMaxChanges = 256;
 
+    bool sine = false;
+    double phase = 0.0;
     float gain = 1.0f;
     float level = 0.0f;
     Change changes[kMaxChanges] = {};

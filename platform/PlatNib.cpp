@@ -1,0 +1,90 @@
+#include "platform/PlatNib.h"
+
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+namespace plat {
+
+namespace {
+
+struct Answer {
+    std::int32_t value;
+    std::uint32_t command;
+};
+
+std::mutex answersLock;
+std::deque<Answer> answers;
+NibWindow lastWindow;
+
+constexpr std::uint32_t fourCC(const char (&c)[5]) {
+    return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
+           std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
+}
+
+} // namespace
+
+NibPopup* NibWindow::findPopup(std::uint32_t signature, std::int32_t id) {
+    for (NibPopup& popup : popups)
+        if (popup.signature == signature && popup.id == id) return &popup;
+    return nullptr;
+}
+
+bool hasNib(const char* nib) {
+    return nib && std::strcmp(nib, "ASIOControlPanel") == 0;
+}
+
+std::unique_ptr<NibWindow> createWindowFromNib(const char* nib, const char* window) {
+    if (!hasNib(nib) || !window || std::strcmp(window, "Window") != 0) return nullptr;
+    auto made = std::make_unique<NibWindow>();
+    made->name = window;
+    NibPopup sizes;
+    sizes.signature = fourCC("ACPS");
+    sizes.id = 0;
+    sizes.items.push_back({"256", true, 0});
+    sizes.value = 1;
+    sizes.maximum = 1;
+    made->popups.push_back(sizes);
+    return made;
+}
+
+void runAppModalLoopForWindow(NibWindow& window, const NibCommandHandler& handler) {
+    window.shown = true;
+    window.modal = true;
+    while (window.modal) {
+        Answer answer{0, kNibCommandCancel};
+        {
+            std::lock_guard<std::mutex> hold(answersLock);
+            if (!answers.empty()) {
+                answer = answers.front();
+                answers.pop_front();
+            }
+        }
+        if (answer.value != 0 && !window.popups.empty()) window.popups[0].value = answer.value;
+        if (!handler(window, answer.command) && answer.command == kNibCommandCancel) window.modal = false;
+    }
+    window.shown = false;
+    std::lock_guard<std::mutex> hold(answersLock);
+    lastWindow = window;
+}
+
+void quitAppModalLoopForWindow(NibWindow& window) {
+    window.modal = false;
+}
+
+void scriptNibAnswer(std::int32_t popupValue, std::uint32_t command) {
+    std::lock_guard<std::mutex> hold(answersLock);
+    answers.push_back({popupValue, command});
+}
+
+void clearNibAnswers() {
+    std::lock_guard<std::mutex> hold(answersLock);
+    answers.clear();
+}
+
+NibWindow lastNibWindow() {
+    std::lock_guard<std::mutex> hold(answersLock);
+    return lastWindow;
+}
+
+} // namespace plat
