@@ -6,12 +6,33 @@
 #include "sampler/editor/browser/FileNode.h"
 #include "sampler/editor/browser/RootNode.h"
 
+#include "sampler/files/IVstFileSystem.h"
+#include "sampler/files/VstPath.h"
+
 #include "framework/edit/GAction.h"
 #include "framework/edit/GCommand.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
+#include "framework/edit/GFolderView.h"
+#include "framework/edit/GFolderViewer.h"
+#include "framework/edit/GSelection.h"
+#include "framework/edit/GTreeView.h"
+#include "framework/edit/GTreeViewer.h"
 #include "framework/edit/GTreeViewerBase.h"
+#include "framework/files/FNFileSystem.h"
+#include "framework/files/FNPath.h"
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/ui/application/UBaseView.h"
+#include "framework/ui/application/UContextMenu.h"
+#include "framework/ui/controls/UImage.h"
+#include "framework/ui/drawing/UIconDict.h"
+#include "framework/ui/menus/UMenu.h"
+#include "framework/ui/skin/FControlNode.h"
+#include "framework/ui/skin/FViewNode.h"
+#include "framework/ui/views/UPanel.h"
+#include "framework/ui/views/UScrollView.h"
+#include "framework/ui/views/USeparatorView.h"
 #include "framework/files/FFileType.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/object/CmLinkedList.h"
@@ -29,6 +50,30 @@ uint8 virtualKeyNamed(const char* name) {
     for (int32 key = 1; key <= UKeyCode::kNamedKeys; ++key)
         if (const char* text = UKeyCode::getKeyName(key); text && std::strcmp(text, name) == 0) return uint8(key);
     return 0;
+}
+
+// The words of a view node's "style": a control's kept attribute, else the node's data text.
+std::string styleOf(FViewNode* node) {
+    if (node->getType() == FTagNode::kControl)
+        if (const CmArray* kept = static_cast<FControlNode*>(node)->getAttributes())
+            if (const char* style = FTagNode::getAttribute(*kept, "style")) return style;
+    return node->getData().str() ? node->getData().str() : "";
+}
+
+bool hasWord(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+int32 separatorPosition(USeparatorView* separator) {
+    return (separator->getStyle() & USeparatorView::kVertical) ? separator->getFrame().top : separator->getFrame().left;
+}
+
+USeparatorView* firstSeparatorIn(UView* view) {
+    if (!view) return nullptr;
+    for (int32 i = 0; i < view->countChildren(); ++i) {
+        UView* child = view->getChild(i);
+        if (auto* separator = dynamic_cast<USeparatorView*>(child)) return separator;
+        if (USeparatorView* found = firstSeparatorIn(child)) return found;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -239,6 +284,20 @@ void BrowserController::refreshCurrent() {
 }
 
 void BrowserController::update(CmObject* sender, int32 message) {
+    if (sender && (sender == treeView || sender == treeViewer || sender == folderView)) {
+        if (message == kDestroyed) {
+            sender->removeDependent(this);
+            if (sender == treeView) treeView = nullptr;
+            if (sender == treeViewer) treeViewer = nullptr;
+            if (sender == folderView) {
+                folderView = nullptr;
+                folderViewer = nullptr;
+            }
+        } else if (message == kSizeChanged && sender == treeView) {
+            storeSeparatorPosition();
+        }
+        return;
+    }
     if (sender == filter) {
         if (root) {
             FMessage changedMessage("nodeFilterChanged");
@@ -273,6 +332,19 @@ void BrowserController::update(CmObject* sender, int32 message) {
 
 int32 BrowserController::notify(FMessage* message) {
     if (!message) return 0;
+    if (message->hasName("ContextMenu")) {
+        auto* menu = dynamic_cast<UContextMenu*>(message->getObject("ContextMenu"));
+        if (!message->hasAttribute("Where") || !menu) return -1;
+        auto* base = dynamic_cast<UView*>(message->getObject("BaseView"));
+        GViewer* viewer = nullptr;
+        if (base && (base == dynamic_cast<UView*>(treeViewer) || base == dynamic_cast<UView*>(folderViewer)))
+            viewer = dynamic_cast<GViewer*>(base);
+        GSelection* selection = viewer ? viewer->getSelection() : nullptr;
+        BrowserNode* node = nullptr;
+        if (selection && !selection->isEmpty()) node = dynamic_cast<BrowserNode*>(selection->at(0));
+        buildContextMenu(menu, viewer ? base : nullptr, selection, node);
+        return 2;
+    }
     const bool interpret = message->hasName(GCommandManager::kInterpret);
     if (!interpret && !message->hasName(GCommandManager::kCanInterpret)) return 0;
     if (current != this) return 0;
@@ -301,6 +373,9 @@ int32 BrowserController::notify(FMessage* message) {
     case 3:
         expandAll(true);
         break;
+    case 2:
+        showProperties();
+        break;
     case 4:
         expandAll(false);
         break;
@@ -309,3 +384,169 @@ int32 BrowserController::notify(FMessage* message) {
     }
     return 1;
 }
+
+UView* BrowserController::createView(FViewNode* node, UIDescription* skin) {
+    if (!node) return nullptr;
+    const FString& name = node->getName();
+    const std::string style = styleOf(node);
+    if (name == "tree" && !treeView) {
+        int32 flags = 0x12800;
+        if (hasWord(style, "transparent")) flags |= 0x4000;
+        if (hasWord(style, "hideLeaves")) flags |= 1;
+        if (hasWord(style, "hideRoot")) flags |= 2;
+        if (hasWord(style, "multiSelect")) flags |= 0x10;
+        if (hasWord(style, "rubberSelect")) flags |= 0x200;
+        treeView = new GTreeView(node->getRect(), getInformer(), flags, 19, 16);
+        treeViewer = treeView->getTreeViewer();
+        treeView->addDependent(this);
+        if (treeViewer) treeViewer->addDependent(this);
+        treeView->setScrollStep(1, 16);
+        treeView->setWheelStep(1, 16);
+        treeViewCreated();
+        return treeView;
+    }
+    if (name == "folder" && !folderView && treeView) {
+        const bool transparent = hasWord(style, "transparent");
+        folderView = new GFolderView(node->getRect(), treeView, transparent ? 0x483 : 3, 16);
+        folderViewer = folderView->getFolderViewer();
+        folderView->addDependent(this);
+        if (auto* viewer = dynamic_cast<GTreeViewerBase*>(folderViewer)) {
+            if (transparent) viewer->setTreeFlag(0x4000, true);
+            viewer->setTreeFlag(0x10000, true);
+        }
+        return folderView;
+    }
+    return nullptr;
+}
+
+UView* BrowserController::viewCreated(UView* view, FViewNode* node) {
+    if (auto* separator = dynamic_cast<USeparatorView*>(view)) {
+        int32 stored = 0;
+        if (FDefaultPool* pool = FDefaultPool::getGlobal())
+            if (pool->getInt(pageName.str(), "separatorPos", stored))
+                separator->moveBy(stored - separatorPosition(separator), false);
+    }
+    if (node && node->getName() == "filetypeButtons") namedViewCreated(view, node);
+    return view;
+}
+
+void BrowserController::namedViewCreated(UView* view, FViewNode* node) {
+    if (!filter) return;
+    auto held = [this](FFileType* type) {
+        UValue* value = fileTypeValues.getValue(type->getExtension().str());
+        return value && value->getRefCount() > 1;
+    };
+    const bool wasQuiet = filter->isQuiet();
+    filter->setQuiet(true);
+    for (FFileType* type : fileTypes) {
+        if (const auto* group = findTypeGroup(type)) {
+            bool anyHeld = false;
+            for (FFileType* each : *group)
+                anyHeld = anyHeld || held(each);
+            if (!anyHeld) setTypeEnabled(type, true);
+        } else if (!held(type)) {
+            setTypeEnabled(type, true);
+        }
+    }
+    filter->setQuiet(wasQuiet);
+}
+
+void BrowserController::storeSeparatorPosition() {
+    UView* base = treeView;
+    while (base && !dynamic_cast<UBaseView*>(base))
+        base = base->getParent();
+    USeparatorView* separator = firstSeparatorIn(base);
+    if (!separator) return;
+    if (FDefaultPool* pool = FDefaultPool::getGlobal())
+        pool->setInt(pageName.str(), "separatorPos", separatorPosition(separator));
+}
+
+void BrowserController::buildContextMenu(UContextMenu* menu, UView* baseView, GSelection* selection,
+                                         BrowserNode* node) {
+    current = this;
+    if (!menu || !node) return;
+    const bool special = node->addHeaderMenuItems(menu);
+    node->addContextMenuItems(menu);
+    if (!special) {
+        if (menu->getItemCount() > 0) menu->addCommand("~-~", 0, nullptr);
+        menu->addCommandItem("Browser", "Properties", "Properties", 0, nullptr);
+    }
+    if (baseView && baseView == dynamic_cast<UView*>(treeViewer) && node->canHaveChildren())
+        menu->addCommandItem("Browser", "Refresh", "Refresh", 0, nullptr);
+}
+
+void BrowserController::showProperties() {
+    auto* viewer = dynamic_cast<GTreeViewerBase*>(folderViewer && folderViewer->hasFocus() ? folderViewer : treeViewer);
+    GTreeEntry* row = viewer ? viewer->getAnchor() : nullptr;
+    auto* node = row ? dynamic_cast<BrowserNode*>(row->dataObject) : nullptr;
+    if (!node) return;
+    auto* info = new BrowserNodeInfoController(node);
+    info->run();
+    info->release();
+}
+
+// --- the properties dialog ---
+
+BrowserNodeInfoController::BrowserNodeInfoController(BrowserNode* shown) : node(shown) {
+    auto text = [this](const char* name, const char* value) {
+        UValue* made = addStringValue(nullptr, 0, name);
+        made->setTextNotify(value ? value : "", false);
+        made->setEnabled(false);
+    };
+    text("name", node ? node->getName().str() : "");
+    const char* type = node ? node->getTypeName() : nullptr;
+    text("type", type && type[0] ? type : "Virtual Folder");
+    FTypes::String path;
+    if (FPath* own = node ? node->getPath() : nullptr) {
+        path.assign(FPath::fullTextOf(own).c_str());
+        if (own->isKindOf("FUrl")) {
+            // An archive's contents read as the archive's name and the path inside it.
+            if (IVstFileSystem* fileSystem = IVstFileSystem::getGlobal()) {
+                char display[IVstFileSystem::kDisplayNameSize] = {};
+                fileSystem->getDisplayName(display, VstPath(path.str()));
+                if (display[0]) path.assign(display);
+            }
+        }
+    }
+    text("path", path.str());
+    FTypes::String info;
+    if (node) node->getInfo(info);
+    std::string cleaned = info.str() ? info.str() : "";
+    for (char& c : cleaned)
+        if (c == '\n' || c == '\r') c = ' ';
+    const std::string name = node ? node->getName().str() : "";
+    if (!name.empty() && cleaned.compare(0, name.size(), name) == 0)
+        cleaned = cleaned.size() > name.size() ? cleaned.substr(name.size() + 1) : std::string();
+    text("info", cleaned.c_str());
+    addBoolValue(this, kShowTag, "showInExplorer");
+}
+
+std::string BrowserNodeInfoController::getText(const char* name) {
+    UValue* value = getValue(name);
+    FTypes::String text;
+    if (value) value->getString(text);
+    return text.str() ? text.str() : "";
+}
+
+bool BrowserNodeInfoController::checkCondition(const char* name) {
+    if (!name) return false;
+    if (std::strcmp(name, "hasPath") == 0) return !getText("path").empty();
+    if (std::strcmp(name, "hasInfo") == 0) return !getText("info").empty();
+    if (std::strcmp(name, "isNativeFile") == 0) return BrowserNode::getNativePath(node) != nullptr;
+    return false;
+}
+
+UView* BrowserNodeInfoController::createView(FViewNode* viewNode, UIDescription* skin) {
+    if (!viewNode || !(viewNode->getName() == "icon")) return nullptr;
+    UBitmap* icon = node ? node->getIcon() : nullptr;
+    if (!icon && UIconDict::getInstance()) icon = UIconDict::getInstance()->getFolderIcon();
+    return new UImage(viewNode->getRect(), icon);
+}
+
+void BrowserNodeInfoController::update(CmObject* sender, int32 message) {
+    auto* value = dynamic_cast<UValue*>(sender);
+    if (!value || value->getTag() != kShowTag || value->getValue() == 0) return;
+    if (FNPath* path = BrowserNode::getNativePath(node)) FNFileSystem::getNative().revealInFinder(path);
+}
+
+bool BrowserNodeInfoController::run() { return runModalDialog("BrowserNodeInfoDialog", this); }

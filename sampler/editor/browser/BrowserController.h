@@ -5,6 +5,7 @@
 #include "framework/ui/values/UValueContainer.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class BrowserInformer;
@@ -13,7 +14,12 @@ class BrowserNodeFilter;
 class FFileType;
 class GTree;
 class GTreeEntry;
+class GSelection;
+class GTreeView;
+class GFolderView;
 class GViewer;
+class UContextMenu;
+class UView;
 
 // The value container behind a browser page: owns the page's root node, its tree informer and
 // its node filter; offers the page values (titles, name filter, buttons, one switch per file
@@ -36,6 +42,15 @@ public:
     IController* getController(const char* name) override;
     int32 notify(FMessage* message) override;
     void update(CmObject* sender, int32 message) override;
+    // The "tree" view (made first) and the "folder" view that follows it.
+    UView* createView(FViewNode* node, UIDescription* skin) override;
+    // Restores the separator position stored under the page's name; reacts to the node named
+    // "filetypeButtons".
+    UView* viewCreated(UView* view, FViewNode* node) override;
+    // Once the skin made the page's switches: types without a switch held by a control (and groups
+    // none of whose switches is held) are switched on, quietly.
+    void namedViewCreated(UView* view, FViewNode* node);
+    virtual void buildContextMenu(UContextMenu* menu, UView* baseView, GSelection* selection, BrowserNode* node);
 
     virtual void nodeSelected(BrowserNode* node, GViewer* viewer, bool inFolderView) {}
     virtual void treeViewCreated() {}
@@ -79,10 +94,14 @@ private:
     GTreeEntry* currentTreeEntry();
     void selectEntry(GTreeEntry* entry);
     void refreshCurrent();
+    void storeSeparatorPosition();
+    void showProperties();
 
     BrowserInformer* informer = nullptr;
     BrowserNode* root = nullptr;
+    GTreeView* treeView = nullptr;
     GViewer* treeViewer = nullptr;
+    GFolderView* folderView = nullptr;
     GViewer* folderViewer = nullptr;
     UValueContainer fileTypeValues;
     std::vector<FFileType*> fileTypes;
@@ -91,4 +110,31 @@ private:
     FString pageName;
 
     static BrowserController* current;
+};
+
+// The controller of a row's properties dialog: read-only texts of the node's name, type, path
+// and information, its icon, and a button that shows the item in the desktop's file manager.
+class BrowserNodeInfoController : public CmObject, public UValueContainer {
+    CM_DECLARE_CLASS(BrowserNodeInfoController, CmObject)
+public:
+    enum : int32 { kShowTag = 100 };
+    explicit BrowserNodeInfoController(BrowserNode* node);
+    BrowserNodeInfoController(const BrowserNodeInfoController&) = delete;
+    BrowserNodeInfoController& operator=(const BrowserNodeInfoController&) = delete;
+    CmObject* clone() const override { return nullptr; }
+
+    uint32 addRef() override { return incRef(); }
+    uint32 release() override { return decRef(); }
+    CmObject* getObject() override { return this; }
+    bool checkCondition(const char* name) override;
+    UView* createView(FViewNode* node, UIDescription* skin) override;
+    void update(CmObject* sender, int32 message) override;
+    // The modal dialog of the template "BrowserNodeInfoDialog".
+    bool run();
+
+    // The text of a value ("" when it is missing).
+    std::string getText(const char* name);
+
+private:
+    BrowserNode* node;
 };
