@@ -60,7 +60,9 @@ std::string styleOf(FViewNode* node) {
     return node->getData().str() ? node->getData().str() : "";
 }
 
-bool hasWord(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+bool hasWord(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
+}
 
 int32 separatorPosition(USeparatorView* separator) {
     return (separator->getStyle() & USeparatorView::kVertical) ? separator->getFrame().top : separator->getFrame().left;
@@ -225,7 +227,6 @@ void BrowserController::updateNode(BrowserNode* node) {
     GTree* tree = getTree();
     if (!row || !tree || !informer) return;
     row->flags |= GTreeEntry::kEntryMarked;
-    if (row->flags & GTreeEntry::kEntryFilled) tree->refresh(row);
     informer->updateEntry(row, true, true);
     tree->deferChanged(kChanged);
 }
@@ -549,4 +550,6 @@ void BrowserNodeInfoController::update(CmObject* sender, int32 message) {
     if (FNPath* path = BrowserNode::getNativePath(node)) FNFileSystem::getNative().revealInFinder(path);
 }
 
-bool BrowserNodeInfoController::run() { return runModalDialog("BrowserNodeInfoDialog", this); }
+bool BrowserNodeInfoController::run() {
+    return runModalDialog("BrowserNodeInfoDialog", this);
+}

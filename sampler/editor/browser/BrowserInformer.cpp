@@ -196,7 +196,8 @@ void BrowserInformer::expandDeep(GTreeEntry* start, bool withDialog) {
         if (withDialog && !hasFolderPath && entry != start) continue;
         if (path) {
             // A folder reached through a link, or a second time, is not opened.
-            const std::string text = FPath::fullTextOf(path);
+            // Without a trailing '/', which would make lstat follow a link.
+            const std::string text = path->getFolderText().str() ? path->getFolderText().str() : "";
             struct stat item {};
             if (!text.empty() && lstat(text.c_str(), &item) == 0) {
                 if (S_ISLNK(item.st_mode) && entry != start) continue;
@@ -204,7 +205,7 @@ void BrowserInformer::expandDeep(GTreeEntry* start, bool withDialog) {
             }
         }
         if (dialog) {
-            dialog->setText(FPath::fullTextOf(path).c_str());
+            dialog->setText(path ? path->getFolderText().str() : "");
             dialog->setPosition(++position);
             if (cancel || dialog->wasCancelled()) break;
         }
@@ -260,8 +261,7 @@ void BrowserInformer::setNameFilter(const char* text) {
     if (!treeViewer || !folderViewer || !tree) return;
     if (controller) controller->nodeSelected(nullptr, folderViewer, true);
     if (GTreeEntry* current = treeViewer->getAnchor()) {
-        tree->refresh(current);
-        updateEntry(current, true, false);
+        updateEntry(current, true, true);
     }
     tree->changed(kChanged);
 }

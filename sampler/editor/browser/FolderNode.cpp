@@ -74,10 +74,15 @@ void FolderNode::getChildren(CmContainer& out) {
     while (FPath* item = iterator->next()) {
         if (!item->isVisible() || item->getName().str()[0] == '.' || isExcludedFolder(item)) continue;
         BrowserNode* node = nullptr;
-        if (item->isFolder())
-            node = new FolderNode(this, static_cast<FPath*>(item->clone()));
-        else
+        // A link to a folder is shown as the folder; the walks that open whole branches never
+        // enter it.
+        if (item->isFolder() || (item->isLink() && fileSystem.folderExists(item))) {
+            auto* copy = static_cast<FPath*>(item->clone());
+            copy->setKind(FPath::kFolder);
+            node = new FolderNode(this, copy);
+        } else {
             node = FileNode::createNode(this, item);
+        }
         if (node) out.add(node);
     }
     iterator->release();
