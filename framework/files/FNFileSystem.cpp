@@ -462,14 +462,20 @@ bool renameNoReplace(const char* from, const char* to) {
 
 } // namespace
 
-bool FNFileSystem::rename(FPath* path, const char* newName) {
+bool FNFileSystem::rename(FPath* path, const char* newName) { return renameItem(path, newName, false); }
+
+bool FNFileSystem::renameReplacing(FPath* path, const char* newName) { return renameItem(path, newName, true); }
+
+bool FNFileSystem::renameItem(FPath* path, const char* newName, bool replace) {
     FString from;
     if (!FPath::isPlainName(newName) || !diskText(path, from)) return false;
     FPath* old = clonePath(path);
     FString previous(path->getName());
     path->setName(newName);
     FString to;
-    if (!diskText(path, to) || !renameNoReplace(from.str(), to.str())) {
+    const bool moved = diskText(path, to) &&
+                       (replace ? ::rename(from.str(), to.str()) == 0 : renameNoReplace(from.str(), to.str()));
+    if (!moved) {
         path->setName(previous.str());
         releaseObject(old);
         return false;
@@ -957,7 +963,9 @@ bool FFileReplacement::finish(FFileSystem* fileSystem, bool success, FPath* targ
         return false;
     }
     FString finalName(target->getName());
-    bool done = fileSystem->rename(temporary, finalName.str());
+    // The disk replaces the old file in one step; other file systems never rename over a file.
+    auto* native = fileSystem->isKindOf("FNFileSystem") ? static_cast<FNFileSystem*>(fileSystem) : nullptr;
+    bool done = native ? native->renameReplacing(temporary, finalName.str()) : fileSystem->rename(temporary, finalName.str());
     if (!done) {
         // The file system does not rename over an existing file: the old one steps aside first
         // and goes only once the new one has its name.

@@ -5,6 +5,7 @@
 #include "sampler/editor/browser/RootNode.h"
 
 #include "framework/files/FFileIterator.h"
+#include "framework/files/FNFileIterator.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FDefaultPool.h"
@@ -71,7 +72,12 @@ void FolderNode::getChildren(CmContainer& out) {
     if (!path || !(path->isFolder() || fileSystem.folderExists(path))) return;
     FFileIterator* iterator = fileSystem.newIterator(path, true);
     if (!iterator) return;
-    while (FPath* item = iterator->next()) {
+    // The native iterator answers null for an entry it cannot describe (a broken link, an item
+    // gone since the folder was read) and goes on; its end is asked separately.
+    auto* native = dynamic_cast<FNFileIterator*>(iterator);
+    while (native ? !native->isAtEnd() : iterator->current() != nullptr) {
+        FPath* item = iterator->next();
+        if (!item) continue;
         if (!item->isVisible() || item->getName().str()[0] == '.' || isExcludedFolder(item)) continue;
         BrowserNode* node = nullptr;
         // A link to a folder is shown as the folder; the walks that open whole branches never

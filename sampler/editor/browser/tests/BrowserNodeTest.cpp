@@ -237,6 +237,37 @@ TEST_F(BrowserFixture, TypedNamesNeverLeaveTheFolder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "files"), fs::directory_iterator()), 1);
 }
 
+TEST_F(BrowserFixture, OddItemsNeitherEndTheListingNorBreakOperations) {
+    file("z.wav");
+    fs::create_symlink(folder / "files" / "missing", folder / "files" / "a-broken.wav");
+    file(std::string("bad\xff name.wav"));
+    fs::create_directories(folder / "files" / "loop");
+    fs::create_directory_symlink(folder / "files", folder / "files" / "loop" / "back");
+    GTreeEntry* root = tree()->root;
+    const std::vector<std::string> names = childNames(root);
+    EXPECT_NE(std::find(names.begin(), names.end(), "z.wav"), names.end()) << "listed past the broken link";
+    EXPECT_EQ(std::find(names.begin(), names.end(), "a-broken.wav"), names.end());
+
+    // The link cycle is listed a level at a time; whole-branch walks stop at the folder seen before.
+    page->expandAll(true);
+    EXPECT_TRUE(root->flags & GTreeEntry::kEntryExpanded);
+
+    // Items gone between listing and operation: a clear message or nothing, never a crash.
+    BrowserNode* gone = nodeOf(row(root, "z.wav"));
+    fs::remove(folder / "files" / "z.wav");
+    UCommonDialog::scriptAnswer(std::string("y.wav"));
+    sendMenu(gone, 102);
+    ASSERT_EQ(UAlert::getShownMessages().size(), 1u);
+    EXPECT_EQ(UAlert::getShownMessages()[0], "Could not rename this file.");
+    EXPECT_EQ(gone->getName(), "z.wav");
+    CmLinkedList nodes, deleted, remaining;
+    nodes.add(gone);
+    UAlert::scriptAnswers({1});
+    gone->deleteNodes(&nodes, &deleted, &remaining);
+    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_NE(row(root, "z.wav"), nullptr) << "the row stays";
+}
+
 TEST_F(BrowserFixture, RenameKeepsBothFilesWhenTheNameIsTaken) {
     file("one.wav", "first");
     file("two.wav", "second");
