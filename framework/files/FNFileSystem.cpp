@@ -462,9 +462,13 @@ bool renameNoReplace(const char* from, const char* to) {
 
 } // namespace
 
-bool FNFileSystem::rename(FPath* path, const char* newName) { return renameItem(path, newName, false); }
+bool FNFileSystem::rename(FPath* path, const char* newName) {
+    return renameItem(path, newName, false);
+}
 
-bool FNFileSystem::renameReplacing(FPath* path, const char* newName) { return renameItem(path, newName, true); }
+bool FNFileSystem::renameReplacing(FPath* path, const char* newName) {
+    return renameItem(path, newName, true);
+}
 
 bool FNFileSystem::renameItem(FPath* path, const char* newName, bool replace) {
     FString from;
@@ -473,8 +477,8 @@ bool FNFileSystem::renameItem(FPath* path, const char* newName, bool replace) {
     FString previous(path->getName());
     path->setName(newName);
     FString to;
-    const bool moved = diskText(path, to) &&
-                       (replace ? ::rename(from.str(), to.str()) == 0 : renameNoReplace(from.str(), to.str()));
+    const bool moved =
+        diskText(path, to) && (replace ? ::rename(from.str(), to.str()) == 0 : renameNoReplace(from.str(), to.str()));
     if (!moved) {
         path->setName(previous.str());
         releaseObject(old);
@@ -965,7 +969,8 @@ bool FFileReplacement::finish(FFileSystem* fileSystem, bool success, FPath* targ
     FString finalName(target->getName());
     // The disk replaces the old file in one step; other file systems never rename over a file.
     auto* native = fileSystem->isKindOf("FNFileSystem") ? static_cast<FNFileSystem*>(fileSystem) : nullptr;
-    bool done = native ? native->renameReplacing(temporary, finalName.str()) : fileSystem->rename(temporary, finalName.str());
+    bool done =
+        native ? native->renameReplacing(temporary, finalName.str()) : fileSystem->rename(temporary, finalName.str());
     if (!done) {
         // The file system does not rename over an existing file: the old one steps aside first
         // and goes only once the new one has its name.
