@@ -139,9 +139,10 @@ GTree* BrowserController::getTree() {
     return informer ? informer->getTree() : nullptr;
 }
 
-void BrowserController::setViewers(GViewer* tree, GViewer* folder) {
-    treeViewer = tree;
-    folderViewer = folder;
+GViewer* BrowserController::getFocusViewer() const {
+    if (treeViewer && treeViewer->hasFocus()) return treeViewer;
+    if (folderViewer && folderViewer->hasFocus()) return folderViewer;
+    return nullptr;
 }
 
 void BrowserController::fireCommand(const char* category, const char* name) {
@@ -354,7 +355,7 @@ int32 BrowserController::notify(FMessage* message) {
     const FString& category = action->getCategory();
     const FString& name = action->getName();
     if (category == "Edit") {
-        GViewer* focus = treeViewer;
+        GViewer* focus = getFocusViewer();
         return focus ? focus->notify(message) : 0;
     }
     if (!(category == "Browser")) return 0;
@@ -477,7 +478,7 @@ void BrowserController::buildContextMenu(UContextMenu* menu, UView* baseView, GS
 }
 
 void BrowserController::showProperties() {
-    auto* viewer = dynamic_cast<GTreeViewerBase*>(folderViewer && folderViewer->hasFocus() ? folderViewer : treeViewer);
+    auto* viewer = dynamic_cast<GTreeViewerBase*>(getFocusViewer());
     GTreeEntry* row = viewer ? viewer->getAnchor() : nullptr;
     auto* node = row ? dynamic_cast<BrowserNode*>(row->dataObject) : nullptr;
     if (!node) return;

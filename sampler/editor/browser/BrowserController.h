@@ -63,8 +63,8 @@ public:
     GTree* getTree();
     GViewer* getTreeViewer() const { return treeViewer; }
     GViewer* getFolderViewer() const { return folderViewer; }
-    // The viewers the page shows; the skin's views hand them over.
-    void setViewers(GViewer* tree, GViewer* folder);
+    // The viewer that has the keyboard focus, tree first; null when neither has it.
+    GViewer* getFocusViewer() const;
 
     void fireCommand(const char* category, const char* name);
     // The list is a set of types switched together.

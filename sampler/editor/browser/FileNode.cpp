@@ -112,8 +112,10 @@ void renameNode(BrowserNode* node) {
 
 // --- the shared behaviour ---
 
+// The icon dictionary's icon for the path; none without a dictionary (the viewers then draw their
+// folder glyph).
 UBitmap* FileNodeOps::iconFor(FPath* path) {
-    return path ? UIconDict::getRetainedIcon(path, 0) : nullptr;
+    return path && UIconDict::getInstance() ? UIconDict::getRetainedIcon(path, 0) : nullptr;
 }
 
 const char* FileNodeOps::typeNameOf(FPath* path) {

@@ -17,6 +17,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/UContextMenu.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
+#include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
@@ -38,8 +39,13 @@ namespace {
 
 FFileType wavType("Wave File", nullptr, "wav");
 
+// File rows carry a small blue icon of their own.
 BrowserNode* makeFileNode(BrowserNode* parent, FPath* path) {
-    return new FileNode(parent, path);
+    static UDIBitmap* icon = paintBitmap(16, 16, [](UDrawPort& port) {
+        port.setBrush(UBrush(UColor(0x3070D0u)));
+        port.fillRect(URect(3, 2, 13, 14));
+    });
+    return new FileNode(parent, path, icon);
 }
 
 // A browser page built from a skin template with a tree and a folder view over a temporary folder
@@ -132,6 +138,16 @@ TEST_F(BrowserPageFixture, SkinBuildsBothViewsAndAFolderSelectedInTheTreeTitlesT
     EXPECT_EQ(names(drums), (std::vector<std::string>{"BigKick.wav", "Kick 01.wav"}));
     page->getValue("filter")->setTextNotify("", true);
     EXPECT_EQ(names(drums), (std::vector<std::string>{"Loops", "BigKick.wav", "Kick 01.wav", "Snare.wav"}));
+}
+
+TEST_F(BrowserPageFixture, PageRendersTheTreeAndTheSelectedFoldersRows) {
+    GTreeEntry* drums = row(rootRow(), "Drums");
+    page->selectNode(nodeOf(drums));
+    GTreeRow kick;
+    kick.entry = row(drums, "Kick 01.wav");
+    ASSERT_TRUE(folderViewer->locateRow(kick));
+    folderViewer->selectRow(kick, false);
+    EXPECT_TRUE(matchesGolden("browser-page", windows.front()));
 }
 
 TEST_F(BrowserPageFixture, KeysRefreshAndUpActOnTheCurrentRow) {
