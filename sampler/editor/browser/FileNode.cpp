@@ -5,12 +5,17 @@
 #include "sampler/editor/browser/FolderNode.h"
 #include "sampler/editor/browser/RootNode.h"
 
+#include "sampler/files/FVstFileSystem.h"
+#include "sampler/files/IVstFileSystem.h"
+
 #include "framework/edit/GCommand.h"
 #include "framework/edit/GCommandManager.h"
+#include "framework/files/FFileArchive.h"
 #include "framework/files/FFileType.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/net/FUrl.h"
 #include "framework/object/CmArray.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UAlert.h"
@@ -123,8 +128,26 @@ const char* FileNodeOps::typeNameOf(FPath* path) {
 }
 
 bool FileNodeOps::getInfo(FPath* path, FTypes::String& out) {
-    if (!path || !path->isTypeOf("FNPath") || !path->isFile()) return false;
-    FileNode::describeFile(path, &FNFileSystem::getNative(), out);
+    if (!path || !path->isFile()) return false;
+    if (path->isTypeOf("FNPath")) {
+        FileNode::describeFile(path, &FNFileSystem::getNative(), out);
+        return true;
+    }
+    // A file inside a mounted content archive is described by the archive's own file system.
+    auto* url = dynamic_cast<FUrl*>(path);
+    if (!url || !(url->getProtocol() == "archive")) return false;
+    auto* files = dynamic_cast<FVstFileSystem*>(IVstFileSystem::getGlobal());
+    FFileArchive* archive = files ? files->getMountedArchive(url->getHost().str()) : nullptr;
+    if (!archive) return false;
+    std::string inside = "/";
+    inside += url->getFile().str() ? url->getFile().str() : "";
+    FPath item(inside.c_str(), path->isFolder() ? FPath::kFolder : FPath::kFile);
+    out.assign(path->getName().str());
+    const int64 size = archive->getSize(&item);
+    if (size >= 0) {
+        out.append("\n");
+        formatSizeText(size, out);
+    }
     return true;
 }
 

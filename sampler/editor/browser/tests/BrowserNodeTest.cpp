@@ -194,6 +194,21 @@ TEST_F(BrowserFixture, CommandSwitchesEveryTypeWithOneSwitch) {
     controller.setModifiers(0);
 }
 
+TEST_F(BrowserFixture, TypesWithoutASwitchOnThePageStayShown) {
+    BrowserNodeFilter* filter = page->getFilter();
+    page->setTypesEnabled(page->getFileTypes(), false);
+    // The page's skin has a switch for wav only: a control holds its value.
+    UValue* wav = page->getFileTypeValues().getValue("wav");
+    wav->incRef();
+    const int32 generation = filter->getGeneration();
+    page->namedViewCreated(nullptr, nullptr);
+    EXPECT_FALSE(filter->isTypeEnabled(&wavType)) << "left as the user set it";
+    EXPECT_TRUE(filter->isTypeEnabled(&aifType)) << "no switch: always shown";
+    EXPECT_EQ(filter->getGeneration(), generation) << "quietly, while the page is built";
+    EXPECT_FALSE(filter->isQuiet());
+    wav->decRef();
+}
+
 TEST_F(BrowserFixture, NameFilterNarrowsFilesAndFolders) {
     file("Kick 01.wav");
     file("BigKick.aif");
