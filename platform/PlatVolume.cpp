@@ -188,12 +188,56 @@ std::string escapePath(const std::string& path) {
     return out;
 }
 
+// A trash folder on another volume than the user's home trash, by the desktop's rules: an
+// administrator's "$topdir/.Trash" (sticky, not a link) holding the user's "$uid" folder, else the
+// user's own "$topdir/.Trash-$uid". Folders made here are the user's alone (mode 0700). Empty when
+// neither can be used.
+std::string volumeTrashFolder(const std::string& topdir) {
+    const std::string uid = std::to_string(getuid());
+    const std::string base = topdir == "/" ? std::string() : topdir;
+    auto ownFolder = [](const std::string& folder) {
+        struct stat status {};
+        if (lstat(folder.c_str(), &status) != 0) {
+            if (mkdir(folder.c_str(), 0700) != 0 || lstat(folder.c_str(), &status) != 0) return false;
+        }
+        return S_ISDIR(status.st_mode) && status.st_uid == getuid();
+    };
+    struct stat shared {};
+    const std::string sharedTrash = base + "/.Trash";
+    if (lstat(sharedTrash.c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX) &&
+        ownFolder(sharedTrash + "/" + uid))
+        return sharedTrash + "/" + uid;
+    const std::string own = base + "/.Trash-" + uid;
+    return ownFolder(own) ? own : std::string();
+}
+
+// The trash for an item: the home trash when the item lies on its volume, else the trash of the
+// item's own volume. recordPath is what the information record names: the absolute path, or the
+// path below the volume's top folder for a volume's own trash.
+std::string trashFor(const char* path, std::string& recordPath) {
+    recordPath = path;
+    const std::string home = getTrashFolder();
+    if (!home.empty()) makeFolders(home);
+    MountEntry itemVolume, homeVolume;
+    if (!findVolume(path, itemVolume)) return std::string();
+    if (!home.empty() && findVolume(home.c_str(), homeVolume) && homeVolume.mountPoint == itemVolume.mountPoint)
+        return home;
+    const std::string topdir = itemVolume.mountPoint;
+    char* real = realpath(path, nullptr);
+    std::string resolved = real ? real : path;
+    std::free(real);
+    if (topdir != "/" && resolved.compare(0, topdir.size() + 1, topdir + "/") == 0)
+        recordPath = resolved.substr(topdir.size() + 1);
+    return volumeTrashFolder(topdir);
+}
+
 } // namespace
 
 bool moveToTrash(const char* path) {
     struct stat item {};
     if (!path || path[0] != '/' || lstat(path, &item) != 0) return false;
-    const std::string trash = getTrashFolder();
+    std::string recordPath;
+    const std::string trash = trashFor(path, recordPath);
     if (trash.empty() || !makeFolders(trash + "/files") || !makeFolders(trash + "/info")) return false;
 
     std::string name = path;
@@ -226,7 +270,7 @@ bool moveToTrash(const char* path) {
             return false;
         }
         const std::string record =
-            "[Trash Info]\nPath=" + escapePath(path) + "\nDeletionDate=" + std::string(date) + "\n";
+            "[Trash Info]\nPath=" + escapePath(recordPath) + "\nDeletionDate=" + std::string(date) + "\n";
         const bool written = write(descriptor, record.data(), record.size()) == ssize_t(record.size());
         close(descriptor);
         if (written && ::rename(path, target.c_str()) == 0) return true;

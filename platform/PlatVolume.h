@@ -46,7 +46,9 @@ constexpr const char* kTrashFolderVariable = "SAMPLER_TRASH_DIR";
 std::string getTrashFolder();
 // Moves the item into the trash: an information record in "info" (the original path and the
 // deletion date) and the item in "files", under a name no earlier trashed item holds ("a.txt",
-// "a.2.txt", ...). The item must lie on the trash's volume. False when nothing was moved.
+// "a.2.txt", ...). An item on another volume (by the mount table) goes into that volume's own
+// trash, "$topdir/.Trash/$uid" or "$topdir/.Trash-$uid", whose record names the path below the
+// volume's top folder. False when nothing was moved.
 bool moveToTrash(const char* path);
 
 } // namespace plat

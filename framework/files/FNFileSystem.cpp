@@ -446,14 +446,40 @@ bool FNFileSystem::folderExists(FPath* path) {
     return true;
 }
 
+namespace {
+
+// A rename never replaces an existing item: without kernel support for the exclusive rename, a
+// new link is made (which fails on an existing name) and the old one dropped; folders, which
+// cannot be linked, are renamed only while the new name is free.
+bool renameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != ENOSYS && errno != EINVAL) return false;
+    if (::link(from, to) == 0) return ::unlink(from) == 0;
+    struct stat existing {};
+    if (errno != EPERM || lstat(to, &existing) == 0) return false;
+    return ::rename(from, to) == 0;
+}
+
+} // namespace
+
 bool FNFileSystem::rename(FPath* path, const char* newName) {
+    return renameItem(path, newName, false);
+}
+
+bool FNFileSystem::renameReplacing(FPath* path, const char* newName) {
+    return renameItem(path, newName, true);
+}
+
+bool FNFileSystem::renameItem(FPath* path, const char* newName, bool replace) {
     FString from;
     if (!FPath::isPlainName(newName) || !diskText(path, from)) return false;
     FPath* old = clonePath(path);
     FString previous(path->getName());
     path->setName(newName);
     FString to;
-    if (!diskText(path, to) || ::rename(from.str(), to.str()) != 0) {
+    const bool moved =
+        diskText(path, to) && (replace ? ::rename(from.str(), to.str()) == 0 : renameNoReplace(from.str(), to.str()));
+    if (!moved) {
         path->setName(previous.str());
         releaseObject(old);
         return false;
@@ -941,7 +967,10 @@ bool FFileReplacement::finish(FFileSystem* fileSystem, bool success, FPath* targ
         return false;
     }
     FString finalName(target->getName());
-    bool done = fileSystem->rename(temporary, finalName.str());
+    // The disk replaces the old file in one step; other file systems never rename over a file.
+    auto* native = fileSystem->isKindOf("FNFileSystem") ? static_cast<FNFileSystem*>(fileSystem) : nullptr;
+    bool done =
+        native ? native->renameReplacing(temporary, finalName.str()) : fileSystem->rename(temporary, finalName.str());
     if (!done) {
         // The file system does not rename over an existing file: the old one steps aside first
         // and goes only once the new one has its name.

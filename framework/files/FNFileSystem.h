@@ -78,7 +78,10 @@ public:
     bool exists(FPath* path) override;
     // The new name must be a plain name (no '/', not "." or ".."); an existing item of that name
     // is replaced, as POSIX rename does.
+    // Never over an existing item.
     bool rename(FPath* path, const char* newName) override;
+    // The same, replacing an existing file in one step (the last step of a file replacement).
+    bool renameReplacing(FPath* path, const char* newName);
     // Nothing may exist at the destination (not even a link); across volumes the file is copied
     // and the source removed.
     bool move(FPath* source, FPath* destination, bool updateSource) override;
@@ -237,6 +240,7 @@ private:
     // The native text of a native path that lies in no mounted archive; false for anything else.
     bool diskText(FPath* path, FTypes::String& out) const;
     bool removeTree(FNPath& folder);
+    bool renameItem(FPath* path, const char* newName, bool replace);
     bool removeEmptyBelow(FNPath& folder);
     struct FolderId;
     void copyContents(FPath* source, FNPath* destination, int32 depth, std::vector<FolderId>& chain,

@@ -89,4 +89,46 @@ TEST_F(PlatVolumeTableTest, TrashKeepsItemsOfOneName) {
     EXPECT_FALSE(plat::moveToTrash("relative"));
 }
 
+TEST_F(PlatVolumeTableTest, ItemsOfOtherVolumesGoToTheirVolumesTrash) {
+    // Two volumes declared over temporary folders; the home trash lies on neither.
+    fs::create_directories(root / "home/Trash");
+    fs::create_directories(root / "volA/sub");
+    fs::create_directories(root / "volB/.Trash");
+    fs::permissions(root / "volB/.Trash", fs::perms::sticky_bit | fs::perms::all);
+    fs::create_directories(root / "volC/.Trash");
+    std::ofstream(root / "mounts") << "/dev/sda1 / ext4 rw 0 0\n/dev/sdc1 " << (root / "volA").string()
+                                   << " ext4 rw 0 0\n/dev/sdd1 " << (root / "volB").string()
+                                   << " ext4 rw 0 0\n/dev/sde1 " << (root / "volC").string() << " ext4 rw 0 0\n";
+    ScopedEnvironment table(plat::kMountTableVariable, (root / "mounts").c_str());
+    ScopedEnvironment trash(plat::kTrashFolderVariable, (root / "home/Trash").c_str());
+    const std::string uid = std::to_string(getuid());
+    struct Case {
+        const char* volume;
+        std::string trash;
+    } cases[] = {{"volA", ".Trash-" + uid}, {"volB", ".Trash/" + uid}, {"volC", ".Trash-" + uid}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.volume);
+        const fs::path item = root / each.volume / "sub/a.wav";
+        fs::create_directories(item.parent_path());
+        std::ofstream(item) << "x";
+        ASSERT_TRUE(plat::moveToTrash(item.c_str()));
+        const fs::path folder = root / each.volume / each.trash;
+        EXPECT_TRUE(fs::exists(folder / "files/a.wav"));
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        std::ifstream info(folder / "info/a.wav.trashinfo");
+        std::string header, pathLine;
+        std::getline(info, header);
+        std::getline(info, pathLine);
+        EXPECT_EQ(pathLine, "Path=sub/a.wav");
+    }
+    // A volume trash that is a link is never used.
+    fs::create_directories(root / "volA/elsewhere");
+    fs::remove_all(root / "volA" / (".Trash-" + uid));
+    fs::create_directory_symlink(root / "volA/elsewhere", root / "volA" / (".Trash-" + uid));
+    std::ofstream(root / "volA/b.wav") << "x";
+    EXPECT_FALSE(plat::moveToTrash((root / "volA/b.wav").c_str()));
+    EXPECT_TRUE(fs::exists(root / "volA/b.wav"));
+    EXPECT_TRUE(fs::is_empty(root / "volA/elsewhere"));
+}
+
 } // namespace
