@@ -16,6 +16,7 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UWaitCursor.h"
 #include "framework/ui/drawing/UIconDict.h"
+#include "framework/ui/drawing/UFont.h"
 #include "framework/ui/drawing/UScheme.h"
 
 #include <set>
@@ -54,6 +55,12 @@ BrowserInformer::BrowserInformer(CmObject* rootNode, BrowserController* pageCont
                                                           {"browserLinehigh", &appearance.lineHighColor}};
         for (const auto& [name, target] : colors)
             if (scheme->findColor(name, color)) *target = color;
+        // The generic row font, in the scheme's text colour.
+        if (scheme->findColor("browserText", color)) {
+            UFont font(*getFont());
+            font.setColor(color);
+            appearance.setFont(font);
+        }
     }
     if (UBitmap* folder = applicationFolderIcon()) appearance.setIcons(folder, folder);
 }

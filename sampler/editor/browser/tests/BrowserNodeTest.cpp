@@ -21,6 +21,7 @@
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/ui/application/UDesktop.h"
 #include "platform/PlatWindows.h"
+#include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UKeyCode.h"
 
 #include <gtest/gtest.h>
@@ -470,6 +471,29 @@ TEST_F(BrowserFixture, VolumeRowsOfferOnlyNewFolderAndTrashPerVolume) {
     EXPECT_TRUE(fs::exists(folder / "files" / "volA" / trash / "files" / "a.wav"));
     EXPECT_TRUE(fs::exists(folder / "files" / "volA" / trash / "info" / "a.wav.trashinfo"));
     drive->release();
+}
+
+// The informer's look, as the viewers read it.
+class LookOfInformer : public BrowserInformer {
+public:
+    using BrowserInformer::BrowserInformer;
+    const GTreeAppearance& look() const { return appearance; }
+};
+
+TEST(BrowserInformerLook, TheSchemesBrowserColoursNameTheRowTextAndTheAppearance) {
+    auto* scheme = new UScheme;
+    scheme->setNamedColor("browserText", UColor(0x123456u));
+    scheme->setNamedColor("browserSelectback", UColor(0x654321u));
+    UScheme* before = UScheme::getCurrentScheme();
+    UScheme::setCurrentScheme(scheme);
+    {
+        auto* informer = new LookOfInformer(nullptr, nullptr);
+        EXPECT_EQ(informer->getFont()->getColor().getRGB() & 0xFFFFFFu, 0x123456u);
+        EXPECT_EQ(informer->look().selectBackColor.getRGB() & 0xFFFFFFu, 0x654321u);
+        informer->release();
+    }
+    UScheme::setCurrentScheme(before);
+    scheme->release();
 }
 
 } // namespace
