@@ -260,13 +260,13 @@ void FBitmapFontNode::applyCharWidths(UBitmapFont* target) const {
 // --- shape and area ---
 
 FShapeNode::~FShapeNode() {
-    releaseObject(shape);
+    if (shape) shape->release();
 }
 
 void FShapeNode::setShape(UComplexWindowShape* value) {
     UComplexWindowShape* old = shape;
     shape = value;
-    if (old != value) releaseObject(old);
+    if (old && old != value) old->release();
 }
 
 void FAreaNode::readAttributes(const CmArray& attributes) {
