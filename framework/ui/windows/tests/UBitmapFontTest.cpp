@@ -160,4 +160,43 @@ TEST(UBitmapSectionTest, AWindowOntoItsSourceShowsTheSourcesChanges) {
     EXPECT_EQ(source->getRefCount(), 3);
 }
 
+TEST(UBitmapSectionTest, DrawingReadsOnlyTheSectionsPartOfTheHeldBitmap) {
+    // Green, with red at (10, 20, 15, 25).
+    Held<UDIBitmap> held(new UDIBitmap(UPoint(40, 40), 32));
+    {
+        UOffscreen device(held.get());
+        device.setClipRect(URect(0, 0, 40, 40));
+        UDrawPort port(&device, UPoint(0, 0));
+        port.setBrush(UBrush(UColor(0x00FF00u)));
+        port.fillRect(URect(0, 0, 40, 40));
+        port.setBrush(UBrush(UColor(0xFF0000u)));
+        port.fillRect(URect(10, 20, 15, 25));
+    }
+    Held<UBitmapSection> section(new UBitmapSection(held.get(), URect(10, 20, 30, 40)));
+    EXPECT_EQ(section->getWidth(), 20);
+    EXPECT_EQ(section->getHeight(), 20);
+    // Reaches 10 pixels past the held bitmap's right and bottom edges.
+    Held<UBitmapSection> overhang(new UBitmapSection(held.get(), URect(30, 30, 50, 50)));
+    Held<UDIBitmap> canvas(new UDIBitmap(UPoint(40, 20), 32));
+    {
+        UOffscreen device(canvas.get());
+        device.setClipRect(URect(0, 0, 40, 20));
+        UDrawPort port(&device, UPoint(0, 0));
+        port.drawBitmapRect(section.get(), URect(0, 0, 5, 5), URect(0, 0, 5, 5), UBitmap::kModeCopy);
+        port.drawBitmapRect(section.get(), URect(0, 0, 6, 6), URect(6, 0, 12, 6), UBitmap::kModeCopy);
+        port.drawBitmapRect(overhang.get(), URect(0, 0, 20, 20), URect(20, 0, 40, 20), UBitmap::kModeCopy);
+    }
+    auto pixel = [&](int x, int y) {
+        const uint8* p = canvas->getBuffer() + y * canvas->getRowBytes() + x * 4;
+        return uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
+    };
+    EXPECT_EQ(pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(pixel(4, 4), 0xFF0000u);
+    EXPECT_EQ(pixel(11, 5), 0x00FF00u) << "the held bitmap's (15, 25)";
+    EXPECT_EQ(pixel(29, 9), 0x00FF00u) << "the part inside the held bitmap";
+    EXPECT_EQ(pixel(30, 10), 0u) << "nothing read past its edges";
+    EXPECT_EQ(pixel(39, 19), 0u);
+    EXPECT_EQ(overhang->getSection(URect(10, 10, 20, 20)), nullptr) << "wholly outside the held bitmap";
+}
+
 } // namespace
