@@ -1,6 +1,5 @@
 #include "framework/ui/skin/FResourceNodes.h"
 
-#include "framework/foundation/FUtf8.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapCollection.h"
@@ -220,13 +219,8 @@ void FBitmapFontNode::applyCharWidths(UBitmapFont* target) const {
     const char* end = charWidth.str() + charWidth.length();
     for (const char* p = charWidth.str(); p < end;) {
         if (state == kKey) {
-            size_t size = 0;
-            key = FUtf8::decode(p, size_t(end - p), size);
-            if (size == 0) {
-                key = uint8(*p);
-                size = 1;
-            }
-            p += size;
+            // The key as the font looks its characters up.
+            key = UBitmapFont::nextCharacter(p);
             state = kEquals;
             continue;
         }

@@ -40,6 +40,8 @@ public:
     int32 getDrawWidth() const { return drawWidth; }
     int32 getDrawHeight() const { return drawHeight; }
 
+    // The code the font looks the next character of a UTF-8 text up under; text moves past it.
+    static uint32 nextCharacter(const char*& text);
     // The grid position of the character (a Mac OS Roman byte), -1 when the font has none.
     int32 getGlyphIndex(uint32 code) const;
     int32 getCharWidth(uint32 code) const;
@@ -68,8 +70,6 @@ protected:
     // Cells of that size, every character as wide as the given width when it is above 0.
     void setCells(int32 width, int32 height, int32 givenWidth);
     int32 getRows() const { return rows; }
-    // The next character of the text (UTF-8, else the byte) and the bytes it takes.
-    static uint32 nextCharacter(const char*& text);
 
 private:
     struct Glyph {
