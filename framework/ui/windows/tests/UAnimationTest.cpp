@@ -254,4 +254,47 @@ TEST(UFilmStripTest, AFilledBarDrawsTheFirstFramesAtThePoint) {
     source->release();
 }
 
+TEST_F(UAnimationTest, AnAnimatedBitmapDrawsTheStripsNextFrameAndItsOwnImageOutsideTheStrip) {
+    // Two 4 x 4 frames stacked, red then blue; the bitmap's own image green.
+    auto* frames = new UDIBitmap(UPoint(4, 8), 32);
+    {
+        UOffscreen device(frames);
+        device.setClipRect(URect(0, 0, 4, 8));
+        UDrawPort port(&device, UPoint(0, 0));
+        port.setBrush(UBrush(UColor(0xFF0000u)));
+        port.fillRect(URect(0, 0, 4, 4));
+        port.setBrush(UBrush(UColor(0x0000FFu)));
+        port.fillRect(URect(0, 4, 4, 8));
+    }
+    auto* twoFrames = new UFilmStrip(frames, 2, UFilmStrip::kVertical, 10, 0);
+    auto* own = new UDIBitmap(UPoint(4, 4), 32);
+    own->fill(UColor(0x00FF00u));
+    auto* animated = new UAnimatedBitmap(own);
+    auto* animation = new UFilmStripAnimation(&view, twoFrames);
+    animation->setMode(UAnimation::kForward);
+    animated->setAnimation(animation);
+    auto drawn = [&] {
+        UDIBitmap canvas(UPoint(4, 4), 32);
+        {
+            UOffscreen device(&canvas);
+            device.setClipRect(URect(0, 0, 4, 4));
+            animated->draw(&device, URect(0, 0, 4, 4), URect(0, 0, 4, 4), UBitmap::kModeCopy);
+        }
+        const uint8* p = canvas.getBuffer();
+        return uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
+    };
+    animation->start();
+    EXPECT_EQ(drawn(), 0xFF0000u) << "frame 0 first";
+    EXPECT_TRUE(tick(*animation));
+    EXPECT_EQ(drawn(), 0x0000FFu) << "the frame drawn next";
+    EXPECT_TRUE(tick(*animation));
+    EXPECT_EQ(drawn(), 0x00FF00u) << "past the last frame the animation declines";
+    animated->setAnimation(nullptr);
+    animation->release();
+    animated->release();
+    own->release();
+    twoFrames->release();
+    frames->release();
+}
+
 } // namespace
