@@ -3,7 +3,6 @@
 #include "framework/files/FCompiledSkin.h"
 #include "framework/files/FStream.h"
 #include "framework/ui/drawing/UDIBitmap.h"
-#include "framework/foundation/FUtf8.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapCollection.h"
@@ -223,13 +222,8 @@ void FBitmapFontNode::applyCharWidths(UBitmapFont* target) const {
     const char* end = charWidth.str() + charWidth.length();
     for (const char* p = charWidth.str(); p < end;) {
         if (state == kKey) {
-            size_t size = 0;
-            key = FUtf8::decode(p, size_t(end - p), size);
-            if (size == 0) {
-                key = uint8(*p);
-                size = 1;
-            }
-            p += size;
+            // The key as the font looks its characters up.
+            key = UBitmapFont::nextCharacter(p);
             state = kEquals;
             continue;
         }
@@ -263,13 +257,13 @@ void FBitmapFontNode::applyCharWidths(UBitmapFont* target) const {
 // --- shape and area ---
 
 FShapeNode::~FShapeNode() {
-    releaseObject(shape);
+    if (shape) shape->release();
 }
 
 void FShapeNode::setShape(UComplexWindowShape* value) {
     UComplexWindowShape* old = shape;
     shape = value;
-    if (old != value) releaseObject(old);
+    if (old && old != value) old->release();
 }
 
 void FAreaNode::readAttributes(const CmArray& attributes) {

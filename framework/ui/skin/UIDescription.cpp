@@ -613,7 +613,7 @@ UComplexWindowShape* UIDescription::getWindowShape(const char* name) {
             dynamic_cast<FBitmapNode*>(FTagNode::findEntry(resources, area->bitmap.str(), FTagNode::kBitmap));
         if (!bitmapNode || !bitmapNode->getMask()) continue;
         if (UBitmap* bitmap = getNodeBitmap(bitmapNode, false))
-            shape->addShape(new UWindowShape(bitmap, *bitmapNode->getMask()), area->attachment, area->offset);
+            shape->addArea(new UWindowShape(bitmap, *bitmapNode->getMask()), int16(area->attachment), &area->offset);
     }
     node->setShape(shape);
     return shape;

@@ -400,7 +400,7 @@ bool UWindow::sizeChanged(const URect& oldClientRect) {
         controller->notify(&message);
     }
     if (!wasSuspended) update(true);
-    if (shape) shape->windowSized(this);
+    if (shape) shape->windowResized(this);
     if (nativeWindow) setState(kZoomed, plat::isWindowInStandardState(native(nativeWindow)));
     return true;
 }

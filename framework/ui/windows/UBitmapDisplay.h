@@ -1,22 +1,32 @@
 #pragma once
 
-#include "framework/ui/views/UView.h"
+#include "framework/ui/controls/UControl.h"
 
 class UBitmap;
-class UValue;
 
-// A bitmap whose frame follows a value. It keeps its settings (the bitmap is the description's);
-// the drawing comes with the skin bitmap resources.
-class UBitmapDisplay : public UView {
-    CM_DECLARE_CLASS(UBitmapDisplay, UView)
+// Shows one band of a tall bitmap chosen by its value: band i (bands stacked from the top, one
+// per step of the value's range) for value min + i, cut to the view's size.
+class UBitmapDisplay : public UControl {
+    CM_DECLARE_CLASS(UBitmapDisplay, UControl)
 public:
-    UBitmapDisplay(const URect& frame, UValue* value, UBitmap* bitmap) : UView(frame), value(value), bitmap(bitmap) {}
-    UBitmapDisplay(const UBitmapDisplay& other) : UView(other), value(other.value), bitmap(other.bitmap) {}
+    UBitmapDisplay();
+    // Holds a reference to the bitmap; without one nothing is drawn.
+    UBitmapDisplay(const URect& frame, UValue* value, UBitmap* bitmap);
+    UBitmapDisplay(const UBitmapDisplay& other);
+    UBitmapDisplay& operator=(const UBitmapDisplay&) = delete;
+    ~UBitmapDisplay() override;
     CmObject* clone() const override { return new UBitmapDisplay(*this); }
-    UValue* getValue() const { return value; }
+
     UBitmap* getBitmap() const { return bitmap; }
+    // The band's part of the bitmap for the current value; empty without a bitmap.
+    URect getSourceRect() const;
+
+    bool draw(const URect& updateRect) override;
+    // Paints at once unless a transparent colour needs the background drawn first.
+    bool redraw(const URect& rect) override;
+    bool offersValue() const override { return false; }
+    bool takesInput() const override { return false; }
 
 private:
-    UValue* value;
-    UBitmap* bitmap;
+    UBitmap* bitmap = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "framework/foundation/FUtf8.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UDrawPort.h"
+#include "platform/PlatText.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,9 +13,8 @@ namespace {
 
 constexpr int32 kMaxColumns = std::numeric_limits<int16>::max();
 
-// The upper half of the Mac OS Roman set in its order, as the codes the lettering draws: 8-bit
-// codes of the Windows Latin-1 set, which are Unicode code points except for the two of its
-// 0x80-0x9F range.
+// Positions 95 on of the extended set, in the order of the upper half of the Mac OS Roman set:
+// each is looked up under exactly this byte, as skins made for it expect.
 constexpr uint8 kExtendedCodes[] = {
     0xC4, 0xC5, 0xC7, 0xC9, 0xD1, 0xD6, 0xDC, 0xE1, 0xE0, 0xE2, 0xE4, 0xE3, 0xE5, 0xE7, 0xE9, 0xE8, 0xEA, 0xEB,
     0xED, 0xEC, 0xEE, 0xEF, 0xF1, 0xF3, 0xF2, 0xF4, 0xF6, 0xF5, 0xFA, 0xF9, 0xFB, 0xFC, 0x3F, 0xB0, 0xA2, 0xA3,
@@ -25,19 +25,25 @@ constexpr uint8 kExtendedCodes[] = {
     0xD4, 0x3F, 0xD2, 0xDA, 0xDB, 0xD9, 0xF5, 0xF6, 0xF7, 0xAF, 0xF9, 0xFA, 0xFB};
 static_assert(sizeof(kExtendedCodes) == 121);
 
-// The UTF-8 character at p, else the byte itself; p moves past it.
+// Above every byte: a character Mac OS Roman lacks is looked up as this plus its code point,
+// which only a character list naming that same character gives a glyph.
+constexpr uint32 kOutsideMacRoman = 0x100;
+
+// The Mac OS Roman byte of the UTF-8 character at p (ASCII as it is), a code above 0xFF for a
+// character outside that set, or the byte itself where no UTF-8 character starts; p moves past it.
 uint32 decodeNext(const char*& p) {
     size_t length = 0;
-    const uint32 code = FUtf8::decode(p, std::strlen(p) < 4 ? std::strlen(p) : 4, length);
+    const size_t left = std::strlen(p);
+    const uint32 code = FUtf8::decode(p, left < 4 ? left : 4, length);
     if (length == 0) return uint8(*p++);
+    const char* start = p;
     p += length;
-    return code;
-}
-
-uint32 windowsLatin1(uint8 code) {
-    if (code == 0x96) return 0x2013;
-    if (code == 0x99) return 0x2122;
-    return code;
+    if (code < 0x80) return code;
+    plat::UText* text = plat::UText::createFromBytes(start, length, plat::kEncodingUTF8);
+    std::string roman;
+    const bool known = text && text->getBytes(roman, plat::kEncodingMacRoman) && roman.size() == 1;
+    if (text) text->release();
+    return known ? uint8(roman[0]) : kOutsideMacRoman + code;
 }
 
 std::vector<uint32> characterSet(const char* chars) {
@@ -48,7 +54,7 @@ std::vector<uint32> characterSet(const char* chars) {
             out.push_back(c);
         if (extended)
             for (uint8 code : kExtendedCodes)
-                out.push_back(windowsLatin1(code));
+                out.push_back(code);
         return out;
     }
     if (std::strcmp(chars, "capitals") == 0) {

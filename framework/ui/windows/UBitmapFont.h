@@ -12,8 +12,9 @@ class UDrawPort;
 
 // Lettering drawn from one bitmap of glyph cells in a grid: a character list names the
 // character of each cell in order, and every character has a width, measured from the start of
-// its cell. Characters are Unicode code points; drawn texts are UTF-8 (a byte that starts no
-// UTF-8 character stands for itself). Two layouts: left to right, and bottom to top over a
+// its cell. Character lists and drawn texts are UTF-8, looked up as Mac OS Roman bytes (a byte that
+// starts no UTF-8 character stands for itself); a character outside that set has no glyph unless
+// the list names it. Two layouts: left to right, and bottom to top over a
 // bitmap whose glyphs are turned a quarter turn anticlockwise.
 class UBitmapFont : public CmObject {
     CM_DECLARE_CLASS(UBitmapFont, CmObject)
@@ -39,7 +40,9 @@ public:
     int32 getDrawWidth() const { return drawWidth; }
     int32 getDrawHeight() const { return drawHeight; }
 
-    // The grid position of the character, -1 when the font has none.
+    // The code the font looks the next character of a UTF-8 text up under; text moves past it.
+    static uint32 nextCharacter(const char*& text);
+    // The grid position of the character (a Mac OS Roman byte), -1 when the font has none.
     int32 getGlyphIndex(uint32 code) const;
     int32 getCharWidth(uint32 code) const;
     void setCharWidth(uint32 code, int32 width);
@@ -67,8 +70,6 @@ protected:
     // Cells of that size, every character as wide as the given width when it is above 0.
     void setCells(int32 width, int32 height, int32 givenWidth);
     int32 getRows() const { return rows; }
-    // The next character of the text (UTF-8, else the byte) and the bytes it takes.
-    static uint32 nextCharacter(const char*& text);
 
 private:
     struct Glyph {

@@ -4,11 +4,19 @@ CM_IMPLEMENT_CLASS(UBitmapSection, UDelegatedBitmap, 0)
 
 UBitmapSection::UBitmapSection(UBitmap* source, const URect& rect) : UDelegatedBitmap(source), section(rect) {}
 
+URect UBitmapSection::visible() const {
+    UBitmap* held = getTarget();
+    if (!held) return URect();
+    URect out;
+    if (!section.intersection(URect(0, 0, held->getWidth(), held->getHeight()), out)) return URect();
+    return out;
+}
+
 URect UBitmapSection::toSource(const URect& rect) const {
     URect mapped(rect);
     mapped.offsetBy(section.left, section.top);
     // Nothing outside the window reaches the other bitmap.
-    if (!mapped.intersect(section)) return URect();
+    if (!mapped.intersect(visible())) return URect();
     return mapped;
 }
 
@@ -31,7 +39,7 @@ bool UBitmapSection::blitFrom(UBitmap* source, const URect& sourceRect, const UR
 
 bool UBitmapSection::markModifiedAt(const UPoint& point) {
     const UPoint mapped(point.x + section.left, point.y + section.top);
-    if (!section.pointInside(mapped)) return false;
+    if (!visible().pointInside(mapped)) return false;
     return getTarget() && getTarget()->markModifiedAt(mapped);
 }
 
@@ -43,5 +51,15 @@ UBitmap* UBitmapSection::getSection(const URect& rect) {
 bool UBitmapSection::draw(UPhysicalDrawDevice* device, const URect& sourceRect, const URect& destRect, int16 mode) {
     URect from(sourceRect);
     from.offsetBy(section.left, section.top);
-    return UDelegatedBitmap::draw(device, from, destRect, mode);
+    const URect mapped = toSource(sourceRect);
+    if (mapped.isEmpty() || from.isEmpty()) return false;
+    if (mapped == from) return UDelegatedBitmap::draw(device, from, destRect, mode);
+    // The destination loses the same share of each edge as the source.
+    const double sx = double(destRect.getWidth()) / from.getWidth();
+    const double sy = double(destRect.getHeight()) / from.getHeight();
+    const URect to(destRect.left + int32((mapped.left - from.left) * sx),
+                   destRect.top + int32((mapped.top - from.top) * sy),
+                   destRect.right - int32((from.right - mapped.right) * sx),
+                   destRect.bottom - int32((from.bottom - mapped.bottom) * sy));
+    return UDelegatedBitmap::draw(device, mapped, to, mode);
 }

@@ -25,7 +25,9 @@ public:
     bool draw(UPhysicalDrawDevice* device, const URect& sourceRect, const URect& destRect, int16 mode) override;
 
 private:
-    // The rectangle in the other bitmap's pixels, cut to the section.
+    // The section cut to the other bitmap: nothing outside either is read or written.
+    URect visible() const;
+    // The rectangle in the other bitmap's pixels, cut to the visible section.
     URect toSource(const URect& rect) const;
 
     URect section;

@@ -2,6 +2,7 @@
 
 #include "framework/ui/drawing/UDrawPort.h"
 
+#include <algorithm>
 #include <cmath>
 
 CM_IMPLEMENT_CLASS(UFilmStrip, UDelegatedBitmap, 0)
@@ -34,6 +35,21 @@ int32 UFilmStrip::frameOf(float normalized) const {
     if (frameCount <= 0) return -1;
     const float v = std::isnan(normalized) ? 0.f : std::clamp(normalized, 0.f, 1.f);
     return std::clamp(int32(std::trunc(double(v) * double(frameCount - 1) + 0.5)), int32(0), frameCount - 1);
+}
+
+URect UFilmStrip::getFillRect(float normalized) {
+    if (frameCount <= 0) return URect();
+    const double scaled = std::isnan(normalized) ? 0.0 : double(normalized) * double(frameCount);
+    const int32 k = int32(std::clamp(std::trunc(scaled), 0.0, double(frameCount)));
+    if (isHorizontal()) return URect(0, 0, k * getFrameWidth(), getFrameHeight());
+    return URect(0, 0, getFrameWidth(), k * getFrameHeight());
+}
+
+void UFilmStrip::drawFilled(UDrawPort& port, const UPoint& where, float normalized) {
+    const URect source = getFillRect(normalized);
+    if (source.isEmpty()) return;
+    const URect dest(where.x, where.y, where.x + source.getWidth(), where.y + source.getHeight());
+    port.drawBitmapRect(this, source, dest, kModeCopy);
 }
 
 void UFilmStrip::drawFrame(UDrawPort& port, const UPoint& where, float normalized) {

@@ -41,9 +41,18 @@ public:
     URect getFrameRect(int32 index);
     // The frame of a normalized value: v clamped to 0..1 (NaN as 0), trunc(v * (count - 1) + 0.5).
     int32 frameOf(float normalized) const;
+    URect getFrameRectForValue(float normalized) { return getFrameRect(frameOf(normalized)); }
+    // The first trunc(count * v) frames from the strip's start, a bar; k is kept within 0 .. count
+    // (NaN as 0) so the bar never reaches past the strip.
+    URect getFillRect(float normalized);
     // Draws the frame of the value with its top-left at the point, unchanged (draw mode 4).
     void drawFrame(UDrawPort& port, const UPoint& where, float normalized);
     void drawFrameAt(UDrawPort& port, const UPoint& where, int32 index);
+    void drawFrameForValue(UDrawPort& port, const UPoint& where, float normalized) {
+        drawFrame(port, where, normalized);
+    }
+    // Draws the bar of getFillRect with its top-left at the point, unchanged (draw mode 4).
+    void drawFilled(UDrawPort& port, const UPoint& where, float normalized);
     void drawCurrentFrame(UDrawPort& port, const UPoint& where) { drawFrameAt(port, where, currentFrame); }
 
 private:

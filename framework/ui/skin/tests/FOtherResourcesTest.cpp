@@ -191,6 +191,12 @@ TEST_F(OtherResourcesTest, CharacterWidthListsAndColumnTexts) {
     EXPECT_EQ(font->getCharWidth('a'), 8);
     EXPECT_EQ(font->getCharWidth('b'), 3);
     font->release();
+    // A key outside ASCII is the character the font looks up.
+    font = UBitmapFont::create(bitmap, "a\xC3\xA9", 10, 0, 1);
+    node = skintest::readNode<FBitmapFontNode>(FTagNode::kBitmapFont, {{"charwidth", "\xC3\xA9=3;"}});
+    node->applyCharWidths(font);
+    EXPECT_EQ(font->getStringWidth("\xC3\xA9"), 3);
+    font->release();
 
     const struct {
         const char* text;

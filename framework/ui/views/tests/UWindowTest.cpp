@@ -19,6 +19,7 @@
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/UWindow.h"
 #include "framework/ui/views/tests/ViewTestSupport.h"
+#include "framework/ui/windows/ObjectCount.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
@@ -464,26 +465,44 @@ TEST_F(UWindowPaintTest, AppearanceSettings) {
 }
 
 TEST_F(UWindowPaintTest, ComplexShapesLayTheirPartsOutAgainstTheWindow) {
+    const int32 live = getObjectCount();
     auto* bitmap = new UBitmap(UPoint(12, 8));
     auto* shape = new UComplexWindowShape;
-    EXPECT_FALSE(shape->addShape(nullptr, 0, UPoint()));
-    EXPECT_TRUE(shape->addShape(new UWindowShape(bitmap, UColor(0xFF00FFu)), UComplexWindowShape::kAttachRight,
-                                UPoint(-20, 5)));
-    EXPECT_TRUE(shape->addShape(new UWindowShape(bitmap, UColor(0xFF00FFu)), 0xF00, UPoint(1, 2)));
+    EXPECT_FALSE(shape->addArea(nullptr, 0, nullptr));
+    const UPoint inset(-20, 5), corner(1, 2);
+    EXPECT_TRUE(shape->addArea(new UWindowShape(bitmap, UColor(0xFF00FFu)), UComplexWindowShape::kAttachRight, &inset));
+    EXPECT_TRUE(shape->addArea(new UWindowShape(bitmap, UColor(0xFF00FFu)), 0xF00, &corner));
+    EXPECT_TRUE(shape->addArea(new UWindowShape(URect(0, 0, 4, 4)), UComplexWindowShape::kAttachBottom, nullptr));
     bitmap->release();
+    EXPECT_EQ(getObjectCount(), live + 4) << "one for every shape object";
     EXPECT_EQ(shape->getPosition(0), UPoint(80, 5)) << "against 100 x 100 before it is applied";
+    EXPECT_EQ(shape->getPosition(2), UPoint(0, 100));
     EXPECT_EQ(shape->getShape(0)->getBitmapSize(), UPoint(12, 8));
     doc->setSize(UPoint(300, 200));
     const int32 standard = UWindowShape::countStandardApplied();
     doc->setShape(shape);
     EXPECT_EQ(shape->getPosition(0), UPoint(280, 5));
-    EXPECT_EQ(shape->getPosition(1), UPoint(301, 202));
+    EXPECT_EQ(shape->getPosition(1), UPoint(101, 102)) << "attached left and top too: those edges stay";
+    EXPECT_EQ(shape->getPosition(2), UPoint(0, 200));
     doc->setSize(UPoint(150, 90));
-    EXPECT_EQ(shape->getPosition(0), UPoint(130, 5)) << "the parts follow the window's size";
-    EXPECT_EQ(UWindowShape::countStandardApplied(), standard);
-    EXPECT_EQ(shape->getShape(2), nullptr);
+    EXPECT_EQ(shape->getPosition(0), UPoint(130, 5)) << "resizing lays the areas out again";
+    EXPECT_EQ(UWindowShape::countStandardApplied(), standard) << "rect and bitmap outlines are not the standard one";
+    EXPECT_EQ(shape->getShape(3), nullptr);
+
+    // Both kinds answer their interfaces with a reference of their own, and nothing else.
+    void* answer = nullptr;
+    EXPECT_EQ(shape->queryInterface(IWindowShape::iid.getData(), &answer), kResultOk);
+    EXPECT_EQ(answer, static_cast<IWindowShape*>(shape));
+    EXPECT_EQ(shape->release(), 2u) << "the window's and ours";
+    EXPECT_EQ(shape->getShape(0)->queryInterface(FUnknown::iid.getData(), &answer), kResultOk);
+    EXPECT_EQ(shape->getShape(0)->release(), 1u);
+    constexpr FUID other{1, 2, 3, 4};
+    EXPECT_EQ(shape->queryInterface(other.getData(), &answer), kNoInterface);
+    EXPECT_EQ(answer, nullptr);
     doc->setShape(nullptr);
-    shape->release();
+    EXPECT_EQ(getObjectCount(), live + 4) << "our reference holds it";
+    EXPECT_EQ(shape->release(), 0u);
+    EXPECT_EQ(getObjectCount(), live) << "the areas go with it";
 }
 
 // --- input ---

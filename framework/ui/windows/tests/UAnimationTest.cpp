@@ -2,6 +2,9 @@
 
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/drawing/UAnimatedBitmap.h"
+#include "framework/ui/drawing/UBrush.h"
+#include "framework/ui/drawing/UDrawPort.h"
+#include "framework/ui/drawing/UOffscreen.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/views/UTimer.h"
 #include "framework/ui/views/UView.h"
@@ -9,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -187,6 +192,109 @@ TEST_F(UAnimationTest, FilmStripsKeepTheirAlignmentIntervalAndFrame) {
     copy->release();
     horizontal->release();
     wide->release();
+}
+
+TEST(UFilmStripTest, ValuesPickFramesAndFillBarsWithinTheStrip) {
+    auto* wide = new UDIBitmap(UPoint(100, 7), 32);
+    auto* horizontal = new UFilmStrip(wide, 5, UFilmStrip::kHorizontal, 100, 0);
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float value;
+        int32 frame;
+        int32 filled;
+    };
+    // Frames are 20 wide; the bar covers trunc(5 v) of them, never fewer than none nor more than all.
+    const Case cases[] = {{0.5f, 2, 2}, {0.374f, 1, 1}, {-0.3f, 0, 0}, {7.5f, 4, 5}, {0.f, 0, 0},
+                          {1.f, 4, 5},  {NAN, 0, 0},    {inf, 4, 5},   {-inf, 0, 0}, {0.99f, 4, 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(horizontal->getFrameRectForValue(c.value), URect(c.frame * 20, 0, c.frame * 20 + 20, 7)) << c.value;
+        EXPECT_EQ(horizontal->getFillRect(c.value), URect(0, 0, c.filled * 20, 7)) << c.value;
+    }
+    auto* tall = new UFilmStrip(wide, 7, UFilmStrip::kVertical, 100, 0);
+    EXPECT_EQ(tall->getFillRect(1.f), URect(0, 0, 100, 7)) << "the whole strip of n frames";
+    EXPECT_EQ(tall->getFillRect(0.f), URect(0, 0, 100, 0));
+    tall->release();
+    horizontal->release();
+    wide->release();
+}
+
+TEST(UFilmStripTest, AFilledBarDrawsTheFirstFramesAtThePoint) {
+    // Four 2-pixel frames side by side: red, green, blue, white.
+    auto* source = new UDIBitmap(UPoint(8, 2), 32);
+    const uint32 colours[] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu};
+    {
+        UOffscreen device(source);
+        device.setClipRect(URect(0, 0, 8, 2));
+        UDrawPort port(&device, UPoint(0, 0));
+        for (int i = 0; i < 4; ++i) {
+            port.setBrush(UBrush(UColor(colours[i])));
+            port.fillRect(URect(i * 2, 0, i * 2 + 2, 2));
+        }
+    }
+    auto* strip = new UFilmStrip(source, 4, UFilmStrip::kHorizontal, 100, 0);
+    auto* canvas = new UDIBitmap(UPoint(12, 4), 32);
+    {
+        UOffscreen device(canvas);
+        device.setClipRect(URect(0, 0, 12, 4));
+        UDrawPort port(&device, UPoint(0, 0));
+        strip->drawFilled(port, UPoint(3, 1), 0.5f);
+        strip->drawFrameForValue(port, UPoint(0, 3), 1.f);
+    }
+    auto pixel = [&](int x, int y) {
+        const uint8* p = canvas->getBuffer() + y * canvas->getRowBytes() + x * 4;
+        return uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
+    };
+    EXPECT_EQ(pixel(3, 1), 0xFF0000u);
+    EXPECT_EQ(pixel(6, 2), 0x00FF00u);
+    EXPECT_EQ(pixel(7, 1), 0u) << "two frames of four";
+    EXPECT_EQ(pixel(1, 3), 0xFFFFFFu) << "the last frame for 1";
+    EXPECT_EQ(strip->getCurrentFrame(), 0) << "drawing leaves the current frame";
+    canvas->release();
+    strip->release();
+    source->release();
+}
+
+TEST_F(UAnimationTest, AnAnimatedBitmapDrawsTheStripsNextFrameAndItsOwnImageOutsideTheStrip) {
+    // Two 4 x 4 frames stacked, red then blue; the bitmap's own image green.
+    auto* frames = new UDIBitmap(UPoint(4, 8), 32);
+    {
+        UOffscreen device(frames);
+        device.setClipRect(URect(0, 0, 4, 8));
+        UDrawPort port(&device, UPoint(0, 0));
+        port.setBrush(UBrush(UColor(0xFF0000u)));
+        port.fillRect(URect(0, 0, 4, 4));
+        port.setBrush(UBrush(UColor(0x0000FFu)));
+        port.fillRect(URect(0, 4, 4, 8));
+    }
+    auto* twoFrames = new UFilmStrip(frames, 2, UFilmStrip::kVertical, 10, 0);
+    auto* own = new UDIBitmap(UPoint(4, 4), 32);
+    own->fill(UColor(0x00FF00u));
+    auto* animated = new UAnimatedBitmap(own);
+    auto* animation = new UFilmStripAnimation(&view, twoFrames);
+    animation->setMode(UAnimation::kForward);
+    animated->setAnimation(animation);
+    auto drawn = [&] {
+        UDIBitmap canvas(UPoint(4, 4), 32);
+        {
+            UOffscreen device(&canvas);
+            device.setClipRect(URect(0, 0, 4, 4));
+            animated->draw(&device, URect(0, 0, 4, 4), URect(0, 0, 4, 4), UBitmap::kModeCopy);
+        }
+        const uint8* p = canvas.getBuffer();
+        return uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
+    };
+    animation->start();
+    EXPECT_EQ(drawn(), 0xFF0000u) << "frame 0 first";
+    EXPECT_TRUE(tick(*animation));
+    EXPECT_EQ(drawn(), 0x0000FFu) << "the frame drawn next";
+    EXPECT_TRUE(tick(*animation));
+    EXPECT_EQ(drawn(), 0x00FF00u) << "past the last frame the animation declines";
+    animated->setAnimation(nullptr);
+    animation->release();
+    animated->release();
+    own->release();
+    twoFrames->release();
+    frames->release();
 }
 
 } // namespace

@@ -47,17 +47,50 @@ TEST(UBitmapFontTest, CellsFollowTheBitmapColumnsAndCharacters) {
     EXPECT_EQ(extended->getCharacterCount(), 216);
     EXPECT_EQ(extended->getGlyphIndex(0xC4), 163) << "its last position";
     EXPECT_EQ(extended->getGlyphIndex('?'), 204);
-    EXPECT_EQ(extended->getGlyphIndex(0x2122), 137) << "the trade mark sign";
+    EXPECT_EQ(extended->getGlyphIndex(0x99), 137) << "under exactly the table's byte";
     EXPECT_EQ(extended->getStringWidth("\xC3\x84"), extended->getCellWidth()) << "UTF-8 text";
 }
 
-TEST(UBitmapFontTest, ListedCharactersAreUnicodeAndBadGeometryMakesNoDivision) {
+TEST(UBitmapFontTest, UTF8TextIsDrawnThroughItsMacRomanBytes) {
+    // 216 extended glyphs in 14 rows of 10 x 10 cells; glyph 163 (column 3, row 10) red.
+    Held<UDIBitmap> glyphs(new UDIBitmap(UPoint(160, 140), 32));
+    {
+        UOffscreen device(glyphs.get());
+        device.setClipRect(URect(0, 0, 160, 140));
+        UDrawPort port(&device, UPoint(0, 0));
+        port.setBrush(UBrush(UColor(0xFF0000u)));
+        port.fillRect(URect(30, 100, 40, 110));
+    }
+    Held<UBitmapFont> font(UBitmapFont::create(glyphs.get(), "extended", 16, 0, 0));
+    EXPECT_EQ(font->getGlyphRect(0xC4), URect(30, 100, 40, 110));
+    Held<UDIBitmap> canvas(new UDIBitmap(UPoint(30, 10), 32));
+    {
+        UOffscreen device(canvas.get());
+        device.setClipRect(URect(0, 0, 30, 10));
+        UDrawPort port(&device, UPoint(0, 0));
+        // The florin is Mac OS Roman C4; the A with diaeresis (Mac OS Roman 80) is not in the table.
+        font->drawString("\xC3\x84\xC6\x92", port, UPoint(0, 0), 4);
+    }
+    auto pixel = [&](int x, int y) {
+        const uint8* p = canvas->getBuffer() + y * canvas->getRowBytes() + x * 4;
+        return uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
+    };
+    EXPECT_EQ(pixel(5, 5), 0u) << "a blank first";
+    EXPECT_EQ(pixel(15, 5), 0xFF0000u) << "glyph 163";
+    EXPECT_EQ(pixel(25, 5), 0u);
+}
+
+TEST(UBitmapFontTest, ListedCharactersAreMacRomanAndBadGeometryMakesNoDivision) {
     Held<UDIBitmap> bitmap(new UDIBitmap(UPoint(40, 20), 32));
-    Held<UBitmapFont> listed(UBitmapFont::create(bitmap.get(), "a\xC3\xA9z", 3, 0, 0));
+    // e acute, then a character Mac OS Roman lacks (U+0416).
+    Held<UBitmapFont> listed(UBitmapFont::create(bitmap.get(), "a\xC3\xA9z\xD0\x96", 4, 7, 0));
     ASSERT_NE(listed, nullptr);
-    EXPECT_EQ(listed->getCharacterCount(), 3);
-    EXPECT_EQ(listed->getGlyphIndex(0xE9), 1);
+    EXPECT_EQ(listed->getCharacterCount(), 4);
+    EXPECT_EQ(listed->getGlyphIndex(0x8E), 1) << "its Mac OS Roman byte";
+    EXPECT_EQ(listed->getGlyphIndex(0xE9), -1);
     EXPECT_EQ(listed->getGlyphIndex('z'), 2);
+    EXPECT_EQ(listed->getStringWidth("\xC3\xA9\xD0\x96"), 14) << "the listed character outside the set has its glyph";
+    EXPECT_EQ(listed->getStringWidth("\xD0\x97\xFF"), 20) << "a cell's blank for one it lacks and for a stray byte";
     EXPECT_EQ(UBitmapFont::create(bitmap.get(), "", 4, 0, 0), nullptr);
     EXPECT_EQ(UBitmapFont::create(nullptr, "ab", 4, 0, 0), nullptr);
     for (int32 columns : {0, -3}) {
@@ -125,6 +158,45 @@ TEST(UBitmapSectionTest, AWindowOntoItsSourceShowsTheSourcesChanges) {
     Held<UBitmapSection> clone(static_cast<UBitmapSection*>(section->clone()));
     EXPECT_EQ(clone->getSectionRect(), URect(2, 3, 6, 8));
     EXPECT_EQ(source->getRefCount(), 3);
+}
+
+TEST(UBitmapSectionTest, DrawingReadsOnlyTheSectionsPartOfTheHeldBitmap) {
+    // Green, with red at (10, 20, 15, 25).
+    Held<UDIBitmap> held(new UDIBitmap(UPoint(40, 40), 32));
+    {
+        UOffscreen device(held.get());
+        device.setClipRect(URect(0, 0, 40, 40));
+        UDrawPort port(&device, UPoint(0, 0));
+        port.setBrush(UBrush(UColor(0x00FF00u)));
+        port.fillRect(URect(0, 0, 40, 40));
+        port.setBrush(UBrush(UColor(0xFF0000u)));
+        port.fillRect(URect(10, 20, 15, 25));
+    }
+    Held<UBitmapSection> section(new UBitmapSection(held.get(), URect(10, 20, 30, 40)));
+    EXPECT_EQ(section->getWidth(), 20);
+    EXPECT_EQ(section->getHeight(), 20);
+    // Reaches 10 pixels past the held bitmap's right and bottom edges.
+    Held<UBitmapSection> overhang(new UBitmapSection(held.get(), URect(30, 30, 50, 50)));
+    Held<UDIBitmap> canvas(new UDIBitmap(UPoint(40, 20), 32));
+    {
+        UOffscreen device(canvas.get());
+        device.setClipRect(URect(0, 0, 40, 20));
+        UDrawPort port(&device, UPoint(0, 0));
+        port.drawBitmapRect(section.get(), URect(0, 0, 5, 5), URect(0, 0, 5, 5), UBitmap::kModeCopy);
+        port.drawBitmapRect(section.get(), URect(0, 0, 6, 6), URect(6, 0, 12, 6), UBitmap::kModeCopy);
+        port.drawBitmapRect(overhang.get(), URect(0, 0, 20, 20), URect(20, 0, 40, 20), UBitmap::kModeCopy);
+    }
+    auto pixel = [&](int x, int y) {
+        const uint8* p = canvas->getBuffer() + y * canvas->getRowBytes() + x * 4;
+        return uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
+    };
+    EXPECT_EQ(pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(pixel(4, 4), 0xFF0000u);
+    EXPECT_EQ(pixel(11, 5), 0x00FF00u) << "the held bitmap's (15, 25)";
+    EXPECT_EQ(pixel(29, 9), 0x00FF00u) << "the part inside the held bitmap";
+    EXPECT_EQ(pixel(30, 10), 0u) << "nothing read past its edges";
+    EXPECT_EQ(pixel(39, 19), 0u);
+    EXPECT_EQ(overhang->getSection(URect(10, 10, 20, 20)), nullptr) << "wholly outside the held bitmap";
 }
 
 } // namespace
