@@ -20,7 +20,6 @@
 namespace {
 constexpr uint8 kDownArrowKey = 14;
 constexpr int32 kListWidthMetric = 6, kDefaultWidthMetric = 4, kDefaultHeightMetric = 3;
-constexpr int16 kAttachLeftRight = 0x500, kAttachRight = 0x400;
 } // namespace
 
 UComboBox::UComboBox(const URect& frame, UValue* textValue, UValue* list)
@@ -32,7 +31,7 @@ UComboBox::UComboBox(const URect& frame, UValue* textValue, UValue* list)
     bounds.bottom -= 1;
     button = new UUpDownBox(bounds, UUpDownBox::kDown, nullptr);
     button->setController(this, kButtonTag);
-    button->setAttachment(kAttachRight);
+    button->setAttachment(int16(kAttachRight));
     addView(button);
 }
 
@@ -42,7 +41,7 @@ UComboBox::UComboBox(const URect& frame, int32 style, UValue* textValue, UValue*
     const URect editFrame(0, 0, frame.getWidth() - kButtonWidth, frame.getHeight());
     auto* edit = new UTextEdit(editFrame, style, getValue(), name, titleWidth);
     edit->setFrame(editFrame, true);
-    edit->setAttachment(kAttachLeftRight);
+    edit->setAttachment(int16(kAttachLeft | kAttachRight));
     editView = edit;
     addView(edit);
 }
