@@ -179,8 +179,9 @@ bool UCommonDialog::askChoice(const char* title, const char* label, const char* 
     const int32 top = (90 - metrics.f - metrics.h - metrics.m) / 2;
     auto* combo = new UComboBox(URect(metrics.m, top, 350 - metrics.m, top + metrics.f), 1, text, choices, label, 0);
     dialog->addView(combo);
-    const bool ok = run(dialog, combo, {title ? title : "", label ? label : "", initial ? initial : "", false},
-                        [text](const std::string& typed) { text->setText(typed.c_str()); });
+    const bool ok =
+        run(dialog, combo->getEditView(), {title ? title : "", label ? label : "", initial ? initial : "", false},
+            [text](const std::string& typed) { text->setText(typed.c_str()); });
     if (ok) result.assign(text->getText().str());
     text->release();
     return ok;

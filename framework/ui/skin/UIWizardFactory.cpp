@@ -712,16 +712,11 @@ UView* ViewFactory::make(URect& frame) {
         return new USizeHandle(frame, 1, 1);
     case FTagNode::kExpandable: {
         auto* expand = static_cast<FExpandViewNode*>(node);
-        const std::string templateName = expand->expandTemplate.str() ? expand->expandTemplate.str() : "";
         // The section's content is the expand template, built by the current builder when it opens.
-        auto* view = new UExpandView(frame, expand->id.str(), expand->style, metric(kDataFieldHeight),
-                                     [templateName](UExpandView&, IController* sectionController) -> UView* {
-                                         UIWizard* current = UIWizard::getCurrent();
-                                         if (!current || templateName.empty() || !sectionController) return nullptr;
-                                         return current->createView(templateName.c_str(), sectionController);
-                                     });
+        auto* view = new UExpandView(frame, int32(expand->style), title);
+        view->setContentTemplate(expand->expandTemplate.str(), controller);
+        view->setStateName(expand->id.str());
         view->setName(title);
-        view->setController(controller);
         return view;
     }
     case FTagNode::kPathSelector: {

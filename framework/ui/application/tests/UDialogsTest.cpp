@@ -153,8 +153,10 @@ TEST_F(UDialogsTest, ChoiceAndLoginCopyTheirAnswersOnOk) {
     onDialog([&](UWindow* dialog) {
         auto* combo = fieldOf<UComboBox>(dialog);
         ASSERT_NE(combo, nullptr);
-        offered = combo->getChoices() == choices && combo->isEditing();
-        combo->setText("Second");
+        auto* edit = dynamic_cast<UTextEdit*>(combo->getEditView());
+        ASSERT_NE(edit, nullptr);
+        offered = combo->getListValue() == choices && edit->isEditing();
+        edit->setText("Second");
         press(dialog, UCommonDialog::kOkTag);
     });
     EXPECT_TRUE(UCommonDialog::askChoice("Pick", "Bank", "First", chosen, choices));

@@ -7,8 +7,10 @@
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UTextFindConroller.h"
 #include "framework/ui/values/UIntValue.h"
+#include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/views/UPanel.h"
+#include "framework/ui/views/UViewSupport.h"
 #include "framework/ui/windows/UComboBox.h"
 
 #include <string>
@@ -118,6 +120,37 @@ TEST_F(UIWizardDialogTest, TheControlsBuiltInTemplatesBuildFromTheirTexts) {
     ASSERT_NE(combo, nullptr) << "the registered combo-box class";
     EXPECT_EQ(combo->getValue(), text);
     EXPECT_EQ(names(find), " Match case Match whole word Find Next Close");
+}
+
+TEST_F(UIWizardDialogTest, AComboBoxFromTheSkinTakesItsValuesAndDefaultSizeAndMayLeaveItsTargetUntold) {
+    auto* text = new UStringValue;
+    controller.bind(text, 1, "word");
+    text->release();
+    auto* list = new UStringListValue;
+    controller.bind(list, 2, "words");
+    list->release();
+    add("<skin><templates><template name=\"Combos\" size=\"0,0,200,60\">"
+        "<control class=\"combobox\" name=\"word\" menu=\"words\" size=\"0,0,0,0\" "
+        "style=\"border noTargetUpdateOnSelect\"/>"
+        "<control class=\"combobox\" name=\"word\" menu=\"words\" size=\"0,30,100,20\"/>"
+        "</template></templates></skin>");
+    UView* view = build("Combos");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->countChildren(), 2);
+    UScheme* scheme = schemeOrStandard(nullptr);
+    const struct {
+        URect frame;
+        uint32 flags;
+    } rows[] = {{URect(0, 0, scheme->getMetric(4), scheme->getMetric(3)), 0},
+                {URect(0, 30, 100, 50), UComboBox::kTellTextController}};
+    for (int32 i = 0; i < 2; ++i) {
+        auto* combo = dynamic_cast<UComboBox*>(view->getChild(i));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->getFrame(), rows[i].frame);
+        EXPECT_EQ(combo->getValue(), text);
+        EXPECT_EQ(combo->getListValue(), list);
+        EXPECT_EQ(combo->getFlags(), rows[i].flags);
+    }
 }
 
 } // namespace
