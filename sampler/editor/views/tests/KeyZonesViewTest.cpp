@@ -1,0 +1,217 @@
+#include "sampler/editor/views/tests/ViewTestSupport.h"
+
+#include "sampler/editor/views/KeyZonesView.h"
+#include "sampler/files/SamplerHelpers.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+class KeyZonesViewTest : public ViewFixture {
+protected:
+    KeyZonesView* showView(int32 width, int32 height, int32 macroMode = 0) {
+        CFrame* frame = showFrame(width + 20, height + 20);
+        auto* view = new KeyZonesView(CRect(10, 10, 10 + width, 10 + height), 0, nullptr, engine.get(), macroMode);
+        frame->addView(view);
+        return view;
+    }
+    // The three zones of the drawing: one muted, one selected and current, two overlapping.
+    void addDrawingZones() {
+        VstSample* muted = addZone(program, 34, 40, 0, 60, "Muted");
+        muted->setMuted(true);
+        current = addZone(program, 44, 55, 20, 90, "Lead");
+        current->setSelected(true);
+        engine->setCurrentSample(current);
+        addZone(program, 50, 62, 50, 127, "Pad");
+    }
+    uint32 rgb(const CColor& c) { return c.rgb(); }
+    static bool hasColour(const Pixels& pixels, const CRect& area, uint32 colour) {
+        for (int32 y = area.top; y < area.bottom; ++y)
+            for (int32 x = area.left; x < area.right; ++x)
+                if (pixels.at(x, y) == colour) return true;
+        return false;
+    }
+
+    VstSample* current = nullptr;
+};
+
+} // namespace
+
+TEST_F(KeyZonesViewTest, ZoomGivesScaleRowsAndFirstVelocity) {
+    KeyZonesView view(CRect(0, 0, 400, 300), 0, nullptr, engine.get(), 0);
+    EXPECT_DOUBLE_EQ(view.getScale(), 0.5);
+    EXPECT_EQ(view.getFirstKey(), 32);
+    EXPECT_NEAR(view.getPixelsPerVelocity(), 2.95, 1e-9);
+    EXPECT_EQ(view.getFirstVelocity(), 0);
+
+    struct Case {
+        KeyZoneZoom zoom;
+        double scale;
+        int32 firstKey;
+        int32 firstVelocity;
+    } cases[] = {
+        // yPosition 0.1 puts 127 at the top: 300 px of 25 px rows show 12 rows.
+        {{0.25, 0.1, 0.5, 0.0}, 0.5, 32, 128 - 12},
+        {{0.25, 0.1, 0.5, 1.0}, 0.5, 32, 128 - int32(300 / 2.95)},
+        {{1.0, 0.55, 0.2, 0.0}, 0.25, 20, 63},
+        {{0.9, 1.0, 0.9, 0.0}, 1.0, 101, 0},
+    };
+    for (const Case& c : cases) {
+        view.setZoom(c.zoom);
+        EXPECT_DOUBLE_EQ(view.getScale(), c.scale) << c.zoom.xPosition;
+        EXPECT_EQ(view.getFirstKey(), c.firstKey) << c.zoom.xPosition;
+        EXPECT_EQ(view.getFirstVelocity(), c.firstVelocity) << c.zoom.yPosition << " " << c.zoom.yZoom;
+        EXPECT_LE(view.getLastKey(), 127);
+    }
+}
+
+TEST_F(KeyZonesViewTest, EmptyViewsAndMacroWithoutZoomStayInRange) {
+    for (const CRect& size : {CRect(0, 0, 0, 100), CRect(0, 0, 100, 0), CRect(0, 0, 0, 0)})
+        for (int32 macro : {0, 1})
+            for (double yZoom : {0.0, 1.0}) {
+                KeyZonesView view(size, 0, nullptr, engine.get(), macro);
+                view.setZoom({0.0, 0.5, 0.5, yZoom});
+                EXPECT_TRUE(std::isfinite(view.getPixelsPerVelocity()));
+                EXPECT_GT(view.getPixelsPerVelocity(), 0.0);
+                EXPECT_GE(view.getFirstVelocity(), 0);
+                EXPECT_LE(view.getFirstVelocity(), 127);
+            }
+    // A macro view of some height but no zoom still finds velocities in range.
+    KeyZonesView macro(CRect(0, 0, 200, 100), 0, nullptr, engine.get(), 1);
+    macro.setZoom({0.0, 1.0, 0.5, 0.0});
+    EXPECT_GE(macro.velocityAt(50), 0);
+}
+
+TEST_F(KeyZonesViewTest, FindZoneTakesTheEarliestThenShownFoldersDepthFirst) {
+    VstSample* first = addZone(program, 40, 50, 0, 127);
+    VstSample* second = addZone(program, 45, 60, 0, 127);
+    VstSamplerPatch* hidden = program->addFolder();
+    VstSample* inHidden = addZone(hidden, 70, 80, 0, 127);
+    hidden->setHidden(true, false);
+    VstSamplerPatch* shown = program->addFolder();
+    VstSample* inShown = addZone(shown, 70, 80, 0, 127);
+    // A damaged zone: low above high and keys above 127.
+    VstSample* damaged = addZone(shown, 140, 100, 90, 20);
+    KeyZonesView view(CRect(0, 0, 400, 300), 0, nullptr, engine.get(), 0);
+
+    struct Case {
+        int32 key, velocity;
+        VstSample* zone;
+        VstSamplerPatch* folder;
+    } cases[] = {{45, 64, first, program},   {55, 64, second, program}, {75, 10, inShown, shown},
+                 {61, 64, nullptr, shown},   {110, 50, damaged, shown}, {127, 20, damaged, shown},
+                 {110, 91, nullptr, shown}};
+    for (const Case& c : cases) {
+        VstSamplerPatch* folder = program;
+        EXPECT_EQ(view.findZone(folder, c.key, c.velocity), c.zone) << c.key << "," << c.velocity;
+        EXPECT_EQ(folder, c.folder) << c.key << "," << c.velocity;
+    }
+    EXPECT_NE(inHidden, nullptr);
+    VstSamplerPatch* none = nullptr;
+    EXPECT_EQ(view.findZone(none, 45, 64), nullptr);
+}
+
+TEST_F(KeyZonesViewTest, ZoneAndRangeRectanglesFollowTheRows) {
+    VstSample* zone = addZone(program, 36, 47, 0, 9);
+    KeyZonesView view(CRect(0, 0, 400, 300), 0, nullptr, engine.get(), 0);
+    view.setZoom({36.0 / 128, 1.0, 1.0, 0.0}); // scale 1, key 36 at x 0, 25 px rows
+    CRect r;
+    view.getZoneRect(r, zone);
+    EXPECT_EQ(r, CRect(0, 300 - 250, 279, 299));
+    VstZoneRanges range{36, 47, 0, 9};
+    view.getRangeRect(r, range);
+    EXPECT_EQ(r, CRect(0, 50, 280, 300));
+    EXPECT_EQ(view.keyAt(0), 36);
+    EXPECT_EQ(view.keyAt(279), 47);
+    EXPECT_EQ(view.velocityAt(299), 0);
+    EXPECT_EQ(view.velocityAt(50), 10);
+}
+
+TEST_F(KeyZonesViewTest, DrawsZonesWithSelectionCurrentMarkAndOverlapOnce) {
+    addDrawingZones();
+    KeyZonesView* view = showView(300, 200);
+    view->setZoom({0.25, 1.0, 0.5, 0.7});
+    EXPECT_TRUE(matchesGolden("keyzones-three-zones", windows.back()));
+    Pixels pixels = snapshot(windows.back());
+
+    CRect r;
+    view->getZoneRect(r, current);
+    // Frame and corner squares of the selection, the current-zone mark one pixel inside.
+    const CRect onScreen(r.left + 10, r.top + 10, r.right + 11, r.bottom + 11);
+    EXPECT_TRUE(hasColour(pixels, onScreen, rgb(KeyZonesView::kSelectionColor)));
+    EXPECT_TRUE(hasColour(pixels, onScreen, rgb(KeyZonesView::kCurrentZoneColor)));
+    EXPECT_EQ(pixels.at(onScreen.right - 2, onScreen.bottom - 2), rgb(KeyZonesView::kSelectionColor));
+    EXPECT_TRUE(hasColour(pixels, CRect(10, 10, 310, 210), rgb(KeyZonesView::kMutedColor)));
+
+    // A copy of the overlapping zone draws its fill, overlap and frame once: nothing changes.
+    addZone(program, 50, 62, 50, 127, "Pad");
+    Pixels again = snapshot(windows.back());
+    EXPECT_EQ(again.bytes, pixels.bytes);
+    EXPECT_EQ(OverlapSampleFacet::countAll(), 0);
+}
+
+TEST_F(KeyZonesViewTest, TooltipsByDragState) {
+    VstSample* zone = addZone(program, 36, 47, 0, 127, "Piano");
+    zone->rootKey = 40;
+    KeyZonesView view(CRect(0, 0, 400, 300), 0, nullptr, engine.get(), 0);
+    view.setZoom({36.0 / 128, 1.0, 1.0, 0.0});
+    view.setDragInfo(CRect(36, 10, 40, 20));
+    char a[16], b[16], c[16], start[256] = {}, end[256] = {};
+    zone->getParameterDisplay(0, start);
+    zone->getParameterDisplay(1, end);
+    getNoteName(36, a);
+    getNoteName(40, b);
+    getNoteName(47, c);
+    const std::string point = "Key: " + std::string(a) + " (36), Vel.:0";
+    struct Case {
+        int32 state;
+        std::string text;
+    } cases[] = {
+        {0, "Piano [" + std::string(start) + "-" + end + "]\nKey:[" + a + "-" + c + "] R:" + b + " Vel.:[0-127]\n" +
+                point},
+        {1, "Move Sample(s)\nFrom Key: " + std::string(a) + " (36), Vel.:10\nTo     Key: " + b +
+                " (40), Vel.: 20  (4 10)"},
+        {2, "Resize Sample(s)\n" + point},
+        {3, "Sample(s) Selection\nKey: [" + std::string(a) + " - " + b + "] (36 - 40)\nVel.: [10 - 20]"},
+    };
+    for (const Case& k : cases) {
+        view.setDragState(k.state);
+        FString out;
+        view.getToolTip(out, UPoint(5, 299));
+        EXPECT_EQ(std::string(out.str()), k.text) << k.state;
+    }
+    // Outside the view: empty.
+    FString out;
+    view.getToolTip(out, UPoint(500, 10));
+    EXPECT_TRUE(out.isEmpty());
+}
+
+TEST_F(KeyZonesViewTest, LargeDeepAndDamagedProgramsDraw) {
+    for (int32 i = 0; i < 2048; ++i)
+        addZone(program, i % 128, i % 128 + (i % 5), (i * 7) % 128, 127);
+    VstSamplerPatch* folder = program;
+    for (int32 depth = 0; depth < 128 && folder; ++depth) {
+        if (VstSamplerPatch* child = folder->addFolder()) {
+            addZone(child, depth % 128, 127, 0, 127);
+            folder = child;
+        } else {
+            folder = nullptr;
+        }
+    }
+    addZone(program, 200, -5, 300, -40, "damaged");
+    // 63 bytes of two-byte characters ending in a cut sequence, in a zone one key wide.
+    std::string name;
+    while (name.size() < 62)
+        name += "\xC3\xA9";
+    name += "\xC3";
+    addZone(program, 60, 60, 0, 127, name.c_str());
+    KeyZonesView* view = showView(300, 200);
+    for (const KeyZoneZoom& zoom : {KeyZoneZoom{0.0, 1.0, 1.0, 1.0}, KeyZoneZoom{0.4, 0.1, 0.5, 0.0},
+                                    KeyZoneZoom{0.0, 1.0, 0.0, 0.5}}) {
+        view->setZoom(zoom);
+        Pixels pixels = snapshot(windows.back());
+        EXPECT_GT(pixels.width, 0);
+        EXPECT_EQ(OverlapSampleFacet::countAll(), 0);
+    }
+}
