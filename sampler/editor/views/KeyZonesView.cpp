@@ -46,9 +46,13 @@ constexpr int32 kManyZones = 100;
 // A macro view with no height or no zoom still has rows of some height.
 constexpr double kSmallestPixelsPerVelocity = 1.0 / 128.0;
 
-int32 clampKey(int32 v) { return v < 0 ? 0 : v > 127 ? 127 : v; }
+int32 clampKey(int32 v) {
+    return v < 0 ? 0 : v > 127 ? 127 : v;
+}
 
-const CColor& gridBand(int32 row) { return kGridBands[row < 33 ? 0 : row < 65 ? 1 : row < 97 ? 2 : 3]; }
+const CColor& gridBand(int32 row) {
+    return kGridBands[row < 33 ? 0 : row < 65 ? 1 : row < 97 ? 2 : 3];
+}
 
 // Facets of the present drawing pass; one list for every view.
 struct FacetList {
@@ -90,9 +94,13 @@ bool OverlapSampleFacet::addOnce(int32 lowKey, int32 highKey, int32 lowVelocity,
     return true;
 }
 
-void OverlapSampleFacet::clearAll() { facets.clear(); }
+void OverlapSampleFacet::clearAll() {
+    facets.clear();
+}
 
-int32 OverlapSampleFacet::countAll() { return int32(facets.items.size()); }
+int32 OverlapSampleFacet::countAll() {
+    return int32(facets.items.size());
+}
 
 KeyZonesView::KeyZonesView(const CRect& size, int32 unused, CControlListener* listener, VstSampler* sampler,
                            int32 macroMode)
@@ -110,8 +118,7 @@ KeyZonesView::~KeyZonesView() {
 }
 
 KeyZonesView::Box KeyZonesView::boxOf(const VstSample* zone) {
-    Box box{clampKey(zone->keyLow), clampKey(zone->keyHigh), clampKey(zone->velocityLow),
-            clampKey(zone->velocityHigh)};
+    Box box{clampKey(zone->keyLow), clampKey(zone->keyHigh), clampKey(zone->velocityLow), clampKey(zone->velocityHigh)};
     if (box.lowKey > box.highKey) std::swap(box.lowKey, box.highKey);
     if (box.lowVelocity > box.highVelocity) std::swap(box.lowVelocity, box.highVelocity);
     return box;
@@ -149,7 +156,9 @@ int32 KeyZonesView::velocityAt(int32 y) const {
     return int32((getHeight() - y) * velocitiesPerPixel + firstVelocity);
 }
 
-int32 KeyZonesView::keyAt(int32 x) const { return std::min(getKeyAt(x), 127); }
+int32 KeyZonesView::keyAt(int32 x) const {
+    return std::min(getKeyAt(x), 127);
+}
 
 VstSample* KeyZonesView::findZone(VstSamplerPatch*& folder, int32 key, int32 velocity) {
     if (!folder) return nullptr;
@@ -513,17 +522,15 @@ void KeyZonesView::drawZoneFrame(CDrawContext* context, VstSample* zone, bool ma
         context->setFrameColor(folderDepth > 0 ? kFolderEdge : kSimpleFrame);
         context->drawRect(toContext(frame));
     } else {
+        // Edges far outside the view are drawn from just outside it.
+        const int32 left = std::max(frame.left, -1), top = std::max(frame.top, -1);
+        const int32 right = std::min(frame.right, getWidth() + 1), bottom = std::min(frame.bottom, getHeight() + 1);
         context->setFrameColor(folderDepth > 0 ? kFolderEdge : kLightEdge);
-        const URect& origin = getFrame();
-        const UPoint light[3] = {UPoint(frame.left + origin.left, frame.bottom - 1 + origin.top),
-                                 UPoint(frame.left + origin.left, frame.top + origin.top),
-                                 UPoint(frame.right + origin.left, frame.top + origin.top)};
-        context->polyLine(light, 3);
+        line(context, left, bottom - 1, left, top);
+        line(context, left, top, right, top);
         context->setFrameColor(kDarkEdge);
-        const UPoint dark[3] = {UPoint(frame.right + origin.left, frame.top + origin.top),
-                                UPoint(frame.right + origin.left, frame.bottom + origin.top),
-                                UPoint(frame.left + 1 + origin.left, frame.bottom + origin.top)};
-        context->polyLine(dark, 3);
+        line(context, right, top, right, bottom);
+        line(context, right, bottom, left + 1, bottom);
     }
     if (sampler && sampler->getCurrentSample() == zone) {
         context->setFrameColor(kCurrentZoneColor);

@@ -55,10 +55,10 @@ public:
     void setViewSize(CRect& rect) override;
     bool attached(CView* parent) override;
     bool removed(CView* parent) override;
-    using CView::attached;
-    using CView::removed;
-    using CView::draw;
     using CEditor::valueChanged;
+    using CView::attached;
+    using CView::draw;
+    using CView::removed;
     void valueChanged(CDrawContext* context, CControl* control) override {}
     virtual void drawInto(CDrawContext* context) { draw(context); }
 

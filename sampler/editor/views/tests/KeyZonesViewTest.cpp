@@ -18,12 +18,12 @@ protected:
     }
     // The three zones of the drawing: one muted, one selected and current, two overlapping.
     void addDrawingZones() {
-        VstSample* muted = addZone(program, 34, 40, 0, 60, "Muted");
+        VstSample* muted = addZone(program, 32, 36, 0, 30, "Muted");
         muted->setMuted(true);
-        current = addZone(program, 44, 55, 20, 90, "Lead");
+        current = addZone(program, 38, 46, 10, 50, "Lead");
         current->setSelected(true);
         engine->setCurrentSample(current);
-        addZone(program, 50, 62, 50, 127, "Pad");
+        addZone(program, 42, 50, 30, 60, "Pad");
     }
     uint32 rgb(const CColor& c) { return c.rgb(); }
     static bool hasColour(const Pixels& pixels, const CRect& area, uint32 colour) {
@@ -99,8 +99,8 @@ TEST_F(KeyZonesViewTest, FindZoneTakesTheEarliestThenShownFoldersDepthFirst) {
         int32 key, velocity;
         VstSample* zone;
         VstSamplerPatch* folder;
-    } cases[] = {{45, 64, first, program},   {55, 64, second, program}, {75, 10, inShown, shown},
-                 {61, 64, nullptr, shown},   {110, 50, damaged, shown}, {127, 20, damaged, shown},
+    } cases[] = {{45, 64, first, program}, {55, 64, second, program}, {75, 10, inShown, shown},
+                 {61, 64, nullptr, shown}, {110, 50, damaged, shown}, {127, 20, damaged, shown},
                  {110, 91, nullptr, shown}};
     for (const Case& c : cases) {
         VstSamplerPatch* folder = program;
@@ -131,7 +131,7 @@ TEST_F(KeyZonesViewTest, ZoneAndRangeRectanglesFollowTheRows) {
 TEST_F(KeyZonesViewTest, DrawsZonesWithSelectionCurrentMarkAndOverlapOnce) {
     addDrawingZones();
     KeyZonesView* view = showView(300, 200);
-    view->setZoom({0.25, 1.0, 0.5, 0.7});
+    view->setZoom({0.25, 1.0, 0.5, 1.0});
     EXPECT_TRUE(matchesGolden("keyzones-three-zones", windows.back()));
     Pixels pixels = snapshot(windows.back());
 
@@ -144,10 +144,19 @@ TEST_F(KeyZonesViewTest, DrawsZonesWithSelectionCurrentMarkAndOverlapOnce) {
     EXPECT_EQ(pixels.at(onScreen.right - 2, onScreen.bottom - 2), rgb(KeyZonesView::kSelectionColor));
     EXPECT_TRUE(hasColour(pixels, CRect(10, 10, 310, 210), rgb(KeyZonesView::kMutedColor)));
 
-    // A copy of the overlapping zone draws its fill, overlap and frame once: nothing changes.
-    addZone(program, 50, 62, 50, 127, "Pad");
-    Pixels again = snapshot(windows.back());
-    EXPECT_EQ(again.bytes, pixels.bytes);
+    // The overlap of "Lead" and "Pad" is one layer of the overlap colour over the zone fill.
+    const double p = view->getPixelsPerVelocity();
+    auto at = [&](int32 key, int32 velocity) {
+        return pixels.at(10 + int32(view->getStripeX(key)) + 3, 10 + int32(200 - (velocity + 0.5) * p));
+    };
+    const uint32 fill = at(40, 43), overlap = at(44, 43);
+    const CColor layer{0, 21, 37, 230};
+    const uint8_t tops[3] = {layer.red, layer.green, layer.blue};
+    for (int32 i = 0; i < 3; ++i) {
+        const int32 shift = 16 - 8 * i;
+        const int32 under = int32(fill >> shift & 0xFF);
+        EXPECT_NEAR(int32(overlap >> shift & 0xFF), (tops[i] * 230 + under * 25) / 255, 2) << i;
+    }
     EXPECT_EQ(OverlapSampleFacet::countAll(), 0);
 }
 
@@ -207,8 +216,8 @@ TEST_F(KeyZonesViewTest, LargeDeepAndDamagedProgramsDraw) {
     name += "\xC3";
     addZone(program, 60, 60, 0, 127, name.c_str());
     KeyZonesView* view = showView(300, 200);
-    for (const KeyZoneZoom& zoom : {KeyZoneZoom{0.0, 1.0, 1.0, 1.0}, KeyZoneZoom{0.4, 0.1, 0.5, 0.0},
-                                    KeyZoneZoom{0.0, 1.0, 0.0, 0.5}}) {
+    for (const KeyZoneZoom& zoom :
+         {KeyZoneZoom{0.0, 1.0, 1.0, 1.0}, KeyZoneZoom{0.4, 0.1, 0.5, 0.0}, KeyZoneZoom{0.0, 1.0, 0.0, 0.5}}) {
         view->setZoom(zoom);
         Pixels pixels = snapshot(windows.back());
         EXPECT_GT(pixels.width, 0);
