@@ -6,6 +6,7 @@
 #include "sampler/files/SamplerHelpers.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
+#include "sampler/plugin/IVsEditor.h"
 #include "sampler/plugin/VstSampler.h"
 #include "sampler/plugin/VstSamplerClipboard.h"
 
@@ -40,6 +41,12 @@ constexpr CColor kMacroBackground{0, 0, 0, 255};
 // Strip images for the scales 0.25, 0.5 and 1.
 constexpr int32 kStripBitmapIds[3] = {136, 137, 138};
 constexpr int32 kLabelFont = 11;
+// Zone parameters of the ranges.
+constexpr uint32 kVelocityLowParameter = 74;
+constexpr uint32 kVelocityHighParameter = 75;
+constexpr uint32 kNoteLowParameter = 76;
+constexpr uint32 kNoteHighParameter = 77;
+constexpr uint32 kRootKeyParameter = 19;
 constexpr int32 kMacroNameFont = 12;
 // Folders with this many zones draw no overlaps and only simple frames.
 constexpr int32 kManyZones = 100;
@@ -73,6 +80,15 @@ int32 sequenceLength(const char* text) {
     for (int32 i = 1; i < length; ++i)
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return i;
     return length;
+}
+
+// The folder of the tree that holds the zone itself, or null.
+VstSamplerPatch* folderOf(VstSamplerPatch* folder, const VstSample* zone) {
+    if (folder->indexOfZone(zone) >= 0) return folder;
+    for (int32 i = 0; i < folder->getChildCount(); ++i)
+        if (VstSamplerPatch* child = folder->getChild(i))
+            if (VstSamplerPatch* found = folderOf(child, zone)) return found;
+    return nullptr;
 }
 
 } // namespace
@@ -129,6 +145,8 @@ void KeyZonesView::setZoom(const KeyZoneZoom& zoom) {
     const int32 oldFirstKey = getFirstKey();
     const int32 oldFirstVelocity = firstVelocity;
     KeyPitch::setZoom(zoom, initialWidth, (macroMode & 1) == 0);
+    zoomPosition = zoom.xPosition;
+    zoomAmount = zoom.xZoom;
     yPosition = zoom.yPosition;
     yZoom = zoom.yZoom;
     lastKey = std::min(getKeyAt(getWidth()), 127);
@@ -645,4 +663,219 @@ void KeyZonesView::getToolTip(FString& out, const UPoint& where) {
     }
     toolTip = text;
     out = toolTip;
+}
+
+void KeyZonesView::idleStep() {
+    if (findParentOfClass(CFrame::kClassName)) CFrame::doIdleStuff();
+}
+
+void KeyZonesView::requestZoom(const KeyZoneZoom& zoom) {
+    IVsEditor* editor = sampler ? sampler->getSamplerEditor() : nullptr;
+    const int32 before = getFirstKey(), beforeVelocity = firstVelocity;
+    if (editor) editor->setKeyZoneZoom(zoom);
+    // Without an editor, or one that keeps the record, the view follows it itself.
+    if (!editor || (getFirstKey() == before && firstVelocity == beforeVelocity)) setZoom(zoom);
+}
+
+void KeyZonesView::zoneMoved(VstSample* zone) {
+    if (sampler && zone == sampler->getCurrentSample())
+        if (IVsEditor* editor = sampler->getSamplerEditor()) editor->samplerChanged(IVsEditor::kCurrentZoneChanged);
+}
+
+void KeyZonesView::moveSelectedZones(VstSamplerPatch* folder, int32 keyDelta, int32 velocityDelta, bool moveRootKey) {
+    if (!folder) return;
+    for (int32 i = 0; i < folder->getChildCount(); ++i)
+        if (VstSamplerPatch* child = folder->getChild(i))
+            moveSelectedZones(child, keyDelta, velocityDelta, moveRootKey);
+    for (int32 i = 0; i < folder->getZoneCount(); ++i) {
+        VstSample* zone = folder->getZone(i);
+        if (!zone || !zone->isSelected()) continue;
+        const Box box = boxOf(zone);
+        if (box.lowKey + keyDelta < 0) keyDelta = -box.lowKey;
+        if (box.highKey + keyDelta > 127) keyDelta = 127 - box.highKey;
+        if (box.lowVelocity + velocityDelta < 0) velocityDelta = -box.lowVelocity;
+        if (box.highVelocity + velocityDelta > 127) velocityDelta = 127 - box.highVelocity;
+    }
+    for (int32 i = 0; i < folder->getZoneCount(); ++i) {
+        VstSample* zone = folder->getZone(i);
+        if (!zone || !zone->isSelected()) continue;
+        const Box box = boxOf(zone);
+        // The bound moving away from the other goes first, so that low never passes high.
+        const float lowKey = (box.lowKey + keyDelta) / 127.f, highKey = (box.highKey + keyDelta) / 127.f;
+        const float lowVelocity = (box.lowVelocity + velocityDelta) / 127.f;
+        const float highVelocity = (box.highVelocity + velocityDelta) / 127.f;
+        if (keyDelta > 0) zone->setParameter(kNoteHighParameter, highKey);
+        zone->setParameter(kNoteLowParameter, lowKey);
+        zone->setParameter(kNoteHighParameter, highKey);
+        if (velocityDelta > 0) zone->setParameter(kVelocityHighParameter, highVelocity);
+        zone->setParameter(kVelocityLowParameter, lowVelocity);
+        zone->setParameter(kVelocityHighParameter, highVelocity);
+        if (moveRootKey) zone->setParameter(kRootKeyParameter, clampKey(zone->rootKey + keyDelta) / 127.f);
+        zoneMoved(zone);
+    }
+    setDirty(true);
+}
+
+void KeyZonesView::resizeSelectedZones(VstSamplerPatch* folder, int32 lowKeyDelta, int32 highKeyDelta,
+                                       int32 lowVelocityDelta, int32 highVelocityDelta) {
+    if (!folder) return;
+    for (int32 i = 0; i < folder->getChildCount(); ++i)
+        if (VstSamplerPatch* child = folder->getChild(i))
+            resizeSelectedZones(child, lowKeyDelta, highKeyDelta, lowVelocityDelta, highVelocityDelta);
+    for (int32 i = 0; i < folder->getZoneCount(); ++i) {
+        VstSample* zone = folder->getZone(i);
+        if (!zone || !zone->isSelected()) continue;
+        const Box box = boxOf(zone);
+        const int32 lowKey = std::max(std::min(box.lowKey + lowKeyDelta, box.highKey), 0);
+        const int32 highKey = std::min(std::max(box.highKey + highKeyDelta, lowKey), 127);
+        const int32 lowVelocity = std::max(std::min(box.lowVelocity + lowVelocityDelta, box.highVelocity), 0);
+        const int32 highVelocity = std::min(std::max(box.highVelocity + highVelocityDelta, lowVelocity), 127);
+        zone->setParameter(kNoteLowParameter, lowKey / 127.f);
+        zone->setParameter(kNoteHighParameter, highKey / 127.f);
+        zone->setParameter(kVelocityLowParameter, lowVelocity / 127.f);
+        zone->setParameter(kVelocityHighParameter, highVelocity / 127.f);
+        zoneMoved(zone);
+    }
+    setDirty(true);
+}
+
+bool KeyZonesView::centerZone(VstSamplerPatch* folder, VstSample* zone) {
+    if (!folder) return false;
+    KeyZoneZoom zoom = getZoom();
+    const int32 span = keyAt(getWidth() - 1) - keyAt(0);
+    if (!zone) {
+        int32 lowest = 128, highest = -1;
+        for (int32 i = 0; i < folder->getZoneCount(); ++i)
+            if (VstSample* z = folder->getZone(i)) {
+                const Box box = boxOf(z);
+                lowest = std::min(lowest, box.lowKey);
+                highest = std::max(highest, box.highKey);
+            }
+        if (lowest <= 126 && highest > 0) {
+            zoom.xPosition = std::max(0, (lowest + highest) / 2 - span / 2) / 128.0;
+            requestZoom(zoom);
+            return true;
+        }
+        zone = folder->getZoneCount() > 0 ? folder->getZone(folder->getZoneCount() - 1) : nullptr;
+        if (!zone) return false;
+    }
+    for (int32 i = 0; i < folder->getChildCount(); ++i)
+        if (VstSamplerPatch* child = folder->getChild(i))
+            if (centerZone(child, zone)) return true;
+    if (folder->indexOfZone(zone) < 0) return false;
+    const Box box = boxOf(zone);
+    zoom.xPosition = box.lowKey == 0 ? 0.0 : std::max(0.0, ((box.highKey + box.lowKey) * 0.5 - span * 0.5) / 128.0);
+    requestZoom(zoom);
+    return true;
+}
+
+bool KeyZonesView::autoScroll(UPoint& where) {
+    const int32 width = getWidth(), height = getHeight();
+    const double scale = getScale(), p = pixelsPerVelocity;
+    bool scrolled = false;
+    scrolling = true;
+    auto scrollKeys = [&](int32 firstKey) {
+        KeyZoneZoom zoom = getZoom();
+        zoom.xPosition = firstKey / 128.0;
+        requestZoom(zoom);
+        lastKey = std::min(getKeyAt(width), 127);
+        scrolled = true;
+    };
+    // The first velocity a record asks for; the record is handed over and read back.
+    auto scrollVelocities = [&](int32 first) {
+        KeyZoneZoom zoom = getZoom();
+        zoom.yPosition = (127 - first) / 127.0 * 0.9 + 0.1;
+        requestZoom(zoom);
+        scrolled = true;
+    };
+    if (where.x <= edgeTrack.left && getFirstKey() > 0) {
+        edgeTrack.left = where.x;
+        const int32 step = std::max(1, int32(-where.x * 0.025 * scale));
+        scrollKeys(std::max(0, getFirstKey() - step));
+    } else {
+        edgeTrack.left = where.x >= 0 ? -1 : where.x;
+    }
+    if (where.x >= edgeTrack.right && getFirstKey() <= 126) {
+        edgeTrack.right = where.x;
+        const int32 step = std::max(1, int32((where.x - width) * 0.025 * scale));
+        scrollKeys(std::min(127, getFirstKey() + step));
+    } else {
+        edgeTrack.right = std::max(where.x, width + 1);
+    }
+    if (where.y <= edgeTrack.top && firstVelocity <= 126) {
+        edgeTrack.top = where.y;
+        for (double s = std::max(1.0, -where.y * p / 500); s <= 128; s += 1) {
+            const int32 target = std::min(127, firstVelocity + int32(s));
+            scrollVelocities(target);
+            if (firstVelocity >= target || firstVelocity > 126) break;
+        }
+    } else {
+        edgeTrack.top = where.y >= 0 ? -1 : where.y;
+    }
+    // Bounded as the upward loop is: a record that never moves the first velocity ends here too.
+    if (where.y >= edgeTrack.bottom && firstVelocity > 0) {
+        edgeTrack.bottom = where.y;
+        for (double s = std::max(1.0, (where.y - height) * p / 500); s <= 128; s += 1) {
+            const int32 target = std::max(0, firstVelocity - int32(s));
+            scrollVelocities(target);
+            if (firstVelocity <= target || firstVelocity == 0) break;
+        }
+    } else {
+        edgeTrack.bottom = std::max(where.y, height + 1);
+    }
+    scrolling = false;
+    return scrolled;
+}
+
+int32 KeyZonesView::onKeyDown(VstKeyCode& key) {
+    if (!getMouseEnabled()) return -1;
+    const int32 width = getWidth(), height = getHeight();
+    const bool command = (key.modifier & 8) != 0, shift = (key.modifier & 1) != 0;
+    if (key.virt == 11 || key.virt == 13) {
+        UPoint where(edgeTrack.left + 1, edgeTrack.top + 1);
+        if (command)
+            where = UPoint(edgeTrack.left + 1, key.virt == 11 ? height + 1 : -1);
+        else
+            where = UPoint(key.virt == 11 ? -1 : width + 1, edgeTrack.top + 1);
+        autoScroll(where);
+        setDirty(true);
+        idleStep();
+        return 1;
+    }
+    if ((key.virt == 12 || key.virt == 14) && (key.modifier & ~1) == 0) {
+        VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
+        if (!program) return 1;
+        VstSample* current = sampler->getCurrentSample();
+        VstSamplerPatch* folder = program;
+        if (current && program->indexOfZone(current) < 0)
+            if (VstSamplerPatch* own = folderOf(program, current)) folder = own;
+        const int32 count = folder->getZoneCount();
+        if (count == 0) return 1;
+        const int32 index = current ? folder->indexOfZone(current) : -1;
+        const int32 next = key.virt == 12 ? (index <= 0 ? count - 1 : index - 1) : (index + 1) % count;
+        VstSample* zone = folder->getZone(next);
+        if (!zone) return 1;
+        if (!shift) folder->deselectAllZones();
+        sampler->setCurrentSample(zone);
+        sampler->selectSample(zone, true, true);
+        const Box box = boxOf(zone);
+        if (box.lowKey <= getFirstKey() || box.highKey >= lastKey) centerZone(folder, zone);
+        setDirty(true);
+        return 1;
+    }
+    return -1;
+}
+
+bool KeyZonesView::onWheel(CDrawContext* context, UPoint& where, float distance) {
+    if (!getMouseEnabled()) return false;
+    const int32 buttons = context ? context->getMouseButtons() : 0;
+    UPoint to(edgeTrack.left + 1, edgeTrack.top + 1);
+    if (buttons & 16)
+        to = UPoint(edgeTrack.left + 1, distance >= 0 ? -1 : getHeight() + 1);
+    else
+        to = UPoint(distance > 0 ? -1 : getWidth() + 1, edgeTrack.top + 1);
+    autoScroll(to);
+    setDirty(true);
+    idleStep();
+    return true;
 }

@@ -62,7 +62,21 @@ public:
     void valueChanged(CDrawContext* context, CControl* control) override {}
     virtual void drawInto(CDrawContext* context) { draw(context); }
 
+    int32 onKeyDown(VstKeyCode& key) override;
+    bool onWheel(CDrawContext* context, UPoint& where, float distance) override;
+
     void setZoom(const KeyZoneZoom& zoom);
+    KeyZoneZoom getZoom() const { return {requestedX(), yPosition, requestedZ(), yZoom}; }
+    // Every selected zone of the folder and its sub-folders, by deltas limited to keep each one
+    // inside 0..127.
+    void moveSelectedZones(VstSamplerPatch* folder, int32 keyDelta, int32 velocityDelta, bool moveRootKey);
+    void resizeSelectedZones(VstSamplerPatch* folder, int32 lowKeyDelta, int32 highKeyDelta, int32 lowVelocityDelta,
+                             int32 highVelocityDelta);
+    // Scrolls the zone (or without one the folder's zones) to the middle of the view.
+    bool centerZone(VstSamplerPatch* folder, VstSample* zone);
+    // Scrolls by the point's distance past an edge (client coordinates); true when it scrolled.
+    bool autoScroll(UPoint& where);
+    void resetEdgeTrack() { edgeTrack = CRect(-1, -1, getWidth() + 1, getHeight() + 1); }
     void setPatternFill(bool on);
     // The zone drawn on top at the key and velocity: in the folder's zones first, then in its
     // shown sub-folders depth first. The folder is left at the one searched last.
@@ -125,7 +139,16 @@ protected:
     // The third fill class; none here.
     virtual bool isInCheckGroup(const VstSample* zone) const { return false; }
 
+    double requestedX() const { return zoomPosition; }
+    double requestedZ() const { return zoomAmount; }
+    // Hands the record to the editor; applies it here when the editor does not send it back.
+    void requestZoom(const KeyZoneZoom& zoom);
+    void zoneMoved(VstSample* zone);
+    void idleStep();
+
     int32 macroMode;
+    double zoomPosition = 0.25;
+    double zoomAmount = 0.5;
     double pixelsPerVelocity = 25.0;
     double velocitiesPerPixel = 1.0 / 25.0;
     double yPosition = 0.5;

@@ -224,3 +224,122 @@ TEST_F(KeyZonesViewTest, LargeDeepAndDamagedProgramsDraw) {
         EXPECT_EQ(OverlapSampleFacet::countAll(), 0);
     }
 }
+
+namespace {
+
+// Feeds the zoom records back into the view, as the page controller does.
+class ZoomingEditor : public RecordingEditor {
+public:
+    void setKeyZoneZoom(const KeyZoneZoom& zoom) override {
+        records.push_back(zoom);
+        if (view && feedBack) view->setZoom(zoom);
+    }
+    KeyZonesView* view = nullptr;
+    bool feedBack = true;
+    std::vector<KeyZoneZoom> records;
+};
+
+} // namespace
+
+TEST_F(KeyZonesViewTest, MovesAndResizesStayInsideTheRanges) {
+    KeyZonesView view(CRect(0, 0, 400, 300), 0, nullptr, engine.get(), 0);
+    struct Case {
+        int32 keyDelta, velocityDelta;
+        bool moveRoot;
+        VstZoneRanges a, b; // after the move
+        int32 rootA;
+    } cases[] = {
+        {20, 0, true, {107, 127, 10, 20}, {17, 27, 3, 40}, 107},
+        {20, 0, false, {107, 127, 10, 20}, {17, 27, 3, 40}, 100},
+        {-3, -10, true, {97, 117, 7, 17}, {7, 17, 0, 37}, 97},
+        {-30, 200, true, {90, 110, 97, 107}, {0, 10, 90, 127}, 90},
+    };
+    for (const Case& c : cases) {
+        program->removeAllZones(false);
+        VstSample* a = addZone(program, 100, 120, 10, 20);
+        VstSample* b = addZone(program, 10, 20, 3, 40);
+        VstSample* unselected = addZone(program, 50, 60, 50, 60);
+        a->setSelected(true);
+        b->setSelected(true);
+        view.moveSelectedZones(program, c.keyDelta, c.velocityDelta, c.moveRoot);
+        const VstZoneRanges got[2] = {{a->keyLow, a->keyHigh, a->velocityLow, a->velocityHigh},
+                                      {b->keyLow, b->keyHigh, b->velocityLow, b->velocityHigh}};
+        const VstZoneRanges want[2] = {c.a, c.b};
+        for (int32 i = 0; i < 2; ++i) {
+            EXPECT_EQ(got[i].keyLow, want[i].keyLow) << c.keyDelta << " zone " << i;
+            EXPECT_EQ(got[i].keyHigh, want[i].keyHigh) << c.keyDelta << " zone " << i;
+            EXPECT_EQ(got[i].velocityLow, want[i].velocityLow) << c.velocityDelta << " zone " << i;
+            EXPECT_EQ(got[i].velocityHigh, want[i].velocityHigh) << c.velocityDelta << " zone " << i;
+        }
+        EXPECT_EQ(a->rootKey, c.rootA);
+        EXPECT_EQ(unselected->keyLow, 50);
+    }
+    program->removeAllZones(false);
+    VstSample* zone = addZone(program, 40, 50, 20, 30);
+    zone->setSelected(true);
+    view.resizeSelectedZones(program, 20, -200, -50, 300);
+    EXPECT_EQ(zone->keyLow, 50);
+    EXPECT_EQ(zone->keyHigh, 50);
+    EXPECT_EQ(zone->velocityLow, 0);
+    EXPECT_EQ(zone->velocityHigh, 127);
+}
+
+TEST_F(KeyZonesViewTest, EdgeScrollingWithAndWithoutAnEditor) {
+    ZoomingEditor editor;
+    KeyZonesView view(CRect(0, 0, 400, 300), 0, nullptr, engine.get(), 0);
+    editor.view = &view;
+    engine->setSamplerEditor(&editor);
+    view.setZoom({0.5, 0.5, 0.5, 0.0});
+    view.resetEdgeTrack();
+    // Held 30 px left of the view at scale 0.5: one key per step.
+    const int32 first = view.getFirstKey();
+    for (int32 step = 1; step <= 3; ++step) {
+        UPoint where(-30, 100);
+        EXPECT_TRUE(view.autoScroll(where));
+        EXPECT_EQ(view.getFirstKey(), first - step);
+    }
+    EXPECT_FALSE(editor.records.empty());
+    // An editor that keeps the record, and no editor at all: the view follows by itself, and the
+    // downward scroll ends.
+    for (bool withEditor : {true, false}) {
+        editor.feedBack = false;
+        engine->setSamplerEditor(withEditor ? &editor : nullptr);
+        view.setZoom({0.5, 0.1, 0.5, 0.0});
+        const int32 top = view.getFirstVelocity();
+        view.resetEdgeTrack();
+        UPoint below(100, 300 + 400);
+        EXPECT_TRUE(view.autoScroll(below));
+        EXPECT_LT(view.getFirstVelocity(), top);
+    }
+    engine->setSamplerEditor(nullptr);
+}
+
+TEST_F(KeyZonesViewTest, ArrowKeysWalkTheZonesAndScroll) {
+    VstSample* zones[3] = {addZone(program, 40, 45, 0, 127), addZone(program, 50, 55, 0, 127),
+                           addZone(program, 60, 65, 0, 127)};
+    KeyZonesView view(CRect(0, 0, 400, 300), 0, nullptr, engine.get(), 0);
+    engine->setCurrentSample(zones[2]);
+    VstKeyCode down{0, 14, 0};
+    EXPECT_EQ(view.onKeyDown(down), 1);
+    EXPECT_EQ(engine->getCurrentSample(), zones[0]);
+    EXPECT_TRUE(zones[0]->isSelected());
+    VstKeyCode up{0, 12, 0};
+    view.onKeyDown(up);
+    EXPECT_EQ(engine->getCurrentSample(), zones[2]);
+    EXPECT_FALSE(zones[0]->isSelected());
+
+    view.setZoom({0.4, 1.0, 0.5, 1.0});
+    view.resetEdgeTrack();
+    const int32 first = view.getFirstKey();
+    VstKeyCode left{0, 11, 0}, right{0, 13, 0};
+    view.onKeyDown(left);
+    EXPECT_EQ(view.getFirstKey(), first - 1);
+    view.onKeyDown(right);
+    EXPECT_EQ(view.getFirstKey(), first);
+    VstKeyCode other{'a', 0, 0};
+    EXPECT_EQ(view.onKeyDown(other), -1);
+    // The wheel without a context scrolls by keys.
+    UPoint where(10, 10);
+    EXPECT_TRUE(view.onWheel(nullptr, where, 1.0f));
+    EXPECT_EQ(view.getFirstKey(), first - 1);
+}
