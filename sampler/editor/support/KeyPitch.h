@@ -55,6 +55,7 @@ public:
     double getOctaveWidth() const { return octaveWidth; }
     double getScrollPosition() const { return scrollPosition; }
     int getFirstKey() const { return firstKey; }
+    double requestedZoomOf() const { return requestedZoom; }
 
 private:
     double pianoOffset(int key) const;

@@ -1,0 +1,125 @@
+#include "sampler/editor/views/tests/ViewTestSupport.h"
+
+#include "sampler/editor/views/KeyboardView.h"
+#include "sampler/files/SamplerHelpers.h"
+
+#include <string>
+
+namespace {
+
+class KeyboardViewTest : public ViewFixture {};
+
+} // namespace
+
+TEST_F(KeyboardViewTest, VelocityFromTheHeightInTheBlackKeys) {
+    KeyboardView view(CRect(0, 0, 560, 80), nullptr);
+    struct Case {
+        int32 blackKeyHeight, y, velocity;
+    } cases[] = {{60, 3, 7},
+                 {60, 0, 1},
+                 {60, 49, 124},
+                 {60, 55, 127},
+                 {60, 70, 127},
+                 // Missing or small black-key bitmaps: full velocity, never a division by 0.
+                 {10, 3, 127},
+                 {0, 0, 127},
+                 {5, 20, 127}};
+    for (const Case& c : cases) {
+        view.setBlackKeyHeight(c.blackKeyHeight);
+        int32 velocity = 0;
+        view.keyAt(UPoint(5, c.y), velocity);
+        EXPECT_EQ(velocity, c.velocity) << c.blackKeyHeight << " " << c.y;
+    }
+    // Below the black keys, the white key under the point: between C and D on a piano, C.
+    view.setBlackKeyHeight(60);
+    int32 velocity = 0;
+    EXPECT_EQ(view.keyAt(UPoint(int32(view.getKeyX(37)) + 2, 70), velocity), 36);
+    EXPECT_EQ(view.keyAt(UPoint(int32(view.getStripeX(37)) + 2, 10), velocity), 37);
+}
+
+TEST_F(KeyboardViewTest, DotColoursAndMarkLabels) {
+    KeyboardView view(CRect(0, 0, 560, 80), nullptr);
+    struct Dot {
+        int32 velocity;
+        CColor colour;
+    } dots[] = {{127, {116, 196, 232, 255}}, {1, {75, 155, 191, 255}}, {63, {95, 175, 211, 255}}};
+    for (const Dot& d : dots) {
+        view.setCurrentVelocity(d.velocity);
+        EXPECT_EQ(view.dotColor(), d.colour) << d.velocity;
+    }
+    struct Mark {
+        double zoom;
+        int32 mark;
+        const char* text;
+    } marks[] = {{1.0, -2, "kr2"}, {1.0, 2, "ks2"}, {0.5, 3, "k3"}, {0.5, -1, "kr"},
+                 {0.0, 3, "k"},    {0.0, -4, "r"},  {1.0, 0, ""}};
+    for (const Mark& m : marks) {
+        view.setZoom({0.3, 1.0, m.zoom, 1.0});
+        char text[16];
+        view.markText(m.mark, text, sizeof text);
+        EXPECT_STREQ(text, m.text) << m.zoom << " " << m.mark;
+    }
+}
+
+TEST_F(KeyboardViewTest, HeldKeysUsedKeysMarksAndRedraws) {
+    KeyboardView view(CRect(0, 0, 560, 80), nullptr);
+    view.setKeyPressed(60, false);
+    EXPECT_EQ(view.getPressedCount(60), 0);
+    view.setKeyPressed(60, true);
+    view.setKeyPressed(60, true);
+    view.setKeyPressed(60, false);
+    EXPECT_EQ(view.getPressedCount(60), 1);
+    view.setKeyPressed(500, true);
+    EXPECT_EQ(view.getPressedCount(127), 1);
+    view.releaseAllKeys();
+    EXPECT_EQ(view.getPressedCount(60), 0);
+
+    // Keys outside 0..127 are ignored.
+    for (int32 key : {-1, 128, 100000, -100000}) {
+        view.setUsedKey(key, 1);
+        view.setKeyMark(key, 3);
+    }
+    view.setCurrentKey(40);
+    view.setDirty(false);
+    view.setCurrentKey(40);
+    view.setCurrentVelocity(20);
+    EXPECT_FALSE(view.isDirty());
+    view.setCurrentKey(41);
+    EXPECT_TRUE(view.isDirty());
+    EXPECT_EQ(view.getCurrentKey(), 41);
+
+    view.setZoom({0.3, 0.4, 0.5, 0.2});
+    KeyZoneZoom zoom;
+    view.getZoom(zoom);
+    EXPECT_DOUBLE_EQ(zoom.xPosition, 0.3);
+    EXPECT_DOUBLE_EQ(zoom.xZoom, 0.5);
+    EXPECT_DOUBLE_EQ(zoom.yPosition, 1.0);
+    EXPECT_DOUBLE_EQ(zoom.yZoom, 1.0);
+    EXPECT_DOUBLE_EQ(view.getScale(), 0.5);
+
+    FString out;
+    int32 velocity = 0;
+    const int32 key = view.keyAt(UPoint(5, 70), velocity);
+    char name[16];
+    getNoteName(key, name);
+    view.getToolTip(out, UPoint(5, 70));
+    EXPECT_EQ(std::string(out.str()), "Key: " + std::string(name) + " (" + std::to_string(key) + ")");
+    view.getToolTip(out, UPoint(600, 10));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_STREQ(view.getClassName(), "KeyboardView");
+    EXPECT_TRUE(view.isKindOf("CView"));
+}
+
+TEST_F(KeyboardViewTest, DrawsWithoutBitmapsOrWithAnyKeyState) {
+    CFrame* frame = showFrame(300, 100);
+    auto* view = new KeyboardView(CRect(10, 10, 290, 90), nullptr);
+    frame->addView(view);
+    for (int32 key = 0; key < 128; key += 3) {
+        view->setUsedKey(key, key % 2 + 1);
+        view->setKeyMark(key, key % 7 - 3);
+        view->setKeyPressed(key, true);
+    }
+    view->setCurrentKey(60);
+    Pixels pixels = snapshot(windows.back());
+    EXPECT_GT(pixels.width, 0);
+}
