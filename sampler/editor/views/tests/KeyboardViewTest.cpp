@@ -123,3 +123,36 @@ TEST_F(KeyboardViewTest, DrawsWithoutBitmapsOrWithAnyKeyState) {
     Pixels pixels = snapshot(windows.back());
     EXPECT_GT(pixels.width, 0);
 }
+
+TEST_F(KeyboardViewTest, GoldenWithHeldCurrentUsedAndMarkedKeys) {
+    FixtureBitmaps bitmaps;
+    CFrame* frame = showFrame(300, 80);
+    auto* view = new KeyboardView(CRect(10, 10, 290, 70), nullptr);
+    frame->addView(view);
+    view->setZoom({37.0 / 128, 1.0, 0.5, 1.0});
+    EXPECT_EQ(view->getBlackKeyHeight(), 40);
+    view->setKeyPressed(40, true);
+    view->setKeyPressed(42, true);
+    view->setCurrentKey(45);
+    view->setCurrentVelocity(127);
+    for (int32 key = 48; key <= 52; ++key)
+        view->setUsedKey(key, key < 51 ? 1 : 2);
+    view->setKeyMark(55, 1);
+    view->setKeyMark(57, -2);
+    EXPECT_TRUE(matchesGolden("keyboard-view", windows.back()));
+    Pixels pixels = snapshot(windows.back());
+    bool dot = false;
+    for (int32 y = 0; y < pixels.height; ++y)
+        for (int32 x = 0; x < pixels.width; ++x)
+            dot = dot || pixels.at(x, y) == 0x74C4E8u;
+    EXPECT_TRUE(dot);
+}
+
+TEST_F(KeyboardViewTest, SmallBlackKeyBitmapsPlayAtFullVelocity) {
+    FixtureBitmaps bitmaps(false);
+    KeyboardView view(CRect(0, 0, 280, 60), nullptr);
+    EXPECT_LE(view.getBlackKeyHeight(), 10);
+    int32 velocity = 0;
+    view.keyAt(UPoint(3, 3), velocity);
+    EXPECT_EQ(velocity, 127);
+}
