@@ -3,6 +3,10 @@
 #include "sampler/editor/vstgui/CBitmap.h"
 #include "sampler/editor/vstgui/CDrawContext.h"
 #include "sampler/files/SamplerHelpers.h"
+#include "sampler/plugin/IKeyboardPlayer.h"
+
+#include "framework/ui/application/UController.h"
+#include "platform/PlatClock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -260,4 +264,118 @@ void KeyboardView::draw(CDrawContext* context) {
         }
     }
     CView::draw(context);
+}
+
+namespace {
+constexpr int32 kRight = 4, kShift = 8, kCommand = 16, kOption = 32, kControl = 64;
+constexpr int32 kSweepPause = 150;
+constexpr int32 kRunPause = 500;
+} // namespace
+
+void KeyboardView::pause(int32 milliseconds) {
+    plat::Clock& clock = plat::currentClock();
+    clock.waitUntil(clock.now() + milliseconds, -1);
+}
+
+bool KeyboardView::leftHeld() {
+    return (UController::getButtonState() & UController::kLeftButton) != 0;
+}
+
+void KeyboardView::trackStep() {
+    if (UController* controller = UController::getController()) controller->idleWhileTracking();
+    doIdleStuff();
+}
+
+void KeyboardView::play(int32 key, int32 velocity, bool on) {
+    if (player) player->playKey(on ? 1 : 0, key, velocity);
+}
+
+void KeyboardView::mouse(CDrawContext* context, UPoint& where) {
+    if (!context) return;
+    const URect& frame = getFrame();
+    const UPoint local(where.x - frame.left, where.y - frame.top);
+    int32 velocity = 0;
+    const int32 key = keyAt(local, velocity);
+    const int32 buttons = context->getMouseButtons();
+    if (player) {
+        if (buttons & (kRight | kControl)) {
+            player->showKeyInfo(where, key, velocity);
+            return;
+        }
+        if ((buttons & kOption) && !(buttons & kCommand)) {
+            player->setRootKey(key);
+            return;
+        }
+        if (buttons & kShift) {
+            player->selectKeyZones(key, (buttons & kCommand) != 0, true);
+            return;
+        }
+        if ((buttons & kCommand) && (buttons & kOption)) {
+            velocitySweep(context, key);
+            return;
+        }
+        if (buttons & kCommand) {
+            chromaticRun(context, key, velocity);
+            return;
+        }
+    }
+    playAndGlide(context, key, velocity);
+}
+
+void KeyboardView::velocitySweep(CDrawContext* context, int32 key) {
+    for (; key <= 127 && leftHeld(); ++key) {
+        setCurrentKey(key);
+        for (int32 c = 0;; ++c) {
+            const int32 velocity = c == 0 ? 1 : int32(float(c) * 12.7f);
+            if (velocity > 127) break;
+            play(key, velocity, true);
+            currentVelocity = velocity;
+            setDirty(true);
+            trackStep();
+            pause(kSweepPause);
+            play(key, velocity, false);
+        }
+    }
+}
+
+void KeyboardView::chromaticRun(CDrawContext* context, int32 key, int32 velocity) {
+    for (; key <= 127 && leftHeld(); ++key) {
+        play(key, velocity, true);
+        setCurrentKey(key);
+        currentVelocity = velocity;
+        trackStep();
+        pause(kRunPause);
+        play(key, velocity, false);
+    }
+}
+
+void KeyboardView::playAndGlide(CDrawContext* context, int32 key, int32 velocity) {
+    play(key, velocity, true);
+    setCurrentKey(key);
+    currentVelocity = velocity;
+    while (leftHeld()) {
+        UPoint at;
+        context->getMouseLocation(at);
+        const UPoint local(at.x - getFrame().left, at.y - getFrame().top);
+        if (local.x < 0 || local.x >= getWidth()) {
+            trackStep();
+            continue;
+        }
+        trackStep();
+        int32 newVelocity = 0;
+        const int32 newKey = keyAt(local, newVelocity);
+        currentVelocity = newVelocity;
+        velocity = newVelocity;
+        if (newKey != key) {
+            play(key, newVelocity, false);
+            play(newKey, newVelocity, true);
+            key = newKey;
+            setCurrentKey(newKey);
+        }
+    }
+    play(key, velocity, false);
+}
+
+bool KeyboardView::onWheel(CDrawContext* context, UPoint& where, float distance) {
+    return player ? player->onWheel(where, distance) : false;
 }

@@ -53,6 +53,8 @@ public:
 
     using CView::draw;
     void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, UPoint& where) override;
+    bool onWheel(CDrawContext* context, UPoint& where, float distance) override;
     void getToolTip(FString& out, const UPoint& where) override;
     bool hasToolTip() const override { return true; }
     bool dragEnter(const UPoint& where, UDragPack* pack) override { return false; }
@@ -76,6 +78,15 @@ public:
 
 protected:
     void chooseBitmaps();
+    void velocitySweep(CDrawContext* context, int32 key);
+    void chromaticRun(CDrawContext* context, int32 key, int32 velocity);
+    void playAndGlide(CDrawContext* context, int32 key, int32 velocity);
+    void play(int32 key, int32 velocity, bool on);
+    // The button as the platform has it now, and one step of a tracking loop.
+    static bool leftHeld();
+    void trackStep();
+    // A pause of the tracking loops, on the user interface's clock.
+    static void pause(int32 milliseconds);
     void chooseBitmaps(int32 set);
 
     double whiteKeyWidth = 0;

@@ -1,7 +1,9 @@
 #include "sampler/editor/views/tests/ViewTestSupport.h"
 
 #include "sampler/editor/views/KeyboardView.h"
+#include "platform/PlatInput.h"
 #include "sampler/files/SamplerHelpers.h"
+#include "sampler/plugin/IKeyboardPlayer.h"
 
 #include <string>
 
@@ -155,4 +157,121 @@ TEST_F(KeyboardViewTest, SmallBlackKeyBitmapsPlayAtFullVelocity) {
     int32 velocity = 0;
     view.keyAt(UPoint(3, 3), velocity);
     EXPECT_EQ(velocity, 127);
+}
+
+namespace {
+
+// What the keyboard asks of its player, in order.
+class RecordingPlayer : public IKeyboardPlayer {
+public:
+    void playKey(int32 type, int32 key, int32 velocity) override {
+        calls.push_back((type ? "on " : "off ") + std::to_string(key) + " " + std::to_string(velocity));
+    }
+    void setRootKey(int32 key) override { calls.push_back("root " + std::to_string(key)); }
+    void showKeyInfo(const UPoint& where, int32 key, int32 velocity) override {
+        calls.push_back("info " + std::to_string(key));
+    }
+    void selectKeyZones(int32 key, bool add, bool select) override {
+        calls.push_back("select " + std::to_string(key) + (add ? " add" : ""));
+    }
+    bool onWheel(const UPoint& where, float distance) override {
+        calls.push_back("wheel");
+        return true;
+    }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+TEST_F(KeyboardViewTest, ModifiedClicksCallTheirPlayerOperation) {
+    RecordingPlayer player;
+    CFrame* frame = showFrame(300, 80);
+    auto* view = new KeyboardView(CRect(10, 10, 290, 70), &player);
+    frame->addView(view);
+    view->setBlackKeyHeight(60);
+    int32 velocity = 0;
+    const int32 key = view->keyAt(UPoint(5, 3), velocity);
+    const std::string k = std::to_string(key);
+    struct Case {
+        uint32 modifiers;
+        std::string call;
+    } cases[] = {
+        {plat::kModOption, "root " + k},
+        {plat::kModShift, "select " + k},
+        {plat::kModShift | plat::kModCommand, "select " + k + " add"},
+        // A plain click with the button already up: the note on and off at velocity 7.
+        {0, "on " + k + " 7"},
+    };
+    for (const Case& c : cases) {
+        player.calls.clear();
+        plat::setCurrentModifiers(c.modifiers);
+        controller.updateModifiers();
+        CDrawContext context(view);
+        UPoint where(15, 13);
+        view->mouse(&context, where);
+        ASSERT_FALSE(player.calls.empty()) << c.modifiers;
+        EXPECT_EQ(player.calls.front(), c.call) << c.modifiers;
+    }
+    plat::setCurrentModifiers(0);
+    controller.updateModifiers();
+    EXPECT_EQ(player.calls.back(), "off " + k + " 7");
+    UPoint where(15, 13);
+    EXPECT_TRUE(view->onWheel(nullptr, where, 1.0f));
+    KeyboardView alone(CRect(0, 0, 100, 60), nullptr);
+    EXPECT_FALSE(alone.onWheel(nullptr, where, 1.0f));
+}
+
+TEST_F(KeyboardViewTest, SweepRunAndGlideByScriptedPresses) {
+    RecordingPlayer player;
+    CFrame* frame = showFrame(720, 80);
+    auto* view = new KeyboardView(CRect(10, 10, 710, 70), &player);
+    frame->addView(view);
+    view->setBlackKeyHeight(60);
+    view->setZoom({1.0, 1.0, 0.0, 1.0});
+    const int32 x127 = int32(view->getStripeX(127)) + 2;
+    ASSERT_LT(x127, 690);
+
+    // Command and Option on key 127: eleven velocities of that key, then it stops.
+    {
+        MouseScript script(view, clock);
+        script.holdFor(40, 0);
+        const int64_t before = clock.now();
+        script.click(UPoint(x127, 55), UKeyCode::kCommand | UKeyCode::kOption);
+        std::vector<std::string> want;
+        for (int32 v : {1, 12, 25, 38, 50, 63, 76, 88, 101, 114, 127}) {
+            want.push_back("on 127 " + std::to_string(v));
+            want.push_back("off 127 " + std::to_string(v));
+        }
+        EXPECT_EQ(player.calls, want);
+        EXPECT_EQ(clock.now() - before, 11 * 150);
+    }
+    // Command alone: one key after the other while the button is down, at the click's velocity.
+    player.calls.clear();
+    {
+        MouseScript script(view, clock);
+        script.holdFor(2, 0);
+        const int32 x125 = int32(view->getStripeX(125)) + 2;
+        script.click(UPoint(x125, 55), UKeyCode::kCommand);
+        ASSERT_GE(player.calls.size(), 2u);
+        EXPECT_EQ(player.calls[0], "on 125 127");
+        EXPECT_EQ(player.calls[1], "off 125 127");
+    }
+    // A glide: to another key inside the view, then past the left edge, which keeps the key.
+    player.calls.clear();
+    {
+        int32 velocity = 0;
+        const int32 first = view->keyAt(UPoint(x127, 30), velocity);
+        const int32 xOther = int32(view->getStripeX(120)) + 2;
+        const int32 other = view->keyAt(UPoint(xOther, 30), velocity);
+        MouseScript script(view, clock);
+        script.moveTo(xOther, 30).moveTo(-40, 30).hold();
+        script.click(UPoint(x127, 30));
+        ASSERT_EQ(player.calls.size(), 4u);
+        const std::string v = std::to_string(velocity);
+        EXPECT_EQ(player.calls[0], "on " + std::to_string(first) + " " + v);
+        EXPECT_EQ(player.calls[1], "off " + std::to_string(first) + " " + v);
+        EXPECT_EQ(player.calls[2], "on " + std::to_string(other) + " " + v);
+        EXPECT_EQ(player.calls[3], "off " + std::to_string(other) + " " + v);
+        EXPECT_EQ(view->getCurrentKey(), other);
+    }
 }
