@@ -10,6 +10,7 @@
 #include "sampler/plugin/VstSampler.h"
 #include "sampler/plugin/VstSamplerClipboard.h"
 
+#include "framework/ui/application/UController.h"
 #include "framework/ui/drawing/UDrawDevice.h"
 
 #include <algorithm>
@@ -878,4 +879,221 @@ bool KeyZonesView::onWheel(CDrawContext* context, UPoint& where, float distance)
     setDirty(true);
     idleStep();
     return true;
+}
+
+namespace {
+constexpr int32 kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 4, kButtonShift = 8, kButtonCommand = 16,
+                kButtonOption = 32, kButtonControl = 64;
+// Edges a resize drag moves.
+constexpr int32 kLowKeyEdge = 1, kHighKeyEdge = 2, kLowVelocityEdge = 4, kHighVelocityEdge = 8;
+} // namespace
+
+bool KeyZonesView::buttonHeld() {
+    return (UController::getButtonState() & (UController::kLeftButton | UController::kMiddleButton)) != 0;
+}
+
+void KeyZonesView::trackStep() {
+    if (UController* controller = UController::getController()) controller->idleWhileTracking();
+    idleStep();
+}
+
+UPoint KeyZonesView::pointerNow(CDrawContext* context) {
+    UPoint at;
+    context->getMouseLocation(at);
+    return UPoint(at.x - getFrame().left, at.y - getFrame().top);
+}
+
+void KeyZonesView::takeUndo(VstSamplerPatch* folder) {
+    if (undoTaken) return;
+    if (sampler && sampler->getClipboard()) sampler->getClipboard()->storeUndo(folder);
+    undoTaken = true;
+}
+
+void KeyZonesView::mouse(CDrawContext* context, UPoint& where) {
+    VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
+    if (!context || !getMouseEnabled() || !program) return;
+    const UPoint local(where.x - getFrame().left, where.y - getFrame().top);
+    const int32 buttons = context->getMouseButtons();
+    const int32 key = keyAt(local.x);
+    const int32 velocity = std::min(velocityAt(local.y), 127);
+    resetEdgeTrack();
+    undoTaken = false;
+    if ((buttons & (kButtonRight | kButtonControl)) && local.x > getWidth() - 13) return;
+    VstSamplerPatch* folder = program;
+    VstSample* zone = findZone(folder, key, velocity);
+    if (zone) {
+        if (!zone->isSelected() && !(buttons & (kButtonCommand | kButtonRight))) program->deselectAll();
+        if ((buttons & kButtonCommand) && (buttons & kButtonLeft) && buttons != 49 && buttons != 57) {
+            const bool selected = !zone->isSelected();
+            sampler->selectSample(zone, selected, true);
+            if (selected) sampler->setCurrentSample(zone);
+            rubberBand(context, folder, key, velocity, true, selected);
+        } else if (!(buttons & kButtonRight)) {
+            sampler->setCurrentSample(zone);
+            if (sampler->selectSample(zone, true, true)) setDirty(true);
+            if (IVsEditor* editor = sampler->getSamplerEditor()) editor->samplerChanged(IVsEditor::kCurrentZoneChanged);
+            if (!locked && buttons != 49 && buttons != 57) {
+                CRect r;
+                getZoneRect(r, zone);
+                const int32 h = handleWidth();
+                if (!(buttons & kButtonLeft)) {
+                    moveDrag(context, folder, zone, local);
+                } else if (local.x >= r.right - 8 && local.y >= r.bottom - 8) {
+                    resizeDrag(context, folder, zone, kHighKeyEdge | kLowVelocityEdge, buttons & kButtonShift);
+                } else if (local.x <= r.left + 8 && local.y <= r.top + 8) {
+                    resizeDrag(context, folder, zone, kLowKeyEdge | kHighVelocityEdge, buttons & kButtonShift);
+                } else if (local.x >= r.right - h || local.x <= r.left + h) {
+                    resizeDrag(context, folder, zone, local.x < r.right - 8 ? kLowKeyEdge : kHighKeyEdge,
+                               buttons & kButtonShift);
+                } else if (local.y >= r.bottom - h || local.y <= r.top + h) {
+                    resizeDrag(context, folder, zone, local.y < r.bottom - 8 ? kHighVelocityEdge : kLowVelocityEdge,
+                               buttons & kButtonShift);
+                } else {
+                    moveDrag(context, folder, zone, local);
+                }
+            }
+        }
+    } else if (!(buttons & kButtonRight)) {
+        if (program->deselectAll()) {
+            if (IVsEditor* editor = sampler->getSamplerEditor()) editor->samplerChanged(IVsEditor::kCurrentZoneChanged);
+            setDirty(true);
+        }
+        rubberBand(context, program, key, velocity, false, true);
+    }
+    if (auto* frame = dynamic_cast<CFrame*>(findParentOfClass(CFrame::kClassName))) frame->setCursor(0);
+    if (dragState != kDragNone) {
+        dragState = kDragNone;
+        setDirty(true);
+    }
+    undoTaken = false;
+}
+
+void KeyZonesView::moveDrag(CDrawContext* context, VstSamplerPatch* folder, VstSample* zone, const UPoint& press) {
+    const int32 startButtons = context->getMouseButtons();
+    // The sampler keeps no move-only-with-Shift option: moves start without Shift.
+    const bool shiftOnly = false;
+    if (shiftOnly && !(startButtons & kButtonShift)) return;
+    CRect r;
+    getZoneRect(r, zone);
+    const Box start = boxOf(zone);
+    VstSamplerPatch* target = folder->getProgram() ? folder->getProgram() : folder;
+    dragInfo = CRect(start.lowKey, start.lowVelocity, 0, 0);
+    bool fine = false, lockChosen = false, lockKeys = false;
+    int32 fineX = 0, fineY = 0;
+    while (buttonHeld()) {
+        UPoint at = pointerNow(context);
+        autoScroll(at);
+        const int32 buttons = context->getMouseButtons();
+        int32 xl = r.left + (at.x - press.x) + 1;
+        int32 yt = r.top + (at.y - press.y) + 1;
+        if (!fine && !shiftOnly && (buttons & kButtonShift)) {
+            fine = true;
+            fineX = xl;
+            fineY = yt;
+        }
+        if (fine) {
+            xl = fineX + (xl - fineX) / 4;
+            yt = fineY + (yt - fineY) / 6;
+        }
+        xl = std::min(xl, getWidth());
+        int32 newLow = keyAt(xl);
+        newLow = std::min(newLow, 127 - (start.highKey - start.lowKey));
+        const Box now = boxOf(zone);
+        int32 keyDelta = newLow - now.lowKey;
+        const int32 u = std::min(velocityAt(yt), 127);
+        const int32 newHigh = u < firstVelocity ? firstVelocity : std::max(u, start.highVelocity - start.lowVelocity);
+        int32 velocityDelta = std::min(newHigh, 127) - now.highVelocity;
+        if (buttons & kButtonCommand) {
+            if (!lockChosen && (keyDelta || velocityDelta)) {
+                lockChosen = true;
+                lockKeys = std::abs(keyDelta) >= std::abs(velocityDelta);
+            }
+            if (lockChosen) (lockKeys ? velocityDelta : keyDelta) = 0;
+        } else {
+            lockChosen = false;
+        }
+        if (keyDelta || velocityDelta) {
+            IVsEditor* editor = sampler->getSamplerEditor();
+            const bool wasBusy = editor ? editor->isBusy() : false;
+            if (editor) editor->setBusy(true);
+            takeUndo(target);
+            dragState = kDragMove;
+            sampler->setCurrentSample(zone);
+            moveSelectedZones(target, keyDelta, velocityDelta, !(buttons & kButtonOption));
+            sampler->patchChanged(folder, false);
+            if (editor) editor->setBusy(wasBusy);
+            dragInfo.right = zone->keyLow;
+            dragInfo.bottom = zone->velocityLow;
+        }
+        trackStep();
+    }
+}
+
+void KeyZonesView::resizeDrag(CDrawContext* context, VstSamplerPatch* folder, VstSample* zone, int32 edges, bool all) {
+    VstSamplerPatch* target = folder->getProgram() ? folder->getProgram() : folder;
+    if (!all) {
+        folder->deselectAllZones();
+        zone->setSelected(true);
+    }
+    while (buttonHeld()) {
+        UPoint at = pointerNow(context);
+        autoScroll(at);
+        const int32 key = at.x >= 0 ? keyAt(at.x) : 0;
+        const int32 velocity = std::clamp(velocityAt(at.y), 0, 127);
+        const Box box = boxOf(zone);
+        Box want = box;
+        if (edges & kHighKeyEdge) want.highKey = std::max(key, box.lowKey);
+        if (edges & kLowKeyEdge) want.lowKey = std::min(key, box.highKey);
+        if (edges & kHighVelocityEdge) want.highVelocity = std::max(velocity, box.lowVelocity);
+        if (edges & kLowVelocityEdge) want.lowVelocity = std::min(velocity, box.highVelocity);
+        if (want.lowKey != box.lowKey || want.highKey != box.highKey || want.lowVelocity != box.lowVelocity ||
+            want.highVelocity != box.highVelocity) {
+            takeUndo(folder);
+            if (all) {
+                resizeSelectedZones(target, want.lowKey - box.lowKey, want.highKey - box.highKey,
+                                    want.lowVelocity - box.lowVelocity, want.highVelocity - box.highVelocity);
+            } else {
+                zone->setParameter(kNoteLowParameter, want.lowKey / 127.f);
+                zone->setParameter(kNoteHighParameter, want.highKey / 127.f);
+                zone->setParameter(kVelocityLowParameter, want.lowVelocity / 127.f);
+                zone->setParameter(kVelocityHighParameter, want.highVelocity / 127.f);
+                zoneMoved(zone);
+            }
+            sampler->patchChanged(folder, false);
+            dragState = kDragResize;
+            setDirty(true);
+        }
+        trackStep();
+    }
+}
+
+void KeyZonesView::rubberBand(CDrawContext* context, VstSamplerPatch* folder, int32 key, int32 velocity, bool add,
+                              bool select) {
+    dragState = kDragRubberBand;
+    dragInfo = CRect(key, velocity, key, velocity);
+    int32 lastKeySeen = -1, lastVelocitySeen = -1;
+    while (buttonHeld()) {
+        UPoint at = pointerNow(context);
+        const int32 firstBefore = getFirstKey();
+        const bool scrolled = autoScroll(at) && getFirstKey() != firstBefore;
+        const int32 k = std::clamp(at.x >= 0 ? keyAt(at.x) : 0, 0, 127);
+        const int32 v = std::clamp(velocityAt(at.y), 0, 127);
+        if (scrolled || k != lastKeySeen || v != lastVelocitySeen) {
+            lastKeySeen = k;
+            lastVelocitySeen = v;
+            const int32 lowKey = std::min(key, k), highKey = std::max(key, k);
+            const int32 lowVelocity = std::min(velocity, v), highVelocity = std::max(velocity, v);
+            dragInfo = CRect(lowKey, lowVelocity, highKey, highVelocity);
+            const bool changed =
+                add ? folder->selectZonesInRange(lowKey, highKey + 1, lowVelocity, highVelocity + 1, select)
+                    : folder->selectOnlyZonesInRange(lowKey, highKey + 1, lowVelocity, highVelocity + 1, true);
+            if (changed || scrolled) setDirty(true);
+            if (changed)
+                if (IVsEditor* editor = sampler->getSamplerEditor())
+                    editor->samplerChanged(IVsEditor::kCurrentZoneChanged);
+        }
+        trackStep();
+    }
+    setDirty(true);
+    dragState = kDragNone;
 }

@@ -62,6 +62,7 @@ public:
     void valueChanged(CDrawContext* context, CControl* control) override {}
     virtual void drawInto(CDrawContext* context) { draw(context); }
 
+    void mouse(CDrawContext* context, UPoint& where) override;
     int32 onKeyDown(VstKeyCode& key) override;
     bool onWheel(CDrawContext* context, UPoint& where, float distance) override;
 
@@ -144,6 +145,14 @@ protected:
     // Hands the record to the editor; applies it here when the editor does not send it back.
     void requestZoom(const KeyZoneZoom& zoom);
     void zoneMoved(VstSample* zone);
+    // The gestures of a press on a zone, in the zone's folder; the point is local.
+    void moveDrag(CDrawContext* context, VstSamplerPatch* folder, VstSample* zone, const UPoint& press);
+    void resizeDrag(CDrawContext* context, VstSamplerPatch* folder, VstSample* zone, int32 edges, bool all);
+    void rubberBand(CDrawContext* context, VstSamplerPatch* folder, int32 key, int32 velocity, bool add, bool select);
+    UPoint pointerNow(CDrawContext* context);
+    void takeUndo(VstSamplerPatch* folder);
+    static bool buttonHeld();
+    void trackStep();
     void idleStep();
 
     int32 macroMode;

@@ -343,3 +343,83 @@ TEST_F(KeyZonesViewTest, ArrowKeysWalkTheZonesAndScroll) {
     EXPECT_TRUE(view.onWheel(nullptr, where, 1.0f));
     EXPECT_EQ(view.getFirstKey(), first - 1);
 }
+
+TEST_F(KeyZonesViewTest, ScriptedDragsMoveResizeAndSelect) {
+    struct Case {
+        const char* name;
+        int32 pressModifiers, dragModifiers;
+        int32 grabX, grabY; // from the zone's rectangle: 0 centre, 1 the right edge, 2 the bottom-right corner
+        int32 dx, dy;
+        VstZoneRanges want;
+        int32 root;
+    } cases[] = {
+        {"move right to the end", 0, 0, 0, 0, 200, 0, {107, 127, 30, 60}, 107},
+        {"move keeping the root key", UKeyCode::kOption, UKeyCode::kOption, 0, 0, 200, 0, {107, 127, 30, 60}, 100},
+        {"command locks keys", 0, UKeyCode::kCommand, 0, 0, 200, 40, {107, 127, 30, 60}, 107},
+        // A high key of -1: the key under the pointer at the end.
+        {"right edge", 0, 0, 1, 0, 30, 0, {100, -1, 30, 60}, 100},
+        {"corner", 0, 0, 2, 0, -30, 60, {100, -1, 10, 60}, 100},
+    };
+    for (const Case& c : cases) {
+        program->removeAllZones(false);
+        engine->getClipboard()->storeUndo(nullptr);
+        VstSample* zone = addZone(program, 100, 120, 30, 60, "drag");
+        KeyZonesView* view = showView(700, 300);
+        view->setZoom({1.0, 1.0, 0.0, 1.0}); // scale 0.25, first key 20, 2.95 px rows
+        CRect r;
+        view->getZoneRect(r, zone);
+        const UPoint grab = c.grabX == 0   ? UPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)
+                            : c.grabX == 1 ? UPoint(r.right - 1, (r.top + r.bottom) / 2)
+                                           : UPoint(r.right - 1, r.bottom - 1);
+        MouseScript script(view, clock);
+        script.modifiers(c.dragModifiers);
+        for (int32 i = 1; i <= 10; ++i)
+            script.moveTo(grab.x + c.dx * i / 10, grab.y + c.dy * i / 10);
+        script.hold();
+        script.click(grab, c.pressModifiers);
+        EXPECT_EQ(zone->keyLow, c.want.keyLow) << c.name;
+        EXPECT_EQ(zone->keyHigh, c.want.keyHigh < 0 ? view->keyAt(grab.x + c.dx) : c.want.keyHigh) << c.name;
+        EXPECT_EQ(zone->velocityLow, c.want.velocityLow) << c.name;
+        EXPECT_EQ(zone->velocityHigh, c.want.velocityHigh) << c.name;
+        EXPECT_EQ(zone->rootKey, c.root) << c.name;
+        // One undo copy, taken before the first change.
+        VstSamplerPatch* undo = engine->getClipboard()->getUndoProgram();
+        ASSERT_NE(undo, nullptr) << c.name;
+        ASSERT_EQ(undo->getZoneCount(), 1) << c.name;
+        EXPECT_EQ(undo->getZone(0)->keyLow, 100) << c.name;
+        EXPECT_EQ(undo->getZone(0)->keyHigh, 120) << c.name;
+        EXPECT_EQ(view->getDragState(), KeyZonesView::kDragNone);
+        view->getParent()->removeView(view);
+    }
+}
+
+TEST_F(KeyZonesViewTest, RubberBandReplacesOrAddsToTheSelection) {
+    VstSample* low = addZone(program, 30, 34, 0, 20);
+    VstSample* high = addZone(program, 40, 44, 0, 20);
+    VstSample* far = addZone(program, 60, 64, 0, 20);
+    far->setSelected(true);
+    KeyZonesView* view = showView(700, 300);
+    view->setZoom({0.0, 1.0, 0.0, 0.0});
+    auto pointAt = [&](int32 key, int32 velocity) {
+        return UPoint(int32(view->getStripeX(key)) + 2, int32(300 - (velocity + 0.5) * view->getPixelsPerVelocity()));
+    };
+    {
+        // From beside the zones over the first: it alone is selected.
+        MouseScript script(view, clock);
+        const UPoint to = pointAt(32, 10);
+        script.moveTo(to.x, to.y).hold();
+        script.click(pointAt(28, 5));
+        EXPECT_TRUE(low->isSelected());
+        EXPECT_FALSE(high->isSelected());
+        EXPECT_FALSE(far->isSelected());
+    }
+    {
+        // A Command click on the second zone adds it and keeps the first.
+        MouseScript script(view, clock);
+        script.hold();
+        script.click(pointAt(42, 10), UKeyCode::kCommand);
+        EXPECT_TRUE(low->isSelected());
+        EXPECT_TRUE(high->isSelected());
+        EXPECT_EQ(engine->getCurrentSample(), high);
+    }
+}

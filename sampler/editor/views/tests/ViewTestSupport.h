@@ -11,6 +11,7 @@
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/IVsEditor.h"
 #include "sampler/plugin/VstSampler.h"
+#include "sampler/plugin/VstSamplerClipboard.h"
 
 #include "platform/PlatGraphics.h"
 
