@@ -423,3 +423,18 @@ TEST_F(KeyZonesViewTest, RubberBandReplacesOrAddsToTheSelection) {
         EXPECT_EQ(engine->getCurrentSample(), high);
     }
 }
+
+TEST_F(KeyZonesViewTest, KeyStripUnderTheZonesAndWithoutItsBitmaps) {
+    FixtureBitmaps bitmaps;
+    bitmaps.remove(136);
+    KeyZonesView* view = showView(300, 200);
+    view->setZoom({0.25, 1.0, 0.5, 1.0}); // scale 0.5: the 140-pixel strip
+    Pixels pixels = snapshot(windows.back());
+    const uint32 strip = pixels.at(10 + 5, 10 + 100);
+    EXPECT_TRUE(strip == 0x303040u || strip == 0x202028u) << std::hex << strip;
+    // Scale 0.25 has no strip image: the background stays, the rest is drawn.
+    addZone(program, 30, 40, 0, 127, "zone");
+    view->setZoom({0.25, 1.0, 0.0, 1.0});
+    pixels = snapshot(windows.back());
+    EXPECT_EQ(pixels.at(10 + 299, 10 + 100), 0xE8E8E8u);
+}
