@@ -3,6 +3,7 @@
 #include "framework/foundation/FTypes.h"
 
 class VstSample;
+struct KeyZoneZoom;
 
 // How the plug-in object tells its editor of changes: keys, controllers, parameters, pages, the
 // current zone, program and part, and the busy state. Every default does nothing or answers a
@@ -86,6 +87,8 @@ public:
     virtual bool setBusy(bool busy) { return false; }
     virtual bool isBusy() { return false; }
     virtual void showSample(VstSample* zone) {}
+    // The key-zone page's zoom record, as a view that scrolled itself asks for it.
+    virtual void setKeyZoneZoom(const KeyZoneZoom& zoom) {}
     virtual void setHostMode(int32 mode) {}
     virtual int32 getHostMode() { return 0; }
     virtual void setLearnedController(int32 channel, int32 controller, float value) {}

@@ -82,6 +82,10 @@ int KeyPitch::keyAtPianoX(double x) {
     return key > kLastKey ? kLastKey : key;
 }
 
+int KeyPitch::pianoUnits(int keyInOctave) {
+    return kPianoLayout[((keyInOctave % 12) + 12) % 12];
+}
+
 bool KeyPitch::isBlackKey(int key) {
     switch (key % 12) {
     case 1:

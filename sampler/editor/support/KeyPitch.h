@@ -5,6 +5,15 @@
 // starts on a piano (black keys overlap the white ones); the lane layout cuts the octave into
 // twelve adjacent lanes so that zones of neighbouring keys never overlap. Both share one origin:
 // the first key's piano position.
+// The zoom record of the key-zone page: horizontal position, vertical position, horizontal zoom
+// and vertical zoom, each 0..1. Each program keeps its own.
+struct KeyZoneZoom {
+    double xPosition = 0.25;
+    double yPosition = 1.0;
+    double xZoom = 0.5;
+    double yZoom = 1.0;
+};
+
 class KeyPitch {
 public:
     // Layout units of one octave.
@@ -31,10 +40,22 @@ public:
 
     static bool isBlackKey(int key);
 
+    // The views' names of the operations above: the record's x position and zoom, snapped to the
+    // three steps or not (the width is not used).
+    void setZoom(const KeyZoneZoom& zoom, double width, bool snap) { setView(zoom.xPosition, zoom.xZoom, snap); }
+    void updateZoom(double width) { reapplyStepped(); }
+    // The key whose lane holds x, 0..127.
+    int getKeyAt(double x) const { return keyAtLaneX(x); }
+    double getStripeX(int key) const { return laneX(key); }
+    double getKeyX(int key) { return pianoKeyX(key); }
+    // Left edge of the key in an octave of the piano image, in layout units.
+    static int pianoUnits(int keyInOctave);
+
     double getScale() const { return scale; }
     double getOctaveWidth() const { return octaveWidth; }
     double getScrollPosition() const { return scrollPosition; }
     int getFirstKey() const { return firstKey; }
+    double requestedZoomOf() const { return requestedZoom; }
 
 private:
     double pianoOffset(int key) const;
