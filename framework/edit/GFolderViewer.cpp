@@ -79,14 +79,7 @@ GTreeIterator* GFolderViewer::newRowIterator() {
 }
 
 int32 GFolderViewer::getRowCount() {
-    GTreeIterator* it = newRowIterator();
-    int32 count = 0;
-    while (it && !it->isDone()) {
-        it->next();
-        ++count;
-    }
-    delete it;
-    return count;
+    return countRows(newRowIterator());
 }
 
 GTreeEntry* GFolderViewer::getDropTarget() {

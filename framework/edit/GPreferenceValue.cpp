@@ -133,40 +133,31 @@ void GPreferenceValue::setDefaultsKey(const char* group, const char* key) {
     FDefaults* defaults = defaultsGroupObject();
     if (!defaults || !value) return;
     loadFromProgram();
-    const char* k = defaultsKey.str();
-    switch (storedKind()) {
-    case Stored::Text: {
-        FTypes::String text;
-        value->toString(text);
-        defaults->initString(k, text.str());
-        break;
-    }
-    case Stored::Float:
-        defaults->initFloat(k, double(value->getFloatValue()));
-        break;
-    case Stored::Int:
-        defaults->initInt(k, value->getValue());
-        break;
-    }
+    storeValue(*defaults, true);
 }
 
 void GPreferenceValue::writeDefaults() {
     FDefaults* defaults = defaultsGroupObject();
     if (!defaults || !value) return;
     loadFromProgram();
+    storeValue(*defaults, false);
+}
+
+void GPreferenceValue::storeValue(FDefaults& defaults, bool initOnly) {
     const char* k = defaultsKey.str();
     switch (storedKind()) {
     case Stored::Text: {
         FTypes::String text;
         value->toString(text);
-        defaults->setString(k, text.str());
+        initOnly ? defaults.initString(k, text.str()) : defaults.setString(k, text.str());
         break;
     }
     case Stored::Float:
-        defaults->setFloat(k, double(value->getFloatValue()));
+        initOnly ? defaults.initFloat(k, double(value->getFloatValue()))
+                 : defaults.setFloat(k, double(value->getFloatValue()));
         break;
     case Stored::Int:
-        defaults->setInt(k, value->getValue());
+        initOnly ? defaults.initInt(k, value->getValue()) : defaults.setInt(k, value->getValue());
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "framework/edit/GPreference.h"
 
+class FDefaults;
 class UValue;
 
 // The program's side of a value item: with apply the program takes the value's content as its
@@ -77,6 +78,9 @@ protected:
     // How the live value is kept in the defaults store.
     enum class Stored { Text, Float, Int };
     Stored storedKind() const;
+    // The live value into the defaults group under the key, kept as its kind says; with initOnly
+    // a value the group already holds stays.
+    void storeValue(FDefaults& defaults, bool initOnly);
     void takeSnapshot();
 
     UValue* defaultValue = nullptr;

@@ -98,14 +98,7 @@ GTreeIterator* GTreeViewer::newRowIterator() {
 }
 
 int32 GTreeViewer::getRowCount() {
-    GTreeIterator* it = firstRowIterator();
-    int32 count = 0;
-    while (it && !it->isDone()) {
-        it->next();
-        ++count;
-    }
-    delete it;
-    return count;
+    return countRows(firstRowIterator());
 }
 
 GTreeEntry* GTreeViewer::getDropTarget() {

@@ -280,6 +280,16 @@ void GTreeViewerBase::dropStaleEntries() {
 
 // --- rows ---
 
+int32 GTreeViewerBase::countRows(GTreeIterator* it) {
+    int32 count = 0;
+    while (it && !it->isDone()) {
+        it->next();
+        ++count;
+    }
+    delete it;
+    return count;
+}
+
 GTreeIterator* GTreeViewerBase::firstRowIterator() {
     GTreeIterator* it = newRowIterator();
     if (it && (treeFlags & kTreeHideRoot) && !it->isDone() && it->current() == getTree()->root) it->next();
