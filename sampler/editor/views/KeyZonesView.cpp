@@ -882,8 +882,8 @@ bool KeyZonesView::onWheel(CDrawContext* context, UPoint& where, float distance)
 }
 
 namespace {
-constexpr int32 kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 4, kButtonShift = 8, kButtonCommand = 16,
-                kButtonOption = 32, kButtonControl = 64;
+constexpr int32 kButtonLeft = 1, kButtonRight = 4, kButtonShift = 8, kButtonCommand = 16, kButtonOption = 32,
+                kButtonControl = 64;
 // Edges a resize drag moves.
 constexpr int32 kLowKeyEdge = 1, kHighKeyEdge = 2, kLowVelocityEdge = 4, kHighVelocityEdge = 8;
 } // namespace
