@@ -4,6 +4,7 @@
 #include "framework/edit/GEditModifierPreference.h"
 #include "framework/edit/GPreferenceManager.h"
 #include "framework/ui/application/UTranslator.h"
+#include "platform/PlatModuleEnd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,9 +117,9 @@ GEditModifierPool::GEditModifierPool(const GEditModifierPool& other) : CmObject(
 }
 
 GEditModifierPool& GEditModifierPool::getModifierPool() {
-    // Counted like any object, never released: the sets outlive every gesture of the program.
-    static GEditModifierPool* pool = new GEditModifierPool;
-    return *pool;
+    // The sets outlive every gesture of the module; a plug-in a host unloads frees them at its end.
+    static std::atomic<GEditModifierPool*> pool{nullptr};
+    return plat::moduleSingleton(pool);
 }
 
 void GEditModifierPool::add(GEditModifiers* set) {

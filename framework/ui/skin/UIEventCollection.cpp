@@ -4,6 +4,7 @@
 #include "framework/ui/drawing/UPoint.h"
 #include "framework/ui/views/UView.h"
 #include "framework/ui/views/UWindow.h"
+#include "platform/PlatModuleEnd.h"
 
 #include <algorithm>
 
@@ -62,9 +63,19 @@ void UIEventEntry::activate(int32 index) {
     }
 }
 
+namespace {
+
+// Lives as long as the module: a plug-in a host unloads frees it at its end.
+std::atomic<UIEventCollection*> collection{nullptr};
+
+} // namespace
+
 UIEventCollection& UIEventCollection::getInstance() {
-    static UIEventCollection* instance = new UIEventCollection;
-    return *instance;
+    return plat::moduleSingleton(collection);
+}
+
+UIEventCollection* UIEventCollection::findInstance() {
+    return collection.load(std::memory_order_acquire);
 }
 
 UIEventCollection::~UIEventCollection() {

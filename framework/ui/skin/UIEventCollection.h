@@ -78,6 +78,8 @@ public:
 
     // Made on first use and never destroyed: views going away at exit still reach it.
     static UIEventCollection& getInstance();
+    // The collection when there is one: views going after the module's end make none again.
+    static UIEventCollection* findInstance();
 
     UIEventCollection() = default;
     UIEventCollection(const UIEventCollection&) = delete;

@@ -74,6 +74,7 @@
 #include "framework/ui/windows/UGuiValues.h"
 #include "framework/ui/windows/UHoverPad.h"
 #include "framework/ui/windows/UTabView.h"
+#include "platform/PlatModuleEnd.h"
 
 #include <cstring>
 #include <string>
@@ -104,22 +105,20 @@ constexpr int32 kVertical = 1, kHorizontal = 2;
 // The multi-pane style bit of tabs.
 constexpr int32 kMultiPaneTabs = 0x8;
 
+// The registered classes own their records; they live as long as the module (a plug-in a host
+// unloads frees them at its end), never destroyed by static destruction.
+struct ClassList : CmILinkedList {
+    ClassList() { setOwnership(CmContainer::kOwning); }
+};
+
 CmILinkedList& viewClasses() {
-    static CmILinkedList* list = [] {
-        auto* made = new CmILinkedList;
-        made->setOwnership(CmContainer::kOwning);
-        return made;
-    }();
-    return *list;
+    static std::atomic<ClassList*> slot{nullptr};
+    return plat::moduleSingleton(slot);
 }
 
 CmILinkedList& controlClasses() {
-    static CmILinkedList* list = [] {
-        auto* made = new CmILinkedList;
-        made->setOwnership(CmContainer::kOwning);
-        return made;
-    }();
-    return *list;
+    static std::atomic<ClassList*> slot{nullptr};
+    return plat::moduleSingleton(slot);
 }
 
 // The system scheme stands in while no scheme is current.

@@ -726,10 +726,8 @@ bool UScrollView::pan(const UPoint& down) {
     const int32 startY = verticalValue ? verticalValue->getValue() : 0;
     UCursor* kept = controller->getCursor();
     if (kept) kept->addRef();
-    if (UCursor* hand = UCursor::getCursor(kPanCursor)) {
-        hand->addRef();
-        setCursor(hand);
-    }
+    // setCursor takes the reference getCursor gave.
+    if (UCursor* hand = UCursor::getCursor(kPanCursor)) setCursor(hand);
     UPoint last = down;
     for (;;) {
         UPoint mouse;

@@ -83,7 +83,7 @@ UView::~UView() {
     }
     if (UController* controller = UController::getController()) controller->viewDestroyed(this);
     UToolTipCollection::getInstance().viewRemoved(this);
-    UIEventCollection::getInstance().removeView(this);
+    if (UIEventCollection* events = UIEventCollection::findInstance()) events->removeView(this);
     changed(2);
 }
 

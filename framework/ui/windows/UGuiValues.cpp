@@ -1,4 +1,5 @@
 #include "framework/ui/windows/UGuiValues.h"
+#include "platform/PlatModuleEnd.h"
 
 #include <cstring>
 
@@ -10,10 +11,25 @@ bool isShared(const char* name) {
 
 } // namespace
 
+namespace {
+
+// The shared values with the table's own references, released at the module's end.
+struct ValueTable : std::map<std::string, CmObject*> {
+    ValueTable() = default;
+    ValueTable(const ValueTable&) = delete;
+    ValueTable& operator=(const ValueTable&) = delete;
+    ~ValueTable() {
+        for (auto& [name, value] : *this)
+            if (value) value->release();
+    }
+};
+
+} // namespace
+
 std::map<std::string, CmObject*>& UGuiValues::table() {
-    // Never destroyed: views going at exit may still ask.
-    static auto* values = new std::map<std::string, CmObject*>;
-    return *values;
+    // Lives as long as the module: views going in static destruction may still ask.
+    static std::atomic<ValueTable*> values{nullptr};
+    return plat::moduleSingleton(values);
 }
 
 CmObject* UGuiValues::lookup(const char* name) {

@@ -55,6 +55,8 @@ TEST_F(HALDeviceListTest, NamesDevicesAsTheDriverHostListsThem) {
 TEST_F(HALDeviceListTest, AHardwareChangeMarksTheListDirty) {
     HALDeviceList& list = deviceList();
     plat::addAudioDevice(stereoDevice("Old"));
+    // The notice of that change reaches the list first, on the notifier's thread.
+    plat::flushAudioNotices();
     ASSERT_TRUE(list.rebuild());
     EXPECT_FALSE(list.isDirty());
     plat::addAudioDevice(stereoDevice("New"));

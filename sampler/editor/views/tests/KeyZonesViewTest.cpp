@@ -197,7 +197,8 @@ TEST_F(KeyZonesViewTest, TooltipsByDragState) {
 }
 
 TEST_F(KeyZonesViewTest, LargeDeepAndDamagedProgramsDraw) {
-    for (int32 i = 0; i < 2048; ++i)
+    // A full program: the two odd zones below take the last places.
+    for (int32 i = 0; i < VstSamplerPatch::kMaxZones - 2; ++i)
         addZone(program, i % 128, i % 128 + (i % 5), (i * 7) % 128, 127);
     VstSamplerPatch* folder = program;
     for (int32 depth = 0; depth < 128 && folder; ++depth) {
@@ -390,6 +391,7 @@ TEST_F(KeyZonesViewTest, ScriptedDragsMoveResizeAndSelect) {
         EXPECT_EQ(undo->getZone(0)->keyHigh, 120) << c.name;
         EXPECT_EQ(view->getDragState(), KeyZonesView::kDragNone);
         view->getParent()->removeView(view);
+        view->release();
     }
 }
 
