@@ -28,7 +28,9 @@ TEST(AudioFileBackend, WritesExactlyTheFramesRendered) {
     WendelbarAudio* engine = WendelbarAudio::start(module.effect);
     ASSERT_NE(engine, nullptr);
     const AudioDeviceID id = onlyDevice();
-    ASSERT_TRUE(eventually([&] { return plat::audioDeviceCycles(id) >= 40; }));
+    // Forty periods of the running host, however many silent ones a slow start took.
+    const UInt64 started = plat::audioDeviceCycles(id);
+    ASSERT_TRUE(eventually([&] { return plat::audioDeviceCycles(id) >= started + 40; }));
     engine->getSetup()->stop();
     const UInt64 cycles = plat::audioDeviceCycles(id);
     const int frames = engine->getSetup()->getBufferSize();
