@@ -70,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > (1u << 16)) return 0;
     std::string text(reinterpret_cast<const char*>(data), size);
     UIWizard wizard(false);
+    // Loops and self-reaching templates hit the same limits with a few hundred views as with the
+    // full budget, at a fraction of the time.
+    wizard.setBuildLimit(256);
     if (!wizard.addDescriptionText(text.c_str())) return 0;
     UIDescription& description = wizard.getDescription();
     auto* source = new UDIBitmap(UPoint(8, 32), 32);

@@ -141,6 +141,8 @@ public:
     // Views one build makes at most: templates that hold themselves twice, or loops inside loops,
     // grow without bound; what comes after is left out.
     static constexpr int32 kMaxBuiltViews = 10000;
+    // At most that many views a build (below kMaxBuiltViews; the fuzz target builds small).
+    void setBuildLimit(int32 views) { buildLimit = views < 1 || views > kMaxBuiltViews ? kMaxBuiltViews : views; }
     // The named template's view tree with that controller, into the given base view or a new
     // one; null without a description or such a template.
     UView* createView(const char* templateName, IController* controller, UView* view = nullptr);
@@ -223,6 +225,7 @@ private:
     // Templates being instantiated inside one another, and the views the build may still make.
     int32 templateNesting = 0;
     int32 buildBudget = kMaxBuiltViews;
+    int32 buildLimit = kMaxBuiltViews;
 
     static UIWizard* global;
     static UIWizard* current;

@@ -56,7 +56,7 @@ UView* UIWizard::createView(const char* templateName, IController* controller, U
 
 UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controller, UView* view) {
     if (!node) return nullptr;
-    if (templateNesting == 0) buildBudget = kMaxBuiltViews;
+    if (templateNesting == 0) buildBudget = buildLimit;
     URect frame = node->getRect();
     // A view to fill is meant to be a base view; others are filled all the same, without the
     // base view's settings.

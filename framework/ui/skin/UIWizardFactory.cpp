@@ -775,7 +775,7 @@ UView* UIWizard::createViewFromNode(UView* parent, FViewNode* node, IController*
     if (!node || !controller) return nullptr;
     const int32 type = node->getType();
     // A call outside a template's build is a build of its own.
-    if (templateNesting == 0) buildBudget = kMaxBuiltViews;
+    if (templateNesting == 0) buildBudget = buildLimit;
     if (type < FTagNode::kView || buildBudget <= 0) return nullptr;
     --buildBudget;
     URect frame = node->getRect();
