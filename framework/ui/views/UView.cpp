@@ -548,9 +548,13 @@ void UView::sizeToFit(int32 marginX, int32 marginY) {
         u.right = std::max(u.right, f.right);
         u.bottom = std::max(u.bottom, f.bottom);
     }
+    // In 64 bits: children placed far out (a skin's sizes) would overflow the sum.
+    auto clamped = [](int64 value) { return int32(std::clamp<int64>(value, INT32_MIN, INT32_MAX)); };
     URect r(frame);
-    if (marginY >= 0) r.bottom = frame.top + u.bottom + marginY + (frame.getHeight() - getHeight());
-    if (marginX >= 0) r.right = frame.left + u.right + marginX + (frame.getWidth() - getWidth());
+    if (marginY >= 0)
+        r.bottom = clamped(int64(frame.top) + u.bottom + marginY + (int64(frame.bottom) - frame.top - getHeight()));
+    if (marginX >= 0)
+        r.right = clamped(int64(frame.left) + u.right + marginX + (int64(frame.right) - frame.left - getWidth()));
     if (r == frame) return;
     if (parent)
         parent->setChildFrame(this, r, isVisible());

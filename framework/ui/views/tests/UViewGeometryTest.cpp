@@ -114,6 +114,13 @@ TEST_F(UViewGeometryTest, SizeToFitWithANegativeMarginKeepsThatSize) {
     view->setInset(3);
     view->sizeToFit(0, 0);
     EXPECT_EQ(view->getFrame(), URect(5, 5, 71, 81));
+
+    // A child placed at the far end of the coordinates: the frame stops there instead of
+    // wrapping round.
+    view->addView(new UView(URect(0, 0, INT32_MAX - 10, INT32_MAX - 10), nullptr));
+    view->sizeToFit(40, 40);
+    EXPECT_EQ(view->getFrame().right, INT32_MAX);
+    EXPECT_EQ(view->getFrame().bottom, INT32_MAX);
 }
 
 // A window at (100, 50) holding three nested levels, each with an inset client rect.
