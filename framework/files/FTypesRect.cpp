@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace FTypes {
 
@@ -42,23 +43,37 @@ Point Point::projectOnto(const Point& direction) const {
     return {int32(double(c) * f), int32(double(d) * f)};
 }
 
+namespace {
+
+// Coordinates stop at the ends of their range instead of wrapping round.
+int32 saturated(int64 value) {
+    return int32(std::clamp<int64>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
 Rect& Rect::offsetBy(int32 dx, int32 dy) {
-    left += dx;
-    right += dx;
-    top += dy;
-    bottom += dy;
+    left = saturated(int64(left) + dx);
+    right = saturated(int64(right) + dx);
+    top = saturated(int64(top) + dy);
+    bottom = saturated(int64(bottom) + dy);
     return *this;
 }
 
 Rect& Rect::moveTo(const Point& topLeft) {
-    return offsetBy(topLeft.x - left, topLeft.y - top);
+    const int64 dx = int64(topLeft.x) - left, dy = int64(topLeft.y) - top;
+    left = topLeft.x;
+    top = topLeft.y;
+    right = saturated(int64(right) + dx);
+    bottom = saturated(int64(bottom) + dy);
+    return *this;
 }
 
 Rect& Rect::insetBy(int32 l, int32 t, int32 r, int32 b) {
-    left += l;
-    top += t;
-    right -= r;
-    bottom -= b;
+    left = saturated(int64(left) + l);
+    top = saturated(int64(top) + t);
+    right = saturated(int64(right) - r);
+    bottom = saturated(int64(bottom) - b);
     return *this;
 }
 

@@ -139,8 +139,10 @@ UView* standardControl(int32 kind, const URect& frame, int32 style, UValue* valu
 
 // A width of 0 becomes the first metric, a height of 0 the second.
 void applyDefaultSize(URect& frame, int32 widthMetric, int32 heightMetric) {
-    if (frame.right == frame.left) frame.right = frame.left + metric(widthMetric);
-    if (frame.bottom == frame.top) frame.bottom = frame.top + metric(heightMetric);
+    // A frame at the far end of the coordinates stops there.
+    auto end = [](int32 from, int32 size) { return int32(std::min<int64>(int64(from) + size, INT32_MAX)); };
+    if (frame.right == frame.left) frame.right = end(frame.left, metric(widthMetric));
+    if (frame.bottom == frame.top) frame.bottom = end(frame.top, metric(heightMetric));
 }
 
 // The default metrics of the types that have them (-1: none).
