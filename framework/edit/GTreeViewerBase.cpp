@@ -290,6 +290,21 @@ int32 GTreeViewerBase::countRows(GTreeIterator* it) {
     return count;
 }
 
+void GTreeViewerBase::insertConverted(GTreeEntry* folder, CmLinkedList& converted) {
+    GTree* tree = getTree();
+    // Informer-filled folders take the objects as they are; others through one undoable macro.
+    if (folder->flags & GTreeEntry::kEntryFilled) {
+        tree->insertObjects(folder, &converted);
+        tree->deferChanged(kChanged);
+        return;
+    }
+    auto* macro = new GTreeMacroCommand(tree);
+    for (CmLinkedListNode* node = converted.getHead(); node; node = node->next)
+        macro->commands.add(new GTreeInsertCommand(tree, folder, node->element, nullptr, false));
+    performMacro(macro, nullptr, insertText.getText());
+    macro->release();
+}
+
 GTreeIterator* GTreeViewerBase::firstRowIterator() {
     GTreeIterator* it = newRowIterator();
     if (it && (treeFlags & kTreeHideRoot) && !it->isDone() && it->current() == getTree()->root) it->next();
@@ -1332,16 +1347,7 @@ int32 GTreeViewerBase::interpretEdit(GAction* action, bool canInterpret) {
         CmLinkedList converted;
         const bool convertedAll = informer->convertDropped(&items, &converted);
         if (converted.isEmpty()) return convertedAll ? 1 : 0;
-        if (anchor->flags & GTreeEntry::kEntryFilled) {
-            tree->insertObjects(anchor, &converted);
-            tree->deferChanged(kChanged);
-        } else {
-            auto* macro = new GTreeMacroCommand(tree);
-            for (CmLinkedListNode* node = converted.getHead(); node; node = node->next)
-                macro->commands.add(new GTreeInsertCommand(tree, anchor, node->element, nullptr, false));
-            performMacro(macro, nullptr, insertText.getText());
-            macro->release();
-        }
+        insertConverted(anchor, converted);
         return 1;
     }
     if (name == "Open") {
@@ -1654,15 +1660,6 @@ int32 GTreeViewerBase::receiveDrop(const UPoint& where, UDragPack* pack) {
         if (tree->canAccept(target, node->element)) taken.add(node->element);
     informer->convertDropped(&taken, &converted);
     if (converted.isEmpty()) return 0;
-    if (target->flags & GTreeEntry::kEntryFilled) {
-        tree->insertObjects(target, &converted);
-        tree->deferChanged(kChanged);
-    } else {
-        auto* macro = new GTreeMacroCommand(tree);
-        for (CmLinkedListNode* node = converted.getHead(); node; node = node->next)
-            macro->commands.add(new GTreeInsertCommand(tree, target, node->element, nullptr, false));
-        performMacro(macro, nullptr, insertText.getText());
-        macro->release();
-    }
+    insertConverted(target, converted);
     return 2;
 }

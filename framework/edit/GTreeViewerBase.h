@@ -194,6 +194,8 @@ protected:
     void commitRename(UValue* value);
     // The row iterator placed on the first row (past a hidden root).
     GTreeIterator* firstRowIterator();
+    // Dropped or pasted objects into the folder row.
+    void insertConverted(GTreeEntry* folder, CmLinkedList& converted);
     // The rows the iterator walks; it is deleted.
     static int32 countRows(GTreeIterator* it);
 
