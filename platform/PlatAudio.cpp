@@ -163,6 +163,25 @@ Device* findLocked(AudioDeviceID id) {
     return nullptr;
 }
 
+// A device that went keeps its listeners and IOProcs until its clients remove them.
+Device* findEvenGoneLocked(AudioDeviceID id) {
+    for (auto* list : {&theModel().devices, &theModel().gone})
+        for (auto& device : *list)
+            if (device->id == id) return device.get();
+    return nullptr;
+}
+
+IOProcEntry* findProc(Device& device, AudioDeviceIOProc proc) {
+    for (IOProcEntry& entry : device.procs)
+        if (entry.proc == proc) return &entry;
+    return nullptr;
+}
+
+// The last IOProc to stop stops the hardware.
+void stopProc(Device& device, IOProcEntry& entry) {
+    if (entry.running.exchange(false) && device.runningProcs.fetch_sub(1) == 1) backend().stop(device);
+}
+
 Stream* findStreamLocked(AudioStreamID id) {
     for (auto& device : theModel().devices)
         for (auto& side : device->streams)
@@ -703,18 +722,14 @@ OSStatus AudioDeviceRemovePropertyListener(AudioDeviceID id, UInt32 channel, Boo
                                            AudioDevicePropertyID property, AudioDevicePropertyListenerProc proc) {
     std::lock_guard<std::recursive_mutex> deliver(theModel().notifier.delivery);
     ModelHold hold;
-    // A device that went keeps its listeners until they are removed.
-    for (auto* list : {&theModel().devices, &theModel().gone})
-        for (auto& device : *list)
-            if (device->id == id) {
-                auto& listeners = device->listeners;
-                const auto end = std::remove_if(listeners.begin(), listeners.end(), [&](const Listener& l) {
-                    return l.property == property && l.input == (isInput != 0) && l.proc == proc;
-                });
-                listeners.erase(end, listeners.end());
-                return noErr;
-            }
-    return kAudioHardwareBadDeviceError;
+    Device* device = findEvenGoneLocked(id);
+    if (!device) return kAudioHardwareBadDeviceError;
+    auto& listeners = device->listeners;
+    const auto end = std::remove_if(listeners.begin(), listeners.end(), [&](const Listener& l) {
+        return l.property == property && l.input == (isInput != 0) && l.proc == proc;
+    });
+    listeners.erase(end, listeners.end());
+    return noErr;
 }
 
 OSStatus AudioStreamGetPropertyInfo(AudioStreamID id, UInt32 channel, AudioDevicePropertyID property, UInt32* size,
@@ -793,31 +808,24 @@ OSStatus AudioDeviceAddIOProc(AudioDeviceID id, AudioDeviceIOProc proc, void* cl
     Device* device = findLocked(id);
     if (!device) return kAudioHardwareBadDeviceError;
     if (!proc) return kAudioHardwareIllegalOperationError;
-    for (IOProcEntry& entry : device->procs)
-        if (!entry.proc) {
-            Reconfigure change(*device);
-            entry.client = clientData;
-            entry.proc = proc;
-            return noErr;
-        }
-    return kAudioHardwareIllegalOperationError;
+    IOProcEntry* free = findProc(*device, nullptr);
+    if (!free) return kAudioHardwareIllegalOperationError;
+    Reconfigure change(*device);
+    free->client = clientData;
+    free->proc = proc;
+    return noErr;
 }
 
 OSStatus AudioDeviceRemoveIOProc(AudioDeviceID id, AudioDeviceIOProc proc) {
     ModelHold hold;
-    for (auto* list : {&theModel().devices, &theModel().gone})
-        for (auto& device : *list)
-            if (device->id == id)
-                for (IOProcEntry& entry : device->procs)
-                    if (entry.proc == proc) {
-                        if (entry.running.exchange(false) && device->runningProcs.fetch_sub(1) == 1)
-                            backend().stop(*device);
-                        Reconfigure change(*device);
-                        entry.proc = nullptr;
-                        entry.client = nullptr;
-                        return noErr;
-                    }
-    return kAudioHardwareIllegalOperationError;
+    Device* device = findEvenGoneLocked(id);
+    IOProcEntry* entry = device ? findProc(*device, proc) : nullptr;
+    if (!entry) return kAudioHardwareIllegalOperationError;
+    stopProc(*device, *entry);
+    Reconfigure change(*device);
+    entry->proc = nullptr;
+    entry->client = nullptr;
+    return noErr;
 }
 
 OSStatus AudioDeviceStart(AudioDeviceID id, AudioDeviceIOProc proc) {
@@ -825,41 +833,33 @@ OSStatus AudioDeviceStart(AudioDeviceID id, AudioDeviceIOProc proc) {
     Device* device = findLocked(id);
     if (!device) return kAudioHardwareBadDeviceError;
     if (!device->alive.load()) return kAudioHardwareNotRunningError;
-    for (IOProcEntry& entry : device->procs)
-        if (entry.proc == proc) {
-            if (entry.running.load()) return noErr;
-            if (device->runningProcs.load() == 0) {
-                device->sampleTime = 0;
-                device->cycles = 0;
-                device->startHost = AudioGetCurrentHostTime();
-            }
-            entry.running.store(true, std::memory_order_release);
-            if (device->runningProcs.fetch_add(1) == 0 && !backend().start(*device)) {
-                entry.running = false;
-                device->runningProcs.fetch_sub(1);
-                return kAudioHardwareUnspecifiedError;
-            }
-            return noErr;
-        }
-    return kAudioHardwareIllegalOperationError;
+    IOProcEntry* entry = findProc(*device, proc);
+    if (!entry) return kAudioHardwareIllegalOperationError;
+    if (entry->running.load()) return noErr;
+    if (device->runningProcs.load() == 0) {
+        device->sampleTime = 0;
+        device->cycles = 0;
+        device->startHost = AudioGetCurrentHostTime();
+    }
+    entry->running.store(true, std::memory_order_release);
+    if (device->runningProcs.fetch_add(1) == 0 && !backend().start(*device)) {
+        entry->running = false;
+        device->runningProcs.fetch_sub(1);
+        return kAudioHardwareUnspecifiedError;
+    }
+    return noErr;
 }
 
 OSStatus AudioDeviceStop(AudioDeviceID id, AudioDeviceIOProc proc) {
     ModelHold hold;
-    for (auto* list : {&theModel().devices, &theModel().gone})
-        for (auto& device : *list)
-            if (device->id == id) {
-                for (IOProcEntry& entry : device->procs)
-                    if (entry.proc == proc) {
-                        if (entry.running.exchange(false) && device->runningProcs.fetch_sub(1) == 1)
-                            backend().stop(*device);
-                        // Once stopped, the IOProc is not running on another thread either.
-                        waitForPeriod(*device);
-                        return noErr;
-                    }
-                return kAudioHardwareIllegalOperationError;
-            }
-    return kAudioHardwareBadDeviceError;
+    Device* device = findEvenGoneLocked(id);
+    if (!device) return kAudioHardwareBadDeviceError;
+    IOProcEntry* entry = findProc(*device, proc);
+    if (!entry) return kAudioHardwareIllegalOperationError;
+    stopProc(*device, *entry);
+    // Once stopped, the IOProc is not running on another thread either.
+    waitForPeriod(*device);
+    return noErr;
 }
 
 UInt64 AudioGetCurrentHostTime() {
