@@ -38,6 +38,34 @@ public:
     std::vector<GTreeEntry*> entries;
 };
 
+// Holds the entries of a group that share one parent and lists their data objects; answers that
+// parent, or null where an entry is not one or is refused, or the parents differ. Entries outside
+// the tree (no parent) are passed over.
+template <typename Refuse>
+GTreeEntry* holdSiblings(CmContainer* group, Refuse refuse, HeldEntries& held, CmLinkedList& objects) {
+    GTreeEntry* common = nullptr;
+    CmIterator* it = group->newIterator();
+    bool sound = true;
+    while (CmObject* object = it->next()) {
+        auto* entry = dynamic_cast<GTreeEntry*>(object);
+        if (!entry || refuse(entry)) {
+            sound = false;
+            break;
+        }
+        GTreeEntry* parent = entry->getParentEntry();
+        if (!parent) continue;
+        if (!common) common = parent;
+        if (parent != common) {
+            sound = false;
+            break;
+        }
+        held.hold(entry);
+        objects.add(entry->dataObject);
+    }
+    delete it;
+    return sound ? common : nullptr;
+}
+
 } // namespace
 
 GTree::GTree(const char* rootName, CmObject* rootObject, uint32 treeFlags) : flags(treeFlags) {
@@ -253,36 +281,18 @@ bool GTree::removeEntry(GTreeEntry* entry) {
 bool GTree::removeEntries(CmContainer* entries) {
     if (!entries) return false;
     HeldEntries held;
-    GTreeEntry* common = nullptr;
     CmLinkedList objects;
-    CmIterator* it = entries->newIterator();
-    bool sound = true;
-    while (CmObject* object = it->next()) {
-        auto* entry = dynamic_cast<GTreeEntry*>(object);
-        if (!entry || entry == root) {
-            sound = false;
-            break;
-        }
-        GTreeEntry* parent = entry->getParentEntry();
-        if (!common && parent)
-            common = parent;
-        else if (parent != common) {
-            sound = false;
-            break;
-        }
-        held.hold(entry);
-        objects.add(entry->dataObject);
-    }
-    delete it;
-    if (!sound || !common) return false;
+    GTreeEntry* common = holdSiblings(entries, [this](GTreeEntry* entry) { return entry == root; }, held, objects);
+    if (!common) return false;
+    const size_t removing = held.entries.size();
     held.hold(common);
     if (informer && common->dataObject) {
         if (!informer->removeObjects(&objects, common->dataObject)) return false;
     } else {
         flags |= kTreeModified;
     }
-    for (GTreeEntry* entry : held.entries)
-        if (entry != common) common->removeSubEntry(entry);
+    for (size_t i = 0; i < removing; i++)
+        common->removeSubEntry(held.entries[i]);
     return true;
 }
 
@@ -317,31 +327,12 @@ bool GTree::moveEntry(GTreeEntry* entry, GTreeEntry* target) {
 bool GTree::moveEntries(CmContainer* entries, GTreeEntry* target) {
     if (!entries || !target) return false;
     HeldEntries held;
-    std::vector<GTreeEntry*> moving;
-    GTreeEntry* common = nullptr;
     CmLinkedList objects;
-    CmIterator* it = entries->newIterator();
-    bool sound = true;
-    while (CmObject* object = it->next()) {
-        auto* entry = dynamic_cast<GTreeEntry*>(object);
-        if (!entry || entry == target || entry->contains(target, true)) {
-            sound = false;
-            break;
-        }
-        GTreeEntry* parent = entry->getParentEntry();
-        if (!common && !parent) continue;
-        if (!common)
-            common = parent;
-        else if (parent != common) {
-            sound = false;
-            break;
-        }
-        held.hold(entry);
-        moving.push_back(entry);
-        objects.add(entry->dataObject);
-    }
-    delete it;
-    if (!sound || !common) return false;
+    GTreeEntry* common = holdSiblings(
+        entries, [target](GTreeEntry* entry) { return entry == target || entry->contains(target, true); }, held,
+        objects);
+    if (!common) return false;
+    const std::vector<GTreeEntry*> moving = held.entries;
     held.hold(common);
     held.hold(target);
     if (informer && common->dataObject && target->dataObject) {
