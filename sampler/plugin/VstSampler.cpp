@@ -28,7 +28,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -485,6 +484,16 @@ bool VstSampler::willPlay(VstSamplerPatch* node) {
     return program->isAlwaysPreload();
 }
 
+namespace {
+
+void rebindUserParametersBelow(VstSamplerPatch* node) {
+    node->rebindUserParameters();
+    for (int32 c = 0; c < node->getChildCount(); c++)
+        rebindUserParametersBelow(node->getChild(c));
+}
+
+} // namespace
+
 void VstSampler::replaceContent(VstSamplerPatch* const* targets, VstSamplerPatch* const* built, int32 count) {
     if (count <= 0) return;
     // The audio side finds the new zones only once their streams are open.
@@ -517,16 +526,11 @@ void VstSampler::replaceContent(VstSamplerPatch* const* targets, VstSamplerPatch
     } swap(voices, targets, built, count);
     runAtBlockBoundary(swap);
     // The old content now hangs on the built nodes; nothing here may point into it once it goes.
-    std::function<void(VstSamplerPatch*)> rebindParameters = [&](VstSamplerPatch* node) {
-        node->rebindUserParameters();
-        for (int32 c = 0; c < node->getChildCount(); c++)
-            rebindParameters(node->getChild(c));
-    };
     for (int32 i = 0; i < count; i++) {
         VstSamplerPatch* old = built[i];
         if (currentProgram && isPatchInside(currentProgram, old)) currentProgram = targets[i];
         if (currentSample && isZoneInPatch(currentSample, old)) currentSample = nullptr;
-        rebindParameters(targets[i]);
+        rebindUserParametersBelow(targets[i]);
         old->release();
     }
     for (int32 p = 0; voices && p < kPartCount; p++) {
