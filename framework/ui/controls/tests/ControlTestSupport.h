@@ -10,6 +10,7 @@
 #include "framework/ui/views/tests/ViewTestSupport.h"
 
 #include "framework/edit/GEditModifiers.h"
+#include "framework/foundation/FDependencies.h"
 #include "framework/foundation/FInitializer.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/FController.h"
@@ -366,6 +367,11 @@ inline UDIBitmap* paintBitmap(int32 width, int32 height, const std::function<voi
     return bitmap;
 }
 
+// The Mac key code and character of a key a test presses.
+struct TestKey {
+    uint32 code, character;
+};
+
 // A controller with a fake clock, the grey scheme with theme colours and fonts, one display, and
 // shown document windows (composited, no title bar) that close at the end.
 class ControlFixture : public ControllerFixture {
@@ -400,6 +406,30 @@ protected:
         return window;
     }
     static plat::WindowRef native(UWindow* window) { return static_cast<plat::WindowRef>(window->getNativeWindow()); }
+
+    static plat::EventRef toWindow(UWindow* window, plat::EventRef event) {
+        event->setDestination(plat::windowTarget(native(window)));
+        return event;
+    }
+    // A press and release of the key, taken by the window as its events; answers the press.
+    plat::EventRef press(UWindow* window, TestKey key, uint32 modifiers = 0) {
+        plat::EventRef down = toWindow(window, plat::inject::keyDown(key.code, key.character, modifiers));
+        toWindow(window, plat::inject::keyUp(key.code, key.character, modifiers));
+        pass();
+        return down;
+    }
+    void type(UWindow* window, const std::u32string& text) {
+        for (char32_t c : text) {
+            uint32 code = 0x100;
+            if (c < 0x80) plat::findKeyCode(char(c), code);
+            press(window, {code, uint32(c)});
+        }
+    }
+    // What a pass of the event loop does: the events, then the changes values deferred.
+    void pass() {
+        dispatchAll();
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+    }
 
     // Paints the whole window and reads what its backbuffer holds.
     struct Pixels {

@@ -20,9 +20,7 @@
 namespace {
 
 // Mac key codes and characters of the keys the tests press.
-struct Key {
-    uint32 code, character;
-};
+using Key = TestKey;
 constexpr Key kReturn{0x24, 0x0D}, kEnter{0x4C, 0x03}, kEscape{0x35, 0x1B}, kTab{0x30, 0x09}, kUp{0x7E, 0x1E},
     kDown{0x7D, 0x1F}, kDel{0x75, 0x7F};
 
@@ -52,24 +50,6 @@ protected:
         windows.push_back(dialog);
         return dialog;
     }
-    plat::EventRef toWindow(UWindow* window, plat::EventRef event) {
-        event->setDestination(plat::windowTarget(native(window)));
-        return event;
-    }
-    // A press and release of the key, taken by the window as its events.
-    plat::EventRef press(UWindow* window, Key key, uint32 modifiers = 0) {
-        plat::EventRef down = toWindow(window, plat::inject::keyDown(key.code, key.character, modifiers));
-        toWindow(window, plat::inject::keyUp(key.code, key.character, modifiers));
-        pass();
-        return down;
-    }
-    void type(UWindow* window, const std::u32string& text) {
-        for (char32_t c : text) {
-            uint32 code = 0x100;
-            if (c < 0x80) plat::findKeyCode(char(c), code);
-            press(window, {code, uint32(c)});
-        }
-    }
     // A click of the left button at a point of the view, as the window system posts it.
     void click(UView* view, const UPoint& at, uint32 clicks = 1) {
         UPoint global(at);
@@ -78,11 +58,6 @@ protected:
         toWindow(window, plat::inject::mouseDown(global.x, global.y, 1, 0, clicks));
         toWindow(window, plat::inject::mouseUp(global.x, global.y, 1, 0));
         pass();
-    }
-    // What a pass of the event loop does: the events, then the changes values deferred.
-    void pass() {
-        dispatchAll();
-        FDependencies::instance->deliverDeferredChanges(nullptr);
     }
     UTextEdit* addEdit(UView* parent, const URect& frame, UValue* value, int32 style = 0) {
         auto* edit = new UTextEdit(frame, style, value, nullptr, -1);

@@ -19,9 +19,8 @@
 
 namespace {
 
-struct Key {
-    uint32 code, character;
-};
+// Mac key codes and characters of the keys the tests press.
+using Key = TestKey;
 constexpr Key kTab{0x30, 0x09}, kLeft{0x7B, 0x1C}, kRight{0x7C, 0x1D}, kBackspace{0x33, 0x08}, kF1{0x7A, 0x10},
     kF2{0x78, 0x10};
 
@@ -43,27 +42,6 @@ protected:
         GCommandManager::global().removeKeyCommands("Edit", "Copy");
         GCommandManager::global().removeKeyCommands("Edit", "Undo");
         plat::clearClipboard();
-    }
-    plat::EventRef toWindow(UWindow* window, plat::EventRef event) {
-        event->setDestination(plat::windowTarget(native(window)));
-        return event;
-    }
-    plat::EventRef press(UWindow* window, Key key, uint32 modifiers = 0) {
-        plat::EventRef down = toWindow(window, plat::inject::keyDown(key.code, key.character, modifiers));
-        toWindow(window, plat::inject::keyUp(key.code, key.character, modifiers));
-        pass();
-        return down;
-    }
-    void type(UWindow* window, const std::u32string& text) {
-        for (char32_t c : text) {
-            uint32 code = 0x100;
-            if (c < 0x80) plat::findKeyCode(char(c), code);
-            press(window, {code, uint32(c)});
-        }
-    }
-    void pass() {
-        dispatchAll();
-        FDependencies::instance->deliverDeferredChanges(nullptr);
     }
     // An editor at (10, 20) of a shown window, holding the keyboard focus.
     UTextEditorView* showEditor(int32 style, UValue* value = nullptr, const URect& frame = URect(10, 20, 110, 70)) {

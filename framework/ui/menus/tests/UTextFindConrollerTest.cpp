@@ -55,11 +55,6 @@ protected:
             out.push_back(list->getStringAt(i));
         return out;
     }
-    void pass() {
-        dispatchAll();
-        FDependencies::instance->deliverDeferredChanges(nullptr);
-    }
-
     std::string group;
 };
 
