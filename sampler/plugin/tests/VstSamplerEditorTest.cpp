@@ -140,19 +140,7 @@ TEST_F(HostedEditor, TheHostsDrawingAndClicksReachTheEditorsWindow) {
     int parent = 0;
     ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, &parent, 0.0f), 1);
     std::vector<std::string> log;
-    struct Logged : UView {
-        Logged(const URect& frame, std::vector<std::string>& log) : UView(frame), log(log) {}
-        bool mouseDown(const UPoint& where) override {
-            log.push_back("click " + std::to_string(where.x) + "," + std::to_string(where.y));
-            return true;
-        }
-        bool draw(const URect& rect) override {
-            log.push_back("draw");
-            return true;
-        }
-        std::vector<std::string>& log;
-    };
-    editor->getWindow()->addView(new Logged(URect(100, 50, 200, 150), log));
+    editor->getWindow()->addView(new ClickLogView(URect(100, 50, 200, 150), log));
     // The host shows the pane it embeds the window in.
     editor->getWindow()->show();
     EXPECT_EQ(e->dispatcher(e, effEditMouse, 120, 60, nullptr, 0.0f), 1);

@@ -12,6 +12,7 @@
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/FControlNode.h"
 #include "framework/ui/skin/tests/SkinTestSupport.h"
+#include "framework/ui/views/tests/ViewTestSupport.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UWindow.h"
 
@@ -215,19 +216,7 @@ TEST_F(UPluginEditorTest, KeysDrawingAndClicksGoToTheToolkit) {
                                                                       {"up", UKeyCode('a', 0, 0)}}));
     ASSERT_TRUE(editor.open(nullptr));
     std::vector<std::string> log;
-    struct Clicked : UView {
-        Clicked(const URect& frame, std::vector<std::string>& log) : UView(frame), log(log) {}
-        bool mouseDown(const UPoint& where) override {
-            log.push_back("click " + std::to_string(where.x) + "," + std::to_string(where.y));
-            return true;
-        }
-        bool draw(const URect& rect) override {
-            log.push_back("draw");
-            return true;
-        }
-        std::vector<std::string>& log;
-    };
-    editor.getWindow()->addView(new Clicked(URect(10, 10, 50, 50), log));
+    editor.getWindow()->addView(new ClickLogView(URect(10, 10, 50, 50), log));
     EXPECT_TRUE(editor.mouseDown(UPoint(20, 30)));
     EXPECT_FALSE(editor.mouseDown(UPoint(100, 100)));
     editor.draw(URect(0, 0, 200, 200));

@@ -66,6 +66,21 @@ public:
     std::vector<URect> sizes;
 };
 
+// A view that logs its clicks ("click X,Y" in its own coordinates) and its drawing ("draw").
+class ClickLogView : public UView {
+public:
+    ClickLogView(const URect& frame, Log& log) : UView(frame), log(log) {}
+    bool mouseDown(const UPoint& where) override {
+        log.push_back("click " + std::to_string(where.x) + "," + std::to_string(where.y));
+        return true;
+    }
+    bool draw(const URect&) override {
+        log.push_back("draw");
+        return true;
+    }
+    Log& log;
+};
+
 // Records the change messages of the objects it depends on.
 class ChangeRecorder : public CmObject {
 public:
