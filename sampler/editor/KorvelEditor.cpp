@@ -10,6 +10,8 @@
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/UPanel.h"
 #include "sampler/editor/KorvelChildWindow.h"
+#include "sampler/editor/views/VsKeyZonesController.h"
+#include "sampler/editor/views/VsNavigation.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
@@ -269,6 +271,14 @@ void KorvelEditor::samplerChanged(int32 what) {
         break;
     }
     changed(what);
+}
+
+void KorvelEditor::setKeyZoneZoom(const KeyZoneZoom& zoom) {
+    IController* page = findRegistered("keyzones");
+    if (auto* keyZones = page ? dynamic_cast<VsKeyZonesController*>(page->getObject()) : nullptr) {
+        keyZones->getNavigation()->setPosition(zoom, true);
+        keyZones->refreshView();
+    }
 }
 
 void KorvelEditor::parameterChanged(int32 index, float value) {

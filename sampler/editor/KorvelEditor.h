@@ -86,6 +86,8 @@ public:
     bool setBusy(bool busy) override;
     bool isBusy() override { return busy; }
     void setLearnedController(int32 channel, int32 controller, float value) override;
+    // The key-zone page's navigation takes the record, as a view that scrolled itself asks.
+    void setKeyZoneZoom(const KeyZoneZoom& zoom) override;
     int32 getLearnedController() const { return learnedController; }
     void showHelp() override { showManual(); }
     int32 confirmOutputConfiguration(int32 mono, int32 stereo, int32 surround) override {

@@ -34,6 +34,10 @@ public:
     // Both interfaces queue the keyboard's notes; the default does nothing.
     void playKey(int32 type, int32 key, int32 velocity) override {}
 
+    UView* getKeyboardView() const { return keyboard; }
+    // Not held: the skin's view tree owns it.
+    void setKeyboardView(UView* view) { keyboard = view; }
+
 protected:
     // The skin's keyboard view, once the full editor has made it; the key displays go to it.
     UView* keyboard = nullptr;

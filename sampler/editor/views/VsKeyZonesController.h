@@ -1,0 +1,62 @@
+#pragma once
+
+#include "sampler/editor/VsEditorController.h"
+#include "sampler/editor/views/KeyZonesView.h"
+
+class VsNavigation;
+class VstSample;
+class VstSamplerPatch;
+
+// The key-zone page: makes the page's key-zone view (and overviews) for the skin, owns the page's
+// navigation and keeps the view, the on-screen keyboard and the current program's zoom record in
+// step with it; the editor's zone commands reach the view through it.
+class VsKeyZonesController : public VsEditorController {
+    CM_DECLARE_CLASS(VsKeyZonesController, VsEditorController)
+    CM_DECLARE_CLONE(VsKeyZonesController)
+public:
+    explicit VsKeyZonesController(KorvelEditor* editor);
+    // Shares the navigation.
+    VsKeyZonesController(const VsKeyZonesController& other);
+    VsKeyZonesController& operator=(const VsKeyZonesController&) = delete;
+    ~VsKeyZonesController() override;
+
+    // The page's own values, then the editor's.
+    UValue* getValue(const char* name) override;
+    // The navigation's values as "navigation".
+    IController* getController(const char* name) override;
+    // "keyzones" once as the page view; "macroKeyzones", or "keyzones" again, an overview.
+    UView* createView(FViewNode* description, UIDescription* skin) override;
+    void update(CmObject* sender, int32 message) override;
+
+    void loadProgramZoom();
+    // After any change of the navigation: its scale and visible share from the zoom level, then
+    // the view, the keyboard and the program's record.
+    void applyZoom();
+    void refreshView();
+    KeyZonesView* setLocked(bool locked);
+    void setPatternFill(bool on);
+    void centerZone(VstSamplerPatch* program, VstSample* zone);
+    void moveZones(VstSamplerPatch* program, int32 keyDelta, int32 velocityDelta, bool moveRootKey);
+    void resizeZones(VstSamplerPatch* program, int32 lowKeyDelta, int32 highKeyDelta, int32 lowVelocityDelta,
+                     int32 highVelocityDelta);
+    bool onWheel(UPoint& where, float distance);
+
+    VsNavigation* getNavigation() const { return navigation; }
+    KeyZonesView* getView() const { return view; }
+
+private:
+    VsNavigation* navigation = nullptr;
+    KeyZonesView* view = nullptr;
+};
+
+// The macro page's overview of the zones: no mouse, redrawn when the current zone or program
+// changes.
+class KeyZonesMacroView : public KeyZonesView {
+public:
+    KeyZonesMacroView(const CRect& size, KorvelEditor* editor);
+    ~KeyZonesMacroView() override;
+    void update(CmObject* sender, int32 message) override;
+
+private:
+    KorvelEditor* editor;
+};
