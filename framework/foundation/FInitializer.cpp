@@ -1,5 +1,8 @@
 #include "framework/foundation/FInitializer.h"
 
+#include "framework/foundation/FPostInitializer.h"
+#include "framework/foundation/FPreInitializer.h"
+#include "framework/foundation/FTerminator.h"
 #include "framework/object/CmLinkedList.h"
 
 #include <cstring>
@@ -74,4 +77,11 @@ void FInitializer::clearList() {
     CmLinkedList* list = initializers;
     initializers = nullptr;
     releaseObject(list);
+}
+
+void clearStartupHooks() {
+    FPreInitializer::clearList();
+    FInitializer::clearList();
+    FPostInitializer::clearList();
+    FTerminator::clearList();
 }

@@ -39,3 +39,7 @@ private:
     const char* predecessor = nullptr;
     Function function = nullptr;
 };
+
+// Drops the four start-up lists (pre-initializers, initializers, post-initializers, terminators)
+// unrun: a start-up that cannot go on, and a module that goes, leave none behind.
+void clearStartupHooks();

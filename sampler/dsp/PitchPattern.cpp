@@ -2,18 +2,75 @@
 
 #include "sampler/files/VstFileStream.h"
 
-PitchPattern::PitchPattern() {
-    for (auto& entry : stepTable) {
-        entry[0] = 255;
-        entry[1] = 0;
-    }
-    recompute();
+#include <algorithm>
+
+namespace {
+
+constexpr uint8 kFree = 255;
+
+// Stored starts and ends are bytes of any value; they index the four offsets.
+int boundedPosition(int position) {
+    return std::clamp(position, 0, PitchPattern::kPatternCount - 1);
 }
 
-void PitchPattern::recompute() {
+} // namespace
+
+PitchPattern::PitchPattern() {
+    reset();
+}
+
+void PitchPattern::reset() {
+    static constexpr int8 kKeys[kPatternCount] = {24, 25, 26, 27}, kStarts[kPatternCount] = {0, 0, 1, 1},
+                          kEnds[kPatternCount] = {1, 0, 1, 0};
+    for (auto& entry : stepTable) {
+        entry[0] = kFree;
+        entry[1] = 0;
+    }
+    heldCount = 0;
+    currentIndex = 0;
+    for (int i = 0; i < kPatternCount; i++) {
+        extraValues[i] = 0;
+        keys[i] = kKeys[i];
+        startValues[i] = kStarts[i];
+        endValues[i] = kEnds[i];
+    }
+    enabled = false;
+    begin();
+}
+
+void PitchPattern::begin() {
     currentValue = startValues[currentIndex];
-    const int8 difference = static_cast<int8>(endValues[currentIndex] - startValues[currentIndex]);
-    direction = difference > 1 ? int8(1) : (difference < -1 ? int8(-1) : difference);
+    // The difference is taken in 8 bits, as the stored bytes are.
+    const int8 difference = int8(endValues[currentIndex] - startValues[currentIndex]);
+    direction = int8(std::clamp(int(difference), -1, 1));
+}
+
+int PitchPattern::mapNoteOn(int key) {
+    const int mapped = std::clamp(key + int(extraValues[boundedPosition(currentValue)]), 0, 127);
+    const int end = endValues[currentIndex];
+    int next = int(currentValue) + direction;
+    if ((direction > 0 && next > end) || (direction < 0 && next < end)) next = startValues[currentIndex];
+    currentValue = int8(next);
+    if (key >= 0 && key < 128) {
+        for (auto& entry : stepTable)
+            if (entry[0] == kFree) {
+                entry[0] = uint8(key);
+                entry[1] = uint8(mapped);
+                heldCount++;
+                break;
+            }
+    }
+    return mapped;
+}
+
+int PitchPattern::mapNoteOff(int key) {
+    for (auto& entry : stepTable)
+        if (entry[0] != kFree && int(entry[0]) == key) {
+            entry[0] = kFree;
+            heldCount--;
+            return entry[1];
+        }
+    return key;
 }
 
 bool PitchPattern::save(VstFileStream& stream) {
@@ -43,7 +100,7 @@ bool PitchPattern::load(VstFileStream& stream) {
             startValues[i] = bytes[i * 4 + 2];
             endValues[i] = bytes[i * 4 + 3];
         }
-        recompute();
+        begin();
         return true;
     }
     enabled = false;
@@ -59,7 +116,7 @@ bool PitchPattern::selectByKey(int8 key) {
     for (int i = 0; i < kPatternCount; i++) {
         if (keys[i] == key) {
             currentIndex = static_cast<int8>(i);
-            recompute();
+            begin();
             return true;
         }
     }
@@ -69,19 +126,19 @@ bool PitchPattern::selectByKey(int8 key) {
 void PitchPattern::setStartValue(int index, int8 value) {
     if (!valid(index)) return;
     startValues[index] = value;
-    recompute();
+    begin();
 }
 
 void PitchPattern::setEndValue(int index, int8 value) {
     if (!valid(index)) return;
     endValues[index] = value;
-    recompute();
+    begin();
 }
 
 void PitchPattern::setKey(int index, int8 key) {
     if (valid(index)) keys[index] = key;
 }
 
-void PitchPattern::setExtraValue(int index, int8 value) {
-    if (valid(index)) extraValues[index] = value;
+void PitchPattern::setOffset(int position, int8 semitones) {
+    if (valid(position)) extraValues[position] = semitones;
 }

@@ -7,9 +7,6 @@
 #include "framework/foundation/FClassRegistry.h"
 #include "framework/foundation/FHostClasses.h"
 #include "framework/foundation/FInitializer.h"
-#include "framework/foundation/FPostInitializer.h"
-#include "framework/foundation/FPreInitializer.h"
-#include "framework/foundation/FTerminator.h"
 #include "framework/foundation/FUnknown.h"
 #include "framework/ui/drawing/UIconDict.h"
 #include "framework/ui/skin/UIEventCollection.h"
@@ -114,10 +111,7 @@ void shutDownModule() {
     }
     UIWizard::deleteInstance();
     FClassRegistry::destroy();
-    FPreInitializer::clearList();
-    FInitializer::clearList();
-    FPostInitializer::clearList();
-    FTerminator::clearList();
+    clearStartupHooks();
     // The host classes' registration waits for an application object that never came.
     FHostClasses::discardRegistrationHooks();
 }

@@ -1,19 +1,34 @@
 #include "sampler/editor/VsRandomTable.h"
 
-#include <cstdlib>
+#include <cstdint>
 
 namespace {
+
+// The tables come from a generator of their own: drawing from the C library's would move the
+// host's own random sequence. Park and Miller's minimal standard, 1 .. 2^31 - 2.
+class TableGenerator {
+public:
+    static constexpr double kRange = 2147483647.0;
+    uint32_t next() {
+        state = uint32_t((uint64_t(state) * 16807u) % 2147483647u);
+        return state;
+    }
+
+private:
+    uint32_t state = 1;
+};
+
 struct RandomTables {
     float raw[VsRandomTable::kSize];
     float smoothed[VsRandomTable::kSize];
 
     RandomTables() {
-        double previous = 0.0;
+        TableGenerator generator;
+        float previous = 0.0f;
         for (int32 i = 0; i < VsRandomTable::kSize; i++) {
-            double value = static_cast<double>(std::rand()) * 2.0 / 2147483648.0 - 1.0;
-            raw[i] = static_cast<float>(value);
-            previous = previous * 0.75 + value * 0.45;
-            smoothed[i] = static_cast<float>(previous);
+            raw[i] = float(double(generator.next()) * 2.0 / TableGenerator::kRange - 1.0);
+            previous = previous * 0.75f + raw[i] * 0.45f;
+            smoothed[i] = previous;
         }
     }
 };

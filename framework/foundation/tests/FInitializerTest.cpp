@@ -27,21 +27,14 @@ bool fail() {
 }
 constexpr FInitializer::Function slotFunctions[] = {record<0>, record<1>, record<2>, record<3>, record<4>};
 
-void clearAll() {
-    FPreInitializer::clearList();
-    FInitializer::clearList();
-    FPostInitializer::clearList();
-    FTerminator::clearList();
-}
-
 // Starts and ends without the hooks the linked framework registered.
 class FInitializerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clearAll();
+        clearStartupHooks();
         calls.clear();
     }
-    void TearDown() override { clearAll(); }
+    void TearDown() override { clearStartupHooks(); }
 };
 
 struct Hook {
@@ -56,6 +49,28 @@ struct OrderCase {
 };
 
 } // namespace
+
+TEST_F(FInitializerTest, ClearingTheStartupHooksDropsAllFourListsUnrun) {
+    slotNames[0] = "pre";
+    slotNames[1] = "init";
+    slotNames[2] = "post";
+    slotNames[3] = "end";
+    // The hooks list themselves when made.
+    FPreInitializer pre(record<0>, "pre", 0);
+    FInitializer init(record<1>, "init", nullptr);
+    FPostInitializer post(record<2>, "post");
+    FTerminator end(record<3>, "end");
+    clearStartupHooks();
+    EXPECT_TRUE(FPreInitializer::runAll());
+    EXPECT_TRUE(FInitializer::runAll());
+    EXPECT_TRUE(FPostInitializer::runAll());
+    EXPECT_TRUE(FTerminator::runAll());
+    EXPECT_TRUE(calls.empty());
+    // Lists made after that work as before.
+    FInitializer again(record<1>, "init", nullptr);
+    EXPECT_TRUE(FInitializer::runAll());
+    EXPECT_EQ(calls, std::vector<std::string>{"init"});
+}
 
 TEST_F(FInitializerTest, RunsInDependencyOrder) {
     const OrderCase cases[] = {
@@ -110,7 +125,7 @@ TEST_F(FInitializerTest, AbandonedStartUpRunsNothingElse) {
     FPostInitializer post(record<1>, "post");
     FTerminator term(record<2>, "term");
     EXPECT_TRUE(FPreInitializer::runAll());
-    if (!FInitializer::runAll()) clearAll();
+    if (!FInitializer::runAll()) clearStartupHooks();
     EXPECT_TRUE(FPostInitializer::runAll());
     EXPECT_TRUE(FTerminator::runAll());
     EXPECT_EQ(calls, (std::vector<std::string>{"pre", "fail"}));

@@ -13,7 +13,6 @@
 #include "framework/foundation/FMessenger.h"
 #include "framework/foundation/FPostInitializer.h"
 #include "framework/foundation/FPreInitializer.h"
-#include "framework/foundation/FTerminator.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UAlert.h"
@@ -107,13 +106,6 @@ template <size_t N> UMenu* buildMenu(const char* title, uint32 flags, const Menu
     return menu;
 }
 
-void discardStartupLists() {
-    FPreInitializer::clearList();
-    FInitializer::clearList();
-    FPostInitializer::clearList();
-    FTerminator::clearList();
-}
-
 // Trimmed of surrounding white space, then every double quote taken out.
 std::string commandLinePath(const char* text) {
     const std::string line(text);
@@ -203,7 +195,7 @@ UApplication::~UApplication() {
     // The schemes and the font table their theme fonts filled were set up by this application.
     UScheme::releaseSchemes();
     UFontTable::deleteInstance();
-    discardStartupLists();
+    clearStartupHooks();
     FHostClasses::discardRegistrationHooks();
     guiThread.reset();
     global = nullptr;
@@ -223,12 +215,12 @@ void UApplication::run() {
     if (!preInitialize() || failed) {
         failed = true;
         closeSplash();
-        discardStartupLists();
+        clearStartupHooks();
         return;
     }
     if (!FInitializer::runAll()) {
         closeSplash();
-        discardStartupLists();
+        clearStartupHooks();
         failed = true;
         return;
     }

@@ -6,8 +6,6 @@
 #include "framework/foundation/FLock.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
-#include "framework/foundation/FPostInitializer.h"
-#include "framework/foundation/FPreInitializer.h"
 #include "framework/foundation/FScopedLock.h"
 #include "framework/foundation/FTerminator.h"
 #include "framework/foundation/FThread.h"
@@ -100,10 +98,7 @@ UController::UController(int32 mode) : mode(mode) {
     UDesktop::setDesktop(new UDesktop);
     if (!platformInit()) {
         quitFlag = true;
-        FPreInitializer::clearList();
-        FInitializer::clearList();
-        FPostInitializer::clearList();
-        FTerminator::clearList();
+        clearStartupHooks();
     }
     UColorSpace::setGlobal(new UColorSpace);
     releaseList.setOwnership(CmContainer::kOwning);

@@ -2,9 +2,6 @@
 
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FInitializer.h"
-#include "framework/foundation/FPostInitializer.h"
-#include "framework/foundation/FPreInitializer.h"
-#include "framework/foundation/FTerminator.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/drawing/UScheme.h"
 
@@ -45,10 +42,7 @@ bool UPluginApplication::initialize() {
     preInitialize();
     UController* controller = UController::getController();
     if (!controller || controller->isQuitting()) {
-        FPreInitializer::clearList();
-        FInitializer::clearList();
-        FPostInitializer::clearList();
-        FTerminator::clearList();
+        clearStartupHooks();
         return false;
     }
     if (!FInitializer::runAll()) return false;

@@ -34,7 +34,7 @@ TEST(PitchPatternTest, RoundTrip) {
         PitchPattern source;
         source.setEnabled(true);
         for (int i = 0; i < PitchPattern::kPatternCount; i++) {
-            source.setExtraValue(i, int8(-i));
+            source.setOffset(i, int8(-i));
             source.setKey(i, int8(60 + i));
             source.setStartValue(i, int8(10 * i));
             source.setEndValue(i, int8(-10 * i));
@@ -47,7 +47,7 @@ TEST(PitchPatternTest, RoundTrip) {
         EXPECT_EQ(stream.tell(), PitchPattern::kStoredSize);
         EXPECT_TRUE(copy.isEnabled());
         for (int i = 0; i < PitchPattern::kPatternCount; i++) {
-            EXPECT_EQ(copy.getExtraValue(i), -i);
+            EXPECT_EQ(copy.getOffset(i), -i);
             EXPECT_EQ(copy.getKey(i), 60 + i);
             EXPECT_EQ(copy.getStartValue(i), 10 * i);
             EXPECT_EQ(copy.getEndValue(i), -10 * i);
@@ -137,4 +137,67 @@ TEST(PitchPatternTest, SelectByKey) {
     pattern.setStartValue(-1, 5);
     EXPECT_EQ(pattern.getKey(4), 0);
     EXPECT_EQ(pattern.getCurrentIndex(), 0);
+}
+
+TEST(PitchPatternTest, RowsWalkTheirPositionsAndTransposeHeldKeys) {
+    PitchPattern pattern;
+    pattern.setOffset(0, 12);
+    pattern.setOffset(1, -12);
+    // Row 0 alternates positions 0 and 1; row 1 stays at 0; row 3 alternates 1 and 0.
+    struct Row {
+        int8 rowKey;
+        std::vector<int> mapped;
+    } rows[] = {{24, {72, 48, 72, 48}}, {25, {72, 72, 72}}, {26, {48, 48}}, {27, {48, 72, 48}}};
+    for (const Row& row : rows) {
+        ASSERT_TRUE(pattern.selectByKey(row.rowKey));
+        std::vector<int> got;
+        for (size_t i = 0; i < row.mapped.size(); i++) {
+            got.push_back(pattern.mapNoteOn(60));
+            EXPECT_EQ(pattern.mapNoteOff(60), got.back());
+        }
+        EXPECT_EQ(got, row.mapped) << int(row.rowKey);
+    }
+    EXPECT_EQ(pattern.getHeldCount(), 0);
+    // Bounded to the key range; unknown note-offs come back as they are.
+    pattern.selectByKey(24);
+    pattern.setOffset(0, 100);
+    EXPECT_EQ(pattern.mapNoteOn(60), 127);
+    pattern.setOffset(1, -100);
+    EXPECT_EQ(pattern.mapNoteOn(10), 0);
+    EXPECT_EQ(pattern.getHeldCount(), 2);
+    EXPECT_EQ(pattern.mapNoteOff(99), 99);
+    EXPECT_EQ(pattern.getHeldCount(), 2);
+    pattern.reset();
+    EXPECT_EQ(pattern.getHeldCount(), 0);
+    EXPECT_EQ(pattern.getOffset(0), 0);
+    EXPECT_EQ(pattern.mapNoteOff(60), 60);
+}
+
+TEST(PitchPatternTest, OnlyOneHundredTwentyEightKeysAreRemembered) {
+    PitchPattern pattern;
+    pattern.setOffset(0, 1);
+    pattern.setOffset(1, 1);
+    for (int i = 0; i < 128; i++)
+        EXPECT_EQ(pattern.mapNoteOn(60), 61);
+    EXPECT_EQ(pattern.getHeldCount(), 128);
+    EXPECT_EQ(pattern.mapNoteOn(62), 63);
+    EXPECT_EQ(pattern.getHeldCount(), 128);
+    EXPECT_EQ(pattern.mapNoteOff(62), 62);
+    EXPECT_EQ(pattern.mapNoteOff(60), 61);
+}
+
+TEST(PitchPatternTest, StoredPositionsOutsideTheFourOffsetsStayOnThem) {
+    // A record whose row 0 runs from 100 to 120: positions past the four offsets read the last.
+    std::vector<uint8> bytes = {1, 0, 0, 0, 1, 0};
+    for (int i = 0; i < PitchPattern::kPatternCount; i++) {
+        const std::vector<uint8> row = {uint8(i == 3 ? 7 : 0), uint8(24 + i), uint8(i == 0 ? 100 : 0),
+                                        uint8(i == 0 ? 120 : 0)};
+        bytes.insert(bytes.end(), row.begin(), row.end());
+    }
+    VstMemoryStream stream(bytes.data(), int64(bytes.size()));
+    PitchPattern pattern;
+    ASSERT_TRUE(pattern.load(stream));
+    pattern.begin();
+    for (int i = 0; i < 300; i++)
+        EXPECT_EQ(pattern.mapNoteOn(60), 67) << i;
 }

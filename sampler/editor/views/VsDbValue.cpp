@@ -67,7 +67,7 @@ void VsDbValue::toString(FTypes::String& out) const {
 
 void VsDbValue::fromString(const char* text) {
     double level = 0.0;
-    if (!CPresetObject::parseDouble(text, level) || std::isnan(level)) return;
+    if (!CPresetObject::parseDouble(text, level) || !std::isfinite(level)) return;
     setGain(gainOf(level));
 }
 
