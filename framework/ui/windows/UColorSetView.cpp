@@ -111,7 +111,7 @@ bool UColorSetView::findItemAt(const UPoint& where, int32* item, int32* column) 
     if (!URect(0, 0, getWidth(), getHeight()).pointInside(where)) return false;
     const int32 c = std::max(1, strip.getWidth() / itemCount);
     const int32 found = std::clamp((where.x - strip.left) / c, 0, itemCount - 1);
-    if (item) *item = where.x < strip.left ? 0 : found;
+    if (item) *item = found;
     return true;
 }
 
