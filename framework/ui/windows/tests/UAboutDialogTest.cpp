@@ -10,6 +10,13 @@
 #include "framework/ui/menus/ULabel.h"
 #include "framework/ui/views/UWindowMover.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 // Records the clicks it is given.
@@ -78,11 +85,29 @@ TEST_F(UAboutDialogTest, APictureSizesItAndADragGoesToTheWindowMover) {
     about->close();
     about->release();
 
-    // A resource that cannot be loaded gives the name instead.
+    // The picture of a bundle resource file; one that cannot be loaded gives the name instead.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("about-dialog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const char* old = std::getenv("SAMPLER_RESOURCES_DIR");
+    const std::string saved = old ? old : "";
+    ::setenv("SAMPLER_RESOURCES_DIR", folder.c_str(), 1);
+    std::vector<uint8> pixels(140 * 90 * 4, 255);
+    ASSERT_TRUE(plat::writePng((folder / "bmp00123.png").string(), pixels.data(), 140, 90, 140 * 4));
+    auto* fromResource = new UAboutDialog(false, "About", 123, false);
+    EXPECT_EQ(fromResource->getWidth(), 140);
+    EXPECT_EQ(fromResource->getHeight(), 90);
+    EXPECT_NE(dynamic_cast<UImage*>(fromResource->getFirstChild()), nullptr);
+    fromResource->release();
     auto* missing = new UAboutDialog(false, "About", 99999, true);
     EXPECT_EQ(missing->getWidth(), 300);
     EXPECT_NE(dynamic_cast<ULabel*>(missing->getFirstChild()), nullptr);
     missing->release();
+    if (old)
+        ::setenv("SAMPLER_RESOURCES_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("SAMPLER_RESOURCES_DIR");
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(UAboutDialogTest, StatusTextsNeedAStatusLabelAndInsetLabelsKeepTheirMargins) {
