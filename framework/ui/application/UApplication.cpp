@@ -334,7 +334,7 @@ void UApplication::setStartupStatus(const char* text) {
     auto* about = dynamic_cast<UAboutDialog*>(splash);
     if (!about) return;
     const std::string before = about->getStatusText();
-    if (about->isStartupMode())
+    if (about->isSplash())
         about->setStatusText((std::string(initializingText.getText()) + (text ? text : "")).c_str());
     else if (text && *text)
         about->setStatusText(text);

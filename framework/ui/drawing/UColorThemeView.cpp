@@ -75,6 +75,8 @@ void UThemeMatrixDef::pickColor(UColorThemeItem* item) {
     selector->setColor(color);
     selector->addDependent(this);
     selector->run();
+    // The dialog applied each "Apply" at once: a Cancel takes the item and the theme back.
+    if (selector->wasCancelled()) selector->setColor(color);
     selector->removeDependent(this);
     selector->release();
     selector = nullptr;

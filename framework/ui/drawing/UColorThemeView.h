@@ -10,7 +10,8 @@ class UColorThemeItem;
 class UMatrixView;
 
 // The rows of the theme editor: one per item (its colour swatch, its name) and a last row that
-// adds an item. A click on a swatch runs the colour picker, whose changes are applied at once.
+// adds an item. A click on a swatch runs the colour dialog: each colour it applies takes effect at
+// once, and its Cancel brings the item's colour back.
 class UThemeMatrixDef : public UMatrixDef {
     CM_DECLARE_CLASS(UThemeMatrixDef, UMatrixDef)
 public:
@@ -26,7 +27,7 @@ public:
     // Swatch: the picker; name: rename (an empty name removes the item); last row: add an item
     // by a scheme colour name. Always answers true.
     bool editCell(URect& cell, int32 column, int32 row, bool byKey) override;
-    // The picker's changes recolour the item being picked and apply the theme with it.
+    // The colours the dialog applies recolour the item being picked and apply the theme with it.
     void update(CmObject* sender, int32 message) override;
 
     UColorTheme* getTheme() const { return theme; }

@@ -20,6 +20,7 @@
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/menus/ULabel.h"
 #include "framework/ui/windows/UAboutDialog.h"
 #include "framework/ui/views/UWindow.h"
 #include "framework/ui/views/UWindowMover.h"
@@ -423,17 +424,27 @@ TEST_F(UApplicationSkinTest, TeardownTakesTheSkinManagerAndTheBuilder) {
 TEST_F(UApplicationTest, StartupStatusShowsOnTheAboutDialog) {
     RecordingApplication app;
     app.setStartupStatus("ignored without splash");
-    auto* splash = new UAboutDialog(URect(0, 0, 300, 200), "About", true);
+    auto* splash = new UAboutDialog(true, "About", static_cast<UBitmap*>(nullptr), false);
     app.setSplashWindow(splash);
     app.setStartupStatus("Fonts");
+    EXPECT_EQ(splash->getStatusText(), "") << "no status label yet";
+    splash->setStatusLabel(addInsetLabel(splash, "", nullptr, ULabel::kLeft | ULabel::kBottom, 8, 8));
+    app.setStartupStatus("Fonts");
     EXPECT_EQ(splash->getStatusText(), "Initializing: Fonts");
-    splash->setStartupMode(false);
-    app.setStartupStatus("");
-    EXPECT_EQ(splash->getStatusText(), "Initializing: Fonts") << "an empty text leaves the line";
-    app.setStartupStatus("Ready");
-    EXPECT_EQ(splash->getStatusText(), "Ready");
     app.closeSplash();
     EXPECT_EQ(app.getSplashWindow(), nullptr);
+
+    // The about box shows the texts as they come; an empty one leaves the line.
+    auto* about = new UAboutDialog(false, "About", static_cast<UBitmap*>(nullptr), false);
+    about->setStatusLabel(addInsetLabel(about, "", nullptr, ULabel::kLeft | ULabel::kBottom, 8, 8));
+    app.setSplashWindow(about);
+    app.setStartupStatus("Fonts");
+    EXPECT_EQ(about->getStatusText(), "Fonts");
+    app.setStartupStatus("");
+    EXPECT_EQ(about->getStatusText(), "Fonts") << "an empty text leaves the line";
+    app.setStartupStatus("Ready");
+    EXPECT_EQ(about->getStatusText(), "Ready");
+    app.closeSplash();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "framework/ui/application/UHostMenuBar.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenuBar.h"
+#include "framework/ui/menus/ULabel.h"
 #include "framework/ui/windows/UAboutDialog.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,8 @@ TEST(UPluginContextTest, TextsAndTranslations) {
     EXPECT_EQ(context.translate(nullptr, out, 8), kInvalidArgument);
     EXPECT_EQ(context.translate("Cancel", nullptr, 8), kInvalidArgument);
 
-    auto* splash = new UAboutDialog(URect(0, 0, 300, 200), "About", false);
+    auto* splash = new UAboutDialog(false, "About", static_cast<UBitmap*>(nullptr), false);
+    splash->setStatusLabel(addLabel(splash, URect(8, 170, 292, 190), "", nullptr, ULabel::kLeft));
     application.setSplashWindow(splash);
     context.showStartupStatus("Loading");
     EXPECT_EQ(splash->getStatusText(), "Loading");

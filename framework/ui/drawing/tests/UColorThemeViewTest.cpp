@@ -22,9 +22,12 @@
 #include "framework/ui/views/UMatrixView.h"
 #include "framework/ui/views/UViewSupport.h"
 #include "framework/ui/views/tests/ViewTestSupport.h"
+#include "framework/ui/windows/UColorCell.h"
 #include "framework/ui/windows/UColorSelector.h"
+#include "framework/ui/windows/UColorSelectorDialog.h"
+#include "framework/ui/values/USpecialValues.h"
+#include "framework/ui/views/UPanel.h"
 #include "platform/PlatClock.h"
-#include "platform/PlatColorPicker.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
 #include "platform/PlatWindows.h"
@@ -44,16 +47,10 @@ struct DependentSpy : IColorThemeDependent {
     std::vector<std::pair<UColorTheme*, UColorThemeItem*>> calls;
 };
 
-plat::PickerColor picker(uint32 rgb) {
-    return {uint16(((rgb >> 16) & 0xFF) << 8), uint16(((rgb >> 8) & 0xFF) << 8), uint16((rgb & 0xFF) << 8)};
-}
-
 class UColorThemeViewTest : public ::testing::Test {
 protected:
     UColorThemeViewTest() {
         plat::resetInput();
-        plat::clearColorPickerSessions();
-        plat::clearColorPickerRuns();
         UCommonDialog::clearScript();
         UCommonDialog::clearQuestions();
         theme.findItem("accent", true)->setColor(1.f, 0.f, 0.f);
@@ -62,7 +59,7 @@ protected:
     ~UColorThemeViewTest() override {
         if (window) window->release();
         UCommonDialog::clearScript();
-        plat::clearColorPickerSessions();
+        plat::setModalLoopHook(nullptr);
         // The built-in scheme was for these renders only.
         UScheme::releaseSchemes();
     }
@@ -180,41 +177,79 @@ TEST_F(UColorThemeViewTest, AppliedChangesSetTheRowCountFromTheListsTheme) {
     UColorThemeManager::get().applyTheme(&theme, nullptr);
 }
 
-TEST_F(UColorThemeViewTest, PickingAColourAppliesEveryChangeAndCancelRestores) {
+TEST_F(UColorThemeViewTest, TheColourDialogAppliesEachColourAndCancelRestores) {
     make();
     DependentSpy spy;
     UColorThemeItem* accent = theme.getItem(0);
-    plat::pushColorPickerSession({{picker(0x336699), picker(0x336699), picker(0x00FF00)}, true});
+    // Each run of the dialog plays the steps on it, once.
+    auto onDialog = [](std::function<void(UColorSelectorDialog&)> steps) {
+        plat::setModalLoopHook([steps, done = false](plat::WindowRef window) mutable {
+            auto* dialog = dynamic_cast<UColorSelectorDialog*>(UDesktop::getDesktop()->getFrontModalWindow());
+            if (!done && dialog) steps(*dialog);
+            done = true;
+            if (!dialog || !dialog->isClosed()) plat::quitAppModalLoop(window);
+        });
+    };
+    auto press = [](UColorSelectorDialog& d, int32 tag) {
+        auto* button = static_cast<UControl*>(tag == UColorSelectorDialog::kTagOK ? d.getDefaultButton()
+                                                                                  : findControlByTag(&d, tag));
+        if (button) button->getValue()->setAndNotify(1);
+    };
+    uint32 opened = 0;
+    onDialog([&](UColorSelectorDialog& d) {
+        opened = d.getPreview()->getColor().getRGB();
+        d.getColorValue()->fromString("#336699");
+        d.getColorValue()->notifyController();
+        press(d, UColorSelectorDialog::kTagApply);
+        press(d, UColorSelectorDialog::kTagApply);
+        d.getColorValue()->fromString("#00FF00");
+        d.getColorValue()->notifyController();
+        press(d, UColorSelectorDialog::kTagOK);
+    });
     EXPECT_TRUE(edit(0, 0));
-    ASSERT_EQ(plat::colorPickerRuns().size(), 1u);
-    EXPECT_EQ(plat::colorPickerRuns()[0], picker(0xFF0000)) << "the picker starts at the item's colour";
+    EXPECT_EQ(opened, 0xFF0000u) << "the dialog starts at the item's colour";
     EXPECT_FLOAT_EQ(accent->getRed(), 0.f);
     EXPECT_FLOAT_EQ(accent->getGreen(), 1.f);
     EXPECT_FLOAT_EQ(accent->getBlue(), 0.f);
-    // One application per distinct change, each with the item.
+    // One application per distinct colour applied, each with the item.
     ASSERT_EQ(spy.calls.size(), 2u);
     EXPECT_EQ(spy.calls[0], std::make_pair(&theme, accent));
     EXPECT_EQ(spy.calls[1], std::make_pair(&theme, accent));
     EXPECT_EQ(def()->getEditingItem(), nullptr) << "forgotten after the run";
 
+    // Applied, then cancelled: the item and the applied theme come back.
     spy.calls.clear();
-    plat::pushColorPickerSession({{picker(0x808080)}, false});
+    onDialog([&](UColorSelectorDialog& d) {
+        d.getColorValue()->fromString("#808080");
+        d.getColorValue()->notifyController();
+        press(d, UColorSelectorDialog::kTagApply);
+        press(d, UColorSelectorDialog::kTagCancel);
+    });
     edit(0, 0);
     EXPECT_FLOAT_EQ(accent->getGreen(), 1.f) << "Cancel brings the colour back";
     EXPECT_FLOAT_EQ(accent->getRed(), 0.f);
-    EXPECT_EQ(spy.calls.size(), 2u);
+    ASSERT_EQ(spy.calls.size(), 2u) << "applied, then restored";
+    EXPECT_EQ(spy.calls[1], std::make_pair(&theme, accent));
+    plat::setModalLoopHook(nullptr);
 
-    // Without a picker run, reports of other objects change nothing.
+    // Without a run, reports of other objects change nothing.
     UColorSelector stray;
     stray.setColor(UColor(uint32(0x123456)));
     def()->update(&stray, kChanged);
     EXPECT_FLOAT_EQ(accent->getGreen(), 1.f);
     // The add row's swatch and rows past it start nothing.
     spy.calls.clear();
+    int32 runs = 0;
+    plat::setModalLoopHook([&runs](plat::WindowRef window) {
+        ++runs;
+        plat::quitAppModalLoop(window);
+    });
     EXPECT_TRUE(edit(0, 2));
     EXPECT_TRUE(edit(1, 7));
     EXPECT_TRUE(edit(1, -1));
-    EXPECT_EQ(plat::colorPickerRuns().size(), 2u);
+    plat::setModalLoopHook(nullptr);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(spy.calls.empty());
     EXPECT_TRUE(UCommonDialog::getQuestions().empty());
 }
 
