@@ -1,5 +1,7 @@
 #include "framework/foundation/FTaggedValue.h"
 
+#include "framework/foundation/FAllocator.h"
+
 #include <cstring>
 
 FTaggedValue& FTaggedValue::operator=(const FTaggedValue& other) {
@@ -11,7 +13,9 @@ FTaggedValue& FTaggedValue::operator=(const FTaggedValue& other) {
 }
 
 void FTaggedValue::clear() {
-    if (type & kOwned) {
+    if ((type & kString) && (type & kEngineAllocated) && value.text) {
+        FAllocator::getInstance().free(const_cast<char*>(value.text));
+    } else if (type & kOwned) {
         if ((type & kString) && value.text)
             delete[] value.text;
         else if ((type & kObject) && value.object)
@@ -22,7 +26,7 @@ void FTaggedValue::clear() {
 }
 
 void FTaggedValue::copyFrom(const FTaggedValue& other) {
-    type = other.type;
+    type = uint16(other.type & ~kEngineAllocated);
     if ((type & kString) && other.value.text) {
         size_t n = std::strlen(other.value.text) + 1;
         char* copy = new char[n];
