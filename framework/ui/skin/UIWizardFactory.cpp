@@ -773,8 +773,8 @@ UView* ViewFactory::make(URect& frame) {
         return makeExtensible(frame);
     case FTagNode::kGraphics: {
         // No view without its script (and so none while scripting is off).
-        UIScript* script = description ? description->getScript(static_cast<FGraphicsViewNode*>(node)->script.str())
-                                       : nullptr;
+        UIScript* script =
+            description ? description->getScript(static_cast<FGraphicsViewNode*>(node)->script.str()) : nullptr;
         return script ? new UGraphicsView(frame, title, script) : nullptr;
     }
     default:
