@@ -52,6 +52,7 @@ public:
     // The section when it is cached already; never makes one.
     FTagNode* peekHeader() const { return header; }
     FTagNode* peekScheme() const { return scheme; }
+    FTagNode* peekScripts() const { return scripts; }
     // Replace the section (the old one is deleted); the compiled-skin reader uses them.
     void setHeader(FTagNode* node) { replace(header, node); }
     void setScheme(FTagNode* node) { replace(scheme, node); }

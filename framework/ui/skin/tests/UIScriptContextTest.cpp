@@ -3,6 +3,9 @@
 #include "framework/ui/skin/tests/ScriptEngineTestSupport.h"
 #include "framework/ui/skin/tests/SkinBuildTestSupport.h"
 
+#include "framework/edit/GCommandManager.h"
+#include "framework/foundation/FMessage.h"
+#include "framework/ui/application/UApplication.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/FStructuralNodes.h"
 #include "framework/ui/skin/UGraphicsView.h"
@@ -262,6 +265,29 @@ TEST_F(UIScriptContextTest, TheSkinsBitmapsAreCachedUntilTheSkinChanges) {
         run("skin.addBitmap(\"made\", Bitmap(3, 4))\nlog(skin.getBitmap(\"made\").height)\nskin.addBitmap(\"x\", 1)"),
         (Log{"4", "error: Skin.addBitmap failed"}));
     EXPECT_NE(wizard.getDescription().getBitmap("made", true), nullptr) << "views built later find it";
+}
+
+// Notes the command messages it is offered and handles them.
+class CommandProbe : public CmObject {
+public:
+    int32 notify(FMessage* message) override {
+        if (message) scripttest::log().push_back(message->getName().str());
+        return 1;
+    }
+};
+
+TEST_F(UIScriptContextTest, ACommandWithAnInt64ZeroOnlyAsksAndOtherwiseIsPerformed) {
+    on();
+    EXPECT_EQ(run("theApp.command(\"Edit\", \"Copy\")"), Log{"error: Application.command failed"}) << "no application";
+    auto* application = new UApplication(0, "Probe", false);
+    CommandProbe probe;
+    GCommandManager::global().addHandler(&probe);
+    EXPECT_EQ(run("log(theApp.name)\nlog(theApp.command(\"Edit\", \"Copy\", 0))"), (Log{"Probe", "CanInterpret", "1"}));
+    EXPECT_EQ(run("log(theApp.command(\"Edit\", \"Copy\", 0.0))"), (Log{"Interpret", "1"}));
+    EXPECT_EQ(run("log(theApp.command(\"Edit\", \"Copy\"))"), (Log{"Interpret", "1"}));
+    EXPECT_EQ(run("theApp.command(\"Edit\", \"\")"), Log{"error: Application.command failed"});
+    GCommandManager::global().removeHandler(&probe);
+    application->release();
 }
 
 TEST_F(UIScriptContextTest, WrongTypesAndCountsFailOrCountAsZeroWithoutHarm) {
