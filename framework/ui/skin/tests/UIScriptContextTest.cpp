@@ -12,6 +12,16 @@
 #include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/skin/UIEventCollection.h"
 #include "framework/ui/skin/UIScript.h"
+#include "framework/ui/skin/USAlert.h"
+#include "framework/ui/skin/USApplication.h"
+#include "framework/ui/skin/USBitmap.h"
+#include "framework/ui/skin/USConsole.h"
+#include "framework/ui/skin/USDrawDevice.h"
+#include "framework/ui/skin/USRect.h"
+#include "framework/ui/skin/USScheme.h"
+#include "framework/ui/skin/USSkin.h"
+#include "framework/ui/skin/USTimer.h"
+#include "framework/ui/skin/USView.h"
 #include "platform/PlatEvents.h"
 
 #include <string>
@@ -304,6 +314,38 @@ TEST_F(UIScriptContextTest, WrongTypesAndCountsFailOrCountAsZeroWithoutHarm) {
         run(call);
     }
     SUCCEED();
+}
+
+TEST(UScriptClassesTest, EveryRecordNamesItsMembersAndNoClassAnswersId128) {
+    FScriptObject* objects[] = {new USApplication, new USConsole, new USAlert,  new USTimer, new USRect,
+                                new USBitmap,      new USSkin,    new USScheme, new USView,  new USDrawDevice};
+    const char* const names[] = {"Application", "Console", "Alert",  "Timer", "Rect",
+                                 "Bitmap",      "Skin",    "Scheme", "View",  "Port"};
+    for (size_t i = 0; i < std::size(objects); ++i) {
+        FScriptObject* object = objects[i];
+        const FScriptClass* record = object->getScriptClass();
+        ASSERT_NE(record, nullptr);
+        EXPECT_STREQ(record->name, names[i]);
+        EXPECT_NE(record->create, nullptr);
+        ASSERT_GE(record->propertyCount, 1) << names[i] << ": a placeholder at least";
+        ASSERT_GE(record->methodCount, 1) << names[i];
+        for (int32 p = 0; p < record->propertyCount; ++p) {
+            if (record->properties[p].id == FScriptClass::kPlaceholderId) {
+                EXPECT_STREQ(record->properties[p].name, "") << names[i];
+            }
+        }
+        for (int32 m = 0; m < record->methodCount; ++m) {
+            if (record->methods[m].id == FScriptClass::kPlaceholderId) {
+                EXPECT_STREQ(record->methods[m].name, "") << names[i];
+            }
+        }
+        FTaggedValue out;
+        EXPECT_EQ(object->invokeMethod(int8(0x80), FScriptArgs{}, out), 1) << names[i];
+        object->getProperty(int8(0x80), out);
+        object->setProperty(int8(0x80), FTaggedValue(int64(1)));
+        EXPECT_EQ(out.getType(), FTaggedValue::kEmpty) << names[i] << " answered id 128";
+        object->release();
+    }
 }
 
 } // namespace
