@@ -12,6 +12,17 @@ FTaggedValue& FTaggedValue::operator=(const FTaggedValue& other) {
     return *this;
 }
 
+FTaggedValue FTaggedValue::allocatedText(const char* text) {
+    FTaggedValue out;
+    const size_t n = std::strlen(text ? text : "") + 1;
+    auto* copy = static_cast<char*>(n <= UINT32_MAX ? FAllocator::getInstance().allocate(uint32(n)) : nullptr);
+    if (!copy) return out;
+    std::memcpy(copy, text ? text : "", n);
+    out.type = uint16(kString | kEngineAllocated);
+    out.value.text = copy;
+    return out;
+}
+
 void FTaggedValue::clear() {
     if ((type & kString) && (type & kEngineAllocated) && value.text) {
         FAllocator::getInstance().free(const_cast<char*>(value.text));

@@ -32,6 +32,9 @@ public:
         out.value.integer = int64(uint32(handle));
         return out;
     }
+    // A copy of the text in the framework's allocator, flagged so that clear frees it there: how an
+    // engine hands out texts it made.
+    static FTaggedValue allocatedText(const char* text);
     // A copy owns a duplicate of a text and a reference of an object.
     FTaggedValue(const FTaggedValue& other) { copyFrom(other); }
     FTaggedValue& operator=(const FTaggedValue& other);

@@ -190,7 +190,14 @@ public:
         auto found = functions.find(handle);
         if (found == functions.end()) return kResultFalse;
         const std::vector<Token> body = found->second.body; // the call may redefine it
-        return guarded([&] { result.adopt(Interpreter(*this, body, true).statements(false)); });
+        return guarded([&] {
+            FTaggedValue value = Interpreter(*this, body, true).statements(false);
+            // Texts come back as an engine allocates them, for the receiver to free.
+            if ((value.getType() & 0xF) == FTaggedValue::kString)
+                result.adopt(FTaggedValue::allocatedText(value.getString()));
+            else
+                result.adopt(std::move(value));
+        });
     }
     int32 compile(int32* handle, const char* text, int32 length, int32, void* options) override {
         CompileSeen& seen = lastCompile();
