@@ -176,6 +176,11 @@ bool writeCompiledSkin(FStream* stream, UIDescription* description) {
         for (int32 i = 0; i < templates->countChildren(); ++i)
             ok = writeSkinNode(stream, templates->getChild(i)) && ok;
     }
+    if (FTagNode* scripts = root->peekScripts(); scripts && scripts->countChildren() > 0) {
+        ok = stream->writeInt32(kCompiledScriptsTag) && stream->writeInt32(scripts->countChildren()) && ok;
+        for (int32 i = 0; i < scripts->countChildren(); ++i)
+            ok = writeSkinNode(stream, scripts->getChild(i)) && ok;
+    }
     stream->flush();
     return ok && !stream->hasError();
 }
@@ -236,6 +241,19 @@ UIDescription* readCompiledSkin(FCompiledSkinReader& reader, bool headerOnly) {
             FTagNode* node = readSkinNode(reader);
             if (!node) return nullptr;
             if (!templates->addChild(node)) {
+                delete node;
+                return nullptr;
+            }
+        }
+    }
+    // The scripts section is optional: the end of the file, or anything else, means none.
+    if (readInt(stream) == kCompiledScriptsTag) {
+        const int32 count = readInt(stream);
+        FTagNode* scripts = root->getScripts();
+        for (int32 i = 0; i < count; ++i) {
+            FTagNode* node = readSkinNode(reader);
+            if (!node) return nullptr;
+            if (!scripts->addChild(node)) {
                 delete node;
                 return nullptr;
             }

@@ -23,8 +23,11 @@ enum : int32 {
     kCompiledResourcesTag = 0x43525352, // "RSRC"
     kCompiledSchemeTag = 0x4D484353,    // "SCHM"
     kCompiledTemplatesTag = 0x4C504D54, // "TMPL"
-    kCompiledNodeTag = 0x45444F4E,      // "NODE"
-    kCompiledBitmapTag = 0x504D4252,    // "RBMP"
+    // Follows the templates only when the skin has scripts, so a file without them keeps the four
+    // sections alone and readers that stop after the templates read it as before.
+    kCompiledScriptsTag = 0x50524353, // "SCRP"
+    kCompiledNodeTag = 0x45444F4E,    // "NODE"
+    kCompiledBitmapTag = 0x504D4252,  // "RBMP"
 };
 
 // Nodes nested deeper are refused by the tree reader, whose recursion would otherwise follow a

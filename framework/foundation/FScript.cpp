@@ -17,10 +17,6 @@ FScript::~FScript() {
     }
 }
 
-bool FScript::isKindOf(const char* name) const {
-    return (name && std::strcmp(name, "FScript") == 0) || CmObject::isKindOf(name);
-}
-
 bool FScript::execute(CmVariant* result) {
     if (!context || !context->getEngineContext()) return false;
     FTaggedValue tagged;

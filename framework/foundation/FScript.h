@@ -7,6 +7,7 @@ class FScriptContext;
 
 // A compiled script; keeps its context alive and frees its handle through it.
 class FScript : public CmObject {
+    CM_DECLARE_CLASS(FScript, CmObject)
 public:
     // Retains the context.
     FScript(int32 handle, FScriptContext* context);
@@ -14,13 +15,12 @@ public:
     FScript& operator=(const FScript&) = delete;
     ~FScript() override;
 
-    const char* getClassName() const override { return "FScript"; }
-    bool isKindOf(const char* name) const override;
     CmObject* clone() const override { return nullptr; }
 
     // True when it ran; the result (when asked for) is copied into the variant.
     bool execute(CmVariant* result);
     int32 getHandle() const { return handle; }
+    FScriptContext* getContext() const { return context; }
 
 private:
     int32 handle;

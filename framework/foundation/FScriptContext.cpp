@@ -80,10 +80,6 @@ FScriptContext::~FScriptContext() {
     if (console) console->release();
 }
 
-bool FScriptContext::isKindOf(const char* name) const {
-    return (name && std::strcmp(name, "FScriptContext") == 0) || CmObject::isKindOf(name);
-}
-
 void FScriptContext::setConsole(CmObject* newConsole) {
     if (newConsole) newConsole->addRef();
     if (console) console->release();
@@ -110,11 +106,16 @@ void FScriptContext::reportError(IScriptEngine*, const ScriptErrorRecord& record
     std::snprintf(text.data(), text.size(), kErrorFormat, record.scriptName ? record.scriptName : "", int(record.line),
                   number.c_str(), record.quoted ? record.quoted : "", record.trailing ? record.trailing : "");
     text.resize(size_t(needed));
+    writeToConsole(text.c_str());
+}
+
+void FScriptContext::writeToConsole(const char* text) {
+    if (!console || !text) return;
     if (FMessenger* messenger = FMessenger::instance) {
         auto* message = new FMessage(FConsole::kDeferWrite);
-        message->setObject(FConsole::kTextArgument, new CmString(text.c_str()), CmContainer::kOwning);
+        message->setObject(FConsole::kTextArgument, new CmString(text), CmContainer::kOwning);
         messenger->post(console, message);
     } else if (console->isKindOf("FConsole")) {
-        static_cast<FConsole*>(console)->write(text.c_str());
+        static_cast<FConsole*>(console)->write(text);
     }
 }

@@ -37,6 +37,7 @@ IScriptEngineContext* createScriptEngineContext(FLoadedEngineList& list, FUnknow
 // One engine context: compiles texts into scripts and writes the engine's error reports to a
 // console, through the messenger when there is one.
 class FScriptContext : public CmObject, public IScriptErrorHook {
+    CM_DECLARE_CLASS(FScriptContext, CmObject)
 public:
     static constexpr const char* kErrorFormat = "%s(%d): Error %s: '%s' %s\n";
 
@@ -46,8 +47,6 @@ public:
     FScriptContext& operator=(const FScriptContext&) = delete;
     ~FScriptContext() override;
 
-    const char* getClassName() const override { return "FScriptContext"; }
-    bool isKindOf(const char* name) const override;
     CmObject* clone() const override { return nullptr; }
 
     void reportError(IScriptEngine* engine, const ScriptErrorRecord& record) override;
@@ -56,6 +55,9 @@ public:
     int32 compile(const char* text, int32 length, void* userArgument);
     // Retained.
     void setConsole(CmObject* console);
+    CmObject* getConsole() const { return console; }
+    // To the console when one is attached: deferred through the messenger when there is one.
+    void writeToConsole(const char* text);
     IScriptEngineContext* getEngineContext() const { return engineContext; }
 
 private:

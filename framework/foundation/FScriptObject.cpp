@@ -12,10 +12,6 @@ FScriptObject::~FScriptObject() {
     delete properties;
 }
 
-bool FScriptObject::isKindOf(const char* name) const {
-    return (name && std::strcmp(name, "FScriptObject") == 0) || CmObject::isKindOf(name);
-}
-
 int32 FScriptObject::queryInterface(const TUID iid, void** obj) {
     CM_QUERY_INTERFACE(iid, obj, IScriptObject)
     return CmObject::queryInterface(iid, obj);

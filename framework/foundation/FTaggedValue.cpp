@@ -1,5 +1,7 @@
 #include "framework/foundation/FTaggedValue.h"
 
+#include "framework/foundation/FAllocator.h"
+
 #include <cstring>
 
 FTaggedValue& FTaggedValue::operator=(const FTaggedValue& other) {
@@ -10,8 +12,21 @@ FTaggedValue& FTaggedValue::operator=(const FTaggedValue& other) {
     return *this;
 }
 
+FTaggedValue FTaggedValue::allocatedText(const char* text) {
+    FTaggedValue out;
+    const size_t n = std::strlen(text ? text : "") + 1;
+    auto* copy = static_cast<char*>(n <= UINT32_MAX ? FAllocator::getInstance().allocate(uint32(n)) : nullptr);
+    if (!copy) return out;
+    std::memcpy(copy, text ? text : "", n);
+    out.type = uint16(kString | kEngineAllocated);
+    out.value.text = copy;
+    return out;
+}
+
 void FTaggedValue::clear() {
-    if (type & kOwned) {
+    if ((type & kString) && (type & kEngineAllocated) && value.text) {
+        FAllocator::getInstance().free(const_cast<char*>(value.text));
+    } else if (type & kOwned) {
         if ((type & kString) && value.text)
             delete[] value.text;
         else if ((type & kObject) && value.object)
@@ -22,7 +37,7 @@ void FTaggedValue::clear() {
 }
 
 void FTaggedValue::copyFrom(const FTaggedValue& other) {
-    type = other.type;
+    type = uint16(other.type & ~kEngineAllocated);
     if ((type & kString) && other.value.text) {
         size_t n = std::strlen(other.value.text) + 1;
         char* copy = new char[n];

@@ -35,6 +35,7 @@ constexpr const char* kSkin = R"skin(<skin>
 <scheme><color name="accent" value="#112233"/><size name="gap" value="4"/></scheme>
 <templates><template name="Main" size="0,0,40,30" title="Main"><view name="v" size="1,2,3,4"/>
 <switch onMousedown="go()"/></template></templates>
+<scripts><script name="onLoad">start()</script></scripts>
 </skin>)skin";
 
 Description parse(const char* text) {
@@ -141,6 +142,8 @@ TEST_F(FCompiledSkinTest, SkinReadsBackAsTheSameTree) {
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(pixels->getBuffer()[64 + 1], uint8((64 + 1) * 7));
     EXPECT_EQ(pixels->getConstantAlpha(), 200);
+    ASSERT_NE(loaded->findScriptNode("onLoad"), nullptr) << "the scripts come back after the templates";
+    EXPECT_STREQ(loaded->findScriptNode("onLoad")->getText(), "start()");
 
     Description header(loadCompiledSkin(source.get(), true));
     ASSERT_TRUE(header);

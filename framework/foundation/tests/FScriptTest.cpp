@@ -117,7 +117,10 @@ public:
 class Probe : public FScriptObject {
 public:
     Probe() { makeProperties(); }
-    const char* getScriptClass() override { return "Probe"; }
+    const FScriptClass* getScriptClass() override {
+        static const FScriptClass record{"Probe", nullptr, 0, nullptr, 0, nullptr};
+        return &record;
+    }
     CmObject* clone() const override { return new Probe(*this); }
 };
 
@@ -189,7 +192,7 @@ TEST(FScriptTest, ScriptObjectProperties) {
     void* asked = nullptr;
     ASSERT_EQ(probe->queryInterface(IScriptObject::iid.getData(), &asked), kResultOk);
     static_cast<IScriptObject*>(asked)->release();
-    EXPECT_EQ(probe->invokeMethod(1, nullptr, out), 1);
+    EXPECT_EQ(probe->invokeMethod(1, FScriptArgs{}, out), 1);
     probe->release();
     target->release();
 }

@@ -55,3 +55,19 @@ TEST(FTaggedValueTest, NumbersCopyTheirValue) {
     EXPECT_EQ(cd.getFloat(), 2.5);
     EXPECT_EQ(cd.getInt(), 0);
 }
+
+TEST(FTaggedValueTest, EngineTextsAreFreedByTheAllocatorAndFunctionsCarryTheirHandle) {
+    FTaggedValue text = FTaggedValue::allocatedText("made");
+    EXPECT_EQ(text.getType(), FTaggedValue::kString | FTaggedValue::kEngineAllocated);
+    EXPECT_STREQ(text.getString(), "made");
+    FTaggedValue copy(text);
+    EXPECT_EQ(copy.getType(), FTaggedValue::kString | FTaggedValue::kOwned) << "a copy is an ordinary owned text";
+    text.clear(); // through the allocator: a sanitizer reports a mismatched free
+    EXPECT_STREQ(copy.getString(), "made");
+
+    const FTaggedValue function = FTaggedValue::function(-2);
+    EXPECT_EQ(function.getType(), FTaggedValue::kFunction);
+    EXPECT_EQ(function.getFunction(), -2);
+    EXPECT_EQ(function.getInt(), 0) << "not an integer";
+    EXPECT_EQ(FTaggedValue(int64(7)).getFunction(), 0);
+}

@@ -28,6 +28,7 @@
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/drawing/UColorThemeManager.h"
+#include "framework/ui/skin/UIScriptContext.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/UWindowMover.h"
@@ -183,6 +184,7 @@ UApplication::~UApplication() {
     if (UClipboard::instance) UClipboard::instance->removeAll();
     if (skinThread) skinThread->join();
     FSkinManager::deleteInstance();
+    UIScriptContext::exitScripting();
     UIWizard::deleteInstance();
     if (UWindow::windowMover) UWindow::windowMover->release();
     UWindow::windowMover = nullptr;

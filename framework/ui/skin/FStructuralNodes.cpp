@@ -4,6 +4,7 @@
 #include "framework/files/FStream.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/skin/FSkinKeywords.h"
+#include "framework/ui/skin/UIScript.h"
 
 void FCommentNode::readAttributes(const CmArray& attributes) {
     name.assign(getAttribute(attributes, "comment"));
@@ -109,10 +110,31 @@ bool FDefinitionNode::readStream(FStream& stream) {
     return true;
 }
 
+FScriptNode::~FScriptNode() {
+    setCompiled(nullptr);
+}
+
+void FScriptNode::setCompiled(UIScript* script) {
+    UIScript* old = compiled;
+    compiled = script;
+    if (old && old != script) old->release();
+}
+
+void FScriptNode::setText(const char* text) {
+    setCompiled(nullptr);
+    source.assign(text);
+}
+
+void FScriptNode::readAttributes(const CmArray& attributes) {
+    setCompiled(nullptr);
+    FTagNode::readAttributes(attributes);
+}
+
 bool FScriptNode::writeStream(FStream& stream) const {
     return FTagNode::writeStream(stream) && writeText(stream, source.getText());
 }
 
 bool FScriptNode::readStream(FStream& stream) {
+    setCompiled(nullptr);
     return FTagNode::readStream(stream) && readText(stream, source);
 }

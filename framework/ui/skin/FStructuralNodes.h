@@ -3,6 +3,8 @@
 #include "framework/ui/drawing/UPoint.h"
 #include "framework/ui/skin/FTagNode.h"
 
+class UIScript;
+
 // The class part every node class of the tag table shares: a new empty instance, the type id and
 // the kinship through the base class.
 #define F_SKIN_NODE_ROW(ClassName, BaseName, TypeId)                                                                   \
@@ -76,16 +78,26 @@ public:
 };
 
 // A script: the element's character data is its source.
+// A named script: its source, and the script compiled from it on first use (owned), which a new
+// text, new attributes or a read record drop.
 class FScriptNode : public FTagNode {
 public:
+    FScriptNode() = default;
+    ~FScriptNode() override;
     bool readStream(FStream& stream) override;
     bool writeStream(FStream& stream) const override;
-    void setText(const char* text) override { source.assign(text); }
+    void readAttributes(const CmArray& attributes) override;
+    void setText(const char* text) override;
     const char* getText() const override { return source.str(); }
     F_SKIN_NODE_ROW(FScriptNode, FTagNode, kScript)
 
+    UIScript* getCompiled() const { return compiled; }
+    // Takes over the caller's reference (null allowed); the previous script is released.
+    void setCompiled(UIScript* script);
+
 private:
     FString source;
+    UIScript* compiled = nullptr;
 };
 
 class FDefinitionsNode : public FTagNode {

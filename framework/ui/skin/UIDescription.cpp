@@ -23,7 +23,10 @@
 #include "framework/ui/skin/FCustomViewNodes.h"
 #include "framework/ui/skin/FResourceNodes.h"
 #include "framework/ui/skin/FSkinKeywords.h"
+#include "framework/ui/skin/FStructuralNodes.h"
 #include "framework/ui/skin/FTemplateNode.h"
+#include "framework/ui/skin/UIScript.h"
+#include "framework/ui/skin/UIScriptContext.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UProgressHook.h"
 #include "framework/ui/views/IWindowShape.h"
@@ -36,6 +39,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 FTagNode* FSkinNode::section(FTagNode*& cached, int32 type) {
@@ -88,6 +92,35 @@ FTagNode* UIDescription::findShapeNode(const char* name) const {
 
 FTagNode* UIDescription::findScriptNode(const char* name) const {
     return root->getScripts()->findChild(name, FTagNode::kScript);
+}
+
+UIScript* UIDescription::getScript(const char* name) const {
+    // While scripting is off nothing is looked up, so no scripts section is made.
+    UIScriptContext* context = UIScriptContext::getGlobal();
+    if (!context || !name) return nullptr;
+    auto* node = dynamic_cast<FScriptNode*>(findScriptNode(name));
+    if (!node) return nullptr;
+    if (node->getCompiled()) return node->getCompiled();
+    // Error reports name the script by the skin's file and the script's name.
+    std::string sourceName = location.getName().str() ? location.getName().str() : "";
+    sourceName += "@";
+    sourceName += name;
+    FScriptCompileOptions options;
+    options.sourceName = sourceName.c_str();
+    const int32 handle = context->compile(node->getText() ? node->getText() : "", -1, &options);
+    if (handle == 0) return nullptr;
+    node->setCompiled(new UIScript(handle));
+    return node->getCompiled();
+}
+
+void UIDescription::runOnLoad() {
+    if (!UIScriptContext::getGlobal()) return;
+    if (UIScript* script = getScript("onLoad")) {
+        // The script may replace this description's skin; the node keeps the script meanwhile.
+        script->addRef();
+        script->run(nullptr);
+        script->release();
+    }
 }
 
 FTagNode* UIDescription::findInfoNode(const char* name) const {

@@ -26,6 +26,7 @@ class UBitmapCollection;
 class UBitmapFont;
 class UProgressHook;
 class UComplexWindowShape;
+class UIScript;
 class UCursor;
 class UCustomViewLayouts;
 class UCustomViewSettings;
@@ -51,6 +52,7 @@ public:
     // The section when it is cached already; never makes one.
     FTagNode* peekHeader() const { return header; }
     FTagNode* peekScheme() const { return scheme; }
+    FTagNode* peekScripts() const { return scripts; }
     // Replace the section (the old one is deleted); the compiled-skin reader uses them.
     void setHeader(FTagNode* node) { replace(header, node); }
     void setScheme(FTagNode* node) { replace(scheme, node); }
@@ -106,15 +108,16 @@ public:
     // The cursor of the resource of that name, else the standard cursor of the name; null when
     // neither exists.
     UCursor* getCursor(const char* name) const;
-    // The compiled script of that name: null while scripting is off.
-    CmObject* getScript(const char* name) const { return nullptr; }
+    // The compiled script of that name, compiled on first use and kept by its node; null while
+    // scripting is off, for no such script and when it does not compile.
+    UIScript* getScript(const char* name) const;
     // The scheme section is cached and holds at least one entry.
     bool hasScheme() const;
     // Replaces the scheme section's colours, sizes and fonts with those of the scheme (the
     // current one when null).
     void exportScheme(UScheme* scheme);
-    // Runs "onLoad" when scripting is on; scripting is off.
-    void runOnLoad() {}
+    // Runs "onLoad" without a view when scripting is on.
+    void runOnLoad();
 
     // Resolves the frame expressions of every template.
     void resolveTemplates();

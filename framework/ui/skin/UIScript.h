@@ -1,17 +1,16 @@
 #pragma once
 
-#include "framework/object/CmObject.h"
+#include "framework/foundation/FScript.h"
 
 class UView;
 
-// A compiled skin script. Scripts run through the skin's script context, which does not exist
-// until scripting is initialised; until then running one does nothing.
-class UIScript : public CmObject {
-    CM_DECLARE_CLASS(UIScript, CmObject)
+// A compiled skin script, made with the global script context.
+class UIScript : public FScript {
+    CM_DECLARE_CLASS(UIScript, FScript)
 public:
-    UIScript() = default;
-    UIScript(const UIScript& other) : CmObject(other) {}
-    CmObject* clone() const override { return new UIScript(*this); }
-    // Runs with the view standing for the script's "view" and "port"; false when nothing ran.
-    virtual bool run(UView* view) { return false; }
+    explicit UIScript(int32 handle);
+    // Runs the top-level code with the view (a UView, else nothing is bound) standing for the
+    // script's "view" and "port"; a run nested in another gives the outer run its binding back.
+    // False when nothing ran.
+    virtual bool run(UView* view);
 };

@@ -48,7 +48,9 @@
 #include "framework/ui/skin/FViewNodes.h"
 #include "framework/ui/skin/UAnimationExecutor.h"
 #include "framework/ui/skin/UIEventCollection.h"
+#include "framework/ui/skin/UGraphicsView.h"
 #include "framework/ui/skin/UIScript.h"
+#include "framework/ui/skin/UIScriptContext.h"
 #include "framework/ui/skin/UIScriptExecutor.h"
 #include "framework/ui/skin/UProgressBar.h"
 #include "framework/ui/values/UIntValue.h"
@@ -444,10 +446,16 @@ void ViewFactory::bindEvents(UView* view, UAnimatedBitmap* animated, const FStri
         const char* body = text.str();
         UIEventHandler* handler = nullptr;
         if (std::strncmp(body, "script:", 7) == 0) {
-            auto* script = description ? dynamic_cast<UIScript*>(description->getScript(body + 7)) : nullptr;
+            UIScript* script = description ? description->getScript(body + 7) : nullptr;
             if (script) handler = new UIScriptExecutor(script, view);
         } else if (std::strncmp(body, "inline:", 7) == 0) {
             // Without a script context nothing compiles.
+            UIScriptContext* context = UIScriptContext::getGlobal();
+            if (const int32 handle = context ? context->compile(body + 7, -1, nullptr) : 0) {
+                auto* script = new UIScript(handle);
+                handler = new UIScriptExecutor(script, view);
+                script->release();
+            }
         } else if (animated && description) {
             if (UAnimation* animation = description->createAnimation(body, view, animated))
                 handler = new UAnimationExecutor(animation, animated);
@@ -763,9 +771,12 @@ UView* ViewFactory::make(URect& frame) {
     }
     case FTagNode::kExtensible:
         return makeExtensible(frame);
-    case FTagNode::kGraphics:
-        // Graphics views draw through skin scripts, which do not run while scripting is off.
-        return nullptr;
+    case FTagNode::kGraphics: {
+        // No view without its script (and so none while scripting is off).
+        UIScript* script =
+            description ? description->getScript(static_cast<FGraphicsViewNode*>(node)->script.str()) : nullptr;
+        return script ? new UGraphicsView(frame, title, script) : nullptr;
+    }
     default:
         return nullptr;
     }
