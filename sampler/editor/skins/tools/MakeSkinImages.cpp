@@ -340,18 +340,11 @@ std::vector<Image> images() {
                             c.disc(8 + 3 * std::cos(M_PI * (1 + i / 4.0)), 8 + 3 * std::sin(M_PI * (1 + i / 4.0)), 0.9,
                                    kWhite, kWhite);
                     }});
-    // The page buttons' face: off above, on below.
-    list.push_back({"page-button", 100, 44, [](Canvas& c) {
-                        c.roundRect(0, 0, 100, 22, 4, kPanelLight, kPanel);
-                        c.frame(0, 0, 100, 22, 4, kInk);
-                        c.roundRect(0, 22, 100, 44, 4, kAccentLight, kAccent);
-                        c.frame(0, 22, 100, 44, 4, mix(kAccent, kInk, 0.5));
-                    }});
     // The editor's backdrop behind the pages.
     list.push_back({"backdrop", 64, 64, [](Canvas& c) {
-                        c.roundRect(0, 0, 64, 64, 0, rgb(0x46505E), rgb(0x3A4452));
+                        c.fill(rgb(0x3E4856));
                         for (int i = 0; i < 64; i += 8)
-                            c.line(0, i + 0.5, 64, i + 0.5, 1, rgb(0xFFFFFF, 0.04));
+                            c.line(i + 0.5, 0, i + 0.5, 64, 1, rgb(0xFFFFFF, 0.03));
                     }});
     return list;
 }
