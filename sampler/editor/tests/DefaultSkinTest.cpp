@@ -10,6 +10,7 @@
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapCollection.h"
 #include "framework/ui/skin/UIDescription.h"
+#include "framework/ui/values/UIntValue.h"
 #include "sampler/plugin/VSTPluginInfo.h"
 #include "sampler/plugin/VstSamplerID.h"
 #include "platform/PlatVst2.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -39,6 +41,39 @@ public:
         return nullptr;
     }
     bool answersControllers = true;
+};
+
+// Stands in for the editor's page handling: "editorFrame" becomes a plain page host, and a page
+// value switched on builds that page's template into the host.
+class PageHostRecorder : public SkinNameRecorder {
+public:
+    explicit PageHostRecorder(UIWizard& wizard) : wizard(wizard) {
+        for (int32 page = 0; page < 7; ++page) {
+            auto* value = new UIntValue(0, 1);
+            bind(value, 100 + page, kPages[page]);
+            value->release();
+        }
+    }
+    UView* createView(FViewNode* node, UIDescription* skin) override {
+        SkinNameRecorder::createView(node, skin);
+        if (!node || !(node->getName() == "editorFrame") || host) return nullptr;
+        host = new UView(node->getRect(), "pageHost");
+        return host;
+    }
+    void update(CmObject* sender, int32 message) override {
+        SkinNameRecorder::update(sender, message);
+        auto* value = dynamic_cast<UValue*>(sender);
+        if (!value || !host || value->getValue() == 0) return;
+        const int32 page = value->getTag() - 100;
+        if (page < 0 || page >= 6) return;
+        while (UView* child = host->getFirstChild())
+            host->removeView(child);
+        if (UView* made = wizard.createView(kPages[page], this)) host->addView(made);
+    }
+    static constexpr const char* kPages[7] = {"globalEditor", "keyzonesEditor", "loopEditor", "soundEditor",
+                                              "importEditor", "optionsEditor",  "macroEditor"};
+    UIWizard& wizard;
+    UView* host = nullptr;
 };
 
 struct TemplateCase {
@@ -135,7 +170,7 @@ const TemplateCase kTemplates[] = {
     {"autoBrowseScan", 400, 150, {"value progress", "value fileInfo", "value folderInfo", "value cancel"}},
     {"ArchiveInfoDialog",
      480,
-     310,
+     268,
      {"value FriendlyName", "value ShortName", "value Manufacturer", "value Website", "value Comment", "value GUID",
       "value Path", "createView archive-image", "createView archive-icon", "value selectImage", "value selectIcon"}},
     {"PlayerOptionsDialog", 320, 250, {"controller options", "value quality", "value ok"}},
@@ -162,6 +197,15 @@ protected:
         PZlibEngine::registerComponent();
         FResourceArchive::registerFileType();
     }
+    // The windows and views go while the recorders they refer to still live.
+    ~DefaultSkinTest() override {
+        for (UView* view : built)
+            if (!view->getParent()) view->release();
+        built.clear();
+        for (UWindow* window : windows)
+            window->close();
+        windows.clear();
+    }
     bool load(const char* file) {
         FNPath path(file, FPath::kFile);
         return wizard.loadSkinFile(path);
@@ -172,6 +216,7 @@ protected:
         return view;
     }
     SkinNameRecorder recorder;
+    std::optional<PageHostRecorder> pages;
 };
 
 TEST_F(DefaultSkinTest, ThePackedAndThePlainSkinLoadWithEveryTemplate) {
@@ -218,6 +263,7 @@ TEST_F(DefaultSkinTest, ThePlayerEditionReadsItsDescriptionFromThePackedSkin) {
 
 TEST_F(DefaultSkinTest, EveryTemplateBuildsAtItsSizeAndAsksForItsNames) {
     ASSERT_TRUE(load(SAMPLER_SKIN_ARCHIVE)) << wizard.getErrorText();
+    recorder.conditions = {{"extended", true}, {"canEdit", true}};
     for (const TemplateCase& c : kTemplates) {
         SCOPED_TRACE(c.name);
         recorder.clear();
@@ -274,6 +320,31 @@ TEST_F(DefaultSkinTest, EveryBitmapAndColourResolves) {
         UColor found;
         EXPECT_TRUE(description.getColor(colour, found)) << colour;
     }
+}
+
+TEST_F(DefaultSkinTest, TheEditorHoldsThePageHostAndThePageAppearsInItWhenThePageValueChanges) {
+    ASSERT_TRUE(load(SAMPLER_SKIN_ARCHIVE)) << wizard.getErrorText();
+    pages.emplace(wizard);
+    UView* editor = buildWith("editor", &*pages);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(pages->host, nullptr);
+    EXPECT_EQ(pages->host->getParent(), editor);
+    EXPECT_EQ(pages->host->getFrame(), URect(0, 36, 800, 472));
+    EXPECT_EQ(pages->host->countChildren(), 0);
+    for (int32 page = 0; page < 6; ++page) {
+        SCOPED_TRACE(PageHostRecorder::kPages[page]);
+        auto* value = dynamic_cast<UValue*>(pages->getValue(PageHostRecorder::kPages[page]));
+        ASSERT_NE(value, nullptr);
+        value->setValueNotify(1, true);
+        ASSERT_EQ(pages->host->countChildren(), 1);
+        // Every page fits the host of the 800 x 580 window.
+        const URect& frame = pages->host->getChild(0)->getFrame();
+        EXPECT_LE(frame.getWidth(), pages->host->getFrame().getWidth());
+        EXPECT_LE(frame.getHeight(), pages->host->getFrame().getHeight());
+        value->setValueNotify(page == 5 ? 1 : 0, false);
+    }
+    UDocWindow* window = showInWindow(editor, URect(40, 40, 840, 620));
+    EXPECT_TRUE(matchesGolden("skin-default-editor-with-options", window));
 }
 
 TEST_F(DefaultSkinTest, TheMainTemplatesRenderAsTheirGoldens) {

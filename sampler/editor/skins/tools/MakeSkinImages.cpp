@@ -340,12 +340,6 @@ std::vector<Image> images() {
                             c.disc(8 + 3 * std::cos(M_PI * (1 + i / 4.0)), 8 + 3 * std::sin(M_PI * (1 + i / 4.0)), 0.9,
                                    kWhite, kWhite);
                     }});
-    // The editor's backdrop behind the pages.
-    list.push_back({"backdrop", 64, 64, [](Canvas& c) {
-                        c.fill(rgb(0x3E4856));
-                        for (int i = 0; i < 64; i += 8)
-                            c.line(i + 0.5, 0, i + 0.5, 64, 1, rgb(0xFFFFFF, 0.03));
-                    }});
     return list;
 }
 
