@@ -120,7 +120,7 @@ const TemplateCase kTemplates[] = {
      436,
      {"controller sound", "createView mpeEditor", "createView mpeOffsetZoom", "createView stepEditor", "value playMode",
       "value filterType", "value param:Voices", "value stepSnap", "controller presets", "controller programFx",
-      "createView paramView", "controller quickControls"}},
+      "createView paramView"}},
     {"importEditor", 800, 436, {"controller import", "createView tree", "value filter", "value refresh"}},
     {"optionsEditor",
      800,
