@@ -66,8 +66,10 @@ public:
         if (!value || !host || value->getValue() == 0) return;
         const int32 page = value->getTag() - 100;
         if (page < 0 || page >= 6) return;
-        while (UView* child = host->getFirstChild())
+        while (UView* child = host->getFirstChild()) {
             host->removeView(child);
+            child->release();
+        }
         if (UView* made = wizard.createView(kPages[page], this)) host->addView(made);
     }
     static constexpr const char* kPages[7] = {"globalEditor", "keyzonesEditor", "loopEditor", "soundEditor",

@@ -8,6 +8,7 @@
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/controls/UImage.h"
+#include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/ULabel.h"
 #include "framework/ui/skin/FViewNode.h"
 #include "framework/ui/skin/UIWizard.h"
@@ -57,6 +58,8 @@ protected:
     }
     ~ArchiveInfoControllerTest() override {
         plat::setModalLoopHook(nullptr);
+        // The file selector's window leaves the scheme it drew with current; this fixture's goes.
+        UScheme::setCurrentScheme(nullptr);
         plat::clearNavScripts();
         UAlert::clearScriptedAnswers();
         for (UView* view : views)
@@ -310,6 +313,8 @@ TEST_F(ArchiveInfoControllerTest, TheDialogAnswersOkAndCancelOnlyWhenItCanBeEdit
 
 TEST_F(ArchiveInfoControllerTest, AListOpensOnTheSelectedDescriptionAndItsMenuSwitchesPages) {
     CmLinkedList infos;
+    // The list takes each description's reference.
+    infos.setOwnership(CmContainer::kOwning);
     ArchiveInfo* selected = nullptr;
     for (const char* name : {"One", "Two", "Three"}) {
         ArchiveInfo* info = makeInfo(name);
