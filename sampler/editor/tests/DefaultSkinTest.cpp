@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -221,23 +222,30 @@ protected:
     std::optional<PageHostRecorder> pages;
 };
 
-TEST_F(DefaultSkinTest, ThePackedAndThePlainSkinLoadWithEveryTemplate) {
-    for (const char* file : {SAMPLER_SKIN_ARCHIVE, SAMPLER_DEFAULT_SKIN}) {
-        SCOPED_TRACE(file);
-        UIWizard own(false);
-        ASSERT_TRUE(own.loadSkinFile(FNPath(file, FPath::kFile))) << own.getErrorText();
-        UIDescription& description = own.getDescription();
-        for (const TemplateCase& c : kTemplates)
-            EXPECT_NE(description.findTemplate(c.name), nullptr) << c.name;
-        FTypes::String skinName;
-        EXPECT_TRUE(description.getInfo("Skin-Name", skinName));
-        for (const auto& [define, expected] : std::vector<std::pair<const char*, int32>>{
-                 {"ShowSampleRangeKeyboard", 1}, {"ShowContentByCategory", 1}, {"Use Native Scrollbars", 0}}) {
-            int32 value = -1;
-            EXPECT_TRUE(description.getDefine(define, value)) << define;
-            EXPECT_EQ(value, expected) << define;
+TEST_F(DefaultSkinTest, ThePackedAndThePlainSkinLoadWithEveryTemplateWithAndWithoutTranslation) {
+    const int32 options = UIWizard::skinOptions;
+    // The builder's options come back however the test ends.
+    const std::unique_ptr<const int32, void (*)(const int32*)> restore(
+        &options, [](const int32* kept) { UIWizard::skinOptions = *kept; });
+    for (const bool translated : {true, false})
+        for (const char* file : {SAMPLER_SKIN_ARCHIVE, SAMPLER_DEFAULT_SKIN}) {
+            SCOPED_TRACE(std::string(file) + (translated ? " translated" : ""));
+            UIWizard::skinOptions =
+                translated ? options | UIWizard::kTranslateTexts : options & ~UIWizard::kTranslateTexts;
+            UIWizard own(false);
+            ASSERT_TRUE(own.loadSkinFile(FNPath(file, FPath::kFile))) << own.getErrorText();
+            UIDescription& description = own.getDescription();
+            for (const TemplateCase& c : kTemplates)
+                EXPECT_NE(description.findTemplate(c.name), nullptr) << c.name;
+            FTypes::String skinName;
+            EXPECT_TRUE(description.getInfo("Skin-Name", skinName));
+            for (const auto& [define, expected] : std::vector<std::pair<const char*, int32>>{
+                     {"ShowSampleRangeKeyboard", 1}, {"ShowContentByCategory", 1}, {"Use Native Scrollbars", 0}}) {
+                int32 value = -1;
+                EXPECT_TRUE(description.getDefine(define, value)) << define;
+                EXPECT_EQ(value, expected) << define;
+            }
         }
-    }
 }
 
 TEST_F(DefaultSkinTest, SkintoolChecksThePackedSkin) {
