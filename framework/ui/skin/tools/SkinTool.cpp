@@ -2,8 +2,9 @@
 // "skintool check <path>" loads a skin (an XML file or a skin archive) as the application does;
 // "skintool write <path> <out.xml>" loads it the same way and writes it back as skin XML;
 // "skintool render <skin> <template> <out.png> [condition...]" builds a template headless and
-// writes its picture.
+// writes its picture; "skintool pack <folder> <out.mrf>" packs a skin folder into a resource file.
 #include "framework/files/FNPath.h"
+#include "framework/files/FResourceArchive.h"
 #include "framework/foundation/FInitializer.h"
 #include "framework/foundation/FPreInitializer.h"
 #include "framework/ui/application/FController.h"
@@ -36,13 +37,17 @@ int usage() {
                          "       skintool check <skin.xml or skin archive>\n"
                          "       skintool write <skin.xml or skin archive> <out.xml>\n"
                          "       skintool render <skin> <template> <out.png> [condition...]\n"
+                         "       skintool pack <skin folder> <out.mrf>\n"
                          "  dump   prints the skin's node tree: one node per line, indented, with its type id,\n"
                          "         tag, name and attributes\n"
                          "  check  loads the skin with its includes and resources as the application does and\n"
                          "         prints \"ok\" with its template and resource counts, or the error and its position\n"
                          "  write  loads the skin as check does and writes it as skin XML to out.xml\n"
                          "  render builds the template in a window without a screen, with a value 0..100 for every\n"
-                         "         name it asks for and the conditions named true, and writes the window as a PNG\n");
+                         "         name and itself for every sub-controller it asks for, the conditions named true,\n"
+                         "         and writes the window as a PNG\n"
+                         "  pack   writes the folder with its sub-folders as a resource file, the form a bundle\n"
+                         "         loads its skin from\n");
     return 2;
 }
 
@@ -76,6 +81,26 @@ int write(const char* file, const char* out) {
     return written ? 0 : 1;
 }
 
+int pack(const char* folder, const char* out) {
+    FPreInitializer::runAll();
+    FResourceArchive::registerFileType();
+    std::error_code error;
+    const std::string source = std::filesystem::absolute(folder, error).string();
+    if (!std::filesystem::is_directory(source, error)) {
+        std::fprintf(stderr, "skintool: no folder %s\n", folder);
+        return 1;
+    }
+    const std::string target = std::filesystem::absolute(out, error).string();
+    std::filesystem::remove(target, error);
+    FNPath sourcePath(source.c_str(), FPath::kFolder);
+    FNPath targetPath(target.c_str(), FPath::kFile);
+    auto* archive = new FResourceArchive(&targetPath);
+    const bool built = archive->build(&sourcePath, FResourceArchive::kIncludeSubFolders, nullptr, nullptr);
+    archive->release();
+    if (!built) std::fprintf(stderr, "skintool: cannot write %s\n", out);
+    return built ? 0 : 1;
+}
+
 int check(const char* file) {
     const bool loaded = load(file);
     UIWizard* wizard = UIWizard::getInstance();
@@ -91,8 +116,9 @@ int check(const char* file) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-// The controller of a rendered template: a value of its own for every name asked, and the
-// conditions named on the command line.
+// The controller of a rendered template: a value of its own for every name asked, itself for
+// every sub-controller asked (so scoped parts of a template show too), and the conditions named
+// on the command line.
 class RenderController : public FController {
 public:
     explicit RenderController(std::set<std::string> conditions) : conditions(std::move(conditions)) {}
@@ -107,6 +133,7 @@ public:
         return value;
     }
     bool checkCondition(const char* name) override { return name && conditions.count(name); }
+    IController* getController(const char* name) override { return name && *name ? this : nullptr; }
 
 private:
     std::set<std::string> conditions;
@@ -166,6 +193,7 @@ int render(const char* file, const char* templateName, const char* out, std::set
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "write") == 0) return write(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "pack") == 0) return pack(argv[2], argv[3]);
     if (argc >= 5 && std::strcmp(argv[1], "render") == 0)
         return render(argv[2], argv[3], argv[4], std::set<std::string>(argv + 5, argv + argc));
     if (argc != 3 || std::strcmp(argv[1], "dump") != 0) return usage();

@@ -1,0 +1,372 @@
+// The default skin as the bundle carries it: it loads packed and plain, every template the editor,
+// its pages, panels and dialogs ask for builds with the names their controllers answer, every
+// bitmap it names decodes, and the main templates render as their goldens.
+
+#include "framework/ui/skin/tests/SkinBuildTestSupport.h"
+
+#include "framework/files/FNPath.h"
+#include "framework/files/FResourceArchive.h"
+#include "framework/files/PZlibEngine.h"
+#include "framework/ui/drawing/UBitmap.h"
+#include "framework/ui/drawing/UBitmapCollection.h"
+#include "framework/ui/skin/UIDescription.h"
+#include "framework/ui/values/UIntValue.h"
+#include "sampler/plugin/VSTPluginInfo.h"
+#include "sampler/plugin/VstSamplerID.h"
+#include "platform/PlatVst2.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The skin recorder that also names the custom views asked for and scopes every sub-controller
+// to itself, so scoped parts of a template build and record their names.
+class SkinNameRecorder : public SkinRecorder {
+public:
+    IController* getController(const char* name) override {
+        SkinRecorder::getController(name);
+        return answersControllers ? this : nullptr;
+    }
+    UView* createView(FViewNode* node, UIDescription*) override {
+        log.push_back(std::string("createView ") + (node && node->getName().str() ? node->getName().str() : ""));
+        return nullptr;
+    }
+    bool answersControllers = true;
+};
+
+// Stands in for the editor's page handling: "editorFrame" becomes a plain page host, and a page
+// value switched on builds that page's template into the host.
+class PageHostRecorder : public SkinNameRecorder {
+public:
+    explicit PageHostRecorder(UIWizard& wizard) : wizard(wizard) {
+        for (int32 page = 0; page < 7; ++page) {
+            auto* value = new UIntValue(0, 1);
+            bind(value, 100 + page, kPages[page]);
+            value->release();
+        }
+    }
+    UView* createView(FViewNode* node, UIDescription* skin) override {
+        SkinNameRecorder::createView(node, skin);
+        if (!node || !(node->getName() == "editorFrame") || host) return nullptr;
+        host = new UView(node->getRect(), "pageHost");
+        return host;
+    }
+    void update(CmObject* sender, int32 message) override {
+        SkinNameRecorder::update(sender, message);
+        auto* value = dynamic_cast<UValue*>(sender);
+        if (!value || !host || value->getValue() == 0) return;
+        const int32 page = value->getTag() - 100;
+        if (page < 0 || page >= 6) return;
+        while (UView* child = host->getFirstChild()) {
+            host->removeView(child);
+            child->release();
+        }
+        if (UView* made = wizard.createView(kPages[page], this)) host->addView(made);
+    }
+    static constexpr const char* kPages[7] = {"globalEditor", "keyzonesEditor", "loopEditor", "soundEditor",
+                                              "importEditor", "optionsEditor",  "macroEditor"};
+    UIWizard& wizard;
+    UView* host = nullptr;
+};
+
+struct TemplateCase {
+    const char* name;
+    int32 width, height;
+    // Log entries the build must make: "value X", "controller X", "createView X".
+    std::vector<const char*> asks;
+};
+
+// What the editor shell, the page controllers, panels and dialogs ask of each template.
+const TemplateCase kTemplates[] = {
+    {"editor",
+     800,
+     580,
+     {"value globalEditor",       "value keyzonesEditor",      "value loopEditor",       "value soundEditor",
+      "value importEditor",       "value optionsEditor",       "value macroEditor",      "value about",
+      "value currentProgramName", "value VoicesAllocated",     "value midiActivity16",   "value midiSelected1",
+      "controller panels",        "value modulationPanel",     "value megatrigPanel",    "value alternatePanel",
+      "value quickControlsPanel", "value importBrowserWindow", "createView editorFrame", "createView keyboard",
+      "createView trackBall"}},
+    {"macroEditor",
+     800,
+     400,
+     {"value globalEditor", "controller macro", "value DCAEnv1", "value DCFEnv4", "value quality", "controller global",
+      "createView macroProgramsView", "controller keyzones", "createView macroKeyzones", "createView keyboard",
+      "createView trackBall"}},
+    {"globalEditor",
+     800,
+     436,
+     {"controller global", "createView programsView", "value clearAll", "value resetCurve", "value volumeMode",
+      "controller insertFx", "controller sendFx", "value fxMenu1", "value bypassFX"}},
+    {"keyzonesEditor",
+     800,
+     436,
+     {"controller keyzones", "createView keyzones", "controller navigation", "value nX", "value zoomOutY",
+      "controller list", "createView listView"}},
+    {"loopEditor",
+     800,
+     436,
+     {"controller waveLoop", "createView overview", "createView waveloopview", "createView wavexscaleview",
+      "controller navigation", "value startLoop1", "value tuneLoop2", "value waveSnapToZero", "value playLoop"}},
+    {"soundEditor",
+     800,
+     436,
+     {"controller sound", "createView mpeEditor", "createView mpeOffsetZoom", "createView stepEditor", "value playMode",
+      "value filterType", "value param:Voices", "value stepSnap", "controller presets", "controller programFx",
+      "createView paramView"}},
+    {"importEditor", 800, 436, {"controller import", "createView tree", "value filter", "value refresh"}},
+    {"optionsEditor",
+     800,
+     436,
+     {"controller options", "value quality", "value knobMode", "value midiLearn", "value memoryMeter",
+      "createView midiControllers", "value outputsStereo", "value outputsApply", "value resetAlertMsg"}},
+    {"global:programRow",
+     760,
+     18,
+     {"value PatchSelect%d", "value PatchSolo%d", "value MidiChannel%d", "value PatchName%d", "value PatchMenu%d",
+      "value Output%d", "value ChannelVolume%d", "value ChannelPan%d", "value ChannelLoRange%d",
+      "value ChannelHiRange%d", "value ChannelTranspose%d", "value VeloCurve%d"}},
+    {"global:macroProgramRow", 194, 16, {"value PatchSelect%d", "value PatchName%d"}},
+    {"alternate:slot", 250, 16, {"value stepIndex", "value stepName", "value stepKeyswitch", "value stepSelect"}},
+    {"modulation:slot",
+     520,
+     16,
+     {"value Source%d", "value Destination%d", "value Amount%d", "createView modulation:amountView"}},
+    {"modulation:midiCtrlView", 140, 14, {"value midiCC", "value function", "value amountOffset", "value amountRange"}},
+    {"modulation:stdCtrlView", 140, 14, {"value function", "value amountOffset", "value amountRange"}},
+    {"modulation:amountView", 140, 14, {"value Amount Value%d", "value Amount%d"}},
+    {"effectParameterView",
+     224,
+     118,
+     {"value fxActive", "value fxSelect", "value fxPreset", "createView paramContainer"}},
+    {"effectParameterViewInner", 220, 72, {"value paramName1", "value paramValue4"}},
+    {"about", 500, 300, {"value version", "value thanks", "value scroll"}},
+    {"simpleImportDialog", 320, 178, {"value target", "value merge", "value useEmpty", "value ok", "value cancel"}},
+    {"simpleImportDialog2", 320, 238, {"value createFolders", "value createFXP", "value shareSamples"}},
+    {"mappingDialog", 420, 190, {"value Mapping", "value noteStart", "value octaveEnd", "value velocity", "value ok"}},
+    {"quickParamEditDialog", 300, 160, {"value target", "value type", "value idx", "value ParamCurve"}},
+    {"modulation:XFadeDialog",
+     420,
+     232,
+     {"createView XFadeEditor", "createView XFadePreview", "value paramType", "controller presets"}},
+    {"modulationPanel",
+     576,
+     298,
+     {"controller modulation", "createView modulationSlots", "value modWheelUsed", "value pitchWheelUsed"}},
+    {"megatrigPanel", 368, 192, {"controller megatrigg", "value condition3", "value playif4", "value logic"}},
+    {"alternatePanel", 360, 324, {"controller alternate", "createView alternateSlots", "value enable", "value add"}},
+    {"quickControlsPanel", 380, 212, {"controller quickControls", "value target1", "value param8", "value edit8"}},
+    {"importBrowserWindow", 800, 436, {"controller import", "createView tree"}},
+    {"BrowserNodeInfoDialog", 380, 170, {"value name", "value type", "value path", "value info"}},
+    {"favoritesDialog", 316, 294, {"controller favorites", "createView tree", "value createFolder", "value close"}},
+    {"autoBrowseUser", 400, 162, {"value titleString", "value startFolder", "value start"}},
+    {"autoBrowseScan", 400, 150, {"value progress", "value fileInfo", "value folderInfo", "value cancel"}},
+    {"ArchiveInfoDialog",
+     480,
+     268,
+     {"value FriendlyName", "value ShortName", "value Manufacturer", "value Website", "value Comment", "value GUID",
+      "value Path", "createView archive-image", "createView archive-icon", "value selectImage", "value selectIcon"}},
+    {"PlayerOptionsDialog", 320, 250, {"controller options", "value quality", "value ok"}},
+    {"PlayerOutputsDialog", 240, 114, {"value outputsStereo", "value outputsMono", "value outputs51"}},
+    {"ContentPopupSelector", 260, 300, {"controller import", "createView tree"}},
+    {"CrossHairCursorPreference", 220, 120, {"value enabled", "value lineColor", "value maskWidth"}},
+    {"WindowManagerPanel", 424, 220, {"value workspaceList", "value layoutList", "value newWorkspace"}},
+    {"PopupPresetBrowser", 240, 280, {"value filter", "createView tree"}},
+    {"MissingPortsDialog", 400, 280, {"createView tree", "value ok"}},
+    {"CustomViewSetup", 256, 244, {"value ok"}},
+    {"KeyCommands", 400, 324, {"createView tree"}},
+    {"PopupSliderHorizontal", 160, 20, {"value popupSlider"}},
+    {"PopupSliderVertical", 20, 160, {"value popupSlider"}},
+};
+
+std::string readText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DefaultSkinTest : public SkinBuildFixture {
+protected:
+    DefaultSkinTest() {
+        PZlibEngine::registerComponent();
+        FResourceArchive::registerFileType();
+    }
+    // The windows and views go while the recorders they refer to still live.
+    ~DefaultSkinTest() override {
+        for (UView* view : built)
+            if (!view->getParent()) view->release();
+        built.clear();
+        for (UWindow* window : windows)
+            window->close();
+        windows.clear();
+    }
+    bool load(const char* file) {
+        FNPath path(file, FPath::kFile);
+        return wizard.loadSkinFile(path);
+    }
+    UView* buildWith(const char* name, IController* with) {
+        UView* view = wizard.createView(name, with);
+        if (view) built.push_back(view);
+        return view;
+    }
+    SkinNameRecorder recorder;
+    std::optional<PageHostRecorder> pages;
+};
+
+TEST_F(DefaultSkinTest, ThePackedAndThePlainSkinLoadWithEveryTemplateWithAndWithoutTranslation) {
+    const int32 options = UIWizard::skinOptions;
+    // The builder's options come back however the test ends.
+    const std::unique_ptr<const int32, void (*)(const int32*)> restore(
+        &options, [](const int32* kept) { UIWizard::skinOptions = *kept; });
+    for (const bool translated : {true, false})
+        for (const char* file : {SAMPLER_SKIN_ARCHIVE, SAMPLER_DEFAULT_SKIN}) {
+            SCOPED_TRACE(std::string(file) + (translated ? " translated" : ""));
+            UIWizard::skinOptions =
+                translated ? options | UIWizard::kTranslateTexts : options & ~UIWizard::kTranslateTexts;
+            UIWizard own(false);
+            ASSERT_TRUE(own.loadSkinFile(FNPath(file, FPath::kFile))) << own.getErrorText();
+            UIDescription& description = own.getDescription();
+            for (const TemplateCase& c : kTemplates)
+                EXPECT_NE(description.findTemplate(c.name), nullptr) << c.name;
+            FTypes::String skinName;
+            EXPECT_TRUE(description.getInfo("Skin-Name", skinName));
+            for (const auto& [define, expected] : std::vector<std::pair<const char*, int32>>{
+                     {"ShowSampleRangeKeyboard", 1}, {"ShowContentByCategory", 1}, {"Use Native Scrollbars", 0}}) {
+                int32 value = -1;
+                EXPECT_TRUE(description.getDefine(define, value)) << define;
+                EXPECT_EQ(value, expected) << define;
+            }
+        }
+}
+
+TEST_F(DefaultSkinTest, SkintoolChecksThePackedSkin) {
+    const std::string command = std::string("SAMPLER_HEADLESS=1 ") + SKINTOOL_PATH + " check " + SAMPLER_SKIN_ARCHIVE;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    EXPECT_EQ(pclose(pipe), 0);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(line).rfind("ok: ", 0), 0u) << line;
+}
+
+TEST_F(DefaultSkinTest, ThePlayerEditionReadsItsDescriptionFromThePackedSkin) {
+    VSTPluginInfo info;
+    FNPath path(SAMPLER_SKIN_ARCHIVE, FPath::kFile);
+    ASSERT_TRUE(info.loadFromSkin(&path, nullptr));
+    // The same identity the edition's defaults give, so hosts see the same plug-in.
+    EXPECT_EQ(info.uniqueID, plat::vstFourCC("VsS0"));
+    EXPECT_STREQ(info.effectName.str(), "KorvelPlayer");
+    EXPECT_STREQ(info.effectAppName.str(), "KorvelPlayer");
+    EXPECT_STREQ(info.skinDefine.str(), "retail");
+    EXPECT_STREQ(info.helpFileName.str(), "KorvelPlayer_Manual.pdf");
+}
+
+TEST_F(DefaultSkinTest, EveryTemplateBuildsAtItsSizeAndAsksForItsNames) {
+    ASSERT_TRUE(load(SAMPLER_SKIN_ARCHIVE)) << wizard.getErrorText();
+    recorder.conditions = {{"extended", true}, {"canEdit", true}};
+    for (const TemplateCase& c : kTemplates) {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        UView* view = buildWith(c.name, &recorder);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->getFrame().getWidth(), c.width);
+        EXPECT_EQ(view->getFrame().getHeight(), c.height);
+        const std::set<std::string> asked(recorder.log.begin(), recorder.log.end());
+        for (const char* ask : c.asks)
+            EXPECT_TRUE(asked.count(ask)) << ask;
+    }
+}
+
+TEST_F(DefaultSkinTest, TemplatesBuildForAControllerThatAnswersNothing) {
+    ASSERT_TRUE(load(SAMPLER_SKIN_ARCHIVE)) << wizard.getErrorText();
+    wizard.addSkinDefine("Language:Asia");
+    recorder.answersControllers = false;
+    for (const TemplateCase& c : kTemplates) {
+        SCOPED_TRACE(c.name);
+        UView* view = buildWith(c.name, &recorder);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->getFrame().getWidth(), c.width);
+    }
+    wizard.removeSkinDefine("Language:Asia");
+}
+
+// Every bitmap the templates name resolves, every bitmap resource decodes, the scroll bars get
+// their collection and the named colours exist.
+TEST_F(DefaultSkinTest, EveryBitmapAndColourResolves) {
+    ASSERT_TRUE(load(SAMPLER_SKIN_ARCHIVE)) << wizard.getErrorText();
+    UIDescription& description = wizard.getDescription();
+    FSkinNode* root = description.getRoot();
+    int32 bitmaps = 0;
+    for (int32 i = 0; i < root->getResources()->countChildren(); ++i) {
+        FTagNode* node = root->getResources()->getChild(i);
+        if (node->getType() != FTagNode::kBitmap && node->getType() != FTagNode::kFilmStrip) continue;
+        ++bitmaps;
+        UBitmap* bitmap = description.getBitmap(node->getName().str(), true);
+        ASSERT_NE(bitmap, nullptr) << node->getName().str();
+        EXPECT_GT(bitmap->getWidth(), 0) << node->getName().str();
+    }
+    EXPECT_GT(bitmaps, 30);
+    const std::string text = readText(SAMPLER_DEFAULT_SKIN);
+    const std::regex named("\\b(bitmap|background|handle|icon)=\"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it)
+        EXPECT_NE(description.getBitmap((*it)[2].str().c_str(), true), nullptr) << (*it)[0].str();
+    UBitmapCollection* scrollbar = description.getBitmapCollection("scrollbar");
+    ASSERT_NE(scrollbar, nullptr);
+    EXPECT_GT(scrollbar->getCount(), 11);
+    for (int32 i = 0; i < scrollbar->getCount(); ++i)
+        EXPECT_NE(scrollbar->getAt(i), nullptr) << i;
+    for (const char* colour : {"kbUsedKey1", "kbUsedKey2", "envelopeTools", "envelopeToolsBack", "envelopeHilite",
+                               "envelopeGrid", "inputPortColor", "outputPortColor"}) {
+        UColor found;
+        EXPECT_TRUE(description.getColor(colour, found)) << colour;
+    }
+}
+
+TEST_F(DefaultSkinTest, TheEditorHoldsThePageHostAndThePageAppearsInItWhenThePageValueChanges) {
+    ASSERT_TRUE(load(SAMPLER_SKIN_ARCHIVE)) << wizard.getErrorText();
+    pages.emplace(wizard);
+    UView* editor = buildWith("editor", &*pages);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(pages->host, nullptr);
+    EXPECT_EQ(pages->host->getParent(), editor);
+    EXPECT_EQ(pages->host->getFrame(), URect(0, 36, 800, 472));
+    EXPECT_EQ(pages->host->countChildren(), 0);
+    for (int32 page = 0; page < 6; ++page) {
+        SCOPED_TRACE(PageHostRecorder::kPages[page]);
+        auto* value = dynamic_cast<UValue*>(pages->getValue(PageHostRecorder::kPages[page]));
+        ASSERT_NE(value, nullptr);
+        value->setValueNotify(1, true);
+        ASSERT_EQ(pages->host->countChildren(), 1);
+        // Every page fits the host of the 800 x 580 window.
+        const URect& frame = pages->host->getChild(0)->getFrame();
+        EXPECT_LE(frame.getWidth(), pages->host->getFrame().getWidth());
+        EXPECT_LE(frame.getHeight(), pages->host->getFrame().getHeight());
+        value->setValueNotify(page == 5 ? 1 : 0, false);
+    }
+    UDocWindow* window = showInWindow(editor, URect(40, 40, 840, 620));
+    EXPECT_TRUE(matchesGolden("skin-default-editor-with-options", window));
+}
+
+TEST_F(DefaultSkinTest, TheMainTemplatesRenderAsTheirGoldens) {
+    ASSERT_TRUE(load(SAMPLER_SKIN_ARCHIVE)) << wizard.getErrorText();
+    for (const char* name : {"editor", "globalEditor", "optionsEditor", "loopEditor", "ArchiveInfoDialog"}) {
+        SCOPED_TRACE(name);
+        UView* view = buildWith(name, &recorder);
+        ASSERT_NE(view, nullptr);
+        const URect& frame = view->getFrame();
+        UDocWindow* window = showInWindow(view, URect(40, 40, 40 + frame.getWidth(), 40 + frame.getHeight()));
+        EXPECT_TRUE(matchesGolden(std::string("skin-default-") + name, window));
+    }
+}
+
+} // namespace
