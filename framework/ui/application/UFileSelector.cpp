@@ -116,7 +116,9 @@ CmObject* UAddedWindow::clone() const {
 
 int32 UAddedWindow::notify(FMessage* message) {
     if (embedded) {
-        UScheme::setCurrentScheme(getScheme());
+        // Current for the embedded view's handling only: a scheme left current after it could be
+        // replaced while parentless views still find it.
+        UCurrentSchemeScope scope(getScheme());
         if (embedded->notify(message) == 1) return 1;
     }
     return UWindow::notify(message);

@@ -58,8 +58,6 @@ protected:
     }
     ~ArchiveInfoControllerTest() override {
         plat::setModalLoopHook(nullptr);
-        // The file selector's window leaves the scheme it drew with current; this fixture's goes.
-        UScheme::setCurrentScheme(nullptr);
         plat::clearNavScripts();
         UAlert::clearScriptedAnswers();
         for (UView* view : views)

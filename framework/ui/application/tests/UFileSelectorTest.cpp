@@ -7,6 +7,7 @@
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/drawing/UPoint.h"
+#include "framework/ui/drawing/UScheme.h"
 #include "platform/PlatWindows.h"
 #include "platform/PlatFileDialogs.h"
 
@@ -178,6 +179,8 @@ TEST_F(UFileSelectorTest, RememberedFolderPerTypeAndNotForIndexOutOfRange) {
 }
 
 TEST_F(UFileSelectorTest, SeveralFilesComeBackSortedAndTheViewFollows) {
+    auto* dialogScheme = new UGrayScheme;
+    UScheme::setDialogScheme(dialogScheme);
     auto* view = new RecordingView;
     UFileSelector selector(UFileSelector::kOpenSeveral, "Open", &types, 0, nullptr);
     selector.setCustomView(view);
@@ -199,7 +202,11 @@ TEST_F(UFileSelectorTest, SeveralFilesComeBackSortedAndTheViewFollows) {
                                                      "NewFileType +type", "OkClicked"}));
     EXPECT_EQ(lastShown().customRect.right - lastShown().customRect.left, 120);
     EXPECT_EQ(view->getParent(), nullptr) << "the added window is gone with the dialog";
+    // The view's messages ran under the dialog's scheme, which is not left current after them.
+    EXPECT_EQ(UScheme::peekCurrentScheme(), nullptr);
     view->release();
+    UScheme::setDialogScheme(nullptr);
+    dialogScheme->release();
 }
 
 TEST_F(UFileSelectorTest, SaveProposesTheNameAppendsTheExtensionAndAsksToReplace) {
