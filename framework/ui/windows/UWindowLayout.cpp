@@ -13,6 +13,10 @@
 #include "framework/ui/windows/UWindowState.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 
 CM_IMPLEMENT_CLASS(UWindowLayout, CmObject, 0)
 
@@ -59,6 +63,19 @@ void ownersFirst(std::vector<Entry>& entries) {
         }
         if (!moved) return;
     }
+}
+
+// A number member; a text counts only when it is a whole number.
+bool readNumber(FAttributes& source, const char* key, int32& out) {
+    if (const char* text = source.getString(key)) {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text, &end, 10);
+        if (end == text || *end || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return false;
+        out = int32(value);
+        return true;
+    }
+    return source.getInt(key, out);
 }
 
 } // namespace
@@ -140,7 +157,8 @@ void UWindowLayout::scaleWindow(UWindow* window, UWindowState* state, double sca
     if (!window || !state) return;
     URect rect;
     FString stateName;
-    if (state->getWindowRect(rect, stateName)) window->setPosition(UPoint(int32(rect.left * scaleX), int32(rect.top * scaleY)));
+    if (state->getWindowRect(rect, stateName))
+        window->setPosition(UPoint(int32(rect.left * scaleX), int32(rect.top * scaleY)));
     if (window->getStyle() & UWindow::kResizable) {
         UPoint size;
         window->getSize(size);
@@ -158,8 +176,8 @@ bool UWindowLayout::restore(int32 context) {
     // Only a smaller desktop scales; each factor is held to 1, so that the larger dimension of a
     // desktop that is smaller in one dimension only does not grow the windows.
     const URect& bounds = UDesktop::getBounds();
-    const bool scaling = screenWidth > 0 && screenHeight > 0 &&
-                         (bounds.getWidth() < screenWidth || bounds.getHeight() < screenHeight);
+    const bool scaling =
+        screenWidth > 0 && screenHeight > 0 && (bounds.getWidth() < screenWidth || bounds.getHeight() < screenHeight);
     const double scaleX = scaling ? std::min(1.0, double(bounds.getWidth()) / screenWidth) : 1.0;
     const double scaleY = scaling ? std::min(1.0, double(bounds.getHeight()) / screenHeight) : 1.0;
 
@@ -255,18 +273,19 @@ bool UWindowLayout::loadAttributes(FAttributes& source) {
     int32 index = 0;
     while (source.unqueueInt("Z-Order", index))
         zOrder.push_back(index);
-    screenWidth = int32(source.getInt("ScreenWidth"));
-    screenHeight = int32(source.getInt("ScreenHeight"));
-    setLocked(source.getInt("Locked") > 0);
+    screenWidth = screenHeight = 0;
+    readNumber(source, "ScreenWidth", screenWidth);
+    readNumber(source, "ScreenHeight", screenHeight);
+    int32 locked = 0;
+    setLocked(readNumber(source, "Locked", locked) && locked > 0);
     int32 stored = 0;
-    if (source.getInt("ID", stored)) id = stored;
+    if (readNumber(source, "ID", stored)) id = stored;
     return true;
 }
 
 bool UWindowLayout::write(FArchive& archive) {
     FStream* stream = archive.getStream();
-    if (!stream || !stream->writeInt32(kVersion) || !name.writeStream(*stream) ||
-        !stream->writeInt32(getStateCount()))
+    if (!stream || !stream->writeInt32(kVersion) || !name.writeStream(*stream) || !stream->writeInt32(getStateCount()))
         return false;
     for (int32 i = 0; i < getStateCount(); ++i) {
         FAttributes tree;

@@ -186,8 +186,8 @@ void UWindowManagerPanel::update(CmObject* sender, int32 message) {
     if (!sender->isKindOf("UValue") || !manager) return;
     auto* value = static_cast<UValue*>(sender);
     const int32 tag = value->getTag();
-    const bool option = tag == kUseIds || tag == kKeepOpen || tag == kProjectLayouts || tag == kOk ||
-                        tag == kAutoInstantiate;
+    const bool option =
+        tag == kUseIds || tag == kKeepOpen || tag == kProjectLayouts || tag == kOk || tag == kAutoInstantiate;
     if (!option && value->getValue() != value->getMax()) return;
     // Closing or a manager change may drop the last reference while this runs.
     addRef();
