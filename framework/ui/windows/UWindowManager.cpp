@@ -864,9 +864,12 @@ void UWindowManager::openOrganizer() {
         return;
     }
     auto* panel = new UWindowManagerPanel;
+    panel->createNativeWindow();
+    UController* controller = UController::getController();
+    if (controller) controller->showPanel(panel);
     panel->show();
     if (desktop) desktop->addOwnedWindow(panel);
-    if (UController* controller = UController::getController()) controller->activateFocus(panel);
+    if (controller) controller->activateFocus(panel);
 }
 
 int32 UWindowManager::notify(FMessage* message) {
