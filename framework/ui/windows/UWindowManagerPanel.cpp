@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 CM_IMPLEMENT_CLASS(UWindowManagerPanel, UPanel, 0)
 
@@ -67,6 +68,14 @@ struct ColumnRow {
     int32 minWidth;
 };
 constexpr ColumnRow kColumns[] = {{25, "#", 15}, {185, "Name", 50}, {55, "Locked", 15}, {25, "ID", 15}};
+
+// The selected rows in order, taken before acting: a change of the lists clears the selection.
+std::vector<int32> selectedRows(UMatrixView* list) {
+    std::vector<int32> rows;
+    for (int32 row = 0; list && row < list->getRowCount(); ++row)
+        if (list->isRowSelected(row)) rows.push_back(row);
+    return rows;
+}
 
 } // namespace
 
@@ -161,8 +170,11 @@ void UWindowManagerPanel::removeSelected(UMatrixView* list, bool workspaces) {
     if (!list || !manager) return;
     // An open name editor would stay on a row that is gone.
     list->setEditControl(nullptr, false);
-    for (int32 row = list->getRowCount() - 1; row >= 0; --row) {
-        if (!list->isRowSelected(row)) continue;
+    // Taken first: each removal refreshes the list, which clears its selection.
+    std::vector<int32> rows;
+    for (int32 row = list->getRowCount() - 1; row >= 0; --row)
+        if (list->isRowSelected(row)) rows.push_back(row);
+    for (int32 row : rows) {
         if (!workspaces)
             manager->removeLayout(row);
         else if (row == manager->getActiveWorkspaceIndex())
@@ -234,13 +246,13 @@ void UWindowManagerPanel::update(CmObject* sender, int32 message) {
         break;
     case kLayoutToWorkspace:
         if (!workspaceList || !layoutList) break;
-        for (int32 row = 0; row < layoutList->getRowCount(); ++row)
-            if (layoutList->isRowSelected(row)) manager->workspaceFromLayout(row);
+        for (int32 row : selectedRows(layoutList))
+            manager->workspaceFromLayout(row);
         break;
     case kWorkspaceToLayout:
         if (!workspaceList || !layoutList) break;
-        for (int32 row = 0; row < workspaceList->getRowCount(); ++row)
-            if (workspaceList->isRowSelected(row)) manager->layoutFromWorkspace(row);
+        for (int32 row : selectedRows(workspaceList))
+            manager->layoutFromWorkspace(row);
         break;
     case kAutoInstantiate:
         manager->setAutoInstantiate(value->getValue() > 0);
@@ -384,14 +396,25 @@ bool UWindowManagerDef::drawCell(UDrawPort* port, URect& cell, int32 column, int
 void UWindowManagerDef::toggleSelectedLocks() {
     UWindowManager* manager = UWindowManager::getInstanceIfAny();
     if (!manager || !matrix) return;
-    for (int32 row = 0; row < matrix->getRowCount(); ++row) {
-        if (!matrix->isRowSelected(row)) continue;
+    // The click may have narrowed the selection: the rows it found are the ones meant.
+    const std::vector<int32> rows = lockRows.empty() ? selectedRows(matrix) : lockRows;
+    lockRows.clear();
+    for (int32 row : rows) {
         if (workspaces)
             manager->toggleWorkspaceLock(row);
         else
             manager->toggleLayoutLock(row);
     }
+    matrix->deselectAll();
+    for (int32 row : rows)
+        matrix->selectRow(row);
     matrix->invalidateAll();
+}
+
+bool UWindowManagerDef::currentCellChanged(int32 row, int32 column, bool byMouse) {
+    lockRows.clear();
+    if (byMouse && column == kLockColumn && matrix && matrix->isRowSelected(row)) lockRows = selectedRows(matrix);
+    return true;
 }
 
 void UWindowManagerDef::popupIDs(const URect& cell, int32 row) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "framework/ui/application/IController.h"
 #include "framework/ui/values/UValueContainer.h"
 #include "framework/ui/views/UMatrixDef.h"
@@ -101,6 +103,8 @@ public:
     // A double click on the number activates, on the name (or a key) edits it; a click in the
     // lock column toggles every selected row, in the ID column (IDs on) pops up the IDs.
     bool editCell(URect& cell, int32 column, int32 row, bool byKey) override;
+    // A click in the lock column keeps the selection the click found.
+    bool currentCellChanged(int32 row, int32 column, bool byMouse) override;
     // Return and Enter activate the first selected row; Esc closes the panel.
     bool keyDown(const UKeyCode& key) override;
     // The row's name; "" for a row without name, null for no row.
@@ -126,4 +130,6 @@ private:
 
     bool workspaces;
     UValue* keepOpen = nullptr;
+    // The rows selected when a click in the lock column began.
+    std::vector<int32> lockRows;
 };
