@@ -10,6 +10,7 @@
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/ULabel.h"
 #include "framework/ui/menus/UTextEdit.h"
+#include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/views/UMatrixClient.h"
@@ -39,8 +40,12 @@ constexpr const char* kTemplate =
 class UOrganizerTest : public ControlFixture {
 protected:
     UOrganizerTest() {
-        static bool added = false;
-        if (!added) added = UIWizard::getInstance()->addDescriptionText(kTemplate);
+        // The template lives in a description of its own while the test runs.
+        UIWizard* wizard = UIWizard::getInstance();
+        saved = wizard->peekDescription();
+        if (saved) saved->addRef();
+        wizard->setDescription(nullptr);
+        wizard->addDescriptionText(kTemplate);
         UWindowManager::enableWindowManager(true);
         manager->enableWorkspaces();
         for (const char* name : {"Tracking", "Mixing", "Mastering"})
@@ -67,6 +72,7 @@ protected:
         UWindowManager::enableWindowManager(false);
         UAlert::clearScriptedAnswers();
         UAlert::clearShownMessages();
+        UIWizard::getInstance()->setDescription(saved);
     }
     static void add(CmLinkedList& list, const char* name, bool workspace) {
         auto* layout = new UWindowLayout;
@@ -111,6 +117,7 @@ protected:
     }
 
     UWindowManager* manager = UWindowManager::instance();
+    UIDescription* saved = nullptr;
 };
 
 TEST_F(UOrganizerTest, ThePanelShowsBothListsAndItsTitleAndIsRenderedHeadless) {
