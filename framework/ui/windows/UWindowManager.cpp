@@ -125,10 +125,9 @@ UWindowManager::UWindowManager() {
 }
 
 UWindowManager::~UWindowManager() {
-    if (current == this) {
-        GCommandManager::global().removeHandler(this);
-        current = nullptr;
-    }
+    // Also when destroyInstance cleared the global first: the command manager must not keep it.
+    GCommandManager::global().removeHandler(this);
+    if (current == this) current = nullptr;
     forgetPending();
     workspaceMenus.removeAll();
     factories.removeAll();
@@ -162,6 +161,8 @@ const GKeyCommandEntry* UWindowManager::getKeyCommandTable() {
 void UWindowManager::destroyInstance() {
     UWindowManager* manager = current;
     current = nullptr;
+    // A later enabling registers the next manager as the handler.
+    commandsAdded = false;
     if (manager) manager->release();
 }
 

@@ -110,6 +110,17 @@ UWindowManagerPanel::~UWindowManagerPanel() {
         if (UValue* value = values.getValueAt(i)) value->setController(nullptr, value->getTag(), false);
 }
 
+void UWindowManagerPanel::close() {
+    if (isClosed()) return;
+    addRef();
+    UPanel::close();
+    if (UWindowManager* manager = UWindowManager::getInstanceIfAny()) manager->removeDependent(this);
+    workspaceList = layoutList = nullptr;
+    layoutsTitle = nullptr;
+    removeAllViews();
+    release();
+}
+
 const char* UWindowManagerPanel::layoutsTitleText(bool projectLayouts) {
     return projectLayouts ? projectTitle.getText() : globalTitle.getText();
 }

@@ -43,6 +43,9 @@ public:
     ~UWindowManagerPanel() override;
     // Copies would share the values' controller; not supported.
     CmObject* clone() const override { return nullptr; }
+    // The template's root view holds the panel as its controller: closing lets the views go, so
+    // that the panel is not kept alive by its own children.
+    void close() override;
 
     // Both counts are the window's one.
     CM_DELEGATE_REFCOUNT(UPanel)
