@@ -19,6 +19,7 @@
 #include "framework/ui/windows/UWindowManager.h"
 #include "framework/ui/windows/UWindowManagerPanel.h"
 #include "platform/PlatEditField.h"
+#include "platform/PlatMenus.h"
 
 namespace {
 
@@ -239,8 +240,22 @@ TEST_F(UOrganizerTest, TheIDColumnFollowsTheOptionAndItsEditorSetsAnID) {
         EXPECT_EQ(manager->getWorkspaceID(2), row.id) << row.text;
     }
     // With IDs off a click in the column pops nothing up.
+    plat::pushMenuChoice("5");
     clickCell(list, UWindowManagerDef::kIdColumn, 1);
     EXPECT_EQ(manager->getWorkspaceID(1), -1);
+    plat::clearMenuChoices();
+    // With them on it pops up the IDs: "5" and "Undefined" set them.
+    panel->getValue("useIDs")->setAndNotify(1);
+    const struct {
+        const char* choice;
+        int32 id;
+    } choices[] = {{"5", 5}, {"Undefined", -1}, {"", -1}};
+    for (const auto& c : choices) {
+        plat::pushMenuChoice(c.choice);
+        clickCell(list, UWindowManagerDef::kIdColumn, 1);
+        EXPECT_EQ(manager->getWorkspaceID(1), c.id) << c.choice;
+        plat::clearMenuChoices();
+    }
 }
 
 TEST_F(UOrganizerTest, ReturnWithoutSelectionIsTakenAndEscCloses) {
