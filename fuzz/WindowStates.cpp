@@ -1,5 +1,6 @@
 // Reads the window manager's stored data from arbitrary bytes: a window state's older binary form
-// in either byte order, and the attribute forms of states, layouts and the manager.
+// in either byte order, the binary forms of layouts and the manager, and the attribute forms of
+// states, layouts and the manager.
 #include "framework/attributes/FAttributes.h"
 #include "framework/files/FMemoryStream.h"
 #include "framework/files/FSimpleArchive.h"
@@ -24,7 +25,7 @@ const char* const kKeys[] = {"Factory ID", "State",   "Name",        "Window Sta
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > (1u << 16)) return 0;
     std::vector<std::uint8_t> rest(data + 1, data + size);
-    switch (data[0] % 4) {
+    switch (data[0] % 6) {
     case 0: {
         FMemoryStream stream(rest.empty() ? nullptr : rest.data(), int32(rest.size()));
         stream.swap = (data[0] & 4) ? 1 : 0;
@@ -52,6 +53,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         layout.loadAttributes(list);
         FAttributes stored;
         layout.storeAttributes(stored);
+        break;
+    }
+    case 4: {
+        FMemoryStream stream(rest.empty() ? nullptr : rest.data(), int32(rest.size()));
+        stream.swap = (data[0] & 8) ? 1 : 0;
+        FSimpleArchive archive(&stream, false);
+        UWindowLayout layout;
+        if (layout.read(archive)) {
+            FMemoryStream out;
+            FSimpleArchive writer(&out, true);
+            layout.write(writer);
+        }
+        break;
+    }
+    case 5: {
+        FMemoryStream stream(rest.empty() ? nullptr : rest.data(), int32(rest.size()));
+        FSimpleArchive archive(&stream, false);
+        UWindowManager manager;
+        if (data[0] & 8) {
+            manager.read(archive);
+        } else if (UWindowLayout* layout = manager.readLayout(archive)) {
+            layout->release();
+        }
         break;
     }
     default: {

@@ -312,7 +312,7 @@ void UApplication::unregisterWindow(CmObject* object) {
     if (global && object == global->editMenu) global->editMenu = nullptr;
     // The window manager keeps its workspace menus unretained.
     if (UWindowManager* manager = UWindowManager::getInstanceIfAny())
-        if (object && object->isKindOf("UMenu")) manager->removeWorkspaceMenu(static_cast<UMenu*>(object));
+        if (object && object->isKindOf("UMenu")) manager->removeMenu(static_cast<UMenu*>(object));
 }
 
 void UApplication::setInfoTexts(const char* first, const char* second) {

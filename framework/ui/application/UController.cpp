@@ -1153,7 +1153,9 @@ bool UController::dispatchKeyDown(const UKeyCode& key) {
         }
         if (down(d->getFrontFullScreenWindow())) return true;
     }
-    return application && application->handleKey(key);
+    if (application && application->handleKey(key)) return true;
+    // Key commands come last: a text field or list with the focus takes its typed keys first.
+    return GCommandManager::global().performKey(key);
 }
 
 bool UController::dispatchKeyUp(const UKeyCode& key) {

@@ -125,6 +125,10 @@ UWindow::~UWindow() {
     if (UController* controller = UController::getController())
         if (controller->getActiveWindow() == this) controller->setActiveWindow(this, false);
     if (exclusiveRedrawWindow == this) exclusiveRedrawWindow = nullptr;
+    // A window destroyed without closing (one on the stack) must not stay in a plane, where
+    // walks over the desktop's windows would meet it.
+    if (UDesktop* desktop = UDesktop::getDesktop(); desktop && desktop != static_cast<UView*>(this))
+        if (UWindowPlane* plane = desktop->findPlaneOf(this)) plane->removeView(this);
     listeners.clear();
 }
 

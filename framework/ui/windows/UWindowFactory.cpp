@@ -37,7 +37,7 @@ bool UWindowFactory::storeWindowState(UWindow* window, FAttributes* into, int32)
 
 // --- plug-in factories ---
 
-UPlugWindowFactory::UPlugWindowFactory(IPlugWindowFactory* factory) : plugFactory(factory) {
+UPlugWindowFactory::UPlugWindowFactory(IWindowFactory* factory) : plugFactory(factory) {
     if (plugFactory) plugFactory->addRef();
 }
 
@@ -45,19 +45,17 @@ UPlugWindowFactory::~UPlugWindowFactory() {
     if (plugFactory) plugFactory->release();
 }
 
-const char* UPlugWindowFactory::getFactoryId() {
-    const char* id = plugFactory ? plugFactory->getFactoryId() : nullptr;
-    return id ? id : "";
+const char* UPlugWindowFactory::getID() {
+    return plugFactory ? plugFactory->getName() : nullptr;
 }
 
 bool UPlugWindowFactory::ownsWindow(UWindow* window) {
-    if (!window) return false;
-    const std::string name = window->getTypeName();
-    return name == getFactoryId();
+    const char* id = getID();
+    return window && id && window->getStorageName() == id;
 }
 
-bool UPlugWindowFactory::acceptsWindow(UWindow* window, int32 context) {
-    return plugFactory && plugFactory->acceptsWindow(window ? static_cast<IWindow*>(window) : nullptr, context) == 0;
+bool UPlugWindowFactory::isManaged(UWindow* window, int32 context) {
+    return plugFactory && plugFactory->checkWindow(window ? static_cast<IWindow*>(window) : nullptr, context) == 0;
 }
 
 UWindow* UPlugWindowFactory::newWindow(int32 context) {
@@ -70,5 +68,5 @@ UWindow* UPlugWindowFactory::newWindow(int32 context) {
 }
 
 bool UPlugWindowFactory::storeWindowState(UWindow* window, FAttributes* into, int32 context) {
-    return acceptsWindow(window, context) && UWindowFactory::storeWindowState(window, into, context);
+    return isManaged(window, context) && UWindowFactory::storeWindowState(window, into, context);
 }

@@ -3,7 +3,7 @@
 #include "framework/object/CmObject.h"
 
 class FAttributes;
-class IPlugWindowFactory;
+class IWindowFactory;
 class UWindow;
 
 // The maker of one kind of window, through which that kind takes part in layouts and workspaces.
@@ -17,9 +17,9 @@ public:
     UWindowFactory& operator=(const UWindowFactory&) = delete;
     ~UWindowFactory() override;
 
-    virtual const char* getFactoryId() = 0;
+    virtual const char* getID() = 0;
     virtual bool ownsWindow(UWindow* window) = 0;
-    virtual bool acceptsWindow(UWindow* window, int32 context) = 0;
+    virtual bool isManaged(UWindow* window, int32 context) = 0;
     // A new window, not yet shown; null for none.
     virtual UWindow* newWindow(int32 context) { return nullptr; }
     // A new window that loaded the stored state, marked restored and shown; null for none.
@@ -39,16 +39,16 @@ private:
 class UPlugWindowFactory : public UWindowFactory {
     CM_DECLARE_CLASS(UPlugWindowFactory, UWindowFactory)
 public:
-    explicit UPlugWindowFactory(IPlugWindowFactory* factory);
+    explicit UPlugWindowFactory(IWindowFactory* factory);
     ~UPlugWindowFactory() override;
 
-    IPlugWindowFactory* getPlugFactory() const { return plugFactory; }
-    const char* getFactoryId() override;
+    IWindowFactory* getPlugFactory() const { return plugFactory; }
+    const char* getID() override;
     bool ownsWindow(UWindow* window) override;
-    bool acceptsWindow(UWindow* window, int32 context) override;
+    bool isManaged(UWindow* window, int32 context) override;
     UWindow* newWindow(int32 context) override;
     bool storeWindowState(UWindow* window, FAttributes* into, int32 context) override;
 
 private:
-    IPlugWindowFactory* plugFactory = nullptr;
+    IWindowFactory* plugFactory = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 class URect;
+class UWindow;
 class UWindowState;
 
 // A named arrangement of windows: their stored states, their front-to-back order and the size
@@ -47,9 +48,26 @@ public:
     void addState(UWindowState* state);
     std::vector<int32>& getZOrder() { return zOrder; }
     bool getWindowRect(int32 index, URect& out, FString& nameOut) const;
+    bool hasContent() const { return (flags & kHasContent) != 0; }
+
+    // Records the windows of the desktop that have a factory (owners before their owned windows)
+    // and their front-to-back order; during a workspace operation also the desktop size.
+    bool capture(int32 context);
+    // Closes the managed windows the layout does not hold, re-creates the missing ones, scales
+    // them to a smaller desktop and rebuilds their order; false without content.
+    bool restore(int32 context);
+    // Moves the window to the state's position times the factors and scales a resizable one.
+    static void scaleWindow(UWindow* window, UWindowState* state, double scaleX, double scaleY);
 
     bool storeAttributes(FAttributes& target) override;
     bool loadAttributes(FAttributes& source) override;
+    // The binary form, written as version 5; versions 3 to 5 are read.
+    bool read(FArchive& archive) override;
+    bool write(FArchive& archive) override;
+
+    static constexpr int32 kVersion = 5;
+    // More states than this in a binary record are refused.
+    static constexpr int32 kMaxStates = 1000;
 
 private:
     int32 id = -1;

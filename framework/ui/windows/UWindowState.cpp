@@ -33,7 +33,7 @@ UWindowState::~UWindowState() {
     if (attributes) attributes->release();
 }
 
-bool UWindowState::captureWindow(UWindowFactory* factory, UWindow* window, int32 context) {
+bool UWindowState::capture(UWindowFactory* factory, UWindow* window, int32 context) {
     if (attributes)
         attributes->removeAll();
     else

@@ -24,12 +24,14 @@ public:
     ~UWindowState() override;
     CmObject* clone() const override { return new UWindowState(*this); }
 
-    const FString& getFactoryId() const { return factoryId; }
+    const FString& getFactoryID() const { return factoryId; }
     FAttributes* getStateAttributes() const { return attributes; }
     const FMemoryStream& getLegacyBytes() const { return legacyBytes; }
+    // The byte-order flag of the record the legacy bytes came from becomes their swap flag.
+    void setLegacyByteOrder(int16 swapped) { legacyBytes.swap = swapped ? 1 : 0; }
 
     // Empties (or makes) the attributes and lets the factory store the window into them.
-    bool captureWindow(UWindowFactory* factory, UWindow* window, int32 context);
+    bool capture(UWindowFactory* factory, UWindow* window, int32 context);
     // The window's rectangle from "Position" and "Size" (10 x 10 without size); false without
     // attributes, for a minimized window or without position.
     bool getWindowRect(URect& out, FString& name) const;

@@ -52,7 +52,7 @@ protected:
         if (window) window->release();
         manager->getLayouts().removeAll();
         manager->getWorkspaces().removeAll();
-        manager->clearModified();
+        manager->clearDirty();
     }
     // A list of the manager's layouts (or workspaces) in a window with a native window.
     UMatrixView* makeList(UWindowManagerDef* def) {
@@ -127,11 +127,11 @@ TEST_F(UWindowManagerPanelTest, TheRegistryMakesThePanelByNameWithItsValuesAndIt
 TEST_F(UWindowManagerPanelTest, RenamingARowEditsItsTextInPlaceAndTheDefinitionRenamesTheLayout) {
     auto* def = new UWindowManagerDef(false);
     UMatrixView* list = makeList(def);
-    EXPECT_FALSE(def->editRowName(URect(25, 0, 210, 16), 2)) << "no such row";
-    EXPECT_FALSE(def->editRowName(URect(25, 0, 210, 16), -1));
+    EXPECT_FALSE(def->editNameCell(URect(25, 0, 210, 16), 2)) << "no such row";
+    EXPECT_FALSE(def->editNameCell(URect(25, 0, 210, 16), -1));
     EXPECT_EQ(list->getEditControl(), nullptr);
 
-    ASSERT_TRUE(def->editRowName(URect(25, 16, 210, 32), 1));
+    ASSERT_TRUE(def->editNameCell(URect(25, 16, 210, 32), 1));
     auto* edit = dynamic_cast<UTextEdit*>(list->getEditControl());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(textOf(edit), "Two");
@@ -151,7 +151,7 @@ TEST_F(UWindowManagerPanelTest, RenamingARowEditsItsTextInPlaceAndTheDefinitionR
     EXPECT_STREQ(value->getText().str(), "Renamed");
     EXPECT_STREQ(manager->getLayout(1)->getName().str(), "Renamed");
     EXPECT_STREQ(manager->getLayout(0)->getName().str(), "One");
-    EXPECT_TRUE(manager->isModified());
+    EXPECT_TRUE(manager->isDirty());
 }
 
 TEST_F(UWindowManagerPanelTest, TheDefinitionTakesNamesAndIdsByTagAndIgnoresOtherSenders) {

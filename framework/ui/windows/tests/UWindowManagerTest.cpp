@@ -31,9 +31,9 @@ namespace {
 // Makes document windows named after the factory and counts them.
 class DocumentFactory : public UWindowFactory {
 public:
-    const char* getFactoryId() override { return "Documents"; }
+    const char* getID() override { return "Documents"; }
     bool ownsWindow(UWindow* window) override { return window && window->getTypeName() == "Documents"; }
-    bool acceptsWindow(UWindow* window, int32) override { return ownsWindow(window); }
+    bool isManaged(UWindow* window, int32) override { return ownsWindow(window); }
     UWindow* newWindow(int32 context) override {
         lastContext = context;
         auto* window = new UDocWindow(URect(50, 60, 250, 200), UWindow::kNoTitleBar, "Documents");
@@ -52,7 +52,7 @@ protected:
         manager->getLayouts().removeAll();
         manager->getWorkspaces().removeAll();
         manager->setCurrentLayout(nullptr);
-        manager->clearModified();
+        manager->clearDirty();
         UWindowManager::enableWindowManager(false);
     }
     static UWindowLayout* layout(const char* name, int32 id) {
@@ -73,7 +73,7 @@ TEST_F(UWindowManagerTest, AFactoryReCreatesAWindowFromAStoredStateMarkedRestore
     UDocWindow source(URect(70, 80, 270, 180), UWindow::kNoTitleBar, "Documents");
     source.setTypeName("Documents");
     UWindowState state("Documents");
-    ASSERT_TRUE(state.captureWindow(&factory, &source, 0));
+    ASSERT_TRUE(state.capture(&factory, &source, 0));
     ASSERT_NE(state.getStateAttributes(), nullptr);
 
     UWindow* window = manager->restoreWindowState(&state, 3);
@@ -83,12 +83,12 @@ TEST_F(UWindowManagerTest, AFactoryReCreatesAWindowFromAStoredStateMarkedRestore
     EXPECT_TRUE(window->getState() & UWindow::kStateRestored);
     EXPECT_EQ(window->getFrame().left, 70);
     EXPECT_EQ(window->getFrame().top, 80);
-    EXPECT_EQ(manager->findFactory(window), &factory);
+    EXPECT_EQ(manager->findFactoryForWindow(window), &factory);
     EXPECT_FALSE(manager->isRestoring());
     window->close();
 
     UWindowState unknown("Nobody");
-    unknown.captureWindow(&factory, &source, 0);
+    unknown.capture(&factory, &source, 0);
     EXPECT_EQ(manager->restoreWindowState(&unknown, 0), nullptr);
     UWindowState empty("Documents");
     EXPECT_EQ(manager->restoreWindowState(&empty, 0), nullptr) << "no \"State\"";
@@ -114,7 +114,7 @@ TEST_F(UWindowManagerTest, AStatesAttributeFormRoundTripsAndKeepsItsOwnState) {
     {
         UDocWindow source(URect(70, 80, 270, 180), UWindow::kNoTitleBar, "Documents");
         DocumentFactory factory;
-        state.captureWindow(&factory, &source, 0);
+        state.capture(&factory, &source, 0);
     }
     auto* stored = new FAttributes;
     ASSERT_TRUE(state.storeAttributes(*stored));
@@ -129,7 +129,7 @@ TEST_F(UWindowManagerTest, AStatesAttributeFormRoundTripsAndKeepsItsOwnState) {
     stored->release();
     // Its own reference: still there after the set it came from went.
     EXPECT_TRUE(inner->contains("Position"));
-    EXPECT_STREQ(loaded.getFactoryId().str(), "Documents");
+    EXPECT_STREQ(loaded.getFactoryID().str(), "Documents");
     URect rect;
     FString name;
     EXPECT_TRUE(loaded.getWindowRect(rect, name));
@@ -177,14 +177,14 @@ TEST_F(UWindowManagerTest, TheBinaryStateRefusesCountsOfOneMegabyteNegativeOrPas
 
 TEST_F(UWindowManagerTest, AccessorsOutOfRangeAnswerMinusOneOrNull) {
     EXPECT_EQ(manager->getLayout(0), nullptr);
-    EXPECT_EQ(manager->getLayoutId(-1), -1);
+    EXPECT_EQ(manager->getLayoutID(-1), -1);
     EXPECT_EQ(manager->getWorkspace(3), nullptr);
-    EXPECT_EQ(manager->getWorkspaceId(0), -1);
+    EXPECT_EQ(manager->getWorkspaceID(0), -1);
     EXPECT_EQ(manager->getActiveWorkspaceIndex(), -1);
     EXPECT_EQ(manager->getCurrentLayoutIndex(), -1);
     EXPECT_FALSE(manager->isCurrentLayout(0));
     EXPECT_FALSE(manager->toggleLayoutLock(0));
-    EXPECT_EQ(manager->getLayoutIndex(nullptr), -1);
+    EXPECT_EQ(manager->indexOfLayout(nullptr), -1);
     EXPECT_EQ(manager->getArchiveWord(), -1);
     EXPECT_TRUE(manager->getFlags() & UWindowManager::kAutoInstantiate);
 
@@ -192,7 +192,7 @@ TEST_F(UWindowManagerTest, AccessorsOutOfRangeAnswerMinusOneOrNull) {
     manager->getLayouts().add(first);
     manager->getLayouts().add(layout("Two", 8));
     EXPECT_EQ(manager->getLayoutCount(), 2);
-    EXPECT_EQ(manager->getLayoutId(1), 8);
+    EXPECT_EQ(manager->getLayoutID(1), 8);
     manager->setCurrentLayout(first);
     EXPECT_EQ(manager->getCurrentLayoutIndex(), 0);
     EXPECT_TRUE(manager->isCurrentLayout(0));
@@ -200,7 +200,7 @@ TEST_F(UWindowManagerTest, AccessorsOutOfRangeAnswerMinusOneOrNull) {
     manager->getWorkspaces().add(workspace);
     manager->setActiveWorkspace(workspace);
     EXPECT_EQ(manager->getActiveWorkspaceIndex(), 0);
-    EXPECT_EQ(manager->getWorkspaceId(0), 3);
+    EXPECT_EQ(manager->getWorkspaceID(0), 3);
     manager->setActiveWorkspace(nullptr);
 }
 
@@ -212,15 +212,15 @@ TEST_F(UWindowManagerTest, TogglingALockTwiceKeepsItAndMarksTheManagerModified) 
     EXPECT_TRUE(manager->getLayout(0)->isLocked());
     ASSERT_TRUE(manager->toggleLayoutLock(0));
     EXPECT_FALSE(manager->getLayout(0)->isLocked());
-    EXPECT_TRUE(manager->isModified());
+    EXPECT_TRUE(manager->isDirty());
     EXPECT_EQ(recorder.messages.size(), 2u);
     manager->removeDependent(&recorder);
-    manager->clearModified();
-    EXPECT_FALSE(manager->isModified());
+    manager->clearDirty();
+    EXPECT_FALSE(manager->isDirty());
 }
 
 // A plug-in's factory, counted like any FUnknown.
-class PlugFactory final : public IPlugWindowFactory {
+class PlugFactory final : public IWindowFactory {
 public:
     virtual ~PlugFactory() = default;
     int32 queryInterface(const TUID, void** obj) override {
@@ -229,8 +229,8 @@ public:
     }
     uint32 addRef() override { return uint32(++refs); }
     uint32 release() override { return uint32(--refs); }
-    const char* getFactoryId() override { return "Plug Windows"; }
-    int32 acceptsWindow(IWindow*, int32) override { return 0; }
+    const char* getName() override { return "Plug Windows"; }
+    int32 checkWindow(IWindow*, int32) override { return 0; }
     FUnknown* createWindow(int32) override {
         auto* window = new UDocWindow(URect(10, 40, 110, 140), UWindow::kNoTitleBar, "Plug Windows");
         return static_cast<IWindow*>(window);
@@ -273,7 +273,7 @@ TEST_F(UWindowManagerTest, TheLayoutsFileIsWrittenAndReadBackEqual) {
     {
         UDocWindow source(URect(70, 80, 270, 180), UWindow::kNoTitleBar, "Documents");
         DocumentFactory factory;
-        state->captureWindow(&factory, &source, 0);
+        state->capture(&factory, &source, 0);
     }
     stored->addState(state);
     stored->addState(new UWindowState("Unknown Kind"));
@@ -281,14 +281,14 @@ TEST_F(UWindowManagerTest, TheLayoutsFileIsWrittenAndReadBackEqual) {
     manager->getLayouts().add(stored);
     manager->getLayouts().add(layout("Mixing", -1));
 
-    UWindowManager::saveLayoutsFile();
+    UWindowManager::saveSettings();
     EXPECT_FALSE(xmlFileExists("Window Layouts")) << "dormant until enabled";
     UWindowManager::enableWindowManager(true);
-    UWindowManager::saveLayoutsFile();
+    UWindowManager::saveSettings();
     ASSERT_TRUE(xmlFileExists("Window Layouts"));
 
     manager->getLayouts().removeAll();
-    UWindowManager::loadLayoutsFile();
+    UWindowManager::loadSettings();
     ASSERT_EQ(manager->getLayoutCount(), 2);
     ASSERT_TRUE(saveObjectToXmlFile("Window Layouts Again", "Layouts", manager, false));
     auto contentOf = [&](const std::string& prefix) {
