@@ -164,6 +164,10 @@ WindowRef modelWindow(const void* handle) {
 }
 
 void disposeWindow(WindowRef window) {
+    if (!isOpen(window)) return;
+    // Those who use the window hear of its end while it is still whole.
+    Event closed(kClassWindow, kWindowEventClosed);
+    sendWindowEvent(window, closed);
     auto& windows = order();
     const auto found = std::find(windows.begin(), windows.end(), window);
     if (found == windows.end()) return;

@@ -281,6 +281,8 @@ enum : std::uint32_t {
     kWindowEventCollapsed = 67,
     kWindowEventExpanded = 70,
     kWindowEventClose = 72,
+    // Sent to the window's target just before the window is disposed of.
+    kWindowEventClosed = 73,
     kWindowEventZoom = 75,
     kWindowEventZoomed = 76,
     kWindowEventGetMinimumSize = 81,

@@ -81,8 +81,29 @@ bool UChildWindow::createNativeWindow() {
     return true;
 }
 
+void UChildWindow::watchHost() {
+    if (!host || hostHandler) return;
+    hostHandler = plat::windowTarget(host)->install({{plat::kClassWindow, plat::kWindowEventClosed}},
+                                                    [this](plat::HandlerCall&, plat::Event&) {
+                                                        hostClosing();
+                                                        return plat::kEventNotHandled;
+                                                    });
+}
+
+void UChildWindow::hostClosing() {
+    // The host's target goes with its window, and this handler with it.
+    hostHandler = 0;
+    if (adopted) {
+        detach();
+    } else if (auto* overlay = static_cast<plat::WindowRef>(getNativeWindow())) {
+        plat::showWindow(overlay, false);
+    }
+    host = nullptr;
+}
+
 bool UChildWindow::adoptHostWindow(plat::NativeWindow* given) {
     host = adopted = given;
+    watchHost();
     windowClass = given->kind;
     windowAttributes = given->attributes;
     if (!(windowAttributes & plat::kAttrCompositing)) addStyle(kNotComposited);
@@ -106,6 +127,7 @@ bool UChildWindow::createOverlay() {
     group = plat::createWindowGroup(plat::kGroupSelectAsLayer | plat::kGroupMoveTogether | plat::kGroupLayerTogether |
                                     plat::kGroupSharedActivation | plat::kGroupHideOnCollapse);
     if (host) plat::setWindowGroupParent(group, plat::getWindowGroup(host));
+    watchHost();
     const URect given = frame;
     frame = URect(coordinate(content.left + given.left), coordinate(content.top + given.top),
                   coordinate(content.left + given.right), coordinate(content.top + given.bottom));
@@ -150,9 +172,9 @@ void UChildWindow::detach() {
     auto* native = static_cast<plat::WindowRef>(getNativeWindow());
     if (activationHandler && native) plat::windowTarget(native)->remove(activationHandler);
     activationHandler = 0;
+    if (hostHandler && liveHost()) plat::windowTarget(host)->remove(hostHandler);
+    hostHandler = 0;
     if (adopted) {
-        // A host that disposed of its window took the root view with it.
-        if (liveHost() != adopted) setNativeWindow(nullptr);
         if (CmObject* root = getRootView()) root->release();
         setRootView(nullptr);
         if (getWindowHandler() && getNativeWindow()) plat::windowTarget(adopted)->remove(getWindowHandler());

@@ -83,6 +83,11 @@ private:
     void giveBackIdleTimer();
     // The host's window of this program while it is still there; null otherwise.
     plat::NativeWindow* liveHost() const;
+    // Hears when the host's window of this program goes.
+    void watchHost();
+    // The host's window is about to go: an adopted one is let go of without acting on it, an
+    // overlay over it hides.
+    void hostClosing();
     void sizeNativeWindow(int32 width, int32 height);
 
     void* hostWindow = nullptr;
@@ -95,5 +100,6 @@ private:
     void* insertedView = nullptr;
     int32 group = 0;
     uint64 activationHandler = 0;
+    uint64 hostHandler = 0;
     bool countsIdleUser = false;
 };

@@ -348,9 +348,13 @@ TEST_F(UChildWindowHostTest, BadHostsAndSizesLeaveAUsableWindow) {
         EXPECT_EQ(window->getClientRect().getWidth(), row.expectedWidth);
         EXPECT_EQ(window->getClientRect().getHeight(), row.expectedHeight);
     }
-    // The host's window goes before the editor closes: nothing acts on it any more.
+    // The host's window goes before the editor closes: the overlay hides and nothing acts on the
+    // host's window any more.
+    window->show();
+    auto* over = static_cast<plat::WindowRef>(window->getNativeWindow());
     plat::disposeWindow(host.window);
     host.window = nullptr;
+    EXPECT_FALSE(over->visible);
     EXPECT_TRUE(window->resize(250, 150));
     window->close();
 
@@ -359,6 +363,9 @@ TEST_F(UChildWindowHostTest, BadHostsAndSizesLeaveAUsableWindow) {
     UChildWindow* adopted = open(second.window, URect(0, 0, 200, 100), 0x300);
     plat::disposeWindow(second.window);
     second.window = nullptr;
+    EXPECT_EQ(adopted->getNativeWindow(), nullptr) << "let go of with its host";
+    EXPECT_FALSE(adopted->isAdopted());
     EXPECT_TRUE(adopted->resize(100, 50));
+    adopted->invalidateAll();
     adopted->close();
 }
