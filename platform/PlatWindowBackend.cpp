@@ -127,4 +127,13 @@ void setWindowHostWindow(WindowRef window, std::uint64_t hostWindow) {
     hintsChanged(window);
 }
 
+void setWindowOverHostWindow(WindowRef window, std::uint64_t hostWindow, std::int32_t left, std::int32_t top) {
+    if (WindowHints* hints = hintsOf(window)) {
+        hints->overHostWindow = hostWindow;
+        hints->overLeft = left;
+        hints->overTop = top;
+    }
+    hintsChanged(window);
+}
+
 } // namespace plat

@@ -32,6 +32,11 @@ struct WindowHints {
     // A window of another program to live inside (the X window id of a plug-in host's editor
     // window); 0 for a top-level window.
     std::uint64_t hostWindow = 0;
+    // A window of another program this top-level window stands over (an X window id; 0 none): it
+    // sits at that window's content origin plus the offset, follows its moves and hides when it
+    // goes, and the window manager keeps it over that window's top-level.
+    std::uint64_t overHostWindow = 0;
+    std::int32_t overLeft = 0, overTop = 0;
 };
 // The hints of a window; a default record for a null or unknown window.
 WindowHints windowHints(WindowRef window);
@@ -41,5 +46,6 @@ void setWindowTransientFor(WindowRef window, WindowRef owner);
 void setWindowModal(WindowRef window, bool modal);
 void requestWindowAttention(WindowRef window, bool attention);
 void setWindowHostWindow(WindowRef window, std::uint64_t hostWindow);
+void setWindowOverHostWindow(WindowRef window, std::uint64_t hostWindow, std::int32_t left, std::int32_t top);
 
 } // namespace plat

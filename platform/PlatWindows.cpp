@@ -158,7 +158,16 @@ WindowRef createWindow(std::int32_t kind, std::uint32_t attributes, const WinRec
     return window;
 }
 
+WindowRef modelWindow(const void* handle) {
+    auto* window = static_cast<WindowRef>(const_cast<void*>(handle));
+    return isOpen(window) ? window : nullptr;
+}
+
 void disposeWindow(WindowRef window) {
+    if (!isOpen(window)) return;
+    // Those who use the window hear of its end while it is still whole.
+    Event closed(kClassWindow, kWindowEventClosed);
+    sendWindowEvent(window, closed);
     auto& windows = order();
     const auto found = std::find(windows.begin(), windows.end(), window);
     if (found == windows.end()) return;
@@ -824,6 +833,23 @@ void selectWindow(WindowRef window) {
     if (window->attributes & kAttrNoActivates) return;
     for (WindowRef other : order())
         if (other->kind == window->kind) other->highlighted = other == window;
+}
+
+void activateWindow(WindowRef window, bool active) {
+    if (!isOpen(window)) return;
+    window->highlighted = active;
+    notifyChanged(window);
+    Event event(kClassWindow, active ? kWindowEventActivated : kWindowEventDeactivated);
+    sendWindowEvent(window, event);
+}
+
+bool foreignWindowBounds(std::uint64_t id, WinRect& out) {
+    WindowBackend* backend = windowBackend();
+    return id && backend && backend->foreignWindowBounds(id, out);
+}
+
+void resizeForeignWindow(std::uint64_t id, std::int32_t dw, std::int32_t dh) {
+    if (WindowBackend* backend = windowBackend(); id && backend && (dw || dh)) backend->resizeForeignWindow(id, dw, dh);
 }
 
 void highlightWindow(WindowRef window, bool state) {

@@ -137,6 +137,9 @@ using WindowRef = NativeWindow*;
 // without native windows or when the backend fails to make it.
 WindowRef createWindow(std::int32_t kind, std::uint32_t attributes, const WinRect& bounds);
 void disposeWindow(WindowRef window);
+// The handle as a window of this model (a host inside this process, or a test's fake host); null
+// for anything else, such as a window system's id of another program's window.
+WindowRef modelWindow(const void* handle);
 // The next count creations fail, as a backend that cannot make windows (tests).
 void failWindowCreations(int count);
 
@@ -160,6 +163,10 @@ public:
     virtual void menuBarChanged() {}
     // While a menu is open it takes every click and key: grab for the window, null to end.
     virtual void grabInput(WindowRef window) {}
+    // Windows of other programs, by the window system's id: the content bounds on the screen
+    // (false when there is no such window), and a change of size by the difference.
+    virtual bool foreignWindowBounds(std::uint64_t id, WinRect& out) { return false; }
+    virtual void resizeForeignWindow(std::uint64_t id, std::int32_t dw, std::int32_t dh) {}
 };
 // Replaces the backend (null: headless; startWindowSystem may choose again later). The backend
 // stays the caller's.
@@ -274,6 +281,8 @@ enum : std::uint32_t {
     kWindowEventCollapsed = 67,
     kWindowEventExpanded = 70,
     kWindowEventClose = 72,
+    // Sent to the window's target just before the window is disposed of.
+    kWindowEventClosed = 73,
     kWindowEventZoom = 75,
     kWindowEventZoomed = 76,
     kWindowEventGetMinimumSize = 81,
@@ -348,6 +357,11 @@ void showWindow(WindowRef window, bool visible);
 void setApplicationActive(bool active);
 bool isApplicationActive();
 void selectWindow(WindowRef window);
+// The window becomes active (highlighted, told by its activated event) or inactive.
+void activateWindow(WindowRef window, bool active);
+// Another program's window by the window system's id; headless there are none (false, nothing).
+bool foreignWindowBounds(std::uint64_t id, WinRect& out);
+void resizeForeignWindow(std::uint64_t id, std::int32_t dw, std::int32_t dh);
 void bringToFront(WindowRef window);
 void highlightWindow(WindowRef window, bool state);
 void setWindowBounds(WindowRef window, const WinRect& bounds);

@@ -150,6 +150,43 @@ bool Rect::overlapsVertically(const Rect& other) const {
     return std::min(bottom, other.bottom) >= std::max(top, other.top);
 }
 
+bool Rect::overlapsHorizontally(const Rect& other) const {
+    return std::max(left, other.left) <= std::min(right, other.right);
+}
+
+Rect& Rect::centerIn(const Rect& area) {
+    const int32 w = getWidth(), h = getHeight();
+    left = area.left + (area.getWidth() - w) / 2;
+    top = area.top + (area.getHeight() - h) / 2;
+    right = left + w;
+    bottom = top + h;
+    return *this;
+}
+
+Rect& Rect::subtract(const Rect& other) {
+    if (other.left <= left && other.top <= top && right <= other.right && bottom <= other.bottom) {
+        *this = Rect();
+        return *this;
+    }
+    Rect i(std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+           std::min(bottom, other.bottom));
+    if (i.bottom < i.top) i.bottom = i.top;
+    if (i.right <= i.left || i.bottom <= i.top) return *this;
+    if (i.getWidth() >= getWidth()) {
+        if (top < i.top)
+            bottom = i.top;
+        else if (i.bottom < bottom)
+            top = i.bottom;
+    }
+    if (i.getHeight() >= getHeight()) {
+        if (left < i.left)
+            right = i.left;
+        else if (i.right < right)
+            left = i.right;
+    }
+    return *this;
+}
+
 bool Rect::operator==(const Rect& other) const {
     return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
 }

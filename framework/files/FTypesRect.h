@@ -70,6 +70,16 @@ struct Rect {
     // Touching edges count.
     bool overlaps(const Rect& other) const;
     bool overlapsVertically(const Rect& other) const;
+    // Touching edges count; top and bottom are not looked at.
+    bool overlapsHorizontally(const Rect& other) const;
+    // Both end points lie inside.
+    bool containsSegment(const Point& a, const Point& b) const { return pointInside(a) && pointInside(b); }
+    // Keeps the size and moves to the middle of area (halves truncated toward zero).
+    Rect& centerIn(const Rect& area);
+    // Takes away the part other covers where the rest is again one rectangle: all of it becomes
+    // (0, 0, 0, 0); a band across the whole width or height shortens it (the part above, or left,
+    // is kept when there is one); any other overlap leaves it as it is.
+    Rect& subtract(const Rect& other);
     bool operator==(const Rect& other) const;
     bool operator!=(const Rect& other) const { return !(*this == other); }
     void constrain(Point& p) const { p.constrainTo(*this); }

@@ -61,7 +61,8 @@ bool operator==(const WinRect& a, const WinRect& b) {
 bool sameHints(const WindowHints& a, const WindowHints& b) {
     return a.minWidth == b.minWidth && a.minHeight == b.minHeight && a.maxWidth == b.maxWidth &&
            a.maxHeight == b.maxHeight && a.transientFor == b.transientFor && a.modal == b.modal &&
-           a.attention == b.attention && a.hostWindow == b.hostWindow;
+           a.attention == b.attention && a.hostWindow == b.hostWindow && a.overHostWindow == b.overHostWindow &&
+           a.overLeft == b.overLeft && a.overTop == b.overTop;
 }
 
 // What the server shows of one native window; compared with the model at each idle pass.
@@ -224,6 +225,123 @@ public:
     void menuBarChanged() override {
         for (auto& [window, x] : windows)
             x.stripDirty = true;
+    }
+
+    // --- windows of other programs ---
+
+    bool foreignWindowBounds(std::uint64_t id, WinRect& out) override {
+        if (lost || !id || goneForeign.count(Window(id))) return false;
+        return foreignBounds(Window(id), out);
+    }
+
+    void resizeForeignWindow(std::uint64_t id, std::int32_t dw, std::int32_t dh) override {
+        WinRect b;
+        if (!foreignWindowBounds(id, b)) return;
+        const int w = std::clamp(b.right - b.left + dw, 1, 32767), h = std::clamp(b.bottom - b.top + dh, 1, 32767);
+        lastErrorCode = 0;
+        XResizeWindow(dpy, Window(id), unsigned(w), unsigned(h));
+        XSync(dpy, False);
+    }
+
+    // The window's place on the screen; false for a window the server does not know (any more).
+    bool foreignBounds(Window id, WinRect& out) {
+        lastErrorCode = 0;
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(dpy, id, &attributes) || lastErrorCode) return false;
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(dpy, id, root, 0, 0, &x, &y, &child) || lastErrorCode) return false;
+        out = {x, y, x + attributes.width, y + attributes.height};
+        return true;
+    }
+
+    // The ancestor of a window that stands on the root (the window itself when it does); 0 when
+    // the server does not know it.
+    Window topLevelOf(Window id) {
+        for (int depth = 0; id && depth < 64; ++depth) {
+            Window rootOut = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            lastErrorCode = 0;
+            if (!XQueryTree(dpy, id, &rootOut, &parent, &children, &count) || lastErrorCode) return 0;
+            if (children) XFree(children);
+            if (parent == root || !parent) return id;
+            id = parent;
+        }
+        return 0;
+    }
+
+    // An overlay over another program's window hears of that window's and its top-level's moves
+    // and of its end, and the window manager keeps it over that top-level.
+    void watchForeign(WindowRef window, XWin& x, Window host) {
+        if (!host || goneForeign.count(host)) return;
+        const Window top = topLevelOf(host);
+        if (!top) {
+            goneForeign.insert(host);
+            return;
+        }
+        lastErrorCode = 0;
+        XSelectInput(dpy, host, StructureNotifyMask);
+        watchedForeign[host] = host;
+        if (top != host) {
+            XSelectInput(dpy, top, StructureNotifyMask);
+            watchedForeign[top] = host;
+        }
+        XSetTransientForHint(dpy, x.id, top);
+        placeOverHost(window);
+    }
+
+    // The overlay takes the host's content origin plus its offset; the move reaches the window as
+    // any other bounds change.
+    void placeOverHost(WindowRef window) {
+        const WindowHints hints = windowHints(window);
+        WinRect host;
+        if (!hints.overHostWindow || !foreignWindowBounds(hints.overHostWindow, host)) return;
+        const WinRect before = window->bounds;
+        const int left = host.left + hints.overLeft, top = host.top + hints.overTop;
+        if (left == before.left && top == before.top) return;
+        const WinRect next{left, top, left + before.right - before.left, top + before.bottom - before.top};
+        setWindowBounds(window, next);
+        auto event = std::make_shared<Event>(kClassWindow, kWindowEventBoundsChanged);
+        event->setInt(kParamAttributes, kBoundsChangeOriginChanged);
+        event->set(kParamPreviousBounds, IntRect{before.left, before.top, before.right, before.bottom});
+        post(window, event);
+    }
+
+    std::vector<WindowRef> overlaysOver(Window host) const {
+        std::vector<WindowRef> found;
+        for (const auto& [window, x] : windows)
+            if (Window(windowHints(window).overHostWindow) == host) found.push_back(window);
+        return found;
+    }
+
+    // Events of other programs' windows we watch: moves place the overlays again; when the host
+    // window goes its overlays hide, and nothing acts on that window again.
+    bool foreignEvent(const XEvent& event) {
+        const auto watched = watchedForeign.find(event.xany.window);
+        if (watched == watchedForeign.end()) return false;
+        const Window host = watched->second;
+        if (event.type == DestroyNotify && event.xdestroywindow.window == host) {
+            goneForeign.insert(host);
+            std::erase_if(watchedForeign, [host](const auto& each) { return each.second == host; });
+            for (WindowRef overlay : overlaysOver(host))
+                showWindow(overlay, false);
+            return false;
+        }
+        if (event.type == ReparentNotify && event.xreparent.window != host) {
+            // A window manager framed the top-level: watch the frame instead.
+            for (WindowRef overlay : overlaysOver(host)) {
+                auto found = windows.find(overlay);
+                if (found != windows.end() && found->second.id) watchForeign(overlay, found->second, host);
+            }
+        }
+        if (event.type != ConfigureNotify && event.type != ReparentNotify) return false;
+        bool posted = false;
+        for (WindowRef overlay : overlaysOver(host)) {
+            const WinRect before = overlay->bounds;
+            placeOverHost(overlay);
+            posted |= !(before == overlay->bounds);
+        }
+        return posted;
     }
 
     void changed(WindowRef window) override {
@@ -537,7 +655,7 @@ private:
         const auto owner = windows.find(hints.transientFor);
         if (owner != windows.end() && owner->second.id)
             XSetTransientForHint(dpy, x.id, owner->second.id);
-        else
+        else if (!hints.overHostWindow)
             XDeleteProperty(dpy, x.id, XA_WM_TRANSIENT_FOR);
         XWMHints wm{};
         wm.flags = InputHint | (hints.attention ? XUrgencyHint : 0);
@@ -558,6 +676,9 @@ private:
             if (lastErrorCode == 0) x.parent = parent;
             stacked.clear();
         }
+        if (hints.overHostWindow && (first || before.overHostWindow != hints.overHostWindow ||
+                                     before.overLeft != hints.overLeft || before.overTop != hints.overTop))
+            watchForeign(window, x, Window(hints.overHostWindow));
     }
 
     void put(WindowRef window, XWin& x) {
@@ -784,7 +905,7 @@ private:
         }
         // The dragging side's messages come to a window of its own.
         if (dndSource->handle(event)) return false;
-        if (!window) return false;
+        if (!window) return foreignEvent(event);
         // Drags of other clients reach the views directly; nothing is posted.
         if (dnd->handle(event)) return false;
         XWin& x = windows[window];
@@ -1001,6 +1122,10 @@ private:
     Atom atoms[kAtomCount] = {};
     std::map<WindowRef, XWin> windows;
     std::map<Window, WindowRef> byId;
+    // Other programs' windows we hear of (a host window or its top-level) and the host window
+    // each stands for; host windows that went.
+    std::map<Window, Window> watchedForeign;
+    std::set<Window> goneForeign;
     std::vector<Window> stacked;
     WindowRef focused = nullptr;
     bool grabbing = false;

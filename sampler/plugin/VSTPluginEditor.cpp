@@ -96,10 +96,12 @@ bool VSTPluginEditor::isNoResizeHost() {
 void VSTPluginEditor::resizeToRect(const URect& bounds) {
     UWindow* window = getWindow();
     if (window && window->isKindOf(UChildWindow::kClassName))
-        static_cast<UChildWindow*>(window)->resizeTo(bounds.getWidth(), bounds.getHeight());
+        static_cast<UChildWindow*>(window)->resize(bounds.getWidth(), bounds.getHeight());
 }
 
 void* VSTPluginEditor::getRootView() {
+    // The root view as the child window inserts it (with kCallerEmbeds: for the caller to embed).
     UWindow* built = getWindow();
+    if (built && built->isKindOf(UChildWindow::kClassName)) return static_cast<UChildWindow*>(built)->getInsertedView();
     return built ? built->getRootView() : nullptr;
 }

@@ -119,3 +119,44 @@ TEST(FTypesRectTest, ClipStraightLines) {
         EXPECT_EQ(b, c.clippedB);
     }
 }
+
+TEST(FTypesRectTest, SubtractKeepsOneRectangle) {
+    const struct {
+        Rect other, expected;
+    } rows[] = {
+        {{-5, 3, 15, 6}, {0, 0, 10, 3}},    // a band across: the part above stays
+        {{5, -5, 15, 15}, {0, 0, 5, 10}},   // a band down the right
+        {{-5, -5, 5, 15}, {5, 0, 10, 10}},  // a band down the left
+        {{5, 5, 15, 15}, {0, 0, 10, 10}},   // a corner: no single rest
+        {{-1, -1, 11, 11}, {0, 0, 0, 0}},   // all of it
+        {{20, 20, 30, 30}, {0, 0, 10, 10}}, // apart
+        {{-5, 6, 15, 20}, {0, 0, 10, 6}},   // the bottom band
+        {{-5, -5, 15, 4}, {0, 4, 10, 10}},  // the top band
+        {{10, 0, 20, 10}, {0, 0, 10, 10}},  // touching only
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.other.left << "," << row.other.top);
+        Rect r(0, 0, 10, 10);
+        r.subtract(row.other);
+        EXPECT_EQ(r, row.expected);
+    }
+}
+
+TEST(FTypesRectTest, CenteringAndSegmentsAndHorizontalOverlap) {
+    Rect r(0, 0, 10, 10);
+    r.centerIn(Rect(0, 0, 25, 25));
+    EXPECT_EQ(r, Rect(7, 7, 17, 17));
+    Rect wide(0, 0, 31, 4);
+    wide.centerIn(Rect(10, 10, 20, 20));
+    EXPECT_EQ(wide, Rect(0, 13, 31, 17)) << "a negative half (-10.5) truncates toward zero";
+
+    const Rect area(0, 0, 10, 10);
+    EXPECT_TRUE(area.containsSegment({0, 0}, {9, 9}));
+    EXPECT_FALSE(area.containsSegment({0, 0}, {10, 9}));
+
+    EXPECT_TRUE(area.overlapsHorizontally(Rect(10, 50, 20, 60))) << "touching edges, any height";
+    EXPECT_FALSE(area.overlapsHorizontally(Rect(11, 0, 20, 10)));
+    Rect copy;
+    copy = area;
+    EXPECT_EQ(copy, area);
+}

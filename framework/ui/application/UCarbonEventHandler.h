@@ -98,8 +98,9 @@ public:
 
     // --- windows ---
     // Once the native window exists: the classic handler for a window without compositing,
-    // then the platform's standard window handler.
-    static void installWindowHandler(UWindow* window);
+    // then the platform's standard window handler (not for a window someone else owns, which
+    // has its own).
+    static void installWindowHandler(UWindow* window, bool standardHandler = true);
     // The mouse-dragged event of the classic handler, while a window is moved by its content.
     static void addDragEvents(UWindow* window);
     static void removeDragEvents(UWindow* window);

@@ -20,20 +20,32 @@ bool UCarbonEventHandler::liveResizing = false;
 
 namespace {
 
-const EventTypes kClassicTypes = {
-    {kClassWindow, kWindowEventShown},           {kClassWindow, kWindowEventDrawContent},
-    {kClassWindow, kWindowEventGetClickActivation}, {kClassWindow, kWindowEventActivated},
-    {kClassWindow, kWindowEventDeactivated},     {kClassWindow, kWindowEventClickDragRgn},
-    {kClassWindow, kWindowEventBoundsChanged},   {kClassWindow, kWindowEventResizeStarted},
-    {kClassWindow, kWindowEventResizeCompleted}, {kClassWindow, kWindowEventDragStarted},
-    {kClassWindow, kWindowEventDragCompleted},   {kClassWindow, kWindowEventCollapse},
-    {kClassWindow, kWindowEventExpanded},        {kClassWindow, kWindowEventZoom},
-    {kClassWindow, kWindowEventZoomed},          {kClassWindow, kWindowEventGetMinimumSize},
-    {kClassWindow, kWindowEventGetMaximumSize},  {kClassWindow, kWindowEventHandleContentClick},
-    {kClassMouse, kMouseDown},                   {kClassMouse, kMouseUp},
-    {kClassMouse, kMouseMoved},                  {kClassMouse, kMouseWheel},
-    {kClassKeyboard, kRawKeyDown},               {kClassKeyboard, kRawKeyRepeat},
-    {kClassKeyboard, kRawKeyUp},                 {kClassWindow, kWindowEventClose}};
+const EventTypes kClassicTypes = {{kClassWindow, kWindowEventShown},
+                                  {kClassWindow, kWindowEventDrawContent},
+                                  {kClassWindow, kWindowEventGetClickActivation},
+                                  {kClassWindow, kWindowEventActivated},
+                                  {kClassWindow, kWindowEventDeactivated},
+                                  {kClassWindow, kWindowEventClickDragRgn},
+                                  {kClassWindow, kWindowEventBoundsChanged},
+                                  {kClassWindow, kWindowEventResizeStarted},
+                                  {kClassWindow, kWindowEventResizeCompleted},
+                                  {kClassWindow, kWindowEventDragStarted},
+                                  {kClassWindow, kWindowEventDragCompleted},
+                                  {kClassWindow, kWindowEventCollapse},
+                                  {kClassWindow, kWindowEventExpanded},
+                                  {kClassWindow, kWindowEventZoom},
+                                  {kClassWindow, kWindowEventZoomed},
+                                  {kClassWindow, kWindowEventGetMinimumSize},
+                                  {kClassWindow, kWindowEventGetMaximumSize},
+                                  {kClassWindow, kWindowEventHandleContentClick},
+                                  {kClassMouse, kMouseDown},
+                                  {kClassMouse, kMouseUp},
+                                  {kClassMouse, kMouseMoved},
+                                  {kClassMouse, kMouseWheel},
+                                  {kClassKeyboard, kRawKeyDown},
+                                  {kClassKeyboard, kRawKeyRepeat},
+                                  {kClassKeyboard, kRawKeyUp},
+                                  {kClassWindow, kWindowEventClose}};
 const EventTypes kDragTypes = {{kClassMouse, kMouseDragged}};
 
 NativeWindow* nativeOf(UWindow* window) {
@@ -80,8 +92,7 @@ void paint(UWindow* window) {
 void boundsChanged(Event& event, UWindow* window) {
     uint32 attributes = 0;
     event.get(kParamAttributes, attributes);
-    if (UCarbonEventHandler::isLiveResizing() &&
-        (attributes & (kBoundsChangeSizeChanged | kBoundsChangeUserResize)))
+    if (UCarbonEventHandler::isLiveResizing() && (attributes & (kBoundsChangeSizeChanged | kBoundsChangeUserResize)))
         UCarbonEventHandler::reportSizeChange(event, window);
     if (attributes & (kBoundsChangeOriginChanged | kBoundsChangeUserDrag)) {
         if (window->isKindOf("UChildWindow"))
@@ -163,17 +174,18 @@ void UCarbonEventHandler::resizeCompleted(UWindow* window) {
     stopIdleTimer();
 }
 
-void UCarbonEventHandler::installWindowHandler(UWindow* window) {
+void UCarbonEventHandler::installWindowHandler(UWindow* window, bool standardHandler) {
     NativeWindow* native = window ? nativeOf(window) : nullptr;
     if (!native) return;
     if (window->getStyle() & UWindow::kNoCompositing) {
-        const HandlerId id = windowTarget(native)->install(
-            kClassicTypes, [window](HandlerCall& call, Event& event) { return handleWindowEvent(call, event, window); });
+        const HandlerId id = windowTarget(native)->install(kClassicTypes, [window](HandlerCall& call, Event& event) {
+            return handleWindowEvent(call, event, window);
+        });
         window->setWindowHandler(id);
     } else {
         window->setRootView(UHIView::createRootView(window));
     }
-    installStandardWindowHandler(native);
+    if (standardHandler) installStandardWindowHandler(native);
 }
 
 void UCarbonEventHandler::addDragEvents(UWindow* window) {

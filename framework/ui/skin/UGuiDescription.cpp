@@ -1,5 +1,7 @@
 #include "framework/ui/skin/UGuiDescription.h"
 
+#include "framework/ui/windows/UHostPlugView.h"
+
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FHostClasses.h"
 #include "framework/ui/application/UBaseView.h"
@@ -9,6 +11,7 @@
 #include "framework/ui/values/UPluginController.h"
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/UWindow.h"
+#include "framework/ui/windows/UHostPlugView.h"
 
 namespace {
 
@@ -187,9 +190,15 @@ int32 UGuiDescription::getBitmap(const char* name, UBitmap** bitmap) {
     return *bitmap ? kResultOk : kResultFalse;
 }
 
-int32 UGuiDescription::createPlugView(const char*, FUnknown*, FUnknown** view) {
+int32 UGuiDescription::createPlugView(const char* templateName, FUnknown* controller, FUnknown** view) {
     if (view) *view = nullptr;
-    return kResultFalse;
+    if (!view) return kResultFalse;
+    UView* made = build(templateName, controller);
+    if (!made) return kResultFalse;
+    auto* plugView = new UHostPlugView(made);
+    made->release();
+    *view = static_cast<IPlugView*>(plugView);
+    return kResultOk;
 }
 
 void UGuiDescription::update(CmObject* sender, int32 message) {

@@ -32,7 +32,8 @@ public:
     int32 openPanelWindow(const char* templateName, FUnknown* controller, IWindow** window) override;
     int32 createView(const char* templateName, FUnknown* controller, UView** view) override;
     int32 getBitmap(const char* name, UBitmap** bitmap) override;
-    // No plug-in view wrapper exists in this framework yet: 1.
+    // The template's view as a plug-in view for a host (UHostPlugView, one reference for the
+    // caller); 1 when the template gives no view.
     int32 createPlugView(const char* templateName, FUnknown* controller, FUnknown** view) override;
     // A window going away leaves the list.
     void update(CmObject* sender, int32 message) override;

@@ -794,10 +794,19 @@ UView* UIWizard::createViewFromNode(UView* parent, FViewNode* node, IController*
     URect frame = node->getRect();
 
     ViewFactory factory(*this, node, controller, templateNesting);
+    // A value of the registry is let go once the view has taken its own: for a "glob|" value the
+    // lookup's reference, for a "ctrl|" one its first, which its views then own. A view that
+    // took none leaves the value as it is.
+    struct RegistryValue {
+        UValue* value = nullptr;
+        ~RegistryValue() {
+            if (value && value->getRefCount() > 1) value->release();
+        }
+    } fromRegistry;
     if (type != FTagNode::kView && type != FTagNode::kControl && type != FTagNode::kAlign &&
         type != FTagNode::kCustomView && !node->getName().isEmpty()) {
         const FString name = substituteVariables(node->getName());
-        factory.value = dynamic_cast<UValue*>(UGuiValues::lookup(name.str()));
+        factory.value = fromRegistry.value = UGuiValues::lookup(name.str(), controller);
         if (!factory.value) factory.value = dynamic_cast<UValue*>(controller->getValue(name.str()));
     }
     for (const DefaultSize& row : kDefaultSizes)

@@ -222,7 +222,8 @@ bool UWindow::createNativeWindowOfClass(int32 windowClass, uint32 attributes) {
     readNativeBounds();
     updateClientRect();
     sendNativeHints();
-    for (CmLinkedListNode* node = ownedWindows.getHead(); node; node = node->next) asWindow(node)->sendNativeHints();
+    for (CmLinkedListNode* node = ownedWindows.getHead(); node; node = node->next)
+        asWindow(node)->sendNativeHints();
     return true;
 }
 
@@ -232,6 +233,11 @@ void UWindow::sendNativeHints() {
     plat::setWindowSizeLimits(window, sizeLimits.left, sizeLimits.top, sizeLimits.right, sizeLimits.bottom);
     plat::setWindowTransientFor(window, ownerWindow ? native(ownerWindow->nativeWindow) : nullptr);
     plat::setWindowModal(window, isKindOf("UModalDialog"));
+}
+
+void UWindow::releaseNativeWindow() {
+    if (nativeWindow) plat::showWindow(native(nativeWindow), false);
+    disposeNativeWindow();
 }
 
 void UWindow::disposeNativeWindow() {
@@ -946,8 +952,7 @@ void UWindow::close() {
     if (app) app->windowClosed(this);
     if (FMessenger* messenger = FMessenger::instance) messenger->cancelMessages(static_cast<CmObject*>(this), nullptr);
     if (currentScreen) currentScreen = nullptr;
-    if (nativeWindow) plat::showWindow(native(nativeWindow), false);
-    disposeNativeWindow();
+    releaseNativeWindow();
     if (releasedOnClose) decRef();
 }
 

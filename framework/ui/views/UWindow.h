@@ -298,6 +298,10 @@ public:
 
 protected:
     void setState(uint32 bit, bool value) { state = value ? (state | bit) : (state & ~bit); }
+    // Style bits a kind of window learns from its native window.
+    void addStyle(int32 bits) { style |= bits; }
+    // What closing does with the native window: hides and disposes of it.
+    virtual void releaseNativeWindow();
     // The native window of that class; false when the platform cannot make it.
     bool createNativeWindowOfClass(int32 windowClass, uint32 attributes);
     // Native window attributes from the style bits.

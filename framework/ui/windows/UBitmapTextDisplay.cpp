@@ -48,6 +48,12 @@ UBitmapTextDisplay::UBitmapTextDisplay(const URect& frame, int32 style, UValue* 
                                        const char* title, int32 displayWidth)
     : UTextDisplay(frame, style, value, title, displayWidth), font(bitmapFont) {
     if (font) font->addRef();
+    // Without a value of its own the text is what the display shows: it goes into the value the
+    // display made, and is not drawn a second time as the title.
+    if (!value && title && *title) {
+        this->value->fromString(title);
+        setName(nullptr);
+    }
 }
 
 UBitmapTextDisplay::UBitmapTextDisplay(const UBitmapTextDisplay& other) : UTextDisplay(other), font(other.font) {

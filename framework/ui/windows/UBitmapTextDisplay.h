@@ -12,7 +12,8 @@ class UBitmapTextDisplay : public UTextDisplay {
 public:
     // The font gets a reference.
     UBitmapTextDisplay(const URect& frame, UValue* value, UBitmapFont* font, int32 style);
-    // A skin's display: with the title and display width of any text display.
+    // A skin's display: with the title and display width of any text display. Without a value
+    // the text is kept in the display's own value instead of as a title.
     UBitmapTextDisplay(const URect& frame, int32 style, UValue* value, UBitmapFont* font, const char* title,
                        int32 displayWidth);
     UBitmapTextDisplay(const UBitmapTextDisplay& other);

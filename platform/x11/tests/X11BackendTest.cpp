@@ -849,3 +849,57 @@ TEST_F(X11Test, APlugInEditorsChildWindowOpensInsideTheHostsWindow) {
     XDestroyWindow(peer, host);
     XSync(peer, False);
 }
+
+// The overlay form of an editor's window: a top-level window of ours over the host's window (a
+// second client's), at the host's content origin plus the frame, kept over the host's top-level,
+// following the host's moves and sizing the host's window by what it grows; when the host's
+// window goes, the overlay hides and nothing acts on that window again.
+TEST_F(X11Test, AnOverlayEditorFollowsTheHostWindowOfASecondClient) {
+    const Window host = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 200, 150, 500, 400, 0, 0, 0);
+    XMapWindow(peer, host);
+    XSync(peer, False);
+    auto* editor = new UChildWindow(reinterpret_cast<void*>(std::uintptr_t(host)), URect(10, 20, 330, 220),
+                                    UChildWindow::kOverlayWindow | 0x300, "editor");
+    auto* overlay = static_cast<WindowRef>(editor->getNativeWindow());
+    ASSERT_NE(overlay, nullptr);
+    showWindow(overlay, true);
+    pass();
+    ASSERT_NE(id(overlay), 0u);
+    auto placeOnServer = [&](int& x, int& y) {
+        Window child = 0;
+        XTranslateCoordinates(peer, id(overlay), DefaultRootWindow(peer), 0, 0, &x, &y, &child);
+    };
+    int x = 0, y = 0;
+    placeOnServer(x, y);
+    EXPECT_EQ(x, 210);
+    EXPECT_EQ(y, 170);
+    Window transientFor = 0;
+    ASSERT_TRUE(XGetTransientForHint(peer, id(overlay), &transientFor));
+    EXPECT_EQ(transientFor, host);
+
+    XMoveWindow(peer, host, 260, 180);
+    XSync(peer, False);
+    pass();
+    pass();
+    EXPECT_EQ(overlay->bounds.left, 270);
+    EXPECT_EQ(overlay->bounds.top, 200);
+    placeOnServer(x, y);
+    EXPECT_EQ(x, 270);
+    EXPECT_EQ(y, 200);
+
+    EXPECT_TRUE(editor->resize(400, 260));
+    pass();
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(peer, host, &attributes));
+    EXPECT_EQ(attributes.width, 580);
+    EXPECT_EQ(attributes.height, 460);
+
+    XDestroyWindow(peer, host);
+    XSync(peer, False);
+    pass();
+    pass();
+    EXPECT_FALSE(overlay->visible) << "hidden with the host's window";
+    EXPECT_TRUE(editor->resize(300, 200)) << "the gone window is not asked";
+    editor->close();
+    pass();
+}

@@ -222,9 +222,10 @@ TEST_F(EditorFixture, TheWindowOpensOnceInTheHostsWindowAndFollowsThePage) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getEditor(), editor);
     EXPECT_EQ(window->getHostWindow(), &hostWindow);
-    // The window system is told to put the editor's window inside the host's.
+    // The host asks for the overlay form: the window system is told to keep the editor's window
+    // over the host's.
     ASSERT_NE(window->getNativeWindow(), nullptr);
-    EXPECT_EQ(plat::windowHints(static_cast<plat::WindowRef>(window->getNativeWindow())).hostWindow,
+    EXPECT_EQ(plat::windowHints(static_cast<plat::WindowRef>(window->getNativeWindow())).overHostWindow,
               uint64(reinterpret_cast<std::uintptr_t>(&hostWindow)));
     EXPECT_STREQ(window->getClassName(), "UChildWindow");
     EXPECT_EQ(window->getStyle(), 0x1000300);

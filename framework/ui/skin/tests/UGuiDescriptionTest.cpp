@@ -7,6 +7,7 @@
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/views/UWindow.h"
+#include "framework/ui/windows/UHostPlugView.h"
 #include "platform/PlatAlerts.h"
 
 #include <cstdlib>
@@ -112,6 +113,18 @@ TEST_F(UGuiDescriptionTest, ViewsNeedAnOutPointerAndPanelsLeaveTheListWhenClosed
     EXPECT_EQ(view, nullptr);
     EXPECT_EQ(UIWizard::getCurrent(), UIWizard::peekInstance())
         << "the private builder is current only while it builds";
+
+    // The same view as a plug-in view for a host.
+    FUnknown* plugView = nullptr;
+    EXPECT_EQ(gui->createPlugView("Tool", nullptr, &plugView), 0);
+    ASSERT_NE(plugView, nullptr);
+    auto* hosted = static_cast<UHostPlugView*>(CmObject::fromUnknown(plugView));
+    ASSERT_TRUE(hosted && hosted->isKindOf("UHostPlugView"));
+    EXPECT_EQ(hosted->getView()->countChildren(), 1);
+    plugView->release();
+    EXPECT_EQ(gui->createPlugView("Missing", nullptr, &plugView), 1);
+    EXPECT_EQ(plugView, nullptr);
+    EXPECT_EQ(gui->createPlugView("Tool", nullptr, nullptr), 1);
 
     IWindow* panel = nullptr;
     EXPECT_EQ(gui->openPanelWindow("Tool", nullptr, &panel), 0);

@@ -1,5 +1,7 @@
 #include "framework/ui/windows/UAnimation.h"
 
+#include "framework/ui/controls/tests/ControlBitmapTestSupport.h"
+
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/drawing/UAnimatedBitmap.h"
 #include "framework/ui/drawing/UBrush.h"
@@ -298,3 +300,47 @@ TEST_F(UAnimationTest, AnAnimatedBitmapDrawsTheStripsNextFrameAndItsOwnImageOuts
 }
 
 } // namespace
+
+// A stop request lets the fade come back to the bitmap's own opacity and end there.
+TEST_F(UAnimationTest, AStoppedBlendEndsAtTheBitmapsOwnAlpha) {
+    auto* pixels = new UDIBitmap(UPoint(4, 4), 32);
+    pixels->setConstantAlpha(200);
+    auto* animated = new UAnimatedBitmap(pixels);
+    UAnimation* blend = UAnimation::createBuiltIn("blend", &view, animated);
+    ASSERT_NE(blend, nullptr);
+    blend->start();
+    std::vector<int32> alphas;
+    for (int i = 0; i < 3 && tick(*blend); ++i)
+        alphas.push_back(static_cast<UBlendAnimation*>(blend)->getAlpha());
+    EXPECT_EQ(alphas, (std::vector<int32>{208, 216, 224})) << "below full opacity it fades in first";
+    blend->requestStop();
+    int32 ticks = 0, last = -1;
+    while (ticks < 200 && tick(*blend)) {
+        last = static_cast<UBlendAnimation*>(blend)->getAlpha();
+        ++ticks;
+    }
+    EXPECT_FALSE(blend->isRunning());
+    EXPECT_LT(ticks, 200);
+    EXPECT_EQ(static_cast<UBlendAnimation*>(blend)->getAlpha(), 200) << "the bitmap's own opacity";
+    EXPECT_GE(last, 0);
+    blend->release();
+    animated->release();
+    pixels->release();
+}
+
+namespace {
+class URotatedCopyTest : public ControlFixture {};
+} // namespace
+
+// The turned copy a rotate animation draws: each pixel from the source at the turned place,
+// pixels turned in from outside the source left as they were (clear).
+TEST_F(URotatedCopyTest, ACopyTurnedByEightTicksLooks) {
+    UDIBitmap* source = makeStrip(32, 8, 4);
+    auto* turned = new UDIBitmap(UPoint(32, 32), 32);
+    turned->setAlpha(0);
+    turned->rotate(*source, 0.8f);
+    EXPECT_TRUE(golden::matchesGolden("rotated-copy", turned->getBuffer(), turned->getWidth(), turned->getHeight(),
+                                      turned->getRowBytes()));
+    turned->release();
+    source->release();
+}

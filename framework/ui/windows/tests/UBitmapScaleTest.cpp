@@ -89,6 +89,27 @@ TEST_F(UBitmapScaleTest, TheBarAndMarkerGrowInWholeSegments) {
     }
 }
 
+// The scale follows its marker value until that value goes; after that it has no marker and
+// draws as one without.
+TEST_F(UBitmapScaleTest, AMarkerValueThatGoesAwayIsForgotten) {
+    UDIBitmap* bar = keep(makeStrip(6, 50, 1));
+    UDIBitmap* rest = keep(makeStrip(6, 50, 1));
+    UIntValue* level = value(0, 100, 50);
+    auto* peak = new UIntValue(0, 100);
+    peak->setValue(80);
+    auto* scale = new UBitmapScale(URect(0, 0, 6, 50), level, peak, UBitmapScale::kVertical, bar, rest, UPoint());
+    showInWindow(scale, URect(100, 100, 106, 150));
+    EXPECT_EQ(scale->getMarkerValue(), peak);
+    EXPECT_GT(scale->getMarker(), 0.0f);
+    peak->release();
+    EXPECT_EQ(scale->getMarkerValue(), nullptr);
+    EXPECT_EQ(scale->getMarker(), 0.0f);
+    EXPECT_TRUE(scale->getMarkerRect().isEmpty());
+    scale->invalidateAll();
+    plat::updateWindows();
+    EXPECT_EQ(scale->getFilledRect(), URect(0, 25, 6, 50)) << "the bar goes on as before";
+}
+
 TEST_F(UBitmapScaleTest, DraggingFollowsTheMouseToTheNearestStepAndShiftSlowsIt) {
     UDIBitmap* bar = keep(makeStrip(100, 10, 1));
     UIntValue* level = value(0, 10, 0);

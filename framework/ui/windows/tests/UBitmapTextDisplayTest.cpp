@@ -88,6 +88,26 @@ TEST_F(UBitmapTextDisplayTest, TheTitleFollowsUnlessTheValueIsInactiveAndHidden)
     level->release();
 }
 
+TEST_F(UBitmapTextDisplayTest, WithoutAValueTheTextLivesInAValueOfItsOwn) {
+    UBitmapTextDisplay display(URect(0, 0, 300, 12), 0, nullptr, font, "Volume", -1);
+    ASSERT_NE(display.getValue(), nullptr);
+    FString text, drawn;
+    display.getText(text);
+    EXPECT_STREQ(text.str(), "Volume");
+    display.getDrawnText(drawn, URect(0, 0, 300, 12));
+    EXPECT_STREQ(drawn.str(), "Volume") << "drawn once, not again as its title";
+    display.setText("Pan");
+    display.getText(text);
+    EXPECT_STREQ(text.str(), "Pan");
+    // Another display's own value is its own.
+    UBitmapTextDisplay other(URect(0, 0, 300, 12), 0, nullptr, font, "Level", -1);
+    EXPECT_NE(other.getValue(), display.getValue());
+    UBitmapTextDisplay empty(URect(0, 0, 300, 12), 0, nullptr, font, nullptr, -1);
+    FString none;
+    empty.getDrawnText(none, URect(0, 0, 300, 12));
+    EXPECT_STREQ(none.str() ? none.str() : "", "");
+}
+
 TEST_F(UBitmapTextDisplayTest, LedTextsLook) {
     auto* root = new UView(URect(0, 0, 160, 50));
     auto* level = new UIntValue(0, 100);
