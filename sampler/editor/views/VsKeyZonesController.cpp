@@ -66,7 +66,8 @@ UView* VsKeyZonesController::createView(FViewNode* description, UIDescription* s
         view->addDependent(this);
         int32 fill = 1;
         if (FDefaultPool* pool = FDefaultPool::getGlobal()) pool->getInt(kGroup, kPatternFillKey, fill);
-        view->setPatternFill(fill > 0);
+        patternFill = fill > 0;
+        view->setPatternFill(patternFill);
         return view;
     }
     if (!pageView && name != "macroKeyzones") return nullptr;
@@ -79,10 +80,12 @@ UView* VsKeyZonesController::createView(FViewNode* description, UIDescription* s
 
 void VsKeyZonesController::update(CmObject* sender, int32 message) {
     if (view && sender == view) {
+        // The view is no key-zone view any more while it announces that it goes: only its object
+        // part is asked, and the option comes from what this page gave it.
         if (message == kDestroyed) {
             if (FDefaultPool* pool = FDefaultPool::getGlobal())
-                pool->setInt(kGroup, kPatternFillKey, view->getPatternFill() ? 1 : 0);
-            view->removeDependent(this);
+                pool->setInt(kGroup, kPatternFillKey, patternFill ? 1 : 0);
+            sender->removeDependent(this);
             view = nullptr;
         }
         return;
@@ -146,6 +149,7 @@ KeyZonesView* VsKeyZonesController::setLocked(bool locked) {
 }
 
 void VsKeyZonesController::setPatternFill(bool on) {
+    patternFill = on;
     if (view) view->setPatternFill(on);
 }
 

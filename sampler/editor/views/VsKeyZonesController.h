@@ -47,6 +47,8 @@ public:
 private:
     VsNavigation* navigation = nullptr;
     KeyZonesView* view = nullptr;
+    // The page view's pattern fill, which only this page sets; stored when the view goes.
+    bool patternFill = true;
 };
 
 // The macro page's overview of the zones: no mouse, redrawn when the current zone or program
