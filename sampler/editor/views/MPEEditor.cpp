@@ -393,7 +393,7 @@ void MPEEditor::drawCurve(CDrawContext* context, bool withHandles) {
                 }
             }
             if (d < count - 1) {
-                const long bend = std::lround(shownBend(envelope->getPoint(d).bend) * 10.0);
+                const int32 bend = bendNumber(envelope->getPoint(d).bend);
                 if (bend != 0) {
                     std::snprintf(text, sizeof text, "%d", int(bend));
                     context->drawString(
@@ -404,6 +404,10 @@ void MPEEditor::drawCurve(CDrawContext* context, bool withHandles) {
         }
     }
     setAntialias(context, false);
+}
+
+int32 MPEEditor::bendNumber(double bend) {
+    return int32(std::lround(shownBend(bend) * 10.0));
 }
 
 void MPEEditor::formatLevel(char* text, size_t bytes, double level) {

@@ -137,8 +137,12 @@ public:
     EnvelopeGrid grid;
     bool selection[kMaxPoints] = {};
 
-protected:
+    // The handle rectangles of the points, for the current zoom and offset.
     virtual void layoutPoints();
+    // The number shown beside a handle: the bend in tenths, 0 for none.
+    static int32 bendNumber(double bend);
+
+protected:
     virtual void drawPointInfo(CDrawContext* context);
     virtual void drawCurve(CDrawContext* context, bool withHandles);
     virtual void trackPoints(CDrawContext* context, UPoint& where);
