@@ -5,6 +5,8 @@
 #include "framework/ui/drawing/UDrawDevice.h"
 #include "framework/ui/drawing/ULineBatch.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/views/UToolTipCollection.h"
+#include "framework/ui/views/UWindow.h"
 #include "sampler/dsp/MultiPointEnvelope.h"
 #include "sampler/editor/views/COffsetZoomControl.h"
 #include "sampler/editor/vstgui/CBitmap.h"
@@ -1201,6 +1203,12 @@ bool MPEEditor::stepSelectedPoint(float* distance) {
     return true;
 }
 
+void MPEEditor::keyHandled() {
+    setDirty(true);
+    // The tooltip follows the selection.
+    if (UWindow* window = getWindow()) UToolTipCollection::getInstance().updateDisplays(window);
+}
+
 int32 MPEEditor::onKeyDown(VstKeyCode& key) {
     if (!envelope) return -1;
     const int32 count = envelope->getCount();
@@ -1225,7 +1233,7 @@ int32 MPEEditor::onKeyDown(VstKeyCode& key) {
             changeCode = kGeneralChange;
             notifyListener();
         }
-        setDirty(true);
+        keyHandled();
         return 1;
     }
     if (key.virt == 11 || key.virt == 13) {
@@ -1235,7 +1243,7 @@ int32 MPEEditor::onKeyDown(VstKeyCode& key) {
             if (!(modifiers & MODIFIER_SHIFT)) selectOnly(-1);
             if (selectedPoint >= 0 && selectedPoint < kMaxPoints) selection[selectedPoint] = true;
         }
-        setDirty(true);
+        keyHandled();
         return 1;
     }
     // Command is the VST layer's control modifier.
@@ -1247,7 +1255,7 @@ int32 MPEEditor::onKeyDown(VstKeyCode& key) {
             selectedPoint = 0;
             selectOnly(-1);
         }
-        setDirty(true);
+        keyHandled();
         return 1;
     }
     if ((character == 'g' || character == 'h') && zoomControl) {

@@ -166,6 +166,7 @@ protected:
     // The buttons and modifiers held now, in the context's bits.
     static int32 heldButtons();
     void trackStep();
+    void keyHandled();
     // The mouse in view coordinates.
     UPoint mouseInView(CDrawContext* context);
     int32 plotHeight();

@@ -1,6 +1,7 @@
 #include "sampler/editor/views/tests/EnvelopeEditorTestSupport.h"
 #include "sampler/editor/views/tests/ViewTestSupport.h"
 
+#include "framework/ui/application/UCursor.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "sampler/editor/views/COffsetZoomControl.h"
 #include "sampler/editor/views/MPEEditor.h"
@@ -472,4 +473,32 @@ TEST_F(MPEEditorTest, InsertPointsAndWheelStepsChangeTheSelectedPoint) {
     editor->setMouseEnabled(false);
     float distance = 1.f;
     EXPECT_FALSE(editor->stepSelectedPoint(&distance));
+}
+
+TEST_F(MPEEditorTest, TheCursorTellsBendAreasAndEndPoints) {
+    fivePoints(envelope);
+    MPEEditor* editor = showEditor();
+    editor->layoutPoints();
+    // The frame's cursor indices as the platform's theme cursors.
+    auto theme = [](int32 index) {
+        UCursor* cursor = UCursor::createThemeCursor(index);
+        const int32 id = cursor->getTheme();
+        cursor->release();
+        return id;
+    };
+    auto cursorAt = [&](UPoint where) {
+        editor->mouseMoved(where);
+        UCursor* cursor = controller.getCursor();
+        return cursor ? cursor->getTheme() : -1;
+    };
+    const UPoint first = centre(editor, 0), last = centre(editor, 4), middle = centre(editor, 1);
+    const UPoint bendArea((editor->getHandleRect(0).right + editor->getHandleRect(1).left) / 2, 60);
+    EXPECT_EQ(cursorAt(first), theme(MPEEditor::kResizeUpDown));
+    EXPECT_EQ(cursorAt(last), theme(MPEEditor::kResizeLeftRight));
+    EXPECT_EQ(cursorAt(middle), theme(MPEEditor::kArrowCursor));
+    EXPECT_EQ(cursorAt(bendArea), theme(MPEEditor::kResizeUpDown));
+    EXPECT_EQ(cursorAt(UPoint(399, 5)), theme(MPEEditor::kArrowCursor));
+    editor->mouseMoved(bendArea);
+    editor->mouseExited(bendArea);
+    EXPECT_EQ(controller.getCursor()->getTheme(), theme(MPEEditor::kArrowCursor));
 }

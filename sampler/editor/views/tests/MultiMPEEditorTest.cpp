@@ -102,3 +102,16 @@ TEST_F(MultiMPEEditorTest, SlotCountsAreHeldToTwoAndNoneIsHarmless) {
     click(editor, UPoint(200, 40), 0, UController::kLeftButton);
     EXPECT_EQ(empty.getCount(), 1);
 }
+
+TEST_F(MultiMPEEditorTest, FocusDependentHandlesShowOnlyWithTheFocus) {
+    MultiMPEEditor* editor = showEditor(2);
+    editor->style |= MPEEditor::kHandlesWithFocus;
+    editor->selectEnvelope(0);
+    editor->layoutPoints();
+    const CRect handle = editor->getHandleRect(1);
+    const UPoint inside(10 + handle.left + 3, 10 + handle.top + 8);
+    controller.setFocus(nullptr);
+    EXPECT_NE(snapshot(windows.back()).at(inside.x, inside.y), 0x7F7F7Fu);
+    controller.setFocus(editor);
+    EXPECT_EQ(snapshot(windows.back()).at(inside.x, inside.y), 0x7F7F7Fu);
+}
