@@ -117,6 +117,10 @@ int32 MPEEditor::getPointCount() {
     return envelope ? envelope->getCount() : 0;
 }
 
+int32 MPEEditor::ownPointCount() const {
+    return envelope ? std::clamp(envelope->getCount(), 0, int(kMaxPoints)) : 0;
+}
+
 double MPEEditor::getZoomFactor() {
     const int32 n = getPointCount() - 1;
     // A single point (or none) spans no time: the finest view.
@@ -200,7 +204,7 @@ int32 MPEEditor::rulerY() {
 }
 
 void MPEEditor::layoutPoints() {
-    const int32 count = std::min(getPointCount(), int32(kMaxPoints));
+    const int32 count = ownPointCount();
     if (!envelope) return;
     const double ppu = getPixelsPerUnit();
     const int32 h = plotHeight();
@@ -259,7 +263,7 @@ void MPEEditor::draw(CDrawContext* context) {
             target->setFillColor(kBackground);
             target->fillRect(all);
         }
-        if (getPointCount() > 0) {
+        if (ownPointCount() > 0) {
             if (hasLoop()) drawLoopRange(target);
             if (isSynced()) {
                 drawSyncGrid(target);
@@ -277,7 +281,7 @@ void MPEEditor::draw(CDrawContext* context) {
 }
 
 void MPEEditor::drawCurve(CDrawContext* context, bool withHandles) {
-    const int32 count = std::min(getPointCount(), int32(kMaxPoints));
+    const int32 count = ownPointCount();
     if (count <= 0) return;
     layoutPoints();
     EnvelopeColors* c = getColors();
@@ -420,7 +424,7 @@ void MPEEditor::formatLevel(char* text, size_t bytes, double level) {
 }
 
 void MPEEditor::drawPointInfo(CDrawContext* context) {
-    const int32 count = std::min(getPointCount(), int32(kMaxPoints));
+    const int32 count = ownPointCount();
     const int32 h = hoverPoint;
     if (h < 0 || h >= count) return;
     layoutPoints();
@@ -663,7 +667,7 @@ void MPEEditor::drawLoopMarkers(CDrawContext* context) {
 }
 
 void MPEEditor::getToolTip(FString& out, const UPoint&) {
-    const int32 count = getPointCount();
+    const int32 count = ownPointCount();
     int32 index = hoverPoint >= 0 && hoverPoint < count ? hoverPoint : selectedPoint;
     if (index < 0 || index >= count) {
         toolTipText = "";
@@ -1270,7 +1274,7 @@ int32 MPEEditor::onKeyDown(VstKeyCode& key) {
 }
 
 bool MPEEditor::mouseMoved(const UPoint& where) {
-    const int32 count = std::min(getPointCount(), int32(kMaxPoints));
+    const int32 count = ownPointCount();
     if (count <= 0) return true;
     layoutPoints();
     int32 cursor = kArrowCursor;

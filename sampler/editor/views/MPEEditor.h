@@ -89,7 +89,10 @@ public:
     virtual double getOffset() const { return offset; }
     // Pixels per time unit over the visible width: 1 over the visible time span.
     virtual double getZoomFactor();
+    // The points of the time axis (of all envelopes shown).
     virtual int32 getPointCount();
+    // The points of the envelope being drawn or edited.
+    int32 ownPointCount() const;
     virtual int32 getSelectedPoint() const { return selectedPoint; }
     // count points before the selected one; the caller notifies.
     virtual void insertPoints(int32 count);
