@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-
 namespace {
 enum class Axis { None, X, Y };
 

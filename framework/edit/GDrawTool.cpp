@@ -6,7 +6,6 @@
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UTranslator.h"
 
-
 GManipulator* GDrawTool::createManipulator(GViewer* target, const UPoint& where) {
     auto* manipulator = new GDirectManipulator(target, where, 0, 0);
     if (GViewer::isCrossHairEnabled()) manipulator->addHook(new GCrossHairCursorManipHook);

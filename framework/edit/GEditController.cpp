@@ -522,9 +522,9 @@ bool GEditController::navigationKeyOf(const char* name, int32& virtualKey, bool&
         int32 key;
         bool extend;
     };
-    static constexpr Row kRows[] = {{"Left", 11, false},  {"Add Left", 11, true}, {"Right", 13, false},
-                                    {"Add Right", 13, true}, {"Up", 12, false},     {"Add Up", 12, true},
-                                    {"Down", 14, false},  {"Add Down", 14, true}, {"Top", 10, false},
+    static constexpr Row kRows[] = {{"Left", 11, false},     {"Add Left", 11, true}, {"Right", 13, false},
+                                    {"Add Right", 13, true}, {"Up", 12, false},      {"Add Up", 12, true},
+                                    {"Down", 14, false},     {"Add Down", 14, true}, {"Top", 10, false},
                                     {"Bottom", 9, false}};
     if (!name) return false;
     for (const Row& row : kRows)

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-
 namespace {
 void clampInto(UPoint& point, const URect& rect) {
     point.x = std::max(rect.left, std::min(point.x, rect.right));

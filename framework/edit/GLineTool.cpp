@@ -4,7 +4,6 @@
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UTranslator.h"
 
-
 GManipulator* GLineTool::createManipulator(GViewer* target, const UPoint& where) {
     return new GLineManipulator(target, where);
 }

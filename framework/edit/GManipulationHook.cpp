@@ -8,7 +8,6 @@
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/views/UWindow.h"
 
-
 void GCrossHairCursorManipHook::update(GManipulator* manipulator, const UPoint& where) {
     GViewer* target = manipulator ? manipulator->getView() : nullptr;
     if (!target) return;

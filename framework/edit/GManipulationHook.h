@@ -41,8 +41,7 @@ public:
 class GStringFeedbackManipHook : public GManipulationHook {
     CM_DECLARE_CLASS(GStringFeedbackManipHook, GManipulationHook)
 public:
-    GStringFeedbackManipHook(IStringFeedbackSource* source, bool ownsSource)
-        : source(source), ownsSource(ownsSource) {}
+    GStringFeedbackManipHook(IStringFeedbackSource* source, bool ownsSource) : source(source), ownsSource(ownsSource) {}
     // A source the original owns is not shared: the copy gets none.
     GStringFeedbackManipHook(const GStringFeedbackManipHook& other);
     GStringFeedbackManipHook& operator=(const GStringFeedbackManipHook&) = delete;

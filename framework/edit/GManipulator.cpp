@@ -8,7 +8,6 @@
 #include "framework/ui/views/UOverlayDrawing.h"
 #include "framework/ui/views/UView.h"
 
-
 GManipulator::GManipulator() : hooks(0, 10) {
     hooks.setOwnership(CmContainer::kOwning);
 }
@@ -20,8 +19,8 @@ GManipulator::GManipulator(GViewer* view, const UPoint& start, GSelection* selec
 }
 
 GManipulator::GManipulator(const GManipulator& other)
-    : CmObject(other), flags(other.flags), interpreter(other.interpreter), view(other.view),
-      selection(other.selection), startPoint(other.startPoint), hooks(0, 10), state(other.state) {
+    : CmObject(other), flags(other.flags), interpreter(other.interpreter), view(other.view), selection(other.selection),
+      startPoint(other.startPoint), hooks(0, 10), state(other.state) {
     hooks.setOwnership(CmContainer::kOwning);
     for (int32 i = 0; i < other.hooks.getCount(); ++i)
         hooks.add(other.hooks.at(i)->clone());

@@ -60,6 +60,8 @@ public:
     FAttributes& getAttributes();
     const UPoint& getStartPoint() const { return startPoint; }
     GSelection* getSelection() const { return selection; }
+    // The feedback drawing made by getOverlayPort, or null.
+    UOverlayDrawing* getOverlay() const { return overlay; }
 
     int16 flags = 0;
     // Not owned.

@@ -8,7 +8,6 @@
 #include "framework/ui/views/URubberBand.h"
 #include "framework/ui/views/UWindow.h"
 
-
 GSelectManipulator::GSelectManipulator(GViewer* view, const UPoint& start, GSelection* selection)
     : GManipulator(view, start, selection) {
     if (view) band = new URubberBand(view, URect(start, start), start, 0x8028);

@@ -13,7 +13,6 @@
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/views/UWindow.h"
 
-
 GSelectTool::GSelectTool(GViewer* viewer, bool crossHair) : GTool(viewer) {
     flags |= kToolSelects;
     if (crossHair)
@@ -82,8 +81,8 @@ void GSelectTool::startDrag(CmObject* object) {
         options |= UDragPack::kAlwaysConstrain;
     auto* pack = new UDragPack(selected, viewer, options);
     if (set)
-        pack->setModifierCallback(new GDragModifierCallback(
-            set->getModifiers("Copy"), set->getModifiers("Shared Copy"), set->getModifiers("Constraint Direction")));
+        pack->setModifierCallback(new GDragModifierCallback(set->getModifiers("Copy"), set->getModifiers("Shared Copy"),
+                                                            set->getModifiers("Constraint Direction")));
     URect rect;
     if (viewer->getSelectionRect(selected, rect)) pack->setDragRect(rect);
     pack->reference = object;
@@ -107,8 +106,8 @@ GManipulator* GSelectTool::createManipulator(GViewer* target, const UPoint& wher
     GSelection* selected = target ? target->getSelection() : nullptr;
     if (!selected) return nullptr;
     UController* controller = UController::getController();
-    const int32 held = (controller ? controller->getModifiers() : 0) &
-                       (UKeyCode::kShift | UKeyCode::kOption | UKeyCode::kCommand);
+    const int32 held =
+        (controller ? controller->getModifiers() : 0) & (UKeyCode::kShift | UKeyCode::kOption | UKeyCode::kCommand);
     CmObject* hit = target->findObjectAt(where);
     target->setHitObject(hit);
     if (!hit) {

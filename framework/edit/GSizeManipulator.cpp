@@ -10,9 +10,7 @@
 #include "framework/ui/views/URubberBand.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
-
 
 GSizeManipulator::GSizeManipulator(GViewer* view, const UPoint& press, int32 sizeFlags, const URect& objectRect,
                                    const URect& limitRect, CmObject* object)
@@ -56,13 +54,18 @@ int32 GSizeManipulator::getDeltaY() {
     return 0;
 }
 
-namespace {
-// One band of the gesture and its horizontal distance from the first band's moving edge.
-struct SizeBand {
-    std::unique_ptr<URubberBand, void (*)(URubberBand*)> band{nullptr, [](URubberBand* b) { releaseObject(b); }};
-    int32 distance = 0;
-};
-} // namespace
+void GSizeManipulator::Bands::clear() {
+    for (URubberBand* band : bands)
+        band->release();
+    bands.clear();
+    distances.clear();
+}
+
+bool GSizeManipulator::getBandRect(int32 index, URect& out) const {
+    if (index < 0 || index >= countBands()) return false;
+    bands.bands[size_t(index)]->getRect(out);
+    return true;
+}
 
 bool GSizeManipulator::track() {
     if (!view) return false;
@@ -70,19 +73,21 @@ bool GSizeManipulator::track() {
     const bool right = !left && (sizeFlags & kSizeRight);
     const bool top = (sizeFlags & kSizeTop) != 0;
     const bool bottom = !top && (sizeFlags & kSizeBottom);
-    const int32 style = (left ? URubberBand::kLeft : right ? URubberBand::kRight : 0) |
-                        (top ? URubberBand::kTop : bottom ? URubberBand::kBottom : 0);
+    const int32 style = (left    ? URubberBand::kLeft
+                         : right ? URubberBand::kRight
+                                 : 0) |
+                        (top      ? URubberBand::kTop
+                         : bottom ? URubberBand::kBottom
+                                  : 0);
     const bool horizontal = left || right;
     const bool vertical = top || bottom;
     anchor.x += offset.x;
     anchor.y += offset.y;
 
-    std::vector<SizeBand> bands;
+    bands.clear();
     auto addBand = [&](const URect& rect, int32 distance) {
-        SizeBand made;
-        made.band.reset(new URubberBand(view, rect, anchor, style));
-        made.distance = distance;
-        bands.push_back(std::move(made));
+        bands.bands.push_back(new URubberBand(view, rect, anchor, style));
+        bands.distances.push_back(distance);
     };
     if (!(sizeFlags & kSizeSelection)) {
         addBand(oldRect, 0);
@@ -96,12 +101,12 @@ bool GSizeManipulator::track() {
         }
         delete it;
     }
-    if (!bands.empty()) bands.front().band->getRect(newRect);
+    if (!bands.bands.empty()) bands.bands.front()->getRect(newRect);
 
     URect visible;
     view->getVisibleRect(visible);
-    for (SizeBand& each : bands)
-        each.band->draw();
+    for (URubberBand* each : bands.bands)
+        each->draw();
     UPoint last(startPoint.x + offset.x, startPoint.y + offset.y);
     setState(last, kBegun, true);
     bool wasCommon = false;
@@ -128,14 +133,14 @@ bool GSizeManipulator::track() {
             inside.intersect(visible);
             if (inside != box) {
                 showStringFeedback(false, point);
-                for (SizeBand& each : bands)
-                    each.band->hide();
+                for (URubberBand* each : bands.bands)
+                    each->hide();
                 if (view->scrollIntoView(box))
                     view->getVisibleRect(visible);
                 else
                     scrolling = false;
-                for (SizeBand& each : bands)
-                    each.band->draw();
+                for (URubberBand* each : bands.bands)
+                    each->draw();
                 showStringFeedback(true, point);
             }
         }
@@ -156,20 +161,21 @@ bool GSizeManipulator::track() {
         point.x = std::max(limit.left, std::min(point.x, limit.right));
         if (sizeFlags & kSizeSnappedResult) takeEdges();
         if (point == last && !switched) continue;
-        for (SizeBand& each : bands)
-            each.band->hide();
+        for (URubberBand* each : bands.bands)
+            each->hide();
         setState(point, kMoving, true);
-        for (size_t i = 0; i < bands.size(); ++i) {
+        for (size_t i = 0; i < bands.bands.size(); ++i) {
             UPoint target(point);
-            if (i > 0 && !common) target.x += bands[i].distance;
-            bands[i].band->trackTo(target);
+            if (i > 0 && !common) target.x += bands.distances[i];
+            bands.bands[i]->trackTo(target);
         }
         last = point;
         scrolling = true;
     }
-    for (SizeBand& each : bands)
-        each.band->hide();
+    for (URubberBand* each : bands.bands)
+        each->hide();
     setState(last, kEnded, true);
+    bands.clear();
     return !cancelled;
 }
 

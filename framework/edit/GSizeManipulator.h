@@ -2,7 +2,10 @@
 
 #include "framework/edit/GManipulator.h"
 
+#include <vector>
+
 class CmObject;
+class URubberBand;
 
 // Drags edges of an object's rectangle (and, on request, of every selected object's) with
 // rubber bands; a gesture that changed the rectangle ends in an "Edit" / "Size" action sent to
@@ -40,6 +43,9 @@ public:
     bool isCommonPosition();
     int32 getDeltaX();
     int32 getDeltaY();
+    // The bands while the gesture runs: the object's first, then the other selected objects'.
+    int32 countBands() const { return int32(bands.bands.size()); }
+    bool getBandRect(int32 index, URect& out) const;
 
     int32 sizeFlags = 0;
     UPoint offset;
@@ -50,4 +56,18 @@ public:
     URect commonLimitRect;
     CmObject* object = nullptr;
     CmArray additionalObjects{0, 10};
+
+private:
+    // Owned for one gesture; a copy of the manipulator gets none.
+    struct Bands {
+        Bands() = default;
+        Bands(const Bands&) {}
+        Bands& operator=(const Bands&) { return *this; }
+        ~Bands() { clear(); }
+        void clear();
+        std::vector<URubberBand*> bands;
+        // Each band's horizontal distance from the first band's moving edge.
+        std::vector<int32> distances;
+    };
+    Bands bands;
 };

@@ -6,7 +6,6 @@
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/application/UTranslator.h"
 
-
 GSizeTool::GSizeTool(GViewer* viewer, int32 directions) : GTool(viewer), directions(directions) {
     flags |= kToolSelects;
 }

@@ -9,7 +9,6 @@
 #include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/skin/UIWizard.h"
 
-
 GTool::GTool(GViewer* viewer) : viewer(viewer) {
     options.setOwnership(CmContainer::kOwning);
 }

@@ -31,7 +31,8 @@ GToolButton::GToolButton(const URect& frame, UBitmap* background, GTool* tool, i
     getValue()->setImmediate(true);
 }
 
-GToolButton::GToolButton(const GToolButton& other) : UIconSwitch(other), tool(other.tool), followsTool(other.followsTool) {
+GToolButton::GToolButton(const GToolButton& other)
+    : UIconSwitch(other), tool(other.tool), followsTool(other.followsTool) {
     if (tool) {
         tool->addRef();
         if (followsTool) tool->addDependent(this);

@@ -105,14 +105,14 @@ public:
     }
     void selectionWillChange(GSelection*) override { log.push_back("will"); }
     void selectionChanged(GSelection*) override { log.push_back("changed"); }
-    void setHitObject(CmObject* object) override {
-        hit = object ? static_cast<CanvasItem*>(object)->name : "-";
-    }
+    void setHitObject(CmObject* object) override { hit = object ? static_cast<CanvasItem*>(object)->name : "-"; }
     void manipulatorChanged(GManipulator* manipulator, const UPoint& where) override {
+        current = manipulator;
         states.push_back(manipulator->getState());
         statePoints.push_back(where);
     }
     void manipulatorTracked(GManipulator* manipulator, const UPoint& where) override {
+        current = manipulator;
         states.push_back(manipulator->getState());
         statePoints.push_back(where);
     }
@@ -137,6 +137,7 @@ public:
                 kept->addRef();
                 return interpretAnswer;
             }
+        if (auto found = answers.find(messages.back()); found != answers.end()) return found->second;
         return GViewer::notify(message);
     }
 
@@ -163,6 +164,7 @@ public:
         configuredTags.clear();
         rectQueries = 0;
         hit.clear();
+        current = nullptr;
         releaseObject(kept);
         kept = nullptr;
     }
@@ -175,7 +177,11 @@ public:
     std::vector<Interpreted> interpreted;
     std::vector<int32> configuredTags;
     GAction* kept = nullptr;
+    // The manipulator of the press running now (told at each state change).
+    GManipulator* current = nullptr;
     int32 interpretAnswer = 1;
+    // Answers to messages by name.
+    std::map<std::string, int32> answers;
     int32 rectQueries = 0;
     URect lastQuery;
     std::string hit;
@@ -194,6 +200,7 @@ protected:
         canvas->setViewerFlag(GViewer::kViewerTakesUnitTool, true);
         frameView->addView(canvas);
         window = showInWindow(frameView, URect(100, 100, 400, 300));
+        window->setController(editController);
         canvas->addItem("a", URect(20, 20, 60, 60));
         canvas->addItem("b", URect(100, 20, 140, 60));
         canvas->addItem("c", URect(20, 100, 60, 140));
