@@ -404,18 +404,20 @@ UView* GEditController::createToolbar(const URect& rect) {
     auto* group = new URadioGroup(rect, nullptr, selectedTool, 0);
     UBitmap* plain = GTool::getSkinBitmap("bmToolButton");
     UBitmap* withOptions = GTool::getSkinBitmap("bmOptionToolButton");
-    int32 placed = 0;
+    // Each visible button starts where the one before ends, also when the strips differ in width.
+    int32 nextLeft = 0;
     for (int32 i = 0; i < tools.getCount(); ++i) {
         auto* tool = static_cast<GTool*>(tools.at(i));
         UBitmap* bitmap = tool->countOptions() > 0 ? withOptions : plain;
         URect frame = toolButtonRect(bitmap);
-        frame.offsetBy(frame.getWidth() * placed, 0);
+        frame.offsetBy(nextLeft, 0);
         tool->addRef();
         auto* button = new GToolButton(frame, bitmap, tool, 0, nullptr);
+        button->setFrame(frame, false);
         if (tool->isHidden())
             button->setFrame(URect(frame.left, frame.top, frame.left, frame.top), false);
         else
-            ++placed;
+            nextLeft = frame.right;
         group->addView(button);
     }
     group->sizeToFit(0, 0);

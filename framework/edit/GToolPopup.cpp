@@ -28,6 +28,7 @@ GToolPopup::GToolPopup(GEditController* owner, bool rightClick)
         auto* tool = static_cast<GTool*>(tools.at(index));
         tool->addRef();
         auto* button = new GToolButton(cell, bitmap, tool, 0, nullptr);
+        button->setFrame(cell, false);
         button->setController(this, index);
         addView(button);
         if (++column >= columns) {

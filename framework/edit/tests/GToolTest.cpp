@@ -317,3 +317,33 @@ TEST_F(GToolTest, ASelectToolDragUsesTheSetsConventionsWhenThereIsOne) {
 }
 
 } // namespace
+
+namespace {
+
+// A viewer that keeps no selection.
+class NoSelectionViewer : public CanvasViewer {
+public:
+    using CanvasViewer::CanvasViewer;
+    GSelection* getSelection() override { return nullptr; }
+};
+
+TEST_F(GToolTest, ToolsDoNothingInAViewerWithoutSelectionOrWithoutViewer) {
+    auto* bare = new NoSelectionViewer(URect(0, 0, 100, 100));
+    bare->addItem("x", URect(10, 10, 50, 50));
+    frameView->addView(bare);
+    GTool* tools[] = {new GSelectTool, new GSizeTool(nullptr, 4)};
+    for (GTool* tool : tools) {
+        SCOPED_TRACE(tool->getClassName());
+        EXPECT_EQ(tool->createManipulator(bare, UPoint(20, 20)), nullptr);
+        tool->release();
+    }
+    auto* select = new GSelectTool;
+    select->selectObject(bare->item("x"), true);
+    select->toggleObject(bare->item("x"));
+    select->startDrag(bare->item("x"));
+    select->mouseMoved(UPoint(), false);
+    EXPECT_EQ(select->getViewer(), nullptr);
+    select->release();
+}
+
+} // namespace
