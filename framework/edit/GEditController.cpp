@@ -26,6 +26,7 @@
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
@@ -188,6 +189,7 @@ UBaseView* GEditController::createFrame(const URect& rect) {
 }
 
 UDocWindow* GEditController::createWindow(const URect& outer, int32 style) {
+    if (UScheme* main = UScheme::getApplicationScheme()) UScheme::setCurrentScheme(main);
     URect content(outer.left + 2, outer.top + 25, outer.right - 4, outer.bottom - 4);
     UBaseView* frame = createFrame(URect(0, 0, content.getWidth(), content.getHeight()));
     URect windowRect(frame->getFrame());

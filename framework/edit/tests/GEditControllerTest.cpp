@@ -6,11 +6,14 @@
 #include "framework/edit/GCommandManager.h"
 #include "framework/edit/GDrawTool.h"
 #include "framework/edit/GLineTool.h"
+#include "framework/edit/GPreferenceManager.h"
 #include "framework/edit/GSelectTool.h"
 #include "framework/edit/GSizeTool.h"
 #include "framework/edit/GToolButton.h"
 #include "framework/edit/GToolPopup.h"
 #include "framework/edit/tests/ToolTestSupport.h"
+#include "framework/foundation/FClassRegistry.h"
+#include "framework/foundation/FDefaultPool.h"
 #include "framework/ui/application/UContextMenu.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
@@ -661,6 +664,41 @@ TEST_F(GEditControllerTest, TheUnitsStateIsKeptThroughTheViewStorage) {
     EXPECT_TRUE(storage->restoreViewState(tree));
     FAttributes none;
     EXPECT_TRUE(storage->restoreViewState(none)) << "nothing stored loads nothing";
+}
+
+TEST_F(GEditControllerTest, TheRightClickPreferenceIsRegisteredWhenThereIsAPreferenceManager) {
+    GEditController::registerPreferences();
+    auto* manager = new GPreferenceManager;
+    gPreferenceManager = manager;
+    GEditController::registerPreferences();
+    const char* path[] = {"Editing", "Tools", "Popup Toolbox on right Click", nullptr};
+    EXPECT_NE(manager->findPreference(path), nullptr);
+    gPreferenceManager = nullptr;
+    manager->release();
+    FDefaultPool::getGlobal()->removeDefaults("GEditor", 0);
+}
+
+TEST_F(GEditControllerTest, FramesActivateTheirUnitAndOnlyToolButtonsAreMadeByName) {
+    AnswerUnit* second = addAnswerUnit();
+    auto* secondFrame = new GEditFrame(URect(0, 0, 50, 50), second);
+    frameView->addView(secondFrame);
+    EXPECT_EQ(second->getMainView(), secondFrame);
+    EXPECT_EQ(secondFrame->getEditController(), editController);
+    secondFrame->mouseDown(UPoint(5, 5));
+    EXPECT_EQ(editController->getActiveUnit(), second);
+    FMessage context("ContextMenu");
+    frameView->notify(&context);
+    EXPECT_EQ(editController->getActiveUnit(), unit);
+    frameView->removeView(secondFrame);
+    secondFrame->release();
+    EXPECT_EQ(second->getMainView(), nullptr) << "the unit forgets a frame that is gone";
+
+    CmObject* button = FClassRegistry::createObject("GToolButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(static_cast<GToolButton*>(button)->getTool(), nullptr);
+    button->release();
+    for (const char* name : {"GTool", "GSelectTool", "GManipulator", "GEditController", "GEditUnitController"})
+        EXPECT_EQ(FClassRegistry::createObject(name), nullptr) << name;
 }
 
 } // namespace
