@@ -42,6 +42,7 @@
 
 bool GEditController::popupToolboxOnRightClick = false;
 bool GEditController::rightClickToolPopupActive = false;
+GEditController::HistoryRunner GEditController::historyRunner = nullptr;
 
 namespace {
 GEditUnitController* unitOf(CmLinkedListNode* node) {
@@ -580,7 +581,7 @@ int32 GEditController::handleEdit(GAction* action, bool checkOnly, FMessage* mes
         if (!processor || !processor->isKindOf("GActionProcessor")) return 0;
         if (processor->isLocked()) return -1;
         if (checkOnly) return processor->getUndoAction() || processor->getRedoAction() ? 1 : 0;
-        // The history dialog of the key-command editors is not part of the framework yet.
+        if (historyRunner) historyRunner(processor);
         return 1;
     }
     return forward(message);

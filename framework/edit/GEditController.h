@@ -90,6 +90,10 @@ public:
     // The virtual key of a "Navigate" command; extend for the "Add " forms.
     static bool navigationKeyOf(const char* name, int32& virtualKey, bool& extend);
     static bool popupToolboxOnRightClick;
+    // Runs the action history dialog modally over the processor; installed by the component that
+    // provides the dialog, none until then.
+    using HistoryRunner = void (*)(GActionProcessorBase* processor);
+    static HistoryRunner historyRunner;
     static bool isRightClickToolPopupActive() { return rightClickToolPopupActive; }
 
     // --- CmObject and the controller interface ---

@@ -540,6 +540,11 @@ TEST_F(GEditControllerTest, UndoRedoAndHistoryAnswerByTheActionProcessor) {
     processor->addToHistory(done);
     done->release();
     EXPECT_EQ(send("CanInterpret", "Edit", "History"), 1);
+    static GActionProcessorBase* shown = nullptr;
+    GEditController::historyRunner = [](GActionProcessorBase* over) { shown = over; };
+    EXPECT_EQ(send("Interpret", "Edit", "History"), 1);
+    GEditController::historyRunner = nullptr;
+    EXPECT_EQ(shown, processor) << "the dialog ran over the window's processor";
     processor->lock(true);
     EXPECT_EQ(send("Interpret", "Edit", "Redo"), -1) << "locked";
     EXPECT_EQ(send("CanInterpret", "Edit", "History"), -1);
