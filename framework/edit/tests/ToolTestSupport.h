@@ -133,8 +133,9 @@ public:
                     got.objects.push_back(object->name);
                 if (action->getObject("Additional Objects")) got.objects.push_back("+additional");
                 interpreted.push_back(got);
+                action->addRef();
+                releaseObject(kept);
                 kept = action;
-                kept->addRef();
                 return interpretAnswer;
             }
         if (auto found = answers.find(messages.back()); found != answers.end()) return found->second;
