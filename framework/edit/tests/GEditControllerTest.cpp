@@ -190,11 +190,11 @@ TEST_F(GEditControllerTest, ToolsAreMergedByClassTheFirstUnitsWinning) {
 
 TEST_F(GEditControllerTest, ToolActionsStepTheToolsAndTheirOptions) {
     unit->addTool(new GSelectTool);
+    unit->addTool(new GDrawTool);
     auto* line = new GLineTool;
     line->addOption("Straight", 1, nullptr, nullptr);
     line->addOption("Curved", 2, nullptr, nullptr);
     unit->addTool(line);
-    unit->addTool(new GDrawTool);
     editController->updateToolRange();
     struct Case {
         const char* action;
@@ -204,8 +204,8 @@ TEST_F(GEditControllerTest, ToolActionsStepTheToolsAndTheirOptions) {
     };
     const Case cases[] = {
         {"Next Tool", 0, 1, 0},  {"Next Tool", 2, 0, 0},  {"Previous Tool", 0, 2, 0}, {"Previous Tool", 1, 0, 0},
-        {"Tool 3", 0, 2, 0},     {"Tool 10", 0, 2, 0},    {"Tool 2", 1, 1, 1},        {"Tool 2", 1, 1, 0},
-        {"Curve Tool", 0, 1, 0}, {"Curve Tool", 1, 1, 1}, {"Draw Tool", 1, 2, 1},
+        {"Tool 3", 0, 2, 0},     {"Tool 10", 0, 2, 0},    {"Tool 3", 2, 2, 1},        {"Tool 3", 2, 2, 0},
+        {"Curve Tool", 0, 2, 0}, {"Curve Tool", 2, 2, 1}, {"Draw Tool", 2, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " from " + std::to_string(c.before));
@@ -213,7 +213,7 @@ TEST_F(GEditControllerTest, ToolActionsStepTheToolsAndTheirOptions) {
         EXPECT_EQ(send("Interpret", "Tool", c.action), 1);
         EXPECT_EQ(toolIndex(), c.after);
         EXPECT_EQ(line->getOptionIndex(), c.lineOption);
-        if (c.after == 1) {
+        if (c.after == 2) {
             EXPECT_EQ(canvas->getOwnTool()->getOptionTag(), line->getOptionTag()) << "the viewer's clone follows";
         }
     }
