@@ -49,6 +49,7 @@ public:
         log.push_back("canClose");
         return closes;
     }
+    void windowActivated(bool active) override { log.push_back(active ? "activated" : "deactivated"); }
     bool getWindowTitle(FString& out) override {
         if (title.empty()) return false;
         out = title.c_str();
@@ -526,6 +527,31 @@ TEST_F(GEditControllerTest, CloseRequestsStopAtTheFirstUnitThatRefuses) {
     third->log.clear();
     EXPECT_EQ(editController->notify(&request), -1);
     EXPECT_TRUE(third->log.empty()) << "not asked after a refusal";
+}
+
+TEST_F(GEditControllerTest, WindowAndBracketMessagesReachEveryUnit) {
+    AnswerUnit* second = addAnswerUnit();
+    AnswerUnit* third = addAnswerUnit();
+    struct Case {
+        const char* message;
+        int32 answer;
+        const char* seen;
+    };
+    for (const Case& c : {Case{"MsgWindowSizeStart", 1, nullptr}, Case{"MsgWindowSizeEnd", 1, nullptr},
+                          Case{"Before Open", 1, "Before Open"}, Case{"Begin Manipulation", 1, "Begin Manipulation"},
+                          Case{"End Manipulation", 1, "End Manipulation"}, Case{"MsgWindowOnActivate", 1, "activated"},
+                          Case{"Anything Else", 0, "Anything Else"}}) {
+        SCOPED_TRACE(c.message);
+        second->log.clear();
+        third->log.clear();
+        FMessage message(c.message);
+        if (std::string(c.message) == "MsgWindowOnActivate") message.setInt("State", 1);
+        EXPECT_EQ(editController->notify(&message), c.answer);
+        for (AnswerUnit* each : {second, third})
+            EXPECT_EQ(each->log, c.seen ? std::vector<std::string>{c.seen} : std::vector<std::string>{});
+    }
+    EXPECT_NE(editController->getValue("window.title"), nullptr) << "the window controller's values";
+    EXPECT_EQ(editController->getValue("no such value"), nullptr);
 }
 
 TEST_F(GEditControllerTest, UndoRedoAndHistoryAnswerByTheActionProcessor) {
