@@ -695,6 +695,11 @@ TEST_F(GEditControllerTest, TheUnitsStateIsKeptThroughTheViewStorage) {
     EXPECT_TRUE(storage->restoreViewState(tree));
     FAttributes none;
     EXPECT_TRUE(storage->restoreViewState(none)) << "nothing stored loads nothing";
+    FAttributes windowState;
+    EXPECT_TRUE(window->storeAttributes(windowState));
+    EXPECT_EQ(windowState.getListCount("Controller"), 2)
+        << "the window stores its controller's units with its own state";
+    EXPECT_TRUE(window->loadAttributes(windowState));
 }
 
 TEST_F(GEditControllerTest, TheRightClickPreferenceIsRegisteredWhenThereIsAPreferenceManager) {
