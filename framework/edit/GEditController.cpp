@@ -389,7 +389,7 @@ bool GEditController::installToolbar(UView* toolbar, UView* frame) {
     if (!frame) return true;
     if (UView* old = findToolbar(frame)) {
         old->addRef();
-        frame->removeViewAndShift(old, 0, 2);
+        frame->removeViewAndShift(old, 0, UView::kVertical | UView::kForward);
         old->release();
     }
     if (!toolbar) return true;
@@ -397,7 +397,7 @@ bool GEditController::installToolbar(UView* toolbar, UView* frame) {
     toolbar->setFrame(URect(0, 0, frame->getFrame().getWidth() - 1, height), false);
     toolbar->setAttachment(0x500);
     toolbar->setName("__Toolbar__");
-    frame->insertViewAndShift(toolbar, 0, 2);
+    frame->insertViewAndShift(toolbar, 0, UView::kVertical | UView::kForward);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "framework/edit/tests/ToolTestSupport.h"
 #include "framework/foundation/FClassRegistry.h"
 #include "framework/foundation/FDefaultPool.h"
+#include "framework/ui/application/UBaseView.h"
 #include "framework/ui/application/UContextMenu.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
@@ -66,6 +67,9 @@ public:
         width = minimum.x;
         return true;
     }
+    UView* createUnitView(const URect& rect) override { return makesViews ? new UView(rect) : nullptr; }
+    UView* getToolbarView() override { return makesViews ? new UView(URect(0, 0, 10, 24)) : nullptr; }
+    bool makesViews = false;
     std::set<std::string> interprets;
     std::vector<std::string> log;
     bool closes = true;
@@ -275,6 +279,29 @@ TEST_F(GEditControllerTest, TheToolBarHasOneButtonPerToolAndHiddenToolsKeepTheir
         }
     }
     EXPECT_EQ(toolButtonRect(nullptr), URect(0, 0, 30, 30));
+}
+
+TEST_F(GEditControllerTest, AToolBarGoesOnTopOfTheFrameAndASecondOneReplacesIt) {
+    auto* frame = new UView(URect(0, 0, 200, 100));
+    auto* content = new UView(URect(0, 0, 200, 100));
+    frame->addView(content);
+    auto* first = new UView(URect(0, 0, 50, 0));
+    EXPECT_TRUE(editController->installToolbar(first, frame));
+    EXPECT_EQ(GEditController::findToolbar(frame), first);
+    EXPECT_EQ(first->getFrame(), URect(0, 0, 199, 30)) << "30 high when it has no height";
+    EXPECT_EQ(content->getFrame().top, 30);
+    auto* second = new UView(URect(0, 0, 50, 20));
+    first->addRef();
+    EXPECT_TRUE(editController->installToolbar(second, frame));
+    EXPECT_EQ(GEditController::findToolbar(frame), second);
+    EXPECT_EQ(first->getParent(), nullptr) << "the first one is gone";
+    first->release();
+    EXPECT_EQ(content->getFrame().top, 20);
+    EXPECT_STREQ(second->getName().str(), "__Toolbar__");
+    EXPECT_TRUE(editController->installToolbar(nullptr, frame));
+    EXPECT_EQ(GEditController::findToolbar(frame), nullptr);
+    EXPECT_EQ(content->getFrame().top, 0);
+    frame->release();
 }
 
 TEST_F(GEditControllerTest, ASecondPressOnAToolWithOptionsOpensItsMenuAndTheChoiceReachesTheOtherViewers) {
@@ -610,6 +637,21 @@ TEST_F(GEditControllerTest, CreateWindowGivesTitleHelpSizeLimitsAndDefaultsKey) 
     EXPECT_EQ(made->getStorageName(), "GEditUnitController") << "the unit's class name";
     EXPECT_EQ(made->getStateVersion(), 0);
     EXPECT_EQ(made->getController(), static_cast<IController*>(editController));
+    ASSERT_EQ(made->countChildren(), 1);
+    EXPECT_EQ(made->getChild(0)->countChildren(), 0) << "the unit made no views";
+
+    answers->makesViews = true;
+    UBaseView* frame = editController->createFrame(URect(0, 0, 400, 300));
+    UView* bar = GEditController::findToolbar(frame);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getFrame(), URect(0, 0, 399, 24));
+    ASSERT_EQ(frame->countChildren(), 2);
+    UView* content = answers->getMainView();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->getParent(), frame);
+    EXPECT_EQ(content->getFrame(), URect(0, 24, 400, 300)) << "below the tool bar";
+    frame->release();
+    answers->setMainView(nullptr);
 
     answers->minimum = UPoint();
     URect high(0, 0, 600, 500), low(0, 300, 600, 800);
