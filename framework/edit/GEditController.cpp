@@ -387,11 +387,9 @@ UView* GEditController::findToolbar(UView* frame) {
 
 bool GEditController::installToolbar(UView* toolbar, UView* frame) {
     if (!frame) return true;
-    if (UView* old = findToolbar(frame)) {
-        old->addRef();
-        frame->removeViewAndShift(old, 0, UView::kVertical | UView::kForward);
-        old->release();
-    }
+    // Taken out, the frame's reference comes back to be released.
+    if (UView* old = findToolbar(frame))
+        if (frame->removeViewAndShift(old, 0, UView::kVertical | UView::kForward)) old->release();
     if (!toolbar) return true;
     const int32 height = toolbar->getFrame().getHeight() > 0 ? toolbar->getFrame().getHeight() : 30;
     toolbar->setFrame(URect(0, 0, frame->getFrame().getWidth() - 1, height), false);
