@@ -223,8 +223,10 @@ bool EventQueue::checkForUserCancel() {
     std::lock_guard<std::mutex> guard(mutex);
     auto it = std::find_if(events.begin(), events.end(), [](const EventRef& event) {
         std::int64_t modifiers = 0, character = 0;
-        return event->is(kClassKeyboard, kRawKeyDown) && event->get(kParamKeyModifiers, modifiers) &&
-               (modifiers & kModCommand) && event->get(kParamKeyCharCode, character) && character == '.';
+        if (!event->is(kClassKeyboard, kRawKeyDown) || !event->get(kParamKeyCharCode, character)) return false;
+        // Escape, or Command-period.
+        if (character == 0x1B) return true;
+        return event->get(kParamKeyModifiers, modifiers) && (modifiers & kModCommand) && character == '.';
     });
     if (it == events.end()) return false;
     events.erase(it);

@@ -43,6 +43,7 @@ GViewer::~GViewer() {
     tool = nullptr;
     releaseObject(crossHair);
     crossHair = nullptr;
+    if (unitController) unitController->forgetLinkedViewer(this);
     setModel(nullptr);
 }
 
@@ -61,7 +62,9 @@ void GViewer::setModel(CmObject* newModel) {
 }
 
 void GViewer::setUnitController(GEditUnitController* unit) {
+    if (unitController && unitController != unit) unitController->forgetLinkedViewer(this);
     unitController = unit;
+    if (unit) unit->noteLinkedViewer(this);
     const int32 count = countChildren();
     for (int32 i = 0; i < count; ++i)
         if (auto* child = dynamic_cast<GViewer*>(getChild(i))) child->setUnitController(unit);
@@ -324,7 +327,7 @@ bool GViewer::isCrossHairEnabled() {
     return UCrossHairSettings::get().enabled;
 }
 
-bool GViewer::adjustCrossHairPoint(UPoint& point, UDragPack* pack) {
+bool GViewer::adjustCrossHairPoint(UPoint& point, CmObject* pack) {
     adjustPoint(point, pack);
     return true;
 }
@@ -333,7 +336,7 @@ void GViewer::drawCrossHair(const URect& area) {
     if (crossHair && crossHair->isShown()) crossHair->draw(area);
 }
 
-void GViewer::showCrossHair(const UPoint& where, UDragPack* pack, bool mirror, bool fromUnit) {
+void GViewer::showCrossHair(const UPoint& where, CmObject* pack, bool mirror, bool fromUnit) {
     if (findEnclosingViewer(this)) return;
     if (!crossHair) {
         crossHair = new UCrossHairCursor(this, mirror ? 0x2 : 0);
@@ -343,22 +346,18 @@ void GViewer::showCrossHair(const UPoint& where, UDragPack* pack, bool mirror, b
     crossHair->show();
     if (!fromUnit)
         if (GEditUnitController* unit = getUnitController()) {
-            UPoint windowPoint(where);
-            localToWindow(windowPoint);
-            unit->showCrossHairInOthers(this, windowPoint, pack);
+            unit->showCrossHairInOthers(where, pack, this);
         }
 }
 
-void GViewer::moveCrossHair(const UPoint& where, UDragPack* pack, bool fromUnit) {
+void GViewer::moveCrossHair(const UPoint& where, CmObject* pack, bool fromUnit) {
     if (!crossHair) return;
     UPoint adjusted(where);
     adjustCrossHairPoint(adjusted, pack);
     crossHair->moveTo(adjusted);
     if (!fromUnit)
         if (GEditUnitController* unit = getUnitController()) {
-            UPoint windowPoint(where);
-            localToWindow(windowPoint);
-            unit->moveCrossHairInOthers(this, windowPoint, pack);
+            unit->moveCrossHairInOthers(where, pack, this);
         }
 }
 

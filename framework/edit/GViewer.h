@@ -99,13 +99,13 @@ public:
     virtual GTool* getTool();
     // The selection that the new tool refuses is replaced by a new one, which is answered.
     virtual GSelection* setTool(GTool* newTool);
-    virtual bool adjustCrossHairPoint(UPoint& point, UDragPack* pack);
+    virtual bool adjustCrossHairPoint(UPoint& point, CmObject* pack);
     virtual void drawCrossHair(const URect& area);
     virtual bool crossHairFollowsDrag() { return false; }
 
     static bool isCrossHairEnabled();
-    void showCrossHair(const UPoint& where, UDragPack* pack, bool mirror, bool fromUnit);
-    void moveCrossHair(const UPoint& where, UDragPack* pack, bool fromUnit);
+    void showCrossHair(const UPoint& where, CmObject* pack, bool mirror, bool fromUnit);
+    void moveCrossHair(const UPoint& where, CmObject* pack, bool fromUnit);
     void hideCrossHair(bool fromUnit);
     bool getCrossHairPosition(UPoint& out) const;
     static GViewer* findEnclosingViewer(UView* view);

@@ -173,17 +173,23 @@ TEST_F(GViewerTest, CanInterpretOfTheEditActions) {
     EXPECT_EQ(viewer->notify(&bare), -1);
 }
 
+// A tool that works with the selection kinds it is given.
+class KindTool : public GTool {
+public:
+    explicit KindTool(int32 kind) : selectionKind(kind) {}
+    int32 getSelectionKind() override { return selectionKind; }
+    int32 selectionKind;
+};
+
 TEST_F(GViewerTest, ANewToolReplacesARefusedSelectionAndTheSameToolSetTwiceStays) {
     DropViewer* viewer = show();
     viewer->getSelection();
-    auto* tool = new GTool;
-    tool->selectionKind = 2;
+    auto* tool = new KindTool(2);
     EXPECT_NE(viewer->setTool(tool), nullptr) << "the kinds share no bit: a new selection";
     EXPECT_NE(viewer->setTool(tool), nullptr) << "the same tool again: the tool survives its own replacement";
     EXPECT_EQ(viewer->getOwnTool(), tool);
     EXPECT_EQ(tool->getViewer(), viewer);
-    auto* other = new GTool;
-    other->selectionKind = 3;
+    auto* other = new KindTool(3);
     EXPECT_EQ(viewer->setTool(other), nullptr) << "a shared bit keeps the selection";
     EXPECT_EQ(tool->getViewer(), nullptr) << "the old tool was let go";
     other->selectionKind = 4;
@@ -281,7 +287,9 @@ TEST_F(GViewerTest, APressRunsTheToolsManipulatorAndAlwaysEndsWithManipulatorFin
 
 TEST_F(GViewerTest, ViewersJoinTheUnitOfTheirEditFrameAndOnlyTheOutermostShowsACrossHair) {
     auto* editController = new GEditController;
-    auto* unit = new GEditUnitController(editController);
+    auto* unit = new GEditUnitController;
+    unit->addRef();
+    editController->addUnit(unit);
     auto* frameView = new GEditFrame(URect(0, 0, 200, 150), unit);
     auto* outer = new DropViewer(URect(0, 0, 200, 150));
     auto* inner = new DropViewer(URect(10, 10, 60, 60));
@@ -293,7 +301,7 @@ TEST_F(GViewerTest, ViewersJoinTheUnitOfTheirEditFrameAndOnlyTheOutermostShowsAC
     EXPECT_EQ(unit->countViewers(), 1);
     EXPECT_EQ(outer->getEditController(), editController);
     outer->focusGained();
-    EXPECT_EQ(unit->getCurrentViewer(), outer);
+    EXPECT_EQ(unit->getViewer(0), outer);
     EXPECT_TRUE(unit->isActive());
     UPoint where;
     inner->showCrossHair(UPoint(5, 5), nullptr, false, false);

@@ -5,6 +5,7 @@
 class CmObject;
 class FMessage;
 class FViewNode;
+class IViewStorage;
 class UIDescription;
 class UView;
 
@@ -34,5 +35,6 @@ public:
     // The view to use for a view just built; null drops it.
     virtual UView* viewCreated(UView* view, FViewNode* description) { return view; }
     virtual void templateCreated(UView* root, FViewNode* description) {}
-    virtual void* reserved() { return nullptr; }
+    // The storage of the views' state the window keeps with its own; null when there is none.
+    virtual IViewStorage* getViewStorage() { return nullptr; }
 };

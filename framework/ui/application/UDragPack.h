@@ -74,6 +74,7 @@ public:
     bool setDragRect(const URect& rect);
     // Takes ownership.
     void setModifierCallback(IModifierCallback* callback);
+    IModifierCallback* getModifierCallback() const { return modifierCallback; }
     // Runs the drag until the mouse is released; the drop result (0 elsewhere or refused).
     int32 doDrag();
 

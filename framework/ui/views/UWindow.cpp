@@ -9,6 +9,7 @@
 #include "framework/foundation/FMessenger.h"
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/IController.h"
+#include "framework/ui/application/IViewStorage.h"
 #include "framework/ui/application/UBaseView.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UContextMenu.h"
@@ -1062,6 +1063,8 @@ bool UWindow::storeAttributes(FAttributes& attributes) {
     if (isMaximized()) attributes.setInt("Maximized", 1);
     if ((style & kTransparent) && (style & kMenuStyle)) attributes.setFloat("Opacity", opacity);
     if (style & kRememberViews) storeSubviewStates(&attributes);
+    if (IViewStorage* storage = controller ? controller->getViewStorage() : nullptr)
+        storage->storeViewState(attributes);
     return true;
 }
 
@@ -1085,6 +1088,8 @@ bool UWindow::loadAttributes(FAttributes& attributes) {
         if (attributes.getFloat("Opacity", value)) setOpacity(float(value));
     }
     if (style & kRememberViews) restoreSubviewStates(&attributes);
+    if (IViewStorage* storage = controller ? controller->getViewStorage() : nullptr)
+        storage->restoreViewState(attributes);
     return true;
 }
 

@@ -57,7 +57,7 @@ void expectEmptyAnswers(IController& controller) {
     controller.templateCreated(kView, nullptr);
     controller.addRef();
     controller.release();
-    EXPECT_EQ(controller.reserved(), nullptr);
+    EXPECT_EQ(controller.getViewStorage(), nullptr);
 }
 
 } // namespace
