@@ -19,7 +19,8 @@
 namespace {
 
 constexpr const char* kFolderName = "Alt_Keycommands";
-constexpr int32 kMaxFileName = 1023;
+// The longest name a Linux folder holds, well within the 1023 characters of a whole name.
+constexpr size_t kMaxFileName = 255;
 
 int32 cyclingIndex = 0;
 
@@ -42,7 +43,8 @@ FString baseName(const FString& fileName) {
 }
 
 // The typed name as one file name inside the folder: no folder steps, no leading dots, at most
-// kMaxFileName bytes with the extension of the XML type (an extension of another kind replaced).
+// kMaxFileName bytes with the extension of the XML type (an extension of another kind replaced),
+// never cut inside a UTF-8 sequence.
 bool setFileName(const FString& typed, FString& out) {
     std::string name(typed.str() ? typed.str() : "");
     for (char& c : name)
@@ -52,8 +54,12 @@ bool setFileName(const FString& typed, FString& out) {
     const std::string extension = FXmlArchive::getFileType().getExtension().str();
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.resize(dot); // the type's own extension is put back below
-    const size_t room = size_t(kMaxFileName) - extension.size() - 1;
-    if (name.size() > room) name.resize(room);
+    size_t room = kMaxFileName - extension.size() - 1;
+    if (name.size() > room) {
+        while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80)
+            room--;
+        name.resize(room);
+    }
     if (name.empty()) return false;
     out.assign((name + "." + extension).c_str());
     return true;
