@@ -1,6 +1,7 @@
 #include "framework/edit/UKeyCodeEdit.h"
 
 #include "framework/object/FString.h"
+#include "framework/ui/application/UController.h"
 
 #include <array>
 #include <cctype>
@@ -45,6 +46,14 @@ bool UKeyCodeEdit::keyDown(const UKeyCode& key) {
     keyCode.toString(text, true);
     setText(text.str() ? text.str() : "");
     changed(kChanged);
+    return true;
+}
+
+bool UKeyCodeEdit::mouseDown(const UPoint& where) {
+    if (UTextDisplay::mouseDown(where)) return true;
+    UController* controller = UController::getController();
+    if (!controller) return false;
+    controller->setFocus(this);
     return true;
 }
 

@@ -15,6 +15,8 @@ public:
     CmObject* clone() const override { return new UKeyCodeEdit(*this); }
 
     bool keyDown(const UKeyCode& key) override;
+    // A click gives the field the keyboard focus.
+    bool mouseDown(const UPoint& where) override;
     // Both swap the colours of text and background, so the focused field shows inverted.
     void focusGained() override;
     void focusLost() override;
