@@ -14,11 +14,12 @@ const char* textOf(const FString& text) {
 }
 
 // A component asks the host for the IActionManager class once the application exists.
-void registerActionManagerClass() {
-    FHostClasses::registerClass(IActionManager::iid.getData(), getActionManagerInterface);
-}
-
-const bool registered = (FHostClasses::addRegistrationHook(registerActionManagerClass), true);
+struct HostClassRegistration {
+    HostClassRegistration() {
+        FHostClasses::addRegistrationHook(
+            [] { FHostClasses::registerClass(IActionManager::iid.getData(), getActionManagerInterface); });
+    }
+} hostClassRegistration;
 
 } // namespace
 

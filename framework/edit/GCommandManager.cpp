@@ -856,6 +856,10 @@ void saveKeyCommandsHook() {
 }
 
 namespace {
-const bool hooksAdded =
-    (FDefaultPool::addAfterLoadHook(loadKeyCommandsHook), FDefaultPool::addBeforeSaveHook(saveKeyCommandsHook), true);
+struct HookRegistration {
+    HookRegistration() {
+        FDefaultPool::addAfterLoadHook(loadKeyCommandsHook);
+        FDefaultPool::addBeforeSaveHook(saveKeyCommandsHook);
+    }
+} hookRegistration;
 } // namespace

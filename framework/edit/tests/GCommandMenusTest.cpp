@@ -117,3 +117,10 @@ TEST_F(GCommandMenusTest, MacrosAreMadeOnlyWhileMacrosAreOn) {
     manager().removeMacroMenu(menu);
     menu->release();
 }
+
+TEST_F(GCommandMenusTest, TheEditorOpensOnlyWithoutTheFlagAndWithItsTemplate) {
+    // No skin holds the "KeyCommands" template here: nothing runs and the answer is 0.
+    EXPECT_EQ(manager().openKeyCommandEditor(true), 0);
+    EXPECT_EQ(manager().openKeyCommandEditor(false), 0);
+    EXPECT_EQ(UDesktop::getDesktop()->countWindows(), 0);
+}

@@ -7,6 +7,7 @@
 #include "framework/edit/GMacroCommand.h"
 #include "framework/files/FMemoryStream.h"
 #include "framework/files/FNewArchive.h"
+#include "framework/foundation/FDefaultPool.h"
 
 #include <cstring>
 
@@ -315,6 +316,14 @@ TEST_F(GKeyCommandStorageTest, TheHooksUseTheSettingsFileAndElseTheBundlesList) 
     manager().clearKeyCommands();
     loadKeyCommandsHook();
     EXPECT_EQ(keysOf("File", "Save"), std::vector<std::string>{"F4"});
+
+    // The defaults store runs the hooks, registered at start-up, after its load and before a save.
+    manager().clearKeyCommands();
+    FDefaultPool::getGlobal()->finishLoad();
+    EXPECT_EQ(keysOf("File", "Save"), std::vector<std::string>{"F4"});
+    manager().addKeyCommand("File", "Save", UKeyCode(0, 44, 0));
+    ASSERT_TRUE(FDefaultPool::getGlobal()->save(true));
+    EXPECT_NE(contentOf("prefs/Key Commands.xml").find("F5"), std::string::npos);
 
     manager().setFlags(manager().getFlags() & ~uint32(GCommandManager::kStoreBindings));
     manager().clearKeyCommands();
