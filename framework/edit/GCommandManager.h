@@ -4,12 +4,19 @@
 #include "framework/object/CmOrderedArray.h"
 #include "framework/ui/menus/UKeyCode.h"
 
+#include <memory>
+
+class FArchive;
+class FAttributes;
 class FMessage;
+class GActionManager;
 class GAction;
 class GCommand;
 class GCommandCategory;
 class GKeyCommand;
+class GMacroCommand;
 class UMenu;
+class UWindow;
 
 // One row of a table of commands and their default keys, as the parts of the program declare
 // them.
@@ -37,6 +44,12 @@ public:
     static constexpr const char* kEditorCanInterpret = "EditorCanInterpret";
     static constexpr const char* kPerformAction = "PerformAction";
     static constexpr const char* kToggleAlternateKeys = "Toggle Alternate Key Commands";
+    // Posted to the manager by performCommand off the main thread.
+    static constexpr const char* kPerformCommand = "PerformCommand";
+    // The settings file of the bindings and macros, and the older binary list.
+    static constexpr const char* kKeyCommandsFile = "Key Commands";
+    static constexpr const char* kKeyCommandsRoot = "KeyCommands";
+    static constexpr const char* kKeyCommandsBinFile = "Key Commands.bin";
 
     // A separate manager (made by class name); it is neither the global one nor its own handler.
     GCommandManager();
@@ -72,8 +85,8 @@ public:
     GCommand* createCommand(const char* category, const char* name, const UKeyCode* key, const char* title);
     GCommand* findOrCreateCommand(const char* category, const char* name, const char* title);
     // Fires the registered command, or a temporary one of that category and name: 0 when it was
-    // performed, 4 when it is disabled, 1 otherwise. Off the main thread it posts "MenuSelect"
-    // to the command for the main thread and answers 0.
+    // performed, 4 when it is disabled, 1 otherwise. Off the main thread it only posts the
+    // category and name to the manager, which resolves them on the main thread, and answers 0.
     int32 performCommand(const char* category, const char* name);
     // 0 when the registered command, or a temporary one, can be performed now; else 1.
     int32 canPerformCommand(const char* category, const char* name);
@@ -111,6 +124,7 @@ public:
     // Handlers are not retained: one removes itself before it goes.
     void addHandler(CmObject* handler);
     void removeHandler(CmObject* handler);
+    const CmLinkedList& getHandlers() const { return handlers; }
     // The front modal window alone when there is one; else the first non-zero answer of the
     // front panel, the front document window, the handlers, and last the application.
     int32 interpret(FMessage* message);
@@ -122,8 +136,53 @@ public:
     // "Toggle Alternate Key Commands" and the deferred "PerformAction".
     int32 notify(FMessage* message) override;
 
-    // Macro menus: not retained; refilled when macros change while macros are enabled.
-    void setMacrosEnabled(bool state);
+    // The IActionManager part of the manager for components; not counted.
+    int32 queryInterface(const TUID iid, void** obj) override;
+
+    // Settings form: "Categories" with each command's "Name" and "Key" (one text, or a list for
+    // two or more bindings), then "Macros" while macros are enabled.
+    bool storeAttributes(FAttributes& attributes) override;
+    // Macros first, so that the bindings read next can attach to them; then the bindings, the
+    // macro menus and the menu shortcuts.
+    bool loadAttributes(FAttributes& attributes) override;
+    void storeKeyCommands(FAttributes& attributes);
+    void storeCommand(GCommand* command, FAttributes& attributes);
+    void storeMacros(FAttributes& attributes);
+    // One "Macros" entry for each named macro of the list, while macros are enabled.
+    void storeMacroList(FAttributes& attributes, const CmContainer& commands);
+    // Each registered command listed gets exactly the keys stored for it. False when an entry
+    // without "Name" ends the reading (what came before stays).
+    bool loadKeyCommands(FAttributes& attributes);
+    bool loadMacros(FAttributes& attributes);
+    // The binary list: a count, then the registered bindings and a zero-key record for every
+    // command without one.
+    bool write(FArchive& archive) override;
+    // A record that cannot be read shows "Could not read keycommands" and ends the reading; the
+    // records before it stay in effect.
+    bool read(FArchive& archive) override;
+
+    // Menus. The shortcut shown for a command: its binding made last, upper-cased; all zero
+    // without a binding.
+    UKeyCode getMenuShortcut(GCommand* command) const;
+    // Every command item of the application's and every window's menu bar, at any depth.
+    void updateMenuShortcuts();
+    // The items of this command get the key.
+    void setMenuShortcut(GCommand* command, const UKeyCode& key);
+    void invalidateMenus(UWindow* window);
+    // Runs the key-command editor modally unless the flag is set; 0.
+    int32 openKeyCommandEditor(bool flag);
+
+    // Macros: null while macros are off, and for a name of category "Macro" that is no macro.
+    GMacroCommand* createMacro(const char* name, const char* title);
+    // The macro (made when missing) with the key among its default keys and bound; an existing
+    // plain command of that name takes the key too.
+    GCommand* createMacro(const char* name, const UKeyCode& key);
+    // Null while macros are off.
+    UMenu* createMacroMenu();
+
+    // Macro menus: not retained; refilled when macros change while macros are enabled. Answers
+    // the previous state.
+    bool setMacrosEnabled(bool state);
     bool areMacrosEnabled() const { return (flags & kMacrosEnabled) != 0; }
     void addMacroMenu(UMenu* menu);
     void removeMacroMenu(UMenu* menu);
@@ -134,6 +193,9 @@ public:
 private:
     struct GlobalManager {};
     explicit GCommandManager(GlobalManager);
+    // The menus of the application's and every window's menu bar, sub-menus included; each item
+    // that stands for a command is handed to visit.
+    template <class Visit> void forEachCommandItem(Visit visit);
 
     CmLinkedList handlers;
     CmLinkedList categories;
@@ -141,4 +203,12 @@ private:
     CmOrderedArray keyCommands{0, 10};
     CmLinkedList pendingKeyCommands;
     uint32 flags = kStoreBindings;
+    std::unique_ptr<GActionManager> actionManager;
 };
+
+// Writes the manager's settings file "Key Commands" at once, replacing the old one unasked.
+bool saveKeyCommandsFile(GCommandManager& manager);
+// The defaults store's hooks: the settings file (else the bundle's "Key Commands.bin") is read
+// after the store has been loaded, and written before it is saved, while bindings are stored.
+void loadKeyCommandsHook();
+void saveKeyCommandsHook();
