@@ -717,19 +717,6 @@ template <int32 Routine> void VstSamplerVoice::plainLaneControls(int32 frames, f
     }
 }
 
-template <int32 Kind>
-inline void VstSamplerVoice::laneCoefficients(int32 j, float* first, float* second, float* third) const {
-    if constexpr (Kind == vsrender::kKindLadder) {
-        first[j] = lp24Pole;
-        second[j] = lp24InputGain;
-        third[j] = lp24FeedbackGain;
-    } else {
-        first[j] = cutoffCoeff;
-        second[j] = dampingCoeff;
-        third[j] = 0.0f;
-    }
-}
-
 // renderSpecialFrames's control stages for the state-variable and 24 dB routines, frame by frame in
 // the same order, without the signal: what they give the signal is kept in runs.
 template <int32 Kind, int32 Rows> void VstSamplerVoice::laneControls(int32 frames, float* runs) {
@@ -781,6 +768,7 @@ template <int32 Kind, int32 Rows> void VstSamplerVoice::laneControls(int32 frame
 // without the signal.
 template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLaneControls(int32 frames, float* runs) {
     using namespace vsrender;
+    if (memberColumnControls(frames, runs, Channels, Kind)) return;
     VstSamplerVoices& vr = *voices;
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
