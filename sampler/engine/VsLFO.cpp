@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 const double VsLFO::lfoSyncFactors[kSyncFactorCount] = {0.125,
                                                         0.1666666666666,
@@ -114,4 +115,28 @@ void VsLFO::process(float* out, int32 count) {
         at += step;
     }
     phase = at;
+}
+
+void VsLFO::processPair(VsLFO& a, float* outA, VsLFO& b, float* outB, int32 count) {
+    // Only plain runs pair; a subclass's run is its own.
+    const auto plain = [](const VsLFO& lfo) {
+        return lfo.fadeCount == 0 && lfo.fade >= 0.48 && typeid(lfo) == typeid(VsLFO);
+    };
+    if (count <= 0 || !plain(a) || !plain(b)) {
+        a.process(outA, count);
+        b.process(outB, count);
+        return;
+    }
+    const float* tableA = a.waveTable;
+    const float* tableB = b.waveTable;
+    const double stepA = a.phaseStep, stepB = b.phaseStep;
+    double atA = a.phase, atB = b.phase;
+    for (int32 i = 0; i < count; i++) {
+        outA[i] = valueAt(tableA, atA);
+        outB[i] = valueAt(tableB, atB);
+        atA += stepA;
+        atB += stepB;
+    }
+    a.phase = atA;
+    b.phase = atB;
 }

@@ -1490,8 +1490,7 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
 
 // The steps of the controlled lanes' chunk from their control runs into the frame rows the
 // kernels read, four lanes by four frames at a time where four neighbours all have runs.
-void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channels, int32 frames, int32 from,
-               int32 n) {
+void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channels, int32 frames, int32 from, int32 n) {
     const int32 used = count * channels;
     const int32 width = (used + 3) & ~3;
     const float* in[kLanes] = {};

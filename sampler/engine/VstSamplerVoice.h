@@ -243,6 +243,8 @@ public:
     void applyRowsBlock();
     void renderBlockSources(int32 frames);
     void renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run, int32 frames);
+    // The LFO's rate for the block: free in Hz, or synced to the tempo.
+    void lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo);
     void renderStepEnvelope(double tempo, int32 frames);
     void renderFilterEnvelope(double tempo, int32 frames);
     // Tempo and rate, a pending release, then the block. A raw voice scales no release time and
