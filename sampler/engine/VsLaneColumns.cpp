@@ -1,6 +1,7 @@
 // The control stages of a family member in a group, run a column of frames at a time: each stage
 // over every frame of the column before the next stage, so the rows, the gains and the steps run
-// four frames wide in vector registers instead of through the voice's slots frame by frame.
+// eight (AVX2) or four frames wide in vector registers instead of through the voice's slots frame
+// by frame.
 
 #include "sampler/engine/VsRenderFamily.h"
 
@@ -18,17 +19,6 @@ constexpr SlotMask bitOf(int32 slot) {
     return SlotMask(1) << slot;
 }
 
-// A whole column. The value passes each store opaque, so the loop stays vector stores instead of
-// becoming a string store, which is slow to start.
-void fill(float* to, float value) {
-    const __m128 v = _mm_set1_ps(value);
-    for (int32 k = 0; k < kColumn; k += 4) {
-        __m128 w = v;
-        asm("" : "+x"(w));
-        _mm_store_ps(to + k, w);
-    }
-}
-
 // The control counter after count frames that each step it, back to 0 on the frame that finds it
 // past 31.
 int32 nextCounter(int32 counter, int32 count) {
@@ -37,37 +27,131 @@ int32 nextCounter(int32 counter, int32 count) {
     return (count - 1 - first) % 33;
 }
 
-// Each frame's step at pitch bend[k] above the block's pitch: limitStep(pitchToRate(...) x
-// factor), the table indices four at a time. Beyond twelve octaves the last entry, a pitch that
-// is no number entry 0 of the upward table, as pitchToRate reads them.
-void columnSteps(const VstSamplerVoices& vr, float blockPitch, float factor, const float* bend, float* steps,
-                 int32 count) {
-    alignas(16) int32 index[kColumn];
-    alignas(16) int32 down[kColumn];
-    alignas(16) float rate[kColumn];
-    const __m128 base = _mm_set1_ps(blockPitch), zero = _mm_setzero_ps(), last = _mm_set1_ps(65535.0f);
-    const __m128 scaleUp = _mm_set1_ps(float(rateIndexScaleUp)), scaleDown = _mm_set1_ps(float(rateIndexScaleDown));
-    const int32 quarters = (count + 3) & ~3;
-    for (int32 k = 0; k < quarters; k += 4) {
-        const __m128 p = _mm_add_ps(base, _mm_load_ps(bend + k));
-        const __m128 below = _mm_cmplt_ps(p, zero);
-        const __m128 q =
-            _mm_or_ps(_mm_and_ps(below, _mm_mul_ps(scaleDown, p)), _mm_andnot_ps(below, _mm_mul_ps(scaleUp, p)));
-        // max first: a q that is no number leaves it as 0.
-        const __m128 clamped = _mm_min_ps(_mm_max_ps(q, zero), last);
-        _mm_store_si128(reinterpret_cast<__m128i*>(index + k), _mm_cvttps_epi32(clamped));
-        _mm_store_si128(reinterpret_cast<__m128i*>(down + k), _mm_castps_si128(below));
+// Four frames in SSE registers.
+struct Wide4 {
+    using F = __m128;
+    static constexpr int32 kWidth = 4;
+    static F load(const float* p) { return _mm_load_ps(p); }
+    static F loadu(const float* p) { return _mm_loadu_ps(p); }
+    static void store(float* p, F v) { _mm_store_ps(p, v); }
+    static void storeu(float* p, F v) { _mm_storeu_ps(p, v); }
+    static F set1(float v) { return _mm_set1_ps(v); }
+    static F add(F a, F b) { return _mm_add_ps(a, b); }
+    static F sub(F a, F b) { return _mm_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm_mul_ps(a, b); }
+    static F minimum(F a, F b) { return _mm_min_ps(a, b); }
+    static F maximum(F a, F b) { return _mm_max_ps(a, b); }
+    static F equal(F a, F b) { return _mm_cmpeq_ps(a, b); }
+    static F below(F a, F b) { return _mm_cmplt_ps(a, b); }
+    static F bitAnd(F a, F b) { return _mm_and_ps(a, b); }
+    static F select(F mask, F a, F b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+    static bool all(F mask) { return _mm_movemask_ps(mask) == 0xF; }
+    static F allOnes() { return _mm_castsi128_ps(_mm_set1_epi32(-1)); }
+    static void storeIndex(int32* p, F v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), _mm_cvttps_epi32(v)); }
+    static void storeMask(int32* p, F v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); }
+    // float(double(scaled) x (1 - double(pan))), or x (1 + double(pan)) on the right.
+    template <bool Right> static F side(F scaled, F pan) {
+        const __m128d one = _mm_set1_pd(1.0);
+        const auto half = [&](__m128 s, __m128 q) {
+            const __m128d w = _mm_cvtps_pd(q);
+            return _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(s), Right ? _mm_add_pd(one, w) : _mm_sub_pd(one, w)));
+        };
+        return _mm_movelh_ps(half(scaled, pan), half(_mm_movehl_ps(scaled, scaled), _mm_movehl_ps(pan, pan)));
     }
-    const float* up = vr.rateTableUp;
-    const float* downward = vr.rateTableDown;
-    for (int32 k = 0; k < count; k++)
-        rate[k] = (down[k] ? downward : up)[index[k]];
-    const __m128 f = _mm_set1_ps(factor), limit = _mm_set1_ps(127.0f);
-    int32 k = 0;
-    for (; k + 4 <= count; k += 4)
-        _mm_storeu_ps(steps + k, _mm_min_ps(_mm_mul_ps(_mm_load_ps(rate + k), f), limit));
-    for (; k < count; k++)
-        steps[k] = vsrender::limitStep(rate[k] * factor);
+};
+
+// Eight frames in AVX registers.
+struct Wide8 {
+    using F = __m256;
+    static constexpr int32 kWidth = 8;
+    __attribute__((target("avx2"))) static F load(const float* p) { return _mm256_load_ps(p); }
+    __attribute__((target("avx2"))) static F loadu(const float* p) { return _mm256_loadu_ps(p); }
+    __attribute__((target("avx2"))) static void store(float* p, F v) { _mm256_store_ps(p, v); }
+    __attribute__((target("avx2"))) static void storeu(float* p, F v) { _mm256_storeu_ps(p, v); }
+    __attribute__((target("avx2"))) static F set1(float v) { return _mm256_set1_ps(v); }
+    __attribute__((target("avx2"))) static F add(F a, F b) { return _mm256_add_ps(a, b); }
+    __attribute__((target("avx2"))) static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
+    __attribute__((target("avx2"))) static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    __attribute__((target("avx2"))) static F minimum(F a, F b) { return _mm256_min_ps(a, b); }
+    __attribute__((target("avx2"))) static F maximum(F a, F b) { return _mm256_max_ps(a, b); }
+    __attribute__((target("avx2"))) static F equal(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+    __attribute__((target("avx2"))) static F below(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
+    __attribute__((target("avx2"))) static F bitAnd(F a, F b) { return _mm256_and_ps(a, b); }
+    __attribute__((target("avx2"))) static F select(F mask, F a, F b) { return _mm256_blendv_ps(b, a, mask); }
+    __attribute__((target("avx2"))) static bool all(F mask) { return _mm256_movemask_ps(mask) == 0xFF; }
+    __attribute__((target("avx2"))) static F allOnes() { return _mm256_castsi256_ps(_mm256_set1_epi32(-1)); }
+    __attribute__((target("avx2"))) static void storeIndex(int32* p, F v) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p), _mm256_cvttps_epi32(v));
+    }
+    __attribute__((target("avx2"))) static void storeMask(int32* p, F v) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p), _mm256_castps_si256(v));
+    }
+    template <bool Right> __attribute__((target("avx2"))) static F side(F scaled, F pan) {
+        const __m256d one = _mm256_set1_pd(1.0);
+        const auto half = [&](__m128 s, __m128 q) __attribute__((target("avx2"))) {
+            const __m256d w = _mm256_cvtps_pd(q);
+            return _mm256_cvtpd_ps(
+                _mm256_mul_pd(_mm256_cvtps_pd(s), Right ? _mm256_add_pd(one, w) : _mm256_sub_pd(one, w)));
+        };
+        return _mm256_set_m128(half(_mm256_extractf128_ps(scaled, 1), _mm256_extractf128_ps(pan, 1)),
+                               half(_mm256_castps256_ps128(scaled), _mm256_castps256_ps128(pan)));
+    }
+};
+
+// What a column's vector stages read and write.
+struct ColumnChunk {
+    float (*column)[kColumn];
+    const float* const* in;
+    int32 rows;
+    const int32* source;
+    const int32* amount;
+    const int32* destination;
+    // The slots read from the block's runs, which end at the block's end.
+    SlotMask loaded;
+    int32 count;
+    float baseLeft, baseRight, slewLeft, slewRight;
+    float* product;
+    float* targetLeft;
+    float* targetRight;
+    // The gains, written when the slews hold at their targets.
+    float* left;
+    float* right;
+    // The steps, when pitch moves.
+    const VstSamplerVoices* voices;
+    float blockPitch, factor;
+    float* steps;
+};
+
+#define COLUMN_SPACE columns4
+#define COLUMN_TARGET
+#include "sampler/engine/VsLaneColumnsKernel.inc"
+#undef COLUMN_TARGET
+#undef COLUMN_SPACE
+#define COLUMN_SPACE columns8
+#define COLUMN_TARGET __attribute__((target("avx2")))
+#include "sampler/engine/VsLaneColumnsKernel.inc"
+#undef COLUMN_TARGET
+#undef COLUMN_SPACE
+
+bool chunkSse(const ColumnChunk& c) {
+    return columns4::columnChunk<Wide4>(c);
+}
+
+__attribute__((target("avx2"))) bool chunkAvx2(const ColumnChunk& c) {
+    return columns8::columnChunk<Wide8>(c);
+}
+
+void stepsSse(const ColumnChunk& c, const float* bend) {
+    columns4::columnSteps<Wide4>(c, bend);
+}
+
+__attribute__((target("avx2"))) void stepsAvx2(const ColumnChunk& c, const float* bend) {
+    columns8::columnSteps<Wide8>(c, bend);
+}
+
+// Fills of held columns, at block start.
+void fillSse(float* to, float value) {
+    columns4::fill<Wide4>(to, value);
 }
 
 } // namespace
@@ -132,7 +216,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     const float* in[kModValueCount] = {};
     for (SlotMask held = read & ~written; held; held &= held - 1) {
         const int32 s = std::countr_zero(held);
-        fill(column[s], modValues[s]);
+        fillSse(column[s], modValues[s]);
         in[s] = column[s];
     }
     for (SlotMask own = written & ~loaded; own; own &= own - 1) {
@@ -141,108 +225,54 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     }
     for (int32 i = 0; i < loadCount; i++) {
         if (!loads[i].run) {
-            fill(column[loads[i].slot], 0.0f);
+            fillSse(column[loads[i].slot], 0.0f);
             in[loads[i].slot] = column[loads[i].slot];
         }
     }
     // At a refresh the filter reads these slots from the voice.
     const SlotMask refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
     const bool pitchOn = (modFlags & VstSample::kFeaturePitch) != 0;
-    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+    const bool wide = laneWidth() == kLanes;
     const float rate = gainSlewRate;
     float slewLeft = modValues[kSlotGainLeft], slewRight = modValues[kSlotGainRight];
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
     float* steps = runs + 2 * frames;
-    alignas(16) float product[kColumn], targetLeft[kColumn], targetRight[kColumn];
+    alignas(32) float product[kColumn], targetLeft[kColumn], targetRight[kColumn];
+    ColumnChunk c{};
+    c.column = column;
+    c.in = in;
+    c.rows = rows;
+    c.source = source;
+    c.amount = amount;
+    c.destination = destination;
+    c.loaded = loaded;
+    c.baseLeft = baseGainLeft;
+    c.baseRight = baseGainRight;
+    c.product = product;
+    c.targetLeft = targetLeft;
+    c.targetRight = targetRight;
+    c.voices = &vr;
+    c.blockPitch = blockPitch;
+    c.factor = rateFactor;
     int32 counter = controlCounter;
     int32 n = 0;
     for (int32 from = 0; from < frames; from += n) {
         n = std::min(kColumn, frames - from);
-        // Whole quarters; the frames past n of a short column are never read.
-        const int32 quarters = (n + 3) & ~3;
         for (int32 i = 0; i < loadCount; i++)
             if (loads[i].run) in[loads[i].slot] = loads[i].run + from;
-        fill(column[kSlotVolume], 0.0f);
-        fill(column[kSlotVolume2], 0.0f);
-        fill(column[kSlotPitch], 0.0f);
-        // applyRowsPerSample, a row at a time.
-        for (int32 r = 1; r < rows; r++)
-            fill(column[destination[r]], 0.0f);
-        for (int32 r = 0; r < rows; r++) {
-            float* d = column[destination[r]];
-            const float* a = in[amount[r]];
-            const float* x = in[source[r]];
-            // A loaded run ends at the block's end: its last quarter is read one frame at a time.
-            const int32 whole = (loaded & (bitOf(amount[r]) | bitOf(source[r]))) ? n & ~3 : quarters;
-            int32 k = 0;
-            for (; k < whole; k += 4) {
-                const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(two, _mm_loadu_ps(a + k)), one), _mm_loadu_ps(x + k));
-                _mm_store_ps(d + k, r == 0 ? t : _mm_add_ps(_mm_load_ps(d + k), t));
-            }
-            for (; k < n; k++) {
-                const float t = (2.0f * a[k] - 1.0f) * x[k];
-                d[k] = r == 0 ? t : d[k] + t;
-            }
-        }
-        // volumeAndPan.
-        {
-            float* volume = column[kSlotVolume];
-            float* volume2 = column[kSlotVolume2];
-            const float* pan = in[kSlotPan];
-            const __m128 baseLeft = _mm_set1_ps(baseGainLeft), baseRight = _mm_set1_ps(baseGainRight);
-            const __m128d oneWide = _mm_set1_pd(1.0);
-            // float(double(product x base) x (1 -+ double(pan))), two frames per double register.
-            const auto side = [oneWide](__m128 scaled, __m128d panLow, __m128d panHigh, bool right) {
-                const __m128d low = right ? _mm_add_pd(oneWide, panLow) : _mm_sub_pd(oneWide, panLow);
-                const __m128d high = right ? _mm_add_pd(oneWide, panHigh) : _mm_sub_pd(oneWide, panHigh);
-                const __m128 l = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(scaled), low));
-                const __m128 h = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(scaled, scaled)), high));
-                return _mm_movelh_ps(l, h);
-            };
-            for (int32 k = 0; k < quarters; k += 4) {
-                const __m128 v = _mm_add_ps(_mm_load_ps(volume + k), one);
-                const __m128 v2 = _mm_add_ps(_mm_load_ps(volume2 + k), one);
-                _mm_store_ps(volume + k, v);
-                _mm_store_ps(volume2 + k, v2);
-                const __m128 p = _mm_mul_ps(v2, v);
-                _mm_store_ps(product + k, p);
-                const __m128 q = _mm_load_ps(pan + k);
-                const __m128d panLow = _mm_cvtps_pd(q), panHigh = _mm_cvtps_pd(_mm_movehl_ps(q, q));
-                _mm_store_ps(targetLeft + k, side(_mm_mul_ps(p, baseLeft), panLow, panHigh, false));
-                _mm_store_ps(targetRight + k, side(_mm_mul_ps(p, baseRight), panLow, panHigh, true));
-            }
-        }
-        // The slew, then the envelope. A slew at its target stays there.
-        {
+        c.count = n;
+        c.slewLeft = slewLeft;
+        c.slewRight = slewRight;
+        c.left = gainsLeft + from;
+        c.right = gainsRight + from;
+        c.steps = steps + from;
+        if (!(wide ? chunkAvx2(c) : chunkSse(c))) {
+            // A moving slew, frame by frame, then the envelope.
             const float* envelope = in[kSlotDcaEnvelope];
-            float* left = gainsLeft + from;
-            float* right = gainsRight + from;
-            const __m128 atLeft = _mm_set1_ps(slewLeft), atRight = _mm_set1_ps(slewRight);
-            __m128 still = _mm_castsi128_ps(_mm_set1_epi32(-1));
-            const int32 whole = n & ~3;
-            for (int32 k = 0; k < whole; k += 4)
-                still = _mm_and_ps(still, _mm_and_ps(_mm_cmpeq_ps(_mm_load_ps(targetLeft + k), atLeft),
-                                                     _mm_cmpeq_ps(_mm_load_ps(targetRight + k), atRight)));
-            bool settled = _mm_movemask_ps(still) == 15;
-            for (int32 k = whole; settled && k < n; k++)
-                settled = targetLeft[k] == slewLeft && targetRight[k] == slewRight;
-            int32 k = 0;
-            if (settled) {
-                for (; k < whole; k += 4) {
-                    const __m128 e = _mm_loadu_ps(envelope + k);
-                    _mm_storeu_ps(left + k, _mm_mul_ps(_mm_load_ps(targetLeft + k), e));
-                    _mm_storeu_ps(right + k, _mm_mul_ps(_mm_load_ps(targetRight + k), e));
-                }
-                for (; k < n; k++) {
-                    left[k] = targetLeft[k] * envelope[k];
-                    right[k] = targetRight[k] * envelope[k];
-                }
-            } else {
-                for (; k < n; k++) {
-                    left[k] = slewGain(targetLeft[k], slewLeft, rate) * envelope[k];
-                    right[k] = slewGain(targetRight[k], slewRight, rate) * envelope[k];
-                }
+            for (int32 k = 0; k < n; k++) {
+                c.left[k] = slewGain(targetLeft[k], slewLeft, rate) * envelope[k];
+                c.right[k] = slewGain(targetRight[k], slewRight, rate) * envelope[k];
             }
         }
         // The control refreshes: every 33rd frame, the one that finds the counter past 31.
@@ -271,7 +301,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
             counter = nextCounter(counter, n);
         }
         if (pitchOn)
-            columnSteps(vr, blockPitch, rateFactor, column[kSlotPitch], steps + from, n);
+            wide ? stepsAvx2(c, column[kSlotPitch]) : stepsSse(c, column[kSlotPitch]);
         else
             std::fill(steps + from, steps + from + n, increment);
     }
