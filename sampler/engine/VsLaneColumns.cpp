@@ -109,6 +109,8 @@ struct ColumnChunk {
     // The slots read from the block's runs, which end at the block's end.
     SlotMask loaded;
     int32 count;
+    // The members clear "Pitch" every frame.
+    bool clearPitch;
     float baseLeft, baseRight, slewLeft, slewRight;
     float* product;
     float* targetLeft;
@@ -156,7 +158,7 @@ void fillSse(float* to, float value) {
 
 } // namespace
 
-bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind) {
+bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows) {
     using namespace vsrender;
     static_assert(kModValueCount <= 64);
     // A glide moves its slot frame by frame, and the rows read that slot before it moves.
@@ -173,16 +175,21 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     };
     Loaded loads[6];
     int32 loadCount = 0;
-    loads[loadCount++] = {kSlotLfo1, modFlags & VstSample::kFeatureLfo1 ? lfo1Run : nullptr};
-    loads[loadCount++] = {kSlotLfo2, modFlags & VstSample::kFeatureLfo2 ? lfo2Run : nullptr};
-    if (modFlags & VstSample::kFeatureNoise) loads[loadCount++] = {kSlotNoise, noiseRun};
+    // The few-rows routines load LFO 1 and the step envelope only for their rows, and no LFO 2 or
+    // noise.
+    const bool sourcesOn = !fewRows || rows > 0;
+    if (sourcesOn) loads[loadCount++] = {kSlotLfo1, modFlags & VstSample::kFeatureLfo1 ? lfo1Run : nullptr};
+    if (!fewRows) loads[loadCount++] = {kSlotLfo2, modFlags & VstSample::kFeatureLfo2 ? lfo2Run : nullptr};
+    if (!fewRows && (modFlags & VstSample::kFeatureNoise)) loads[loadCount++] = {kSlotNoise, noiseRun};
     if (voiceFlags & flagFilterEnvelope) loads[loadCount++] = {kSlotDcfEnvelope, filterEnvelopeRun};
     if (voiceFlags & flagAmpEnvelope) loads[loadCount++] = {kSlotDcaEnvelope, ampEnvelopeRun};
-    if (modFlags & VstSample::kFeatureStepEnvelope) loads[loadCount++] = {kSlotStepEnvelope, vr.stepEnvelopeBuffer};
+    if (sourcesOn && (modFlags & VstSample::kFeatureStepEnvelope))
+        loads[loadCount++] = {kSlotStepEnvelope, vr.stepEnvelopeBuffer};
     SlotMask loaded = 0;
     for (int32 i = 0; i < loadCount; i++)
         loaded |= bitOf(loads[i].slot);
-    const SlotMask cleared = bitOf(kSlotVolume) | bitOf(kSlotVolume2) | bitOf(kSlotPitch);
+    // The members clear "Pitch" every frame; the few-rows routines leave it to their rows.
+    const SlotMask cleared = bitOf(kSlotVolume) | bitOf(kSlotVolume2) | (fewRows ? 0 : bitOf(kSlotPitch));
     int32 source[12], amount[12], destination[12];
     SlotMask destinations = 0;
     const auto slotOf = [this](const float* p) {
@@ -208,7 +215,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         defined |= bitOf(destination[r]);
     }
     SlotMask read = bitOf(kSlotPan) | bitOf(kSlotDcaEnvelope) | bitOf(kSlotCutoff) | bitOf(kSlotResonance) |
-                    bitOf(kSlotDcfEnvelope);
+                    bitOf(kSlotDcfEnvelope) | bitOf(kSlotPitch);
     for (int32 r = 0; r < rows; r++)
         read |= bitOf(source[r]) | bitOf(amount[r]);
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
@@ -247,6 +254,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     c.amount = amount;
     c.destination = destination;
     c.loaded = loaded;
+    c.clearPitch = !fewRows;
     c.baseLeft = baseGainLeft;
     c.baseRight = baseGainRight;
     c.product = product;
@@ -301,7 +309,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
             counter = nextCounter(counter, n);
         }
         if (pitchOn)
-            wide ? stepsAvx2(c, column[kSlotPitch]) : stepsSse(c, column[kSlotPitch]);
+            wide ? stepsAvx2(c, in[kSlotPitch]) : stepsSse(c, in[kSlotPitch]);
         else
             std::fill(steps + from, steps + from + n, increment);
     }

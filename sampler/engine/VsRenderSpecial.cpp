@@ -721,6 +721,7 @@ template <int32 Routine> void VstSamplerVoice::plainLaneControls(int32 frames, f
 // the same order, without the signal: what they give the signal is kept in runs.
 template <int32 Kind, int32 Rows> void VstSamplerVoice::laneControls(int32 frames, float* runs) {
     using namespace vsrender;
+    if (memberColumnControls(frames, runs, 1, Kind, true)) return;
     VstSamplerVoices& vr = *voices;
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
@@ -1700,16 +1701,19 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     }
     // Lanes past the group's read the first frames (of any channel count) of silence.
     alignas(16) static const float silence[8] = {};
-    LaneReads reads{};
+    // Every field is written here: left uninitialised, as the group's scratch.
+    LaneReads reads;
+    alignas(32) float stepRow[kLanes];
     for (int32 s = 0; s < kLanes; s++) {
         const SvfLane& l = lanes[s / channels];
         reads.window[s] = s < used ? l.voice->sampleWindow : silence;
         reads.position[s] = s < used ? l.position : 0.0f;
-        for (int32 k = 0; k < kLaneChunk; k++)
-            reads.step[k][s] = s < used ? l.step : 0.0f;
+        stepRow[s] = s < used ? l.step : 0.0f;
         reads.length[s] = s < used ? l.voice->windowLength : std::numeric_limits<float>::infinity();
         reads.offset[s] = s < used ? l.offset : 0.0f;
     }
+    for (int32 k = 0; k < kLaneChunk; k++)
+        std::memcpy(reads.step[k], stepRow, sizeof stepRow);
     const LaneChunk chunk =
         ladder || unfiltered ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
     const LadderChunk ladderChunk = ladder ? ladderChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;

@@ -200,10 +200,11 @@ public:
     // The same for the family's members of one or two channels: their frame loop's stages
     // without the signal, into the same runs.
     template <int32 Channels, int32 Kind, int32 Rows> void memberLaneControls(int32 frames, float* runs);
-    // memberLaneControls for channels and a filter kind (none, state-variable or ladder), a
-    // column of frames at a time, when every row reads slots the frame has written before it or
-    // that hold through the block, and no glide moves; false, with nothing changed, otherwise.
-    bool memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind);
+    // memberLaneControls for channels and a filter kind (none, state-variable or ladder), or with
+    // fewRows laneControls, a column of frames at a time, when every row reads slots the frame has
+    // written before it or that hold through the block, and no glide moves; false, with nothing
+    // changed, otherwise.
+    bool memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows = false);
     // The same for the raw and volume-row routines.
     template <int32 Routine> void plainLaneControls(int32 frames, float* runs);
     // Whether the voice plays the raw or the volume-row routine.
