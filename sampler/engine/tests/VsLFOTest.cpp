@@ -238,3 +238,21 @@ TEST_F(VsLFOTest, PairRunsBitForBitAsEachOnItsOwn) {
         }
     }
 }
+
+TEST_F(VsLFOTest, APhaseBeyondWhatADoubleCountsFoldsIntoTheTable) {
+    // A step of about 2^46.4: the phase passes 2^52 after some 60 values, in the middle of a run.
+    const double rate = 1e18;
+    VsLFO lfo;
+    lfo.setRate(rate, 0.0, 44100.0);
+    const double step = lfo.getPhaseStep();
+    double at = 0.0;
+    for (int32 block = 0; block < 4; block++) {
+        const auto out = run(lfo, 50);
+        for (int32 i = 0; i < 50; i++) {
+            if (!(std::fabs(at) < 4503599627370496.0)) at = std::fmod(at, 4096.0);
+            ASSERT_EQ(out[size_t(i)], lfoTables[kLfoSine][int64(at) & 4095]) << block << " " << i;
+            at += step;
+        }
+    }
+    EXPECT_EQ(lfo.getPhase(), at);
+}
