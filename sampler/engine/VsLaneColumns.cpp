@@ -11,7 +11,7 @@
 namespace {
 
 // Frames of a column.
-constexpr int32 kColumn = 32;
+constexpr int32 kColumn = 64;
 
 using SlotMask = uint64_t;
 
