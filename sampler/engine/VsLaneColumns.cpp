@@ -5,6 +5,7 @@
 
 #include "sampler/engine/VsRenderFamily.h"
 
+#include <bit>
 #include <cstdint>
 #include <immintrin.h>
 
