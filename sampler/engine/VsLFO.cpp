@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 const double VsLFO::lfoSyncFactors[kSyncFactorCount] = {0.125,
                                                         0.1666666666666,
@@ -81,6 +82,16 @@ float VsLFO::valueAt(const float* table, double& at) {
     return table[int64(at) & (kLfoTableSize - 1)];
 }
 
+namespace {
+
+// Whether count steps from phase at stay well below valueAt's fold limit, so that no value of the
+// run needs its check; false for a phase or step that is no finite number.
+bool staysUnfolded(double at, double step, int32 count) {
+    return std::fabs(at) + double(count + 1) * std::fabs(step) < 2251799813685248.0;
+}
+
+} // namespace
+
 // The phase, the fade and the table in locals for the run: kept in the object, they would pass
 // through memory from one sample to the next.
 void VsLFO::process(float* out, int32 count) {
@@ -109,9 +120,49 @@ void VsLFO::process(float* out, int32 count) {
         std::fill(out, out + count, 0.0f);
         return;
     }
-    for (int32 i = 0; i < count; i++) {
-        out[i] = valueAt(table, at);
-        at += step;
+    if (staysUnfolded(at, step, count)) {
+        for (int32 i = 0; i < count; i++) {
+            out[i] = table[int64(at) & (kLfoTableSize - 1)];
+            at += step;
+        }
+    } else {
+        for (int32 i = 0; i < count; i++) {
+            out[i] = valueAt(table, at);
+            at += step;
+        }
     }
     phase = at;
+}
+
+void VsLFO::processPair(VsLFO& a, float* outA, VsLFO& b, float* outB, int32 count) {
+    // Only plain runs pair; a subclass's run is its own.
+    const auto plain = [](const VsLFO& lfo) {
+        return lfo.fadeCount == 0 && lfo.fade >= 0.48 && typeid(lfo) == typeid(VsLFO);
+    };
+    if (count <= 0 || !plain(a) || !plain(b)) {
+        a.process(outA, count);
+        b.process(outB, count);
+        return;
+    }
+    const float* tableA = a.waveTable;
+    const float* tableB = b.waveTable;
+    const double stepA = a.phaseStep, stepB = b.phaseStep;
+    double atA = a.phase, atB = b.phase;
+    if (staysUnfolded(atA, stepA, count) && staysUnfolded(atB, stepB, count)) {
+        for (int32 i = 0; i < count; i++) {
+            outA[i] = tableA[int64(atA) & (kLfoTableSize - 1)];
+            outB[i] = tableB[int64(atB) & (kLfoTableSize - 1)];
+            atA += stepA;
+            atB += stepB;
+        }
+    } else {
+        for (int32 i = 0; i < count; i++) {
+            outA[i] = valueAt(tableA, atA);
+            outB[i] = valueAt(tableB, atB);
+            atA += stepA;
+            atB += stepB;
+        }
+    }
+    a.phase = atA;
+    b.phase = atB;
 }

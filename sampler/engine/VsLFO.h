@@ -40,6 +40,9 @@ public:
     virtual void setRetrigger(bool on) { retrigger = on; }
     // Writes count values and advances the phase.
     virtual void process(float* out, int32 count);
+    // a.process(outA, count) and b.process(outB, count), the two phases side by side when neither
+    // fades, so neither waits on the other's additions.
+    static void processPair(VsLFO& a, float* outA, VsLFO& b, float* outB, int32 count);
 
     double getPhase() const { return phase; }
     double getPhaseStep() const { return phaseStep; }

@@ -22,15 +22,22 @@ void VstSamplerVoice::applyRowsBlock() {
 void VstSamplerVoice::renderBlockSources(int32 frames) {
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
-    const bool needsTempo = (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 |
-                                         VstSample::kFeatureStepEnvelope)) ||
-                            (voiceFlags & (flagFilterEnvelope | flagAmpEnvelope));
+    const bool needsTempo =
+        (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 | VstSample::kFeatureStepEnvelope)) ||
+        (voiceFlags & (flagFilterEnvelope | flagAmpEnvelope));
     const double tempo = needsTempo ? getTempo() : 0.0;
     float* runs = vr.modulationBuffers;
     if (modFlags & VstSample::kFeatureNoise) noise.process(runs, frames);
-    if (modFlags & VstSample::kFeatureLfo1) renderLfo(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo, runs + frames, frames);
-    if (modFlags & VstSample::kFeatureLfo2)
+    constexpr uint32 kBothLfos = VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2;
+    if ((modFlags & kBothLfos) == kBothLfos) {
+        lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
+        lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
+        VsLFO::processPair(lfo1, runs + frames, lfo2, runs + 2 * frames, frames);
+    } else if (modFlags & VstSample::kFeatureLfo1) {
+        renderLfo(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo, runs + frames, frames);
+    } else if (modFlags & VstSample::kFeatureLfo2) {
         renderLfo(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo, runs + 2 * frames, frames);
+    }
     if (modFlags & VstSample::kFeatureStepEnvelope) renderStepEnvelope(tempo, frames);
     if (voiceFlags & flagFilterEnvelope) renderFilterEnvelope(tempo, frames);
     if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, false);
@@ -38,12 +45,16 @@ void VstSamplerVoice::renderBlockSources(int32 frames) {
 
 void VstSamplerVoice::renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run,
                                 int32 frames) {
+    lfoRate(lfo, frequency, sync, freeScale, tempo);
+    lfo.process(run, frames);
+}
+
+void VstSamplerVoice::lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo) {
     VstSamplerVoices& vr = *voices;
     if (sync != 0.0f)
         lfo.setRate(1.0 - frequency, tempo, vr.sampleRate * vr.activeRenderRate);
     else
         lfo.setRate(frequency * freeScale * vr.speedFactor, 0.0, 0.0);
-    lfo.process(run, frames);
 }
 
 void VstSamplerVoice::renderStepEnvelope(double tempo, int32 frames) {

@@ -418,6 +418,19 @@ template <int32 Kind> void VstSamplerVoice::refreshFilter(bool first, int32 mult
         updateFilterCoefficients();
 }
 
+template <int32 Kind>
+inline void VstSamplerVoice::laneCoefficients(int32 j, float* first, float* second, float* third) const {
+    if constexpr (Kind == vsrender::kKindLadder) {
+        first[j] = lp24Pole;
+        second[j] = lp24InputGain;
+        third[j] = lp24FeedbackGain;
+    } else {
+        first[j] = cutoffCoeff;
+        second[j] = dampingCoeff;
+        third[j] = 0.0f;
+    }
+}
+
 template <int32 Kind, class Runs> void VstSamplerVoice::refreshFilterIn(Runs& runs, int32 multiModeCount) {
     if constexpr (Kind == vsrender::kKindMultiMode)
         steerMultiMode(runs.run, multiModeCount);

@@ -717,23 +717,11 @@ template <int32 Routine> void VstSamplerVoice::plainLaneControls(int32 frames, f
     }
 }
 
-template <int32 Kind>
-inline void VstSamplerVoice::laneCoefficients(int32 j, float* first, float* second, float* third) const {
-    if constexpr (Kind == vsrender::kKindLadder) {
-        first[j] = lp24Pole;
-        second[j] = lp24InputGain;
-        third[j] = lp24FeedbackGain;
-    } else {
-        first[j] = cutoffCoeff;
-        second[j] = dampingCoeff;
-        third[j] = 0.0f;
-    }
-}
-
 // renderSpecialFrames's control stages for the state-variable and 24 dB routines, frame by frame in
 // the same order, without the signal: what they give the signal is kept in runs.
 template <int32 Kind, int32 Rows> void VstSamplerVoice::laneControls(int32 frames, float* runs) {
     using namespace vsrender;
+    if (memberColumnControls(frames, runs, 1, Kind, true)) return;
     VstSamplerVoices& vr = *voices;
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
@@ -781,6 +769,7 @@ template <int32 Kind, int32 Rows> void VstSamplerVoice::laneControls(int32 frame
 // without the signal.
 template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLaneControls(int32 frames, float* runs) {
     using namespace vsrender;
+    if (memberColumnControls(frames, runs, Channels, Kind)) return;
     VstSamplerVoices& vr = *voices;
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
@@ -1342,12 +1331,15 @@ template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 fr
                 gainLeft = givenLeft[k - 1];
                 gainRight = givenRight[k - 1];
             }
-            const bool everyFrame = l.member && l.channels == 2;
-            for (int32 j = 0, r = 0; j < k; j++) {
-                const bool refresh = r < l.refreshCount && l.refreshAt[r] == j;
-                if (refresh) r++;
-                if (refresh || everyFrame)
-                    peak = std::max({peak, double(l.output[j] * givenLeft[j]), double(second[j] * givenRight[j])});
+            const auto measure = [&](int32 j) {
+                peak = std::max({peak, double(l.output[j] * givenLeft[j]), double(second[j] * givenRight[j])});
+            };
+            if (l.member && l.channels == 2) {
+                for (int32 j = 0; j < k; j++)
+                    measure(j);
+            } else {
+                for (int32 r = 0; r < l.refreshCount && l.refreshAt[r] < k; r++)
+                    measure(l.refreshAt[r]);
             }
         }
     }
@@ -1494,6 +1486,35 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
             lane.peak = std::max({lane.peak, double(v[l * channels] * (lane.targetLeft * g)),
                                   double(v[l * channels + channels - 1] * (lane.targetRight * g))});
         }
+    }
+}
+
+// The steps of the controlled lanes' chunk from their control runs into the frame rows the
+// kernels read, four lanes by four frames at a time where four neighbours all have runs.
+void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channels, int32 frames, int32 from, int32 n) {
+    const int32 used = count * channels;
+    const int32 width = (used + 3) & ~3;
+    const float* in[kLanes] = {};
+    for (int32 s = 0; s < used; s++) {
+        const SvfLane& l = lanes[s / channels];
+        if (l.controlled) in[s] = l.controls + 2 * frames + from;
+    }
+    for (int32 h = 0; h < width; h += 4) {
+        int32 k = 0;
+        if (in[h] && in[h + 1] && in[h + 2] && in[h + 3]) {
+            for (; k + 4 <= n; k += 4) {
+                __m128 a = _mm_loadu_ps(in[h] + k), b = _mm_loadu_ps(in[h + 1] + k);
+                __m128 c = _mm_loadu_ps(in[h + 2] + k), d = _mm_loadu_ps(in[h + 3] + k);
+                _MM_TRANSPOSE4_PS(a, b, c, d);
+                _mm_store_ps(reads.step[k] + h, a);
+                _mm_store_ps(reads.step[k + 1] + h, b);
+                _mm_store_ps(reads.step[k + 2] + h, c);
+                _mm_store_ps(reads.step[k + 3] + h, d);
+            }
+        }
+        for (int32 s = h; s < h + 4; s++)
+            for (int32 j = k; in[s] && j < n; j++)
+                reads.step[j][s] = in[s][j];
     }
 }
 
@@ -1680,16 +1701,19 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     }
     // Lanes past the group's read the first frames (of any channel count) of silence.
     alignas(16) static const float silence[8] = {};
-    LaneReads reads{};
+    // Every field is written here: left uninitialised, as the group's scratch.
+    LaneReads reads;
+    alignas(32) float stepRow[kLanes];
     for (int32 s = 0; s < kLanes; s++) {
         const SvfLane& l = lanes[s / channels];
         reads.window[s] = s < used ? l.voice->sampleWindow : silence;
         reads.position[s] = s < used ? l.position : 0.0f;
-        for (int32 k = 0; k < kLaneChunk; k++)
-            reads.step[k][s] = s < used ? l.step : 0.0f;
+        stepRow[s] = s < used ? l.step : 0.0f;
         reads.length[s] = s < used ? l.voice->windowLength : std::numeric_limits<float>::infinity();
         reads.offset[s] = s < used ? l.offset : 0.0f;
     }
+    for (int32 k = 0; k < kLaneChunk; k++)
+        std::memcpy(reads.step[k], stepRow, sizeof stepRow);
     const LaneChunk chunk =
         ladder || unfiltered ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
     const LadderChunk ladderChunk = ladder ? ladderChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
@@ -1699,12 +1723,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         const int32 n = std::min(kLaneChunk, frames - from);
         for (int32 l = 0; l < count; l++) {
             laneRefreshes(lanes[l], from, n);
-            if (!lanes[l].controlled) continue;
-            const float* steps = lanes[l].controls + 2 * frames + from;
-            for (int32 k = 0; k < n; k++)
-                for (int32 c = 0; c < channels; c++)
-                    reads.step[k][l * channels + c] = steps[k];
         }
+        laneSteps(reads, lanes, count, channels, frames, from, n);
         if (ladder)
             ladderChunk(ladders, reads, lanes, count, n, y);
         else if (unfiltered)

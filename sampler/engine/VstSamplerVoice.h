@@ -200,6 +200,11 @@ public:
     // The same for the family's members of one or two channels: their frame loop's stages
     // without the signal, into the same runs.
     template <int32 Channels, int32 Kind, int32 Rows> void memberLaneControls(int32 frames, float* runs);
+    // memberLaneControls for channels and a filter kind (none, state-variable or ladder), or with
+    // fewRows laneControls, a column of frames at a time, when every row reads slots the frame has
+    // written before it or that hold through the block, and no glide moves; false, with nothing
+    // changed, otherwise.
+    bool memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows = false);
     // The same for the raw and volume-row routines.
     template <int32 Routine> void plainLaneControls(int32 frames, float* runs);
     // Whether the voice plays the raw or the volume-row routine.
@@ -239,6 +244,8 @@ public:
     void applyRowsBlock();
     void renderBlockSources(int32 frames);
     void renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run, int32 frames);
+    // The LFO's rate for the block: free in Hz, or synced to the tempo.
+    void lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo);
     void renderStepEnvelope(double tempo, int32 frames);
     void renderFilterEnvelope(double tempo, int32 frames);
     // Tempo and rate, a pending release, then the block. A raw voice scales no release time and

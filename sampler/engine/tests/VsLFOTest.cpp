@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -199,4 +200,59 @@ TEST(VsNoiseTest, NextValueStaysInsideTheTable) {
     float out[4];
     noise.process(out, 4);
     EXPECT_EQ(out[0], table[0]);
+}
+
+TEST_F(VsLFOTest, PairRunsBitForBitAsEachOnItsOwn) {
+    // Waveform, rate in Hz and fade of each oscillator: plain, fading in or out (which run on
+    // their own), and a rate so high that the phase folds within the first blocks.
+    struct Setting {
+        int32 waveform;
+        double rate;
+        double fade;
+    };
+    const Setting settings[] = {{kLfoSine, 0.3, 0.5},  {kLfoPulse, 7.0, 0.5}, {kLfoSine, 3.0, 0.49},
+                                {kLfoSine, 1e15, 0.5}, {kLfoPulse, 1.5, 0.3}, {kLfoSine, 2.0, 0.9}};
+    const auto set = [](VsLFO& lfo, const Setting& s) {
+        lfo.setWaveform(s.waveform);
+        lfo.setRate(s.rate, 0.0, 44100.0);
+        lfo.setFade(s.fade);
+        lfo.trigger();
+    };
+    for (const Setting& first : settings) {
+        for (const Setting& second : settings) {
+            VsLFO a, b, aloneA, aloneB;
+            set(a, first);
+            set(b, second);
+            set(aloneA, first);
+            set(aloneB, second);
+            for (int32 count : {1, 7, 256, 0, 64, 333}) {
+                std::vector<float> outA(size_t(count) + 1), outB(size_t(count) + 1);
+                VsLFO::processPair(a, outA.data(), b, outB.data(), count);
+                const std::vector<float> wantA = run(aloneA, count), wantB = run(aloneB, count);
+                EXPECT_EQ(std::memcmp(outA.data(), wantA.data(), sizeof(float) * size_t(count)), 0);
+                EXPECT_EQ(std::memcmp(outB.data(), wantB.data(), sizeof(float) * size_t(count)), 0);
+                EXPECT_EQ(a.getPhase(), aloneA.getPhase());
+                EXPECT_EQ(b.getPhase(), aloneB.getPhase());
+                EXPECT_EQ(a.getFadeCount(), aloneA.getFadeCount());
+            }
+        }
+    }
+}
+
+TEST_F(VsLFOTest, APhaseBeyondWhatADoubleCountsFoldsIntoTheTable) {
+    // A step of about 2^46.4: the phase passes 2^52 after some 60 values, in the middle of a run.
+    const double rate = 1e18;
+    VsLFO lfo;
+    lfo.setRate(rate, 0.0, 44100.0);
+    const double step = lfo.getPhaseStep();
+    double at = 0.0;
+    for (int32 block = 0; block < 4; block++) {
+        const auto out = run(lfo, 50);
+        for (int32 i = 0; i < 50; i++) {
+            if (!(std::fabs(at) < 4503599627370496.0)) at = std::fmod(at, 4096.0);
+            ASSERT_EQ(out[size_t(i)], lfoTables[kLfoSine][int64(at) & 4095]) << block << " " << i;
+            at += step;
+        }
+    }
+    EXPECT_EQ(lfo.getPhase(), at);
 }

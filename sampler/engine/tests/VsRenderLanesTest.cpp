@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -155,7 +156,9 @@ protected:
         fresh.destroyEngine();
         return out;
     }
-    static Scenario randomScenario(std::mt19937& random, int32 notes, double stereoShare) {
+    // With crossRows, rows also read and write the amount slots, play "Volume 2" and read noise, so
+    // that some read what another row of the frame has written, before or after it writes it.
+    static Scenario randomScenario(std::mt19937& random, int32 notes, double stereoShare, bool crossRows = false) {
         const auto uniform = [&](float low, float high) {
             return std::uniform_real_distribution<float>(low, high)(random);
         };
@@ -171,11 +174,12 @@ protected:
             // Sources: "LFO 1", "LFO 2", "Velocity", the output (which keeps the voice alone), the
             // filter and amp envelopes; amounts "Amount 1" to "Amount 4"; destinations cutoff,
             // resonance, volume, pan and pitch.
-            static constexpr int32 kSources[] = {1, 2, 3, 11, 12, 13};
-            static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
+            static constexpr int32 kSources[] = {1, 2, 3, 11, 12, 13, SP::kSourceNoise, 22, 23};
+            static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5, 6, 7, SP::kDestinationVolume2};
             const int32 rows = chance(0.5) ? 0 : chance(0.5) ? pick(1, 2) : pick(3, 4);
             for (int32 r = 0; r < rows; r++)
-                z.rows.push_back({kSources[pick(0, 5)], 22 + pick(0, 3), kDestinations[pick(0, 4)]});
+                z.rows.push_back(
+                    {kSources[pick(0, crossRows ? 8 : 5)], 22 + pick(0, 3), kDestinations[pick(0, crossRows ? 7 : 4)]});
             z.lfo1Frequency = uniform(0.1f, 0.9f);
             for (float& amount : z.amounts)
                 amount = uniform(0.0f, 1.0f);
@@ -255,3 +259,50 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
 }
 
 } // namespace
+
+TEST_F(VsRenderLanesTest, RowsThatReadWhatOtherRowsWriteRenderBitForBitAsEachVoiceOnItsOwn) {
+    // The first row turns "Amount 1" by LFO 1 from the value it left at the last frame, which the
+    // second row reads as its amount of velocity to volume; LFO 2 to pitch takes the zone to the
+    // family. Then the same rows the other way round, where the first row's amount holds for the
+    // block.
+    for (const bool carried : {true, false}) {
+        for (const bool ladder : {false, true}) {
+            Scenario s;
+            s.quality = 2;
+            ZoneSpec z;
+            z.ladder = ladder;
+            z.ampEnvelope = true;
+            z.rows = {{1, 22, 6}, {3, 22, 3}, {2, 23, 5}};
+            if (!carried) std::swap(z.rows[0], z.rows[1]);
+            z.amounts[0] = 0.9f;
+            s.zones.push_back(z);
+            for (int32 i = 0; i < 6; i++)
+                s.notes.push_back({0, i, 50 + 3 * i, 40 + 15 * i, i == 5 ? 300 : 0, -1});
+            SCOPED_TRACE(testing::Message() << "carried " << carried << ", ladder " << ladder);
+            Grouped grouped;
+            const std::vector<float> together = play(s, true, &grouped);
+            const std::vector<float> alone = play(s, false);
+            EXPECT_EQ(grouped.family, 6);
+            ASSERT_EQ(together.size(), alone.size());
+            EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+        }
+    }
+    std::mt19937 random(59);
+    Grouped total;
+    for (int32 notes : {3, 8, 17, 29}) {
+        for (int32 round = 0; round < 6; round++) {
+            const Scenario s = randomScenario(random, notes, round == 5 ? 0.75 : 0.15, true);
+            SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
+            Grouped grouped;
+            VstSamplerVoice::allowAvx(round != 1);
+            const std::vector<float> together = play(s, true, &grouped);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            total.family += grouped.family;
+            ASSERT_EQ(together.size(), alone.size());
+            EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+        }
+    }
+    EXPECT_GT(total.family, 40);
+}

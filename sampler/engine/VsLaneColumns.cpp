@@ -1,0 +1,329 @@
+// The control stages of a family member in a group, run a column of frames at a time: each stage
+// over every frame of the column before the next stage, so the rows, the gains and the steps run
+// eight (AVX2) or four frames wide in vector registers instead of through the voice's slots frame
+// by frame.
+
+#include "sampler/engine/VsRenderFamily.h"
+
+#include <bit>
+#include <cstdint>
+#include <immintrin.h>
+
+namespace {
+
+// Frames of a column.
+constexpr int32 kColumn = 64;
+
+using SlotMask = uint64_t;
+
+constexpr SlotMask bitOf(int32 slot) {
+    return SlotMask(1) << slot;
+}
+
+// The control counter after count frames that each step it, back to 0 on the frame that finds it
+// past 31.
+int32 nextCounter(int32 counter, int32 count) {
+    const int32 first = counter > 31 ? 0 : 32 - counter;
+    if (first >= count) return counter + count;
+    return (count - 1 - first) % 33;
+}
+
+// Four frames in SSE registers.
+struct Wide4 {
+    using F = __m128;
+    static constexpr int32 kWidth = 4;
+    static F load(const float* p) { return _mm_load_ps(p); }
+    static F loadu(const float* p) { return _mm_loadu_ps(p); }
+    static void store(float* p, F v) { _mm_store_ps(p, v); }
+    static void storeu(float* p, F v) { _mm_storeu_ps(p, v); }
+    static F set1(float v) { return _mm_set1_ps(v); }
+    static F add(F a, F b) { return _mm_add_ps(a, b); }
+    static F sub(F a, F b) { return _mm_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm_mul_ps(a, b); }
+    static F minimum(F a, F b) { return _mm_min_ps(a, b); }
+    static F maximum(F a, F b) { return _mm_max_ps(a, b); }
+    static F equal(F a, F b) { return _mm_cmpeq_ps(a, b); }
+    static F below(F a, F b) { return _mm_cmplt_ps(a, b); }
+    static F bitAnd(F a, F b) { return _mm_and_ps(a, b); }
+    static F select(F mask, F a, F b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+    static bool all(F mask) { return _mm_movemask_ps(mask) == 0xF; }
+    static F allOnes() { return _mm_castsi128_ps(_mm_set1_epi32(-1)); }
+    static void storeIndex(int32* p, F v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), _mm_cvttps_epi32(v)); }
+    static void storeMask(int32* p, F v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); }
+    // float(double(scaled) x (1 - double(pan))), or x (1 + double(pan)) on the right.
+    template <bool Right> static F side(F scaled, F pan) {
+        const __m128d one = _mm_set1_pd(1.0);
+        const auto half = [&](__m128 s, __m128 q) {
+            const __m128d w = _mm_cvtps_pd(q);
+            return _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(s), Right ? _mm_add_pd(one, w) : _mm_sub_pd(one, w)));
+        };
+        return _mm_movelh_ps(half(scaled, pan), half(_mm_movehl_ps(scaled, scaled), _mm_movehl_ps(pan, pan)));
+    }
+};
+
+// Eight frames in AVX registers.
+struct Wide8 {
+    using F = __m256;
+    static constexpr int32 kWidth = 8;
+    __attribute__((target("avx2"))) static F load(const float* p) { return _mm256_load_ps(p); }
+    __attribute__((target("avx2"))) static F loadu(const float* p) { return _mm256_loadu_ps(p); }
+    __attribute__((target("avx2"))) static void store(float* p, F v) { _mm256_store_ps(p, v); }
+    __attribute__((target("avx2"))) static void storeu(float* p, F v) { _mm256_storeu_ps(p, v); }
+    __attribute__((target("avx2"))) static F set1(float v) { return _mm256_set1_ps(v); }
+    __attribute__((target("avx2"))) static F add(F a, F b) { return _mm256_add_ps(a, b); }
+    __attribute__((target("avx2"))) static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
+    __attribute__((target("avx2"))) static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    __attribute__((target("avx2"))) static F minimum(F a, F b) { return _mm256_min_ps(a, b); }
+    __attribute__((target("avx2"))) static F maximum(F a, F b) { return _mm256_max_ps(a, b); }
+    __attribute__((target("avx2"))) static F equal(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+    __attribute__((target("avx2"))) static F below(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
+    __attribute__((target("avx2"))) static F bitAnd(F a, F b) { return _mm256_and_ps(a, b); }
+    __attribute__((target("avx2"))) static F select(F mask, F a, F b) { return _mm256_blendv_ps(b, a, mask); }
+    __attribute__((target("avx2"))) static bool all(F mask) { return _mm256_movemask_ps(mask) == 0xFF; }
+    __attribute__((target("avx2"))) static F allOnes() { return _mm256_castsi256_ps(_mm256_set1_epi32(-1)); }
+    __attribute__((target("avx2"))) static void storeIndex(int32* p, F v) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p), _mm256_cvttps_epi32(v));
+    }
+    __attribute__((target("avx2"))) static void storeMask(int32* p, F v) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(p), _mm256_castps_si256(v));
+    }
+    template <bool Right> __attribute__((target("avx2"))) static F side(F scaled, F pan) {
+        const __m256d one = _mm256_set1_pd(1.0);
+        const auto half = [&](__m128 s, __m128 q) __attribute__((target("avx2"))) {
+            const __m256d w = _mm256_cvtps_pd(q);
+            return _mm256_cvtpd_ps(
+                _mm256_mul_pd(_mm256_cvtps_pd(s), Right ? _mm256_add_pd(one, w) : _mm256_sub_pd(one, w)));
+        };
+        return _mm256_set_m128(half(_mm256_extractf128_ps(scaled, 1), _mm256_extractf128_ps(pan, 1)),
+                               half(_mm256_castps256_ps128(scaled), _mm256_castps256_ps128(pan)));
+    }
+};
+
+// What a column's vector stages read and write.
+struct ColumnChunk {
+    float (*column)[kColumn];
+    const float* const* in;
+    int32 rows;
+    const int32* source;
+    const int32* amount;
+    const int32* destination;
+    // The slots read from the block's runs, which end at the block's end.
+    SlotMask loaded;
+    int32 count;
+    // The members clear "Pitch" every frame.
+    bool clearPitch;
+    float baseLeft, baseRight, slewLeft, slewRight;
+    float* product;
+    float* targetLeft;
+    float* targetRight;
+    // The gains, written when the slews hold at their targets.
+    float* left;
+    float* right;
+    // The steps, when pitch moves.
+    const VstSamplerVoices* voices;
+    float blockPitch, factor;
+    float* steps;
+};
+
+#define COLUMN_SPACE columns4
+#define COLUMN_TARGET
+#include "sampler/engine/VsLaneColumnsKernel.inc"
+#undef COLUMN_TARGET
+#undef COLUMN_SPACE
+#define COLUMN_SPACE columns8
+#define COLUMN_TARGET __attribute__((target("avx2")))
+#include "sampler/engine/VsLaneColumnsKernel.inc"
+#undef COLUMN_TARGET
+#undef COLUMN_SPACE
+
+bool chunkSse(const ColumnChunk& c) {
+    return columns4::columnChunk<Wide4>(c);
+}
+
+__attribute__((target("avx2"))) bool chunkAvx2(const ColumnChunk& c) {
+    return columns8::columnChunk<Wide8>(c);
+}
+
+void stepsSse(const ColumnChunk& c, const float* bend) {
+    columns4::columnSteps<Wide4>(c, bend);
+}
+
+__attribute__((target("avx2"))) void stepsAvx2(const ColumnChunk& c, const float* bend) {
+    columns8::columnSteps<Wide8>(c, bend);
+}
+
+// Fills of held columns, at block start.
+void fillSse(float* to, float value) {
+    columns4::fill<Wide4>(to, value);
+}
+
+} // namespace
+
+bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows) {
+    using namespace vsrender;
+    static_assert(kModValueCount <= 64);
+    // A glide moves its slot frame by frame, and the rows read that slot before it moves.
+    if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) return false;
+    VstSamplerVoices& vr = *voices;
+    const int32 rows = modRowCount;
+    // The slots loadSources writes every frame, and where from.
+    const float* noiseRun = vr.modulationBuffers;
+    const float* lfo1Run = noiseRun ? noiseRun + frames : nullptr;
+    const float* lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
+    struct Loaded {
+        int32 slot;
+        const float* run;
+    };
+    Loaded loads[6];
+    int32 loadCount = 0;
+    // The few-rows routines load LFO 1 and the step envelope only for their rows, and no LFO 2 or
+    // noise.
+    const bool sourcesOn = !fewRows || rows > 0;
+    if (sourcesOn) loads[loadCount++] = {kSlotLfo1, modFlags & VstSample::kFeatureLfo1 ? lfo1Run : nullptr};
+    if (!fewRows) loads[loadCount++] = {kSlotLfo2, modFlags & VstSample::kFeatureLfo2 ? lfo2Run : nullptr};
+    if (!fewRows && (modFlags & VstSample::kFeatureNoise)) loads[loadCount++] = {kSlotNoise, noiseRun};
+    if (voiceFlags & flagFilterEnvelope) loads[loadCount++] = {kSlotDcfEnvelope, filterEnvelopeRun};
+    if (voiceFlags & flagAmpEnvelope) loads[loadCount++] = {kSlotDcaEnvelope, ampEnvelopeRun};
+    if (sourcesOn && (modFlags & VstSample::kFeatureStepEnvelope))
+        loads[loadCount++] = {kSlotStepEnvelope, vr.stepEnvelopeBuffer};
+    SlotMask loaded = 0;
+    for (int32 i = 0; i < loadCount; i++)
+        loaded |= bitOf(loads[i].slot);
+    // The members clear "Pitch" every frame; the few-rows routines leave it to their rows.
+    const SlotMask cleared = bitOf(kSlotVolume) | bitOf(kSlotVolume2) | (fewRows ? 0 : bitOf(kSlotPitch));
+    int32 source[12], amount[12], destination[12];
+    SlotMask destinations = 0;
+    const auto slotOf = [this](const float* p) {
+        const std::ptrdiff_t s = p - modValues;
+        return s >= 0 && s < kModValueCount ? int32(s) : -1;
+    };
+    for (int32 r = 0; r < rows; r++) {
+        source[r] = slotOf(modSource[r]);
+        amount[r] = slotOf(modAmount[r]);
+        destination[r] = slotOf(modDest[r]);
+        if (source[r] < 0 || amount[r] < 0 || destination[r] < 0) return false;
+        destinations |= bitOf(destination[r]);
+    }
+    if (destinations & (loaded | bitOf(kSlotGainLeft) | bitOf(kSlotGainRight))) return false;
+    // Each frame writes these; a row that reads one before the frame has written it reads the
+    // last frame's value, which only the frame-by-frame order gives.
+    const SlotMask written = loaded | cleared | destinations;
+    SlotMask defined = loaded | cleared;
+    for (int32 r = 1; r < rows; r++)
+        defined |= bitOf(destination[r]);
+    for (int32 r = 0; r < rows; r++) {
+        if ((written & ~defined) & (bitOf(source[r]) | bitOf(amount[r]))) return false;
+        defined |= bitOf(destination[r]);
+    }
+    SlotMask read = bitOf(kSlotPan) | bitOf(kSlotDcaEnvelope) | bitOf(kSlotCutoff) | bitOf(kSlotResonance) |
+                    bitOf(kSlotDcfEnvelope) | bitOf(kSlotPitch);
+    for (int32 r = 0; r < rows; r++)
+        read |= bitOf(source[r]) | bitOf(amount[r]);
+    // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
+    alignas(32) float column[kModValueCount][kColumn];
+    const float* in[kModValueCount] = {};
+    for (SlotMask held = read & ~written; held; held &= held - 1) {
+        const int32 s = std::countr_zero(held);
+        fillSse(column[s], modValues[s]);
+        in[s] = column[s];
+    }
+    for (SlotMask own = written & ~loaded; own; own &= own - 1) {
+        const int32 s = std::countr_zero(own);
+        in[s] = column[s];
+    }
+    for (int32 i = 0; i < loadCount; i++) {
+        if (!loads[i].run) {
+            fillSse(column[loads[i].slot], 0.0f);
+            in[loads[i].slot] = column[loads[i].slot];
+        }
+    }
+    // At a refresh the filter reads these slots from the voice.
+    const SlotMask refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
+    const bool pitchOn = (modFlags & VstSample::kFeaturePitch) != 0;
+    const bool wide = laneWidth() == kLanes;
+    const float rate = gainSlewRate;
+    float slewLeft = modValues[kSlotGainLeft], slewRight = modValues[kSlotGainRight];
+    float* gainsLeft = runs;
+    float* gainsRight = runs + frames;
+    float* steps = runs + 2 * frames;
+    alignas(32) float product[kColumn], targetLeft[kColumn], targetRight[kColumn];
+    ColumnChunk c{};
+    c.column = column;
+    c.in = in;
+    c.rows = rows;
+    c.source = source;
+    c.amount = amount;
+    c.destination = destination;
+    c.loaded = loaded;
+    c.clearPitch = !fewRows;
+    c.baseLeft = baseGainLeft;
+    c.baseRight = baseGainRight;
+    c.product = product;
+    c.targetLeft = targetLeft;
+    c.targetRight = targetRight;
+    c.voices = &vr;
+    c.blockPitch = blockPitch;
+    c.factor = rateFactor;
+    int32 counter = controlCounter;
+    int32 n = 0;
+    for (int32 from = 0; from < frames; from += n) {
+        n = std::min(kColumn, frames - from);
+        for (int32 i = 0; i < loadCount; i++)
+            if (loads[i].run) in[loads[i].slot] = loads[i].run + from;
+        c.count = n;
+        c.slewLeft = slewLeft;
+        c.slewRight = slewRight;
+        c.left = gainsLeft + from;
+        c.right = gainsRight + from;
+        c.steps = steps + from;
+        if (!(wide ? chunkAvx2(c) : chunkSse(c))) {
+            // A moving slew, frame by frame, then the envelope.
+            const float* envelope = in[kSlotDcaEnvelope];
+            for (int32 k = 0; k < n; k++) {
+                c.left[k] = slewGain(targetLeft[k], slewLeft, rate) * envelope[k];
+                c.right[k] = slewGain(targetRight[k], slewRight, rate) * envelope[k];
+            }
+        }
+        // The control refreshes: every 33rd frame, the one that finds the counter past 31.
+        if (kind == kKindNone) {
+            // Without a filter the counter paces the mono peak alone, and no refresh has values.
+            if (channels == 1) counter = nextCounter(counter, n);
+            for (int32 t = 3; t < 6; t++)
+                std::fill(runs + t * frames + from, runs + t * frames + from + n, 0.0f);
+        } else {
+            for (int32 k = counter > 31 ? 0 : 32 - counter; k < n; k += 33) {
+                for (SlotMask m = refreshed; m; m &= m - 1) {
+                    const int32 s = std::countr_zero(m);
+                    modValues[s] = in[s][k];
+                }
+                float* first = runs + 3 * frames;
+                float* second = runs + 4 * frames;
+                float* third = runs + 5 * frames;
+                if (kind == kKindLadder) {
+                    refreshFilter<kKindLadder>(false);
+                    laneCoefficients<kKindLadder>(from + k, first, second, third);
+                } else {
+                    refreshFilter<kKindStateVariable>(false);
+                    laneCoefficients<kKindStateVariable>(from + k, first, second, third);
+                }
+            }
+            counter = nextCounter(counter, n);
+        }
+        if (pitchOn)
+            wide ? stepsAvx2(c, in[kSlotPitch]) : stepsSse(c, in[kSlotPitch]);
+        else
+            std::fill(steps + from, steps + from + n, increment);
+    }
+    // The voice's slots and values as the last frame leaves them.
+    for (SlotMask m = written; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        modValues[s] = in[s][n - 1];
+    }
+    volumeProduct = product[n - 1];
+    gainLeftNow = gainsLeft[frames - 1];
+    gainRightNow = gainsRight[frames - 1];
+    modValues[kSlotGainLeft] = slewLeft;
+    modValues[kSlotGainRight] = slewRight;
+    controlCounter = uint8(counter);
+    return true;
+}
