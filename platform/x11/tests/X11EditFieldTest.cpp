@@ -2,8 +2,6 @@
 // the X keyboard go into the platform's edit field, Return commits, and what the field drew is
 // what the server shows. Skipped without a display; CI runs it under a virtual one.
 
-#include "framework/ui/controls/tests/ControlTestSupport.h"
-
 #include "framework/foundation/FDependencies.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
@@ -15,7 +13,7 @@
 #include "platform/PlatGraphics.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/x11/X11Backend.h"
-#include "platform/x11/tests/X11ServerTestSupport.h"
+#include "platform/x11/tests/X11ControlTestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,49 +27,9 @@
 
 namespace {
 
-class X11EditFieldTest : public ControlFixture {
+class X11EditFieldTest : public X11ControlFixture {
 protected:
-    void SetUp() override {
-        bool withXTest = false;
-        const std::string why = x11test::openServer(peer, withXTest);
-        if (!why.empty()) GTEST_SKIP() << why;
-        if (!withXTest) GTEST_SKIP() << "no XTest";
-        plat::mainQueue().flush();
-    }
-    void TearDown() override {
-        for (UWindow* window : windows)
-            window->close();
-        windows.clear();
-        if (plat::x11::display()) deliver();
-        if (peer) XCloseDisplay(peer);
-    }
-
-    // What the server has for us is read and handed to the framework's handlers.
-    void deliver() {
-        x11test::pass(peer);
-        dispatchAll();
-        FDependencies::instance->deliverDeferredChanges(nullptr);
-    }
-    UModalDialog* showDialog() {
-        auto* dialog = new UModalDialog(URect(80, 80, 340, 180), UWindow::kNoTitleBar, "edits");
-        dialog->createNativeWindow();
-        dialog->show();
-        dialog->setDrawingSuspended(false);
-        windows.push_back(dialog);
-        deliver();
-        XSetInputFocus(peer, Window(plat::x11::windowId(native(dialog))), RevertToParent, CurrentTime);
-        deliver();
-        return dialog;
-    }
-    // The server's pointer clicks the point of the view.
-    void click(UView* view, const UPoint& at) {
-        UPoint global(at);
-        view->localToGlobal(global);
-        XTestFakeMotionEvent(peer, DefaultScreen(peer), global.x, global.y, 0);
-        XTestFakeButtonEvent(peer, 1, True, 0);
-        XTestFakeButtonEvent(peer, 1, False, 0);
-        deliver();
-    }
+    UModalDialog* showDialog() { return X11ControlFixture::showDialog("edits"); }
     void press(KeySym symbol) {
         const KeyCode code = XKeysymToKeycode(peer, symbol);
         ASSERT_NE(code, 0) << "no key for " << XKeysymToString(symbol);
@@ -106,7 +64,6 @@ protected:
         return differing;
     }
 
-    ::Display* peer = nullptr;
     UCarbonEventHandler handler;
 };
 

@@ -1,13 +1,12 @@
 // The key-entry field on a real display: keys pressed on the X keyboard reach the focused field,
 // where Ctrl is the Command modifier. Skipped without a display; CI runs it under a virtual one.
-#include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/edit/UKeyCodeEdit.h"
 #include "framework/foundation/FDependencies.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/views/UPanel.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/x11/X11Backend.h"
-#include "platform/x11/tests/X11ServerTestSupport.h"
+#include "platform/x11/tests/X11ControlTestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -18,45 +17,14 @@
 
 namespace {
 
-class X11KeyCodeEditTest : public ControlFixture {
+class X11KeyCodeEditTest : public X11ControlFixture {
 protected:
-    void SetUp() override {
-        bool withXTest = false;
-        const std::string why = x11test::openServer(peer, withXTest);
-        if (!why.empty()) GTEST_SKIP() << why;
-        if (!withXTest) GTEST_SKIP() << "no XTest";
-        plat::mainQueue().flush();
-    }
-    void TearDown() override {
-        for (UWindow* window : windows)
-            window->close();
-        windows.clear();
-        if (plat::x11::display()) deliver();
-        if (peer) XCloseDisplay(peer);
-    }
-    void deliver() {
-        x11test::pass(peer);
-        dispatchAll();
-        FDependencies::instance->deliverDeferredChanges(nullptr);
-    }
     // A dialog with the field, focused by a click of the server's pointer.
     UKeyCodeEdit* showField() {
-        auto* dialog = new UModalDialog(URect(80, 80, 340, 180), UWindow::kNoTitleBar, "keys");
-        dialog->createNativeWindow();
-        dialog->show();
-        dialog->setDrawingSuspended(false);
-        windows.push_back(dialog);
+        UModalDialog* dialog = showDialog("keys");
         auto* field = new UKeyCodeEdit(URect(10, 10, 150, 32), 1);
         dialog->addView(field);
-        deliver();
-        XSetInputFocus(peer, Window(plat::x11::windowId(native(dialog))), RevertToParent, CurrentTime);
-        deliver();
-        UPoint global(20, 10);
-        field->localToGlobal(global);
-        XTestFakeMotionEvent(peer, DefaultScreen(peer), global.x, global.y, 0);
-        XTestFakeButtonEvent(peer, 1, True, 0);
-        XTestFakeButtonEvent(peer, 1, False, 0);
-        deliver();
+        click(field, UPoint(20, 10));
         return field;
     }
     // The key with the modifier keys held.
@@ -80,7 +48,6 @@ protected:
                                 : controller.UController::dispatchKeyUp(each.key);
     }
 
-    ::Display* peer = nullptr;
     UCarbonEventHandler handler;
 };
 

@@ -1,15 +1,13 @@
 // The workspace key commands on a real display: Alt with a keypad digit pressed on the X keyboard
 // reaches the window manager as Option with the keypad key. Skipped without a display.
 
-#include "framework/ui/controls/tests/ControlTestSupport.h"
-
 #include "framework/foundation/FDependencies.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/windows/UWindowLayout.h"
 #include "framework/ui/windows/UWindowManager.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/x11/X11Backend.h"
-#include "platform/x11/tests/X11ServerTestSupport.h"
+#include "platform/x11/tests/X11ControlTestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -20,14 +18,11 @@
 
 namespace {
 
-class X11WorkspaceKeysTest : public ControlFixture {
+class X11WorkspaceKeysTest : public X11ControlFixture {
 protected:
     void SetUp() override {
-        bool withXTest = false;
-        const std::string why = x11test::openServer(peer, withXTest);
-        if (!why.empty()) GTEST_SKIP() << why;
-        if (!withXTest) GTEST_SKIP() << "no XTest";
-        plat::mainQueue().flush();
+        X11ControlFixture::SetUp();
+        if (IsSkipped()) return;
         UWindowManager::enableWindowManager(true);
         manager->enableWorkspaces();
         for (const char* name : {"One", "Two"}) {
@@ -39,25 +34,15 @@ protected:
         manager->setActiveWorkspace(manager->getWorkspace(1));
     }
     void TearDown() override {
-        for (UWindow* window : windows)
-            window->close();
-        windows.clear();
-        if (plat::x11::display()) deliver();
-        if (peer) XCloseDisplay(peer);
+        X11ControlFixture::TearDown();
         manager->disableWorkspaces();
         manager->setActiveWorkspace(nullptr);
         manager->getWorkspaces().removeAll();
         UWindowManager::enableWindowManager(false);
     }
-    void deliver() {
-        x11test::pass(peer);
-        dispatchAll();
-        FDependencies::instance->deliverDeferredChanges(nullptr);
-    }
 
     UCarbonEventHandler handler;
     UWindowManager* manager = UWindowManager::instance();
-    ::Display* peer = nullptr;
 };
 
 TEST_F(X11WorkspaceKeysTest, AltWithKeypadOneActivatesTheFirstWorkspace) {
