@@ -1,5 +1,7 @@
 #include "sampler/editor/views/COffsetZoomControl.h"
 
+#include "sampler/editor/views/ViewDrawingSupport.h"
+
 #include "framework/ui/application/UController.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapCollection.h"
@@ -141,7 +143,7 @@ void COffsetZoomControl::mouse(CDrawContext* context, UPoint& where) {
     const float grabOffset = value;
     const int32 travel = width - handle.getWidth();
     UPoint last = where;
-    while (UController::getButtonState() & UController::kLeftButton) {
+    while (leftButtonHeld()) {
         UPoint at;
         context->getMouseLocation(at);
         const bool fine = (context->getMouseButtons() & CDrawContext::kShift) != 0;
@@ -166,8 +168,7 @@ void COffsetZoomControl::mouse(CDrawContext* context, UPoint& where) {
             }
         }
         last = at;
-        if (UController* controller = UController::getController()) controller->idleWhileTracking();
-        doIdleStuff();
+        trackingStep(this);
     }
 }
 

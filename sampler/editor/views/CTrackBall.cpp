@@ -1,5 +1,7 @@
 #include "sampler/editor/views/CTrackBall.h"
 
+#include "sampler/editor/views/ViewDrawingSupport.h"
+
 #include "framework/ui/application/UController.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/menus/UKeyCode.h"
@@ -96,8 +98,7 @@ int32 CTrackBall::heldBits() {
 }
 
 void CTrackBall::trackStep() {
-    if (UController* controller = UController::getController()) controller->idleWhileTracking();
-    doIdleStuff();
+    trackingStep(this);
 }
 
 void CTrackBall::mouse(CDrawContext* context, UPoint& where) {

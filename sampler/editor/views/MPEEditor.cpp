@@ -1,5 +1,7 @@
 #include "sampler/editor/views/MPEEditor.h"
 
+#include "sampler/editor/views/ViewDrawingSupport.h"
+
 #include "framework/ui/application/UController.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UDrawDevice.h"
@@ -33,15 +35,6 @@ int32 toPixel(double value) {
     return int32(std::clamp(value, double(-kPixelLimit), double(kPixelLimit)));
 }
 
-int32 roundToInt(double value) {
-    return toPixel(std::floor(value + 0.5));
-}
-
-double clamp01(double value) {
-    if (!(value >= 0.0)) return 0.0;
-    return value > 1.0 ? 1.0 : value;
-}
-
 // Display levels: NaN as silence, beyond -1..1 held there.
 double shownLevel(double level) {
     if (!(level == level)) return 0.0;
@@ -51,24 +44,6 @@ double shownLevel(double level) {
 double shownBend(double bend) {
     if (!(bend == bend)) return 0.0;
     return std::clamp(bend, -1.0, 1.0);
-}
-
-void line(CDrawContext* context, int32 x1, int32 y1, int32 x2, int32 y2) {
-    const UPoint points[2] = {UPoint(x1, y1), UPoint(x2, y2)};
-    context->polyLine(points, 2);
-}
-
-void setAntialias(CDrawContext* context, bool on) {
-    UDrawDevice* port = context->getPort();
-    if (!port) return;
-    UPen pen(port->getPen());
-    pen.antialias = on;
-    port->setPen(pen);
-}
-
-int32 stringWidth(CDrawContext* context, const char* text) {
-    UDrawDevice* port = context->getPort();
-    return port ? port->getStringWidth(text) : 0;
 }
 
 // Text centred in a box as wide as the text, 8 pixels high, its top at y.
@@ -196,7 +171,7 @@ double MPEEditor::pointTime(int32 index) {
 }
 
 int32 MPEEditor::zeroX() {
-    return std::max(0, getLeftInset() - roundToInt(offset * getPixelsPerUnit()));
+    return std::max(0, getLeftInset() - roundToPixel(offset * getPixelsPerUnit()));
 }
 
 int32 MPEEditor::rulerY() {
@@ -227,7 +202,7 @@ void MPEEditor::layoutLoopMarkers() {
     const int32 indices[2] = {envelope->getLoopStart(), envelope->getLoopEnd()};
     CRect* rects[2] = {&loopStartRect, &loopEndRect};
     for (int32 k = 0; k < 2; ++k) {
-        const int32 x = getLeftInset() + roundToInt((pointTime(indices[k]) - offset) * ppu);
+        const int32 x = getLeftInset() + roundToPixel((pointTime(indices[k]) - offset) * ppu);
         *rects[k] = CRect(x - 3, height - 8, x + 3, height - 2);
     }
 }
@@ -303,7 +278,7 @@ void MPEEditor::drawCurve(CDrawContext* context, bool withHandles) {
                 context->setLineStyle(1);
                 context->setLineWidth(1);
                 for (int32 j = 0; j < lineWidth; ++j)
-                    line(context, start.x, start.y + j, start.x + sustainGap, start.y + j);
+                    drawLine(context, start.x, start.y + j, start.x + sustainGap, start.y + j);
                 context->setLineStyle(0);
                 context->setLineWidth(lineWidth);
             }
@@ -314,10 +289,10 @@ void MPEEditor::drawCurve(CDrawContext* context, bool withHandles) {
         if (std::abs(dx) <= 3 || std::abs(dy) <= 3) {
             if (c->shadow) {
                 context->setFrameColor(c->shadowColor);
-                line(context, start.x + lineWidth, start.y + lineWidth, end.x + lineWidth, end.y + lineWidth);
+                drawLine(context, start.x + lineWidth, start.y + lineWidth, end.x + lineWidth, end.y + lineWidth);
                 context->setFrameColor(colour);
             }
-            line(context, start.x, start.y, end.x, end.y);
+            drawLine(context, start.x, start.y, end.x, end.y);
             continue;
         }
         const double bend = shownBend(envelope->getPoint(i - 1).bend);
@@ -437,9 +412,9 @@ void MPEEditor::drawPointInfo(CDrawContext* context) {
         context->setLineWidth(1);
         context->setLineStyle(1);
         const int32 cx = h == sustain ? r.left + margin : r.left + r.getWidth() / 2;
-        if (!isSynced()) line(context, cx, r.bottom, cx, height - (hasLoop() ? 18 : 8));
+        if (!isSynced()) drawLine(context, cx, r.bottom, cx, height - (hasLoop() ? 18 : 8));
         const int32 m = r.top + r.getHeight() / 2 - 1;
-        line(context, zeroX(), m, r.left, m);
+        drawLine(context, zeroX(), m, r.left, m);
         context->setLineStyle(0);
     }
     context->setFont(10);
@@ -472,7 +447,7 @@ void MPEEditor::drawPointInfo(CDrawContext* context) {
         const double duration = envelope->getPoint(h - 1).duration;
         if (isSynced()) {
             const int32 q = grid.division == 1 ? 2 : 1;
-            const int32 steps = roundToInt(roundToInt(duration * grid.cellsPerUnit) * grid.scale / q);
+            const int32 steps = roundToPixel(roundToPixel(duration * grid.cellsPerUnit) * grid.scale / q);
             std::snprintf(text, sizeof text, "%d/%d%s", int(steps), int(grid.division), grid.triplet ? "T" : "");
         } else {
             std::snprintf(text, sizeof text, "%2.3f sec", 10.0 * duration);
@@ -493,7 +468,7 @@ void MPEEditor::drawTimeRuler(CDrawContext* context) {
     if (style & kLevelScale) drawLevelScale(context);
     const int32 width = size.getWidth();
     const int32 y0 = rulerY();
-    line(context, zeroX(), y0, width, y0);
+    drawLine(context, zeroX(), y0, width, y0);
     // A view narrower than its insets has no time axis to mark.
     if (!(ppu > 0.0) || !std::isfinite(ppu)) return;
     int32 ticks = 1;
@@ -519,12 +494,12 @@ void MPEEditor::drawTimeRuler(CDrawContext* context) {
             drawLabel(context, text, x, y0 + 2);
         }
     };
-    const int32 firstCount = roundToInt(sustainTime / step);
+    const int32 firstCount = roundToPixel(sustainTime / step);
     const int32 firstVisible = std::max(0, int32(std::floor(offset / step)) - 1);
     bool ended = false;
     for (int32 i = firstVisible; i <= firstCount; ++i) {
         const double t = i * step;
-        const int32 x = leftInset + roundToInt((t - offset) * ppu);
+        const int32 x = leftInset + roundToPixel((t - offset) * ppu);
         if (x < 0) continue;
         if (x > width) {
             ended = true;
@@ -533,11 +508,11 @@ void MPEEditor::drawTimeRuler(CDrawContext* context) {
         tick(x, i, t);
     }
     if (!ended) {
-        const int32 plateauX = leftInset + roundToInt(ppu * sustainTime) + sustainGap;
-        const int32 secondCount = roundToInt((n + step) / step);
+        const int32 plateauX = leftInset + roundToPixel(ppu * sustainTime) + sustainGap;
+        const int32 secondCount = roundToPixel((n + step) / step);
         for (int32 i = 0; i < secondCount; ++i) {
             const double t = i * step;
-            const int32 x = plateauX + roundToInt((t - offset) * ppu);
+            const int32 x = plateauX + roundToPixel((t - offset) * ppu);
             if (x < 0) continue;
             if (x > width) break;
             tick(x, i, t);
@@ -557,22 +532,22 @@ void MPEEditor::drawSyncGrid(CDrawContext* context) {
     if (style & kLevelScale) drawLevelScale(context);
     const int32 width = size.getWidth();
     const int32 y0 = rulerY();
-    line(context, zeroX(), y0, width, y0);
+    drawLine(context, zeroX(), y0, width, y0);
     if (!(ppu > 0.0) || !std::isfinite(ppu) || grid.cellsPerUnit <= 0) return;
     const double step = 1.0 / grid.cellsPerUnit;
     const int32 n = getPointCount() - 1;
     const double sustainTime = pointTime(envelope->getSustainPoint());
     const int32 leftInset = getLeftInset();
-    const int32 firstCount = roundToInt(sustainTime / step);
+    const int32 firstCount = roundToPixel(sustainTime / step);
     for (int32 i = 0; i <= firstCount; ++i) {
-        const int32 x = leftInset + roundToInt((i * step - offset) * ppu);
+        const int32 x = leftInset + roundToPixel((i * step - offset) * ppu);
         if (x > width) break;
         drawGridLine(context, x, i);
     }
-    const int32 plateauX = leftInset + roundToInt(ppu * sustainTime) + sustainGap;
-    const int32 secondCount = roundToInt((n + step) / step);
+    const int32 plateauX = leftInset + roundToPixel(ppu * sustainTime) + sustainGap;
+    const int32 secondCount = roundToPixel((n + step) / step);
     for (int32 i = 0; i < secondCount; ++i) {
-        const int32 x = plateauX + roundToInt((i * step - offset) * ppu);
+        const int32 x = plateauX + roundToPixel((i * step - offset) * ppu);
         if (x > width) break;
         drawGridLine(context, x, i);
     }
@@ -585,16 +560,16 @@ void MPEEditor::drawGridLine(CDrawContext* context, int32 x, int32 index) {
     const bool major = grid.isMajorLine(v);
     const int32 bottom = size.getHeight() - (hasLoop() ? 18 : 8);
     context->setLineStyle(major ? 0 : 1);
-    line(context, x, 2, x, bottom);
+    drawLine(context, x, 2, x, bottom);
     if (!major) return;
     char text[32];
     const char* triplet = grid.triplet ? "T" : "";
     if (index == 0)
         std::snprintf(text, sizeof text, "0");
     else if (grid.division == 1)
-        std::snprintf(text, sizeof text, "%d%s", int(roundToInt(index * grid.scale / 2.0)), triplet);
+        std::snprintf(text, sizeof text, "%d%s", int(roundToPixel(index * grid.scale / 2.0)), triplet);
     else
-        std::snprintf(text, sizeof text, "%d/%d%s", int(roundToInt(index * grid.scale)), int(grid.division), triplet);
+        std::snprintf(text, sizeof text, "%d/%d%s", int(roundToPixel(index * grid.scale)), int(grid.division), triplet);
     drawLabel(context, text, x, bottom + 1);
 }
 
@@ -607,10 +582,10 @@ void MPEEditor::drawPhaseLines(CDrawContext* context) {
     const CColor colours[3] = {c->attackColor, c->decayColor, c->releaseColor};
     context->setLineWidth(1);
     for (int32 k = 0; k < 3; ++k) {
-        const int32 x = getLeftInset() + roundToInt((times[k] - offset) * ppu) + (k == 2 ? sustainGap : 0);
+        const int32 x = getLeftInset() + roundToPixel((times[k] - offset) * ppu) + (k == 2 ? sustainGap : 0);
         if (x <= 0 || x >= width) continue;
         context->setFrameColor(colours[k]);
-        line(context, x, margin, x, height);
+        drawLine(context, x, margin, x, height);
     }
 }
 
@@ -619,7 +594,7 @@ void MPEEditor::drawLevelScale(CDrawContext* context) {
     if (x <= 0) return;
     const int32 y0 = rulerY();
     const int32 leftInset = getLeftInset();
-    line(context, x, 2, x, y0);
+    drawLine(context, x, 2, x, y0);
     static const struct {
         double p;
         const char* label;
@@ -629,7 +604,7 @@ void MPEEditor::drawLevelScale(CDrawContext* context) {
     for (const auto& mark : kMarks) {
         int32 y = y0 - int32((y0 - 2) * mark.p);
         if (y < 4) y += 4;
-        line(context, x - 2, y, x + 3, y);
+        drawLine(context, x - 2, y, x + 3, y);
         context->drawString(mark.label ? mark.label : infinity, CRect(x - leftInset - 3, y - 4, x - 3, y + 4), 0, 2);
     }
 }
@@ -652,7 +627,7 @@ void MPEEditor::drawLoopMarkers(CDrawContext* context) {
     context->setLineWidth(2);
     const int32 y = loopStartRect.top + loopStartRect.getHeight() / 2;
     const int32 from = std::max(int32(0), loopStartRect.right - 1), to = std::min(width, loopEndRect.left);
-    if (from < width && from < to) line(context, from, y, to, y);
+    if (from < width && from < to) drawLine(context, from, y, to, y);
     context->setFillColor(c->handleFill);
     context->setFrameColor(c->selectedFrame);
     context->setLineWidth(1);

@@ -1,5 +1,7 @@
 #include "sampler/editor/views/StepEnvelopeEditor.h"
 
+#include "sampler/editor/views/ViewDrawingSupport.h"
+
 #include "framework/ui/application/UController.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/menus/UKeyCode.h"
@@ -14,20 +16,6 @@ namespace {
 
 constexpr CColor kBlack{0, 0, 0, 255};
 constexpr CColor kWhite{255, 255, 255, 255};
-
-void line(CDrawContext* context, int32 x1, int32 y1, int32 x2, int32 y2) {
-    const UPoint points[2] = {UPoint(x1, y1), UPoint(x2, y2)};
-    context->polyLine(points, 2);
-}
-
-double clamp01(double value) {
-    if (!(value >= 0.0)) return 0.0;
-    return value > 1.0 ? 1.0 : value;
-}
-
-int32 roundToInt(double value) {
-    return int32(std::floor(value + 0.5));
-}
 
 } // namespace
 
@@ -90,8 +78,8 @@ int32 StepEnvelopeEditor::baselineY() const {
 int32 StepEnvelopeEditor::valueY(double value) const {
     const int32 height = size.getHeight();
     const double v = clamp01(value);
-    if (isUnipolar()) return roundToInt((1.0 - v) * height);
-    return baselineY() - roundToInt((2.0 * v - 1.0) * (height / 2.0 - 1.0));
+    if (isUnipolar()) return roundToPixel((1.0 - v) * height);
+    return baselineY() - roundToPixel((2.0 * v - 1.0) * (height / 2.0 - 1.0));
 }
 
 void StepEnvelopeEditor::snapStep(int32 index) {
@@ -147,17 +135,17 @@ void StepEnvelopeEditor::draw(CDrawContext* context) {
             target->setLineStyle(1);
             if (unipolar) {
                 for (int32 i = 0; i <= 12; ++i) {
-                    const int32 y = roundToInt(i * height / 12.0);
-                    line(target, 0, y, width, y);
+                    const int32 y = roundToPixel(i * height / 12.0);
+                    drawLine(target, 0, y, width, y);
                 }
             } else {
                 for (int32 i = 0; i < 12; ++i) {
-                    const int32 y = roundToInt(i * (height - 2) / 24.0);
-                    line(target, 0, y, width, y);
+                    const int32 y = roundToPixel(i * (height - 2) / 24.0);
+                    drawLine(target, 0, y, width, y);
                 }
                 for (int32 i = 0; i <= 12; ++i) {
-                    const int32 y = height / 2 - 1 + roundToInt(i * (height - 2) / 24.0);
-                    line(target, 0, y, width, y);
+                    const int32 y = height / 2 - 1 + roundToPixel(i * (height - 2) / 24.0);
+                    drawLine(target, 0, y, width, y);
                 }
             }
             target->setLineStyle(0);
@@ -166,8 +154,8 @@ void StepEnvelopeEditor::draw(CDrawContext* context) {
         const int32 base = baselineY();
         target->setFillColor(barColor);
         for (int32 i = 0; i < count; ++i) {
-            const int32 left = roundToInt(i * column);
-            int32 right = roundToInt((i + 1) * column);
+            const int32 left = roundToPixel(i * column);
+            int32 right = roundToPixel((i + 1) * column);
             // A pixel between columns wide enough to spare it.
             if (right - left >= 3) right -= 1;
             const int32 y = valueY(*level(i));
@@ -178,12 +166,12 @@ void StepEnvelopeEditor::draw(CDrawContext* context) {
         target->setLineWidth(1);
         target->setLineStyle(snap ? 0 : 1);
         const int32 baseLine = unipolar ? height - 1 : base;
-        line(target, 0, baseLine, width, baseLine);
+        drawLine(target, 0, baseLine, width, baseLine);
         target->setLineStyle(0);
         if (rampDragging && lineStart >= 0 && lineEnd >= 0 && lineStart < count && lineEnd < count) {
             target->setFrameColor(kWhite);
-            line(target, roundToInt((lineStart + 0.5) * column), valueY(*level(lineStart)),
-                 roundToInt((lineEnd + 0.5) * column), valueY(*level(lineEnd)));
+            drawLine(target, roundToPixel((lineStart + 0.5) * column), valueY(*level(lineStart)),
+                     roundToPixel((lineEnd + 0.5) * column), valueY(*level(lineEnd)));
         }
     }
     if (context && context != target) target->copyFrom(context, size, UPoint(0, 0));
@@ -208,10 +196,6 @@ int32 heldModifiers() {
     return controller ? controller->updateModifiers() : 0;
 }
 
-bool leftHeld() {
-    return (UController::getButtonState() & UController::kLeftButton) != 0;
-}
-
 } // namespace
 
 void StepEnvelopeEditor::mouse(CDrawContext* context, UPoint& where) {
@@ -231,7 +215,7 @@ void StepEnvelopeEditor::trackRamp(CDrawContext* context, const UPoint& press) {
     const double vStart = clamp01(1.0 - press.y / height);
     int32 lastStep = -1;
     double lastValue = -1.0;
-    while (leftHeld()) {
+    while (leftButtonHeld()) {
         const UPoint at = mouseInView(context);
         const int32 current = stepAt(at.x);
         const double v = clamp01(1.0 - at.y / height);
@@ -261,7 +245,7 @@ void StepEnvelopeEditor::trackPaint(CDrawContext* context) {
     const int32 count = getStepCount();
     const int32 width = size.getWidth();
     const double height = size.getHeight();
-    while (leftHeld()) {
+    while (leftButtonHeld()) {
         const UPoint at = mouseInView(context);
         if (at.x >= 0 && at.x < width) {
             const int32 modifiers = heldModifiers();

@@ -1,5 +1,7 @@
 #include "sampler/editor/views/VsWaveOverview.h"
 
+#include "sampler/editor/views/ViewDrawingSupport.h"
+
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/drawing/ULineBatch.h"
@@ -25,15 +27,6 @@ constexpr CColor kLoopColours[2] = {{0, 0, 90, 255}, {0, 90, 0, 255}};
 
 UValue* findValue(IController* controller, const char* name) {
     return controller ? dynamic_cast<UValue*>(controller->getValue(name)) : nullptr;
-}
-
-bool leftHeld() {
-    return (UController::getButtonState() & UController::kLeftButton) != 0;
-}
-
-void trackStep(CControl* control) {
-    if (UController* controller = UController::getController()) controller->idleWhileTracking();
-    control->doIdleStuff();
 }
 
 UPoint pointerOf(CDrawContext* context) {
@@ -260,7 +253,7 @@ void VsWaveOverview::newSelection(CDrawContext* context, int32 x, bool extend) {
         writeValue(rightValue, visibleRight);
     }
     int32 lastX = x + size.left;
-    while (leftHeld()) {
+    while (leftButtonHeld()) {
         const int32 px = std::clamp(pointerOf(context).x, int32(size.left), int32(size.right));
         if (px != lastX) {
             lastX = px;
@@ -282,7 +275,7 @@ void VsWaveOverview::newSelection(CDrawContext* context, int32 x, bool extend) {
                 writeValue(rightValue, visibleRight);
             }
         }
-        trackStep(this);
+        trackingStep(this);
     }
 }
 
@@ -290,7 +283,7 @@ void VsWaveOverview::moveAndZoom(CDrawContext* context, int32 grab) {
     const int32 length = getLength();
     UPoint last = pointerOf(context);
     int32 lastY = last.y;
-    while (leftHeld()) {
+    while (leftButtonHeld()) {
         const UPoint at = pointerOf(context);
         if (at.x != last.x || at.y != last.y) {
             last = at;
@@ -325,14 +318,14 @@ void VsWaveOverview::moveAndZoom(CDrawContext* context, int32 grab) {
             if (visibleLeft != oldLeft) writeValue(leftValue, visibleLeft);
             if (visibleRight != oldRight) writeValue(rightValue, visibleRight);
         }
-        trackStep(this);
+        trackingStep(this);
     }
 }
 
 void VsWaveOverview::dragEdge(CDrawContext* context, bool rightEdge) {
     const int32 length = getLength();
     int32 lastX = INT32_MIN;
-    while (leftHeld()) {
+    while (leftButtonHeld()) {
         const int32 px = std::clamp(pointerOf(context).x, int32(size.left), int32(size.right));
         if (px != lastX) {
             lastX = px;
@@ -350,7 +343,7 @@ void VsWaveOverview::dragEdge(CDrawContext* context, bool rightEdge) {
             }
             if (leftChanged) writeValue(leftValue, visibleLeft);
         }
-        trackStep(this);
+        trackingStep(this);
     }
 }
 

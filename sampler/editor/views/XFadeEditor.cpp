@@ -1,5 +1,7 @@
 #include "sampler/editor/views/XFadeEditor.h"
 
+#include "sampler/editor/views/ViewDrawingSupport.h"
+
 #include "framework/ui/application/UController.h"
 #include "framework/ui/drawing/UDrawDevice.h"
 #include "framework/ui/menus/UKeyCode.h"
@@ -13,40 +15,9 @@
 
 namespace {
 
-void line(CDrawContext* context, int32 x1, int32 y1, int32 x2, int32 y2) {
-    const UPoint points[2] = {UPoint(x1, y1), UPoint(x2, y2)};
-    context->polyLine(points, 2);
-}
-
-void setAntialias(CDrawContext* context, bool on) {
-    UDrawDevice* port = context->getPort();
-    if (!port) return;
-    UPen pen(port->getPen());
-    pen.antialias = on;
-    port->setPen(pen);
-}
-
-int32 roundToInt(double value) {
-    if (!(value == value)) return 0;
-    return int32(std::clamp(std::floor(value + 0.5), -32000.0, 32000.0));
-}
-
 // Curves from chunks or presets may be anything: NaN shows as straight.
 float shownCurve(float curve) {
     return curve == curve ? curve : 0.f;
-}
-
-int32 heldButtons() {
-    const int32 buttons = UController::getButtonState();
-    UController* controller = UController::getController();
-    const int32 modifiers = controller ? controller->updateModifiers() : 0;
-    if ((buttons & CDrawContext::kLButton) && (modifiers & UKeyCode::kControl)) return CDrawContext::kRButton;
-    int32 bits = buttons;
-    if (modifiers & UKeyCode::kShift) bits |= CDrawContext::kShift;
-    if (modifiers & UKeyCode::kCommand) bits |= CDrawContext::kApple;
-    if (modifiers & UKeyCode::kOption) bits |= CDrawContext::kAlt;
-    if (modifiers & UKeyCode::kControl) bits |= CDrawContext::kControl;
-    return bits;
 }
 
 } // namespace
@@ -83,8 +54,8 @@ void XFadeEditor::layout() {
     for (int32 i = 0; i < 4; ++i) {
         const double position = envelope ? envelope->getPosition(i) : 0;
         const double level = envelope ? envelope->getLevel(i) : 0;
-        const int32 x = roundToInt(position / XFadeEnvelope::kMaxPosition * w);
-        const int32 y = roundToInt((1.0 - level / XFadeEnvelope::kMaxLevel) * h);
+        const int32 x = roundToPixel(position / XFadeEnvelope::kMaxPosition * w);
+        const int32 y = roundToPixel((1.0 - level / XFadeEnvelope::kMaxLevel) * h);
         handleRects[i] = CRect(x, y, x + 2 * margin, y + 2 * margin);
     }
 }
@@ -121,17 +92,17 @@ void XFadeEditor::draw(CDrawContext* context) {
         target->drawRect(CRect(m, m, m + w, m + h));
         for (int32 k = 1; k <= 3; ++k) {
             const int32 y = m + h - int32(h * k / 4.0);
-            line(target, m, y, m + w, y);
+            drawLine(target, m, y, m + w, y);
             const int32 x = m + w - int32(w * k / 4.0);
-            line(target, x, m, x, m + h);
+            drawLine(target, x, m, x, m + h);
         }
-        line(target, m, m + h, m + w, m);
+        drawLine(target, m, m + h, m + w, m);
 
         target->setFrameColor(colors.curveColor);
         target->setLineWidth(2);
         setAntialias(target, true);
         auto centre = [&](int32 i) { return UPoint(handleRects[i].left + m, handleRects[i].top + m); };
-        line(target, m, centre(0).y, centre(0).x, centre(0).y);
+        drawLine(target, m, centre(0).y, centre(0).x, centre(0).y);
         for (int32 i = 1; i < count; ++i) {
             const UPoint start = centre(i - 1), end = centre(i);
             if (start.x < 0 && end.x < 0) continue;
@@ -143,16 +114,16 @@ void XFadeEditor::draw(CDrawContext* context) {
                 for (int32 k = 0; k < n; ++k) {
                     const int32 value = envelope->curveValue(i == 1, float(k) / float(n - 1));
                     const UPoint next(handleRects[i - 1].left + m + k,
-                                      m + roundToInt((1.0 - double(value) / XFadeEnvelope::kMaxLevel) * h));
-                    line(target, previous.x, previous.y, next.x, next.y);
+                                      m + roundToPixel((1.0 - double(value) / XFadeEnvelope::kMaxLevel) * h));
+                    drawLine(target, previous.x, previous.y, next.x, next.y);
                     previous = next;
                 }
             } else {
-                line(target, start.x, start.y, end.x, end.y);
+                drawLine(target, start.x, start.y, end.x, end.y);
             }
         }
         const UPoint last = centre(count - 1);
-        line(target, last.x, last.y, m + w, last.y);
+        drawLine(target, last.x, last.y, m + w, last.y);
         setAntialias(target, false);
 
         target->setLineWidth(1);
@@ -267,7 +238,7 @@ void XFadeEditor::trackCurve(CDrawContext* context, const UPoint& press, int32 b
     double scale = std::max(size.getHeight() / 2.0, 1.0);
     if (buttons & CDrawContext::kShift) scale *= 2.0;
     UPoint last = press;
-    while (heldButtons() & CDrawContext::kLButton) {
+    while (heldMouseButtons() & CDrawContext::kLButton) {
         const UPoint at = mouseInView(context);
         if (at.x != last.x || at.y != last.y) {
             last = at;
@@ -290,8 +261,8 @@ void XFadeEditor::trackHandle(CDrawContext* context, const UPoint& press, int32 
     const UPoint grab(press.x - centre.x, press.y - centre.y);
     UPoint previous = centre, reference = centre;
     bool shiftBefore = false, first = true;
-    while (heldButtons() & CDrawContext::kLButton) {
-        const int32 held = heldButtons();
+    while (heldMouseButtons() & CDrawContext::kLButton) {
+        const int32 held = heldMouseButtons();
         const UPoint at = mouseInView(context);
         UPoint p(at.x - grab.x, at.y - grab.y);
         const bool command = (held & CDrawContext::kApple) != 0, option = (held & CDrawContext::kAlt) != 0,
@@ -327,7 +298,7 @@ void XFadeEditor::trackHandle(CDrawContext* context, const UPoint& press, int32 
         previous = p;
         trackStep();
     }
-    while (heldButtons() & (CDrawContext::kRButton | CDrawContext::kControl))
+    while (heldMouseButtons() & (CDrawContext::kRButton | CDrawContext::kControl))
         trackStep();
     dragPoint = -1;
     setDirty(true);
