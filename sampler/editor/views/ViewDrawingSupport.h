@@ -6,6 +6,7 @@
 #include "framework/ui/drawing/UDrawDevice.h"
 #include "framework/ui/drawing/UPen.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "sampler/editor/vstgui/CBitmap.h"
 #include "sampler/editor/vstgui/CControl.h"
 #include "sampler/editor/vstgui/CDrawContext.h"
 
@@ -26,6 +27,16 @@ inline void setAntialias(CDrawContext* context, bool on) {
     UPen pen(port->getPen());
     pen.antialias = on;
     port->setPen(pen);
+}
+
+// The background bitmap over the rectangle, or without one a fill of the colour.
+inline void fillBackground(CDrawContext* context, CBitmap* bitmap, const CRect& rect, CColor colour) {
+    if (bitmap) {
+        bitmap->draw(context, rect);
+        return;
+    }
+    context->setFillColor(colour);
+    context->fillRect(rect);
 }
 
 inline int32 stringWidth(CDrawContext* context, const char* text) {

@@ -131,12 +131,7 @@ void VsWaveOverview::writeValue(UValue* value, int32 v) {
 
 void VsWaveOverview::draw(CDrawContext* context) {
     if (!context) return;
-    if (getBackgroundBitmap()) {
-        getBackgroundBitmap()->draw(context, size);
-    } else {
-        context->setFillColor(background);
-        context->fillRect(size);
-    }
+    fillBackground(context, getBackgroundBitmap(), size, background);
     setDirty(false);
     if (!peaksLoaded) loadPeaks();
     if (!peaksLoaded) return;
@@ -381,12 +376,7 @@ VsWaveXScaleView::VsWaveXScaleView(const CRect& size, IController* controller, C
 
 void VsWaveXScaleView::draw(CDrawContext* context) {
     if (!context) return;
-    if (getBackgroundBitmap()) {
-        getBackgroundBitmap()->draw(context, size);
-    } else {
-        context->setFillColor(background);
-        context->fillRect(size);
-    }
+    fillBackground(context, getBackgroundBitmap(), size, background);
     setDirty(false);
     const int32 span = visibleRight - visibleLeft;
     if (span <= 0 || !(sampleRate > 0.f)) return;
