@@ -686,16 +686,7 @@ void MPEEditor::setCursor(int32 index) {
 }
 
 int32 MPEEditor::heldButtons() {
-    const int32 buttons = UController::getButtonState();
-    UController* controller = UController::getController();
-    const int32 modifiers = controller ? controller->updateModifiers() : 0;
-    if ((buttons & CDrawContext::kLButton) && (modifiers & UKeyCode::kControl)) return CDrawContext::kRButton;
-    int32 bits = buttons;
-    if (modifiers & UKeyCode::kShift) bits |= CDrawContext::kShift;
-    if (modifiers & UKeyCode::kCommand) bits |= CDrawContext::kApple;
-    if (modifiers & UKeyCode::kOption) bits |= CDrawContext::kAlt;
-    if (modifiers & UKeyCode::kControl) bits |= CDrawContext::kControl;
-    return bits;
+    return heldMouseButtons();
 }
 
 void MPEEditor::trackStep() {
