@@ -287,6 +287,12 @@ bool FDefaultPool::loadAttributes(FAttributes& attributes) {
 }
 
 bool FDefaultPool::load() {
+    // The pool outlives the application that closed it when a host opens the plug-in again in the
+    // same process: the next application's load starts it afresh.
+    if (closed) {
+        closed = false;
+        loaded = false;
+    }
     return loadObjectFromXmlFile(kFileName, kRootName, this);
 }
 

@@ -175,6 +175,17 @@ TEST_F(FDefaultPoolTest, NothingIsWrittenBeforeTheLoadIsFinishedOrAfterClosing) 
     EXPECT_EQ(pool.getDefaults("Audio", 0, true), nullptr);
     EXPECT_FALSE(pool.save(true));
     EXPECT_EQ(contentOf(defaultsFile()), saved);
+
+    // The next application's load opens the pool again with what was stored; it writes once that
+    // load is finished.
+    EXPECT_TRUE(pool.load());
+    EXPECT_FALSE(pool.isClosed());
+    EXPECT_FALSE(pool.save(true));
+    EXPECT_TRUE(pool.finishLoad());
+    EXPECT_TRUE(pool.getInt("Audio", "Rate", rate));
+    EXPECT_EQ(rate, 48000);
+    EXPECT_TRUE(pool.setInt("Audio", "Rate", 44100));
+    EXPECT_TRUE(pool.save(true));
 }
 
 TEST_F(FDefaultPoolTest, AFailedWriteIsReportedAndKeepsThePreviousFile) {
