@@ -229,8 +229,11 @@ TEST_F(VsLFOTest, PairRunsBitForBitAsEachOnItsOwn) {
                 std::vector<float> outA(size_t(count) + 1), outB(size_t(count) + 1);
                 VsLFO::processPair(a, outA.data(), b, outB.data(), count);
                 const std::vector<float> wantA = run(aloneA, count), wantB = run(aloneB, count);
-                EXPECT_EQ(std::memcmp(outA.data(), wantA.data(), sizeof(float) * size_t(count)), 0);
-                EXPECT_EQ(std::memcmp(outB.data(), wantB.data(), sizeof(float) * size_t(count)), 0);
+                // An empty run's reference has no buffer to compare.
+                if (count > 0) {
+                    EXPECT_EQ(std::memcmp(outA.data(), wantA.data(), sizeof(float) * size_t(count)), 0);
+                    EXPECT_EQ(std::memcmp(outB.data(), wantB.data(), sizeof(float) * size_t(count)), 0);
+                }
                 EXPECT_EQ(a.getPhase(), aloneA.getPhase());
                 EXPECT_EQ(b.getPhase(), aloneB.getPhase());
                 EXPECT_EQ(a.getFadeCount(), aloneA.getFadeCount());

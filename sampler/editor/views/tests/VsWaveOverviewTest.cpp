@@ -30,7 +30,12 @@ struct Page : CmObject, UValueContainer {
 class VsWaveOverviewTest : public ViewFixture {
 protected:
     void TearDown() override {
-        if (view) view->release();
+        // The view lives on in its window after the engine goes: it lets go of the zone's stream
+        // while the streamer is there.
+        if (view) {
+            view->setSampleStream(nullptr, nullptr);
+            view->release();
+        }
         ViewFixture::TearDown();
         std::filesystem::remove_all(folder);
     }
