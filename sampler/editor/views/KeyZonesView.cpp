@@ -12,6 +12,8 @@
 
 #include "framework/ui/application/UController.h"
 #include "framework/ui/drawing/UDrawDevice.h"
+#include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/views/URubberBand.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -234,6 +236,37 @@ void KeyZonesView::line(CDrawContext* context, int32 x0, int32 y0, int32 x1, int
     const URect& frame = getFrame();
     const UPoint points[2] = {UPoint(x0 + frame.left, y0 + frame.top), UPoint(x1 + frame.left, y1 + frame.top)};
     context->polyLine(points, 2);
+}
+
+bool KeyZonesView::mouseMoved(const UPoint& where) {
+    VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
+    if (!getMouseEnabled() || locked || !program) return false;
+    UController* controller = UController::getController();
+    const int32 keys = controller ? controller->getModifiers() : 0;
+    const int32 modifiers = keys & (UKeyCode::kShift | UKeyCode::kOption | UKeyCode::kCommand | UKeyCode::kControl);
+    const bool commandAlone = (modifiers & UKeyCode::kCommand) && !(modifiers & UKeyCode::kOption);
+    // The cursor of the gesture a press here would start.
+    int32 cursor = 0;
+    VstSample* zone = commandAlone ? nullptr : findZone(program, keyAt(where.x), std::min(velocityAt(where.y), 127));
+    if (zone) {
+        CRect r;
+        getZoneRect(r, zone);
+        const int32 h = handleWidth();
+        if (modifiers == (UKeyCode::kOption | UKeyCode::kCommand))
+            cursor = 5;
+        else if (modifiers == (UKeyCode::kShift | UKeyCode::kOption | UKeyCode::kCommand))
+            cursor = 6;
+        else if ((where.x >= r.right - 8 && where.y >= r.bottom - 8) || (where.x <= r.left + 8 && where.y <= r.top + 8))
+            cursor = 7;
+        else if (where.x >= r.right - h || where.x <= r.left + h)
+            cursor = 5;
+        else if (where.y >= r.bottom - h || where.y <= r.top + h)
+            cursor = 6;
+        else
+            cursor = 9;
+    }
+    if (auto* frame = dynamic_cast<CFrame*>(findParentOfClass(CFrame::kClassName))) frame->setCursor(cursor);
+    return true;
 }
 
 bool KeyZonesView::mouseExited(const UPoint& where) {
@@ -770,6 +803,35 @@ bool KeyZonesView::centerZone(VstSamplerPatch* folder, VstSample* zone) {
     return true;
 }
 
+bool KeyZonesView::trackEdgeScroll(void (*callback)(void*), CDrawContext* context, UPoint& where) {
+    if (!context) return false;
+    const int32 x = where.x - getFrame().left, width = getWidth();
+    if (x > 10 && x < width - 10) return false;
+    resetEdgeTrack();
+    // The pointer is followed at the offset it had to the point.
+    const UPoint start = pointerNow(context);
+    const UPoint offset(x - start.x, where.y - getFrame().top - start.y);
+    UPoint last = start;
+    while (buttonHeld()) {
+        const UPoint now = pointerNow(context);
+        const int32 px = now.x + offset.x;
+        UPoint step;
+        if (px <= 10 && getFirstKey() > 0)
+            step = UPoint(-1, edgeTrack.top + 1);
+        else if (px >= width - 10)
+            step = UPoint(edgeTrack.right, edgeTrack.top + 1);
+        else
+            break;
+        autoScroll(step);
+        setDirty(true);
+        trackStep();
+        if (callback && (now.x != last.x || now.y != last.y)) callback(context);
+        last = now;
+    }
+    if (callback) callback(context);
+    return true;
+}
+
 bool KeyZonesView::autoScroll(UPoint& where) {
     const int32 width = getWidth(), height = getHeight();
     const double scale = getScale(), p = pixelsPerVelocity;
@@ -1071,7 +1133,9 @@ void KeyZonesView::rubberBand(CDrawContext* context, VstSamplerPatch* folder, in
                               bool select) {
     dragState = kDragRubberBand;
     dragInfo = CRect(key, velocity, key, velocity);
+    context->setFrameColor(CColor{255, 255, 255, 255});
     int32 lastKeySeen = -1, lastVelocitySeen = -1;
+    URubberBand* band = nullptr;
     while (buttonHeld()) {
         UPoint at = pointerNow(context);
         const int32 firstBefore = getFirstKey();
@@ -1091,9 +1155,24 @@ void KeyZonesView::rubberBand(CDrawContext* context, VstSamplerPatch* folder, in
             if (changed)
                 if (IVsEditor* editor = sampler->getSamplerEditor())
                     editor->samplerChanged(IVsEditor::kCurrentZoneChanged);
+            trackStep();
+            // The toolkit's band shows the range over the view, in its parent's coordinates.
+            CRect area;
+            getRangeRect(area, VstZoneRanges{lowKey, highKey, lowVelocity, highVelocity});
+            const int32 w = getWidth(), h = getHeight();
+            area = CRect(std::clamp(area.left, 0, w), std::clamp(area.top, 0, h), std::clamp(area.right, 0, w),
+                         std::clamp(area.bottom, 0, h));
+            area.offsetBy(getFrame().left, getFrame().top);
+            const UPoint anchor(at.x + getFrame().left, at.y + getFrame().top);
+            if (UView* parent = getParent()) {
+                if (!band) band = new URubberBand(parent, area, anchor, kRubberBandStyle);
+                band->setRect(area, anchor, true);
+            }
+            continue;
         }
         trackStep();
     }
+    if (band) band->release();
     setDirty(true);
     dragState = kDragNone;
 }

@@ -40,6 +40,8 @@ public:
 class KeyZonesView : public CEditor, public KeyPitch {
 public:
     enum DragState : int32 { kDragNone = 0, kDragMove = 1, kDragResize = 2, kDragRubberBand = 3 };
+    // The toolkit rubber band of a selection drag: edges that swap, growing right and down.
+    static constexpr int32 kRubberBandStyle = 32808;
 
     KeyZonesView(const CRect& size, int32 unused, CControlListener* listener, VstSampler* sampler, int32 macroMode);
     ~KeyZonesView() override;
@@ -47,6 +49,8 @@ public:
     // --- toolkit operations
     bool mouseEntered(const UPoint& where) override { return true; }
     bool mouseExited(const UPoint& where) override;
+    // The cursor of the gesture a press at the point would start.
+    bool mouseMoved(const UPoint& where) override;
     void getToolTip(FString& out, const UPoint& where) override;
     bool hasToolTip() const override { return true; }
 
@@ -77,6 +81,10 @@ public:
     bool centerZone(VstSamplerPatch* folder, VstSample* zone);
     // Scrolls by the point's distance past an edge (client coordinates); true when it scrolled.
     bool autoScroll(UPoint& where);
+    // While the button is held with the pointer within 10 pixels of the left or right edge (the
+    // point in the parent's coordinates), scrolls that way a step at a time; the callback runs
+    // with the context whenever the pointer moved, and once at the end. False away from the edges.
+    bool trackEdgeScroll(void (*callback)(void*), CDrawContext* context, UPoint& where) override;
     void resetEdgeTrack() { edgeTrack = CRect(-1, -1, getWidth() + 1, getHeight() + 1); }
     void setPatternFill(bool on);
     // The zone drawn on top at the key and velocity: in the folder's zones first, then in its

@@ -1,6 +1,8 @@
 #include "sampler/editor/views/tests/ViewTestSupport.h"
 
 #include "sampler/editor/views/KeyZonesView.h"
+#include "framework/ui/application/UCursor.h"
+#include "framework/ui/views/URubberBand.h"
 #include "sampler/files/SamplerHelpers.h"
 
 #include <cmath>
@@ -409,8 +411,11 @@ TEST_F(KeyZonesViewTest, RubberBandReplacesOrAddsToTheSelection) {
         // From beside the zones over the first: it alone is selected.
         MouseScript script(view, clock);
         const UPoint to = pointAt(32, 10);
-        script.moveTo(to.x, to.y).hold();
+        bool bandShown = false;
+        script.moveTo(to.x, to.y).hold().then([&] { bandShown = URubberBand::getOverlayList().getCount() > 0; });
+        script.hold();
         script.click(pointAt(28, 5));
+        EXPECT_TRUE(bandShown) << "the toolkit's band follows the range";
         EXPECT_TRUE(low->isSelected());
         EXPECT_FALSE(high->isSelected());
         EXPECT_FALSE(far->isSelected());
@@ -439,4 +444,77 @@ TEST_F(KeyZonesViewTest, KeyStripUnderTheZonesAndWithoutItsBitmaps) {
     view->setZoom({0.25, 1.0, 0.0, 1.0});
     pixels = snapshot(windows.back());
     EXPECT_EQ(pixels.at(10 + 299, 10 + 100), 0xE8E8E8u);
+}
+
+TEST_F(KeyZonesViewTest, HoverShowsTheCursorOfTheGestureAPressWouldStart) {
+    VstSample* zone = addZone(program, 40, 60, 20, 80);
+    KeyZonesView* view = showView(700, 300);
+    view->setZoom({0.0, 1.0, 0.0, 0.0});
+    CRect r;
+    view->getZoneRect(r, zone);
+    const UPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    auto theme = [](int32 index) {
+        UCursor* cursor = UCursor::createThemeCursor(index);
+        const int32 id = cursor->getTheme();
+        cursor->release();
+        return id;
+    };
+    struct Row {
+        const char* name;
+        UPoint at;
+        int32 modifiers;
+        int32 cursor;
+    } rows[] = {
+        {"inside", centre, 0, 9},
+        {"bottom-right corner", UPoint(r.right - 2, r.bottom - 2), 0, 7},
+        {"top-left corner", UPoint(r.left + 2, r.top + 2), 0, 7},
+        {"left edge", UPoint(r.left + 1, centre.y), 0, 5},
+        {"top edge", UPoint(centre.x, r.top + 1), 0, 6},
+        {"split at the key", centre, UKeyCode::kOption | UKeyCode::kCommand, 5},
+        {"split at the velocity", centre, UKeyCode::kShift | UKeyCode::kOption | UKeyCode::kCommand, 6},
+        {"Command alone", centre, UKeyCode::kCommand, 0},
+        {"no zone", UPoint(5, 5), 0, 0},
+    };
+    for (const Row& row : rows) {
+        controller.setModifiers(row.modifiers);
+        EXPECT_TRUE(view->mouseMoved(row.at)) << row.name;
+        ASSERT_NE(controller.getCursor(), nullptr) << row.name;
+        EXPECT_EQ(controller.getCursor()->getTheme(), theme(row.cursor)) << row.name;
+    }
+    controller.setModifiers(0);
+    view->setLocked(true);
+    EXPECT_FALSE(view->mouseMoved(centre));
+}
+
+namespace {
+int32 edgeCallbacks = 0;
+void countEdgeCallback(void*) {
+    ++edgeCallbacks;
+}
+} // namespace
+
+TEST_F(KeyZonesViewTest, TrackingAtAnEdgeScrollsWhileTheButtonIsHeld) {
+    KeyZonesView* view = showView(700, 300);
+    view->setZoom({0.5, 1.0, 0.5, 1.0});
+    const int32 first = view->getFirstKey();
+    ASSERT_GT(first, 5);
+    CDrawContext context(view);
+    // Away from the edges nothing tracks.
+    UPoint middle(view->getFrame().left + 350, view->getFrame().top + 100);
+    EXPECT_FALSE(view->trackEdgeScroll(&countEdgeCallback, &context, middle));
+    EXPECT_EQ(edgeCallbacks, 0);
+    // Held at the left edge for four passes: a key a pass, the callback once at the end.
+    UPoint edge(view->getFrame().left + 3, view->getFrame().top + 100);
+    UPoint global(3, 100);
+    view->localToGlobal(global);
+    plat::setGlobalMouse(global.x, global.y);
+    plat::setCurrentButtons(1);
+    int32 passes = 0;
+    UController::setTrackingHook([&] {
+        if (++passes >= 4) plat::setCurrentButtons(0);
+    });
+    EXPECT_TRUE(view->trackEdgeScroll(&countEdgeCallback, &context, edge));
+    UController::setTrackingHook(nullptr);
+    EXPECT_EQ(view->getFirstKey(), first - 4);
+    EXPECT_EQ(edgeCallbacks, 1);
 }
