@@ -298,10 +298,10 @@ bool importFileNodes(CmContainer* items, CmContainer* rest, ImportOptions* optio
     while (walk && !walk->isDone()) {
         auto* path = static_cast<FPath*>(walk->next());
         VstPathFromFNPath file(path);
-        const int32 before = target->getTotalZoneCount();
-        VstSample* zone = target->importFile(&file, target->getZoneCount(), placement, true, options->merge);
+        bool loaded = false;
+        VstSample* zone = target->importFile(&file, target->getZoneCount(), placement, true, options->merge, &loaded);
         if (zone) sampler->selectSample(zone, true, true);
-        imported = imported || zone || target->getTotalZoneCount() != before;
+        imported = imported || zone || loaded;
     }
     if (hasPrograms) target->deselectAll();
     sampler->patchChanged(target, true);
