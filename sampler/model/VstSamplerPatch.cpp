@@ -1221,9 +1221,9 @@ VstSample* VstSamplerPatch::importFile(const VstPath* path, int32 position, cons
         if (zoneCount > before) return zone;
     }
     pool->releaseSample(zone);
-    const bool other = sampler && (sampler->loadProgramFile(path, this, addToContent) ||
-                                   sampler->loadBankFile(path, nullptr) ||
-                                   sampler->importScript(path, this, addToContent));
+    const bool other =
+        sampler && (sampler->loadProgramFile(path, this, addToContent) || sampler->loadBankFile(path, nullptr) ||
+                    sampler->importScript(path, this, addToContent));
     if (loaded) *loaded = other;
     return nullptr;
 }
