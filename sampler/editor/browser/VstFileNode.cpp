@@ -188,11 +188,6 @@ bool VstProgramNode::hasChildren(bool foldersOnly) {
     return !programChildrenHidden && VstFileNode::hasChildren(foldersOnly);
 }
 
-void VstProgramNode::getChildren(CmContainer& out) {
-    if (programChildrenHidden) return;
-    VstFileNode::getChildren(out);
-}
-
 UBitmap* VstProgramNode::getIcon() {
     return KorvelSkinBitmaps::get("icon.fxp");
 }

@@ -67,6 +67,7 @@ public:
     UBitmap* getIcon() override;
     const char* getTypeName() override { return "Korvel fxp"; }
     bool getInfo(FTypes::String& out) override;
+    VstFileStream* openStream() override;
     bool importItems(CmContainer* items, CmContainer* rest, ImportOptions* options) override;
     bool loadInto(VstPath* file, VstSamplerPatch* target, VstSampler* sampler) override;
 
@@ -84,8 +85,11 @@ public:
     VstBankNode(BrowserNode* parentNode, FPath* ownPath);
     VstBankNode(const VstBankNode& other) = default;
 
+    // The bank's programs.
+    void getChildren(CmContainer& out) override;
     UBitmap* getIcon() override;
     const char* getTypeName() override { return "Korvel fxb"; }
+    VstFileStream* openStream() override;
     // The bank replaces all programs; nothing else of the items is imported.
     bool importItems(CmContainer* items, CmContainer* rest, ImportOptions* options) override;
     bool loadInto(VstPath* file, VstSamplerPatch* target, VstSampler* sampler) override;

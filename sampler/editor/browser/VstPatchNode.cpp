@@ -6,7 +6,9 @@
 #include "sampler/model/VstProgramFile.h"
 #include "sampler/model/VstSamplerPatch.h"
 
+#include "sampler/editor/browser/ImportController.h"
 #include "sampler/editor/browser/ImportOptions.h"
+#include "sampler/files/VstFileStream.h"
 #include "sampler/plugin/IVsEditor.h"
 #include "sampler/plugin/VstSampler.h"
 
@@ -172,4 +174,23 @@ bool VstPatchNode::importItems(CmContainer* items, CmContainer* rest, ImportOpti
         target = next;
     }
     return true;
+}
+
+VstSamplerPatch* VstPatchNode::getLoadedProgram() {
+    if (loadedProgram) return loadedProgram;
+    ImportController* controller = ImportController::find(this);
+    VstSampler* sampler = controller ? controller->getSampler() : nullptr;
+    if (!sampler) return nullptr;
+    VstFileStream* stream = openStream();
+    if (!stream) return nullptr;
+    if (stream->seek(chunkOffset, 0) == chunkOffset) {
+        auto* program = new VstSamplerPatch(sampler, nullptr, nullptr);
+        if (program->readFromStream(stream))
+            loadedProgram = program;
+        else
+            program->release();
+    }
+    stream->close();
+    delete stream;
+    return loadedProgram;
 }

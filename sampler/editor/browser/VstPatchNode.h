@@ -37,7 +37,10 @@ public:
     bool setCategory(const VsPatchCategory& category) override;
     bool importItems(CmContainer* items, CmContainer* rest, ImportOptions* options) override;
 
-    VstSamplerPatch* getLoadedProgram() const { return loadedProgram; }
+    // The zones (by the index loading gives them) and folders of the chunk, skimmed.
+    void getChildren(CmContainer& out) override;
+    // The program the node stands for, read from its file on first use; null when it cannot be.
+    VstSamplerPatch* getLoadedProgram();
     // Takes a reference to the program and drops the one held before.
     void setLoadedProgram(VstSamplerPatch* program);
     int32 getChunkOffset() const { return chunkOffset; }
