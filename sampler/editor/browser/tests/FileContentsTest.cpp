@@ -1,4 +1,6 @@
 #include "sampler/editor/browser/ImportController.h"
+#include "sampler/editor/browser/ImportItems.h"
+#include "sampler/editor/browser/ImportOptions.h"
 #include "sampler/editor/browser/RootNode.h"
 #include "sampler/editor/browser/VstFileNode.h"
 #include "sampler/editor/browser/VstSampleNode.h"
@@ -98,4 +100,56 @@ TEST_F(FileContentsTest, FilesCutAtEveryByteListWithoutFault) {
         EXPECT_LE(names(file).size(), 4u) << size;
         file->release();
     }
+}
+
+// Zone nodes add selected copies to the target; a program node replaces the target's contents;
+// a bank node replaces every program.
+TEST_F(FileContentsTest, ZoneProgramAndBankNodesImportTheirKind) {
+    auto* file = new VstProgramNode(root, new FNPath(writeProgram("kit.fxp").c_str(), FPath::kFile));
+    CmLinkedList children;
+    children.setOwnership(CmContainer::kOwning);
+    file->getChildren(children);
+    ASSERT_EQ(children.getCount(), 4);
+    VstSamplerPatch* target = sampler->getCurrentProgram();
+    target->reset(false);
+    ImportOptions options(sampler);
+    {
+        ImportItems items(&children);
+        // The two zone nodes A and B; the folder and C stay behind.
+        items.getItems().removeAll();
+        for (int32 i = 0; i < 2; i++) {
+            children.at(i)->incRef();
+            items.getItems().add(children.at(i));
+        }
+        EXPECT_TRUE(items.import(&options));
+    }
+    ASSERT_EQ(target->getZoneCount(), 2);
+    EXPECT_EQ(target->getSelectedZoneCount(), 2);
+
+    {
+        ImportItems items;
+        items.getItems().add(file);
+        options.merge = false;
+        EXPECT_TRUE(items.import(&options));
+    }
+    EXPECT_EQ(target->getZoneCount(), 3);
+    EXPECT_EQ(target->getChildCount(), 1);
+
+    VstSamplerPatch* programs[128] = {};
+    for (int32 i = 0; i < 128; i++)
+        programs[i] = sampler->getProgram(i);
+    programs[7]->setName("Seventh");
+    VstPath bankPath(at("all.fxb").c_str());
+    ASSERT_TRUE(sampler->saveBankFile(&bankPath, programs));
+    programs[7]->setName("Changed");
+    auto* bank = new VstBankNode(root, new FNPath(at("all.fxb").c_str(), FPath::kFile));
+    {
+        ImportItems items;
+        items.getItems().add(bank);
+        items.getItems().add(file);
+        EXPECT_TRUE(items.import(&options));
+    }
+    EXPECT_STREQ(sampler->getProgram(7)->getName(), "Seventh");
+    bank->release();
+    file->release();
 }
