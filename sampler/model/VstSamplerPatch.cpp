@@ -1201,7 +1201,8 @@ bool VstSamplerPatch::readChunk(VstFileStream& stream, int32 depth) {
 // --- importing
 
 VstSample* VstSamplerPatch::importFile(const VstPath* path, int32 position, const VstZoneRanges& placement,
-                                       bool importInstrument, bool addToContent) {
+                                       bool importInstrument, bool addToContent, bool* loaded) {
+    if (loaded) *loaded = false;
     if (!pool || !path) return nullptr;
     VstSample* zone = pool->createSample(this);
     if (!zone) return nullptr;
@@ -1209,7 +1210,8 @@ VstSample* VstSamplerPatch::importFile(const VstPath* path, int32 position, cons
     const char* dot = text ? std::strrchr(text, '.') : nullptr;
     if (dot && (strcasecmp(dot, ".rex") == 0 || strcasecmp(dot, ".rx2") == 0)) {
         pool->releaseSample(zone);
-        if (sampler) sampler->importRexFile(path, this, placement, addToContent);
+        const bool rex = sampler && sampler->importRexFile(path, this, placement, addToContent);
+        if (loaded) *loaded = rex;
         return nullptr;
     }
     if (zone->setSampleFile(path, placement, false, importInstrument)) {
@@ -1219,8 +1221,10 @@ VstSample* VstSamplerPatch::importFile(const VstPath* path, int32 position, cons
         if (zoneCount > before) return zone;
     }
     pool->releaseSample(zone);
-    if (sampler && !sampler->loadProgramFile(path, this, addToContent) && !sampler->loadBankFile(path, nullptr))
-        sampler->importScript(path, this, addToContent);
+    const bool other =
+        sampler && (sampler->loadProgramFile(path, this, addToContent) || sampler->loadBankFile(path, nullptr) ||
+                    sampler->importScript(path, this, addToContent));
+    if (loaded) *loaded = other;
     return nullptr;
 }
 

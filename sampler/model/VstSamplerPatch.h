@@ -76,9 +76,10 @@ public:
 
     // --- importing
     // An audio file becomes a zone of the node; REX loops, program, bank and script files go to
-    // the sampler's loaders and give null. position is not used.
+    // the sampler's loaders and give null, with *loaded telling whether their loader took the
+    // file. position is not used.
     VstSample* importFile(const VstPath* path, int32 position, const VstZoneRanges& placement, bool importInstrument,
-                          bool addToContent);
+                          bool addToContent, bool* loaded = nullptr);
     // Every non-null path in turn; the last one's result.
     VstSample* importFiles(const char* const* paths, int32 count, int32 position, const VstZoneRanges& placement,
                            bool importInstrument, bool addToContent);

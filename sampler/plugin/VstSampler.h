@@ -322,12 +322,18 @@ public:
     // Whether the file is one of the sampler's bank (or program) files with a whole chunk, without
     // changing anything: what a caller checks before it clears what the load would replace.
     bool isReadableFile(const VstPath* path, bool bank);
-    virtual bool importScript(const VstPath* path, VstSamplerPatch* target, bool addToContent) { return false; }
+    // A drum-kit script: one zone per sound into the node (merge adds them to what it holds);
+    // false when no zone came in.
+    virtual bool importScript(const VstPath* path, VstSamplerPatch* target, bool merge);
+    // The zones imported from the script; 0 when it is unreadable or not a kit script.
+    int32 importScriptZones(const VstPath* path, VstSamplerPatch* target, bool merge);
     // A REX or RX2 loop into the node.
+    // One zone per slice, named after the loop and the slice number; merge adds them to what the
+    // node holds. False when the file is no sliced loop or no zone came in.
     virtual bool importRexFile(const VstPath* path, VstSamplerPatch* target, const VstZoneRanges& placement,
-                               bool addToContent) {
-        return false;
-    }
+                               bool merge);
+    // The zones imported from the loop.
+    int32 importRexZones(const VstPath* path, VstSamplerPatch* target, const VstZoneRanges& placement, bool merge);
     // Looks for the missing samples of the file just loaded: relative to the remembered file, in
     // folders beside the file, then in the content browser's results (an empty path: only
     // there). Answers the pool's missing-samples flag, set at the end.

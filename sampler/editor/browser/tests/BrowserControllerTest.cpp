@@ -3,6 +3,7 @@
 #include "sampler/editor/browser/BrowserNodeFilter.h"
 #include "sampler/editor/browser/FolderNode.h"
 #include "sampler/editor/browser/RootNode.h"
+#include "sampler/editor/browser/VstFileNode.h"
 
 #include "framework/edit/GAction.h"
 #include "framework/edit/GCommandManager.h"
@@ -53,6 +54,8 @@ BrowserNode* makeFileNode(BrowserNode* parent, FPath* path) {
 class BrowserPageFixture : public ControlFixture {
 protected:
     BrowserPageFixture() : wizard(false) {
+        // The start-up hooks registered the sampler's own file nodes; this page lists its own types.
+        VstFileTypes::unregisterNodes();
         FileNode::registerFileType(&wavType, makeFileNode, nullptr);
         folder = fs::temp_directory_path() / ("browser-page-" + std::to_string(::getpid()) + "-" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());

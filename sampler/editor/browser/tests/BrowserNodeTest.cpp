@@ -4,6 +4,7 @@
 #include "sampler/editor/browser/BrowserNodeFilter.h"
 #include "sampler/editor/browser/FolderNode.h"
 #include "sampler/editor/browser/RootNode.h"
+#include "sampler/editor/browser/VstFileNode.h"
 
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
@@ -53,6 +54,8 @@ void recordReport(const char* operation, const FPath* path, const FPath*) {
 class BrowserFixture : public ControlFixture {
 protected:
     BrowserFixture() {
+        // The start-up hooks registered the sampler's own file nodes; this page lists its own types.
+        VstFileTypes::unregisterNodes();
         FileNode::registerFileType(&wavType, makeFileNode, nullptr);
         FileNode::registerFileType(&aifType, makeFileNode, nullptr);
         folder = fs::temp_directory_path() / ("browser-" + std::to_string(::getpid()) + "-" +

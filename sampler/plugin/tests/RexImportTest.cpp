@@ -1,0 +1,104 @@
+#include "sampler/files/AIFFFileHandler.h"
+#include "sampler/files/AudioFile.h"
+#include "sampler/plugin/tests/VstSamplerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class RexImportTest : public SamplerHost {
+protected:
+    // A mono 16-bit AIFF loop of frames frames carrying the slices (start, length).
+    std::string writeLoop(const std::string& name, int32 frames, const std::vector<std::pair<int32, int32>>& slices) {
+        const std::string file = at(name);
+        VstPath path(file.c_str());
+        auto* loop = new AudioFile(&path);
+        loop->setChannels(1);
+        loop->setSampleRate(44100);
+        loop->setBitsPerSample(16);
+        loop->setBytesPerFrame(2);
+        loop->setSampleFormat(AudioFile::kSigned);
+        AudioFileSliceData& data = dynamic_cast<AIFFFileHandler*>(loop->getHandler())->getSliceData();
+        data.present = true;
+        for (auto [start, length] : slices)
+            data.slices.push_back(AudioFileSlice{{start, length, 0}});
+        EXPECT_TRUE(loop->create());
+        std::vector<int16> samples(size_t(frames), 0x0101);
+        loop->writeFrames(frames, samples.data());
+        loop->close();
+        loop->release();
+        return file;
+    }
+    std::vector<std::pair<int32, int32>> even(int32 count, int32 length) {
+        std::vector<std::pair<int32, int32>> slices;
+        for (int32 i = 0; i < count; i++)
+            slices.push_back({i * length, length});
+        return slices;
+    }
+    std::vector<std::string> names(VstSamplerPatch* node) {
+        std::vector<std::string> out;
+        for (int32 i = 0; i < node->getZoneCount(); i++) {
+            char text[64] = {};
+            node->getZone(i)->getName(text);
+            out.push_back(text);
+        }
+        return out;
+    }
+};
+
+TEST_F(RexImportTest, SlicesBecomeNumberedZonesOfTheLoopsProgram) {
+    VstSamplerPatch* program = sampler->getCurrentProgram();
+    VstPath loop(writeLoop("Groove.rex", 800, even(8, 100)).c_str());
+    bool loaded = false;
+    EXPECT_EQ(program->importFile(&loop, -1, VstZoneRanges{36, 36, 0, 127}, true, false, &loaded), nullptr);
+    EXPECT_TRUE(loaded);
+    EXPECT_STREQ(program->getName(), "Groove");
+    EXPECT_EQ(names(program), (std::vector<std::string>{"Groove 1", "Groove 2", "Groove 3", "Groove 4", "Groove 5",
+                                                        "Groove 6", "Groove 7", "Groove 8"}));
+    VstSample* third = program->getZone(2);
+    EXPECT_EQ(third->sampleStart, 200.0);
+    EXPECT_EQ(third->sampleEnd, 299.0);
+    EXPECT_EQ(third->keyLow, 38);
+
+    // Merged after the zones there are.
+    program->setName("Mine");
+    EXPECT_TRUE(sampler->importRexFile(&loop, program, VstZoneRanges{}, true));
+    EXPECT_EQ(program->getZoneCount(), 16);
+    EXPECT_EQ(names(program)[8], "Groove 1");
+    EXPECT_STREQ(program->getName(), "Groove");
+}
+
+// Bad slices give no zone and leave the rest; no slice shares its rectangle with another.
+TEST_F(RexImportTest, BadSlicesAreSkippedAndManySlicesGetRangesOfTheirOwn) {
+    VstSamplerPatch* program = sampler->getCurrentProgram();
+    VstPath bad(writeLoop("Bad.rex", 300, {{0, 0}, {10, 1}, {250, 100}, {-5, 10}, {100, 50}}).c_str());
+    EXPECT_EQ(sampler->importRexZones(&bad, program, VstZoneRanges{}, false), 2);
+    EXPECT_EQ(names(program), (std::vector<std::string>{"Bad 2", "Bad 5"}));
+    EXPECT_EQ(program->getZone(1)->sampleStart, 100.0);
+    EXPECT_EQ(program->getZone(1)->sampleEnd, 149.0);
+
+    for (int32 count : {129, 5000}) {
+        VstPath many(writeLoop("Many.rex", count, even(count, 1)).c_str());
+        const int32 expected = std::min(count, VstSamplerPatch::kMaxZones);
+        ASSERT_EQ(sampler->importRexZones(&many, program, VstZoneRanges{}, false), expected);
+        std::vector<std::vector<bool>> taken(128, std::vector<bool>(128, false));
+        for (int32 i = 0; i < program->getZoneCount(); i++) {
+            VstSample* zone = program->getZone(i);
+            ASSERT_GE(zone->keyLow, 0);
+            ASSERT_LE(zone->keyHigh, 127);
+            ASSERT_LE(zone->velocityHigh, 127);
+            EXPECT_FALSE(taken[size_t(zone->keyLow)][size_t(zone->velocityLow)]) << count << " slice " << i;
+            taken[size_t(zone->keyLow)][size_t(zone->velocityLow)] = true;
+        }
+    }
+
+    // Not a sliced loop: nothing changes.
+    const std::string plain = at("plain.wav");
+    writeWav(plain, 100, 44100.0, 0.0);
+    VstPath wave(plain.c_str());
+    const int32 before = program->getZoneCount();
+    EXPECT_FALSE(sampler->importRexFile(&wave, program, VstZoneRanges{}, false));
+    EXPECT_EQ(program->getZoneCount(), before);
+}
