@@ -3,13 +3,21 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
+#include "framework/files/FNPath.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UWaitCursor.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/UPanel.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/skin/FViewNode.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "sampler/editor/KorvelChildWindow.h"
+#include "sampler/editor/PluginModule.h"
+#include "sampler/editor/views/CTrackBall.h"
+#include "sampler/editor/views/KeyboardView.h"
+#include "sampler/editor/vstgui/CBitmap.h"
 #include "sampler/editor/views/VsKeyZonesController.h"
 #include "sampler/editor/views/VsNavigation.h"
 #include "sampler/engine/VsEffectSlots.h"
@@ -22,8 +30,10 @@
 #include "sampler/plugin/KorvelPlayer.h"
 #include "sampler/plugin/VstSampler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <strings.h>
 
@@ -57,6 +67,10 @@ std::string displayNameOf(const VstPath* file) {
     return slash && slash[1] ? slash + 1 : path;
 }
 
+CColor opaque(const UColor& color) {
+    return CColor{uint8_t(color.red >> 8), uint8_t(color.green >> 8), uint8_t(color.blue >> 8), 255};
+}
+
 void runIdleStep() {
     if (UController* controller = UController::getController()) controller->runIdle();
 }
@@ -74,6 +88,8 @@ KorvelEditor::KorvelEditor(VstSampler* plugIn) : VstSamplerEditor(plugIn), sampl
     if (UController* controller = UController::getController()) controller->addIdleReceiver(this);
     for (int32 page = 0; page < kPageCount; page++)
         values.addBoolValue(this, kPageValueTag + page, kPageNames[page]);
+    keyZones = new VsKeyZonesController(this);
+    controllers.addController("keyzones", keyZones);
     setPage(kMacroPage);
 }
 
@@ -85,6 +101,8 @@ KorvelEditor::~KorvelEditor() {
     }
     if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
     if (UController* controller = UController::getController()) controller->removeIdleReceiver(this);
+    controllers.removeController(keyZones);
+    keyZones->release();
 }
 
 // --- window and pages
@@ -156,31 +174,138 @@ void KorvelEditor::close() {
     }
     if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
     VSTPluginEditor::close();
+    forgetViews();
+}
+
+bool KorvelEditor::loadSkin() {
+    UIWizard* wizard = UIWizard::getInstance();
+    if (isForAudioUnit()) wizard->addSkinDefine("AudioUnit");
+    wizard->addSkinDefine("MacOS");
+    std::unique_ptr<FNPath> path(getSkinFilePath());
+    return path && UPluginEditor::loadSkinOnce(path.get());
+}
+
+void KorvelEditor::forgetViews() {
+    pageHost = nullptr;
+    keyboardView = nullptr;
+    trackBall = nullptr;
+    setKeyboardView(nullptr);
+    shownPage = -1;
 }
 
 void KorvelEditor::buildPage() {
     UWindow* window = getWindow();
     if (!window) return;
     window->removeAllViews();
+    forgetViews();
+    windowBuilds++;
+    if (UView* content = UIWizard::getInstance()->createView(getWindowTemplate(), this)) window->addView(content);
+    // The page goes into its host once the window's build is done: the builder is not re-entered.
+    fillPageHost();
+    shownPage = currentPage;
+}
+
+void KorvelEditor::fillPageHost() {
+    if (!pageHost) return;
+    pageHost->removeAllViews();
     pageBuilds++;
+    if (UView* page = UIWizard::getInstance()->createView(getPageName(currentPage), this)) pageHost->addView(page);
+    pageHost->invalidate(URect(0, 0, pageHost->getWidth(), pageHost->getHeight()));
+    shownPage = currentPage;
 }
 
 void KorvelEditor::setPage(int32 page) {
     if (page < 0 || page >= kPageCount) return;
+    if (UScheme* scheme = UScheme::getApplicationScheme()) UScheme::setCurrentScheme(scheme);
     for (int32 p = 0; p < kPageCount; p++)
         if (UValue* value = values.findValue(kPageValueTag + p)) value->setValue(p == page ? 1 : 0);
-    if (!getWindow() || page == currentPage) {
+    if (!getWindow() || (page == currentPage && shownPage == page)) {
         currentPage = page;
         return;
     }
     UController* controller = UController::getController();
     const bool blocked = controller ? controller->blockIdle(true) : false;
-    currentPage = page;
-    buildPage();
+    const int32 previous = currentPage;
+    if (previous == kMacroPage || page == kMacroPage) {
+        if (previous == kMacroPage && page != kMacroPage && selectEditBeforeMacro)
+            if (UValue* selectEdit = values.findValue(kSelectEditTag)) selectEdit->setAndNotify(1);
+        currentPage = page;
+        buildPage();
+    } else {
+        currentPage = page;
+        fillPageHost();
+    }
+    if (page == kMacroPage && previous != kMacroPage) {
+        UValue* selectEdit = values.findValue(kSelectEditTag);
+        selectEditBeforeMacro = selectEdit && selectEdit->getValue() != 0;
+        if (selectEditBeforeMacro) selectEdit->setAndNotify(0);
+        if (IController* macro = findRegistered("macro")) {
+            FMessage message("updateOptions");
+            macro->notify(&message);
+        }
+    }
     URect rect;
     getRect(rect);
     resizeToRect(rect);
     if (controller) controller->blockIdle(blocked);
+}
+
+UView* KorvelEditor::createView(FViewNode* description, UIDescription*) {
+    if (!description) return nullptr;
+    const FTypes::String& name = description->getName();
+    const URect frame = description->getRect();
+    if (name == "editorFrame") {
+        if (pageHost) return nullptr;
+        pageHost = new UView(frame, "editorFrame");
+        return pageHost;
+    }
+    if (name == "keyboard") {
+        if (keyboardView) return nullptr;
+        keyboardView = new KeyboardView(CRect(frame), this);
+        setKeyboardView(keyboardView);
+        if (UScheme* scheme = UScheme::getApplicationScheme()) {
+            UColor first, second;
+            if (scheme->findColor("kbUsedKey1", first) && scheme->findColor("kbUsedKey2", second)) {
+                keyboardView->usedKeyColor1 = opaque(first);
+                keyboardView->usedKeyColor2 = opaque(second);
+            }
+        }
+        // Neighbouring coloured keys alternate their colours.
+        keyboardView->mergeUsedRuns = false;
+        keyboardView->invalidate(URect(0, 0, keyboardView->getWidth(), keyboardView->getHeight()));
+        return keyboardView;
+    }
+    if (name == "trackBall") {
+        if (trackBall) return nullptr;
+        const bool selectEdit = values.findValue(kSelectEditTag) && values.findValue(kSelectEditTag)->getValue() != 0;
+        CBitmap* glow = CBitmap::fromName(selectEdit ? "bmTrackBallGlow" : "bmTrackBallGlow2");
+        CBitmap* back = selectEdit ? nullptr : CBitmap::fromName("bmTrackBallRedBack");
+        trackBall = new CSmoothTrackBall(CRect(frame), this, 0, glow, back);
+        if (glow) glow->release();
+        if (back) back->release();
+        return trackBall;
+    }
+    return nullptr;
+}
+
+// --- players
+
+void KorvelEditor::valueChanged(CControl* control) {
+    if (!control || control != trackBall || !sampler) return;
+    const int32 part = sampler->getCurrentPart();
+    // The right edge is the highest bend, not one past it.
+    const int32 bend = std::clamp(int32(16384.0 * trackBall->x), 0, 16383);
+    sampler->getKeyQueue().queuePitchBend(part, bend);
+    sampler->getKeyQueue().queueModulationWheel(part, int32((1.0 - trackBall->y) * 127.0));
+}
+
+void KorvelEditor::playNote(int32 key, int32 velocity, bool on) {
+    if (!sampler) return;
+    const int32 part = sampler->getCurrentPart();
+    if (part >= 0 && part < VstSampler::kPartCount && velocity >= 0)
+        if (VstSamplerVoices* voices = sampler->getVoices())
+            if (const uint8* map = voices->getVelocityMap(part)) velocity = map[std::min(velocity, 127)];
+    sampler->queueNote(part, std::clamp(key, 0, 127), std::clamp(velocity, 1, 127), on);
 }
 
 // --- controller

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "framework/ui/values/UValueContainer.h"
+#include "sampler/editor/vstgui/CControl.h"
 #include "sampler/plugin/VstSamplerEditor.h"
+
+class CSmoothTrackBall;
+class KeyboardView;
+class VsKeyZonesController;
 
 class UMenuItem;
 class VstPath;
@@ -11,7 +16,7 @@ class VstSamplerPatch;
 
 // The sampler's editor: the window inside the host's, the seven pages, the root controller through
 // which the skin finds values and sub-controllers, and the engine's notifications.
-class KorvelEditor : public VstSamplerEditor {
+class KorvelEditor : public VstSamplerEditor, public CControlListener {
     CM_DECLARE_CLASS(KorvelEditor, VstSamplerEditor)
 public:
     enum Page : int32 {
@@ -29,6 +34,8 @@ public:
     // The skin's buttons of the two option dialogs.
     static constexpr int32 kOptionsDialogTag = 500;
     static constexpr int32 kOutputsDialogTag = 502;
+    // Select-edit mode, off while the macro page shows.
+    static constexpr int32 kSelectEditTag = 201;
     // The page names: the page values' names and the skin templates of the pages.
     static const char* getPageName(int32 page);
 
@@ -63,13 +70,31 @@ public:
     int32 getPage() const { return currentPage; }
     int32 getEditorPage() override { return currentPage; }
     void setEditorPage(int32 page) override { setPage(page); }
-    // How often the window's page was built (a page switch that changes nothing builds none).
+    // How often the window's content was built, and how often a page's template went into the
+    // page host (a page switch that changes nothing builds neither).
+    int32 getWindowBuilds() const { return windowBuilds; }
     int32 getPageBuilds() const { return pageBuilds; }
+    // The custom views of the window's content, each null until the skin asks for it.
+    UView* getPageHost() const { return pageHost; }
+    KeyboardView* getKeyboard() const { return keyboardView; }
+    CSmoothTrackBall* getTrackBall() const { return trackBall; }
+    // Defines the skin's platform words and loads the bundle's skin, once per process.
+    bool loadSkin();
+
+    // --- players
+    // The track ball: pitch bend and modulation of the current part.
+    void valueChanged(CControl* control) override;
+    // The on-screen keyboard's notes: type 1 on, 0 off.
+    void playKey(int32 type, int32 key, int32 velocity) override { playNote(key, velocity, type == 1); }
+    // Queues the note for the current part, its velocity through the part's velocity map.
+    void playNote(int32 key, int32 velocity, bool on);
 
     // --- controller
     CmObject* getValue(const char* name) override;
     IController* getController(const char* name) override;
     bool checkCondition(const char* name) override;
+    // The page host, the keyboard and the track ball; null for any other name or a second one.
+    UView* createView(FViewNode* description, UIDescription* skin) override;
     UValueContainer& getEditorValues() { return values; }
     FControllerList& getControllers() { return controllers; }
 
@@ -122,6 +147,10 @@ public:
 protected:
     // The window's content: the page's template built into it.
     void buildPage();
+    // The window owns the views: the editor only forgets them.
+    void forgetViews();
+    // The current page's template into the page host.
+    void fillPageHost();
     // The part of every idle step of the open window that refreshes the status displays.
     virtual void refreshStatus() {}
 
@@ -133,7 +162,16 @@ private:
     FControllerList controllers;
     int32 currentPage = kMacroPage;
     int32 idleCounter = 0;
+    int32 windowBuilds = 0;
     int32 pageBuilds = 0;
+    // The page the window shows, -1 when its content is gone.
+    int32 shownPage = -1;
+    bool selectEditBeforeMacro = false;
+    // The page controllers the editor itself registers.
+    VsKeyZonesController* keyZones = nullptr;
+    UView* pageHost = nullptr;
+    KeyboardView* keyboardView = nullptr;
+    CSmoothTrackBall* trackBall = nullptr;
     int32 learnedController = -1;
     bool busy = false;
 };

@@ -1,5 +1,6 @@
 #include "framework/ui/windows/UChildWindow.h"
 
+#include "framework/ui/application/UHIView.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
 
@@ -21,6 +22,11 @@ void UChildWindow::resizeTo(int32 width, int32 height) {
     frame = URect(0, 0, width, height);
     sizeNativeWindow(width, height);
     updateClientRect();
+    // The child window places its root view itself: it takes the new size too, else a window
+    // that grows draws only what it first had.
+    if (auto* root = static_cast<UHIView*>(getRootView()))
+        if (plat::NativeView* view = root->getView())
+            view->frame = {0, 0, clientRect.getWidth(), clientRect.getHeight()};
 }
 
 void UChildWindow::sizeNativeWindow(int32 width, int32 height) {

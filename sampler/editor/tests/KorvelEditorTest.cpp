@@ -1,6 +1,9 @@
 // The player with its editor as the entry points create it: the editor's window and pages, its
 // conditions, its messages, and what it does to the engine and the user's files.
 
+#include "framework/files/FNPath.h"
+#include "framework/files/FResourceArchive.h"
+#include "framework/files/PZlibEngine.h"
 #include "framework/files/tests/TempFolder.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
@@ -9,7 +12,9 @@
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
 #include "framework/ui/values/UValue.h"
+#include "platform/PlatGraphics.h"
 #include "platform/PlatAlerts.h"
 #include "platform/PlatOpen.h"
 #include "platform/PlatSpecialFolders.h"
@@ -20,6 +25,8 @@
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerEdit.h"
+#include "sampler/editor/views/CTrackBall.h"
+#include "sampler/editor/views/KeyboardView.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/files/VstPath.h"
@@ -235,13 +242,13 @@ TEST_F(EditorFixture, TheWindowOpensOnceInTheHostsWindowAndFollowsThePage) {
     EXPECT_EQ(editor->getWindow(), window);
 
     // The page switch rebuilds the page and takes its size; the page already shown is not rebuilt.
-    const int32 builds = editor->getPageBuilds();
+    const int32 builds = editor->getWindowBuilds();
     editor->setEditorPage(1);
-    EXPECT_EQ(editor->getPageBuilds(), builds + 1);
+    EXPECT_EQ(editor->getWindowBuilds(), builds + 1);
     EXPECT_EQ(window->getHeight(), 580);
     EXPECT_STREQ(editor->getWindowTemplate(), "editor");
     editor->setEditorPage(1);
-    EXPECT_EQ(editor->getPageBuilds(), builds + 1);
+    EXPECT_EQ(editor->getWindowBuilds(), builds + 1);
 
     // A page button posts the switch, which the next dispatch carries out.
     ASSERT_NE(FMessenger::instance, nullptr);
@@ -513,3 +520,180 @@ TEST_F(EditorFixture, EngineNotificationsReachTheObjectPart) {
 }
 
 } // namespace
+
+// The editor with the bundle's skin in the skin builder: its window holds the skin's content.
+class SkinnedEditorFixture : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        PZlibEngine::registerComponent();
+        FResourceArchive::registerFileType();
+        start();
+        ASSERT_TRUE(UIWizard::getInstance()->loadSkinFile(FNPath(SAMPLER_SKIN_ARCHIVE, FPath::kFile)))
+            << UIWizard::getInstance()->getErrorText();
+    }
+    void TearDown() override {
+        if (editor) editor->close();
+        UIWizard::getInstance()->setDescription(nullptr);
+        EditorFixture::TearDown();
+    }
+    ::testing::AssertionResult windowMatchesGolden(const std::string& name) {
+        UWindow* window = editor->getWindow();
+        if (!window) return ::testing::AssertionFailure() << "no window";
+        auto* native = static_cast<plat::WindowRef>(window->getNativeWindow());
+        window->setDrawingSuspended(false);
+        window->invalidateAll();
+        plat::updateWindows();
+        window->update(true);
+        std::vector<uint8> bytes;
+        int32 width = 0, height = 0;
+        plat::readSurfacePixels(plat::windowBackbuffer(native), bytes, width, height);
+        return golden::matchesGolden(name, bytes.data(), width, height, width * 4);
+    }
+    int hostWindow = 0;
+};
+
+TEST_F(SkinnedEditorFixture, ThePagesAreBuiltIntoTheWindowAndOnlyThePageHostFollowsPlainPageSwitches) {
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    UWindow* window = editor->getWindow();
+    // The macro page: its own window content, with keyboard and track ball and no page host.
+    EXPECT_EQ(window->countChildren(), 1);
+    EXPECT_EQ(editor->getPageHost(), nullptr);
+    ASSERT_NE(editor->getKeyboard(), nullptr);
+    ASSERT_NE(editor->getTrackBall(), nullptr);
+    EXPECT_EQ(editor->getKeyboardView(), static_cast<UView*>(editor->getKeyboard()));
+    EXPECT_EQ(editor->getTrackBall()->getFrame(), URect(8, 326, 68, 386));
+    EXPECT_TRUE(windowMatchesGolden("korvel-editor-macro"));
+
+    struct Row {
+        int32 page;
+        int32 windowBuilds, pageBuilds; // added by the switch
+        bool keyboardSurvives;
+        int32 height;
+    };
+    const Row rows[] = {
+        {0, 1, 1, false, 580}, // from the macro page: the whole window
+        {0, 0, 0, true, 580},  // the page shown: nothing
+        {5, 0, 1, true, 580},  // between two plain pages: the page host only
+        {3, 0, 1, true, 580},  {6, 1, 0, false, 400}, {6, 0, 0, true, 400}, {1, 1, 1, false, 580},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.page);
+        const int32 windowBuilds = editor->getWindowBuilds(), pageBuilds = editor->getPageBuilds();
+        // A marked keyboard is the same view after the switch; a new one is unmarked.
+        editor->getKeyboard()->setCurrentKey(42);
+        editor->setEditorPage(row.page);
+        EXPECT_EQ(editor->getWindowBuilds() - windowBuilds, row.windowBuilds);
+        EXPECT_EQ(editor->getPageBuilds() - pageBuilds, row.pageBuilds);
+        ASSERT_NE(editor->getKeyboard(), nullptr);
+        EXPECT_EQ(editor->getKeyboard()->getCurrentKey() == 42, row.keyboardSurvives);
+        EXPECT_EQ(window->getHeight(), row.height);
+        if (row.page == KorvelEditor::kMacroPage) {
+            EXPECT_EQ(editor->getPageHost(), nullptr);
+            continue;
+        }
+        // The page's template sits in the skin's page host.
+        UView* host = editor->getPageHost();
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->getFrame(), URect(0, 36, 800, 472));
+        ASSERT_EQ(host->countChildren(), 1);
+        EXPECT_LE(host->getChild(0)->getFrame().getWidth(), 800);
+    }
+    // Grown from the macro page's height, the window shows the whole page.
+    editor->setEditorPage(KorvelEditor::kMacroPage);
+    editor->setEditorPage(KorvelEditor::kKeyZonesPage);
+    EXPECT_TRUE(windowMatchesGolden("korvel-editor-keyzones"));
+    // Closed, the editor keeps no view of the window it had.
+    editor->close();
+    EXPECT_EQ(editor->getPageHost(), nullptr);
+    EXPECT_EQ(editor->getKeyboard(), nullptr);
+    EXPECT_EQ(editor->getTrackBall(), nullptr);
+    EXPECT_EQ(editor->getKeyboardView(), nullptr);
+}
+
+TEST_F(SkinnedEditorFixture, TheKeyZonePageShowsInTheEditorWindow) {
+    editor->setEditorPage(KorvelEditor::kKeyZonesPage);
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    EXPECT_EQ(editor->getWindow()->getHeight(), 580);
+    EXPECT_TRUE(windowMatchesGolden("korvel-editor-keyzones"));
+}
+
+TEST_F(SkinnedEditorFixture, ASkinWithoutTheCustomViewsOpensWithoutThem) {
+    UIWizard::getInstance()->setDescription(nullptr);
+    ASSERT_TRUE(UIWizard::getInstance()->addDescriptionText(
+        "<skin><template name=\"editor\" size=\"0,0,800,580\"><view name=\"other\" size=\"0,0,10,10\"/></template>"
+        "<template name=\"macroEditor\" size=\"0,0,800,400\"/></skin>"));
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    for (int32 page : {0, 2, 6, 4}) {
+        editor->setEditorPage(page);
+        EXPECT_EQ(editor->getPageHost(), nullptr);
+        EXPECT_EQ(editor->getKeyboard(), nullptr);
+        EXPECT_EQ(editor->getTrackBall(), nullptr);
+        EXPECT_EQ(editor->getWindow()->countChildren(), 1) << page;
+    }
+}
+
+TEST_F(SkinnedEditorFixture, TheTrackBallBendsAndModulatesTheCurrentPart) {
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    CSmoothTrackBall* ball = editor->getTrackBall();
+    ASSERT_NE(ball, nullptr);
+    plugin->setCurrentPart(3);
+    VsKeyQueue& queue = plugin->getKeyQueue();
+    struct Row {
+        double x, y;
+        int32 bend, modulation;
+    };
+    // Fully right is the highest bend (2x - 1 = 1), fully up modulation 127.
+    const Row rows[] = {{1.0, 0.0, 16383, 127}, {0.0, 1.0, 0, 0}, {0.5, 0.5, 8192, 63}, {0.99999, 0.25, 16383, 95}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.x);
+        queue.clear();
+        ball->x = row.x;
+        ball->y = row.y;
+        editor->valueChanged(ball);
+        ASSERT_EQ(queue.getCount(), 2);
+        const VsKeyQueueEvent* bend = queue.peek(0);
+        const VsKeyQueueEvent* modulation = queue.peek(1);
+        EXPECT_EQ(bend->type, 3);
+        EXPECT_EQ(bend->channel, 3);
+        EXPECT_EQ(bend->data2 * 128 + bend->data1, row.bend);
+        EXPECT_EQ(modulation->type, 4);
+        EXPECT_EQ(modulation->data1, row.modulation);
+    }
+    // Another control of the window is not the ball.
+    queue.clear();
+    CSmoothTrackBall other(CRect(0, 0, 10, 10), editor, 0, nullptr, nullptr);
+    editor->valueChanged(&other);
+    EXPECT_EQ(queue.getCount(), 0);
+}
+
+TEST_F(SkinnedEditorFixture, TheKeyboardsNotesAreQueuedForTheCurrentPartWithinTheirRanges) {
+    plugin->setCurrentPart(2);
+    VsKeyQueue& queue = plugin->getKeyQueue();
+    queue.clear();
+    struct Row {
+        int32 type, key, velocity;
+        int32 queuedType, queuedKey, queuedVelocity;
+    };
+    const Row rows[] = {
+        {1, 60, 100, 0, 60, 100},   {0, 60, 100, 1, 60, 100}, {1, -5, 0, 0, 0, 1},
+        {1, 300, 200, 0, 127, 127}, {1, 61, -3, 0, 61, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        queue.clear();
+        editor->playKey(row.type, row.key, row.velocity);
+        ASSERT_EQ(queue.getCount(), 1);
+        const VsKeyQueueEvent* event = queue.peek(0);
+        EXPECT_EQ(event->type, row.queuedType);
+        EXPECT_EQ(event->channel, 2);
+        EXPECT_EQ(event->data1, row.queuedKey);
+        EXPECT_EQ(event->data2, row.queuedVelocity);
+    }
+    // A full queue drops the note.
+    queue.clear();
+    for (int32 i = 0; i < VsKeyQueue::kCapacity + 3; i++)
+        editor->playNote(60, 90, true);
+    EXPECT_EQ(queue.getCount(), VsKeyQueue::kCapacity);
+    queue.clear();
+}
