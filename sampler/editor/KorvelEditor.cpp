@@ -7,7 +7,9 @@
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UWaitCursor.h"
+#include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/values/UMenuValue.h"
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/drawing/UScheme.h"
@@ -28,6 +30,7 @@
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplerXMLParser.h"
 #include "sampler/plugin/KorvelPlayer.h"
+#include "sampler/plugin/VSTPluginInfo.h"
 #include "sampler/plugin/VstSampler.h"
 
 #include <algorithm>
@@ -48,6 +51,37 @@ constexpr const char* kProductName = "KorvelPlayer";
 constexpr int32 kMaxMonoOutputs = 64;
 constexpr int32 kMaxStereoOutputs = 64;
 constexpr int32 kMaxSurroundOutputs = 12;
+
+// The editor's status and display values besides the pages, the menus and the channel rows.
+struct ValueRow {
+    int32 tag;
+    const char* name;
+    enum Kind { kBool, kInt, kIntDef, kFloat, kString } kind;
+    int32 minimum, maximum;
+};
+constexpr ValueRow kValueRows[] = {
+    {KorvelEditor::kAboutTag, "about", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kVoicesTag, "VoicesAllocated", ValueRow::kInt, 0, 1024},
+    {KorvelEditor::kPerformancePeakTag, "PerformancePeak", ValueRow::kFloat, 0, 100},
+    {KorvelEditor::kKeyzoneLockedTag, "KeyzoneLocked", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kDiskStatusTag, "diskStatus", ValueRow::kInt, 0, 4},
+    {KorvelEditor::kFxUsedTag, "FxUsed", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kDiskStatusResetTag, "diskStatusReset", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kProgramNameTag, "currentProgramName", ValueRow::kString, 0, 0},
+    {KorvelEditor::kSampleNameTag, "currentSampleName", ValueRow::kString, 0, 0},
+    {KorvelEditor::kProgramListTag, "programList", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSampleListTag, "sampleList", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSostenutoTag, "sustenutoPedal", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSoftPedalTag, "softPedal", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSustainTag, "sustainPedal", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kLearnTag, "Learn", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kLearningTag, "Learning", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kRelativeEditTag, "RelativeEditMode", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSelectEditTag, "SelectEditMode", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSelectionStatusTag, "SelectionStatus", ValueRow::kInt, 0, 3},
+    {KorvelEditor::kVoicesMaxTag, "VoicesAllocatedMax", ValueRow::kIntDef, 0, 1024},
+    {KorvelEditor::kVoicesMaxResetTag, "VoicesAllocatedMaxReset", ValueRow::kBool, 0, 1},
+};
 
 bool validOutputCounts(int32 mono, int32 stereo, int32 surround) {
     return mono >= 0 && mono <= kMaxMonoOutputs && stereo >= 0 && stereo <= kMaxStereoOutputs && surround >= 0 &&
@@ -86,10 +120,12 @@ KorvelEditor::KorvelEditor(VstSampler* plugIn) : VstSamplerEditor(plugIn), sampl
     // Every idle step of the toolkit reaches the plug-in's idle through the editor's "Idle", with
     // the window open or not.
     if (UController* controller = UController::getController()) controller->addIdleReceiver(this);
+    registerValues();
     for (int32 page = 0; page < kPageCount; page++)
         values.addBoolValue(this, kPageValueTag + page, kPageNames[page]);
-    keyZones = new VsKeyZonesController(this);
-    controllers.addController("keyzones", keyZones);
+    if (UValue* selectEdit = values.findValue(kSelectEditTag))
+        selectEdit->setValue(sampler && sampler->editSelectedZonesOnly ? 1 : 0);
+    selectEditBeforeMacro = sampler && sampler->editSelectedZonesOnly;
     setPage(kMacroPage);
 }
 
@@ -306,6 +342,106 @@ void KorvelEditor::playNote(int32 key, int32 velocity, bool on) {
         if (VstSamplerVoices* voices = sampler->getVoices())
             if (const uint8* map = voices->getVelocityMap(part)) velocity = map[std::min(velocity, 127)];
     sampler->queueNote(part, std::clamp(key, 0, 127), std::clamp(velocity, 1, 127), on);
+}
+
+// --- the editor's own values
+
+bool KorvelEditor::registerValues() {
+    for (const ValueRow& row : kValueRows) {
+        switch (row.kind) {
+        case ValueRow::kBool:
+            values.addBoolValue(this, row.tag, row.name);
+            break;
+        case ValueRow::kInt:
+            values.addIntValue(row.minimum, row.maximum, this, row.tag, row.name);
+            break;
+        case ValueRow::kIntDef:
+            values.addIntDefValue(row.minimum, row.maximum, 0, this, row.tag, row.name);
+            break;
+        case ValueRow::kFloat:
+            values.addFloatValue(float(row.minimum), float(row.maximum), this, row.tag, row.name);
+            break;
+        case ValueRow::kString:
+            values.addStringValue(this, row.tag, row.name);
+            break;
+        }
+    }
+    char name[32];
+    for (int32 channel = 0; channel < VstSampler::kPartCount; channel++) {
+        std::snprintf(name, sizeof name, "midiActivity%d", int(channel + 1));
+        values.addBoolValue(this, kMidiActivityTag + channel, name);
+        std::snprintf(name, sizeof name, "midiSelected%d", int(channel + 1));
+        values.addBoolValue(this, kMidiSelectedTag + channel, name);
+    }
+    auto* outputs = new UMenu;
+    buildOutputMenu(outputs, 0, 0, nullptr);
+    auto* output = new UMenuValue(outputs, true);
+    outputs->release();
+    output->updateRange();
+    output->setValue(0);
+    values.addValue(output, this, kSampleOutputTag, "sampleOutput");
+    for (const auto& [tag, valueName] :
+         {std::pair{kCategoryTag, "progCategory"}, {kSubCategoryTag, "progSubCategory"}}) {
+        auto* menuValue = new UMenuValue(nullptr, true);
+        menuValue->setValue(0);
+        values.addValue(menuValue, this, tag, valueName);
+    }
+    keyZones = new VsKeyZonesController(this);
+    controllers.addController("keyzones", keyZones);
+    return true;
+}
+
+bool KorvelEditor::buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmObject* target) {
+    if (!menu || !sampler) return false;
+    const int32 t = firstTag;
+    if (mode == 1) {
+        menu->addCommand("Program", t - 1, target);
+        menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+    } else if (mode == 0) {
+        for (int32 insert = 0; insert < 4; insert++) {
+            char title[16];
+            std::snprintf(title, sizeof title, "Ins.%d FX", int(insert + 1));
+            menu->addCommand(title, t - 1 - 2 * insert, target);
+        }
+        menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+        menu->addCommand("Prog. FX", t - 9, target);
+        menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+    }
+    const int32 stereo = sampler->getOutputCount(2), mono = sampler->getOutputCount(1),
+                surround = sampler->getOutputCount(6);
+    VSTPluginInfo& info = VSTPluginInfo::getGlobal();
+    std::string name;
+    char title[UMenuItem::kMaxTitleLength + 1];
+    for (int32 i = 0; i < stereo; i++) {
+        if (!info.getOutputName(1, i, name)) name = "Stereo " + std::to_string(i + 1);
+        menu->addCommand(name.c_str(), t + 2 * i, target);
+    }
+    if (stereo > 0 && mono > 0) menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+    for (int32 i = 0; i < mono; i++) {
+        if (!info.getOutputName(0, i, name)) name = "Mono " + std::to_string(i + 1);
+        menu->addCommand(name.c_str(), t + 2 * stereo + i, target);
+    }
+    if (stereo + mono > 0 && surround > 0) menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+    for (int32 i = 0; i < surround; i++) {
+        const int32 s = t + 2 * stereo + mono + 6 * i;
+        const bool one = surround == 1;
+        if (!info.getOutputName(2, i, name)) name = one ? "5.1" : "5.1 " + std::to_string(i + 1);
+        auto* sub = new UMenu(name.c_str());
+        sub->addCommand(name.c_str(), s, target);
+        const struct {
+            const char* part;
+            int32 offset;
+        } parts[] = {{"C", 2}, {"LFE", 3}, {"LsRs", 4}};
+        for (const auto& part : parts) {
+            if (one)
+                std::snprintf(title, sizeof title, "5.1 %s", part.part);
+            else
+                std::snprintf(title, sizeof title, "5.1 %s%d", part.part, int(i + 1));
+            sub->addCommand(title, s + part.offset, target);
+        }
+        if (!menu->addItem(sub)) sub->release();
+    }
+    return true;
 }
 
 // --- controller

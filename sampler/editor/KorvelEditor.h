@@ -8,6 +8,7 @@ class CSmoothTrackBall;
 class KeyboardView;
 class VsKeyZonesController;
 
+class UMenu;
 class UMenuItem;
 class VstPath;
 class VstSample;
@@ -88,6 +89,40 @@ public:
     void playKey(int32 type, int32 key, int32 velocity) override { playNote(key, velocity, type == 1); }
     // Queues the note for the current part, its velocity through the part's velocity map.
     void playNote(int32 key, int32 velocity, bool on);
+
+    // --- the editor's own values
+    enum ValueTag : int32 {
+        kRelativeEditTag = 200,
+        kSelectionStatusTag = 202,
+        kLearnTag = 203,
+        kLearningTag = 204,
+        kFxUsedTag = 205,
+        kDiskStatusResetTag = 206,
+        kMidiActivityTag = 207, // + channel 0..15
+        kDiskStatusTag = 223,
+        kMidiSelectedTag = 224, // + channel 0..15
+        kVoicesTag = 240,
+        kVoicesMaxTag = 241,
+        kVoicesMaxResetTag = 242,
+        kPerformancePeakTag = 243,
+        kKeyzoneLockedTag = 244,
+        kProgramNameTag = 245,
+        kSampleNameTag = 246,
+        kProgramListTag = 247,
+        kSampleListTag = 248,
+        kSampleOutputTag = 249,
+        kCategoryTag = 250,
+        kSubCategoryTag = 251,
+        kSostenutoTag = 252,
+        kSoftPedalTag = 253,
+        kSustainTag = 254,
+        kAboutTag = 255
+    };
+    // The status and display values, the menus of the output and category values with them.
+    bool registerValues();
+    // The output choices from the first tag on, counted in mono channels (mode 0 with the insert and
+    // program effects below it, mode 1 with the program's); false without menu or plug-in.
+    bool buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmObject* target);
 
     // --- controller
     CmObject* getValue(const char* name) override;

@@ -13,6 +13,8 @@
 #include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
+#include "framework/ui/menus/UMenu.h"
+#include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/values/UValue.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatAlerts.h"
@@ -696,4 +698,94 @@ TEST_F(SkinnedEditorFixture, TheKeyboardsNotesAreQueuedForTheCurrentPartWithinTh
         editor->playNote(60, 90, true);
     EXPECT_EQ(queue.getCount(), VsKeyQueue::kCapacity);
     queue.clear();
+}
+
+namespace {
+// The leaf tags of a menu in order, sub-menus included, separators left out.
+void collectTags(UMenu* menu, std::vector<int32>& tags) {
+    for (int32 i = 0; i < menu->countItems(); i++) {
+        UMenuItem* item = menu->getItem(i);
+        if (item->isSeparator()) continue;
+        if (UMenu* sub = item->getSubMenu())
+            collectTags(sub, tags);
+        else
+            tags.push_back(item->getTag());
+    }
+}
+} // namespace
+
+TEST_F(EditorFixture, TheOutputMenuCountsItsChoicesInMonoChannels) {
+    start();
+    plugin->setOutputCounts(3, 2, 2);
+    struct Row {
+        int32 mode, firstTag;
+        std::vector<int32> tags;
+    };
+    const Row rows[] = {
+        {2, 0, {0, 2, 4, 5, 6, 7, 9, 10, 11, 13, 15, 16, 17}},
+        {0, 0, {-1, -3, -5, -7, -9, 0, 2, 4, 5, 6, 7, 9, 10, 11, 13, 15, 16, 17}},
+        {1, 10, {9, 10, 12, 14, 15, 16, 17, 19, 20, 21, 23, 25, 26, 27}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        auto* menu = new UMenu;
+        ASSERT_TRUE(editor->buildOutputMenu(menu, row.mode, row.firstTag, nullptr));
+        std::vector<int32> tags;
+        collectTags(menu, tags);
+        EXPECT_EQ(tags, row.tags);
+        menu->release();
+    }
+    EXPECT_FALSE(editor->buildOutputMenu(nullptr, 0, 0, nullptr));
+}
+
+TEST_F(EditorFixture, TheEditorsValuesAnswerByNameWithTheirTags) {
+    start();
+    const struct {
+        const char* name;
+        int32 tag;
+    } rows[] = {{"RelativeEditMode", 200},
+                {"SelectEditMode", 201},
+                {"SelectionStatus", 202},
+                {"Learn", 203},
+                {"Learning", 204},
+                {"FxUsed", 205},
+                {"diskStatusReset", 206},
+                {"midiActivity1", 207},
+                {"midiActivity16", 222},
+                {"diskStatus", 223},
+                {"midiSelected1", 224},
+                {"midiSelected16", 239},
+                {"VoicesAllocated", 240},
+                {"VoicesAllocatedMax", 241},
+                {"VoicesAllocatedMaxReset", 242},
+                {"PerformancePeak", 243},
+                {"KeyzoneLocked", 244},
+                {"currentProgramName", 245},
+                {"currentSampleName", 246},
+                {"programList", 247},
+                {"sampleList", 248},
+                {"sampleOutput", 249},
+                {"progCategory", 250},
+                {"progSubCategory", 251},
+                {"sustenutoPedal", 252},
+                {"softPedal", 253},
+                {"sustainPedal", 254},
+                {"about", 255},
+                {"globalEditor", 100},
+                {"macroEditor", 106}};
+    for (const auto& row : rows) {
+        auto* value = dynamic_cast<UValue*>(editor->getValue(row.name));
+        ASSERT_NE(value, nullptr) << row.name;
+        EXPECT_EQ(value->getTag(), row.tag) << row.name;
+    }
+    // 7 pages, 21 status values, 32 channel lights and 3 menus.
+    EXPECT_EQ(editor->getEditorValues().getCount(), 63);
+    for (const char* name : {"", "midiActivity0", "midiActivity17", "param", "about "})
+        EXPECT_EQ(editor->getValue(name), nullptr) << name;
+    EXPECT_EQ(editor->getValue(nullptr), nullptr);
+    EXPECT_EQ(editor->getValue(std::string(1000, 'a').c_str()), nullptr);
+    // The select-edit mode starts as the plug-in's.
+    EXPECT_EQ(static_cast<UValue*>(editor->getValue("SelectEditMode"))->getValue(),
+              plugin->editSelectedZonesOnly ? 1 : 0);
+    EXPECT_NE(editor->getController("keyzones"), nullptr);
 }
