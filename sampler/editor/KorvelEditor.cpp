@@ -10,6 +10,7 @@
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/values/UMenuValue.h"
+#include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/drawing/UScheme.h"
@@ -126,7 +127,14 @@ KorvelEditor::KorvelEditor(VstSampler* plugIn) : VstSamplerEditor(plugIn), sampl
     if (UValue* selectEdit = values.findValue(kSelectEditTag))
         selectEdit->setValue(sampler && sampler->editSelectedZonesOnly ? 1 : 0);
     selectEditBeforeMacro = sampler && sampler->editSelectedZonesOnly;
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {
+        int32 range = 1;
+        if (defaults->getInt("General", "Show Samples Range on Keyboard", range)) showSampleRange = range > 0;
+    }
     setPage(kMacroPage);
+    samplerChanged(kCurrentProgramChanged);
+    samplerChanged(kCurrentZoneChanged);
+    refreshPartSelection();
 }
 
 KorvelEditor::~KorvelEditor() {
@@ -482,6 +490,68 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
         auto* select = new FMessage("setEditor");
         select->setInt("select", tag - kPageValueTag);
         FMessenger::instance->post(this, select);
+        return;
+    }
+    const int32 v = int32(value->getValue());
+    if (tag >= kMidiActivityTag && tag < kMidiActivityTag + VstSampler::kPartCount) {
+        if (sampler) sampler->setCurrentPart(tag - kMidiActivityTag);
+        return;
+    }
+    if (tag >= kMidiSelectedTag && tag < kMidiSelectedTag + VstSampler::kPartCount) {
+        // A channel button is never switched off by a click.
+        if (v == 0) {
+            value->setValue(1);
+            return;
+        }
+        const int32 channel = tag - kMidiSelectedTag;
+        VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+        for (int32 part = 0; voices && part < VstSampler::kPartCount; part++)
+            if (voices->getPartSettings(part).midiChannel == channel) {
+                sampler->setCurrentPart(part);
+                return;
+            }
+        value->setValue(0);
+        return;
+    }
+    switch (tag) {
+    case kRelativeEditTag:
+        if (sampler) sampler->relativeEditEnabled = v > 0;
+        break;
+    case kSelectEditTag:
+        if (sampler) sampler->editSelectedZonesOnly = v > 0;
+        if (trackBall) {
+            CBitmap* glow = CBitmap::fromName(v < 1 ? "bmTrackBallGlow2" : "bmTrackBallGlow");
+            CBitmap* back = v < 1 ? CBitmap::fromName("bmTrackBallRedBack") : nullptr;
+            trackBall->setHandleBitmap(glow);
+            trackBall->setBackground(back);
+            if (glow) glow->release();
+            if (back) back->release();
+        }
+        break;
+    case kFxUsedTag:
+        if (v != 0 && sampler) {
+            sampler->updatePartEffectsState();
+            sampler->updateSendEffectsState();
+        }
+        break;
+    case kDiskStatusResetTag:
+        if (v != 0) value->setValue(0);
+        break;
+    case kVoicesMaxResetTag:
+        if (UValue* maximum = values.findValue(kVoicesMaxTag)) maximum->setValue(0);
+        break;
+    case kSostenutoTag:
+    case kSoftPedalTag:
+    case kSustainTag:
+        if (sampler)
+            sampler->requestPedal(sampler->getCurrentPart(),
+                                  tag == kSostenutoTag   ? 1
+                                  : tag == kSoftPedalTag ? 2
+                                                         : 0,
+                                  v > 0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -523,15 +593,116 @@ int32 KorvelEditor::menuItemSelected(UMenuItem* item) {
 
 void KorvelEditor::samplerChanged(int32 what) {
     switch (what) {
-    case kCurrentZoneChanged:
+    case kCurrentZoneChanged: {
         if (sampler && sampler->programChunkLoad) return;
+        VstSample* zone = sampler ? sampler->getCurrentSample() : nullptr;
+        if (auto* name = dynamic_cast<UStringValue*>(values.findValue(kSampleNameTag))) {
+            char text[VstSampleParameters::kNameSize + 1] = {};
+            if (zone) zone->getName(text);
+            name->setText(zone ? text : "No Sample");
+        }
+        if (UValue* output = values.findValue(kSampleOutputTag)) output->setEnabled(zone != nullptr);
+        refreshZoneDisplay(false);
+        break;
+    }
+    case kCurrentProgramChanged: {
+        VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
+        if (auto* name = dynamic_cast<UStringValue*>(values.findValue(kProgramNameTag)))
+            name->setText(program ? program->getName() : "No Program");
+        refreshZoneDisplay(true);
+        refreshZoneDisplay(false);
+        break;
+    }
+    case kCurrentPartChanged:
+        refreshPartSelection();
         break;
     case kZoneDisplayChanged:
+        refreshZoneDisplay(true);
         return;
+    case kKeyDisplayCleared:
+        if (keyboardView) keyboardView->releaseAllKeys();
+        break;
     default:
         break;
     }
     changed(what);
+}
+
+void KorvelEditor::refreshPartSelection() {
+    VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+    const int32 channel = voices ? voices->getPartSettings(sampler->getCurrentPart()).midiChannel : -1;
+    for (int32 c = 0; c < VstSampler::kPartCount; c++)
+        if (UValue* light = values.findValue(kMidiSelectedTag + c)) light->setValue(c == channel ? 1 : 0);
+}
+
+void KorvelEditor::refreshZoneDisplay(bool marks) {
+    if (!keyboardView) return;
+    VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
+    if (marks) {
+        keyboardView->clearKeyMarks();
+        return;
+    }
+    if (showSampleRange) {
+        keyboardView->clearUsedKeys();
+        const int32 count = program ? program->getTotalZoneCount() : 0;
+        bool used[128] = {};
+        for (int32 i = 0; i < count; i++) {
+            int32 index = i;
+            if (VstSample* zone = program->getZoneInTree(&index))
+                for (int32 key = std::max(zone->keyLow, 0); key <= std::min(zone->keyHigh, 127); key++)
+                    used[key] = true;
+        }
+        for (int32 key = 0; key < 128; key++)
+            if (used[key]) keyboardView->setUsedKey(key, 1);
+    }
+    keyboardView->releaseAllKeys();
+}
+
+void KorvelEditor::setShowSampleRange(bool state) {
+    showSampleRange = state;
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal())
+        defaults->setInt("General", "Show Samples Range on Keyboard", state ? 1 : 0);
+    if (keyboardView) keyboardView->clearUsedKeys();
+    refreshZoneDisplay(false);
+}
+
+void KorvelEditor::showKey(int32 channel, int32 key, int32 velocity, bool down) {
+    if (getWindow() && keyboardView && sampler && channel == sampler->getCurrentPart())
+        keyboardView->setKeyPressed(key, down);
+}
+
+void KorvelEditor::keyPlayed(int32 channel, int32 key, int32 velocity, bool down) {
+    if (!sampler || channel != sampler->getCurrentPart()) return;
+    lastNoteChannel = channel;
+    lastNoteKey = key;
+    lastNoteVelocity = velocity;
+    if (getWindow() && keyboardView) keyboardView->setKeyPressed(key, down);
+}
+
+void KorvelEditor::setTrackballX(int32 channel, double value) {
+    if (!trackBall || !sampler || channel != sampler->getCurrentPart()) return;
+    trackBall->x = std::clamp(value, 0.0, 1.0);
+    trackBall->setDirty(true);
+}
+
+void KorvelEditor::setTrackballY(int32 channel, double value) {
+    if (!trackBall || !sampler || channel != sampler->getCurrentPart()) return;
+    trackBall->y = 1.0 - std::clamp(value, 0.0, 1.0);
+    trackBall->setDirty(true);
+}
+
+void KorvelEditor::controllerStateChanged(int32 channel, int32 kind, int32 value) {
+    if (!sampler || channel != sampler->getCurrentPart()) return;
+    const int32 tag = kind == 1 ? kSostenutoTag : kind == 2 ? kSoftPedalTag : kSustainTag;
+    if (UValue* pedal = values.findValue(tag)) pedal->setValue(value);
+}
+
+void KorvelEditor::clearKeys() {
+    if (getWindow() && keyboardView) keyboardView->releaseAllKeys();
+}
+
+int32 KorvelEditor::getSelectedKey() {
+    return keyboardView ? keyboardView->getCurrentKey() : -1;
 }
 
 void KorvelEditor::setKeyZoneZoom(const KeyZoneZoom& zoom) {

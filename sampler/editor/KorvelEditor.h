@@ -118,6 +118,12 @@ public:
         kSustainTag = 254,
         kAboutTag = 255
     };
+    // The keyboard's trigger-key marks (marks) or the keys the current program's zones cover.
+    void refreshZoneDisplay(bool marks);
+    void setShowSampleRange(bool state);
+    bool getShowSampleRange() const { return showSampleRange; }
+    // The channel buttons: the current part's MIDI channel lit.
+    void refreshPartSelection();
     // The status and display values, the menus of the output and category values with them.
     bool registerValues();
     // The output choices from the first tag on, counted in mono channels (mode 0 with the insert and
@@ -141,6 +147,18 @@ public:
     int32 menuItemSelected(UMenuItem* item);
 
     // --- the engine's notifications
+    // Each of these concerns only the current part's channel.
+    void showKey(int32 channel, int32 key, int32 velocity, bool down) override;
+    void keyPlayed(int32 channel, int32 key, int32 velocity, bool down) override;
+    // value 0..1: the ball's x follows the bend as the ball sends it, y the modulation.
+    void setTrackballX(int32 channel, double value) override;
+    void setTrackballY(int32 channel, double value) override;
+    // The pedal lights: kind 1 sostenuto, 2 soft, any other sustain.
+    void controllerStateChanged(int32 channel, int32 kind, int32 value) override;
+    void clearKeys() override;
+    int32 getSelectedKey() override;
+    // The last note of the current part's channel: channel, key, velocity (-1 when none).
+    int32 getLastNoteKey() const { return lastNoteKey; }
     void samplerChanged(int32 what) override;
     void parameterChanged(int32 index, float value) override;
     bool setBusy(bool busy) override;
@@ -202,6 +220,8 @@ private:
     // The page the window shows, -1 when its content is gone.
     int32 shownPage = -1;
     bool selectEditBeforeMacro = false;
+    bool showSampleRange = true;
+    int32 lastNoteChannel = -1, lastNoteKey = -1, lastNoteVelocity = -1;
     // The page controllers the editor itself registers.
     VsKeyZonesController* keyZones = nullptr;
     UView* pageHost = nullptr;

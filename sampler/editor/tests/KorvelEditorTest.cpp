@@ -662,6 +662,13 @@ TEST_F(SkinnedEditorFixture, TheTrackBallBendsAndModulatesTheCurrentPart) {
         EXPECT_EQ(modulation->type, 4);
         EXPECT_EQ(modulation->data1, row.modulation);
     }
+    // The engine's bend and modulation of the current part move the ball as the ball sends them.
+    editor->setTrackballX(3, 1.0);
+    editor->setTrackballY(3, 1.0);
+    EXPECT_DOUBLE_EQ(ball->x, 1.0);
+    EXPECT_DOUBLE_EQ(ball->y, 0.0);
+    editor->setTrackballX(4, 0.0);
+    EXPECT_DOUBLE_EQ(ball->x, 1.0);
     // Another control of the window is not the ball.
     queue.clear();
     CSmoothTrackBall other(CRect(0, 0, 10, 10), editor, 0, nullptr, nullptr);
@@ -788,4 +795,62 @@ TEST_F(EditorFixture, TheEditorsValuesAnswerByNameWithTheirTags) {
     EXPECT_EQ(static_cast<UValue*>(editor->getValue("SelectEditMode"))->getValue(),
               plugin->editSelectedZonesOnly ? 1 : 0);
     EXPECT_NE(editor->getController("keyzones"), nullptr);
+}
+
+TEST_F(EditorFixture, EngineCodesRefreshTheNameValuesAndTheChannelButtons) {
+    start();
+    auto text = [&](const char* name) {
+        FTypes::String out;
+        static_cast<UValue*>(editor->getValue(name))->toString(out);
+        return std::string(out.str() ? out.str() : "");
+    };
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    program->setName("Strings");
+    editor->samplerChanged(1001);
+    EXPECT_EQ(text("currentProgramName"), "Strings");
+    plugin->setCurrentSample(nullptr);
+    editor->samplerChanged(1000);
+    EXPECT_EQ(text("currentSampleName"), "No Sample");
+    VstSample* zone = addZone(program);
+    zone->setName("Cello C3");
+    plugin->setCurrentSample(zone);
+    editor->samplerChanged(1000);
+    EXPECT_EQ(text("currentSampleName"), "Cello C3");
+    // A chunk being read leaves the zone's display alone.
+    plugin->programChunkLoad = true;
+    plugin->setCurrentSample(nullptr);
+    editor->samplerChanged(1000);
+    plugin->programChunkLoad = false;
+    EXPECT_EQ(text("currentSampleName"), "Cello C3");
+
+    // The current part's channel is lit; a lit button stays lit when clicked, another selects
+    // the part on its channel.
+    auto lit = [&](int32 channel) {
+        return static_cast<UValue*>(editor->getValue(("midiSelected" + std::to_string(channel + 1)).c_str()))
+            ->getValue();
+    };
+    plugin->setCurrentPart(2);
+    editor->samplerChanged(1002);
+    for (int32 c = 0; c < 16; c++)
+        EXPECT_EQ(lit(c), c == 2 ? 1 : 0) << c;
+    static_cast<UValue*>(editor->getValue("midiSelected3"))->setAndNotify(0);
+    EXPECT_EQ(lit(2), 1);
+    static_cast<UValue*>(editor->getValue("midiSelected6"))->setAndNotify(1);
+    EXPECT_EQ(plugin->getCurrentPart(), 5);
+
+    // The pedals of the current part's channel light their values; another channel's do not.
+    const struct {
+        int32 channel, kind, value;
+        const char* name;
+        int32 shown;
+    } pedals[] = {{5, 1, 1, "sustenutoPedal", 1},
+                  {5, 2, 1, "softPedal", 1},
+                  {5, 0, 1, "sustainPedal", 1},
+                  {4, 0, 0, "sustainPedal", 1},
+                  {5, 0, 0, "sustainPedal", 0}};
+    for (const auto& row : pedals) {
+        editor->controllerStateChanged(row.channel, row.kind, row.value);
+        EXPECT_EQ(static_cast<UValue*>(editor->getValue(row.name))->getValue(), row.shown) << row.name;
+    }
 }
