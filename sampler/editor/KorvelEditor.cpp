@@ -185,6 +185,8 @@ const char* KorvelEditor::getWindowTemplate() const {
 
 bool KorvelEditor::open(UHostWindow* parent) {
     if (getWindow()) return false;
+    // Once per process; a skin that does not load is told once and the window opens empty.
+    loadSkin();
     URect rect;
     getRect(rect);
     auto* window = new KorvelChildWindow(parent, rect, this, getWindowStyle());

@@ -854,3 +854,33 @@ TEST_F(EditorFixture, EngineCodesRefreshTheNameValuesAndTheChannelButtons) {
         EXPECT_EQ(static_cast<UValue*>(editor->getValue(row.name))->getValue(), row.shown) << row.name;
     }
 }
+
+TEST_F(EditorFixture, TheBundlesSkinLoadsWithItsPlatformWordsWhenTheEditorOpens) {
+    std::filesystem::create_directories(at("KorvelPlayer.vst/Contents/Resources"));
+    std::filesystem::copy_file(SAMPLER_SKIN_ARCHIVE, at("KorvelPlayer.vst/Contents/Resources/skin.mrf"));
+    PZlibEngine::registerComponent();
+    FResourceArchive::registerFileType();
+    start();
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    UIWizard* wizard = UIWizard::getInstance();
+    EXPECT_TRUE(wizard->isDefined("MacOS"));
+    EXPECT_FALSE(wizard->isDefined("AudioUnit"));
+    EXPECT_NE(wizard->getDescription().findTemplate("macroEditor"), nullptr);
+    EXPECT_NE(editor->getTrackBall(), nullptr);
+    EXPECT_TRUE(UAlert::getShownMessages().empty());
+    editor->close();
+}
+
+TEST_F(EditorFixture, WithoutASkinTheWindowOpensEmptyAndSaysWhyOnce) {
+    start();
+    int hostWindow = 0;
+    for (int round = 0; round < 2; round++) {
+        ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+        EXPECT_EQ(editor->getWindow()->countChildren(), 0);
+        EXPECT_EQ(editor->getKeyboard(), nullptr);
+        editor->close();
+    }
+    ASSERT_EQ(UAlert::getShownMessages().size(), 1u);
+    EXPECT_NE(UAlert::getShownMessages()[0].find("skin.mrf"), std::string::npos) << UAlert::getShownMessages()[0];
+}
