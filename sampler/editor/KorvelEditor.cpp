@@ -18,6 +18,7 @@
 #include "framework/ui/skin/UIWizard.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/PluginModule.h"
+#include "sampler/editor/VstSamplerParameter.h"
 #include "sampler/editor/views/CTrackBall.h"
 #include "sampler/editor/views/KeyboardView.h"
 #include "sampler/editor/vstgui/CBitmap.h"
@@ -221,6 +222,8 @@ void KorvelEditor::close() {
     if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
     VSTPluginEditor::close();
     forgetViews();
+    // The parameter values go with the window; the next one makes them again.
+    parameterValues.removeAll();
 }
 
 bool KorvelEditor::loadSkin() {
@@ -462,7 +465,33 @@ IController* KorvelEditor::findRegistered(const char* name) {
 
 CmObject* KorvelEditor::getValue(const char* name) {
     if (!name || !*name) return nullptr;
-    return values.getValue(name);
+    if (UValue* own = values.getValue(name)) return own;
+    constexpr const char kPrefix[] = "param:";
+    constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+    if (std::strncmp(name, kPrefix, kPrefixLength) != 0 || !name[kPrefixLength] || !sampler) return nullptr;
+    const char* wanted = name + kPrefixLength;
+    if (UValue* made = parameterValues.getValue(wanted)) return made;
+    // Parameter names are at most 100 characters; a longer one names none.
+    if (std::strlen(wanted) > 100) return nullptr;
+    char parameter[128];
+    for (int32 index = 0; index < VstSampler::kParameterCount; index++) {
+        parameter[0] = 0;
+        sampler->getParameterName(index, parameter);
+        parameter[100] = 0;
+        if (std::strcmp(parameter, wanted) == 0) return getParameterValue(index);
+    }
+    return nullptr;
+}
+
+CmObject* KorvelEditor::getParameterValue(int32 index) {
+    if (!sampler || index < 0 || index >= VstSampler::kParameterCount) return nullptr;
+    if (UValue* existing = parameterValues.findValue(index)) return existing;
+    char name[128] = {};
+    sampler->getParameterName(index, name);
+    name[100] = 0;
+    UValue* value =
+        index >= 160 && index <= 171 ? new VstAmountParameter(sampler, index) : new VstSamplerParameter(sampler, index);
+    return parameterValues.addValue(value, nullptr, index, name);
 }
 
 IController* KorvelEditor::getController(const char* name) {

@@ -130,6 +130,11 @@ public:
     // program effects below it, mode 1 with the program's); false without menu or plug-in.
     bool buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmObject* target);
 
+    // --- parameter values
+    // The value of that parameter, made on first use; null outside the plug-in's parameters.
+    CmObject* getParameterValue(int32 index);
+    UValueContainer& getParameterValues() { return parameterValues; }
+
     // --- controller
     CmObject* getValue(const char* name) override;
     IController* getController(const char* name) override;
@@ -212,6 +217,7 @@ private:
 
     VstSampler* sampler = nullptr;
     UValueContainer values;
+    UValueContainer parameterValues;
     FControllerList controllers;
     int32 currentPage = kMacroPage;
     int32 idleCounter = 0;

@@ -27,6 +27,8 @@
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerEdit.h"
+#include "sampler/editor/VstSamplerParameter.h"
+#include "sampler/plugin/VstSamplerClipboard.h"
 #include "sampler/editor/views/CTrackBall.h"
 #include "sampler/editor/views/KeyboardView.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -58,8 +60,10 @@ struct EditHost {
     static inline VstIntPtr vendorVersion = 0;
     static inline std::vector<std::string> editedTexts;
     static inline int displayUpdates = 0;
+    // Gestures and automation: 'b' begin, 'a' automate, 'e' end, with the index.
+    static inline std::vector<std::pair<char, int>> gestures;
 
-    static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+    static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void* ptr, float) {
         switch (opcode) {
         case audioMasterVersion:
             return 2400;
@@ -69,6 +73,15 @@ struct EditHost {
             return 1;
         case audioMasterGetVendorVersion:
             return vendorVersion;
+        case audioMasterBeginEdit:
+            gestures.emplace_back('b', index);
+            return 1;
+        case audioMasterEndEdit:
+            gestures.emplace_back('e', index);
+            return 1;
+        case audioMasterAutomate:
+            gestures.emplace_back('a', index);
+            return 1;
         case audioMasterUpdateDisplay:
             displayUpdates++;
             return 1;
@@ -98,6 +111,7 @@ protected:
         EditHost::vendorVersion = 0;
         EditHost::editedTexts.clear();
         EditHost::displayUpdates = 0;
+        EditHost::gestures.clear();
         plat::clearAlertAnswers();
         plat::clearShownAlerts();
         UAlert::clearShownMessages();
@@ -883,4 +897,66 @@ TEST_F(EditorFixture, WithoutASkinTheWindowOpensEmptyAndSaysWhyOnce) {
     }
     ASSERT_EQ(UAlert::getShownMessages().size(), 1u);
     EXPECT_NE(UAlert::getShownMessages()[0].find("skin.mrf"), std::string::npos) << UAlert::getShownMessages()[0];
+}
+
+TEST_F(EditorFixture, ParamNamesMakeOneValuePerParameterOfTheZoneBeingEdited) {
+    start();
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    VstSample* zone = addZone(program);
+    plugin->setCurrentSample(zone);
+    char cutoffName[128] = {};
+    plugin->getParameterName(128 + 10, cutoffName);
+    ASSERT_NE(cutoffName[0], 0);
+    const std::string cutoff = std::string("param:") + cutoffName;
+    CmObject* value = editor->getValue(cutoff.c_str());
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value->getClassName(), "VstSamplerParameter");
+    EXPECT_EQ(editor->getValue(cutoff.c_str()), value);
+    EXPECT_EQ(static_cast<UValue*>(value)->getTag(), 138);
+    for (const std::string& name : {std::string("param") + cutoffName, std::string("param:"),
+                                    std::string("param:no such parameter"), "param:" + std::string(1000, 'x')})
+        EXPECT_EQ(editor->getValue(name.c_str()), nullptr) << name.substr(0, 40);
+    EXPECT_EQ(editor->getParameterValues().getCount(), 1);
+
+    // A wheel step of a 32768-step parameter is 327 steps and one gesture the host sees, under
+    // the index the plug-in gives the edited part's parameter.
+    auto* volume = static_cast<UValue*>(editor->getParameterValue(128));
+    ASSERT_NE(volume, nullptr);
+    volume->setValue(16384);
+    EditHost::gestures.clear();
+    volume->increment();
+    EXPECT_EQ(volume->getValue(), 16384 + 327);
+    EXPECT_NEAR(plugin->getSampleParameter(0), (16384 + 327) / 32768.0, 1e-4);
+    EXPECT_EQ(EditHost::gestures, (std::vector<std::pair<char, int>>{{'b', 128}, {'a', 128}, {'e', 128}}));
+
+    // Typing the low key keeps one undo copy of the program first.
+    VstSamplerClipboard* clipboard = plugin->getClipboard();
+    ASSERT_NE(clipboard, nullptr);
+    EXPECT_EQ(clipboard->getUndoProgramNumber(), -1);
+    static_cast<UValue*>(editor->getParameterValue(204))->fromString("40");
+    EXPECT_NE(clipboard->getUndoProgramNumber(), -1);
+
+    // Modulation amounts in semitones.
+    auto* amount = dynamic_cast<VstAmountParameter*>(editor->getParameterValue(160));
+    ASSERT_NE(amount, nullptr);
+    amount->setShowsSemitones(true);
+    const struct {
+        const char* typed;
+        float normalized;
+        const char* shown;
+    } rows[] = {
+        {"7", 19.0f / 24.0f, "7.0"}, {"20", 1.0f, "12.0"}, {"abc", 0.5f, "0.0"}, {"-3.5", 8.5f / 24.0f, "-3.5"}};
+    for (const auto& row : rows) {
+        amount->fromString(row.typed);
+        EXPECT_NEAR(plugin->getSampleParameter(32), row.normalized, 1e-5) << row.typed;
+        FTypes::String shown;
+        amount->toString(shown);
+        EXPECT_STREQ(shown.str(), row.shown) << row.typed;
+    }
+    // Parameter numbers past the zone's are no parameter; the values go with the window.
+    EXPECT_EQ(editor->getParameterValue(VstSampler::kParameterCount), nullptr);
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    editor->close();
+    EXPECT_EQ(editor->getParameterValues().getCount(), 0);
 }
