@@ -136,6 +136,7 @@ KorvelEditor::KorvelEditor(VstSampler* plugIn) : VstSamplerEditor(plugIn), sampl
     samplerChanged(kCurrentProgramChanged);
     samplerChanged(kCurrentZoneChanged);
     refreshPartSelection();
+    refreshSelectionStatus();
 }
 
 KorvelEditor::~KorvelEditor() {
@@ -550,6 +551,7 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
         break;
     case kSelectEditTag:
         if (sampler) sampler->editSelectedZonesOnly = v > 0;
+        refreshSelectionStatus();
         if (trackBall) {
             CBitmap* glow = CBitmap::fromName(v < 1 ? "bmTrackBallGlow2" : "bmTrackBallGlow");
             CBitmap* back = v < 1 ? CBitmap::fromName("bmTrackBallRedBack") : nullptr;
@@ -568,6 +570,21 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
     case kDiskStatusResetTag:
         if (v != 0) value->setValue(0);
         break;
+    case kProgramNameTag:
+    case kSampleNameTag: {
+        FTypes::String text;
+        value->toString(text);
+        VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
+        VstSample* zone = sampler ? sampler->getCurrentSample() : nullptr;
+        if (tag == kProgramNameTag && program) {
+            sampler->setPatchName(program, text.str() ? text.str() : "");
+            changed(kCurrentProgramChanged);
+        } else if (tag == kSampleNameTag && zone) {
+            zone->setName(text.str() ? text.str() : "");
+            changed(kCurrentZoneChanged);
+        }
+        break;
+    }
     case kVoicesMaxResetTag:
         if (UValue* maximum = values.findValue(kVoicesMaxTag)) maximum->setValue(0);
         break;
@@ -633,6 +650,15 @@ void KorvelEditor::samplerChanged(int32 what) {
             name->setText(zone ? text : "No Sample");
         }
         if (UValue* output = values.findValue(kSampleOutputTag)) output->setEnabled(zone != nullptr);
+        // The zone parameters now show the new zone's, or nothing.
+        for (int32 i = 0; i < parameterValues.getCount(); i++) {
+            UValue* parameter = parameterValues.getValueAt(i);
+            if (!parameter || parameter->getTag() < VstSampler::kGlobalParameterCount || parameter->isEditing())
+                continue;
+            parameter->setEnabled(zone != nullptr);
+            parameter->changed(1);
+        }
+        refreshSelectionStatus();
         refreshZoneDisplay(false);
         break;
     }
@@ -647,6 +673,9 @@ void KorvelEditor::samplerChanged(int32 what) {
     case kCurrentPartChanged:
         refreshPartSelection();
         break;
+    case kSelectionChanged:
+        refreshSelectionStatus();
+        break;
     case kZoneDisplayChanged:
         refreshZoneDisplay(true);
         return;
@@ -657,6 +686,32 @@ void KorvelEditor::samplerChanged(int32 what) {
         break;
     }
     changed(what);
+}
+
+void KorvelEditor::refreshStatus() {
+    if (!sampler) return;
+    const int32 voices = sampler->renderedVoices.load(std::memory_order_relaxed);
+    if (UValue* count = values.findValue(kVoicesTag)) count->setValue(voices);
+    if (UValue* maximum = values.findValue(kVoicesMaxTag); maximum && maximum->getValue() < voices)
+        maximum->setValue(voices);
+    if (UValue* used = values.findValue(kFxUsedTag))
+        used->setValue(sampler->insertEffectsUsed.load() || sampler->sendEffectsUsed.load() ? 1 : 0);
+    if (UValue* peak = values.findValue(kPerformancePeakTag))
+        peak->setNormalized(float(sampler->takePerformancePeak() / 100.0));
+    const uint32 active = sampler->activeParts.load(std::memory_order_relaxed);
+    for (int32 channel = 0; channel < VstSampler::kPartCount; channel++)
+        if (UValue* light = values.findValue(kMidiActivityTag + channel)) light->setValue((active >> channel) & 1);
+}
+
+void KorvelEditor::refreshSelectionStatus() {
+    UValue* status = values.findValue(kSelectionStatusTag);
+    if (!status) return;
+    VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
+    const int32 selected = program ? program->getSelectedZoneCount() : 0;
+    if (sampler && !sampler->editSelectedZonesOnly)
+        status->setValue(2);
+    else
+        status->setValue(selected == 1 ? 0 : selected > 1 ? 1 : 3);
 }
 
 void KorvelEditor::refreshPartSelection() {

@@ -122,6 +122,8 @@ public:
     void refreshZoneDisplay(bool marks);
     void setShowSampleRange(bool state);
     bool getShowSampleRange() const { return showSampleRange; }
+    // 0 one zone selected, 1 several, 2 select-edit mode off, 3 none or no program.
+    void refreshSelectionStatus();
     // The channel buttons: the current part's MIDI channel lit.
     void refreshPartSelection();
     // The status and display values, the menus of the output and category values with them.
@@ -209,8 +211,8 @@ protected:
     void forgetViews();
     // The current page's template into the page host.
     void fillPageHost();
-    // The part of every idle step of the open window that refreshes the status displays.
-    virtual void refreshStatus() {}
+    // Every 32nd idle step of the open window: voices, load, effects and the channel lights.
+    virtual void refreshStatus();
 
 private:
     IController* findRegistered(const char* name);

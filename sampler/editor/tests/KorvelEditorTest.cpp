@@ -15,6 +15,7 @@
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValue.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatAlerts.h"
@@ -959,4 +960,56 @@ TEST_F(EditorFixture, ParamNamesMakeOneValuePerParameterOfTheZoneBeingEdited) {
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
     editor->close();
     EXPECT_EQ(editor->getParameterValues().getCount(), 0);
+}
+
+TEST_F(EditorFixture, TheStatusRefreshesEvery32ndIdleStepAndTheSelectionStatusFollowsTheZones) {
+    start();
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    auto value = [&](const char* name) { return static_cast<UValue*>(editor->getValue(name)); };
+    FMessage idle("Idle");
+    for (int step = 1; step <= 64; step++) {
+        plugin->renderedVoices.store(step, std::memory_order_relaxed);
+        plugin->activeParts.store(1u << 3, std::memory_order_relaxed);
+        editor->notify(&idle);
+        if (step == 31) {
+            EXPECT_EQ(value("VoicesAllocated")->getValue(), 0);
+        }
+        if (step == 32 || step == 63) {
+            EXPECT_EQ(value("VoicesAllocated")->getValue(), 32);
+        }
+    }
+    EXPECT_EQ(value("VoicesAllocated")->getValue(), 64);
+    EXPECT_EQ(value("VoicesAllocatedMax")->getValue(), 64);
+    EXPECT_EQ(value("midiActivity4")->getValue(), 1);
+    EXPECT_EQ(value("midiActivity1")->getValue(), 0);
+    value("VoicesAllocatedMaxReset")->setAndNotify(1);
+    EXPECT_EQ(value("VoicesAllocatedMax")->getValue(), 0);
+    editor->close();
+
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    VstSample* first = addZone(program);
+    VstSample* second = addZone(program);
+    plugin->editSelectedZonesOnly = true;
+    const struct {
+        bool first, second, selectEdit;
+        int32 status;
+    } rows[] = {{false, false, true, 3}, {true, false, true, 0}, {true, true, true, 1}, {true, true, false, 2}};
+    for (const auto& row : rows) {
+        first->setSelected(row.first);
+        second->setSelected(row.second);
+        value("SelectEditMode")->setAndNotify(row.selectEdit ? 1 : 0);
+        editor->samplerChanged(1004);
+        EXPECT_EQ(value("SelectionStatus")->getValue(), row.status) << row.first << row.second << row.selectEdit;
+    }
+    EXPECT_FALSE(plugin->editSelectedZonesOnly);
+
+    // Typed names rename the current program and zone.
+    plugin->setCurrentSample(first);
+    static_cast<UStringValue*>(editor->getValue("currentProgramName"))->setTextAndNotify("Brass");
+    EXPECT_STREQ(program->getName(), "Brass");
+    static_cast<UStringValue*>(editor->getValue("currentSampleName"))->setTextAndNotify("Horn");
+    char name[VstSampleParameters::kNameSize + 1] = {};
+    first->getName(name);
+    EXPECT_STREQ(name, "Horn");
 }
