@@ -628,11 +628,16 @@ TEST_F(SkinnedEditorFixture, ThePagesAreBuiltIntoTheWindowAndOnlyThePageHostFoll
     EXPECT_EQ(editor->getKeyboardView(), nullptr);
 }
 
+// The render of the page opened at once is the one of the page reached from the macro page (its
+// golden is compared there: one golden name per test, as parallel tests share the failure folder).
 TEST_F(SkinnedEditorFixture, TheKeyZonePageShowsInTheEditorWindow) {
     editor->setEditorPage(KorvelEditor::kKeyZonesPage);
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
     EXPECT_EQ(editor->getWindow()->getHeight(), 580);
-    EXPECT_TRUE(windowMatchesGolden("korvel-editor-keyzones"));
+    ASSERT_NE(editor->getPageHost(), nullptr);
+    ASSERT_EQ(editor->getPageHost()->countChildren(), 1);
+    // The key-zone controller made its view in the page.
+    EXPECT_GT(editor->getPageHost()->getChild(0)->countChildren(), 1);
 }
 
 TEST_F(SkinnedEditorFixture, ASkinWithoutTheCustomViewsOpensWithoutThem) {
