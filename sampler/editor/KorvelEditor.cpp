@@ -6,6 +6,7 @@
 #include "framework/files/FNPath.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UWaitCursor.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
@@ -41,6 +42,7 @@
 #include <memory>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -215,14 +217,30 @@ bool KorvelEditor::open(UHostWindow* parent) {
 
 void KorvelEditor::close() {
     if (!getWindow()) return;
-    if (UController* controller = UController::getController()) {
+    UController* controller = UController::getController();
+    if (controller) {
         for (const char* name : {"options", "alternate"})
             if (IController* page = findRegistered(name))
                 if (CmObject* object = page->getObject()) controller->removeIdleReceiver(object);
     }
+    // A dialog of the editor that runs its loop ends; the window outlives that loop, which still
+    // returns into it.
+    UWindow* kept = nullptr;
+    if (controller && controller->isModal()) {
+        if (UDesktop* desktop = UDesktop::getDesktop()) {
+            std::vector<UWindow*> modal;
+            for (CmLinkedListNode* node = desktop->getModalPlane()->getWindows().getHead(); node; node = node->next)
+                if (auto* window = dynamic_cast<UWindow*>(node->element)) modal.push_back(window);
+            for (UWindow* window : modal)
+                window->close();
+        }
+        kept = getWindow();
+        kept->addRef();
+    }
     if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
     VSTPluginEditor::close();
     forgetViews();
+    if (kept) controller->releaseLater(kept);
     // The parameter values go with the window; the next one makes them again.
     parameterValues.removeAll();
 }

@@ -1018,3 +1018,32 @@ TEST_F(EditorFixture, TheStatusRefreshesEvery32ndIdleStepAndTheSelectionStatusFo
     first->getName(name);
     EXPECT_STREQ(name, "Horn");
 }
+
+TEST_F(EditorFixture, ClosingTheEditorWhileItsDialogRunsEndsTheDialog) {
+    start();
+    UIWizard* wizard = UIWizard::getInstance();
+    ASSERT_TRUE(wizard->addDescriptionText(
+        "<skin><template name=\"PlayerOptionsDialog\" size=\"0,0,200,80\" buttons=\"ok\"/></skin>"));
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    bool dialogGone = false;
+    plat::setModalLoopHook([&](plat::WindowRef window) {
+        // The host hides the editor while its dialog shows.
+        editor->close();
+        UDesktop* desktop = UDesktop::getDesktop();
+        dialogGone = desktop && desktop->getFrontModalWindow() == nullptr;
+        plat::quitAppModalLoop(window);
+    });
+    auto* value = new UValue;
+    value->setController(editor, KorvelEditor::kOptionsDialogTag, false);
+    value->setValue(1);
+    editor->update(value, 0);
+    value->release();
+    plat::setModalLoopHook(nullptr);
+    EXPECT_TRUE(dialogGone);
+    EXPECT_EQ(editor->getWindow(), nullptr);
+    // The kept window goes at the next idle step.
+    if (UController* controller = UController::getController()) controller->runIdle();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    editor->close();
+}
