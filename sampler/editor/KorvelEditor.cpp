@@ -312,6 +312,8 @@ void KorvelEditor::setPage(int32 page) {
             macro->notify(&message);
         }
     }
+    if (page == kKeyZonesPage && keyZones)
+        if (UValue* locked = values.findValue(kKeyzoneLockedTag)) keyZones->setLocked(locked->getValue() != 0);
     URect rect;
     getRect(rect);
     resizeToRect(rect);
@@ -603,6 +605,9 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
         }
         break;
     }
+    case kKeyzoneLockedTag:
+        if (keyZones) keyZones->setLocked(v > 0);
+        break;
     case kVoicesMaxResetTag:
         if (UValue* maximum = values.findValue(kVoicesMaxTag)) maximum->setValue(0);
         break;
@@ -768,6 +773,17 @@ void KorvelEditor::setShowSampleRange(bool state) {
         defaults->setInt("General", "Show Samples Range on Keyboard", state ? 1 : 0);
     if (keyboardView) keyboardView->clearUsedKeys();
     refreshZoneDisplay(false);
+}
+
+void KorvelEditor::setPatternFill(bool state) {
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt("keyzone", "PatternFill", state ? 1 : 0);
+    if (keyZones) keyZones->setPatternFill(state);
+}
+
+bool KorvelEditor::getPatternFill() {
+    int32 fill = 1;
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->getInt("keyzone", "PatternFill", fill);
+    return fill > 0;
 }
 
 void KorvelEditor::showKey(int32 channel, int32 key, int32 velocity, bool down) {

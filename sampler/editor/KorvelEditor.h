@@ -122,6 +122,9 @@ public:
     void refreshZoneDisplay(bool marks);
     void setShowSampleRange(bool state);
     bool getShowSampleRange() const { return showSampleRange; }
+    // The key-zone view's pattern fill, kept in the defaults (on when never set).
+    void setPatternFill(bool state);
+    bool getPatternFill();
     // 0 one zone selected, 1 several, 2 select-edit mode off, 3 none or no program.
     void refreshSelectionStatus();
     // The channel buttons: the current part's MIDI channel lit.

@@ -5,6 +5,7 @@
 #include "framework/files/FResourceArchive.h"
 #include "framework/files/PZlibEngine.h"
 #include "framework/files/tests/TempFolder.h"
+#include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UAlert.h"
@@ -1032,7 +1033,7 @@ TEST_F(EditorFixture, ClosingTheEditorWhileItsDialogRunsEndsTheDialog) {
         editor->close();
         UDesktop* desktop = UDesktop::getDesktop();
         dialogGone = desktop && desktop->getFrontModalWindow() == nullptr;
-        plat::quitAppModalLoop(window);
+        // The dialog's window is gone with it, and so is its loop.
     });
     auto* value = new UValue;
     value->setController(editor, KorvelEditor::kOptionsDialogTag, false);
@@ -1046,4 +1047,18 @@ TEST_F(EditorFixture, ClosingTheEditorWhileItsDialogRunsEndsTheDialog) {
     if (UController* controller = UController::getController()) controller->runIdle();
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
     editor->close();
+}
+
+TEST_F(EditorFixture, ThePatternFillIsKeptInTheDefaults) {
+    start();
+    EXPECT_TRUE(editor->getPatternFill());
+    editor->setPatternFill(false);
+    EXPECT_FALSE(editor->getPatternFill());
+    editor->setPatternFill(true);
+    EXPECT_TRUE(editor->getPatternFill());
+    editor->setShowSampleRange(false);
+    EXPECT_FALSE(editor->getShowSampleRange());
+    int32 stored = -1;
+    ASSERT_TRUE(FDefaultPool::getGlobal()->getInt("General", "Show Samples Range on Keyboard", stored));
+    EXPECT_EQ(stored, 0);
 }

@@ -36,7 +36,7 @@ VsKeyZonesController::VsKeyZonesController(KorvelEditor* owner)
 }
 
 VsKeyZonesController::VsKeyZonesController(const VsKeyZonesController& other)
-    : VsEditorController(other), navigation(other.navigation), view(other.view) {
+    : VsEditorController(other), navigation(other.navigation), view(other.view), patternFill(other.patternFill) {
     navigation->addRef();
 }
 
@@ -66,7 +66,8 @@ UView* VsKeyZonesController::createView(FViewNode* description, UIDescription* s
         view->addDependent(this);
         int32 fill = 1;
         if (FDefaultPool* pool = FDefaultPool::getGlobal()) pool->getInt(kGroup, kPatternFillKey, fill);
-        view->setPatternFill(fill > 0);
+        patternFill = fill > 0;
+        view->setPatternFill(patternFill);
         return view;
     }
     if (!pageView && name != "macroKeyzones") return nullptr;
@@ -80,8 +81,9 @@ UView* VsKeyZonesController::createView(FViewNode* description, UIDescription* s
 void VsKeyZonesController::update(CmObject* sender, int32 message) {
     if (view && sender == view) {
         if (message == kDestroyed) {
+            // The view is only a UView by now: its setting is the one kept here.
             if (FDefaultPool* pool = FDefaultPool::getGlobal())
-                pool->setInt(kGroup, kPatternFillKey, view->getPatternFill() ? 1 : 0);
+                pool->setInt(kGroup, kPatternFillKey, patternFill ? 1 : 0);
             view->removeDependent(this);
             view = nullptr;
         }
@@ -146,6 +148,7 @@ KeyZonesView* VsKeyZonesController::setLocked(bool locked) {
 }
 
 void VsKeyZonesController::setPatternFill(bool on) {
+    patternFill = on;
     if (view) view->setPatternFill(on);
 }
 

@@ -47,6 +47,8 @@ public:
 private:
     VsNavigation* navigation = nullptr;
     KeyZonesView* view = nullptr;
+    // The view's pattern fill, stored when the view goes.
+    bool patternFill = true;
 };
 
 // The macro page's overview of the zones: no mouse, redrawn when the current zone or program
