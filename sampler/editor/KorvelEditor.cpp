@@ -26,6 +26,8 @@
 #include "sampler/editor/views/VsKeyZonesController.h"
 #include "sampler/editor/views/VsNavigation.h"
 #include "sampler/engine/VsEffectSlots.h"
+#include "sampler/files/VsPatchCategory.h"
+#include "sampler/model/VsPatchCategoryNames.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/files/SamplerHelpers.h"
@@ -474,6 +476,36 @@ bool KorvelEditor::buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmOb
             sub->addCommand(title, s + part.offset, target);
         }
         if (!menu->addItem(sub)) sub->release();
+    }
+    return true;
+}
+
+bool KorvelEditor::buildCategoryMenu(UMenu* menu, CmObject* target, bool subMenus, bool all) {
+    if (!menu) return false;
+    for (int32 number = all ? -1 : 0;; number++) {
+        const char* name = getMainCategoryName(VsPatchCategory{int16(number), 0}, false);
+        if (!name) break;
+        if (number == 2) menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+        if (subMenus) {
+            auto* sub = new UMenu(name);
+            buildSubCategoryMenu(sub, number, target, number * 65536, all);
+            if (!menu->addItem(sub)) sub->release();
+        } else {
+            menu->addCommand(name, number, target);
+        }
+    }
+    return true;
+}
+
+bool KorvelEditor::buildSubCategoryMenu(UMenu* menu, int32 category, CmObject* target, int32 firstTag, bool all) {
+    if (!menu) return false;
+    while (menu->countItems() > 0)
+        menu->removeItem(menu->getItem(0));
+    for (int32 number = all ? -1 : 0;; number++) {
+        const char* name = getSubCategoryName(VsPatchCategory{int16(category), int16(number)}, false);
+        if (!name) break;
+        if (number == 2) menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+        menu->addCommand(name, firstTag + number, target);
     }
     return true;
 }

@@ -134,6 +134,11 @@ public:
     // The output choices from the first tag on, counted in mono channels (mode 0 with the insert and
     // program effects below it, mode 1 with the program's); false without menu or plug-in.
     bool buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmObject* target);
+    // The patch categories (tag: the number; -1 "All" with all), as sub-menus of their
+    // sub-categories (tags category x 65536 + sub-category) with subMenus.
+    bool buildCategoryMenu(UMenu* menu, CmObject* target, bool subMenus, bool all);
+    // The menu emptied, then the category's sub-categories from firstTag on.
+    bool buildSubCategoryMenu(UMenu* menu, int32 category, CmObject* target, int32 firstTag, bool all);
 
     // --- parameter values
     // The value of that parameter, made on first use; null outside the plug-in's parameters.

@@ -1062,3 +1062,37 @@ TEST_F(EditorFixture, ThePatternFillIsKeptInTheDefaults) {
     ASSERT_TRUE(FDefaultPool::getGlobal()->getInt("General", "Show Samples Range on Keyboard", stored));
     EXPECT_EQ(stored, 0);
 }
+
+TEST_F(EditorFixture, TheCategoryMenusFollowThePatchCategoryTable) {
+    start();
+    auto* menu = new UMenu;
+    ASSERT_TRUE(editor->buildCategoryMenu(menu, nullptr, false, true));
+    std::vector<int32> tags;
+    collectTags(menu, tags);
+    ASSERT_GE(tags.size(), 3u);
+    // "All", then the categories by number, a separator before number 2.
+    EXPECT_EQ(tags[0], -1);
+    for (size_t i = 1; i < tags.size(); i++)
+        EXPECT_EQ(tags[i], int32(i) - 1);
+    EXPECT_TRUE(menu->getItem(3)->isSeparator());
+    menu->release();
+
+    menu = new UMenu;
+    ASSERT_TRUE(editor->buildCategoryMenu(menu, nullptr, true, false));
+    tags.clear();
+    collectTags(menu, tags);
+    // Sub-menus tag their sub-categories category x 65536 + number, counting from 0 in each.
+    ASSERT_FALSE(tags.empty());
+    EXPECT_EQ(tags[0], 0);
+    EXPECT_NE(std::find(tags.begin(), tags.end(), 65536), tags.end());
+    menu->release();
+
+    // The sub-category menu is rebuilt, not added to.
+    menu = new UMenu;
+    editor->buildSubCategoryMenu(menu, 1, nullptr, 0, false);
+    const int32 count = menu->countItems();
+    editor->buildSubCategoryMenu(menu, 1, nullptr, 0, false);
+    EXPECT_EQ(menu->countItems(), count);
+    menu->release();
+    EXPECT_FALSE(editor->buildCategoryMenu(nullptr, nullptr, false, false));
+}
