@@ -637,6 +637,20 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
         }
         break;
     }
+    case kCategoryTag:
+        if (auto* subCategory = dynamic_cast<UMenuValue*>(values.findValue(kSubCategoryTag))) {
+            buildSubCategoryMenu(subCategory->getUMenu(), v, nullptr, 0, false);
+            subCategory->updateRange();
+            if (VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr) {
+                program->setCategory(int16(v), 0);
+                subCategory->setValue(0);
+            }
+        }
+        break;
+    case kSubCategoryTag:
+        if (VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr)
+            program->setCategory(program->getMainCategory(), int16(v));
+        break;
     case kKeyzoneLockedTag:
         if (keyZones) keyZones->setLocked(v > 0);
         break;
@@ -721,6 +735,14 @@ void KorvelEditor::samplerChanged(int32 what) {
         VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
         if (auto* name = dynamic_cast<UStringValue*>(values.findValue(kProgramNameTag)))
             name->setText(program ? program->getName() : "No Program");
+        auto* category = dynamic_cast<UMenuValue*>(values.findValue(kCategoryTag));
+        auto* subCategory = dynamic_cast<UMenuValue*>(values.findValue(kSubCategoryTag));
+        if (category && subCategory) {
+            category->setValue(program ? program->getMainCategory() : 0);
+            buildSubCategoryMenu(subCategory->getUMenu(), int32(category->getValue()), nullptr, 0, false);
+            subCategory->updateRange();
+            subCategory->setValue(program ? program->getSubCategory() : 0);
+        }
         refreshZoneDisplay(true);
         refreshZoneDisplay(false);
         break;

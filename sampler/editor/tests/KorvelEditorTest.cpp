@@ -1095,4 +1095,18 @@ TEST_F(EditorFixture, TheCategoryMenusFollowThePatchCategoryTable) {
     EXPECT_EQ(menu->countItems(), count);
     menu->release();
     EXPECT_FALSE(editor->buildCategoryMenu(nullptr, nullptr, false, false));
+
+    // The category values follow the current program and set it.
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    program->setCategory(1, 2);
+    editor->samplerChanged(1001);
+    auto* category = static_cast<UValue*>(editor->getValue("progCategory"));
+    auto* subCategory = static_cast<UValue*>(editor->getValue("progSubCategory"));
+    EXPECT_EQ(category->getValue(), 1);
+    EXPECT_EQ(subCategory->getValue(), 2);
+    category->setAndNotify(3);
+    EXPECT_EQ(program->getMainCategory(), 3);
+    EXPECT_EQ(program->getSubCategory(), 0);
+    subCategory->setAndNotify(1);
+    EXPECT_EQ(program->getSubCategory(), 1);
 }
