@@ -173,7 +173,9 @@ public:
     void clearKeys() override;
     int32 getSelectedKey() override;
     // The last note of the current part's channel: channel, key, velocity (-1 when none).
+    int32 getLastNoteChannel() const { return lastNoteChannel; }
     int32 getLastNoteKey() const { return lastNoteKey; }
+    int32 getLastNoteVelocity() const { return lastNoteVelocity; }
     void samplerChanged(int32 what) override;
     void parameterChanged(int32 index, float value) override;
     bool setBusy(bool busy) override;
