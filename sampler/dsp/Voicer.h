@@ -86,6 +86,10 @@ public:
     void setVolumeCurve(int32 type);
     // Types 0 identity, 1 square root, 2 square, 3 fixed 127, -1 the 128 bytes of table.
     void setVelocityCurve(int32 channel, int32 type, const uint8* table);
+    // The channel's 128 velocities as the curve maps them; null outside the channels.
+    const uint8* getVelocityMap(int32 channel) const {
+        return channel >= 0 && channel < kChannels ? velocityMaps[channel] : nullptr;
+    }
     void setPanRandomness(int32 channel, double depth);
 
     // Options.

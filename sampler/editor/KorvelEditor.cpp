@@ -3,16 +3,31 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
+#include "framework/files/FNPath.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UWaitCursor.h"
+#include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/values/UMenuValue.h"
+#include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/UPanel.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/skin/FViewNode.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "sampler/editor/KorvelChildWindow.h"
+#include "sampler/editor/PluginModule.h"
+#include "sampler/editor/VstSamplerParameter.h"
+#include "sampler/editor/views/CTrackBall.h"
+#include "sampler/editor/views/KeyboardView.h"
+#include "sampler/editor/vstgui/CBitmap.h"
 #include "sampler/editor/views/VsKeyZonesController.h"
 #include "sampler/editor/views/VsNavigation.h"
 #include "sampler/engine/VsEffectSlots.h"
+#include "sampler/files/VsPatchCategory.h"
+#include "sampler/model/VsPatchCategoryNames.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/files/SamplerHelpers.h"
@@ -20,12 +35,16 @@
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplerXMLParser.h"
 #include "sampler/plugin/KorvelPlayer.h"
+#include "sampler/plugin/VSTPluginInfo.h"
 #include "sampler/plugin/VstSampler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -38,6 +57,37 @@ constexpr const char* kProductName = "KorvelPlayer";
 constexpr int32 kMaxMonoOutputs = 64;
 constexpr int32 kMaxStereoOutputs = 64;
 constexpr int32 kMaxSurroundOutputs = 12;
+
+// The editor's status and display values besides the pages, the menus and the channel rows.
+struct ValueRow {
+    int32 tag;
+    const char* name;
+    enum Kind { kBool, kInt, kIntDef, kFloat, kString } kind;
+    int32 minimum, maximum;
+};
+constexpr ValueRow kValueRows[] = {
+    {KorvelEditor::kAboutTag, "about", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kVoicesTag, "VoicesAllocated", ValueRow::kInt, 0, 1024},
+    {KorvelEditor::kPerformancePeakTag, "PerformancePeak", ValueRow::kFloat, 0, 100},
+    {KorvelEditor::kKeyzoneLockedTag, "KeyzoneLocked", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kDiskStatusTag, "diskStatus", ValueRow::kInt, 0, 4},
+    {KorvelEditor::kFxUsedTag, "FxUsed", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kDiskStatusResetTag, "diskStatusReset", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kProgramNameTag, "currentProgramName", ValueRow::kString, 0, 0},
+    {KorvelEditor::kSampleNameTag, "currentSampleName", ValueRow::kString, 0, 0},
+    {KorvelEditor::kProgramListTag, "programList", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSampleListTag, "sampleList", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSostenutoTag, "sustenutoPedal", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSoftPedalTag, "softPedal", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSustainTag, "sustainPedal", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kLearnTag, "Learn", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kLearningTag, "Learning", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kRelativeEditTag, "RelativeEditMode", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSelectEditTag, "SelectEditMode", ValueRow::kBool, 0, 1},
+    {KorvelEditor::kSelectionStatusTag, "SelectionStatus", ValueRow::kInt, 0, 3},
+    {KorvelEditor::kVoicesMaxTag, "VoicesAllocatedMax", ValueRow::kIntDef, 0, 1024},
+    {KorvelEditor::kVoicesMaxResetTag, "VoicesAllocatedMaxReset", ValueRow::kBool, 0, 1},
+};
 
 bool validOutputCounts(int32 mono, int32 stereo, int32 surround) {
     return mono >= 0 && mono <= kMaxMonoOutputs && stereo >= 0 && stereo <= kMaxStereoOutputs && surround >= 0 &&
@@ -57,6 +107,10 @@ std::string displayNameOf(const VstPath* file) {
     return slash && slash[1] ? slash + 1 : path;
 }
 
+CColor opaque(const UColor& color) {
+    return CColor{uint8_t(color.red >> 8), uint8_t(color.green >> 8), uint8_t(color.blue >> 8), 255};
+}
+
 void runIdleStep() {
     if (UController* controller = UController::getController()) controller->runIdle();
 }
@@ -72,9 +126,21 @@ KorvelEditor::KorvelEditor(VstSampler* plugIn) : VstSamplerEditor(plugIn), sampl
     // Every idle step of the toolkit reaches the plug-in's idle through the editor's "Idle", with
     // the window open or not.
     if (UController* controller = UController::getController()) controller->addIdleReceiver(this);
+    registerValues();
     for (int32 page = 0; page < kPageCount; page++)
         values.addBoolValue(this, kPageValueTag + page, kPageNames[page]);
+    if (UValue* selectEdit = values.findValue(kSelectEditTag))
+        selectEdit->setValue(sampler && sampler->editSelectedZonesOnly ? 1 : 0);
+    selectEditBeforeMacro = sampler && sampler->editSelectedZonesOnly;
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {
+        int32 range = 1;
+        if (defaults->getInt("General", "Show Samples Range on Keyboard", range)) showSampleRange = range > 0;
+    }
     setPage(kMacroPage);
+    samplerChanged(kCurrentProgramChanged);
+    samplerChanged(kCurrentZoneChanged);
+    refreshPartSelection();
+    refreshSelectionStatus();
 }
 
 KorvelEditor::~KorvelEditor() {
@@ -85,6 +151,8 @@ KorvelEditor::~KorvelEditor() {
     }
     if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
     if (UController* controller = UController::getController()) controller->removeIdleReceiver(this);
+    controllers.removeController(keyZones);
+    keyZones->release();
 }
 
 // --- window and pages
@@ -123,6 +191,8 @@ const char* KorvelEditor::getWindowTemplate() const {
 
 bool KorvelEditor::open(UHostWindow* parent) {
     if (getWindow()) return false;
+    // Once per process; a skin that does not load is told once and the window opens empty.
+    loadSkin();
     URect rect;
     getRect(rect);
     auto* window = new KorvelChildWindow(parent, rect, this, getWindowStyle());
@@ -149,38 +219,295 @@ bool KorvelEditor::open(UHostWindow* parent) {
 
 void KorvelEditor::close() {
     if (!getWindow()) return;
-    if (UController* controller = UController::getController()) {
+    UController* controller = UController::getController();
+    if (controller) {
         for (const char* name : {"options", "alternate"})
             if (IController* page = findRegistered(name))
                 if (CmObject* object = page->getObject()) controller->removeIdleReceiver(object);
     }
+    // A dialog of the editor that runs its loop ends; the window outlives that loop, which still
+    // returns into it.
+    UWindow* kept = nullptr;
+    if (controller && controller->isModal()) {
+        if (UDesktop* desktop = UDesktop::getDesktop()) {
+            std::vector<UWindow*> modal;
+            for (CmLinkedListNode* node = desktop->getModalPlane()->getWindows().getHead(); node; node = node->next)
+                if (auto* window = dynamic_cast<UWindow*>(node->element)) modal.push_back(window);
+            for (UWindow* window : modal)
+                window->close();
+        }
+        kept = getWindow();
+        kept->addRef();
+    }
     if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
     VSTPluginEditor::close();
+    forgetViews();
+    if (kept) controller->releaseLater(kept);
+    // The parameter values go with the window; the next one makes them again.
+    parameterValues.removeAll();
+}
+
+bool KorvelEditor::loadSkin() {
+    UIWizard* wizard = UIWizard::getInstance();
+    if (isForAudioUnit()) wizard->addSkinDefine("AudioUnit");
+    wizard->addSkinDefine("MacOS");
+    std::unique_ptr<FNPath> path(getSkinFilePath());
+    return path && UPluginEditor::loadSkinOnce(path.get());
+}
+
+void KorvelEditor::forgetViews() {
+    pageHost = nullptr;
+    keyboardView = nullptr;
+    trackBall = nullptr;
+    setKeyboardView(nullptr);
+    shownPage = -1;
 }
 
 void KorvelEditor::buildPage() {
     UWindow* window = getWindow();
     if (!window) return;
     window->removeAllViews();
+    forgetViews();
+    windowBuilds++;
+    if (UView* content = UIWizard::getInstance()->createView(getWindowTemplate(), this)) window->addView(content);
+    // The page goes into its host once the window's build is done: the builder is not re-entered.
+    fillPageHost();
+    shownPage = currentPage;
+}
+
+void KorvelEditor::fillPageHost() {
+    if (!pageHost) return;
+    pageHost->removeAllViews();
     pageBuilds++;
+    if (UView* page = UIWizard::getInstance()->createView(getPageName(currentPage), this)) pageHost->addView(page);
+    pageHost->invalidate(URect(0, 0, pageHost->getWidth(), pageHost->getHeight()));
+    shownPage = currentPage;
 }
 
 void KorvelEditor::setPage(int32 page) {
     if (page < 0 || page >= kPageCount) return;
+    if (UScheme* scheme = UScheme::getApplicationScheme()) UScheme::setCurrentScheme(scheme);
     for (int32 p = 0; p < kPageCount; p++)
         if (UValue* value = values.findValue(kPageValueTag + p)) value->setValue(p == page ? 1 : 0);
-    if (!getWindow() || page == currentPage) {
+    if (!getWindow() || (page == currentPage && shownPage == page)) {
         currentPage = page;
         return;
     }
     UController* controller = UController::getController();
     const bool blocked = controller ? controller->blockIdle(true) : false;
-    currentPage = page;
-    buildPage();
+    const int32 previous = currentPage;
+    if (previous == kMacroPage || page == kMacroPage) {
+        if (previous == kMacroPage && page != kMacroPage && selectEditBeforeMacro)
+            if (UValue* selectEdit = values.findValue(kSelectEditTag)) selectEdit->setAndNotify(1);
+        currentPage = page;
+        buildPage();
+    } else {
+        currentPage = page;
+        fillPageHost();
+    }
+    if (page == kMacroPage && previous != kMacroPage) {
+        UValue* selectEdit = values.findValue(kSelectEditTag);
+        selectEditBeforeMacro = selectEdit && selectEdit->getValue() != 0;
+        if (selectEditBeforeMacro) selectEdit->setAndNotify(0);
+        if (IController* macro = findRegistered("macro")) {
+            FMessage message("updateOptions");
+            macro->notify(&message);
+        }
+    }
+    if (page == kKeyZonesPage && keyZones)
+        if (UValue* locked = values.findValue(kKeyzoneLockedTag)) keyZones->setLocked(locked->getValue() != 0);
     URect rect;
     getRect(rect);
     resizeToRect(rect);
     if (controller) controller->blockIdle(blocked);
+}
+
+UView* KorvelEditor::createView(FViewNode* description, UIDescription*) {
+    if (!description) return nullptr;
+    const FTypes::String& name = description->getName();
+    const URect frame = description->getRect();
+    if (name == "editorFrame") {
+        if (pageHost) return nullptr;
+        pageHost = new UView(frame, "editorFrame");
+        return pageHost;
+    }
+    if (name == "keyboard") {
+        if (keyboardView) return nullptr;
+        keyboardView = new KeyboardView(CRect(frame), this);
+        setKeyboardView(keyboardView);
+        if (UScheme* scheme = UScheme::getApplicationScheme()) {
+            UColor first, second;
+            if (scheme->findColor("kbUsedKey1", first) && scheme->findColor("kbUsedKey2", second)) {
+                keyboardView->usedKeyColor1 = opaque(first);
+                keyboardView->usedKeyColor2 = opaque(second);
+            }
+        }
+        // Neighbouring coloured keys alternate their colours.
+        keyboardView->mergeUsedRuns = false;
+        keyboardView->invalidate(URect(0, 0, keyboardView->getWidth(), keyboardView->getHeight()));
+        return keyboardView;
+    }
+    if (name == "trackBall") {
+        if (trackBall) return nullptr;
+        const bool selectEdit = values.findValue(kSelectEditTag) && values.findValue(kSelectEditTag)->getValue() != 0;
+        CBitmap* glow = CBitmap::fromName(selectEdit ? "bmTrackBallGlow" : "bmTrackBallGlow2");
+        CBitmap* back = selectEdit ? nullptr : CBitmap::fromName("bmTrackBallRedBack");
+        trackBall = new CSmoothTrackBall(CRect(frame), this, 0, glow, back);
+        if (glow) glow->release();
+        if (back) back->release();
+        return trackBall;
+    }
+    return nullptr;
+}
+
+// --- players
+
+void KorvelEditor::valueChanged(CControl* control) {
+    if (!control || control != trackBall || !sampler) return;
+    const int32 part = sampler->getCurrentPart();
+    // The right edge is the highest bend, not one past it.
+    const int32 bend = std::clamp(int32(16384.0 * trackBall->x), 0, 16383);
+    sampler->getKeyQueue().queuePitchBend(part, bend);
+    sampler->getKeyQueue().queueModulationWheel(part, int32((1.0 - trackBall->y) * 127.0));
+}
+
+void KorvelEditor::playNote(int32 key, int32 velocity, bool on) {
+    if (!sampler) return;
+    const int32 part = sampler->getCurrentPart();
+    if (part >= 0 && part < VstSampler::kPartCount && velocity >= 0)
+        if (VstSamplerVoices* voices = sampler->getVoices())
+            if (const uint8* map = voices->getVelocityMap(part)) velocity = map[std::min(velocity, 127)];
+    sampler->queueNote(part, std::clamp(key, 0, 127), std::clamp(velocity, 1, 127), on);
+}
+
+// --- the editor's own values
+
+bool KorvelEditor::registerValues() {
+    for (const ValueRow& row : kValueRows) {
+        switch (row.kind) {
+        case ValueRow::kBool:
+            values.addBoolValue(this, row.tag, row.name);
+            break;
+        case ValueRow::kInt:
+            values.addIntValue(row.minimum, row.maximum, this, row.tag, row.name);
+            break;
+        case ValueRow::kIntDef:
+            values.addIntDefValue(row.minimum, row.maximum, 0, this, row.tag, row.name);
+            break;
+        case ValueRow::kFloat:
+            values.addFloatValue(float(row.minimum), float(row.maximum), this, row.tag, row.name);
+            break;
+        case ValueRow::kString:
+            values.addStringValue(this, row.tag, row.name);
+            break;
+        }
+    }
+    char name[32];
+    for (int32 channel = 0; channel < VstSampler::kPartCount; channel++) {
+        std::snprintf(name, sizeof name, "midiActivity%d", int(channel + 1));
+        values.addBoolValue(this, kMidiActivityTag + channel, name);
+        std::snprintf(name, sizeof name, "midiSelected%d", int(channel + 1));
+        values.addBoolValue(this, kMidiSelectedTag + channel, name);
+    }
+    auto* outputs = new UMenu;
+    buildOutputMenu(outputs, 0, 0, nullptr);
+    auto* output = new UMenuValue(outputs, true);
+    outputs->release();
+    output->updateRange();
+    output->setValue(0);
+    values.addValue(output, this, kSampleOutputTag, "sampleOutput");
+    for (const auto& [tag, valueName] :
+         {std::pair{kCategoryTag, "progCategory"}, {kSubCategoryTag, "progSubCategory"}}) {
+        auto* menuValue = new UMenuValue(nullptr, true);
+        menuValue->setValue(0);
+        values.addValue(menuValue, this, tag, valueName);
+    }
+    keyZones = new VsKeyZonesController(this);
+    controllers.addController("keyzones", keyZones);
+    return true;
+}
+
+bool KorvelEditor::buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmObject* target) {
+    if (!menu || !sampler) return false;
+    const int32 t = firstTag;
+    if (mode == 1) {
+        menu->addCommand("Program", t - 1, target);
+        menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+    } else if (mode == 0) {
+        for (int32 insert = 0; insert < 4; insert++) {
+            char title[16];
+            std::snprintf(title, sizeof title, "Ins.%d FX", int(insert + 1));
+            menu->addCommand(title, t - 1 - 2 * insert, target);
+        }
+        menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+        menu->addCommand("Prog. FX", t - 9, target);
+        menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+    }
+    const int32 stereo = sampler->getOutputCount(2), mono = sampler->getOutputCount(1),
+                surround = sampler->getOutputCount(6);
+    VSTPluginInfo& info = VSTPluginInfo::getGlobal();
+    std::string name;
+    char title[UMenuItem::kMaxTitleLength + 1];
+    for (int32 i = 0; i < stereo; i++) {
+        if (!info.getOutputName(1, i, name)) name = "Stereo " + std::to_string(i + 1);
+        menu->addCommand(name.c_str(), t + 2 * i, target);
+    }
+    if (stereo > 0 && mono > 0) menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+    for (int32 i = 0; i < mono; i++) {
+        if (!info.getOutputName(0, i, name)) name = "Mono " + std::to_string(i + 1);
+        menu->addCommand(name.c_str(), t + 2 * stereo + i, target);
+    }
+    if (stereo + mono > 0 && surround > 0) menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+    for (int32 i = 0; i < surround; i++) {
+        const int32 s = t + 2 * stereo + mono + 6 * i;
+        const bool one = surround == 1;
+        if (!info.getOutputName(2, i, name)) name = one ? "5.1" : "5.1 " + std::to_string(i + 1);
+        auto* sub = new UMenu(name.c_str());
+        sub->addCommand(name.c_str(), s, target);
+        const struct {
+            const char* part;
+            int32 offset;
+        } parts[] = {{"C", 2}, {"LFE", 3}, {"LsRs", 4}};
+        for (const auto& part : parts) {
+            if (one)
+                std::snprintf(title, sizeof title, "5.1 %s", part.part);
+            else
+                std::snprintf(title, sizeof title, "5.1 %s%d", part.part, int(i + 1));
+            sub->addCommand(title, s + part.offset, target);
+        }
+        if (!menu->addItem(sub)) sub->release();
+    }
+    return true;
+}
+
+bool KorvelEditor::buildCategoryMenu(UMenu* menu, CmObject* target, bool subMenus, bool all) {
+    if (!menu) return false;
+    for (int32 number = all ? -1 : 0;; number++) {
+        const char* name = getMainCategoryName(VsPatchCategory{int16(number), 0}, false);
+        if (!name) break;
+        if (number == 2) menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+        if (subMenus) {
+            auto* sub = new UMenu(name);
+            buildSubCategoryMenu(sub, number, target, number * 65536, all);
+            if (!menu->addItem(sub)) sub->release();
+        } else {
+            menu->addCommand(name, number, target);
+        }
+    }
+    return true;
+}
+
+bool KorvelEditor::buildSubCategoryMenu(UMenu* menu, int32 category, CmObject* target, int32 firstTag, bool all) {
+    if (!menu) return false;
+    while (menu->countItems() > 0)
+        menu->removeItem(menu->getItem(0));
+    for (int32 number = all ? -1 : 0;; number++) {
+        const char* name = getSubCategoryName(VsPatchCategory{int16(category), int16(number)}, false);
+        if (!name) break;
+        if (number == 2) menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
+        menu->addCommand(name, firstTag + number, target);
+    }
+    return true;
 }
 
 // --- controller
@@ -191,7 +518,33 @@ IController* KorvelEditor::findRegistered(const char* name) {
 
 CmObject* KorvelEditor::getValue(const char* name) {
     if (!name || !*name) return nullptr;
-    return values.getValue(name);
+    if (UValue* own = values.getValue(name)) return own;
+    constexpr const char kPrefix[] = "param:";
+    constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+    if (std::strncmp(name, kPrefix, kPrefixLength) != 0 || !name[kPrefixLength] || !sampler) return nullptr;
+    const char* wanted = name + kPrefixLength;
+    if (UValue* made = parameterValues.getValue(wanted)) return made;
+    // Parameter names are at most 100 characters; a longer one names none.
+    if (std::strlen(wanted) > 100) return nullptr;
+    char parameter[128];
+    for (int32 index = 0; index < VstSampler::kParameterCount; index++) {
+        parameter[0] = 0;
+        sampler->getParameterName(index, parameter);
+        parameter[100] = 0;
+        if (std::strcmp(parameter, wanted) == 0) return getParameterValue(index);
+    }
+    return nullptr;
+}
+
+CmObject* KorvelEditor::getParameterValue(int32 index) {
+    if (!sampler || index < 0 || index >= VstSampler::kParameterCount) return nullptr;
+    if (UValue* existing = parameterValues.findValue(index)) return existing;
+    char name[128] = {};
+    sampler->getParameterName(index, name);
+    name[100] = 0;
+    UValue* value =
+        index >= 160 && index <= 171 ? new VstAmountParameter(sampler, index) : new VstSamplerParameter(sampler, index);
+    return parameterValues.addValue(value, nullptr, index, name);
 }
 
 IController* KorvelEditor::getController(const char* name) {
@@ -221,6 +574,101 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
         auto* select = new FMessage("setEditor");
         select->setInt("select", tag - kPageValueTag);
         FMessenger::instance->post(this, select);
+        return;
+    }
+    const int32 v = int32(value->getValue());
+    if (tag >= kMidiActivityTag && tag < kMidiActivityTag + VstSampler::kPartCount) {
+        if (sampler) sampler->setCurrentPart(tag - kMidiActivityTag);
+        return;
+    }
+    if (tag >= kMidiSelectedTag && tag < kMidiSelectedTag + VstSampler::kPartCount) {
+        // A channel button is never switched off by a click.
+        if (v == 0) {
+            value->setValue(1);
+            return;
+        }
+        const int32 channel = tag - kMidiSelectedTag;
+        VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+        for (int32 part = 0; voices && part < VstSampler::kPartCount; part++)
+            if (voices->getPartSettings(part).midiChannel == channel) {
+                sampler->setCurrentPart(part);
+                return;
+            }
+        value->setValue(0);
+        return;
+    }
+    switch (tag) {
+    case kRelativeEditTag:
+        if (sampler) sampler->relativeEditEnabled = v > 0;
+        break;
+    case kSelectEditTag:
+        if (sampler) sampler->editSelectedZonesOnly = v > 0;
+        refreshSelectionStatus();
+        if (trackBall) {
+            CBitmap* glow = CBitmap::fromName(v < 1 ? "bmTrackBallGlow2" : "bmTrackBallGlow");
+            CBitmap* back = v < 1 ? CBitmap::fromName("bmTrackBallRedBack") : nullptr;
+            trackBall->setHandleBitmap(glow);
+            trackBall->setBackground(back);
+            if (glow) glow->release();
+            if (back) back->release();
+        }
+        break;
+    case kFxUsedTag:
+        if (v != 0 && sampler) {
+            sampler->updatePartEffectsState();
+            sampler->updateSendEffectsState();
+        }
+        break;
+    case kDiskStatusResetTag:
+        if (v != 0) value->setValue(0);
+        break;
+    case kProgramNameTag:
+    case kSampleNameTag: {
+        FTypes::String text;
+        value->toString(text);
+        VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
+        VstSample* zone = sampler ? sampler->getCurrentSample() : nullptr;
+        if (tag == kProgramNameTag && program) {
+            sampler->setPatchName(program, text.str() ? text.str() : "");
+            changed(kCurrentProgramChanged);
+        } else if (tag == kSampleNameTag && zone) {
+            zone->setName(text.str() ? text.str() : "");
+            changed(kCurrentZoneChanged);
+        }
+        break;
+    }
+    case kCategoryTag:
+        if (auto* subCategory = dynamic_cast<UMenuValue*>(values.findValue(kSubCategoryTag))) {
+            buildSubCategoryMenu(subCategory->getUMenu(), v, nullptr, 0, false);
+            subCategory->updateRange();
+            if (VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr) {
+                program->setCategory(int16(v), 0);
+                subCategory->setValue(0);
+            }
+        }
+        break;
+    case kSubCategoryTag:
+        if (VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr)
+            program->setCategory(program->getMainCategory(), int16(v));
+        break;
+    case kKeyzoneLockedTag:
+        if (keyZones) keyZones->setLocked(v > 0);
+        break;
+    case kVoicesMaxResetTag:
+        if (UValue* maximum = values.findValue(kVoicesMaxTag)) maximum->setValue(0);
+        break;
+    case kSostenutoTag:
+    case kSoftPedalTag:
+    case kSustainTag:
+        if (sampler)
+            sampler->requestPedal(sampler->getCurrentPart(),
+                                  tag == kSostenutoTag   ? 1
+                                  : tag == kSoftPedalTag ? 2
+                                                         : 0,
+                                  v > 0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -262,15 +710,173 @@ int32 KorvelEditor::menuItemSelected(UMenuItem* item) {
 
 void KorvelEditor::samplerChanged(int32 what) {
     switch (what) {
-    case kCurrentZoneChanged:
+    case kCurrentZoneChanged: {
         if (sampler && sampler->programChunkLoad) return;
+        VstSample* zone = sampler ? sampler->getCurrentSample() : nullptr;
+        if (auto* name = dynamic_cast<UStringValue*>(values.findValue(kSampleNameTag))) {
+            char text[VstSampleParameters::kNameSize + 1] = {};
+            if (zone) zone->getName(text);
+            name->setText(zone ? text : "No Sample");
+        }
+        if (UValue* output = values.findValue(kSampleOutputTag)) output->setEnabled(zone != nullptr);
+        // The zone parameters now show the new zone's, or nothing.
+        for (int32 i = 0; i < parameterValues.getCount(); i++) {
+            UValue* parameter = parameterValues.getValueAt(i);
+            if (!parameter || parameter->getTag() < VstSampler::kGlobalParameterCount || parameter->isEditing())
+                continue;
+            parameter->setEnabled(zone != nullptr);
+            parameter->changed(1);
+        }
+        refreshSelectionStatus();
+        refreshZoneDisplay(false);
+        break;
+    }
+    case kCurrentProgramChanged: {
+        VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
+        if (auto* name = dynamic_cast<UStringValue*>(values.findValue(kProgramNameTag)))
+            name->setText(program ? program->getName() : "No Program");
+        auto* category = dynamic_cast<UMenuValue*>(values.findValue(kCategoryTag));
+        auto* subCategory = dynamic_cast<UMenuValue*>(values.findValue(kSubCategoryTag));
+        if (category && subCategory) {
+            category->setValue(program ? program->getMainCategory() : 0);
+            buildSubCategoryMenu(subCategory->getUMenu(), int32(category->getValue()), nullptr, 0, false);
+            subCategory->updateRange();
+            subCategory->setValue(program ? program->getSubCategory() : 0);
+        }
+        refreshZoneDisplay(true);
+        refreshZoneDisplay(false);
+        break;
+    }
+    case kCurrentPartChanged:
+        refreshPartSelection();
+        break;
+    case kSelectionChanged:
+        refreshSelectionStatus();
         break;
     case kZoneDisplayChanged:
+        refreshZoneDisplay(true);
         return;
+    case kKeyDisplayCleared:
+        if (keyboardView) keyboardView->releaseAllKeys();
+        break;
     default:
         break;
     }
     changed(what);
+}
+
+void KorvelEditor::refreshStatus() {
+    if (!sampler) return;
+    const int32 voices = sampler->renderedVoices.load(std::memory_order_relaxed);
+    if (UValue* count = values.findValue(kVoicesTag)) count->setValue(voices);
+    if (UValue* maximum = values.findValue(kVoicesMaxTag); maximum && maximum->getValue() < voices)
+        maximum->setValue(voices);
+    if (UValue* used = values.findValue(kFxUsedTag))
+        used->setValue(sampler->insertEffectsUsed.load() || sampler->sendEffectsUsed.load() ? 1 : 0);
+    if (UValue* peak = values.findValue(kPerformancePeakTag))
+        peak->setNormalized(float(sampler->takePerformancePeak() / 100.0));
+    const uint32 active = sampler->activeParts.load(std::memory_order_relaxed);
+    for (int32 channel = 0; channel < VstSampler::kPartCount; channel++)
+        if (UValue* light = values.findValue(kMidiActivityTag + channel)) light->setValue((active >> channel) & 1);
+}
+
+void KorvelEditor::refreshSelectionStatus() {
+    UValue* status = values.findValue(kSelectionStatusTag);
+    if (!status) return;
+    VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
+    const int32 selected = program ? program->getSelectedZoneCount() : 0;
+    if (sampler && !sampler->editSelectedZonesOnly)
+        status->setValue(2);
+    else
+        status->setValue(selected == 1 ? 0 : selected > 1 ? 1 : 3);
+}
+
+void KorvelEditor::refreshPartSelection() {
+    VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+    const int32 channel = voices ? voices->getPartSettings(sampler->getCurrentPart()).midiChannel : -1;
+    for (int32 c = 0; c < VstSampler::kPartCount; c++)
+        if (UValue* light = values.findValue(kMidiSelectedTag + c)) light->setValue(c == channel ? 1 : 0);
+}
+
+void KorvelEditor::refreshZoneDisplay(bool marks) {
+    if (!keyboardView) return;
+    VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
+    if (marks) {
+        keyboardView->clearKeyMarks();
+        return;
+    }
+    if (showSampleRange) {
+        keyboardView->clearUsedKeys();
+        const int32 count = program ? program->getTotalZoneCount() : 0;
+        bool used[128] = {};
+        for (int32 i = 0; i < count; i++) {
+            int32 index = i;
+            if (VstSample* zone = program->getZoneInTree(&index))
+                for (int32 key = std::max(zone->keyLow, 0); key <= std::min(zone->keyHigh, 127); key++)
+                    used[key] = true;
+        }
+        for (int32 key = 0; key < 128; key++)
+            if (used[key]) keyboardView->setUsedKey(key, 1);
+    }
+    keyboardView->releaseAllKeys();
+}
+
+void KorvelEditor::setShowSampleRange(bool state) {
+    showSampleRange = state;
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal())
+        defaults->setInt("General", "Show Samples Range on Keyboard", state ? 1 : 0);
+    if (keyboardView) keyboardView->clearUsedKeys();
+    refreshZoneDisplay(false);
+}
+
+void KorvelEditor::setPatternFill(bool state) {
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt("keyzone", "PatternFill", state ? 1 : 0);
+    if (keyZones) keyZones->setPatternFill(state);
+}
+
+bool KorvelEditor::getPatternFill() {
+    int32 fill = 1;
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->getInt("keyzone", "PatternFill", fill);
+    return fill > 0;
+}
+
+void KorvelEditor::showKey(int32 channel, int32 key, int32 velocity, bool down) {
+    if (getWindow() && keyboardView && sampler && channel == sampler->getCurrentPart())
+        keyboardView->setKeyPressed(key, down);
+}
+
+void KorvelEditor::keyPlayed(int32 channel, int32 key, int32 velocity, bool down) {
+    if (!sampler || channel != sampler->getCurrentPart()) return;
+    lastNoteChannel = channel;
+    lastNoteKey = key;
+    lastNoteVelocity = velocity;
+    if (getWindow() && keyboardView) keyboardView->setKeyPressed(key, down);
+}
+
+void KorvelEditor::setTrackballX(int32 channel, double value) {
+    if (!trackBall || !sampler || channel != sampler->getCurrentPart()) return;
+    trackBall->x = std::clamp(value, 0.0, 1.0);
+    trackBall->setDirty(true);
+}
+
+void KorvelEditor::setTrackballY(int32 channel, double value) {
+    if (!trackBall || !sampler || channel != sampler->getCurrentPart()) return;
+    trackBall->y = 1.0 - std::clamp(value, 0.0, 1.0);
+    trackBall->setDirty(true);
+}
+
+void KorvelEditor::controllerStateChanged(int32 channel, int32 kind, int32 value) {
+    if (!sampler || channel != sampler->getCurrentPart()) return;
+    const int32 tag = kind == 1 ? kSostenutoTag : kind == 2 ? kSoftPedalTag : kSustainTag;
+    if (UValue* pedal = values.findValue(tag)) pedal->setValue(value);
+}
+
+void KorvelEditor::clearKeys() {
+    if (getWindow() && keyboardView) keyboardView->releaseAllKeys();
+}
+
+int32 KorvelEditor::getSelectedKey() {
+    return keyboardView ? keyboardView->getCurrentKey() : -1;
 }
 
 void KorvelEditor::setKeyZoneZoom(const KeyZoneZoom& zoom) {

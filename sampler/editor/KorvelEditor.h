@@ -1,8 +1,14 @@
 #pragma once
 
 #include "framework/ui/values/UValueContainer.h"
+#include "sampler/editor/vstgui/CControl.h"
 #include "sampler/plugin/VstSamplerEditor.h"
 
+class CSmoothTrackBall;
+class KeyboardView;
+class VsKeyZonesController;
+
+class UMenu;
 class UMenuItem;
 class VstPath;
 class VstSample;
@@ -11,7 +17,7 @@ class VstSamplerPatch;
 
 // The sampler's editor: the window inside the host's, the seven pages, the root controller through
 // which the skin finds values and sub-controllers, and the engine's notifications.
-class KorvelEditor : public VstSamplerEditor {
+class KorvelEditor : public VstSamplerEditor, public CControlListener {
     CM_DECLARE_CLASS(KorvelEditor, VstSamplerEditor)
 public:
     enum Page : int32 {
@@ -29,6 +35,8 @@ public:
     // The skin's buttons of the two option dialogs.
     static constexpr int32 kOptionsDialogTag = 500;
     static constexpr int32 kOutputsDialogTag = 502;
+    // Select-edit mode, off while the macro page shows.
+    static constexpr int32 kSelectEditTag = 201;
     // The page names: the page values' names and the skin templates of the pages.
     static const char* getPageName(int32 page);
 
@@ -63,13 +71,86 @@ public:
     int32 getPage() const { return currentPage; }
     int32 getEditorPage() override { return currentPage; }
     void setEditorPage(int32 page) override { setPage(page); }
-    // How often the window's page was built (a page switch that changes nothing builds none).
+    // How often the window's content was built, and how often a page's template went into the
+    // page host (a page switch that changes nothing builds neither).
+    int32 getWindowBuilds() const { return windowBuilds; }
     int32 getPageBuilds() const { return pageBuilds; }
+    // The custom views of the window's content, each null until the skin asks for it.
+    UView* getPageHost() const { return pageHost; }
+    KeyboardView* getKeyboard() const { return keyboardView; }
+    CSmoothTrackBall* getTrackBall() const { return trackBall; }
+    // Defines the skin's platform words and loads the bundle's skin, once per process.
+    bool loadSkin();
+
+    // --- players
+    // The track ball: pitch bend and modulation of the current part.
+    void valueChanged(CControl* control) override;
+    // The on-screen keyboard's notes: type 1 on, 0 off.
+    void playKey(int32 type, int32 key, int32 velocity) override { playNote(key, velocity, type == 1); }
+    // Queues the note for the current part, its velocity through the part's velocity map.
+    void playNote(int32 key, int32 velocity, bool on);
+
+    // --- the editor's own values
+    enum ValueTag : int32 {
+        kRelativeEditTag = 200,
+        kSelectionStatusTag = 202,
+        kLearnTag = 203,
+        kLearningTag = 204,
+        kFxUsedTag = 205,
+        kDiskStatusResetTag = 206,
+        kMidiActivityTag = 207, // + channel 0..15
+        kDiskStatusTag = 223,
+        kMidiSelectedTag = 224, // + channel 0..15
+        kVoicesTag = 240,
+        kVoicesMaxTag = 241,
+        kVoicesMaxResetTag = 242,
+        kPerformancePeakTag = 243,
+        kKeyzoneLockedTag = 244,
+        kProgramNameTag = 245,
+        kSampleNameTag = 246,
+        kProgramListTag = 247,
+        kSampleListTag = 248,
+        kSampleOutputTag = 249,
+        kCategoryTag = 250,
+        kSubCategoryTag = 251,
+        kSostenutoTag = 252,
+        kSoftPedalTag = 253,
+        kSustainTag = 254,
+        kAboutTag = 255
+    };
+    // The keyboard's trigger-key marks (marks) or the keys the current program's zones cover.
+    void refreshZoneDisplay(bool marks);
+    void setShowSampleRange(bool state);
+    bool getShowSampleRange() const { return showSampleRange; }
+    // The key-zone view's pattern fill, kept in the defaults (on when never set).
+    void setPatternFill(bool state);
+    bool getPatternFill();
+    // 0 one zone selected, 1 several, 2 select-edit mode off, 3 none or no program.
+    void refreshSelectionStatus();
+    // The channel buttons: the current part's MIDI channel lit.
+    void refreshPartSelection();
+    // The status and display values, the menus of the output and category values with them.
+    bool registerValues();
+    // The output choices from the first tag on, counted in mono channels (mode 0 with the insert and
+    // program effects below it, mode 1 with the program's); false without menu or plug-in.
+    bool buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmObject* target);
+    // The patch categories (tag: the number; -1 "All" with all), as sub-menus of their
+    // sub-categories (tags category x 65536 + sub-category) with subMenus.
+    bool buildCategoryMenu(UMenu* menu, CmObject* target, bool subMenus, bool all);
+    // The menu emptied, then the category's sub-categories from firstTag on.
+    bool buildSubCategoryMenu(UMenu* menu, int32 category, CmObject* target, int32 firstTag, bool all);
+
+    // --- parameter values
+    // The value of that parameter, made on first use; null outside the plug-in's parameters.
+    CmObject* getParameterValue(int32 index);
+    UValueContainer& getParameterValues() { return parameterValues; }
 
     // --- controller
     CmObject* getValue(const char* name) override;
     IController* getController(const char* name) override;
     bool checkCondition(const char* name) override;
+    // The page host, the keyboard and the track ball; null for any other name or a second one.
+    UView* createView(FViewNode* description, UIDescription* skin) override;
     UValueContainer& getEditorValues() { return values; }
     FControllerList& getControllers() { return controllers; }
 
@@ -81,6 +162,20 @@ public:
     int32 menuItemSelected(UMenuItem* item);
 
     // --- the engine's notifications
+    // Each of these concerns only the current part's channel.
+    void showKey(int32 channel, int32 key, int32 velocity, bool down) override;
+    void keyPlayed(int32 channel, int32 key, int32 velocity, bool down) override;
+    // value 0..1: the ball's x follows the bend as the ball sends it, y the modulation.
+    void setTrackballX(int32 channel, double value) override;
+    void setTrackballY(int32 channel, double value) override;
+    // The pedal lights: kind 1 sostenuto, 2 soft, any other sustain.
+    void controllerStateChanged(int32 channel, int32 kind, int32 value) override;
+    void clearKeys() override;
+    int32 getSelectedKey() override;
+    // The last note of the current part's channel: channel, key, velocity (-1 when none).
+    int32 getLastNoteChannel() const { return lastNoteChannel; }
+    int32 getLastNoteKey() const { return lastNoteKey; }
+    int32 getLastNoteVelocity() const { return lastNoteVelocity; }
     void samplerChanged(int32 what) override;
     void parameterChanged(int32 index, float value) override;
     bool setBusy(bool busy) override;
@@ -122,18 +217,34 @@ public:
 protected:
     // The window's content: the page's template built into it.
     void buildPage();
-    // The part of every idle step of the open window that refreshes the status displays.
-    virtual void refreshStatus() {}
+    // The window owns the views: the editor only forgets them.
+    void forgetViews();
+    // The current page's template into the page host.
+    void fillPageHost();
+    // Every 32nd idle step of the open window: voices, load, effects and the channel lights.
+    virtual void refreshStatus();
 
 private:
     IController* findRegistered(const char* name);
 
     VstSampler* sampler = nullptr;
     UValueContainer values;
+    UValueContainer parameterValues;
     FControllerList controllers;
     int32 currentPage = kMacroPage;
     int32 idleCounter = 0;
+    int32 windowBuilds = 0;
     int32 pageBuilds = 0;
+    // The page the window shows, -1 when its content is gone.
+    int32 shownPage = -1;
+    bool selectEditBeforeMacro = false;
+    bool showSampleRange = true;
+    int32 lastNoteChannel = -1, lastNoteKey = -1, lastNoteVelocity = -1;
+    // The page controllers the editor itself registers.
+    VsKeyZonesController* keyZones = nullptr;
+    UView* pageHost = nullptr;
+    KeyboardView* keyboardView = nullptr;
+    CSmoothTrackBall* trackBall = nullptr;
     int32 learnedController = -1;
     bool busy = false;
 };

@@ -30,6 +30,15 @@ void VsKeyQueue::queueController(int32 channel, int32 controller, int32 value) {
     append(2, channel, std::clamp(controller, 0, 127), std::clamp(value, 0, 127));
 }
 
+void VsKeyQueue::queuePitchBend(int32 channel, int32 bend) {
+    const int32 value = std::clamp(bend, 0, 16383);
+    append(3, channel, value & 0x7F, value >> 7);
+}
+
+void VsKeyQueue::queueModulationWheel(int32 channel, int32 value) {
+    append(4, channel, std::clamp(value, 0, 127), 0);
+}
+
 void VsKeyQueue::requestPedal(int32 channel, int32 kind, bool down) {
     const uint64 word = kPedalPending | (down ? kPedalDown : 0) | (uint64(uint16(int16(channel))) << 32) | uint32(kind);
     pedal.store(word, std::memory_order_release);
@@ -71,6 +80,12 @@ void VsKeyQueue::apply(Voicer& voicer) {
             break;
         case 2:
             voicer.controlChange(e.channel, e.data1, e.data2, 0);
+            break;
+        case 3:
+            voicer.pitchBend(e.channel, e.data1, e.data2);
+            break;
+        case 4:
+            voicer.modulationWheel(e.channel, e.data1);
             break;
         default:
             break;

@@ -6,12 +6,12 @@
 
 class Voicer;
 
-// One queued event: type 0 note on, 1 note off, 2 controller change.
+// One queued event: type 0 note on, 1 note off, 2 controller change, 3 pitch bend, 4 modulation wheel.
 struct VsKeyQueueEvent {
     uint16 type = 0;
     int16 channel = 0;
-    int16 data1 = 0; // key or controller number
-    int16 data2 = 0; // velocity or controller value
+    int16 data1 = 0; // key, controller number or the bend's low 7 bits
+    int16 data2 = 0; // velocity, controller value or the bend's high 7 bits
 };
 
 // The sampler's hand-over from the editor and the quick controls to the audio thread: up to 128
@@ -31,6 +31,9 @@ public:
     // event is dropped.
     void queueNote(int32 channel, int32 key, int32 velocity, bool on);
     void queueController(int32 channel, int32 controller, int32 value);
+    // The 14-bit bend, clamped to 0..16383.
+    void queuePitchBend(int32 channel, int32 bend);
+    void queueModulationWheel(int32 channel, int32 value);
     // Kind 0 sustain, 1 sostenuto, 2 soft; replaces a request not yet applied.
     void requestPedal(int32 channel, int32 pedal, bool down);
     // Audio thread: the pedal request, then the events in order; the queue is empty afterwards.

@@ -1,7 +1,11 @@
 // The player with its editor as the entry points create it: the editor's window and pages, its
 // conditions, its messages, and what it does to the engine and the user's files.
 
+#include "framework/files/FNPath.h"
+#include "framework/files/FResourceArchive.h"
+#include "framework/files/PZlibEngine.h"
 #include "framework/files/tests/TempFolder.h"
+#include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UAlert.h"
@@ -9,7 +13,12 @@
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
+#include "framework/ui/menus/UMenu.h"
+#include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValue.h"
+#include "platform/PlatGraphics.h"
 #include "platform/PlatAlerts.h"
 #include "platform/PlatOpen.h"
 #include "platform/PlatSpecialFolders.h"
@@ -20,6 +29,10 @@
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerEdit.h"
+#include "sampler/editor/VstSamplerParameter.h"
+#include "sampler/plugin/VstSamplerClipboard.h"
+#include "sampler/editor/views/CTrackBall.h"
+#include "sampler/editor/views/KeyboardView.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/files/VstPath.h"
@@ -49,8 +62,10 @@ struct EditHost {
     static inline VstIntPtr vendorVersion = 0;
     static inline std::vector<std::string> editedTexts;
     static inline int displayUpdates = 0;
+    // Gestures and automation: 'b' begin, 'a' automate, 'e' end, with the index.
+    static inline std::vector<std::pair<char, int>> gestures;
 
-    static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+    static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void* ptr, float) {
         switch (opcode) {
         case audioMasterVersion:
             return 2400;
@@ -60,6 +75,15 @@ struct EditHost {
             return 1;
         case audioMasterGetVendorVersion:
             return vendorVersion;
+        case audioMasterBeginEdit:
+            gestures.emplace_back('b', index);
+            return 1;
+        case audioMasterEndEdit:
+            gestures.emplace_back('e', index);
+            return 1;
+        case audioMasterAutomate:
+            gestures.emplace_back('a', index);
+            return 1;
         case audioMasterUpdateDisplay:
             displayUpdates++;
             return 1;
@@ -89,6 +113,7 @@ protected:
         EditHost::vendorVersion = 0;
         EditHost::editedTexts.clear();
         EditHost::displayUpdates = 0;
+        EditHost::gestures.clear();
         plat::clearAlertAnswers();
         plat::clearShownAlerts();
         UAlert::clearShownMessages();
@@ -236,13 +261,13 @@ TEST_F(EditorFixture, TheWindowOpensOnceInTheHostsWindowAndFollowsThePage) {
     EXPECT_EQ(editor->getWindow(), window);
 
     // The page switch rebuilds the page and takes its size; the page already shown is not rebuilt.
-    const int32 builds = editor->getPageBuilds();
+    const int32 builds = editor->getWindowBuilds();
     editor->setEditorPage(1);
-    EXPECT_EQ(editor->getPageBuilds(), builds + 1);
+    EXPECT_EQ(editor->getWindowBuilds(), builds + 1);
     EXPECT_EQ(window->getHeight(), 580);
     EXPECT_STREQ(editor->getWindowTemplate(), "editor");
     editor->setEditorPage(1);
-    EXPECT_EQ(editor->getPageBuilds(), builds + 1);
+    EXPECT_EQ(editor->getWindowBuilds(), builds + 1);
 
     // A page button posts the switch, which the next dispatch carries out.
     ASSERT_NE(FMessenger::instance, nullptr);
@@ -514,3 +539,575 @@ TEST_F(EditorFixture, EngineNotificationsReachTheObjectPart) {
 }
 
 } // namespace
+
+// The editor with the bundle's skin in the skin builder: its window holds the skin's content.
+class SkinnedEditorFixture : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        PZlibEngine::registerComponent();
+        FResourceArchive::registerFileType();
+        start();
+        ASSERT_TRUE(UIWizard::getInstance()->loadSkinFile(FNPath(SAMPLER_SKIN_ARCHIVE, FPath::kFile)))
+            << UIWizard::getInstance()->getErrorText();
+    }
+    void TearDown() override {
+        if (editor) editor->close();
+        UIWizard::getInstance()->setDescription(nullptr);
+        EditorFixture::TearDown();
+    }
+    ::testing::AssertionResult windowMatchesGolden(const std::string& name) {
+        UWindow* window = editor->getWindow();
+        if (!window) return ::testing::AssertionFailure() << "no window";
+        auto* native = static_cast<plat::WindowRef>(window->getNativeWindow());
+        window->setDrawingSuspended(false);
+        window->invalidateAll();
+        plat::updateWindows();
+        window->update(true);
+        std::vector<uint8> bytes;
+        int32 width = 0, height = 0;
+        plat::readSurfacePixels(plat::windowBackbuffer(native), bytes, width, height);
+        return golden::matchesGolden(name, bytes.data(), width, height, width * 4);
+    }
+    int hostWindow = 0;
+};
+
+TEST_F(SkinnedEditorFixture, ThePagesAreBuiltIntoTheWindowAndOnlyThePageHostFollowsPlainPageSwitches) {
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    UWindow* window = editor->getWindow();
+    // The macro page: its own window content, with keyboard and track ball and no page host.
+    EXPECT_EQ(window->countChildren(), 1);
+    EXPECT_EQ(editor->getPageHost(), nullptr);
+    ASSERT_NE(editor->getKeyboard(), nullptr);
+    ASSERT_NE(editor->getTrackBall(), nullptr);
+    EXPECT_EQ(editor->getKeyboardView(), static_cast<UView*>(editor->getKeyboard()));
+    EXPECT_EQ(editor->getTrackBall()->getFrame(), URect(8, 326, 68, 386));
+    EXPECT_TRUE(windowMatchesGolden("korvel-editor-macro"));
+
+    struct Row {
+        int32 page;
+        int32 windowBuilds, pageBuilds; // added by the switch
+        bool keyboardSurvives;
+        int32 height;
+    };
+    const Row rows[] = {
+        {0, 1, 1, false, 580}, // from the macro page: the whole window
+        {0, 0, 0, true, 580},  // the page shown: nothing
+        {5, 0, 1, true, 580},  // between two plain pages: the page host only
+        {3, 0, 1, true, 580},  {6, 1, 0, false, 400}, {6, 0, 0, true, 400}, {1, 1, 1, false, 580},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.page);
+        const int32 windowBuilds = editor->getWindowBuilds(), pageBuilds = editor->getPageBuilds();
+        // A marked keyboard is the same view after the switch; a new one is unmarked.
+        editor->getKeyboard()->setCurrentKey(42);
+        editor->setEditorPage(row.page);
+        EXPECT_EQ(editor->getWindowBuilds() - windowBuilds, row.windowBuilds);
+        EXPECT_EQ(editor->getPageBuilds() - pageBuilds, row.pageBuilds);
+        ASSERT_NE(editor->getKeyboard(), nullptr);
+        EXPECT_EQ(editor->getKeyboard()->getCurrentKey() == 42, row.keyboardSurvives);
+        EXPECT_EQ(window->getHeight(), row.height);
+        if (row.page == KorvelEditor::kMacroPage) {
+            EXPECT_EQ(editor->getPageHost(), nullptr);
+            continue;
+        }
+        // The page's template sits in the skin's page host.
+        UView* host = editor->getPageHost();
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->getFrame(), URect(0, 36, 800, 472));
+        ASSERT_EQ(host->countChildren(), 1);
+        EXPECT_LE(host->getChild(0)->getFrame().getWidth(), 800);
+    }
+    // Grown from the macro page's height, the window shows the whole page.
+    editor->setEditorPage(KorvelEditor::kMacroPage);
+    editor->setEditorPage(KorvelEditor::kKeyZonesPage);
+    EXPECT_TRUE(windowMatchesGolden("korvel-editor-keyzones"));
+    // Closed, the editor keeps no view of the window it had.
+    editor->close();
+    EXPECT_EQ(editor->getPageHost(), nullptr);
+    EXPECT_EQ(editor->getKeyboard(), nullptr);
+    EXPECT_EQ(editor->getTrackBall(), nullptr);
+    EXPECT_EQ(editor->getKeyboardView(), nullptr);
+}
+
+// The render of the page opened at once is the one of the page reached from the macro page (its
+// golden is compared there: one golden name per test, as parallel tests share the failure folder).
+TEST_F(SkinnedEditorFixture, TheKeyZonePageShowsInTheEditorWindow) {
+    editor->setEditorPage(KorvelEditor::kKeyZonesPage);
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    EXPECT_EQ(editor->getWindow()->getHeight(), 580);
+    ASSERT_NE(editor->getPageHost(), nullptr);
+    ASSERT_EQ(editor->getPageHost()->countChildren(), 1);
+    // The key-zone controller made its view in the page.
+    EXPECT_GT(editor->getPageHost()->getChild(0)->countChildren(), 1);
+}
+
+TEST_F(SkinnedEditorFixture, ASkinWithoutTheCustomViewsOpensWithoutThem) {
+    UIWizard::getInstance()->setDescription(nullptr);
+    ASSERT_TRUE(UIWizard::getInstance()->addDescriptionText(
+        "<skin><template name=\"editor\" size=\"0,0,800,580\"><view name=\"other\" size=\"0,0,10,10\"/></template>"
+        "<template name=\"macroEditor\" size=\"0,0,800,400\"/></skin>"));
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    for (int32 page : {0, 2, 6, 4}) {
+        editor->setEditorPage(page);
+        EXPECT_EQ(editor->getPageHost(), nullptr);
+        EXPECT_EQ(editor->getKeyboard(), nullptr);
+        EXPECT_EQ(editor->getTrackBall(), nullptr);
+        EXPECT_EQ(editor->getWindow()->countChildren(), 1) << page;
+    }
+}
+
+TEST_F(SkinnedEditorFixture, TheTrackBallBendsAndModulatesTheCurrentPart) {
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    CSmoothTrackBall* ball = editor->getTrackBall();
+    ASSERT_NE(ball, nullptr);
+    plugin->setCurrentPart(3);
+    VsKeyQueue& queue = plugin->getKeyQueue();
+    struct Row {
+        double x, y;
+        int32 bend, modulation;
+    };
+    // Fully right is the highest bend (2x - 1 = 1), fully up modulation 127.
+    const Row rows[] = {{1.0, 0.0, 16383, 127}, {0.0, 1.0, 0, 0}, {0.5, 0.5, 8192, 63}, {0.99999, 0.25, 16383, 95}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.x);
+        queue.clear();
+        ball->x = row.x;
+        ball->y = row.y;
+        editor->valueChanged(ball);
+        ASSERT_EQ(queue.getCount(), 2);
+        const VsKeyQueueEvent* bend = queue.peek(0);
+        const VsKeyQueueEvent* modulation = queue.peek(1);
+        EXPECT_EQ(bend->type, 3);
+        EXPECT_EQ(bend->channel, 3);
+        EXPECT_EQ(bend->data2 * 128 + bend->data1, row.bend);
+        EXPECT_EQ(modulation->type, 4);
+        EXPECT_EQ(modulation->data1, row.modulation);
+    }
+    // The engine's bend and modulation of the current part move the ball as the ball sends them.
+    editor->setTrackballX(3, 1.0);
+    editor->setTrackballY(3, 1.0);
+    EXPECT_DOUBLE_EQ(ball->x, 1.0);
+    EXPECT_DOUBLE_EQ(ball->y, 0.0);
+    editor->setTrackballX(4, 0.0);
+    EXPECT_DOUBLE_EQ(ball->x, 1.0);
+    // Another control of the window is not the ball.
+    queue.clear();
+    CSmoothTrackBall other(CRect(0, 0, 10, 10), editor, 0, nullptr, nullptr);
+    editor->valueChanged(&other);
+    EXPECT_EQ(queue.getCount(), 0);
+}
+
+TEST_F(SkinnedEditorFixture, TheKeyboardsNotesAreQueuedForTheCurrentPartWithinTheirRanges) {
+    plugin->setCurrentPart(2);
+    VsKeyQueue& queue = plugin->getKeyQueue();
+    queue.clear();
+    struct Row {
+        int32 type, key, velocity;
+        int32 queuedType, queuedKey, queuedVelocity;
+    };
+    const Row rows[] = {
+        {1, 60, 100, 0, 60, 100},   {0, 60, 100, 1, 60, 100}, {1, -5, 0, 0, 0, 1},
+        {1, 300, 200, 0, 127, 127}, {1, 61, -3, 0, 61, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        queue.clear();
+        editor->playKey(row.type, row.key, row.velocity);
+        ASSERT_EQ(queue.getCount(), 1);
+        const VsKeyQueueEvent* event = queue.peek(0);
+        EXPECT_EQ(event->type, row.queuedType);
+        EXPECT_EQ(event->channel, 2);
+        EXPECT_EQ(event->data1, row.queuedKey);
+        EXPECT_EQ(event->data2, row.queuedVelocity);
+    }
+    // A full queue drops the note.
+    queue.clear();
+    for (int32 i = 0; i < VsKeyQueue::kCapacity + 3; i++)
+        editor->playNote(60, 90, true);
+    EXPECT_EQ(queue.getCount(), VsKeyQueue::kCapacity);
+    queue.clear();
+}
+
+namespace {
+// The leaf tags of a menu in order, sub-menus included, separators left out.
+void collectTags(UMenu* menu, std::vector<int32>& tags) {
+    for (int32 i = 0; i < menu->countItems(); i++) {
+        UMenuItem* item = menu->getItem(i);
+        if (item->isSeparator()) continue;
+        if (UMenu* sub = item->getSubMenu())
+            collectTags(sub, tags);
+        else
+            tags.push_back(item->getTag());
+    }
+}
+} // namespace
+
+TEST_F(EditorFixture, TheOutputMenuCountsItsChoicesInMonoChannels) {
+    start();
+    plugin->setOutputCounts(3, 2, 2);
+    struct Row {
+        int32 mode, firstTag;
+        std::vector<int32> tags;
+    };
+    const Row rows[] = {
+        {2, 0, {0, 2, 4, 5, 6, 7, 9, 10, 11, 13, 15, 16, 17}},
+        {0, 0, {-1, -3, -5, -7, -9, 0, 2, 4, 5, 6, 7, 9, 10, 11, 13, 15, 16, 17}},
+        {1, 10, {9, 10, 12, 14, 15, 16, 17, 19, 20, 21, 23, 25, 26, 27}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        auto* menu = new UMenu;
+        ASSERT_TRUE(editor->buildOutputMenu(menu, row.mode, row.firstTag, nullptr));
+        std::vector<int32> tags;
+        collectTags(menu, tags);
+        EXPECT_EQ(tags, row.tags);
+        menu->release();
+    }
+    EXPECT_FALSE(editor->buildOutputMenu(nullptr, 0, 0, nullptr));
+}
+
+TEST_F(EditorFixture, TheEditorsValuesAnswerByNameWithTheirTags) {
+    start();
+    const struct {
+        const char* name;
+        int32 tag;
+    } rows[] = {{"RelativeEditMode", 200},
+                {"SelectEditMode", 201},
+                {"SelectionStatus", 202},
+                {"Learn", 203},
+                {"Learning", 204},
+                {"FxUsed", 205},
+                {"diskStatusReset", 206},
+                {"midiActivity1", 207},
+                {"midiActivity16", 222},
+                {"diskStatus", 223},
+                {"midiSelected1", 224},
+                {"midiSelected16", 239},
+                {"VoicesAllocated", 240},
+                {"VoicesAllocatedMax", 241},
+                {"VoicesAllocatedMaxReset", 242},
+                {"PerformancePeak", 243},
+                {"KeyzoneLocked", 244},
+                {"currentProgramName", 245},
+                {"currentSampleName", 246},
+                {"programList", 247},
+                {"sampleList", 248},
+                {"sampleOutput", 249},
+                {"progCategory", 250},
+                {"progSubCategory", 251},
+                {"sustenutoPedal", 252},
+                {"softPedal", 253},
+                {"sustainPedal", 254},
+                {"about", 255},
+                {"globalEditor", 100},
+                {"macroEditor", 106}};
+    for (const auto& row : rows) {
+        auto* value = dynamic_cast<UValue*>(editor->getValue(row.name));
+        ASSERT_NE(value, nullptr) << row.name;
+        EXPECT_EQ(value->getTag(), row.tag) << row.name;
+    }
+    // 7 pages, 21 status values, 32 channel lights and 3 menus.
+    EXPECT_EQ(editor->getEditorValues().getCount(), 63);
+    for (const char* name : {"", "midiActivity0", "midiActivity17", "param", "about "})
+        EXPECT_EQ(editor->getValue(name), nullptr) << name;
+    EXPECT_EQ(editor->getValue(nullptr), nullptr);
+    EXPECT_EQ(editor->getValue(std::string(1000, 'a').c_str()), nullptr);
+    // The select-edit mode starts as the plug-in's.
+    EXPECT_EQ(static_cast<UValue*>(editor->getValue("SelectEditMode"))->getValue(),
+              plugin->editSelectedZonesOnly ? 1 : 0);
+    EXPECT_NE(editor->getController("keyzones"), nullptr);
+}
+
+TEST_F(EditorFixture, EngineCodesRefreshTheNameValuesAndTheChannelButtons) {
+    start();
+    auto text = [&](const char* name) {
+        FTypes::String out;
+        static_cast<UValue*>(editor->getValue(name))->toString(out);
+        return std::string(out.str() ? out.str() : "");
+    };
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    program->setName("Strings");
+    editor->samplerChanged(1001);
+    EXPECT_EQ(text("currentProgramName"), "Strings");
+    plugin->setCurrentSample(nullptr);
+    editor->samplerChanged(1000);
+    EXPECT_EQ(text("currentSampleName"), "No Sample");
+    VstSample* zone = addZone(program);
+    zone->setName("Cello C3");
+    plugin->setCurrentSample(zone);
+    editor->samplerChanged(1000);
+    EXPECT_EQ(text("currentSampleName"), "Cello C3");
+    // A chunk being read leaves the zone's display alone.
+    plugin->programChunkLoad = true;
+    plugin->setCurrentSample(nullptr);
+    editor->samplerChanged(1000);
+    plugin->programChunkLoad = false;
+    EXPECT_EQ(text("currentSampleName"), "Cello C3");
+
+    // The current part's channel is lit; a lit button stays lit when clicked, another selects
+    // the part on its channel.
+    auto lit = [&](int32 channel) {
+        return static_cast<UValue*>(editor->getValue(("midiSelected" + std::to_string(channel + 1)).c_str()))
+            ->getValue();
+    };
+    plugin->setCurrentPart(2);
+    editor->samplerChanged(1002);
+    for (int32 c = 0; c < 16; c++)
+        EXPECT_EQ(lit(c), c == 2 ? 1 : 0) << c;
+    static_cast<UValue*>(editor->getValue("midiSelected3"))->setAndNotify(0);
+    EXPECT_EQ(lit(2), 1);
+    static_cast<UValue*>(editor->getValue("midiSelected6"))->setAndNotify(1);
+    EXPECT_EQ(plugin->getCurrentPart(), 5);
+
+    // The pedals of the current part's channel light their values; another channel's do not.
+    const struct {
+        int32 channel, kind, value;
+        const char* name;
+        int32 shown;
+    } pedals[] = {{5, 1, 1, "sustenutoPedal", 1},
+                  {5, 2, 1, "softPedal", 1},
+                  {5, 0, 1, "sustainPedal", 1},
+                  {4, 0, 0, "sustainPedal", 1},
+                  {5, 0, 0, "sustainPedal", 0}};
+    for (const auto& row : pedals) {
+        editor->controllerStateChanged(row.channel, row.kind, row.value);
+        EXPECT_EQ(static_cast<UValue*>(editor->getValue(row.name))->getValue(), row.shown) << row.name;
+    }
+}
+
+TEST_F(EditorFixture, TheBundlesSkinLoadsWithItsPlatformWordsWhenTheEditorOpens) {
+    std::filesystem::create_directories(at("KorvelPlayer.vst/Contents/Resources"));
+    std::filesystem::copy_file(SAMPLER_SKIN_ARCHIVE, at("KorvelPlayer.vst/Contents/Resources/skin.mrf"));
+    PZlibEngine::registerComponent();
+    FResourceArchive::registerFileType();
+    start();
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    UIWizard* wizard = UIWizard::getInstance();
+    EXPECT_TRUE(wizard->isDefined("MacOS"));
+    EXPECT_FALSE(wizard->isDefined("AudioUnit"));
+    EXPECT_NE(wizard->getDescription().findTemplate("macroEditor"), nullptr);
+    EXPECT_NE(editor->getTrackBall(), nullptr);
+    EXPECT_TRUE(UAlert::getShownMessages().empty());
+    editor->close();
+}
+
+TEST_F(EditorFixture, WithoutASkinTheWindowOpensEmptyAndSaysWhyOnce) {
+    start();
+    int hostWindow = 0;
+    for (int round = 0; round < 2; round++) {
+        ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+        EXPECT_EQ(editor->getWindow()->countChildren(), 0);
+        EXPECT_EQ(editor->getKeyboard(), nullptr);
+        editor->close();
+    }
+    ASSERT_EQ(UAlert::getShownMessages().size(), 1u);
+    EXPECT_NE(UAlert::getShownMessages()[0].find("skin.mrf"), std::string::npos) << UAlert::getShownMessages()[0];
+}
+
+TEST_F(EditorFixture, ParamNamesMakeOneValuePerParameterOfTheZoneBeingEdited) {
+    start();
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    VstSample* zone = addZone(program);
+    plugin->setCurrentSample(zone);
+    char cutoffName[128] = {};
+    plugin->getParameterName(128 + 10, cutoffName);
+    ASSERT_NE(cutoffName[0], 0);
+    const std::string cutoff = std::string("param:") + cutoffName;
+    CmObject* value = editor->getValue(cutoff.c_str());
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value->getClassName(), "VstSamplerParameter");
+    EXPECT_EQ(editor->getValue(cutoff.c_str()), value);
+    EXPECT_EQ(static_cast<UValue*>(value)->getTag(), 138);
+    for (const std::string& name : {std::string("param") + cutoffName, std::string("param:"),
+                                    std::string("param:no such parameter"), "param:" + std::string(1000, 'x')})
+        EXPECT_EQ(editor->getValue(name.c_str()), nullptr) << name.substr(0, 40);
+    EXPECT_EQ(editor->getParameterValues().getCount(), 1);
+
+    // A wheel step of a 32768-step parameter is 327 steps and one gesture the host sees, under
+    // the index the plug-in gives the edited part's parameter.
+    auto* volume = static_cast<UValue*>(editor->getParameterValue(128));
+    ASSERT_NE(volume, nullptr);
+    volume->setValue(16384);
+    EditHost::gestures.clear();
+    volume->increment();
+    EXPECT_EQ(volume->getValue(), 16384 + 327);
+    EXPECT_NEAR(plugin->getSampleParameter(0), (16384 + 327) / 32768.0, 1e-4);
+    EXPECT_EQ(EditHost::gestures, (std::vector<std::pair<char, int>>{{'b', 128}, {'a', 128}, {'e', 128}}));
+
+    // Typing the low key keeps one undo copy of the program first.
+    VstSamplerClipboard* clipboard = plugin->getClipboard();
+    ASSERT_NE(clipboard, nullptr);
+    EXPECT_EQ(clipboard->getUndoProgramNumber(), -1);
+    static_cast<UValue*>(editor->getParameterValue(204))->fromString("40");
+    EXPECT_NE(clipboard->getUndoProgramNumber(), -1);
+
+    // Modulation amounts in semitones.
+    auto* amount = dynamic_cast<VstAmountParameter*>(editor->getParameterValue(160));
+    ASSERT_NE(amount, nullptr);
+    amount->setShowsSemitones(true);
+    const struct {
+        const char* typed;
+        float normalized;
+        const char* shown;
+    } rows[] = {
+        {"7", 19.0f / 24.0f, "7.0"}, {"20", 1.0f, "12.0"}, {"abc", 0.5f, "0.0"}, {"-3.5", 8.5f / 24.0f, "-3.5"}};
+    for (const auto& row : rows) {
+        amount->fromString(row.typed);
+        EXPECT_NEAR(plugin->getSampleParameter(32), row.normalized, 1e-5) << row.typed;
+        FTypes::String shown;
+        amount->toString(shown);
+        EXPECT_STREQ(shown.str(), row.shown) << row.typed;
+    }
+    // Parameter numbers past the zone's are no parameter; the values go with the window.
+    EXPECT_EQ(editor->getParameterValue(VstSampler::kParameterCount), nullptr);
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    editor->close();
+    EXPECT_EQ(editor->getParameterValues().getCount(), 0);
+}
+
+TEST_F(EditorFixture, TheStatusRefreshesEvery32ndIdleStepAndTheSelectionStatusFollowsTheZones) {
+    start();
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    auto value = [&](const char* name) { return static_cast<UValue*>(editor->getValue(name)); };
+    FMessage idle("Idle");
+    for (int step = 1; step <= 64; step++) {
+        plugin->renderedVoices.store(step, std::memory_order_relaxed);
+        plugin->activeParts.store(1u << 3, std::memory_order_relaxed);
+        editor->notify(&idle);
+        if (step == 31) {
+            EXPECT_EQ(value("VoicesAllocated")->getValue(), 0);
+        }
+        if (step == 32 || step == 63) {
+            EXPECT_EQ(value("VoicesAllocated")->getValue(), 32);
+        }
+    }
+    EXPECT_EQ(value("VoicesAllocated")->getValue(), 64);
+    EXPECT_EQ(value("VoicesAllocatedMax")->getValue(), 64);
+    EXPECT_EQ(value("midiActivity4")->getValue(), 1);
+    EXPECT_EQ(value("midiActivity1")->getValue(), 0);
+    value("VoicesAllocatedMaxReset")->setAndNotify(1);
+    EXPECT_EQ(value("VoicesAllocatedMax")->getValue(), 0);
+    editor->close();
+
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    VstSample* first = addZone(program);
+    VstSample* second = addZone(program);
+    plugin->editSelectedZonesOnly = true;
+    const struct {
+        bool first, second, selectEdit;
+        int32 status;
+    } rows[] = {{false, false, true, 3}, {true, false, true, 0}, {true, true, true, 1}, {true, true, false, 2}};
+    for (const auto& row : rows) {
+        first->setSelected(row.first);
+        second->setSelected(row.second);
+        value("SelectEditMode")->setAndNotify(row.selectEdit ? 1 : 0);
+        editor->samplerChanged(1004);
+        EXPECT_EQ(value("SelectionStatus")->getValue(), row.status) << row.first << row.second << row.selectEdit;
+    }
+    EXPECT_FALSE(plugin->editSelectedZonesOnly);
+
+    // Typed names rename the current program and zone.
+    plugin->setCurrentSample(first);
+    static_cast<UStringValue*>(editor->getValue("currentProgramName"))->setTextAndNotify("Brass");
+    EXPECT_STREQ(program->getName(), "Brass");
+    static_cast<UStringValue*>(editor->getValue("currentSampleName"))->setTextAndNotify("Horn");
+    char name[VstSampleParameters::kNameSize + 1] = {};
+    first->getName(name);
+    EXPECT_STREQ(name, "Horn");
+}
+
+TEST_F(EditorFixture, ClosingTheEditorWhileItsDialogRunsEndsTheDialog) {
+    start();
+    UIWizard* wizard = UIWizard::getInstance();
+    ASSERT_TRUE(wizard->addDescriptionText(
+        "<skin><template name=\"PlayerOptionsDialog\" size=\"0,0,200,80\" buttons=\"ok\"/></skin>"));
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    bool dialogGone = false;
+    plat::setModalLoopHook([&](plat::WindowRef window) {
+        // The host hides the editor while its dialog shows.
+        editor->close();
+        UDesktop* desktop = UDesktop::getDesktop();
+        dialogGone = desktop && desktop->getFrontModalWindow() == nullptr;
+        // The dialog's window is gone with it, and so is its loop.
+    });
+    auto* value = new UValue;
+    value->setController(editor, KorvelEditor::kOptionsDialogTag, false);
+    value->setValue(1);
+    editor->update(value, 0);
+    value->release();
+    plat::setModalLoopHook(nullptr);
+    EXPECT_TRUE(dialogGone);
+    EXPECT_EQ(editor->getWindow(), nullptr);
+    // The kept window goes at the next idle step.
+    if (UController* controller = UController::getController()) controller->runIdle();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    editor->close();
+}
+
+TEST_F(EditorFixture, ThePatternFillIsKeptInTheDefaults) {
+    start();
+    EXPECT_TRUE(editor->getPatternFill());
+    editor->setPatternFill(false);
+    EXPECT_FALSE(editor->getPatternFill());
+    editor->setPatternFill(true);
+    EXPECT_TRUE(editor->getPatternFill());
+    editor->setShowSampleRange(false);
+    EXPECT_FALSE(editor->getShowSampleRange());
+    int32 stored = -1;
+    ASSERT_TRUE(FDefaultPool::getGlobal()->getInt("General", "Show Samples Range on Keyboard", stored));
+    EXPECT_EQ(stored, 0);
+}
+
+TEST_F(EditorFixture, TheCategoryMenusFollowThePatchCategoryTable) {
+    start();
+    auto* menu = new UMenu;
+    ASSERT_TRUE(editor->buildCategoryMenu(menu, nullptr, false, true));
+    std::vector<int32> tags;
+    collectTags(menu, tags);
+    ASSERT_GE(tags.size(), 3u);
+    // "All", then the categories by number, a separator before number 2.
+    EXPECT_EQ(tags[0], -1);
+    for (size_t i = 1; i < tags.size(); i++)
+        EXPECT_EQ(tags[i], int32(i) - 1);
+    EXPECT_TRUE(menu->getItem(3)->isSeparator());
+    menu->release();
+
+    menu = new UMenu;
+    ASSERT_TRUE(editor->buildCategoryMenu(menu, nullptr, true, false));
+    tags.clear();
+    collectTags(menu, tags);
+    // Sub-menus tag their sub-categories category x 65536 + number, counting from 0 in each.
+    ASSERT_FALSE(tags.empty());
+    EXPECT_EQ(tags[0], 0);
+    EXPECT_NE(std::find(tags.begin(), tags.end(), 65536), tags.end());
+    menu->release();
+
+    // The sub-category menu is rebuilt, not added to.
+    menu = new UMenu;
+    editor->buildSubCategoryMenu(menu, 1, nullptr, 0, false);
+    const int32 count = menu->countItems();
+    editor->buildSubCategoryMenu(menu, 1, nullptr, 0, false);
+    EXPECT_EQ(menu->countItems(), count);
+    menu->release();
+    EXPECT_FALSE(editor->buildCategoryMenu(nullptr, nullptr, false, false));
+
+    // The category values follow the current program and set it.
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    program->setCategory(1, 2);
+    editor->samplerChanged(1001);
+    auto* category = static_cast<UValue*>(editor->getValue("progCategory"));
+    auto* subCategory = static_cast<UValue*>(editor->getValue("progSubCategory"));
+    EXPECT_EQ(category->getValue(), 1);
+    EXPECT_EQ(subCategory->getValue(), 2);
+    category->setAndNotify(3);
+    EXPECT_EQ(program->getMainCategory(), 3);
+    EXPECT_EQ(program->getSubCategory(), 0);
+    subCategory->setAndNotify(1);
+    EXPECT_EQ(program->getSubCategory(), 1);
+}

@@ -36,7 +36,7 @@ VsKeyZonesController::VsKeyZonesController(KorvelEditor* owner)
 }
 
 VsKeyZonesController::VsKeyZonesController(const VsKeyZonesController& other)
-    : VsEditorController(other), navigation(other.navigation), view(other.view) {
+    : VsEditorController(other), navigation(other.navigation), view(other.view), patternFill(other.patternFill) {
     navigation->addRef();
 }
 

@@ -171,10 +171,13 @@ TEST_F(VsKeyZonesControllerTest, EachProgramReopensAtItsOwnZoom) {
     pass();
     EXPECT_EQ(page->getNavigation()->getZoomLevelX(), 0);
     // A view that scrolls itself hands its record through the editor to the registered page.
+    IController* own = editor->getController("keyzones");
+    editor->getControllers().removeController(own);
     editor->getControllers().addController("keyzones", page);
     editor->setKeyZoneZoom({0.25, 1.0, 0.5, 1.0});
     EXPECT_EQ(page->getNavigation()->getZoomLevelX(), 1);
     EXPECT_DOUBLE_EQ(program->getRecord(0)[2], 0.5);
     editor->getControllers().removeController(page);
+    if (own) editor->getControllers().addController("keyzones", own);
     view->release();
 }
