@@ -5,16 +5,25 @@
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/menus/UPluginMenuTarget.h"
+#include "platform/PlatModuleEnd.h"
+
+#include <atomic>
 
 CM_IMPLEMENT_ABSTRACT_CLASS(UMenuItem, CmObject, 0)
 
 namespace {
 
+struct CommandIDPool : FIDSet {
+    CommandIDPool() : FIDSet(UMenuItem::kFirstCommandID, UMenuItem::kCommandIDGrowth) {}
+};
+
 // Items may be made and destroyed by static objects during start-up and exit, so the pool is made
-// on first use and never destroyed.
+// on first use and lives until the module's end (a host that loads and unloads the plug-in keeps
+// none of them); an item that goes after that gives its identifier to a fresh pool, which ignores it.
+std::atomic<CommandIDPool*> commandIDPool{nullptr};
+
 FIDSet& commandIDs() {
-    static FIDSet* pool = new FIDSet(UMenuItem::kFirstCommandID, UMenuItem::kCommandIDGrowth);
-    return *pool;
+    return plat::moduleSingleton(commandIDPool);
 }
 
 // The byte offset of the character at index in a UTF-8 text, or -1 when the text has no more
