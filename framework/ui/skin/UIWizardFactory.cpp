@@ -140,11 +140,23 @@ UView* standardControl(int32 kind, const URect& frame, int32 style, UValue* valu
 }
 
 // A width of 0 becomes the first metric, a height of 0 the second.
+// The far edge of a size from an edge: a frame at the far end of the coordinates stops there.
+int32 edgeAfter(int32 from, int32 size) {
+    return int32(std::clamp<int64>(int64(from) + size, INT32_MIN, INT32_MAX));
+}
+
+// A skin may place a view anywhere in 32 bits; views add their bitmaps' and metrics' sizes to their
+// edges, so the edges a skin gives are held to half the range and those sums cannot overflow.
+constexpr int32 kFrameLimit = 1 << 30;
+
+URect boundedFrame(const URect& frame) {
+    auto bound = [](int32 v) { return std::clamp(v, -kFrameLimit, kFrameLimit); };
+    return URect(bound(frame.left), bound(frame.top), bound(frame.right), bound(frame.bottom));
+}
+
 void applyDefaultSize(URect& frame, int32 widthMetric, int32 heightMetric) {
-    // A frame at the far end of the coordinates stops there.
-    auto end = [](int32 from, int32 size) { return int32(std::min<int64>(int64(from) + size, INT32_MAX)); };
-    if (frame.right == frame.left) frame.right = end(frame.left, metric(widthMetric));
-    if (frame.bottom == frame.top) frame.bottom = end(frame.top, metric(heightMetric));
+    if (frame.right == frame.left) frame.right = edgeAfter(frame.left, metric(widthMetric));
+    if (frame.bottom == frame.top) frame.bottom = edgeAfter(frame.top, metric(heightMetric));
 }
 
 // The default metrics of the types that have them (-1: none).
@@ -268,8 +280,8 @@ UView* ViewFactory::makeView(URect& frame) {
             if (IController* named = controller->getController(node->getData().str())) sub = named;
         if (UView* view = wizard.instantiateTemplate(found, sub, nullptr)) {
             const URect& made = view->getFrame();
-            if (frame.getWidth() < 1) frame.right = frame.left + made.getWidth();
-            if (frame.getHeight() < 1) frame.bottom = frame.top + made.getHeight();
+            if (frame.getWidth() < 1) frame.right = edgeAfter(frame.left, made.getWidth());
+            if (frame.getHeight() < 1) frame.bottom = edgeAfter(frame.top, made.getHeight());
             if (made != frame) view->setFrame(frame, true);
             return view;
         }
@@ -379,8 +391,7 @@ UView* ViewFactory::makeSwitch(URect& frame) {
     const FString& title = node->getTitle();
     UView* view = nullptr;
     if (!title.isEmpty()) {
-        if (frame.getWidth() == 0) frame.right = frame.left + metric(kButtonWidth);
-        if (frame.getHeight() == 0) frame.bottom = frame.top + metric(kButtonHeight);
+        applyDefaultSize(frame, kButtonWidth, kButtonHeight);
         UBitmap* image = bitmap(node->bitmap);
         if (UBitmap* icon = bitmap(node->icon)) {
             view = new UTransparentButton(frame, value, icon, style, nullptr);
@@ -791,7 +802,7 @@ UView* UIWizard::createViewFromNode(UView* parent, FViewNode* node, IController*
     if (templateNesting == 0) buildBudget = buildLimit;
     if (type < FTagNode::kView || buildBudget <= 0) return nullptr;
     --buildBudget;
-    URect frame = node->getRect();
+    URect frame = boundedFrame(node->getRect());
 
     ViewFactory factory(*this, node, controller, templateNesting);
     // A value of the registry is let go once the view has taken its own: for a "glob|" value the
