@@ -2,6 +2,7 @@
 
 #include "framework/attributes/FAttributes.h"
 #include "framework/attributes/FXmlArchive.h"
+#include "framework/attributes/FXmlArchiveParser.h"
 #include "framework/files/FArchive.h"
 #include "framework/files/FFileIterator.h"
 #include "framework/files/FFileType.h"
@@ -59,6 +60,16 @@ bool writeDocument(FPath* file, const char* rootName, FAttributes& attributes) {
     ok = disk().closeStream(stream) && ok;
     return FFileReplacement::finish(&disk(), ok, file, pending);
 }
+
+// A document read and used in one scope: what its reader did not take of a damaged document may
+// refer to itself, and goes with the document.
+struct ReadDocument {
+    FAttributes attributes;
+    ReadDocument() = default;
+    ReadDocument(const ReadDocument&) = delete;
+    ReadDocument& operator=(const ReadDocument&) = delete;
+    ~ReadDocument() { FXmlArchiveParser::cutReferences(attributes); }
+};
 
 bool readDocument(FPath* file, const char* rootName, FAttributes& attributes) {
     FStream* stream = disk().openRead(file, FFileSystem::kModeRead, nullptr);
@@ -413,9 +424,9 @@ CmObject* FFilePresetList::getPresetObject(int32 index) {
     scan();
     FPreset* preset = presetAt(index);
     if (!preset || !preset->object || !preset->object->isKindOf("FPath")) return nullptr;
-    FAttributes attributes;
-    if (!readDocument(static_cast<FPath*>(preset->object), rootElement().str(), attributes)) return nullptr;
-    return attributes.getObject("Preset", "CmObject");
+    ReadDocument document;
+    if (!readDocument(static_cast<FPath*>(preset->object), rootElement().str(), document.attributes)) return nullptr;
+    return document.attributes.getObject("Preset", "CmObject");
 }
 
 bool FFilePresetList::renamePreset(int32 index, const char* newName) {
@@ -620,17 +631,17 @@ bool FPresetPool::loadFolder(const FNPath& folder) {
     name.append(".xml");
     FNPath file(name.str(), &folder, FPath::kFile);
     {
-        FAttributes document;
-        if (!readDocument(&file, kRootElement, document)) return false;
-        if (FAttributes* pool = document.getAttributes("Pool")) loadAttributes(*pool);
+        ReadDocument document;
+        if (!readDocument(&file, kRootElement, document.attributes)) return false;
+        if (FAttributes* pool = document.attributes.getAttributes("Pool")) loadAttributes(*pool);
     }
     std::unique_ptr<FFileIterator, void (*)(FFileIterator*)> entries(
         disk().newIterator(const_cast<FNPath*>(&folder), false), [](FFileIterator* i) { releaseObject(i); });
     while (FPath* entry = entries ? entries->next() : nullptr) {
         if (entry->isFolder() || !hasExtension(*entry, "pxml")) continue;
-        FAttributes document;
-        if (!readDocument(entry, kRootElement, document)) continue;
-        FAttributes* stored = document.getAttributes("PresetList");
+        ReadDocument document;
+        if (!readDocument(entry, kRootElement, document.attributes)) continue;
+        FAttributes* stored = document.attributes.getAttributes("PresetList");
         auto* loaded = new FPresetListOwnFile;
         // The ID names the list's file: one that could name another file is not loaded.
         if (stored && loaded->loadAttributes(*stored) && FPath::isPlainName(loaded->getId().str())) {
