@@ -23,17 +23,12 @@ constexpr int32 kSearchTag = 0;
 constexpr int32 kOkTag = 1;
 constexpr int32 kFieldHeight = 20;
 
-UScheme* globalScheme() {
-    UScheme* scheme = UScheme::getApplicationScheme();
-    return scheme ? scheme : UScheme::getSystemScheme();
-}
-
 } // namespace
 
 UCommandSearchDialog::UCommandSearchDialog()
     : UModalDialog(URect(0, 0, 300, 400), kSearchStyle, UTranslator::translate("Search Key Command")) {
     searchText = new UStringValue;
-    UScheme* scheme = globalScheme();
+    UScheme* scheme = UScheme::getApplicationOrSystemScheme();
     const int32 m0 = scheme->getMetric(0), m1 = scheme->getMetric(1);
     auto* field = new UTextEdit(URect(m0, m0, m0 + 200, m0 + kFieldHeight), 1, searchText,
                                 UTranslator::translate("Search Key Command"), 100);

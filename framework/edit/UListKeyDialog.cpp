@@ -14,16 +14,11 @@ constexpr int32 kKeepPlacement = 0x3000;
 constexpr uint32 kTableStyle = 0x0404001A;
 constexpr int32 kOkTag = 0;
 
-UScheme* globalScheme() {
-    UScheme* scheme = UScheme::getApplicationScheme();
-    return scheme ? scheme : UScheme::getSystemScheme();
-}
-
 } // namespace
 
 UListKeyDialog::UListKeyDialog(const URect& frame, int32 style, const char* title, CmLinkedList* keyCommands)
     : UModalDialog(frame, style | kKeepPlacement, title) {
-    UScheme* scheme = globalScheme();
+    UScheme* scheme = UScheme::getApplicationOrSystemScheme();
     const int32 m0 = scheme->getMetric(0), m1 = scheme->getMetric(1), m2 = scheme->getMetric(2);
     URect table(0, 0, frame.getWidth(), frame.getHeight() - m1 - m0);
     table.inset(m0);

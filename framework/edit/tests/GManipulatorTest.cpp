@@ -86,9 +86,7 @@ TEST_F(GManipulatorTest, ARubberBandSelectsWhatItCrossesAndCommandTogglesInOneBr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        canvas->select(std::initializer_list<const char*>());
-        for (const char* name : c.before)
-            canvas->getSelection()->add(canvas->item(name));
+        canvas->select(c.before);
         canvas->forget();
         MouseScript drag(canvas, clock);
         drag.moveTo(50, 30).moveTo(c.to.x, c.to.y);

@@ -79,9 +79,7 @@ TEST_F(GToolTest, SelectToolPressesFollowTheModifiersAndWhatLiesUnderTheMouse) {
     watchDrags();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        canvas->select(std::initializer_list<const char*>());
-        for (const char* name : c.before)
-            canvas->getSelection()->add(canvas->item(name));
+        canvas->select(c.before);
         canvas->forget();
         drags.clear();
         controller.setModifiers(c.modifiers);
@@ -107,9 +105,7 @@ TEST_F(GToolTest, ADoubleClickOpensWithTheObjectOnlyWhenItIsTheOnlySelectedOne) 
     for (const Case& c : {Case{"an unselected object becomes the selection", {"a"}, UPoint(110, 30), {"b"}},
                           Case{"a member of two", {"a", "b"}, UPoint(30, 30), {}}}) {
         SCOPED_TRACE(c.name);
-        canvas->select(std::initializer_list<const char*>());
-        for (const char* name : c.before)
-            canvas->getSelection()->add(canvas->item(name));
+        canvas->select(c.before);
         canvas->forget();
         controller.setClickCount(2);
         std::unique_ptr<GManipulator> made(tool->createManipulator(canvas, c.at));

@@ -151,7 +151,7 @@ public:
         delete it;
         return out;
     }
-    void select(std::initializer_list<const char*> names) {
+    void select(const std::vector<const char*>& names) {
         getSelection()->removeAll();
         for (const char* name : names)
             getSelection()->add(item(name));

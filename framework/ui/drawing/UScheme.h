@@ -133,6 +133,8 @@ public:
     // The current scheme when set, else the application scheme.
     static UScheme* getCurrentScheme();
     static UScheme* getApplicationScheme() { return applicationScheme; }
+    // The application's scheme, else the system's while the application has set none.
+    static UScheme* getApplicationOrSystemScheme() { return applicationScheme ? applicationScheme : getSystemScheme(); }
     static UScheme* getDialogScheme() { return dialogScheme; }
     static UScheme* getSelectorScheme() { return selectorScheme; }
     // Each takes a reference to the new scheme and releases the old one.

@@ -83,6 +83,8 @@ void CTrackBall::tell() {
     if (listener) listener->valueChanged(this);
 }
 
+// Unlike the context's bits, a left press with Control stays a left press with Control: the
+// rolling loop runs while the left button is held, and Control makes it secondary.
 int32 CTrackBall::heldBits() {
     int32 bits = 0;
     const int32 buttons = UController::getButtonState();

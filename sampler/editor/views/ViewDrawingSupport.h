@@ -62,17 +62,8 @@ inline bool leftButtonHeld() {
 
 // The buttons and modifier keys held now, as a context's bits: tracking loops read them live.
 inline int32 heldMouseButtons() {
-    const int32 buttons = UController::getButtonState();
     UController* controller = UController::getController();
-    const int32 modifiers = controller ? controller->updateModifiers() : 0;
-    // A left press with Control is the right button of a one-button mouse.
-    if ((buttons & CDrawContext::kLButton) && (modifiers & UKeyCode::kControl)) return CDrawContext::kRButton;
-    int32 bits = buttons;
-    if (modifiers & UKeyCode::kShift) bits |= CDrawContext::kShift;
-    if (modifiers & UKeyCode::kCommand) bits |= CDrawContext::kApple;
-    if (modifiers & UKeyCode::kOption) bits |= CDrawContext::kAlt;
-    if (modifiers & UKeyCode::kControl) bits |= CDrawContext::kControl;
-    return bits;
+    return CDrawContext::buttonBits(UController::getButtonState(), controller ? controller->updateModifiers() : 0);
 }
 
 // One pass of a view's own tracking loop.

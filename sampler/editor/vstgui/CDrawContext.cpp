@@ -200,11 +200,7 @@ void CDrawContext::applyClip() {
     if (drawPort && drawPort->getDevice()) drawPort->getDevice()->setClipRect(drawPort->visibleRect);
 }
 
-int32 CDrawContext::getMouseButtons() const {
-    UController* controller = UController::getController();
-    if (!controller) return 0;
-    const int32 buttons = controller->getMouseButtons();
-    const int32 modifiers = controller->getModifiers();
+int32 CDrawContext::buttonBits(int32 buttons, int32 modifiers) {
     // A left click with Control held is the right button of a one-button mouse.
     if ((buttons & kLButton) && (modifiers & UKeyCode::kControl)) return kRButton;
     int32 result = buttons;
@@ -213,6 +209,12 @@ int32 CDrawContext::getMouseButtons() const {
     if (modifiers & UKeyCode::kOption) result |= kAlt;
     if (modifiers & UKeyCode::kControl) result |= kControl;
     return result;
+}
+
+int32 CDrawContext::getMouseButtons() const {
+    UController* controller = UController::getController();
+    if (!controller) return 0;
+    return buttonBits(controller->getMouseButtons(), controller->getModifiers());
 }
 
 void CDrawContext::getMouseLocation(UPoint& point) const {

@@ -66,6 +66,8 @@ public:
     void applyClip();
 
     int32 getMouseButtons() const;
+    // The bits of the toolkit's buttons (1 left, 2 middle, 4 right) with its modifier keys.
+    static int32 buttonBits(int32 buttons, int32 modifiers);
     // With a view, the mouse in the parent's coordinates; else the global position.
     void getMouseLocation(UPoint& point) const;
     bool waitDoubleClick() const;
