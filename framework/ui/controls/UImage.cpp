@@ -315,12 +315,10 @@ bool UAnimatedImage::drawBackground(const URect& updateRect) {
     getClientBounds(area);
     // The frame the animation stepped the strip to, centred.
     UFilmStrip* strip = animation->getFilmStrip();
-    const URect source = strip ? strip->getFrameRect(strip->getCurrentFrame()) : URect();
-    if (source.isEmpty()) return true;
-    const int32 left = area.left + (area.getWidth() - source.getWidth()) / 2;
-    const int32 top = area.top + (area.getHeight() - source.getHeight()) / 2;
-    port.drawBitmapRect(strip, source, URect(left, top, left + source.getWidth(), top + source.getHeight()),
-                        UBitmap::kModeCopy);
+    if (!strip) return true;
+    const int32 left = area.left + (area.getWidth() - strip->getFrameWidth()) / 2;
+    const int32 top = area.top + (area.getHeight() - strip->getFrameHeight()) / 2;
+    strip->drawFrameAt(port, UPoint(left, top), strip->getCurrentFrame());
     return true;
 }
 

@@ -4,15 +4,16 @@ CM_IMPLEMENT_CLASS(UBitmapSection, UDelegatedBitmap, 0)
 
 UBitmapSection::UBitmapSection(UBitmap* source, const URect& rect) : UDelegatedBitmap(source), section(rect) {}
 
-URect UBitmapSection::visible() const {
+URect UBitmapSection::visible() {
     UBitmap* held = getTarget();
     if (!held) return URect();
     URect out;
-    if (!section.intersection(URect(0, 0, held->getWidth(), held->getHeight()), out)) return URect();
+    if (!currentSection().intersection(URect(0, 0, held->getWidth(), held->getHeight()), out)) return URect();
     return out;
 }
 
-URect UBitmapSection::toSource(const URect& rect) const {
+URect UBitmapSection::toSource(const URect& rect) {
+    const URect section = currentSection();
     URect mapped(rect);
     mapped.offsetBy(section.left, section.top);
     // Nothing outside the window reaches the other bitmap.
@@ -26,6 +27,7 @@ URect& UBitmapSection::getBounds(URect& out) {
 }
 
 bool UBitmapSection::blitFrom(UBitmap* source, const URect& sourceRect, const URect& destRect, int16 mode) {
+    const URect section = currentSection();
     const URect mapped = toSource(destRect);
     if (mapped.isEmpty()) return false;
     // A destination cut at the window's edge takes the same cut of the source.
@@ -38,6 +40,7 @@ bool UBitmapSection::blitFrom(UBitmap* source, const URect& sourceRect, const UR
 }
 
 bool UBitmapSection::markModifiedAt(const UPoint& point) {
+    const URect section = currentSection();
     const UPoint mapped(point.x + section.left, point.y + section.top);
     if (!visible().pointInside(mapped)) return false;
     return getTarget() && getTarget()->markModifiedAt(mapped);
@@ -49,6 +52,7 @@ UBitmap* UBitmapSection::getSection(const URect& rect) {
 }
 
 bool UBitmapSection::draw(UPhysicalDrawDevice* device, const URect& sourceRect, const URect& destRect, int16 mode) {
+    const URect section = currentSection();
     URect from(sourceRect);
     from.offsetBy(section.left, section.top);
     const URect mapped = toSource(sourceRect);

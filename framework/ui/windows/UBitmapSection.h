@@ -2,6 +2,8 @@
 
 #include "framework/ui/drawing/UDelegatedBitmap.h"
 
+#include <algorithm>
+
 // A rectangular window onto another bitmap: it has the rectangle's size, and drawing from or
 // into it reaches the other bitmap's pixels at the rectangle's place. It holds a reference to the
 // other bitmap, so it shows every later change of its pixels.
@@ -17,18 +19,22 @@ public:
     const URect& getSectionRect() const { return section; }
 
     URect& getBounds(URect& out) override;
-    int32 getWidth() override { return section.getWidth() > 0 ? section.getWidth() : 0; }
-    int32 getHeight() override { return section.getHeight() > 0 ? section.getHeight() : 0; }
+    int32 getWidth() override { return std::max(int32(0), currentSection().getWidth()); }
+    int32 getHeight() override { return std::max(int32(0), currentSection().getHeight()); }
     bool blitFrom(UBitmap* source, const URect& sourceRect, const URect& destRect, int16 mode) override;
     bool markModifiedAt(const UPoint& point) override;
     UBitmap* getSection(const URect& rect) override;
     bool draw(UPhysicalDrawDevice* device, const URect& sourceRect, const URect& destRect, int16 mode) override;
 
+protected:
+    // The window's place in the other bitmap; a film strip moves it with its current frame.
+    virtual URect currentSection() { return section; }
+
 private:
     // The section cut to the other bitmap: nothing outside either is read or written.
-    URect visible() const;
+    URect visible();
     // The rectangle in the other bitmap's pixels, cut to the visible section.
-    URect toSource(const URect& rect) const;
+    URect toSource(const URect& rect);
 
     URect section;
 };

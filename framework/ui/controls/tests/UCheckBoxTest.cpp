@@ -31,7 +31,8 @@ UFilmStrip* sixFrames() {
             port.fillRect(URect(0, i * 15, 20, i * 15 + 15));
         }
     });
-    auto* strip = new UFilmStrip(pixels, 6);
+    // The box reads its six states as rows of one bitmap.
+    auto* strip = new UFilmStrip(pixels, 1);
     pixels->release();
     return strip;
 }
@@ -246,7 +247,7 @@ TEST_F(UCheckBoxTest, MissingOrShortStripsDrawNoBoxAndPutTheTitleAtFive) {
         port.setBrush(UBrush(UColor(0xFF0000u)));
         port.fillRect(URect(0, 0, 20, 4));
     });
-    auto* shortStrip = new UFilmStrip(tiny, 2);
+    auto* shortStrip = new UFilmStrip(tiny, 1);
     tiny->release();
     auto* none = new UBitmapCheckBox(URect(10, 10, 110, 30), value, "None", nullptr);
     auto* shortBox = new UBitmapRadioButton(URect(10, 40, 110, 60), value, "Short", shortStrip);

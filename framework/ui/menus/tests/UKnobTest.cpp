@@ -239,7 +239,8 @@ TEST_F(UKnobTest, EmptyRangesTinyKnobsAndStripsOfNoFrames) {
     down.hold().moveBy(0, 1000);
     down.click(UPoint(20, 20));
     EXPECT_EQ(widest.getIntValue(), INT32_MIN);
-    EXPECT_EQ(strip->frameOf(0.5f), -1);
+    EXPECT_EQ(strip->frameOf(0.5f), 0) << "no frames count as one";
+    EXPECT_EQ(strip->getFrameRect(0), URect(0, 0, background->getWidth(), background->getHeight()));
     auto* uneven = new UFilmStrip(background, 3);
     EXPECT_EQ(uneven->getFrameHeight(), 13);
     EXPECT_EQ(uneven->getFrameRect(2), URect(0, 26, 40, 39));

@@ -256,6 +256,65 @@ TEST(UFilmStripTest, AFilledBarDrawsTheFirstFramesAtThePoint) {
     source->release();
 }
 
+TEST(UFilmStripTest, ToEveryCallerAStripIsABitmapOfItsCurrentFrame) {
+    // Three 2 x 2 frames stacked: red, green, blue.
+    auto* source = new UDIBitmap(UPoint(2, 6), 32);
+    const uint32 colours[] = {0xFF0000u, 0x00FF00u, 0x0000FFu};
+    {
+        UOffscreen device(source);
+        device.setClipRect(URect(0, 0, 2, 6));
+        UDrawPort port(&device, UPoint(0, 0));
+        for (int i = 0; i < 3; ++i) {
+            port.setBrush(UBrush(UColor(colours[i])));
+            port.fillRect(URect(0, i * 2, 2, i * 2 + 2));
+        }
+    }
+    auto* strip = new UFilmStrip(source, 3);
+    URect bounds;
+    EXPECT_EQ(strip->getBounds(bounds), URect(0, 0, 2, 2));
+    EXPECT_EQ(strip->getWidth(), 2);
+    EXPECT_EQ(strip->getHeight(), 2);
+    auto pixelOf = [](UDIBitmap& bitmap, int x, int y) {
+        const uint8* p = bitmap.getBuffer() + y * bitmap.getRowBytes() + x * 4;
+        return uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
+    };
+    auto drawn = [&] {
+        UDIBitmap canvas(UPoint(2, 2), 32);
+        {
+            UOffscreen device(&canvas);
+            device.setClipRect(URect(0, 0, 2, 2));
+            EXPECT_TRUE(strip->draw(&device, URect(0, 0, 2, 2), URect(0, 0, 2, 2), UBitmap::kModeCopy));
+        }
+        return pixelOf(canvas, 1, 1);
+    };
+    EXPECT_EQ(drawn(), 0xFF0000u);
+    strip->setFrame(2);
+    EXPECT_EQ(drawn(), 0x0000FFu) << "drawing the strip draws the source's current frame";
+    // Pixels written into the strip land in the current frame of the source.
+    auto* white = new UDIBitmap(UPoint(2, 2), 32);
+    white->fill(UColor(0xFFFFFFu));
+    strip->setFrame(1);
+    EXPECT_TRUE(strip->blitFrom(white, URect(0, 0, 1, 1), URect(1, 1, 2, 2), UBitmap::kModeCopy));
+    EXPECT_EQ(pixelOf(*source, 1, 3), 0xFFFFFFu);
+    EXPECT_EQ(pixelOf(*source, 1, 1), 0xFF0000u) << "frame 0 untouched";
+    UBitmap* cut = strip->getSection(URect(0, 0, 2, 1));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->getHeight(), 1);
+    cut->release();
+    strip->setFrame(3);
+    EXPECT_FALSE(strip->draw(nullptr, URect(0, 0, 2, 2), URect(0, 0, 2, 2), UBitmap::kModeCopy))
+        << "past the last frame the strip shows nothing";
+    // The frame size follows the source.
+    auto* wider = new UDIBitmap(UPoint(4, 9), 32);
+    strip->setTarget(wider);
+    EXPECT_EQ(strip->getWidth(), 4);
+    EXPECT_EQ(strip->getHeight(), 3);
+    wider->release();
+    white->release();
+    strip->release();
+    source->release();
+}
+
 TEST_F(UAnimationTest, AnAnimatedBitmapDrawsTheStripsNextFrameAndItsOwnImageOutsideTheStrip) {
     // Two 4 x 4 frames stacked, red then blue; the bitmap's own image green.
     auto* frames = new UDIBitmap(UPoint(4, 8), 32);
