@@ -20,7 +20,11 @@ namespace {
 // Notes the change messages of what it watches.
 class Watcher : public CmObject {
 public:
-    void update(CmObject*, int32 message) override { messages.push_back(message); }
+    void update(CmObject* sender, int32 message) override {
+        messages.push_back(message);
+        // A dependent leaves a destroyed object's list itself.
+        if (message == kDestroyed) sender->removeDependent(this);
+    }
     std::vector<int32> messages;
 };
 
