@@ -7,6 +7,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/object/FString.h"
+#include "framework/ui/application/UController.h"
 #include "platform/PlatClock.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,8 @@ protected:
         context.application = &application;
         GEditContext::set(&context);
         plat::setFakeTickMilliseconds(1000000);
+        // The idle step's due time is process-wide: each test starts with the step due.
+        UController::setNextIdleTime(0);
         GActionProcessor::historyLimit = -1;
         GActionProcessor::defaultProcessor = new GActionProcessor;
     }

@@ -410,14 +410,20 @@ UScheme* UScheme::getCurrentScheme() {
 }
 
 void UScheme::setApplicationScheme(UScheme* scheme) {
+    // A current scheme that was the old one follows, rather than point at a released scheme.
+    if (currentScheme && currentScheme == applicationScheme) currentScheme = scheme;
     replaceScheme(applicationScheme, scheme);
 }
 
 void UScheme::setDialogScheme(UScheme* scheme) {
+    // A current scheme that was the old one follows, rather than point at a released scheme.
+    if (currentScheme && currentScheme == dialogScheme) currentScheme = scheme;
     replaceScheme(dialogScheme, scheme);
 }
 
 void UScheme::setSelectorScheme(UScheme* scheme) {
+    // A current scheme that was the old one follows, rather than point at a released scheme.
+    if (currentScheme && currentScheme == selectorScheme) currentScheme = scheme;
     replaceScheme(selectorScheme, scheme);
 }
 

@@ -239,6 +239,18 @@ TEST(USchemeTest, TheCurrentSchemeFallsBackOnTheApplicationScheme) {
     application->release();
 }
 
+TEST(USchemeTest, ACurrentSchemeThatWasReplacedFollowsTheReplacement) {
+    auto* first = new UScheme;
+    UScheme::setApplicationScheme(first);
+    UScheme::setCurrentScheme(first);
+    auto* second = new UScheme;
+    UScheme::setApplicationScheme(second);
+    EXPECT_EQ(UScheme::peekCurrentScheme(), second) << "never the scheme the application let go";
+    UScheme::releaseSchemes();
+    second->release();
+    first->release();
+}
+
 TEST(USchemeTest, TheApplicationMakesOneThemedSchemeForEverySlot) {
     UApplication application;
     application.initSchemes();
