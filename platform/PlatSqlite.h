@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The companion database library: one database file and its prepared statements. Statement
+// texts are fixed texts of the program (string literals); every value they use is bound, so no
+// path, name or extension ever becomes part of a statement. Errors answer false and leave their
+// text in lastError; a NULL column reads as 0 or "".
+namespace Sqlite {
+
+class Database {
+public:
+    Database() = default;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    // Opens (creating) the file read-write, in write-ahead mode with a busy timeout, so another
+    // connection on the same file waits for its turn instead of failing.
+    bool open(const char* path);
+    bool isOpen() const { return handle != nullptr; }
+    void close();
+
+    template <std::size_t N> bool execute(const char (&sql)[N]) { return run(sql); }
+    bool hasTable(const char* name);
+    int64_t lastInsertID() const;
+    const std::string& lastError() const { return error; }
+
+    sqlite3* getHandle() const { return handle; }
+
+private:
+    friend class Query;
+    bool run(const char* sql);
+    void noteError(int code);
+
+    sqlite3* handle = nullptr;
+    std::string error;
+};
+
+class Query {
+public:
+    // Prepares the statement; a statement that does not prepare (or a closed database) makes a
+    // query whose every call answers false.
+    template <std::size_t N> Query(Database& database, const char (&sql)[N]) : Query(database, sql, 0) {}
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    ~Query();
+
+    bool isValid() const { return statement != nullptr; }
+    // 1-based parameter indexes; texts are UTF-8 (or the path class's 8-bit texts), copied.
+    bool bindVariable(int index, int64_t value);
+    bool bindVariable(int index, int value) { return bindVariable(index, int64_t(value)); }
+    bool bindVariable(int index, const char* text);
+    bool bindVariable(int index, const std::string& text);
+    bool bindNull(int index);
+    // Steps to the next result row; false at the end or on an error.
+    bool next();
+    // 0-based columns of the current row.
+    int64_t getInt(int column) const;
+    std::string getString(int column) const;
+    bool isNull(int column) const;
+    // Runs a statement that returns no rows to its end.
+    bool execute();
+    // Ready to be bound and run again; the bindings are cleared.
+    bool reset();
+    const std::string& lastError() const { return error; }
+
+private:
+    Query(Database& database, const char* sql, int);
+    bool check(int code);
+
+    Database& database;
+    sqlite3_stmt* statement = nullptr;
+    std::string error;
+};
+
+} // namespace Sqlite
