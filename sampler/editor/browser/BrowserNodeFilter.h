@@ -26,6 +26,7 @@ public:
     void removeAllTypes();
     bool isTypeEnabled(const FFileType* type) const;
     int32 countTypes() const { return int32(types.size()); }
+    const std::vector<FFileType*>& getTypes() const { return types; }
 
     int32 getGeneration() const { return generation; }
     bool isQuiet() const { return quiet; }

@@ -106,7 +106,7 @@ void renameNode(BrowserNode* node) {
     if (fileSystem.rename(path, answer.str())) {
         node->setName(answer.str());
         controller->updateNode(node);
-        AutoBrowseDB::renamePath(old, path);
+        AutoBrowseDB::instance()->renamePath(*old, *path);
     } else {
         UAlert::inform(isFolder ? "Could not rename this folder." : "Could not rename this file.");
     }
@@ -207,7 +207,7 @@ void FileNodeOps::deleteNodes(CmContainer* nodes, CmContainer* deleted, CmContai
         if (!done) done = isFolder ? fileSystem.removeFolder(path, true) : fileSystem.remove(path);
         if (!done) continue;
         if (deleted) deleted->add(node);
-        AutoBrowseDB::removePath(path);
+        AutoBrowseDB::instance()->removePath(*path);
     }
 }
 

@@ -164,7 +164,7 @@ bool FolderNode::acceptDrop(CmContainer* nodes) {
             if (made && made != destination) made->release();
         } else if (fileSystem.move(source, destination, false)) {
             node->incRef();
-            AutoBrowseDB::renamePath(source, destination);
+            AutoBrowseDB::instance()->renamePath(*source, *destination);
             if (controller) controller->removeNode(node, false);
             source->assign(*destination);
             if (controller) {

@@ -35,6 +35,11 @@ public:
 
     bool getCategory(VsPatchCategory& category) override;
     bool setCategory(const VsPatchCategory& category) override;
+    // The pair as known from elsewhere (the content database); the file stays as it is.
+    void setCachedCategory(int16 main, int16 sub) {
+        category = main;
+        subCategory = sub;
+    }
     bool importItems(CmContainer* items, CmContainer* rest, ImportOptions* options) override;
 
     // The zones (by the index loading gives them) and folders of the chunk, skimmed.

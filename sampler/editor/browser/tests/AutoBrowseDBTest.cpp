@@ -1,0 +1,341 @@
+#include "sampler/editor/browser/AutoBrowseDB.h"
+
+#include "sampler/editor/browser/AutoBrowseNode.h"
+#include "sampler/editor/browser/ImportNodeFilter.h"
+#include "sampler/editor/browser/VstFileNode.h"
+
+#include "framework/files/FFileType.h"
+#include "framework/files/FNPath.h"
+#include "framework/net/FUrl.h"
+#include "framework/object/CmArray.h"
+#include "platform/PlatFolders.h"
+#include "platform/PlatSqlite.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Row {
+    int64_t id, parent, folder;
+    std::string path, filename;
+    bool hasCateg;
+    int64_t categ;
+    bool hasTypes;
+    int64_t types;
+    bool operator==(const Row&) const = default;
+};
+
+class AutoBrowseDBTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VstFileTypes::unregisterNodes();
+        VstFileTypes::registerAll();
+        AutoBrowseDB::destroyInstance();
+        file = std::filesystem::path(plat::getBaseFolder(plat::kPreferencesFolder)) / AutoBrowseDB::kFileName;
+        removeFiles();
+        db = AutoBrowseDB::instance();
+        ASSERT_TRUE(db->isOpen());
+    }
+    void TearDown() override {
+        AutoBrowseDB::destroyInstance();
+        removeFiles();
+    }
+    void removeFiles() {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file.string() + suffix);
+    }
+
+    static FNPath* path(const char* text, bool folder = false) {
+        return new FNPath(text, folder ? FPath::kFolder : FPath::kFile);
+    }
+    // Adds a disk file below its folder chain.
+    void add(const char* text, int32 categ = -1) {
+        FNPath* item = path(text);
+        FPath* folder = static_cast<FPath*>(item->clone());
+        folder->ascend();
+        AutoBrowseDB::FolderStack chain(folder);
+        db->addFile(*item, categ, chain);
+        folder->release();
+        item->release();
+    }
+    void addArchive(const char* url, int32 categ) {
+        FUrl item(url);
+        FUrl* folder = static_cast<FUrl*>(item.clone());
+        folder->ascend();
+        AutoBrowseDB::FolderStack chain(folder);
+        db->addFile(item, categ, chain);
+        folder->release();
+    }
+    std::vector<Row> rows() {
+        std::lock_guard<std::recursive_mutex> guard(db->getLock());
+        std::vector<Row> out;
+        Sqlite::Query all(*db->getDatabase(),
+                          "SELECT id, parent, folder, path, filename, categ, fileTypes FROM files ORDER BY id");
+        while (all.next())
+            out.push_back(Row{all.getInt(0), all.getInt(1), all.getInt(2), all.getString(3), all.getString(4),
+                              !all.isNull(5), all.getInt(5), !all.isNull(6), all.getInt(6)});
+        return out;
+    }
+    std::vector<std::string> paths() {
+        std::vector<std::string> out;
+        for (const Row& row : rows())
+            out.push_back(row.path);
+        return out;
+    }
+    int64_t mask(const char* text) {
+        for (const Row& row : rows())
+            if (row.path == text) return row.types;
+        return -1;
+    }
+
+    std::filesystem::path file;
+    AutoBrowseDB* db = nullptr;
+};
+
+TEST_F(AutoBrowseDBTest, AFreshDatabaseNumbersTheRegisteredTypesAndReopensWithThem) {
+    CmArray types(0, 10);
+    FileNode::getFileTypes(types);
+    ASSERT_GE(types.getCount(), 9);
+    int32 code = 1;
+    for (int32 i = 0; i < types.getCount(); ++i, code <<= 1) {
+        const auto* type = static_cast<const FFileType*>(types.at(i));
+        EXPECT_EQ(db->codeForFileType(*type), i == 4 + 1 ? 16 : code) << "AIFC shares AIFF's extension and row";
+    }
+    EXPECT_EQ(db->codeForExtension("fxb"), 1);
+    EXPECT_EQ(db->codeForExtension("wav"), 8);
+    EXPECT_EQ(db->codeForExtension("nothing"), 0);
+    EXPECT_EQ(db->codeForName("Loop.AIFF"), 16);
+    EXPECT_EQ(db->codeForName("x.aiff"), 16);
+    EXPECT_EQ(db->codeForName("x.aifc"), 16);
+    EXPECT_EQ(db->codeForName("KICK.WAV"), 8);
+    EXPECT_EQ(db->codeForName("readme"), 0);
+    {
+        std::lock_guard<std::recursive_mutex> guard(db->getLock());
+        Sqlite::Query mode(*db->getDatabase(), "PRAGMA journal_mode");
+        ASSERT_TRUE(mode.next());
+        EXPECT_EQ(mode.getString(0), "wal");
+        // The lookups by path, category and name use their indexes.
+        const std::pair<const char*, const char*> plans[] = {{"f1", ""}, {"f2", ""}, {"f3", ""}};
+        Sqlite::Query byPath(*db->getDatabase(), "EXPLAIN QUERY PLAN SELECT id FROM files WHERE path = ?1");
+        Sqlite::Query byCateg(*db->getDatabase(),
+                              "EXPLAIN QUERY PLAN SELECT count(*) FROM files WHERE categ >= ?1 AND categ < ?2");
+        Sqlite::Query byName(*db->getDatabase(),
+                             "EXPLAIN QUERY PLAN SELECT path, folder FROM files WHERE filename = ?1");
+        Sqlite::Query* queries[] = {&byPath, &byCateg, &byName};
+        for (int i = 0; i < 3; ++i) {
+            std::string plan;
+            while (queries[i]->next())
+                plan += queries[i]->getString(3);
+            EXPECT_NE(plan.find(std::string("INDEX ") + plans[i].first), std::string::npos) << plan;
+        }
+    }
+    AutoBrowseDB::destroyInstance();
+    db = AutoBrowseDB::instance();
+    EXPECT_EQ(db->codeForExtension("wav"), 8) << "read back";
+    EXPECT_EQ(db->codeForExtension("rx2"), 128);
+}
+
+TEST_F(AutoBrowseDBTest, AFileBringsItsFolderChainOnceAndItsCategoryOnlyWhenItHasOne) {
+    add("/Volumes/A/x.wav");
+    add("/Volumes/A/y.fxp", 3 * 65536 + 2);
+    const std::vector<Row> all = rows();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[0], (Row{1, 0, 1, "/", "", false, 0, false, 0}));
+    EXPECT_EQ(all[1], (Row{2, 1, 1, "/Volumes", "Volumes", false, 0, false, 0}));
+    EXPECT_EQ(all[2], (Row{3, 2, 1, "/Volumes/A", "A", false, 0, false, 0}));
+    EXPECT_EQ(all[3], (Row{4, 3, 0, "/Volumes/A/x.wav", "x.wav", false, 0, false, 0}));
+    EXPECT_EQ(all[4], (Row{5, 3, 0, "/Volumes/A/y.fxp", "y.fxp", true, 3 * 65536 + 2, false, 0}));
+    FNPath* folder = path("/Volumes/A", true);
+    EXPECT_EQ(db->findId(*folder), 3);
+    AutoBrowseDB::FolderIterator below(*db, *folder);
+    AutoBrowseDB::Entry entry;
+    std::vector<std::string> names;
+    while (below.next(entry))
+        names.push_back(entry.path->getName().str());
+    EXPECT_EQ(names, (std::vector<std::string>{"x.wav", "y.fxp"}));
+    folder->release();
+    AutoBrowseDB::FolderIterator top(*db);
+    ASSERT_TRUE(top.next(entry));
+    EXPECT_TRUE(entry.folder);
+    EXPECT_EQ(FPath::fullTextOf(entry.path), "/");
+    EXPECT_FALSE(top.next(entry));
+}
+
+TEST_F(AutoBrowseDBTest, FoldersThatShareAPrefixOrDifferInCaseNeverMeet) {
+    // Names with the characters a pattern would read as wild cards.
+    for (const char* file : {"/s/Drum_Kits/a.wav", "/s/DrumXKits/b.wav", "/s/drum_kits/c.wav", "/s/Drum_Kits0/d.wav",
+                             "/s/100%/e.wav", "/s/it's/f.wav"})
+        add(file);
+    FNPath* drums = path("/s/Drum_Kits", true);
+    db->updateFolderTypes(*drums);
+    EXPECT_EQ(mask("/s/Drum_Kits"), 8);
+    EXPECT_EQ(mask("/s/DrumXKits"), 0) << "untouched: its column stays NULL";
+    FNPath* moved = path("/t/Kits", true);
+    EXPECT_TRUE(db->renamePath(*drums, *moved));
+    const std::vector<std::string> after = paths();
+    for (const char* kept :
+         {"/s/DrumXKits/b.wav", "/s/drum_kits/c.wav", "/s/Drum_Kits0/d.wav", "/s/100%/e.wav", "/s/it's/f.wav"})
+        EXPECT_NE(std::find(after.begin(), after.end(), kept), after.end()) << kept;
+    EXPECT_NE(std::find(after.begin(), after.end(), "/t/Kits/a.wav"), after.end());
+    db->removePath(*moved);
+    const std::vector<std::string> removed = paths();
+    EXPECT_EQ(std::count(removed.begin(), removed.end(), "/t/Kits/a.wav"), 0);
+    EXPECT_EQ(removed.size(), after.size() - 1) << "only the moved file went";
+    FNPath* percent = path("/s/100%", true);
+    db->removePath(*percent);
+    const std::vector<std::string> last = paths();
+    EXPECT_EQ(std::find(last.begin(), last.end(), "/s/100%/e.wav"), last.end());
+    EXPECT_NE(std::find(last.begin(), last.end(), "/s/it's/f.wav"), last.end());
+    percent->release();
+    moved->release();
+    drums->release();
+}
+
+TEST_F(AutoBrowseDBTest, MasksClimbOnlyWhileTheyChange) {
+    add("/m/a/b/x.wav");
+    add("/m/a/c/Loop.AIFF");
+    FNPath* b = path("/m/a/b", true);
+    FNPath* c = path("/m/a/c", true);
+    db->updateFolderTypes(*b);
+    db->updateFolderTypes(*c);
+    EXPECT_EQ(mask("/m/a/b"), 8);
+    EXPECT_EQ(mask("/m/a/c"), 16);
+    EXPECT_EQ(mask("/m/a"), 24);
+    EXPECT_EQ(mask("/"), 24);
+    // Setting an ancestor's mask by hand shows whether the next update reaches it.
+    FNPath* root = path("/", true);
+    db->setFolderTypes(*root, 1);
+    db->updateFolderTypes(*b);
+    EXPECT_EQ(mask("/"), 1) << "an unchanged mask leaves the ancestors alone";
+    add("/m/a/b/y.fxp");
+    db->updateFolderTypes(*b);
+    EXPECT_EQ(mask("/m/a/b"), 8 | 2);
+    EXPECT_EQ(mask("/"), 26);
+    root->release();
+    c->release();
+    b->release();
+}
+
+TEST_F(AutoBrowseDBTest, RenamesAndMovesRewriteEveryByteBelowTheFolder) {
+    add("/a/b/a.wav");
+    add("/a/b/c/d.wav");
+    add("/a/bé/ü.wav");
+    FNPath* wav = path("/a/b/a.wav");
+    FNPath* aif = path("/a/b/a.aif");
+    const std::vector<Row> before = rows();
+    ASSERT_TRUE(db->renamePath(*wav, *aif));
+    std::vector<Row> renamed = rows();
+    Row expected = before[3];
+    expected.path = "/a/b/a.aif";
+    expected.filename = "a.aif";
+    EXPECT_EQ(renamed[3], expected) << "path and filename only";
+    EXPECT_FALSE(db->renamePath(*wav, *aif)) << "no row any more";
+
+    FNPath* from = path("/a/b", true);
+    FNPath* to = path("/x/y", true);
+    ASSERT_TRUE(db->renamePath(*from, *to));
+    const std::vector<std::string> moved = paths();
+    for (const char* text : {"/x/y", "/x/y/a.aif", "/x/y/c", "/x/y/c/d.wav", "/a/bé/ü.wav"})
+        EXPECT_NE(std::find(moved.begin(), moved.end(), text), moved.end()) << text;
+    // And back under a name with more bytes than characters.
+    FNPath* accented = path("/a/bé", true);
+    FNPath* plain = path("/a/e", true);
+    ASSERT_TRUE(db->renamePath(*accented, *plain));
+    const std::vector<std::string> back = paths();
+    EXPECT_NE(std::find(back.begin(), back.end(), "/a/e/ü.wav"), back.end());
+    for (FPath* p : {static_cast<FPath*>(wav), static_cast<FPath*>(aif), static_cast<FPath*>(from),
+                     static_cast<FPath*>(to), static_cast<FPath*>(accented), static_cast<FPath*>(plain)})
+        p->release();
+}
+
+TEST_F(AutoBrowseDBTest, ARenameDuringAScanStaysInsideTheScansTransaction) {
+    add("/r/a.wav");
+    db->beginTransaction();
+    add("/r/b.wav");
+    FNPath* a = path("/r/a.wav");
+    FNPath* c = path("/r/c.wav");
+    EXPECT_TRUE(db->renamePath(*a, *c));
+    add("/r/d.wav");
+    // A second connection sees nothing of the open transaction.
+    Sqlite::Database other;
+    ASSERT_TRUE(other.open(file.c_str()));
+    Sqlite::Query count(other, "SELECT count(*) FROM files WHERE path = '/r/b.wav'");
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.getInt(0), 0) << "the rename committed nothing";
+    count.reset();
+    db->endTransaction();
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.getInt(0), 1);
+    a->release();
+    c->release();
+}
+
+TEST_F(AutoBrowseDBTest, ArchivesKeepTheirTokensAndCategoriesUntilTheirRootGoes) {
+    addArchive("archive://T/Bass/b1.fxp", 2 * 65536 + 1);
+    addArchive("archive://T/Bass/b2.fxp", 1 * 65536 + 0);
+    addArchive("archive://T/Bass/b3.fxp", -1);
+    addArchive("archive://U/Keys/k.fxp", 2 * 65536 + 1);
+    add("/disk/p.fxp", 5 * 65536);
+    EXPECT_TRUE(db->hasArchive("T"));
+    EXPECT_TRUE(db->hasArchive("U"));
+    CmTArray<long> categories;
+    db->getArchiveCategories(categories);
+    ASSERT_EQ(categories.getCount(), 2);
+    EXPECT_EQ(categories.at(0), 65536);
+    EXPECT_EQ(categories.at(1), 2 * 65536 + 1);
+
+    ImportNodeFilter filter;
+    FNPath* disk = path("/disk", true);
+    FUrl bass("archive://T/Bass/");
+    filter.setCategory(2, -1);
+    EXPECT_FALSE(db->folderMatches(filter, *disk));
+    EXPECT_TRUE(db->folderMatches(filter, bass));
+    filter.setCategory(2, 2);
+    EXPECT_FALSE(db->folderMatches(filter, bass));
+    filter.setCategory(5, 0);
+    EXPECT_TRUE(db->folderMatches(filter, *disk));
+    filter.setCategory(-1, -1);
+    filter.setTypeEnabled(&VstFileTypes::program(), true);
+    db->updateFolderTypes(*disk);
+    EXPECT_TRUE(db->folderMatches(filter, *disk));
+    filter.setTypeEnabled(&VstFileTypes::program(), false);
+    filter.setTypeEnabled(&VstFileTypes::wave(), true);
+    EXPECT_FALSE(db->folderMatches(filter, *disk));
+    disk->release();
+
+    // Reopening finds the archives from their top rows.
+    AutoBrowseDB::destroyInstance();
+    db = AutoBrowseDB::instance();
+    EXPECT_TRUE(db->hasArchive("T"));
+    FUrl root("archive://T");
+    ASSERT_TRUE(root.isRoot());
+    db->removePath(root);
+    EXPECT_FALSE(db->hasArchive("T"));
+    EXPECT_TRUE(db->hasArchive("U"));
+    for (const std::string& text : paths())
+        EXPECT_EQ(text.find("archive://T/"), std::string::npos) << text;
+}
+
+TEST_F(AutoBrowseDBTest, AFileThatIsNoDatabaseLeavesTheContentDatabaseEmptyAndQuiet) {
+    AutoBrowseDB::destroyInstance();
+    removeFiles();
+    std::ofstream(file) << std::string(4096, 'x');
+    db = AutoBrowseDB::instance();
+    EXPECT_FALSE(db->isOpen());
+    add("/q/a.wav");
+    FNPath* a = path("/q/a.wav");
+    EXPECT_EQ(db->findId(*a), 0);
+    EXPECT_FALSE(db->renamePath(*a, *a));
+    db->removePath(*a);
+    AutoBrowseDB::FolderIterator none(*db);
+    AutoBrowseDB::Entry entry;
+    EXPECT_FALSE(none.next(entry));
+    a->release();
+}
+
+} // namespace
