@@ -462,6 +462,8 @@ bool VstSamplesPool::relocateRelative(const VstPath* newFile, const VstPath* old
 bool VstSamplesPool::searchContentDatabase(int32 mode, bool all, VstProgressDialog* dialog) {
     tickEditor();
     VsContentDatabase::refreshArchives();
+    // One run: the user's choices in the look-ups hold for all of its zones.
+    VsContentDatabase::SearchRun run;
     int32 unresolved = 0;
     int32 handled = 0;
     forEachZone(getScope(), [&](VstSample* zone) {

@@ -40,6 +40,8 @@ public:
     // translated template name. Nothing without a template name.
     void runModal(int32 style, const char* title);
     UView* createTemplateView();
+    // The name is held, not copied.
+    void setTemplateName(const char* name) { templateName = name; }
     const FTemplateNode* getTemplate() const;
     UModalDialog* getRunningDialog() const { return running; }
     // Whether the last run ended with the OK button.

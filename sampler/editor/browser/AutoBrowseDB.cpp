@@ -3,6 +3,13 @@
 #include "framework/files/FFileType.h"
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FTerminator.h"
+#include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/application/UTranslator.h"
+#include "framework/ui/values/UStringListValue.h"
+#include "framework/ui/views/UWindow.h"
+#include "sampler/files/IVstFileSystem.h"
+#include "sampler/files/VstPath.h"
 #include "framework/net/FUrl.h"
 #include "framework/object/CmString.h"
 #include "platform/PlatFolders.h"
@@ -385,6 +392,15 @@ void AutoBrowseDB::setFolderTypes(const FPath& folder, int32 mask) {
     update.execute();
 }
 
+void AutoBrowseDB::addFolderTypes(const FPath& folder, int32 mask) {
+    Lock guard(lock);
+    if (!database) return;
+    Sqlite::Query update(*database, "UPDATE files SET fileTypes = ifnull(fileTypes, 0) | ?1 WHERE path = ?2");
+    update.bindVariable(1, mask);
+    update.bindVariable(2, fullText(folder));
+    update.execute();
+}
+
 void AutoBrowseDB::updateFolderTypes(const FPath& folder) {
     Lock guard(lock);
     if (!database) return;
@@ -565,4 +581,127 @@ BrowserNode* AutoBrowseDB::makeNode(const FPath& path, int32 categ, BrowserNode*
     }
     clone->release();
     return node;
+}
+
+// --- file finder ---
+
+namespace {
+
+// The user picks among several files of one name. The title's apostrophe is the program's own
+// text, in UTF-8.
+constexpr const char* kFinderSkin =
+    "<template name=\"alert\" size=\"0,0,300,172\" attach=\"all\">"
+    "<listbox name=\"pathList\" size=\"0,0,300,150\" style=\"select border hscroll\" attach=\"all\"/>"
+    "<checkbox name=\"acceptFolder\" size=\"0,154,300,172\" attach=\"bottom\" "
+    "title=\"Use this folder and don\xC2\xB4t ask again during this import\"/>"
+    "</template>";
+constexpr int32 kAlertWindowStyle = 0x1001;
+
+std::string folderTextOf(const FPath& path) {
+    const char* folder = path.getFolder().str();
+    std::string text = folder ? folder : "";
+    if (text.empty() || text.back() != '/') text.push_back('/');
+    return text;
+}
+
+// What the list shows for a candidate: its path, or an archive entry's shown name.
+std::string shownText(const FPath& candidate) {
+    const std::string text = fullText(candidate);
+    if (!isArchiveText(text.c_str())) return text;
+    IVstFileSystem* files = IVstFileSystem::getGlobal();
+    if (!files) return text;
+    char shown[VstPath::kBufferSize] = {};
+    files->getDisplayName(shown, VstUrl(text.c_str()));
+    return shown[0] ? std::string(shown) : text;
+}
+
+} // namespace
+
+AutoBrowseDB::FileFinder::FileFinder(AutoBrowseDB& owner) : db(owner) {
+    Lock guard(db.lock);
+    if (db.database)
+        query = std::make_unique<Sqlite::Query>(*db.database, "SELECT path, folder FROM files WHERE filename = ?1");
+}
+
+AutoBrowseDB::FileFinder::~FileFinder() {
+    Lock guard(db.lock);
+    query.reset();
+}
+
+void AutoBrowseDB::FileFinder::setFileName(const char* name) {
+    Lock guard(db.lock);
+    if (!query) return;
+    query->reset();
+    query->bindVariable(1, name ? name : "");
+}
+
+FPath* AutoBrowseDB::FileFinder::next() {
+    Lock guard(db.lock);
+    if (!query || !query->next()) return nullptr;
+    return makePath(query->getString(0).c_str(), query->getInt(1) != 0);
+}
+
+void AutoBrowseDB::FileFinder::acceptFolder(const FPath& candidate) {
+    const std::string folder = folderTextOf(candidate);
+    if (std::find(acceptedFolders.begin(), acceptedFolders.end(), folder) != acceptedFolders.end()) return;
+    acceptedFolders.insert(acceptedFolders.begin(), folder);
+}
+
+FPath* AutoBrowseDB::FileFinder::locate(const char* fileName, const char* storedLocation) {
+    if (skipAll || !query) return nullptr;
+    std::vector<FPath*> candidates;
+    setFileName(fileName);
+    while (FPath* found = next())
+        candidates.push_back(found);
+    struct Release {
+        std::vector<FPath*>& list;
+        ~Release() {
+            for (FPath* path : list)
+                path->release();
+        }
+    } release{candidates};
+    if (candidates.empty()) return nullptr;
+    FPath* answer = nullptr;
+    if (candidates.size() == 1) {
+        answer = candidates.front();
+    } else {
+        for (FPath* candidate : candidates) {
+            const std::string folder = folderTextOf(*candidate);
+            if (std::find(acceptedFolders.begin(), acceptedFolders.end(), folder) != acceptedFolders.end()) {
+                answer = candidate;
+                break;
+            }
+        }
+    }
+    if (!answer) {
+        FTypes::String message;
+        message.format("Found multiple files named \"%s\". Please select a location:\n%s", fileName ? fileName : "",
+                       storedLocation ? storedLocation : "");
+        UCustomAlert alert(kFinderSkin, "alert");
+        alert.setWindowStyle(kAlertWindowStyle);
+        if (UValue* title = alert.addStringValue(nullptr, 0, "title")) title->fromString(message.str());
+        UValue* accept = alert.addBoolValue(nullptr, 100, "acceptFolder");
+        auto* list = static_cast<UStringListValue*>(alert.addStringListValue(nullptr, 101, "pathList"));
+        for (FPath* candidate : candidates)
+            list->addString(shownText(*candidate).c_str());
+        UController* controller = UController::getController();
+        UWindow* progress = controller ? controller->getProgressModalWindow() : nullptr;
+        if (progress) controller->endProgressModal(progress);
+        if (controller) controller->setWaitCursor(false);
+        const int32 choice =
+            alert.ask(message.str(), "Select", "Skip sample", UTranslator::translate("Cancel"), nullptr);
+        if (progress && controller) controller->beginProgressModal(progress);
+        if (choice == 1) {
+            const int32 index = list->getIntValue();
+            // Nothing selected counts as skipping the sample.
+            if (index >= 0 && index < int32(candidates.size())) {
+                answer = candidates[size_t(index)];
+                if (accept && accept->getIntValue() != 0) acceptFolder(*answer);
+            }
+        } else if (choice == 3) {
+            skipAll = true;
+        }
+    }
+    if (answer) answer->addRef();
+    return answer;
 }

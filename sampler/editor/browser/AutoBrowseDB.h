@@ -84,6 +84,31 @@ public:
         std::unique_ptr<Sqlite::Query> query;
     };
 
+    // Looks missing files up by name for one search run: the user picks among several, may take
+    // a folder for the rest of the run, skip a sample or cancel the run's lookups.
+    class FileFinder {
+    public:
+        explicit FileFinder(AutoBrowseDB& db);
+        FileFinder(const FileFinder&) = delete;
+        FileFinder& operator=(const FileFinder&) = delete;
+        ~FileFinder();
+
+        void setFileName(const char* name);
+        // The next row of that name as a new path (one reference for the caller), or null.
+        FPath* next();
+        void acceptFolder(const FPath& candidate);
+        // The file to use for a missing sample (one reference for the caller), or null.
+        FPath* locate(const char* fileName, const char* storedLocation);
+        bool isSkippingAll() const { return skipAll; }
+
+    private:
+        AutoBrowseDB& db;
+        // Folder texts ending in '/', the latest first.
+        std::vector<std::string> acceptedFolders;
+        bool skipAll = false;
+        std::unique_ptr<Sqlite::Query> query;
+    };
+
     static constexpr const char* kFileName = "autobrowse2.db";
 
     // Made on the first call (on the main thread) and kept until the shut-down terminator.
@@ -120,6 +145,8 @@ public:
     int32 addFolderChain(FolderStack& folders);
     void addFile(const FPath& file, int32 categ, FolderStack& folders);
     void setFolderTypes(const FPath& folder, int32 mask);
+    // The folder row's mask OR-ed with more codes.
+    void addFolderTypes(const FPath& folder, int32 mask);
     void updateFolderTypes(const FPath& folder);
     bool folderMatches(const ImportNodeFilter& filter, const FPath& folder);
     void moveFolderContents(const FPath& oldFolder, const FPath& newPath);

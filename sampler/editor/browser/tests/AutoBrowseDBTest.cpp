@@ -1,4 +1,5 @@
 #include "sampler/editor/browser/AutoBrowseDB.h"
+#include "sampler/editor/browser/tests/AutoBrowseTestSupport.h"
 
 #include "sampler/editor/browser/AutoBrowseNode.h"
 #include "sampler/editor/browser/ImportNodeFilter.h"
@@ -30,47 +31,18 @@ struct Row {
     bool operator==(const Row&) const = default;
 };
 
-class AutoBrowseDBTest : public ::testing::Test {
+class AutoBrowseDBTest : public ::testing::Test, public FreshContentDatabase {
 protected:
     void SetUp() override {
-        VstFileTypes::unregisterNodes();
-        VstFileTypes::registerAll();
-        AutoBrowseDB::destroyInstance();
-        file = std::filesystem::path(plat::getBaseFolder(plat::kPreferencesFolder)) / AutoBrowseDB::kFileName;
-        removeFiles();
         db = AutoBrowseDB::instance();
         ASSERT_TRUE(db->isOpen());
-    }
-    void TearDown() override {
-        AutoBrowseDB::destroyInstance();
-        removeFiles();
-    }
-    void removeFiles() {
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(file.string() + suffix);
     }
 
     static FNPath* path(const char* text, bool folder = false) {
         return new FNPath(text, folder ? FPath::kFolder : FPath::kFile);
     }
-    // Adds a disk file below its folder chain.
-    void add(const char* text, int32 categ = -1) {
-        FNPath* item = path(text);
-        FPath* folder = static_cast<FPath*>(item->clone());
-        folder->ascend();
-        AutoBrowseDB::FolderStack chain(folder);
-        db->addFile(*item, categ, chain);
-        folder->release();
-        item->release();
-    }
-    void addArchive(const char* url, int32 categ) {
-        FUrl item(url);
-        FUrl* folder = static_cast<FUrl*>(item.clone());
-        folder->ascend();
-        AutoBrowseDB::FolderStack chain(folder);
-        db->addFile(item, categ, chain);
-        folder->release();
-    }
+    void add(const char* text, int32 categ = -1) { addFile(text, categ); }
+    void addArchive(const char* url, int32 categ) { addFile(url, categ); }
     std::vector<Row> rows() {
         std::lock_guard<std::recursive_mutex> guard(db->getLock());
         std::vector<Row> out;
@@ -93,7 +65,6 @@ protected:
         return -1;
     }
 
-    std::filesystem::path file;
     AutoBrowseDB* db = nullptr;
 };
 
