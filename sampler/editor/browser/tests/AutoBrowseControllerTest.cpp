@@ -100,6 +100,31 @@ TEST_F(AutoBrowseControllerTest, AScanEntersEveryBrowsableFileOnceAndFollowsNoLi
     EXPECT_EQ(files(), (std::vector<std::string>{at("A/sub/Loop.AIFF"), at("B/y.wav")}));
 }
 
+TEST_F(AutoBrowseControllerTest, TheMainThreadQueriesAndRenamesWhileTheWalkWrites) {
+    for (int folder = 0; folder < 10; ++folder)
+        for (int i = 0; i < 30; ++i)
+            file("W/f" + std::to_string(folder) + "/s" + std::to_string(i) + ".wav");
+    addFile("/elsewhere/one.wav");
+    FNPath one("/elsewhere/one.wav", FPath::kFile), two("/elsewhere/two.wav", FPath::kFile);
+    AutoBrowseDB* db = AutoBrowseDB::instance();
+    int passes = 0, renames = 0;
+    plat::setModalLoopHook([&](plat::WindowRef native) {
+        if (++passes > 2000000) plat::quitAppModalLoop(native);
+        // The dialog's own thread reads and writes the database between its passes.
+        const bool forward = renames % 2 == 0;
+        if (db->renamePath(forward ? one : two, forward ? two : one)) ++renames;
+        db->findId(forward ? two : one);
+    });
+    auto* controller = new AutoBrowseController(nullptr);
+    FNPath folder(at("W").c_str(), FPath::kFolder);
+    controller->addFolder(folder);
+    EXPECT_TRUE(controller->run());
+    controller->release();
+    EXPECT_GT(renames, 0);
+    const std::vector<std::string> all = files();
+    EXPECT_EQ(all.size(), 301u) << "every file of the walk and the renamed one";
+}
+
 TEST_F(AutoBrowseControllerTest, AStartFolderThatDoesNotExistIsToldAndNothingIsScanned) {
     plat::setModalLoopHook([](plat::WindowRef native) {
         // The user presses start at once.
