@@ -169,7 +169,8 @@ const TemplateCase kTemplates[] = {
     {"importBrowserWindow", 800, 436, {"controller import", "createView tree"}},
     {"BrowserNodeInfoDialog", 380, 170, {"value name", "value type", "value path", "value info"}},
     {"favoritesDialog", 316, 294, {"controller favorites", "createView tree", "value createFolder", "value close"}},
-    {"autoBrowseUser", 400, 162, {"value titleString", "value startFolder", "value start"}},
+    {"autoBrowseUser", 400, 162,
+     {"value titleString", "value drives", "controller startFolder", "value folderInfo", "value start"}},
     {"autoBrowseScan", 400, 150, {"value progress", "value fileInfo", "value folderInfo", "value cancel"}},
     {"ArchiveInfoDialog",
      480,
@@ -359,7 +360,8 @@ TEST_F(DefaultSkinTest, TheEditorHoldsThePageHostAndThePageAppearsInItWhenThePag
 
 TEST_F(DefaultSkinTest, TheMainTemplatesRenderAsTheirGoldens) {
     ASSERT_TRUE(load(SAMPLER_SKIN_ARCHIVE)) << wizard.getErrorText();
-    for (const char* name : {"editor", "globalEditor", "optionsEditor", "loopEditor", "ArchiveInfoDialog"}) {
+    for (const char* name :
+         {"editor", "globalEditor", "optionsEditor", "loopEditor", "ArchiveInfoDialog", "autoBrowseUser"}) {
         SCOPED_TRACE(name);
         UView* view = buildWith(name, &recorder);
         ASSERT_NE(view, nullptr);
