@@ -4,6 +4,8 @@
 #include "framework/files/FFileIterator.h"
 #include "framework/files/FFileType.h"
 #include "framework/files/FNFileSystem.h"
+#include "framework/edit/GTree.h"
+#include "framework/edit/GTreeEntry.h"
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FInitializer.h"
@@ -21,6 +23,8 @@
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatVolume.h"
 #include "sampler/editor/browser/AutoBrowseDB.h"
+#include "sampler/editor/browser/AutoBrowseNode.h"
+#include "framework/ui/application/UWaitCursor.h"
 #include "sampler/editor/browser/FileNode.h"
 #include "sampler/editor/browser/VstFileNode.h"
 #include "sampler/files/ArchiveInfo.h"
@@ -459,4 +463,108 @@ void AutoBrowseController::scanNewArchives() {
         scan->release();
     }
     db->endTransaction();
+}
+
+// --- the tree ---
+
+namespace {
+
+// The text revealing compares: a root's folder text, else the name.
+std::string keyOf(const FPath& path) {
+    const char* text = path.isRoot() ? path.getFolder().str() : path.getName().str();
+    return text ? text : "";
+}
+
+bool isArchivePath(const FPath* path) {
+    return dynamic_cast<const FUrl*>(path) != nullptr;
+}
+
+// Inserts the node under parent at index; the tree's entries take the node over or retain it.
+GTreeEntry* insertNode(GTree* tree, GTreeEntry* parent, BrowserNode* node, int32 index) {
+    GTreeEntry* entry = tree->insertObject(parent, node, node->getName().str(), index);
+    if (!(tree->flags & GTree::kTreeAdoptObjects) || !entry) node->release();
+    return entry;
+}
+
+} // namespace
+
+void AutoBrowseController::listChildren(BrowserNode* node, CmContainer& out) {
+    AutoBrowseNode::listChildren(node, out);
+}
+
+GTreeEntry* AutoBrowseController::revealPath(GTree* tree, const FPath& path, bool create) {
+    if (!tree || !tree->root) return nullptr;
+    GTreeEntry* parent = nullptr;
+    const auto* url = dynamic_cast<const FUrl*>(&path);
+    const bool archiveRoot = url && url->isRoot() && !url->getHost().isEmpty();
+    if (!path.isRoot()) {
+        auto* up = static_cast<FPath*>(path.clone());
+        if (up->ascend()) parent = revealPath(tree, *up, create);
+        up->release();
+    } else if (archiveRoot) {
+        FUrl all("archive", "", "");
+        parent = revealPath(tree, all, create);
+    } else {
+        parent = tree->root;
+    }
+    if (!parent) return nullptr;
+    const std::string key = keyOf(path);
+    const bool folder = path.isFolder() || path.isRoot();
+    const bool archive = isArchivePath(&path);
+    int32 position = 0;
+    const int32 count = parent->countSubEntries(false);
+    for (; position < count; ++position) {
+        GTreeEntry* sub = parent->subEntryAt(position);
+        auto* node = sub ? dynamic_cast<BrowserNode*>(sub->dataObject) : nullptr;
+        FPath* subPath = node ? node->getPath() : nullptr;
+        const bool subFolder = subPath && (subPath->isFolder() || subPath->isRoot());
+        if (!subPath || subFolder != folder) {
+            if (folder) break;
+            continue;
+        }
+        const int order = strcasecmp(keyOf(*subPath).c_str(), key.c_str());
+        if (order == 0) {
+            if (folder && create) tree->setExpanded(sub, true);
+            return sub;
+        }
+        if (order < 0) continue;
+        if (!archive || isArchivePath(subPath)) break;
+    }
+    if (!create) return nullptr;
+    BrowserNode* made = nullptr;
+    auto* parentNode = dynamic_cast<BrowserNode*>(parent->dataObject);
+    if (folder) {
+        // The node takes over the clone.
+        auto* node = new AutoBrowseNode(parentNode, static_cast<FPath*>(path.clone()));
+        if (archiveRoot) {
+            if (auto* files = dynamic_cast<FVstFileSystem*>(IVstFileSystem::getGlobal()))
+                if (ArchiveInfo* info = files->getArchiveInfo(url->getHost().str())) {
+                    FString name;
+                    info->getValue(name, "FriendlyName");
+                    if (!name.isEmpty()) node->setName(name.str());
+                }
+        } else if (url && url->isRoot()) {
+            node->setName("KorvelPlayer Content");
+        }
+        made = node;
+    } else {
+        made = FileNode::createNode(parentNode, const_cast<FPath*>(&path));
+    }
+    if (!made) return nullptr;
+    GTreeEntry* entry = insertNode(tree, parent, made, position);
+    tree->setExpanded(parent, true);
+    return entry;
+}
+
+void AutoBrowseController::fillRoot() {
+    if (!tree || !tree->root) return;
+    UWaitCursor busy;
+    auto* rootNode = dynamic_cast<BrowserNode*>(tree->root->dataObject);
+    CmArray children(0, 10);
+    children.setOwnership(CmContainer::kNone);
+    listChildren(rootNode, children);
+    for (int32 i = 0; i < children.getCount(); ++i)
+        insertNode(tree, tree->root, static_cast<BrowserNode*>(children.at(i)), tree->root->countSubEntries(false));
+    tree->setExpanded(tree->root, true);
+    tree->changed(kChanged);
 }

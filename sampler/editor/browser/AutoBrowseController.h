@@ -14,7 +14,10 @@ class FFileSystem;
 class FPath;
 class FNPath;
 class FUrl;
+class BrowserNode;
+class CmContainer;
 class GTree;
+class GTreeEntry;
 class UPathController;
 class UStringListValue;
 class UValue;
@@ -44,6 +47,13 @@ public:
     // Scans the mounted archives the database does not list yet, once forgetting the gone ones.
     static void scanNewArchives();
     static void forgetArchive(const char* token);
+    // The tree entry of the path's node, made with its missing ancestors when create is set;
+    // null when there is none.
+    static GTreeEntry* revealPath(GTree* tree, const FPath& path, bool create);
+    // The tree's root lists the top-level disk rows of the database.
+    void fillRoot();
+    // The database's rows below the node's folder.
+    static void listChildren(BrowserNode* node, CmContainer& out);
 
     // --- controller ---
     int32 notify(FMessage* message) override;

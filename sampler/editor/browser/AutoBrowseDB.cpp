@@ -563,6 +563,7 @@ BrowserNode* AutoBrowseDB::makeNode(const FPath& path, int32 categ, BrowserNode*
             program->setCachedCategory(int16(categ >> 16), int16(categ & 0xFFFF));
         return node;
     }
+    // The node takes over the clone.
     auto* clone = static_cast<FPath*>(path.clone());
     BrowserNode* node;
     if (auto* url = dynamic_cast<FUrl*>(clone)) {
@@ -579,7 +580,6 @@ BrowserNode* AutoBrowseDB::makeNode(const FPath& path, int32 categ, BrowserNode*
     } else {
         node = new AutoBrowseNode(parent, clone);
     }
-    clone->release();
     return node;
 }
 

@@ -4,7 +4,11 @@
 #include "sampler/editor/browser/tests/AutoBrowseTestSupport.h"
 #include "sampler/editor/browser/VstFileNode.h"
 
+#include "framework/edit/GTree.h"
+#include "framework/edit/GTreeEntry.h"
 #include "framework/files/FNPath.h"
+#include "framework/net/FUrl.h"
+#include "sampler/editor/browser/BrowserNode.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/menus/UPathController.h"
@@ -143,6 +147,38 @@ TEST_F(AutoBrowseControllerTest, AStartFolderThatDoesNotExistIsToldAndNothingIsS
     EXPECT_EQ(shown[0].find("The Folder "), 0u) << shown[0];
     EXPECT_NE(shown[0].find("\n does not exist."), std::string::npos);
     EXPECT_TRUE(files().empty());
+}
+
+TEST_F(AutoBrowseControllerTest, RevealingMakesTheMissingChainFoldersFirstAndFindsItAgain) {
+    auto* rootNode = new BrowserNode(nullptr, "root");
+    auto* tree = new GTree(nullptr, rootNode, GTree::kTreeAdoptObjects | GTree::kTreeSortEntries);
+    FNPath samples("/Volumes/A/Samples", FPath::kFolder);
+    EXPECT_EQ(AutoBrowseController::revealPath(tree, samples, false), nullptr) << "nothing without create";
+    GTreeEntry* made = AutoBrowseController::revealPath(tree, samples, true);
+    ASSERT_NE(made, nullptr);
+    std::vector<std::string> chain;
+    for (GTreeEntry* entry = made; entry && entry != tree->root; entry = entry->getParentEntry()) {
+        chain.insert(chain.begin(), FPath::fullTextOf(static_cast<BrowserNode*>(entry->dataObject)->getPath()));
+        EXPECT_TRUE((entry->flags & GTreeEntry::kEntryExpanded) || entry == made) << chain.front();
+    }
+    EXPECT_EQ(chain, (std::vector<std::string>{"/", "/Volumes", "/Volumes/A", "/Volumes/A/Samples"}));
+    EXPECT_EQ(AutoBrowseController::revealPath(tree, samples, true), made) << "found, not made twice";
+    // A file beside the folder sorts after it; a folder sorts before the file.
+    FNPath wav("/Volumes/A/kick.wav", FPath::kFile), drums("/Volumes/A/Zdrums", FPath::kFolder);
+    ASSERT_NE(AutoBrowseController::revealPath(tree, wav, true), nullptr);
+    ASSERT_NE(AutoBrowseController::revealPath(tree, drums, true), nullptr);
+    GTreeEntry* a = made->getParentEntry();
+    std::vector<std::string> names;
+    for (int32 i = 0; i < a->countSubEntries(false); ++i)
+        names.push_back(static_cast<BrowserNode*>(a->subEntryAt(i)->dataObject)->getName().str());
+    EXPECT_EQ(names, (std::vector<std::string>{"Samples", "Zdrums", "kick.wav"}));
+    // An archive root goes below "KorvelPlayer Content".
+    FUrl archiveRoot("archive", "T", "");
+    GTreeEntry* archive = AutoBrowseController::revealPath(tree, archiveRoot, true);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_STREQ(static_cast<BrowserNode*>(archive->getParentEntry()->dataObject)->getName().str(),
+                 "KorvelPlayer Content");
+    tree->release();
 }
 
 TEST_F(AutoBrowseControllerTest, TheSkipListNamesTheNetworkFolders) {

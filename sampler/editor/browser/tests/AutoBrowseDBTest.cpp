@@ -4,6 +4,8 @@
 #include "sampler/editor/browser/AutoBrowseNode.h"
 #include "sampler/editor/browser/ImportNodeFilter.h"
 #include "sampler/editor/browser/VstFileNode.h"
+#include "sampler/editor/browser/VstPatchNode.h"
+#include "sampler/files/VsPatchCategory.h"
 
 #include "framework/files/FFileType.h"
 #include "framework/files/FNPath.h"
@@ -290,6 +292,50 @@ TEST_F(AutoBrowseDBTest, ArchivesKeepTheirTokensAndCategoriesUntilTheirRootGoes)
     EXPECT_TRUE(db->hasArchive("U"));
     for (const std::string& text : paths())
         EXPECT_EQ(text.find("archive://T/"), std::string::npos) << text;
+}
+
+TEST_F(AutoBrowseDBTest, FolderNodesListTheRowsAndKeepTheirFilterAnswerForAGeneration) {
+    add("/n/a/x.wav");
+    add("/n/b.fxp");
+    addArchive("archive://T/Keys/k.fxp", 1 * 65536);
+    FNPath* n = path("/n", true);
+    auto* node = new AutoBrowseNode(nullptr, static_cast<FPath*>(n->clone()));
+    CmArray children(0, 10);
+    children.setOwnership(CmContainer::kOwning);
+    node->getChildren(children);
+    ASSERT_EQ(children.getCount(), 2);
+    std::vector<std::string> kinds;
+    for (int32 i = 0; i < children.getCount(); ++i)
+        kinds.push_back(children.at(i)->getClassName());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"AutoBrowseNode", "VstProgramNode"}));
+    FUrl keys("archive://T/Keys/");
+    CmArray archived(0, 10);
+    archived.setOwnership(CmContainer::kOwning);
+    auto* archiveNode = db->makeNode(keys, 0, nullptr);
+    EXPECT_STREQ(archiveNode->getClassName(), "AutoBrowseArchiveFolder");
+    archiveNode->getChildren(archived);
+    ASSERT_EQ(archived.getCount(), 1);
+    auto* program = static_cast<VstPatchNode*>(archived.at(0));
+    VsPatchCategory pair;
+    ASSERT_TRUE(program->getCategory(pair));
+    EXPECT_EQ(pair.main, 1) << "the category comes from the row, not from the file";
+    archiveNode->release();
+
+    ImportNodeFilter filter;
+    filter.setTypeEnabled(&VstFileTypes::wave(), true);
+    FNPath* a = path("/n/a", true);
+    db->updateFolderTypes(*a);
+    auto* folder = static_cast<AutoBrowseNode*>(children.at(0));
+    EXPECT_TRUE(folder->passesFilter(&filter));
+    EXPECT_EQ(folder->getFilterState(), filter.getGeneration());
+    db->setFolderTypes(*a, 0);
+    EXPECT_TRUE(folder->passesFilter(&filter)) << "kept for the generation, no query";
+    filter.changed(1);
+    EXPECT_FALSE(folder->passesFilter(&filter)) << "a new generation asks again";
+    EXPECT_EQ(folder->getFilterState(), filter.getGeneration() + 1);
+    a->release();
+    node->release();
+    n->release();
 }
 
 TEST_F(AutoBrowseDBTest, AFileThatIsNoDatabaseLeavesTheContentDatabaseEmptyAndQuiet) {
