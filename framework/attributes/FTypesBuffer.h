@@ -28,6 +28,7 @@ public:
     uint32 getSize() const { return size; }
     uint32 getFillSize() const { return fillSize; }
     int32 getDelta() const { return delta; }
+    void setDelta(int32 n) { delta = n > 0 ? n : 1; }
 
     // Makes the block exactly n bytes, keeping the contents up to the smaller size; the fill size
     // is cut to the new size. A failed allocation leaves no memory.
