@@ -308,7 +308,7 @@ void VsWaveLoopView::draw(CDrawContext* context) {
     if (!sampleStream || !channelBuffers[0]) {
         context->setFont(8);
         context->setFontColor(kNoSample);
-        context->drawString("Sample not Loaded !", size, 0, 1);
+        context->drawString("Sample not Loaded !", size, 0, 0);
         setAntialias(context, false);
         setDirty(false);
         return;
@@ -489,7 +489,7 @@ void VsWaveLoopView::drawMarkers(CDrawContext* context) {
         const int32 p = markerPosition(type);
         if (type == kRangeMarker && p < 0) continue;
         CRect box;
-        if (getMarkerLabelRect(p, box, context, type)) context->drawString(kLabels[type], box, 0, 1);
+        if (getMarkerLabelRect(p, box, context, type)) context->drawString(kLabels[type], box, 0, 0);
     }
 }
 
