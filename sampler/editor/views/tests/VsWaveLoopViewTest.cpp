@@ -1,5 +1,6 @@
 #include "sampler/editor/views/tests/ViewTestSupport.h"
 
+#include "framework/ui/application/UCursor.h"
 #include "framework/ui/values/UValueContainer.h"
 #include "sampler/editor/views/VsWaveLoopView.h"
 #include "sampler/editor/vstgui/CFrame.h"
@@ -533,4 +534,44 @@ TEST_F(VsWaveLoopViewTest, ALoopDraggedInTheViewIsTheLoopTheZonePlays) {
     EXPECT_EQ(int32(played->end), 2200);
     page.zone = nullptr;
     view->setSampleStream(nullptr, nullptr);
+}
+
+TEST_F(VsWaveLoopViewTest, HoverShowsTheCursorOfTheEditAPressWouldStart) {
+    showSine(40000);
+    view->snapToZero = false;
+    setVisible(0, 4000);
+    set(VsWaveLoopView::kStartOffset, 500);
+    set(VsWaveLoopView::kEndOffset, 3500);
+    setLoop(1000, 2000);
+    auto theme = [](int32 index) {
+        UCursor* cursor = UCursor::createThemeCursor(index);
+        const int32 id = cursor->getTheme();
+        cursor->release();
+        return id;
+    };
+    struct Row {
+        const char* name;
+        UPoint at;
+        int32 modifiers;
+        int32 cursor;
+    } rows[] = {
+        {"start label", UPoint(55, 5), 0, 5},
+        {"inside, upper half", UPoint(150, 20), 0, 9},
+        {"first quarter, lower half", UPoint(105, 100), 0, 5},
+        {"last quarter, lower half", UPoint(195, 100), 0, 5},
+        {"outside", UPoint(300, 100), 0, 0},
+        {"Option beside the middle", UPoint(120, 20), UKeyCode::kOption, 5},
+        {"Command on the middle", UPoint(150, 20), UKeyCode::kCommand, 9},
+        {"Shift", UPoint(300, 100), UKeyCode::kShift, 9},
+    };
+    for (const Row& row : rows) {
+        controller.setModifiers(row.modifiers);
+        EXPECT_TRUE(view->mouseMoved(row.at)) << row.name;
+        ASSERT_NE(controller.getCursor(), nullptr) << row.name;
+        EXPECT_EQ(controller.getCursor()->getTheme(), theme(row.cursor)) << row.name;
+    }
+    controller.setModifiers(0);
+    setLoop(1000, 1000);
+    view->mouseMoved(UPoint(100, 100));
+    EXPECT_EQ(controller.getCursor()->getTheme(), theme(0));
 }
