@@ -185,18 +185,25 @@ bool VsWaveLoopView::rangeLoaded() const {
 int32 VsWaveLoopView::snapToZeroCrossing(int32 p, bool afterCrossing) const {
     const float* buffer = channelBuffers[0].get();
     if (!snapToZero || !buffer || p <= visibleStart || p >= visibleEnd || cachedCount <= 0) return p;
-    // Only what the buffer holds is searched.
-    const int32 last = std::min(visibleEnd, visibleStart + cachedCount);
-    if (p >= last) return p;
-    const float at = buffer[p - visibleStart];
+    // Only what the buffer holds is searched: while a drag scrolls, that can lag the range.
+    const int32 first = std::max(visibleStart, cachedStart);
+    const int32 last = int32(std::min<int64>(visibleEnd, int64(cachedStart) + cachedCount));
+    if (p <= first || p >= last) return p;
+    const float at = buffer[p - cachedStart];
     if (at == 0.f) return p;
     auto matches = [at](float v) { return at > 0.f ? v < 0.f : v >= 0.f; };
     for (int32 k = 1;; ++k) {
-        const bool forward = int64(p) + k < last, backward = int64(p) - k >= visibleStart;
+        const bool forward = int64(p) + k < last, backward = int64(p) - k >= first;
         if (!forward && !backward) return p;
-        if (forward && matches(buffer[p + k - visibleStart])) return p + k;
-        if (backward && matches(buffer[p - k - visibleStart])) return p - k + (afterCrossing ? 1 : 0);
+        if (forward && matches(buffer[p + k - cachedStart])) return p + k;
+        if (backward && matches(buffer[p - k - cachedStart])) return p - k + (afterCrossing ? 1 : 0);
     }
+}
+
+void VsWaveLoopView::ensureLoaded() {
+    if (sampleStream && channelBuffers[0] &&
+        (visibleStart != cachedStart || visibleEnd != cachedEnd || cachedCount == 0))
+        loadVisibleRange(visibleStart, visibleEnd);
 }
 
 int32 VsWaveLoopView::columnOf(int32 p) const {
@@ -293,9 +300,7 @@ void VsWaveLoopView::update(CmObject* sender, int32 message) {
 
 void VsWaveLoopView::draw(CDrawContext* context) {
     if (!context) return;
-    if (sampleStream && channelBuffers[0] &&
-        (visibleStart != cachedStart || visibleEnd != cachedEnd || cachedCount == 0))
-        loadVisibleRange(visibleStart, visibleEnd);
+    ensureLoaded();
     setAntialias(context, true);
     if (getBackgroundBitmap()) {
         getBackgroundBitmap()->draw(context, size);
@@ -537,7 +542,9 @@ void VsWaveLoopView::autoScroll(UPoint& where) {
 }
 
 void VsWaveLoopView::mouse(CDrawContext* context, UPoint& where) {
-    if (!context || !sampleStream || !rangeLoaded()) return;
+    if (!context || !sampleStream) return;
+    ensureLoaded();
+    if (!rangeLoaded()) return;
     int32 bits = context->getMouseButtons();
     for (int32 type : {kStartMarker, kEndMarker, kRangeMarker}) {
         CRect box;
@@ -745,6 +752,7 @@ bool VsWaveLoopView::onWheel(CDrawContext* context, UPoint& where, float distanc
 
 bool VsWaveLoopView::mouseMoved(const UPoint& where) {
     if (!sampleStream) return true;
+    ensureLoaded();
     for (int32 type : {kStartMarker, kEndMarker, kRangeMarker}) {
         CRect box;
         if (!getMarkerLabelRect(markerPosition(type), box, nullptr, type)) continue;

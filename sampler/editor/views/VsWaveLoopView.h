@@ -122,6 +122,8 @@ private:
     void allocateBuffers();
     void freeBuffers();
     bool rangeLoaded() const;
+    // Loads the visible range when the buffers do not hold it.
+    void ensureLoaded();
     int32 columnOf(int32 p) const;
     int32 sampleAtColumn(int32 column) const;
     void drawLoops(CDrawContext* context);

@@ -63,6 +63,13 @@ protected:
         point(at, modifiers);
         pack->getFeedback()->dragMove(pack.get(), view, at);
     }
+    // The drop as the package makes it: the feedback hidden, then the view takes the package.
+    int32 drop() {
+        UPoint at;
+        view->getMousePosition(at);
+        pack->hideFeedback();
+        return view->receiveDrop(at, pack.get());
+    }
     // The window's pixels as they are now, without painting again.
     Pixels screen() {
         Pixels out;
@@ -175,7 +182,7 @@ TEST_F(KeyZonesDragFeedbackTest, TheDropPostsTheImportWithoutQuestionsAndTheZone
     messenger->dispatch();
     KeyZonesDragFeedback* feedback = enter(3, UPoint(int32(view->getStripeX(c3)) + 2, 30));
     ASSERT_NE(feedback, nullptr);
-    EXPECT_EQ(pack->dropOnTarget(UPoint(0, 0)), 2);
+    EXPECT_EQ(drop(), 2);
     EXPECT_TRUE(feedback->getOptions().noDialogs);
     EXPECT_EQ(view->getDragState(), KeyZonesView::kDragNone);
     EXPECT_EQ(program->getZoneCount(), 0);

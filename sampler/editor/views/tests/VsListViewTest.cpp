@@ -89,6 +89,13 @@ protected:
         pack->findTarget(view, at);
         return dynamic_cast<ListViewDragFeedback*>(pack->getFeedback());
     }
+    // The drop as the package makes it: the feedback hidden, then the view takes the package.
+    int32 drop() {
+        UPoint at;
+        view->getMousePosition(at);
+        pack->hideFeedback();
+        return view->receiveDrop(at, pack.get());
+    }
     std::string label() {
         auto* feedback = static_cast<ListViewDragFeedback*>(pack->getFeedback());
         return feedback->getLabel().str() ? feedback->getLabel().str() : "";
@@ -263,7 +270,7 @@ TEST_F(VsListViewTest, RegionXmlDroppedOnAFolderIsReadIntoIt) {
     ListViewDragFeedback* feedback = enter(new CmString(regions(2).c_str()), rowPoint(1, 1));
     ASSERT_NE(feedback, nullptr);
     EXPECT_EQ(feedback->options.targetPatch, folder);
-    EXPECT_EQ(pack->dropOnTarget(UPoint(0, 0)), 2);
+    EXPECT_EQ(drop(), 2);
     ASSERT_EQ(folder->getZoneCount(), 2);
     std::vector<std::string> names;
     for (int32 i = 0; i < 2; i++) {
@@ -282,7 +289,7 @@ TEST_F(VsListViewTest, RegionXmlDroppedOnAFolderIsReadIntoIt) {
     auto* samples = new VstSamplesPack;
     samples->addSample(folder->getZone(0));
     enter(samples, rowPoint(2, 0));
-    EXPECT_EQ(pack->dropOnTarget(UPoint(0, 0)), 2);
+    EXPECT_EQ(drop(), 2);
     messenger->dispatch();
     messenger->dispatch();
     EXPECT_EQ(engine->getProgram(1)->getZoneCount(), 1);

@@ -288,6 +288,10 @@ TEST_F(VsWaveLoopViewTest, SnapFindsTheSampleAfterTheNearestSignChangeAndOffRetu
                  {0, false, 0}, {12, false, 6}, {12, true, 7}, {20, false, 20}, {-5, false, -5}};
     for (const Case& c : cases)
         EXPECT_EQ(view->snapToZeroCrossing(c.p, c.after), c.snapped) << c.p << " " << c.after;
+    // A range that moved before the buffers followed: the buffers' samples still decide.
+    set(VsWaveLoopView::kVisibleLeft, 2);
+    EXPECT_EQ(view->snapToZeroCrossing(12, false), 6);
+    EXPECT_EQ(view->snapToZeroCrossing(4, true), 3);
     view->snapToZero = false;
     for (const Case& c : cases)
         EXPECT_EQ(view->snapToZeroCrossing(c.p, c.after), c.p) << c.p;
