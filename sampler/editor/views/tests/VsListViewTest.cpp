@@ -5,6 +5,7 @@
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UConverter.h"
 #include "framework/ui/application/UDragPack.h"
+#include "platform/PlatDrag.h"
 #include "sampler/editor/browser/ImportItems.h"
 #include "sampler/editor/browser/VstSamplesPack.h"
 #include "sampler/editor/views/VsListView.h"
@@ -378,4 +379,27 @@ TEST_F(VsListViewTest, ADoubleClickMakesTheRowCurrentAndRenamesIt) {
     doubleClick(rowPoint(1, 1));
     EXPECT_EQ(engine->getCurrentSample(), zone);
     EXPECT_EQ(commands.calls, (std::vector<std::string>{"Program Rename", "Sample Rename"}));
+}
+
+TEST_F(VsListViewTest, APressHeldOnASelectedZoneDragsTheSelectedZonesOfItsPatch) {
+    for (int32 i = 0; i < 3; i++)
+        addZone(program, i, i, 0, 127, ("Z" + std::to_string(i)).c_str());
+    program->setExpanded(true, false);
+    program->getZone(0)->setSelected(true);
+    program->getZone(2)->setSelected(true);
+    int32 dragged = -1;
+    plat::setDragPassHook([&](plat::DragRef) {
+        UDragPack* drag = UDragPack::current;
+        auto* pack = drag ? static_cast<VstSamplesPack*>(drag->getItem(0, "VstSamplesPack")) : nullptr;
+        dragged = pack ? pack->getItemCount() : 0;
+        return false;
+    });
+    {
+        MouseScript script(view, clock);
+        script.click(rowPoint(3, 1));
+    }
+    plat::setDragPassHook(nullptr);
+    pass();
+    EXPECT_EQ(dragged, 2);
+    EXPECT_EQ(selectedZones(program), (std::vector<int32>{0, 2})) << "a drag leaves the selection";
 }
