@@ -1,5 +1,8 @@
 #include "sampler/editor/views/KeyZonesView.h"
 
+#include "sampler/editor/browser/ImportItems.h"
+#include "sampler/editor/views/KeyZonesDragFeedback.h"
+
 #include "sampler/editor/vstgui/CBitmap.h"
 #include "sampler/editor/vstgui/CDrawContext.h"
 #include "sampler/editor/vstgui/CFrame.h"
@@ -11,9 +14,11 @@
 #include "sampler/plugin/VstSamplerClipboard.h"
 
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDragPack.h"
 #include "framework/ui/drawing/UDrawDevice.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/views/URubberBand.h"
+#include "framework/ui/views/UWindow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -641,8 +646,38 @@ void KeyZonesView::drawName(CDrawContext* context, VstSample* zone, const CRect&
     context->setFont(kLabelFont);
 }
 
+bool KeyZonesView::dragEnter(const UPoint& where, UDragPack* pack) {
+    if (!pack || !getMouseEnabled()) return false;
+    ImportItems* items = ImportItems::fromDataPackage(pack, sampler);
+    if (!items) return false;
+    pack->setFeedback(new KeyZonesDragFeedback(items, sampler));
+    return true;
+}
+
+bool KeyZonesView::dragLeave(const UPoint& where, UDragPack* pack) {
+    dragState = kDragNone;
+    return true;
+}
+
+int32 KeyZonesView::receiveDrop(const UPoint& where, UDragPack* pack) {
+    dragState = kDragNone;
+    if (UWindow* window = getWindow()) window->activate();
+    auto* feedback = pack ? dynamic_cast<KeyZonesDragFeedback*>(pack->getFeedback()) : nullptr;
+    if (!feedback || !getMouseEnabled() || !feedback->getItems() || !feedback->getOptions().targetPatch) return 0;
+    feedback->getOptions().noDialogs = true;
+    return ImportItems::postImport(feedback->getItems(), &feedback->getOptions()) ? 2 : 0;
+}
+
 void KeyZonesView::getToolTip(FString& out, const UPoint& where) {
     toolTip = "";
+    UDragPack* drag = UDragPack::current;
+    if (auto* feedback = drag && drag->getTargetView() == this
+                             ? dynamic_cast<KeyZonesDragFeedback*>(drag->getFeedback())
+                             : nullptr) {
+        feedback->getOptions().describe(toolTip);
+        out = toolTip;
+        return;
+    }
     const int32 x = where.x - getFrame().left, y = where.y - getFrame().top;
     if (x < 0 || y < 0 || x >= getWidth() || y >= getHeight()) {
         out = toolTip;

@@ -53,6 +53,12 @@ public:
     bool mouseMoved(const UPoint& where) override;
     void getToolTip(FString& out, const UPoint& where) override;
     bool hasToolTip() const override { return true; }
+    // Importable items dragged over the view get the key-zone drag feedback; a package without
+    // any is refused.
+    bool dragEnter(const UPoint& where, UDragPack* pack) override;
+    bool dragLeave(const UPoint& where, UDragPack* pack) override;
+    // Posts the import with the feedback's options, asking nothing: 2 when posted, else 0.
+    int32 receiveDrop(const UPoint& where, UDragPack* pack) override;
 
     // --- VST-style operations
     void draw(CDrawContext* context) override;
