@@ -138,8 +138,8 @@ void CPresetController::getPresetName(char* buffer) {
     std::snprintf(buffer, kNameSize, "%s", name ? name : "");
     // A name cut at the buffer's end keeps whole UTF-8 characters only.
     size_t length = std::strlen(buffer);
-    if (length == size_t(kNameSize - 1) && name && name[length]) {
-        while (length > 0 && (uint8(buffer[length]) & 0xC0) == 0x80)
+    if (name && name[length]) {
+        while (length > 0 && (uint8(name[length]) & 0xC0) == 0x80)
             length--;
         buffer[length] = 0;
     }
@@ -152,6 +152,8 @@ void CPresetController::presetListChanged(int32) {
     const int32 count = getPresetCount();
     for (int32 i = 0; i < count; i++)
         if (PresetEntry* entry = getPreset(i)) names->addString(entry->name);
+    // No selection shows as none, not as the first preset.
+    names->setMin(-1);
     names->setValue(selection);
 }
 

@@ -16,8 +16,15 @@
 
 namespace {
 
+// Cut on a UTF-8 character boundary.
 void copyName(char* out, const char* text) {
-    std::snprintf(out, PresetStore::kNameSize, "%s", text ? text : "");
+    const char* name = text ? text : "";
+    std::snprintf(out, PresetStore::kNameSize, "%s", name);
+    size_t length = std::strlen(out);
+    if (!name[length]) return;
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+        length--;
+    out[length] = 0;
 }
 
 // Names and values go out byte for byte but for the characters that would end an attribute or

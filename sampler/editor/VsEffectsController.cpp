@@ -238,7 +238,8 @@ void VsEffectsController::syncWithEngine() {
         chain = sampler ? sampler->getGlobalSendEffects() : nullptr;
     } else if (VstSamplerPatch* current = sampler ? sampler->getCurrentProgram() : nullptr) {
         VstSamplerPatch* program = current->getProgram();
-        if (program) chain = type == kInsert ? program->getInsertEffects(true) : program->getProgramEffects(true, false);
+        if (program)
+            chain = type == kInsert ? program->getInsertEffects(true) : program->getProgramEffects(true, false);
     }
     showSlot(-1);
     slots = chain;
@@ -280,8 +281,8 @@ void VsEffectsController::refreshSlot(int32 slot) {
         setTagValue(kMenuTag + slot, EffectMenuHolder::kNoEffectTag);
     }
     if (type == kSend || (type == kProgram && slot == 0))
-        setTagValue(kOutputTag + slot, slots && slot < slots->getSlotCount() ? slots->getSlotOutput(slot)
-                                                                               : VsEffectSlots::kNoOutput);
+        setTagValue(kOutputTag + slot,
+                    slots && slot < slots->getSlotCount() ? slots->getSlotOutput(slot) : VsEffectSlots::kNoOutput);
     for (int32 p = 0; p < kSlotParameters; p++) {
         auto* alias = dynamic_cast<UAliasValue*>(findValue(kSlotParameterTag + kSlotParameters * slot + p));
         if (!alias) continue;
@@ -349,7 +350,8 @@ void VsEffectsController::updateActiveValues() {
 
 void VsEffectsController::routeProgramToEffects() {
     int32 route = 1;
-    if (FDefaultPool* pool = FDefaultPool::getGlobal()) pool->getInt("General", "Route automatically to Prog-FX", route);
+    if (FDefaultPool* pool = FDefaultPool::getGlobal())
+        pool->getInt("General", "Route automatically to Prog-FX", route);
     VstSampler* sampler = editor ? editor->getSampler() : nullptr;
     VstSamplerPatch* current = sampler ? sampler->getCurrentProgram() : nullptr;
     if (route <= 0 || !current) return;

@@ -51,13 +51,11 @@ bool VsModulationPreset::store(IPresetStoreCallback* callback) {
     static const char* const kEntryNames[7] = {"src", "srcVal", "mod", "modVal", "dst", "rangeLo", "rangeHi"};
     for (const ModulationEntry& row : rows) {
         char texts[7][kTextSize];
-        const char* values[7] = {formatInt(texts[0], kTextSize, row.source),
-                                 formatDouble(texts[1], kTextSize, row.sourceValue),
-                                 formatInt(texts[2], kTextSize, row.amount),
-                                 formatDouble(texts[3], kTextSize, row.amountValue),
-                                 formatInt(texts[4], kTextSize, row.destination),
-                                 formatDouble(texts[5], kTextSize, row.rangeLo),
-                                 formatDouble(texts[6], kTextSize, row.rangeHi)};
+        const char* values[7] = {
+            formatInt(texts[0], kTextSize, row.source),      formatDouble(texts[1], kTextSize, row.sourceValue),
+            formatInt(texts[2], kTextSize, row.amount),      formatDouble(texts[3], kTextSize, row.amountValue),
+            formatInt(texts[4], kTextSize, row.destination), formatDouble(texts[5], kTextSize, row.rangeLo),
+            formatDouble(texts[6], kTextSize, row.rangeHi)};
         callback->writeElement("Entry", 7, kEntryNames, values);
     }
     static const char* const kControllerNames[kControllers] = {"c0", "c1", "c2", "c3"};
