@@ -114,13 +114,11 @@ UMenu* EffectMenuHolder::getPresetMenu(const char* effectName) {
     return menu;
 }
 
-void EffectMenuHolder::rebuild(const char* effectName) {
+void EffectMenuHolder::rebuild() {
     buildEffectMenu(effectMenu);
-    if (!effectName) return;
-    for (UMenu* menu : presetMenus) {
-        const char* title = menu->getTitle();
-        if (title && std::strcmp(title, effectName) == 0) fillPresetMenu(menu, effectName);
-    }
+    // Every slot's preset menu follows, not only the one of the effect shown.
+    for (UMenu* menu : presetMenus)
+        fillPresetMenu(menu, menu->getTitle());
 }
 
 // --- VsEffectsController
@@ -222,8 +220,7 @@ IController* VsEffectsController::getController(const char* name) {
 
 int32 VsEffectsController::notify(FMessage* message) {
     if (message && message->isMessage("presetChanged")) {
-        if (EffectMenuHolder* menus = EffectMenuHolder::peek())
-            menus->rebuild(shownEffect ? shownEffect->getName() : nullptr);
+        if (EffectMenuHolder* menus = EffectMenuHolder::peek()) menus->rebuild();
         for (int32 slot = 0; slot < kSlots; slot++)
             if (auto* menu = dynamic_cast<UMenuValue*>(findValue(kMenuTag + slot))) menu->updateRange();
         return 1;

@@ -25,8 +25,8 @@ public:
     UMenu* getEffectMenu() const { return effectMenu; }
     // The preset menu of that effect, made and filled on first request.
     UMenu* getPresetMenu(const char* effectName);
-    // The effect menu again from the registry and the store, and the named effect's preset menu.
-    void rebuild(const char* effectName);
+    // The effect menu and every preset menu again from the registry and the store.
+    void rebuild();
 
     static void buildEffectMenu(UMenu* menu);
     static void fillPresetMenu(UMenu* menu, const char* effectName);
