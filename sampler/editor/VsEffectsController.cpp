@@ -58,13 +58,17 @@ void EffectMenuHolder::release() {
 }
 
 EffectMenuHolder::EffectMenuHolder() : effectMenu(new UMenu) {
-    buildEffectMenu(effectMenu);
+    rebuild();
 }
 
 EffectMenuHolder::~EffectMenuHolder() {
     for (UMenu* menu : presetMenus)
         menu->release();
     effectMenu->release();
+}
+
+void EffectMenuHolder::refresh() {
+    if (builtWith != effectRegistry.entryCount) rebuild();
 }
 
 void EffectMenuHolder::buildEffectMenu(UMenu* menu) {
@@ -116,6 +120,7 @@ UMenu* EffectMenuHolder::getPresetMenu(const char* effectName) {
 
 void EffectMenuHolder::rebuild() {
     buildEffectMenu(effectMenu);
+    builtWith = effectRegistry.entryCount;
     // Every slot's preset menu follows, not only the one of the effect shown.
     for (UMenu* menu : presetMenus)
         fillPresetMenu(menu, menu->getTitle());
@@ -185,6 +190,11 @@ VsEffectsController::~VsEffectsController() {
 
 VsEffect* VsEffectsController::effectAt(int32 slot) const {
     return slots && slot >= 0 && slot < kSlots ? slots->getEffect(slot) : nullptr;
+}
+
+UValue* VsEffectsController::getValue(const char* name) {
+    if (EffectMenuHolder* menus = EffectMenuHolder::peek()) menus->refresh();
+    return UValueContainer::getValue(name);
 }
 
 UView* VsEffectsController::createView(FViewNode* description, UIDescription*) {

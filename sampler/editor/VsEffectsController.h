@@ -27,6 +27,9 @@ public:
     UMenu* getPresetMenu(const char* effectName);
     // The effect menu and every preset menu again from the registry and the store.
     void rebuild();
+    // Rebuilds when effects were registered since the menu was built (the editor's pages are
+    // made before the plug-in's first open registers the effects).
+    void refresh();
 
     static void buildEffectMenu(UMenu* menu);
     static void fillPresetMenu(UMenu* menu, const char* effectName);
@@ -39,6 +42,7 @@ private:
     static int32 references;
     UMenu* effectMenu = nullptr;
     std::vector<UMenu*> presetMenus;
+    int32 builtWith = -1;
 };
 
 // An effect rack of the editor: the current program's insert effects ("insertFx", type 0), its
@@ -70,6 +74,8 @@ public:
     // Nothing clones a rack; a copy would share the chain and the parameter pages.
     CmObject* clone() const override { return nullptr; }
 
+    // Skins take the values when they build: the shared effect menu is brought up to date first.
+    UValue* getValue(const char* name) override;
     UView* createView(FViewNode* description, UIDescription* skin) override;
     bool checkCondition(const char* name) override;
     IController* getController(const char* name) override;

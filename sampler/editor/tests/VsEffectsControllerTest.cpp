@@ -146,6 +146,10 @@ protected:
 };
 
 TEST_F(EffectsFixture, TheSharedMenuListsEveryEffectWithItsPresetsAndSeparatesTheCategories) {
+    // The pages were made before the plug-in's open registered the effects: a skin taking a value
+    // finds them all the same.
+    page("insertFx")->getValue("fxMenu1");
+    EXPECT_EQ(EffectMenuHolder::peek()->getEffectMenu()->countItems() > effectRegistry.entryCount, true);
     PresetStore& store = PresetStore::getGlobal();
     const int32 delay = registryIndex("Delay");
     const int32 chorus = registryIndex("Chorus");
@@ -360,7 +364,13 @@ TEST_F(EffectsFixture, AnEffectPresetStoredOnTheParameterPageReachesTheMenusWhen
     ASSERT_NE(record, nullptr);
     EXPECT_FLOAT_EQ(record->values[0], 0.625f);
 
-    auto delayMenu = [] { return EffectMenuHolder::peek()->getEffectMenu()->findItemByTitle("Delay")->getSubMenu(); };
+    auto delayMenu = [] {
+        UMenu* menu = EffectMenuHolder::peek()->getEffectMenu();
+        for (int32 i = 0; i < menu->countItems(); i++)
+            if (UMenu* sub = menu->getItem(i)->getSubMenu(); sub && std::strcmp(sub->getTitle(), "Delay") == 0)
+                return sub;
+        return static_cast<UMenu*>(nullptr);
+    };
     ASSERT_NE(delayMenu(), nullptr);
     EXPECT_STREQ(delayMenu()->getItem(0)->getTitle(), "(Default)") << "not before the message arrives";
     ASSERT_TRUE(FMessenger::instance);
