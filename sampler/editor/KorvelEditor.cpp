@@ -18,6 +18,7 @@
 #include "framework/ui/skin/FViewNode.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "sampler/editor/VsEffectsController.h"
+#include "sampler/editor/VsSoundEditorController.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerParameter.h"
@@ -429,6 +430,7 @@ bool KorvelEditor::registerValues() {
     }
     keyZones = new VsKeyZonesController(this);
     controllers.addController("keyzones", keyZones);
+    addPage("sound", new VsSoundEditorController(this));
     addPage("insertFx", new VsEffectsController(this, VsEffectsController::kInsert));
     addPage("programFx", new VsEffectsController(this, VsEffectsController::kProgram));
     addPage("sendFx", new VsEffectsController(this, VsEffectsController::kSend));

@@ -39,6 +39,23 @@ void removeItems(UMenu* menu) {
         if (!menu->removeItem(menu->getItem(menu->countItems() - 1))) break;
 }
 
+// A slot's effect menu value: it shows the chosen effect's name rather than the preset item's.
+class EffectMenuValue : public UMenuValue {
+public:
+    explicit EffectMenuValue(UMenu* menu) : UMenuValue(menu, true) {}
+    EffectMenuValue(const EffectMenuValue& other) = default;
+    EffectMenuValue& operator=(const EffectMenuValue&) = delete;
+    CmObject* clone() const override { return new EffectMenuValue(*this); }
+    void toString(FTypes::String& out) const override {
+        const int32 tag = getValue();
+        const char* name = tag == EffectMenuHolder::kNoEffectTag ? kNoEffect : effectRegistry.getName(tag & 0xFFFF);
+        if (name && *name)
+            out.assign(name);
+        else
+            UMenuValue::toString(out);
+    }
+};
+
 } // namespace
 
 // --- EffectMenuHolder
@@ -141,7 +158,7 @@ VsEffectsController::VsEffectsController(KorvelEditor* owner, int32 type) : VsEd
         std::snprintf(name, sizeof name, "fxName%d", n);
         addValue(new UStringValue(kNoEffect), this, kNameTag + slot, name);
         std::snprintf(name, sizeof name, "fxMenu%d", n);
-        auto* menu = new UMenuValue(menus->getEffectMenu(), true);
+        auto* menu = new EffectMenuValue(menus->getEffectMenu());
         menu->setValue(EffectMenuHolder::kNoEffectTag);
         addValue(menu, this, kMenuTag + slot, name);
         std::snprintf(name, sizeof name, "fxPreset%d", n);

@@ -4,6 +4,8 @@
 
 #include "sampler/editor/VsEffectsController.h"
 
+#include "sampler/editor/tests/EditorPageTestSupport.h"
+
 #include "framework/files/FNPath.h"
 #include "framework/files/FResourceArchive.h"
 #include "framework/files/PZlibEngine.h"
@@ -49,10 +51,6 @@
 
 namespace {
 
-VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 // An effect of twelve parameters without a text conversion of its own.
 class TwelveKnobs : public VsEffect {
 public:
@@ -75,49 +73,15 @@ public:
     int changes = 0;
 };
 
-class EffectsFixture : public TempFolder {
+class EffectsFixture : public EditorPageFixture {
 protected:
     void SetUp() override {
-        TempFolder::SetUp();
-        setenv(plat::kApplicationSupportFolderVariable, root.c_str(), 1);
-        setenv("SAMPLER_CONTENTS_DIR", at("KorvelPlayer.vst/Contents").c_str(), 1);
-        plat::clearAlertAnswers();
-        plugin = std::make_unique<VstSamplerEdit>(hostCallback);
-        plugin->setSampleRate(44100.0f);
-        plugin->open();
-        editor = plugin->getKorvelEditor();
-        ASSERT_NE(editor, nullptr);
+        EditorPageFixture::SetUp();
         ASSERT_GT(effectRegistry.entryCount, 4);
-    }
-    void TearDown() override {
-        if (editor) editor->close();
-        UIWizard::getInstance()->setDescription(nullptr);
-        plugin.reset();
-        unsetenv(plat::kApplicationSupportFolderVariable);
-        unsetenv("SAMPLER_CONTENTS_DIR");
-        if (PluginModule::initialised) shutDownModule();
-        TempFolder::TearDown();
-    }
-    void loadSkin() {
-        PZlibEngine::registerComponent();
-        FResourceArchive::registerFileType();
-        ASSERT_TRUE(UIWizard::getInstance()->loadSkinFile(FNPath(SAMPLER_SKIN_ARCHIVE, FPath::kFile)))
-            << UIWizard::getInstance()->getErrorText();
     }
     VsEffectsController* page(const char* name) {
         IController* controller = editor->getController(name);
         return controller ? dynamic_cast<VsEffectsController*>(controller->getObject()) : nullptr;
-    }
-    VstSample* addZone(VstSamplerPatch* program) {
-        const std::string file = at("zone" + std::to_string(zones++) + ".wav");
-        writeWav(file, 64, 44100.0, 441.0);
-        VstSample* zone = plugin->getSamplesPool()->createSample(program);
-        zone->position = program->getZoneCount();
-        program->addZone(zone);
-        VstPath path(file.c_str());
-        zone->setSampleFile(&path, VstZoneRanges{}, true, false);
-        zone->loadSample(false);
-        return zone;
     }
     // The page's parameter view as the skin would ask for it.
     UView* makeParameterView(VsEffectsController* rack) {
@@ -139,10 +103,6 @@ protected:
         effect->release();
         return preset;
     }
-
-    std::unique_ptr<VstSamplerEdit> plugin;
-    KorvelEditor* editor = nullptr;
-    int zones = 0;
 };
 
 TEST_F(EffectsFixture, TheSharedMenuListsEveryEffectWithItsPresetsAndSeparatesTheCategories) {
@@ -463,6 +423,23 @@ TEST_F(EffectsFixture, ARenderThreadRunsWhileTheRacksSwitchEffects) {
     render.join();
     rack->clearAllEffects();
     EXPECT_EQ(chain->getEffectCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The insert and send racks on the global page, each with an effect chosen.
+TEST_F(EffectsFixture, TheInsertAndSendRacksShowInTheEditorWindow) {
+    loadSkin();
+    editor->setEditorPage(KorvelEditor::kGlobalPage);
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    page("insertFx")->getValue("fxMenu1")->setAndNotify(registryIndex("Compressor"));
+    page("sendFx")->getValue("fxMenu2")->setAndNotify(registryIndex("Hall Reverb"));
+    FTypes::String text;
+    page("sendFx")->getValue("fxMenu2")->toString(text);
+    EXPECT_STREQ(text.str(), "Hall Reverb");
+    EXPECT_TRUE(windowMatchesGolden("korvel-editor-effects"));
 }
 
 } // namespace
