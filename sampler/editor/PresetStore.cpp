@@ -32,11 +32,20 @@ void copyName(char* out, const char* text) {
 void appendText(std::string& out, const char* text) {
     for (; text && *text; text++) {
         switch (*text) {
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += *text;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += *text;
         }
     }
 }

@@ -168,9 +168,8 @@ Korvel::~Korvel() {
             if (store.save(presetFilePath->getPath()))
                 store.setModified(false);
             else
-                UAlert::inform((std::string("The presets could not be saved to \"") + presetFilePath->getPath() +
-                                "\".")
-                                   .c_str());
+                UAlert::inform(
+                    (std::string("The presets could not be saved to \"") + presetFilePath->getPath() + "\".").c_str());
         }
         store.clear();
         VsMidiControllerMap& map = VsMidiControllerMap::getGlobal();
