@@ -134,6 +134,19 @@ void VsEffectParamController::readParameters() {
         if (UValue* value = findValue(kFirstValueTag + p)) value->setNormalized(effect->getParameter(p));
 }
 
+UValue* VsEffectParamController::getValue(const char* name) {
+    if (UValue* own = UValueContainer::getValue(name)) return own;
+    if (!name || !slotValues || slotIndex < 0) return nullptr;
+    static const char* const kSlotNames[] = {"fxActive", "fxSelect", "fxName", "fxPreset", "fxOutput", "sendLevel"};
+    for (const char* slotName : kSlotNames)
+        if (std::strcmp(name, slotName) == 0) {
+            char numbered[32];
+            std::snprintf(numbered, sizeof numbered, "%s%d", slotName, int(slotIndex + 1));
+            return slotValues->getValue(numbered);
+        }
+    return nullptr;
+}
+
 UView* VsEffectParamController::createView(FViewNode* description, UIDescription*) {
     if (!description || description->getName() != "paramContainer") return nullptr;
     UView* inner = UIWizard::getInstance()->createView("effectParameterViewInner", this);
@@ -147,7 +160,19 @@ UView* VsEffectParamController::createView(FViewNode* description, UIDescription
 
 bool VsEffectParamController::checkCondition(const char* name) {
     static constexpr const char kPrefix[] = "hasParam";
-    if (!name || std::strncmp(name, kPrefix, sizeof kPrefix - 1) != 0) return false;
+    if (!name) return false;
+    // The page's rack answers for its slot what the parameter page's template asks of it.
+    auto* rack = dynamic_cast<IController*>(owner);
+    if (rack && slotIndex >= 0) {
+        if (std::strcmp(name, "hasOutput") == 0) {
+            char numbered[32];
+            std::snprintf(numbered, sizeof numbered, "hasOutput%d", int(slotIndex + 1));
+            return rack->checkCondition(numbered);
+        }
+        for (const char* type : {"isSendFx", "isProgramFx", "isInsertFx"})
+            if (std::strcmp(name, type) == 0) return rack->checkCondition(name);
+    }
+    if (std::strncmp(name, kPrefix, sizeof kPrefix - 1) != 0) return false;
     const char* number = name + sizeof kPrefix - 1;
     char* end = nullptr;
     const long n = std::strtol(number, &end, 10);

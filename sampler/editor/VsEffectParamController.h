@@ -66,6 +66,14 @@ public:
     uint32 addRef() override { return incRef(); }
     uint32 release() override { return decRef(); }
     CmObject* getObject() override { return this; }
+    // The own values, then the slot's values of the rack ("fxActive" stands for "fxActive%d" of
+    // the slot, and so on), so the page's switch, name, preset menu and output work too.
+    UValue* getValue(const char* name) override;
+    // The rack's values (not held) and the slot this page shows.
+    void setSlotValues(UValueContainer* values, int32 slot) {
+        slotValues = values;
+        slotIndex = slot;
+    }
     // "paramContainer": the inner parameter view, in a scroll view when it is taller than the frame.
     UView* createView(FViewNode* description, UIDescription* skin) override;
     // "hasParam" n: the effect has at least n parameters.
@@ -85,4 +93,6 @@ private:
     VsEffect* effect = nullptr;
     CmObject* owner = nullptr;
     CPresetController* presets = nullptr;
+    UValueContainer* slotValues = nullptr;
+    int32 slotIndex = -1;
 };

@@ -298,6 +298,7 @@ void VsEffectsController::refreshSlot(int32 slot) {
             presetMenu->release();
         }
         parameterControllers[slot] = new VsEffectParamController(effect, this);
+        parameterControllers[slot]->setSlotValues(this, slot);
     } else {
         setTagValue(kActiveTag + slot, 0);
         setTagString(kNameTag + slot, kNoEffect);

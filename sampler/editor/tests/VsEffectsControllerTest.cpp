@@ -206,6 +206,12 @@ TEST_F(EffectsFixture, ChoosingAnEffectMakesSelectsAndShowsItAndNoEffectEmptiesT
     EXPECT_FLOAT_EQ(effect->getParameter(0), 0.125f);
     EXPECT_FLOAT_EQ(knob->getNormalized(), 0.125f) << "the page followed the preset";
     EXPECT_EQ(rack->getParameterController(1)->getPresetController()->getSelection(), 0);
+    // The parameter page's template finds the slot's values and conditions through its page.
+    VsEffectParamController* parameters = rack->getParameterController(1);
+    EXPECT_EQ(parameters->getValue("fxActive"), rack->getValue("fxActive2"));
+    EXPECT_EQ(parameters->getValue("fxName"), rack->getValue("fxName2"));
+    EXPECT_FALSE(parameters->checkCondition("hasOutput")) << "only the program rack's first slot has one";
+    EXPECT_TRUE(parameters->checkCondition("isProgramFx"));
 
     // Clicking the selected slot leaves it selected.
     rack->getValue("fxSelect2")->setAndNotify(0);
