@@ -24,7 +24,6 @@ public:
 
 private:
     std::string effectName;
-    int32 position = -1;
 };
 
 // One parameter of an effect as a knob's value: its normalized value is the effect's parameter,
