@@ -205,13 +205,16 @@ TEST_F(PresetStoreTest, QuotesAndAngleBracketsInNamesAndValuesDoNotCutTheFile) {
     const char* const texts[] = {"say \"hi\"", "<b>", "a > b", "R&D", "&amp;", "&#60;"};
     for (const char* text : texts)
         store.addPreset(0, text, note({{"Quick", {{"patch", text}, {"name", std::string(text) + "/x"}}}}));
+    // A quick-control entry with a long patch path and name.
+    const std::string patch(1024, 'p'), name(128, 'n');
+    store.addPreset(0, "long", note({{"Quick", {{"patch", patch}, {"name", name}}}}));
     store.addPreset(0, "last", nullptr);
     ASSERT_TRUE(store.save(at("user.xml").c_str()));
 
     PresetStore again;
     setUp(again);
     ASSERT_TRUE(again.load(at("user.xml").c_str()));
-    ASSERT_EQ(again.getPresetCount(0), int32(std::size(texts)) + 1);
+    ASSERT_EQ(again.getPresetCount(0), int32(std::size(texts)) + 2);
     for (int32 i = 0; i < int32(std::size(texts)); i++) {
         EXPECT_STREQ(again.getPreset(0, i)->name, texts[i]);
         PresetTestRecorder restored;
@@ -219,7 +222,12 @@ TEST_F(PresetStoreTest, QuotesAndAngleBracketsInNamesAndValuesDoNotCutTheFile) {
         ASSERT_EQ(restored.elements.size(), 1u);
         EXPECT_EQ(*restored.elements[0].find("patch"), texts[i]);
     }
-    EXPECT_STREQ(again.getPreset(0, int32(std::size(texts)))->name, "last");
+    PresetTestRecorder quick;
+    again.getPreset(0, int32(std::size(texts)))->preset->store(&quick);
+    ASSERT_EQ(quick.elements.size(), 1u);
+    EXPECT_EQ(*quick.elements[0].find("patch"), patch);
+    EXPECT_EQ(*quick.elements[0].find("name"), name);
+    EXPECT_STREQ(again.getPreset(0, int32(std::size(texts)) + 1)->name, "last");
     EXPECT_EQ(again.toText(), store.toText());
 }
 
