@@ -265,6 +265,8 @@ void VsEffectsController::syncWithEngine() {
         if (program)
             chain = type == kInsert ? program->getInsertEffects(true) : program->getProgramEffects(true, false);
     }
+    // The old chain may be gone with its program: nothing of it is read again.
+    slots = nullptr;
     showSlot(-1);
     slots = chain;
     for (int32 slot = 0; slot < kSlots; slot++)
@@ -291,6 +293,9 @@ void VsEffectsController::refreshSlot(int32 slot) {
     if (effect) {
         setTagValue(kActiveTag + slot, effect->isActive() ? 1 : 0);
         setTagString(kNameTag + slot, effect->getName());
+        // The menu shows the slot's effect also when it came with the program.
+        if (const VsEffectRegistry::Entry* entry = effectRegistry.findEntry(effect->getName()))
+            setTagValue(kMenuTag + slot, int32(entry - effectRegistry.entries));
         if (EffectMenuHolder* menus = EffectMenuHolder::peek()) {
             auto* presetMenu = new VsMenuValue(menus->getPresetMenu(effect->getName()));
             presetMenu->setController(this, kPresetTag + slot, false);

@@ -241,6 +241,10 @@ TEST_F(EffectsFixture, ChoosingAnEffectMakesSelectsAndShowsItAndNoEffectEmptiesT
     EXPECT_TRUE(chain->isAnyActive());
     EXPECT_EQ(rack->getValue("fxSelect1")->getValue(), 1);
     EXPECT_EQ(rack->getShownEffect(), chain->getEffect(0));
+    // The view is the caller's; when it goes the page forgets it.
+    view->release();
+    EXPECT_EQ(rack->getParameterView(), nullptr);
+    EXPECT_EQ(rack->getShownEffect(), nullptr);
 }
 
 TEST_F(EffectsFixture, TheFirstProgramSlotRoutesTheZonesUnlessTheOptionSaysNo) {
@@ -446,6 +450,35 @@ TEST_F(EffectsFixture, TheInsertAndSendRacksShowInTheEditorWindow) {
     page("sendFx")->getValue("fxMenu2")->toString(text);
     EXPECT_STREQ(text.str(), "Hall Reverb");
     EXPECT_TRUE(windowMatchesGolden("korvel-editor-effects"));
+}
+
+} // namespace
+
+namespace {
+
+// A new current program brings its own chains into the racks; the old program's effects stay in
+// their chain.
+TEST_F(EffectsFixture, TheRacksFollowTheCurrentProgram) {
+    VsEffectsController* rack = page("insertFx");
+    VstSamplerPatch* first = plugin->getCurrentProgram();
+    rack->getValue("fxMenu3")->setAndNotify(registryIndex("Phaser"));
+    VsEffectSlots* firstChain = rack->getSlots();
+    ASSERT_NE(firstChain, nullptr);
+    VstSamplerPatch* second = plugin->getProgram(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    plugin->setCurrentProgram(second);
+    editor->samplerChanged(VstSamplerEditor::kCurrentProgramChanged);
+    EXPECT_NE(rack->getSlots(), firstChain);
+    EXPECT_STREQ(static_cast<UStringValue*>(rack->getValue("fxName3"))->getText().str(), "No Effect");
+    EXPECT_EQ(rack->getParameterController(2), nullptr);
+    plugin->setCurrentProgram(first);
+    editor->samplerChanged(VstSamplerEditor::kCurrentProgramChanged);
+    EXPECT_EQ(rack->getSlots(), firstChain);
+    EXPECT_STREQ(static_cast<UStringValue*>(rack->getValue("fxName3"))->getText().str(), "Phaser");
+    EXPECT_EQ(rack->getValue("fxMenu3")->getValue(), registryIndex("Phaser")) << "the menu shows the effect";
+    ASSERT_NE(rack->getParameterController(2), nullptr);
+    EXPECT_EQ(rack->getParameterController(2)->getEffect(), firstChain->getEffect(2));
 }
 
 } // namespace
