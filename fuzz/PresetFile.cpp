@@ -3,6 +3,8 @@
 #include "sampler/dsp/MultiPointEnvelope.h"
 #include "sampler/dsp/StepEnvelope.h"
 #include "sampler/editor/PresetStore.h"
+#include "sampler/editor/VsMegatriggPreset.h"
+#include "sampler/editor/VsModulationPreset.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +23,10 @@ CPresetObject* makeSteps(const char*) {
 void setUp(PresetStore& store) {
     store.setRootName("Korvel_Presets");
     store.registerCategory(0, "Envelopes", makeEnvelope);
-    store.registerCategory(1, "Modulation", KeptPreset::create);
+    store.registerCategory(1, "Modulation", VsModulationPreset::create);
     store.registerCategory(2, "StepEnvelopes", makeSteps);
+    store.registerCategory(3, "Megatrigg", VsMegatriggPreset::create);
+    store.registerCategory(4, "Effects", KeptPreset::create);
     store.registerCategory(5, "MidiController", nullptr);
 }
 

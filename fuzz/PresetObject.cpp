@@ -1,8 +1,10 @@
-// Reads arbitrary bytes as the preset elements of the three preset kinds (the breakpoint
-// envelope, the step envelope and the crossfade envelope), chosen by the first byte, and writes
-// what was restored back out.
+// Reads arbitrary bytes as the preset elements of five preset kinds (the breakpoint envelope, the
+// step envelope, the crossfade envelope, the modulation and the trigger-logic preset), chosen by
+// the first byte, and writes what was restored back out.
 #include "sampler/dsp/MultiPointEnvelope.h"
 #include "sampler/dsp/StepEnvelope.h"
+#include "sampler/editor/VsMegatriggPreset.h"
+#include "sampler/editor/VsModulationPreset.h"
 #include "sampler/editor/XFadeEnvelope.h"
 #include "sampler/plugin/VstMemoryStream.h"
 
@@ -22,7 +24,7 @@ void readAndWrite(CPresetObject& object, const std::uint8_t* data, std::size_t s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || size > (1u << 20)) return 0;
-    switch (data[0] % 3) {
+    switch (data[0] % 5) {
     case 0: {
         MultiPointEnvelope envelope;
         readAndWrite(envelope, data + 1, size - 1);
@@ -31,6 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: {
         StepEnvelope steps;
         readAndWrite(steps, data + 1, size - 1);
+        break;
+    }
+    case 3: {
+        VsModulationPreset modulation;
+        readAndWrite(modulation, data + 1, size - 1);
+        break;
+    }
+    case 4: {
+        VsMegatriggPreset trigger;
+        readAndWrite(trigger, data + 1, size - 1);
         break;
     }
     default: {

@@ -17,6 +17,8 @@
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/FViewNode.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "sampler/editor/VsEffectsController.h"
+#include "sampler/editor/VsSoundEditorController.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerParameter.h"
@@ -153,6 +155,10 @@ KorvelEditor::~KorvelEditor() {
     if (UController* controller = UController::getController()) controller->removeIdleReceiver(this);
     controllers.removeController(keyZones);
     keyZones->release();
+    for (VsEditorController* page : pages) {
+        controllers.removeController(page);
+        page->release();
+    }
 }
 
 // --- window and pages
@@ -424,7 +430,16 @@ bool KorvelEditor::registerValues() {
     }
     keyZones = new VsKeyZonesController(this);
     controllers.addController("keyzones", keyZones);
+    addPage("sound", new VsSoundEditorController(this));
+    addPage("insertFx", new VsEffectsController(this, VsEffectsController::kInsert));
+    addPage("programFx", new VsEffectsController(this, VsEffectsController::kProgram));
+    addPage("sendFx", new VsEffectsController(this, VsEffectsController::kSend));
     return true;
+}
+
+void KorvelEditor::addPage(const char* name, VsEditorController* page) {
+    controllers.addController(name, page);
+    pages.push_back(page);
 }
 
 bool KorvelEditor::buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmObject* target) {

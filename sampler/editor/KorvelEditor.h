@@ -1,11 +1,14 @@
 #pragma once
 
 #include "framework/ui/values/UValueContainer.h"
+
+#include <vector>
 #include "sampler/editor/vstgui/CControl.h"
 #include "sampler/plugin/VstSamplerEditor.h"
 
 class CSmoothTrackBall;
 class KeyboardView;
+class VsEditorController;
 class VsKeyZonesController;
 
 class UMenu;
@@ -242,6 +245,9 @@ private:
     int32 lastNoteChannel = -1, lastNoteKey = -1, lastNoteVelocity = -1;
     // The page controllers the editor itself registers.
     VsKeyZonesController* keyZones = nullptr;
+    // Registered under its name; released with the editor.
+    void addPage(const char* name, VsEditorController* page);
+    std::vector<VsEditorController*> pages;
     UView* pageHost = nullptr;
     KeyboardView* keyboardView = nullptr;
     CSmoothTrackBall* trackBall = nullptr;

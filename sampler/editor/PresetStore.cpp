@@ -16,17 +16,37 @@
 
 namespace {
 
+// Cut on a UTF-8 character boundary.
 void copyName(char* out, const char* text) {
-    std::snprintf(out, PresetStore::kNameSize, "%s", text ? text : "");
+    const char* name = text ? text : "";
+    std::snprintf(out, PresetStore::kNameSize, "%s", name);
+    size_t length = std::strlen(out);
+    if (!name[length]) return;
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+        length--;
+    out[length] = 0;
 }
 
-// Names and values go out byte for byte, but for '&', which the reader would decode.
+// Names and values go out byte for byte but for the characters that would end an attribute or
+// that the reader decodes.
 void appendText(std::string& out, const char* text) {
     for (; text && *text; text++) {
-        if (*text == '&')
+        switch (*text) {
+        case '&':
             out += "&amp;";
-        else
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
             out += *text;
+        }
     }
 }
 
@@ -159,6 +179,7 @@ void PresetStore::removePreset(int32 kind, int32 index) {
 }
 
 void PresetStore::clear() {
+    importedFiles.clear();
     for (int32 kind = kKindCount - 1; kind >= 0; kind--) {
         for (auto& entry : categories[kind].entries)
             delete entry->preset;
@@ -211,7 +232,7 @@ bool PresetStore::loadUserFolder(const char* folder, const char* fileName) {
                                             "(Please note that the files will be deleted after import!)");
         }
         if (importing && load(path.c_str())) {
-            std::filesystem::remove(item.path(), typeError);
+            importedFiles.push_back(path);
             imported++;
         }
     }
@@ -242,13 +263,18 @@ std::string PresetStore::toText() const {
     return out;
 }
 
-bool PresetStore::save(const char* path) const {
+bool PresetStore::save(const char* path) {
     if (!path || !*path) return false;
     const std::filesystem::path file(path);
     std::error_code error;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
     const std::string text = toText();
-    return FFileReplacement::write(path, text.data(), int64(text.size()));
+    if (!FFileReplacement::write(path, text.data(), int64(text.size()))) return false;
+    // The imported files' presets are safe in the user file now.
+    for (const std::string& imported : importedFiles)
+        if (imported != file.string()) std::filesystem::remove(imported, error);
+    importedFiles.clear();
+    return true;
 }
 
 bool KeptPreset::restore(IPresetRestoreCallback* callback) {

@@ -73,12 +73,15 @@ public:
     // As load; every preset read is a factory preset.
     bool loadFactoryFile(const char* path);
     // Loads the file of that name (letter case ignored) from the folder, the result; offers once
-    // to import the folder's other ".xml" files, which are deleted once they loaded. The store
-    // is modified afterwards exactly when a file was imported.
+    // to import the folder's other ".xml" files. Those that loaded are deleted by the next save
+    // that succeeds, so a failed save or a crash before it loses none of them. The store is
+    // modified afterwards exactly when a file was imported.
     bool loadUserFolder(const char* folder, const char* fileName);
     // Writes the user presets of every named kind; the file is replaced only once it was written
-    // whole. False when it could not be.
-    bool save(const char* path) const;
+    // whole, and then the imported files are deleted. False when it could not be.
+    bool save(const char* path);
+    // The files imported since the last save, waiting to be deleted.
+    const std::vector<std::string>& getImportedFiles() const { return importedFiles; }
 
     // The document as save writes it.
     std::string toText() const;
@@ -93,6 +96,7 @@ private:
 
     char rootName[kNameSize] = {};
     Category categories[kKindCount];
+    std::vector<std::string> importedFiles;
     bool modified = false;
     bool loadingFactory = false;
 };

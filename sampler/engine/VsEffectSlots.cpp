@@ -82,6 +82,17 @@ void VsEffectSlots::setAllActive(bool on) {
         if (effects[i]) effects[i]->setActive(on);
 }
 
+bool VsEffectSlots::setSlotActive(int32 slot, bool on) {
+    if (slot < 0 || slot >= getSlotCount() || !effects[slot]) return false;
+    {
+        // Switching on prepares the effect again, which processing must not see half done.
+        ChangeScope scope(*this);
+        effects[slot]->setActive(on);
+    }
+    updateActiveFlag();
+    return true;
+}
+
 void VsEffectSlots::updateActiveFlag() {
     bool any = false;
     for (int32 i = 0; i < getSlotCount(); i++)

@@ -36,6 +36,9 @@ public:
     void removeAll();
     void setSampleRateAndBlockSize(float rate, int32 size);
     void setAllActive(bool on);
+    // Switches one slot's effect on or off with processing kept out of the chain, then
+    // recomputes whether any effect is on; false for an empty slot.
+    bool setSlotActive(int32 slot, bool on);
     void updateActiveFlag();
     void updateSendFlag();
 

@@ -3,11 +3,14 @@
 #include "framework/attributes/FAttributeValue.h"
 #include "sampler/model/VstSample.h"
 #include "framework/foundation/FDefaultPool.h"
+#include "framework/ui/application/UAlert.h"
 #include "platform/PlatSpecialFolders.h"
 #include "sampler/dsp/MultiPointEnvelope.h"
 #include "sampler/dsp/StepEnvelope.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/PresetStore.h"
+#include "sampler/editor/VsMegatriggPreset.h"
+#include "sampler/editor/VsModulationPreset.h"
 #include "sampler/engine/VsEffectPreset.h"
 #include "sampler/engine/VsEffectRegistry.h"
 #include "sampler/model/VsUserParamSet.h"
@@ -119,12 +122,11 @@ struct PresetKind {
     PresetFactory factory;
 };
 
-// Kinds whose preset class is not built yet keep their presets' elements as read.
 const PresetKind kPresetKinds[] = {
     {0, "Envelopes", makePreset<MultiPointEnvelope>},
-    {1, "Modulation", KeptPreset::create},
+    {1, "Modulation", VsModulationPreset::create},
     {2, "StepEnvelopes", makePreset<StepEnvelope>},
-    {3, "Megatrigg", KeptPreset::create},
+    {3, "Megatrigg", VsMegatriggPreset::create},
     {PresetStore::kEffectsKind, "Effects", [](const char*) { return newVsEffectPreset(); }},
     {5, "MidiController", makePreset<VsMidiControllerPreset>},
     {6, "QuickControls", makePreset<VsUserParamSet>},
@@ -162,8 +164,12 @@ Korvel::~Korvel() {
     if (--instanceCount == 0) {
         PresetStore& store = PresetStore::getGlobal();
         if (store.isModified() && presetFilePath) {
-            store.save(presetFilePath->getPath());
-            store.setModified(false);
+            // A failed save keeps the store marked and the imported files where they are.
+            if (store.save(presetFilePath->getPath()))
+                store.setModified(false);
+            else
+                UAlert::inform(
+                    (std::string("The presets could not be saved to \"") + presetFilePath->getPath() + "\".").c_str());
         }
         store.clear();
         VsMidiControllerMap& map = VsMidiControllerMap::getGlobal();

@@ -159,7 +159,15 @@ TEST_F(PresetStoreTest, TheUserFolderImportsOtherPresetFilesOnlyWhenTheUserAgree
     EXPECT_EQ(plat::shownAlerts().size(), 1u);
     EXPECT_EQ(store.getPresetCount(4), 2);
     EXPECT_TRUE(store.isModified());
+    // The imported file stays until its presets are safe in the user file: a failed save keeps it.
+    EXPECT_TRUE(std::filesystem::exists(at("extra.xml")));
+    std::filesystem::create_directory(at("blocked"));
+    EXPECT_FALSE(store.save(at("blocked").c_str()));
+    EXPECT_TRUE(std::filesystem::exists(at("extra.xml")));
+    ASSERT_TRUE(store.save(at("KORVELPLAYER presets.XML").c_str()));
     EXPECT_FALSE(std::filesystem::exists(at("extra.xml")));
+    EXPECT_TRUE(store.getImportedFiles().empty());
+    EXPECT_TRUE(std::filesystem::exists(at("KORVELPLAYER presets.XML")));
     EXPECT_TRUE(std::filesystem::exists(at("broken.xml")));
     EXPECT_TRUE(std::filesystem::exists(at("notes.txt")));
 
@@ -189,6 +197,89 @@ TEST_F(PresetStoreTest, KindsAndEntriesOutsideTheirRanges) {
     EXPECT_EQ(store.findCategory("Effects"), -1);
     write("plain", "x");
     EXPECT_FALSE(store.save(at("plain/user.xml").c_str()));
+}
+
+// Names and values holding the characters that end an attribute or start a reference survive a
+// save and a load, and the presets after them are not lost.
+TEST_F(PresetStoreTest, QuotesAndAngleBracketsInNamesAndValuesDoNotCutTheFile) {
+    const char* const texts[] = {"say \"hi\"", "<b>", "a > b", "R&D", "&amp;", "&#60;"};
+    for (const char* text : texts)
+        store.addPreset(0, text, note({{"Quick", {{"patch", text}, {"name", std::string(text) + "/x"}}}}));
+    // A quick-control entry with a long patch path and name.
+    const std::string patch(1024, 'p'), name(128, 'n');
+    store.addPreset(0, "long", note({{"Quick", {{"patch", patch}, {"name", name}}}}));
+    store.addPreset(0, "last", nullptr);
+    ASSERT_TRUE(store.save(at("user.xml").c_str()));
+
+    PresetStore again;
+    setUp(again);
+    ASSERT_TRUE(again.load(at("user.xml").c_str()));
+    ASSERT_EQ(again.getPresetCount(0), int32(std::size(texts)) + 2);
+    for (int32 i = 0; i < int32(std::size(texts)); i++) {
+        EXPECT_STREQ(again.getPreset(0, i)->name, texts[i]);
+        PresetTestRecorder restored;
+        again.getPreset(0, i)->preset->store(&restored);
+        ASSERT_EQ(restored.elements.size(), 1u);
+        EXPECT_EQ(*restored.elements[0].find("patch"), texts[i]);
+    }
+    PresetTestRecorder quick;
+    again.getPreset(0, int32(std::size(texts)))->preset->store(&quick);
+    ASSERT_EQ(quick.elements.size(), 1u);
+    EXPECT_EQ(*quick.elements[0].find("patch"), patch);
+    EXPECT_EQ(*quick.elements[0].find("name"), name);
+    EXPECT_STREQ(again.getPreset(0, int32(std::size(texts)) + 1)->name, "last");
+    EXPECT_EQ(again.toText(), store.toText());
+}
+
+// Bad files: cut at every byte, elements of 65 attributes, references, wrong nesting and a large
+// file read without a crash, keeping what came before the fault.
+TEST_F(PresetStoreTest, DamagedAndLargeFilesKeepWhatWasReadBeforeTheFault) {
+    store.addPreset(0, "one", note({{"P", {{"x", "1"}, {"y", "<&>"}}}}));
+    store.addPreset(0, "two", nullptr);
+    const std::string whole = store.toText();
+    for (size_t cut = 1; cut < whole.size(); cut++) {
+        PresetStore target;
+        setUp(target);
+        target.loadText(whole.data(), int32(cut));
+        EXPECT_LE(target.getPresetCount(0), 2) << cut;
+    }
+    std::string wide = "<Korvel_Presets><PresetList category=\"Envelopes\"><Preset name=\"w\"><Note><P";
+    for (int i = 0; i < 65; i++)
+        wide += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    wide += "/></Note></Preset></PresetList></Korvel_Presets>";
+    const struct {
+        std::string text;
+        int32 presets;
+    } cases[] = {
+        {wide, 1},
+        {"<Korvel_Presets><PresetList category=\"Envelopes\"><Preset name=\"&lt;&#38;&#x3E;\"/></PresetList>"
+         "</Korvel_Presets>",
+         1},
+        {"<Korvel_Presets><PresetList category=\"Envelopes\"><Preset name=\"a\"></PresetList></Preset>"
+         "</Korvel_Presets>",
+         1},
+    };
+    for (const auto& c : cases) {
+        PresetStore target;
+        setUp(target);
+        target.loadText(c.text.data(), int32(c.text.size()));
+        EXPECT_EQ(target.getPresetCount(0), c.presets) << c.text;
+    }
+    PresetStore referenced;
+    setUp(referenced);
+    referenced.loadText(cases[1].text.data(), int32(cases[1].text.size()));
+    ASSERT_EQ(referenced.getPresetCount(0), 1);
+    EXPECT_STREQ(referenced.getPreset(0, 0)->name, "<&>");
+
+    std::string large = "<Korvel_Presets><PresetList category=\"Envelopes\">";
+    while (large.size() < 10u * 1024 * 1024)
+        large += "<Preset name=\"bulk\"><Note><P x=\"1\" y=\"2\"/></Note></Preset>";
+    large += "</PresetList></Korvel_Presets>";
+    write("large.xml", large);
+    PresetStore big;
+    setUp(big);
+    ASSERT_TRUE(big.load(at("large.xml").c_str()));
+    EXPECT_GT(big.getPresetCount(0), 100000);
 }
 
 // The file is replaced whole through a temporary file of its own: a link planted at the name a

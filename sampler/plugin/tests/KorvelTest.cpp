@@ -1,5 +1,7 @@
 #include "framework/files/FNPath.h"
 #include "framework/files/FResourceArchive.h"
+#include "framework/ui/application/UAlert.h"
+#include "platform/PlatAlerts.h"
 #include "platform/PlatSpecialFolders.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/PresetStore.h"
@@ -107,6 +109,40 @@ TEST_F(KorvelInstances, TheFirstOpenFillsThePresetStoreAndTheLastInstanceSavesIt
         std::filesystem::remove(userFile);
     }
     EXPECT_FALSE(std::filesystem::exists(userFile));
+}
+
+// An imported preset file stays until the user file holding its presets was written; a save
+// that fails is told and keeps the store marked.
+TEST_F(KorvelInstances, AFailedPresetSaveIsToldAndKeepsTheImportedFiles) {
+    const std::string folder = at("KorvelPlayer/KorvelPlayer Presets");
+    const std::string userFile = folder + "/KorvelPlayer Presets.xml";
+    const std::string extra = folder + "/extra.xml";
+    std::filesystem::create_directories(userFile); // a folder where the user file belongs
+    std::ofstream(extra) << "<Korvel_Presets><PresetList category=\"QuickControls\"><Preset name=\"Kept\"/>"
+                            "</PresetList></Korvel_Presets>";
+    PresetStore& store = PresetStore::getGlobal();
+    UAlert::clearShownMessages();
+    plat::clearAlertAnswers();
+    plat::pushAlertAnswer({plat::AlertAnswer::kButton, 1});
+    {
+        auto plugin = opened();
+        EXPECT_EQ(store.getPresetCount(6), 1);
+        EXPECT_TRUE(store.isModified());
+    }
+    ASSERT_EQ(UAlert::getShownMessages().size(), 1u);
+    EXPECT_NE(UAlert::getShownMessages()[0].find("could not be saved"), std::string::npos);
+    EXPECT_TRUE(store.isModified());
+    EXPECT_TRUE(std::filesystem::exists(extra));
+
+    std::filesystem::remove(userFile);
+    store.setModified(false);
+    plat::pushAlertAnswer({plat::AlertAnswer::kButton, 1});
+    { auto plugin = opened(); }
+    EXPECT_TRUE(std::filesystem::is_regular_file(userFile));
+    EXPECT_FALSE(std::filesystem::exists(extra));
+    EXPECT_FALSE(store.isModified());
+    EXPECT_EQ(UAlert::getShownMessages().size(), 1u);
+    plat::clearAlertAnswers();
 }
 
 TEST_F(KorvelInstances, EveryInstanceLoadsTheDefaultBankAtItsFirstOpen) {
