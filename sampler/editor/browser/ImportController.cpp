@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +110,12 @@ template <class Visit> void walkProgramFiles(FNPath* folder, BulkProgress& progr
     }
 }
 
+// A file marked read-only stays as it is, also for a user whom the system would let write it.
+bool isWritableFile(const std::string& file) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 && (status.st_mode & 0222) != 0 && ::access(file.c_str(), W_OK) == 0;
+}
+
 bool isFolderPath(FNPath* path) {
     return path && !path->isFile() && FNPath::getDiskQueries().folderExists(*path);
 }
@@ -177,20 +184,20 @@ int32 ImportController::repairFxpFiles(CmContainer* selection) {
     // be written, stays as it is.
     auto repairFile = [&](FPath* file) {
         const std::string text = fullPathOf(file);
-        if (::access(text.c_str(), W_OK) != 0) {
+        if (!isWritableFile(text)) {
             failed.push_back(text);
             return false;
         }
         if (makeCopy) {
             FPath* backup = backupPathFor(file);
             int32 error = 0;
-            FPath* copied = fileSystem ? fileSystem->copy(file, backup, nullptr, &error) : nullptr;
+            // The answer is the destination itself.
+            const bool copied = fileSystem && fileSystem->copy(file, backup, nullptr, &error) != nullptr;
             releaseObject(backup);
             if (!copied) {
                 failed.push_back(text);
                 return false;
             }
-            copied->release();
         }
         VstPathFromFNPath vstPath(file);
         if (!resaveProgramFile(sampler, &vstPath)) {
