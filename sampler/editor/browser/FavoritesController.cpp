@@ -166,13 +166,18 @@ void FavoritesController::loadFavorites() {
     }
     GTreeEntry* root = favorites.tree->root;
     if (!root) return;
-    // A stored row of another class than a favourite is dropped with what it holds.
+    // Stored rows that cannot be used are dropped with what they hold: objects of another class
+    // than a favourite, favourites without a path object, and unnamed rows whose object was of a
+    // class that could not be made.
     std::vector<GTreeEntry*> foreign;
-    for (GTreeEntry* row = root->firstSubEntry(); row; row = row->nextInBranch(root))
-        if (row->dataObject && !dynamic_cast<Favorite*>(row->dataObject)) foreign.push_back(row);
+    for (GTreeEntry* row = root->firstSubEntry(); row; row = row->nextInBranch(root)) {
+        auto* favorite = dynamic_cast<Favorite*>(row->dataObject);
+        const bool unusable = row->dataObject ? !favorite || !favorite->getPath() : !row->getName() || !*row->getName();
+        if (unusable) foreign.push_back(row);
+    }
     for (auto it = foreign.rbegin(); it != foreign.rend(); ++it)
         favorites.tree->removeEntry(*it);
-    if (!read || !root->hasSubEntries()) {
+    if (!read) {
         favorites.tree->insertFolder(root, "Samples", -1);
         favorites.tree->insertFolder(root, "Instruments", -1);
     }
@@ -273,7 +278,7 @@ void FavoritesController::handle(int32 tag, int32 value) {
         UMenuItem* item = favorites.menu ? favorites.menu->findItemByTag(value) : nullptr;
         GTreeEntry* row = item && favorites.tree ? favorites.tree->findEntryByID(value) : nullptr;
         Favorite* favorite = favoriteOf(row);
-        if (favorite && owner) {
+        if (favorite && favorite->getPath() && owner) {
             FMessage selected("favoriteSelected");
             selected.setObject("path", favorite->getPath(), 0);
             owner->notify(&selected);
