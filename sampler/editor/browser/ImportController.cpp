@@ -1,7 +1,14 @@
 #include "sampler/editor/browser/ImportController.h"
 
-#include "sampler/editor/browser/BrowserController.h"
+#include "sampler/editor/browser/ArchiveRoot.h"
+#include "sampler/editor/browser/BrowseTree.h"
+#include "sampler/editor/browser/BrowserInformer.h"
+#include "sampler/editor/browser/FolderNode.h"
 #include "sampler/editor/browser/ICategoryNode.h"
+#include "sampler/editor/browser/ISampleNode.h"
+#include "sampler/editor/browser/ImportItems.h"
+#include "sampler/editor/browser/ImportNodeFilter.h"
+#include "sampler/editor/browser/ImportOptions.h"
 #include "sampler/editor/browser/RootNode.h"
 #include "sampler/editor/browser/VstFileNode.h"
 #include "sampler/editor/browser/VstPathFromFNPath.h"
@@ -14,11 +21,28 @@
 #include "sampler/plugin/VstMemoryStream.h"
 #include "sampler/plugin/VstSampler.h"
 
+#include "framework/edit/GAction.h"
+#include "framework/edit/GCommandManager.h"
+#include "framework/edit/GSelection.h"
+#include "framework/edit/GTree.h"
+#include "framework/edit/GTreeEntry.h"
+#include "framework/edit/GTreeViewerBase.h"
+#include "framework/edit/GViewer.h"
 #include "framework/files/FFileType.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FNPath.h"
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FDefaults.h"
+#include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UContextMenu.h"
+#include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/menus/UMenu.h"
+#include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/values/UMenuValue.h"
+#include "framework/ui/values/UValue.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,9 +50,709 @@
 #include <deque>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+
+ImportController* ImportController::currentImport = nullptr;
+
+namespace {
+
+ImportController::AutoBrowseFactory autoBrowseFactory = nullptr;
+
+constexpr const char* kImportGroup = "import";
+constexpr const char* kBrowserCategory = "Browser";
+constexpr const char* kCommandNames[] = {"Add to Favorites", "Import", "Repair FXP Files",
+                                         "Convert XML Files to FXP Files"};
+
+// The group "import" carries the two paths that file dialogs of the page start from.
+void afterDefaultsLoaded() {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    if (!pool) return;
+    int32 stored = 0;
+    if (!pool->getInt(kImportGroup, "volume", stored)) pool->setInt(kImportGroup, "volume", 800);
+    for (const char* key : {"targetFolder", "sourcePath"}) {
+        CmObject* path = pool->getObject(kImportGroup, key, "FNPath", 0);
+        if (!path) {
+            path = new FNPath(FPath::kFolder);
+            pool->setObject(kImportGroup, key, path, 0);
+        }
+        path->release();
+    }
+}
+
+void beforeDefaultsSaved() {
+    FavoritesController::saveFavorites();
+}
+
+struct DefaultsHooks {
+    DefaultsHooks() {
+        FDefaultPool::addAfterLoadHook(&afterDefaultsLoaded);
+        FDefaultPool::addBeforeSaveHook(&beforeDefaultsSaved);
+    }
+} defaultsHooks;
+
+ISampleNode* sampleNodeOf(BrowserNode* node) {
+    ISampleNode* sample = nullptr;
+    if (!node || node->queryInterface(ISampleNode::iid.getData(), reinterpret_cast<void**>(&sample)) != kResultOk)
+        return nullptr;
+    return sample;
+}
+
+bool answersCategory(BrowserNode* node) {
+    ICategoryNode* category = nullptr;
+    if (!node || node->queryInterface(ICategoryNode::iid.getData(), reinterpret_cast<void**>(&category)) != kResultOk ||
+        !category)
+        return false;
+    category->release();
+    return true;
+}
+
+BrowserNode* nodeOf(GTreeEntry* row) {
+    return row ? dynamic_cast<BrowserNode*>(row->dataObject) : nullptr;
+}
+
+bool samePath(FPath* a, FPath* b) {
+    return a && b && a->isEqual(b);
+}
+
+// "All" (-1), then every patch category by its number.
+UMenu* categoryMenu() {
+    auto* menu = new UMenu;
+    menu->addCommand("All", -1);
+    for (int16 main = 0;; ++main) {
+        VsPatchCategory category{main, 0};
+        const char* name = getMainCategoryName(category, false);
+        if (!name) break;
+        menu->addCommand(name, main);
+    }
+    return menu;
+}
+
+} // namespace
+
+// --- construction ---
+
+ImportController::ImportController(VstSampler* owner, const char* pageName)
+    : BrowserController(new ImportNodeFilter, pageName), sampler(owner), trees(0, 10) {
+    favorites = new FavoritesController(this);
+    GKeyCommandEntry keys[4];
+    for (int32 i = 0; i < 4; ++i)
+        keys[i] = {kBrowserCategory, kCommandNames[i], UKeyCode()};
+    GCommandManager::global().addKeyCommandTable(keys, 4);
+    setTypeEnabled(&ArchiveRoot::contentFileType(), true);
+    if (BrowserNodeFilter* nodeFilter = getFilter()) nodeFilter->setTypeEnabled(&ArchiveRoot::contentFileType(), true);
+
+    trees.setOwnership(CmContainer::kOwning);
+    for (int32 i = 0; i < kTreeCount; ++i)
+        trees.add(new BrowseTree(i, getPageName().str()));
+    setRoot(new RootImportNode(this));
+
+    addBoolValue(this, kBrowseDiscTag, "browseDisc");
+    addBoolValue(this, kBrowseFiles1Tag, "browseFiles1");
+    addBoolValue(this, kBrowseFiles2Tag, "browseFiles2");
+    addBoolValue(this, kBrowseFiles3Tag, "browseFiles3");
+    addBoolValue(this, kAutoBrowseTag, "autoBrowse");
+    addBoolValue(this, kSortedTag, "browseSorted");
+    getInformer();
+    switchTree(1, false, false);
+
+    addBoolValue(this, kAutoBrowseScanTag, "autoBrowseScan");
+    addBoolValue(this, kPlayTag, "play");
+    addBoolValue(this, kAutoPlayTag, "autoPlay");
+    addBoolValue(this, kLoopPlayTag, "loopPlay");
+    addFloatDefValue(0.0f, 1000.0f, 800.0f, nullptr, kVolumeTag, "volume");
+    addFloatDefValue(0.0f, 1000.0f, 0.0f, nullptr, kPositionTag, "position");
+    addBoolValue(this, kImportTag, "import");
+    categoryMenu = ::categoryMenu();
+    subCategoryMenu = new UMenu;
+    auto* categoryValue = new UMenuValue(categoryMenu, true);
+    categoryValue->updateRange();
+    addValue(categoryValue, this, kCategoryTag, "progCategory");
+    addValue(new UMenuValue(subCategoryMenu, true), this, kSubCategoryTag, "progSubCategory");
+    categoryValue->setValue(0);
+
+    if (RootNode* rootNode = getRootImportNode())
+        if (GTree* tree = getTree()) rootNode->setObject("GTree", tree, 0);
+
+    if (FDefaultPool* pool = FDefaultPool::getGlobal()) {
+        FDefaults* group = pool->getDefaults(getPageName().str(), 0, false);
+        if (group) {
+            restoreValue("autoPlay", group, nullptr);
+            restoreValue("loopPlay", group, nullptr);
+            restoreValue("volume", group, nullptr);
+        }
+        int32 dropLast = 0;
+        if (!pool->getInt(kImportGroup, "dropLastLocations", dropLast) || dropLast == 0)
+            for (int32 i = 1; i < kTreeCount; ++i)
+                getBrowseTree(i)->load();
+        const char* stored = pool->getString(getPageName().str(), "fileTypes");
+        if (stored && *stored)
+            for (FFileType* type : getFileTypes()) {
+                const std::string marker = "(" + std::string(type->getExtension().str()) + ")";
+                if (!std::strstr(stored, marker.c_str())) setTypeEnabled(type, false);
+            }
+    }
+    addFileTypeGroup({&VstFileTypes::aiff(), &VstFileTypes::aifc()});
+    addFileTypeGroup({&VstFileTypes::rex(), &VstFileTypes::rex2()});
+}
+
+ImportController::~ImportController() {
+    if (currentImport == this) currentImport = nullptr;
+    if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(this), nullptr);
+    releaseCurrentSample();
+    if (FDefaultPool* pool = FDefaultPool::getGlobal()) {
+        FDefaults* group = pool->getDefaults(getPageName().str(), 0, true);
+        storeValue("autoPlay", group, nullptr);
+        storeValue("loopPlay", group, nullptr);
+        storeValue("volume", group, nullptr);
+        for (int32 i = 1; i < kTreeCount; ++i)
+            getBrowseTree(i)->store();
+        std::string text;
+        for (FFileType* type : getFileTypes())
+            if (getFilter() && getFilter()->isTypeEnabled(type))
+                text += "(" + std::string(type->getExtension().str()) + ")";
+        pool->setString(getPageName().str(), "fileTypes", text.c_str());
+    }
+    trees.removeAll();
+    releaseObject(favorites);
+    releaseObject(categoryMenu);
+    releaseObject(subCategoryMenu);
+}
+
+ImportController* ImportController::find(BrowserNode* node) {
+    RootNode* root = node ? node->getRoot() : nullptr;
+    CmObject* object = root ? root->getObject("ImportController") : nullptr;
+    return object && object->isKindOf("ImportController") ? static_cast<ImportController*>(object) : nullptr;
+}
+
+BrowseTree* ImportController::getBrowseTree(int32 index) const {
+    return index >= 0 && index < trees.getCount() ? static_cast<BrowseTree*>(trees.at(index)) : nullptr;
+}
+
+RootImportNode* ImportController::getRootImportNode() const {
+    return dynamic_cast<RootImportNode*>(getRoot());
+}
+
+IController* ImportController::getController(const char* name) {
+    if (name && std::strcmp(name, "sampleInfo") == 0) return &sampleInfo;
+    if (name && std::strcmp(name, "favorites") == 0) return favorites;
+    return BrowserController::getController(name);
+}
+
+IAutoBrowseController* ImportController::newAutoBrowseController(BrowserController* page) {
+    return autoBrowseFactory ? autoBrowseFactory(page) : nullptr;
+}
+
+void ImportController::setAutoBrowseFactory(AutoBrowseFactory factory) {
+    autoBrowseFactory = factory;
+}
+
+// --- audition and selection ---
+
+void ImportController::releaseCurrentSample() {
+    if (!currentSample) return;
+    currentSample->releasePreview(sampler);
+    currentSample->release();
+    currentSample = nullptr;
+}
+
+void ImportController::startAudition() {
+    if (sampler) sampler->stopPreview();
+    if (!currentSample || !sampler) return;
+    const float start = value(kPositionTag) ? value(kPositionTag)->getFloatValue() / 1000.0f : 0.0f;
+    const float volume = value(kVolumeTag) ? value(kVolumeTag)->getFloatValue() / 1000.0f : 0.8f;
+    const bool loop = value(kLoopPlayTag) && value(kLoopPlayTag)->getValue() != 0;
+    currentSample->preview(sampler, start, volume, loop);
+}
+
+void ImportController::nodeSelected(BrowserNode* node, GViewer* viewer, bool inFolderView) {
+    if (!inFolderView) return;
+    // The node's row holds the node; the sample keeps a reference of its own through its one
+    // count, so a row dropped meanwhile cannot leave it dangling.
+    ISampleNode* sample = sampleNodeOf(node);
+    if (sample && sample == currentSample) {
+        sample->release();
+        return;
+    }
+    if (!sample && !currentSample) {
+        sampleInfo.show(nullptr, nullptr);
+        return;
+    }
+    releaseCurrentSample();
+    currentSample = sample;
+    if (!sample) {
+        sampleInfo.show(nullptr, nullptr);
+        return;
+    }
+    SampleInfo info;
+    info.channels = 1;
+    info.sampleSize = 16;
+    info.sampleRate = 44100.0f;
+    info.pitch = 36;
+    sample->getSampleInfo(info);
+    sampleInfo.show(&info, node->getName().str());
+    if (value(kAutoPlayTag) && value(kAutoPlayTag)->getValue() != 0) startAudition();
+}
+
+void ImportController::refreshSampleInfo() {
+    if (!currentSample) return;
+    SampleInfo info;
+    info.channels = 1;
+    info.sampleSize = 16;
+    info.sampleRate = 44100.0f;
+    info.pitch = 36;
+    currentSample->getSampleInfo(info);
+    FTypes::String name;
+    if (UValue* shown = sampleInfo.getValue("name")) shown->getString(name);
+    sampleInfo.show(&info, name.str() ? name.str() : "");
+}
+
+void ImportController::treeViewCreated() {
+    if (FMessenger::instance)
+        FMessenger::instance->post(static_cast<CmObject*>(this), new FMessage("restoreFocusEntry"));
+}
+
+void ImportController::importSelection() {
+    GViewer* viewer = getFocusViewer();
+    GSelection* selection = viewer ? viewer->getSelection() : nullptr;
+    if (!getInformer() || !selection || selection->isEmpty()) return;
+    auto* items = new ImportItems(selection);
+    ImportOptions options(sampler);
+    ImportItems::postImport(items, &options);
+    items->release();
+}
+
+// --- values ---
+
+void ImportController::refillSubCategories(int32 category) {
+    subCategoryMenu->removeAll();
+    subCategoryMenu->addCommand("All", -1);
+    for (int16 sub = 0; category >= 0; ++sub) {
+        VsPatchCategory pair{int16(category), sub};
+        const char* name = getSubCategoryName(pair, false);
+        if (!name) break;
+        subCategoryMenu->addCommand(name, sub);
+    }
+    if (auto* sub = dynamic_cast<UMenuValue*>(value(kSubCategoryTag))) {
+        sub->updateRange();
+        sub->setValue(-1);
+    }
+}
+
+void ImportController::update(CmObject* sender, int32 message) {
+    auto* changedValue = dynamic_cast<UValue*>(sender);
+    if (!changedValue) {
+        if (sender && sender == getTreeViewer() && message == kDestroyed) {
+            GTree* tree = getTree();
+            if (BrowseTree* current = getBrowseTree(currentTree); current && tree && tree->root) {
+                current->saveRows(tree->root);
+                current->saveView(tree, getTreeViewer(), getFolderViewer());
+            }
+        }
+        return BrowserController::update(sender, message);
+    }
+    const int32 state = changedValue->getValue();
+    auto* nodeFilter = dynamic_cast<ImportNodeFilter*>(getFilter());
+    switch (changedValue->getTag()) {
+    case kPlayTag:
+        if (state) {
+            playPressed = true;
+            startAudition();
+        } else {
+            if (value(kAutoPlayTag)->getValue() == 0 && playPressed && sampler) sampler->stopPreview();
+            playPressed = false;
+        }
+        return;
+    case kAutoPlayTag:
+        value(kPositionTag)->setFloatValue(0.0f, false);
+        if (state)
+            startAudition();
+        else if (sampler)
+            sampler->stopPreview();
+        return;
+    case kLoopPlayTag:
+        value(kPositionTag)->setFloatValue(0.0f, false);
+        if (sampler) sampler->stopPreview();
+        return;
+    case kImportTag:
+        if (state) importSelection();
+        return;
+    case kBrowseDiscTag:
+        if (currentTree != 0) switchTree(0, false, false);
+        return;
+    case kBrowseFiles1Tag:
+    case kBrowseFiles2Tag:
+    case kBrowseFiles3Tag:
+        if (state) selectTree(changedValue->getTag() - kBrowseDiscTag, value(kAutoBrowseTag)->getValue() != 0);
+        return;
+    case kAutoBrowseTag: {
+        int32 n = currentTree;
+        if (n < 1)
+            n = 1;
+        else if (n > 6)
+            n = 6;
+        else if (n >= 4)
+            n -= 3;
+        selectTree(n, state != 0);
+        return;
+    }
+    case kAutoBrowseScanTag:
+        if (state && nodeFilter) {
+            IAutoBrowseController* scan = newAutoBrowseController(this);
+            if (!scan) return;
+            const bool quiet = nodeFilter->isQuiet();
+            nodeFilter->setQuiet(true);
+            scan->run();
+            nodeFilter->setQuiet(quiet);
+            nodeFilter->changed(kChanged);
+            scan->release();
+        }
+        return;
+    case kCategoryTag:
+        refillSubCategories(state);
+        if (nodeFilter) nodeFilter->setCategory(int16(state), -1);
+        return;
+    case kSubCategoryTag:
+        if (nodeFilter) nodeFilter->setSubCategory(int16(state));
+        return;
+    case kSortedTag:
+        if (BrowseTree* current = getBrowseTree(currentTree)) {
+            current->isSorted = state > 0;
+            switchTree(currentTree, true, true);
+        }
+        return;
+    default:
+        BrowserController::update(sender, message);
+    }
+}
+
+// --- trees ---
+
+void ImportController::switchTree(int32 index, bool reload, bool force) {
+    GTree* tree = getTree();
+    BrowseTree* next = getBrowseTree(index);
+    RootImportNode* rootNode = getRootImportNode();
+    if (tree && next && (index != currentTree || force)) {
+        BrowseTree* old = getBrowseTree(currentTree);
+        if (UValue* sorted = value(kSortedTag)) sorted->setValue(next->isSorted ? 1 : 0);
+        if (GTreeEntry* root = tree->root) {
+            if (next->isSorted)
+                root->flags |= GTreeEntry::kEntrySorted;
+            else
+                root->flags &= ~GTreeEntry::kEntrySorted;
+            if (old) {
+                old->saveRows(root);
+                old->saveView(tree, getTreeViewer(), getFolderViewer());
+            }
+            root->clearSubEntries();
+            if (rootNode) rootNode->currentTree = next;
+            next->restoreRows(tree);
+            if (!next->entries.isEmpty()) root->flags |= GTreeEntry::kEntryFilled;
+            next->restoreView(tree, getTreeViewer(), getFolderViewer());
+            if (UValue* title = getValue("treeTitle")) title->fromString(next->title.str());
+            currentTree = index;
+            if (reload) tree->refresh(root);
+            tree->setExpanded(root, true);
+            tree->changed(kChanged);
+        }
+    } else if (tree && next && reload) {
+        if (UValue* sorted = value(kSortedTag)) sorted->setValue(next->isSorted ? 1 : 0);
+        if (GTreeEntry* root = tree->root) {
+            tree->refresh(root);
+            tree->setExpanded(root, true);
+            tree->changed(kChanged);
+        }
+    }
+    const int32 n = index > 3 ? index - 3 : index;
+    for (int32 i = 0; i < 4; ++i)
+        if (UValue* button = value(kBrowseDiscTag + i)) button->setValue(i == n ? 1 : 0);
+}
+
+void ImportController::selectTree(int32 number, bool autoBrowse) {
+    const int32 index = autoBrowse ? number + 3 : number;
+    if (index == currentTree) return;
+    switchTree(index, false, false);
+    BrowseTree* tree = getBrowseTree(index);
+    if (!autoBrowse || !tree || !tree->entries.isEmpty()) return;
+    if (IAutoBrowseController* scan = newAutoBrowseController(this)) {
+        scan->fillRoot();
+        scan->release();
+        if (GTree* model = getTree())
+            if (GTreeEntry* row = model->findEntryByPath(tree->browsePath.str(), BrowseTree::kPathSeparator, nullptr, false))
+                if (auto* viewer = dynamic_cast<GTreeViewerBase*>(getTreeViewer())) {
+                    CmLinkedList rows;
+                    rows.add(row);
+                    viewer->selectEntries(&rows, true);
+                }
+    }
+}
+
+GTreeEntry* ImportController::findRow(FPath* path, bool create) {
+    GTree* tree = getTree();
+    if (!tree || !tree->root || !path) return nullptr;
+    if (isVolumeRootPath(path)) {
+        tree->setExpanded(tree->root, true);
+        for (GTreeEntry* row = tree->root->firstSubEntry(); row; row = row->nextSibling())
+            if (BrowserNode* node = nodeOf(row); node && samePath(node->getPath(), path)) return row;
+        return nullptr;
+    }
+    FTypes::String parentText;
+    path->getFolderText(parentText);
+    if (!parentText.str() || !*parentText.str()) return nullptr;
+    FNPath parentPath(parentText.str(), FPath::kFolder);
+    if (samePath(&parentPath, path)) return nullptr;
+    GTreeEntry* parent = findRow(&parentPath, create);
+    if (!parent) return nullptr;
+    tree->setExpanded(parent, true);
+    const char* name = path->getName().str() ? path->getName().str() : "";
+    for (GTreeEntry* row = parent->firstSubEntry(); row; row = row->nextSibling())
+        if (BrowserNode* node = nodeOf(row); node && node->getPath() && node->getPath()->getName() == name)
+            return row;
+    BrowserNode* parentNode = nodeOf(parent);
+    if (!create || !parentNode) return nullptr;
+    // A missing folder becomes a folder row, which can list what appears in it later.
+    BrowserNode* node = path->isFile() ? FileNode::createNode(parentNode, path)
+                                       : new FolderNode(parentNode, static_cast<FPath*>(path->clone()));
+    if (!node) return nullptr;
+    insertNode(parentNode, node, false);
+    GTreeEntry* row = tree->findEntry(node);
+    node->release();
+    return row;
+}
+
+void ImportController::revealPath(FPath* path) {
+    if (!path || !getTreeViewer()) return;
+    if (currentTree < 1 || currentTree > 6) switchTree(1, false, false);
+    GTreeEntry* row = findRow(path, currentTree < 4);
+    if (!row) return;
+    if (auto* viewer = dynamic_cast<GTreeViewerBase*>(getTreeViewer())) {
+        CmLinkedList rows;
+        rows.add(row);
+        viewer->selectEntries(&rows, true);
+        viewer->showEntry(row, false, true);
+    }
+    if (GTree* tree = getTree()) {
+        tree->setExpanded(row, true);
+        tree->changed(kChanged);
+    }
+}
+
+void ImportController::followVolume(bool mount, FPath* volume) {
+    GTree* tree = getTree();
+    for (int32 index = 1; index <= 3; ++index) {
+        BrowseTree* browseTree = getBrowseTree(index);
+        if (index == currentTree) {
+            if (!tree || !tree->root) continue;
+            GTreeEntry* match = nullptr;
+            for (GTreeEntry* row = tree->root->firstSubEntry(); row && volume; row = row->nextSibling())
+                if (BrowserNode* node = nodeOf(row); node && samePath(node->getPath(), volume)) match = row;
+            if (match) {
+                if (mount)
+                    updateNode(nodeOf(match));
+                else
+                    removeNode(nodeOf(match), false);
+            } else if (mount && volume) {
+                auto* drive = new DriveNode(getRoot(), static_cast<FPath*>(volume->clone()));
+                insertNode(getRoot(), drive, false);
+                drive->release();
+            } else if (!mount) {
+                for (GTreeEntry* row = tree->root->firstSubEntry(); row; row = row->nextSibling()) {
+                    BrowserNode* node = nodeOf(row);
+                    auto* native = node && node->isKindOf("FolderNode") ? BrowserNode::getNativePath(node) : nullptr;
+                    if (native && !FNFileSystem::getNative().folderExists(native)) {
+                        removeNode(node, false);
+                        break;
+                    }
+                }
+            }
+            continue;
+        }
+        if (!browseTree || !browseTree->showDrives || !browseTree->built) continue;
+        CmLinkedListNode* match = nullptr;
+        for (CmLinkedListNode* each = browseTree->entries.getHead(); each && volume; each = each->next)
+            if (BrowserNode* node = nodeOf(static_cast<GTreeEntry*>(each->element));
+                node && samePath(node->getPath(), volume))
+                match = each;
+        if (match) {
+            auto* row = static_cast<GTreeEntry*>(match->element);
+            if (mount)
+                row->clearSubEntries();
+            else
+                browseTree->entries.remove(row);
+        } else if (mount && volume && tree) {
+            auto* drive = new DriveNode(getRoot(), static_cast<FPath*>(volume->clone()));
+            auto* row = new GTreeEntry(tree, nullptr, nullptr, drive);
+            drive->release();
+            browseTree->entries.add(row);
+            row->release();
+        } else if (!mount) {
+            for (CmLinkedListNode* each = browseTree->entries.getHead(); each; each = each->next) {
+                BrowserNode* node = nodeOf(static_cast<GTreeEntry*>(each->element));
+                auto* native = node && node->isKindOf("FolderNode") ? BrowserNode::getNativePath(node) : nullptr;
+                if (native && !FNFileSystem::getNative().folderExists(native)) {
+                    browseTree->entries.remove(each->element);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// --- messages ---
+
+void ImportController::addSelectedFolders(bool folderNodesOnly) {
+    GViewer* viewer = getFocusViewer();
+    GSelection* selection = viewer ? viewer->getSelection() : nullptr;
+    if (!selection) return;
+    for (int32 i = 0; i < selection->getCount(); ++i) {
+        auto* node = dynamic_cast<BrowserNode*>(selection->at(i));
+        FNPath* path = node ? BrowserNode::getNativePath(node) : nullptr;
+        if (!path) continue;
+        const bool fits = folderNodesOnly ? node->isKindOf("FileNode") && !path->isFile() : node->canHaveChildren();
+        if (fits) FavoritesController::addFavorite(favorites, path);
+    }
+}
+
+void ImportController::openDiscNodes(CmContainer* nodes, const char* treeTitle) {
+    BrowseTree* disc = getBrowseTree(0);
+    if (!disc) return;
+    disc->reset();
+    for (int32 i = 0; nodes && i < nodes->getCount(); ++i)
+        if (auto* node = dynamic_cast<BrowserNode*>(nodes->at(i))) {
+            node->setParent(getRoot());
+            node->incRef();
+            disc->rootNodes.add(node);
+        }
+    switchTree(0, true, currentTree == 0);
+    if (UValue* title = getValue("treeTitle")) title->fromString(treeTitle ? treeTitle : "");
+    GTree* tree = getTree();
+    if (!tree || !tree->root || !nodes || nodes->isEmpty()) return;
+    GTreeEntry* first = tree->root->firstSubEntry();
+    if (first && nodes->getCount() == 1) tree->setExpanded(first, true);
+    if (auto* viewer = dynamic_cast<GTreeViewerBase*>(getTreeViewer()); viewer && first) {
+        CmLinkedList rows;
+        rows.add(first);
+        viewer->selectEntries(&rows, true);
+    }
+    tree->changed(kChanged);
+}
+
+int32 ImportController::notify(FMessage* message) {
+    if (!message) return 0;
+    if (message->hasName("On Activate")) {
+        currentImport = this;
+        return BrowserController::notify(message);
+    }
+    if (message->hasName("favoriteSelected")) {
+        revealPath(dynamic_cast<FPath*>(message->getObject("path")));
+        return 1;
+    }
+    if (message->hasName("addToFavorites")) {
+        addSelectedFolders(false);
+        return 1;
+    }
+    if (message->hasName("openDiscNodes")) {
+        openDiscNodes(dynamic_cast<CmContainer*>(message->getObject("nodes")), message->getString("treeTitle"));
+        return 1;
+    }
+    if (message->hasName("MenuSelect")) {
+        GViewer* viewer = getFocusViewer();
+        GSelection* selection = viewer ? viewer->getSelection() : nullptr;
+        if (!selection || selection->isEmpty()) return 1;
+        const int64 tag = message->getInt("Tag");
+        const short pair[2] = {short(tag >> 16), short(tag & 0xFFFF)};
+        assignCategory(selection, pair);
+        return 1;
+    }
+    if (message->hasName("restoreFocusEntry")) {
+        if (BrowseTree* current = getBrowseTree(currentTree))
+            current->restoreView(getTree(), getTreeViewer(), getFolderViewer());
+        return 1;
+    }
+    if (message->hasName(FNFileSystem::kVolumeMountMessage) || message->hasName(FNFileSystem::kVolumeUnmountMessage)) {
+        followVolume(message->hasName(FNFileSystem::kVolumeMountMessage),
+                     dynamic_cast<FPath*>(message->getObject(FNFileSystem::kRootPathKey)));
+        return 1;
+    }
+    const bool interpret = message->hasName(GCommandManager::kInterpret);
+    if (interpret || message->hasName(GCommandManager::kCanInterpret)) {
+        auto* action = dynamic_cast<GAction*>(message->getObject("Action"));
+        if (action && action->getCategory() == kBrowserCategory) {
+            int32 which = -1;
+            for (int32 i = 0; i < 4; ++i)
+                if (action->getName() == kCommandNames[i]) which = i;
+            if (which >= 0) {
+                if (!interpret) return 1;
+                GViewer* viewer = getFocusViewer();
+                GSelection* selection = viewer ? viewer->getSelection() : nullptr;
+                const bool selected = selection && !selection->isEmpty();
+                if (which == 1 && viewer) {
+                    importSelection();
+                    return 1;
+                }
+                if (which != 1 && selected) {
+                    if (which == 0)
+                        addSelectedFolders(true);
+                    else if (which == 2)
+                        repairFxpFiles(selection);
+                    else
+                        convertXmlFiles();
+                    return 1;
+                }
+            }
+        }
+    }
+    return BrowserController::notify(message);
+}
+
+void ImportController::buildContextMenu(UContextMenu* menu, UView* baseView, GSelection* selection,
+                                        BrowserNode* node) {
+    BrowserController::buildContextMenu(menu, baseView, selection, node);
+    if (!menu || !selection) return;
+    bool hasNativePath = false, categorizable = false, nativeFolder = false;
+    for (int32 i = 0; i < selection->getCount(); ++i) {
+        auto* row = dynamic_cast<BrowserNode*>(selection->at(i));
+        if (!row) continue;
+        FPath* path = row->getPath();
+        if (row->isKindOf("FileNode") && path && !path->isFile()) {
+            if (path->isTypeOf("FNPath")) {
+                nativeFolder = true;
+                categorizable = true;
+            }
+            break;
+        }
+        if (!hasNativePath) hasNativePath = BrowserNode::getNativePath(row) != nullptr;
+        if (answersCategory(row)) categorizable = true;
+    }
+    if (!nativeFolder && !categorizable) return;
+    menu->addCommand("~-~", 0, nullptr);
+    if (nativeFolder) {
+        menu->addCommandItem(kBrowserCategory, "Add to Favorites", "Add to Favorites", 0, nullptr);
+        menu->addCommandItem(kBrowserCategory, "Convert XML Files to FXP Files", "Convert Korvel XML Files to FXP Files",
+                             0, nullptr);
+    }
+    if (!categorizable) return;
+    if (hasNativePath) menu->addCommandItem(kBrowserCategory, "Repair FXP Files", "Repair FXP Files", 0, nullptr);
+    auto* assign = new UMenu("Assign to Category");
+    for (int16 main = 0;; ++main) {
+        VsPatchCategory category{main, 0};
+        const char* name = getMainCategoryName(category, false);
+        if (!name) break;
+        if (main == 2) assign->addCommand("~-~");
+        auto* sub = new UMenu(name);
+        for (int16 s = 0;; ++s) {
+            VsPatchCategory pair{main, s};
+            const char* subName = getSubCategoryName(pair, false);
+            if (!subName) break;
+            sub->addCommand(subName, (int32(main) << 16) + s, this);
+        }
+        assign->addItem(sub);
+    }
+    menu->addItem(assign);
+}
+
+// --- the bulk commands ---
 
 namespace {
 
@@ -122,12 +846,6 @@ bool isFolderPath(FNPath* path) {
 
 } // namespace
 
-ImportController* ImportController::find(BrowserNode* node) {
-    RootNode* root = node ? node->getRoot() : nullptr;
-    CmObject* object = root ? root->getObject("ImportController") : nullptr;
-    return object && object->isKindOf("ImportController") ? static_cast<ImportController*>(object) : nullptr;
-}
-
 FPath* ImportController::backupPathFor(FPath* file) {
     if (!file) return nullptr;
     auto* backup = static_cast<FPath*>(file->clone());
@@ -164,10 +882,10 @@ bool ImportController::resaveProgramFile(VstSampler* sampler, const VstPath* fil
 }
 
 void ImportController::rereadChangedRows() {
-    if (!page || changedRows.empty()) return;
+    if (changedRows.empty()) return;
     for (BrowserNode* row : changedRows)
-        page->updateNode(row);
-    page->filterChanged(true);
+        updateNode(row);
+    filterChanged(true);
 }
 
 int32 ImportController::repairFxpFiles(CmContainer* selection) {
