@@ -161,7 +161,8 @@ ImportController::ImportController(VstSampler* owner, const char* pageName)
     addBoolValue(this, kPlayTag, "play");
     addBoolValue(this, kAutoPlayTag, "autoPlay");
     addBoolValue(this, kLoopPlayTag, "loopPlay");
-    addFloatDefValue(0.0f, 1000.0f, 800.0f, nullptr, kVolumeTag, "volume");
+    if (UValue* volume = addFloatDefValue(0.0f, 1000.0f, 800.0f, nullptr, kVolumeTag, "volume"))
+        volume->setFloatValue(800.0f, false);
     addFloatDefValue(0.0f, 1000.0f, 0.0f, nullptr, kPositionTag, "position");
     addBoolValue(this, kImportTag, "import");
     categoryMenu = ::categoryMenu();
@@ -250,8 +251,10 @@ void ImportController::setAutoBrowseFactory(AutoBrowseFactory factory) {
 
 // --- audition and selection ---
 
+// The audition ends with its row's selection.
 void ImportController::releaseCurrentSample() {
     if (!currentSample) return;
+    if (sampler) sampler->stopPreview();
     currentSample->releasePreview(sampler);
     currentSample->release();
     currentSample = nullptr;
@@ -479,7 +482,8 @@ void ImportController::selectTree(int32 number, bool autoBrowse) {
         scan->fillRoot();
         scan->release();
         if (GTree* model = getTree())
-            if (GTreeEntry* row = model->findEntryByPath(tree->browsePath.str(), BrowseTree::kPathSeparator, nullptr, false))
+            if (GTreeEntry* row =
+                    model->findEntryByPath(tree->browsePath.str(), BrowseTree::kPathSeparator, nullptr, false))
                 if (auto* viewer = dynamic_cast<GTreeViewerBase*>(getTreeViewer())) {
                     CmLinkedList rows;
                     rows.add(row);
@@ -491,6 +495,10 @@ void ImportController::selectTree(int32 number, bool autoBrowse) {
 GTreeEntry* ImportController::findRow(FPath* path, bool create) {
     GTree* tree = getTree();
     if (!tree || !tree->root || !path) return nullptr;
+    // The top level also holds folders that are no volume root (the home folder).
+    tree->setExpanded(tree->root, true);
+    for (GTreeEntry* row = tree->root->firstSubEntry(); row; row = row->nextSibling())
+        if (BrowserNode* node = nodeOf(row); node && samePath(node->getPath(), path)) return row;
     if (isVolumeRootPath(path)) {
         tree->setExpanded(tree->root, true);
         for (GTreeEntry* row = tree->root->firstSubEntry(); row; row = row->nextSibling())
@@ -507,18 +515,16 @@ GTreeEntry* ImportController::findRow(FPath* path, bool create) {
     tree->setExpanded(parent, true);
     const char* name = path->getName().str() ? path->getName().str() : "";
     for (GTreeEntry* row = parent->firstSubEntry(); row; row = row->nextSibling())
-        if (BrowserNode* node = nodeOf(row); node && node->getPath() && node->getPath()->getName() == name)
-            return row;
+        if (BrowserNode* node = nodeOf(row); node && node->getPath() && node->getPath()->getName() == name) return row;
     BrowserNode* parentNode = nodeOf(parent);
     if (!create || !parentNode) return nullptr;
     // A missing folder becomes a folder row, which can list what appears in it later.
     BrowserNode* node = path->isFile() ? FileNode::createNode(parentNode, path)
                                        : new FolderNode(parentNode, static_cast<FPath*>(path->clone()));
     if (!node) return nullptr;
+    // The tree takes over the reference.
     insertNode(parentNode, node, false);
-    GTreeEntry* row = tree->findEntry(node);
-    node->release();
-    return row;
+    return tree->findEntry(node);
 }
 
 void ImportController::revealPath(FPath* path) {
@@ -553,9 +559,8 @@ void ImportController::followVolume(bool mount, FPath* volume) {
                 else
                     removeNode(nodeOf(match), false);
             } else if (mount && volume) {
-                auto* drive = new DriveNode(getRoot(), static_cast<FPath*>(volume->clone()));
-                insertNode(getRoot(), drive, false);
-                drive->release();
+                // The tree takes over the reference.
+                insertNode(getRoot(), new DriveNode(getRoot(), static_cast<FPath*>(volume->clone())), false);
             } else if (!mount) {
                 for (GTreeEntry* row = tree->root->firstSubEntry(); row; row = row->nextSibling()) {
                     BrowserNode* node = nodeOf(row);
@@ -582,8 +587,8 @@ void ImportController::followVolume(bool mount, FPath* volume) {
                 browseTree->entries.remove(row);
         } else if (mount && volume && tree) {
             auto* drive = new DriveNode(getRoot(), static_cast<FPath*>(volume->clone()));
-            auto* row = new GTreeEntry(tree, nullptr, nullptr, drive);
-            drive->release();
+            auto* row = new GTreeEntry(tree, nullptr, tree->root, drive);
+            if (tree->flags & GTree::kTreeRetainObjects) drive->release();
             browseTree->entries.add(row);
             row->release();
         } else if (!mount) {
@@ -706,8 +711,7 @@ int32 ImportController::notify(FMessage* message) {
     return BrowserController::notify(message);
 }
 
-void ImportController::buildContextMenu(UContextMenu* menu, UView* baseView, GSelection* selection,
-                                        BrowserNode* node) {
+void ImportController::buildContextMenu(UContextMenu* menu, UView* baseView, GSelection* selection, BrowserNode* node) {
     BrowserController::buildContextMenu(menu, baseView, selection, node);
     if (!menu || !selection) return;
     bool hasNativePath = false, categorizable = false, nativeFolder = false;
@@ -729,8 +733,8 @@ void ImportController::buildContextMenu(UContextMenu* menu, UView* baseView, GSe
     menu->addCommand("~-~", 0, nullptr);
     if (nativeFolder) {
         menu->addCommandItem(kBrowserCategory, "Add to Favorites", "Add to Favorites", 0, nullptr);
-        menu->addCommandItem(kBrowserCategory, "Convert XML Files to FXP Files", "Convert Korvel XML Files to FXP Files",
-                             0, nullptr);
+        menu->addCommandItem(kBrowserCategory, "Convert XML Files to FXP Files",
+                             "Convert Korvel XML Files to FXP Files", 0, nullptr);
     }
     if (!categorizable) return;
     if (hasNativePath) menu->addCommandItem(kBrowserCategory, "Repair FXP Files", "Repair FXP Files", 0, nullptr);
