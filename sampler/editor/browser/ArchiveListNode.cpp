@@ -7,6 +7,7 @@
 #include "sampler/editor/browser/VstPathFromFNPath.h"
 #include "sampler/editor/plugin-ui/KorvelScheme.h"
 #include "sampler/files/ArchiveInfoCache.h"
+#include "sampler/files/ArchiveInfoController.h"
 #include "sampler/files/FVstFileSystem.h"
 #include "sampler/files/VsPatchCategory.h"
 #include "sampler/model/VsPatchCategoryNames.h"
@@ -194,6 +195,12 @@ int32 ArchiveListNode::notify(FMessage* message) {
         return 1;
     }
     case kAboutTag:
+        if (cache) {
+            CmLinkedList infos;
+            infos.setOwnership(CmContainer::kShared);
+            cache->copyInto(infos);
+            showArchiveInfoList(&infos, "About KorvelPlayer Content...", 0, nullptr);
+        }
         return 1;
     default:
         return 0;

@@ -5,6 +5,7 @@
 #include "sampler/editor/plugin-ui/KorvelScheme.h"
 #include "sampler/files/ArchiveInfo.h"
 #include "sampler/files/ArchiveInfoCache.h"
+#include "sampler/files/ArchiveInfoController.h"
 #include "sampler/files/FVstFileSystem.h"
 #include "sampler/files/VsPatchCategory.h"
 
@@ -241,8 +242,15 @@ int32 ArchiveRoot::notify(FMessage* message) {
     }
     if (!message->hasName("MenuSelect")) return 0;
     switch (message->getInt("Tag")) {
-    case kAboutTag:
-        return validInfo(cache, path) ? 1 : 0;
+    case kAboutTag: {
+        ArchiveInfo* info = validInfo(cache, path);
+        if (!info) return 0;
+        CmLinkedList infos;
+        infos.setOwnership(CmContainer::kShared);
+        cache->copyInto(infos);
+        showArchiveInfoList(&infos, "About KorvelPlayer Content...", 0, info);
+        return 1;
+    }
     case kUnmountTag:
         if (unmount()) refreshNode();
         return 1;

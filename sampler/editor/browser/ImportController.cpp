@@ -72,12 +72,10 @@ void afterDefaultsLoaded() {
     int32 stored = 0;
     if (!pool->getInt(kImportGroup, "volume", stored)) pool->setInt(kImportGroup, "volume", 800);
     for (const char* key : {"targetFolder", "sourcePath"}) {
-        CmObject* path = pool->getObject(kImportGroup, key, "FNPath", 0);
-        if (!path) {
-            path = new FNPath(FPath::kFolder);
-            pool->setObject(kImportGroup, key, path, 0);
-        }
-        path->release();
+        // The group keeps its own object; a new one is handed over to it.
+        if (pool->getObject(kImportGroup, key, "FNPath", 0)) continue;
+        auto* path = new FNPath(FPath::kFolder);
+        if (!pool->setObject(kImportGroup, key, path, 0)) path->release();
     }
 }
 

@@ -2,13 +2,17 @@
 #include "sampler/editor/browser/AudioFileNode.h"
 #include "sampler/editor/browser/BrowseTree.h"
 #include "sampler/editor/browser/BrowserInformer.h"
+#include "sampler/editor/browser/FavoritesController.h"
 #include "sampler/editor/browser/FolderNode.h"
 #include "sampler/editor/browser/ISampleNode.h"
 #include "sampler/editor/browser/ImportController.h"
 #include "sampler/editor/browser/ImportNodeFilter.h"
 #include "sampler/editor/browser/VstFileNode.h"
+#include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
+#include "framework/edit/GAction.h"
+#include "framework/edit/GCommandManager.h"
 #include "framework/edit/GFolderViewer.h"
 #include "framework/edit/GSelectionList.h"
 #include "framework/edit/GTree.h"
@@ -22,6 +26,7 @@
 #include "framework/foundation/FMessenger.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UContextMenu.h"
+#include "framework/ui/application/UController.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
@@ -416,4 +421,38 @@ TEST_F(ImportPageTest, PageRendersASelectedSample) {
     page->nodeSelected(nodeOf(kick.entry), folderViewer, true);
     EXPECT_EQ(text(&page->getSampleInfo(), "name"), "kick.wav");
     EXPECT_TRUE(matchesGolden("import-page", windows.front()));
+}
+
+TEST_F(ImportPageTest, TheImportButtonAndTheBrowserCommandsActOnTheFocusedSelection) {
+    openPage();
+    for (const char* name : {"Add to Favorites", "Import", "Repair FXP Files", "Convert XML Files to FXP Files"}) {
+        GAction action("Browser", name);
+        FMessage can(GCommandManager::kCanInterpret);
+        can.setObject(GAction::kActionArgument, &action, 0);
+        EXPECT_EQ(page->notify(&can), 1) << name;
+    }
+    GTreeEntry* samples = row(homeRow(), "Samples");
+    page->selectNode(nodeOf(samples));
+    GTreeRow kick;
+    kick.entry = row(samples, "kick.wav");
+    ASSERT_TRUE(folderViewer->locateRow(kick));
+    folderViewer->selectRow(kick, false);
+    UController::getController()->setFocus(folderViewer);
+    ASSERT_EQ(page->getFocusViewer(), folderViewer);
+    VstSamplerPatch* program = sampler->getCurrentProgram();
+    program->reset(false);
+    set("import", 1);
+    ASSERT_TRUE(FMessenger::instance->hasPendingMessages(nullptr));
+    // The import waits out the dispatch that follows its posting.
+    FMessenger::instance->dispatch();
+    FMessenger::instance->dispatch();
+    EXPECT_EQ(program->getZoneCount(), 1);
+
+    // "Add to Favorites" takes folders of the focused selection only.
+    GAction add("Browser", "Add to Favorites");
+    FMessage interpret(GCommandManager::kInterpret);
+    interpret.setObject(GAction::kActionArgument, &add, 0);
+    const int32 before = FavoritesController::getMenu()->getItems().getCount();
+    EXPECT_EQ(page->notify(&interpret), 1);
+    EXPECT_EQ(FavoritesController::getMenu()->getItems().getCount(), before);
 }
