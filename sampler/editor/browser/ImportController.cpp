@@ -139,7 +139,6 @@ ImportController::ImportController(VstSampler* owner, const char* pageName)
         keys[i] = {kBrowserCategory, kCommandNames[i], UKeyCode()};
     GCommandManager::global().addKeyCommandTable(keys, 4);
     setTypeEnabled(&ArchiveRoot::contentFileType(), true);
-    if (BrowserNodeFilter* nodeFilter = getFilter()) nodeFilter->setTypeEnabled(&ArchiveRoot::contentFileType(), true);
 
     trees.setOwnership(CmContainer::kOwning);
     for (int32 i = 0; i < kTreeCount; ++i)
