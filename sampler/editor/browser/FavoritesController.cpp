@@ -197,8 +197,8 @@ void FavoritesController::releaseFavorites() {
 
 UMenuItem* FavoritesController::addFavorite(CmObject* target, FNPath* path) {
     if (!path || !favorites.tree || !favorites.tree->root) return nullptr;
-    path->incRef();
-    auto* favorite = new Favorite(path, nullptr);
+    // A copy of its own: the caller's path may be a row's, which goes with the row.
+    auto* favorite = new Favorite(static_cast<FPath*>(path->clone()), nullptr);
     GTreeEntry* row = favorites.tree->insertObject(favorites.tree->root, favorite, nullptr, -1);
     if (!row) return nullptr;
     favorites.tree->changed(1);

@@ -91,7 +91,7 @@ public:
     static bool saveFavorites();
     // Lets the tree, informer and menu go (the module's shut-down).
     static void releaseFavorites();
-    // A favourite row for the path (a reference added) at the root's end, and its menu item.
+    // A favourite row for a copy of the path at the root's end, and its menu item.
     static UMenuItem* addFavorite(CmObject* target, FNPath* path);
 
     static GTree* getTree();
