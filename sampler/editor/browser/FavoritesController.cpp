@@ -16,6 +16,7 @@
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
+#include "framework/foundation/FTerminator.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenu.h"
@@ -41,6 +42,14 @@ struct Favorites {
     UMenu* menu = nullptr;
 };
 Favorites favorites;
+
+// The defaults (and with them the favourites file) are saved before the shut-down hooks run.
+bool releaseAtShutDown() {
+    FavoritesController::releaseFavorites();
+    return true;
+}
+
+FTerminator favoritesTerminator(releaseAtShutDown, "Favorites");
 
 Favorite* favoriteOf(GTreeEntry* row) {
     return row ? dynamic_cast<Favorite*>(row->dataObject) : nullptr;
