@@ -804,7 +804,7 @@ std::string fullPathOf(const FPath* path) {
 // The program files below a native folder, breadth first (a folder's files in name order, then
 // its sub-folders in name order). Linked folders and linked files are not followed, so a link
 // cannot lead the walk out of the folder or round in a cycle.
-template <class Visit> void walkProgramFiles(FNPath* folder, BulkProgress& progress, Visit visit) {
+template <class Progress, class Visit> void walkProgramFiles(FNPath* folder, Progress& progress, Visit visit) {
     namespace fs = std::filesystem;
     std::deque<fs::path> pending{fs::path(fullPathOf(folder))};
     while (!pending.empty() && !progress.isCancelled()) {
@@ -846,6 +846,15 @@ bool isFolderPath(FNPath* path) {
 }
 
 } // namespace
+
+void ImportController::listProgramFiles(FNPath* folder, std::vector<std::string>& out) {
+    // The walk without a dialog: nothing cancels it.
+    struct Silent {
+        void show(FPath*) {}
+        bool isCancelled() const { return false; }
+    } silent;
+    if (folder) walkProgramFiles(folder, silent, [&out](FNPath& file) { out.push_back(fullPathOf(&file)); });
+}
 
 FPath* ImportController::backupPathFor(FPath* file) {
     if (!file) return nullptr;

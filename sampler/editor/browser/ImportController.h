@@ -12,6 +12,7 @@
 class BrowseTree;
 class BrowserNode;
 class CmContainer;
+class FNPath;
 class FPath;
 class GTreeEntry;
 class ISampleNode;
@@ -106,6 +107,9 @@ public:
     SampleInfoController& getSampleInfo() { return sampleInfo; }
     FavoritesController& getFavorites() { return *favorites; }
 
+    // The program files below a folder in the order the bulk commands take them: breadth first,
+    // each folder's files by name before its sub-folders by name, no link followed.
+    static void listProgramFiles(FNPath* folder, std::vector<std::string>& out);
     // The backup path of a program file: "old" + its name (no second prefix), made unique beside
     // it. A new path for the caller.
     static FPath* backupPathFor(FPath* file);

@@ -184,6 +184,14 @@ TEST_F(BulkCommandsTest, AFolderIsRepairedThroughoutWithoutFollowingLinks) {
     std::filesystem::create_directory_symlink(at("Lib"), at("Lib/A/Deep/loop"));
     touch("Lib/A/notes.txt", "not a program");
     BrowserNode* lib = folderRow("Lib");
+    // Breadth first: a folder's files, then its sub-folders, each by name.
+    std::vector<std::string> order;
+    FNPath libPath(at("Lib").c_str(), FPath::kFolder);
+    ImportController::listProgramFiles(&libPath, order);
+    std::vector<std::string> expected;
+    for (const char* file : {"Lib/top.fxp", "Lib/A/a.fxp", "Lib/B/b.fxp", "Lib/A/Deep/d.fxp"})
+        expected.push_back(at(file));
+    EXPECT_EQ(order, expected);
 
     EXPECT_EQ(repair(2), int32(inside.size()));
     for (const std::string& file : inside)
