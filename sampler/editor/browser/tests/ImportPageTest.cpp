@@ -147,7 +147,8 @@ protected:
         for (UWindow* window : windows)
             window->close();
         windows.clear();
-        releaseObject(page);
+        if (page) page->release();
+        page = nullptr;
     }
     VstIntPtr send(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
@@ -455,4 +456,19 @@ TEST_F(ImportPageTest, TheImportButtonAndTheBrowserCommandsActOnTheFocusedSelect
     const int32 before = FavoritesController::getMenu()->getItems().getCount();
     EXPECT_EQ(page->notify(&interpret), 1);
     EXPECT_EQ(FavoritesController::getMenu()->getItems().getCount(), before);
+}
+
+TEST_F(ImportPageTest, AStoredPathThatNoLongerLeadsToARowLeavesTheSelectionAlone) {
+    // A row name holding the separator, and a row that is gone.
+    fs::create_directories(folder / "home" / "a\\b");
+    for (const char* stored : {"IMPORT\\home\\a\\b", "IMPORT\\home\\Gone\\Deeper", "\\\\\\"}) {
+        FDefaultPool::getGlobal()->setString("import 1", "browsePath", stored);
+        FDefaultPool::getGlobal()->setInt("import 1", "treeScrollV", 40);
+        openPage();
+        FMessage restore("restoreFocusEntry");
+        EXPECT_EQ(page->notify(&restore), 1);
+        GTreeEntry* anchor = treeViewer->getAnchor();
+        EXPECT_TRUE(!anchor || nodeOf(anchor)->getName() != "b") << stored;
+        closePage();
+    }
 }
