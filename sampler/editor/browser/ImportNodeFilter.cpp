@@ -1,5 +1,6 @@
 #include "sampler/editor/browser/ImportNodeFilter.h"
 
+#include "sampler/editor/browser/ArchiveRoot.h"
 #include "sampler/editor/browser/BrowserNode.h"
 #include "sampler/editor/browser/ICategoryNode.h"
 #include "sampler/editor/browser/VstFileNode.h"
@@ -18,6 +19,12 @@ bool ImportNodeFilter::accept(BrowserNode* node) {
         return true;
     }
     if (category < 0) return true;
+    if (node->isTypeOf("ArchiveRoot")) {
+        VsPatchCategory wanted;
+        wanted.main = category;
+        wanted.sub = subCategory;
+        return static_cast<ArchiveRoot*>(node)->hasCategory(wanted);
+    }
     ICategoryNode* categoryNode = nullptr;
     if (node->queryInterface(ICategoryNode::iid.getData(), reinterpret_cast<void**>(&categoryNode)) != kResultOk ||
         !categoryNode)

@@ -1,3 +1,4 @@
+#include "sampler/editor/browser/ArchiveRoot.h"
 #include "sampler/editor/browser/AudioFileNode.h"
 #include "sampler/editor/browser/ICategoryNode.h"
 #include "sampler/editor/browser/IProgramItem.h"
@@ -57,6 +58,8 @@ protected:
     void SetUp() override {
         SamplerHost::SetUp();
         VstFileTypes::unregisterNodes();
+        // Only the sampler's own file types; the start-up hooks of other tests may have added more.
+        ArchiveRoot::unregisterNodeType();
         VstFileTypes::registerAll();
         root = new RootNode(nullptr, "root");
         controller = new ImportController(sampler);
