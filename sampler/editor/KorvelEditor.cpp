@@ -3,6 +3,8 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
+#include "framework/edit/GAction.h"
+#include "framework/edit/GCommandManager.h"
 #include "framework/files/FNPath.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
@@ -19,6 +21,7 @@
 #include "framework/ui/skin/UIWizard.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/PluginModule.h"
+#include "sampler/editor/VsGlobalEditorController.h"
 #include "sampler/editor/VstSamplerParameter.h"
 #include "sampler/editor/views/CTrackBall.h"
 #include "sampler/editor/views/KeyboardView.h"
@@ -126,6 +129,7 @@ KorvelEditor::KorvelEditor(VstSampler* plugIn) : VstSamplerEditor(plugIn), sampl
     // Every idle step of the toolkit reaches the plug-in's idle through the editor's "Idle", with
     // the window open or not.
     if (UController* controller = UController::getController()) controller->addIdleReceiver(this);
+    GCommandManager::global().addHandler(this);
     registerValues();
     for (int32 page = 0; page < kPageCount; page++)
         values.addBoolValue(this, kPageValueTag + page, kPageNames[page]);
@@ -151,6 +155,9 @@ KorvelEditor::~KorvelEditor() {
     }
     if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
     if (UController* controller = UController::getController()) controller->removeIdleReceiver(this);
+    GCommandManager::global().removeHandler(this);
+    controllers.removeController(globalPage);
+    globalPage->release();
     controllers.removeController(keyZones);
     keyZones->release();
 }
@@ -424,6 +431,8 @@ bool KorvelEditor::registerValues() {
     }
     keyZones = new VsKeyZonesController(this);
     controllers.addController("keyzones", keyZones);
+    globalPage = new VsGlobalEditorController(this);
+    controllers.addController("global", globalPage);
     return true;
 }
 
@@ -682,6 +691,13 @@ int32 KorvelEditor::notify(FMessage* message) {
             refreshStatus();
         }
         return 1;
+    }
+    // A fired command: from a key or the application unless a context menu of the editor is open.
+    if (message->hasName(GCommandManager::kInterpret)) {
+        CmObject* object = message->getObject(GAction::kActionArgument);
+        if (!object || !object->isKindOf(GAction::kClassName)) return 0;
+        auto* action = static_cast<GAction*>(object);
+        return performKeyCommand(action->getCategory().str(), action->getName().str()) ? 1 : 0;
     }
     if (message->hasName("setEditor")) {
         setPage(int32(message->getInt("select")));
