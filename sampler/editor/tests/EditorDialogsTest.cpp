@@ -135,9 +135,9 @@ TEST_F(EditorDialogsTest, TheMappingDialogPutsTheStartOnAKeyOfTheMode) {
     struct Row {
         int32 mode, start, end, shownStart, shownEnd;
     } rows[] = {
-        {M::kBlackKeys, 60, 72, 61, 72}, {M::kBlackKeys, 64, 72, 66, 72}, {M::kBlackKeys, 71, 72, 73, 73},
-        {M::kBlackKeys, 127, 127, 126, 127}, {M::kWhiteKeys, 61, 80, 60, 80}, {M::kWhiteKeys, 60, 80, 60, 80},
-        {M::kStack, 60, 40, 60, 60},     {M::kChromatic, 36, 127, 36, 127},
+        {M::kBlackKeys, 60, 72, 61, 72},     {M::kBlackKeys, 64, 72, 66, 72},   {M::kBlackKeys, 71, 72, 73, 73},
+        {M::kBlackKeys, 127, 127, 126, 127}, {M::kWhiteKeys, 61, 80, 60, 80},   {M::kWhiteKeys, 60, 80, 60, 80},
+        {M::kStack, 60, 40, 60, 60},         {M::kChromatic, 36, 127, 36, 127},
     };
     for (const Row& row : rows) {
         VstMappingDialog dialog(M::KeyRange{row.start, row.end}, row.mode, true);
