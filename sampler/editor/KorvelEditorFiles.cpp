@@ -447,17 +447,16 @@ bool KorvelEditor::importFilesInto(VstSamplerPatch* patch, const std::vector<con
         progress->show();
     }
     VstZoneRanges placement = range;
-    // Velocity layers: each at least one velocity wide, however many files come.
+    // Velocity layers of 128 / count velocities; each at least one velocity wide however many
+    // files come (past 128 files the last ones share the top velocity).
     const double width = 128.0 / count;
-    auto layerEnd = [&](int32 layer) {
+    auto layerEnd = [&](int32 layer, int32 start) {
         if (layer >= count - 1) return 127;
-        const int32 end = int32(std::lround(std::floor((layer + 1) * width + 0.5)));
-        return std::clamp(end, layer, 126);
+        return std::min(std::max(int32((layer + 1) * width + 0.5), start), 127);
     };
-    auto layerStart = [&](int32 layer) { return layer == 0 ? 0 : std::min(layerEnd(layer - 1) + 1, 127); };
     if (mode == VstMappingDialog::kVelocity) {
-        placement.velocityLow = layerStart(0);
-        placement.velocityHigh = layerEnd(0);
+        placement.velocityLow = 0;
+        placement.velocityHigh = layerEnd(0, 0);
     } else if (mode == VstMappingDialog::kChromatic || mode == VstMappingDialog::kWhiteKeys ||
                mode == VstMappingDialog::kBlackKeys) {
         placement.keyHigh = placement.keyLow;
@@ -500,8 +499,8 @@ bool KorvelEditor::importFilesInto(VstSamplerPatch* patch, const std::vector<con
                 placement.keyLow = placement.keyHigh = std::min(placement.keyLow, 127);
                 break;
             case VstMappingDialog::kVelocity:
-                placement.velocityLow = layerStart(i + 1);
-                placement.velocityHigh = layerEnd(i + 1);
+                placement.velocityLow = std::min(placement.velocityHigh + 1, 127);
+                placement.velocityHigh = layerEnd(i + 1, placement.velocityLow);
                 break;
             default:
                 break;

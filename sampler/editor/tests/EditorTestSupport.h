@@ -11,6 +11,7 @@
 #include "framework/object/CmArray.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDialogController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/controls/UControl.h"
 #include "framework/ui/skin/UIWizard.h"
@@ -107,6 +108,17 @@ protected:
         root->collectViews("UControl", &controls, true);
         for (int32 i = 0; i < controls.getCount(); ++i)
             if (auto* control = static_cast<UControl*>(controls.at(i)); control->getTag() == tag) return control;
+        return nullptr;
+    }
+    // The value of a control of the dialog whose value has the tag (the dialog's own values).
+    static UValue* valueWithTag(UView* root, int32 tag) {
+        CmArray controls;
+        root->collectViews("UControl", &controls, true);
+        for (int32 i = 0; i < controls.getCount(); ++i)
+            if (UValue* value = static_cast<UControl*>(controls.at(i))->getValue();
+                value && value->getTag() == tag && value->getController() &&
+                value->getController()->isKindOf(UDialogController::kClassName))
+                return value;
         return nullptr;
     }
     static std::vector<std::string> messages() { return UAlert::getShownMessages(); }
