@@ -274,6 +274,10 @@ public:
     // false without sampler or files.
     bool importFiles(VstSamplerPatch* patch, const std::vector<const VstPath*>& files, int32 mode,
                      VstSample* templateZone, bool useKeyRoot, bool merge, bool folderPerFile);
+    // The same from the key and velocity range the mapping starts at (a negative low key: 36).
+    bool importFiles(VstSamplerPatch* patch, const std::vector<const VstPath*>& files, int32 mode,
+                     VstSample* templateZone, bool useKeyRoot, bool merge, bool folderPerFile,
+                     const VstZoneRanges& range);
     // The zone made from the file (null for none or a failure, which is told).
     VstSample* importFile(VstSamplerPatch* patch, const VstPath* file, int32 mode, const VstZoneRanges& range,
                           VstSample* templateZone, bool useKeyRoot, bool merge, bool notify);

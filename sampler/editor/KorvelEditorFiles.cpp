@@ -429,6 +429,17 @@ bool KorvelEditor::importFiles(VstSamplerPatch* patch, const std::vector<const V
     return importFilesInto(patch, files, mode, placement, templateZone, useKeyRoot, merge, folderPerFile);
 }
 
+bool KorvelEditor::importFiles(VstSamplerPatch* patch, const std::vector<const VstPath*>& files, int32 mode,
+                               VstSample* templateZone, bool useKeyRoot, bool merge, bool folderPerFile,
+                               const VstZoneRanges& range) {
+    VstZoneRanges placement = range;
+    if (placement.keyLow < 0) placement.keyLow = 36;
+    if (placement.keyHigh < 0 || placement.keyHigh > 127) placement.keyHigh = 127;
+    placement.velocityLow = std::clamp(placement.velocityLow, 0, 127);
+    placement.velocityHigh = std::clamp(placement.velocityHigh, placement.velocityLow, 127);
+    return importFilesInto(patch, files, mode, placement, templateZone, useKeyRoot, merge, folderPerFile);
+}
+
 bool KorvelEditor::importFilesInto(VstSamplerPatch* patch, const std::vector<const VstPath*>& files, int32 mode,
                                    const VstZoneRanges& range, VstSample* templateZone, bool useKeyRoot, bool merge,
                                    bool folderPerFile) {

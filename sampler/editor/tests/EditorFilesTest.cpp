@@ -1,7 +1,11 @@
 // The editor's file work: importing audio files with the mapping modes, loading program files,
 // saving programs and banks, and the missing-sample search.
 
+#include "framework/object/CmLinkedList.h"
 #include "framework/ui/values/UProgressDialog.h"
+#include "sampler/editor/browser/FileNode.h"
+#include "sampler/editor/browser/ImportOptions.h"
+#include "sampler/editor/browser/VstFileNode.h"
 #include "sampler/editor/tests/EditorTestSupport.h"
 
 #include <chrono>
@@ -351,6 +355,81 @@ TEST_F(MissingSamplesTest, ReplacingKeepsTheLoopsWhenTheNewFileDoesNotBind) {
     EXPECT_TRUE(editor->locateSample(zone, false, true, true));
     EXPECT_EQ(zone->loops[0].end, 0.0);
     EXPECT_NE(std::string(zone->getSamplePath()->getPath()).find("other.wav"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The browser's file import asks the editor's dialogs and imports through the editor.
+class BrowserFileImportTest : public EditorFilesTest {
+protected:
+    bool importNodes(const std::vector<std::string>& paths, ImportOptions& options) {
+        CmLinkedList nodes;
+        nodes.setOwnership(CmContainer::kOwning);
+        for (const std::string& path : paths) {
+            FNPath file(path.c_str(), FPath::kFile);
+            if (BrowserNode* node = FileNode::createNode(nullptr, &file)) nodes.add(node);
+        }
+        CmLinkedList rest;
+        return importFileNodes(&nodes, &rest, &options);
+    }
+};
+
+TEST_F(BrowserFileImportTest, AudioFilesAskTheMappingDialogWithTheLastChoice) {
+    loadSkin();
+    const auto files = makeFiles(2);
+    setDefault("import", "LastMappingMode", 6);
+    int32 shownMode = -1;
+    onModal([&](UWindow* window) {
+        for (int32 mode = 0; mode < 7; mode++)
+            if (UValue* value = valueWithTag(window, 7 + mode); value && value->getValue() > 0) shownMode = mode;
+        if (UValue* ok = valueWithTag(window, 0))
+            ok->setAndNotify(1);
+        else
+            plat::quitAppModalLoop(static_cast<plat::WindowRef>(window->getNativeWindow()));
+    });
+    ImportOptions options(sampler);
+    options.targetPatch = sampler->getProgram(6);
+    ASSERT_TRUE(importNodes({files[0]->getPath(), files[1]->getPath()}, options));
+    EXPECT_EQ(shownMode, 6);
+    const auto ranges = rangesOf(sampler->getProgram(6));
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].velocityHigh, 64);
+    EXPECT_EQ(ranges[1].velocityLow, 65);
+
+    // Without dialogs nothing is asked.
+    plat::setModalLoopHook([](plat::WindowRef native) {
+        ADD_FAILURE() << "a dialog";
+        plat::quitAppModalLoop(native);
+    });
+    ImportOptions quiet(sampler);
+    quiet.targetPatch = sampler->getProgram(8);
+    quiet.noDialogs = true;
+    quiet.mappingMode = 0;
+    EXPECT_TRUE(importNodes({files[0]->getPath()}, quiet));
+    EXPECT_EQ(sampler->getProgram(8)->getZoneCount(), 1);
+}
+
+TEST_F(BrowserFileImportTest, TooFewProgramSlotsAreToldAndCancelLoadsNothing) {
+    for (int32 slot = 0; slot < 125; slot++)
+        addZone(sampler->getProgram(slot));
+    std::vector<std::string> programs;
+    for (int32 i = 0; i < 5; i++) {
+        programs.push_back(at("p" + std::to_string(i) + ".fxp"));
+        VstPath path(programs.back().c_str());
+        ASSERT_TRUE(sampler->saveProgramFile(&path, sampler->getProgram(0)));
+    }
+    ImportOptions options(sampler);
+    options.targetPatch = sampler->getProgram(125);
+    options.noDialogs = true;
+    options.merge = true;
+    press(2);
+    EXPECT_TRUE(importNodes(programs, options));
+    EXPECT_EQ(messages().back(),
+              "Not enough Korvel programs available!\nYou are trying to load 5 programs, but only 3 folders are "
+              "available!");
+    EXPECT_EQ(sampler->getProgram(125)->getTotalZoneCount(), 0) << "nothing loaded";
 }
 
 } // namespace
