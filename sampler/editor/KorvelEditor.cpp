@@ -114,6 +114,13 @@ CColor opaque(const UColor& color) {
     return CColor{uint8_t(color.red >> 8), uint8_t(color.green >> 8), uint8_t(color.blue >> 8), 255};
 }
 
+// The command categories of the editor's catalogue.
+bool isEditorCategory(const char* category) {
+    for (const char* own : {"Page", "Edit", "Navigate", "Global", "Program", "Sample", "Loop"})
+        if (category && std::strcmp(category, own) == 0) return true;
+    return false;
+}
+
 void runIdleStep() {
     if (UController* controller = UController::getController()) controller->runIdle();
 }
@@ -693,10 +700,12 @@ int32 KorvelEditor::notify(FMessage* message) {
         return 1;
     }
     // A fired command: from a key or the application unless a context menu of the editor is open.
-    if (message->hasName(GCommandManager::kInterpret)) {
+    if (message->hasName(GCommandManager::kInterpret) || message->hasName(GCommandManager::kCanInterpret)) {
         CmObject* object = message->getObject(GAction::kActionArgument);
         if (!object || !object->isKindOf(GAction::kClassName)) return 0;
         auto* action = static_cast<GAction*>(object);
+        if (message->hasName(GCommandManager::kCanInterpret))
+            return isEditorCategory(action->getCategory().str()) ? 1 : 0;
         return performKeyCommand(action->getCategory().str(), action->getName().str()) ? 1 : 0;
     }
     if (message->hasName("setEditor")) {

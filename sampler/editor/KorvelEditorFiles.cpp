@@ -18,6 +18,7 @@
 #include "sampler/editor/VstMappingDialog.h"
 #include "sampler/editor/VstProgressDialog.h"
 #include "sampler/editor/browser/VstPathFromFNPath.h"
+#include "sampler/files/ArchiveInfo.h"
 #include "sampler/files/FVstFileSystem.h"
 #include "sampler/files/SamplerHelpers.h"
 #include "sampler/files/VsPatchCategory.h"
@@ -96,6 +97,21 @@ FFileType programType() {
 }
 FFileType bankType() {
     return FFileType(kBankDescription, "AFxB", "fxb", "fxb", kBankMime);
+}
+
+// The native folder where files bound for a content archive are written before they are copied in.
+VstPath stagingFolder;
+
+// Writes through the sampler's writer, which replaces native files; a file inside a mounted archive
+// is written beside the content file first, then copied in.
+template <class Write> bool writePlaced(const VstPath& target, Write write) {
+    if (!target.isUrl()) return write(&target);
+    if (stagingFolder.isEmpty()) return false;
+    VstPath staged(stagingFolder.getPath());
+    staged.appendName(".korvel-export.tmp");
+    const bool written = write(&staged) && copyVstFile(&staged, &target, 0, nullptr);
+    deleteFile(&staged);
+    return written;
 }
 
 void inform(const std::string& message) {
@@ -229,7 +245,8 @@ bool KorvelEditor::exportBank(bool only16, bool withSamples, bool asPrograms, co
             VstPath file(place.getPath());
             file.appendName((base + ".fxp").c_str());
             if (hook) hook->programExported(&file, copy);
-            if (!sampler->saveProgramFile(&file, copy)) inform(format(kSaveError, file.getPath()));
+            if (!writePlaced(file, [&](const VstPath* at) { return sampler->saveProgramFile(at, copy); }))
+                inform(format(kSaveError, file.getPath()));
         }
         exported[slot] = copy;
         count++;
@@ -244,7 +261,8 @@ bool KorvelEditor::exportBank(bool only16, bool withSamples, bool asPrograms, co
             progress.setStepValue(0);
             progress.setStepText("");
             progress.setText("Exporting Bank... please wait");
-            if (!sampler->saveBankFile(&bank, exported)) inform(format(kSaveError, bank.getPath()));
+            if (!writePlaced(bank, [&](const VstPath* at) { return sampler->saveBankFile(at, exported); }))
+                inform(format(kSaveError, bank.getPath()));
         }
     }
     for (VstSamplerPatch* copy : exported)
@@ -686,6 +704,8 @@ bool KorvelEditor::exportContentFile(bool only16) {
         folder.assign(file);
         folder.ascend();
         folder.storeDefaultPath("exportArchive");
+        VstPathFromFNPath native(&folder);
+        stagingFolder.setPath(native.getPath());
     }
     std::vector<std::string> dependencies;
     const int32 foreign = countArchiveSamples(sampler->getRootPatch(), dependencies);
@@ -704,6 +724,19 @@ bool KorvelEditor::exportContentFile(bool only16) {
         inform(format("Cannot create Content File %s!", nameOf(&shown).c_str()));
         return false;
     }
+    // The content file's description: its names from the file, a new identity, the user as maker.
+    if (FFileArchive* container = files->getMountedArchive(token.str())) {
+        ArchiveInfo info;
+        auto* held = new FNPath;
+        held->assign(file);
+        info.setPath(held);
+        held->release();
+        info.initNewDescription();
+        FString comment;
+        if (info.getValue(comment, "Comment").isEmpty())
+            info.setValue("Comment", format("Created with KorvelPlayer %d", 3).c_str());
+        info.writeDescription(container);
+    }
     const std::string root = std::string("archive://") + token.str() + "/";
     VsPatchCategoryIndex index;
     CategoryIndexFiller filler(index, root.size());
@@ -712,10 +745,14 @@ bool KorvelEditor::exportContentFile(bool only16) {
     if (exported && !index.isEmpty()) {
         VstPath indexPath(root.c_str());
         indexPath.appendName(VsPatchCategoryIndex::kFileName);
-        VstFileStream stream(&indexPath);
-        exported = stream.open(VstFileStream::kModeWrite) && index.write(stream);
-        stream.close();
+        exported = writePlaced(indexPath, [&](const VstPath* at) {
+            VstFileStream stream(at);
+            const bool written = stream.open(VstFileStream::kModeWrite) && index.write(stream);
+            stream.close();
+            return written;
+        });
     }
+    stagingFolder.setPath(nullptr);
     const bool built = files->unmountArchive(token.str());
     // A content file that did not fill is not left behind.
     if (!exported || !built) FNFileSystem::getNative().remove(&file);

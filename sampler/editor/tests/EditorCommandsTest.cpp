@@ -88,6 +88,7 @@ TEST_F(EditorCommandsTest, FunctionKeysSelectThePagesAndContextItemsShowTheirKey
     EXPECT_TRUE(shortcut == UKeyCode('Z', 0, 4));
     EXPECT_STREQ(undo->getTitle(), "Undo");
     EXPECT_FALSE(clear->getShortcut(shortcut)) << "no key, no shortcut";
+    EXPECT_TRUE(undo->canSelect()) << "the editor answers for the commands of its catalogue";
     EXPECT_EQ(clear->getTag(), -1);
     menu->release();
 

@@ -6,6 +6,10 @@
 #include "sampler/editor/browser/FileNode.h"
 #include "sampler/editor/browser/ImportOptions.h"
 #include "sampler/editor/browser/VstFileNode.h"
+#include "sampler/files/FVstFileSystem.h"
+#include "sampler/files/VsPatchCategory.h"
+#include "sampler/files/VstFileStream.h"
+#include "sampler/model/VsPatchCategoryIndex.h"
 #include "sampler/editor/tests/EditorTestSupport.h"
 
 #include <chrono>
@@ -430,6 +434,54 @@ TEST_F(BrowserFileImportTest, TooFewProgramSlotsAreToldAndCancelLoadsNothing) {
               "Not enough Korvel programs available!\nYou are trying to load 5 programs, but only 3 folders are "
               "available!");
     EXPECT_EQ(sampler->getProgram(125)->getTotalZoneCount(), 0) << "nothing loaded";
+}
+
+} // namespace
+
+namespace {
+
+class ContentFileTest : public EditorFilesTest {};
+
+TEST_F(ContentFileTest, AContentFileHoldsTheProgramsAndTheirIndexAndMounts) {
+    FVstFileSystem* files = PluginModule::fileSystem;
+    ASSERT_NE(files, nullptr);
+    VstSamplerPatch* program = sampler->getProgram(0);
+    program->setName("Kit");
+    program->setCategory(3, 2);
+    addZone(program);
+    const std::string pack = at("pack.ksb");
+    choose(pack);
+    ASSERT_TRUE(editor->exportContentFile(false));
+    ASSERT_TRUE(fs::exists(pack));
+    FString token;
+    ASSERT_TRUE(files->mountArchive(FNPath(pack.c_str(), FPath::kFile), token, false));
+    const std::string root = std::string("archive://") + token.str() + "/";
+    VstPath programFile((root + "Kit.fxp").c_str());
+    VstSamplerPatch* back = sampler->getProgram(20);
+    EXPECT_TRUE(sampler->loadProgramFile(&programFile, back, false));
+    EXPECT_EQ(back->getTotalZoneCount(), 1);
+    VstPath indexFile((root + VsPatchCategoryIndex::kFileName).c_str());
+    VstFileStream stream(&indexFile);
+    ASSERT_TRUE(stream.open(VstFileStream::kModeRead));
+    VsPatchCategoryIndex index;
+    EXPECT_TRUE(index.read(stream));
+    VsPatchCategory category;
+    EXPECT_TRUE(index.find("Kit.fxp", category));
+    EXPECT_EQ(category.main, 3);
+    stream.close();
+    files->unmountArchive(token.str());
+}
+
+TEST_F(ContentFileTest, AFailedContentExportLeavesNoFile) {
+    // Cancelled at the first program: nothing was exported.
+    addZone(sampler->getProgram(0));
+    const std::string pack = at("failed.ksb");
+    choose(pack);
+    UProgressDialog::scriptAbortAt(0);
+    EXPECT_FALSE(editor->exportContentFile(false));
+    UProgressDialog::scriptAbortAt(-1);
+    EXPECT_FALSE(fs::exists(pack));
+    EXPECT_FALSE(fs::exists(at(".korvel-export.tmp"))) << "nothing staged is left behind either";
 }
 
 } // namespace
