@@ -252,6 +252,9 @@ public:
     bool showGlobalMenu();
     // Builds the global menu's items into the menu.
     void buildGlobalMenu(UMenu* menu);
+    // on: the zones note from now on whether a voice plays them; off: asks, then unloads the samples
+    // of the zones no voice played meanwhile.
+    void setRamSave(bool on);
     // Once per process, when the streaming ran out of memory; whether it was shown.
     bool warnOutOfRam();
     static void resetOutOfRamWarning();

@@ -12,6 +12,8 @@
 #include "sampler/files/AFileStreamer.h"
 #include "sampler/files/FVstFileSystem.h"
 #include "sampler/files/SamplerHelpers.h"
+#include "sampler/model/VstSample.h"
+#include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/VstSampler.h"
 
@@ -155,6 +157,36 @@ bool KorvelEditor::performGlobalCommand(const char* category, const char* name) 
     }
     setBusy(wasBusy);
     return handled;
+}
+
+namespace {
+
+template <class Visit> void forEachZone(VstSamplerPatch* node, Visit visit) {
+    if (!node) return;
+    for (int32 i = 0; i < node->getZoneCount(); i++)
+        if (VstSample* zone = node->getZone(i)) visit(zone);
+    for (int32 i = 0; i < node->getChildCount(); i++)
+        forEachZone(node->getChild(i), visit);
+}
+
+} // namespace
+
+void KorvelEditor::setRamSave(bool on) {
+    if (!sampler) return;
+    VstSamplerPatch* root = sampler->getRootPatch();
+    if (on) {
+        forEachZone(root, [](VstSample* zone) { zone->clearPlayed(); });
+        return;
+    }
+    if (UAlert::ask("Are you sure you want to apply the RAMSave process? (This will unload any unused samples from "
+                    "RAM. You can reload these samples using the \"Reload Samples (from RAMSave)\" option in the "
+                    "context menu.)",
+                    "Apply", "Cancel") != 1)
+        return;
+    forEachZone(root, [](VstSample* zone) {
+        if (!zone->wasPlayed()) zone->unloadSample(false);
+    });
+    samplerChanged(kCurrentProgramChanged);
 }
 
 bool KorvelEditor::warnOutOfRam() {

@@ -10,6 +10,7 @@
 #include "framework/ui/values/UMenuValue.h"
 #include "framework/ui/values/UStringValue.h"
 #include "platform/PlatGraphics.h"
+#include "platform/PlatVst2.h"
 #include "platform/PlatWindowBackend.h"
 #include "sampler/editor/VsGlobalEditorController.h"
 #include "sampler/editor/tests/EditorTestSupport.h"
@@ -341,6 +342,50 @@ TEST_F(EditorCommandsTest, OutputConfigurationsAreRefusedTakenOrStored) {
     press(1);
     EXPECT_TRUE(editor->applyOutputConfiguration(4, 2, 0));
     EXPECT_EQ(defaultInt("configuration", "OutputsUserChange", 0), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorCommandsTest, RamSaveUnloadsTheSamplesNoVoicePlayed) {
+    AEffect* effect = plugin->getAeffect();
+    effect->dispatcher(effect, effSetBlockSize, 0, 256, nullptr, 0.0f);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    sampler->getSamplesPool()->setSettlePause(0);
+    VstSamplerPatch* program = sampler->getProgram(sampler->partProgram[0]);
+    VstSample* played = addZone(program);
+    VstSample* idle = addZone(program);
+    played->setRanges(VstZoneRanges{0, 63, 0, 127});
+    idle->setRanges(VstZoneRanges{64, 127, 0, 127});
+    sampler->patchChanged(program, true);
+    editor->setRamSave(true);
+    std::vector<std::vector<float>> outputs(size_t(effect->numOutputs), std::vector<float>(256, 0.0f));
+    std::vector<float*> pointers;
+    for (auto& channel : outputs)
+        pointers.push_back(channel.data());
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof(VstMidiEvent);
+    event.midiData[0] = char(0x90);
+    event.midiData[1] = 40;
+    event.midiData[2] = 100;
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&event);
+    effect->dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
+    for (int32 block = 0; block < 4; block++)
+        effect->processReplacing(effect, nullptr, pointers.data(), 256);
+    EXPECT_TRUE(played->wasPlayed());
+    EXPECT_FALSE(idle->wasPlayed());
+    press(2);
+    editor->setRamSave(false);
+    EXPECT_TRUE(idle->getStream() != nullptr) << "declined";
+    press(1);
+    editor->setRamSave(false);
+    EXPECT_TRUE(played->getStream() != nullptr);
+    EXPECT_FALSE(idle->getStream() != nullptr) << "applied";
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
 }
 
 } // namespace
