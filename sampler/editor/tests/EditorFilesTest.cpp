@@ -485,3 +485,32 @@ TEST_F(ContentFileTest, AFailedContentExportLeavesNoFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorFilesTest, SeveralProgramFilesTakeTheNextSlotsByTheMergeRule) {
+    VstSamplerPatch* source = sampler->getProgram(100);
+    addZone(source);
+    std::vector<std::unique_ptr<VstPath>> files;
+    for (int32 i = 0; i < 3; i++) {
+        files.push_back(std::make_unique<VstPath>(at("prog" + std::to_string(i) + ".fxp").c_str()));
+        ASSERT_TRUE(sampler->saveProgramFile(files.back().get(), source));
+    }
+    // Every slot after the first holds zones.
+    for (int32 slot = 1; slot < VstSampler::kProgramCount; slot++)
+        if (slot != 100) addZone(sampler->getProgram(slot));
+    std::vector<int32> before;
+    for (int32 slot = 0; slot < 4; slot++)
+        before.push_back(sampler->getProgram(slot)->getTotalZoneCount());
+    // Without merge only empty slots are taken: the first file alone loads.
+    ASSERT_TRUE(editor->importFiles(sampler->getProgram(0), pointers(files), -1, nullptr, false, false, false));
+    EXPECT_EQ(sampler->getProgram(0)->getTotalZoneCount(), 1);
+    EXPECT_EQ(sampler->getProgram(1)->getTotalZoneCount(), before[1]);
+    // With merge each further file goes into the next slot, occupied or not.
+    ASSERT_TRUE(editor->importFiles(sampler->getProgram(0), pointers(files), -1, nullptr, false, true, false));
+    EXPECT_EQ(sampler->getProgram(1)->getTotalZoneCount(), before[1] + 1);
+    EXPECT_EQ(sampler->getProgram(2)->getTotalZoneCount(), before[2] + 1);
+    EXPECT_EQ(sampler->getProgram(3)->getTotalZoneCount(), before[3]);
+}
+
+} // namespace
