@@ -3,6 +3,8 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
+#include "framework/edit/GAction.h"
+#include "framework/edit/GCommandManager.h"
 #include "framework/files/FNPath.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
@@ -21,6 +23,7 @@
 #include "sampler/editor/VsSoundEditorController.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/PluginModule.h"
+#include "sampler/editor/VsGlobalEditorController.h"
 #include "sampler/editor/VstSamplerParameter.h"
 #include "sampler/editor/views/CTrackBall.h"
 #include "sampler/editor/views/KeyboardView.h"
@@ -113,6 +116,13 @@ CColor opaque(const UColor& color) {
     return CColor{uint8_t(color.red >> 8), uint8_t(color.green >> 8), uint8_t(color.blue >> 8), 255};
 }
 
+// The command categories of the editor's catalogue.
+bool isEditorCategory(const char* category) {
+    for (const char* own : {"Page", "Edit", "Navigate", "Global", "Program", "Sample", "Loop"})
+        if (category && std::strcmp(category, own) == 0) return true;
+    return false;
+}
+
 void runIdleStep() {
     if (UController* controller = UController::getController()) controller->runIdle();
 }
@@ -128,6 +138,7 @@ KorvelEditor::KorvelEditor(VstSampler* plugIn) : VstSamplerEditor(plugIn), sampl
     // Every idle step of the toolkit reaches the plug-in's idle through the editor's "Idle", with
     // the window open or not.
     if (UController* controller = UController::getController()) controller->addIdleReceiver(this);
+    GCommandManager::global().addHandler(this);
     registerValues();
     for (int32 page = 0; page < kPageCount; page++)
         values.addBoolValue(this, kPageValueTag + page, kPageNames[page]);
@@ -153,6 +164,9 @@ KorvelEditor::~KorvelEditor() {
     }
     if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
     if (UController* controller = UController::getController()) controller->removeIdleReceiver(this);
+    GCommandManager::global().removeHandler(this);
+    controllers.removeController(globalPage);
+    globalPage->release();
     controllers.removeController(keyZones);
     keyZones->release();
     for (VsEditorController* page : pages) {
@@ -434,6 +448,8 @@ bool KorvelEditor::registerValues() {
     addPage("insertFx", new VsEffectsController(this, VsEffectsController::kInsert));
     addPage("programFx", new VsEffectsController(this, VsEffectsController::kProgram));
     addPage("sendFx", new VsEffectsController(this, VsEffectsController::kSend));
+    globalPage = new VsGlobalEditorController(this);
+    controllers.addController("global", globalPage);
     return true;
 }
 
@@ -697,6 +713,15 @@ int32 KorvelEditor::notify(FMessage* message) {
             refreshStatus();
         }
         return 1;
+    }
+    // A fired command: from a key or the application unless a context menu of the editor is open.
+    if (message->hasName(GCommandManager::kInterpret) || message->hasName(GCommandManager::kCanInterpret)) {
+        CmObject* object = message->getObject(GAction::kActionArgument);
+        if (!object || !object->isKindOf(GAction::kClassName)) return 0;
+        auto* action = static_cast<GAction*>(object);
+        if (message->hasName(GCommandManager::kCanInterpret))
+            return isEditorCategory(action->getCategory().str()) ? 1 : 0;
+        return performKeyCommand(action->getCategory().str(), action->getName().str()) ? 1 : 0;
     }
     if (message->hasName("setEditor")) {
         setPage(int32(message->getInt("select")));

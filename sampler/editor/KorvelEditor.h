@@ -6,10 +6,17 @@
 #include "sampler/editor/vstgui/CControl.h"
 #include "sampler/plugin/VstSamplerEditor.h"
 
+#include <string>
+#include <vector>
+
 class CSmoothTrackBall;
 class KeyboardView;
 class VsEditorController;
+class VsGlobalEditorController;
 class VsKeyZonesController;
+struct GKeyCommandEntry;
+struct VstZoneRanges;
+class IVsExportHook;
 
 class UMenu;
 class UMenuItem;
@@ -17,6 +24,9 @@ class VstPath;
 class VstSample;
 class VstSampler;
 class VstSamplerPatch;
+
+// The zones of the tree whose samples lie in content archives; each archive's name is added once.
+int32 countArchiveSamples(VstSamplerPatch* tree, std::vector<std::string>& names);
 
 // The sampler's editor: the window inside the host's, the seven pages, the root controller through
 // which the skin finds values and sub-controllers, and the engine's notifications.
@@ -217,6 +227,84 @@ public:
     // in use or were stored.
     bool applyOutputConfiguration(int32 mono, int32 stereo, int32 surround);
 
+    // --- key commands
+    // The editor's three command tables, in the order they are installed.
+    static const GKeyCommandEntry* getCommandTable(int32 which, int32& count);
+    // Replaces every command of the application's manager with the editor's tables.
+    static bool installKeyCommands();
+    // An item firing the command, titled with the name when no title is given, showing the
+    // command's first key.
+    UMenuItem* addCommandItem(UMenu* menu, const char* category, const char* name, const char* title, int32 tag);
+    // Every fired command ends here; true when it was handled.
+    virtual bool performCommand(const char* category, const char* name);
+    virtual bool performProgramCommand(VstSamplerPatch* patch, const char* category, const char* name) { return false; }
+    virtual bool performGlobalCommand(const char* category, const char* name);
+    virtual bool performSampleCommand(VstSample* zone, const char* category, const char* name);
+    virtual bool performLoopCommand(VstSample* zone, const char* category, const char* name) { return false; }
+    // What a context menu was opened on; the commands it fires apply to them.
+    void setContextProgram(VstSamplerPatch* patch) { contextProgram = patch; }
+    void setContextZone(VstSample* zone) { contextZone = zone; }
+    VstSamplerPatch* getContextProgram() const { return contextProgram; }
+    VstSample* getContextZone() const { return contextZone; }
+    void setMenuOpen(bool open) { menuOpen = open; }
+    // A command the user fires by key or through the application (not from a context menu).
+    bool performKeyCommand(const char* category, const char* name);
+
+    // --- global commands and editor-wide operations
+    // The global context menu at the mouse; false without a sampler.
+    bool showGlobalMenu();
+    // Builds the global menu's items into the menu.
+    void buildGlobalMenu(UMenu* menu);
+    // on: the zones note from now on whether a voice plays them; off: asks, then unloads the samples
+    // of the zones no voice played meanwhile.
+    void setRamSave(bool on);
+    // Once per process, when the streaming ran out of memory; whether it was shown.
+    bool warnOutOfRam();
+    static void resetOutOfRamWarning();
+    void getVersionText(std::string& out);
+    void showAbout() override;
+    void showAboutContent();
+    // --- saving (folder null: the user chooses; the hook is told of each program file)
+    // Every program (or, with only16, those whose samples are loaded) as program files, with
+    // copies of their samples, or as one bank file; true when a program was written.
+    bool exportBank(bool only16, bool withSamples, bool asPrograms, const VstPath* folder, IVsExportHook* hook);
+    // A new content file holding the programs with their samples and the category index.
+    bool exportContentFile(bool only16);
+    bool saveProgram(VstSamplerPatch* patch, bool asCopy, bool withSamples);
+
+    // --- loading and importing
+    // false when the import dialog was cancelled.
+    bool loadPrograms(VstSamplerPatch* target, bool asFolders);
+    // Asks for the files and how to map them; false without patch or when cancelled.
+    bool importSamples(VstSamplerPatch* patch, const VstZoneRanges& range, bool clear);
+    // false without sampler or files.
+    bool importFiles(VstSamplerPatch* patch, const std::vector<const VstPath*>& files, int32 mode,
+                     VstSample* templateZone, bool useKeyRoot, bool merge, bool folderPerFile);
+    // The same from the key and velocity range the mapping starts at (a negative low key: 36).
+    bool importFiles(VstSamplerPatch* patch, const std::vector<const VstPath*>& files, int32 mode,
+                     VstSample* templateZone, bool useKeyRoot, bool merge, bool folderPerFile,
+                     const VstZoneRanges& range);
+    // The zone made from the file (null for none or a failure, which is told).
+    VstSample* importFile(VstSamplerPatch* patch, const VstPath* file, int32 mode, const VstZoneRanges& range,
+                          VstSample* templateZone, bool useKeyRoot, bool merge, bool notify);
+    void repairProgramFiles();
+    bool repairProgramFile(const VstPath* file);
+
+    // --- missing samples
+    void setDontAskForSearch(bool dontAsk);
+    // After a load: true when nothing is missing or a search ran; false when cancelled or the
+    // content file the program came from is broken.
+    bool handleMissingSamples(const VstPath* loadedFile, bool all);
+    int32 offerSampleSearch(const char* path, int32 flags) override;
+    // On the periodic refresh: asks to search once the pool could not resolve files.
+    bool offerSampleSearch();
+    bool searchInDirectories(VstSample* zone, bool load);
+    bool locateSample(VstSample* zone, bool locate, bool keepSettings, bool resetOffsets);
+    static bool isOfferingSearch();
+
+    // The global page, registered as "global".
+    VsGlobalEditorController* getGlobalPage() const { return globalPage; }
+
 protected:
     // The window's content: the page's template built into it.
     void buildPage();
@@ -229,6 +317,9 @@ protected:
 
 private:
     IController* findRegistered(const char* name);
+    bool importFilesInto(VstSamplerPatch* patch, const std::vector<const VstPath*>& files, int32 mode,
+                         const VstZoneRanges& range, VstSample* templateZone, bool useKeyRoot, bool merge,
+                         bool folderPerFile);
 
     VstSampler* sampler = nullptr;
     UValueContainer values;
@@ -248,6 +339,12 @@ private:
     // Registered under its name; released with the editor.
     void addPage(const char* name, VsEditorController* page);
     std::vector<VsEditorController*> pages;
+    VsGlobalEditorController* globalPage = nullptr;
+    VstSamplerPatch* contextProgram = nullptr;
+    VstSample* contextZone = nullptr;
+    // The command came from a key or the application, not from an open context menu.
+    bool commandFromKey = false;
+    bool menuOpen = false;
     UView* pageHost = nullptr;
     KeyboardView* keyboardView = nullptr;
     CSmoothTrackBall* trackBall = nullptr;

@@ -85,6 +85,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
         finish();
         return;
     }
+    zone->notePlayed();
     if (earlier >= 1 && earlier > zone->overlapCounter) voices->releaseQuietestRepeat(zone, channel, key);
     voiceGroup = zone->getVoiceGroup();
     groupEntry = voiceGroup ? voiceGroup->addVoice(this) : nullptr;

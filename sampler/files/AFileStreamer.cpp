@@ -64,6 +64,7 @@ AFsStartBuffer::AFsStartBuffer(int32 frameCount, int32 first, int32 bytesPerFram
         // Filled by the pool's read, which clears what the file does not hold.
         data = allocStreamBuffer(size_t(bytes));
     } catch (const std::bad_alloc&) {
+        AFileStreamer::noteOutOfMemory();
         data = nullptr;
         bytes = 0;
     }
@@ -123,6 +124,7 @@ void AFsBufferPool::rebalance() {
                 try {
                     buffer = new AFsBuffer(bytes);
                 } catch (const std::bad_alloc&) {
+                    AFileStreamer::noteOutOfMemory();
                     break;
                 }
                 buffer->next = freeBuffers;

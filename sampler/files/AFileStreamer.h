@@ -233,6 +233,11 @@ public:
     static constexpr int32 kWholeFile = 1000000000;
     static constexpr int32 kDefaultBufferBytes = 0x18000;
 
+    // Set once a preload or stream buffer could not be allocated in this process.
+    static bool ranOutOfMemory() { return outOfMemory.load(std::memory_order_relaxed); }
+    static void noteOutOfMemory() { outOfMemory.store(true, std::memory_order_relaxed); }
+    static void clearOutOfMemory() { outOfMemory.store(false, std::memory_order_relaxed); }
+
     AFileStreamer(double sampleRate, void* owner, double preloadSeconds, int32 bufferUnits, bool streamingEnabled);
     ~AFileStreamer() override;
     // The object the streamer serves (the samples pool's owner), as it was given.
@@ -321,6 +326,7 @@ public:
     static bool chargePreloadBudget(uint64 need);
 
 private:
+    static inline std::atomic<bool> outOfMemory{false};
     class Worker;
     // Made by the first streamer and deleted by the last one.
     static inline IntFloatConverter* sharedConverter = nullptr;

@@ -46,6 +46,8 @@ public:
         kStatusLoaded = 0x2000, // the sample is loaded or its loading was requested
         kStatusCrossfadeActive = 0x4000,
         kStatusCrossfadePrepared = 0x8000,
+        // A voice played the zone since the RAMSave recording started.
+        kStatusPlayed = 0x10000,
     };
     // kStateNoAutomation: host parameter writes pass the zone by.
     enum State : uint32 { kStateMute = 0x1, kStateNoAutomation = 0x2 };
@@ -160,6 +162,10 @@ public:
     uint32 getStatus() const { return status; }
     void setStatusBit(uint32 bit, bool on);
     bool isPurged() const { return (status & kStatusPurged) != 0; }
+    // Set by the audio thread as a voice starts on the zone; one atomic operation.
+    void notePlayed() { status.fetch_or(kStatusPlayed, std::memory_order_relaxed); }
+    bool wasPlayed() const { return (status.load(std::memory_order_relaxed) & kStatusPlayed) != 0; }
+    void clearPlayed() { status.fetch_and(~uint32(kStatusPlayed), std::memory_order_relaxed); }
     // The sample is wanted but no stream is open.
     bool isSampleMissing() const { return (status & kStatusLoaded) != 0 && !stream; }
     bool isSelected() const { return (flags & kFlagSelected) != 0; }

@@ -1631,13 +1631,13 @@ bool VstSamplerPatch::collectSamples(const VstPath* folder, VstPathMap* pathMap,
                       int(parent ? parent->childCount : 0), name, int(zoneCount));
         progress->setMinimum(0);
         progress->setMaximum(zoneCount);
-        progress->setPosition(0);
+        progress->setValue(0);
         progress->setStepText(text);
     }
     // Targets this node has handed out, by source: a second file of the same name gets a unique one.
     std::vector<std::pair<std::string, std::string>> targets;
     for (int32 z = 0; z < zoneCount; z++) {
-        if (progress && progress->isCancelled()) return false;
+        if (progress && progress->isCanceled()) return false;
         VstSample* zone = zones[z];
         const VstPath* source = zone->getSamplePath();
         if (!source || source->isEmpty() || source->isUrl()) continue;
@@ -1692,7 +1692,7 @@ bool VstSamplerPatch::collectSamples(const VstPath* folder, VstPathMap* pathMap,
         zone->setStatusBit(VstSample::kStatusPurged, purged);
         zone->setStatusBit(VstSample::kStatusLoaded, true);
         target->release();
-        if (progress) progress->setPosition(z);
+        if (progress) progress->setValue(z);
     }
     return true;
 }

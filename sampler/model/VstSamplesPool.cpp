@@ -340,8 +340,8 @@ bool VstSamplesPool::searchFolderFlat(const VstPath* folder, int32 mode, bool al
         if (!isConsidered(zone, all)) return true;
         unresolved++;
         if (dialog) {
-            if (dialog->isCancelled()) return false;
-            dialog->setPosition(handled);
+            if (dialog->isCanceled()) return false;
+            dialog->setValue(handled);
         }
         handled++;
         const VstPath* path = zone->getSamplePath();
@@ -369,8 +369,8 @@ bool VstSamplesPool::searchFolderTree(const VstPath* folder, const uint8* cancel
         VstPath next(sub);
         next.appendName(kPlaceholder);
         if (dialog) {
-            if (dialog->isCancelled()) return false;
-            dialog->setPosition(0);
+            if (dialog->isCanceled()) return false;
+            dialog->setValue(0);
             dialog->setText(sub.getPath());
         }
         if (searchFolderTree(&next, cancel, mode, all, dialog, depth + 1)) return true;
@@ -433,9 +433,9 @@ bool VstSamplesPool::relocateRelative(const VstPath* newFile, const VstPath* old
     int32 handled = 0;
     forEachZone(getScope(), [&](VstSample* zone) {
         if (!isConsidered(zone, all)) return true;
-        if ((cancel && *cancel == 1) || (dialog && dialog->isCancelled())) return false;
+        if ((cancel && *cancel == 1) || (dialog && dialog->isCanceled())) return false;
         unresolved++;
-        if (dialog) dialog->setPosition(handled);
+        if (dialog) dialog->setValue(handled);
         handled++;
         const VstPath* path = zone->getSamplePath();
         if (!path || !path->getPath()) return true;
@@ -468,9 +468,9 @@ bool VstSamplesPool::searchContentDatabase(int32 mode, bool all, VstProgressDial
     int32 handled = 0;
     forEachZone(getScope(), [&](VstSample* zone) {
         if (!isConsidered(zone, all)) return true;
-        if (dialog && dialog->isCancelled()) return false;
+        if (dialog && dialog->isCanceled()) return false;
         unresolved++;
-        if (dialog) dialog->setPosition(handled);
+        if (dialog) dialog->setValue(handled);
         handled++;
         const VstPath* path = zone->getSamplePath();
         char fileName[VstPath::kBufferSize] = {};

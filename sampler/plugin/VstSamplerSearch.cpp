@@ -33,7 +33,7 @@ bool VstSampler::searchSamples(const VstPath* file, bool flag, VstProgressDialog
     const auto stage = [&](const char* text) {
         if (!progress) return;
         progress->setStepText(text);
-        progress->setPosition(step++);
+        progress->setValue(step++);
     };
     const auto done = [&] {
         pool->missingSamplesPending = pool->isAnySampleMissing(flag);

@@ -1,5 +1,11 @@
 #include "sampler/editor/browser/VstFileNode.h"
 
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/ui/application/UAlert.h"
+#include "sampler/editor/KorvelEditor.h"
+#include "sampler/editor/VstImportDialog.h"
+#include "sampler/editor/VstMappingDialog.h"
+
 #include "sampler/editor/browser/AudioFileNode.h"
 #include "sampler/editor/browser/ImportOptions.h"
 #include "sampler/editor/browser/VstPathFromFNPath.h"
@@ -21,7 +27,9 @@
 #include "framework/object/CmLinkedList.h"
 
 #include <cstring>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -282,25 +290,113 @@ bool importFileNodes(CmContainer* items, CmContainer* rest, ImportOptions* optio
 
     VstSamplerPatch* target = options->resolveTarget();
     VstSampler* sampler = options->sampler;
-    if (!target || !sampler) return false;
+    if (!sampler) return false;
     VstZoneRanges placement;
     placement.keyLow = options->lowKey;
     placement.keyHigh = options->highKey;
     placement.velocityLow = options->lowVelocity;
     placement.velocityHigh = options->highVelocity;
-    bool imported = false;
+    auto* editor = dynamic_cast<KorvelEditor*>(sampler->getSamplerEditor());
+    if (!editor) {
+        // Without an editor the files go straight into the target, as they are.
+        if (!target) return false;
+        bool imported = false;
+        std::unique_ptr<CmIterator> walk(audio.newIterator());
+        while (walk && !walk->isDone()) {
+            VstPathFromFNPath file(static_cast<FPath*>(walk->next()));
+            bool loaded = false;
+            VstSample* zone =
+                target->importFile(&file, target->getZoneCount(), placement, true, options->merge, &loaded);
+            if (zone) sampler->selectSample(zone, true, true);
+            imported = imported || zone || loaded;
+        }
+        if (hasPrograms) target->deselectAll();
+        sampler->patchChanged(target, true);
+        return imported;
+    }
+
+    if (!options->noDialogs) {
+        if (hasPrograms && target && (target->getZoneCount() > 0 || target->getChildCount() > 0)) {
+            auto* dialog = new VstImportDialog(sampler, "simpleImportDialog2");
+            dialog->setTarget(target);
+            dialog->runModal(8192, "Import");
+            const bool cancelled = dialog->isCancelled();
+            const bool merge = dialog->getValues().getTagValue(VstImportDialog::kMerge) > 0;
+            const int32 slot = dialog->getTargetSlot();
+            dialog->release();
+            if (cancelled) return false;
+            options->merge = merge;
+            target = slot >= 0 ? sampler->getProgram(slot) : nullptr;
+        } else if (hasAudio) {
+            int32 mode = 0, useRoot = 1;
+            if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {
+                defaults->getInt("import", "LastMappingMode", mode);
+                defaults->getInt("import", "LastUseKeyRoot", useRoot);
+            }
+            auto* dialog =
+                new VstMappingDialog(VstMappingDialog::KeyRange{placement.keyLow < 0 ? 36 : placement.keyLow,
+                                                                placement.keyHigh < 0 ? 127 : placement.keyHigh},
+                                     mode, useRoot > 0);
+            dialog->runModal(8192, "Mapping");
+            const bool cancelled = dialog->isCancelled();
+            const int32 chosenMode = dialog->getMappingMode();
+            const bool chosenRoot = dialog->useRootKey();
+            const VstMappingDialog::KeyRange keys = dialog->readKeyRange();
+            dialog->release();
+            if (cancelled) return false;
+            options->mappingMode = chosenMode;
+            options->useKeyRoot = chosenRoot;
+            placement.keyLow = keys.start;
+            placement.keyHigh = keys.end;
+            if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {
+                defaults->setInt("import", "LastMappingMode", chosenMode);
+                defaults->setInt("import", "LastUseKeyRoot", chosenRoot ? 1 : 0);
+            }
+        }
+    }
+    options->lowKey = placement.keyLow;
+    options->highKey = placement.keyHigh;
+    options->lowVelocity = placement.velocityLow;
+    options->highVelocity = placement.velocityHigh;
+
+    std::vector<std::unique_ptr<VstPathFromFNPath>> owned;
+    std::vector<const VstPath*> files;
+    int32 programCount = 0;
     std::unique_ptr<CmIterator> walk(audio.newIterator());
     while (walk && !walk->isDone()) {
         auto* path = static_cast<FPath*>(walk->next());
-        VstPathFromFNPath file(path);
-        bool loaded = false;
-        VstSample* zone = target->importFile(&file, target->getZoneCount(), placement, true, options->merge, &loaded);
-        if (zone) sampler->selectSample(zone, true, true);
-        imported = imported || zone || loaded;
+        if (path->getFileType().matches(VstFileTypes::program())) programCount++;
+        owned.push_back(std::make_unique<VstPathFromFNPath>(path));
+        files.push_back(owned.back().get());
     }
-    if (hasPrograms) target->deselectAll();
-    sampler->patchChanged(target, true);
-    // The zones keep the options' mapping mode: the run that called lays them over the keys.
-    (void)hasAudio;
+    if (hasPrograms) {
+        int32 available = VstSampler::kProgramCount;
+        if (options->merge) {
+            VstSamplerPatch* destination = options->intoNewFolder ? target : (target ? target->getParent() : nullptr);
+            if (destination == sampler->getRootPatch()) {
+                for (int32 slot = 0; slot < VstSampler::kProgramCount; slot++)
+                    if (VstSamplerPatch* program = sampler->getProgram(slot);
+                        program && (program->getZoneCount() > 0 || program->getChildCount() > 0))
+                        available--;
+            } else if (destination) {
+                available -= destination->getChildCount();
+            }
+        }
+        if (available < programCount) {
+            char message[256];
+            std::snprintf(message, sizeof message,
+                          "Not enough Korvel programs available!\nYou are trying to load %d programs, but only %d "
+                          "folders are available!",
+                          int(programCount), int(available));
+            if (UAlert::inform(message, "Continue anyway", "Cancel") == 2) return true;
+        }
+    }
+    VstSample* templateZone = nullptr;
+    const bool imported = editor->importFiles(target, files, options->mappingMode, templateZone, options->useKeyRoot,
+                                              options->merge, options->intoNewFolder, placement);
+    if (hasPrograms && target) target->deselectAll();
+    if (hasAudio && options->useKeyRoot && options->mappingMode >= 0 && options->mappingMode <= 4 &&
+        options->keysPerSample == 1)
+        options->mappingMode = -1;
     return imported;
 }

@@ -17,9 +17,9 @@ public:
     void setText(const char* text) override { texts.push_back(text ? text : ""); }
     void setMinimum(int) override {}
     void setMaximum(int) override {}
-    void setPosition(int position) override { positions.push_back(position); }
+    void setValue(int position) override { positions.push_back(position); }
     void setStepText(const char*) override {}
-    bool isCancelled() override { return cancel; }
+    bool isCanceled() override { return cancel; }
     std::vector<std::string> texts;
     std::vector<int> positions;
     bool cancel = false;

@@ -14,9 +14,9 @@ public:
     void setText(const char*) override {}
     void setMinimum(int) override {}
     void setMaximum(int maximum) override { steps = maximum; }
-    void setPosition(int) override {}
+    void setValue(int) override {}
     void setStepText(const char* text) override { stages.push_back(text); }
-    bool isCancelled() override { return false; }
+    bool isCanceled() override { return false; }
     int steps = 0;
     std::vector<std::string> stages;
 };

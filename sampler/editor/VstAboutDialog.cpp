@@ -1,0 +1,61 @@
+#include "sampler/editor/VstAboutDialog.h"
+
+#include "framework/ui/controls/UImage.h"
+#include "framework/ui/drawing/UBitmap.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/menus/ULabel.h"
+#include "framework/ui/skin/UIDescription.h"
+#include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/values/UStringValue.h"
+
+namespace {
+
+// The version line lies in this band above the bottom edge.
+constexpr int32 kLabelTop = 28, kLabelBottom = 18;
+
+} // namespace
+
+VstAboutDialog::VstAboutDialog(const char* version, const char* credits, UBitmap* bitmap)
+    : UModalDialog(URect(0, 0, kWidth, kHeight), kStyle, nullptr) {
+    if (!version) version = "";
+    std::string thanks(version);
+    if (credits && *credits) thanks = std::string(size_t(kLeadingBlanks), ' ') + version + credits;
+    static_cast<UStringValue*>(values.addStringValue(nullptr, 0, "version"))->setText(version);
+    static_cast<UStringValue*>(values.addStringValue(nullptr, 0, "thanks"))->setText(thanks.c_str());
+    values.addBoolValue(nullptr, 0, "scroll")->setValue(1);
+
+    if (UView* content = UIWizard::getInstance()->createView("about", this)) {
+        fromTemplate = true;
+        URect frame(0, 0, content->getFrame().getWidth(), content->getFrame().getHeight());
+        setFrame(frame, true);
+        content->setFrame(frame, false);
+        addView(content);
+        return;
+    }
+    URect frame(0, 0, kWidth, kHeight);
+    if (!bitmap) bitmap = UIWizard::getInstance()->getDescription().getBitmap("bmAbout", false);
+    if (bitmap) {
+        bitmap->getBounds(frame);
+        addView(new UImage(frame, bitmap));
+    }
+    setFrame(frame, true);
+    auto* label =
+        new ULabel(URect(0, frame.getHeight() - kLabelTop, frame.getWidth(), frame.getHeight() - kLabelBottom), version,
+                   0, ULabel::kAutoWidth);
+    UFont font(getScheme() ? getScheme()->getFont(1) : UFont());
+    font.setColor(UColor(1));
+    label->setFont(font);
+    label->sizeToFit();
+    addView(label);
+}
+
+VstAboutDialog::~VstAboutDialog() = default;
+
+CmObject* VstAboutDialog::getValue(const char* name) {
+    return name ? values.getValue(name) : nullptr;
+}
+
+bool VstAboutDialog::mouseDown(const UPoint& where) {
+    if (!UView::mouseDown(where)) close();
+    return true;
+}
