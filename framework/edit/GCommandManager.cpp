@@ -1,5 +1,7 @@
 #include "framework/edit/GCommandManager.h"
 
+#include "framework/edit/GCommandEditController.h"
+
 #include "framework/edit/GAction.h"
 #include "framework/edit/GActionManager.h"
 #include "framework/edit/GAlternateKeySets.h"
@@ -526,7 +528,7 @@ int32 GCommandManager::openKeyCommandEditor(bool flag) {
     UIWizard* wizard = UIWizard::peekInstance();
     UIDescription* description = wizard ? wizard->peekDescription() : nullptr;
     if (description && description->findTemplate(kKeyCommandsRoot)) {
-        auto* editor = new UDialogController(kKeyCommandsRoot);
+        auto* editor = new GCommandEditController(this, kKeyCommandsRoot);
         editor->runModal(12289, UTranslator::translate("Key Commands"));
         editor->release();
     }
