@@ -1,6 +1,7 @@
 #include "framework/edit/GCommandManager.h"
 
 #include "framework/edit/GCommandEditController.h"
+#include "framework/edit/GCommandEditor.h"
 
 #include "framework/edit/GAction.h"
 #include "framework/edit/GActionManager.h"
@@ -531,7 +532,13 @@ int32 GCommandManager::openKeyCommandEditor(bool flag) {
         auto* editor = new GCommandEditController(this, kKeyCommandsRoot);
         editor->runModal(12289, UTranslator::translate("Key Commands"));
         editor->release();
+        return 0;
     }
+    auto* dialog = new GCommandEditor(this);
+    dialog->setReleasedOnClose(false);
+    dialog->runModal();
+    if (!dialog->isClosed()) dialog->close();
+    dialog->release();
     return 0;
 }
 
