@@ -29,7 +29,7 @@ constexpr uint32 kListStyle = 0x1B;
 constexpr int32 kScrollBarSize = 16;
 constexpr int32 kAlignLeft = 1;
 constexpr int32 kOkTag = 1;
-constexpr int32 kDialogStyle = 0x3001;
+constexpr int32 kHistoryWindowStyle = 0x3001;
 constexpr int32 kViewWidth = 350, kViewHeight = 320;
 
 UScheme* scheme() {
@@ -236,7 +236,8 @@ GActionStackView::GActionStackView(GActionProcessor* processor) : UView(URect(0,
 GActionStackDialog* GActionStackDialog::openDialog = nullptr;
 
 GActionStackDialog::GActionStackDialog(GActionProcessor* processor)
-    : UModalDialog(URect(0, 0, 100, 100), kDialogStyle, UTranslator::translate("Edit History")), processor(processor) {
+    : UModalDialog(URect(0, 0, 100, 100), kHistoryWindowStyle, UTranslator::translate("Edit History")),
+      processor(processor) {
     if (processor) {
         processor->addRef();
         processor->addDependent(this);

@@ -36,7 +36,7 @@ constexpr int32 kListStyle = 0x41C0012;
 constexpr int32 kKeyListStyle = 0xC0012;
 constexpr uint32 kMacroListStyle = 0x1C001A;
 constexpr int32 kDialogWidth = 540, kDialogHeight = 330;
-constexpr int32 kDialogStyle = 12289;
+constexpr int32 kEditorWindowStyle = 12289;
 constexpr int32 kWindowOption = 0x800;
 
 // Set while a category change refills the command list, whose own selection change is then
@@ -608,7 +608,7 @@ void GMacroCommandView::update(CmObject* sender, int32 message) {
 // --- GCommandEditor ---
 
 GCommandEditor::GCommandEditor(GCommandManager* manager)
-    : UModalDialog(URect(0, 0, kDialogWidth, kDialogHeight), kDialogStyle, tr("Key Commands")),
+    : UModalDialog(URect(0, 0, kDialogWidth, kDialogHeight), kEditorWindowStyle, tr("Key Commands")),
       commandManager(manager) {
     const int32 m = metric(0), b = metric(1), w = metric(2);
     keyFrame = new UFrame(URect(m, m, getWidth() - m, getHeight() - b - m - m), UFrame::kDialogFrame);
