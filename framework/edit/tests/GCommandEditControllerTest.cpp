@@ -108,6 +108,19 @@ TEST_F(GCommandEditControllerTest, OpeningSelectsTheLastCommandAndShowsItsKeys) 
     EXPECT_STREQ(editor->getMacroTree()->getName().str(), "Macros");
 }
 
+TEST_F(GCommandEditControllerTest, TheStorageFilterShowsTheStoreMarksAndLooksAsItShould) {
+    for (char c : {'1', '2', '3'})
+        manager().addKeyCommand("Zone", "Join", UKeyCode(c, 0, kCommand));
+    open();
+    press("expandAll");
+    toggle("storageFilter");
+    GTreeEntry* zone = commandTree()->findEntry(manager().findCategory("Zone"));
+    ASSERT_TRUE(editor->getCommandInformer()->cellClicked(zone, nullptr, 2, nullptr, 0));
+    select("Zone", "Join");
+    EXPECT_EQ(keyRows().size(), 4u);
+    EXPECT_TRUE(matchesGolden("key-command-editor-skin", window));
+}
+
 TEST_F(GCommandEditControllerTest, ATypedKeyShowsTheCommandItBelongsTo) {
     ASSERT_TRUE(manager().addKeyCommand("Zone", "Join", UKeyCode('K', 0, kControl | kShift)));
     open();
