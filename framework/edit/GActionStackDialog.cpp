@@ -235,6 +235,15 @@ GActionStackView::GActionStackView(GActionProcessor* processor) : UView(URect(0,
 
 GActionStackDialog* GActionStackDialog::openDialog = nullptr;
 
+namespace {
+
+// While any history dialog exists, windows may close during its modal run; the setting before
+// the first one comes back after the last one.
+int32 historyDialogs = 0;
+bool closeDuringModalBefore = false;
+
+} // namespace
+
 GActionStackDialog::GActionStackDialog(GActionProcessor* processor)
     : UModalDialog(URect(0, 0, 100, 100), kHistoryWindowStyle, UTranslator::translate("Edit History")),
       processor(processor) {
@@ -253,10 +262,13 @@ GActionStackDialog::GActionStackDialog(GActionProcessor* processor)
     addHelpButton("edit/history");
     addOkCancelButtons(kOkTag, -2);
     if (!openDialog) openDialog = this;
+    if (historyDialogs++ == 0) closeDuringModalBefore = UWindow::closeDuringModal;
+    UWindow::closeDuringModal = true;
 }
 
 GActionStackDialog::~GActionStackDialog() {
     if (openDialog == this) openDialog = nullptr;
+    if (--historyDialogs == 0) UWindow::closeDuringModal = closeDuringModalBefore;
     if (processor) {
         processor->removeDependent(this);
         processor->release();

@@ -157,14 +157,17 @@ TEST_F(GActionStackDialogTest, ChangesMadeWhileOpenRebuildTheRows) {
     EXPECT_TRUE(list()->mouseDown(UPoint(20, 30))) << "a click in an empty list is taken";
 }
 
-TEST_F(GActionStackDialogTest, TheDialogHoldsItsProcessor) {
+TEST_F(GActionStackDialogTest, TheDialogHoldsItsProcessorAndLetsWindowsCloseWhileItLives) {
     performAll(1);
+    ASSERT_FALSE(UWindow::closeDuringModal);
     open();
+    EXPECT_TRUE(UWindow::closeDuringModal);
     processor->addRef();
     const uint32 before = processor->release();
     dialog->close();
     dialog->release();
     dialog = nullptr;
+    EXPECT_FALSE(UWindow::closeDuringModal);
     processor->addRef();
     EXPECT_EQ(processor->release(), before - 1);
 }
