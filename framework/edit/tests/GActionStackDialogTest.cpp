@@ -118,6 +118,19 @@ TEST_F(GActionStackDialogTest, ClicksNearARowsEdgesMoveTheLineThere) {
     EXPECT_EQ(processor->getRedoStack().getCount(), 0);
 }
 
+TEST_F(GActionStackDialogTest, DraggingTheLineUndoesAndRedoesEachRowItPasses) {
+    performAll(4);
+    open();
+    log.clear();
+    MouseScript script(list(), clock);
+    const UPoint down = nearEdge(0, true), deeper = nearEdge(2, true), top = nearEdge(0, false);
+    script.moveTo(deeper.x, deeper.y).moveTo(top.x, top.y);
+    EXPECT_TRUE(script.click(down));
+    EXPECT_EQ(def()->getPosition(), -1);
+    EXPECT_EQ(log, (Log{"undo a4", "undo a3", "undo a2", "redo a2", "redo a3", "redo a4"}));
+    EXPECT_EQ(processor->getUndoStack().getCount(), 4);
+}
+
 TEST_F(GActionStackDialogTest, TheNavigationKeysMoveTheLineAndOtherKeysArePassedOn) {
     performAll(5);
     open();
