@@ -13,6 +13,7 @@
 #include "framework/ui/application/UDesktop.h"
 #include "framework/attributes/FAttributes.h"
 #include "framework/foundation/FPreset.h"
+#include "framework/ui/application/UCommonDialog.h"
 #include "framework/ui/controls/UColumnList.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/values/UPresetController.h"
@@ -304,9 +305,20 @@ TEST_F(GCommandEditControllerTest, TheStorageFilterKeepsOnlyCheckedCommandsAndNo
     editor->update(filter, kChanged);
     EXPECT_EQ(editor->getCommandTree()->getTreeViewer()->getColumns()->getCount(), 3) << "the Store column shows";
     EXPECT_EQ(editor->savePreset(nullptr), nullptr);
+    const std::filesystem::path sets = std::filesystem::path(root) / "prefs" / "Alt_Keycommands";
+    UCommonDialog::scriptAnswer(std::string("Unchecked"));
+    press("storeAlternateSet");
+    UCommonDialog::clearScript();
+    EXPECT_FALSE(std::filesystem::exists(sets / "Unchecked.xml")) << "an alternate set stores nothing either";
+    EXPECT_EQ(editor->getAlternateSetList()->getCount(), 0);
 
     GTreeEntry* split = commandTree()->findEntry(manager().findCommand("Zone", "Split"));
     split->flags |= GCommandInformer::kStoreMark;
+    UCommonDialog::scriptAnswer(std::string("Checked"));
+    press("storeAlternateSet");
+    UCommonDialog::clearScript();
+    EXPECT_TRUE(std::filesystem::exists(sets / "Checked.xml"));
+    EXPECT_EQ(editor->getAlternateSetList()->getCount(), 1);
     CmObject* stored = editor->savePreset(nullptr);
     ASSERT_NE(stored, nullptr);
     manager().removeKeyCommands("Zone", "Split");
