@@ -64,6 +64,14 @@ GTree* treeOf(GTreeInformer* informer) {
     return informer ? informer->getTree() : nullptr;
 }
 
+// Before rows are refilled: the viewer holds no row that is about to go.
+void letGoOfRows(GTreeView* view) {
+    if (GTreeViewer* viewer = viewerOf(view)) {
+        viewer->selectAll(false);
+        viewer->showEntry(nullptr, false, false);
+    }
+}
+
 struct Values {
     const char* name;
     int32 tag;
@@ -317,6 +325,15 @@ void GCommandEditController::rebuildTrees() {
     UWindow* window = commandTree ? commandTree->getWindow() : nullptr;
     const bool suspended = window && window->isDrawingSuspended();
     if (window) window->setDrawingSuspended(true);
+    // The refilled rows replace the current ones: the viewers let go of theirs first, and the
+    // selected command is selected again afterwards.
+    FString category, name;
+    if (GCommand* selected = getSelectedCommand()) {
+        category.assign(selected->getCategory());
+        name.assign(selected->getName());
+    }
+    for (GTreeView* view : {commandTree, macroTree})
+        letGoOfRows(view);
     if (GTree* tree = treeOf(macroInformer); tree && tree->root) {
         tree->refresh(tree->root);
         tree->fillAll();
@@ -329,6 +346,7 @@ void GCommandEditController::rebuildTrees() {
     }
     for (GTreeView* view : {commandTree, macroTree})
         if (view) view->invalidateAll();
+    if (!name.isEmpty()) selectCommand(category.str(), name.str());
     if (window) {
         window->setDrawingSuspended(suspended);
         window->update(true);
@@ -516,9 +534,8 @@ void GCommandEditController::setStorageFilter(bool on) {
     if (GTreeViewer* viewer = viewerOf(commandTree)) {
         viewer->setTreeFlag(kFilterViewerBits, on);
         commandTree->setColumns(columns);
-    } else {
-        columns->release();
     }
+    columns->release();
     if (window) {
         window->setDrawingSuspended(suspended);
         window->update(true);
@@ -573,10 +590,12 @@ void GCommandEditController::addCommandToMacro() {
         macro->appendStep(command);
     else
         macro->insertStep(command, insertAt);
+    letGoOfRows(macroTree);
     macroInformer->updateEntry(macroRow, true, true);
     GTree* tree = treeOf(macroInformer);
     if (insertAt < 0) {
         if (tree && !(macroRow->flags & GTreeEntry::kEntryExpanded)) tree->setExpanded(macroRow, true);
+        viewer->showEntry(macroRow, false, false);
         macroTree->invalidateAll();
     } else if (GTreeEntry* inserted = macroRow->subEntryAt(insertAt)) {
         viewer->showEntry(inserted, false, true);
@@ -594,6 +613,7 @@ void GCommandEditController::removeMacroEntry() {
     if (next) next->addRef();
     if (auto* owner = as<GMacroCommand>(parent->dataObject)) {
         owner->removeStep(as<GCommand>(row->dataObject));
+        letGoOfRows(macroTree);
         macroInformer->updateEntry(parent, true, true);
         modified = true;
     } else if (auto* macro = as<GMacroCommand>(row->dataObject)) {
