@@ -1,5 +1,8 @@
 #include "framework/edit/GCommandManager.h"
 
+#include "framework/edit/GCommandEditController.h"
+#include "framework/edit/GCommandEditor.h"
+
 #include "framework/edit/GAction.h"
 #include "framework/edit/GActionManager.h"
 #include "framework/edit/GAlternateKeySets.h"
@@ -526,10 +529,16 @@ int32 GCommandManager::openKeyCommandEditor(bool flag) {
     UIWizard* wizard = UIWizard::peekInstance();
     UIDescription* description = wizard ? wizard->peekDescription() : nullptr;
     if (description && description->findTemplate(kKeyCommandsRoot)) {
-        auto* editor = new UDialogController(kKeyCommandsRoot);
+        auto* editor = new GCommandEditController(this, kKeyCommandsRoot);
         editor->runModal(12289, UTranslator::translate("Key Commands"));
         editor->release();
+        return 0;
     }
+    auto* dialog = new GCommandEditor(this);
+    dialog->setReleasedOnClose(false);
+    dialog->runModal();
+    if (!dialog->isClosed()) dialog->close();
+    dialog->release();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
+#include "platform/PlatWindows.h"
 #include "framework/ui/application/UDocWindow.h"
 
 namespace {
@@ -118,9 +119,18 @@ TEST_F(GCommandMenusTest, MacrosAreMadeOnlyWhileMacrosAreOn) {
     menu->release();
 }
 
-TEST_F(GCommandMenusTest, TheEditorOpensOnlyWithoutTheFlagAndWithItsTemplate) {
-    // No skin holds the "KeyCommands" template here: nothing runs and the answer is 0.
+TEST_F(GCommandMenusTest, TheFlagOpensNothingAndWithoutATemplateTheClassicDialogOpens) {
+    std::vector<std::string> opened;
+    plat::setModalLoopHook([&](plat::WindowRef loop) {
+        UWindow* front = UDesktop::getDesktop()->getFrontModalWindow();
+        opened.push_back(front ? front->getClassName() : "");
+        plat::quitAppModalLoop(loop);
+    });
     EXPECT_EQ(manager().openKeyCommandEditor(true), 0);
+    EXPECT_TRUE(opened.empty());
+    // No skin holds the "KeyCommands" template here.
     EXPECT_EQ(manager().openKeyCommandEditor(false), 0);
-    EXPECT_EQ(UDesktop::getDesktop()->countWindows(), 0);
+    plat::setModalLoopHook(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{"GCommandEditor"}));
+    EXPECT_EQ(UDesktop::getDesktop()->countWindows(), 0) << "the dialog is gone after its run";
 }
