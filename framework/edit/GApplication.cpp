@@ -773,11 +773,11 @@ void GApplication::started() {
         showOpenDocumentOptions();
         return;
     }
-    runStartupAction(getControllerMode() == 1 ? startupAction + 1 : startupAction);
+    runStartupAction(uint32(startupAction) + (getControllerMode() == 1 ? 1u : 0u));
 }
 
-void GApplication::runStartupAction(int32 entry) {
-    switch (uint32(entry)) {
+void GApplication::runStartupAction(uint32 entry) {
+    switch (entry) {
     case kStartDoNothing:
         return;
     case kStartOpenLast:

@@ -179,7 +179,7 @@ public:
 private:
     class EditContext;
     // The start-up action by its list entry (mode 1 lists no "Do Nothing").
-    void runStartupAction(int32 entry);
+    void runStartupAction(uint32 entry);
     int32 interpretFile(const FString& name, bool checkOnly);
     int32 save(GDocument* document, bool newVersion);
     int32 saveAs(GDocument* document);

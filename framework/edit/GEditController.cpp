@@ -3,6 +3,7 @@
 #include "framework/attributes/FAttributes.h"
 #include "framework/edit/GAction.h"
 #include "framework/edit/GActionProcessor.h"
+#include "framework/edit/GApplication.h"
 #include "framework/edit/GCommand.h"
 #include "framework/edit/GCommandCategory.h"
 #include "framework/edit/GCommandManager.h"
@@ -226,6 +227,10 @@ UWindow* GEditController::findWindow() {
 }
 
 bool GEditController::activate(bool active) {
+    UApplication* application = UApplication::getApplication();
+    if (application && application->isKindOf("GApplication"))
+        if (GActionProcessorBase* processor = getActionProcessor())
+            static_cast<GApplication*>(application)->activateActionProcessor(active ? processor : nullptr);
     for (CmLinkedListNode* node = units.getHead(); node; node = node->next)
         unitOf(node)->windowActivated(active);
     return true;

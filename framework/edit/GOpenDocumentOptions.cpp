@@ -24,8 +24,7 @@ constexpr uint32 kListStyle = 0x06DC0012;
 constexpr int32 kDialogStyle = 0x3001;
 
 CmObject* applicationObject() {
-    UController* controller = UController::getController();
-    return controller ? static_cast<CmObject*>(controller->getApplication()) : nullptr;
+    return UApplication::getApplication();
 }
 
 int32 controllerMode() {

@@ -34,7 +34,11 @@ protected:
         UAlert::clearShownMessages();
     }
     static std::vector<std::string> opened() { return plat::getOpenedUrls(); }
-    static void deliver() { FMessenger::instance->dispatch(); }
+    // Two passes: a pass someone asked to skip delivers nothing.
+    static void deliver() {
+        FMessenger::instance->dispatch();
+        FMessenger::instance->dispatch();
+    }
 };
 
 // Splits a POSIX shell line into words by its quoting (single quotes and backslashes).
