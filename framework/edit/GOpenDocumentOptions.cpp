@@ -71,7 +71,7 @@ GOpenDocumentOptions::GOpenDocumentOptions() : UModalDialog(URect(0, 0, kWidth, 
                 break;
             }
 
-    recentList = new UStringList(URect(m, m, kWidth - 2 * m - w, kHeight - 2 * m - h), 0, kListStyle, nullptr);
+    recentList = new UStringList(URect(m, m, kWidth - 2 * m - w, kHeight - 2 * m - h), int32(kListStyle), 0, nullptr);
     recentList->setAttachment(0xF00);
     for (CmLinkedListNode* node = paths.getHead(); node && node->element->isKindOf("FNPath"); node = node->next) {
         auto* path = static_cast<FNPath*>(node->element);

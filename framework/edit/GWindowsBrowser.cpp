@@ -1,5 +1,6 @@
 #include "framework/edit/GWindowsBrowser.h"
 
+#include "framework/edit/GSelection.h"
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
 #include "framework/edit/GTreeView.h"
@@ -21,6 +22,7 @@
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/views/UWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 CM_IMPLEMENT_CLASS(GWindowsInformer, GTreeInformer, 0)
@@ -52,6 +54,22 @@ Metrics metricsOf(const UView& view) {
     if (!scheme) scheme = UScheme::getSystemScheme();
     if (!scheme) return {8, 20, 80};
     return {scheme->getMetric(0), scheme->getMetric(1), scheme->getMetric(2)};
+}
+
+// The windows the desktop holds at the top: those attached to it, then those of its planes that
+// no window owns.
+void topLevelWindows(UDesktop* desktop, std::vector<UWindow*>& out) {
+    if (!desktop) return;
+    for (CmLinkedListNode* node = desktop->getOwnedWindows()->getHead(); node; node = node->next)
+        if (UWindow* window = asWindow(node->element)) out.push_back(window);
+    CmArray planes(0, 16);
+    desktop->collectWindows("UWindow", &planes);
+    for (int32 i = 0; i < planes.getCount(); ++i) {
+        auto* window = static_cast<UWindow*>(planes.at(i));
+        if (window == desktop || window->getOwnerWindow()) continue;
+        if (std::find(out.begin(), out.end(), window) == out.end()) out.push_back(window);
+    }
+    planes.removeAll();
 }
 
 void collectRows(GTreeEntry* entry, CmObject* desktop, std::vector<UWindow*>& out) {
@@ -105,7 +123,10 @@ GWindowsInformer::~GWindowsInformer() {
 void GWindowsInformer::update(CmObject* sender, int32 message) {
     if (!sender || sender != UDesktop::getDesktop() || !tree) return;
     for (CmLinkedListNode* node = viewers.getHead(); node; node = node->next)
-        if (auto* viewer = dynamic_cast<GTreeViewerBase*>(node->element)) viewer->showEntry(nullptr, false, false);
+        if (auto* viewer = dynamic_cast<GTreeViewerBase*>(node->element)) {
+            if (GSelection* selection = viewer->peekSelection()) selection->removeAll();
+            viewer->showEntry(nullptr, false, false);
+        }
     tree->clear();
     tree->root->flags &= ~GTreeEntry::kEntryFilled;
     tree->expandAll(true);
@@ -138,6 +159,14 @@ bool GWindowsInformer::isFolder(CmObject* object, GTreeEntry*) {
 }
 
 bool GWindowsInformer::getChildren(CmObject* object, CmContainer* out, int32*) {
+    UDesktop* desktop = UDesktop::getDesktop();
+    if (desktop && object == desktop) {
+        std::vector<UWindow*> windows;
+        topLevelWindows(desktop, windows);
+        for (UWindow* window : windows)
+            out->add(window);
+        return true;
+    }
     if (UWindow* window = asWindow(object))
         for (CmLinkedListNode* node = window->getOwnedWindows()->getHead(); node; node = node->next)
             out->add(node->element);
@@ -255,12 +284,9 @@ void GWindowsBrowserView::act(int32 tag) {
     if (tag == kCloseTag) {
         SwitchHold force(UWindow::closeDuringModal, true);
         if (chosen == kModeAll) {
-            if (UDesktop* desktop = UDesktop::getDesktop())
-                for (CmLinkedListNode* node = desktop->getOwnedWindows()->getHead(); node; node = node->next)
-                    if (UWindow* window = asWindow(node->element)) {
-                        window->addRef();
-                        targets.push_back(window);
-                    }
+            topLevelWindows(UDesktop::getDesktop(), targets);
+            for (UWindow* window : targets)
+                window->addRef();
         } else {
             targets = informer->collectWindows(false);
         }

@@ -15,6 +15,7 @@
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
+#include "framework/ui/controls/UControl.h"
 #include "framework/ui/menus/UKnob.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
@@ -630,4 +631,31 @@ TEST_F(GApplicationTest, TwoThreadsCount) {
     Counts counts = app->getUsageCounts();
     std::sort(counts.begin(), counts.end());
     EXPECT_EQ(counts, (Counts{{"GCommandFire-Edit/Copy", 4000}, {"GCommandFire-Edit/Paste", 2000}}));
+}
+
+TEST_F(GApplicationModeOneTest, TheOptionsDialogListsTheRecentDocuments) {
+    auto defaultTag = [](GOpenDocumentOptions* dialog) {
+        auto* button = dynamic_cast<UControl*>(dialog->getDefaultButton());
+        return button && button->getValue() ? button->getValue()->getTag() : 0;
+    };
+    auto* empty = new GOpenDocumentOptions;
+    empty->addRef();
+    EXPECT_EQ(defaultTag(empty), GOpenDocumentOptions::kNewProjectTag);
+    EXPECT_FALSE(empty->showsFullPaths());
+    EXPECT_STREQ(empty->getName().str(), "Tester Open Document Options");
+    empty->close();
+    empty->release();
+
+    writeDocument("Session.doc", "a");
+    writeDocument("Drums.doc", "b");
+    auto* dialog = new GOpenDocumentOptions;
+    dialog->addRef();
+    EXPECT_EQ(defaultTag(dialog), GOpenDocumentOptions::kOpenSelectionTag);
+    EXPECT_EQ(dialog->getSizeLimits().right, 500);
+    ASSERT_TRUE(dialog->createNativeWindow());
+    dialog->show();
+    dialog->setDrawingSuspended(false);
+    EXPECT_TRUE(matchesGolden("open-document-options", dialog));
+    dialog->close();
+    dialog->release();
 }
