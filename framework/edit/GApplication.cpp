@@ -366,8 +366,10 @@ int32 GApplication::save(GDocument* document, bool newVersion) {
 int32 GApplication::saveAs(GDocument* document) {
     FPath* old = document->getPath();
     FNPath suggested;
-    if (old) suggested.assign(*old);
-    else document->suggestPath(suggested);
+    if (old)
+        suggested.assign(*old);
+    else
+        document->suggestPath(suggested);
     CmLinkedList types;
     types.setOwnership(CmContainer::kOwning);
     getFileTypes(0, &types);
@@ -496,8 +498,10 @@ int32 GApplication::notify(FMessage* message) {
                 const bool undo = name.compare("Undo", 0) == 0;
                 if (undo || name.compare("Redo", 0) == 0) {
                     if (interpret && currentActionProcessor) {
-                        if (undo) currentActionProcessor->undo();
-                        else currentActionProcessor->redo();
+                        if (undo)
+                            currentActionProcessor->undo();
+                        else
+                            currentActionProcessor->redo();
                     }
                     return 1;
                 }
@@ -650,8 +654,10 @@ void GApplication::activateActionProcessor(GActionProcessorBase* processor) {
 void GApplication::setOverrideActionProcessor(GActionProcessorBase* processor) {
     GActionProcessorBase* old = overrideActionProcessor;
     overrideActionProcessor = processor;
-    if (currentActionProcessor == GActionProcessor::defaultProcessor && processor) setCurrentProcessor(processor);
-    else if (!processor && old && old == currentActionProcessor) setCurrentProcessor(GActionProcessor::defaultProcessor);
+    if (currentActionProcessor == GActionProcessor::defaultProcessor && processor)
+        setCurrentProcessor(processor);
+    else if (!processor && old && old == currentActionProcessor)
+        setCurrentProcessor(GActionProcessor::defaultProcessor);
 }
 
 void GApplication::processorDestroyed(GActionProcessorBase* processor) {
@@ -822,8 +828,10 @@ void GApplication::setAutoSave(bool state) {
     if (state == autoSave) return;
     autoSave = state;
     if (UController* controller = UController::getController()) {
-        if (state) controller->addIdleReceiver(this);
-        else controller->removeIdleReceiver(this);
+        if (state)
+            controller->addIdleReceiver(this);
+        else
+            controller->removeIdleReceiver(this);
     }
 }
 
@@ -927,12 +935,14 @@ void GApplication::addPreferences(uint32 flags) {
     const char* editingPath[] = {editing.c_str(), nullptr};
     const char* controlsPath[] = {editing.c_str(), controls.c_str(), nullptr};
     auto tr = [](const char* text) { return UTranslator::translate(text); };
-    auto add = [&](const char* const* path, int32 kind, const char* title, int32 tag, UValue* value,
-                   const char* group, const char* key, const char* sortKey) {
+    auto add = [&](const char* const* path, int32 kind, const char* title, int32 tag, UValue* value, const char* group,
+                   const char* key, const char* sortKey) {
         auto* item = new GPreferenceValue(kind, tr(title), preferenceCallback, tag, value);
         if (sortKey) item->setSortKey(sortKey);
-        if (group) item->setDefaultsKey(group, key);
-        else if (key) item->setPresetKey(key);
+        if (group)
+            item->setDefaultsKey(group, key);
+        else if (key)
+            item->setPresetKey(key);
         manager->addPreference(path, item, sortKey);
         return item;
     };
@@ -958,8 +968,8 @@ void GApplication::addPreferences(uint32 flags) {
             ->setUnit("ms");
     }
     if (flags & kAppPrefFileExtensionMask)
-        add(generalPath, GPreferenceValue::kPrefSwitch, "Use File Extension in File Dialog", kTagFileExtension,
-            nullptr, kGroup, "FileSelector Extension", nullptr);
+        add(generalPath, GPreferenceValue::kPrefSwitch, "Use File Extension in File Dialog", kTagFileExtension, nullptr,
+            kGroup, "FileSelector Extension", nullptr);
     if (flags & kAppPrefLiveResizeMask)
         add(generalPath, GPreferenceValue::kPrefSwitch, "Live Window Resize", kTagLiveResize, nullptr, kGroup,
             "Window Live Resize", nullptr);
@@ -1006,17 +1016,23 @@ void GApplication::preferenceCallback(UValue* value, bool apply) {
     switch (value->getTag()) {
     case kTagShowTips:
         if (!controller) return;
-        if (apply) controller->setShowToolTips(v != 0);
-        else value->setValue(controller->getShowToolTips() ? 1 : 0);
+        if (apply)
+            controller->setShowToolTips(v != 0);
+        else
+            value->setValue(controller->getShowToolTips() ? 1 : 0);
         return;
     case kTagMaxUndo:
-        if (apply) GActionProcessor::historyLimit = v >= value->getMax() ? -1 : v;
-        else value->setValue(GActionProcessor::historyLimit < 0 ? value->getMax() : GActionProcessor::historyLimit);
+        if (apply)
+            GActionProcessor::historyLimit = v >= value->getMax() ? -1 : v;
+        else
+            value->setValue(GActionProcessor::historyLimit < 0 ? value->getMax() : GActionProcessor::historyLimit);
         return;
     case kTagAutoSave:
         if (!application) return;
-        if (apply) application->setAutoSave(v != 0);
-        else value->setValue(application->autoSave ? 1 : 0);
+        if (apply)
+            application->setAutoSave(v != 0);
+        else
+            value->setValue(application->autoSave ? 1 : 0);
         return;
     case kTagAutoSaveInterval:
         if (!application) return;
@@ -1029,13 +1045,17 @@ void GApplication::preferenceCallback(UValue* value, bool apply) {
         return;
     case kTagAutoSaveFiles:
         if (!application) return;
-        if (apply) application->autoSaveFiles = v;
-        else value->setValue(application->autoSaveFiles);
+        if (apply)
+            application->autoSaveFiles = v;
+        else
+            value->setValue(application->autoSaveFiles);
         return;
     case kTagStartup:
         if (!application) return;
-        if (apply) application->startupAction = v;
-        else value->setValue(application->startupAction);
+        if (apply)
+            application->startupAction = v;
+        else
+            value->setValue(application->startupAction);
         return;
     case kTagKnobMode:
         if (apply) {
@@ -1047,25 +1067,35 @@ void GApplication::preferenceCallback(UValue* value, bool apply) {
         return;
     case kTagDragDelay:
         if (!controller) return;
-        if (apply) controller->setDragDelay(v);
-        else value->setValue(controller->getDragDelay());
+        if (apply)
+            controller->setDragDelay(v);
+        else
+            value->setValue(controller->getDragDelay());
         return;
     case kTagSliderMode:
-        if (apply) USlider::sliderMode.store(int16(v));
-        else value->setValue(USlider::sliderMode.load());
+        if (apply)
+            USlider::sliderMode.store(int16(v));
+        else
+            value->setValue(USlider::sliderMode.load());
         return;
     case kTagFileExtension:
-        if (apply) useFileExtensions = v != 0;
-        else value->setValue(useFileExtensions ? 1 : 0);
+        if (apply)
+            useFileExtensions = v != 0;
+        else
+            value->setValue(useFileExtensions ? 1 : 0);
         return;
     case kTagUsageProfile:
         if (!application) return;
-        if (apply) application->setUsageProfiling(v != 0);
-        else value->setValue(application->isUsageProfiling() ? 1 : 0);
+        if (apply)
+            application->setUsageProfiling(v != 0);
+        else
+            value->setValue(application->isUsageProfiling() ? 1 : 0);
         return;
     case kTagLiveResize:
-        if (apply) UWindow::setLiveResize(v != 0);
-        else value->setValue(UWindow::getLiveResize() ? 1 : 0);
+        if (apply)
+            UWindow::setLiveResize(v != 0);
+        else
+            value->setValue(UWindow::getLiveResize() ? 1 : 0);
         return;
     case kTagSendUsageProfile:
         if (apply && application) application->sendUsageProfile();

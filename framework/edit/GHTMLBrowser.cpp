@@ -67,8 +67,10 @@ bool hasTopLevel(const char* begin, const char* end) {
 std::string quoteForShell(const std::string& text) {
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
@@ -96,8 +98,10 @@ int32 GHTMLBrowser::notify(FMessage* message) {
     if (!open && !message->hasName(kMailTo)) return 0;
     const char* address = message->getString(kAddress);
     if (address && address[0]) {
-        if (open) openURL(address);
-        else mailTo(address);
+        if (open)
+            openURL(address);
+        else
+            mailTo(address);
     }
     return 1;
 }
@@ -149,8 +153,8 @@ void GHTMLBrowser::makeCommandLine(const FString& url, FString& commandLine) con
         commandLine.assign(url.str());
         return;
     }
-    const std::string line = quoteForShell(contentsPath + kBrowserScript) + " " + kBrowserName + " " +
-                             kBrowserOptions + " " + quoteForShell(url.str()) + " &";
+    const std::string line = quoteForShell(contentsPath + kBrowserScript) + " " + kBrowserName + " " + kBrowserOptions +
+                             " " + quoteForShell(url.str()) + " &";
     commandLine.assign(line.c_str());
 }
 

@@ -11,11 +11,15 @@ bool GMaxUndoValue::isKindOf(const char* name) const {
 }
 
 void GMaxUndoValue::toString(FTypes::String& out) const {
-    if (value >= maximum) out.assign(kInfinity);
-    else UIntValue::toString(out);
+    if (value >= maximum)
+        out.assign(kInfinity);
+    else
+        UIntValue::toString(out);
 }
 
 void GMaxUndoValue::fromString(const char* text) {
-    if (text && text[0] >= '0' && text[0] <= '9') UIntValue::fromString(text);
-    else setAndNotify(maximum);
+    if (text && text[0] >= '0' && text[0] <= '9')
+        UIntValue::fromString(text);
+    else
+        setAndNotify(maximum);
 }

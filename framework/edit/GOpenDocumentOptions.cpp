@@ -65,8 +65,9 @@ GOpenDocumentOptions::GOpenDocumentOptions() : UModalDialog(URect(0, 0, kWidth, 
     CmLinkedList& paths = recentDocumentPaths.getPaths();
     for (CmLinkedListNode* a = paths.getHead(); a && !fullPaths && a->element->isKindOf("FNPath"); a = a->next)
         for (CmLinkedListNode* b = a->next; b && b->element->isKindOf("FNPath"); b = b->next)
-            if (static_cast<FPath*>(a->element)->getName().compare(static_cast<FPath*>(b->element)->getName().str(),
-                                                                  0) == 0) {
+            if (static_cast<FPath*>(a->element)
+                    ->getName()
+                    .compare(static_cast<FPath*>(b->element)->getName().str(), 0) == 0) {
                 fullPaths = true;
                 break;
             }
@@ -76,8 +77,10 @@ GOpenDocumentOptions::GOpenDocumentOptions() : UModalDialog(URect(0, 0, kWidth, 
     for (CmLinkedListNode* node = paths.getHead(); node && node->element->isKindOf("FNPath"); node = node->next) {
         auto* path = static_cast<FNPath*>(node->element);
         FTypes::String text;
-        if (fullPaths) path->getNativeText(text);
-        else text.assign(path->getName().str());
+        if (fullPaths)
+            path->getNativeText(text);
+        else
+            text.assign(path->getName().str());
         recentList->addString(text.str() ? text.str() : "");
     }
     const bool empty = paths.isEmpty();
@@ -93,8 +96,10 @@ GOpenDocumentOptions::GOpenDocumentOptions() : UModalDialog(URect(0, 0, kWidth, 
         return control;
     };
     if (UControl* open = addButton("Open Selection", kOpenSelectionTag, 0x600)) {
-        if (empty) open->enable(false);
-        else setDefaultButton(open);
+        if (empty)
+            open->enable(false);
+        else
+            setDefaultButton(open);
     }
     button.offsetBy(0, m + h);
     addButton("Open Other...", kOpenOtherTag, 0x600);
@@ -130,7 +135,8 @@ bool GOpenDocumentOptions::show() {
 }
 
 bool GOpenDocumentOptions::keyDown(const UKeyCode& key) {
-    if (controllerMode() == 1 && (key.character == 'q' || key.character == 'Q') && (key.modifiers & UKeyCode::kCommand)) {
+    if (controllerMode() == 1 && (key.character == 'q' || key.character == 'Q') &&
+        (key.modifiers & UKeyCode::kCommand)) {
         if (UController* controller = UController::getController()) controller->quit();
         quitting = true;
         close();

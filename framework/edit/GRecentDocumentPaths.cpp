@@ -84,8 +84,10 @@ bool GRecentDocumentPaths::loadAttributes(FAttributes& attributes) {
             path->release();
             break;
         }
-        if (paths.getCount() < limit - 1 && isExistingFile(path)) paths.add(path);
-        else path->release();
+        if (paths.getCount() < limit - 1 && isExistingFile(path))
+            paths.add(path);
+        else
+            path->release();
     }
     return true;
 }
@@ -107,8 +109,10 @@ void GRecentDocumentPaths::prune() {
     int32 index = 0;
     for (CmLinkedListNode* node = paths.getHead(); node;) {
         CmLinkedListNode* next = node->next;
-        if (index >= limit - 1 || !isExistingFile(node->element)) paths.removeAt(index);
-        else ++index;
+        if (index >= limit - 1 || !isExistingFile(node->element))
+            paths.removeAt(index);
+        else
+            ++index;
         node = next;
     }
 }

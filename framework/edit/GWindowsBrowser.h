@@ -39,8 +39,14 @@ class GWindowsBrowserView : public UView {
     CM_DECLARE_CLASS(GWindowsBrowserView, UView)
     CM_DECLARE_CLASS_RECORD()
 public:
-    enum : int32 { kOkTag = 1, kMinimizeTag = 1000, kRestoreTag = 1001, kCloseTag = 1002, kCascadeTag = 1003,
-                   kActivateTag = 1004 };
+    enum : int32 {
+        kOkTag = 1,
+        kMinimizeTag = 1000,
+        kRestoreTag = 1001,
+        kCloseTag = 1002,
+        kCascadeTag = 1003,
+        kActivateTag = 1004
+    };
     enum : int32 { kModeSelected = 0, kModeCascaded = 1, kModeAll = 2 };
 
     GWindowsBrowserView() = default;

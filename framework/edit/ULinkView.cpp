@@ -38,8 +38,10 @@ void ULinkView::setName(const char* text) {
 bool ULinkView::mouseDown(const UPoint& where) {
     if (!gHTMLBrowser || url.isEmpty()) return UView::mouseDown(where);
     const char* text = url.str();
-    if (std::strncmp(text, kMailScheme, 7) == 0) GHTMLBrowser::postMailTo(gHTMLBrowser, text + 7);
-    else GHTMLBrowser::postOpenURL(gHTMLBrowser, text);
+    if (std::strncmp(text, kMailScheme, 7) == 0)
+        GHTMLBrowser::postMailTo(gHTMLBrowser, text + 7);
+    else
+        GHTMLBrowser::postOpenURL(gHTMLBrowser, text);
     return true;
 }
 

@@ -68,7 +68,8 @@ bool UsageProfiler::storeAttributes(FAttributes& attributes) {
     if (!application || !entries) return false;
     attributes.setString(kApplicationName, application->getName(), true);
     const char* version = "";
-    if (application->isKindOf("GApplication")) version = static_cast<GApplication*>(application)->getApplicationVersion();
+    if (application->isKindOf("GApplication"))
+        version = static_cast<GApplication*>(application)->getApplicationVersion();
     attributes.setString(kApplicationVersion, version, true);
     int32 total = 0;
     for (CmLinkedListNode* node = entries->getHead(); node; node = node->next) {

@@ -269,7 +269,8 @@ TEST_F(GApplicationTest, RecentDocumentsFillTheirMenusAndOpenWhenChosen) {
     EXPECT_FALSE(recent->isEnabled());
     UMenu* file = app->getFileMenu();
     EXPECT_EQ(file->indexOf(recent), file->indexOf(app->findMenuItem(7)) - 2);
-    for (int i = 0; i < 10; ++i) writeDocument("r" + std::to_string(i) + ".doc", "x");
+    for (int i = 0; i < 10; ++i)
+        writeDocument("r" + std::to_string(i) + ".doc", "x");
     EXPECT_EQ(recentDocumentPaths.getPaths().getCount(), 9);
     ASSERT_EQ(recent->getItems().getCount(), 9);
     for (int32 i = 0; i < 9; ++i) {
@@ -308,15 +309,19 @@ TEST_P(GApplicationStartupTest, RunsTheStoredActionUnlessADocumentIsOpen) {
     const StartupCase& c = GetParam();
     writeDocument("last.doc", "last");
     app->log.clear();
-    if (c.stored != -100) group("GApplication")->setInt("Startup Action", c.stored);
-    else GApplication::initializeDefaults();
+    if (c.stored != -100)
+        group("GApplication")->setInt("Startup Action", c.stored);
+    else
+        GApplication::initializeDefaults();
     if (c.documentOpen) app->addDocument(new TestDocument("finder"));
     plat::setCurrentModifiers(c.command ? uint32(plat::kModCommand) : 0u);
     bool dialog = false;
     plat::setModalLoopHook([&](plat::WindowRef window) {
         dialog = GApplication::openOptionsShowing;
-        if (UWindow* front = UDesktop::getDesktop()->getFrontModalWindow()) front->close();
-        else plat::quitAppModalLoop(window);
+        if (UWindow* front = UDesktop::getDesktop()->getFrontModalWindow())
+            front->close();
+        else
+            plat::quitAppModalLoop(window);
     });
     app->started();
     plat::setModalLoopHook(nullptr);
@@ -369,9 +374,12 @@ TEST_F(GApplicationModeOneTest, TheOptionsDialogPostsTheChosenStartupAction) {
         deliver();
         deliver();
         ASSERT_FALSE(app->log.empty()) << c.tag;
-        if (c.type == 0) EXPECT_EQ(app->log.front(), "new") << c.tag;
-        else if (c.path) EXPECT_EQ(app->log.front(), "open tune.doc") << c.tag;
-        else EXPECT_EQ(app->log.front(), "open dialog") << c.tag;
+        if (c.type == 0)
+            EXPECT_EQ(app->log.front(), "new") << c.tag;
+        else if (c.path)
+            EXPECT_EQ(app->log.front(), "open tune.doc") << c.tag;
+        else
+            EXPECT_EQ(app->log.front(), "open dialog") << c.tag;
     }
 }
 
@@ -384,7 +392,6 @@ TEST_F(GApplicationModeOneTest, QuitEndsTheDialogWithoutAskingForItAgain) {
     dialog->release();
     EXPECT_TRUE(controller.isQuitting());
     EXPECT_FALSE(FMessenger::instance->hasPendingMessages(static_cast<CmObject*>(app)));
-
 }
 
 TEST_F(GApplicationModeOneTest, CommandQQuitsFromTheDialog) {
@@ -476,8 +483,8 @@ TEST_F(GApplicationTest, PreferenceValuesConvertBothWays) {
         const char* typed;
         int32 limit;
         const char* shown;
-    } cases[] = {{"50", 50, "50"}, {"abc", -1, "\xE2\x88\x9E"}, {"", -1, "\xE2\x88\x9E"}, {"-5", -1, "\xE2\x88\x9E"},
-                 {"99999", 99999, "99999"}, {"100000", -1, "\xE2\x88\x9E"}};
+    } cases[] = {{"50", 50, "50"},           {"abc", -1, "\xE2\x88\x9E"}, {"", -1, "\xE2\x88\x9E"},
+                 {"-5", -1, "\xE2\x88\x9E"}, {"99999", 99999, "99999"},   {"100000", -1, "\xE2\x88\x9E"}};
     for (const Case& c : cases) {
         undo.fromString(c.typed);
         GApplication::preferenceCallback(&undo, true);
@@ -613,8 +620,9 @@ TEST_F(GApplicationTest, CountsAreKeptSavedLoadedAndSent) {
     EXPECT_FALSE(std::filesystem::exists(root + "/prefs/Usage Profile.xml"));
     const std::string sent = fileText(root + "/prefs/Sent Usage Profile.xml");
     EXPECT_NE(sent.find("GCommandFire-Edit-//A//-e-//B//-4"), std::string::npos);
-    EXPECT_EQ(plat::getOpenedUrls(), std::vector<std::string>{std::string("mailto:") + GApplication::usageProfileAddress +
-                                                              "?subject=Tester&body="});
+    EXPECT_EQ(
+        plat::getOpenedUrls(),
+        std::vector<std::string>{std::string("mailto:") + GApplication::usageProfileAddress + "?subject=Tester&body="});
 }
 
 TEST_F(GApplicationTest, TwoThreadsCount) {

@@ -53,9 +53,9 @@ protected:
     }
     GWindowsBrowserView* showPanel() {
         panel = new GWindowsBrowserView(URect(0, 0, 300, 240));
-        panelWindow = new UDocWindow(URect(480, 40, 480 + panel->getFrame().getWidth(),
-                                           40 + panel->getFrame().getHeight()),
-                                     UWindow::kNoTitleBar, "Windows");
+        panelWindow =
+            new UDocWindow(URect(480, 40, 480 + panel->getFrame().getWidth(), 40 + panel->getFrame().getHeight()),
+                           UWindow::kNoTitleBar, "Windows");
         panelWindow->setBackground(UBrush(UColor(0xE8E8E8u)));
         panelWindow->addView(panel);
         panelWindow->show();
@@ -165,10 +165,8 @@ TEST_F(WindowsBrowserTest, MinimizeAndRestoreByMode) {
         int32 mode;
         const char* after;
     } cases[] = {
-        {{editor}, GWindowsBrowserView::kModeSelected, "-m-"},
-        {{mixer}, GWindowsBrowserView::kModeSelected, "m--"},
-        {{mixer}, GWindowsBrowserView::kModeCascaded, "m-m"},
-        {{}, GWindowsBrowserView::kModeAll, "mmm"},
+        {{editor}, GWindowsBrowserView::kModeSelected, "-m-"}, {{mixer}, GWindowsBrowserView::kModeSelected, "m--"},
+        {{mixer}, GWindowsBrowserView::kModeCascaded, "m-m"},  {{}, GWindowsBrowserView::kModeAll, "mmm"},
         {{}, GWindowsBrowserView::kModeSelected, "---"},
     };
     for (const Case& c : cases) {
