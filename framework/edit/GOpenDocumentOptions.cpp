@@ -21,7 +21,6 @@
 namespace {
 
 constexpr uint32 kListStyle = 0x06DC0012;
-constexpr int32 kDialogStyle = 0x3001;
 
 CmObject* applicationObject() {
     return UApplication::getApplication();
@@ -45,7 +44,8 @@ void post(FMessage* message) {
 
 } // namespace
 
-GOpenDocumentOptions::GOpenDocumentOptions() : UModalDialog(URect(0, 0, kWidth, kHeight), kDialogStyle, "") {
+GOpenDocumentOptions::GOpenDocumentOptions()
+    : UModalDialog(URect(0, 0, kWidth, kHeight), UModalDialog::kDialogStyle, "") {
     char title[256];
     const char* name = UApplication::getApplication() ? UApplication::getApplication()->getName() : "";
     std::snprintf(title, sizeof title, UTranslator::translate("%s Open Document Options"), name ? name : "");

@@ -38,8 +38,9 @@ constexpr int32 kInformerFlags = GTreeInformer::kInformerNoRename | GTreeInforme
 constexpr int32 kTreeOptions = 1082;
 constexpr int32 kTreeStyle = 19;
 constexpr int32 kScrollBarSize = 16;
-constexpr int32 kWindowStyle = 270579;
-constexpr int32 kDialogStyle = 8192;
+// A resizable document window with the usual boxes; it keeps its frame in the defaults itself.
+constexpr int32 kWindowStyle =
+    UWindow::kResizable | UWindow::kZoomBox | UWindow::kCollapseBox | UWindow::kCloseBox | UWindow::kDialogBackground;
 
 UWindow* asWindow(CmObject* object) {
     return object && object->isKindOf("UWindow") ? static_cast<UWindow*>(object) : nullptr;
@@ -374,7 +375,7 @@ void GWindowsBrowserWindow::update(CmObject* sender, int32 message) {
 // --- GWindowsBrowserDialog ---
 
 GWindowsBrowserDialog::GWindowsBrowserDialog()
-    : UModalDialog(URect(0, 0, 450, 350), kDialogStyle, UTranslator::translate("Windows")) {
+    : UModalDialog(URect(0, 0, 450, 350), UModalDialog::kDialogStyle, UTranslator::translate("Windows")) {
     URect area;
     getClientBounds(area);
     auto* view = new GWindowsBrowserView(area);

@@ -4,6 +4,7 @@
 
 #include "framework/edit/GAction.h"
 #include "framework/edit/GCommandManager.h"
+#include "framework/edit/GEditController.h"
 #include "framework/edit/GMaxUndoValue.h"
 #include "framework/edit/GOpenDocumentOptions.h"
 #include "framework/edit/GPrefLink.h"
@@ -666,4 +667,17 @@ TEST_F(GApplicationModeOneTest, TheOptionsDialogListsTheRecentDocuments) {
     EXPECT_TRUE(matchesGolden("open-document-options", dialog));
     dialog->close();
     dialog->release();
+}
+
+TEST_F(GApplicationModeOneTest, AnEditControllerWindowMakesItsProcessorCurrentWhileActive) {
+    GActionProcessorBase* global = app->getCurrentActionProcessor();
+    auto* controller = new GEditController;
+    auto* own = new GActionProcessor;
+    controller->setActionProcessor(own);
+    controller->activate(true);
+    EXPECT_EQ(app->getCurrentActionProcessor(), own);
+    controller->activate(false);
+    EXPECT_EQ(app->getCurrentActionProcessor(), global);
+    controller->release();
+    deliver();
 }
