@@ -295,7 +295,10 @@ GDocument* GApplication::openDocumentFile(FPath* path, bool reopen) {
         }
         if (object && object->isKindOf(kDocumentKind)) {
             document = static_cast<GDocument*>(object);
-            document->setPath(path);
+            // The document keeps a path of its own: the caller's may be a temporary one.
+            auto* own = static_cast<FPath*>(path->clone());
+            document->setPath(own);
+            own->release();
         } else if (object) {
             object->release();
         }
