@@ -138,8 +138,8 @@ protected:
     // A document file written by the archive, as the application writes it.
     void writeDocument(const std::string& name, const char* text) {
         std::filesystem::create_directories(std::filesystem::path(at(name)).parent_path());
-        TestDocument document(text);
         FNPath path(at(name).c_str(), FPath::kFile);
+        TestDocument document(text);
         document.setPath(&path);
         ASSERT_TRUE(app->saveDocument(&document, nullptr));
     }

@@ -188,8 +188,9 @@ TEST_F(GApplicationTest, SaveNewVersionMovesBesideAndAFailedSaveAsKeepsTheOldFil
     app->newDocument(0);
     TestDocument* made = document(0);
     made->text = "one";
-    FNPath path(at("song.doc").c_str(), FPath::kFile);
-    made->setPath(&path);
+    auto* path = new FNPath(at("song.doc").c_str(), FPath::kFile);
+    made->setPath(path);
+    path->release();
     EXPECT_EQ(perform("File", "Save"), 1);
     const std::string before = fileText(at("song.doc"));
 
@@ -332,6 +333,15 @@ TEST_P(GApplicationStartupTest, RunsTheStoredActionUnlessADocumentIsOpen) {
     EXPECT_FALSE(GApplication::openOptionsShowing);
 }
 
+std::string startupCaseName(const ::testing::TestParamInfo<StartupCase>& info) {
+    const StartupCase& c = info.param;
+    std::string stored = c.stored == -100 ? "None"
+                         : c.stored < 0   ? "Minus" + std::to_string(-c.stored)
+                                          : std::to_string(c.stored);
+    return "Mode" + std::to_string(c.mode) + "Stored" + stored + (c.command ? "Command" : "") +
+           (c.documentOpen ? "Document" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, GApplicationStartupTest,
     ::testing::Values(StartupCase{0, -100, false, false, "nothing"}, StartupCase{1, -100, false, false, "dialog"},
@@ -345,7 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartupCase{0, 2147483647, false, false, "dialog"},
                       StartupCase{1, 2147483647, false, false, "dialog"}, StartupCase{0, 0, true, false, "dialog"},
                       StartupCase{1, 3, true, false, "dialog"}, StartupCase{0, 5, false, true, "nothing"},
-                      StartupCase{1, 5, true, true, "nothing"}));
+                      StartupCase{1, 5, true, true, "nothing"}),
+    startupCaseName);
 
 TEST_F(GApplicationModeOneTest, TheOptionsDialogPostsTheChosenStartupAction) {
     writeDocument("a/song.doc", "a");
