@@ -693,7 +693,16 @@ int32 GEditController::handleContextMenu(FMessage* message) {
                                             found[0]);
                 } else {
                     auto* sub = new UMenu(UTranslator::translate(category->getName().str()), 0x400);
+                    UApplication* application = UApplication::getApplication();
+                    auto* generic = application && application->isKindOf("GApplication")
+                                        ? static_cast<GApplication*>(application)
+                                        : nullptr;
                     for (GCommand* command : found) {
+                        if (generic) {
+                            generic->insertCommandItem(sub, category->getName().str(), command->getName().str(),
+                                                       nullptr, -1, nullptr, nullptr);
+                            continue;
+                        }
                         UCommandMenuItem* item = sub->addCommand(command->getTitle().str(), 0, command);
                         if (item) item->setName(command->getName().str());
                     }
