@@ -3,6 +3,7 @@
 #include "framework/attributes/FAttributes.h"
 #include "framework/edit/GAction.h"
 #include "framework/edit/GActionProcessor.h"
+#include "framework/edit/GApplication.h"
 #include "framework/edit/GCommand.h"
 #include "framework/edit/GCommandCategory.h"
 #include "framework/edit/GCommandManager.h"
@@ -226,6 +227,10 @@ UWindow* GEditController::findWindow() {
 }
 
 bool GEditController::activate(bool active) {
+    UApplication* application = UApplication::getApplication();
+    if (application && application->isKindOf("GApplication"))
+        if (GActionProcessorBase* processor = getActionProcessor())
+            static_cast<GApplication*>(application)->activateActionProcessor(active ? processor : nullptr);
     for (CmLinkedListNode* node = units.getHead(); node; node = node->next)
         unitOf(node)->windowActivated(active);
     return true;
@@ -688,7 +693,16 @@ int32 GEditController::handleContextMenu(FMessage* message) {
                                             found[0]);
                 } else {
                     auto* sub = new UMenu(UTranslator::translate(category->getName().str()), 0x400);
+                    UApplication* application = UApplication::getApplication();
+                    auto* generic = application && application->isKindOf("GApplication")
+                                        ? static_cast<GApplication*>(application)
+                                        : nullptr;
                     for (GCommand* command : found) {
+                        if (generic) {
+                            generic->insertCommandItem(sub, category->getName().str(), command->getName().str(),
+                                                       nullptr, -1, nullptr, nullptr);
+                            continue;
+                        }
                         UCommandMenuItem* item = sub->addCommand(command->getTitle().str(), 0, command);
                         if (item) item->setName(command->getName().str());
                     }

@@ -29,7 +29,6 @@ std::string PluginModule::bundleContents;
 VSTPluginApplication* PluginModule::application = nullptr;
 FVstFileSystem* PluginModule::fileSystem = nullptr;
 UIconDict* PluginModule::iconDict = nullptr;
-GHTMLBrowser* PluginModule::webLinks = nullptr;
 GActionProcessor* PluginModule::actionProcessor = nullptr;
 
 namespace {
@@ -81,7 +80,7 @@ void startUpModule() {
         VsPatchCategoryCache::instance()->attach(PluginModule::fileSystem);
     }
     if (!PluginModule::iconDict) PluginModule::iconDict = new UIconDict;
-    if (!PluginModule::webLinks) PluginModule::webLinks = new GHTMLBrowser;
+    if (!gHTMLBrowser) gHTMLBrowser = new GHTMLBrowser(0);
     PluginModule::iconDict->loadVolumeIcons();
     if (!PluginModule::actionProcessor) {
         PluginModule::actionProcessor = new GActionProcessor;
@@ -103,8 +102,7 @@ void shutDownModule() {
         if (GActionProcessor::defaultProcessor == PluginModule::actionProcessor)
             GActionProcessor::defaultProcessor = nullptr;
         releaseAndClear(PluginModule::actionProcessor);
-        delete PluginModule::webLinks;
-        PluginModule::webLinks = nullptr;
+        GHTMLBrowser::terminate();
         PluginModule::bundleContents.clear();
         PluginModule::initialised = false;
         return;

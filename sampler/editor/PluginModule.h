@@ -5,7 +5,6 @@
 class FNPath;
 class FVstFileSystem;
 class GActionProcessor;
-class GHTMLBrowser;
 class UIconDict;
 class VSTPluginApplication;
 
@@ -24,7 +23,6 @@ struct PluginModule {
     // Also the process-wide file system while the module is set up.
     static FVstFileSystem* fileSystem;
     static UIconDict* iconDict;
-    static GHTMLBrowser* webLinks;
     // Also the process-wide action processor (the undo history).
     static GActionProcessor* actionProcessor;
 };

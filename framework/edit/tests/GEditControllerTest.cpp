@@ -2,6 +2,7 @@
 
 #include "framework/attributes/FAttributes.h"
 #include "framework/edit/GActionProcessor.h"
+#include "framework/edit/GApplication.h"
 #include "framework/edit/GCommand.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/edit/GDrawTool.h"
@@ -459,6 +460,28 @@ TEST_F(GEditControllerTest, ContextMenusTakeTheMenuBarsCommandsTheViewersCanInte
         EXPECT_EQ(itemsOf(context->getMenu()), c.items);
         EXPECT_EQ(answers->log.back(), "ContextMenu") << "the active unit is asked last";
         context->release();
+    }
+    {
+        // Under the generic application a category's sub-menu takes its items from the
+        // application, bound to the commands of the command manager.
+        GApplication application(0, "Editor", false);
+        auto* context = new UContextMenu("Popup Menu", canvas);
+        FMessage message("ContextMenu");
+        message.setObject("ContextMenu", context, 0);
+        message.setObject("Window", window, 0);
+        EXPECT_EQ(editController->notify(&message), 1);
+        EXPECT_EQ(itemsOf(context->getMenu()), "Edit - Copy, [View: Zoom In, Zoom Out]");
+        UMenu* view = nullptr;
+        for (int32 i = 0; i < context->getMenu()->getItems().getCount(); ++i)
+            if (UMenu* sub = static_cast<UMenuItem*>(context->getMenu()->getItems().at(i))->getSubMenu()) view = sub;
+        ASSERT_NE(view, nullptr);
+        CmObject* target = static_cast<UMenuItem*>(view->getItems().at(0))->getTarget();
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target->isKindOf("GCommand"));
+        EXPECT_STREQ(static_cast<GCommand*>(target)->getCategory().str(), "View");
+        EXPECT_STREQ(static_cast<GCommand*>(target)->getName().str(), "Zoom In");
+        context->release();
+        FMessenger::instance->cancelMessages(static_cast<CmObject*>(&application), nullptr);
     }
     answers->contextAnswer = -1;
     FMessage refused("ContextMenu");

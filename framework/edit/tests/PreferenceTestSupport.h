@@ -37,7 +37,7 @@ inline std::string tempRoot(const char* name) {
 
 class PreferenceFixture : public ControlFixture {
 protected:
-    PreferenceFixture() {
+    explicit PreferenceFixture(int32 mode = 0) : ControlFixture(mode) {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root + "/prefs");
         std::filesystem::create_directories(root + "/contents");

@@ -307,6 +307,7 @@ UMenuItem* UApplication::findMenuItem(int32 tag) {
 }
 
 void UApplication::unregisterWindow(CmObject* object) {
+    if (global && global->forgetObject(object)) return;
     // The application keeps its File and Edit menus unretained: the bar owns them.
     if (global && object == global->fileMenu) global->fileMenu = nullptr;
     if (global && object == global->editMenu) global->editMenu = nullptr;

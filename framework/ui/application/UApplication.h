@@ -89,6 +89,9 @@ public:
     virtual UMenuItem* findMenuItem(int32 tag);
     // Drops an object from the window manager's registrations (a menu going away).
     static void unregisterWindow(CmObject* object);
+    // A menu or window of the application's lists is going; true when the application took it
+    // out of a list of its own and nothing else needs to forget it.
+    virtual bool forgetObject(CmObject* object) { return false; }
     virtual UMenu* getFileMenu() { return fileMenu; }
     virtual UMenu* getEditMenu() { return editMenu; }
     // One plain scheme as the application, dialog, selector and current scheme.

@@ -25,15 +25,25 @@ URect toRect(const plat::WinRect& r) {
 
 // --- planes ---
 
+namespace {
+
+// The window set changed: the desktop tells its dependents (the window list).
+void windowSetChanged() {
+    if (UDesktop* desktop = UDesktop::getDesktop()) desktop->changed(1);
+}
+
+} // namespace
+
 bool UWindowPlane::addView(UView* window) {
     if (!window) return false;
-    windows.remove(window);
+    const bool known = windows.remove(window);
     windows.addFirst(window);
+    if (!known) windowSetChanged();
     return true;
 }
 
 bool UWindowPlane::removeView(UView* window) {
-    windows.remove(window);
+    if (windows.remove(window)) windowSetChanged();
     return true;
 }
 

@@ -530,7 +530,13 @@ void UMenuBar::openWindowsBrowser() {
     browserCalls().push_back(mode);
     if (mode == 0) {
         CmObject* dialog = FClassRegistry::createInstance("GWindowsBrowserDialog");
-        if (dialog && dialog->isKindOf("UWindow") && controller) controller->runModal(static_cast<UWindow*>(dialog));
+        if (dialog && dialog->isKindOf("UWindow") && controller) {
+            // The runner's reference; closing drops only the window's own.
+            auto* window = static_cast<UWindow*>(dialog);
+            window->addRef();
+            controller->runModal(window);
+            if (!window->isClosed()) window->close();
+        }
         if (dialog) dialog->release();
         return;
     }

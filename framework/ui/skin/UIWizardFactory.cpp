@@ -521,7 +521,7 @@ UView* ViewFactory::makeLink(const URect& frame) {
     if (value) value->toString(target);
     const FString& title = node->getTitle();
     if (title.isEmpty()) return new ULinkView(frame, target.str());
-    return ULinkView::createLabelLink(frame, title.compare("%url") == 0 ? target.str() : title.str(), target.str());
+    return ULinkView::createTextLink(frame, title.compare("%url") == 0 ? target.str() : title.str(), target.str());
 }
 
 UView* ViewFactory::makeScrollDisplay(const URect& frame) {

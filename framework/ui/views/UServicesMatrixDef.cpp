@@ -99,7 +99,7 @@ bool UServicesMatrixDef::drawCell(UDrawPort* port, URect& cell, int32 column, in
     FTypes::String raw;
     if (column == kWebsite) component->getUrl(raw);
     if (column == kContact) component->getEmail(raw);
-    const bool link = (column == kWebsite && GHTMLBrowser::isWebAddress(raw.str())) ||
+    const bool link = (column == kWebsite && GHTMLBrowser::isURL(raw.str())) ||
                       (column == kContact && GHTMLBrowser::isEmailAddress(raw.str()));
     if (link) font.setStyle(UFont::kUnderline);
     port->setFont(font);
@@ -118,12 +118,12 @@ bool UServicesMatrixDef::editCell(URect& cell, int32 column, int32 row, bool byK
         return false;
     case kWebsite:
         component->getUrl(raw);
-        if (GHTMLBrowser::isWebAddress(raw.str())) GHTMLBrowser::openUrl(raw.str());
+        if (GHTMLBrowser::isURL(raw.str()) && gHTMLBrowser) gHTMLBrowser->openURL(raw.str());
         return false;
     case kContact:
         component->getEmail(raw);
-        if (GHTMLBrowser::isEmailAddress(raw.str()))
-            GHTMLBrowser::composeMail(raw.str(), component->getName().str(), nullptr);
+        if (GHTMLBrowser::isEmailAddress(raw.str()) && gHTMLBrowser)
+            gHTMLBrowser->mailTo(raw.str(), component->getName().str(), nullptr);
         return false;
     default:
         return false;
@@ -136,7 +136,7 @@ bool UServicesMatrixDef::cellMouseMoved(int32 column, int32 row) {
     bool link = false;
     if (component && column == kWebsite) {
         component->getUrl(raw);
-        link = GHTMLBrowser::isWebAddress(raw.str());
+        link = GHTMLBrowser::isURL(raw.str());
     } else if (component && column == kContact) {
         component->getEmail(raw);
         link = GHTMLBrowser::isEmailAddress(raw.str());

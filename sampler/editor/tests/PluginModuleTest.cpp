@@ -1,6 +1,7 @@
 #include "sampler/editor/PluginModule.h"
 
 #include "framework/edit/GActionProcessor.h"
+#include "framework/edit/GHTMLBrowser.h"
 #include "framework/foundation/FClassRegistry.h"
 #include "framework/foundation/FInitializer.h"
 #include "platform/PlatLimits.h"
@@ -64,7 +65,7 @@ TEST(PluginModule, TheFirstInstanceSetsTheModuleUpOnce) {
     EXPECT_NE(PluginModule::application, nullptr);
     ASSERT_NE(PluginModule::fileSystem, nullptr);
     EXPECT_EQ(IVstFileSystem::getGlobal(), static_cast<IVstFileSystem*>(PluginModule::fileSystem));
-    EXPECT_NE(PluginModule::webLinks, nullptr);
+    EXPECT_NE(gHTMLBrowser, nullptr);
     ASSERT_NE(PluginModule::actionProcessor, nullptr);
     EXPECT_EQ(GActionProcessor::defaultProcessor, PluginModule::actionProcessor);
     EXPECT_STREQ(ArchiveInfoCache::getContentName().str(), "Korvel Content");
@@ -84,7 +85,7 @@ TEST(PluginModule, TheFirstInstanceSetsTheModuleUpOnce) {
     EXPECT_FALSE(PluginModule::initialised);
     EXPECT_EQ(PluginModule::application, nullptr);
     EXPECT_EQ(PluginModule::fileSystem, nullptr);
-    EXPECT_EQ(PluginModule::webLinks, nullptr);
+    EXPECT_EQ(gHTMLBrowser, nullptr);
     EXPECT_EQ(PluginModule::actionProcessor, nullptr);
     EXPECT_EQ(GActionProcessor::defaultProcessor, nullptr);
     // The native file system is the process-wide one again.

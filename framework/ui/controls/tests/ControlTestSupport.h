@@ -376,7 +376,7 @@ struct TestKey {
 // shown document windows (composited, no title bar) that close at the end.
 class ControlFixture : public ControllerFixture {
 protected:
-    ControlFixture() {
+    explicit ControlFixture(int32 mode = 0) : ControllerFixture(mode) {
         // The start-up hooks register the controls' modifier group.
         if (!GEditModifierPool::getModifierPool().find(UControl::kModifierGroup)) FInitializer::runAll();
         plat::resetDisplays();

@@ -6,6 +6,7 @@
 #include "framework/edit/GCommand.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
@@ -13,6 +14,7 @@
 #include "framework/ui/menus/UMenuPopup.h"
 #include "platform/PlatInput.h"
 #include "platform/PlatMenus.h"
+#include "platform/PlatWindows.h"
 
 #include <set>
 #include <string>
@@ -462,8 +464,19 @@ TEST_F(UMenuBarTest, CloseAllAsksEveryWindowAndTheAllCommandsReachTheOverflowToo
     EXPECT_TRUE(entries(bar).empty());
 
     UMenuBar::windowsBrowserCalls().clear();
+    std::string shown;
+    plat::setModalLoopHook([&](plat::WindowRef native) {
+        UWindow* front = UDesktop::getDesktop()->getFrontModalWindow();
+        if (front) shown = front->getClassName();
+        if (front)
+            front->close();
+        else
+            plat::quitAppModalLoop(native);
+    });
     select(bar, UMenuBar::kTagWindows);
+    plat::setModalLoopHook(nullptr);
     EXPECT_EQ(UMenuBar::windowsBrowserCalls(), std::vector<int32>{0});
+    EXPECT_EQ(shown, "GWindowsBrowserDialog");
     auto* plain = new UMenuBar;
     EXPECT_EQ(select(plain, UMenuBar::kTagCloseAll), -1) << "no window list";
     plain->release();
