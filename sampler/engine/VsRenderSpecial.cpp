@@ -160,10 +160,17 @@ bool processorHasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
+bool processorHasAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+}
+
 // Read at load time, so no first call on the audio thread initialises them.
 const bool kProcessorHasAvx = processorHasAvx();
 const bool kProcessorHasAvx2 = processorHasAvx2();
+const bool kProcessorHasAvx512 = processorHasAvx512();
 std::atomic<bool> avxAllowed{true};
+std::atomic<bool> avx512Allowed{true};
 
 bool useAvx() {
     return kProcessorHasAvx && avxAllowed.load(std::memory_order_relaxed);
@@ -171,6 +178,11 @@ bool useAvx() {
 
 bool useAvx2() {
     return kProcessorHasAvx2 && avxAllowed.load(std::memory_order_relaxed);
+}
+
+bool useAvx512() {
+    return kProcessorHasAvx512 && avxAllowed.load(std::memory_order_relaxed) &&
+           avx512Allowed.load(std::memory_order_relaxed);
 }
 
 void interpolateFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
@@ -633,6 +645,10 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
 
 void VstSamplerVoice::allowAvx(bool allowed) {
     avxAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+void VstSamplerVoice::allowAvx512(bool allowed) {
+    avx512Allowed.store(allowed, std::memory_order_relaxed);
 }
 
 int32 VstSamplerVoice::laneKind() const {
@@ -1147,6 +1163,51 @@ struct Lanes8 {
     }
 };
 
+// Lanes8 with the double-precision parts of the ladder and the mono four-point formula in one
+// AVX-512 register of eight doubles instead of two halves: the same operations on each lane, so
+// the same bits, in half the instructions and without splitting and joining the halves.
+#if defined(__clang__)
+#define LANE_WIDE __attribute__((target("avx2,avx512f,avx512vl")))
+#else
+// A function of its own target takes GCC's options from the precompiled header, which contract a
+// product and a sum into one rounding; the lanes must round as the voice does.
+#define LANE_WIDE __attribute__((target("avx2,avx512f,avx512vl"), optimize("fp-contract=off")))
+#endif
+struct Lanes8W : Lanes8 {
+    template <class Sum> using D = __m512d;
+    // The conversions with a zeroed source where the unmasked forms name an undefined one.
+    LANE_WIDE static __m512d up(F v) { return _mm512_maskz_cvtps_pd(0xFF, v); }
+    LANE_WIDE static F down(__m512d d) { return _mm512_maskz_cvtpd_ps(0xFF, d); }
+    template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) { d = up(v); }
+    template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) { return down(d); }
+    // float(double(a x out) + g x (in + 0.3 x prevIn)), as FourPointSse::ladderStage.
+    template <class Sum>
+    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
+        const __m512d sum = _mm512_add_pd(in, _mm512_mul_pd(_mm512_set1_pd(0.3), prevIn));
+        return down(_mm512_add_pd(up(_mm256_mul_ps(a, out)), _mm512_mul_pd(g, sum)));
+    }
+    LANE_WIDE static F third(F ab) {
+        return down(_mm512_mul_pd(up(ab), _mm512_set1_pd(1.0 / 3.0)));
+    }
+    // fourPoint's operations, eight lanes at once.
+    template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
+        const F a = _mm256_mul_ps(_mm256_sub_ps(x, _mm256_set1_ps(1.0f)), _mm256_set1_ps(0.5f));
+        const F b = _mm256_sub_ps(x, _mm256_set1_ps(2.0f));
+        const F c = _mm256_sub_ps(x, _mm256_set1_ps(3.0f));
+        const F g = _mm256_mul_ps(x, c);
+        const F e = third(_mm256_mul_ps(a, b));
+        const F t0 = _mm256_mul_ps(_mm256_mul_ps(e, c), s[0]);
+        const F t2 = _mm256_mul_ps(_mm256_mul_ps(g, a), s[2]);
+        const F t3 = _mm256_mul_ps(_mm256_mul_ps(e, x), s[3]);
+        const __m512d t1 = _mm512_mul_pd(_mm512_mul_pd(up(_mm256_mul_ps(g, b)), _mm512_set1_pd(0.5)),
+                                         up(s[1]));
+        return down(_mm512_add_pd(
+            _mm512_add_pd(_mm512_sub_pd(_mm512_sub_pd(t1, up(t0)), up(t2)),
+                          up(t3)),
+            _mm512_setzero_pd()));
+    }
+};
+
 // The kernels of both widths; see VsRenderLaneKernel.inc.
 #define LANE_SPACE lanes4
 #define LANE_TARGET
@@ -1155,6 +1216,11 @@ struct Lanes8 {
 #undef LANE_SPACE
 #define LANE_SPACE lanes8
 #define LANE_TARGET __attribute__((target("avx2")))
+#include "sampler/engine/VsRenderLaneKernel.inc"
+#undef LANE_TARGET
+#undef LANE_SPACE
+#define LANE_SPACE lanes8w
+#define LANE_TARGET LANE_WIDE
 #include "sampler/engine/VsRenderLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
@@ -1179,6 +1245,13 @@ __attribute__((target("avx2"), flatten)) void laneChunkAvx2(LaneFilter& f, LaneR
     _mm256_zeroupper();
 }
 
+template <int32 Quality, int32 Tap, int32 C>
+LANE_WIDE __attribute__((flatten)) void
+laneChunkAvx512(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames, LaneRun y) {
+    lanes8w::laneChunk<Lanes8W, FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
 using LaneChunk = void (*)(LaneFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
 
 // The chunk routine of a group: eight lanes (AVX2), four with AVX or SSE2, quality 0, 2 or any
@@ -1188,7 +1261,7 @@ LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 ch
     const auto pick = [&]<int32 Q>() -> LaneChunk {
         const auto of = [&]<int32 T>() -> LaneChunk {
             const auto in = [&]<int32 C>() -> LaneChunk {
-                if (width == 8) return &laneChunkAvx2<Q, T, C>;
+                if (width == 8) return useAvx512() ? &laneChunkAvx512<Q, T, C> : &laneChunkAvx2<Q, T, C>;
                 return avx ? &laneChunkAvx<Q, T, C> : &laneChunkSse<Q, T, C>;
             };
             return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
@@ -1231,6 +1304,13 @@ __attribute__((target("avx2"), flatten)) void ladderChunkAvx2(LadderFilter& f, L
     _mm256_zeroupper();
 }
 
+template <int32 Quality, int32 C>
+LANE_WIDE __attribute__((flatten)) void
+ladderChunkAvx512(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames, LaneRun y) {
+    lanes8w::ladderChunk<Lanes8W, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
 using LadderChunk = void (*)(LadderFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
 
 template <int32 Quality, int32 C>
@@ -1250,12 +1330,19 @@ __attribute__((target("avx2"), flatten)) void plainChunkAvx2(LaneReads& r, SvfLa
     _mm256_zeroupper();
 }
 
+template <int32 Quality, int32 C>
+LANE_WIDE __attribute__((flatten)) void plainChunkAvx512(LaneReads& r, SvfLane* lanes,
+                                                                                 int32 frames, LaneRun y) {
+    lanes8w::plainChunk<Lanes8W, FourPointAvx, Quality, C>(r, lanes, frames, y);
+    _mm256_zeroupper();
+}
+
 using PlainChunk = void (*)(LaneReads&, SvfLane*, int32, LaneRun);
 
 PlainChunk plainChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
     const auto pick = [&]<int32 Q>() -> PlainChunk {
         const auto in = [&]<int32 C>() -> PlainChunk {
-            if (width == 8) return &plainChunkAvx2<Q, C>;
+            if (width == 8) return useAvx512() ? &plainChunkAvx512<Q, C> : &plainChunkAvx2<Q, C>;
             return avx ? &plainChunkAvx<Q, C> : &plainChunkSse<Q, C>;
         };
         return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
@@ -1268,7 +1355,7 @@ PlainChunk plainChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
 LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
     const auto pick = [&]<int32 Q>() -> LadderChunk {
         const auto in = [&]<int32 C>() -> LadderChunk {
-            if (width == 8) return &ladderChunkAvx2<Q, C>;
+            if (width == 8) return useAvx512() ? &ladderChunkAvx512<Q, C> : &ladderChunkAvx2<Q, C>;
             return avx ? &ladderChunkAvx<Q, C> : &ladderChunkSse<Q, C>;
         };
         return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();

@@ -122,6 +122,9 @@ public:
     // Routines use AVX where the processor has it (the default); off keeps them on SSE2. Either
     // way the output is the same, bit for bit.
     static void allowAvx(bool allowed);
+    // Eight-lane groups keep their double-precision parts in AVX-512 registers where the processor
+    // has them (the default); off keeps them in AVX2 ones, with the same output.
+    static void allowAvx512(bool allowed);
     // The lanes a group fills, chosen from the processor and allowAvx: 8 or 4.
     static int32 laneWidth();
     // Whether the voice can join a group that renders side by side, on a mono or stereo sample:

@@ -231,12 +231,15 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
             const Scenario s = randomScenario(random, notes, round == 3 ? 0.75 : 0.15);
             SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
             Grouped grouped;
-            // Every voice on its own on SSE2 against groups with AVX where there is one, or on SSE2.
+            // Every voice on its own on SSE2 against groups with AVX where there is one, or on SSE2;
+            // eight-lane groups with AVX-512 where there is one, or in AVX2 registers alone.
             VstSamplerVoice::allowAvx(round != 1);
+            VstSamplerVoice::allowAvx512(round != 2 && !(round == 3 && notes % 2));
             const std::vector<float> together = play(s, true, &grouped);
             VstSamplerVoice::allowAvx(false);
             const std::vector<float> alone = play(s, false);
             VstSamplerVoice::allowAvx(true);
+            VstSamplerVoice::allowAvx512(true);
             total.all += grouped.all;
             total.stereo += grouped.stereo;
             total.rows += grouped.rows;
@@ -295,10 +298,12 @@ TEST_F(VsRenderLanesTest, RowsThatReadWhatOtherRowsWriteRenderBitForBitAsEachVoi
             SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
             Grouped grouped;
             VstSamplerVoice::allowAvx(round != 1);
+            VstSamplerVoice::allowAvx512(round % 2 == 0);
             const std::vector<float> together = play(s, true, &grouped);
             VstSamplerVoice::allowAvx(false);
             const std::vector<float> alone = play(s, false);
             VstSamplerVoice::allowAvx(true);
+            VstSamplerVoice::allowAvx512(true);
             total.family += grouped.family;
             ASSERT_EQ(together.size(), alone.size());
             EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
