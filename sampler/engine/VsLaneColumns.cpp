@@ -240,7 +240,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     // At a refresh the filter reads these slots from the voice.
     const SlotMask refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
     const bool pitchOn = (modFlags & VstSample::kFeaturePitch) != 0;
-    const bool wide = laneWidth() == kLanes;
+    const bool wide = laneWidth() >= 8;
     const float rate = gainSlewRate;
     float slewLeft = modValues[kSlotGainLeft], slewRight = modValues[kSlotGainRight];
     float* gainsLeft = runs;

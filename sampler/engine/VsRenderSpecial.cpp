@@ -971,10 +971,10 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
 // The filters of a group, one lane each, and the tap each lane reads (an all-ones mask in one of
 // the four rows); kept in memory between chunks, in registers through one.
 struct LaneFilter {
-    alignas(32) float state[4][kLanes]; // notch, high-pass, band-pass, low-pass
-    alignas(32) float taps[4][kLanes];
-    alignas(32) float cutoff[kLanes];
-    alignas(32) float damping[kLanes];
+    alignas(64) float state[4][kLanes]; // notch, high-pass, band-pass, low-pass
+    alignas(64) float taps[4][kLanes];
+    alignas(64) float cutoff[kLanes];
+    alignas(64) float damping[kLanes];
 };
 
 // A chunk's filter output of a group, frame by frame, one lane each.
@@ -984,11 +984,11 @@ using LaneRun = float (*)[kLanes];
 // lengths and denormal offsets, one lane each; lanes past the group's voices read silence.
 struct LaneReads {
     const float* window[kLanes];
-    alignas(32) float position[kLanes];
+    alignas(64) float position[kLanes];
     // Each frame's steps of the chunk.
-    alignas(32) float step[kLaneChunk][kLanes];
-    alignas(32) float length[kLanes];
-    alignas(32) float offset[kLanes];
+    alignas(64) float step[kLaneChunk][kLanes];
+    alignas(64) float length[kLanes];
+    alignas(64) float offset[kLanes];
 };
 
 // The lanes of full that ran out of their windows refill them, as each voice on its own would at
@@ -1037,10 +1037,10 @@ template <int32 C> inline void applyChange(LaneFilter& f, const LaneChange& chan
 // The ladders of a group, one lane each, kept as LaneFilter is.
 struct LadderFilter {
     enum : int32 { kPrevIn1, kPrevIn2, kPrevIn3, kPrevIn4, kInput, kStage1, kStage2, kStage3, kStage4, kFeedback };
-    alignas(32) float state[10][kLanes];
-    alignas(32) float pole[kLanes];
-    alignas(32) float inputGain[kLanes];
-    alignas(32) float feedbackGain[kLanes];
+    alignas(64) float state[10][kLanes];
+    alignas(64) float pole[kLanes];
+    alignas(64) float inputGain[kLanes];
+    alignas(64) float feedbackGain[kLanes];
 };
 
 template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& change) {
@@ -1163,6 +1163,12 @@ struct Lanes8 {
     }
 };
 
+// GCC's AVX-512 forms without a mask name an undefined source, which it takes for a value read
+// before it is set.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 // Lanes8 with the double-precision parts of the ladder and the mono four-point formula in one
 // AVX-512 register of eight doubles instead of two halves: the same operations on each lane, so
 // the same bits, in half the instructions and without splitting and joining the halves.
@@ -1208,7 +1214,80 @@ struct Lanes8W : Lanes8 {
     }
 };
 
-// The kernels of both widths; see VsRenderLaneKernel.inc.
+// Sixteen lanes in AVX-512 registers: every operation is Lanes8W's on both halves, so the cascade
+// of a ladder runs as two independent chains, one for each half.
+struct Lanes16 {
+    using F = __m512;
+    using H = __m256;
+    // Masked forms with every lane set where GCC's unmasked ones name an undefined source.
+    LANE_WIDE static F load(const float* p) { return _mm512_load_ps(p); }
+    LANE_WIDE static void store(float* p, F v) { _mm512_store_ps(p, v); }
+    LANE_WIDE static F add(F a, F b) { return _mm512_add_ps(a, b); }
+    LANE_WIDE static F sub(F a, F b) { return _mm512_sub_ps(a, b); }
+    LANE_WIDE static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
+    LANE_WIDE static F bitAnd(F a, F b) {
+        return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
+    }
+    LANE_WIDE static F bitOr(F a, F b) {
+        return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
+    }
+    LANE_WIDE static F set1(float v) { return _mm512_set1_ps(v); }
+    LANE_WIDE static F zero() { return _mm512_setzero_ps(); }
+    LANE_WIDE static F minimum(F a, F b) { return _mm512_min_ps(a, b); }
+    LANE_WIDE static F maximum(F a, F b) { return _mm512_max_ps(a, b); }
+    LANE_WIDE static int32 atLeast(F a, F b) { return int32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OS)); }
+    LANE_WIDE static H low(F v) { return _mm512_castps512_ps256(v); }
+    LANE_WIDE static H high(F v) { return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), 1)); }
+    LANE_WIDE static F join(H lo, H hi) {
+        return _mm512_castpd_ps(
+            _mm512_maskz_insertf64x4(0xFF, _mm512_zextpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
+    }
+    template <int32 C> LANE_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
+        const __m512i i = _mm512_maskz_cvttps_epi32(0xFFFF, p);
+        x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
+        alignas(64) int32 at[16];
+        _mm512_store_si512(at, i);
+        __m128 row[16];
+        if constexpr (C == 1) {
+            for (int32 l = 0; l < 16; l++)
+                row[l] = _mm_loadu_ps(r.window[l] + at[l]);
+        } else {
+            for (int32 v = 0; v < 8; v++) {
+                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
+                row[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+                row[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+        }
+        for (int32 q = 0; q < 16; q += 4)
+            _MM_TRANSPOSE4_PS(row[q], row[q + 1], row[q + 2], row[q + 3]);
+        for (int32 k = 0; k < 4; k++)
+            s[k] = join(_mm256_set_m128(row[4 + k], row[k]), _mm256_set_m128(row[12 + k], row[8 + k]));
+    }
+    template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
+        const H lo[4] = {low(s[0]), low(s[1]), low(s[2]), low(s[3])};
+        const H hi[4] = {high(s[0]), high(s[1]), high(s[2]), high(s[3])};
+        return join(Lanes8W::fourPointDouble<Sum>(low(x), lo), Lanes8W::fourPointDouble<Sum>(high(x), hi));
+    }
+    LANE_WIDE static F third(F ab) { return join(Lanes8W::third(low(ab)), Lanes8W::third(high(ab))); }
+    template <class Sum> struct D {
+        __m512d lo, hi;
+    };
+    template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) {
+        Lanes8W::widen<Sum>(low(v), d.lo);
+        Lanes8W::widen<Sum>(high(v), d.hi);
+    }
+    template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) {
+        return join(Lanes8W::narrow<Sum>(d.lo), Lanes8W::narrow<Sum>(d.hi));
+    }
+    template <class Sum>
+    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
+        return join(Lanes8W::ladderStage<Sum>(low(a), g.lo, low(out), prevIn.lo, in.lo),
+                    Lanes8W::ladderStage<Sum>(high(a), g.hi, high(out), prevIn.hi, in.hi));
+    }
+};
+
+// The kernels of every width; see VsRenderLaneKernel.inc.
 #define LANE_SPACE lanes4
 #define LANE_TARGET
 #include "sampler/engine/VsRenderLaneKernel.inc"
@@ -1220,6 +1299,11 @@ struct Lanes8W : Lanes8 {
 #undef LANE_TARGET
 #undef LANE_SPACE
 #define LANE_SPACE lanes8w
+#define LANE_TARGET LANE_WIDE
+#include "sampler/engine/VsRenderLaneKernel.inc"
+#undef LANE_TARGET
+#undef LANE_SPACE
+#define LANE_SPACE lanes16
 #define LANE_TARGET LANE_WIDE
 #include "sampler/engine/VsRenderLaneKernel.inc"
 #undef LANE_TARGET
@@ -1252,6 +1336,13 @@ laneChunkAvx512(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 
     _mm256_zeroupper();
 }
 
+template <int32 Quality, int32 Tap, int32 C>
+LANE_WIDE __attribute__((flatten)) void laneChunk16(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                    int32 frames, LaneRun y) {
+    lanes16::laneChunk<Lanes16, FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
 using LaneChunk = void (*)(LaneFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
 
 // The chunk routine of a group: eight lanes (AVX2), four with AVX or SSE2, quality 0, 2 or any
@@ -1261,6 +1352,7 @@ LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 ch
     const auto pick = [&]<int32 Q>() -> LaneChunk {
         const auto of = [&]<int32 T>() -> LaneChunk {
             const auto in = [&]<int32 C>() -> LaneChunk {
+                if (width == 16) return &laneChunk16<Q, T, C>;
                 if (width == 8) return useAvx512() ? &laneChunkAvx512<Q, T, C> : &laneChunkAvx2<Q, T, C>;
                 return avx ? &laneChunkAvx<Q, T, C> : &laneChunkSse<Q, T, C>;
             };
@@ -1311,6 +1403,13 @@ ladderChunkAvx512(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count, in
     _mm256_zeroupper();
 }
 
+template <int32 Quality, int32 C>
+LANE_WIDE __attribute__((flatten)) void ladderChunk16(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                      int32 frames, LaneRun y) {
+    lanes16::ladderChunk<Lanes16, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
 using LadderChunk = void (*)(LadderFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
 
 template <int32 Quality, int32 C>
@@ -1337,11 +1436,18 @@ LANE_WIDE __attribute__((flatten)) void plainChunkAvx512(LaneReads& r, SvfLane* 
     _mm256_zeroupper();
 }
 
+template <int32 Quality, int32 C>
+LANE_WIDE __attribute__((flatten)) void plainChunk16(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
+    lanes16::plainChunk<Lanes16, FourPointAvx, Quality, C>(r, lanes, frames, y);
+    _mm256_zeroupper();
+}
+
 using PlainChunk = void (*)(LaneReads&, SvfLane*, int32, LaneRun);
 
 PlainChunk plainChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
     const auto pick = [&]<int32 Q>() -> PlainChunk {
         const auto in = [&]<int32 C>() -> PlainChunk {
+            if (width == 16) return &plainChunk16<Q, C>;
             if (width == 8) return useAvx512() ? &plainChunkAvx512<Q, C> : &plainChunkAvx2<Q, C>;
             return avx ? &plainChunkAvx<Q, C> : &plainChunkSse<Q, C>;
         };
@@ -1355,6 +1461,7 @@ PlainChunk plainChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
 LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
     const auto pick = [&]<int32 Q>() -> LadderChunk {
         const auto in = [&]<int32 C>() -> LadderChunk {
+            if (width == 16) return &ladderChunk16<Q, C>;
             if (width == 8) return useAvx512() ? &ladderChunkAvx512<Q, C> : &ladderChunkAvx2<Q, C>;
             return avx ? &ladderChunkAvx<Q, C> : &ladderChunkSse<Q, C>;
         };
@@ -1364,6 +1471,8 @@ LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels)
     if (quality == 2) return pick.template operator()<2>();
     return pick.template operator()<1>();
 }
+
+#pragma GCC diagnostic pop
 
 // The gains, the outputs, the sends and the peak of a chunk: renderSvfFrames's frame after the
 // filter, and the general loop's sends. A settled slew without sends makes every frame
@@ -1634,7 +1743,7 @@ void endLane(SvfLane& l, int32 frames) {
 } // namespace
 
 int32 VstSamplerVoice::laneWidth() {
-    return useAvx2() ? kLanes : 4;
+    return useAvx512() ? 16 : useAvx2() ? 8 : 4;
 }
 
 void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
@@ -1644,14 +1753,16 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     const int32 channels = group[0]->sampleChannels();
     const int32 used = count * channels;
     if (used > kLanes) return;
-    // Eight lanes want AVX2; without it the halves render one after the other, in the same order.
-    if (used > 4 && !kProcessorHasAvx2) {
-        const int32 half = 4 / channels;
+    // Sixteen lanes want AVX-512, eight AVX2; without them the first lanes the processor takes
+    // render, then the rest, in the same order.
+    const int32 widest = kProcessorHasAvx512 ? 16 : kProcessorHasAvx2 ? 8 : 4;
+    if (used > widest) {
+        const int32 half = widest / channels;
         renderLanes(group, half, outputs, frames, ampRuns, filterRuns, controlRuns);
         renderLanes(group + half, count - half, outputs, frames, ampRuns + half, filterRuns + half, controlRuns + half);
         return;
     }
-    const int32 width = used > 4 ? 8 : 4;
+    const int32 width = used > 8 ? 16 : used > 4 ? 8 : 4;
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
     SvfLane lanes[kLanes];
@@ -1790,7 +1901,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     alignas(16) static const float silence[8] = {};
     // Every field is written here: left uninitialised, as the group's scratch.
     LaneReads reads;
-    alignas(32) float stepRow[kLanes];
+    alignas(64) float stepRow[kLanes];
     for (int32 s = 0; s < kLanes; s++) {
         const SvfLane& l = lanes[s / channels];
         reads.window[s] = s < used ? l.voice->sampleWindow : silence;
@@ -1805,7 +1916,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         ladder || unfiltered ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
     const LadderChunk ladderChunk = ladder ? ladderChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
     const PlainChunk plainChunk = unfiltered ? plainChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
-    alignas(32) float y[kLaneChunk][kLanes];
+    alignas(64) float y[kLaneChunk][kLanes];
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
         for (int32 l = 0; l < count; l++) {
