@@ -1165,9 +1165,11 @@ struct Lanes8 {
 
 // GCC's AVX-512 forms without a mask name an undefined source, which it takes for a value read
 // before it is set.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // Lanes8 with the double-precision parts of the ladder and the mono four-point formula in one
 // AVX-512 register of eight doubles instead of two halves: the same operations on each lane, so
@@ -1472,7 +1474,9 @@ LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels)
     return pick.template operator()<1>();
 }
 
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // The gains, the outputs, the sends and the peak of a chunk: renderSvfFrames's frame after the
 // filter, and the general loop's sends. A settled slew without sends makes every frame
