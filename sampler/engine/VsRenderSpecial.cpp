@@ -1194,9 +1194,7 @@ struct Lanes8W : Lanes8 {
         const __m512d sum = _mm512_add_pd(in, _mm512_mul_pd(_mm512_set1_pd(0.3), prevIn));
         return down(_mm512_add_pd(up(_mm256_mul_ps(a, out)), _mm512_mul_pd(g, sum)));
     }
-    LANE_WIDE static F third(F ab) {
-        return down(_mm512_mul_pd(up(ab), _mm512_set1_pd(1.0 / 3.0)));
-    }
+    LANE_WIDE static F third(F ab) { return down(_mm512_mul_pd(up(ab), _mm512_set1_pd(1.0 / 3.0))); }
     // fourPoint's operations, eight lanes at once.
     template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
         const F a = _mm256_mul_ps(_mm256_sub_ps(x, _mm256_set1_ps(1.0f)), _mm256_set1_ps(0.5f));
@@ -1207,12 +1205,9 @@ struct Lanes8W : Lanes8 {
         const F t0 = _mm256_mul_ps(_mm256_mul_ps(e, c), s[0]);
         const F t2 = _mm256_mul_ps(_mm256_mul_ps(g, a), s[2]);
         const F t3 = _mm256_mul_ps(_mm256_mul_ps(e, x), s[3]);
-        const __m512d t1 = _mm512_mul_pd(_mm512_mul_pd(up(_mm256_mul_ps(g, b)), _mm512_set1_pd(0.5)),
-                                         up(s[1]));
-        return down(_mm512_add_pd(
-            _mm512_add_pd(_mm512_sub_pd(_mm512_sub_pd(t1, up(t0)), up(t2)),
-                          up(t3)),
-            _mm512_setzero_pd()));
+        const __m512d t1 = _mm512_mul_pd(_mm512_mul_pd(up(_mm256_mul_ps(g, b)), _mm512_set1_pd(0.5)), up(s[1]));
+        return down(_mm512_add_pd(_mm512_add_pd(_mm512_sub_pd(_mm512_sub_pd(t1, up(t0)), up(t2)), up(t3)),
+                                  _mm512_setzero_pd()));
     }
 };
 
@@ -1272,9 +1267,7 @@ struct Lanes16 {
         return join(Lanes8W::fourPointDouble<Sum>(low(x), lo), Lanes8W::fourPointDouble<Sum>(high(x), hi));
     }
     LANE_WIDE static F third(F ab) { return join(Lanes8W::third(low(ab)), Lanes8W::third(high(ab))); }
-    template <class Sum> struct D {
-        __m512d lo, hi;
-    };
+    template <class Sum> struct D { __m512d lo, hi; };
     template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) {
         Lanes8W::widen<Sum>(low(v), d.lo);
         Lanes8W::widen<Sum>(high(v), d.hi);
@@ -1332,8 +1325,8 @@ __attribute__((target("avx2"), flatten)) void laneChunkAvx2(LaneFilter& f, LaneR
 }
 
 template <int32 Quality, int32 Tap, int32 C>
-LANE_WIDE __attribute__((flatten)) void
-laneChunkAvx512(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames, LaneRun y) {
+LANE_WIDE __attribute__((flatten)) void laneChunkAvx512(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                        int32 frames, LaneRun y) {
     lanes8w::laneChunk<Lanes8W, FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
     _mm256_zeroupper();
 }
@@ -1399,8 +1392,8 @@ __attribute__((target("avx2"), flatten)) void ladderChunkAvx2(LadderFilter& f, L
 }
 
 template <int32 Quality, int32 C>
-LANE_WIDE __attribute__((flatten)) void
-ladderChunkAvx512(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames, LaneRun y) {
+LANE_WIDE __attribute__((flatten)) void ladderChunkAvx512(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                          int32 frames, LaneRun y) {
     lanes8w::ladderChunk<Lanes8W, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
     _mm256_zeroupper();
 }
@@ -1432,8 +1425,7 @@ __attribute__((target("avx2"), flatten)) void plainChunkAvx2(LaneReads& r, SvfLa
 }
 
 template <int32 Quality, int32 C>
-LANE_WIDE __attribute__((flatten)) void plainChunkAvx512(LaneReads& r, SvfLane* lanes,
-                                                                                 int32 frames, LaneRun y) {
+LANE_WIDE __attribute__((flatten)) void plainChunkAvx512(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
     lanes8w::plainChunk<Lanes8W, FourPointAvx, Quality, C>(r, lanes, frames, y);
     _mm256_zeroupper();
 }
