@@ -50,6 +50,10 @@ struct Wide4 {
     static F allOnes() { return _mm_castsi128_ps(_mm_set1_epi32(-1)); }
     static void storeIndex(int32* p, F v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), _mm_cvttps_epi32(v)); }
     static void storeMask(int32* p, F v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); }
+    // The table entries at the lanes' indices are read one by one.
+    static constexpr bool kGathers = false;
+    static F gather(const float*, F) { return F{}; }
+    static F gatherJoined(const float*, F, F) { return F{}; }
     // float(double(scaled) x (1 - double(pan))), or x (1 + double(pan)) on the right.
     template <bool Right> static F side(F scaled, F pan) {
         const __m128d one = _mm_set1_pd(1.0);
@@ -87,6 +91,18 @@ struct Wide8 {
     __attribute__((target("avx2"))) static void storeMask(int32* p, F v) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(p), _mm256_castps_si256(v));
     }
+    // The entries of table at the lanes' indices q (whole numbers from 0 to 65535).
+    static constexpr bool kGathers = true;
+    __attribute__((target("avx2"))) static F gather(const float* table, F q) {
+        return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), table, _mm256_cvttps_epi32(q), allOnes(), 4);
+    }
+    // The same of two tables of kRateTableSize entries one after the other: the second where
+    // mask is set.
+    __attribute__((target("avx2"))) static F gatherJoined(const float* tables, F q, F mask) {
+        const __m256i second = _mm256_and_si256(_mm256_castps_si256(mask), _mm256_set1_epi32(kRateTableSize));
+        const __m256i at = _mm256_add_epi32(_mm256_cvttps_epi32(q), second);
+        return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), tables, at, allOnes(), 4);
+    }
     template <bool Right> __attribute__((target("avx2"))) static F side(F scaled, F pan) {
         const __m256d one = _mm256_set1_pd(1.0);
         const auto half = [&](__m128 s, __m128 q) __attribute__((target("avx2"))) {
@@ -96,6 +112,74 @@ struct Wide8 {
         };
         return _mm256_set_m128(half(_mm256_extractf128_ps(scaled, 1), _mm256_extractf128_ps(pan, 1)),
                                half(_mm256_castps256_ps128(scaled), _mm256_castps256_ps128(pan)));
+    }
+};
+
+#if defined(__clang__)
+#define COLUMN_WIDE __attribute__((target("avx2,avx512f,avx512vl")))
+#else
+// A function of its own target takes GCC's options from the precompiled header, which contract a
+// product and a sum into one rounding; the columns must round as the voice does. GCC's AVX-512
+// forms without a mask name an undefined source, which it takes for a value read before it is set.
+#define COLUMN_WIDE __attribute__((target("avx2,avx512f,avx512vl"), optimize("fp-contract=off")))
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Sixteen frames in AVX-512 registers; a mask is a vector of all-ones or zero lanes, as in the
+// narrower ones.
+struct Wide16 {
+    using F = __m512;
+    static constexpr int32 kWidth = 16;
+    COLUMN_WIDE static F load(const float* p) { return _mm512_load_ps(p); }
+    COLUMN_WIDE static F loadu(const float* p) { return _mm512_loadu_ps(p); }
+    COLUMN_WIDE static void store(float* p, F v) { _mm512_store_ps(p, v); }
+    COLUMN_WIDE static void storeu(float* p, F v) { _mm512_storeu_ps(p, v); }
+    COLUMN_WIDE static F set1(float v) { return _mm512_set1_ps(v); }
+    COLUMN_WIDE static F add(F a, F b) { return _mm512_add_ps(a, b); }
+    COLUMN_WIDE static F sub(F a, F b) { return _mm512_sub_ps(a, b); }
+    COLUMN_WIDE static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
+    COLUMN_WIDE static F minimum(F a, F b) { return _mm512_min_ps(a, b); }
+    COLUMN_WIDE static F maximum(F a, F b) { return _mm512_max_ps(a, b); }
+    COLUMN_WIDE static F ofMask(__mmask16 k) { return _mm512_castsi512_ps(_mm512_maskz_set1_epi32(k, -1)); }
+    COLUMN_WIDE static __mmask16 toMask(F m) {
+        const __m512i i = _mm512_castps_si512(m);
+        return _mm512_test_epi32_mask(i, i);
+    }
+    COLUMN_WIDE static F equal(F a, F b) { return ofMask(_mm512_cmp_ps_mask(a, b, _CMP_EQ_OQ)); }
+    COLUMN_WIDE static F below(F a, F b) { return ofMask(_mm512_cmp_ps_mask(a, b, _CMP_LT_OS)); }
+    COLUMN_WIDE static F bitAnd(F a, F b) {
+        return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
+    }
+    COLUMN_WIDE static F select(F mask, F a, F b) { return _mm512_mask_blend_ps(toMask(mask), b, a); }
+    COLUMN_WIDE static bool all(F mask) { return toMask(mask) == 0xFFFF; }
+    COLUMN_WIDE static F allOnes() { return _mm512_castsi512_ps(_mm512_set1_epi32(-1)); }
+    COLUMN_WIDE static void storeIndex(int32* p, F v) { _mm512_store_si512(p, _mm512_cvttps_epi32(v)); }
+    COLUMN_WIDE static void storeMask(int32* p, F v) { _mm512_store_si512(p, _mm512_castps_si512(v)); }
+    static constexpr bool kGathers = true;
+    COLUMN_WIDE static F gather(const float* table, F q) {
+        return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, _mm512_cvttps_epi32(q), table, 4);
+    }
+    COLUMN_WIDE static F gatherJoined(const float* tables, F q, F mask) {
+        const __m512i second = _mm512_and_si512(_mm512_castps_si512(mask), _mm512_set1_epi32(kRateTableSize));
+        const __m512i at = _mm512_add_epi32(_mm512_cvttps_epi32(q), second);
+        return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, at, tables, 4);
+    }
+    COLUMN_WIDE static __m256 high(F v) { return _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)); }
+    // float(double(scaled) x (1 -/+ double(pan))) on eight frames.
+    template <bool Right> COLUMN_WIDE static __m256 half(__m256 scaled, __m256 pan) {
+        const __m512d one = _mm512_set1_pd(1.0);
+        const __m512d w = _mm512_cvtps_pd(pan);
+        return _mm512_cvtpd_ps(
+            _mm512_mul_pd(_mm512_cvtps_pd(scaled), Right ? _mm512_add_pd(one, w) : _mm512_sub_pd(one, w)));
+    }
+    // Wide8's side on each half of eight.
+    template <bool Right> COLUMN_WIDE static F side(F scaled, F pan) {
+        const __m256 lo = half<Right>(_mm512_castps512_ps256(scaled), _mm512_castps512_ps256(pan));
+        const __m256 hi = half<Right>(high(scaled), high(pan));
+        return _mm512_castpd_ps(
+            _mm512_insertf64x4(_mm512_zextpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
     }
 };
 
@@ -135,6 +219,24 @@ struct ColumnChunk {
 #include "sampler/engine/VsLaneColumnsKernel.inc"
 #undef COLUMN_TARGET
 #undef COLUMN_SPACE
+
+#define COLUMN_SPACE columns16
+#define COLUMN_TARGET COLUMN_WIDE
+#include "sampler/engine/VsLaneColumnsKernel.inc"
+#undef COLUMN_TARGET
+#undef COLUMN_SPACE
+
+COLUMN_WIDE bool chunkAvx512(const ColumnChunk& c) {
+    return columns16::columnChunk<Wide16>(c);
+}
+
+COLUMN_WIDE void stepsAvx512(const ColumnChunk& c, const float* bend) {
+    columns16::columnSteps<Wide16>(c, bend);
+}
+
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 bool chunkSse(const ColumnChunk& c) {
     return columns4::columnChunk<Wide4>(c);
@@ -220,7 +322,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     for (int32 r = 0; r < rows; r++)
         read |= bitOf(source[r]) | bitOf(amount[r]);
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
-    alignas(32) float column[kModValueCount][kColumn];
+    alignas(64) float column[kModValueCount][kColumn];
     const float* in[kModValueCount] = {};
     for (SlotMask held = read & ~written; held; held &= held - 1) {
         const int32 s = std::countr_zero(held);
@@ -240,13 +342,14 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     // At a refresh the filter reads these slots from the voice.
     const SlotMask refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
     const bool pitchOn = (modFlags & VstSample::kFeaturePitch) != 0;
-    const bool wide = laneWidth() == kLanes;
+    // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight.
+    const int32 width = laneWidth();
     const float rate = gainSlewRate;
     float slewLeft = modValues[kSlotGainLeft], slewRight = modValues[kSlotGainRight];
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
     float* steps = runs + 2 * frames;
-    alignas(32) float product[kColumn], targetLeft[kColumn], targetRight[kColumn];
+    alignas(64) float product[kColumn], targetLeft[kColumn], targetRight[kColumn];
     ColumnChunk c{};
     c.column = column;
     c.in = in;
@@ -276,7 +379,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         c.left = gainsLeft + from;
         c.right = gainsRight + from;
         c.steps = steps + from;
-        if (!(wide ? chunkAvx2(c) : chunkSse(c))) {
+        if (!(width == 16 ? chunkAvx512(c) : width == 8 ? chunkAvx2(c) : chunkSse(c))) {
             // A moving slew, frame by frame, then the envelope.
             const float* envelope = in[kSlotDcaEnvelope];
             for (int32 k = 0; k < n; k++) {
@@ -310,7 +413,9 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
             counter = nextCounter(counter, n);
         }
         if (pitchOn)
-            wide ? stepsAvx2(c, in[kSlotPitch]) : stepsSse(c, in[kSlotPitch]);
+            width == 16  ? stepsAvx512(c, in[kSlotPitch])
+            : width == 8 ? stepsAvx2(c, in[kSlotPitch])
+                         : stepsSse(c, in[kSlotPitch]);
         else
             std::fill(steps + from, steps + from + n, increment);
     }

@@ -160,10 +160,17 @@ bool processorHasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
+bool processorHasAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+}
+
 // Read at load time, so no first call on the audio thread initialises them.
 const bool kProcessorHasAvx = processorHasAvx();
 const bool kProcessorHasAvx2 = processorHasAvx2();
+const bool kProcessorHasAvx512 = processorHasAvx512();
 std::atomic<bool> avxAllowed{true};
+std::atomic<bool> avx512Allowed{true};
 
 bool useAvx() {
     return kProcessorHasAvx && avxAllowed.load(std::memory_order_relaxed);
@@ -171,6 +178,11 @@ bool useAvx() {
 
 bool useAvx2() {
     return kProcessorHasAvx2 && avxAllowed.load(std::memory_order_relaxed);
+}
+
+bool useAvx512() {
+    return kProcessorHasAvx512 && avxAllowed.load(std::memory_order_relaxed) &&
+           avx512Allowed.load(std::memory_order_relaxed);
 }
 
 void interpolateFourPoint(const float* window, const int32* index, const float* fraction, float* out, int32 count,
@@ -635,6 +647,10 @@ void VstSamplerVoice::allowAvx(bool allowed) {
     avxAllowed.store(allowed, std::memory_order_relaxed);
 }
 
+void VstSamplerVoice::allowAvx512(bool allowed) {
+    avx512Allowed.store(allowed, std::memory_order_relaxed);
+}
+
 int32 VstSamplerVoice::laneKind() const {
     if (!streamReader || !zone || (modRowCount > 0 && rowsReadOutput())) return kLaneAlone;
     const int32 channels = sampleChannels();
@@ -955,10 +971,10 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
 // The filters of a group, one lane each, and the tap each lane reads (an all-ones mask in one of
 // the four rows); kept in memory between chunks, in registers through one.
 struct LaneFilter {
-    alignas(32) float state[4][kLanes]; // notch, high-pass, band-pass, low-pass
-    alignas(32) float taps[4][kLanes];
-    alignas(32) float cutoff[kLanes];
-    alignas(32) float damping[kLanes];
+    alignas(64) float state[4][kLanes]; // notch, high-pass, band-pass, low-pass
+    alignas(64) float taps[4][kLanes];
+    alignas(64) float cutoff[kLanes];
+    alignas(64) float damping[kLanes];
 };
 
 // A chunk's filter output of a group, frame by frame, one lane each.
@@ -968,11 +984,11 @@ using LaneRun = float (*)[kLanes];
 // lengths and denormal offsets, one lane each; lanes past the group's voices read silence.
 struct LaneReads {
     const float* window[kLanes];
-    alignas(32) float position[kLanes];
+    alignas(64) float position[kLanes];
     // Each frame's steps of the chunk.
-    alignas(32) float step[kLaneChunk][kLanes];
-    alignas(32) float length[kLanes];
-    alignas(32) float offset[kLanes];
+    alignas(64) float step[kLaneChunk][kLanes];
+    alignas(64) float length[kLanes];
+    alignas(64) float offset[kLanes];
 };
 
 // The lanes of full that ran out of their windows refill them, as each voice on its own would at
@@ -1021,10 +1037,10 @@ template <int32 C> inline void applyChange(LaneFilter& f, const LaneChange& chan
 // The ladders of a group, one lane each, kept as LaneFilter is.
 struct LadderFilter {
     enum : int32 { kPrevIn1, kPrevIn2, kPrevIn3, kPrevIn4, kInput, kStage1, kStage2, kStage3, kStage4, kFeedback };
-    alignas(32) float state[10][kLanes];
-    alignas(32) float pole[kLanes];
-    alignas(32) float inputGain[kLanes];
-    alignas(32) float feedbackGain[kLanes];
+    alignas(64) float state[10][kLanes];
+    alignas(64) float pole[kLanes];
+    alignas(64) float inputGain[kLanes];
+    alignas(64) float feedbackGain[kLanes];
 };
 
 template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& change) {
@@ -1147,7 +1163,126 @@ struct Lanes8 {
     }
 };
 
-// The kernels of both widths; see VsRenderLaneKernel.inc.
+// GCC's AVX-512 forms without a mask name an undefined source, which it takes for a value read
+// before it is set.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Lanes8 with the double-precision parts of the ladder and the mono four-point formula in one
+// AVX-512 register of eight doubles instead of two halves: the same operations on each lane, so
+// the same bits, in half the instructions and without splitting and joining the halves.
+#if defined(__clang__)
+#define LANE_WIDE __attribute__((target("avx2,avx512f,avx512vl")))
+#else
+// A function of its own target takes GCC's options from the precompiled header, which contract a
+// product and a sum into one rounding; the lanes must round as the voice does.
+#define LANE_WIDE __attribute__((target("avx2,avx512f,avx512vl"), optimize("fp-contract=off")))
+#endif
+struct Lanes8W : Lanes8 {
+    template <class Sum> using D = __m512d;
+    // The conversions with a zeroed source where the unmasked forms name an undefined one.
+    LANE_WIDE static __m512d up(F v) { return _mm512_maskz_cvtps_pd(0xFF, v); }
+    LANE_WIDE static F down(__m512d d) { return _mm512_maskz_cvtpd_ps(0xFF, d); }
+    template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) { d = up(v); }
+    template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) { return down(d); }
+    // float(double(a x out) + g x (in + 0.3 x prevIn)), as FourPointSse::ladderStage.
+    template <class Sum>
+    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
+        const __m512d sum = _mm512_add_pd(in, _mm512_mul_pd(_mm512_set1_pd(0.3), prevIn));
+        return down(_mm512_add_pd(up(_mm256_mul_ps(a, out)), _mm512_mul_pd(g, sum)));
+    }
+    LANE_WIDE static F third(F ab) { return down(_mm512_mul_pd(up(ab), _mm512_set1_pd(1.0 / 3.0))); }
+    // fourPoint's operations, eight lanes at once.
+    template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
+        const F a = _mm256_mul_ps(_mm256_sub_ps(x, _mm256_set1_ps(1.0f)), _mm256_set1_ps(0.5f));
+        const F b = _mm256_sub_ps(x, _mm256_set1_ps(2.0f));
+        const F c = _mm256_sub_ps(x, _mm256_set1_ps(3.0f));
+        const F g = _mm256_mul_ps(x, c);
+        const F e = third(_mm256_mul_ps(a, b));
+        const F t0 = _mm256_mul_ps(_mm256_mul_ps(e, c), s[0]);
+        const F t2 = _mm256_mul_ps(_mm256_mul_ps(g, a), s[2]);
+        const F t3 = _mm256_mul_ps(_mm256_mul_ps(e, x), s[3]);
+        const __m512d t1 = _mm512_mul_pd(_mm512_mul_pd(up(_mm256_mul_ps(g, b)), _mm512_set1_pd(0.5)), up(s[1]));
+        return down(_mm512_add_pd(_mm512_add_pd(_mm512_sub_pd(_mm512_sub_pd(t1, up(t0)), up(t2)), up(t3)),
+                                  _mm512_setzero_pd()));
+    }
+};
+
+// Sixteen lanes in AVX-512 registers: every operation is Lanes8W's on both halves, so the cascade
+// of a ladder runs as two independent chains, one for each half.
+struct Lanes16 {
+    using F = __m512;
+    using H = __m256;
+    // Masked forms with every lane set where GCC's unmasked ones name an undefined source.
+    LANE_WIDE static F load(const float* p) { return _mm512_load_ps(p); }
+    LANE_WIDE static void store(float* p, F v) { _mm512_store_ps(p, v); }
+    LANE_WIDE static F add(F a, F b) { return _mm512_add_ps(a, b); }
+    LANE_WIDE static F sub(F a, F b) { return _mm512_sub_ps(a, b); }
+    LANE_WIDE static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
+    LANE_WIDE static F bitAnd(F a, F b) {
+        return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
+    }
+    LANE_WIDE static F bitOr(F a, F b) {
+        return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
+    }
+    LANE_WIDE static F set1(float v) { return _mm512_set1_ps(v); }
+    LANE_WIDE static F zero() { return _mm512_setzero_ps(); }
+    LANE_WIDE static F minimum(F a, F b) { return _mm512_min_ps(a, b); }
+    LANE_WIDE static F maximum(F a, F b) { return _mm512_max_ps(a, b); }
+    LANE_WIDE static int32 atLeast(F a, F b) { return int32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OS)); }
+    LANE_WIDE static H low(F v) { return _mm512_castps512_ps256(v); }
+    LANE_WIDE static H high(F v) { return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), 1)); }
+    LANE_WIDE static F join(H lo, H hi) {
+        return _mm512_castpd_ps(
+            _mm512_maskz_insertf64x4(0xFF, _mm512_zextpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
+    }
+    template <int32 C> LANE_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
+        const __m512i i = _mm512_maskz_cvttps_epi32(0xFFFF, p);
+        x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
+        alignas(64) int32 at[16];
+        _mm512_store_si512(at, i);
+        __m128 row[16];
+        if constexpr (C == 1) {
+            for (int32 l = 0; l < 16; l++)
+                row[l] = _mm_loadu_ps(r.window[l] + at[l]);
+        } else {
+            for (int32 v = 0; v < 8; v++) {
+                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
+                row[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+                row[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+        }
+        for (int32 q = 0; q < 16; q += 4)
+            _MM_TRANSPOSE4_PS(row[q], row[q + 1], row[q + 2], row[q + 3]);
+        for (int32 k = 0; k < 4; k++)
+            s[k] = join(_mm256_set_m128(row[4 + k], row[k]), _mm256_set_m128(row[12 + k], row[8 + k]));
+    }
+    template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
+        const H lo[4] = {low(s[0]), low(s[1]), low(s[2]), low(s[3])};
+        const H hi[4] = {high(s[0]), high(s[1]), high(s[2]), high(s[3])};
+        return join(Lanes8W::fourPointDouble<Sum>(low(x), lo), Lanes8W::fourPointDouble<Sum>(high(x), hi));
+    }
+    LANE_WIDE static F third(F ab) { return join(Lanes8W::third(low(ab)), Lanes8W::third(high(ab))); }
+    template <class Sum> struct D { __m512d lo, hi; };
+    template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) {
+        Lanes8W::widen<Sum>(low(v), d.lo);
+        Lanes8W::widen<Sum>(high(v), d.hi);
+    }
+    template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) {
+        return join(Lanes8W::narrow<Sum>(d.lo), Lanes8W::narrow<Sum>(d.hi));
+    }
+    template <class Sum>
+    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
+        return join(Lanes8W::ladderStage<Sum>(low(a), g.lo, low(out), prevIn.lo, in.lo),
+                    Lanes8W::ladderStage<Sum>(high(a), g.hi, high(out), prevIn.hi, in.hi));
+    }
+};
+
+// The kernels of every width; see VsRenderLaneKernel.inc.
 #define LANE_SPACE lanes4
 #define LANE_TARGET
 #include "sampler/engine/VsRenderLaneKernel.inc"
@@ -1155,6 +1290,16 @@ struct Lanes8 {
 #undef LANE_SPACE
 #define LANE_SPACE lanes8
 #define LANE_TARGET __attribute__((target("avx2")))
+#include "sampler/engine/VsRenderLaneKernel.inc"
+#undef LANE_TARGET
+#undef LANE_SPACE
+#define LANE_SPACE lanes8w
+#define LANE_TARGET LANE_WIDE
+#include "sampler/engine/VsRenderLaneKernel.inc"
+#undef LANE_TARGET
+#undef LANE_SPACE
+#define LANE_SPACE lanes16
+#define LANE_TARGET LANE_WIDE
 #include "sampler/engine/VsRenderLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
@@ -1179,6 +1324,20 @@ __attribute__((target("avx2"), flatten)) void laneChunkAvx2(LaneFilter& f, LaneR
     _mm256_zeroupper();
 }
 
+template <int32 Quality, int32 Tap, int32 C>
+LANE_WIDE __attribute__((flatten)) void laneChunkAvx512(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                        int32 frames, LaneRun y) {
+    lanes8w::laneChunk<Lanes8W, FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 Tap, int32 C>
+LANE_WIDE __attribute__((flatten)) void laneChunk16(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                    int32 frames, LaneRun y) {
+    lanes16::laneChunk<Lanes16, FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
 using LaneChunk = void (*)(LaneFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
 
 // The chunk routine of a group: eight lanes (AVX2), four with AVX or SSE2, quality 0, 2 or any
@@ -1188,7 +1347,8 @@ LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 ch
     const auto pick = [&]<int32 Q>() -> LaneChunk {
         const auto of = [&]<int32 T>() -> LaneChunk {
             const auto in = [&]<int32 C>() -> LaneChunk {
-                if (width == 8) return &laneChunkAvx2<Q, T, C>;
+                if (width == 16) return &laneChunk16<Q, T, C>;
+                if (width == 8) return useAvx512() ? &laneChunkAvx512<Q, T, C> : &laneChunkAvx2<Q, T, C>;
                 return avx ? &laneChunkAvx<Q, T, C> : &laneChunkSse<Q, T, C>;
             };
             return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
@@ -1231,6 +1391,20 @@ __attribute__((target("avx2"), flatten)) void ladderChunkAvx2(LadderFilter& f, L
     _mm256_zeroupper();
 }
 
+template <int32 Quality, int32 C>
+LANE_WIDE __attribute__((flatten)) void ladderChunkAvx512(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                          int32 frames, LaneRun y) {
+    lanes8w::ladderChunk<Lanes8W, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 C>
+LANE_WIDE __attribute__((flatten)) void ladderChunk16(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                      int32 frames, LaneRun y) {
+    lanes16::ladderChunk<Lanes16, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
 using LadderChunk = void (*)(LadderFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
 
 template <int32 Quality, int32 C>
@@ -1250,12 +1424,25 @@ __attribute__((target("avx2"), flatten)) void plainChunkAvx2(LaneReads& r, SvfLa
     _mm256_zeroupper();
 }
 
+template <int32 Quality, int32 C>
+LANE_WIDE __attribute__((flatten)) void plainChunkAvx512(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
+    lanes8w::plainChunk<Lanes8W, FourPointAvx, Quality, C>(r, lanes, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 C>
+LANE_WIDE __attribute__((flatten)) void plainChunk16(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
+    lanes16::plainChunk<Lanes16, FourPointAvx, Quality, C>(r, lanes, frames, y);
+    _mm256_zeroupper();
+}
+
 using PlainChunk = void (*)(LaneReads&, SvfLane*, int32, LaneRun);
 
 PlainChunk plainChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
     const auto pick = [&]<int32 Q>() -> PlainChunk {
         const auto in = [&]<int32 C>() -> PlainChunk {
-            if (width == 8) return &plainChunkAvx2<Q, C>;
+            if (width == 16) return &plainChunk16<Q, C>;
+            if (width == 8) return useAvx512() ? &plainChunkAvx512<Q, C> : &plainChunkAvx2<Q, C>;
             return avx ? &plainChunkAvx<Q, C> : &plainChunkSse<Q, C>;
         };
         return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
@@ -1268,7 +1455,8 @@ PlainChunk plainChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
 LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
     const auto pick = [&]<int32 Q>() -> LadderChunk {
         const auto in = [&]<int32 C>() -> LadderChunk {
-            if (width == 8) return &ladderChunkAvx2<Q, C>;
+            if (width == 16) return &ladderChunk16<Q, C>;
+            if (width == 8) return useAvx512() ? &ladderChunkAvx512<Q, C> : &ladderChunkAvx2<Q, C>;
             return avx ? &ladderChunkAvx<Q, C> : &ladderChunkSse<Q, C>;
         };
         return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
@@ -1277,6 +1465,10 @@ LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels)
     if (quality == 2) return pick.template operator()<2>();
     return pick.template operator()<1>();
 }
+
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The gains, the outputs, the sends and the peak of a chunk: renderSvfFrames's frame after the
 // filter, and the general loop's sends. A settled slew without sends makes every frame
@@ -1547,7 +1739,7 @@ void endLane(SvfLane& l, int32 frames) {
 } // namespace
 
 int32 VstSamplerVoice::laneWidth() {
-    return useAvx2() ? kLanes : 4;
+    return useAvx512() ? 16 : useAvx2() ? 8 : 4;
 }
 
 void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
@@ -1557,14 +1749,16 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     const int32 channels = group[0]->sampleChannels();
     const int32 used = count * channels;
     if (used > kLanes) return;
-    // Eight lanes want AVX2; without it the halves render one after the other, in the same order.
-    if (used > 4 && !kProcessorHasAvx2) {
-        const int32 half = 4 / channels;
+    // Sixteen lanes want AVX-512, eight AVX2; without them the first lanes the processor takes
+    // render, then the rest, in the same order.
+    const int32 widest = kProcessorHasAvx512 ? 16 : kProcessorHasAvx2 ? 8 : 4;
+    if (used > widest) {
+        const int32 half = widest / channels;
         renderLanes(group, half, outputs, frames, ampRuns, filterRuns, controlRuns);
         renderLanes(group + half, count - half, outputs, frames, ampRuns + half, filterRuns + half, controlRuns + half);
         return;
     }
-    const int32 width = used > 4 ? 8 : 4;
+    const int32 width = used > 8 ? 16 : used > 4 ? 8 : 4;
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
     SvfLane lanes[kLanes];
@@ -1703,7 +1897,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     alignas(16) static const float silence[8] = {};
     // Every field is written here: left uninitialised, as the group's scratch.
     LaneReads reads;
-    alignas(32) float stepRow[kLanes];
+    alignas(64) float stepRow[kLanes];
     for (int32 s = 0; s < kLanes; s++) {
         const SvfLane& l = lanes[s / channels];
         reads.window[s] = s < used ? l.voice->sampleWindow : silence;
@@ -1718,7 +1912,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         ladder || unfiltered ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
     const LadderChunk ladderChunk = ladder ? ladderChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
     const PlainChunk plainChunk = unfiltered ? plainChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
-    alignas(32) float y[kLaneChunk][kLanes];
+    alignas(64) float y[kLaneChunk][kLanes];
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
         for (int32 l = 0; l < count; l++) {

@@ -36,9 +36,10 @@ public:
     static constexpr int32 kEmptySlot = 12;
     // MXCSR's flush-to-zero and denormals-are-zero bits, set while a routine runs.
     static constexpr uint32 kFlushDenormals = 0x8040;
-    // Lanes of the widest group that renders side by side, one voice's channel each: eight in
-    // AVX2 registers; four in SSE ones where the processor has no AVX2 (see laneWidth).
-    static constexpr int32 kLanes = 8;
+    // Lanes of the widest group that renders side by side, one voice's channel each: sixteen in
+    // AVX-512 registers; eight in AVX2 ones, four in SSE ones where the processor has neither (see
+    // laneWidth).
+    static constexpr int32 kLanes = 16;
 
     // Modulation value slots.
     enum : int32 {
@@ -122,7 +123,11 @@ public:
     // Routines use AVX where the processor has it (the default); off keeps them on SSE2. Either
     // way the output is the same, bit for bit.
     static void allowAvx(bool allowed);
-    // The lanes a group fills, chosen from the processor and allowAvx: 8 or 4.
+    // Groups of sixteen lanes, and eight-lane groups' double-precision parts, in AVX-512 registers
+    // where the processor has them (the default); off keeps groups at eight lanes in AVX2 ones,
+    // with the same output.
+    static void allowAvx512(bool allowed);
+    // The lanes a group fills, chosen from the processor, allowAvx and allowAvx512: 16, 8 or 4.
     static int32 laneWidth();
     // Whether the voice can join a group that renders side by side, on a mono or stereo sample:
     // the state-variable routine of at most two rows, with or without sends, at one of the

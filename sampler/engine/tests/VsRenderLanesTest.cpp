@@ -231,12 +231,15 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
             const Scenario s = randomScenario(random, notes, round == 3 ? 0.75 : 0.15);
             SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
             Grouped grouped;
-            // Every voice on its own on SSE2 against groups with AVX where there is one, or on SSE2.
+            // Every voice on its own on SSE2 against groups with AVX where there is one, or on SSE2;
+            // eight-lane groups with AVX-512 where there is one, or in AVX2 registers alone.
             VstSamplerVoice::allowAvx(round != 1);
+            VstSamplerVoice::allowAvx512(round != 2 && !(round == 3 && notes % 2));
             const std::vector<float> together = play(s, true, &grouped);
             VstSamplerVoice::allowAvx(false);
             const std::vector<float> alone = play(s, false);
             VstSamplerVoice::allowAvx(true);
+            VstSamplerVoice::allowAvx512(true);
             total.all += grouped.all;
             total.stereo += grouped.stereo;
             total.rows += grouped.rows;
@@ -256,6 +259,61 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     EXPECT_GT(total.family, 40);
     EXPECT_GT(total.unfiltered, 20);
     EXPECT_GT(energy, 1.0);
+}
+
+TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn) {
+    // Every note on one zone fills groups to the widest: sixteen lanes with AVX-512, eight with
+    // AVX2 alone; mono zones, then stereo ones, then rows that cross.
+    std::mt19937 random(16);
+    Grouped total;
+    for (int32 notes : {16, 17, 33}) {
+        for (int32 round = 0; round < 12; round++) {
+            Scenario s = randomScenario(random, notes, round % 4 == 3 ? 1.0 : 0.0, round >= 8);
+            // Each quality in turn, and every third zone through the ladder.
+            s.quality = round / 4;
+            ZoneSpec& zone = s.zones[size_t(round % 6)];
+            if (round % 3 == 1) {
+                zone.ladder = true;
+                zone.unfiltered = false;
+                zone.raw = false;
+            }
+            // A voice that starts or ends inside a block renders alone there and splits the group
+            // around it; most start with the first block and are held.
+            for (size_t i = 0; i < s.notes.size(); i++) {
+                NoteSpec& note = s.notes[i];
+                note.zone = round % 6;
+                if (i % 4 != 0) {
+                    note.startFrame = 0;
+                    note.releaseFrame = -1;
+                }
+            }
+            SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            for (const bool wide : {true, false}) {
+                SCOPED_TRACE(wide ? "AVX-512" : "AVX2");
+                VstSamplerVoice::allowAvx512(wide);
+                Grouped grouped;
+                const std::vector<float> together = play(s, true, &grouped);
+                VstSamplerVoice::allowAvx512(true);
+                if (wide) {
+                    total.all += grouped.all;
+                    total.stereo += grouped.stereo;
+                    total.ladder += grouped.ladder;
+                    total.family += grouped.family;
+                    total.unfiltered += grouped.unfiltered;
+                }
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+        }
+    }
+    EXPECT_GT(total.all, 300);
+    EXPECT_GT(total.stereo, 60);
+    EXPECT_GT(total.ladder, 60);
+    EXPECT_GT(total.family, 60);
+    EXPECT_GT(total.unfiltered, 30);
 }
 
 } // namespace
@@ -295,10 +353,12 @@ TEST_F(VsRenderLanesTest, RowsThatReadWhatOtherRowsWriteRenderBitForBitAsEachVoi
             SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
             Grouped grouped;
             VstSamplerVoice::allowAvx(round != 1);
+            VstSamplerVoice::allowAvx512(round % 2 == 0);
             const std::vector<float> together = play(s, true, &grouped);
             VstSamplerVoice::allowAvx(false);
             const std::vector<float> alone = play(s, false);
             VstSamplerVoice::allowAvx(true);
+            VstSamplerVoice::allowAvx512(true);
             total.family += grouped.family;
             ASSERT_EQ(together.size(), alone.size());
             EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
