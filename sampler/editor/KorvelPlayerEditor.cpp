@@ -2,7 +2,6 @@
 
 #include "framework/files/FPath.h"
 #include "framework/foundation/FDefaultPool.h"
-#include "framework/foundation/FInitializer.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
@@ -90,9 +89,6 @@ std::unique_ptr<VstPath> chooseFile(const char* title, const FFileType& type) {
     return std::make_unique<VstPath>(text.str());
 }
 
-FInitializer playerCommands([] { return installPlayerKeyCommands(); }, "KorvelPlayerCommands",
-                            "KorvelInitKeyCommands");
-
 } // namespace
 
 const GKeyCommandEntry* getPlayerKeyCommands(int32& count) {
@@ -130,8 +126,7 @@ const GKeyCommandEntry* getPlayerKeyCommands(int32& count) {
     return table;
 }
 
-bool installPlayerKeyCommands() {
-    GCommandManager& manager = GCommandManager::global();
+bool installPlayerKeyCommands(GCommandManager& manager) {
     manager.clearKeyCommands();
     manager.removeAllCommands();
     int32 count = 0;

@@ -32,8 +32,6 @@ public:
     // "showContentCategories" from the skin and adds the three dialog values; true.
     bool setUp();
     bool isSetUp() const { return setUpDone; }
-    // The player's page is the only one.
-    void setEditorPage(int32 page) override {}
     static void getDefaultSize(URect& rect) { rect = URect(0, 0, kPageWidth, kPageHeight); }
 
     // The main menu, popped up at the mouse.
@@ -56,7 +54,8 @@ private:
     bool setUpDone = false;
 };
 
-// The key-command table the "KorvelPlayerCommands" start-up hook puts in place of every command.
+// The player's key-command table, which replaces every command of the global manager.
 const GKeyCommandEntry* getPlayerKeyCommands(int32& count);
-// What the hook does: every command and key command of the global manager replaced by the table.
-bool installPlayerKeyCommands();
+// Every command and key command of the manager replaced by the table; true. The start-up
+// hook "KorvelPlayerCommands" that runs it follows the editor shell's own key commands.
+bool installPlayerKeyCommands(GCommandManager& manager = GCommandManager::global());

@@ -248,7 +248,9 @@ bool UProgressDialog::pressAbort() {
 
 void UProgressDialog::refresh() {
     Headless& state = headless();
-    if (UController* controller = UController::getController()) {
+    // Only a long operation that shows its progress keeps the user interface alive this way.
+    UController* controller = state.shown.empty() ? nullptr : UController::getController();
+    if (controller) {
         const uint32 now = UController::getTicks();
         const bool held = controller->blockIdle(true);
         if (now - state.lastFull > kFullPassInterval || controller->getMouseButtons() != 0) {

@@ -95,8 +95,8 @@ public:
     // What a click on the Abort button does; false without one.
     bool pressAbort();
 
-    // One step of the user interface while an operation runs: a full event pass at most every
-    // 250 ms (each time while a mouse button is down), else an idle pass at most every 30 ms.
+    // One step of the user interface while a progress window shows: a full event pass at most
+    // every 250 ms (each time while a mouse button is down), else an idle pass at most every 30 ms.
     // Headless it also runs the scripted Abort click.
     static void refresh();
     // One idle step of the application controller.

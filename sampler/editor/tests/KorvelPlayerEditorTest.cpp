@@ -105,10 +105,6 @@ TEST_F(PlayerEditorTest, TheEntryPointsEditorIsSetUpWithItsThreeDialogValues) {
     URect size;
     KorvelPlayerEditor::getDefaultSize(size);
     EXPECT_EQ(size, URect(0, 0, 769, 460));
-    // The page stays.
-    const int32 page = editor->getPage();
-    editor->setEditorPage(KorvelEditor::kGlobalPage == page ? KorvelEditor::kLoopPage : KorvelEditor::kGlobalPage);
-    EXPECT_EQ(editor->getPage(), page);
 }
 
 TEST_F(PlayerEditorTest, AboutContentWithoutArchivesAlertsAndSetsItsValueBack) {
@@ -138,9 +134,12 @@ TEST_F(PlayerEditorTest, TheMainMenusItemsInOrderWithTheLinkMenuOnlyWithLinks) {
                                            "Product Updates",
                                            "Users Forum",
                                            "<"};
-    const std::vector<std::string> tail = {"-", "Help...", "Version History...", KorvelPlayerEditor::kAssociationAddress,
-                                           "About Content...", std::string("About ") +
-                                                                   KorvelPlayer::getApplicationName() + "..."};
+    const std::vector<std::string> tail = {"-",
+                                           "Help...",
+                                           "Version History...",
+                                           KorvelPlayerEditor::kAssociationAddress,
+                                           "About Content...",
+                                           std::string("About ") + KorvelPlayer::getApplicationName() + "..."};
     UMenu* menu = editor->buildMainMenu();
     std::vector<std::string> shown;
     titles(menu, shown);
@@ -195,9 +194,9 @@ TEST_F(PlayerEditorTest, PlayerCommandsAndOthersLeftToTheBase) {
 }
 
 TEST_F(PlayerEditorTest, TheKeyCommandTableReplacesEveryCommand) {
-    GCommandManager& manager = GCommandManager::global();
+    GCommandManager manager;
     manager.createCommand("Other", "Gone", nullptr, "Gone");
-    ASSERT_TRUE(installPlayerKeyCommands());
+    ASSERT_TRUE(installPlayerKeyCommands(manager));
     int32 count = 0;
     const GKeyCommandEntry* table = getPlayerKeyCommands(count);
     ASSERT_EQ(count, 28);
@@ -209,10 +208,10 @@ TEST_F(PlayerEditorTest, TheKeyCommandTableReplacesEveryCommand) {
         const char* category;
         const char* name;
     };
-    for (const Bound& bound : {Bound{UKeyCode('Z', 0, 4), "Edit", "Undo"}, Bound{UKeyCode('A', 0, 4), "Edit", "Select All"},
-                               Bound{table[1].key, "Global", "Clear Current Program"},
-                               Bound{table[2].key, "Global", "Clear Current Program"},
-                               Bound{table[15].key, "Navigate", "Select Left"}}) {
+    for (const Bound& bound :
+         {Bound{UKeyCode('Z', 0, 4), "Edit", "Undo"}, Bound{UKeyCode('A', 0, 4), "Edit", "Select All"},
+          Bound{table[1].key, "Global", "Clear Current Program"},
+          Bound{table[2].key, "Global", "Clear Current Program"}, Bound{table[15].key, "Navigate", "Select Left"}}) {
         GKeyCommand* found = manager.findKeyCommandByKey(bound.key);
         ASSERT_NE(found, nullptr) << bound.name;
     }

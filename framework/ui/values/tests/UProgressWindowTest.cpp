@@ -86,6 +86,11 @@ TEST_F(UProgressWindowTest, TheEstimateRestartsAtZeroAndShowsOnlyUsefulChanges) 
 
 TEST_F(UProgressWindowTest, RefreshSpacesFullAndIdlePassesUnlessAButtonIsDown) {
     UProgressDialog::resetRefreshTimes();
+    UProgressDialog::refresh();
+    EXPECT_EQ(UProgressDialog::countFullPasses() + UProgressDialog::countIdlePasses(), 0) << "no window shown";
+    auto* dialog = new UProgressDialog("Work", nullptr, 0);
+    dialog->show();
+    UProgressDialog::resetRefreshTimes();
     struct Pass {
         uint32 after;
         int32 buttons;
@@ -101,6 +106,7 @@ TEST_F(UProgressWindowTest, RefreshSpacesFullAndIdlePassesUnlessAButtonIsDown) {
         EXPECT_EQ(UProgressDialog::countIdlePasses(), pass.idle) << pass.after;
     }
     controller.setMouseButtons(0);
+    dialog->close();
 }
 
 TEST_F(UProgressWindowTest, WithoutACancelFlagNoAbortAndKeysAreTakenWithoutEffect) {
