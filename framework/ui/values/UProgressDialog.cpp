@@ -17,7 +17,7 @@
 namespace {
 
 enum : int32 { kMarginMetric = 0, kButtonHeightMetric = 1 };
-constexpr int32 kDialogStyle = -2, kTextStyle = 8193, kTimeStyle = 1;
+constexpr int32 kProgressStyle = -2, kTextStyle = 8193, kTimeStyle = 1;
 constexpr uint8 kEscKey = 6, kCommandBit = 4;
 
 UTranslatableString progressText{"Progress", false};
@@ -50,12 +50,12 @@ void forget(UProgressDialog* dialog) {
 } // namespace
 
 UProgressDialog::UProgressDialog(const URect& frame, const char* title, bool* flag)
-    : UModalDialog(frame, kDialogStyle, title ? title : progressText.getText()), cancelFlag(flag) {
+    : UModalDialog(frame, kProgressStyle, title ? title : progressText.getText()), cancelFlag(flag) {
     if (cancelFlag) *cancelFlag = false;
 }
 
 UProgressDialog::UProgressDialog(const char* title, bool* flag, int32 flagBits)
-    : UModalDialog(URect(0, 0, kWidth, kHeight), kDialogStyle, title ? title : kDefaultTitle), flags(flagBits),
+    : UModalDialog(URect(0, 0, kWidth, kHeight), kProgressStyle, title ? title : kDefaultTitle), flags(flagBits),
       barStyle(flagBits | 1), cancelFlag(flag) {
     if (cancelFlag) *cancelFlag = false;
     const int32 m = margin(), r = getWidth() - m;
