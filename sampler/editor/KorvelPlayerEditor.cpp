@@ -1,5 +1,6 @@
 #include "sampler/editor/KorvelPlayerEditor.h"
 
+#include "framework/files/FFileType.h"
 #include "framework/files/FPath.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/object/CmLinkedList.h"
@@ -15,6 +16,16 @@
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UPanel.h"
 #include "sampler/editor/PluginModule.h"
+#include "framework/edit/GTree.h"
+#include "framework/edit/GTreeEntry.h"
+#include "framework/edit/GTreeView.h"
+#include "framework/edit/GTreeViewerBase.h"
+#include "framework/ui/application/UWaitCursor.h"
+#include "sampler/editor/browser/BrowserController.h"
+#include "sampler/editor/browser/BrowserInformer.h"
+#include "sampler/editor/browser/ContentNodeFilter.h"
+#include "sampler/editor/browser/ContentRootNode.h"
+#include "sampler/editor/browser/MyTreeViewPopupSelector.h"
 #include "sampler/editor/browser/VstFileNode.h"
 #include "sampler/files/ArchiveInfo.h"
 #include "sampler/files/ArchiveInfoCache.h"
@@ -89,7 +100,80 @@ std::unique_ptr<VstPath> chooseFile(const char* title, const FFileType& type) {
     return std::make_unique<VstPath>(text.str());
 }
 
+// The first view below root of the class, depth first.
+UView* findViewOfKind(UView* root, const char* kind) {
+    for (int32 i = 0; root && i < root->countChildren(); ++i) {
+        UView* child = root->getChild(i);
+        if (child->isKindOf(kind)) return child;
+        if (UView* found = findViewOfKind(child, kind)) return found;
+    }
+    return nullptr;
+}
+
+// The skin's content pop-up reaches the browser controller as its "import" (or "browser")
+// sub-controller.
+class ContentPopupController : public IController {
+public:
+    explicit ContentPopupController(BrowserController* browser) : browser(browser) {}
+    CmObject* getValue(const char* name) override { return browser->getValue(name); }
+    IController* getController(const char* name) override {
+        if (name && (std::strcmp(name, "import") == 0 || std::strcmp(name, "browser") == 0)) return browser;
+        return browser->getController(name);
+    }
+    UView* createView(FViewNode* description, UIDescription* skin) override {
+        return browser->createView(description, skin);
+    }
+
+private:
+    BrowserController* browser;
+};
+
 } // namespace
+
+BrowserNode* browseContent(const UPoint& where, bool restrict, int16 mainCategory, int16 subCategory,
+                           VstSamplerPatch*) {
+    UWaitCursor wait;
+    auto* filter = new ContentNodeFilter;
+    filter->removeAllTypes();
+    for (const char* type : {"KorvelPlayer Content File", "Effect Program"})
+        if (FFileType* found = FFileType::findType(type)) filter->setTypeEnabled(found, true);
+    if (restrict) filter->setCategory(mainCategory, subCategory);
+    auto* controller = new BrowserController(filter, "browser");
+    controller->setRoot(new ContentRootNode(controller));
+    BrowserNode* chosen = nullptr;
+    ContentPopupController popupController(controller);
+    UView* built = UIWizard::getInstance()
+                       ? UIWizard::getInstance()->createView("ContentPopupSelector", &popupController)
+                       : nullptr;
+    auto* tree = static_cast<GTreeView*>(findViewOfKind(built, "GTreeView"));
+    if (tree && tree->getParent()) {
+        tree->addRef();
+        tree->getParent()->removeView(tree);
+        tree->release();
+    }
+    if (built) built->release();
+    if (tree) {
+        // The content shows at once under its root.
+        if (GTree* model = controller->getInformer() ? controller->getInformer()->getTree() : nullptr)
+            if (model->root) model->setExpanded(model->root, true);
+        MyTreeViewPopupSelector selector(tree);
+        int32 item = -1, column = -1;
+        const UPoint at(where.x - tree->getWidth() / 2, where.y);
+        if (selector.popup(at, &item, &column, 0) && item >= 0)
+            if (GTreeViewerBase* viewer = tree->getViewer()) {
+                GTreeRow row;
+                row.row = item;
+                if (viewer->locateRow(row) && row.entry && row.entry->dataObject &&
+                    row.entry->dataObject->isKindOf("BrowserNode")) {
+                    chosen = static_cast<BrowserNode*>(row.entry->dataObject);
+                    chosen->addRef();
+                }
+            }
+        tree->release();
+    }
+    controller->release();
+    return chosen;
+}
 
 const GKeyCommandEntry* getPlayerKeyCommands(int32& count) {
     static const GKeyCommandEntry table[] = {

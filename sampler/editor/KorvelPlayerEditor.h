@@ -4,7 +4,9 @@
 #include "sampler/editor/KorvelEditor.h"
 
 class ArchiveInfoCache;
+class BrowserNode;
 class UMenu;
+class VstSamplerPatch;
 
 // The player edition's editor: the sampler's editor with its one page, a main menu of its own,
 // the "Player" commands and the buttons of its options, content and outputs dialogs.
@@ -59,3 +61,8 @@ const GKeyCommandEntry* getPlayerKeyCommands(int32& count);
 // Every command and key command of the manager replaced by the table; true. The start-up
 // hook "KorvelPlayerCommands" that runs it follows the editor shell's own key commands.
 bool installPlayerKeyCommands(GCommandManager& manager = GCommandManager::global());
+
+// The content pop-up at the screen point, over the content tree restricted to the category (main,
+// sub) when restrict is set: the node of the chosen row with one reference, or null.
+BrowserNode* browseContent(const UPoint& where, bool restrict, int16 mainCategory, int16 subCategory,
+                           VstSamplerPatch* program);

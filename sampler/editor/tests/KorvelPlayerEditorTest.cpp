@@ -16,8 +16,14 @@
 #include "platform/PlatOpen.h"
 #include "platform/PlatSpecialFolders.h"
 #include "platform/PlatVst2.h"
+#include "framework/edit/GTreeEntry.h"
+#include "framework/edit/GTreeViewBase.h"
+#include "framework/edit/GTreeViewerBase.h"
+#include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/views/UPopupWindow.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerEdit.h"
+#include "sampler/editor/browser/BrowserNode.h"
 #include "sampler/editor/browser/CommandNode.h"
 #include "sampler/editor/browser/ContentRootNode.h"
 #include "sampler/editor/browser/FolderNode.h"
@@ -235,6 +241,47 @@ TEST_F(PlayerEditorTest, TheContentRootStartsWithLoadProgramAndTheClickRule) {
     EXPECT_TRUE(MyTreeViewPopupSelector::keepsOpen(rootNode)) << "a row without a file keeps it open";
     EXPECT_FALSE(MyTreeViewPopupSelector::keepsOpen(nullptr));
     rootNode->release();
+}
+
+} // namespace
+
+namespace {
+
+// The rows of the pop-up's tree at its first loop pass, which then ends the pop-up.
+std::vector<std::string> popupRows;
+int popupPasses = 0;
+
+bool readPopupAndStop() {
+    if (popupPasses++ == 0)
+        if (UPopupWindow* shown = UPopupWindow::getExclusive())
+            if (auto* tree = dynamic_cast<GTreeViewBase*>(shown->getFirstChild()))
+                if (GTreeViewerBase* viewer = tree->getViewer())
+                    for (int32 r = 0;; ++r) {
+                        GTreeRow row;
+                        row.row = r;
+                        if (!viewer->locateRow(row) || !row.entry) break;
+                        auto* node = dynamic_cast<BrowserNode*>(row.entry->dataObject);
+                        popupRows.push_back(node && node->getName().str() ? node->getName().str() : "?");
+                    }
+    return false;
+}
+
+TEST_F(PlayerEditorTest, TheContentPopupShowsTheTreeAndAnswersNothingWithoutAChoice) {
+    popupRows.clear();
+    popupPasses = 0;
+    // The default skin's template.
+    ASSERT_TRUE(UIWizard::getInstance()->addDescriptionText(
+        "<skin><template name=\"ContentPopupSelector\" size=\"0,0,260,300\"><controller name=\"import\">"
+        "<view name=\"tree\" size=\"0,0,260,300\"/></controller></template></skin>"));
+    UPopupWindow::setLoopStep(readPopupAndStop);
+    BrowserNode* chosen = browseContent(UPoint(300, 200), false, 0, 0, nullptr);
+    UPopupWindow::setLoopStep(nullptr);
+    EXPECT_EQ(chosen, nullptr);
+    EXPECT_GE(popupPasses, 1) << "the pop-up ran";
+    // Under the root row, when the tree shows one, "Load Program..." comes first.
+    if (!popupRows.empty() && popupRows.front() == "CONTENT") popupRows.erase(popupRows.begin());
+    ASSERT_FALSE(popupRows.empty());
+    EXPECT_EQ(popupRows.front(), "Load Program...");
 }
 
 } // namespace
