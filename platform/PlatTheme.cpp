@@ -17,7 +17,7 @@ constexpr Entry kBrushes[] = {{1, 0xE8E8E8},  {7, 0xE2E2E2},  {10, 0xFFFFFF}, {1
 constexpr Entry kTextColors[] = {{1, 0x000000}, {2, 0x7F7F7F}, {12, 0x000000}, {13, 0x7F7F7F}, {22, 0x000000}};
 // Scroll bar width, tab height, check-box height, push-button height, small push-button height,
 // check-box width and radio-button width.
-constexpr Entry kMetrics[] = {{0, 15}, {10, 24}, {2, 14}, {19, 20}, {35, 17}, {50, 14}, {52, 14}};
+constexpr Entry kMetrics[] = {{0, 15}, {10, 24}, {2, 14}, {19, 20}, {32, 16}, {35, 17}, {50, 14}, {52, 14}, {58, 12}};
 constexpr std::uint32_t kHighlight = 0xB5D5FF;
 
 std::atomic<bool> failing{false};

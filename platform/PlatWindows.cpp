@@ -584,6 +584,11 @@ void addSubview(NativeView* parent, NativeView* child) {
     child->window = parent->window;
     child->target->setParent(parent->target.get());
     parent->subviews.push_back(child);
+    Event added(kClassControl, kEventSubviewAdded);
+    added.setInt(kParamSubview, std::int64_t(reinterpret_cast<std::intptr_t>(child)));
+    // The target may go with the parent inside a handler.
+    const std::shared_ptr<EventTarget> target = parent->target;
+    target->send(added, false);
 }
 
 struct ViewClass {

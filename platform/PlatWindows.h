@@ -307,8 +307,12 @@ std::int32_t sendWindowEvent(WindowRef window, Event& event);
 NativeView* contentView(WindowRef window);
 // A view without parent, window or frame.
 NativeView* createView();
-// Adds the view to the parent's subviews (front); it takes the parent's window and target.
+// Adds the view to the parent's subviews (front); it takes the parent's window and target. The
+// parent's target then hears "subview added" (kClassControl, kEventSubviewAdded) with the child
+// (a NativeView* as integer) in kParamSubview.
 void addSubview(NativeView* parent, NativeView* child);
+enum : std::uint32_t { kEventSubviewAdded = 152 };
+constexpr std::uint32_t kParamSubview = fourCC("csub");
 // Takes the view out of its parent and disposes of it with its subviews.
 void disposeView(NativeView* view);
 // Native controls: the frame in the parent's coordinates, the title, the active state and the

@@ -287,6 +287,15 @@ void FPresetList::removeAll() {
     subLists.removeAll();
 }
 
+void FPresetList::assignFrom(const FPresetList& other) {
+    if (&other == this) return;
+    id = other.id;
+    presets.removeAll();
+    presets.addAll(other.presets);
+    subLists.removeAll();
+    subLists.addAll(other.subLists);
+}
+
 bool FPresetList::hasStorable() const {
     for (int32 i = 0; i < presets.getCount(); ++i) {
         auto* preset = static_cast<FPreset*>(presets.at(i));

@@ -87,6 +87,8 @@ public:
     // The source's presets go to the target (no duplicate check); sub lists merge by ID.
     static void merge(FPresetList* target, FPresetList* source);
     void removeAll();
+    // Copies of the other list's ID, presets and sub lists in place of this list's.
+    void assignFrom(const FPresetList& other);
     // Whether storeAttributes would write a preset or a sub list.
     bool hasStorable() const;
 

@@ -596,11 +596,6 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
     if (!sender || !sender->isKindOf(UValue::kClassName)) return;
     auto* value = static_cast<UValue*>(sender);
     const int32 tag = value->getTag();
-    // The two option dialogs of the skin; their buttons stay set, as the skin shows them.
-    if ((tag == kOptionsDialogTag || tag == kOutputsDialogTag) && value->getValue() != 0) {
-        runModalDialog(tag == kOptionsDialogTag ? "PlayerOptionsDialog" : "PlayerOutputsDialog", this);
-        return;
-    }
     if (tag >= kPageValueTag && tag < kPageValueTag + kPageCount && value->getValue() != 0 && FMessenger::instance) {
         auto* select = new FMessage("setEditor");
         select->setInt("select", tag - kPageValueTag);

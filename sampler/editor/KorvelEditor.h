@@ -45,7 +45,7 @@ public:
     };
     // The page values carry these tags plus the page.
     static constexpr int32 kPageValueTag = 100;
-    // The skin's buttons of the two option dialogs.
+    // The skin's buttons of the two option dialogs (the player edition's editor runs them).
     static constexpr int32 kOptionsDialogTag = 500;
     static constexpr int32 kOutputsDialogTag = 502;
     // Select-edit mode, off while the macro page shows.
@@ -172,7 +172,7 @@ public:
     void update(CmObject* sender, int32 message) override;
     int32 notify(FMessage* message) override;
     // Every item is taken; 1.
-    int32 menuItemSelected(UMenuItem* item);
+    virtual int32 menuItemSelected(UMenuItem* item);
 
     // --- the engine's notifications
     // Each of these concerns only the current part's channel.

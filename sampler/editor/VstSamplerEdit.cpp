@@ -1,11 +1,11 @@
 #include "sampler/editor/VstSamplerEdit.h"
 
-#include "sampler/editor/KorvelEditor.h"
+#include "sampler/editor/KorvelPlayerEditor.h"
 
 #include <new>
 
 VstSamplerEdit::VstSamplerEdit(PlugInHostContext host) : KorvelPlayer(host) {
-    samplerEditor = new KorvelEditor(this);
+    samplerEditor = new KorvelPlayerEditor(this);
     setEditor(samplerEditor);
 }
 

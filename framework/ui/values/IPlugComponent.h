@@ -111,3 +111,64 @@ public:
 protected:
     ~IPlugFileAccess() = default;
 };
+
+// A view's skin description as a component reads it while it makes a view of its own. Texts stay
+// valid at least until the component's view-creation call returns.
+class IViewNode : public FUnknown {
+public:
+    // Empty when unset.
+    virtual const char* getName() = 0;
+    virtual const char* getTitle() = 0;
+    virtual const char* getToolTip() = 0;
+    // Null when missing.
+    virtual const char* getAttribute(const char* name) = 0;
+    // "#" and hex digits, else decimal; the default when missing or unreadable.
+    virtual int32 getAttributeInt(const char* name, int32 defaultValue) = 0;
+    // The node's "property" children in order; null outside 0 .. count - 1.
+    virtual int32 getPropertyCount() = 0;
+    virtual const char* getPropertyName(int32 index) = 0;
+    virtual const char* getPropertyValue(int32 index) = 0;
+    // The first property of the name; null when none.
+    virtual const char* getPropertyValueByName(const char* name) = 0;
+    static constexpr FUID iid{0xCE305C6E, 0xBE1E4179, 0xA81FD2A3, 0xC87F983B};
+
+protected:
+    virtual ~IViewNode() = default;
+};
+
+class IPlugViewNodeFactory : public FUnknown {
+public:
+    // *node holds the description as an IViewNode on entry; a component that makes a view puts
+    // it there instead (a framework UView or an IPlugView), with one reference for the caller.
+    virtual int32 createView(const char* name, const FTypes::Rect* frame, FUnknown** node) = 0;
+    static constexpr FUID iid{0x53D29FE8, 0xED00400B, 0x9E6D4DD8, 0x0444B116};
+
+protected:
+    ~IPlugViewNodeFactory() = default;
+};
+
+// A component whose editor is a skin text of its own.
+class IPlugSkinProvider : public FUnknown {
+public:
+    // One reference for the caller.
+    virtual int32 getController(int32 index, IPlugController** controller) = 0;
+    // Without text: the template name (128 bytes) and the text's size with its zero; with a
+    // buffer: the text with its zero.
+    virtual int32 getSkin(int32 index, char templateName[128], char* text, int32* size) = 0;
+    static constexpr FUID iid{0x0466B783, 0xA08611D5, 0xBECC00A0, 0xC9A636BC};
+
+protected:
+    ~IPlugSkinProvider() = default;
+};
+
+// A component whose editor is a view it makes itself.
+class IPlugViewProvider : public FUnknown {
+public:
+    virtual int32 getViewSize(int32 index, FTypes::Rect* size) = 0;
+    // One reference for the caller.
+    virtual int32 createView(int32 index, const FTypes::Rect* size, IPlugView** view) = 0;
+    static constexpr FUID iid{0x4B99140E, 0x67E44D4C, 0xA93F8F4F, 0xCEE79F70};
+
+protected:
+    ~IPlugViewProvider() = default;
+};

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FUnknown.h"
 
+class IPlugFrame;
 namespace FTypes {
 struct Rect;
 }
@@ -29,11 +30,22 @@ public:
     virtual int32 onFocus(bool gained) = 0;
     // Fills the rect with the size the view wants.
     virtual int32 getSize(FTypes::Rect* size) = 0;
-    // Brings a proposed size within what the view can take.
-    virtual int32 checkSizeConstraint(FTypes::Rect* size) = 0;
+    // The frame the view asks for other sizes through; null when it leaves it.
+    virtual int32 setFrame(IPlugFrame* frame) = 0;
     virtual int32 onKeyUp(int8 character, uint8 virtualKey, uint8 modifiers) = 0;
     static constexpr FUID iid{0x69BB5DEC, 0xACA84AE3, 0xAC557263, 0x9397C636};
 
 protected:
     ~IPlugView2() = default;
+};
+
+// What a component's view asks its host for: another size.
+class IPlugFrame : public FUnknown {
+public:
+    // 0 accepted, 1 refused.
+    virtual int32 resizeView(IPlugView* view, const FTypes::Rect* newSize) = 0;
+    static constexpr FUID iid{0x5D47C04F, 0xFEBF47D8, 0xB98DA156, 0x9CA40721};
+
+protected:
+    ~IPlugFrame() = default;
 };

@@ -7,13 +7,23 @@
 #include "framework/object/CmAssociation.h"
 #include "framework/object/CmDictionary.h"
 #include "framework/object/CmString.h"
+#include "framework/files/FTypesRect.h"
+#include "framework/ui/application/UBaseView.h"
+#include "framework/ui/skin/FViewNode.h"
+#include "framework/ui/skin/FViewNodeWrapper.h"
+#include "framework/ui/skin/UIDescription.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/IPlugComponent.h"
+#include "framework/ui/values/IPlugView.h"
+#include "framework/ui/values/UPlugFileSys.h"
+#include "framework/ui/windows/UPlugView.h"
 #include "framework/ui/values/IValue2.h"
 #include "framework/ui/values/UPluginValue.h"
 #include "framework/ui/values/UPresetController.h"
 #include "framework/ui/values/UPresetListValue.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -24,6 +34,14 @@ CmObject* frameworkObject(FUnknown* object) {
     if (!object || object->queryInterface(kObjectId.getData(), reinterpret_cast<void**>(&found)) != kResultOk)
         return nullptr;
     return found;
+}
+
+// The component's answer to an interface query, with a reference, or null.
+template <class Interface> Interface* queryPlug(FUnknown* object) {
+    Interface* answer = nullptr;
+    if (!object || object->queryInterface(Interface::iid.getData(), reinterpret_cast<void**>(&answer)) != kResultOk)
+        return nullptr;
+    return answer;
 }
 
 } // namespace
@@ -141,6 +159,36 @@ IController* UPluginController::getController(const char* name) {
     return controller;
 }
 
+UView* UPluginController::createView(FViewNode* description, UIDescription* skin) {
+    UView* made = nullptr;
+    auto* viewFactory = description ? queryPlug<IPlugViewFactory>(component) : nullptr;
+    auto* nodeFactory = description ? queryPlug<IPlugViewNodeFactory>(component) : nullptr;
+    if (viewFactory || nodeFactory) {
+        const URect rect = description->getRect();
+        const FTypes::Rect frame(rect.left, rect.top, rect.right, rect.bottom);
+        const char* name = description->getName().str() ? description->getName().str() : "";
+        IPlugView* plugView = nullptr;
+        if (nodeFactory) {
+            FUnknown* io = new FViewNodeWrapper(description);
+            nodeFactory->createView(name, &frame, &io);
+            if (CmObject* object = frameworkObject(io); object && object->isKindOf("UView")) {
+                // The component's reference passes to the caller.
+                made = static_cast<UView*>(object);
+            } else if (io) {
+                plugView = queryPlug<IPlugView>(io);
+                io->release();
+            }
+        } else {
+            viewFactory->createView(name, &frame, &plugView);
+        }
+        if (!made && plugView) made = new UPlugView(rect, description->getTitle().str(), plugView);
+    }
+    if (viewFactory) viewFactory->release();
+    if (nodeFactory) nodeFactory->release();
+    if (made) return made;
+    return delegate ? delegate->createView(description, skin) : nullptr;
+}
+
 int32 UPluginController::notify(FMessage* message) {
     if (!message) return 0;
     const bool checkOnly = message->hasName(kCanInterpret);
@@ -185,4 +233,54 @@ bool UPluginController::loadPreset(CmObject* context, CmObject* object) {
         persistence->loadState(static_cast<IAttributes*>(static_cast<FAttributes*>(object))) == kResultOk;
     persistence->release();
     return loaded;
+}
+
+UView* createComponentView(FUnknown* component, int32 index, IController* parent) {
+    if (auto* skins = queryPlug<IPlugSkinProvider>(component)) {
+        UView* view = nullptr;
+        // The name may come without its zero: the last byte is kept for one.
+        char templateName[129] = {};
+        int32 size = 0;
+        if (skins->getSkin(index, templateName, nullptr, &size) == kResultOk && size >= 1) {
+            templateName[128] = 0;
+            // One byte more than announced, so the text ends whatever the component wrote.
+            std::unique_ptr<char[]> text(new char[size_t(size) + 1]());
+            IPlugController* skinController = nullptr;
+            if (skins->getSkin(index, nullptr, text.get(), nullptr) == kResultOk) {
+                text[size_t(size)] = 0;
+                skins->getController(index, &skinController);
+                UIWizard wizard(false);
+                wizard.addDescriptionText(text.get());
+                auto* access = queryPlug<IPlugFileAccess>(component);
+                auto* files = new UPlugFileSys(access);
+                if (access) access->release();
+                wizard.getDescription().setFileSystem(files, nullptr);
+                files->release();
+                auto* controller = new UPluginController(skinController);
+                controller->setDelegate(parent);
+                UIWizard* saved = UIWizard::getCurrent();
+                UIWizard::setCurrent(&wizard);
+                view = wizard.createView(templateName, controller);
+                UIWizard::setCurrent(saved);
+                controller->release();
+                wizard.getDescription().setFileSystem(nullptr, nullptr);
+                if (skinController) skinController->release();
+            }
+        }
+        skins->release();
+        return view;
+    }
+    auto* provider = queryPlug<IPlugViewProvider>(component);
+    if (!provider) return nullptr;
+    UView* base = nullptr;
+    FTypes::Rect size;
+    IPlugView* plugView = nullptr;
+    if (provider->getViewSize(index, &size) == kResultOk &&
+        provider->createView(index, &size, &plugView) == kResultOk && plugView) {
+        const int32 w = size.right - size.left, h = size.bottom - size.top;
+        base = new UBaseView(URect(0, 0, w, h), 0, nullptr);
+        base->addView(new UPlugView(URect(0, 0, w, h), "", plugView));
+    }
+    provider->release();
+    return base;
 }

@@ -6,8 +6,10 @@
 #include "framework/ui/values/UValue.h"
 
 class CmDictionary;
+class FUnknown;
 class IPlugController;
 class UPresetController;
+class UView;
 
 // A component's controller as a framework controller: named values, sub-controllers,
 // conditions, command and apply messages, and presets of the component's state. A delegate, when
@@ -37,6 +39,9 @@ public:
     UValue* getValue(const char* name) override;
     bool checkCondition(const char* name) override;
     IController* getController(const char* name) override;
+    // The component's view for the description (a framework view, or its own view embedded in a
+    // UPlugView titled with the description's title), else the delegate's.
+    UView* createView(FViewNode* description, UIDescription* skin) override;
     // 1 handled, -1 handled and refused, 0 not handled.
     int32 notify(FMessage* message) override;
 
@@ -54,3 +59,8 @@ private:
     UPresetController* presetController = nullptr;
     CmDictionary* subControllers = nullptr;
 };
+
+// The editor view of a component: built from the skin text it supplies (its resources read
+// through the component, its controller asking the parent first), or its own view inside a base
+// view of the size it gives. Null when the component offers neither or refuses.
+UView* createComponentView(FUnknown* component, int32 index, IController* parent);

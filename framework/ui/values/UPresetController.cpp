@@ -1,6 +1,8 @@
 #include "framework/ui/values/UPresetController.h"
 
+#include "framework/ui/skin/FControlNode.h"
 #include "framework/ui/values/UPresetListValue.h"
+#include "framework/ui/values/UPresetOptionMenu.h"
 
 #include <cstring>
 
@@ -30,6 +32,18 @@ UValue* UPresetController::getValue(const char* name) {
     if (std::strcmp(name, kRemoveName) == 0) return commandValue(removeValue);
     if (std::strcmp(name, kRenameName) == 0) return commandValue(renameValue);
     return nullptr;
+}
+
+UView* UPresetController::createView(FViewNode* description, UIDescription*) {
+    if (!description || !listValue) return nullptr;
+    const char* name = description->getName().str();
+    if (!name || std::strcmp(name, kControlName) != 0) return nullptr;
+    int32 style = 1;
+    if (description->isKindOfType(FTagNode::kControl)) {
+        int32 bits = 0;
+        if (static_cast<FControlNode*>(description)->getDisplayStyle(bits)) style = bits;
+    }
+    return new UPresetOptionMenu(description->getRect(), style | UOptionMenu::kPopDown, listValue);
 }
 
 void UPresetController::update(CmObject* sender, int32 message) {

@@ -14,6 +14,7 @@ public:
     static constexpr const char* kStoreName = "store preset";
     static constexpr const char* kRemoveName = "remove preset";
     static constexpr const char* kRenameName = "rename preset";
+    static constexpr const char* kControlName = "preset control";
 
     // Adopts the caller's reference.
     explicit UPresetController(UPresetListValue* listValue);
@@ -24,6 +25,9 @@ public:
 
     // The command values are made on the first request.
     UValue* getValue(const char* name) override;
+    // "preset control": a preset option menu over the list value with the description's frame
+    // and text style (1 without one); null for other views.
+    UView* createView(FViewNode* description, UIDescription* skin) override;
     // A command value set to non-zero runs its command.
     void update(CmObject* sender, int32 message) override;
 

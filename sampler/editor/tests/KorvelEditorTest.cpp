@@ -807,8 +807,8 @@ TEST_F(EditorFixture, TheEditorsValuesAnswerByNameWithTheirTags) {
         ASSERT_NE(value, nullptr) << row.name;
         EXPECT_EQ(value->getTag(), row.tag) << row.name;
     }
-    // 7 pages, 21 status values, 32 channel lights and 3 menus.
-    EXPECT_EQ(editor->getEditorValues().getCount(), 63);
+    // 7 pages, 21 status values, 32 channel lights, 3 menus and the player's 3 dialog buttons.
+    EXPECT_EQ(editor->getEditorValues().getCount(), 66);
     for (const char* name : {"", "midiActivity0", "midiActivity17", "param", "about "})
         EXPECT_EQ(editor->getValue(name), nullptr) << name;
     EXPECT_EQ(editor->getValue(nullptr), nullptr);

@@ -235,7 +235,7 @@ TEST_F(UIWizardBuilderTest, ASliderWithARibbonAndBitmapsIsOneSliderAndAMatrixAdd
     EXPECT_EQ(first->getChild(0)->getFrame(), URect(0, 0, 20, 20)) << "the strip's frame";
     build("M");
     EXPECT_EQ(table->getTableDefinition()->countColumns(), 2) << "built twice, the columns are added once";
-    EXPECT_STREQ(table->getTableDefinition()->getColumn(1).name.str(), "b");
+    EXPECT_STREQ(table->getTableDefinition()->getColumn(1)->name.str(), "b");
 }
 
 TEST_F(UIWizardBuilderTest, SwitchEventTextsBindAnimationsAndNothingForScriptsOrUnknownNames) {

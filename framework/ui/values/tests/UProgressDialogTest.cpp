@@ -25,7 +25,7 @@ protected:
 TEST_F(UProgressDialogTest, ACancelFlagAddsTheAbortButtonThatSetsIt) {
     bool flag = true;
     auto* dialog = new UProgressDialog(nullptr, &flag, UProgressDialog::kTimeLine);
-    EXPECT_STREQ(dialog->getTitle().str(), "Progress");
+    EXPECT_STREQ(dialog->getName().str(), "Progress");
     EXPECT_TRUE(dialog->isKindOf("UProgressDialog"));
     // The constructor clears the caller's flag.
     EXPECT_FALSE(flag);

@@ -129,7 +129,7 @@ public:
         *size = wanted;
         return 0;
     }
-    int32 checkSizeConstraint(FTypes::Rect*) override { return 0; }
+    int32 setFrame(IPlugFrame*) override { return 0; }
     int32 onKeyUp(int8 character, uint8, uint8) override {
         log.push_back(std::string("keyUp ") + char(character));
         return 0;
