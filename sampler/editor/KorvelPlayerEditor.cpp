@@ -287,7 +287,9 @@ void KorvelPlayerEditor::showMainMenu() {
 }
 
 bool KorvelPlayerEditor::performCommand(const char* category, const char* name) {
-    if (!category || !name || std::strcmp(category, kCategory) != 0) return false;
+    if (!category || !name) return false;
+    // The editor's own commands stay the editor's.
+    if (std::strcmp(category, kCategory) != 0) return KorvelEditor::performCommand(category, name);
     if (std::strcmp(name, "Load Program") == 0) {
         if (std::unique_ptr<VstPath> file = chooseFile(loadProgramText.getText(), VstFileTypes::program())) {
             loadPresetFile(file.get(), true, false);
@@ -314,7 +316,7 @@ bool KorvelPlayerEditor::performCommand(const char* category, const char* name) 
         if (auto* learn = dynamic_cast<UValue*>(getValue("Learn"))) learn->setAndNotify(learn->getValue() ? 0 : 1);
         return true;
     }
-    return false;
+    return KorvelEditor::performCommand(category, name);
 }
 
 void KorvelPlayerEditor::showContentInformation() {

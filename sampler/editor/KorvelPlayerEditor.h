@@ -40,8 +40,8 @@ public:
     void showMainMenu();
     // A new menu of the main menu's items (the caller releases it).
     UMenu* buildMainMenu();
-    // The "Player" commands; false for another category or an unknown name.
-    bool performCommand(const char* category, const char* name);
+    // The "Player" commands, then the editor's own.
+    bool performCommand(const char* category, const char* name) override;
     // The mounted content archives, or the alert that none is mounted.
     void showContentInformation();
     // 500 and 502 run the options and outputs dialogs, 501 the content information.

@@ -310,6 +310,8 @@ TEST_F(MissingSamplesTest, TheRememberedAnswersDecideThePasses) {
 TEST_F(MissingSamplesTest, AfterALoadTheUserChoosesAutomaticManualOrNothing) {
     movedZone("kick.wav");
     VstPath loaded(at("program.fxp").c_str());
+    // The player edition's set-up stores that it never asks; the full editor asks.
+    setDefault("import", "DontAskForSearch", 0);
     press(3);
     EXPECT_FALSE(editor->handleMissingSamples(&loaded, false));
     ASSERT_FALSE(messages().empty());
