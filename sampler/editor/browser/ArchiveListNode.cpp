@@ -1,5 +1,8 @@
 #include "sampler/editor/browser/ArchiveListNode.h"
 
+#include "sampler/editor/browser/AutoBrowseController.h"
+#include "sampler/editor/browser/AutoBrowseDB.h"
+
 #include "sampler/editor/browser/ArchiveRoot.h"
 #include "sampler/editor/browser/ImportNodeFilter.h"
 #include "sampler/editor/browser/RootNode.h"
@@ -37,33 +40,6 @@ constexpr const char* kShowCategoriesKey = "showCategories";
 ArchiveContentSource defaultSource;
 ArchiveContentSource* installedSource = &defaultSource;
 
-int32 codeOf(const VsPatchCategory& category) {
-    return int32(uint32(uint16(category.main)) << 16 | uint16(category.sub));
-}
-
-// Each program file at the top of every mounted archive, with its URL and category code.
-void forEachTopProgram(const std::function<void(FUrl& url, int32 code)>& visit) {
-    FVstFileSystem* fileSystem = getVstFileSystem();
-    if (!fileSystem) return;
-    const CmLinkedList& mounted = fileSystem->getMountedArchives();
-    for (CmLinkedListNode* each = mounted.getHead(); each; each = each->next) {
-        auto* entry = static_cast<ArchiveEntry*>(each->element);
-        FFileArchive* archive = fileSystem->getMountedArchive(entry->token.str());
-        if (!archive) continue;
-        FPath top("/", FPath::kFolder);
-        FFileIterator* iterator = archive->newIterator(&top, false);
-        if (!iterator) continue;
-        while (FPath* item = iterator->next()) {
-            if (!item->isFile() || !item->getFileType().matches(VstFileTypes::program())) continue;
-            FUrl url(FVstFileSystem::kScheme, entry->token.str(), item->getName().str());
-            VstPathFromFNPath vstPath(&url);
-            VsPatchCategory category;
-            if (readProgramFileCategory(vstPath, category)) visit(url, codeOf(category));
-        }
-        iterator->release();
-    }
-}
-
 // One bitmap per category, "category." and its short name; filled on first use, kept.
 std::vector<UBitmap*>& categoryIcons() {
     static std::vector<UBitmap*> icons;
@@ -83,16 +59,14 @@ std::vector<UBitmap*>& categoryIcons() {
 // --- ArchiveContentSource ---
 
 void ArchiveContentSource::getArchiveCategories(std::vector<int32>& codes) {
-    forEachTopProgram([&codes](FUrl&, int32 code) { codes.push_back(code); });
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    CmTArray<long> stored;
+    AutoBrowseDB::instance()->getArchiveCategories(stored);
+    for (int32 i = 0; i < stored.getCount(); ++i)
+        codes.push_back(int32(stored.at(i)));
 }
 
 void ArchiveContentSource::getArchiveCategoryNodes(BrowserNode* parent, int32 code, CmContainer& out) {
-    forEachTopProgram([&](FUrl& url, int32 each) {
-        if (each != code) return;
-        if (BrowserNode* node = FileNode::createNode(parent, &url)) out.add(node);
-    });
+    AutoBrowseDB::instance()->getArchiveCategoryNodes(out, code, parent);
 }
 
 void ArchiveContentSource::install(ArchiveContentSource* source) {
@@ -131,6 +105,9 @@ UBitmap* ArchiveListNode::getIcon() {
 }
 
 void ArchiveListNode::getChildren(CmContainer& out) {
+    // Newly known archives go into the content database first, so that their categories and
+    // folders are listed at once.
+    AutoBrowseController::scanNewArchives();
     if (showCategories) {
         std::vector<int32> codes;
         ArchiveContentSource::get().getArchiveCategories(codes);
@@ -265,8 +242,7 @@ bool locateContent(bool synchronise) {
             FString token;
             vstFileSystem->mountArchive(*path, token, false);
         }
-    // The content database takes the new archives up once it exists (synchronise).
-    (void)synchronise;
+    if (synchronise) AutoBrowseController::scanNewArchives();
     chosen.removeAll();
     return count > 0;
 }

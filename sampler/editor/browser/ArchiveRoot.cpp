@@ -1,5 +1,8 @@
 #include "sampler/editor/browser/ArchiveRoot.h"
 
+#include "sampler/editor/browser/AutoBrowseController.h"
+#include "sampler/editor/browser/AutoBrowseNode.h"
+
 #include "sampler/editor/browser/RootNode.h"
 #include "sampler/editor/browser/VstFileNode.h"
 #include "sampler/editor/plugin-ui/KorvelScheme.h"
@@ -163,8 +166,10 @@ bool ArchiveRoot::unmount() {
     busy = true;
     const bool ok = fileSystem->unmountArchive(token.str());
     busy = false;
-    // The content database forgets the archive's entries once it exists.
-    if (ok) token.assign("");
+    if (ok) {
+        AutoBrowseController::forgetArchive(token.str());
+        token.assign("");
+    }
     return ok;
 }
 
@@ -255,7 +260,10 @@ int32 ArchiveRoot::notify(FMessage* message) {
         if (unmount()) refreshNode();
         return 1;
     case kMountTag:
-        if (mount()) refreshNode();
+        if (mount()) {
+            AutoBrowseController::scanNewArchives();
+            refreshNode();
+        }
         return 1;
     case kRemoveTag:
         if (parent && parent->isKindOf("ArchiveListNode") && FMessenger::instance) {
@@ -271,8 +279,13 @@ int32 ArchiveRoot::notify(FMessage* message) {
 }
 
 void ArchiveRoot::getChildren(CmContainer& out) {
-    // Under the list node the content database lists the archive once it exists; until then the
-    // archive's own folders serve both places.
+    // Under the list node the content database lists the archive; elsewhere its own folders.
+    if (parent && parent->isTypeOf("ArchiveListNode")) {
+        if (token.isEmpty()) return;
+        FUrl root(FVstFileSystem::kScheme, token.str(), "");
+        AutoBrowseNode::listFolder(&root, this, out);
+        return;
+    }
     ArchiveFolder::getChildren(out);
 }
 

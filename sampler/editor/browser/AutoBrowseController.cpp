@@ -15,6 +15,7 @@
 #include "framework/net/FUrl.h"
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/menus/UPathController.h"
 #include "framework/ui/skin/UProgressBar.h"
@@ -141,6 +142,8 @@ AutoBrowseController::AutoBrowseController(GTree* browserTree)
 }
 
 AutoBrowseController::~AutoBrowseController() {
+    // The texts the walk posted name this controller.
+    if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
     storeStartFolder();
     if (startFolder) startFolder->release();
 }
@@ -163,6 +166,12 @@ bool AutoBrowseController::run() {
         if (!dynamic_cast<FUrl*>(only))
             if (UValue* title = static_cast<UValue*>(values.getValue("titleString")))
                 title->fromString(("Scanning folder: " + textOf(*only)).c_str());
+    }
+    if (!UController::getController()) {
+        // Without an event loop there is no dialog to run: the walk runs here.
+        if (given) start(false);
+        storeStartFolder();
+        return !cancelRequested.load();
     }
     if (given && FMessenger::instance) FMessenger::instance->post(this, new FMessage(kScanMessage));
     runModal(0x20FF, "Auto Browse");
@@ -270,7 +279,7 @@ void AutoBrowseController::collectFolders() {
     UAlert::inform(message.str());
 }
 
-void AutoBrowseController::start() {
+void AutoBrowseController::start(bool onThread) {
     if (running) return;
     if (progress) progress->setEnabled(true);
     if (scanList.getCount() == 0) collectFolders();
@@ -278,6 +287,11 @@ void AutoBrowseController::start() {
     activator.setAllEnabled(false);
     running = true;
     visited.clear();
+    if (!onThread) {
+        scanAll();
+        finish();
+        return;
+    }
     // The thread holds the controller while it walks and posts "threadFinished" when it is done.
     new FNotifiyInThread(this, "AutoBrowse", 0);
 }

@@ -76,7 +76,8 @@ public:
     static const CmLinkedList& getSkipList();
 
 private:
-    void start();
+    // On a worker thread, or here when there is no event loop.
+    void start(bool onThread = true);
     void finish();
     void collectFolders();
     void scanFolder(FPath& folder, FFileSystem& files, bool recursive, void* stack, int32& mask);

@@ -6,7 +6,13 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/net/FUrl.h"
 #include "framework/ui/application/UContextMenu.h"
+#include "sampler/editor/browser/AutoBrowseController.h"
 #include "sampler/editor/browser/AutoBrowseDB.h"
+#include "sampler/editor/browser/ImportController.h"
+#include "sampler/files/UDialogHook.h"
+#include "framework/edit/GTree.h"
+#include "framework/edit/GTreeEntry.h"
+#include "framework/object/CmContainer.h"
 #include "sampler/editor/browser/ImportNodeFilter.h"
 
 #include <strings.h>
@@ -56,9 +62,12 @@ int32 AutoBrowseNode::notify(FMessage* message) {
 }
 
 void AutoBrowseNode::listChildren(BrowserNode* node, CmContainer& out) {
+    if (node) listFolder(node->getPath(), node, out);
+}
+
+void AutoBrowseNode::listFolder(const FPath* folder, BrowserNode* node, CmContainer& out) {
     AutoBrowseDB* db = AutoBrowseDB::instance();
-    if (!db || !node) return;
-    FPath* folder = node->getPath();
+    if (!db) return;
     AutoBrowseDB::Entry entry;
     if (folder) {
         if (db->findId(*folder) == 0) return;
@@ -90,4 +99,60 @@ bool AutoBrowseNode::passesFilter(BrowserNodeFilter* filter) {
     const bool matches = db && getPath() && db->folderMatches(*importFilter, *getPath());
     filterState = matches ? generation : generation + 1;
     return matches;
+}
+
+void AutoBrowseNode::deleteNodes(CmContainer* nodes, CmContainer* deleted, CmContainer* remaining) {
+    ImportController* controller = ImportController::find(this);
+    GTree* tree = controller ? controller->getTree() : nullptr;
+    if (!nodes || !tree || !tree->root) return;
+    AutoBrowseDB* db = AutoBrowseDB::instance();
+    UDialogHook progress("Removing folder from database ...", nullptr, 0);
+    progress.beginProgress();
+    db->beginTransaction();
+    for (int32 i = 0; i < nodes->getCount(); ++i) {
+        auto* node = dynamic_cast<AutoBrowseNode*>(nodes->at(i));
+        if (!node) {
+            if (remaining) remaining->add(nodes->at(i));
+            continue;
+        }
+        progress.advance(1);
+        if (FPath* path = node->getPath()) db->removePath(*path);
+        BrowserNode* gone = node;
+        // The branch that held only this folder goes with it.
+        for (GTreeEntry* entry = tree->findEntry(node); entry;) {
+            GTreeEntry* parent = entry->getParentEntry();
+            if (!parent || parent == tree->root || parent->countSubEntries(false) > 1) break;
+            progress.advance(1);
+            if (auto* above = dynamic_cast<BrowserNode*>(parent->dataObject)) gone = above;
+            entry = parent;
+        }
+        if (deleted) deleted->add(gone);
+    }
+    db->endTransaction();
+    progress.endProgress();
+}
+
+bool AutoBrowseNode::refresh() {
+    ImportController* controller = ImportController::find(this);
+    if (!controller) return true;
+    AutoBrowseController* scan = ImportController::newAutoBrowseController(controller);
+    if (!scan) return true;
+    BrowserNodeFilter* filter = getPath() ? controller->getFilter() : nullptr;
+    if (getPath()) scan->addFolder(*getPath());
+    if (filter) {
+        const bool quiet = filter->isQuiet();
+        const int32 saved = filter->getGeneration();
+        // Frozen while the dialog runs: every auto-browse node fails at once, without a query.
+        filter->setQuiet(true);
+        filter->setGeneration(-100);
+        scan->run();
+        filter->setQuiet(quiet);
+        // A fresh generation, so no answer cached before the scan survives it.
+        filter->setGeneration(saved);
+        filter->changed(kChanged);
+    } else {
+        scan->run();
+    }
+    scan->release();
+    return true;
 }

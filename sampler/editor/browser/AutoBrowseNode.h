@@ -20,12 +20,19 @@ public:
     void getChildren(CmContainer& out) override;
     bool canHaveChildren() override { return true; }
     void addContextMenuItems(UContextMenu* menu) override;
+    // Removes the folders from the database; the browser drops the highest row that held
+    // nothing else.
+    void deleteNodes(CmContainer* nodes, CmContainer* deleted, CmContainer* remaining) override;
     bool passesFilter(BrowserNodeFilter* filter) override;
+    // Rescans the folder through the scan dialog; true.
+    bool refresh() override;
 
     int32 getFilterState() const { return filterState; }
 
     // The database's rows below the node's folder (the top-level disk rows without a path).
     static void listChildren(BrowserNode* node, CmContainer& out);
+    // The rows below the folder as children of parent; the top-level disk rows without a folder.
+    static void listFolder(const FPath* folder, BrowserNode* parent, CmContainer& out);
 
 private:
     // The last generation the node passed at, or that generation + 1 when it failed.

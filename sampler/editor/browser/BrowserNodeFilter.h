@@ -29,6 +29,8 @@ public:
     const std::vector<FFileType*>& getTypes() const { return types; }
 
     int32 getGeneration() const { return generation; }
+    // A scan freezes the filter by a generation no node has passed at.
+    void setGeneration(int32 value) { generation = value; }
     bool isQuiet() const { return quiet; }
     void setQuiet(bool state) { quiet = state; }
 

@@ -1,6 +1,7 @@
 #include "sampler/editor/browser/ImportController.h"
 
 #include "sampler/editor/browser/ArchiveRoot.h"
+#include "sampler/editor/browser/AutoBrowseController.h"
 #include "sampler/editor/browser/BrowseTree.h"
 #include "sampler/editor/browser/BrowserInformer.h"
 #include "sampler/editor/browser/FolderNode.h"
@@ -57,8 +58,6 @@
 ImportController* ImportController::currentImport = nullptr;
 
 namespace {
-
-ImportController::AutoBrowseFactory autoBrowseFactory = nullptr;
 
 constexpr const char* kImportGroup = "import";
 constexpr const char* kBrowserCategory = "Browser";
@@ -238,12 +237,8 @@ IController* ImportController::getController(const char* name) {
     return BrowserController::getController(name);
 }
 
-IAutoBrowseController* ImportController::newAutoBrowseController(BrowserController* page) {
-    return autoBrowseFactory ? autoBrowseFactory(page) : nullptr;
-}
-
-void ImportController::setAutoBrowseFactory(AutoBrowseFactory factory) {
-    autoBrowseFactory = factory;
+AutoBrowseController* ImportController::newAutoBrowseController(BrowserController* page) {
+    return new AutoBrowseController(page ? page->getTree() : nullptr);
 }
 
 // --- audition and selection ---
@@ -399,7 +394,7 @@ void ImportController::update(CmObject* sender, int32 message) {
     }
     case kAutoBrowseScanTag:
         if (state && nodeFilter) {
-            IAutoBrowseController* scan = newAutoBrowseController(this);
+            AutoBrowseController* scan = newAutoBrowseController(this);
             if (!scan) return;
             const bool quiet = nodeFilter->isQuiet();
             nodeFilter->setQuiet(true);
@@ -475,7 +470,7 @@ void ImportController::selectTree(int32 number, bool autoBrowse) {
     switchTree(index, false, false);
     BrowseTree* tree = getBrowseTree(index);
     if (!autoBrowse || !tree || !tree->entries.isEmpty()) return;
-    if (IAutoBrowseController* scan = newAutoBrowseController(this)) {
+    if (AutoBrowseController* scan = newAutoBrowseController(this)) {
         scan->fillRoot();
         scan->release();
         if (GTree* model = getTree())

@@ -17,20 +17,10 @@ class FPath;
 class GTreeEntry;
 class ISampleNode;
 class RootImportNode;
+class AutoBrowseController;
 class UMenu;
 class VstPath;
 class VstSampler;
-
-// What the import page asks of the content scan once the content database exists: a scan dialog
-// and the scanned folders as an auto-browse tree. Without it the auto-browse trees list the
-// content archives only.
-class IAutoBrowseController : public CmObject {
-public:
-    // The scan dialog; false when nothing was scanned.
-    virtual bool run() = 0;
-    // Fills the tree model's root row with the scanned folders.
-    virtual void fillRoot() = 0;
-};
 
 // The import page: a browser over seven switchable browse trees (a disc, three file browsers,
 // three auto-browse trees), with the audition of the selected sample, its information, the
@@ -118,9 +108,8 @@ public:
     static bool resaveProgramFile(VstSampler* sampler, const VstPath* file);
 
     // The content scan on the page's tree model; null until the content database exists.
-    static IAutoBrowseController* newAutoBrowseController(BrowserController* page);
-    using AutoBrowseFactory = IAutoBrowseController* (*)(BrowserController* page);
-    static void setAutoBrowseFactory(AutoBrowseFactory factory);
+    // A scan dialog over the page's tree (the caller releases it).
+    static AutoBrowseController* newAutoBrowseController(BrowserController* page);
 
     // The controller of the node's root, or null.
     static ImportController* find(BrowserNode* node);
