@@ -531,8 +531,11 @@ GTreeEntry* AutoBrowseController::revealPath(GTree* tree, const FPath& path, boo
         GTreeEntry* sub = parent->subEntryAt(position);
         auto* node = sub ? dynamic_cast<BrowserNode*>(sub->dataObject) : nullptr;
         FPath* subPath = node ? node->getPath() : nullptr;
-        const bool subFolder = subPath && (subPath->isFolder() || subPath->isRoot());
-        if (!subPath || subFolder != folder) {
+        // A row without a path (the content list that ends an auto-browse tree's top level)
+        // is no part of the sorted rows: passed over, not a place to stop.
+        if (!subPath) continue;
+        const bool subFolder = subPath->isFolder() || subPath->isRoot();
+        if (subFolder != folder) {
             if (folder) break;
             continue;
         }

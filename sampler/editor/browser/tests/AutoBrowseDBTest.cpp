@@ -73,7 +73,7 @@ protected:
 TEST_F(AutoBrowseDBTest, AFreshDatabaseNumbersTheRegisteredTypesAndReopensWithThem) {
     CmArray types(0, 10);
     FileNode::getFileTypes(types);
-    ASSERT_GE(types.getCount(), 9);
+    ASSERT_EQ(types.getCount(), 10) << "nine of the file nodes and the content file";
     int32 code = 1;
     for (int32 i = 0; i < types.getCount(); ++i, code <<= 1) {
         const auto* type = static_cast<const FFileType*>(types.at(i));
@@ -81,6 +81,7 @@ TEST_F(AutoBrowseDBTest, AFreshDatabaseNumbersTheRegisteredTypesAndReopensWithTh
     }
     EXPECT_EQ(db->codeForExtension("fxb"), 1);
     EXPECT_EQ(db->codeForExtension("wav"), 8);
+    EXPECT_EQ(db->codeForExtension("ksb"), 512);
     EXPECT_EQ(db->codeForExtension("nothing"), 0);
     EXPECT_EQ(db->codeForName("Loop.AIFF"), 16);
     EXPECT_EQ(db->codeForName("x.aiff"), 16);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sampler/editor/browser/ArchiveRoot.h"
 #include "sampler/editor/browser/AutoBrowseDB.h"
 #include "sampler/editor/browser/VstFileNode.h"
 
@@ -16,7 +17,9 @@ class FreshContentDatabase {
 public:
     FreshContentDatabase() {
         VstFileTypes::unregisterNodes();
+        ArchiveRoot::unregisterNodeType();
         VstFileTypes::registerAll();
+        ArchiveRoot::registerNodeType();
         AutoBrowseDB::destroyInstance();
         file = std::filesystem::path(plat::getBaseFolder(plat::kPreferencesFolder)) / AutoBrowseDB::kFileName;
         removeFiles();

@@ -14,6 +14,10 @@
 #include "framework/edit/GAction.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/edit/GFolderViewer.h"
+#include "sampler/editor/browser/AutoBrowseController.h"
+#include "sampler/editor/browser/AutoBrowseNode.h"
+#include "sampler/editor/browser/tests/AutoBrowseTestSupport.h"
+
 #include "framework/edit/GSelectionList.h"
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
@@ -35,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -471,4 +476,29 @@ TEST_F(ImportPageTest, AStoredPathThatNoLongerLeadsToARowLeavesTheSelectionAlone
         EXPECT_TRUE(!anchor || nodeOf(anchor)->getName() != "b") << stored;
         closePage();
     }
+}
+
+TEST_F(ImportPageTest, TheAutoBrowseTreeListsTheDatabaseAndRemovingItsOnlyFolderDropsTheWholeBranch) {
+    FreshContentDatabase content;
+    const std::string samples = (folder / "home" / "Samples").string();
+    FreshContentDatabase::addFile((samples + "/kick.wav").c_str());
+    openPage();
+    set("autoBrowse", 1);
+    const std::vector<std::string> top = names(tree()->root);
+    EXPECT_EQ(top, (std::vector<std::string>{"KorvelPlayer Content", "/"})) << "the disk root from the database";
+    FNPath samplesPath(samples.c_str(), FPath::kFolder);
+    GTreeEntry* entry = AutoBrowseController::revealPath(tree(), samplesPath, true);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(names(tree()->root), top) << "the database's root row is found, not made again";
+    auto* node = dynamic_cast<AutoBrowseNode*>(nodeOf(entry));
+    ASSERT_NE(node, nullptr);
+    CmLinkedList chosen, deleted, remaining;
+    chosen.add(node);
+    node->deleteNodes(&chosen, &deleted, &remaining);
+    ASSERT_EQ(deleted.getCount(), 1);
+    EXPECT_EQ(FPath::fullTextOf(static_cast<BrowserNode*>(deleted.at(0))->getPath()), "/")
+        << "the highest row below the tree's root that held nothing else";
+    EXPECT_TRUE(FreshContentDatabase::filePaths().empty());
+    EXPECT_EQ(remaining.getCount(), 0);
+    closePage();
 }
