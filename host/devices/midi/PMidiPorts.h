@@ -1,0 +1,134 @@
+#pragma once
+
+#include "framework/foundation/FLock.h"
+#include "host/devices/nodes/PEventQueue.h"
+#include "host/devices/ports/PPort.h"
+
+class IMidiEventReceiver;
+class PMidiEvent;
+class PSysexEvent;
+
+// A studio output of type "midi".
+class PMidiOutput : public PMultiOutput {
+    CM_DECLARE_CLASS(PMidiOutput, PMultiOutput)
+    CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(PMidiOutput)
+public:
+    PMidiOutput() { assignNumber(); }
+    PMidiOutput(CmObject* owner, const char* name, const char* subType);
+    PMidiOutput(const PMidiOutput& other);
+
+    const char* getType() override { return "midi"; }
+    const char* getSubType() override { return subType; }
+    // Everything goes to the owner.
+    int32 notify(FMessage* message) override;
+
+protected:
+    const char* subType = nullptr;
+};
+
+// A studio input of type "midi": what it receives goes to its receiver with its tag.
+class PMidiInput : public PMultiInput {
+    CM_DECLARE_CLASS(PMidiInput, PMultiInput)
+    CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(PMidiInput)
+public:
+    PMidiInput() { assignNumber(); }
+    PMidiInput(CmObject* owner, const char* name, const char* subType, IMidiEventReceiver* receiver, int32 tag);
+    PMidiInput(const PMidiInput& other);
+
+    const char* getType() override { return "midi"; }
+    const char* getSubType() override { return subType; }
+    bool receiveEvent(PEvent* event) override;
+    void setReceiver(IMidiEventReceiver* value) { receiver = value; }
+    // "Reset MIDI" sends the reset messages through this input; the rest goes to the owner.
+    int32 notify(FMessage* message) override;
+
+protected:
+    IMidiEventReceiver* receiver = nullptr;
+    int32 tag = 0;
+    const char* subType = nullptr;
+};
+
+// The studio end of a MIDI source: an output that emits what the source delivers. It is open
+// (its source attached) exactly while it is active and connected in the studio.
+class PMidiInSocket : public PMidiOutput {
+    CM_DECLARE_CLASS(PMidiInSocket, PMidiOutput)
+    CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(PMidiInSocket)
+public:
+    PMidiInSocket() : PMidiInSocket(nullptr, nullptr) {}
+    PMidiInSocket(CmObject* owner, const char* name);
+    PMidiInSocket(const PMidiInSocket& other);
+    ~PMidiInSocket() override;
+
+    bool activate() override;
+    bool deactivate() override;
+    bool addConnection(PPort* other) override;
+    bool removeConnection(PPort* other) override;
+
+    virtual void open() { isOpenFlag = true; }
+    // Drops an unfinished system-exclusive message.
+    virtual void close();
+    // MIDI thru is not available.
+    virtual bool connectThru(class PMidiOutSocket* out, int32 sourceChannel, int32 destinationChannel) { return false; }
+    virtual bool disconnectThru(class PMidiOutSocket* out, int32 sourceChannel, int32 destinationChannel) {
+        return false;
+    }
+    // Builds system-exclusive messages from a byte stream and sends each completed one.
+    void parseBytes(double time, const uint8* bytes, int32 count);
+
+    bool isOpen() const { return isOpenFlag; }
+    bool isActive() const { return active; }
+
+protected:
+    bool isOpenFlag = false;
+    bool active = false;
+    PSysexEvent* pendingSysex = nullptr;
+};
+
+// The studio end of a MIDI destination: an input whose events go out at once or through its
+// queue of timed events.
+class PMidiOutSocket : public PMidiInput {
+    CM_DECLARE_CLASS(PMidiOutSocket, PMidiInput)
+    CM_DECLARE_CLASS_RECORD()
+    CM_DECLARE_CLONE(PMidiOutSocket)
+public:
+    static constexpr double kNothingQueued = 2592000.0;
+
+    PMidiOutSocket() : PMidiOutSocket(nullptr, nullptr) {}
+    PMidiOutSocket(CmObject* owner, const char* name);
+    PMidiOutSocket(const PMidiOutSocket& other);
+
+    bool activate() override;
+    bool deactivate() override;
+    bool addConnection(PPort* other) override;
+    bool removeConnection(PPort* other) override;
+    // MIDI events only; a timed note-on brings its own note-off.
+    bool receiveEvent(PEvent* event) override;
+    void forwardThroughDevice(int32 key) override;
+
+    // The system socket attaches and detaches its destination.
+    virtual bool open() { return true; }
+    virtual bool close() { return true; }
+    // A timed event is queued as a copy; an event for now goes out at once.
+    virtual void schedule(PMidiEvent* event);
+    virtual void sendNow(PMidiEvent* event) {}
+    virtual void flush() {}
+    // Sends what starts before time; the start of the last event sent, or kNothingQueued.
+    virtual double processQueue(double time);
+    // Ends the sounding notes at once and drops the queued ones with their note-offs.
+    virtual void allNotesOff();
+
+    bool isOpen() const { return isOpenFlag; }
+    bool isActive() const { return active; }
+    int32 countQueued();
+    double getLastSentTime() const { return lastSentTime; }
+
+protected:
+    bool isOpenFlag = false;
+    bool active = false;
+    FLock queueLock{"PMidiOutSocket"};
+    PEventQueue queue;
+    double lastSentTime = 0.0;
+};
