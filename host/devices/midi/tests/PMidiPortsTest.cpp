@@ -1,6 +1,10 @@
 #include "host/devices/midi/PMidiPorts.h"
 
 #include "host/devices/midi/PMidiEvent.h"
+#include "host/devices/midi/PMidiInterface.h"
+
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FDefaults.h"
 
 #include "framework/foundation/FMessage.h"
 
@@ -174,6 +178,52 @@ TEST(PMidiPortsTest, SocketsOpenWhileActiveAndConnectedAndAnInSocketBuildsSysex)
     in.parseBytes(3.5, rest, 2);
     EXPECT_EQ(a.countQueued(), 0);
     EXPECT_FALSE(in.connectThru(&a, 0, 0)) << "no MIDI thru";
+}
+
+} // namespace
+
+namespace {
+
+TEST(PMidiInterfaceTest, SocketsGetPortNodesWithSixteenChannelsAndTheOldSettingsAreReadOnce) {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    ASSERT_NE(pool, nullptr);
+    FDefaults* old = pool->getDefaults("Test MIDI", 0, true);
+    old->setString("In Keys", "My Keys");
+    old->setInt("Out Flags Pads", 1);
+    auto* midi = new PMidiInterface("Test MIDI");
+    EXPECT_STREQ(midi->getCategory(), "MIDI");
+    auto* keys = new PMidiOutSocket(midi, "Keys");
+    auto* pads = new PMidiInSocket(midi, "Pads");
+    ASSERT_TRUE(midi->addInput(keys, false));
+    ASSERT_TRUE(midi->addOutput(pads, false));
+    ASSERT_EQ(midi->countChildren(), 2);
+    auto* keysNode = dynamic_cast<PMidiPortNode*>(midi->findPortNode(keys, -1));
+    ASSERT_NE(keysNode, nullptr);
+    EXPECT_TRUE(keysNode->isInput());
+    EXPECT_EQ(midi->findPortNode(keys, 16), keysNode) << "not a channel: the port node";
+    auto* third = dynamic_cast<PMidiChannelNode*>(midi->findPortNode(keys, 2));
+    ASSERT_NE(third, nullptr);
+    EXPECT_STREQ(third->getName().str(), "Channel 3");
+    EXPECT_STREQ(keysNode->findChannelNode(15)->getName().str(), "Channel 16");
+    EXPECT_TRUE(third->isInput());
+    EXPECT_NE(midi->getValue("useSystemTimestamp"), nullptr);
+
+    midi->activate();
+    EXPECT_STREQ(keys->getUserName().str(), "My Keys");
+    EXPECT_FALSE(pads->isVisible()) << "flags bit 0 hides the port";
+    EXPECT_EQ(old->getString("In Keys"), nullptr) << "read once";
+
+    FMessage thru("ConnectMidiThru");
+    thru.setObject("Input", keys, 0);
+    thru.setObject("Output", pads, 0);
+    EXPECT_EQ(midi->notify(&thru), 0) << "no MIDI thru";
+    RecordingOutSocket stranger(nullptr, "Keys");
+    EXPECT_FALSE(midi->removeInput(&stranger)) << "another owner's socket of the same name";
+    EXPECT_TRUE(midi->removeInput(keys));
+    EXPECT_EQ(midi->countChildren(), 1);
+    midi->deactivate();
+    midi->release();
+    pool->removeDefaults("Test MIDI", 0);
 }
 
 } // namespace
