@@ -109,15 +109,28 @@ bool PMidiInSocket::deactivate() {
 }
 
 bool PMidiInSocket::addConnection(PPort* other) {
-    const bool added = PMidiOutput::addConnection(other);
+    bool added;
+    {
+        std::lock_guard<FLock> guard(connectionLock);
+        added = PMidiOutput::addConnection(other);
+    }
     if (countConnections() > 0 && !isOpenFlag && active) open();
     return added;
 }
 
 bool PMidiInSocket::removeConnection(PPort* other) {
-    PMidiOutput::removeConnection(other);
+    {
+        std::lock_guard<FLock> guard(connectionLock);
+        PMidiOutput::removeConnection(other);
+    }
+    // Outside the lock: closing waits for a read that may be sending through it.
     if (countConnections() == 0 && isOpenFlag) close();
     return true;
+}
+
+void PMidiInSocket::sendEvent(PEvent* event) {
+    std::lock_guard<FLock> guard(connectionLock);
+    PMidiOutput::sendEvent(event);
 }
 
 void PMidiInSocket::close() {

@@ -64,10 +64,17 @@ public:
 
     bool activate() override;
     bool deactivate() override;
+    // The MIDI thread walks the connections while it sends; the studio changes them on the main
+    // thread. Both hold the connection lock.
     bool addConnection(PPort* other) override;
     bool removeConnection(PPort* other) override;
+    void sendEvent(PEvent* event) override;
 
-    virtual void open() { isOpenFlag = true; }
+    // False when the source cannot be attached.
+    virtual bool open() {
+        isOpenFlag = true;
+        return true;
+    }
     // Drops an unfinished system-exclusive message.
     virtual void close();
     // MIDI thru is not available.
@@ -85,6 +92,7 @@ protected:
     bool isOpenFlag = false;
     bool active = false;
     PSysexEvent* pendingSysex = nullptr;
+    FLock connectionLock{"PMidiInSocket"};
 };
 
 // The studio end of a MIDI destination: an input whose events go out at once or through its

@@ -51,9 +51,9 @@ public:
 class CountingInSocket : public PMidiInSocket {
 public:
     using PMidiInSocket::PMidiInSocket;
-    void open() override {
+    bool open() override {
         ++opens;
-        PMidiInSocket::open();
+        return PMidiInSocket::open();
     }
     int opens = 0;
 };
