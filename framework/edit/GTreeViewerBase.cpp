@@ -153,6 +153,7 @@ GTreeViewerBase::GTreeViewerBase(const GTreeViewerBase& other)
 }
 
 GTreeViewerBase::~GTreeViewerBase() {
+    changed(kClosing);
     setEditControl(nullptr);
     // Only this viewer's own messages go: others wait for their ordinary delivery.
     if (FMessenger* messenger = FMessenger::instance) messenger->cancelMessages(this, nullptr);

@@ -56,6 +56,9 @@ public:
         kTreeDropStays = 0x10000,
         kTreeMovingCellEditor = 0x40000
     };
+    // Told to dependents first thing in the destructor, while the viewer's rows and anchor can
+    // still be read (the destroyed notice comes when only the view part is left).
+    static constexpr int32 kClosing = 0x67766373;
     static constexpr int32 kRowHeight = 16;
     static constexpr int32 kIconWidth = 20;
 

@@ -338,7 +338,8 @@ void ImportController::refillSubCategories(int32 category) {
 void ImportController::update(CmObject* sender, int32 message) {
     auto* changedValue = dynamic_cast<UValue*>(sender);
     if (!changedValue) {
-        if (sender && sender == getTreeViewer() && message == kDestroyed) {
+        // The tree's rows and the view's place are kept while the viewer can still be read.
+        if (sender && sender == getTreeViewer() && message == GTreeViewerBase::kClosing) {
             GTree* tree = getTree();
             if (BrowseTree* current = getBrowseTree(currentTree); current && tree && tree->root) {
                 current->saveRows(tree->root);
