@@ -66,11 +66,32 @@ if(SAMPLER_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
+# Optimisation of the sound kernels and whatever runs per sample, outside debug builds. On x86-64
+# no branch of hot code crosses or ends on a 32-byte boundary: on the many cores whose microcode
+# penalises such branches, a kernel's speed would otherwise move by a third whenever unrelated
+# code shifts its loops. The sanitizer trees build hot code as the rest, but in every tree its
+# arithmetic is fixed operation by operation: no product and sum contracted into one rounding, so
+# a vector path rounds as the scalar one does whatever instruction set a function targets.
+set(SAMPLER_HOT_OPTIONS -ffp-contract=off)
+if(NOT (SAMPLER_SANITIZE OR SAMPLER_TSAN OR SAMPLER_FUZZ))
+    list(APPEND SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O3>)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            list(APPEND SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-mbranches-within-32B-boundaries>)
+        else()
+            list(APPEND SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Wa,-mbranches-within-32B-boundaries>)
+        endif()
+    endif()
+endif()
+
 # Precompiled headers, each made once and reused: the standard headers most sources use, for the
-# libraries (position-independent code), and the same with GoogleTest for the test programs
-# (position-independent executables). A compiler takes a header made with the same code model and
-# sanitizers, which every target of a kind shares. Clang leaves the header's time stamp out, so the
-# compiler cache keeps what is built with it.
+# libraries (position-independent code), the same with the hot code's options for the hot
+# libraries, and the same with GoogleTest for the test programs (position-independent
+# executables). A compiler takes a header made with the same code model and sanitizers, which
+# every target of a kind shares. GCC gives a function with its own instruction-set target the
+# optimisation options the header was made with, not the source's: hot code's header is made with
+# hot code's options, so such a function contracts no product and sum that its source keeps apart.
+# Clang leaves the header's time stamp out, so the compiler cache keeps what is built with it.
 set(SAMPLER_PCH_HEADERS <algorithm> <atomic> <cmath> <cstdint> <cstdlib> <cstring> <memory> <new> <string>
                         <vector>)
 set(SAMPLER_TEST_PCH_HEADERS ${SAMPLER_PCH_HEADERS} <gtest/gtest.h> <filesystem> <fstream> <functional>)
@@ -88,6 +109,9 @@ if(SAMPLER_PCH)
     sampler_pch_owner(sampler_pch HEADERS ${SAMPLER_PCH_HEADERS}
                       OPTIONS ${SAMPLER_WARNINGS} -fno-semantic-interposition)
     set_target_properties(sampler_pch PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    sampler_pch_owner(sampler_hot_pch HEADERS ${SAMPLER_PCH_HEADERS}
+                      OPTIONS ${SAMPLER_WARNINGS} -fno-semantic-interposition ${SAMPLER_HOT_OPTIONS})
+    set_target_properties(sampler_hot_pch PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     if(SAMPLER_TESTS)
         sampler_pch_owner(sampler_test_pch HEADERS ${SAMPLER_TEST_PCH_HEADERS} LINK GTest::gtest
                           OPTIONS ${SAMPLER_TEST_OPTIONS} -fPIE)
@@ -101,24 +125,6 @@ function(sampler_precompile target owner)
     endif()
 endfunction()
 
-# Optimisation of the sound kernels and whatever runs per sample, outside debug builds. On x86-64
-# no branch of hot code crosses or ends on a 32-byte boundary: on the many cores whose microcode
-# penalises such branches, a kernel's speed would otherwise move by a third whenever unrelated
-# code shifts its loops. The sanitizer trees build hot code as the rest.
-set(SAMPLER_HOT_OPTIMISE)
-set(SAMPLER_HOT_OPTIONS)
-if(NOT (SAMPLER_SANITIZE OR SAMPLER_TSAN OR SAMPLER_FUZZ))
-    set(SAMPLER_HOT_OPTIMISE $<$<NOT:$<CONFIG:Debug>>:-O3>)
-    set(SAMPLER_HOT_OPTIONS ${SAMPLER_HOT_OPTIMISE})
-    if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-            list(APPEND SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-mbranches-within-32B-boundaries>)
-        else()
-            list(APPEND SAMPLER_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Wa,-mbranches-within-32B-boundaries>)
-        endif()
-    endif()
-endif()
-
 # sampler_library(<name> SOURCES ... [DEPENDS <libs>...] [HOT])
 # An object library for one directory; DEPENDS names system libraries and usage requirements.
 # Symbols are hidden and never interposed, so calls inside the code bind and inline directly; a
@@ -129,9 +135,11 @@ function(sampler_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${SAMPLER_WARNINGS} -fno-semantic-interposition)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-    sampler_precompile(${name} sampler_pch)
     if(ARG_HOT)
         target_compile_options(${name} PRIVATE ${SAMPLER_HOT_OPTIONS})
+        sampler_precompile(${name} sampler_hot_pch)
+    else()
+        sampler_precompile(${name} sampler_pch)
     endif()
     if(ARG_DEPENDS)
         target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})

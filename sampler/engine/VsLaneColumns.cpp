@@ -115,13 +115,10 @@ struct Wide8 {
     }
 };
 
-#if defined(__clang__)
 #define COLUMN_WIDE __attribute__((target("avx2,avx512f,avx512vl")))
-#else
-// A function of its own target takes GCC's options from the precompiled header, which contract a
-// product and a sum into one rounding; the columns must round as the voice does. GCC's AVX-512
-// forms without a mask name an undefined source, which it takes for a value read before it is set.
-#define COLUMN_WIDE __attribute__((target("avx2,avx512f,avx512vl"), optimize("fp-contract=off")))
+#if !defined(__clang__)
+// GCC's AVX-512 forms without a mask name an undefined source, which it takes for a value read
+// before it is set.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

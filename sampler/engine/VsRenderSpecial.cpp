@@ -1174,13 +1174,7 @@ struct Lanes8 {
 // Lanes8 with the double-precision parts of the ladder and the mono four-point formula in one
 // AVX-512 register of eight doubles instead of two halves: the same operations on each lane, so
 // the same bits, in half the instructions and without splitting and joining the halves.
-#if defined(__clang__)
 #define LANE_WIDE __attribute__((target("avx2,avx512f,avx512vl")))
-#else
-// A function of its own target takes GCC's options from the precompiled header, which contract a
-// product and a sum into one rounding; the lanes must round as the voice does.
-#define LANE_WIDE __attribute__((target("avx2,avx512f,avx512vl"), optimize("fp-contract=off")))
-#endif
 struct Lanes8W : Lanes8 {
     template <class Sum> using D = __m512d;
     // The conversions with a zeroed source where the unmasked forms name an undefined one.
