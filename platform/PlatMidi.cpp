@@ -1,5 +1,7 @@
 #include "platform/PlatMidi.h"
 
+#include "platform/PlatMidiAlsa.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +37,15 @@ struct State {
     std::map<Ref, Port> ports;
     bool unavailable = false;
     bool announced = false;
+    // The sequencer's client and ports beside each virtual one, when the sequencer is in use.
+    std::map<Ref, Ref> sequencerOf;
 };
+
+constexpr Ref kFirstSequencerRef = 0x40000000;
+
+bool isSequencerRef(Ref ref) {
+    return ref >= kFirstSequencerRef;
+}
 
 State& state() {
     static State s;
@@ -44,18 +54,21 @@ State& state() {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// "virtual" and "auto" both end at the virtual backend on this build; "alsa" asks for a sequencer
-// that the backend cannot reach yet.
+// "alsa" needs the sequencer; "auto" takes it when it opens and the in-process endpoints alone
+// otherwise (said once); "virtual" never asks for it. In-process endpoints exist beside the
+// sequencer's, so a file player's source reaches the program whatever the backend.
 std::string chosenBackend() {
     const char* wanted = std::getenv("SAMPLER_MIDI");
     const std::string name = wanted && *wanted ? wanted : "auto";
-    if (name == "alsa") return "";
+    if (name == "virtual") return "virtual";
+    const bool sequencer = alsa::sequencerAvailable();
+    if (name == "alsa") return sequencer ? "alsa" : "";
     State& s = state();
-    if (name == "auto" && !s.announced) {
+    if (!sequencer && !s.announced) {
         s.announced = true;
-        std::fprintf(stderr, "MIDI: no ALSA sequencer in use, in-process MIDI only\n");
+        std::fprintf(stderr, "MIDI: no ALSA sequencer (/dev/snd/seq), in-process MIDI only\n");
     }
-    return "virtual";
+    return sequencer ? "alsa" : "virtual";
 }
 
 void notifyAll() {
@@ -101,8 +114,14 @@ const char* backendName() {
 int clientCreate(const char* name, NotifyProc notify, Ref* out) {
     if (out) *out = 0;
     Lock guard(state().lock);
-    if (state().unavailable || chosenBackend().empty() || !out) return kUnavailable;
+    const std::string backend = chosenBackend();
+    if (state().unavailable || backend.empty() || !out) return kUnavailable;
     const Ref ref = state().next++;
+    if (backend == "alsa") {
+        Ref sequencer = 0;
+        if (alsa::clientCreate(name, notify, &sequencer) != kNoError) return kUnavailable;
+        state().sequencerOf[ref] = sequencer;
+    }
     state().clients[ref] = std::move(notify);
     *out = ref;
     return kNoError;
@@ -111,6 +130,10 @@ int clientCreate(const char* name, NotifyProc notify, Ref* out) {
 int clientDispose(Ref client) {
     Lock guard(state().lock);
     if (!state().clients.erase(client)) return kInvalidObject;
+    if (auto it = state().sequencerOf.find(client); it != state().sequencerOf.end()) {
+        alsa::clientDispose(it->second);
+        state().sequencerOf.erase(it);
+    }
     for (auto it = state().ports.begin(); it != state().ports.end();)
         it = it->second.client == client ? state().ports.erase(it) : std::next(it);
     return kNoError;
@@ -121,6 +144,11 @@ int inputPortCreate(Ref client, const char* name, ReadProc read, Ref* out) {
     Lock guard(state().lock);
     if (!state().clients.count(client) || !out) return kInvalidObject;
     const Ref ref = state().next++;
+    if (auto it = state().sequencerOf.find(client); it != state().sequencerOf.end()) {
+        Ref sequencerPort = 0;
+        if (alsa::inputPortCreate(it->second, name, read, &sequencerPort) == kNoError)
+            state().sequencerOf[ref] = sequencerPort;
+    }
     state().ports[ref] = Port{client, true, std::move(read), {}};
     *out = ref;
     return kNoError;
@@ -131,6 +159,11 @@ int outputPortCreate(Ref client, const char* name, Ref* out) {
     Lock guard(state().lock);
     if (!state().clients.count(client) || !out) return kInvalidObject;
     const Ref ref = state().next++;
+    if (auto it = state().sequencerOf.find(client); it != state().sequencerOf.end()) {
+        Ref sequencerPort = 0;
+        if (alsa::outputPortCreate(it->second, name, &sequencerPort) == kNoError)
+            state().sequencerOf[ref] = sequencerPort;
+    }
     state().ports[ref] = Port{client, false, nullptr, {}};
     *out = ref;
     return kNoError;
@@ -138,11 +171,25 @@ int outputPortCreate(Ref client, const char* name, Ref* out) {
 
 int portDispose(Ref port) {
     Lock guard(state().lock);
+    if (auto it = state().sequencerOf.find(port); it != state().sequencerOf.end()) {
+        alsa::portDispose(it->second);
+        state().sequencerOf.erase(it);
+    }
     return state().ports.erase(port) ? kNoError : kInvalidObject;
 }
 
+namespace {
+
+Ref sequencerPortOf(Ref port) {
+    auto it = state().sequencerOf.find(port);
+    return it == state().sequencerOf.end() ? 0 : it->second;
+}
+
+} // namespace
+
 int portConnectSource(Ref port, Ref source, void* connection) {
     Lock guard(state().lock);
+    if (isSequencerRef(source)) return alsa::portConnectSource(sequencerPortOf(port), source, connection);
     auto p = state().ports.find(port);
     auto e = state().endpoints.find(source);
     if (p == state().ports.end() || !p->second.input || e == state().endpoints.end() || !e->second.isSource)
@@ -153,6 +200,7 @@ int portConnectSource(Ref port, Ref source, void* connection) {
 
 int portDisconnectSource(Ref port, Ref source) {
     Lock guard(state().lock);
+    if (isSequencerRef(source)) return alsa::portDisconnectSource(sequencerPortOf(port), source);
     auto p = state().ports.find(port);
     if (p == state().ports.end() || !p->second.connections.erase(source)) return kInvalidObject;
     return kNoError;
@@ -160,6 +208,7 @@ int portDisconnectSource(Ref port, Ref source) {
 
 int send(Ref port, Ref destination, const Packet& packet) {
     Lock guard(state().lock);
+    if (isSequencerRef(destination)) return alsa::send(sequencerPortOf(port), destination, packet);
     auto p = state().ports.find(port);
     auto e = state().endpoints.find(destination);
     if (p == state().ports.end() || p->second.input || e == state().endpoints.end() || e->second.isSource)
@@ -169,11 +218,21 @@ int send(Ref port, Ref destination, const Packet& packet) {
 }
 
 std::vector<EndpointEntry> sources() {
-    return entries(true);
+    std::vector<EndpointEntry> out = entries(true);
+    Lock guard(state().lock);
+    if (!state().sequencerOf.empty())
+        for (EndpointEntry& entry : alsa::sources())
+            out.push_back(entry);
+    return out;
 }
 
 std::vector<EndpointEntry> destinations() {
-    return entries(false);
+    std::vector<EndpointEntry> out = entries(false);
+    Lock guard(state().lock);
+    if (!state().sequencerOf.empty())
+        for (EndpointEntry& entry : alsa::destinations())
+            out.push_back(entry);
+    return out;
 }
 
 std::uint64_t hostTimeToNanos(std::uint64_t hostTime) {
@@ -243,6 +302,9 @@ std::vector<Packet> takeSent(Ref destination) {
 
 void resetVirtual() {
     Lock guard(state().lock);
+    for (auto& [ref, sequencer] : state().sequencerOf)
+        if (state().clients.count(ref)) alsa::clientDispose(sequencer);
+    state().sequencerOf.clear();
     state().endpoints.clear();
     state().clients.clear();
     state().ports.clear();

@@ -1,6 +1,8 @@
 #include "host/devices/midi/POSXMidi.h"
 
 #include "framework/foundation/FInitializer.h"
+#include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/foundation/FTerminator.h"
 #include "framework/foundation/FUID.h"
 #include "framework/ui/application/UAlert.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <thread>
 
 CM_IMPLEMENT_ABSTRACT_CLASS(POSXMidiInSocket, PMidiInSocket, 1)
 CM_IMPLEMENT_ABSTRACT_CLASS(POSXMidiOutSocket, PMidiOutSocket, 1)
@@ -205,6 +208,7 @@ POSXMidi::POSXMidi() : PMidiInterface("MIDI System") {
 
 POSXMidi::~POSXMidi() {
     if (opened) deactivate();
+    if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(this), nullptr);
     if (current == this) current = nullptr;
 }
 
@@ -224,8 +228,15 @@ bool POSXMidi::activate() {
     client = 0;
     const char* appName = UApplication::getApplication() ? UApplication::getApplication()->getName() : nullptr;
     const char* name = appName && *appName ? appName : "Morvantic MIDI Client";
-    auto notify = [this](int messageID) {
-        if (messageID == plat::midi::kSetupChanged) updateSockets();
+    // A setup change is handled on the main thread, where the device was activated; the
+    // sequencer tells it on its reader thread.
+    const std::thread::id mainThread = std::this_thread::get_id();
+    auto notify = [this, mainThread](int messageID) {
+        if (messageID != plat::midi::kSetupChanged) return;
+        if (std::this_thread::get_id() == mainThread)
+            updateSockets();
+        else if (FMessenger::instance)
+            FMessenger::instance->post(static_cast<CmObject*>(this), new FMessage(kSetupChangedMessage), true);
     };
     if (plat::midi::clientCreate(name, notify, &client) != plat::midi::kNoError) {
         client = 0;
@@ -241,6 +252,14 @@ bool POSXMidi::activate() {
     PMidiInterface::activate();
     opened = true;
     return true;
+}
+
+int32 POSXMidi::notify(FMessage* message) {
+    if (message && message->hasName(kSetupChangedMessage)) {
+        if (opened) updateSockets();
+        return 1;
+    }
+    return PMidiInterface::notify(message);
 }
 
 bool POSXMidi::deactivate() {

@@ -97,6 +97,9 @@ public:
     bool activate() override;
     bool deactivate() override;
     bool reset() override { return true; }
+    // The setup change posted from the sequencer's thread.
+    int32 notify(FMessage* message) override;
+    static constexpr const char* kSetupChangedMessage = "MidiSetupChanged";
 
     void createSockets();
     PPort* createSocket(plat::midi::Ref endpoint, const char* displayName, int32 uniqueID, bool isSource);
