@@ -227,8 +227,11 @@ bool KorvelEditor::open(UHostWindow* parent) {
     loadSkin();
     constexpr const char* kMacroSettings = "macroEditorViewSettings";
     if (!viewSettings.getController(kMacroSettings))
-        if (UCustomViewSettings* settings = UIWizard::getInstance()->getCustomSettings(kMacroSettings))
+        if (UCustomViewSettings* settings = UIWizard::getInstance()->getCustomSettings(kMacroSettings)) {
+            // Made for the caller: the list keeps the one reference.
             viewSettings.addController(kMacroSettings, settings);
+            settings->release();
+        }
     URect rect;
     getRect(rect);
     auto* window = new KorvelChildWindow(parent, rect, this, getWindowStyle());

@@ -356,3 +356,88 @@ TEST_F(EditorSubControllersTest, TheDiskStatusShowsReadsAndKeepsADropoutWarningU
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorSubControllersTest, AReceivedNoteEntersTheFocusedKeyFieldOnTheNextIdleStep) {
+    VstSamplerPatch* program = sampler->getCurrentProgram();
+    VstSample* zone = addZone(program);
+    sampler->setCurrentSample(zone);
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    UController* application = UController::getController();
+    ASSERT_NE(application, nullptr);
+    const int32 part = sampler->getCurrentPart();
+    FMessage idle("Idle");
+
+    // A page's key value takes the key and tells its page.
+    auto* listener = new Listener;
+    auto* key = new VsKeyValue(0);
+    key->setController(listener, 1, false);
+    auto* keyField = new UControl(URect(0, 0, 40, 16), key);
+    key->release();
+    application->setTextEditFocus(keyField);
+    editor->keyPlayed(part, 62, 90, true);
+    editor->notify(&idle);
+    EXPECT_EQ(key->getValue(), 62);
+    EXPECT_EQ(listener->events, std::vector<std::string>{"update 1"});
+    // The note is used once.
+    key->setValue(0);
+    editor->notify(&idle);
+    EXPECT_EQ(key->getValue(), 0);
+    // Another part's note is not the editor's.
+    editor->keyPlayed((part + 1) % VstSampler::kPartCount, 70, 90, true);
+    editor->notify(&idle);
+    EXPECT_EQ(key->getValue(), 0);
+
+    // The zone's root key and velocity window through their parameter values.
+    const struct {
+        int32 index;
+        int32 VstSampleParameters::*field;
+        int32 expected;
+    } rows[] = {{147, &VstSampleParameters::rootKey, 64},
+                {205, &VstSampleParameters::keyHigh, 64},
+                {202, &VstSampleParameters::velocityLow, 100}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.index);
+        auto* field = new UControl(URect(0, 0, 40, 16), static_cast<UValue*>(editor->getParameterValue(row.index)));
+        application->setTextEditFocus(field);
+        editor->keyPlayed(part, 64, 100, true);
+        editor->notify(&idle);
+        EXPECT_EQ(zone->*row.field, row.expected);
+        application->setTextEditFocus(nullptr);
+        field->release();
+    }
+    // Without a key field the note only goes.
+    application->setTextEditFocus(nullptr);
+    editor->keyPlayed(part, 30, 100, true);
+    editor->notify(&idle);
+    EXPECT_EQ(zone->rootKey, 64);
+    keyField->release();
+    listener->release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorSubControllersTest, TheMacroPagesViewSettingsAreFoundAfterTheRegistry) {
+    UIWizard::getInstance()->setDescription(nullptr);
+    ASSERT_TRUE(UIWizard::getInstance()->addDescriptionText(
+        "<skin><customsettings name=\"macroEditorViewSettings\" title=\"Macro\">"
+        "<customitem name=\"keys\" title=\"Keys\"/></customsettings>"
+        "<template name=\"editor\" size=\"0,0,800,580\"/><template name=\"macroEditor\" size=\"0,0,800,400\"/>"
+        "</skin>"));
+    skinLoaded = true;
+    EXPECT_EQ(editor->getController("macroEditorViewSettings"), nullptr);
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    IController* settings = editor->getController("macroEditorViewSettings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->getObject()->isKindOf("UCustomViewSettings"));
+    // Opened again, the editor keeps the settings it has.
+    editor->close();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    EXPECT_EQ(editor->getController("macroEditorViewSettings"), settings);
+    EXPECT_NE(editor->getController("global"), nullptr);
+}
+
+} // namespace
