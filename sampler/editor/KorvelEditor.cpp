@@ -965,6 +965,16 @@ void KorvelEditor::refreshZoneDisplay(bool marks) {
     VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
     if (marks) {
         keyboardView->clearKeyMarks();
+        if (!program) return;
+        // Key-switch keys count 1, 2, 3 ... upwards, latch keys -1, -2, -3 ...
+        char switches[128] = {}, latches[128] = {};
+        program->markKeySwitchKeys(switches);
+        program->markLatchKeys(latches);
+        int32 switchMark = 0, latchMark = 0;
+        for (int32 key = 0; key < 128; key++) {
+            if (switches[key]) keyboardView->setKeyMark(key, ++switchMark);
+            if (latches[key]) keyboardView->setKeyMark(key, -++latchMark);
+        }
         return;
     }
     if (showSampleRange) {

@@ -13,6 +13,7 @@
 #include "sampler/editor/VsKeyValue.h"
 #include "sampler/editor/VsToolTipDisplay.h"
 #include "sampler/editor/VsTopEditor.h"
+#include "sampler/editor/views/KeyboardView.h"
 #include "sampler/editor/vstgui/VstPanelController.h"
 #include "sampler/files/AFileStreamer.h"
 
@@ -438,6 +439,37 @@ TEST_F(EditorSubControllersTest, TheMacroPagesViewSettingsAreFoundAfterTheRegist
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
     EXPECT_EQ(editor->getController("macroEditorViewSettings"), settings);
     EXPECT_NE(editor->getController("global"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorSubControllersTest, TheKeyboardMarksKeySwitchAndLatchKeysInKeyOrder) {
+    loadSkin();
+    VstSamplerPatch* program = sampler->getCurrentProgram();
+    VstSample* zone = addZone(program);
+    // Window 0: key switches on keys 24 and 25; window 1: a latch on key 30; window 2 is not
+    // tested by any condition and marks nothing.
+    const struct {
+        int32 controller, low, high;
+    } windows[] = {{122, 24, 25}, {121, 30, 30}, {122, 60, 61}};
+    for (int32 w = 0; w < 3; w++) {
+        zone->triggerControllers[w] = uint8(windows[w].controller);
+        zone->triggerLows[w] = float(windows[w].low) / 127.0f;
+        zone->triggerHighs[w] = float(windows[w].high) / 127.0f;
+    }
+    zone->triggerConditions[0] = 5;
+    zone->triggerConditions[1] = 6;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    KeyboardView* keyboard = editor->getKeyboard();
+    ASSERT_NE(keyboard, nullptr);
+    keyboard->setKeyMark(90, 7);
+    editor->refreshZoneDisplay(true);
+    std::vector<std::pair<int32, int32>> marks;
+    for (int32 key = 0; key < 128; key++)
+        if (keyboard->getKeyMark(key) != 0) marks.emplace_back(key, keyboard->getKeyMark(key));
+    EXPECT_EQ(marks, (std::vector<std::pair<int32, int32>>{{24, 1}, {25, 2}, {30, -1}}));
 }
 
 } // namespace
