@@ -437,6 +437,15 @@ void KorvelEditor::showKeyInfo(const UPoint& where, int32 key, int32 velocity) {
     if (UController* application = UController::getController()) application->dialogClosed(getWindow());
 }
 
+bool KorvelEditor::forwardKeyToZoneView(int32 character, int32 virtualKey) {
+    KeyZonesView* view = keyZones && currentPage == kKeyZonesPage ? keyZones->getView() : nullptr;
+    if (!view) return false;
+    VstKeyCode key{};
+    key.character = character;
+    key.virt = uint8(virtualKey);
+    return view->onKeyDown(key) == 1;
+}
+
 // --- the editor's own values
 
 bool KorvelEditor::registerValues() {

@@ -103,6 +103,8 @@ public:
     void playKey(int32 type, int32 key, int32 velocity) override { playNote(key, velocity, type == 1); }
     // A one-line pop-up "Key: %s (%d), Vel.:%d" at the keyboard's point.
     void showKeyInfo(const UPoint& where, int32 key, int32 velocity) override;
+    // Only on the key-zone page, to the "keyzones" page's view.
+    bool forwardKeyToZoneView(int32 character, int32 virtualKey) override;
     // Queues the note for the current part, its velocity through the part's velocity map.
     void playNote(int32 key, int32 velocity, bool on);
 

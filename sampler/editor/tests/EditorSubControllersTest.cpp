@@ -451,9 +451,7 @@ TEST_F(EditorSubControllersTest, TheKeyboardMarksKeySwitchAndLatchKeysInKeyOrder
     VstSample* zone = addZone(program);
     // Window 0: key switches on keys 24 and 25; window 1: a latch on key 30; window 2 is not
     // tested by any condition and marks nothing.
-    const struct {
-        int32 controller, low, high;
-    } windows[] = {{122, 24, 25}, {121, 30, 30}, {122, 60, 61}};
+    const struct { int32 controller, low, high; } windows[] = {{122, 24, 25}, {121, 30, 30}, {122, 60, 61}};
     for (int32 w = 0; w < 3; w++) {
         zone->triggerControllers[w] = uint8(windows[w].controller);
         zone->triggerLows[w] = float(windows[w].low) / 127.0f;
@@ -470,6 +468,23 @@ TEST_F(EditorSubControllersTest, TheKeyboardMarksKeySwitchAndLatchKeysInKeyOrder
     for (int32 key = 0; key < 128; key++)
         if (keyboard->getKeyMark(key) != 0) marks.emplace_back(key, keyboard->getKeyMark(key));
     EXPECT_EQ(marks, (std::vector<std::pair<int32, int32>>{{24, 1}, {25, 2}, {30, -1}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorSubControllersTest, KeysReachTheKeyZoneViewOnlyOnItsPage) {
+    loadSkin();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    // The macro page has no key-zone page view.
+    EXPECT_FALSE(editor->forwardKeyToZoneView(0, 11));
+    editor->setEditorPage(KorvelEditor::kKeyZonesPage);
+    EXPECT_TRUE(editor->forwardKeyToZoneView(0, 11));
+    // A key the view does not use.
+    EXPECT_FALSE(editor->forwardKeyToZoneView('q', 0));
+    editor->setEditorPage(KorvelEditor::kGlobalPage);
+    EXPECT_FALSE(editor->forwardKeyToZoneView(0, 11));
 }
 
 } // namespace
