@@ -10,6 +10,7 @@
 #include "framework/ui/values/UMenuValue.h"
 #include "framework/ui/values/UStringValue.h"
 #include "platform/PlatMenus.h"
+#include "sampler/editor/VsGlobalEditorController.h"
 #include "sampler/editor/VsKeyValue.h"
 #include "sampler/editor/VsToolTipDisplay.h"
 #include "sampler/editor/VsTopEditor.h"
@@ -485,6 +486,17 @@ TEST_F(EditorSubControllersTest, KeysReachTheKeyZoneViewOnlyOnItsPage) {
     EXPECT_FALSE(editor->forwardKeyToZoneView('q', 0));
     editor->setEditorPage(KorvelEditor::kGlobalPage);
     EXPECT_FALSE(editor->forwardKeyToZoneView(0, 11));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorSubControllersTest, TheGlobalPageWritesTheProgramDescriptionIntoTheTipLine) {
+    addZone(sampler->getCurrentProgram());
+    editor->getGlobalPage()->refreshDescription();
+    auto* tip = static_cast<UValue*>(editor->getController("tipDisplay")->getValue("tipValue"));
+    EXPECT_NE(textOf(tip).find("\nContains 1 Samples\n"), std::string::npos) << textOf(tip);
 }
 
 } // namespace
