@@ -1,10 +1,12 @@
 #include "sampler/editor/VsToolTipDisplay.h"
 
+#include "framework/foundation/FMessage.h"
 #include "framework/object/FString.h"
 #include "framework/ui/controls/UControl.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/UView.h"
+#include "framework/ui/views/UWindow.h"
 
 #include <string>
 
@@ -23,4 +25,37 @@ void VsToolTipDisplay::updateToolTip(const UPoint& inView) {
         }
     }
     UToolTipDisplay::updateToolTip(inView);
+}
+
+VsToolTipDisplay::~VsToolTipDisplay() {
+    setOwnerWindow(nullptr);
+}
+
+void VsToolTipDisplay::setOwnerWindow(UWindow* window) {
+    if (window == ownerWindow) return;
+    if (ownerWindow) ownerWindow->removeDependent(this);
+    ownerWindow = window;
+    if (ownerWindow) ownerWindow->addDependent(this);
+}
+
+void VsToolTipDisplay::viewHovered(UView* root, const UPoint& where, UView* hovered) {
+    if (ownerWindow && hovered && hovered->getWindow() != ownerWindow) return;
+    UToolTipDisplay::viewHovered(root, where, hovered);
+}
+
+int32 VsToolTipDisplay::notify(FMessage* message) {
+    if (message && message->hasName("setWindow")) {
+        CmObject* window = message->getObject("Window");
+        setOwnerWindow(window && window->isKindOf("UWindow") ? static_cast<UWindow*>(window) : nullptr);
+        return 1;
+    }
+    return UToolTipDisplay::notify(message);
+}
+
+void VsToolTipDisplay::update(CmObject* sender, int32 message) {
+    if (sender && sender == ownerWindow && message == kDestroyed) {
+        ownerWindow = nullptr;
+        return;
+    }
+    UToolTipDisplay::update(sender, message);
 }

@@ -5,6 +5,7 @@
 
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/UBaseView.h"
+#include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/values/UIntValue.h"
 #include "framework/ui/values/UMenuValue.h"
@@ -497,6 +498,35 @@ TEST_F(EditorSubControllersTest, TheGlobalPageWritesTheProgramDescriptionIntoThe
     editor->getGlobalPage()->refreshDescription();
     auto* tip = static_cast<UValue*>(editor->getController("tipDisplay")->getValue("tipValue"));
     EXPECT_NE(textOf(tip).find("\nContains 1 Samples\n"), std::string::npos) << textOf(tip);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorSubControllersTest, TheTipLineTakesOnlyTheEditorWindowsViews) {
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    auto* tips = dynamic_cast<VsToolTipDisplay*>(editor->getController("tipDisplay"));
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->getOwnerWindow(), editor->getWindow());
+    auto* own = new UControl(URect(0, 0, 40, 16), nullptr);
+    own->setToolTip("Own");
+    editor->getWindow()->addView(own);
+    auto* other = new UDocWindow(URect(100, 100, 300, 200), 0, "other");
+    auto* foreign = new UControl(URect(0, 0, 40, 16), nullptr);
+    foreign->setToolTip("Foreign");
+    other->addView(foreign);
+    tips->viewHovered(nullptr, UPoint(2, 2), own);
+    EXPECT_EQ(textOf(tips->getTipValue()), "Own [0]");
+    tips->viewHovered(nullptr, UPoint(2, 2), foreign);
+    EXPECT_EQ(tips->getView(), own);
+    EXPECT_EQ(textOf(tips->getTipValue()), "Own [0]");
+    other->close();
+    // Without a window told, every view counts.
+    FMessage none("setWindow");
+    EXPECT_EQ(tips->notify(&none), 1);
+    EXPECT_EQ(tips->getOwnerWindow(), nullptr);
+    tips->clearView();
 }
 
 } // namespace
