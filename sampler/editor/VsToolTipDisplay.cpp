@@ -54,7 +54,8 @@ int32 VsToolTipDisplay::notify(FMessage* message) {
 
 void VsToolTipDisplay::update(CmObject* sender, int32 message) {
     if (sender && sender == ownerWindow && message == kDestroyed) {
-        ownerWindow = nullptr;
+        // The pair goes too: a later window at the same address must not call this one.
+        setOwnerWindow(nullptr);
         return;
     }
     UToolTipDisplay::update(sender, message);

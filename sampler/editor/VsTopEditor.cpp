@@ -74,6 +74,12 @@ int32 VsTopEditor::notify(FMessage* message) {
 
 void VsTopEditor::update(CmObject* sender, int32 message) {
     if (!sender || message != kDestroyed) return;
+    bool watched = false;
     for (UView*& view : views)
-        if (view == sender) view = nullptr;
+        if (view == sender) {
+            view = nullptr;
+            watched = true;
+        }
+    // The pair goes too: a later view at the same address must not call this one.
+    if (watched) sender->removeDependent(this);
 }
