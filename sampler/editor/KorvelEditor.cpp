@@ -10,6 +10,8 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UWaitCursor.h"
+#include "framework/ui/controls/UControl.h"
+#include "framework/ui/controls/UCustomViewSettings.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/values/UMenuValue.h"
@@ -24,10 +26,15 @@
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VsGlobalEditorController.h"
+#include "sampler/editor/VsKeyValue.h"
+#include "sampler/editor/browser/ImportController.h"
+#include "sampler/editor/VsToolTipDisplay.h"
+#include "sampler/editor/VsTopEditor.h"
 #include "sampler/editor/VstSamplerParameter.h"
 #include "sampler/editor/views/CTrackBall.h"
 #include "sampler/editor/views/KeyboardView.h"
 #include "sampler/editor/vstgui/CBitmap.h"
+#include "sampler/editor/vstgui/VstPanelController.h"
 #include "sampler/editor/views/VsKeyZonesController.h"
 #include "sampler/editor/views/VsNavigation.h"
 #include "sampler/engine/VsEffectSlots.h"
@@ -38,6 +45,7 @@
 #include "sampler/files/SamplerHelpers.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/model/VstSamplerPatch.h"
+#include "sampler/model/VstSamplesPool.h"
 #include "sampler/model/VstSamplerXMLParser.h"
 #include "sampler/plugin/KorvelPlayer.h"
 #include "sampler/plugin/VSTPluginInfo.h"
@@ -165,6 +173,10 @@ KorvelEditor::~KorvelEditor() {
     if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
     if (UController* controller = UController::getController()) controller->removeIdleReceiver(this);
     GCommandManager::global().removeHandler(this);
+    if (panels) {
+        controllers.removeController(panels);
+        panels->release();
+    }
     controllers.removeController(globalPage);
     globalPage->release();
     controllers.removeController(keyZones);
@@ -213,6 +225,13 @@ bool KorvelEditor::open(UHostWindow* parent) {
     if (getWindow()) return false;
     // Once per process; a skin that does not load is told once and the window opens empty.
     loadSkin();
+    constexpr const char* kMacroSettings = "macroEditorViewSettings";
+    if (!viewSettings.getController(kMacroSettings))
+        if (UCustomViewSettings* settings = UIWizard::getInstance()->getCustomSettings(kMacroSettings)) {
+            // Made for the caller: the list keeps the one reference.
+            viewSettings.addController(kMacroSettings, settings);
+            settings->release();
+        }
     URect rect;
     getRect(rect);
     auto* window = new KorvelChildWindow(parent, rect, this, getWindowStyle());
@@ -260,6 +279,7 @@ void KorvelEditor::close() {
         kept->addRef();
     }
     if (FMessenger::instance) FMessenger::instance->cancelMessages(this, nullptr);
+    if (panels) panels->closeAll(false);
     VSTPluginEditor::close();
     forgetViews();
     if (kept) controller->releaseLater(kept);
@@ -400,6 +420,32 @@ void KorvelEditor::playNote(int32 key, int32 velocity, bool on) {
     sampler->queueNote(part, std::clamp(key, 0, 127), std::clamp(velocity, 1, 127), on);
 }
 
+void KorvelEditor::showKeyInfo(const UPoint& where, int32 key, int32 velocity) {
+    char note[kNoteNameSize];
+    getNoteName(key, note);
+    char title[64];
+    std::snprintf(title, sizeof title, "Key: %s (%d), Vel.:%d", note, int(key), int(velocity));
+    auto* menu = new UMenu;
+    menu->addCommand(title, 0, nullptr);
+    UPoint at(where);
+    if (keyboardView) keyboardView->localToGlobal(at);
+    menuOpen = true;
+    int32 tag = 0;
+    menu->popup(at.x, at.y, -1, &tag, UMenu::kNoTag, nullptr);
+    menuOpen = false;
+    menu->release();
+    if (UController* application = UController::getController()) application->dialogClosed(getWindow());
+}
+
+bool KorvelEditor::forwardKeyToZoneView(int32 character, int32 virtualKey) {
+    KeyZonesView* view = keyZones && currentPage == kKeyZonesPage ? keyZones->getView() : nullptr;
+    if (!view) return false;
+    VstKeyCode key{};
+    key.character = character;
+    key.virt = uint8(virtualKey);
+    return view->onKeyDown(key) == 1;
+}
+
 // --- the editor's own values
 
 bool KorvelEditor::registerValues() {
@@ -450,7 +496,37 @@ bool KorvelEditor::registerValues() {
     addPage("sendFx", new VsEffectsController(this, VsEffectsController::kSend));
     globalPage = new VsGlobalEditorController(this);
     controllers.addController("global", globalPage);
+    // The registry holds the only reference to these two.
+    auto* top = new VsTopEditor(this);
+    controllers.addController("topEditor", top);
+    top->release();
+    auto* tips = new VsToolTipDisplay;
+    controllers.addController("tipDisplay", tips);
+    tips->release();
+    registerPanels();
     return true;
+}
+
+void KorvelEditor::registerPanels() {
+    panels = new VstPanelController;
+    controllers.addController("panels", panels);
+    // Each panel finds its page on the first open, so pages registered after this still count;
+    // a page that is missing gives its panel no controller.
+    for (const auto& [panel, page] : {std::pair{"modulationPanel", "modulation"},
+                                      {"megatrigPanel", "megatrigg"},
+                                      {"alternatePanel", "alternate"},
+                                      {"quickControlsPanel", "quickControls"}}) {
+        PanelItem* item = panels->addPanel(panel, nullptr, 0);
+        item->setControllerMaker([this, name = page]() -> IController* {
+            IController* controller = findRegistered(name);
+            if (controller) controller->addRef();
+            return controller;
+        });
+    }
+    // The floating browser: a second import page of its own name, made when first opened.
+    PanelItem* browser = panels->addPanel("importBrowserWindow", nullptr, 12499);
+    browser->setControllerMaker(
+        [this]() -> IController* { return sampler ? new ImportController(sampler, "importPanel") : nullptr; });
 }
 
 void KorvelEditor::addPage(const char* name, VsEditorController* page) {
@@ -579,7 +655,8 @@ CmObject* KorvelEditor::getParameterValue(int32 index) {
 }
 
 IController* KorvelEditor::getController(const char* name) {
-    return findRegistered(name);
+    if (IController* registered = findRegistered(name)) return registered;
+    return viewSettings.getController(name);
 }
 
 bool KorvelEditor::checkCondition(const char* name) {
@@ -646,7 +723,10 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
         }
         break;
     case kDiskStatusResetTag:
-        if (v != 0) value->setValue(0);
+        if (v != 0) {
+            dropoutCountdown = 0;
+            value->setValue(0);
+        }
         break;
     case kProgramNameTag:
     case kSampleNameTag: {
@@ -702,6 +782,7 @@ int32 KorvelEditor::notify(FMessage* message) {
     if (!message) return 0;
     if (message->hasName("Idle")) {
         if (sampler) sampler->idle();
+        applyReceivedNote();
         if (!getWindow()) return 1;
         if (idleCounter++ > 30) {
             idleCounter = 0;
@@ -719,7 +800,19 @@ int32 KorvelEditor::notify(FMessage* message) {
         return performKeyCommand(action->getCategory().str(), action->getName().str()) ? 1 : 0;
     }
     if (message->hasName("setEditor")) {
-        setPage(int32(message->getInt("select")));
+        const int32 page = int32(message->getInt("select"));
+        UController* application = UController::getController();
+        // Command on the browser's page button toggles the floating browser instead.
+        if (page == kImportPage && application && (application->getModifiers() & 4) != 0 && panels) {
+            if (auto* toggle = static_cast<UValue*>(panels->getValue("importBrowserWindow"))) {
+                toggle->setAndNotify(1);
+                toggle->setAndNotify(0);
+            }
+            if (currentPage == kImportPage)
+                if (UValue* button = values.findValue(kPageValueTag + kImportPage)) button->setValue(1);
+            return 1;
+        }
+        setPage(page);
         return 1;
     }
     if (message->hasName("MenuSelect")) {
@@ -732,9 +825,26 @@ int32 KorvelEditor::notify(FMessage* message) {
         if (UWindow* window = getWindow()) window->invalidateAll();
         return 1;
     }
+    if (message->hasName("RightMouseClick")) return rightMouseClick(message);
     // What the skin's views send the root controller goes on to the sub-controllers.
     if (const int32 answer = controllers.notify(message)) return answer;
     return CmObject::notify(message);
+}
+
+int32 KorvelEditor::rightMouseClick(FMessage* message) {
+    CmObject* object = message->getObject("MouseView");
+    if (!object || !object->isKindOf("UView")) return 0;
+    auto* view = static_cast<UView*>(object);
+    // The editor's background (and the window itself) offers the global menu.
+    bool background = view->isKindOf("UChildWindow");
+    for (const char* plain : {"CFrame", "UImage", "UBaseView", "UView", "ULabel"})
+        background = background || view->isTypeOf(plain);
+    if (background) return showGlobalMenu() ? 1 : -1;
+    if (!view->isKindOf("CView")) return 0;
+    UPoint where;
+    if (UController* application = UController::getController()) application->getMousePosition(where);
+    view->globalToLocal(where);
+    return view->mouseDown(where) ? 1 : 0;
 }
 
 int32 KorvelEditor::menuItemSelected(UMenuItem* item) {
@@ -813,6 +923,32 @@ void KorvelEditor::refreshStatus() {
     const uint32 active = sampler->activeParts.load(std::memory_order_relaxed);
     for (int32 channel = 0; channel < VstSampler::kPartCount; channel++)
         if (UValue* light = values.findValue(kMidiActivityTag + channel)) light->setValue((active >> channel) & 1);
+    refreshDiskStatus();
+}
+
+void KorvelEditor::refreshDiskStatus() {
+    VstSamplesPool* pool = sampler ? sampler->getSamplesPool() : nullptr;
+    if (pool && pool->getStreamer()) {
+        if (pool->takeDiskActivity()) {
+            readingCountdown = 2;
+        } else if (const int32 pending = pool->getPendingDiskRequests(); pending > 0) {
+            readingCountdown = 2;
+            if (UValue* count = values.findValue(kVoicesTag)) count->setValue(pending);
+        }
+        if (pool->takeDropout()) dropoutCountdown = 6;
+    }
+    int32 status = 0;
+    if (readingCountdown > 0) {
+        status = 2;
+        readingCountdown--;
+    }
+    // A recent dropout shows 2 for two refreshes, then 1 until the reset button.
+    if (dropoutCountdown >= 5)
+        status += 2;
+    else if (dropoutCountdown >= 1)
+        status += 1;
+    if (dropoutCountdown > 2) dropoutCountdown--;
+    if (UValue* disk = values.findValue(kDiskStatusTag)) disk->setValue(status);
 }
 
 void KorvelEditor::refreshSelectionStatus() {
@@ -838,6 +974,16 @@ void KorvelEditor::refreshZoneDisplay(bool marks) {
     VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
     if (marks) {
         keyboardView->clearKeyMarks();
+        if (!program) return;
+        // Key-switch keys count 1, 2, 3 ... upwards, latch keys -1, -2, -3 ...
+        char switches[128] = {}, latches[128] = {};
+        program->markKeySwitchKeys(switches);
+        program->markLatchKeys(latches);
+        int32 switchMark = 0, latchMark = 0;
+        for (int32 key = 0; key < 128; key++) {
+            if (switches[key]) keyboardView->setKeyMark(key, ++switchMark);
+            if (latches[key]) keyboardView->setKeyMark(key, -++latchMark);
+        }
         return;
     }
     if (showSampleRange) {
@@ -886,6 +1032,31 @@ void KorvelEditor::keyPlayed(int32 channel, int32 key, int32 velocity, bool down
     lastNoteKey = key;
     lastNoteVelocity = velocity;
     if (getWindow() && keyboardView) keyboardView->setKeyPressed(key, down);
+}
+
+void KorvelEditor::applyReceivedNote() {
+    if (lastNoteKey < 0 && lastNoteVelocity < 0) return;
+    UController* application = UController::getController();
+    CmObject* focus = application ? application->getTextEditFocus() : nullptr;
+    UControl* control = focus && focus->isKindOf("UControl") ? static_cast<UControl*>(focus) : nullptr;
+    UValue* value = control ? control->getValue() : nullptr;
+    const int32 parameter = value && value->isKindOf("VstSamplerParameter") ? value->getTag() : -1;
+    // A key played into a focused key field enters it.
+    if (lastNoteKey >= 0) {
+        if (value && value->isKindOf("VsKeyValue")) {
+            value->setAndNotify(std::clamp(lastNoteKey, 0, 127));
+            control->invalidateFrame();
+        } else if (parameter == 204 || parameter == 205 || parameter == 147) {
+            value->setNormalized(float(std::clamp(lastNoteKey, 0, 127)) / 127.0f);
+            control->invalidateFrame();
+        }
+    }
+    if (lastNoteVelocity >= 0 && (parameter == 202 || parameter == 203)) {
+        value->setNormalized(float(std::clamp(lastNoteVelocity, 0, 127)) / 127.0f);
+        control->invalidateFrame();
+    }
+    lastNoteKey = -1;
+    lastNoteVelocity = -1;
 }
 
 void KorvelEditor::setTrackballX(int32 channel, double value) {

@@ -14,6 +14,7 @@ class KeyboardView;
 class VsEditorController;
 class VsGlobalEditorController;
 class VsKeyZonesController;
+class VstPanelController;
 struct GKeyCommandEntry;
 struct VstZoneRanges;
 class IVsExportHook;
@@ -100,6 +101,10 @@ public:
     void valueChanged(CControl* control) override;
     // The on-screen keyboard's notes: type 1 on, 0 off.
     void playKey(int32 type, int32 key, int32 velocity) override { playNote(key, velocity, type == 1); }
+    // A one-line pop-up "Key: %s (%d), Vel.:%d" at the keyboard's point.
+    void showKeyInfo(const UPoint& where, int32 key, int32 velocity) override;
+    // Only on the key-zone page, to the "keyzones" page's view.
+    bool forwardKeyToZoneView(int32 character, int32 virtualKey) override;
     // Queues the note for the current part, its velocity through the part's velocity map.
     void playNote(int32 key, int32 velocity, bool on);
 
@@ -314,9 +319,19 @@ protected:
     void fillPageHost();
     // Every 32nd idle step of the open window: voices, load, effects and the channel lights.
     virtual void refreshStatus();
+    // 223 from the streamer's reads and dropouts: 2 while reading, plus 2 just after a dropout
+    // and 1 from then on until 206 resets it.
+    void refreshDiskStatus();
+    // On the idle step after a note came in: a focused key field or key and velocity parameter
+    // takes it; the note is forgotten either way.
+    void applyReceivedNote();
 
 private:
     IController* findRegistered(const char* name);
+    // The "panels" controller with the editor's floating windows.
+    void registerPanels();
+    // The global menu on the editor's background; a VST-style view gets the click.
+    int32 rightMouseClick(FMessage* message);
     bool importFilesInto(VstSamplerPatch* patch, const std::vector<const VstPath*>& files, int32 mode,
                          const VstZoneRanges& range, VstSample* templateZone, bool useKeyRoot, bool merge,
                          bool folderPerFile);
@@ -325,8 +340,12 @@ private:
     UValueContainer values;
     UValueContainer parameterValues;
     FControllerList controllers;
+    // The skin's custom view settings the editor's own templates use, looked up after the
+    // registry.
+    FControllerList viewSettings;
     int32 currentPage = kMacroPage;
     int32 idleCounter = 0;
+    int32 readingCountdown = 0, dropoutCountdown = 0;
     int32 windowBuilds = 0;
     int32 pageBuilds = 0;
     // The page the window shows, -1 when its content is gone.
@@ -340,6 +359,8 @@ private:
     void addPage(const char* name, VsEditorController* page);
     std::vector<VsEditorController*> pages;
     VsGlobalEditorController* globalPage = nullptr;
+    // The floating windows, registered as "panels"; it goes first, as its panels hold pages.
+    VstPanelController* panels = nullptr;
     VstSamplerPatch* contextProgram = nullptr;
     VstSample* contextZone = nullptr;
     // The command came from a key or the application, not from an open context menu.

@@ -13,6 +13,7 @@
 #include "framework/ui/views/URowColumn.h"
 #include "framework/ui/views/UView.h"
 #include "sampler/editor/KorvelEditor.h"
+#include "sampler/editor/VsKeyValue.h"
 #include "sampler/editor/support/MenuTitles.h"
 #include "sampler/editor/views/VsDbValue.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -37,26 +38,6 @@ constexpr int32 kRowLayout = 2;
 constexpr int32 kMacroLines = 8;
 
 const char* const kCurveNames[] = {"Linear", "Logarithmic", "Exponential", "Constant 127"};
-
-// A key shown as a note name, or as a plain number while the page shows velocity windows.
-class GlobalKeyValue : public UIntDefValue {
-public:
-    GlobalKeyValue(int32 defaultValue) : UIntDefValue(0, 127, defaultValue) {}
-    CmObject* clone() const override { return new GlobalKeyValue(*this); }
-    void toString(FTypes::String& out) const override {
-        char text[kNoteNameSize];
-        if (numbers)
-            std::snprintf(text, sizeof text, "%d", int(getValue()));
-        else
-            getNoteName(getValue(), text);
-        out.assign(text);
-    }
-    void fromString(const char* text) override {
-        const int32 key = numbers ? (text ? std::atoi(text) : -1) : parseNoteName(text);
-        if (key >= 0 && key <= 127) setAndNotify(key);
-    }
-    bool numbers = false;
-};
 
 int32 modifiers() {
     UController* controller = UController::getController();
@@ -133,8 +114,8 @@ VsGlobalEditorController::VsGlobalEditorController(KorvelEditor* owner)
         addValue(output, this, kOutput + part, named("Output%d", part));
         addValue(new VsDbValue(kVolumeScale), this, kChannelVolume + part, named("ChannelVolume%d", part));
         addValue(new VsPanValue, this, kChannelPan + part, named("ChannelPan%d", part));
-        addValue(new GlobalKeyValue(0), this, kChannelLoRange + part, named("ChannelLoRange%d", part));
-        addValue(new GlobalKeyValue(127), this, kChannelHiRange + part, named("ChannelHiRange%d", part));
+        addValue(new VsKeyValue(0), this, kChannelLoRange + part, named("ChannelLoRange%d", part));
+        addValue(new VsKeyValue(127), this, kChannelHiRange + part, named("ChannelHiRange%d", part));
         addIntDefValue(-64, 64, 0, this, kChannelTranspose + part, named("ChannelTranspose%d", part));
         auto* curve = new UMenuValue(curves, true);
         curve->updateRange();
@@ -328,8 +309,8 @@ void VsGlobalEditorController::update(CmObject* sender, int32 message) {
         }
         for (int32 part = 0; part < kParts; part++)
             for (int32 which : {kChannelLoRange, kChannelHiRange}) {
-                auto* key = static_cast<GlobalKeyValue*>(findValue(which + part));
-                key->numbers = value->getValue() > 0;
+                auto* key = static_cast<VsKeyValue*>(findValue(which + part));
+                key->showAsNumber = value->getValue() > 0;
                 key->changed(1);
             }
         for (int32 part = 0; part < kParts; part++)

@@ -27,6 +27,8 @@ public:
     virtual void showKeyInfo(const UPoint& where, int32 key, int32 velocity) {}
     // Selects the current program's zones at the key (after clearing the selection unless add).
     virtual void selectKeyZones(int32 key, bool add, bool select) {}
+    // A key press (character, virtual key) handed on to the key-zone view; true when it used it.
+    virtual bool forwardKeyToZoneView(int32 character, int32 virtualKey) { return false; }
     // The wheel over the keyboard; true when it was used.
     virtual bool onWheel(const UPoint& where, float distance) { return false; }
 };

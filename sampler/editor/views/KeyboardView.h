@@ -48,6 +48,7 @@ public:
     void setUsedKey(int32 key, int32 value) override;
     void clearKeyMarks() override;
     void setKeyMark(int32 key, int32 mark) override;
+    int32 getKeyMark(int32 key) const { return key >= 0 && key < 128 ? keyMarks[key] : 0; }
     void getZoom(KeyZoneZoom& out) override;
     void setZoom(const KeyZoneZoom& zoom) override;
 

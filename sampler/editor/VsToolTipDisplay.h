@@ -1,0 +1,29 @@
+#pragma once
+
+#include "framework/ui/views/UToolTipDisplay.h"
+
+class UWindow;
+
+// The registry's "tipDisplay", the editor's information line: the tooltip of the control under
+// the mouse with the control's value, "%s [%s]"; a switch (a plain on/off value) and an option
+// menu show their tooltip alone. Told its window ("setWindow"), it takes only that window's
+// views, so that several editors each show their own. It keeps the base's class identity.
+class VsToolTipDisplay : public UToolTipDisplay {
+public:
+    VsToolTipDisplay() = default;
+    ~VsToolTipDisplay() override;
+
+    void updateToolTip(const UPoint& inView) override;
+    void viewHovered(UView* root, const UPoint& where, UView* view) override;
+    // "setWindow" with the object "Window" (none: every window); the rest as the base.
+    int32 notify(FMessage* message) override;
+    void update(CmObject* sender, int32 message) override;
+
+    UWindow* getOwnerWindow() const { return ownerWindow; }
+
+private:
+    void setOwnerWindow(UWindow* window);
+
+    // Not held: watched, and forgotten when it goes.
+    UWindow* ownerWindow = nullptr;
+};
