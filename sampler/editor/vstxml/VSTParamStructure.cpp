@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace VSTXmlNodes;
@@ -191,7 +192,10 @@ const CmVariant* VSTParamStructure::findEvaluatedValue(Variable* variable) const
 }
 
 bool VSTParamStructure::beginVariable(Variable* variable) {
-    if (variableDepth >= kMaxVariableDepth || variableUses >= kMaxVariableUses) {
+    const char* text = variable->value.getString();
+    const int64 length = text ? int64(std::strlen(text)) : 0;
+    if (variableDepth >= kMaxVariableDepth || variableUses >= kMaxVariableUses ||
+        variableText + length > kMaxVariableText) {
         if (!boundReported) report(tooDeepText.getText(), variable->name.str());
         boundReported = true;
         // Counts as a recursion: values computed around it are not kept.
@@ -200,6 +204,7 @@ bool VSTParamStructure::beginVariable(Variable* variable) {
     }
     variableDepth++;
     variableUses++;
+    variableText += length;
     return true;
 }
 
@@ -212,6 +217,7 @@ void VSTParamStructure::resetEvaluation() {
     evaluated.clear();
     variableDepth = 0;
     variableUses = 0;
+    variableText = 0;
     boundReported = false;
     reportedRecursions.clear();
 }

@@ -38,9 +38,11 @@ class VSTParamStructure : public CmObject {
     CM_DECLARE_CLONE(VSTParamStructure)
 public:
     // A variable's definition may use others this many levels deep; one id evaluates at most
-    // kMaxVariableUses variables. Beyond either the use counts 0.
+    // kMaxVariableUses variables, whose definitions hold kMaxVariableText bytes in all. Beyond
+    // any of these the use counts 0.
     static constexpr int32 kMaxVariableDepth = 16;
     static constexpr int32 kMaxVariableUses = 10000;
+    static constexpr int64 kMaxVariableText = 4 << 20;
 
     VSTParamStructure();
     // A copy of the other's tree.
@@ -91,6 +93,7 @@ private:
     std::unordered_map<const VSTXmlNodes::Variable*, CmVariant> evaluated;
     int32 variableDepth = 0;
     int32 variableUses = 0;
+    int64 variableText = 0;
     int32 recursions = 0;
     std::unordered_set<const VSTXmlNodes::Variable*> reportedRecursions;
     bool boundReported = false;

@@ -138,6 +138,16 @@ TEST(VSTXmlExpressionParserTest, RecursiveChainsAreBounded) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "  param p 0 -");
     EXPECT_LE(lines.size(), 4u);
+
+    // Long definitions count against the bound by their size.
+    const std::string padding(100000, ' ');
+    values.clear();
+    for (int i = 0; i < 15; i++)
+        values += "v" + std::to_string(i) + "=v" + std::to_string(i + 1) + "+v" + std::to_string(i + 1) + padding + ",";
+    values += "v15=v0";
+    const std::vector<std::string> padded = buildWith(values, "v0");
+    ASSERT_GE(padded.size(), 2u);
+    EXPECT_EQ(padded[1], "  param p 0 -");
 }
 
 TEST(VSTXmlExpressionParserTest, DeepBracketsAreRefused) {
