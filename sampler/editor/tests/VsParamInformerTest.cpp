@@ -1,5 +1,7 @@
 #include "sampler/editor/VsParamInformer.h"
 
+#include "sampler/editor/VsQuickMenuValue.h"
+
 #include "framework/files/FMemoryStream.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
@@ -78,6 +80,36 @@ TEST_F(VsParamInformerTest, PagesShareOneInformerAndMenu) {
     describe(second->getMenu(), lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"Not assigned 10000", "~-~ 0", "a 1"}));
     second->release();
+}
+
+TEST_F(VsParamInformerTest, TheSelectValueChoosesTargetsAndShowsEffectNames) {
+    writeDescription("<VSTParametersStructure><Param name='Cutoff' id='7'/>"
+                     "<Group name='FX'><Param name='FX1 P1' id='355'/><Param name='FX1 P2' id='356'/>"
+                     "<Param name='Send 1' id='404'/><Param name='Mute' id='256'/></Group>"
+                     "</VSTParametersStructure>");
+    VsParamInformer* informer = VsParamInformer::acquire();
+    auto* select = new VsQuickMenuValue(informer->getMenu(), true);
+    EXPECT_TRUE(select->isKindOf("UMenuValue"));
+    EXPECT_STREQ(select->getClassName(), "UMenuValue");
+    select->setValue(VsParamInformer::kNotAssignedTag);
+    EXPECT_EQ(select->getValue(), VsParamInformer::kNotAssignedTag) << "Not assigned";
+    select->setValue(356);
+    EXPECT_EQ(select->getValue(), 356);
+
+    VsQuickMenuValue::retitleEffectTargets(informer->getMenu(), [](int32 target, FTypes::String& name) {
+        if (target == 404) return false;
+        name.format("%d:FX Param%d", (target - 355) / 12 + 1, (target - 355) % 12 + 1);
+        return true;
+    });
+    std::vector<std::string> lines;
+    describe(informer->getMenu(), lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Not assigned 10000", "~-~ 0", "Cutoff 7", "FX >", "  1:FX Param1 355",
+                                               "  1:FX Param2 356", "  Send 1 404", "  Mute 256"}));
+    FString shown;
+    select->toString(shown);
+    EXPECT_STREQ(shown.str(), "1:FX Param2");
+    select->release();
+    informer->release();
 }
 
 // The bundle's description is kept in the repository; UPDATE_GOLDEN=1 writes it again.
