@@ -285,7 +285,9 @@ int32 VstSampler::setControllerParameter(int32 channel, int32 id, float value, b
     if (t >= 413 && t <= 416) {
         VstSample* zone = target->getFirstZone(true);
         if (!zone) return 0;
-        const int32 controller = std::min<int32>(zone->controllers[t - 413], 127);
+        // An assignment outside the MIDI controllers names none.
+        const int32 controller = zone->controllers[t - 413];
+        if (controller > 127) return 0;
         const int32 amount = std::clamp(int32(result * 127.0f + 0.5f), 0, 127);
         if (immediate) {
             if (voices) voices->controlChange(channel, controller, amount, 0);

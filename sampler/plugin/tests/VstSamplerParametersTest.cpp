@@ -335,6 +335,14 @@ TEST_F(ZoneEditing, QuickControlsReachTheirTargets) {
     EXPECT_EQ(plugin->setControllerParameter(0, 10004, 0.3f, true), 1);
     EXPECT_LT(first->getParameter(1), 0.9f);
     EXPECT_GT(first->getParameter(1), 0.0f);
+    // A MIDI-controller slot reaches the zone's assigned controller, and only a real one.
+    set->setTarget(5, 413);
+    VstSample* zone = program->getFirstZone(true);
+    ASSERT_NE(zone, nullptr);
+    zone->controllers[0] = 7;
+    EXPECT_EQ(plugin->setControllerParameter(0, 10005, 0.5f, false), 1);
+    zone->controllers[0] = 200;
+    EXPECT_EQ(plugin->setControllerParameter(0, 10005, 0.5f, false), 0);
     set->setTarget(3, -1);
     EXPECT_EQ(plugin->setControllerParameter(0, 10003, 0.7f, true), 0);
     EXPECT_EQ(plugin->setControllerParameter(0, 10008, 0.7f, true), 0);
