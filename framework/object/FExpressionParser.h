@@ -129,7 +129,12 @@ private:
                 continue;
             }
             if (c == 0) {
-                complete();
+                // The end counts as an operator character: an operator running up to it, or a
+                // token inside a quote left open, is dropped.
+                if (currentClass == kOperator || quoting)
+                    current.clear();
+                else
+                    complete();
                 break;
             }
             const CharClass type = quoting ? kOperand : classOf(c);

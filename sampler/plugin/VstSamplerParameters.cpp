@@ -261,9 +261,10 @@ int32 VstSampler::setControllerParameter(int32 channel, int32 id, float value, b
     if (!entry || entry->target < 0) return 0;
     float result = normalizedValue(value);
     if (const VsParamCurve* curve = set->getCurve(control, false)) result = curve->getValue(result);
-    // The entry's type keeps the mode in its high byte and the relative flag in its low byte.
-    const int32 mode = (uint16(entry->type) >> 8) & 0xFF;
-    const bool relative = (uint16(entry->type) & 0xFF) == 2;
+    // The entry's type: knob (1) or switch (2) in its low byte, absolute (1) or relative (2) in
+    // its high byte.
+    const int32 mode = uint16(entry->type) & 0xFF;
+    const bool relative = ((uint16(entry->type) >> 8) & 0xFF) == 2;
     if (mode == VsUserParamSet::kControlSwitch) result = result > 0.5f ? 1.0f : 0.0f;
     VstSamplerPatch* target = entry->patch ? entry->patch : program;
     const int32 t = entry->target;
@@ -284,7 +285,9 @@ int32 VstSampler::setControllerParameter(int32 channel, int32 id, float value, b
     if (t >= 413 && t <= 416) {
         VstSample* zone = target->getFirstZone(true);
         if (!zone) return 0;
-        const int32 controller = std::min<int32>(zone->controllers[t - 413], 127);
+        // An assignment outside the MIDI controllers names none.
+        const int32 controller = zone->controllers[t - 413];
+        if (controller > 127) return 0;
         const int32 amount = std::clamp(int32(result * 127.0f + 0.5f), 0, 127);
         if (immediate) {
             if (voices) voices->controlChange(channel, controller, amount, 0);

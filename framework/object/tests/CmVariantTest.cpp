@@ -167,7 +167,7 @@ TEST(CmVariantExprParserTest, Evaluation) {
         {"a=~b", CmVariant::kInteger, "0"},         {"\"a b\" . c", CmVariant::kString, "a bc"},
         {"1 ?? 2", CmVariant::kEmpty, "(none)"},    {"", CmVariant::kEmpty, "(none)"},
         {"(1 + 2", CmVariant::kFloat, "3.00"},      {"\xC3\xA9 == \xC3\xA9", CmVariant::kInteger, "1"},
-        {"3 == 3.0", CmVariant::kInteger, "0"},     {"1 +", CmVariant::kEmpty, "(none)"},
+        {"3 == 3.0", CmVariant::kInteger, "0"},     {"1 +", CmVariant::kString, "1"},
     };
     for (const Case& c : cases) {
         const CmVariant result = CmVariantExprParser::evaluate(c.expression);

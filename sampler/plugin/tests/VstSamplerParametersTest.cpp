@@ -314,7 +314,7 @@ TEST_F(ZoneEditing, QuickControlsReachTheirTargets) {
     set->setTarget(0, 236);
     set->setTarget(1, 237);
     set->setTarget(2, 1);
-    set->setType(2, int16(VsUserParamSet::kControlSwitch << 8 | 1));
+    set->setType(2, int16(1 << 8 | VsUserParamSet::kControlSwitch));
     const size_t before = host.requests.size();
     EXPECT_EQ(plugin->setControllerParameter(0, 10000, 0.3f, false), 1);
     const ScriptedHost::Request* report = host.last(audioMasterAutomate);
@@ -328,6 +328,21 @@ TEST_F(ZoneEditing, QuickControlsReachTheirTargets) {
     EXPECT_EQ(plugin->setControllerParameter(0, 10002, 0.7f, true), 1);
     EXPECT_EQ(first->getParameter(1), 1.0f);
     EXPECT_EQ(second->getParameter(1), 1.0f);
+    // A relative knob is no switch: the value passes unrounded.
+    set->setTarget(4, 1);
+    set->setType(4, int16(2 << 8 | 1));
+    plugin->setChannelSampleParameter(0, 1, 0.0f, false);
+    EXPECT_EQ(plugin->setControllerParameter(0, 10004, 0.3f, true), 1);
+    EXPECT_LT(first->getParameter(1), 0.9f);
+    EXPECT_GT(first->getParameter(1), 0.0f);
+    // A MIDI-controller slot reaches the zone's assigned controller, and only a real one.
+    set->setTarget(5, 413);
+    VstSample* zone = program->getFirstZone(true);
+    ASSERT_NE(zone, nullptr);
+    zone->controllers[0] = 7;
+    EXPECT_EQ(plugin->setControllerParameter(0, 10005, 0.5f, false), 1);
+    zone->controllers[0] = 200;
+    EXPECT_EQ(plugin->setControllerParameter(0, 10005, 0.5f, false), 0);
     set->setTarget(3, -1);
     EXPECT_EQ(plugin->setControllerParameter(0, 10003, 0.7f, true), 0);
     EXPECT_EQ(plugin->setControllerParameter(0, 10008, 0.7f, true), 0);
