@@ -304,6 +304,8 @@ void VsOptionsEditorController::refresh() {
     if (voices) setTagValue(kSmoothVolume, int32(1000.0f * voices->smoothVolumeTime + 1e-4f));
     setTagValue(kUseGlobalTempo, sampler->tempoOverride ? 1 : 0);
     if (auto* tempo = dynamic_cast<UFloatValue*>(findValue(kGlobalTempo))) tempo->setFloat(sampler->ownTempo);
+    // Outputs are configured where the build can: never inside an Audio Unit host.
+    enableOutputs(editor->getHostMode() != VstSamplerEditor::kHostModeAudioUnit && sampler->hasConfigurableOutputs());
     setTagValue(kOutputsMono, sampler->getOutputCount(1));
     setTagValue(kOutputsStereo, sampler->getOutputCount(2));
     setTagValue(kOutputs51, sampler->getOutputCount(6));

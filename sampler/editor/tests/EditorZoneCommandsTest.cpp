@@ -10,6 +10,7 @@
 #include "platform/PlatOpen.h"
 #include "sampler/editor/VsMacroController.h"
 #include "sampler/editor/tests/EditorTestSupport.h"
+#include "sampler/files/SamplerHelpers.h"
 #include "sampler/plugin/VstPlugServices.h"
 #include "sampler/plugin/VstSamplerClipboard.h"
 
@@ -166,6 +167,7 @@ TEST_F(EditorZoneCommandsTest, ZoneCommandsToggleMuteOrderFadeAndCopyParameters)
     VstSample* a = addZone(program);
     VstSample* b = addZone(program);
     a->setSelected(true);
+    b->setSelected(false);
 
     EXPECT_TRUE(sampleCommand(a, "Load")) << "a loaded zone unloads";
     EXPECT_EQ(a->getStream(), nullptr);
@@ -241,17 +243,26 @@ TEST_F(EditorZoneCommandsTest, PlaySendsTheNoteAndItsOffASecondLaterOnTheClock) 
     VstSample* zone = addZone(program);
     zone->keyLow = 40;
     zone->velocityHigh = 100;
+    VsKeyQueue& queue = sampler->getKeyQueue();
+    const int32 before = queue.getCount();
     EXPECT_TRUE(sampleCommand(zone, "Play"));
     EXPECT_EQ(editor->getPlayingKey(), 40);
-    EXPECT_EQ(editor->getLastNoteKey(), 40);
-    EXPECT_EQ(editor->getLastNoteVelocity(), 100);
+    ASSERT_EQ(queue.getCount(), before + 1);
+    const VsKeyQueueEvent* on = queue.peek(before);
+    ASSERT_NE(on, nullptr);
+    EXPECT_EQ(on->type, 0);
+    EXPECT_EQ(on->data1, 40);
     FMessage idle("Idle");
     plat::advanceFakeTickMilliseconds(999);
     editor->notify(&idle);
     EXPECT_EQ(editor->getPlayingKey(), 40) << "still held";
+    EXPECT_EQ(queue.getCount(), before + 1);
     plat::advanceFakeTickMilliseconds(1);
     editor->notify(&idle);
     EXPECT_EQ(editor->getPlayingKey(), -1) << "released";
+    ASSERT_EQ(queue.getCount(), before + 2);
+    EXPECT_EQ(queue.peek(before + 1)->type, 1);
+    EXPECT_EQ(queue.peek(before + 1)->data1, 40);
 }
 
 TEST_F(EditorZoneCommandsTest, ExternalEditorGetsThePathAsOneArgumentWithoutAShell) {
@@ -333,12 +344,15 @@ TEST_F(EditorZoneCommandsTest, ProgramMenuFollowsFoldersSelectionAndMenuKey) {
     items = programMenu(second);
     EXPECT_TRUE(has(items, "Sort/by Pitch"));
     EXPECT_TRUE(has(items, "Solo"));
-    EXPECT_TRUE(has(items, "Map Selected/Map on White Keys (C3)")) << "no key under the mouse: 48";
-    EXPECT_FALSE(has(items, "Map Selected/Map on Black Keys (C3)"));
-    EXPECT_TRUE(has(items, "Contains 1 Sample, 0 Bytes") || std::any_of(items.begin(), items.end(), [](auto& t) {
-                    return t.rfind("Contains 1 Sample, ", 0) == 0;
-                }));
-    EXPECT_TRUE(has(items, "Low Key E2  (40) - High Key D3  (50)"));
+    char c[16], e[16], d[16];
+    getNoteName(48, c);
+    getNoteName(40, e);
+    getNoteName(50, d);
+    EXPECT_TRUE(has(items, std::string("Map Selected/Map on White Keys (") + c + ")")) << "no key under the mouse: 48";
+    EXPECT_FALSE(has(items, std::string("Map Selected/Map on Black Keys (") + c + ")"));
+    EXPECT_TRUE(
+        std::any_of(items.begin(), items.end(), [](auto& t) { return t.rfind("Contains 1 Sample, ", 0) == 0; }));
+    EXPECT_TRUE(has(items, std::string("Low Key ") + e + "  (40) - High Key " + d + "  (50)"));
 
     items = programMenu(program);
     EXPECT_TRUE(has(items, "Save Program..."));
@@ -414,16 +428,18 @@ TEST_F(EditorZoneCommandsTest, KeySwitchesStopAfterKey127AndRefuseKeysOutside) {
         zone = addZone(program);
         zone->setSelected(true);
     }
+    const uint8 untouched = zones[2]->triggerControllers[0];
+    ASSERT_NE(untouched, 122);
     editor->createKeySwitches(program, true, 126);
     EXPECT_EQ(triggerKey(zones[0]), 126);
     EXPECT_EQ(triggerKey(zones[1]), 127);
-    EXPECT_EQ(zones[2]->triggerControllers[0], 0) << "the third gets none";
+    EXPECT_EQ(zones[2]->triggerControllers[0], untouched) << "the third gets none";
     EXPECT_EQ(zones[0]->triggerControllers[0], 122);
 
     for (int32 key : {-1, 128}) {
         VstSample* zone = zones[2];
         editor->createKeySwitches(program, true, key);
-        EXPECT_EQ(zone->triggerControllers[0], 0) << key;
+        EXPECT_EQ(zone->triggerControllers[0], untouched) << key;
     }
     // Per folder: every zone of a folder shares its key.
     VstSamplerPatch* folder = program->addFolder();
