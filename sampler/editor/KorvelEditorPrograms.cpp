@@ -129,8 +129,7 @@ void KorvelEditor::buildProgramMenu(UMenu* menu, VstSamplerPatch* patch) {
         if (patch->anyZoneMuted()) addCommandItem(menu, "Program", "Unmute", nullptr, -1);
         addCommandItem(menu, "Program", "Mute", nullptr, -1);
     }
-    check(addCommandItem(menu, "Program", "Set as Active Program", nullptr, -1),
-          patch == sampler->getCurrentProgram());
+    check(addCommandItem(menu, "Program", "Set as Active Program", nullptr, -1), patch == sampler->getCurrentProgram());
     separator(menu);
     addCommandItem(menu, "Edit", "Undo", nullptr, -1);
     separator(menu);

@@ -114,7 +114,8 @@ void KorvelEditor::buildZoneMenu(UMenu* menu, VstSample* zone, bool wavePage) {
     char hostTitle[128] = "Host";
     if (hostEdits) {
         char product[64] = {};
-        if (sampler->getHostProductString(product) && product[0]) std::snprintf(hostTitle, sizeof hostTitle, "%s", product);
+        if (sampler->getHostProductString(product) && product[0])
+            std::snprintf(hostTitle, sizeof hostTitle, "%s", product);
     }
     char editInHostTitle[160];
     std::snprintf(editInHostTitle, sizeof editInHostTitle, "Edit in %s", hostTitle);
@@ -212,8 +213,8 @@ bool KorvelEditor::performSampleCommand(VstSample* zone, const char* category, c
     const bool wasBusy = setBusy(true);
     VstSamplerPatch* folder = zone->getPatch();
     VstSamplerClipboard* clipboard = sampler->getClipboard();
-    int32 notice = 0;        // the sampler's change code to announce
-    int32 dependents = 0;    // the change code for the dependents only
+    int32 notice = 0;     // the sampler's change code to announce
+    int32 dependents = 0; // the change code for the dependents only
     bool handled = true;
     if (is(name, "Always in RAM")) {
         zone->setStatusBit(VstSample::kStatusAlwaysInRam, (zone->getStatus() & VstSample::kStatusAlwaysInRam) == 0);

@@ -35,8 +35,8 @@ const struct {
     const char* name;
     int32 parameter;
     int32 defaultValue;
-} kKnobs[] = {{"DCFEnv1", 138, 0},  {"DCFEnv2", 139, 66}, {"DCFEnv3", 241, 100}, {"DCFEnv4", 242, 10},
-              {"DCAEnv1", 154, 0},  {"DCAEnv2", 155, 66}, {"DCAEnv3", 239, 100}, {"DCAEnv4", 240, 10}};
+} kKnobs[] = {{"DCFEnv1", 138, 0}, {"DCFEnv2", 139, 66}, {"DCFEnv3", 241, 100}, {"DCFEnv4", 242, 10},
+              {"DCAEnv1", 154, 0}, {"DCAEnv2", 155, 66}, {"DCAEnv3", 239, 100}, {"DCAEnv4", 240, 10}};
 
 } // namespace
 

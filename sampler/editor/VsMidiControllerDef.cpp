@@ -17,16 +17,16 @@ const struct {
     int32 first, last;
     const char* name; // with "%d" counted from 1 over a range
 } kNames[] = {
-    {0, 0, "BankSel.MSB"},   {1, 1, "Modulation"},   {2, 2, "BreathCtrl"},    {4, 4, "Foot Ctrl"},
-    {5, 5, "Porta.Time"},    {6, 6, "DataEntMSB"},   {7, 7, "MainVolume"},    {8, 8, "Balance"},
-    {10, 10, "Pan"},         {11, 11, "Expression"}, {12, 12, "FXControl1"},  {13, 13, "FXControl2"},
-    {16, 19, "Gen.Purp.%d"}, {32, 32, "BankSel.LSB"}, {33, 33, "Modul. LSB"}, {34, 34, "BrthCt LSB"},
-    {36, 36, "FootCt LSB"},  {37, 37, "Port.T LSB"}, {38, 38, "DataEntLSB"},  {39, 39, "MainVolLSB"},
-    {40, 40, "BalanceLSB"},  {42, 42, "Pan LSB"},    {43, 43, "Expr. LSB"},   {48, 51, "Gen.P.%dLSB"},
-    {64, 64, "Damper Ped"},  {65, 65, "Porta. Ped"}, {66, 66, "Sostenuto "},  {67, 67, "Soft Pedal"},
-    {68, 68, "Legato Sw"},   {69, 69, "Hold 2"},     {70, 79, "SoundCont %d"}, {80, 83, "Gen.Purp.%d"},
-    {84, 84, "Portamento"},  {91, 95, "FX %d Depth"}, {96, 96, "Data Incr "}, {97, 97, "Data Decr "},
-    {98, 98, "Non-RegLSB"},  {99, 99, "Non-RegMSB"}, {100, 100, "Reg LSB"},   {101, 101, "Reg MSB"},
+    {0, 0, "BankSel.MSB"},    {1, 1, "Modulation"},     {2, 2, "BreathCtrl"},     {4, 4, "Foot Ctrl"},
+    {5, 5, "Porta.Time"},     {6, 6, "DataEntMSB"},     {7, 7, "MainVolume"},     {8, 8, "Balance"},
+    {10, 10, "Pan"},          {11, 11, "Expression"},   {12, 12, "FXControl1"},   {13, 13, "FXControl2"},
+    {16, 19, "Gen.Purp.%d"},  {32, 32, "BankSel.LSB"},  {33, 33, "Modul. LSB"},   {34, 34, "BrthCt LSB"},
+    {36, 36, "FootCt LSB"},   {37, 37, "Port.T LSB"},   {38, 38, "DataEntLSB"},   {39, 39, "MainVolLSB"},
+    {40, 40, "BalanceLSB"},   {42, 42, "Pan LSB"},      {43, 43, "Expr. LSB"},    {48, 51, "Gen.P.%dLSB"},
+    {64, 64, "Damper Ped"},   {65, 65, "Porta. Ped"},   {66, 66, "Sostenuto "},   {67, 67, "Soft Pedal"},
+    {68, 68, "Legato Sw"},    {69, 69, "Hold 2"},       {70, 79, "SoundCont %d"}, {80, 83, "Gen.Purp.%d"},
+    {84, 84, "Portamento"},   {91, 95, "FX %d Depth"},  {96, 96, "Data Incr "},   {97, 97, "Data Decr "},
+    {98, 98, "Non-RegLSB"},   {99, 99, "Non-RegMSB"},   {100, 100, "Reg LSB"},    {101, 101, "Reg MSB"},
     {121, 121, "Reset Ctrl"}, {122, 122, "Local Ctrl"}, {123, 123, "AllNoteOff"}, {124, 124, "OmniModOff"},
     {125, 125, "OmniModeOn"}, {126, 126, "MonoModeOn"}, {127, 127, "PolyModeOn"},
 };

@@ -235,7 +235,8 @@ void VsOptionsEditorController::resetControllerMap(VsMidiControllerMap& map) {
 
 void VsOptionsEditorController::redrawControllerMap() {
     if (!controllerView) return;
-    controllerView->invalidate(URect(0, 0, controllerView->getFrame().getWidth(), controllerView->getFrame().getHeight()));
+    controllerView->invalidate(
+        URect(0, 0, controllerView->getFrame().getWidth(), controllerView->getFrame().getHeight()));
     if (UWindow* window = controllerView->getWindow()) window->update(true);
 }
 
@@ -429,10 +430,10 @@ void VsOptionsEditorController::valueEdited(UValue* value) {
     case kOutputsReset:
         if (v >= 1) {
             const bool reset = value->getTag() == kOutputsReset;
-            const bool taken = reset ? editor->applyOutputConfiguration(4, 4, 1)
-                                     : editor->applyOutputConfiguration(getTagValue(kOutputsMono),
-                                                                        getTagValue(kOutputsStereo),
-                                                                        getTagValue(kOutputs51));
+            const bool taken =
+                reset ? editor->applyOutputConfiguration(4, 4, 1)
+                      : editor->applyOutputConfiguration(getTagValue(kOutputsMono), getTagValue(kOutputsStereo),
+                                                         getTagValue(kOutputs51));
             if (!taken) refresh();
         }
         break;

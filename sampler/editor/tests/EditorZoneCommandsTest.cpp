@@ -69,9 +69,7 @@ protected:
         menu->release();
         return out;
     }
-    bool sampleCommand(VstSample* zone, const char* name) {
-        return editor->performSampleCommand(zone, "Sample", name);
-    }
+    bool sampleCommand(VstSample* zone, const char* name) { return editor->performSampleCommand(zone, "Sample", name); }
     bool programCommand(VstSamplerPatch* patch, const char* name) {
         return editor->performProgramCommand(patch, "Program", name);
     }
@@ -142,7 +140,9 @@ TEST_F(EditorZoneCommandsTest, NamesOfEveryLengthAndLongInfoTextsStayInsideTheir
     VstSample* zone = addZone(program);
     sampler->setSampleName(zone, "");
     std::vector<std::string> items = zoneMenu(zone);
-    EXPECT_EQ(items[0], "*** " " ***") << "an empty name still gets its title";
+    EXPECT_EQ(items[0], "*** "
+                        " ***")
+        << "an empty name still gets its title";
     const std::string longName(63, 'n');
     sampler->setSampleName(zone, longName.c_str());
     items = zoneMenu(zone);
@@ -452,9 +452,7 @@ TEST_F(EditorZoneCommandsTest, KeySwitchesStopAfterKey127AndRefuseKeysOutside) {
 
 class MacroPageTest : public EditorZoneCommandsTest {
 protected:
-    VsMacroController* macro() {
-        return static_cast<VsMacroController*>(editor->getController("macro")->getObject());
-    }
+    VsMacroController* macro() { return static_cast<VsMacroController*>(editor->getController("macro")->getObject()); }
     bool checked(int32 position) {
         auto* item = static_cast<UMenuItem*>(macro()->getMenu()->getItems().at(position));
         return item->isChecked();
