@@ -2,10 +2,15 @@
 // coupling and the overview's path.
 
 #include "platform/PlatVst2.h"
+#include "framework/ui/skin/FViewNode.h"
 #include "sampler/dsp/MultiPointEnvelope.h"
+#include "sampler/dsp/StepEnvelope.h"
+#include "sampler/editor/PresetStore.h"
 #include "sampler/editor/VsSoundEditorController.h"
 #include "sampler/editor/tests/EditorPageTestSupport.h"
+#include "sampler/editor/views/COffsetZoomControl.h"
 #include "sampler/editor/views/MPEEditor.h"
+#include "sampler/editor/views/MultiMPEEditor.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
 
 #include <cmath>
@@ -137,6 +142,51 @@ TEST_F(SoundEnvelopesTest, TheOverviewIsReadAgainOnlyWhenThePathTextChanges) {
     EXPECT_EQ(page()->getOverviewReads(), 2);
     EXPECT_TRUE(page()->isOverviewOf(other));
     EXPECT_FALSE(page()->isOverviewOf(zone));
+}
+
+TEST_F(SoundEnvelopesTest, ThePresetCategoryFollowsTheEditorMadeLastAndPresetsRoundTrip) {
+    auto make = [&](const char* name) {
+        FViewNode node;
+        node.setName(name);
+        node.setRect(URect(0, 0, 300, 120));
+        return page()->createView(&node, nullptr);
+    };
+    auto category = [&] { return page()->getPresetController()->getList()->getCategory(); };
+    UView* envelopes = make("mpeEditor");
+    ASSERT_NE(envelopes, nullptr);
+    EXPECT_EQ(make("mpeEditor"), nullptr) << "once";
+    EXPECT_EQ(category(), 0);
+    UView* zoom = make("mpeOffsetZoom");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(page()->getEnvelopeEditor()->getZoomControl(), page()->getZoomControl());
+    UView* steps = make("stepEditor");
+    ASSERT_NE(steps, nullptr);
+    EXPECT_EQ(category(), 2) << "the step editor came last";
+    EXPECT_EQ(make("other"), nullptr);
+
+    // A step-envelope preset stored and loaded back.
+    StepEnvelope* zoneSteps = zone->getStepEnvelope();
+    ASSERT_NE(zoneSteps, nullptr);
+    PresetEntry stored;
+    ASSERT_TRUE(page()->handlePreset(IPresetTarget::kStore, &stored, 0));
+    ASSERT_NE(stored.preset, nullptr);
+    EXPECT_STREQ(stored.preset->getPresetClassName(), "StepEnvelope");
+    const int32 count = zoneSteps->getStepCount();
+    zoneSteps->setStepCount(count == 8 ? 4 : 8);
+    EXPECT_TRUE(page()->handlePreset(IPresetTarget::kLoad, &stored, 0));
+    EXPECT_EQ(zoneSteps->getStepCount(), count);
+
+    // Back on the envelope category: an envelope preset.
+    page()->getPresetController()->setCategory(0);
+    PresetEntry envelope;
+    ASSERT_TRUE(page()->handlePreset(IPresetTarget::kStore, &envelope, 0));
+    ASSERT_NE(envelope.preset, nullptr);
+    EXPECT_STREQ(envelope.preset->getPresetClassName(), "MultiPointEnvelope");
+    // A step preset does not fit the envelope: nothing changes, still true.
+    EXPECT_TRUE(page()->handlePreset(IPresetTarget::kLoad, &stored, 0));
+
+    for (UView* view : {envelopes, zoom, steps})
+        view->release();
 }
 
 } // namespace
