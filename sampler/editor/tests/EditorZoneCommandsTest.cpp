@@ -8,6 +8,7 @@
 #include "framework/ui/values/UMenuValue.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatOpen.h"
+#include "sampler/editor/KorvelListCommands.h"
 #include "sampler/editor/VsMacroController.h"
 #include "sampler/editor/tests/EditorTestSupport.h"
 #include "sampler/files/SamplerHelpers.h"
@@ -448,6 +449,23 @@ TEST_F(EditorZoneCommandsTest, KeySwitchesStopAfterKey127AndRefuseKeysOutside) {
     editor->createKeySwitches(program, false, 60);
     EXPECT_EQ(triggerKey(f1), 60);
     EXPECT_EQ(triggerKey(f2), 60);
+}
+
+TEST_F(EditorZoneCommandsTest, TheProgramListsCommandsReachTheEditor) {
+    KorvelListCommands commands(editor);
+    VstSample* zone = addZone(program);
+    sampler->setCurrentSample(zone);
+    UCommonDialog::scriptAnswer(std::string("Strings"));
+    commands.performProgramCommand(program, "Program", "Rename");
+    EXPECT_STREQ(program->getName(), "Strings");
+    UCommonDialog::scriptAnswer(std::string("Cello"));
+    commands.performCommand("Sample", "Rename");
+    EXPECT_STREQ(zone->name, "Cello");
+    // Headless pop-ups choose nothing; the context is cleared afterwards.
+    commands.showProgramMenu(program);
+    commands.showSampleMenu(zone);
+    EXPECT_EQ(editor->getContextProgram(), nullptr);
+    EXPECT_EQ(editor->getContextZone(), nullptr);
 }
 
 class MacroPageTest : public EditorZoneCommandsTest {
