@@ -144,9 +144,12 @@ void VsSoundEditorController::envelopeEdited(int32 a, int32 kind, bool dragEnded
             const int32 index = kind == MPEEditor::kPoint1Time   ? p.attack
                                 : kind == MPEEditor::kPoint2Time ? p.decay
                                                                  : p.sustain;
-            sampler->beginEdit(hostIndex(sampler, index));
+            // Parameters past the part's host numbers (the sustain level) take the attack's gesture:
+            // their own index would name another part's parameter.
+            const int32 gesture = index < VstSampler::kZoneParameterCount ? index : p.attack;
+            sampler->beginEdit(hostIndex(sampler, gesture));
             reportParameter(index);
-            sampler->endEdit(hostIndex(sampler, index));
+            sampler->endEdit(hostIndex(sampler, gesture));
             break;
         }
         case MPEEditor::kLastPointTime:

@@ -84,7 +84,8 @@ TEST_F(SoundEnvelopesTest, EditKindsReportTheirParametersInsideTheirGestures) {
         {0,
          MPEEditor::kPoint2Time,
          {{audioMasterBeginEdit, kHost + 139}, {audioMasterAutomate, kHost + 139}, {audioMasterEndEdit, kHost + 139}}},
-        {0, MPEEditor::kSustainLevel, {{audioMasterBeginEdit, kHost + 241}, {audioMasterEndEdit, kHost + 241}}},
+        // Nor has the sustain level (241): kHost + 241 would be the second part's parameter 4.
+        {0, MPEEditor::kSustainLevel, {{audioMasterBeginEdit, kHost + 138}, {audioMasterEndEdit, kHost + 138}}},
         {1, MPEEditor::kDragBegins, {}},
     };
     for (const auto& c : cases) {
