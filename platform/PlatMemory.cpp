@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace plat {
@@ -15,6 +16,36 @@ bool readMemoryBasics(MemoryStatistics& stats) {
     return true;
 }
 
+bool parseMemoryPages(const char* text, MemoryStatistics& stats) {
+    if (!text || stats.pageSize == 0) return false;
+    uint64_t freeKb = 0, activeKb = 0, inactiveKb = 0, unevictableKb = 0, lockedKb = 0;
+    bool hasFree = false;
+    for (const char* line = text; line && *line;) {
+        unsigned long long kb = 0;
+        if (std::sscanf(line, "MemFree: %llu", &kb) == 1) {
+            freeKb = kb;
+            hasFree = true;
+        } else if (std::sscanf(line, "Active: %llu", &kb) == 1) {
+            activeKb = kb;
+        } else if (std::sscanf(line, "Inactive: %llu", &kb) == 1) {
+            inactiveKb = kb;
+        } else if (std::sscanf(line, "Unevictable: %llu", &kb) == 1) {
+            unevictableKb = kb;
+        } else if (std::sscanf(line, "Mlocked: %llu", &kb) == 1) {
+            lockedKb = kb;
+        }
+        line = std::strchr(line, '\n');
+        if (line) line++;
+    }
+    if (!hasFree) return false;
+    stats.freePages = freeKb * 1024 / stats.pageSize;
+    stats.activePages = activeKb * 1024 / stats.pageSize;
+    stats.inactivePages = inactiveKb * 1024 / stats.pageSize;
+    // Locked pages are counted among the unevictable ones; a kernel without that line still has them.
+    stats.wiredPages = (unevictableKb > lockedKb ? unevictableKb : lockedKb) * 1024 / stats.pageSize;
+    return true;
+}
+
 bool readMemoryPages(MemoryStatistics& stats) {
     if (stats.pageSize == 0 && !readMemoryBasics(stats)) return false;
     FILE* file = std::fopen("/proc/meminfo", "r");
@@ -24,22 +55,13 @@ bool readMemoryPages(MemoryStatistics& stats) {
         stats.freePages = static_cast<uint64_t>(pages);
         return true;
     }
-    char line[256];
-    uint64_t freeKb = 0, activeKb = 0, inactiveKb = 0;
-    while (std::fgets(line, sizeof line, file)) {
-        unsigned long long kb = 0;
-        if (std::sscanf(line, "MemFree: %llu", &kb) == 1)
-            freeKb = kb;
-        else if (std::sscanf(line, "Active: %llu", &kb) == 1)
-            activeKb = kb;
-        else if (std::sscanf(line, "Inactive: %llu", &kb) == 1)
-            inactiveKb = kb;
-    }
+    std::string text;
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && text.size() < (1u << 20))
+        text.append(chunk, got);
     std::fclose(file);
-    stats.freePages = freeKb * 1024 / stats.pageSize;
-    stats.activePages = activeKb * 1024 / stats.pageSize;
-    stats.inactivePages = inactiveKb * 1024 / stats.pageSize;
-    return true;
+    return parseMemoryPages(text.c_str(), stats);
 }
 
 } // namespace plat

@@ -11,10 +11,15 @@ struct MemoryStatistics {
     uint64_t freePages = 0;
     uint64_t activePages = 0;
     uint64_t inactivePages = 0;
+    // Pages the kernel will not page out (unevictable, locked).
+    uint64_t wiredPages = 0;
 };
 
 // Fills the page size and the physical size (first) and the page counts (second).
 bool readMemoryBasics(MemoryStatistics& stats);
 bool readMemoryPages(MemoryStatistics& stats);
+// The page counts from a text in the form of /proc/meminfo (needs pageSize set); false, counts
+// untouched, when "MemFree" is missing or the page size is 0.
+bool parseMemoryPages(const char* text, MemoryStatistics& stats);
 
 } // namespace plat

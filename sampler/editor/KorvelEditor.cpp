@@ -22,6 +22,8 @@
 #include "framework/ui/skin/FViewNode.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "sampler/editor/VsEffectsController.h"
+#include "sampler/editor/VsMacroController.h"
+#include "sampler/editor/VsOptionsEditorController.h"
 #include "sampler/editor/VsSoundEditorController.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/PluginModule.h"
@@ -491,6 +493,8 @@ bool KorvelEditor::registerValues() {
     keyZones = new VsKeyZonesController(this);
     controllers.addController("keyzones", keyZones);
     addPage("sound", new VsSoundEditorController(this));
+    addPage("options", new VsOptionsEditorController(this));
+    addPage("macro", new VsMacroController(this));
     addPage("insertFx", new VsEffectsController(this, VsEffectsController::kInsert));
     addPage("programFx", new VsEffectsController(this, VsEffectsController::kProgram));
     addPage("sendFx", new VsEffectsController(this, VsEffectsController::kSend));
@@ -783,6 +787,7 @@ int32 KorvelEditor::notify(FMessage* message) {
     if (message->hasName("Idle")) {
         if (sampler) sampler->idle();
         applyReceivedNote();
+        idlePlayedZone();
         if (!getWindow()) return 1;
         if (idleCounter++ > 30) {
             idleCounter = 0;

@@ -28,6 +28,8 @@ class VstSamplerPatch;
 
 // The zones of the tree whose samples lie in content archives; each archive's name is added once.
 int32 countArchiveSamples(VstSamplerPatch* tree, std::vector<std::string>& names);
+// The tree's zones (folders first, depth first), or only its selected ones.
+void collectZones(VstSamplerPatch* tree, std::vector<VstSample*>& out, bool selectedOnly);
 
 // The sampler's editor: the window inside the host's, the seven pages, the root controller through
 // which the skin finds values and sub-controllers, and the engine's notifications.
@@ -202,6 +204,12 @@ public:
     // The key-zone page's navigation takes the record, as a view that scrolled itself asks.
     void setKeyZoneZoom(const KeyZoneZoom& zoom) override;
     int32 getLearnedController() const { return learnedController; }
+    // The learned controller number, set back to -1.
+    int32 takeLearnedController() {
+        const int32 taken = learnedController;
+        learnedController = -1;
+        return taken;
+    }
     void showHelp() override { showManual(); }
     int32 confirmOutputConfiguration(int32 mono, int32 stereo, int32 surround) override {
         return askOutputConfiguration(mono, stereo, surround);
@@ -242,7 +250,7 @@ public:
     UMenuItem* addCommandItem(UMenu* menu, const char* category, const char* name, const char* title, int32 tag);
     // Every fired command ends here; true when it was handled.
     virtual bool performCommand(const char* category, const char* name);
-    virtual bool performProgramCommand(VstSamplerPatch* patch, const char* category, const char* name) { return false; }
+    virtual bool performProgramCommand(VstSamplerPatch* patch, const char* category, const char* name);
     virtual bool performGlobalCommand(const char* category, const char* name);
     virtual bool performSampleCommand(VstSample* zone, const char* category, const char* name);
     virtual bool performLoopCommand(VstSample* zone, const char* category, const char* name) { return false; }
@@ -254,6 +262,37 @@ public:
     void setMenuOpen(bool open) { menuOpen = open; }
     // A command the user fires by key or through the application (not from a context menu).
     bool performKeyCommand(const char* category, const char* name);
+
+    // --- zones and programs: context menus and keyboard operations
+    // Room for a zone's information text in its menu.
+    static constexpr int32 kZoneInfoSize = 2048;
+    // The defaults key ("edit") listing the external editor programs to look for, ';' between
+    // them, each a name found through PATH or an absolute path; the first executable one is used.
+    static constexpr const char* kExternalEditorsKey = "External Editors";
+    static constexpr const char* kDefaultExternalEditors = "audacity;mhwaveedit;sweep";
+    // How long "Play" holds its note.
+    static constexpr uint32 kPlayMilliseconds = 1000;
+    // The zone's menu of the key-zone page, or (wavePage) of the wave and loop page.
+    void buildZoneMenu(UMenu* menu, VstSample* zone, bool wavePage);
+    bool showZoneMenu(VstSample* zone, bool wavePage = false);
+    bool showWaveZoneMenu(VstSample* zone) { return showZoneMenu(zone, true); }
+    // The program or folder menu; the menu key is read first.
+    void buildProgramMenu(UMenu* menu, VstSamplerPatch* patch);
+    bool showProgramMenu(VstSamplerPatch* patch);
+    bool hostCanEditFiles();
+    // The first external editor program of the setting that can be run; empty for none.
+    std::string findExternalEditor();
+    // With a zone its sample, else every selected zone's of the current program.
+    bool editInExternalEditor(VstSample* zone);
+    void setRootKeyAtKey(int32 key);
+    bool selectZonesAtKey(int32 key, bool add, bool select);
+    void splitZones(int32 key, int32 velocity, int32 mode);
+    void setRootKey(int32 key) override { setRootKeyAtKey(key); }
+    void selectKeyZones(int32 key, bool add, bool select) override { selectZonesAtKey(key, add, select); }
+    // Key switches from the keyboard's key on: one per zone (perSample) or per top folder.
+    void createKeySwitches(VstSamplerPatch* patch, bool perSample, int32 firstKey);
+    // The key the zone "Play" holds, -1 when none.
+    int32 getPlayingKey() const { return playingKey; }
 
     // --- global commands and editor-wide operations
     // The global context menu at the mouse; false without a sampler.
@@ -332,6 +371,13 @@ private:
     void registerPanels();
     // The global menu on the editor's background; a VST-style view gets the click.
     int32 rightMouseClick(FMessage* message);
+    void playZone(VstSample* zone);
+    void finishPlayedZone();
+    void idlePlayedZone();
+    int32 playingKey = -1;
+    uint32 playingUntil = 0;
+    // The key the program menu maps and imports at.
+    int32 menuKey = 48;
     bool importFilesInto(VstSamplerPatch* patch, const std::vector<const VstPath*>& files, int32 mode,
                          const VstZoneRanges& range, VstSample* templateZone, bool useKeyRoot, bool merge,
                          bool folderPerFile);

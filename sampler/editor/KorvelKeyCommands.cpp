@@ -317,15 +317,6 @@ bool KorvelEditor::performKeyCommand(const char* category, const char* name) {
     return handled;
 }
 
-bool KorvelEditor::performSampleCommand(VstSample* zone, const char* category, const char* name) {
-    if (!zone || !is(category, "Sample")) return false;
-    if (is(name, "Center in Keyzone")) {
-        if (keyZones && sampler) keyZones->centerZone(sampler->getCurrentProgram(), zone);
-        return true;
-    }
-    return false;
-}
-
 bool KorvelEditor::performCommand(const char* category, const char* name) {
     if (!category || !name) return false;
     if (commandFromKey) {

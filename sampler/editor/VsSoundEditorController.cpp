@@ -292,6 +292,7 @@ void VsSoundEditorController::updateEnvelopeSelection() {
 }
 
 void VsSoundEditorController::update(CmObject* sender, int32 message) {
+    if (message == kDestroyed && forgetView(sender)) return;
     if (editor && sender == static_cast<CmObject*>(editor)) {
         if (message == VstSamplerEditor::kCurrentZoneChanged) {
             refreshSound();

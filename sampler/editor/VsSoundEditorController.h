@@ -4,7 +4,12 @@
 #include "sampler/editor/CPresetController.h"
 #include "sampler/editor/VsEditorController.h"
 
+#include <string>
+
+class COffsetZoomControl;
+class MultiMPEEditor;
 class MultiPointEnvelope;
+class StepEnvelopeEditor;
 class UMenu;
 class StepEnvelope;
 class VstSample;
@@ -79,6 +84,28 @@ public:
     void refreshPlayMode();
     void updateEnvelopeSelection();
 
+    // --- the envelope editors
+    // "mpeEditor", "mpeOffsetZoom" and "stepEditor", each once.
+    UView* createView(FViewNode* description, UIDescription* skin) override;
+    void valueChanged(CControl* control) override;
+    int32 notify(FMessage* message) override;
+    // What an edit of kind (the envelope editor's change codes) in envelope a of the zone copies to
+    // the edited zones and reports to the host; a drag's end copies nothing.
+    void envelopeEdited(int32 a, int32 kind, bool dragEnded);
+    // The zoom control follows the editor's zoom.
+    void updateZoomControl();
+    // The zoom control's value for the editor's largest point count and zoom factor.
+    static float zoomValueFor(int32 pointCount, double zoomFactor);
+    // The overview's sample path: a copy is kept; the overview is read again only when it changes.
+    void setOverviewPath(const char* path);
+    bool isOverviewOf(const VstSample* zone) const;
+    int32 getOverviewReads() const { return overviewReads; }
+    // Reads the overview again when the current zone's sample path text changed.
+    void refreshOverview();
+    MultiMPEEditor* getEnvelopeEditor() const { return envelopeEditor; }
+    StepEnvelopeEditor* getStepEditor() const { return stepEditor; }
+    COffsetZoomControl* getZoomControl() const { return zoomControl; }
+
     CPresetController* getPresetController() const { return presets; }
     int32 getSelectedEnvelope() const { return selectedEnvelope; }
     UMenu* getFilterMenu() const;
@@ -92,9 +119,19 @@ private:
     template <class F> void forProgramZones(F&& f);
     void copyStepEnvelope(const StepEnvelope* source);
     void setParameter(int32 index, float value);
+    // An envelope or step editor going away is forgotten; whether sender was one.
+    bool forgetView(CmObject* sender);
+    // Sets the zone parameter again to its value: reported to the host and applied to the selection.
+    void reportParameter(int32 index);
 
     UValueActivator activator;
     CPresetController* presets = nullptr;
     // 0 filter, 1 amplitude.
     int32 selectedEnvelope = 1;
+    MultiMPEEditor* envelopeEditor = nullptr;
+    COffsetZoomControl* zoomControl = nullptr;
+    StepEnvelopeEditor* stepEditor = nullptr;
+    std::string overviewPath;
+    bool hasOverviewPath = false;
+    int32 overviewReads = 0;
 };

@@ -246,7 +246,7 @@ bool VstSample::loadSample(bool force) {
         sampleEnd = last;
     }
     setSampleRate(engineSampleRate);
-    stream->setLoadWhole((status & kStatusLoadWhole) != 0);
+    stream->setLoadWhole((status & (kStatusLoadWhole | kStatusAlwaysInRam)) != 0);
     stream->setRange(int32(sampleStart), int32(sampleEnd), startRange, true);
     status &= ~kStatusReverse;
     for (VstSampleLoop& loop : loops)

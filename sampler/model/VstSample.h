@@ -48,6 +48,8 @@ public:
         kStatusCrossfadePrepared = 0x8000,
         // A voice played the zone since the RAMSave recording started.
         kStatusPlayed = 0x10000,
+        // Kept loaded whole whatever the streaming settings say.
+        kStatusAlwaysInRam = 0x20000,
     };
     // kStateNoAutomation: host parameter writes pass the zone by.
     enum State : uint32 { kStateMute = 0x1, kStateNoAutomation = 0x2 };

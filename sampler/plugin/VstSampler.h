@@ -213,6 +213,14 @@ public:
     bool editBeginPending = false;
     bool envelopeRelativeEdit = false;
     bool outputsChangedByUser = false;
+    // Options of the editor's pages that the engine keeps for them.
+    bool keyActivatesSample = false;
+    bool moveOnlyWithShift = false;
+    // 3 the cubic MIDI volume curve, 1 the linear one.
+    int32 midiVolumeCurve = 3;
+    // The voice stealing's split key and key count.
+    int16 stealModeKeySplit = 60;
+    int16 stealModeKeyCount = 3;
     bool optionFlags[6] = {};
     // Written by the voices of a block, cleared by the plug-in at every block.
     std::atomic<uint32> activeParts{0};

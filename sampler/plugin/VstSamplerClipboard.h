@@ -56,6 +56,8 @@ public:
     bool pasteZoneToSelected(VstSamplerPatch* patch);
     bool resetZone(VstSample* zone);
     bool resetSelectedZones(VstSamplerPatch* patch);
+    // A zone's parameters were copied and can be pasted.
+    bool hasZoneParameters() const { return heldZone != nullptr; }
 
 private:
     struct Text;
