@@ -21,6 +21,9 @@
 #include "framework/ui/skin/UIWizard.h"
 #include "sampler/editor/VsEffectsController.h"
 #include "sampler/editor/VsSoundEditorController.h"
+#include "sampler/editor/VsListEditorController.h"
+#include "sampler/editor/VsMegatriggController.h"
+#include "sampler/editor/VsWaveLoopEditorController.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VsGlobalEditorController.h"
@@ -450,6 +453,30 @@ bool KorvelEditor::registerValues() {
     addPage("sendFx", new VsEffectsController(this, VsEffectsController::kSend));
     globalPage = new VsGlobalEditorController(this);
     controllers.addController("global", globalPage);
+    addPage("waveLoop", new VsWaveLoopEditorController(this));
+    addPage("list", new VsListEditorController(this));
+    addPage("megatrigg", new VsMegatriggController(this));
+    return true;
+}
+
+bool KorvelEditor::performLoopCommand(VstSample* zone, const char* category, const char* name) {
+    auto* page = static_cast<VsWaveLoopEditorController*>(getControllerObject("waveLoop", "VsWaveLoopEditorController"));
+    if (!page || !zone || zone != (sampler ? sampler->getCurrentSample() : nullptr)) return false;
+    auto is = [name](const char* text) { return name && std::strcmp(name, text) == 0; };
+    if (is("Zoom to Loop")) page->zoomToLoop();
+    else if (is("Zoom to Start/End Offsets")) page->zoomToOffsets();
+    else if (is("Zoom Full")) page->zoomFull();
+    else if (is("Start/End Offsets to Loop")) page->offsetsToLoop();
+    else if (is("Loop to Start/End Offsets")) page->loopToOffsets();
+    else if (is("Select Loop")) page->selectLoop(0, true);
+    else if (is("Select Release Loop")) page->selectLoop(1, true);
+    else if (is("Locate Start Loop")) page->locate(0);
+    else if (is("Locate End Loop")) page->locate(1);
+    else if (is("Left")) page->locate(2);
+    else if (is("Right")) page->locate(3);
+    else if (is("Select All")) return page->selectAll();
+    else if (is("Play Loop")) page->togglePlayLoop();
+    else return false;
     return true;
 }
 
