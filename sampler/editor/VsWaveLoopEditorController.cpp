@@ -221,12 +221,18 @@ void VsWaveLoopEditorController::setWaveSource(AFileStream* stream) {
     }
     const int32 n = stream ? int32(std::min<int64>(stream->getFrameCount(), INT32_MAX)) : 0;
     // A stream of 0 or 1 frames still leaves the navigation an extent to scale by.
-    navigation->setResolution(std::max(n / 2, 1));
+    const int32 extent = std::max(n / 2, 1);
+    const bool newExtent = extent != navigation->getResolution();
+    navigation->setResolution(extent);
     for (int32 tag : std::initializer_list<int32>{kStartOffsetTag, kEndOffsetTag, kLengthTag, kLoop1Tag + kLoopStart, kLoop1Tag + kLoopEnd,
                       kLoop1Tag + kLoopFade, kLoop2Tag + kLoopStart, kLoop2Tag + kLoopEnd, kLoop2Tag + kLoopFade,
                       kVisibleLeftTag, kVisibleRightTag})
         if (UValue* value = findValue(tag)) value->setMax(n);
-    syncFromNavigation();
+    // Positions held in the old extent come back from the program's record.
+    if (stream && newExtent && currentProgram())
+        restoreNavigation();
+    else
+        syncFromNavigation();
     const int32 channels = stream ? stream->getChannels() : 0;
     for (int32 c = 0; c < 6; c++)
         if (UValue* value = findValue(kShowChannelTag + c)) value->setEnabled(c < channels);
@@ -466,13 +472,19 @@ void VsWaveLoopEditorController::changeLoopValue(int32 tag, int32 v) {
     switch (field) {
     case kLoopStart:
         if (v < 0 || v >= n || !record) break;
-        if (record->end < v) zone->setLoopEnd(loop, v);
+        if (record->end < v) {
+            zone->setLoopEnd(loop, v);
+            setTagValue(tag - kLoopStart + kLoopEnd, v);
+        }
         zone->setLoopStart(loop, v);
         constrainLoop(loop);
         break;
     case kLoopEnd:
         if (v < 0 || v >= n || !record) break;
-        if (record->start > v) zone->setLoopStart(loop, v);
+        if (record->start > v) {
+            zone->setLoopStart(loop, v);
+            setTagValue(tag - kLoopEnd + kLoopStart, v);
+        }
         zone->setLoopEnd(loop, v);
         constrainLoop(loop);
         break;
@@ -740,7 +752,11 @@ void VsWaveLoopEditorController::constrainLoop(int32 loop) {
     const int32 base = loop ? kLoop2Tag : kLoop1Tag;
     const int32 s = tagValue(base + kLoopStart), e = tagValue(base + kLoopEnd), f = tagValue(base + kLoopFade);
     const int32 S = int32(zone->sampleStart), E = int32(zone->sampleEnd);
-    int32 s1 = s - f / 2 < 0 ? f / 2 : s;
+    // A crossfade longer than the loop is cut to it below; the start makes room only for what
+    // remains, or a huge crossfade would push the start past the end and collapse the loop.
+    const int32 room = std::max(e - s, 0);
+    const int32 half = (f > room ? room : f) / 2;
+    int32 s1 = s - half < 0 ? half : s;
     s1 = std::min(std::max(s1, S), E);
     const int32 e1 = std::min(std::max(e, S), E);
     int32 f1 = f;
@@ -796,7 +812,9 @@ void VsWaveLoopEditorController::syncFromNavigation() {
         }
     }
     scaleMarkersFollow();
-    if (VstSamplerPatch* program = currentProgram())
+    // Without a sample the navigation has no extent to hold a position in: the program keeps
+    // the view it had.
+    if (VstSamplerPatch* program = waveSource ? currentProgram() : nullptr)
         if (double* record = program->getRecord(kViewRecord)) {
             record[0] = view.xPosition;
             record[1] = view.yPosition;
@@ -808,5 +826,12 @@ void VsWaveLoopEditorController::syncFromNavigation() {
 void VsWaveLoopEditorController::restoreNavigation() {
     VstSamplerPatch* program = currentProgram();
     const double* record = program ? program->getRecord(kViewRecord) : nullptr;
-    if (record) navigation->setPosition({record[0], record[1], record[2], record[3]}, true);
+    if (!record) return;
+    // The position is read in the scale of the record's own zoom, not the one shown before.
+    const double z = std::min(int32(record[2] / navigation->xZoomStep + 0.5) / 100.0, 0.9999);
+    if (z > 0.0) {
+        navigation->xScale = z;
+        navigation->setVisibleX(1.0 - z);
+    }
+    navigation->setPosition({record[0], record[1], record[2], record[3]}, true);
 }

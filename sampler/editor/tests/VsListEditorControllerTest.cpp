@@ -76,8 +76,11 @@ TEST_F(ListPageFixture, BeforeTheSkinAsksNothingHappensAndASecondRequestGivesNoV
     UView* first = request("listView");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, static_cast<UView*>(page->getListView()));
-    // The list took the navigation's state.
-    EXPECT_NEAR(page->getListView()->getPosition(), 0.7, 1e-3);
+    // The list took the navigation's state, in the scroll range the list's size gives.
+    KeyZoneZoom view;
+    page->getNavigation()->getPosition(view);
+    EXPECT_GT(view.yPosition, 0.0);
+    EXPECT_NEAR(page->getListView()->getPosition(), view.yPosition, 1e-6);
     EXPECT_EQ(request("listView"), nullptr);
     EXPECT_EQ(page->getListView(), first);
     first->release();
@@ -142,6 +145,7 @@ TEST_F(ListPageFixture, TheListShowsInTheEditorWindow) {
     addZone(program);
     addZone(program);
     editor->samplerChanged(VstSamplerEditor::kCurrentProgramChanged);
+    FDependencies::instance->deliverDeferredChanges(nullptr);
     EXPECT_TRUE(windowMatchesGolden("korvel-editor-list"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "sampler/editor/VsWaveLoopEditorController.h"
 
+#include "framework/foundation/FDependencies.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/menus/UScrollValue.h"
 #include "sampler/editor/tests/EditorPageTestSupport.h"
@@ -123,8 +124,13 @@ TEST_F(WavePageFixture, TheLoopConstraintKeepsTheCrossfadeInsideTheLoopAndTheSam
     set("fadeLoop1", 2000);
     EXPECT_EQ(zone->getActiveLoop(0)->crossfade, 300) << "cut to the loop";
     EXPECT_EQ(get("fadeLoop1"), 300);
-    set("fadeLoop1", 40000);
-    EXPECT_EQ(zone->getActiveLoop(0)->crossfade, 300) << "above 32767 ignored";
+    // Beyond the sample and beyond 32767: the loop keeps its place and the crossfade its length.
+    for (int32 fade : {40000, kFrames}) {
+        set("fadeLoop1", fade);
+        EXPECT_EQ(zone->getActiveLoop(0)->start, 1000.0) << fade;
+        EXPECT_EQ(zone->getActiveLoop(0)->end, 1300.0) << fade;
+        EXPECT_EQ(zone->getActiveLoop(0)->crossfade, 300) << fade;
+    }
 
     set("endLoop1", 500);
     EXPECT_LE(zone->getActiveLoop(0)->start, 500.0) << "an end below the start lowers the start";
@@ -265,6 +271,7 @@ TEST_F(WavePageFixture, EachProgramReopensAtItsOwnView) {
     VstSamplerPatch* second = plugin->getProgram(1);
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, program);
+    addWave(second, 3000);
     const int32 kRecord = VsWaveLoopEditorController::kViewRecord;
     const double positions[2] = {0.3, 0.1};
     VstSamplerPatch* programs[2] = {program, second};
@@ -278,6 +285,7 @@ TEST_F(WavePageFixture, EachProgramReopensAtItsOwnView) {
         SCOPED_TRACE(p);
         plugin->setCurrentProgram(programs[p]);
         editor->samplerChanged(VstSamplerEditor::kCurrentProgramChanged);
+        pick(programs[p]->getZone(programs[p]->getZoneCount() - 1));
         page->getNavigation()->getPosition(view);
         EXPECT_NEAR(view.xPosition, positions[p], 0.01);
         EXPECT_NEAR(programs[p]->getRecord(kRecord)[0], positions[p], 0.01);
@@ -292,6 +300,7 @@ TEST_F(WavePageFixture, TheWavePageShowsInTheEditorWindow) {
     VstSample* zone = openWithZone();
     setLoop(zone, 0, 1000, 3000, 200, 1);
     page->zoomFull();
+    FDependencies::instance->deliverDeferredChanges(nullptr);
     EXPECT_TRUE(windowMatchesGolden("korvel-editor-wave-loop"));
 }
 
