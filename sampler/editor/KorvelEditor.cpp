@@ -21,6 +21,7 @@
 #include "framework/ui/skin/UIWizard.h"
 #include "sampler/editor/VsEffectsController.h"
 #include "sampler/editor/VsSoundEditorController.h"
+#include "sampler/editor/VsAlternateController.h"
 #include "sampler/editor/VsListEditorController.h"
 #include "sampler/editor/VsMegatriggController.h"
 #include "sampler/editor/VsWaveLoopEditorController.h"
@@ -456,6 +457,7 @@ bool KorvelEditor::registerValues() {
     addPage("waveLoop", new VsWaveLoopEditorController(this));
     addPage("list", new VsListEditorController(this));
     addPage("megatrigg", new VsMegatriggController(this));
+    addPage("alternate", new VsAlternateController(this));
     return true;
 }
 
