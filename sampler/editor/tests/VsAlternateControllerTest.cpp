@@ -231,4 +231,15 @@ TEST_F(AlternatePageFixture, AtIdleThePageFollowsTheStepTheAudioThreadMovedTo) {
     slots->release();
 }
 
+TEST_F(AlternatePageFixture, ThePanelShowsTheSteps) {
+    loadSkin();
+    VstSamplerPatch* layers = folder("Layers");
+    keySwitchZone(layers, 36, "soft");
+    keySwitchZone(layers, 37, "hard");
+    press("addAutomatic");
+    press("add");
+    press("upMode");
+    EXPECT_TRUE(panelMatchesGolden("alternatePanel", editor, "korvel-editor-alternate"));
+}
+
 } // namespace

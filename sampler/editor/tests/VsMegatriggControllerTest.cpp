@@ -166,4 +166,17 @@ TEST_F(TriggerPageFixture, PresetsStoreTheZoneAndLoadAWindowAboveTheOldHighEnd) 
     EXPECT_FALSE(page->handlePreset(IPresetTarget::kStore, &empty, 0));
 }
 
+TEST_F(TriggerPageFixture, ThePanelShowsTheZonesRule) {
+    loadSkin();
+    set("condition1", VsMegatriggController::kKeySwitch);
+    set("maxCond1", 40);
+    set("minCond1", 36);
+    set("condition2", 64);
+    set("playif2", 5);
+    set("playif3", 6);
+    set("bool2", 1);
+    set("logic", 128);
+    EXPECT_TRUE(panelMatchesGolden("megatrigPanel", editor, "korvel-editor-trigger-logic"));
+}
+
 } // namespace
