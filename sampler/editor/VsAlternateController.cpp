@@ -302,7 +302,8 @@ void VsAlternateController::changeStep(UValue* value) {
     } else if (tag > kNameTag && tag < kKeyTag) {
         step = tag - kNameTag - 1;
         if (list && step < list->getCount())
-            if (auto* text = dynamic_cast<UStringValue*>(value)) list->setName(list->getEntry(step), text->getText().str());
+            if (auto* text = dynamic_cast<UStringValue*>(value))
+                list->setName(list->getEntry(step), text->getText().str());
     } else if (tag > kKeyTag) {
         step = tag - kKeyTag - 1;
         if (list && step < list->getCount()) list->setValue(list->getEntry(step), int16(v));

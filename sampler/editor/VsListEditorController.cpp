@@ -10,7 +10,6 @@
 
 #include <cstring>
 
-
 VsListEditorController::VsListEditorController(KorvelEditor* owner)
     : VsEditorController(owner), navigation(new VsNavigation) {
     if (editor) editor->addDependent(this);

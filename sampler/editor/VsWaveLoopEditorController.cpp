@@ -45,8 +45,8 @@ CRect frameOf(FViewNode* description) {
     return CRect(r.left, r.top, r.right, r.bottom);
 }
 
-const char* const kLoopModes[] = {" --- OFF --- ", "Loop Until Release", "Loop Once", "Play Until End", "Play Reverse",
-                                  nullptr};
+const char* const kLoopModes[] = {" --- OFF --- ",  "Loop Until Release", "Loop Once",
+                                  "Play Until End", "Play Reverse",       nullptr};
 const char* const kReleaseModes[] = {" --- OFF --- ", "Continuous", "Single", nullptr};
 
 void forSelectedZones(VstSamplerPatch* folder, bool selectedOnly, void (*each)(VstSample*, void*), void* data) {
@@ -65,9 +65,7 @@ VsWaveLoopEditorController::VsWaveLoopEditorController(KorvelEditor* owner)
     navigation->setOwner(this);
     navigation->yScale = 1.0;
     navigation->xZoomStep = 0.01;
-    auto frame = [this](int32 tag, const char* name) {
-        activator.add(addIntValue(0, kFrameMax, this, tag, name));
-    };
+    auto frame = [this](int32 tag, const char* name) { activator.add(addIntValue(0, kFrameMax, this, tag, name)); };
     auto button = [this](int32 tag, const char* name) { activator.add(addBoolValue(this, tag, name)); };
     frame(kStartOffsetTag, "startOffset");
     button(kSelectStartOffsetTag, "selectStartOffset");
@@ -224,9 +222,10 @@ void VsWaveLoopEditorController::setWaveSource(AFileStream* stream) {
     const int32 extent = std::max(n / 2, 1);
     const bool newExtent = extent != navigation->getResolution();
     navigation->setResolution(extent);
-    for (int32 tag : std::initializer_list<int32>{kStartOffsetTag, kEndOffsetTag, kLengthTag, kLoop1Tag + kLoopStart, kLoop1Tag + kLoopEnd,
-                      kLoop1Tag + kLoopFade, kLoop2Tag + kLoopStart, kLoop2Tag + kLoopEnd, kLoop2Tag + kLoopFade,
-                      kVisibleLeftTag, kVisibleRightTag})
+    for (int32 tag :
+         std::initializer_list<int32>{kStartOffsetTag, kEndOffsetTag, kLengthTag, kLoop1Tag + kLoopStart,
+                                      kLoop1Tag + kLoopEnd, kLoop1Tag + kLoopFade, kLoop2Tag + kLoopStart,
+                                      kLoop2Tag + kLoopEnd, kLoop2Tag + kLoopFade, kVisibleLeftTag, kVisibleRightTag})
         if (UValue* value = findValue(tag)) value->setMax(n);
     // Positions held in the old extent come back from the program's record.
     if (stream && newExtent && currentProgram())
@@ -321,10 +320,14 @@ void VsWaveLoopEditorController::update(CmObject* sender, int32 message) {
         return;
     }
     if (message == kDestroyed) {
-        if (sender == static_cast<CmObject*>(overview)) overview = nullptr;
-        else if (sender == static_cast<CmObject*>(waveView)) waveView = nullptr;
-        else if (sender == static_cast<CmObject*>(scaleView)) scaleView = nullptr;
-        else return;
+        if (sender == static_cast<CmObject*>(overview))
+            overview = nullptr;
+        else if (sender == static_cast<CmObject*>(waveView))
+            waveView = nullptr;
+        else if (sender == static_cast<CmObject*>(scaleView))
+            scaleView = nullptr;
+        else
+            return;
         sender->removeDependent(this);
         return;
     }
@@ -619,7 +622,7 @@ bool VsWaveLoopEditorController::locate(int32 target) {
         return true;
     }
     const VstSampleLoop* loop = zone->getActiveLoop(folderLoop(zone));
-    const int64 x = target == 0 ? int64(loop ? loop->start : 0)
+    const int64 x = target == 0   ? int64(loop ? loop->start : 0)
                     : target == 1 ? int64(loop ? loop->end : 0)
                     : target == 2 ? int64(zone->sampleStart)
                                   : int64(zone->sampleEnd);

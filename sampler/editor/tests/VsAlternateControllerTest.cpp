@@ -88,7 +88,7 @@ TEST_F(AlternatePageFixture, FillingFromKeySwitchFoldersNamesTheFirstStepAfterTh
     keySwitchZone(brass, 50, "long");
     keySwitchZone(brass, 51, "short");
     keySwitchZone(brass, 52, "stab");
-    addZone(brass); // no key switch: skipped
+    addZone(brass);                        // no key switch: skipped
     keySwitchZone(program, 60, "outside"); // directly in the program: not looked at
     press("addAutomatic");
     EXPECT_EQ(names(), (std::vector<std::string>{"Strings", "Brass", "short", "stab"}));
