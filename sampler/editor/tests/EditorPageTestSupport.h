@@ -97,8 +97,8 @@ protected:
         UView* view = UIWizard::getInstance()->createView(templateName, page);
         if (!view) return ::testing::AssertionFailure() << "no " << templateName;
         const URect& frame = view->getFrame();
-        auto* window = new UDocWindow(URect(40, 40, 40 + frame.getWidth(), 40 + frame.getHeight()),
-                                      UWindow::kNoTitleBar, "panel");
+        auto* window =
+            new UDocWindow(URect(40, 40, 40 + frame.getWidth(), 40 + frame.getHeight()), UWindow::kNoTitleBar, "panel");
         window->setBackground(UBrush(UColor(0xE8E8E8u)));
         window->addView(view);
         window->show();
