@@ -219,6 +219,7 @@ TEST_F(AlternatePageFixture, AtIdleThePageFollowsTheStepTheAudioThreadMovedTo) {
         audio.waitForBlock();
     }
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+    EXPECT_GE(page->getList()->getLastTime(), 0) << "notes moved the list";
     FMessage idle("Idle");
     page->notify(&idle);
     EXPECT_EQ(page->getSelectedStep(), page->getList()->getCurrentIndex());
@@ -240,6 +241,28 @@ TEST_F(AlternatePageFixture, ThePanelShowsTheSteps) {
     press("add");
     press("upMode");
     EXPECT_TRUE(panelMatchesGolden("alternatePanel", editor, "korvel-editor-alternate"));
+}
+
+TEST_F(AlternatePageFixture, AThousandStepsGetTheirRowsAndTheirOwnValues) {
+    Alternate* list = program->getAlternate(true);
+    for (int32 i = 0; i < 1000; i++)
+        list->addEntry(("s" + std::to_string(i)).c_str(), i % 128);
+    loadSkin();
+    FViewNode node;
+    node.setName("alternateSlots");
+    node.setRect(URect(0, 0, 300, 100));
+    UView* slots = page->createView(&node, nullptr);
+    ASSERT_NE(slots, nullptr);
+    EXPECT_NE(page->getStepValues().getValue("stepName1000"), nullptr);
+    EXPECT_EQ(page->getStepValues().getValue("stepName1001"), nullptr);
+    page->getStepValues().getValue("stepSelect1000")->setAndNotify(1);
+    EXPECT_EQ(list->getCurrentIndex(), 999);
+    UView* second = page->createView(&node, nullptr);
+    EXPECT_NE(second, nullptr) << "a second list";
+    EXPECT_EQ(page->createView(&node, nullptr), nullptr) << "no third";
+    if (second) second->release();
+    slots->release();
+    EXPECT_EQ(page->countSlotLists(), 0);
 }
 
 } // namespace

@@ -230,6 +230,8 @@ TEST_F(WavePageFixture, PlayLoopFillsThePreviewWithTheLoopScaledByTheLevelAndASe
         heard.insert(heard.end(), outputs[0].begin(), outputs[0].end());
     }
     const float gain = float(zone->volumeGain);
+    ASSERT_GT(gain, 0.0f);
+    EXPECT_GT(std::fabs(heard[17]), 0.01f) << "the loop sounds";
     auto fileSample = [](int32 frame) {
         return float(std::lround(0.5 * std::sin(2.0 * M_PI * 441.0 * frame / 44100.0) * 32767.0)) / 32768.0f;
     };
