@@ -209,6 +209,10 @@ void Alternate::setAllPositions(int32 index) {
 
 void Alternate::restart() {
     ChangeScope scope(*this);
+    restartPositions();
+}
+
+void Alternate::restartPositions() {
     if (mode == kForward)
         current = 0;
     else if (mode == kBackward)
@@ -243,7 +247,7 @@ bool Alternate::selectByValue(int value) {
 
 bool Alternate::handleKey(int key, int timeMs) {
     if (key == resetKey) {
-        restart();
+        restartPositions();
         return true;
     }
     if (key == stopKey) {
@@ -256,7 +260,7 @@ bool Alternate::handleKey(int key, int timeMs) {
     }
     if (key == modeKey) {
         perKey.store(!isPerKey(), std::memory_order_relaxed);
-        restart();
+        restartPositions();
         return true;
     }
     if (minimumTime <= 0) return isStopped();

@@ -125,6 +125,8 @@ private:
     // Puts entry in front of before, or at the end for null.
     void insertBefore(AlternateEntry* entry, AlternateEntry* before);
     void setAllPositions(int32 index);
+    // restart without the change hand-shake: the note path's own control keys.
+    void restartPositions();
 
     AlternateEntry* first = nullptr;
     AlternateEntry* last = nullptr;
