@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -23,6 +24,59 @@ constexpr int64 kMinEntryBytes = 6;
 
 } // namespace
 
+Alternate::ChangeScope::ChangeScope(const Alternate& list) : list(list) {
+    // Paired with enterProcessing: either processing sees the mark or this sees busy.
+    list.changing.fetch_add(1, std::memory_order_seq_cst);
+    while (list.busy.load(std::memory_order_seq_cst))
+        std::this_thread::yield();
+}
+
+Alternate::ChangeScope::~ChangeScope() {
+    list.changing.fetch_sub(1, std::memory_order_release);
+}
+
+bool Alternate::enterProcessing() {
+    busy.store(true, std::memory_order_seq_cst);
+    if (changing.load(std::memory_order_seq_cst) == 0) return true;
+    busy.store(false, std::memory_order_release);
+    return false;
+}
+
+void Alternate::setValue(AlternateEntry* entry, int16 value) {
+    ChangeScope scope(*this);
+    if (entry) entry->value = value;
+}
+
+void Alternate::setEnabled(bool on) {
+    ChangeScope scope(*this);
+    enabled = on;
+}
+
+void Alternate::setMinimumTime(int32 ms) {
+    ChangeScope scope(*this);
+    minimumTime = ms;
+}
+
+void Alternate::setResetKey(int16 key) {
+    ChangeScope scope(*this);
+    resetKey = key;
+}
+
+void Alternate::setStopKey(int16 key) {
+    ChangeScope scope(*this);
+    stopKey = key;
+}
+
+void Alternate::setStartKey(int16 key) {
+    ChangeScope scope(*this);
+    startKey = key;
+}
+
+void Alternate::setModeKey(int16 key) {
+    ChangeScope scope(*this);
+    modeKey = key;
+}
+
 Alternate::Alternate() = default;
 
 Alternate::~Alternate() {
@@ -31,6 +85,7 @@ Alternate::~Alternate() {
 
 Alternate& Alternate::operator=(const Alternate& other) {
     if (&other == this) return *this;
+    ChangeScope scope(*this);
     removeAll();
     for (const AlternateEntry* entry = other.first; entry; entry = entry->next)
         addEntry(entry->getName(), entry->value);
@@ -79,6 +134,7 @@ void Alternate::insertBefore(AlternateEntry* entry, AlternateEntry* before) {
 }
 
 AlternateEntry* Alternate::addEntry(const char* name, int value) {
+    ChangeScope scope(*this);
     auto* entry = new (std::nothrow) AlternateEntry;
     if (!entry) return nullptr;
     if (name) {
@@ -95,6 +151,7 @@ AlternateEntry* Alternate::addEntry(const char* name, int value) {
 }
 
 AlternateEntry* Alternate::removeEntry(int index, bool destroy) {
+    ChangeScope scope(*this);
     AlternateEntry* entry = getEntry(index);
     if (!entry) return nullptr;
     unlink(entry);
@@ -110,11 +167,13 @@ AlternateEntry* Alternate::removeEntry(int index, bool destroy) {
 }
 
 void Alternate::removeAll() {
+    ChangeScope scope(*this);
     while (first)
         removeEntry(0, true);
 }
 
 void Alternate::moveEntry(int from, int to) {
+    ChangeScope scope(*this);
     AlternateEntry* entry = getEntry(from);
     if (!entry) return;
     unlink(entry);
@@ -126,15 +185,18 @@ void Alternate::moveEntry(int from, int to) {
 }
 
 void Alternate::setName(AlternateEntry* entry, const char* name) {
+    ChangeScope scope(*this);
     if (entry) entry->name = copyText(name, name ? std::strlen(name) : 0);
 }
 
 void Alternate::setMode(int newMode) {
+    ChangeScope scope(*this);
     mode = newMode;
     restart();
 }
 
 void Alternate::setPerKey(bool on) {
+    ChangeScope scope(*this);
     perKey.store(on, std::memory_order_relaxed);
     restart();
 }
@@ -146,6 +208,11 @@ void Alternate::setAllPositions(int32 index) {
 }
 
 void Alternate::restart() {
+    ChangeScope scope(*this);
+    restartPositions();
+}
+
+void Alternate::restartPositions() {
     if (mode == kForward)
         current = 0;
     else if (mode == kBackward)
@@ -162,6 +229,11 @@ int Alternate::randomIndex() {
     return static_cast<int>((count - 1) * r + 0.5);
 }
 
+void Alternate::setCurrentIndex(int index) {
+    ChangeScope scope(*this);
+    if (index >= 0 && index < count) setAllPositions(index);
+}
+
 bool Alternate::selectByValue(int value) {
     int index = 0;
     for (const AlternateEntry* entry = first; entry; entry = entry->next, index++) {
@@ -175,7 +247,7 @@ bool Alternate::selectByValue(int value) {
 
 bool Alternate::handleKey(int key, int timeMs) {
     if (key == resetKey) {
-        restart();
+        restartPositions();
         return true;
     }
     if (key == stopKey) {
@@ -188,7 +260,7 @@ bool Alternate::handleKey(int key, int timeMs) {
     }
     if (key == modeKey) {
         perKey.store(!isPerKey(), std::memory_order_relaxed);
-        restart();
+        restartPositions();
         return true;
     }
     if (minimumTime <= 0) return isStopped();
@@ -279,6 +351,7 @@ bool Alternate::readFromStream(VstFileStream& stream) {
     // A section whose stated end lies before what its fields took, or past the stream's end.
     if (version >= 3 && (stream.tell() > section.getPosition() || !section.endRead())) return false;
 
+    ChangeScope scope(*this);
     enabled = storedEnabled > 0;
     setStopped(storedStopped > 0);
     mode = storedMode;

@@ -21,9 +21,23 @@ struct AlternateEntry {
 // moves on by one entry per note (forward, backward or at random), optionally per key, with notes
 // inside a minimum time sharing one step and control keys that restart, stop, resume or switch
 // the per-key mode. The note-on path (handleKey, advance, selectByValue and the getters) neither
-// allocates nor locks.
+// allocates nor locks. The audio thread runs it between enterProcessing and leaveProcessing; every
+// edit from another thread runs inside a ChangeScope, which waits until that path has left the
+// list and keeps it out until the edit is done.
 class Alternate {
 public:
+    // Marks the list as being changed and waits until the audio thread has left it; nests.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(const Alternate& list);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        const Alternate& list;
+    };
+
     enum Mode : int32 { kForward = 0, kBackward = 1, kRandom = 2 };
     static constexpr int kKeyCount = 128;
     static constexpr int32 kVersion = 4;
@@ -66,6 +80,8 @@ public:
     int randomIndex();
     // Makes the first entry holding value current and next, for every key; false when none does.
     bool selectByValue(int value);
+    // The entry at index becomes current and next, for every key; nothing outside 0..count-1.
+    void setCurrentIndex(int index);
     // True when the note must not advance the list: a control key, the list is stopped, or the
     // note falls within the minimum time of the last advancing note.
     bool handleKey(int key, int timeMs);
@@ -75,16 +91,22 @@ public:
     AlternateEntry* getCurrentEntry(int key) const;
     AlternateEntry* getNextEntry(int key) const;
 
-    void setEnabled(bool on) { enabled = on; }
+    // Audio thread: false while a change is under way (the note then leaves the list alone).
+    bool enterProcessing();
+    void leaveProcessing() { busy.store(false, std::memory_order_release); }
+    // The key a note plays with, for the page's key column.
+    void setValue(AlternateEntry* entry, int16 value);
+
+    void setEnabled(bool on);
     bool isEnabled() const { return enabled; }
     void setStopped(bool on) { stopped.store(on, std::memory_order_relaxed); }
     bool isStopped() const { return stopped.load(std::memory_order_relaxed); }
-    void setMinimumTime(int32 ms) { minimumTime = ms; }
+    void setMinimumTime(int32 ms);
     int32 getMinimumTime() const { return minimumTime; }
-    void setResetKey(int16 key) { resetKey = key; }
-    void setStopKey(int16 key) { stopKey = key; }
-    void setStartKey(int16 key) { startKey = key; }
-    void setModeKey(int16 key) { modeKey = key; }
+    void setResetKey(int16 key);
+    void setStopKey(int16 key);
+    void setStartKey(int16 key);
+    void setModeKey(int16 key);
     int16 getResetKey() const { return resetKey; }
     int16 getStopKey() const { return stopKey; }
     int16 getStartKey() const { return startKey; }
@@ -103,6 +125,8 @@ private:
     // Puts entry in front of before, or at the end for null.
     void insertBefore(AlternateEntry* entry, AlternateEntry* before);
     void setAllPositions(int32 index);
+    // restart without the change hand-shake: the note path's own control keys.
+    void restartPositions();
 
     AlternateEntry* first = nullptr;
     AlternateEntry* last = nullptr;
@@ -125,4 +149,7 @@ private:
     std::atomic<bool> perKey{false};
     // The random picks' own generator: the C library's rand() may lock.
     uint32 randomState = 1;
+    // The hand-shake between edits and the audio thread.
+    mutable std::atomic<int32> changing{0};
+    std::atomic<bool> busy{false};
 };

@@ -25,6 +25,10 @@
 #include "sampler/editor/VsMacroController.h"
 #include "sampler/editor/VsOptionsEditorController.h"
 #include "sampler/editor/VsSoundEditorController.h"
+#include "sampler/editor/VsAlternateController.h"
+#include "sampler/editor/VsListEditorController.h"
+#include "sampler/editor/VsMegatriggController.h"
+#include "sampler/editor/VsWaveLoopEditorController.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VsGlobalEditorController.h"
@@ -508,6 +512,46 @@ bool KorvelEditor::registerValues() {
     controllers.addController("tipDisplay", tips);
     tips->release();
     registerPanels();
+    addPage("waveLoop", new VsWaveLoopEditorController(this));
+    addPage("list", new VsListEditorController(this));
+    addPage("megatrigg", new VsMegatriggController(this));
+    addPage("alternate", new VsAlternateController(this));
+    return true;
+}
+
+bool KorvelEditor::performLoopCommand(VstSample* zone, const char* category, const char* name) {
+    auto* page =
+        static_cast<VsWaveLoopEditorController*>(getControllerObject("waveLoop", "VsWaveLoopEditorController"));
+    if (!page || !zone || zone != (sampler ? sampler->getCurrentSample() : nullptr)) return false;
+    auto is = [name](const char* text) { return name && std::strcmp(name, text) == 0; };
+    if (is("Zoom to Loop"))
+        page->zoomToLoop();
+    else if (is("Zoom to Start/End Offsets"))
+        page->zoomToOffsets();
+    else if (is("Zoom Full"))
+        page->zoomFull();
+    else if (is("Start/End Offsets to Loop"))
+        page->offsetsToLoop();
+    else if (is("Loop to Start/End Offsets"))
+        page->loopToOffsets();
+    else if (is("Select Loop"))
+        page->selectLoop(0, true);
+    else if (is("Select Release Loop"))
+        page->selectLoop(1, true);
+    else if (is("Locate Start Loop"))
+        page->locate(0);
+    else if (is("Locate End Loop"))
+        page->locate(1);
+    else if (is("Left"))
+        page->locate(2);
+    else if (is("Right"))
+        page->locate(3);
+    else if (is("Select All"))
+        return page->selectAll();
+    else if (is("Play Loop"))
+        page->togglePlayLoop();
+    else
+        return false;
     return true;
 }
 

@@ -253,7 +253,8 @@ public:
     virtual bool performProgramCommand(VstSamplerPatch* patch, const char* category, const char* name);
     virtual bool performGlobalCommand(const char* category, const char* name);
     virtual bool performSampleCommand(VstSample* zone, const char* category, const char* name);
-    virtual bool performLoopCommand(VstSample* zone, const char* category, const char* name) { return false; }
+    // The wave and loop commands, on the "waveLoop" page.
+    virtual bool performLoopCommand(VstSample* zone, const char* category, const char* name);
     // What a context menu was opened on; the commands it fires apply to them.
     void setContextProgram(VstSamplerPatch* patch) { contextProgram = patch; }
     void setContextZone(VstSample* zone) { contextZone = zone; }

@@ -59,16 +59,23 @@ void VstSamplerVoices::applyKeySwitch(int32 part, const VsKeyMaps& maps, int32 k
     VstSamplerPatch* program = channels[part]->getProgram();
     if (!program) return;
     Alternate* alternate = program->getAlternate(false);
-    if (alternate && alternate->isEnabled()) {
-        if (maps.keySwitchKeys[key] && alternate->selectByValue(key)) {
-            keySwitchValue[part] = 1;
-            return;
+    if (alternate) {
+        // While the editor changes the list the note keeps the part's key switch.
+        if (!alternate->enterProcessing()) return;
+        const bool enabled = alternate->isEnabled();
+        if (enabled) {
+            if (maps.keySwitchKeys[key] && alternate->selectByValue(key)) {
+                keySwitchValue[part] = 1;
+            } else {
+                const int32 ms = int32((double(deltaFrames) + double(frameCounter)) * samplePeriod * 1000.0);
+                if (!alternate->handleKey(key, ms))
+                    if (const AlternateEntry* entry = alternate->advance(key)) keySwitchValue[part] = entry->value;
+            }
         }
-        const int32 ms = int32((double(deltaFrames) + double(frameCounter)) * samplePeriod * 1000.0);
-        if (!alternate->handleKey(key, ms)) {
-            if (const AlternateEntry* entry = alternate->advance(key)) keySwitchValue[part] = entry->value;
-        }
-    } else if (key == resetKeySwitchKey) {
+        alternate->leaveProcessing();
+        if (enabled) return;
+    }
+    if (key == resetKeySwitchKey) {
         keySwitchValue[part] = -1;
     }
 }

@@ -420,3 +420,23 @@ TEST(AlternateTest, BadStoredFormsAreRefused) {
         EXPECT_FALSE(list.isEnabled()) << c.what;
     }
 }
+
+// The note path runs inside enterProcessing; its control keys must not wait for the edit
+// hand-shake, and an edit under way keeps the note path out.
+TEST(AlternateTest, TheNotePathsControlKeysRunInsideItsHandShakeAndEditsKeepItOut) {
+    Alternate list;
+    fill(list, 3);
+    list.setResetKey(5);
+    list.setModeKey(6);
+    ASSERT_TRUE(list.enterProcessing());
+    EXPECT_TRUE(list.handleKey(5, 0));
+    EXPECT_TRUE(list.handleKey(6, 0));
+    EXPECT_TRUE(list.isPerKey());
+    list.leaveProcessing();
+    {
+        Alternate::ChangeScope scope(list);
+        EXPECT_FALSE(list.enterProcessing());
+    }
+    EXPECT_TRUE(list.enterProcessing());
+    list.leaveProcessing();
+}

@@ -8,6 +8,9 @@
 #include "framework/files/FResourceArchive.h"
 #include "framework/files/PZlibEngine.h"
 #include "framework/files/tests/TempFolder.h"
+#include "framework/foundation/FDependencies.h"
+#include "framework/ui/application/UDocWindow.h"
+#include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UWindow.h"
@@ -86,6 +89,31 @@ protected:
         int32 width = 0, height = 0;
         plat::readSurfacePixels(plat::windowBackbuffer(native), bytes, width, height);
         return golden::matchesGolden(name, bytes.data(), width, height, width * 4);
+    }
+
+    // A panel template built on a page in a window of its own, compared with a golden image.
+    ::testing::AssertionResult panelMatchesGolden(const char* templateName, IController* page,
+                                                  const std::string& name) {
+        UView* view = UIWizard::getInstance()->createView(templateName, page);
+        if (!view) return ::testing::AssertionFailure() << "no " << templateName;
+        const URect& frame = view->getFrame();
+        auto* window =
+            new UDocWindow(URect(40, 40, 40 + frame.getWidth(), 40 + frame.getHeight()), UWindow::kNoTitleBar, "panel");
+        window->setBackground(UBrush(UColor(0xE8E8E8u)));
+        window->addView(view);
+        window->show();
+        window->setDrawingSuspended(false);
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+        window->invalidateAll();
+        plat::updateWindows();
+        window->update(true);
+        std::vector<uint8> bytes;
+        int32 width = 0, height = 0;
+        plat::readSurfacePixels(plat::windowBackbuffer(static_cast<plat::WindowRef>(window->getNativeWindow())), bytes,
+                                width, height);
+        ::testing::AssertionResult result = golden::matchesGolden(name, bytes.data(), width, height, width * 4);
+        window->close();
+        return result;
     }
 
     std::unique_ptr<VstSamplerEdit> plugin;

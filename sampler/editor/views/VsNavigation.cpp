@@ -56,6 +56,8 @@ void VsNavigation::setVisibleY(double fraction) {
 }
 
 void VsNavigation::setResolution(int32 units) {
+    // An extent of 0 would make the next change divide by it and lose the visible shares.
+    units = std::max(units, 1);
     if (units == resolution) return;
     const double old = resolution > 0 ? double(resolution) : 1.0;
     const double fractionX = scrollX->getVisibleSize() / old;

@@ -67,6 +67,26 @@ TEST(VsNavigation, VisibleSharesSetTheScrollStepsAndSurviveAResolutionChange) {
     EXPECT_EQ(nav.getScrollX()->getVisibleSize(), 123);
 }
 
+TEST(VsNavigation, AnExtentOfNoUnitsCountsAsOneSoTheNextChangeStaysInRange) {
+    VsNavigation nav;
+    nav.setVisibleX(0.5);
+    for (int32 units : {0, -3}) {
+        nav.setResolution(units);
+        EXPECT_EQ(nav.getResolution(), 1) << units;
+    }
+    nav.setResolution(1000);
+    for (const UScrollValue* scroll : {nav.getScrollX(), nav.getScrollY()}) {
+        const Steps steps = stepsOf(scroll);
+        EXPECT_GE(steps.maximum, 0);
+        EXPECT_LE(steps.maximum, 1000);
+        EXPECT_GE(steps.visible, 0);
+        EXPECT_LE(steps.visible, 1000);
+        EXPECT_EQ(steps.maximum + steps.visible, 1000);
+        EXPECT_GE(steps.line, 1);
+        EXPECT_GE(steps.page, 1);
+    }
+}
+
 TEST(VsNavigation, PositionsScaleOffsetAndClampBothWays) {
     VsNavigation nav;
     nav.yScale = 0.9;
