@@ -213,7 +213,7 @@ void WendelbarApplication::started() {
     }
     if (rewire) rewire->close();
     rewire.reset();
-    audio = WendelbarAudio::start(plug->effect);
+    audio = WendelbarAudio::start(plug);
     if (!audio) {
         failStartup("Audio Engine could not be started !");
         return;
@@ -325,6 +325,13 @@ void WendelbarApplication::closeSplash() {
     if (!table) return;
     if (getSplashWindow() == aboutWindow) aboutWindow = nullptr;
     UApplication::closeSplash();
+}
+
+bool WendelbarApplication::forgetObject(CmObject* object) {
+    // The bar owns the menus; a menu that goes is forgotten here.
+    if (object && object == static_cast<CmObject*>(fileMenu)) fileMenu = nullptr;
+    if (object && object == static_cast<CmObject*>(helpMenu)) helpMenu = nullptr;
+    return GApplication::forgetObject(object);
 }
 
 void WendelbarApplication::openPreferences() {

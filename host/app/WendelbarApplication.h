@@ -53,6 +53,7 @@ public:
     bool canQuit() override;
     void showAbout(bool keptOpen) override;
     void closeSplash() override;
+    bool forgetObject(CmObject* object) override;
 
     void openPreferences();
     void addHelpItems();
@@ -64,6 +65,7 @@ public:
     WendelbarSetupDialog* getPreferencesPanel() const { return preferences; }
     bool isSlaveMode() const { return slaveMode; }
     UMenu* getHelpMenu() const { return helpMenu; }
+    UMenu* getFileMenu() override { return fileMenu; }
 
     // The program's entry after main: the application named after the bundle, run; 0.
     static int32 runProgram();

@@ -39,6 +39,17 @@ public:
     bool throwEverywhere = false;
     std::vector<VstInt32> log;
     std::vector<VstInt32> logIndex;
+    struct Call {
+        VstInt32 opcode, index;
+        VstIntPtr value;
+        float opt;
+    };
+    std::vector<Call> calls;
+    // What effVendorSpecific and effEditKeyDown answer.
+    VstIntPtr vendorAnswer = 0;
+    VstIntPtr keyAnswer = 1;
+    ERect rect{0, 0, 200, 300};
+    bool hasRect = true;
     // Chunks: what effGetChunk hands out and what effSetChunk received, by index (0 bank, 1 program).
     std::vector<char> chunk[2];
     std::vector<char> receivedChunk[2];
@@ -69,8 +80,9 @@ private:
         if (index < 0 || index >= e->numParams) throw std::out_of_range("parameter index");
         return f.values[std::size_t(f.current)][std::size_t(index)];
     }
-    static VstIntPtr dispatch(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float) {
+    static VstIntPtr dispatch(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
         FakeEffect& f = self(e);
+        f.calls.push_back({opcode, index, value, opt});
         f.log.push_back(opcode);
         f.logIndex.push_back(index);
         if (f.throwEverywhere) throw std::runtime_error("dispatch");
@@ -106,6 +118,13 @@ private:
         case effBeginLoadProgram:
             f.lastInfo = *static_cast<VstPatchChunkInfo*>(ptr);
             return f.beginLoadAnswer;
+        case effVendorSpecific:
+            return f.vendorAnswer;
+        case effEditKeyDown:
+            return f.keyAnswer;
+        case effEditGetRect:
+            *static_cast<ERect**>(ptr) = f.hasRect ? &f.rect : nullptr;
+            return f.hasRect ? 1 : 0;
         case effGetOutputProperties:
             if (!f.answersPins || index < 0 || index >= 8) return 0;
             *static_cast<VstPinProperties*>(ptr) = f.pins[index];
