@@ -4,6 +4,7 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "host/app/WendelbarApplication.h"
 #include "host/app/VstPlug.h"
 
 #include <cstdio>
@@ -43,6 +44,10 @@ float VstPlugEditorWind::translateModifiers(uint8 modifiers) {
 }
 
 bool VstPlugEditorWind::keyDown(const UKeyCode& key) {
+    // The program's menu keys come before the plug-in, as menu key equivalents do.
+    if (key.modifiers & UKeyCode::kCommand)
+        if (auto* application = dynamic_cast<WendelbarApplication*>(UApplication::getApplication()))
+            if (application->handleFileKey(key)) return true;
     if (!plug) return false;
     const VstIntPtr answer = plug->dispatch(effEditKeyDown, VstInt32(static_cast<signed char>(key.character)),
                                             key.virtualKey, nullptr, translateModifiers(key.modifiers));

@@ -172,11 +172,18 @@ bool WendelbarApplication::preInitialize() {
 }
 
 void WendelbarApplication::failStartup(const char* text) {
+    startupFailed = true;
+    std::fprintf(stderr, "wendelbar: %s\n", text);
     UAlert::inform(text);
     if (UController* controller = UController::getController()) controller->quit();
 }
 
 void WendelbarApplication::started() {
+    startup();
+    if (afterStartup) afterStartup();
+}
+
+void WendelbarApplication::startup() {
     UApplication::started();
     if (FDefaultPool* pool = FDefaultPool::getGlobal()) pool->finishLoad();
     slaveMode = rewire && rewire->open();
@@ -189,6 +196,8 @@ void WendelbarApplication::started() {
     if (!plug) {
         char text[4200];
         std::snprintf(text, sizeof text, "Plugin \"%s\" not found!", VstPlugTable::getBundleModulePath().c_str());
+        startupFailed = true;
+        std::fprintf(stderr, "wendelbar: %s\n", text);
         UAlert::inform(text);
         if (rewire) rewire->close();
         closeSplash();
@@ -238,29 +247,36 @@ void WendelbarApplication::stopAudio() {
     audio = nullptr;
 }
 
+namespace {
+
+struct FileRow {
+    const char* title;
+    int32 tag;
+    UKeyCode key;
+    const char* name;
+};
+
+const FileRow kFileRows[] = {
+    {"Preferences...", WendelbarApplication::kTagPreferences, UKeyCode(0, 40, UKeyCode::kCommand), "preferences item"},
+    {nullptr, 0, {}, nullptr},
+    {"Save Program", WendelbarApplication::kTagSaveProgram, commandKey('S'), nullptr},
+    {"Load Program", WendelbarApplication::kTagLoadProgram, commandKey('O'), nullptr},
+    {"Save Bank", WendelbarApplication::kTagSaveBank, {}, nullptr},
+    {"Load Bank", WendelbarApplication::kTagLoadBank, {}, nullptr},
+    {nullptr, 0, {}, nullptr},
+    {"Reset MIDI", WendelbarApplication::kTagResetMidi, commandKey('R'), nullptr},
+    {nullptr, 0, {}, nullptr},
+    {"Quit", UApplication::kTagQuit, commandKey('Q'), "quit item"},
+};
+
+} // namespace
+
 UMenuBar* WendelbarApplication::createMenuBar() {
     GCommandManager::global().findOrCreateCommand("File", "Preferences...", nullptr);
     auto* bar = new UMenuBar;
     fileMenu = new UMenu("File", UMenuItem::kFixedState);
-    struct Row {
-        const char* title;
-        int32 tag;
-        UKeyCode key;
-        const char* name;
-    };
-    const Row rows[] = {
-        {"Preferences...", kTagPreferences, UKeyCode(0, 40, UKeyCode::kCommand), "preferences item"},
-        {nullptr, 0, {}, nullptr},
-        {"Save Program", kTagSaveProgram, commandKey('S'), nullptr},
-        {"Load Program", kTagLoadProgram, commandKey('O'), nullptr},
-        {"Save Bank", kTagSaveBank, {}, nullptr},
-        {"Load Bank", kTagLoadBank, {}, nullptr},
-        {nullptr, 0, {}, nullptr},
-        {"Reset MIDI", kTagResetMidi, commandKey('R'), nullptr},
-        {nullptr, 0, {}, nullptr},
-        {"Quit", UApplication::kTagQuit, commandKey('Q'), "quit item"},
-    };
-    for (const Row& row : rows) {
+    const auto& rows = kFileRows;
+    for (const FileRow& row : rows) {
         if (!row.title) {
             fileMenu->addCommand(UMenuItem::kSeparatorTitle);
             continue;
@@ -275,6 +291,23 @@ UMenuBar* WendelbarApplication::createMenuBar() {
     helpMenu->setName("Help");
     bar->setHelpMenu(helpMenu);
     return bar;
+}
+
+bool WendelbarApplication::handleFileKey(const UKeyCode& key) {
+    // The installed bar hands its preferences and quit items to the system's menu, which has no
+    // keys of its own: the File menu's keys are answered here.
+    for (const FileRow& row : kFileRows)
+        if (row.title && !row.key.isZero() && row.key.normalized().getPackedKey() == key.normalized().getPackedKey()) {
+            FMessage message("MenuSelect");
+            message.setInt("Tag", row.tag);
+            notify(&message);
+            return true;
+        }
+    return false;
+}
+
+bool WendelbarApplication::handleKey(const UKeyCode& key) {
+    return handleFileKey(key) || GApplication::handleKey(key);
 }
 
 void WendelbarApplication::addHelpItems() {
@@ -356,6 +389,8 @@ int32 WendelbarApplication::runProgram() {
     name += " Standalone";
     auto* application = new WendelbarApplication(name.c_str());
     application->run();
+    // A start-up that failed ends the program with a failure, not with success.
+    const bool failed = application->startupFailed || application->hasFailed();
     application->release();
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -51,6 +51,9 @@ public:
     bool preInitialize() override;
     UMenuBar* createMenuBar() override;
     bool canQuit() override;
+    bool handleKey(const UKeyCode& key) override;
+    // The File menu's keys, which come before a plug-in's editor takes a key.
+    bool handleFileKey(const UKeyCode& key);
     void showAbout(bool keptOpen) override;
     void closeSplash() override;
     bool forgetObject(CmObject* object) override;
@@ -67,16 +70,22 @@ public:
     UMenu* getHelpMenu() const { return helpMenu; }
     UMenu* getFileMenu() override { return fileMenu; }
 
+    // Runs once the start-up is done, whether it succeeded; the program's main sets it.
+    static inline void (*afterStartup)() = nullptr;
+
     // The program's entry after main: the application named after the bundle, run; 0.
     static int32 runProgram();
 
 private:
+    // The start-up sequence: the plug-in, its editor, then the ReWire slave or the audio engine.
+    void startup();
     // effVendorSpecific 'mvCA' with the value; 0 without a plug-in or when it throws.
     VstIntPtr askPlugIn(const char* value, float opt);
     // Ends a failed start-up: one alert, then quit.
     void failStartup(const char* text);
 
     bool quitConfirmed = false;
+    bool startupFailed = false;
     UMenu* fileMenu = nullptr;
     UMenu* helpMenu = nullptr;
     UWindow* aboutWindow = nullptr;
