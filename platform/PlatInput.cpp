@@ -267,7 +267,8 @@ int postKeys(const char* script) {
         for (bool found = true; found;) {
             found = false;
             for (const auto& prefix : kPrefixes)
-                if (token.size() > std::strlen(prefix.prefix) && token.compare(0, std::strlen(prefix.prefix), prefix.prefix) == 0) {
+                if (token.size() > std::strlen(prefix.prefix) &&
+                    token.compare(0, std::strlen(prefix.prefix), prefix.prefix) == 0) {
                     modifiers |= prefix.modifier;
                     token.erase(0, std::strlen(prefix.prefix));
                     found = true;

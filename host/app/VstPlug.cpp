@@ -264,7 +264,8 @@ int32 VstPlug::notify(FMessage* message) {
 bool VstPlug::writeProgramHeader(FStreamer& stream, VstInt32 magic) {
     char prgName[kNameBytes] = {};
     char current[128] = {};
-    if (getProgramName(current, sizeof current) > 0) std::memcpy(prgName, current, std::min<std::size_t>(27, std::strlen(current)));
+    if (getProgramName(current, sizeof current) > 0)
+        std::memcpy(prgName, current, std::min<std::size_t>(27, std::strlen(current)));
     bool ok = stream.writeInt32(magic) && stream.writeInt32(1) && stream.writeInt32(effect ? effect->uniqueID : 0) &&
               stream.writeInt32(effect ? effect->version : 0) && stream.writeInt32(getNumParams());
     return ok && stream.write(prgName, kNameBytes) == kNameBytes;
@@ -316,9 +317,9 @@ int32 VstPlug::writeBank(FStreamer& stream) {
     if (!stream.writeInt32(kChunkMagic)) return 0;
     SizePatch size(stream);
     const char future[kFutureBytes] = {};
-    bool ok = stream.writeInt32(kBankMagic) && stream.writeInt32(1) && stream.writeInt32(effect ? effect->uniqueID : 0) &&
-              stream.writeInt32(effect ? effect->version : 0) && stream.writeInt32(getNumPrograms()) &&
-              stream.write(future, kFutureBytes) == kFutureBytes;
+    bool ok = stream.writeInt32(kBankMagic) && stream.writeInt32(1) &&
+              stream.writeInt32(effect ? effect->uniqueID : 0) && stream.writeInt32(effect ? effect->version : 0) &&
+              stream.writeInt32(getNumPrograms()) && stream.write(future, kFutureBytes) == kFutureBytes;
     const VstInt32 current = getProgram();
     for (VstInt32 i = 0; ok && i < getNumPrograms(); ++i) {
         setProgram(i);
@@ -334,9 +335,9 @@ int32 VstPlug::writeBankChunk(FStreamer& stream) {
     SizePatch size(stream);
     const char future[kFutureBytes] = {};
     const bool ok = stream.writeInt32(kBankChunkMagic) && stream.writeInt32(1) &&
-                    stream.writeInt32(effect ? effect->uniqueID : 0) && stream.writeInt32(effect ? effect->version : 0) &&
-                    stream.writeInt32(getNumPrograms()) && stream.write(future, kFutureBytes) == kFutureBytes &&
-                    writeChunk(stream, *this, 0);
+                    stream.writeInt32(effect ? effect->uniqueID : 0) &&
+                    stream.writeInt32(effect ? effect->version : 0) && stream.writeInt32(getNumPrograms()) &&
+                    stream.write(future, kFutureBytes) == kFutureBytes && writeChunk(stream, *this, 0);
     return ok && size.finish() ? 1 : 0;
 }
 
@@ -516,9 +517,8 @@ int32 VstPlug::readBankChunkBody(FStreamer& stream, int64 end) {
     RecordHeader header;
     int32 chunkSize = 0;
     if (!readHeader(stream, header) || header.fxMagic != kBankChunkMagic || header.count < 0 ||
-        stream.tell() + kFutureBytes + 4 > end ||
-        !skipTo(stream, stream.tell() + kFutureBytes) || !stream.readInt32(&chunkSize) || chunkSize < 0 ||
-        stream.tell() + int64(chunkSize) > end)
+        stream.tell() + kFutureBytes + 4 > end || !skipTo(stream, stream.tell() + kFutureBytes) ||
+        !stream.readInt32(&chunkSize) || chunkSize < 0 || stream.tell() + int64(chunkSize) > end)
         return 0;
     VstPatchChunkInfo info = chunkInfo(header);
     const VstIntPtr answer = dispatch(effBeginLoadBank, 0, 0, &info);
@@ -534,9 +534,9 @@ int32 VstPlug::readBankChunkBody(FStreamer& stream, int64 end) {
 
 int32 VstPlug::runFileCommand(bool save, bool bank) {
     if (save && bank && getNumPrograms() < 1) return 0;
-    FFileType type = bank ? FFileType("VST Effect Bank", "AFxB", "fxb", "fxb", "application/x-vnd.Morvantic-vst-effect-bank")
-                          : FFileType("VST Effect Program", "AFxP", "fxp", "fxp",
-                                      "application/x-vnd.Morvantic-vst-effect-program");
+    FFileType type =
+        bank ? FFileType("VST Effect Bank", "AFxB", "fxb", "fxb", "application/x-vnd.Morvantic-vst-effect-bank")
+             : FFileType("VST Effect Program", "AFxP", "fxp", "fxp", "application/x-vnd.Morvantic-vst-effect-program");
     type.setDescription(bank ? "Effect Bank" : "Effect Program");
     char title[512];
     if (save)

@@ -24,8 +24,7 @@ public:
     VstPlug& operator=(const VstPlug&) = delete;
 
     // The dispatcher's answer, 0 without an effect; a throwing call answers 0 and sets threw.
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
     bool lastCallThrew() const { return threw; }
 
     AEffect* getEffect() const { return effect; }

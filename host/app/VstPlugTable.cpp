@@ -27,7 +27,8 @@ bool isFolder(const std::string& path) {
 
 } // namespace
 
-VstPlugTable::VstPlugTable(const char* moduleName, bool bundle) : bundleFlag(bundle), wantedName(moduleName ? moduleName : "") {
+VstPlugTable::VstPlugTable(const char* moduleName, bool bundle)
+    : bundleFlag(bundle), wantedName(moduleName ? moduleName : "") {
     global = this;
     findModules();
 }

@@ -90,5 +90,4 @@ private:
 };
 
 // The audioMaster entry handed to VSTPluginMain: forwards to the global table, 0 without one.
-VstIntPtr VstPlugHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                              float opt);
+VstIntPtr VstPlugHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);

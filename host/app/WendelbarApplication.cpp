@@ -109,8 +109,9 @@ void WendelbarApplication::update(CmObject* sender, int32 message) {
 
 VstIntPtr WendelbarApplication::askPlugIn(const char* value, float opt) {
     if (!plug) return 0;
-    const VstInt32 code = VstInt32((std::uint32_t(std::uint8_t(value[0])) << 24) | (std::uint32_t(std::uint8_t(value[1])) << 16) |
-                                   (std::uint32_t(std::uint8_t(value[2])) << 8) | std::uint32_t(std::uint8_t(value[3])));
+    const VstInt32 code =
+        VstInt32((std::uint32_t(std::uint8_t(value[0])) << 24) | (std::uint32_t(std::uint8_t(value[1])) << 16) |
+                 (std::uint32_t(std::uint8_t(value[2])) << 8) | std::uint32_t(std::uint8_t(value[3])));
     const VstIntPtr answer = plug->dispatch(effVendorSpecific, VstPlug::kVendorIndex, code, nullptr, opt);
     return plug->lastCallThrew() ? 0 : answer;
 }
@@ -139,7 +140,9 @@ int32 WendelbarApplication::notify(FMessage* message) {
         case kTagForum:
         case kTagUpdates:
             if (gHTMLBrowser)
-                gHTMLBrowser->openURL(tag == kTagHomePage ? homePageAddress : tag == kTagForum ? forumAddress : updatesAddress);
+                gHTMLBrowser->openURL(tag == kTagHomePage ? homePageAddress
+                                      : tag == kTagForum  ? forumAddress
+                                                          : updatesAddress);
             break;
         case kTagHelp:
             if (askPlugIn("SHel", 1.0f) == 1) return 1;
@@ -215,7 +218,8 @@ void WendelbarApplication::startup() {
         const bool hybrid = readInt(kHybridKey, 0) != 0;
         rewire->setPlug(plug);
         if (plug->editorWindow) {
-            const std::string title = std::string(plug->editorWindow->getName().str()) + (hybrid ? kHybridSuffix : kSlaveSuffix);
+            const std::string title =
+                std::string(plug->editorWindow->getName().str()) + (hybrid ? kHybridSuffix : kSlaveSuffix);
             plug->editorWindow->setName(title.c_str());
         }
         return;
@@ -236,8 +240,8 @@ void WendelbarApplication::startup() {
         if (plug->editorWindow) plug->editorWindow->activate();
     }
     if (FDefaultPool::getGlobal() && audio->getSetup())
-        table->setTempoAndSignature(audio->getSetup()->getSampleRate(), readInt("Tempo", 120), readInt("SigNumerator", 4),
-                                    readInt("SigDenominator", 4));
+        table->setTempoAndSignature(audio->getSetup()->getSampleRate(), readInt("Tempo", 120),
+                                    readInt("SigNumerator", 4), readInt("SigDenominator", 4));
 }
 
 void WendelbarApplication::stopAudio() {
@@ -342,7 +346,8 @@ void WendelbarApplication::showAbout(bool keptOpen) {
     auto* about = new UAboutDialog(keptOpen, getName(), 1000, true);
     if (plug) {
         const URect& frame = about->getFrame();
-        addLabel(about, URect(0, frame.getHeight() - 25, frame.getWidth(), frame.getHeight()), plug->getName(), nullptr, 1);
+        addLabel(about, URect(0, frame.getHeight() - 25, frame.getWidth(), frame.getHeight()), plug->getName(), nullptr,
+                 1);
     }
     aboutWindow = about;
     if (keptOpen) {

@@ -195,7 +195,8 @@ void WendelbarAudio::setBlockSizeAndRate(int bufferSize, double rate) {
 void WendelbarAudio::outputsChanged(bool failed) {
     const int outputsOfDevice = setup ? setup->getOutputCount() : 0;
     for (std::int32_t i = 0; i < routing->getOutputCount(); ++i)
-        if (failed || routing->get(i) > outputsOfDevice - 1 || routing->get(i) < 0) routing->set(i, routing->getDefault(i));
+        if (failed || routing->get(i) > outputsOfDevice - 1 || routing->get(i) < 0)
+            routing->set(i, routing->getDefault(i));
     routing->changed(kChanged);
     updateActiveOutputs();
 }
@@ -244,7 +245,8 @@ void WendelbarAudio::process() {
     const int channels = std::min(setup->getOutputCount(), 128);
     for (int channel = 0; channel < channels; ++channel)
         if (!written[channel])
-            if (float* target = setup->getOutputBuffer(channel)) std::memset(target, 0, std::size_t(frames) * sizeof(float));
+            if (float* target = setup->getOutputBuffer(channel))
+                std::memset(target, 0, std::size_t(frames) * sizeof(float));
 }
 
 int32 WendelbarAudio::notify(FMessage* message) {

@@ -71,8 +71,10 @@ private:
     static void setParam(AEffect* e, VstInt32 index, float value) {
         FakeEffect& f = self(e);
         if (f.throwEverywhere) throw std::runtime_error("set");
-        if (index >= 0 && index < e->numParams) f.values[std::size_t(f.current)][std::size_t(index)] = value;
-        else throw std::out_of_range("parameter index");
+        if (index >= 0 && index < e->numParams)
+            f.values[std::size_t(f.current)][std::size_t(index)] = value;
+        else
+            throw std::out_of_range("parameter index");
     }
     static float getParam(AEffect* e, VstInt32 index) {
         FakeEffect& f = self(e);

@@ -132,8 +132,11 @@ TEST_F(EditorWindowTest, TitleWheelAndKeysReachThePlugIn) {
         uint8 modifiers;
         float opt;
     };
-    const Case cases[] = {{UKeyCode::kCommand, 8}, {UKeyCode::kControl, 4}, {UKeyCode::kShift, 1},
-                          {UKeyCode::kOption, 2}, {UKeyCode::kCommand | UKeyCode::kShift, 9}};
+    const Case cases[] = {{UKeyCode::kCommand, 8},
+                          {UKeyCode::kControl, 4},
+                          {UKeyCode::kShift, 1},
+                          {UKeyCode::kOption, 2},
+                          {UKeyCode::kCommand | UKeyCode::kShift, 9}};
     for (const Case& c : cases) {
         EXPECT_TRUE(window->keyDown(UKeyCode('A', 0, c.modifiers)));
         call = lastCall(effEditKeyDown);

@@ -401,7 +401,8 @@ TEST(VstPlugTableCallback, AnswersThePlugInsQuestions) {
               reinterpret_cast<VstIntPtr>(&VstPlugTable::getTimeInfo()));
 
     VstPlugTable::setSlaveMode(true);
-    EXPECT_EQ(VstPlugHostCallback(nullptr, audioMasterCanDo, 0, 0, const_cast<char*>("MorvanticRewireSlaveMode"), 0), 1);
+    EXPECT_EQ(VstPlugHostCallback(nullptr, audioMasterCanDo, 0, 0, const_cast<char*>("MorvanticRewireSlaveMode"), 0),
+              1);
     VstPlugTable::setSlaveMode(false);
 
     // The chunk file only while a load or save runs, as terminated UTF-8 within 4096 bytes.

@@ -76,15 +76,18 @@ TEST_F(WendelbarApplicationTest, TheFileMenuHasTheProgramsCommandsAndKeys) {
     UMenu* file = app->getFileMenu();
     EXPECT_GE(bar->indexOf(file), 0);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(titles(file), (std::vector<std::string>{"Preferences...", "-", "Save Program", "Load Program", "Save Bank",
-                                                      "Load Bank", "-", "Reset MIDI", "-", "Quit"}));
+    EXPECT_EQ(titles(file), (std::vector<std::string>{"Preferences...", "-", "Save Program", "Load Program",
+                                                      "Save Bank", "Load Bank", "-", "Reset MIDI", "-", "Quit"}));
     struct Case {
         int32 tag;
         UKeyCode key;
     } cases[] = {
-        {1001, {0, 40, UKeyCode::kCommand}},       {1002, {'S', 'S' + 0x50, UKeyCode::kCommand}},
-        {1003, {'O', 'O' + 0x50, UKeyCode::kCommand}}, {1004, {}},
-        {1005, {}},                                {1007, {'R', 'R' + 0x50, UKeyCode::kCommand}},
+        {1001, {0, 40, UKeyCode::kCommand}},
+        {1002, {'S', 'S' + 0x50, UKeyCode::kCommand}},
+        {1003, {'O', 'O' + 0x50, UKeyCode::kCommand}},
+        {1004, {}},
+        {1005, {}},
+        {1007, {'R', 'R' + 0x50, UKeyCode::kCommand}},
         {7, {'Q', 'Q' + 0x50, UKeyCode::kCommand}},
     };
     for (const Case& c : cases) {
@@ -121,7 +124,8 @@ TEST_F(WendelbarApplicationTest, StartsTheEditorAndTheAudioAndOpensThePreference
     ASSERT_NE(app->getPreferencesPanel(), nullptr) << "first start";
     EXPECT_STREQ(app->getPreferencesPanel()->getName().str(), "Preferences");
     int32 first = 0;
-    EXPECT_TRUE(FDefaultPool::getGlobal()->getInt(WendelbarApplication::kGroup, WendelbarApplication::kFirstStartKey, first));
+    EXPECT_TRUE(
+        FDefaultPool::getGlobal()->getInt(WendelbarApplication::kGroup, WendelbarApplication::kFirstStartKey, first));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(VstPlugTable::getTimeInfo().sampleRate, 44100);
     EXPECT_EQ(VstPlugTable::getTimeInfo().tempo, 120);
@@ -159,8 +163,9 @@ TEST_F(WendelbarApplicationTest, ALaterStartLeavesThePreferencesClosedAndKeepsAS
 TEST_F(WendelbarWithHelp, APlugInThatOffersHelpAndAboutGetsTheirEntries) {
     FDefaultPool::getGlobal()->setInt(WendelbarApplication::kGroup, WendelbarApplication::kFirstStartKey, 1);
     app->started();
-    EXPECT_EQ(titles(app->getHelpMenu()), (std::vector<std::string>{"Help...", "-", "Morvantic Home Page", "Users Forum",
-                                                                    "Product Updates", "-", "About plugin"}));
+    EXPECT_EQ(titles(app->getHelpMenu()),
+              (std::vector<std::string>{"Help...", "-", "Morvantic Home Page", "Users Forum", "Product Updates", "-",
+                                        "About plugin"}));
     EXPECT_EQ(app->getHelpMenu()->findItemByTag(1012) != nullptr, true);
     UMenuItem* about = app->getHelpMenu()->findItemByTag(16);
     ASSERT_NE(about, nullptr);
