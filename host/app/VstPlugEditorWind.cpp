@@ -7,7 +7,23 @@
 #include "host/app/WendelbarApplication.h"
 #include "host/app/VstPlug.h"
 
+#include "framework/foundation/FInitializer.h"
+#include "framework/foundation/FTerminator.h"
+
 #include <cstdio>
+
+CM_IMPLEMENT_CLASS(VstPlugEditorWind, UDocWindow, 1)
+
+namespace {
+
+bool nothingToDo() {
+    return true;
+}
+
+FInitializer editorInitializer(nothingToDo, "VstPlugEditorWind", nullptr);
+FTerminator editorTerminator(nothingToDo, "VstPlugEditorWind");
+
+} // namespace
 
 VstPlugEditorWind::VstPlugEditorWind(const URect& frame, VstPlug* plug, const char* name)
     : UDocWindow(frame, kStyle, name), plug(plug) {

@@ -8,6 +8,7 @@ class VstPlug;
 // wheel, asks before closing and ends the program when it closes.
 class VstPlugEditorWind : public UDocWindow {
     CM_DECLARE_CLASS(VstPlugEditorWind, UDocWindow)
+    CM_DECLARE_CLASS_RECORD()
 public:
     static constexpr int32 kStyle = 0xDA;
 

@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <string>
 
+CM_IMPLEMENT_CLASS(WendelbarApplication, GApplication, 1)
+
 const char* WendelbarApplication::homePageAddress = "https://www.morvantic.example/";
 const char* WendelbarApplication::forumAddress = "https://www.morvantic.example/forum/";
 const char* WendelbarApplication::updatesAddress = "https://www.morvantic.example/updates/";

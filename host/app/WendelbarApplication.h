@@ -18,6 +18,7 @@ class PStudio;
 // window and plays it on the audio driver (or hands it to a ReWire mixer as its slave).
 class WendelbarApplication : public GApplication {
     CM_DECLARE_CLASS(WendelbarApplication, GApplication)
+    CM_DECLARE_CLASS_RECORD()
 public:
     enum : int32 {
         kTagPreferences = 1001,

@@ -5,6 +5,7 @@
 #include "host/app/tests/HostAppTestSupport.h"
 
 #include "framework/files/FMemoryStream.h"
+#include "framework/foundation/FClassRegistry.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/menus/UKeyCode.h"
 
@@ -175,6 +176,17 @@ TEST_F(EditorWindowTest, ClosingAsksAndQuitEndsTheProgram) {
     EXPECT_EQ(fake.count(effEditClose), 1);
     EXPECT_EQ(plug.editorWindow, nullptr);
     EXPECT_TRUE(controller->isQuitting());
+}
+
+TEST(HostClassesTest, TheWindowAndTheApplicationAreRegisteredByName) {
+    FClass* window = FClassRegistry::findClass("VstPlugEditorWind");
+    ASSERT_NE(window, nullptr);
+    FClass* application = FClassRegistry::findClass("WendelbarApplication");
+    ASSERT_NE(application, nullptr);
+    VstPlugEditorWind empty;
+    EXPECT_TRUE(empty.isKindOf("UDocWindow"));
+    EXPECT_TRUE(empty.isKindOf("UWindow"));
+    EXPECT_EQ(empty.getPlug(), nullptr);
 }
 
 TEST_F(EditorWindowTest, AnEditorWithoutRectangleDoesNotOpen) {
