@@ -8,6 +8,7 @@
 #include "framework/foundation/FClassRegistry.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "platform/PlatLibrary.h"
 
 #include <cstring>
 
@@ -22,7 +23,10 @@ protected:
 
 class KorvelPlayerHosted : public HostFixture {
 protected:
-    KorvelPlayerHosted() : HostFixture(SAMPLER_KORVEL_MODULE) {}
+    // The instrument keeps process-wide state in its globals while its code is mapped; the test
+    // holds the code, so the leak checker still finds that state after the table unloads it.
+    KorvelPlayerHosted() : HostFixture(SAMPLER_KORVEL_MODULE) { hold = plat::openLibrary(SAMPLER_KORVEL_MODULE); }
+    void* hold = nullptr;
 };
 
 } // namespace
