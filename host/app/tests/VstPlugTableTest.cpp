@@ -7,9 +7,11 @@
 #include "framework/files/FMemoryStream.h"
 #include "framework/foundation/FClassRegistry.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/ui/application/UFileSelector.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "platform/PlatLibrary.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -180,6 +182,47 @@ TEST_F(EditorWindowTest, ClosingAsksAndQuitEndsTheProgram) {
     EXPECT_EQ(fake.count(effEditClose), 1);
     EXPECT_EQ(plug.editorWindow, nullptr);
     EXPECT_TRUE(controller->isQuitting());
+}
+
+TEST_F(EditorWindowTest, FileCommandsGoThroughTheDialogsAndNameTheFileWhileTheyRun) {
+    VstPlugTable table(nullptr, false);
+    UFileSelector::clearAnswers();
+    UFileSelector::clearRequests();
+    // Cancelled: nothing happens.
+    UFileSelector::pushAnswer({{}, 0, 0});
+    EXPECT_EQ(plug.saveProgram(), 0);
+    UFileSelector::pushAnswer({{}, 0, 0});
+    EXPECT_EQ(plug.loadBank(), 0);
+    // A file that cannot be opened: a folder by that name.
+    std::filesystem::create_directories(root + "/taken.fxp");
+    UFileSelector::pushAnswer({{root + "/taken.fxp"}, 0, 0});
+    EXPECT_EQ(plug.saveProgram(), -1);
+    UFileSelector::pushAnswer({{root + "/absent.fxb"}, 0, 0});
+    EXPECT_EQ(plug.loadBank(), -1);
+    // Saved and loaded back; the titles name the plug-in.
+    fake.values[0][0] = 0.25f;
+    UFileSelector::pushAnswer({{root + "/p.fxp"}, 0, 0});
+    EXPECT_EQ(plug.saveProgram(), 1);
+    EXPECT_FALSE(table.hasCurrentFile()) << "only while the command runs";
+    fake.values[0][0] = 0.0f;
+    UFileSelector::pushAnswer({{root + "/p.fxp"}, 0, 0});
+    EXPECT_EQ(plug.loadProgram(), 1);
+    EXPECT_EQ(fake.values[0][0], 0.25f);
+    UFileSelector::pushAnswer({{root + "/b.fxb"}, 0, 0});
+    EXPECT_EQ(plug.saveBank(), 1);
+    UFileSelector::pushAnswer({{root + "/b.fxb"}, 0, 0});
+    EXPECT_EQ(plug.loadBank(), 1);
+    std::vector<std::string> titles;
+    for (const UFileSelector::Request& request : UFileSelector::getRequests())
+        titles.push_back(request.title);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Save fake Program"), titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Open Effect Bank"), titles.end());
+    // No programs: no bank to save.
+    FakeEffect empty(1, 0);
+    plug.effect = &empty.effect;
+    EXPECT_EQ(plug.saveBank(), 0);
+    plug.effect = &fake.effect;
+    UFileSelector::clearAnswers();
 }
 
 TEST(HostClassesTest, TheWindowAndTheApplicationAreRegisteredByName) {
