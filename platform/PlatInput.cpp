@@ -1,6 +1,9 @@
 #include "platform/PlatInput.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <string>
 #include <mutex>
 #include <set>
 
@@ -244,6 +247,40 @@ EventRef keyRepeat(std::uint32_t keyCode, std::uint32_t character, std::uint32_t
 
 EventRef keyUp(std::uint32_t keyCode, std::uint32_t character, std::uint32_t modifiers) {
     return key(kRawKeyUp, keyCode, character, modifiers);
+}
+
+int postKeys(const char* script) {
+    if (!script) return 0;
+    static constexpr struct {
+        const char* prefix;
+        std::uint32_t modifier;
+    } kPrefixes[] = {{"cmd-", kModCommand}, {"ctrl-", kModControl}, {"shift-", kModShift}, {"opt-", kModOption}};
+    int posted = 0;
+    const std::string text = script;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" ,", at), text.size());
+        std::string token = text.substr(at, end - at);
+        at = end + 1;
+        if (token.empty()) continue;
+        std::uint32_t modifiers = 0;
+        for (bool found = true; found;) {
+            found = false;
+            for (const auto& prefix : kPrefixes)
+                if (token.size() > std::strlen(prefix.prefix) &&
+                    token.compare(0, std::strlen(prefix.prefix), prefix.prefix) == 0) {
+                    modifiers |= prefix.modifier;
+                    token.erase(0, std::strlen(prefix.prefix));
+                    found = true;
+                }
+        }
+        std::uint32_t keyCode = 0;
+        if (token.size() != 1 || !findKeyCode(token[0], keyCode)) return -1;
+        keyDown(keyCode, std::uint32_t(static_cast<unsigned char>(token[0])), modifiers);
+        keyUp(keyCode, std::uint32_t(static_cast<unsigned char>(token[0])), modifiers);
+        ++posted;
+    }
+    return posted;
 }
 
 EventRef modifiersChanged(std::uint32_t modifiers) {

@@ -70,6 +70,10 @@ EventRef keyDown(std::uint32_t keyCode, std::uint32_t character, std::uint32_t m
 EventRef keyRepeat(std::uint32_t keyCode, std::uint32_t character, std::uint32_t modifiers = 0);
 EventRef keyUp(std::uint32_t keyCode, std::uint32_t character, std::uint32_t modifiers = 0);
 EventRef modifiersChanged(std::uint32_t modifiers);
+// Key strokes as a script gives them, each a character with optional "cmd-", "ctrl-", "shift-"
+// and "opt-" before it ("cmd-q"), separated by spaces or commas: each posted as a key down and
+// up. The number posted; -1 at the first stroke it cannot type (the earlier ones are posted).
+int postKeys(const char* script);
 // A command chosen from the menu of that ID (fromMenu sets the menu attribute and the context).
 EventRef menuCommand(std::int32_t menuID, std::uint32_t commandID, bool fromMenu = true);
 EventRef volume(bool mounted, std::int32_t refNum);

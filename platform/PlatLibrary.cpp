@@ -2,7 +2,10 @@
 
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fstream>
+#include <sstream>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,17 +34,64 @@ void* openLibrary(const char* path) {
     return dlopen(filePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+namespace {
+
+// The CFBundleExecutable string of an Info.plist; empty when there is none.
+std::string plistExecutable(const std::string& plist) {
+    std::ifstream in(plist);
+    if (!in) return std::string();
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    const std::size_t key = all.find("<key>CFBundleExecutable</key>");
+    if (key == std::string::npos) return std::string();
+    const std::size_t open = all.find("<string>", key);
+    const std::size_t close = open == std::string::npos ? open : all.find("</string>", open);
+    if (close == std::string::npos) return std::string();
+    std::string name = all.substr(open + 8, close - open - 8);
+    // A name, never a path out of the folder.
+    return name.find('/') == std::string::npos && name != "." && name != ".." ? name : std::string();
+}
+
+// The one executable regular file of a folder; empty when there is none or more than one.
+std::string onlyExecutable(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return std::string();
+    std::string found;
+    int count = 0;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat status {};
+        const std::string path = folder + "/" + name;
+        if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0) {
+            found = name;
+            ++count;
+        }
+    }
+    closedir(dir);
+    return count == 1 ? found : std::string();
+}
+
+} // namespace
+
 std::string getBundleExecutable(const char* bundlePath) {
     if (!bundlePath || !bundlePath[0]) return std::string();
     std::string folder = bundlePath;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    size_t slash = folder.rfind('/');
-    std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    // A leading dot starts a hidden name, not an extension.
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return folder + (folder.back() == '/' ? "" : "/") + "Contents/Linux/" + name;
+    const std::string contents = folder + (folder.back() == '/' ? "" : "/") + "Contents";
+    const std::string code = contents + "/" + kBundleCodeFolder;
+    std::string name = plistExecutable(contents + "/Info.plist");
+    if (name.empty()) name = onlyExecutable(code);
+    if (name.empty()) {
+        size_t slash = folder.rfind('/');
+        name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+        // A leading dot starts a hidden name, not an extension.
+        size_t dot = name.rfind('.');
+        if (dot != std::string::npos && dot > 0) name.erase(dot);
+    }
+    return code + "/" + name;
 }
 
 void* openBundle(const char* bundlePath) {

@@ -12,8 +12,12 @@ constexpr const char* kLibraryExtension = ".so";
 // paths are never consulted. Null for a null or empty path or a file that does not load.
 void* openLibrary(const char* path);
 
-// A bundle is a folder whose code lies at Contents/Linux/<folder name less its extension>. Empty
-// for a null or empty path; the file need not exist.
+// The folder of a bundle's code inside its Contents folder.
+constexpr const char* kBundleCodeFolder = "x86_64-linux";
+
+// A bundle is a folder whose code lies in Contents/x86_64-linux: the file CFBundleExecutable of
+// Contents/Info.plist names, else the one executable there, else <folder name less its
+// extension>. Empty for a null or empty path; the file need not exist.
 std::string getBundleExecutable(const char* bundlePath);
 // Opens a bundle's code as openLibrary does; null when it is not a folder or its code does not load.
 void* openBundle(const char* bundlePath);

@@ -16,6 +16,14 @@ bool raiseOpenFileLimit(std::uint64_t count) {
     return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= count;
 }
 
+bool raiseStackLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0) return false;
+    if (limit.rlim_cur == limit.rlim_max) return true;
+    limit.rlim_cur = limit.rlim_max;
+    return setrlimit(RLIMIT_STACK, &limit) == 0;
+}
+
 std::uint64_t getOpenFileLimit() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;

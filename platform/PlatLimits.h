@@ -8,6 +8,8 @@ namespace plat {
 // limit already as high stays. Whether the soft limit now reaches the count (failures change
 // nothing).
 bool raiseOpenFileLimit(std::uint64_t count);
+// Raises the soft stack limit to the hard limit; whether it is there now.
+bool raiseStackLimit();
 // The soft limit of open files; 0 when unknown.
 std::uint64_t getOpenFileLimit();
 

@@ -3,8 +3,11 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
 #include "framework/foundation/FMessage.h"
+#include "host/app/VstPlug.h"
+#include "host/app/VstPlugTable.h"
 #include "host/audio/AsioSetup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstddef>
 #include <cstdlib>
@@ -107,8 +110,13 @@ bool WendelbarAudio::openDriverNamed(const char* name) {
     return setup->selectDriver(index >= 0 ? index : 0);
 }
 
-WendelbarAudio* WendelbarAudio::start(AEffect* plug) {
+WendelbarAudio* WendelbarAudio::start(VstPlug* plug) {
+    return start(plug ? plug->effect : nullptr, plug);
+}
+
+WendelbarAudio* WendelbarAudio::start(AEffect* plug, VstPlug* host) {
     auto* engine = new WendelbarAudio(plug);
+    engine->host = host;
     engine->setup = std::make_unique<AsioSetup>(engine, false);
     const char* stored = nullptr;
     if (FDefaultPool* pool = FDefaultPool::getGlobal())
@@ -187,23 +195,32 @@ void WendelbarAudio::setBlockSizeAndRate(int bufferSize, double rate) {
 void WendelbarAudio::outputsChanged(bool failed) {
     const int outputsOfDevice = setup ? setup->getOutputCount() : 0;
     for (std::int32_t i = 0; i < routing->getOutputCount(); ++i)
-        if (failed || routing->get(i) > outputsOfDevice - 1) routing->set(i, routing->getDefault(i));
+        if (failed || routing->get(i) > outputsOfDevice - 1 || routing->get(i) < 0)
+            routing->set(i, routing->getDefault(i));
     routing->changed(kChanged);
     updateActiveOutputs();
 }
 
 void WendelbarAudio::started() {
-    send(effMainsChanged, 0, 1);
+    if (host)
+        host->resume();
+    else
+        send(effMainsChanged, 0, 1);
 }
 
 void WendelbarAudio::stopped() {
-    send(effMainsChanged, 0, 0);
+    if (host)
+        host->suspend();
+    else
+        send(effMainsChanged, 0, 0);
 }
 
 void WendelbarAudio::process() {
     if (!plug || !setup) return;
     const int frames = setup->getBufferSize();
     if (frames <= 0 || frames > blockSize) return;
+    if (VstPlugTable* table = VstPlugTable::getGlobal())
+        table->updateTimeInfo(setup->getSamplePosition(), setup->getSystemTime(), -1, true);
     if (plug->flags & effFlagsCanReplacing) {
         plug->processReplacing(plug, inputs.data(), outputs.data(), frames);
     } else {
@@ -215,7 +232,7 @@ void WendelbarAudio::process() {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const std::int32_t channel = routing->get(std::int32_t(i));
         float* target = setup->getOutputBuffer(channel);
-        if (!target) continue;
+        if (!target || channel < 0 || channel > 127) continue;
         if (written[channel]) {
             for (int s = 0; s < frames; ++s)
                 target[s] += outputs[i][s];
@@ -224,6 +241,12 @@ void WendelbarAudio::process() {
             written[channel] = true;
         }
     }
+    // An active channel nothing plays on would sound its converted last block again.
+    const int channels = std::min(setup->getOutputCount(), 128);
+    for (int channel = 0; channel < channels; ++channel)
+        if (!written[channel])
+            if (float* target = setup->getOutputBuffer(channel))
+                std::memset(target, 0, std::size_t(frames) * sizeof(float));
 }
 
 int32 WendelbarAudio::notify(FMessage* message) {

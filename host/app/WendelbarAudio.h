@@ -9,6 +9,7 @@
 #include <vector>
 
 class AsioSetup;
+class VstPlug;
 class FMessage;
 
 // Which device output channel each plug-in output plays on, per plug-in and driver, kept in
@@ -48,7 +49,9 @@ public:
 
     // Makes the engine and its driver host for the plug-in and starts the stored driver (or
     // "Built-In Audio", or the first); null when no driver opens.
-    static WendelbarAudio* start(AEffect* plug);
+    static WendelbarAudio* start(AEffect* plug, VstPlug* host = nullptr);
+    // The loaded plug-in: its suspended state follows the driver.
+    static WendelbarAudio* start(VstPlug* plug);
     static WendelbarAudio* getGlobal() { return global; }
 
     void loadRouting();
@@ -77,6 +80,7 @@ private:
     bool currentDriverName(char* name);
 
     AEffect* plug;
+    VstPlug* host = nullptr;
     std::vector<VstMidiEvent> events;
     std::vector<std::uint64_t> eventBlock;
     std::vector<float*> inputs;

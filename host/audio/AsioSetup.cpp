@@ -4,6 +4,7 @@
 #include "host/audio/IAsioSetupProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -553,7 +554,8 @@ void AsioSetup::convertOutputs() {
         } else {
             auto* words = reinterpret_cast<std::int32_t*>(h);
             for (long i = 0; i < n; ++i)
-                words[i] = std::int32_t(double(std::clamp(h[i], -1.0f, 1.0f)) * 2147483647.0);
+                // NaN compares false everywhere and would pass the clamp into the conversion.
+                words[i] = std::isnan(h[i]) ? 0 : std::int32_t(double(std::clamp(h[i], -1.0f, 1.0f)) * 2147483647.0);
             auto* bytes = static_cast<unsigned char*>(d);
             if (channel.containerBits == 32) {
                 auto* out = static_cast<std::int32_t*>(d);

@@ -132,8 +132,8 @@ TEST(PlatFoldersTest, ContentsFolderIsTheNearestContentsAboveTheModule) {
         const char* module;
         const char* contents;
     } cases[] = {
-        {"/opt/Sampler.bundle/Contents/Linux/sampler", "/opt/Sampler.bundle/Contents"},
-        {"/opt/Sampler.bundle/Contents/Linux/x86_64/libsampler.so", "/opt/Sampler.bundle/Contents"},
+        {"/opt/Sampler.bundle/Contents/x86_64-linux/sampler", "/opt/Sampler.bundle/Contents"},
+        {"/opt/Sampler.bundle/Contents/x86_64-linux/lib/libsampler.so", "/opt/Sampler.bundle/Contents"},
         {"/usr/lib/sampler/libsampler.so", "/usr/lib/sampler"},
         {"/Contents/sampler", "/Contents"},
         {"/sampler", "/"},

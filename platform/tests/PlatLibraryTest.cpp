@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -85,12 +86,12 @@ TEST(PlatLibraryTest, BundleExecutableLiesInsideTheFolder) {
         const char* executable;
     };
     const Case cases[] = {
-        {"/a/Foo.bundle", "/a/Foo.bundle/Contents/Linux/Foo"},
-        {"/a/Foo.bundle//", "/a/Foo.bundle/Contents/Linux/Foo"},
-        {"Foo.bundle", "Foo.bundle/Contents/Linux/Foo"},
-        {"/a/Foo", "/a/Foo/Contents/Linux/Foo"},
-        {"/a/x.y.bundle", "/a/x.y.bundle/Contents/Linux/x.y"},
-        {"/a/.hidden", "/a/.hidden/Contents/Linux/.hidden"},
+        {"/a/Foo.bundle", "/a/Foo.bundle/Contents/x86_64-linux/Foo"},
+        {"/a/Foo.bundle//", "/a/Foo.bundle/Contents/x86_64-linux/Foo"},
+        {"Foo.bundle", "Foo.bundle/Contents/x86_64-linux/Foo"},
+        {"/a/Foo", "/a/Foo/Contents/x86_64-linux/Foo"},
+        {"/a/x.y.bundle", "/a/x.y.bundle/Contents/x86_64-linux/x.y"},
+        {"/a/.hidden", "/a/.hidden/Contents/x86_64-linux/.hidden"},
         {"", ""},
     };
     for (const Case& c : cases)
@@ -108,12 +109,38 @@ TEST_F(PlatLibraryFolder, OpensTheCodeOfABundleFolder) {
     EXPECT_EQ(openBundle(nullptr), nullptr);
 
     // The loaded math library seen through a link, so no second copy is mapped.
-    fs::create_directories(bundle + "/Contents/Linux");
-    fs::create_symlink(math, bundle + "/Contents/Linux/Math");
+    fs::create_directories(bundle + "/Contents/x86_64-linux");
+    fs::create_symlink(math, bundle + "/Contents/x86_64-linux/Math");
     void* library = openBundle((bundle + "/").c_str());
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(findSymbol(library, "cos"), reinterpret_cast<void*>(kCosine));
     EXPECT_TRUE(closeLibrary(library));
+}
+
+TEST_F(PlatLibraryFolder, BundleExecutableIsNamedByInfoPlistElseTheOnlyExecutable) {
+    const std::string bundle = root + "/Tool.app";
+    const std::string code = bundle + "/Contents/x86_64-linux";
+    fs::create_directories(code);
+    auto touch = [](const std::string& path, bool executable) {
+        std::ofstream(path) << "x";
+        fs::permissions(path, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    };
+    // No code yet: the folder's name.
+    EXPECT_EQ(getBundleExecutable(bundle.c_str()), code + "/Tool");
+    touch(code + "/notes.txt", false);
+    touch(code + "/runner", true);
+    EXPECT_EQ(getBundleExecutable(bundle.c_str()), code + "/runner");
+    // Two executables and no Info.plist: no choice, the folder's name again.
+    touch(code + "/helper", true);
+    EXPECT_EQ(getBundleExecutable(bundle.c_str()), code + "/Tool");
+    std::ofstream(bundle + "/Contents/Info.plist")
+        << "<plist><dict><key>CFBundleName</key><string>T</string>"
+           "<key>CFBundleExecutable</key><string>helper</string></dict></plist>";
+    EXPECT_EQ(getBundleExecutable(bundle.c_str()), code + "/helper");
+    // A name that would leave the folder is not taken.
+    std::ofstream(bundle + "/Contents/Info.plist")
+        << "<plist><dict><key>CFBundleExecutable</key><string>../../x</string></dict></plist>";
+    EXPECT_EQ(getBundleExecutable(bundle.c_str()), code + "/Tool");
 }
 
 TEST(PlatLibraryTest, ModuleFileOfAnAddress) {

@@ -61,7 +61,9 @@ protected:
         return target.string();
     }
     // A bundle folder "<name>.bundle" holding a copy of the library as its code.
-    std::string makeBundle(const std::string& name) const { return copyTo(name + ".bundle/Contents/Linux/" + name); }
+    std::string makeBundle(const std::string& name) const {
+        return copyTo(name + ".bundle/Contents/x86_64-linux/" + name);
+    }
 
     std::string root;
 };

@@ -126,6 +126,7 @@ bool UMenuBar::removeMenu(UMenu* menu) {
     menus.removeAt(at);
     menu->setParent(nullptr);
     if (menu == aboutMenu) aboutMenu = nullptr;
+    if (menu == helpMenu) helpMenu = nullptr;
     if (menu == applicationMenu) applicationMenu = nullptr;
     if (menu == reinterpret_cast<UMenu*>(windowsMenu)) windowsMenu = nullptr;
     return true;
@@ -156,6 +157,12 @@ void UMenuBar::setAboutMenu(UMenu* menu) {
     if (!menu) return;
     aboutMenu = menu;
     menu->setFlag(UMenuItem::kFixedState, true);
+    addMenu(menu);
+}
+
+void UMenuBar::setHelpMenu(UMenu* menu) {
+    if (!menu) return;
+    helpMenu = menu;
     addMenu(menu);
 }
 

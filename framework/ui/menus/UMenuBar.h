@@ -73,6 +73,9 @@ public:
     // fixes its state and adds it.
     void setAboutMenu(UMenu* menu);
     UMenu* getAboutMenu() const { return aboutMenu; }
+    // Adds the menu as the bar's Help menu, where a program's help entries go.
+    void setHelpMenu(UMenu* menu);
+    UMenu* getHelpMenu() const { return helpMenu; }
     UWindowsMenu* getWindowsMenu() const { return windowsMenu; }
 
     // --- native side ---
@@ -159,6 +162,7 @@ private:
     UMenu* applicationMenu = nullptr;
     UWindowsMenu* windowsMenu = nullptr;
     UMenu* aboutMenu = nullptr;
+    UMenu* helpMenu = nullptr;
     CmObject* owner = nullptr;
     std::unique_ptr<UPlatformMenu> nativeBar;
     uint32 flags = 0;

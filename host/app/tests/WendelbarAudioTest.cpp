@@ -113,4 +113,38 @@ TEST_F(WendelbarAudioTest, AnUnknownStoredDriverFallsBackToTheFirst) {
     EXPECT_EQ(WendelbarAudio::start(module.effect), nullptr);
 }
 
+TEST_F(WendelbarAudioTest, AChannelNothingPlaysOnAnyMoreIsSilentAndBadStoredEntriesGoBack) {
+    engine = WendelbarAudio::start(module.effect);
+    ASSERT_NE(engine, nullptr);
+    VstPlugRouting& routing = engine->getRouting();
+    AsioSetup& setup = *engine->getSetup();
+    // Output 1 moves from channel 1 to channel 0: channel 1 stays on with its partner and must
+    // fall silent instead of repeating its last block.
+    ASSERT_TRUE(plat::stepAudioDevice(deviceId));
+    routing.set(1, 0);
+    ASSERT_TRUE(setup.isOutputChannelActive(1));
+    for (int period = 0; period < 3; ++period) {
+        ASSERT_TRUE(plat::stepAudioDevice(deviceId));
+        const std::vector<float> out = plat::lastAudioOutput(deviceId, 0);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(out[std::size_t(i * 4 + 1)], 0.0f) << period << " " << i;
+    }
+    // Stored channels below 0 or beyond the device return to their defaults, when loaded and when
+    // the device's outputs change.
+    char driver[64];
+    ASSERT_TRUE(setup.getDriverName(driver, setup.getCurrentDriverIndex()));
+    FDefaults* group = FDefaultPool::getGlobal()->getDefaults(
+        (std::string("VstPlugRouting\\Test Effect\\") + driver).c_str(), 0, true);
+    ASSERT_NE(group, nullptr);
+    group->setInt("Port0", -5);
+    group->setInt("Port1", 500);
+    engine->loadRouting();
+    EXPECT_EQ(routing.get(0), routing.getDefault(0));
+    EXPECT_EQ(routing.get(1), routing.getDefault(1));
+    routing.set(0, -5);
+    engine->outputsChanged(false);
+    EXPECT_EQ(routing.get(0), routing.getDefault(0));
+    ASSERT_TRUE(plat::stepAudioDevice(deviceId));
+}
+
 } // namespace

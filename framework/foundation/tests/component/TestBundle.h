@@ -79,16 +79,16 @@ public:
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
 
-    // <root>/<folder>/<name>.bundle/Contents/Linux/<name> as a copy of source; the code's path.
+    // <root>/<folder>/<name>.bundle/Contents/x86_64-linux/<name> as a copy of source; the code's path.
     std::string layOut(const std::string& folder, const std::string& name, const std::string& source = kComponent) {
-        fs::path code = bundle(folder, name) / "Contents" / "Linux" / name;
+        fs::path code = bundle(folder, name) / "Contents" / "x86_64-linux" / name;
         fs::create_directories(code.parent_path());
         fs::copy_file(source, code, fs::copy_options::overwrite_existing);
         return code.string();
     }
     // A bundle whose code is a plain text file.
     std::string layOutText(const std::string& folder, const std::string& name) {
-        fs::path code = bundle(folder, name) / "Contents" / "Linux" / name;
+        fs::path code = bundle(folder, name) / "Contents" / "x86_64-linux" / name;
         fs::create_directories(code.parent_path());
         std::ofstream(code) << "not a shared object\n";
         return code.string();

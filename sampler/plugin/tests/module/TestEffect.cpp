@@ -1,22 +1,31 @@
 // A small synth the test host loads as a shared object: one gain parameter, notes (velocity / 127)
 // and program changes (program / 127) that set a level from their frame on, both outputs filled
 // with level x gain, and an editor of a fixed size. A host that can do "testSine" gets a 1 kHz
-// sine at half scale on both outputs instead, to follow audio through a driver.
+// sine at half scale on both outputs instead, to follow audio through a driver. The letters of
+// SAMPLER_TEST_EFFECT_FLAGS change it for a host's tests: "h" offers help and about through the
+// vendor requests 'mvCA' '?Hel' and '?Abo', "e" gives no editor rectangle.
 
 #include "sampler/plugin/AEffEditor.h"
 #include "sampler/plugin/AudioEffectX.h"
 #include "sampler/plugin/VstPluginMain.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 namespace {
 
+bool hasFlag(char flag) {
+    const char* flags = std::getenv("SAMPLER_TEST_EFFECT_FLAGS");
+    return flags && std::strchr(flags, flag) != nullptr;
+}
+
 class TestEditor : public AEffEditor {
 public:
     explicit TestEditor(AudioEffect* effect) : AEffEditor(effect) {}
     bool getRect(ERect** rect) override {
+        if (hasFlag('e')) return false;
         *rect = &bounds;
         return true;
     }
@@ -52,6 +61,11 @@ public:
     bool getEffectName(char* name) override {
         std::strcpy(name, "Test Effect");
         return true;
+    }
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override {
+        if (index == plat::vstFourCC("mvCA") && (value == plat::vstFourCC("?Hel") || value == plat::vstFourCC("?Abo")))
+            return hasFlag('h') ? 1 : 0;
+        return AudioEffectX::vendorSpecific(index, value, ptr, opt);
     }
     VstInt32 canDo(char* text) override {
         return isSameText(text, "receiveVstEvents") || isSameText(text, "receiveVstMidiEvent") ? 1 : -1;

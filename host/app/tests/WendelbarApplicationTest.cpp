@@ -1,0 +1,202 @@
+#include "host/app/WendelbarApplication.h"
+#include "host/app/VstPlug.h"
+#include "host/app/VstPlugEditorWind.h"
+#include "host/app/VstPlugTable.h"
+#include "host/app/WendelbarAudio.h"
+#include "host/app/WendelbarSetupDialog.h"
+#include "host/audio/AsioSetup.h"
+#include "host/app/tests/HostAppTestSupport.h"
+
+#include "framework/foundation/FMessage.h"
+#include "framework/ui/menus/UCommandMenuItem.h"
+#include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/menus/UMenu.h"
+#include "framework/ui/menus/UMenuBar.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> titles(UMenu* menu) {
+    std::vector<std::string> out;
+    for (int32 i = 0; i < menu->getItems().getCount(); ++i) {
+        auto* item = static_cast<UMenuItem*>(menu->getItems().at(i));
+        const char* title = item->getTitle();
+        const std::string text = title ? title : "";
+        out.push_back(text == UMenuItem::kSeparatorTitle || text == "~-~" ? "-" : text);
+    }
+    return out;
+}
+
+class WendelbarApplicationTest : public HostFixture {
+protected:
+    explicit WendelbarApplicationTest(const char* module = SAMPLER_TEST_EFFECT_PATH, const char* flags = "")
+        : HostFixture(module), flagsVariable("SAMPLER_TEST_EFFECT_FLAGS", flags) {
+        FDefaultPool::getGlobal()->removeDefaults(WendelbarApplication::kGroup, 0);
+        app = new WendelbarApplication("Wendelbar Standalone");
+        controller->setMenuBar(app->createMenuBar());
+    }
+    ~WendelbarApplicationTest() override {
+        if (app) app->release();
+        FDefaultPool::getGlobal()->removeDefaults(WendelbarApplication::kGroup, 0);
+    }
+    void select(int32 tag) {
+        FMessage* message = new FMessage;
+        message->setName("MenuSelect");
+        message->setInt("Tag", tag);
+        app->notify(message);
+        message->release();
+    }
+
+    ScopedEnvironment flagsVariable;
+    WendelbarApplication* app = nullptr;
+};
+
+class WendelbarWithHelp : public WendelbarApplicationTest {
+protected:
+    WendelbarWithHelp() : WendelbarApplicationTest(SAMPLER_TEST_EFFECT_PATH, "h") {}
+};
+
+class WendelbarWithoutEditor : public WendelbarApplicationTest {
+protected:
+    WendelbarWithoutEditor() : WendelbarApplicationTest(SAMPLER_TEST_EFFECT_PATH, "e") {}
+};
+
+class WendelbarWithoutPlugIn : public WendelbarApplicationTest {
+protected:
+    WendelbarWithoutPlugIn() : WendelbarApplicationTest(nullptr) {}
+};
+
+} // namespace
+
+TEST_F(WendelbarApplicationTest, TheFileMenuHasTheProgramsCommandsAndKeys) {
+    UMenuBar* bar = controller->getMenuBar();
+    ASSERT_NE(bar, nullptr);
+    UMenu* file = app->getFileMenu();
+    EXPECT_GE(bar->indexOf(file), 0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(titles(file), (std::vector<std::string>{"Preferences...", "-", "Save Program", "Load Program",
+                                                      "Save Bank", "Load Bank", "-", "Reset MIDI", "-", "Quit"}));
+    struct Case {
+        int32 tag;
+        UKeyCode key;
+    } cases[] = {
+        {1001, {0, 40, UKeyCode::kCommand}},
+        {1002, {'S', 'S' + 0x50, UKeyCode::kCommand}},
+        {1003, {'O', 'O' + 0x50, UKeyCode::kCommand}},
+        {1004, {}},
+        {1005, {}},
+        {1007, {'R', 'R' + 0x50, UKeyCode::kCommand}},
+        {7, {'Q', 'Q' + 0x50, UKeyCode::kCommand}},
+    };
+    for (const Case& c : cases) {
+        UMenuItem* item = file->findItemByTag(c.tag);
+        ASSERT_NE(item, nullptr) << c.tag;
+        UKeyCode key;
+        EXPECT_EQ(item->getShortcut(key), !c.key.isZero()) << c.tag;
+        if (!c.key.isZero()) {
+            EXPECT_TRUE(key.isSameAs(c.key)) << c.tag;
+        }
+        EXPECT_EQ(item->getTarget(), static_cast<CmObject*>(app)) << c.tag;
+    }
+    EXPECT_STREQ(file->findItemByTag(1001)->getName().str(), "preferences item");
+    EXPECT_STREQ(file->findItemByTag(7)->getName().str(), "quit item");
+    ASSERT_NE(bar->getHelpMenu(), nullptr);
+    EXPECT_EQ(bar->getHelpMenu(), app->getHelpMenu());
+    EXPECT_TRUE(titles(app->getHelpMenu()).empty());
+    // Without a plug-in the file commands do nothing.
+    for (int32 tag : {1002, 1003, 1004, 1005, 1007, 1012})
+        select(tag);
+}
+
+TEST_F(WendelbarApplicationTest, StartsTheEditorAndTheAudioAndOpensThePreferencesOnFirstStart) {
+    app->started();
+    ASSERT_NE(app->getPlug(), nullptr);
+    ASSERT_NE(app->getPlug()->editorWindow, nullptr);
+    ASSERT_NE(app->getAudio(), nullptr);
+    EXPECT_TRUE(app->getAudio()->getSetup()->isRunning());
+    EXPECT_FALSE(app->getPlug()->isSuspended());
+    EXPECT_TRUE(UAlert::getShownMessages().empty());
+    // The test module offers neither help nor about: the web entries only.
+    EXPECT_EQ(titles(app->getHelpMenu()),
+              (std::vector<std::string>{"Morvantic Home Page", "Users Forum", "Product Updates"}));
+    ASSERT_NE(app->getPreferencesPanel(), nullptr) << "first start";
+    EXPECT_STREQ(app->getPreferencesPanel()->getName().str(), "Preferences");
+    int32 first = 0;
+    EXPECT_TRUE(
+        FDefaultPool::getGlobal()->getInt(WendelbarApplication::kGroup, WendelbarApplication::kFirstStartKey, first));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(VstPlugTable::getTimeInfo().sampleRate, 44100);
+    EXPECT_EQ(VstPlugTable::getTimeInfo().tempo, 120);
+
+    // The quit query: Cancel keeps running, Quit is asked once.
+    UAlert::scriptAnswers({2});
+    EXPECT_FALSE(app->canQuit());
+    EXPECT_EQ(UAlert::getShownMessages().back(), "Do you want to quit Wendelbar Standalone?");
+    UAlert::scriptAnswers({1});
+    EXPECT_TRUE(app->canQuit());
+    const std::size_t asked = UAlert::getShownMessages().size();
+    EXPECT_TRUE(app->canQuit());
+    EXPECT_EQ(UAlert::getShownMessages().size(), asked);
+}
+
+TEST_F(WendelbarApplicationTest, ALaterStartLeavesThePreferencesClosedAndKeepsAStoredSignature) {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    pool->setInt(WendelbarApplication::kGroup, WendelbarApplication::kFirstStartKey, 1);
+    pool->setInt(WendelbarApplication::kGroup, "Tempo", 90);
+    pool->setInt(WendelbarApplication::kGroup, "SigNumerator", 3);
+    pool->setInt(WendelbarApplication::kGroup, "SigDenominator", 0);
+    app->started();
+    ASSERT_NE(app->getAudio(), nullptr);
+    EXPECT_EQ(app->getPreferencesPanel(), nullptr);
+    EXPECT_EQ(VstPlugTable::getTimeInfo().tempo, 90);
+    EXPECT_EQ(VstPlugTable::getTimeInfo().timeSigNumerator, 3);
+    EXPECT_EQ(VstPlugTable::getTimeInfo().timeSigDenominator, 4) << "a denominator of 0 keeps the previous one";
+    app->release();
+    app = nullptr;
+    EXPECT_EQ(VstPlugTable::getGlobal(), nullptr) << "shut down";
+    VstPlugTable restore(nullptr, false);
+    restore.setTempoAndSignature(48000, 120, 4, 4);
+}
+
+TEST_F(WendelbarWithHelp, APlugInThatOffersHelpAndAboutGetsTheirEntries) {
+    FDefaultPool::getGlobal()->setInt(WendelbarApplication::kGroup, WendelbarApplication::kFirstStartKey, 1);
+    app->started();
+    EXPECT_EQ(titles(app->getHelpMenu()),
+              (std::vector<std::string>{"Help...", "-", "Morvantic Home Page", "Users Forum", "Product Updates", "-",
+                                        "About plugin"}));
+    EXPECT_EQ(app->getHelpMenu()->findItemByTag(1012) != nullptr, true);
+    UMenuItem* about = app->getHelpMenu()->findItemByTag(16);
+    ASSERT_NE(about, nullptr);
+    EXPECT_STREQ(about->getName().str(), "about item");
+    for (int32 tag : {1009, 1010, 1011}) {
+        ASSERT_NE(app->getHelpMenu()->findItemByTag(tag), nullptr) << tag;
+        select(tag);
+    }
+}
+
+TEST_F(WendelbarWithoutPlugIn, AMissingPlugInIsNamedOnceAndTheProgramEnds) {
+    app->started();
+    EXPECT_EQ(app->getPlug(), nullptr);
+    EXPECT_EQ(UAlert::getShownMessages(),
+              (std::vector<std::string>{"Plugin \"" + contents + "/plugin.vst\" not found!"}));
+    EXPECT_TRUE(controller->isQuitting());
+    EXPECT_EQ(app->getAudio(), nullptr);
+}
+
+TEST_F(WendelbarWithoutEditor, APlugInWithoutEditorEndsTheProgram) {
+    app->started();
+    EXPECT_EQ(UAlert::getShownMessages(), (std::vector<std::string>{"Failed to open Plugin Editor!"}));
+    EXPECT_TRUE(controller->isQuitting());
+    EXPECT_EQ(app->getAudio(), nullptr);
+}
+
+TEST_F(WendelbarApplicationTest, NoAudioDeviceEndsTheProgram) {
+    plat::clearAudioDevices();
+    plat::flushAudioNotices();
+    app->started();
+    EXPECT_EQ(app->getAudio(), nullptr);
+    EXPECT_EQ(UAlert::getShownMessages(), (std::vector<std::string>{"Audio Engine could not be started !"}));
+    EXPECT_TRUE(controller->isQuitting());
+}

@@ -1,0 +1,73 @@
+// The engine's block allocates nothing: every allocation form of this test program is counted on
+// the thread that asks for it.
+#include "host/app/VstPlugTable.h"
+#include "host/app/tests/AudioEngineTestSupport.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool countAllocations = false;
+thread_local int allocationCount = 0;
+} // namespace
+
+// Every form is replaced, so no block from a sanitizer's allocator meets this free or back.
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    if (countAllocations) allocationCount++;
+    return std::malloc(size ? size : 1);
+}
+void* operator new(size_t size) {
+    if (void* block = ::operator new(size, std::nothrow)) return block;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return ::operator new(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return ::operator new(size, std::nothrow);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+
+TEST(WendelbarAudioAllocationTest, ABlockAllocatesNothing) {
+    TestModule module;
+    ASSERT_NE(module.effect, nullptr);
+    plat::clearAudioDevices();
+    plat::AudioDeviceDescription device;
+    device.name = "Desk";
+    device.maker = "M";
+    device.frames = 256;
+    device.outputs.push_back(plat::streamOffering({48000}, {4}));
+    plat::addAudioDevice(device);
+    plat::flushAudioNotices();
+    VstPlugTable table(nullptr, false);
+    WendelbarAudio* engine = WendelbarAudio::start(module.effect);
+    ASSERT_NE(engine, nullptr);
+    // Two outputs on one channel, one on a channel of its own: copy, add and clear all run.
+    engine->getRouting().set(1, 0);
+    allocationCount = 0;
+    countAllocations = true;
+    for (int block = 0; block < 8; ++block)
+        engine->process();
+    countAllocations = false;
+    EXPECT_EQ(allocationCount, 0);
+    engine->release();
+    plat::clearAudioDevices();
+    plat::flushAudioNotices();
+}

@@ -1,0 +1,11 @@
+#include "host/rewire/WendelbarRewireEngine.h"
+
+bool WendelbarRewireEngine::open() {
+    opened = false;
+    return opened;
+}
+
+void WendelbarRewireEngine::close() {
+    opened = false;
+    plug = nullptr;
+}
