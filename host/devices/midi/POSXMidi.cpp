@@ -215,12 +215,8 @@ POSXMidi::~POSXMidi() {
 bool POSXMidi::install() {
     auto* midi = new POSXMidi;
     PStudio* studio = PStudio::getStudio();
-    if (!midi->isAvailable() || !studio || !studio->addDevice(midi, kSystemDeviceFlags)) {
-        midi->release();
-        return true;
-    }
-    // The studio holds it now.
-    midi->release();
+    // The studio takes the device over.
+    if (!midi->isAvailable() || !studio || !studio->addDevice(midi, kSystemDeviceFlags)) midi->release();
     return true;
 }
 
