@@ -1,3 +1,4 @@
+#include "tests/support/CountingAllocator.h"
 #include "sampler/model/VstSampleParameters.h"
 
 #include "sampler/dsp/MultiPointEnvelope.h"
@@ -17,45 +18,8 @@
 #include <string>
 #include <vector>
 
-// Counts this thread's heap allocations while a check runs; every allocation still goes to malloc.
-namespace {
-thread_local bool countAllocations = false;
-thread_local int allocationCount = 0;
-} // namespace
-
-// Every form is replaced, so no block from a sanitizer's allocator meets this free or back.
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    if (countAllocations) allocationCount++;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(size_t size) {
-    if (void* block = ::operator new(size, std::nothrow)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return ::operator new(size);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    return ::operator new(size, std::nothrow);
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, size_t) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, size_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
-}
+using countingallocator::allocationCount;
+using countingallocator::countAllocations;
 
 namespace {
 
