@@ -18,6 +18,7 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/menus/UPathController.h"
+#include "framework/ui/skin/FViewNode.h"
 #include "framework/ui/skin/UProgressBar.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UValue.h"
@@ -190,8 +191,12 @@ IController* AutoBrowseController::getController(const char* name) {
 }
 
 UView* AutoBrowseController::viewCreated(UView* view, FViewNode* description) {
-    if (auto* bar = dynamic_cast<UProgressBar*>(view))
-        if (const char* name = bar->getName().str(); name && std::strcmp(name, "progress") == 0) progressBars.add(bar);
+    auto* bar = dynamic_cast<UProgressBar*>(view);
+    if (!bar) return view;
+    // Named by its skin element ("progress", the value it shows) or by the view itself.
+    const char* name = description ? description->getName().str() : nullptr;
+    if (!name || !*name) name = bar->getName().str();
+    if (name && std::strcmp(name, "progress") == 0) progressBars.add(bar);
     return view;
 }
 
@@ -282,6 +287,9 @@ void AutoBrowseController::collectFolders() {
 void AutoBrowseController::start(bool onThread) {
     if (running) return;
     if (progress) progress->setEnabled(true);
+    // The walk has no known end: its bars run indeterminate.
+    for (int32 i = 0; i < progressBars.getCount(); ++i)
+        static_cast<UProgressBar*>(progressBars.at(i))->addStyle(UNativeProgressBar::kIndeterminate);
     if (scanList.getCount() == 0) collectFolders();
     cancelRequested.store(false);
     activator.setAllEnabled(false);
@@ -431,6 +439,8 @@ void AutoBrowseController::finish() {
     closeDialog();
     running = false;
     if (progress) progress->setEnabled(false);
+    // The dialog's views go with it.
+    progressBars.removeAll();
 }
 
 void AutoBrowseController::forgetArchive(const char* token) {

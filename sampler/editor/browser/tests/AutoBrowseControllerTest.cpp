@@ -7,6 +7,10 @@
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
 #include "framework/files/FNPath.h"
+#include "framework/object/CmArray.h"
+#include "framework/ui/application/UDesktop.h"
+#include "framework/ui/skin/UProgressBar.h"
+#include "framework/ui/views/UWindow.h"
 #include "framework/net/FUrl.h"
 #include "sampler/editor/browser/BrowserNode.h"
 #include "framework/foundation/FMessenger.h"
@@ -38,7 +42,8 @@ protected:
         root = std::filesystem::canonical(pattern);
         UIWizard::getInstance()->addDescriptionText(
             "<skin><templates>"
-            "<template name=\"autoBrowseScan\" size=\"0,0,300,80\" buttons=\"cancel\"/>"
+            "<template name=\"autoBrowseScan\" size=\"0,0,300,80\" buttons=\"cancel\">"
+            "<progressbar name=\"progress\" size=\"8,8,200,10\"/></template>"
             "<template name=\"autoBrowseUser\" size=\"0,0,300,80\" buttons=\"cancel\"/>"
             "</templates></skin>");
         plat::clearShownAlerts();
@@ -59,6 +64,14 @@ protected:
         int passes = 0;
         plat::setModalLoopHook([&](plat::WindowRef native) {
             if (++passes > 2000000) plat::quitAppModalLoop(native);
+            // The walk's bars run indeterminate while it runs.
+            if (UWindow* dialog = UDesktop::getDesktop()->getFrontModalWindow()) {
+                CmArray bars;
+                dialog->collectViews("UProgressBar", &bars, true);
+                for (int32 i = 0; i < bars.getCount(); ++i)
+                    if (static_cast<UProgressBar*>(bars.at(i))->getStyle() & UNativeProgressBar::kIndeterminate)
+                        indeterminateSeen = true;
+            }
         });
         auto* controller = new AutoBrowseController(nullptr);
         FNPath path(folder.c_str(), FPath::kFolder);
@@ -79,6 +92,7 @@ protected:
     std::string at(const std::string& relative) const { return (root / relative).string(); }
 
     std::filesystem::path root;
+    bool indeterminateSeen = false;
 };
 
 TEST_F(AutoBrowseControllerTest, AScanEntersEveryBrowsableFileOnceAndFollowsNoLink) {
@@ -91,6 +105,7 @@ TEST_F(AutoBrowseControllerTest, AScanEntersEveryBrowsableFileOnceAndFollowsNoLi
     std::filesystem::create_symlink(root / "B", root / "A" / "toB");     // a folder elsewhere
     std::filesystem::create_symlink(root / "B/y.wav", root / "A/y.wav"); // a file elsewhere
     EXPECT_TRUE(scan(root / "A"));
+    EXPECT_TRUE(indeterminateSeen);
     EXPECT_EQ(files(), (std::vector<std::string>{at("A/sub/Loop.AIFF"), at("A/x.wav")}));
     EXPECT_EQ(mask(root / "A" / "sub"), 16);
     EXPECT_EQ(mask(root / "A"), 16 | 8);
