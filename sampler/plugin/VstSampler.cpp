@@ -373,6 +373,14 @@ void VstSampler::setProcessTimer(ProcessTimer* timer) {
     if (processTimer) processTimer->sampleRate = sampleRate;
 }
 
+void VstSampler::deselectAllPrograms() {
+    for (int32 slot = 0; slot < kProgramCount; ++slot)
+        if (VstSamplerPatch* program = getProgram(slot)) {
+            program->deselectAll();
+            program->setSelected(false);
+        }
+}
+
 VstSamplerPatch* VstSampler::getProgram(int32 slot) const {
     return slot >= 0 && slot < kProgramCount ? programSlots[slot] : nullptr;
 }

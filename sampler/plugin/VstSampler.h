@@ -141,6 +141,8 @@ public:
     using PlugInHostBase::getProgram;
     // The program of a slot; null outside 0..127 or without an engine.
     VstSamplerPatch* getProgram(int32 slot) const;
+    // Clears the zone and folder selection of all 128 programs, without notification.
+    void deselectAllPrograms();
     VstSamplesPool* getSamplesPool() const { return pool; }
     VstSamplerClipboard* getClipboard() const { return clipboard; }
     VsVoiceGroupPool* getVoiceGroupPool() const { return voiceGroupPool; }

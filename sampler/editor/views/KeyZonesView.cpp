@@ -1019,7 +1019,7 @@ void KeyZonesView::mouse(CDrawContext* context, UPoint& where) {
     VstSamplerPatch* folder = program;
     VstSample* zone = findZone(folder, key, velocity);
     if (zone) {
-        if (!zone->isSelected() && !(buttons & (kButtonCommand | kButtonRight))) program->deselectAll();
+        if (!zone->isSelected() && !(buttons & (kButtonCommand | kButtonRight))) sampler->deselectAllPrograms();
         if ((buttons & kButtonCommand) && (buttons & kButtonLeft) && buttons != 49 && buttons != 57) {
             const bool selected = !zone->isSelected();
             sampler->selectSample(zone, selected, true);
@@ -1067,8 +1067,8 @@ void KeyZonesView::mouse(CDrawContext* context, UPoint& where) {
 
 void KeyZonesView::moveDrag(CDrawContext* context, VstSamplerPatch* folder, VstSample* zone, const UPoint& press) {
     const int32 startButtons = context->getMouseButtons();
-    // The sampler keeps no move-only-with-Shift option: moves start without Shift.
-    const bool shiftOnly = false;
+    // With the option a move needs Shift held at the press, and there is no fine mode then.
+    const bool shiftOnly = sampler && sampler->moveOnlyWithShift;
     if (shiftOnly && !(startButtons & kButtonShift)) return;
     CRect r;
     getZoneRect(r, zone);

@@ -443,12 +443,7 @@ void VsListView::drawRow(CDrawContext* context, const Row& row, int32 top) {
 // Mouse
 
 void VsListView::deselectAllPrograms() {
-    if (!sampler) return;
-    for (int32 slot = 0; slot < VstSampler::kProgramCount; ++slot)
-        if (VstSamplerPatch* program = sampler->getProgram(slot)) {
-            program->deselectAll();
-            program->setSelected(false);
-        }
+    if (sampler) sampler->deselectAllPrograms();
 }
 
 void VsListView::mouse(CDrawContext* context, UPoint& where) {

@@ -397,6 +397,36 @@ TEST_F(KeyZonesViewTest, ScriptedDragsMoveResizeAndSelect) {
     }
 }
 
+TEST_F(KeyZonesViewTest, WithMoveOnlyWithShiftAMoveNeedsShiftAndAPressClearsEveryProgramsSelection) {
+    VstSample* zone = addZone(program, 100, 120, 30, 60, "drag");
+    VstSamplerPatch* other = engine->getProgram(5);
+    ASSERT_NE(other, nullptr);
+    VstSample* elsewhere = addZone(other, 10, 20, 0, 127, "elsewhere");
+    engine->selectSample(elsewhere, true, false);
+    engine->moveOnlyWithShift = true;
+    KeyZonesView* view = showView(700, 300);
+    view->setZoom({1.0, 1.0, 0.0, 1.0});
+    CRect r;
+    view->getZoneRect(r, zone);
+    const UPoint grab((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    auto drag = [&](int32 modifiers) {
+        MouseScript script(view, clock);
+        script.modifiers(modifiers);
+        for (int32 i = 1; i <= 10; ++i)
+            script.moveTo(grab.x + 20 * i, grab.y);
+        script.hold();
+        script.click(grab, modifiers);
+    };
+    drag(0);
+    EXPECT_EQ(zone->keyLow, 100) << "no Shift at the press: no move";
+    EXPECT_FALSE(elsewhere->isSelected()) << "the press on an unselected zone cleared every program";
+    drag(UKeyCode::kShift);
+    EXPECT_GT(zone->keyLow, 100) << "with Shift the zone moves, at full speed";
+    engine->moveOnlyWithShift = false;
+    view->getParent()->removeView(view);
+    view->release();
+}
+
 TEST_F(KeyZonesViewTest, RubberBandReplacesOrAddsToTheSelection) {
     VstSample* low = addZone(program, 30, 34, 0, 20);
     VstSample* high = addZone(program, 40, 44, 0, 20);
