@@ -411,6 +411,9 @@ void VsWaveLoopEditorController::update(CmObject* sender, int32 message) {
         break;
     case kContextMenuTag:
         value->setValue(0);
+        // The current zone's menu of the wave page.
+        if (VstSampler* sampler = editor ? editor->getSampler() : nullptr)
+            if (VstSample* current = sampler->getCurrentSample()) editor->showWaveZoneMenu(current);
         break;
     default:
         if (tag >= kShowChannelTag && tag < kShowChannelTag + 6)
