@@ -31,6 +31,7 @@ public:
     UBaseView* getView() const { return view; }
     void setView(UBaseView* value) { view = value; }
     int32 getWindowStyle() const { return windowStyle; }
+    VstPanelController* getOwner() const { return owner; }
     // Makes the controller on the first open when none was given (for a costly one).
     void setControllerMaker(std::function<IController*()> maker) { makeController = std::move(maker); }
 
