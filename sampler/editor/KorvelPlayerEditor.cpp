@@ -232,8 +232,8 @@ bool KorvelPlayerEditor::setUp() {
     if (setUpDone) return true;
     setUpDone = true;
     if (!archiveInfo) {
+        // The cache comes with the caller's reference.
         archiveInfo = ArchiveInfoCache::getInstance(true);
-        if (archiveInfo) archiveInfo->addRef();
     }
     if (PluginModule::fileSystem) PluginModule::fileSystem->mountStoredArchives();
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {

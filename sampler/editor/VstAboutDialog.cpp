@@ -1,5 +1,7 @@
 #include "sampler/editor/VstAboutDialog.h"
 
+#include "framework/ui/application/UBaseView.h"
+
 #include "framework/ui/controls/UImage.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UScheme.h"
@@ -30,6 +32,7 @@ VstAboutDialog::VstAboutDialog(const char* version, const char* credits, UBitmap
         setFrame(frame, true);
         content->setFrame(frame, false);
         addView(content);
+        templateRoot = content;
         return;
     }
     URect frame(0, 0, kWidth, kHeight);
@@ -53,6 +56,12 @@ VstAboutDialog::~VstAboutDialog() = default;
 
 CmObject* VstAboutDialog::getValue(const char* name) {
     return name ? values.getValue(name) : nullptr;
+}
+
+void VstAboutDialog::close() {
+    if (auto* root = dynamic_cast<UBaseView*>(templateRoot)) root->setController(nullptr);
+    templateRoot = nullptr;
+    UModalDialog::close();
 }
 
 bool VstAboutDialog::mouseDown(const UPoint& where) {

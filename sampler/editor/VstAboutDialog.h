@@ -34,6 +34,8 @@ public:
     CmObject* getValue(const char* name) override;
 
     bool mouseDown(const UPoint& where) override;
+    // The template's root holds the dialog as its controller: it lets go before the window goes.
+    void close() override;
     // Whether the skin's template was built (else the bitmap and label).
     bool usesTemplate() const { return fromTemplate; }
     UValueContainer& getValues() { return values; }
@@ -41,4 +43,6 @@ public:
 private:
     UValueContainer values;
     bool fromTemplate = false;
+    // Not held: a child of the dialog.
+    UView* templateRoot = nullptr;
 };

@@ -229,6 +229,8 @@ TEST_F(OptionsPageTest, ControllerMapResetsAndStoresAndLoadsPresets) {
     EXPECT_TRUE(page()->handlePreset(IPresetTarget::kLoad, &entry, 0));
     EXPECT_EQ(map.getAssignment(7), 10000);
     EXPECT_EQ(map.getAssignment(16), -1) << "all 128 entries replaced";
+    // An entry owns no object: the store does.
+    entry.setObject(nullptr);
 }
 
 TEST_F(OptionsPageTest, OutputValuesAreEnabledWhereTheBuildConfiguresOutputs) {

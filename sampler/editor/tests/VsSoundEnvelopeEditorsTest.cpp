@@ -185,6 +185,9 @@ TEST_F(SoundEnvelopesTest, ThePresetCategoryFollowsTheEditorMadeLastAndPresetsRo
     EXPECT_STREQ(envelope.preset->getPresetClassName(), "MultiPointEnvelope");
     // A step preset does not fit the envelope: nothing changes, still true.
     EXPECT_TRUE(page()->handlePreset(IPresetTarget::kLoad, &stored, 0));
+    // An entry owns no object: the store does.
+    stored.setObject(nullptr);
+    envelope.setObject(nullptr);
 
     for (UView* view : {envelopes, zoom, steps})
         view->release();
