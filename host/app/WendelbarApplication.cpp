@@ -109,12 +109,10 @@ void WendelbarApplication::update(CmObject* sender, int32 message) {
     GApplication::update(sender, message);
 }
 
-VstIntPtr WendelbarApplication::askPlugIn(const char* value, float opt) {
+VstIntPtr WendelbarApplication::askPlugIn(const char (&value)[5], float opt) {
     if (!plug) return 0;
-    const VstInt32 code =
-        VstInt32((std::uint32_t(std::uint8_t(value[0])) << 24) | (std::uint32_t(std::uint8_t(value[1])) << 16) |
-                 (std::uint32_t(std::uint8_t(value[2])) << 8) | std::uint32_t(std::uint8_t(value[3])));
-    const VstIntPtr answer = plug->dispatch(effVendorSpecific, VstPlug::kVendorIndex, code, nullptr, opt);
+    const VstIntPtr answer =
+        plug->dispatch(effVendorSpecific, VstPlug::kVendorIndex, plat::vstFourCC(value), nullptr, opt);
     return plug->lastCallThrew() ? 0 : answer;
 }
 
@@ -201,12 +199,9 @@ void WendelbarApplication::startup() {
     if (!plug) {
         char text[4200];
         std::snprintf(text, sizeof text, "Plugin \"%s\" not found!", VstPlugTable::getBundleModulePath().c_str());
-        startupFailed = true;
-        std::fprintf(stderr, "wendelbar: %s\n", text);
-        UAlert::inform(text);
         if (rewire) rewire->close();
         closeSplash();
-        if (UController* controller = UController::getController()) controller->quit();
+        failStartup(text);
         return;
     }
     closeSplash();

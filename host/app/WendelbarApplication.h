@@ -81,7 +81,7 @@ private:
     // The start-up sequence: the plug-in, its editor, then the ReWire slave or the audio engine.
     void startup();
     // effVendorSpecific 'mvCA' with the value; 0 without a plug-in or when it throws.
-    VstIntPtr askPlugIn(const char* value, float opt);
+    VstIntPtr askPlugIn(const char (&value)[5], float opt);
     // Ends a failed start-up: one alert, then quit.
     void failStartup(const char* text);
 

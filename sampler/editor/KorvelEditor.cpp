@@ -831,6 +831,7 @@ int32 KorvelEditor::notify(FMessage* message) {
     if (message->hasName("Idle")) {
         if (sampler) sampler->idle();
         applyReceivedNote();
+        applyReceivedPedals();
         idlePlayedZone();
         if (!getWindow()) return 1;
         if (idleCounter++ > 30) {
@@ -1121,9 +1122,18 @@ void KorvelEditor::setTrackballY(int32 channel, double value) {
 }
 
 void KorvelEditor::controllerStateChanged(int32 channel, int32 kind, int32 value) {
-    if (!sampler || channel != sampler->getCurrentPart()) return;
-    const int32 tag = kind == 1 ? kSostenutoTag : kind == 2 ? kSoftPedalTag : kSustainTag;
-    if (UValue* pedal = values.findValue(tag)) pedal->setValue(value);
+    // Called from the audio thread: the values change in idle, where their dependents may be told.
+    if (!sampler || channel != sampler->getCurrentPart() || kind < 0 || kind > 2) return;
+    receivedPedals[kind].store(value ? 1 : 0, std::memory_order_relaxed);
+}
+
+void KorvelEditor::applyReceivedPedals() {
+    static constexpr int32 kTags[3] = {kSustainTag, kSostenutoTag, kSoftPedalTag};
+    for (int32 kind = 0; kind < 3; kind++) {
+        const int32 state = receivedPedals[kind].exchange(-1, std::memory_order_relaxed);
+        if (state < 0) continue;
+        if (UValue* pedal = values.findValue(kTags[kind])) pedal->setValue(state);
+    }
 }
 
 void KorvelEditor::clearKeys() {

@@ -6,6 +6,7 @@
 #include "sampler/editor/vstgui/CControl.h"
 #include "sampler/plugin/VstSamplerEditor.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,7 @@ protected:
     // On the idle step after a note came in: a focused key field or key and velocity parameter
     // takes it; the note is forgotten either way.
     void applyReceivedNote();
+    void applyReceivedPedals();
 
 private:
     IController* findRegistered(const char* name);
@@ -400,6 +402,8 @@ private:
     bool selectEditBeforeMacro = false;
     bool showSampleRange = true;
     int32 lastNoteChannel = -1, lastNoteKey = -1, lastNoteVelocity = -1;
+    // Sustain, sostenuto and soft pedal as last received, -1 once shown.
+    std::atomic<int32> receivedPedals[3] = {-1, -1, -1};
     // The page controllers the editor itself registers.
     VsKeyZonesController* keyZones = nullptr;
     // Registered under its name; released with the editor.

@@ -159,23 +159,11 @@ bool KorvelEditor::performGlobalCommand(const char* category, const char* name) 
     return handled;
 }
 
-namespace {
-
-template <class Visit> void forEachZone(VstSamplerPatch* node, Visit visit) {
-    if (!node) return;
-    for (int32 i = 0; i < node->getZoneCount(); i++)
-        if (VstSample* zone = node->getZone(i)) visit(zone);
-    for (int32 i = 0; i < node->getChildCount(); i++)
-        forEachZone(node->getChild(i), visit);
-}
-
-} // namespace
-
 void KorvelEditor::setRamSave(bool on) {
     if (!sampler) return;
     VstSamplerPatch* root = sampler->getRootPatch();
     if (on) {
-        forEachZone(root, [](VstSample* zone) { zone->clearPlayed(); });
+        VstSamplerPatch::visitZones(root, false, [](VstSample* zone) { zone->clearPlayed(); });
         return;
     }
     if (UAlert::ask("Are you sure you want to apply the RAMSave process? (This will unload any unused samples from "
@@ -183,7 +171,7 @@ void KorvelEditor::setRamSave(bool on) {
                     "context menu.)",
                     "Apply", "Cancel") != 1)
         return;
-    forEachZone(root, [](VstSample* zone) {
+    VstSamplerPatch::visitZones(root, false, [](VstSample* zone) {
         if (!zone->wasPlayed()) zone->unloadSample(false);
     });
     samplerChanged(kCurrentProgramChanged);

@@ -48,27 +48,12 @@ constexpr uint32 kTriggerSource1 = 218, kTriggerLow1 = 212, kTriggerHigh1 = 215,
                  kTriggerBoolean1 = 225;
 constexpr int32 kKeySwitchSource = 122;
 
-VstSamplerPatch* firstSelectedFolderOf(VstSamplerPatch* node) {
-    if (!node) return nullptr;
-    for (int32 c = 0; c < node->getChildCount(); c++) {
-        VstSamplerPatch* child = node->getChild(c);
-        if (child->isSelected()) return child;
-        if (VstSamplerPatch* deeper = firstSelectedFolderOf(child)) return deeper;
-    }
-    return nullptr;
-}
-
 // The patch and its folders shown; its ancestors up to the program shown without their folders.
 void showWithAncestors(VstSamplerPatch* patch) {
     patch->setHidden(false, true);
     VstSamplerPatch* program = patch->getProgram();
     for (VstSamplerPatch* up = patch->getParent(); up && up != program && up->getParent(); up = up->getParent())
         up->setHidden(false, false);
-}
-
-int32 currentModifiers() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
 }
 
 void hideFolder(VstSamplerPatch* folder) {
@@ -295,7 +280,7 @@ bool KorvelEditor::performProgramCommand(VstSamplerPatch* patch, const char* cat
     const bool wasBusy = setBusy(true);
     VstSamplerClipboard* clipboard = sampler->getClipboard();
     VstSamplerPatch* program = patch->getProgram() ? patch->getProgram() : patch;
-    VstSamplerPatch* selectedFolder = firstSelectedFolderOf(program);
+    VstSamplerPatch* selectedFolder = program->getFirstSelectedFolder();
     // From a key, a selected folder of an unselected program stands in for the patch.
     VstSamplerPatch* keyTarget = commandFromKey && !program->isSelected() && selectedFolder ? selectedFolder : patch;
     VstSamplerPatch* keyFolder = commandFromKey && selectedFolder ? selectedFolder : patch;
@@ -379,7 +364,7 @@ bool KorvelEditor::performProgramCommand(VstSamplerPatch* patch, const char* cat
                 for (int32 z = 0; z < holder->getZoneCount(); z++)
                     holder->getZone(z)->setMuted(false);
             } else {
-                if ((currentModifiers() & 4) == 0) {
+                if ((UController::getCurrentModifiers() & 4) == 0) {
                     for (int32 c = 0; c < holder->getChildCount(); c++)
                         if (VstSamplerPatch* folder = holder->getChild(c); folder != chosen) {
                             hideFolder(folder);

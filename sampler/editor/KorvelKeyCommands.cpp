@@ -238,16 +238,6 @@ UValue* valueOf(IController* controller, const char* name) {
     return object && object->isKindOf(UValue::kClassName) ? static_cast<UValue*>(object) : nullptr;
 }
 
-// The first folder below the node that is selected, depth first.
-VstSamplerPatch* firstSelectedFolder(VstSamplerPatch* node) {
-    for (int32 i = 0; node && i < node->getChildCount(); i++) {
-        VstSamplerPatch* folder = node->getChild(i);
-        if (folder->isSelected()) return folder;
-        if (VstSamplerPatch* below = firstSelectedFolder(folder)) return below;
-    }
-    return nullptr;
-}
-
 // Every zone and folder below the node changes its selection.
 void invertSelection(VstSamplerPatch* node) {
     if (!node) return;
@@ -258,11 +248,6 @@ void invertSelection(VstSamplerPatch* node) {
         folder->setSelected(!folder->isSelected());
         invertSelection(folder);
     }
-}
-
-int32 currentModifiers() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
 }
 
 } // namespace
@@ -401,7 +386,7 @@ bool KorvelEditor::performCommand(const char* category, const char* name) {
                 VstSamplerPatch* into = target;
                 VstSamplerPatch* holder = target ? target->getProgram() : nullptr;
                 if (commandFromKey && holder && !holder->isSelected())
-                    if (VstSamplerPatch* folder = firstSelectedFolder(holder)) into = folder;
+                    if (VstSamplerPatch* folder = holder->getFirstSelectedFolder()) into = folder;
                 clipboard->paste(into, false, false);
                 samplerChanged(kCurrentProgramChanged);
                 samplerChanged(kSelectionChanged);
@@ -469,7 +454,7 @@ bool KorvelEditor::performCommand(const char* category, const char* name) {
             index = is(name, "Select Left") ? index - 1 : index + 1;
             if (index >= count) index = 0;
             if (index < 0) index = count - 1;
-            if (currentModifiers() == 0) container->deselectAll();
+            if (UController::getCurrentModifiers() == 0) container->deselectAll();
             VstSample* next = container->getZone(index);
             sampler->selectSample(next, true, true);
             sampler->setCurrentSample(next);

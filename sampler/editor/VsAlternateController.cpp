@@ -12,6 +12,7 @@
 #include "framework/ui/views/UScrollView.h"
 #include "sampler/dsp/Alternate.h"
 #include "sampler/editor/KorvelEditor.h"
+#include "sampler/editor/VsKeyValue.h"
 #include "sampler/files/SamplerHelpers.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
@@ -29,27 +30,6 @@ constexpr int32 kCommand = 4;
 constexpr int32 kRowLayout = 2;
 constexpr int32 kKeySwitchSource = 122;
 
-int32 modifiers() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
-}
-
-// A key shown and typed as a note name.
-class StepKeyValue : public UIntDefValue {
-public:
-    explicit StepKeyValue(int32 defaultValue) : UIntDefValue(0, 127, defaultValue) {}
-    CmObject* clone() const override { return new StepKeyValue(*this); }
-    void toString(FTypes::String& out) const override {
-        char text[kNoteNameSize];
-        getNoteName(getValue(), text);
-        out.assign(text);
-    }
-    void fromString(const char* text) override {
-        const int32 key = parseNoteName(text);
-        if (key >= 0 && key <= 127) setAndNotify(key);
-    }
-};
-
 // The key of the zone's first key-switch condition, -1 without one.
 int32 keySwitchKey(VstSample* zone) {
     if (!zone) return -1;
@@ -57,16 +37,6 @@ int32 keySwitchKey(VstSample* zone) {
         if (normalizedToRange(zone->getParameter(218 + c), 0, 123) == kKeySwitchSource)
             return normalizedToRange(zone->getParameter(212 + c), 0, 127);
     return -1;
-}
-
-VstSamplerPatch* firstSelectedFolder(VstSamplerPatch* node) {
-    for (int32 i = 0; node && i < node->getChildCount(); i++) {
-        VstSamplerPatch* child = node->getChild(i);
-        if (!child) continue;
-        if (child->isSelected()) return child;
-        if (VstSamplerPatch* deeper = firstSelectedFolder(child)) return deeper;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -82,10 +52,10 @@ VsAlternateController::VsAlternateController(KorvelEditor* owner) : VsEditorCont
     addBoolValue(this, kUpModeTag, "upMode");
     addBoolValue(this, kDownModeTag, "downMode");
     addIntValue(0, 5000, this, kMinTimeTag, "minTime");
-    addValue(new StepKeyValue(0), this, kResetKeyTag, "resetKey");
-    addValue(new StepKeyValue(0), this, kStopKeyTag, "stopKey");
-    addValue(new StepKeyValue(0), this, kStartKeyTag, "startKey");
-    addValue(new StepKeyValue(0), this, kModeKeyTag, "modeKey");
+    addValue(new VsKeyValue(0), this, kResetKeyTag, "resetKey");
+    addValue(new VsKeyValue(0), this, kStopKeyTag, "stopKey");
+    addValue(new VsKeyValue(0), this, kStartKeyTag, "startKey");
+    addValue(new VsKeyValue(0), this, kModeKeyTag, "modeKey");
     addBoolValue(this, kStopTag, "stop");
     addBoolValue(this, kEnableTag, "enable");
     addBoolValue(this, kModeTag, "mode");
@@ -128,7 +98,7 @@ UValue* VsAlternateController::getValue(const char* name) {
     } else if (std::strstr(name, "stepName")) {
         value = steps.addValue(new UStringValue, this, kNameTag + n, full.c_str());
     } else if (std::strstr(name, "stepKeyswitch")) {
-        value = steps.addValue(new StepKeyValue(0), this, kKeyTag + n, full.c_str());
+        value = steps.addValue(new VsKeyValue(0), this, kKeyTag + n, full.c_str());
     } else {
         // The row's other controls (the move buttons) act on the page.
         return UValueContainer::getValue(name);
@@ -280,7 +250,7 @@ void VsAlternateController::addStep() {
     const AlternateEntry* lastEntry = list->getEntry(list->getCount() - 1);
     int32 key = lastEntry ? lastEntry->value + 1 : 0;
     char name[VstSamplerPatch::kNameSize + 16];
-    if (VstSamplerPatch* folder = firstSelectedFolder(program)) {
+    if (VstSamplerPatch* folder = program->getFirstSelectedFolder()) {
         std::snprintf(name, sizeof name, "%s", folder->getName());
         const int32 folderKey = keySwitchKey(folder->getZone(0));
         if (folderKey >= 0) key = folderKey;
@@ -345,7 +315,7 @@ void VsAlternateController::update(CmObject* sender, int32 message) {
         return;
     }
     Alternate* list = getList();
-    const bool command = (modifiers() & kCommand) != 0;
+    const bool command = (UController::getCurrentModifiers() & kCommand) != 0;
     switch (tag) {
     case kAddAutomaticTag:
         value->setValue(0);

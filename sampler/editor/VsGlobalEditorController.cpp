@@ -39,11 +39,6 @@ constexpr int32 kMacroLines = 8;
 
 const char* const kCurveNames[] = {"Linear", "Logarithmic", "Exponential", "Constant 127"};
 
-int32 modifiers() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
-}
-
 // The bytes of the sample files the tree's zones use (each zone's file counted).
 double sampleBytes(VstSamplerPatch* node) {
     double bytes = 0;
@@ -288,7 +283,7 @@ void VsGlobalEditorController::update(CmObject* sender, int32 message) {
         editPart(tag, value);
         return;
     }
-    const bool command = (modifiers() & kCommand) != 0;
+    const bool command = (UController::getCurrentModifiers() & kCommand) != 0;
     switch (tag) {
     case kClearAll:
         if (value->getValue() > 0) editor->performCommand("Global", "Clear All");
@@ -427,7 +422,7 @@ void VsGlobalEditorController::editPart(int32 tag, UValue* value) {
     case kPatchSolo:
         if (voices) {
             voices->allNotesOff();
-            const int32 keys = modifiers();
+            const int32 keys = UController::getCurrentModifiers();
             if (v > 0 && (keys & kOption)) {
                 voices->toggleSolo(part, true);
             } else if (keys & kCommand) {

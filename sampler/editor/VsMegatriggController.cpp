@@ -9,7 +9,9 @@
 #include "framework/ui/values/UStringValue.h"
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/PresetStore.h"
+#include "sampler/editor/VsKeyValue.h"
 #include "sampler/editor/VsMegatriggPreset.h"
+#include "sampler/editor/VsMidiControllerDef.h"
 #include "sampler/editor/support/MenuTitles.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/SamplerHelpers.h"
@@ -27,27 +29,6 @@
 namespace {
 
 constexpr int32 kOption = 2;
-
-// A window end: a note name for key sources, a plain number for controllers. Its drags bracket
-// their edits with begin and end messages to the page.
-class TriggerKeyValue : public UIntDefValue {
-public:
-    explicit TriggerKeyValue(int32 defaultValue) : UIntDefValue(0, 127, defaultValue) {}
-    CmObject* clone() const override { return new TriggerKeyValue(*this); }
-    void toString(FTypes::String& out) const override {
-        char text[kNoteNameSize];
-        if (numbers)
-            std::snprintf(text, sizeof text, "%d", int(getValue()));
-        else
-            getNoteName(getValue(), text);
-        out.assign(text);
-    }
-    void fromString(const char* text) override {
-        const int32 key = numbers ? (text ? std::atoi(text) : -1) : parseNoteName(text);
-        if (key >= 0 && key <= 127) setAndNotify(key);
-    }
-    bool numbers = true;
-};
 
 const char* const kPlayIfATitles[] = {"Note On", "Note Off", "Pedal On"};
 const char* const kPlayIfTitles[] = {" -- OFF -- ", UMenuItem::kSeparatorTitle,
@@ -67,39 +48,7 @@ UMenuValue* tagValue(UMenu* menu) {
     return value;
 }
 
-int32 modifiers() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
-}
-
 } // namespace
-
-void VsMegatriggController::controllerName(int32 number, char* out, int32 size) {
-    static const struct {
-        int32 number;
-        const char* name;
-    } kNames[] = {
-        {0, "BankSel.MSB"},   {1, "Modulation"},   {2, "BreathCtrl"},   {4, "Foot Ctrl"},    {5, "Porta.Time"},
-        {6, "DataEntMSB"},    {7, "MainVolume"},   {8, "Balance"},      {10, "Pan"},         {11, "Expression"},
-        {12, "FXControl1"},   {13, "FXControl2"},  {16, "Gen.Purp.1"},  {17, "Gen.Purp.2"},  {18, "Gen.Purp.3"},
-        {19, "Gen.Purp.4"},   {32, "BankSel.LSB"}, {33, "Modul. LSB"},  {34, "BrthCt LSB"},  {36, "FootCt LSB"},
-        {37, "Port.T LSB"},   {38, "DataEntLSB"},  {39, "MainVolLSB"},  {40, "BalanceLSB"},  {42, "Pan LSB"},
-        {43, "Expr. LSB"},    {48, "Gen.P.1LSB"},  {49, "Gen.P.2LSB"},  {50, "Gen.P.3LSB"},  {51, "Gen.P.4LSB"},
-        {64, "Damper Ped"},   {65, "Porta. Ped"},  {66, "Sostenuto "},  {67, "Soft Pedal"},  {68, "Legato Sw"},
-        {69, "Hold 2"},       {70, "SoundCont 1"}, {71, "SoundCont 2"}, {72, "SoundCont 3"}, {73, "SoundCont 4"},
-        {74, "SoundCont 5"},  {75, "SoundCont 6"}, {76, "SoundCont 7"}, {77, "SoundCont 8"}, {78, "SoundCont 9"},
-        {79, "SoundCont 10"}, {80, "Gen.Purp.5"},  {81, "Gen.Purp.6"},  {82, "Gen.Purp.7"},  {83, "Gen.Purp.8"},
-        {84, "Portamento"},   {91, "FX 1 Depth"},  {92, "FX 2 Depth"},  {93, "FX 3 Depth"},  {94, "FX 4 Depth"},
-        {95, "FX 5 Depth"},   {96, "Data Incr "},  {97, "Data Decr "},  {98, "Non-RegLSB"},  {99, "Non-RegMSB"},
-        {100, "Reg LSB"},     {101, "Reg MSB"},    {121, "Reset Ctrl"}, {122, "Local Ctrl"}, {123, "AllNoteOff"},
-        {124, "OmniModOff"},  {125, "OmniModeOn"}, {126, "MonoModeOn"}, {127, "PolyModeOn"}};
-    for (const auto& entry : kNames)
-        if (entry.number == number) {
-            std::snprintf(out, size_t(size), "%s", entry.name);
-            return;
-        }
-    std::snprintf(out, size_t(size), "Contr. %d", int(number));
-}
 
 VsMegatriggController::VsMegatriggController(KorvelEditor* owner) : VsEditorController(owner) {
     if (editor) editor->addDependent(this);
@@ -112,14 +61,14 @@ VsMegatriggController::VsMegatriggController(KorvelEditor* owner) : VsEditorCont
     VstSampler* sampler = editor ? editor->getSampler() : nullptr;
     VsMidiControllerReceiver receiver(sampler);
     for (int32 number = 0; number <= 120; number++) {
-        char name[32], title[96];
-        controllerName(number, name, sizeof name);
+        char title[96];
+        const std::string name = VsMidiControllerDef::getControllerName(number);
         const int32 target = VsMidiControllerMap::getGlobal().getAssignment(number);
         const char* targetName = target >= 0 && sampler ? receiver.getParameterName(target) : nullptr;
         if (targetName && *targetName)
-            std::snprintf(title, sizeof title, "%d. %s (%s)", int(number), name, targetName);
+            std::snprintf(title, sizeof title, "%d. %s (%s)", int(number), name.c_str(), targetName);
         else
-            std::snprintf(title, sizeof title, "%d. %s", int(number), name);
+            std::snprintf(title, sizeof title, "%s", VsMidiControllerDef::getControllerText(number).c_str());
         conditions->addCommand(title, number);
     }
     char text[16];
@@ -153,11 +102,11 @@ VsMegatriggController::VsMegatriggController(KorvelEditor* owner) : VsEditorCont
     addValue(new UStringValue, this, kFormulaTag, "megaFormula");
     for (int32 i = 0; i < 3; i++) {
         std::snprintf(text, sizeof text, "minCond%d", int(i + 1));
-        addValue(new TriggerKeyValue(0), this, kMinTag + i, text);
+        addValue(new VsKeyValue(0), this, kMinTag + i, text);
     }
     for (int32 i = 0; i < 3; i++) {
         std::snprintf(text, sizeof text, "maxCond%d", int(i + 1));
-        UValue* value = addValue(new TriggerKeyValue(127), this, kMaxTag + i, text);
+        UValue* value = addValue(new VsKeyValue(127), this, kMaxTag + i, text);
         value->setValue(127);
     }
     auto* logic = new UMenu;
@@ -213,8 +162,8 @@ int32 VsMegatriggController::notify(FMessage* message) {
 void VsMegatriggController::setNumberMode(int32 condition, int32 source) {
     const bool numbers = source != kKeyboardRange && source != kKeySwitch;
     for (int32 tag : {kMinTag + condition, kMaxTag + condition})
-        if (auto* value = dynamic_cast<TriggerKeyValue*>(findValue(tag))) {
-            value->numbers = numbers;
+        if (auto* value = dynamic_cast<VsKeyValue*>(findValue(tag))) {
+            value->showAsNumber = numbers;
             value->changed(kChanged);
         }
 }
@@ -313,7 +262,7 @@ void VsMegatriggController::changeWindow(int32 tag) {
     UValue* otherEnd = findValue(low ? kMaxTag + condition : kMinTag + condition);
     const int32 v = changedEnd->getValue();
     if (low ? otherEnd->getValue() < v : otherEnd->getValue() > v) {
-        if (modifiers() & kOption)
+        if (UController::getCurrentModifiers() & kOption)
             otherEnd->setAndNotify(v);
         else
             changedEnd->setValue(otherEnd->getValue());

@@ -43,8 +43,6 @@ public:
 
     // The zone parameter of operator i (0..2).
     static int32 operatorParameter(int32 i) { return i < 2 ? 225 + i : 230; }
-    // The text of a controller number as the condition menu shows it.
-    static void controllerName(int32 number, char* out, int32 size);
 
     void update(CmObject* sender, int32 message) override;
     int32 notify(FMessage* message) override;

@@ -31,11 +31,6 @@ constexpr int32 kFrameMax = 100000000;
 constexpr int32 kOption = 2;
 constexpr int32 kCommand = 4;
 
-int32 modifiers() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
-}
-
 bool is(const char* a, const char* b) {
     return a && std::strcmp(a, b) == 0;
 }
@@ -48,14 +43,6 @@ CRect frameOf(FViewNode* description) {
 const char* const kLoopModes[] = {" --- OFF --- ",  "Loop Until Release", "Loop Once",
                                   "Play Until End", "Play Reverse",       nullptr};
 const char* const kReleaseModes[] = {" --- OFF --- ", "Continuous", "Single", nullptr};
-
-void forSelectedZones(VstSamplerPatch* folder, bool selectedOnly, void (*each)(VstSample*, void*), void* data) {
-    if (!folder) return;
-    for (int32 i = 0; i < folder->getChildCount(); i++)
-        forSelectedZones(folder->getChild(i), selectedOnly, each, data);
-    for (int32 z = 0; z < folder->getZoneCount(); z++)
-        if (VstSample* zone = folder->getZone(z); zone && (!selectedOnly || zone->isSelected())) each(zone, data);
-}
 
 } // namespace
 
@@ -372,7 +359,7 @@ void VsWaveLoopEditorController::update(CmObject* sender, int32 message) {
         const int32 before = editedLoop();
         selectLoop(tag == kSelectLoop1Tag ? 0 : 1, true);
         // Command clears the loop that was edited before the click.
-        if (modifiers() & kCommand) {
+        if (UController::getCurrentModifiers() & kCommand) {
             zone->setLoopStart(before, 0.0);
             zone->setLoopEnd(before, 0.0);
             zone->setLoopCrossfade(before, 0);
@@ -445,7 +432,8 @@ void VsWaveLoopEditorController::changeSampleRange(int32 tag, int32 v) {
     if (tag == kStartOffsetTag) {
         const double start = std::max(0.0, std::min(double(v), zone->sampleEnd - 1.0));
         int32 preload = zone->startRange;
-        if (modifiers() & kOption) preload = std::max(0, preload - int32(start - zone->sampleStart));
+        if (UController::getCurrentModifiers() & kOption)
+            preload = std::max(0, preload - int32(start - zone->sampleStart));
         zone->setSampleStart(start);
         applyPreload(preload);
     } else {
@@ -496,7 +484,7 @@ void VsWaveLoopEditorController::changeLoopValue(int32 tag, int32 v) {
         break;
     case kLoopMode: {
         UWaitCursor wait;
-        const int32 keys = modifiers();
+        const int32 keys = UController::getCurrentModifiers();
         const bool copy = (keys & kCommand) != 0;
         if ((keys & kOption) && currentProgram()) setLoopModeForSelection(currentProgram(), loop, v, copy);
         zone->setLoopMode(loop, v);
@@ -518,18 +506,10 @@ void VsWaveLoopEditorController::changeLoopValue(int32 tag, int32 v) {
 }
 
 void VsWaveLoopEditorController::setLoopModeForSelection(VstSamplerPatch* folder, int32 loop, int32 mode, bool copy) {
-    struct Edit {
-        int32 loop, mode;
-        bool copy;
-    } edit{loop, mode, copy};
-    forSelectedZones(
-        folder, true,
-        [](VstSample* zone, void* data) {
-            const auto* e = static_cast<const Edit*>(data);
-            zone->setLoopMode(e->loop, e->mode);
-            if (e->copy) zone->copySustainToReleaseLoop();
-        },
-        &edit);
+    VstSamplerPatch::visitZones(folder, true, [loop, mode, copy](VstSample* zone) {
+        zone->setLoopMode(loop, mode);
+        if (copy) zone->copySustainToReleaseLoop();
+    });
 }
 
 void VsWaveLoopEditorController::changeVisibleRange(int32 tag) {

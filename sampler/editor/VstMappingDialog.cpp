@@ -2,6 +2,7 @@
 
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UValue.h"
+#include "sampler/editor/support/KeyPitch.h"
 
 #include <algorithm>
 
@@ -11,19 +12,6 @@ const char* const kNotes[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "
 const char* const kOctaves[] = {"-2", "-1", "0", "1", "2", "3", "4", "5", "6", "7", "8", nullptr};
 const char* const kModeNames[VstMappingDialog::kModeCount] = {"chroma",    "noteName", "noteNumber", "whiteKeys",
                                                               "blackKeys", "stack",    "velocity"};
-
-bool isBlackKey(int32 key) {
-    switch (key % 12) {
-    case 1:
-    case 3:
-    case 6:
-    case 8:
-    case 10:
-        return true;
-    default:
-        return false;
-    }
-}
 
 int32 clampKey(int32 key) {
     return std::clamp(key, 0, 127);
@@ -63,8 +51,8 @@ void VstMappingDialog::showKeyRange(const KeyRange& range) {
     keyRange.start = clampKey(range.start);
     keyRange.end = clampKey(range.end);
     const int32 mode = getMappingMode();
-    if (mode == kWhiteKeys && isBlackKey(keyRange.start)) keyRange.start--;
-    if (mode == kBlackKeys && !isBlackKey(keyRange.start)) {
+    if (mode == kWhiteKeys && KeyPitch::isBlackKey(keyRange.start)) keyRange.start--;
+    if (mode == kBlackKeys && !KeyPitch::isBlackKey(keyRange.start)) {
         const int32 note = keyRange.start % 12;
         keyRange.start += note == 4 || note == 11 ? 2 : 1;
         // Past G8 lies no key: the last black key, F#8, is the start.

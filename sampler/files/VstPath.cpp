@@ -187,6 +187,13 @@ bool VstPath::getName(char* out) const {
     return true;
 }
 
+std::string VstPath::getBaseName() const {
+    const char* slash = text ? std::strrchr(text, '/') : nullptr;
+    std::string name = slash ? slash + 1 : (text ? text : "");
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
 bool VstPath::setName(const char* name) {
     if (!text || !name) return false;
     const char* slash = std::strrchr(text, '/');

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 
 class FPath;
 
@@ -79,6 +80,8 @@ public:
     // becomes the empty text and the answer is false; an empty path without buffer leaves out
     // untouched.
     virtual bool getName(char* out) const;
+    // The file name without folder and extension; a text without '/' is all name.
+    std::string getBaseName() const;
     // Replaces everything behind the last '/'; false (unchanged) without a '/' or a name.
     virtual bool setName(const char* name);
     virtual void getPathText(char* out) const { copyPath(out); }

@@ -59,6 +59,20 @@ template <class F> bool VstSamplerPatch::anyZone(const VstSamplerPatch* node, F 
     return false;
 }
 
+VstSamplerPatch* VstSamplerPatch::getFirstSelectedFolder() const {
+    for (int32 c = 0; c < childCount; c++) {
+        if (!children[c]) continue;
+        if (children[c]->isSelected()) return children[c];
+        if (VstSamplerPatch* deeper = children[c]->getFirstSelectedFolder()) return deeper;
+    }
+    return nullptr;
+}
+
+void VstSamplerPatch::visitZones(VstSamplerPatch* node, bool selectedOnly,
+                                 const std::function<void(VstSample*)>& visit) {
+    forZones(node, selectedOnly, visit);
+}
+
 void VstSamplerPatch::getDefaultRecord(int32 index, double out[4]) {
     const double* source = kDefaultRecords[std::clamp(index, 0, 2)];
     std::copy(source, source + 4, out);
@@ -1445,12 +1459,22 @@ template <class Step> void VstSamplerPatch::mapSingleKeys(int32 startKey, bool t
     endRangeEdit(topLevel);
 }
 
+int32 VstSamplerPatch::nextWhiteKey(int32 key) {
+    const int32 m = ((key % 12) + 12) % 12;
+    return key + (m == 4 || m == 11 ? 1 : 2);
+}
+
+int32 VstSamplerPatch::nextBlackKey(int32 key) {
+    const int32 m = ((key % 12) + 12) % 12;
+    return key + (m == 3 || m == 10 ? 3 : 2);
+}
+
 void VstSamplerPatch::mapOnBlackKeys(int32 startKey, bool topLevel) {
-    mapSingleKeys(startKey, topLevel, [](int32 key) { return (key + 2) % 12 == 0 || (key + 2) % 12 == 5 ? 3 : 2; });
+    mapSingleKeys(startKey, topLevel, [](int32 key) { return nextBlackKey(key) - key; });
 }
 
 void VstSamplerPatch::mapOnWhiteKeys(int32 startKey, bool topLevel) {
-    mapSingleKeys(startKey, topLevel, [](int32 key) { return (key + 2) % 12 == 1 || (key + 2) % 12 == 6 ? 1 : 2; });
+    mapSingleKeys(startKey, topLevel, [](int32 key) { return nextWhiteKey(key) - key; });
 }
 
 void VstSamplerPatch::mapVelocity(int32 keyLow, int32 keyHigh, bool topLevel) {

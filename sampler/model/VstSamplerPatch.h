@@ -3,6 +3,8 @@
 #include "framework/foundation/FTypes.h"
 #include "sampler/plugin/VstPlugObject.h"
 
+#include <functional>
+
 class Alternate;
 class PitchPattern;
 class VsEffectSlots;
@@ -97,8 +99,8 @@ public:
     void loadSamples(bool force, bool skipMuted);
     void loadSelectedSamples();
     void refreshFromFiles(bool withRanges, bool withRootKey);
-    static void replaceInSamplePaths(VstSamplerPatch* node, const char* find, const char* replacement,
-                                     bool alsoNames, bool selectedOnly);
+    static void replaceInSamplePaths(VstSamplerPatch* node, const char* find, const char* replacement, bool alsoNames,
+                                     bool selectedOnly);
 
     // --- key and velocity range editing; the upper key of a rectangle is exclusive
     bool selectZonesInRange(int32 keyLow, int32 keyHigh, int32 velocityLow, int32 velocityHigh, bool select);
@@ -112,6 +114,9 @@ public:
     void mapChromatic(int32 startKey, int32 width, bool topLevel);
     void mapOnBlackKeys(int32 startKey, bool topLevel);
     void mapOnWhiteKeys(int32 startKey, bool topLevel);
+    // The key after a key on the white or the black keys, as those two mappings step.
+    static int32 nextWhiteKey(int32 key);
+    static int32 nextBlackKey(int32 key);
     void mapVelocity(int32 keyLow, int32 keyHigh, bool topLevel);
     // 0 keys, 1 velocities, 2 keys up, velocity up, keys down, velocity down, 3 the velocity first.
     void fillGaps(int32 mode, bool topLevel);
@@ -136,6 +141,10 @@ public:
     // Depth first: the children's subtrees, then the node's own zones; index counts down.
     VstSample* getZoneInTree(int32* index) const;
     VstSample* getFirstZone(bool recursive) const;
+    // The first selected folder below the node, depth first; null without one.
+    VstSamplerPatch* getFirstSelectedFolder() const;
+    // Every zone of the subtree (only the selected ones with selectedOnly), children first.
+    static void visitZones(VstSamplerPatch* node, bool selectedOnly, const std::function<void(VstSample*)>& visit);
     void moveZone(VstSample* zone, int32 position);
     void moveZoneToFront(VstSample* zone) { moveZone(zone, 0); }
     void moveZoneToBack(VstSample* zone) { moveZone(zone, zoneCount); }

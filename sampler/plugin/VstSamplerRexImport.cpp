@@ -16,14 +16,6 @@
 
 namespace {
 
-// The file name without folder and extension.
-std::string loopNameOf(const char* path) {
-    const char* slash = path ? std::strrchr(path, '/') : nullptr;
-    std::string name = slash ? slash + 1 : (path ? path : "");
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 // The slices of a sliced loop and its frame count; false for any other file.
 bool readSlices(const VstPath* path, std::vector<AudioFileSlice>& slices, int64& frames) {
     AudioFile file(path);
@@ -65,7 +57,7 @@ int32 VstSampler::importRexZones(const VstPath* path, VstSamplerPatch* target, c
     std::vector<AudioFileSlice> slices;
     int64 frames = 0;
     if (!readSlices(path, slices, frames)) return 0;
-    const std::string name = loopNameOf(path->getPath()).substr(0, 63);
+    const std::string name = path->getBaseName().substr(0, 63);
     if (!merge) {
         target->removeAll(true);
         setPatchName(target, name.c_str());

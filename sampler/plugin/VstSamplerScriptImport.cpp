@@ -45,14 +45,6 @@ std::string folderOf(const char* path) {
     return slash ? std::string(path, size_t(slash - path)) : std::string(".");
 }
 
-// The file name without folder and extension.
-std::string baseNameOf(const char* path) {
-    const char* slash = path ? std::strrchr(path, '/') : nullptr;
-    std::string name = slash ? slash + 1 : (path ? path : "");
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 } // namespace
 
 bool VstSampler::importScript(const VstPath* path, VstSamplerPatch* target, bool merge) {
@@ -65,7 +57,7 @@ int32 VstSampler::importScriptZones(const VstPath* path, VstSamplerPatch* target
     KitScript script;
     if (!readWholeFile(path, bytes) || !readKitScript(bytes.data(), bytes.size(), script)) return 0;
 
-    const std::string kitName = script.kitName == "default" ? baseNameOf(path->getPath()) : script.kitName;
+    const std::string kitName = script.kitName == "default" ? path->getBaseName() : script.kitName;
     if (!merge) {
         target->removeAll(true);
         setPatchName(target, kitName.substr(0, 63).c_str());

@@ -272,6 +272,8 @@ public:
     void setMousePosition(const UPoint& where);
     int32 getClickButtons() const { return mouseButtons; }
     static int32 getButtonState();
+    // The application's modifier keys, none without an application.
+    static int32 getCurrentModifiers() { return instance ? instance->getModifiers() : 0; }
     int32 updateModifiers();
     static int32 parseModifiers(const char* text);
     // Rewritten on each call.

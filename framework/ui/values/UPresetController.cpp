@@ -43,7 +43,7 @@ UView* UPresetController::createView(FViewNode* description, UIDescription*) {
         int32 bits = 0;
         if (static_cast<FControlNode*>(description)->getDisplayStyle(bits)) style = bits;
     }
-    return new UPresetOptionMenu(description->getRect(), style | UOptionMenu::kPopDown, listValue);
+    return new UPresetOptionMenu(description->getRect(), style, listValue);
 }
 
 void UPresetController::update(CmObject* sender, int32 message) {

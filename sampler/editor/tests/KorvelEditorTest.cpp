@@ -861,7 +861,8 @@ TEST_F(EditorFixture, EngineCodesRefreshTheNameValuesAndTheChannelButtons) {
     static_cast<UValue*>(editor->getValue("midiSelected6"))->setAndNotify(1);
     EXPECT_EQ(plugin->getCurrentPart(), 5);
 
-    // The pedals of the current part's channel light their values; another channel's do not.
+    // The pedals of the current part's channel light their values at the next idle; another
+    // channel's do not.
     const struct {
         int32 channel, kind, value;
         const char* name;
@@ -871,8 +872,10 @@ TEST_F(EditorFixture, EngineCodesRefreshTheNameValuesAndTheChannelButtons) {
                   {5, 0, 1, "sustainPedal", 1},
                   {4, 0, 0, "sustainPedal", 1},
                   {5, 0, 0, "sustainPedal", 0}};
+    FMessage idle("Idle");
     for (const auto& row : pedals) {
         editor->controllerStateChanged(row.channel, row.kind, row.value);
+        editor->notify(&idle);
         EXPECT_EQ(static_cast<UValue*>(editor->getValue(row.name))->getValue(), row.shown) << row.name;
     }
 }

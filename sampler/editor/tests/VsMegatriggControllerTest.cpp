@@ -8,6 +8,7 @@
 #include "framework/ui/values/UStringValue.h"
 #include "sampler/editor/PresetStore.h"
 #include "sampler/editor/VsMegatriggPreset.h"
+#include "sampler/editor/VsMidiControllerDef.h"
 #include "sampler/editor/tests/EditorPageTestSupport.h"
 #include "sampler/files/SamplerHelpers.h"
 #include "sampler/plugin/VstPlugServices.h"
@@ -59,9 +60,7 @@ TEST_F(TriggerPageFixture, TheConditionMenuListsTheSpecialSourcesThenEveryContro
     EXPECT_STREQ(menu->findItemByTag(7)->getTitle(), "7. MainVolume");
     EXPECT_STREQ(menu->findItemByTag(66)->getTitle(), "66. Sostenuto ");
     EXPECT_STREQ(menu->findItemByTag(120)->getTitle(), "120. Contr. 120");
-    char name[32];
-    VsMegatriggController::controllerName(3, name, sizeof name);
-    EXPECT_STREQ(name, "Contr. 3");
+    EXPECT_EQ(VsMidiControllerDef::getControllerName(3), "Contr. 3");
 }
 
 TEST_F(TriggerPageFixture, KeySourcesShowNoteNamesAndControllersNumbers) {

@@ -3,6 +3,7 @@
 #include "sampler/editor/browser/ImportItems.h"
 #include "sampler/editor/views/KeyZonesView.h"
 #include "sampler/model/VstSample.h"
+#include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/VstSampler.h"
 
 #include "framework/ui/application/UController.h"
@@ -50,16 +51,6 @@ KeyZonesDragFeedback::~KeyZonesDragFeedback() {
     if (items) items->release();
 }
 
-int32 KeyZonesDragFeedback::nextWhiteKey(int32 c) {
-    const int32 m = ((c % 12) + 12) % 12;
-    return c + (m == 4 || m == 11 ? 1 : 2);
-}
-
-int32 KeyZonesDragFeedback::nextBlackKey(int32 c) {
-    const int32 m = ((c % 12) + 12) % 12;
-    return c + (m == 3 || m == 10 ? 3 : 2);
-}
-
 void KeyZonesDragFeedback::draw(UDragPack* package, UView* target, const UPoint& point) {
     if (auto* view = dynamic_cast<KeyZonesView*>(target)) drawFeedback(package, view, point);
 }
@@ -102,8 +93,8 @@ void KeyZonesDragFeedback::drawFeedback(UDragPack* package, KeyZonesView* view, 
             // Past the top key every further sample lies on the same outline.
             if (range.keyLow >= 127) break;
             int32 next = mode == ImportOptions::kMapChromatic   ? range.keyLow + keysPerSample
-                         : mode == ImportOptions::kMapWhiteKeys ? nextWhiteKey(range.keyLow)
-                                                                : nextBlackKey(range.keyLow);
+                         : mode == ImportOptions::kMapWhiteKeys ? VstSamplerPatch::nextWhiteKey(range.keyLow)
+                                                                : VstSamplerPatch::nextBlackKey(range.keyLow);
             next = std::clamp(next, 0, 127);
             range.keyLow = range.keyHigh = next;
         }

@@ -29,10 +29,6 @@ public:
     ImportOptions& getOptions() { return options; }
     const ImportOptions& getOptions() const { return options; }
 
-    // The key a white-key or black-key layout goes on to after key c.
-    static int32 nextWhiteKey(int32 c);
-    static int32 nextBlackKey(int32 c);
-
 private:
     ImportItems* items;
     ImportOptions options;

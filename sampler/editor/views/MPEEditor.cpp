@@ -25,25 +25,19 @@ namespace {
 constexpr CColor kBackground{25, 49, 75, 255};
 constexpr CColor kWhite{255, 255, 255, 255};
 constexpr CColor kBlack{0, 0, 0, 255};
-constexpr int32 kPixelLimit = 32000;
 constexpr uint32 kDoubleClickMilliseconds = 299;
 constexpr const char* kInfinity = "\xE2\x88\x9E";
 
 // Any value (NaN included) as a drawing coordinate within the pixel limit.
 int32 toPixel(double value) {
     if (!(value == value)) return 0;
-    return int32(std::clamp(value, double(-kPixelLimit), double(kPixelLimit)));
+    return int32(std::clamp(value, double(-kViewPixelLimit), double(kViewPixelLimit)));
 }
 
-// Display levels: NaN as silence, beyond -1..1 held there.
+// Display levels and bends: NaN as 0, beyond -1..1 held there.
 double shownLevel(double level) {
     if (!(level == level)) return 0.0;
     return std::clamp(level, -1.0, 1.0);
-}
-
-double shownBend(double bend) {
-    if (!(bend == bend)) return 0.0;
-    return std::clamp(bend, -1.0, 1.0);
 }
 
 // Text centred in a box as wide as the text, 8 pixels high, its top at y.
@@ -295,7 +289,7 @@ void MPEEditor::drawCurve(CDrawContext* context, bool withHandles) {
             drawLine(context, start.x, start.y, end.x, end.y);
             continue;
         }
-        const double bend = shownBend(envelope->getPoint(i - 1).bend);
+        const double bend = shownLevel(envelope->getPoint(i - 1).bend);
         const float* table = MultiPointEnvelope::getCurveTable(bend);
         const double weight = std::fabs(bend);
         UPen curvePen(context->getPort()->getPen());
@@ -388,7 +382,7 @@ void MPEEditor::drawCurve(CDrawContext* context, bool withHandles) {
 }
 
 int32 MPEEditor::bendNumber(double bend) {
-    return int32(std::lround(shownBend(bend) * 10.0));
+    return int32(std::lround(shownLevel(bend) * 10.0));
 }
 
 void MPEEditor::formatLevel(char* text, size_t bytes, double level) {
@@ -656,7 +650,7 @@ void MPEEditor::getToolTip(FString& out, const UPoint&) {
     if (index > 0 && used > 0 && used < int32(sizeof text)) {
         used += std::snprintf(text + used, sizeof text - size_t(used), "\n%2.3f sec",
                               10.0 * envelope->getPoint(index - 1).duration);
-        const long curve = std::lround(shownBend(point.bend) * 100.0);
+        const long curve = std::lround(shownLevel(point.bend) * 100.0);
         if (curve != 0 && used < int32(sizeof text))
             std::snprintf(text + used, sizeof text - size_t(used), ", curve %.1f", curve / 10.0);
     }
@@ -683,15 +677,6 @@ void MPEEditor::sendToParent(const char* message) {
 
 void MPEEditor::setCursor(int32 index) {
     if (auto* frame = static_cast<CFrame*>(findParentOfClass(CFrame::kClassName))) frame->setCursor(index);
-}
-
-int32 MPEEditor::heldButtons() {
-    return heldMouseButtons();
-}
-
-void MPEEditor::trackStep() {
-    if (UController* controller = UController::getController()) controller->idleWhileTracking();
-    doIdleStuff();
 }
 
 UPoint MPEEditor::mouseInView(CDrawContext* context) {
@@ -738,7 +723,7 @@ bool MPEEditor::trackLoopMarkers(CDrawContext* context, UPoint& where) {
     setCursor(kResizeLeftRight);
     const double ppu = getPixelsPerUnit();
     int32 lastX = where.x;
-    while (heldButtons() & CDrawContext::kLButton) {
+    while (heldMouseButtons() & CDrawContext::kLButton) {
         const UPoint at = mouseInView(context);
         if (at.x != lastX && ppu > 0.0) {
             lastX = at.x;
@@ -771,7 +756,7 @@ bool MPEEditor::trackLoopMarkers(CDrawContext* context, UPoint& where) {
                 setDirty(true);
             }
         }
-        trackStep();
+        trackingStep(this);
     }
     setCursor(kArrowCursor);
     return true;
@@ -872,7 +857,7 @@ void MPEEditor::trackScrollZoom(CDrawContext* context, const UPoint& press) {
     const int32 width = std::max(size.getWidth(), int32(1)), height = std::max(size.getHeight(), int32(1));
     UPoint last = press;
     for (;;) {
-        const int32 held = heldButtons();
+        const int32 held = heldMouseButtons();
         const bool middle = (held & CDrawContext::kMButton) != 0;
         const bool option = (held & CDrawContext::kLButton) && (held & CDrawContext::kAlt);
         if (!middle && !option) break;
@@ -883,7 +868,7 @@ void MPEEditor::trackScrollZoom(CDrawContext* context, const UPoint& press) {
             zoomControl->setOffset(std::clamp(o0 - dx / float(width), 0.f, 1.f));
             zoomControl->setZoom(std::clamp(z0 - dy / float(height), 0.f, 1.f));
         }
-        trackStep();
+        trackingStep(this);
     }
     setCursor(kArrowCursor);
 }
@@ -904,7 +889,7 @@ void MPEEditor::trackBend(CDrawContext* context, const UPoint& press, int32 butt
         setDirty(true);
         return;
     }
-    const double b0 = shownBend(envelope->getPoint(j - 1).bend);
+    const double b0 = shownLevel(envelope->getPoint(j - 1).bend);
     const CRect& from = handleRects[j - 1];
     const CRect& to = handleRects[j];
     const bool falling = to.top > from.top;
@@ -913,7 +898,7 @@ void MPEEditor::trackBend(CDrawContext* context, const UPoint& press, int32 butt
     if (buttons & CDrawContext::kShift) scale *= 5.0;
     setCursor(kResizeUpDown);
     UPoint last = press;
-    while (heldButtons() & CDrawContext::kLButton) {
+    while (heldMouseButtons() & CDrawContext::kLButton) {
         const UPoint at = mouseInView(context);
         if (at.x != last.x || at.y != last.y) {
             last = at;
@@ -925,7 +910,7 @@ void MPEEditor::trackBend(CDrawContext* context, const UPoint& press, int32 butt
             notifyListener();
             setDirty(true);
         }
-        trackStep();
+        trackingStep(this);
     }
     setCursor(kArrowCursor);
 }
@@ -939,13 +924,13 @@ void MPEEditor::trackPointDrag(CDrawContext* context, const UPoint& press, int32
         setDirty(true);
         // A drag once the mouse leaves the press point with the button held; else a click.
         bool dragged = false;
-        while (heldButtons() & CDrawContext::kLButton) {
+        while (heldMouseButtons() & CDrawContext::kLButton) {
             const UPoint at = mouseInView(context);
             if (at.x != press.x || at.y != press.y) {
                 dragged = true;
                 break;
             }
-            trackStep();
+            trackingStep(this);
         }
         if (!dragged) {
             if (shift) {
@@ -982,8 +967,8 @@ void MPEEditor::trackPointDrag(CDrawContext* context, const UPoint& press, int32
     UPoint previous = centre, reference = centre;
     bool shiftBefore = false, first = true;
     double previousT = std::nan(""), lastApplied = pointTime(i);
-    while (heldButtons() & CDrawContext::kLButton) {
-        const int32 held = heldButtons();
+    while (heldMouseButtons() & CDrawContext::kLButton) {
+        const int32 held = heldMouseButtons();
         const UPoint at = mouseInView(context);
         UPoint p(at.x - grab.x, at.y - grab.y);
         const bool command = (held & CDrawContext::kApple) != 0, option = (held & CDrawContext::kAlt) != 0,
@@ -1078,12 +1063,12 @@ void MPEEditor::trackPointDrag(CDrawContext* context, const UPoint& press, int32
             setDirty(true);
         }
         previous = p;
-        trackStep();
+        trackingStep(this);
     }
     setCursor(kArrowCursor);
-    while (heldButtons() & (CDrawContext::kRButton | CDrawContext::kControl)) {
+    while (heldMouseButtons() & (CDrawContext::kRButton | CDrawContext::kControl)) {
         hoverPoint = i;
-        trackStep();
+        trackingStep(this);
     }
     hoverPoint = -1;
     setDirty(true);

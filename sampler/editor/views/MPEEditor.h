@@ -166,9 +166,6 @@ protected:
     void finalNotification();
     void sendToParent(const char* message);
     void setCursor(int32 index);
-    // The buttons and modifiers held now, in the context's bits.
-    static int32 heldButtons();
-    void trackStep();
     void keyHandled();
     // The mouse in view coordinates.
     UPoint mouseInView(CDrawContext* context);

@@ -178,11 +178,6 @@ void StepEnvelopeEditor::draw(CDrawContext* context) {
     if (scratch) scratch->release();
 }
 
-void StepEnvelopeEditor::trackStep() {
-    if (UController* controller = UController::getController()) controller->idleWhileTracking();
-    doIdleStuff();
-}
-
 UPoint StepEnvelopeEditor::mouseInView(CDrawContext* context) const {
     UPoint at;
     context->getMouseLocation(at);
@@ -235,7 +230,7 @@ void StepEnvelopeEditor::trackRamp(CDrawContext* context, const UPoint& press) {
             lineEnd = current;
             tellChange();
         }
-        trackStep();
+        trackingStep(this);
     }
     rampDragging = false;
     setDirty(true);
@@ -262,6 +257,6 @@ void StepEnvelopeEditor::trackPaint(CDrawContext* context) {
                 tellChange();
             }
         }
-        trackStep();
+        trackingStep(this);
     }
 }

@@ -52,7 +52,6 @@ private:
     double* level(int32 index) const;
     void writeStep(int32 index, double value);
     void tellChange();
-    void trackStep();
     UPoint mouseInView(CDrawContext* context) const;
     void trackRamp(CDrawContext* context, const UPoint& press);
     void trackPaint(CDrawContext* context);

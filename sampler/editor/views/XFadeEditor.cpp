@@ -189,11 +189,6 @@ void XFadeEditor::tell() {
     if (listener) listener->valueChanged(this);
 }
 
-void XFadeEditor::trackStep() {
-    if (UController* controller = UController::getController()) controller->idleWhileTracking();
-    doIdleStuff();
-}
-
 UPoint XFadeEditor::mouseInView(CDrawContext* context) const {
     UPoint at;
     context->getMouseLocation(at);
@@ -248,7 +243,7 @@ void XFadeEditor::trackCurve(CDrawContext* context, const UPoint& press, int32 b
             setCurve(float(std::clamp(double(c0) + steps / scale, -1.0, 1.0)));
             tell();
         }
-        trackStep();
+        trackingStep(this);
     }
     curveDrag = -1;
     setDirty(true);
@@ -296,10 +291,10 @@ void XFadeEditor::trackHandle(CDrawContext* context, const UPoint& press, int32 
             tell();
         }
         previous = p;
-        trackStep();
+        trackingStep(this);
     }
     while (heldMouseButtons() & (CDrawContext::kRButton | CDrawContext::kControl))
-        trackStep();
+        trackingStep(this);
     dragPoint = -1;
     setDirty(true);
 }

@@ -60,7 +60,6 @@ private:
     int32 plotHeight() const;
     int32 pointCount() const;
     void tell();
-    void trackStep();
     UPoint mouseInView(CDrawContext* context) const;
     void trackCurve(CDrawContext* context, const UPoint& press, int32 buttons);
     void trackHandle(CDrawContext* context, const UPoint& press, int32 index);

@@ -265,6 +265,9 @@ TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn)
     // Every note on one zone fills groups to the widest: sixteen lanes with AVX-512, eight with
     // AVX2 alone; mono zones, then stereo ones, then rows that cross.
     std::mt19937 random(16);
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
     Grouped total;
     for (int32 notes : {16, 17, 33}) {
         for (int32 round = 0; round < 12; round++) {
@@ -294,6 +297,9 @@ TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn)
             for (const bool wide : {true, false}) {
                 SCOPED_TRACE(wide ? "AVX-512" : "AVX2");
                 VstSamplerVoice::allowAvx512(wide);
+                // The groups fill the width the processor and the switch allow, or the run below
+                // proves nothing about sixteen lanes.
+                EXPECT_EQ(VstSamplerVoice::laneWidth(), wide && avx512 ? 16 : avx2 ? 8 : 4);
                 Grouped grouped;
                 const std::vector<float> together = play(s, true, &grouped);
                 VstSamplerVoice::allowAvx512(true);
