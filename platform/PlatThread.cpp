@@ -14,6 +14,18 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PLAT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(PLAT_ADDRESS_SANITIZER)
+#include <pthread.h>
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace plat {
 
 std::atomic<bool> asymmetricFencesReady{false};
@@ -83,10 +95,29 @@ struct Launch {
     bool done = false;
 };
 
+#if defined(PLAT_ADDRESS_SANITIZER)
+// A cancellation unwinds the frames below without the sanitizer clearing their red zones, as it
+// does for a thrown exception; the clean-up that runs next would trip over them.
+__attribute__((noinline)) void unpoisonStackBelow() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+    void* low = nullptr;
+    size_t size = 0;
+    const bool known = pthread_attr_getstack(&attributes, &low, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    auto* here = static_cast<char*>(__builtin_frame_address(0));
+    auto* bottom = static_cast<char*>(low);
+    if (known && here > bottom && here <= bottom + size) ASAN_UNPOISON_MEMORY_REGION(bottom, size_t(here - bottom));
+}
+#endif
+
 // Takes the thread's record out when it ends, also by cancellation.
 struct Unregister {
     pthread_t thread;
     ~Unregister() {
+#if defined(PLAT_ADDRESS_SANITIZER)
+        unpoisonStackBelow();
+#endif
         std::lock_guard<std::mutex> hold(registryMutex);
         auto& list = records();
         list.erase(std::remove_if(list.begin(), list.end(),
