@@ -968,6 +968,14 @@ bool stepAudioDevice(AudioDeviceID id) {
         *device, host, [](AudioBufferList&) {}, [](AudioBufferList&) {});
 }
 
+bool setAudioDeviceStartTime(AudioDeviceID id, UInt64 hostTime) {
+    ModelHold hold;
+    Device* device = findLocked(id);
+    if (!device || device->runningProcs.load() == 0) return false;
+    device->startHost = hostTime;
+    return true;
+}
+
 bool changeAudioBufferSize(AudioDeviceID id, UInt32 frames) {
     {
         ModelHold hold;

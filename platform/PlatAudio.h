@@ -226,6 +226,9 @@ AudioDeviceID addAudioDevice(const AudioDeviceDescription& description);
 bool removeAudioDevice(AudioDeviceID device);
 // Runs each started IOProc of the device once, one period after the last.
 bool stepAudioDevice(AudioDeviceID device);
+// Moves the host time of a started device's first period, so tests fix the distance between
+// devices whatever the scheduler did between their starts.
+bool setAudioDeviceStartTime(AudioDeviceID device, UInt64 hostTime);
 // A change made by another program: the buffer size, with its 'fsiz' notice.
 bool changeAudioBufferSize(AudioDeviceID device, UInt32 frames);
 // A notice of the device as if the hardware sent it.

@@ -9,10 +9,6 @@
 
 namespace {
 
-const char* textOf(const FString& text) {
-    return text.str() ? text.str() : "";
-}
-
 // A component asks the host for the IActionManager class once the application exists.
 struct HostClassRegistration {
     HostClassRegistration() {
@@ -85,7 +81,7 @@ int32 GActionManager::countCategories() {
 int32 GActionManager::getCategoryName(int32 index, const char** name) {
     GCommandCategory* category = manager.getCategory(index);
     if (!category || !name) return 2;
-    *name = textOf(category->getName());
+    *name = category->getName().str();
     return 0;
 }
 
@@ -98,7 +94,7 @@ int32 GActionManager::findCategoryIndex(const char* name) {
 int32 GActionManager::getCategoryTitle(int32 index, const char** title) {
     GCommandCategory* category = manager.getCategory(index);
     if (!category || !title) return 2;
-    *title = textOf(category->getTitle());
+    *title = category->getTitle().str();
     return 0;
 }
 
@@ -111,7 +107,7 @@ int32 GActionManager::getCommandName(int32 categoryIndex, int32 commandIndex, co
     GCommandCategory* category = manager.getCategory(categoryIndex);
     GCommand* command = category ? category->getCommand(commandIndex) : nullptr;
     if (!command || !name) return 2;
-    *name = textOf(command->getName());
+    *name = command->getName().str();
     return 0;
 }
 
@@ -119,7 +115,7 @@ int32 GActionManager::getCommandTitle(int32 categoryIndex, int32 commandIndex, c
     GCommandCategory* category = manager.getCategory(categoryIndex);
     GCommand* command = category ? category->getCommand(commandIndex) : nullptr;
     if (!command || !title) return 2;
-    *title = textOf(command->getTitle());
+    *title = command->getTitle().str();
     return 0;
 }
 
@@ -135,7 +131,7 @@ int32 GActionManager::getLastCommand(const char** category, const char** name) {
     if (!category || !name) return 2;
     const GCommand& last = GCommand::lastCommand();
     if (last.getCategory().isEmpty() || last.getName().isEmpty()) return 1;
-    *category = textOf(last.getCategory());
-    *name = textOf(last.getName());
+    *category = last.getCategory().str();
+    *name = last.getName().str();
     return 0;
 }

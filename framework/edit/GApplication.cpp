@@ -128,8 +128,7 @@ FLock& usageLock() {
 }
 
 FFileSystem* fileSystem() {
-    FFileSystem* global = FNFileSystem::getGlobal();
-    return global ? global : &FNFileSystem::getNative();
+    return FNFileSystem::getGlobalOrNative();
 }
 
 GApplication* globalApplication() {
@@ -147,14 +146,7 @@ FPath* messagePath(FMessage* message, const char* key) {
 
 // The chosen path with a reference for the caller, or null when the dialog was cancelled.
 FPath* runFileDialog(int32 mode, const char* title, CmLinkedList& types, FPath* start) {
-    auto* selector = new UFileSelector(mode, UTranslator::translate(title), &types, 0, start);
-    FPath* chosen = nullptr;
-    if (selector->run() > 0) {
-        chosen = selector->getResult(0);
-        if (chosen) chosen->addRef();
-    }
-    selector->release();
-    return chosen;
+    return UFileSelector::choose(mode, UTranslator::translate(title), &types, start);
 }
 
 // The folder of a chosen file, stored as the place the next open dialog starts.

@@ -49,9 +49,6 @@ constexpr uint32 kFilterViewerBits = 0xC0;
 const char* tr(const char* text) {
     return UTranslator::translate(text);
 }
-const char* textOf(const FString& text) {
-    return text.str() ? text.str() : "";
-}
 
 template <class T> T* as(CmObject* object) {
     return object && object->isKindOf(T::kClassName) ? static_cast<T*>(object) : nullptr;
@@ -136,7 +133,7 @@ int32 GCommandEditController::margin() const {
 
 UView* GCommandEditController::createView(FViewNode* description, UIDescription*) {
     if (!description || !commandManager) return nullptr;
-    const std::string name = textOf(description->getName());
+    const std::string name = description->getName().str();
     const URect frame = description->getRect();
     if (name == "commandTree") {
         auto* tree = new GTree(nullptr, commandManager, GTree::kTreeSortEntries);
@@ -178,7 +175,7 @@ UView* GCommandEditController::createView(FViewNode* description, UIDescription*
 
 UView* GCommandEditController::viewCreated(UView* view, FViewNode* description) {
     if (!view || !description) return view;
-    const std::string name = textOf(description->getName());
+    const std::string name = description->getName().str();
     if (name == "showMacros")
         showMacrosControl = view;
     else if (name == "macroControls")
@@ -251,7 +248,7 @@ bool GCommandEditController::storeState(FAttributes& attributes) {
         auto* command = as<GCommand>(entry->dataObject);
         if (!command || !(entry->flags & GCommandInformer::kStoreMark)) continue;
         any = true;
-        if (!categoryEntry || categoryName.compare(textOf(command->getCategory()), 0) != 0) {
+        if (!categoryEntry || categoryName.compare(command->getCategory().str(), 0) != 0) {
             if (categoryEntry) attributes.queueAttributes("Categories", categoryEntry);
             categoryEntry = new FAttributes;
             categoryName.assign(command->getCategory());
@@ -297,12 +294,12 @@ void GCommandEditController::updateKeyList() {
     GCommand* command = getSelectedCommand();
     if (command && commandManager) {
         CmLinkedList bindings;
-        commandManager->findKeyCommands(textOf(command->getCategory()), textOf(command->getName()), bindings);
+        commandManager->findKeyCommands(command->getCategory().str(), command->getName().str(), bindings);
         for (int32 i = 0; i < bindings.getCount(); ++i)
             if (auto* binding = as<GKeyCommand>(bindings.at(i))) {
                 FString text;
                 binding->getKey().toString(text, true);
-                keyList->addString(textOf(text));
+                keyList->addString(text.str());
             }
     }
     keyList->setSelection(0);
@@ -369,7 +366,7 @@ void GCommandEditController::prepareOpen() {
     fillAlternateSets();
     if (GTree* tree = treeOf(commandInformer)) tree->fillAll();
     const GCommand& last = GCommand::lastCommand();
-    selectCommand(textOf(last.getCategory()), textOf(last.getName()));
+    selectCommand(last.getCategory().str(), last.getName().str());
     updateKeyList();
 }
 
@@ -391,12 +388,12 @@ void GCommandEditController::keyTyped() {
     FString text;
     GKeyCommand* holder = typedKey(key, text) && commandManager ? commandManager->findKeyCommandByKey(key) : nullptr;
     GCommand* command =
-        holder ? commandManager->findCommand(textOf(holder->getCategory()), textOf(holder->getCommandName())) : nullptr;
+        holder ? commandManager->findCommand(holder->getCategory().str(), holder->getCommandName().str()) : nullptr;
     if (!command) {
         setAssignedCommand("");
         return;
     }
-    const std::string shown = std::string(tr(textOf(command->getCategory()))) + " - " + textOf(command->getTitle());
+    const std::string shown = std::string(tr(command->getCategory().str())) + " - " + command->getTitle().str();
     setAssignedCommand(shown.c_str());
 }
 
@@ -408,19 +405,19 @@ void GCommandEditController::assignKey() {
     for (int32 i = 0; i < keyList->getCount(); ++i)
         if (keyList->getString(i).compare(text.str(), 0) == 0) return;
     if (GKeyCommand* holder = commandManager->findKeyCommandByKey(key)) {
-        GCommand* owner = commandManager->findCommand(textOf(holder->getCategory()), textOf(holder->getCommandName()));
+        GCommand* owner = commandManager->findCommand(holder->getCategory().str(), holder->getCommandName().str());
         if (owner) {
             // Formatted into a string: names of any length fit.
             std::string question = tr("\"%s\" is already used as key command by \"%s->%s\".\nDo you want to "
                                       "reassign this existing key command?");
-            const std::string parts[] = {textOf(text), tr(textOf(owner->getCategory())), textOf(owner->getTitle())};
+            const std::string parts[] = {text.str(), tr(owner->getCategory().str()), owner->getTitle().str()};
             for (const std::string& part : parts)
                 if (const size_t at = question.find("%s"); at != std::string::npos) question.replace(at, 2, part);
             if (UAlert::inform(question.c_str(), tr("Assign"), tr("Cancel")) != 1) return;
         }
         commandManager->removeKeyCommandByKey(key);
     }
-    commandManager->addKeyCommand(textOf(command->getCategory()), textOf(command->getName()), key);
+    commandManager->addKeyCommand(command->getCategory().str(), command->getName().str(), key);
     commandsChanged(false);
 }
 
@@ -428,7 +425,7 @@ void GCommandEditController::removeSelectedKey() {
     if (!keyList || !commandManager) return;
     const int32 row = keyList->getSelection();
     if (row < 0 || row >= keyList->getCount()) return;
-    const std::string text = textOf(keyList->getString(row));
+    const std::string text = keyList->getString(row).str();
     std::string question = tr("Do you want to remove this key command\n\"%s\" ?");
     if (const size_t at = question.find("%s"); at != std::string::npos) question.replace(at, 2, text);
     if (UAlert::ask(question.c_str(), tr("Remove"), tr("Cancel")) != 1) return;
@@ -452,11 +449,11 @@ void GCommandEditController::removeSelectedKey() {
 void GCommandEditController::resetSelectedCommand() {
     GCommand* command = getSelectedCommand();
     if (!command || !commandManager) return;
-    commandManager->removeKeyCommands(textOf(command->getCategory()), textOf(command->getName()));
+    commandManager->removeKeyCommands(command->getCategory().str(), command->getName().str());
     for (int32 i = 0; i < command->countKeys(); ++i) {
         const UKeyCode key = command->getKey(i);
         commandManager->removeKeyCommandByKey(key);
-        commandManager->addKeyCommand(textOf(command->getCategory()), textOf(command->getName()), key);
+        commandManager->addKeyCommand(command->getCategory().str(), command->getName().str(), key);
     }
     commandsChanged(false);
 }
@@ -479,7 +476,7 @@ void GCommandEditController::findCommandFromKey() {
     FString text;
     if (!typedKey(key, text) || !commandManager) return;
     if (GKeyCommand* holder = commandManager->findKeyCommandByKey(key))
-        selectCommand(textOf(holder->getCategory()), textOf(holder->getCommandName()));
+        selectCommand(holder->getCategory().str(), holder->getCommandName().str());
 }
 
 void GCommandEditController::searchNext() {
@@ -487,7 +484,7 @@ void GCommandEditController::searchNext() {
     GTree* tree = treeOf(commandInformer);
     GTreeViewer* viewer = viewerOf(commandTree);
     if (!search || search->getText().isEmpty() || !tree || !viewer) return;
-    std::string pattern = textOf(search->getText());
+    std::string pattern = search->getText().str();
     if (pattern.front() != '*') pattern.insert(0, "*");
     if (pattern.back() != '*') pattern.push_back('*');
     const CmRegularExpression expression(pattern.c_str(), false);
@@ -503,8 +500,8 @@ void GCommandEditController::searchNext() {
                 passed = command == selected;
                 continue;
             }
-            bool matches = expression.matches(textOf(command->getTitle()));
-            const std::string category = textOf(command->getCategory());
+            bool matches = expression.matches(command->getTitle().str());
+            const std::string category = command->getCategory().str();
             if (!matches && category != lastCategory) {
                 lastCategory = category;
                 matches = expression.matches(tr(category.c_str()));
@@ -635,7 +632,7 @@ void GCommandEditController::fillAlternateSets() {
     if (!alternateSetList) return;
     alternateSetList->removeAll();
     for (const FString& name : listAlternateSets())
-        alternateSetList->addString(textOf(name));
+        alternateSetList->addString(name.str());
 }
 
 void GCommandEditController::storeAlternateSet() {

@@ -46,9 +46,6 @@ bool refillingCommands = false;
 const char* tr(const char* text) {
     return UTranslator::translate(text);
 }
-const char* textOf(const FString& text) {
-    return text.str() ? text.str() : "";
-}
 UScheme* scheme() {
     return UScheme::getApplicationOrSystemScheme();
 }
@@ -81,7 +78,7 @@ std::string format(const char* pattern, std::initializer_list<std::string> parts
 std::string keyText(const UKeyCode& key) {
     FString text;
     key.toString(text, true);
-    return textOf(text);
+    return text.str();
 }
 
 } // namespace
@@ -174,14 +171,14 @@ GCommandEditorView::~GCommandEditorView() {
 
 const char* GCommandEditorView::categoryName(int32 row) {
     FString* name = categoryList ? categoryList->getEntry(row, false) : nullptr;
-    return name ? textOf(*name) : nullptr;
+    return name ? name->str() : nullptr;
 }
 
 void GCommandEditorView::fillCategories() {
     categoryList->removeAll();
     for (int32 i = 0; commandManager && i < commandManager->countCategories(); ++i) {
         GCommandCategory* category = commandManager->getCategory(i);
-        categoryList->addEntry(textOf(category->getName()), true, textOf(category->getName()));
+        categoryList->addEntry(category->getName().str(), true, category->getName().str());
     }
 }
 
@@ -192,7 +189,7 @@ void GCommandEditorView::fillCommands() {
     GCommandCategory* category = name && commandManager ? commandManager->findCategory(name) : nullptr;
     for (int32 i = 0; category && i < category->countCommands(); ++i) {
         GCommand* command = category->getCommand(i);
-        if (command->isEnabled()) commandList->addEntry(textOf(command->getTitle()), false, textOf(command->getName()));
+        if (command->isEnabled()) commandList->addEntry(command->getTitle().str(), false, command->getName().str());
     }
     refillingCommands = false;
 }
@@ -221,11 +218,11 @@ void GCommandEditorView::showCommandKeys() {
         currentCommand = nullptr;
         return;
     }
-    currentCommand = commandManager->findCommand(category, textOf(*name));
+    currentCommand = commandManager->findCommand(category, name->str());
     clearEntry();
     if (!currentCommand) return;
     CmLinkedList bindings;
-    commandManager->findKeyCommands(category, textOf(*name), bindings);
+    commandManager->findKeyCommands(category, name->str(), bindings);
     for (int32 i = 0; i < bindings.getCount(); ++i)
         if (auto* binding = dynamic_cast<GKeyCommand*>(bindings.at(i)))
             keyList->addString(keyText(binding->getKey()).c_str());
@@ -238,8 +235,7 @@ void GCommandEditorView::keyTyped() {
         assignedLabel->setName("");
         return;
     }
-    const std::string shown =
-        std::string(tr(textOf(holder->getCategory()))) + " - " + tr(textOf(holder->getCommandName()));
+    const std::string shown = std::string(tr(holder->getCategory().str())) + " - " + tr(holder->getCommandName().str());
     assignedLabel->setName(shown.c_str());
 }
 
@@ -281,20 +277,20 @@ void GCommandEditorView::assignTypedKey() {
         return;
     }
     keyList->addString(text.c_str());
-    commandManager->addKeyCommand(textOf(currentCommand->getCategory()), textOf(currentCommand->getName()), key);
+    commandManager->addKeyCommand(currentCommand->getCategory().str(), currentCommand->getName().str(), key);
     commandManager->setMenuShortcut(currentCommand, key);
 }
 
 void GCommandEditorView::removeSelectedKey() {
     if (!currentCommand || keyRow < 0 || keyRow >= keyList->getCount()) return;
     UKeyCode key;
-    key.fromString(textOf(keyList->getString(keyRow)), true);
+    key.fromString(keyList->getString(keyRow).str(), true);
     if (commandManager->removeKeyCommandByKey(key)) {
         const bool wasLast = keyRow == keyList->getCount() - 1;
         keyList->removeString(keyRow);
         if (wasLast) {
             UKeyCode previous;
-            if (keyList->getCount() > 0) previous.fromString(textOf(keyList->getString(keyList->getCount() - 1)), true);
+            if (keyList->getCount() > 0) previous.fromString(keyList->getString(keyList->getCount() - 1).str(), true);
             commandManager->setMenuShortcut(currentCommand, previous);
         }
     }
@@ -306,7 +302,7 @@ void GCommandEditorView::resetCommand() {
     if (!currentCommand) return;
     for (int32 i = 0; i < keyList->getCount(); ++i) {
         UKeyCode key;
-        key.fromString(textOf(keyList->getString(i)), true);
+        key.fromString(keyList->getString(i).str(), true);
         commandManager->removeKeyCommandByKey(key);
     }
     keyList->removeAll();
@@ -318,7 +314,7 @@ void GCommandEditorView::resetCommand() {
         const UKeyCode key = currentCommand->getKey(i);
         if (key.isEmpty() || !confirmKeyTakeover(key)) continue;
         keyList->addString(keyText(key).c_str());
-        commandManager->addKeyCommand(textOf(currentCommand->getCategory()), textOf(currentCommand->getName()), key);
+        commandManager->addKeyCommand(currentCommand->getCategory().str(), currentCommand->getName().str(), key);
         lastTaken = key;
     }
     commandManager->setMenuShortcut(currentCommand, lastTaken);
@@ -335,7 +331,7 @@ void GCommandEditorView::resetAllKeys(bool ask) {
             for (int32 k = 0; k < command->countKeys(); ++k) {
                 const UKeyCode key = command->getKey(k);
                 if (key.isEmpty()) continue;
-                commandManager->addKeyCommand(textOf(command->getCategory()), textOf(command->getName()), key);
+                commandManager->addKeyCommand(command->getCategory().str(), command->getName().str(), key);
                 last = key;
             }
             commandManager->setMenuShortcut(command, last);
@@ -354,12 +350,11 @@ void GCommandEditorView::showKeyList() {
         for (int32 i = 0; i < category->countCommands(); ++i) {
             GCommand* command = category->getCommand(i);
             CmLinkedList bindings;
-            commandManager->findKeyCommands(textOf(category->getName()), textOf(command->getName()), bindings);
+            commandManager->findKeyCommands(category->getName().str(), command->getName().str(), bindings);
             for (int32 k = 0; k < bindings.getCount(); ++k) {
                 auto* binding = dynamic_cast<GKeyCommand*>(bindings.at(k));
                 if (!binding || binding->getKey().isEmpty()) continue;
-                rows.add(
-                    new GKeyCommand(tr(textOf(category->getName())), textOf(command->getTitle()), binding->getKey()));
+                rows.add(new GKeyCommand(tr(category->getName().str()), command->getTitle().str(), binding->getKey()));
             }
         }
     }
@@ -434,8 +429,8 @@ void GCommandEditorView::update(CmObject* sender, int32 message) {
     case kKeyListTag:
         keyRow = value->getValue();
         if (keyRow >= 0 && keyRow < keyList->getCount()) {
-            keyInput->keyCode.fromString(textOf(keyList->getString(keyRow)), true);
-            keyInput->setText(textOf(keyList->getString(keyRow)));
+            keyInput->keyCode.fromString(keyList->getString(keyRow).str(), true);
+            keyInput->setText(keyList->getString(keyRow).str());
         }
         return;
     case kAssignTag:
@@ -444,7 +439,7 @@ void GCommandEditorView::update(CmObject* sender, int32 message) {
     case kRemoveTag:
         if (keyRow >= 0 && keyRow < keyList->getCount() && commandRow >= 0) {
             const std::string question =
-                format(tr("Do you want to remove this key command\n\"%s\" ?"), {textOf(keyList->getString(keyRow))});
+                format(tr("Do you want to remove this key command\n\"%s\" ?"), {keyList->getString(keyRow).str()});
             if (UAlert::ask(question.c_str(), tr("Remove"), tr("Cancel")) == 1) removeSelectedKey();
         }
         return;
@@ -452,7 +447,7 @@ void GCommandEditorView::update(CmObject* sender, int32 message) {
         if (commandRow >= 0 && currentCommand) {
             const std::string question =
                 format(tr("Do you want to reset this key command\n\"%s->%s\" ?"),
-                       {tr(textOf(currentCommand->getCategory())), tr(textOf(currentCommand->getName()))});
+                       {tr(currentCommand->getCategory().str()), tr(currentCommand->getName().str())});
             if (UAlert::ask(question.c_str(), tr("Reset"), tr("Cancel")) == 1) resetCommand();
         }
         return;
@@ -620,7 +615,7 @@ GCommandEditor::GCommandEditor(GCommandManager* manager)
     editorView->setAttachment(int16(kAttachMask));
     keyFrame->addView(editorView);
     const GCommand& last = GCommand::lastCommand();
-    editorView->selectRows(tr(textOf(last.getCategory())), textOf(last.getTitle()));
+    editorView->selectRows(tr(last.getCategory().str()), last.getTitle().str());
 
     const struct {
         const char* text;

@@ -118,8 +118,7 @@ bool GEditModifierView::removed(UView* parent) {
 }
 
 void GEditModifierView::idle(const int32&) {
-    UController* controller = UController::getController();
-    const int32 held = controller ? controller->getModifiers() : 0;
+    const int32 held = UController::getCurrentModifiers();
     if (held == heldModifiers) return;
     heldModifiers = held;
     FTypes::String text;

@@ -478,7 +478,7 @@ bool GFolderViewer::mouseDown(const UPoint& where) {
     setEditControl(nullptr);
     dropStaleEntries();
     UController* controller = UController::getController();
-    const int32 modifiers = controller ? controller->getModifiers() : 0;
+    const int32 modifiers = UController::getCurrentModifiers();
     const bool doubleClick = controller && controller->getClickCount() >= 2;
     if (modifiers & (UKeyCode::kShift | UKeyCode::kCommand)) {
         trackClick(where);

@@ -123,8 +123,7 @@ void report(TextResult result) {
 TextResult readText(GCommandManager& manager, FStream& stream);
 
 FFileSystem* fileSystem() {
-    FFileSystem* global = FNFileSystem::getGlobal();
-    return global ? global : &FNFileSystem::getNative();
+    return FNFileSystem::getGlobalOrNative();
 }
 
 bool isOfType(FPath* path, const FFileType& type) {
@@ -140,15 +139,10 @@ FPath* choose(int32 mode, const char* title, bool withMacros, bool& macroType) {
     types.setOwnership(CmContainer::kOwning);
     types.add(new FFileType(getKeyCommandsFileType()));
     if (withMacros) types.add(new FFileType(getMacroCommandsFileType()));
-    auto* selector = new UFileSelector(mode, UTranslator::translate(title), &types, 0, nullptr);
-    FPath* chosen = nullptr;
-    if (selector->run() > 0) {
-        chosen = selector->getResult(0);
-        if (chosen) chosen->addRef();
-        // The type chosen in the dialog, or the one the file's name says.
-        macroType = withMacros && (selector->getChosenTypeIndex() == 1 || isOfType(chosen, getMacroCommandsFileType()));
-    }
-    selector->release();
+    int32 typeIndex = -1;
+    FPath* chosen = UFileSelector::choose(mode, UTranslator::translate(title), &types, nullptr, &typeIndex);
+    // The type chosen in the dialog, or the one the file's name says.
+    if (chosen) macroType = withMacros && (typeIndex == 1 || isOfType(chosen, getMacroCommandsFileType()));
     return chosen;
 }
 

@@ -20,10 +20,6 @@ template <class T> T* as(CmObject* object) {
     return object && object->isKindOf(T::kClassName) ? static_cast<T*>(object) : nullptr;
 }
 
-const char* textOf(const FString& text) {
-    return text.str() ? text.str() : "";
-}
-
 } // namespace
 
 GMacroCommandInformer::GMacroCommandInformer(GTree* tree, GCommandManager* manager, CmObject* editController,
@@ -33,13 +29,13 @@ GMacroCommandInformer::GMacroCommandInformer(GTree* tree, GCommandManager* manag
 const char* GMacroCommandInformer::getText(CmObject* object) {
     static std::string composed;
     if (object && object == commandManager) return UTranslator::translate("Macros");
-    if (auto* macro = as<GMacroCommand>(object)) return textOf(macro->getTitle());
+    if (auto* macro = as<GMacroCommand>(object)) return macro->getTitle().str();
     auto* command = as<GCommand>(object);
     if (!command) return nullptr;
     GCommandCategory* category = commandManager ? commandManager->findCategory(command->getCategory().str()) : nullptr;
     composed.clear();
-    if (category) composed.append(textOf(category->getTitle())).append(" - ");
-    composed.append(textOf(command->getTitle()));
+    if (category) composed.append(category->getTitle().str()).append(" - ");
+    composed.append(command->getTitle().str());
     return composed.c_str();
 }
 

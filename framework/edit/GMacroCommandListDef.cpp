@@ -19,9 +19,6 @@ constexpr int32 kAlignLeft = 1;
 GCommandManager& manager() {
     return GCommandManager::global();
 }
-const char* textOf(const FString& text) {
-    return text.str() ? text.str() : "";
-}
 
 } // namespace
 
@@ -60,7 +57,7 @@ bool GMacroCommandListDef::drawCell(UDrawPort* port, URect& cell, int32 column, 
     if (!macro || !port) return false;
     URect text(cell);
     text.left += kCellIndent;
-    port->drawStringInRect(textOf(macro->getTitle()), text, kAlignLeft, 0);
+    port->drawStringInRect(macro->getTitle().str(), text, kAlignLeft, 0);
     return true;
 }
 
@@ -70,7 +67,7 @@ bool GMacroCommandListDef::editCell(URect& cell, int32 column, int32 row, bool b
     if (column != 0 || !macro || !view) return false;
     UController* app = UController::getController();
     if (!byKey && !(app && app->isDoubleClick())) return false;
-    view->beginTextEdit(cell, textOf(macro->getTitle()), this, kRenameTag);
+    view->beginTextEdit(cell, macro->getTitle().str(), this, kRenameTag);
     return true;
 }
 
@@ -95,8 +92,7 @@ void GMacroCommandListDef::update(CmObject* sender, int32 message) {
     auto* value = dynamic_cast<UStringValue*>(sender);
     UMatrixView* view = getMatrixView();
     if (!value || !view || !getMacroCategory()) return;
-    renameRow(view->getCurrentRow() >= 0 ? view->getCurrentRow() : view->getFirstSelectedRow(),
-              textOf(value->getText()));
+    renameRow(view->getCurrentRow() >= 0 ? view->getCurrentRow() : view->getFirstSelectedRow(), value->getText().str());
 }
 
 GMacroCommandDef::GMacroCommandDef(GMacroCommandListDef* macroList) : macroList(macroList) {
@@ -138,8 +134,8 @@ bool GMacroCommandDef::drawCell(UDrawPort* port, URect& cell, int32 column, int3
     GMacroCommand* macro = macroList ? macroList->getSelectedMacro() : nullptr;
     GCommand* step = macro && row >= 0 && row < macro->countSteps() ? macro->getStep(row) : nullptr;
     if (!step || !port) return false;
-    const std::string text = std::string(UTranslator::translate(textOf(step->getCategory()))) + " - " +
-                             UTranslator::translate(textOf(step->getName()));
+    const std::string text = std::string(UTranslator::translate(step->getCategory().str())) + " - " +
+                             UTranslator::translate(step->getName().str());
     URect inset(cell);
     inset.left += kCellIndent;
     port->drawStringInRect(text.c_str(), inset, kAlignLeft, 0);

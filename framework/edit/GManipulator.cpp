@@ -78,8 +78,7 @@ bool GManipulator::trackingStep() {
 }
 
 int32 GManipulator::currentModifiers() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
+    return UController::getCurrentModifiers();
 }
 
 // --- null manipulator ---

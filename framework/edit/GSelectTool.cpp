@@ -74,8 +74,7 @@ void GSelectTool::startDrag(CmObject* object) {
     GSelection* selected = viewer ? viewer->getSelection() : nullptr;
     if (!selected) return;
     GEditModifiers* set = GEditModifierPool::getModifierPool().find(kDragDropGroup);
-    UController* controller = UController::getController();
-    const int32 held = controller ? controller->getModifiers() : 0;
+    const int32 held = UController::getCurrentModifiers();
     int32 options = UDragPack::kAllowConstraint | UDragPack::kAllowConstraint2 | UDragPack::kCopyByModifiers;
     if (set && held != 0 && (held & set->getModifiers("Constraint Direction")) != 0)
         options |= UDragPack::kAlwaysConstrain;
@@ -105,9 +104,7 @@ GManipulator* GSelectTool::modifierClick(CmObject* object, bool toggle) {
 GManipulator* GSelectTool::createManipulator(GViewer* target, const UPoint& where) {
     GSelection* selected = target ? target->getSelection() : nullptr;
     if (!selected) return nullptr;
-    UController* controller = UController::getController();
-    const int32 held =
-        (controller ? controller->getModifiers() : 0) & (UKeyCode::kShift | UKeyCode::kOption | UKeyCode::kCommand);
+    const int32 held = UController::getCurrentModifiers() & (UKeyCode::kShift | UKeyCode::kOption | UKeyCode::kCommand);
     CmObject* hit = target->findObjectAt(where);
     target->setHitObject(hit);
     if (!hit) {

@@ -622,7 +622,7 @@ bool GTreeViewer::mouseDown(const UPoint& where) {
     setEditControl(nullptr);
     dropStaleEntries();
     UController* controller = UController::getController();
-    const int32 modifiers = controller ? controller->getModifiers() : 0;
+    const int32 modifiers = UController::getCurrentModifiers();
     const bool doubleClick = controller && controller->getClickCount() >= 2;
     if ((treeFlags & kTreeMultiSelect) && (modifiers & (UKeyCode::kShift | UKeyCode::kCommand))) {
         trackClick(where);

@@ -819,7 +819,7 @@ bool GTreeViewerBase::trackClick(const UPoint& where) {
     getEntryRect(pressed, entryRect);
     if (columns) editColumn = columns->getColumnNumberAt(where.x);
     UController* controller = UController::getController();
-    const int32 modifiers = controller ? controller->getModifiers() : 0;
+    const int32 modifiers = UController::getCurrentModifiers();
     GTreeSelection* held = getTreeSelection();
     const bool multi = (treeFlags & kTreeMultiSelect) != 0;
     if (multi && (modifiers & (UKeyCode::kControl | UKeyCode::kCommand))) {

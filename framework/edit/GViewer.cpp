@@ -193,7 +193,7 @@ bool GViewer::mouseEntered(const UPoint& where) {
     GTool* current = getTool();
     if (!current) return true;
     UController* controller = UController::getController();
-    current->modifiers = controller ? controller->getModifiers() : 0;
+    current->modifiers = UController::getCurrentModifiers();
     if (controller) controller->setCursor(current->getCursor(where), this);
     if (current->hasCrossHair() && isCrossHairEnabled())
         showCrossHair(where, nullptr, false, false);
@@ -470,8 +470,7 @@ int32 GViewer::receiveDrop(const UPoint& where, UDragPack* pack) {
     const GDragFeedback geometry(this, pack);
     const bool vertical = (viewerFlags & kViewerVerticalDrag) != 0;
     UPoint offset(geometry.grabOffset.x, vertical ? geometry.grabOffset.y : 0);
-    UController* controller = UController::getController();
-    const int32 held = (controller ? controller->getModifiers() : 0) & ~GTool::getConstraintModifiers();
+    const int32 held = UController::getCurrentModifiers() & ~GTool::getConstraintModifiers();
     const bool shared = held == GTool::getSharedCopyModifiers();
     const bool copy = shared || held == GTool::getCopyModifiers();
     auto* action = new GAction("Edit", copy ? "Duplicate" : "Move");

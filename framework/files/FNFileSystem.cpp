@@ -190,6 +190,11 @@ FFileSystem* FNFileSystem::getGlobal() {
     return fileSystem;
 }
 
+FFileSystem* FNFileSystem::getGlobalOrNative() {
+    FFileSystem* global = getGlobal();
+    return global ? global : &getNative();
+}
+
 void FNFileSystem::setGlobal(FFileSystem* fileSystem) {
     globalFileSystem.store(fileSystem, std::memory_order_release);
 }

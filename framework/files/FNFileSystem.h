@@ -56,6 +56,8 @@ public:
     // The process-wide file system every file is opened through (the native one unless a host
     // module installs its own).
     static FFileSystem* getGlobal();
+    // The global file system, the native one when none is set.
+    static FFileSystem* getGlobalOrNative();
     static void setGlobal(FFileSystem* fileSystem);
     // The module's own native file system.
     static FNFileSystem& getNative();

@@ -281,8 +281,7 @@ int32 UDragPack::drawOutline(int16 message, const UPoint& origin) {
         break;
     case plat::kDragRegionIdle:
         if (feedback && (flags & kFeedbackShown)) {
-            UController* controller = UController::getController();
-            const int32 bits = controller ? controller->getModifiers() : 0;
+            const int32 bits = UController::getCurrentModifiers();
             const bool copy = isCopyDrag(bits);
             if (copy != ((flags & kCopy) != 0) || bits != modifiers) {
                 flags = copy ? (flags | kCopy) : (flags & ~kCopy);

@@ -31,8 +31,7 @@ constexpr size_t kMaxNameBytes = 255;
 UTranslatableString allReadable{"All Readable Documents", false};
 UTranslatableString replaceQuestion{"Do you want to replace ", false};
 
-const char* const kEventNames[] = {"NewSelectedPath", "NewSelectedFolder", "NewFileType", "OkClicked",
-                                   "CancelClicked"};
+const char* const kEventNames[] = {"NewSelectedPath", "NewSelectedFolder", "NewFileType", "OkClicked", "CancelClicked"};
 
 // The folder every selector restores a type's remembered folder into.
 FNPath& rememberedFolder() {
@@ -253,8 +252,8 @@ std::string UFileSelector::makeFolderKey(uint32 code) {
 // --- defaults ---
 
 void UFileSelector::getStoredPlacement(bool, int* x, int* y, int* width, int* height) {
-    FDefaults* group = FDefaultPool::getGlobal() ? FDefaultPool::getGlobal()->getDefaults("UFileSelector", 0, false)
-                                                 : nullptr;
+    FDefaults* group =
+        FDefaultPool::getGlobal() ? FDefaultPool::getGlobal()->getDefaults("UFileSelector", 0, false) : nullptr;
     auto* location = group ? static_cast<UPoint*>(group->getObject("Location", "UPoint")) : nullptr;
     auto* size = group ? static_cast<UPoint*>(group->getObject("Size", "UPoint")) : nullptr;
     if (x) *x = location ? location->x : 300;
@@ -264,8 +263,8 @@ void UFileSelector::getStoredPlacement(bool, int* x, int* y, int* width, int* he
 }
 
 int32 UFileSelector::initDefaults() {
-    FDefaults* group = FDefaultPool::getGlobal() ? FDefaultPool::getGlobal()->getDefaults("UFileSelector", 0, true)
-                                                 : nullptr;
+    FDefaults* group =
+        FDefaultPool::getGlobal() ? FDefaultPool::getGlobal()->getDefaults("UFileSelector", 0, true) : nullptr;
     if (group && group->getValues().getCount() == 0) group->setObject("Location", new UPoint(300, 200));
     return 1;
 }
@@ -299,7 +298,8 @@ void UFileSelector::clearRequests() {
 bool UFileSelector::makeValidReplyName(const std::string& typed, FTypes::String& out) {
     std::string name;
     for (char c : typed)
-        name += (c == '/' || c == '\0' || c == '*' || c == '?' || std::iscntrl(static_cast<unsigned char>(c))) ? '_' : c;
+        name +=
+            (c == '/' || c == '\0' || c == '*' || c == '?' || std::iscntrl(static_cast<unsigned char>(c))) ? '_' : c;
     if (name.size() > kMaxNameBytes) {
         size_t cut = kMaxNameBytes;
         // Never in the middle of a UTF-8 sequence.
@@ -313,6 +313,19 @@ bool UFileSelector::makeValidReplyName(const std::string& typed, FTypes::String&
 }
 
 // --- running ---
+
+FPath* UFileSelector::choose(int32 mode, const char* title, CmLinkedList* filters, FPath* initialPath,
+                             int32* typeIndex) {
+    auto* selector = new UFileSelector(mode, title, filters, 0, initialPath);
+    FPath* chosen = nullptr;
+    if (selector->run() > 0) {
+        chosen = selector->getResult(0);
+        if (chosen) chosen->addRef();
+        if (typeIndex) *typeIndex = selector->getChosenTypeIndex();
+    }
+    selector->release();
+    return chosen;
+}
 
 int32 UFileSelector::run() {
     results.setOwnership(CmContainer::kShared);
@@ -402,7 +415,8 @@ void UFileSelector::runDialog(FPath* location) {
         std::string native = nativeText(location);
         FNPath probe(native.c_str(), location->isFolder() ? FPath::kFolder : FPath::kFile);
         // A location that is not there cannot be given to the dialog.
-        if (!native.empty() && (FNFileSystem::getNative().exists(&probe) || FNFileSystem::getNative().folderExists(&probe)))
+        if (!native.empty() &&
+            (FNFileSystem::getNative().exists(&probe) || FNFileSystem::getNative().folderExists(&probe)))
             dialog->setLocation(native);
     }
     UController* controller = UController::getController();
@@ -439,7 +453,8 @@ void UFileSelector::runOpenDialog() {
                     all.patterns.push_back(pattern);
         options.popup.push_back(all);
         for (int32 i = 0; i < count; ++i)
-            if (FFileType* filter = getFilter(i)) options.popup.push_back({filter->getDescription().str(), patternsOf(*filter)});
+            if (FFileType* filter = getFilter(i))
+                options.popup.push_back({filter->getDescription().str(), patternsOf(*filter)});
         options.flags &= ~uint32(plat::kNavAllFilesInPopup | plat::kNavSelectAllReadableItem);
         options.flags |= plat::kNavDontConfirmReplacement;
     }
@@ -480,7 +495,8 @@ void UFileSelector::runSaveDialog() {
     chooseCurrentFilter();
     plat::NavOptions options = commonOptions(title, parentWindow);
     for (int32 i = 0; i < getFilterCount(); ++i)
-        if (FFileType* filter = getFilter(i)) options.popup.push_back({filter->getDescription().str(), patternsOf(*filter)});
+        if (FFileType* filter = getFilter(i))
+            options.popup.push_back({filter->getDescription().str(), patternsOf(*filter)});
     options.flags &= ~uint32(plat::kNavAllFilesInPopup | plat::kNavSelectAllReadableItem);
     options.flags |= plat::kNavDontConfirmReplacement;
     options.flags = buildCommonFlags(options.flags);
@@ -519,8 +535,8 @@ void UFileSelector::runSaveDialog() {
             std::string question = replaceQuestion.getText();
             question += path->getName().str();
             question += "?";
-            accepted = UAlert::ask(question.c_str(), UStandardTexts::replace.getText(),
-                                   UStandardTexts::cancel.getText()) == 1;
+            accepted =
+                UAlert::ask(question.c_str(), UStandardTexts::replace.getText(), UStandardTexts::cancel.getText()) == 1;
         }
         if (accepted) results.add(path);
         path->release();
@@ -666,7 +682,7 @@ void UFileSelector::navEventProc(plat::NavCallback& callback) {
             const bool suspended = addedWindow->isDrawingSuspended();
             addedWindow->setDrawingSuspended(true);
             const URect area(callback.customRect.left, callback.customRect.top, callback.customRect.right,
-                                      callback.customRect.bottom);
+                             callback.customRect.bottom);
             URect frame = customView->getFrame();
             frame.offsetBy(area.left - frame.left, area.top - frame.top);
             if (customView->getAttachment() & UView::kAttachRight) frame.right = area.right;

@@ -71,6 +71,10 @@ public:
 
     // Runs the dialog of the mode; the number of results.
     int32 run();
+    // Runs one dialog and answers its first chosen path with a reference for the caller, null when
+    // cancelled; typeIndex, when given, gets the index of the type chosen.
+    static FPath* choose(int32 mode, const char* title, CmLinkedList* filters, FPath* initialPath,
+                         int32* typeIndex = nullptr);
     // The selector keeps its reference; null out of range.
     FPath* getResult(int32 index) const;
     int32 countResults() const { return results.getCount(); }

@@ -232,8 +232,7 @@ void UControl::notifyControllerClick() {
     if (!controller) return;
     IValueClickHandler* handler = queryPlugInterface<IValueClickHandler>(controller);
     if (!handler) return;
-    UController* application = UController::getController();
-    handler->valueClicked(value, application ? application->getModifiers() : 0);
+    handler->valueClicked(value, UController::getCurrentModifiers());
     handler->release();
 }
 

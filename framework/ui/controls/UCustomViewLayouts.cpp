@@ -16,9 +16,6 @@
 namespace {
 UTranslatableString layoutText{"Layout", false};
 
-const char* textOf(const FString& text) {
-    return text.str() ? text.str() : "";
-}
 } // namespace
 
 // --- UExtCustomView ---
@@ -76,7 +73,7 @@ UCustomLayoutItem* UCustomViewLayouts::findLayout(const char* layoutName) const 
     if (!layoutName) return nullptr;
     for (int32 i = 0; i < layouts.getCount(); ++i) {
         auto* layout = static_cast<UCustomLayoutItem*>(layouts.at(i));
-        if (std::strcmp(textOf(layout->name), layoutName) == 0) return layout;
+        if (std::strcmp(layout->name.str(), layoutName) == 0) return layout;
     }
     return nullptr;
 }
@@ -106,7 +103,7 @@ void UCustomViewLayouts::storeCurrentLayout() {
     FDefaultPool* pool = FDefaultPool::getGlobal();
     if (!pool || name.isEmpty()) return;
     UCustomViewSettings* current = view ? view->getSettings() : nullptr;
-    pool->setString(name.str(), kLayoutKey, current ? textOf(current->getName()) : "");
+    pool->setString(name.str(), kLayoutKey, current ? current->getName().str() : "");
 }
 
 UMenu* UCustomViewLayouts::buildMenu() {
@@ -116,7 +113,7 @@ UMenu* UCustomViewLayouts::buildMenu() {
         auto* layout = static_cast<UCustomLayoutItem*>(layouts.at(i));
         auto* entry = new UCommandMenuItem(layout->title.str(), i, this);
         entry->setChecked(current && !current->getName().isEmpty() &&
-                          std::strcmp(textOf(current->getName()), textOf(layout->name)) == 0);
+                          std::strcmp(current->getName().str(), layout->name.str()) == 0);
         menu->addItem(entry);
     }
     return menu;
@@ -125,7 +122,7 @@ UMenu* UCustomViewLayouts::buildMenu() {
 void UCustomViewLayouts::selectLayout(UCustomLayoutItem* layout) {
     if (!view || !layout) return;
     if (UCustomViewSettings* old = view->getSettings()) {
-        if (std::strcmp(textOf(old->getName()), textOf(layout->name)) == 0) return;
+        if (std::strcmp(old->getName().str(), layout->name.str()) == 0) return;
         old->storeState();
         old->clearViews();
         old->attachView(nullptr, nullptr, nullptr);

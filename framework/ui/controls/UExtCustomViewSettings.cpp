@@ -25,12 +25,9 @@
 #include <vector>
 
 namespace {
-const char* textOf(const FString& text) {
-    return text.str() ? text.str() : "";
-}
 
 bool sameName(const FString& a, const FString& b) {
-    return std::strcmp(textOf(a), textOf(b)) == 0;
+    return std::strcmp(a.str(), b.str()) == 0;
 }
 
 // Drops a group view that could not be placed, with the views of its items.
@@ -170,7 +167,7 @@ UCustomSettingsGroup* UExtCustomViewSettings::findGroup(const char* groupName) c
     if (!groupName) return nullptr;
     for (int32 i = 0; i < groups.getCount(); ++i) {
         auto* group = static_cast<UCustomSettingsGroup*>(groups.at(i));
-        if (std::strcmp(textOf(group->name), groupName) == 0) return group;
+        if (std::strcmp(group->name.str(), groupName) == 0) return group;
     }
     return nullptr;
 }
@@ -188,7 +185,7 @@ int32 UExtCustomViewSettings::getItemIndexInGroup(UExtCustomSettingsItem* item) 
 namespace {
 // A name as one part of a defaults-group path: a backslash would make it two parts.
 std::string groupPart(const FString& text) {
-    std::string out = textOf(text);
+    std::string out = text.str();
     for (char& c : out)
         if (c == '\\') c = '/';
     return out;
@@ -337,8 +334,7 @@ void UExtCustomViewSettings::hideInGroup(UExtCustomSettingsItem* item) {
         for (int32 i = 0; i < items.getCount(); ++i) {
             auto* other = static_cast<UExtCustomSettingsItem*>(items.at(i));
             if (other == hiding || other->isHidden() || other->condition.isEmpty() || hiding->name.isEmpty()) continue;
-            if (std::string_view(textOf(other->condition)).find(textOf(hiding->name)) == std::string_view::npos)
-                continue;
+            if (std::string_view(other->condition.str()).find(hiding->name.str()) == std::string_view::npos) continue;
             if (!wizard || !wizard->evaluateCondition(other->condition, this)) pending.push_back(other);
         }
     }

@@ -34,8 +34,7 @@ UPen knobPen() {
 }
 
 int32 modifiers() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
+    return UController::getCurrentModifiers();
 }
 
 float clamp01(float v) {

@@ -57,8 +57,7 @@ enum : uint8 { kSpaceKey = 7, kEndKey = 9, kHomeKey = 10, kLeftKey = 11, kUpKey 
 enum : uint8 { kPageUpKey = 15, kPageDownKey = 16 };
 
 int32 modifiers() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
+    return UController::getCurrentModifiers();
 }
 
 uint32 ticks() {

@@ -40,8 +40,7 @@ constexpr Keyword kFlagWords[] = {{"immediate", USwitchBase::kImmediate},
                                   {"action", USwitchBase::kAction}};
 
 int32 modifiers() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
+    return UController::getCurrentModifiers();
 }
 
 // The modes whose changes an edit bracket wraps.

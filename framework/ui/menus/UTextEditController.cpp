@@ -32,21 +32,13 @@ FFileType& textFileType() {
 }
 
 FFileSystem* fileSystem() {
-    FFileSystem* global = FNFileSystem::getGlobal();
-    return global ? global : &FNFileSystem::getNative();
+    return FNFileSystem::getGlobalOrNative();
 }
 
 // The chosen path of a file dialog of that mode, with a reference for the caller; null when
 // cancelled.
 FPath* choosePath(int32 mode, const char* title, CmLinkedList& types) {
-    auto* selector = new UFileSelector(mode, title, types.getCount() ? &types : nullptr, 0, nullptr);
-    FPath* chosen = nullptr;
-    if (selector->run() > 0) {
-        chosen = selector->getResult(0);
-        if (chosen) chosen->addRef();
-    }
-    selector->release();
-    return chosen;
+    return UFileSelector::choose(mode, title, types.getCount() ? &types : nullptr, nullptr);
 }
 
 } // namespace

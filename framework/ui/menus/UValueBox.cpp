@@ -158,8 +158,7 @@ void UValueBox::initialise() {
 }
 
 int32 UValueBox::modifiers() const {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
+    return UController::getCurrentModifiers();
 }
 
 void UValueBox::openBrackets() {

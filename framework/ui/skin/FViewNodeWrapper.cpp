@@ -2,13 +2,7 @@
 
 #include "framework/ui/skin/FViewNode.h"
 
-namespace {
-
-const char* textOf(const FString& text) {
-    return text.str() ? text.str() : "";
-}
-
-} // namespace
+namespace {} // namespace
 
 FViewNodeWrapper::FViewNodeWrapper(FViewNode* described) : node(described) {
     written.setOwnership(CmContainer::kOwning);
@@ -36,15 +30,15 @@ uint32 FViewNodeWrapper::release() {
 }
 
 const char* FViewNodeWrapper::getName() {
-    return node ? textOf(node->getName()) : "";
+    return node ? node->getName().str() : "";
 }
 
 const char* FViewNodeWrapper::getTitle() {
-    return node ? textOf(node->getTitle()) : "";
+    return node ? node->getTitle().str() : "";
 }
 
 const char* FViewNodeWrapper::getToolTip() {
-    return node ? textOf(node->getTip()) : "";
+    return node ? node->getTip().str() : "";
 }
 
 const CmArray& FViewNodeWrapper::attributes() {

@@ -37,8 +37,7 @@ void fill(UDrawPort& port, const UColor& color, const URect& rect) {
 }
 
 int32 modifiersNow() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
+    return UController::getCurrentModifiers();
 }
 
 } // namespace

@@ -689,7 +689,7 @@ int32 UScrollView::notify(FMessage* message) {
 
 void UScrollView::wheel(FMessage* message) {
     if (!clip) return;
-    const int32 modifiers = UController::getController() ? UController::getController()->getModifiers() : 0;
+    const int32 modifiers = UController::getCurrentModifiers();
     const bool vertical =
         verticalValue && !(modifiers & (1 | 4)) && !(style & kWheelHorizontal) && message->getInt("Axis") != 2;
     UScrollValue* value = vertical ? verticalValue : horizontalValue;

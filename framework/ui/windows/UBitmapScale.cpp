@@ -15,8 +15,7 @@ namespace {
 constexpr int32 kReversed = 0x4;
 
 int32 modifiers() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
+    return UController::getCurrentModifiers();
 }
 
 // Non-finite and out-of-range values give an empty or a full bar.

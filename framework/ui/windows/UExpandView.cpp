@@ -139,8 +139,7 @@ void UExpandView::setGroupExpanded(UExpandView* view, bool expanded) {
 
 void UExpandView::toggle(UExpandView* view, bool expanded) {
     if (!view) return;
-    UController* app = UController::getController();
-    const int32 modifiers = app ? app->getModifiers() : 0;
+    const int32 modifiers = UController::getCurrentModifiers();
     if (modifiers & UKeyCode::kCommand)
         view->setExpanded(expanded);
     else if (modifiers & UKeyCode::kOption)

@@ -78,8 +78,7 @@ template <class Interface, class Call> int32 withClient(FUnknown* client, int32 
 }
 
 int32 modifierBits() {
-    UController* controller = UController::getController();
-    return controller ? controller->getModifiers() : 0;
+    return UController::getCurrentModifiers();
 }
 
 FTypes::Rect toRect(const URect& r) {

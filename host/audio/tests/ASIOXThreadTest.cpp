@@ -178,9 +178,10 @@ TEST(ASIOSignalTest, WaitsForASignalOrItsDeadline) {
 
 TEST(InputLatencyTest, MeasuresOnlyWhenTheTimesAllowIt) {
     // Two devices at 44100 Hz; set 1 of the output device about a second in. Each null device
-    // stamps its periods from its own start, and the input device starts at least 5 ms after the
-    // output device: with 256 frames its input time still lies before the output time; with 64
-    // frames (two periods 2.9 ms) it lies after it, and nothing is measured.
+    // stamps its periods from its own start, and the input device starts 5 ms after the output
+    // device, as the driver's pause between the starts makes it (fixed here, so a loaded machine
+    // cannot stretch it): with 256 frames its input time still lies before the output time; with
+    // 64 frames (two periods 2.9 ms) it lies after it, and nothing is measured.
     struct Case {
         long frames;
         bool measured;
@@ -203,6 +204,9 @@ TEST(InputLatencyTest, MeasuresOnlyWhenTheTimesAllowIt) {
         ASIOBufferInfo infos[2] = {{ASIOTrue, 0, {}}, {ASIOFalse, 0, {}}};
         ASSERT_EQ(ASIOCreateBuffers(infos, 2, c.frames, &host.callbacks), ASE_OK);
         ASSERT_EQ(ASIOStart(), ASE_OK);
+        const UInt64 outputStart = AudioGetCurrentHostTime();
+        ASSERT_TRUE(plat::setAudioDeviceStartTime(last, outputStart));
+        ASSERT_TRUE(plat::setAudioDeviceStartTime(first, outputStart + 5000000));
         const long periods = 2 * 44100 / c.frames;
         for (long i = 0; i < periods && state.measuredInputLatency.load() == 0; ++i) {
             plat::stepAudioDevice(first);
