@@ -4,6 +4,7 @@
 #include "platform/PlatAlerts.h"
 #include "sampler/editor/CPresetObject.h"
 #include "sampler/editor/PresetParser.h"
+#include "sampler/files/FxmlParser.h"
 
 #include <climits>
 #include <cstdio>
@@ -30,24 +31,7 @@ void copyName(char* out, const char* text) {
 // Names and values go out byte for byte but for the characters that would end an attribute or
 // that the reader decodes.
 void appendText(std::string& out, const char* text) {
-    for (; text && *text; text++) {
-        switch (*text) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += *text;
-        }
-    }
+    FxmlParser::appendEscaped(out, text);
 }
 
 void appendOpening(std::string& out, int tabs, const char* name, const char* attribute, const char* value) {

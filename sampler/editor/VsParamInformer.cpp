@@ -1,5 +1,6 @@
 #include "sampler/editor/VsParamInformer.h"
 
+#include "sampler/files/FxmlParser.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/files/FNPath.h"
 #include "framework/ui/application/UController.h"
@@ -19,24 +20,7 @@ constexpr int32 kLastZoneTarget = 256;
 
 std::string escaped(const char* text) {
     std::string out;
-    for (const char* p = text; *p; p++) {
-        switch (*p) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += *p;
-        }
-    }
+    FxmlParser::appendEscaped(out, text);
     return out;
 }
 

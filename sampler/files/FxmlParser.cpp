@@ -61,6 +61,27 @@ FxmlParser::FxmlParser(const char* text, int length) : text(text) {
 
 FxmlParser::~FxmlParser() = default;
 
+void FxmlParser::appendEscaped(std::string& out, const char* text) {
+    for (; text && *text; text++) {
+        switch (*text) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += *text;
+        }
+    }
+}
+
 bool FxmlParser::processingInstruction(const char* text) {
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // A small XML tokenizer over a text in memory: it walks the text once and hands elements,
 // character data, comments and processing instructions to the handlers of a subclass. It copies
 // no text to the heap and keeps no element stack: a handler reads an element's content by calling
@@ -26,6 +28,10 @@ public:
     bool parseContent(const char* endTag);
     // Null, or the static text of the failure.
     const char* getError() const { return error; }
+
+    // Appends text with '&', '<', '>' and '"' as the references this parser resolves, so it can
+    // stand as character data or a quoted attribute value.
+    static void appendEscaped(std::string& out, const char* text);
 
 protected:
     // A piece of character data; false stops parsing.

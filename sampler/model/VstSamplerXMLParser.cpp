@@ -1,6 +1,7 @@
 #include "sampler/model/VstSamplerXMLParser.h"
 
 #include "sampler/dsp/MultiPointEnvelope.h"
+#include "sampler/files/FxmlParser.h"
 #include "sampler/files/PitchScale.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/model/VstSamplerPatch.h"
@@ -16,7 +17,6 @@
 #include <string>
 
 namespace {
-
 
 // Zone parameters the reader sets.
 enum : uint32 {
@@ -98,26 +98,9 @@ public:
         raw(piece);
     }
     void escaped(const char* piece) {
-        for (const char* c = piece; *c; c++) {
-            switch (*c) {
-            case '&':
-                raw("&amp;");
-                break;
-            case '<':
-                raw("&lt;");
-                break;
-            case '>':
-                raw("&gt;");
-                break;
-            case '"':
-                raw("&quot;");
-                break;
-            default: {
-                const char one[2] = {*c, 0};
-                raw(one);
-            }
-            }
-        }
+        std::string text;
+        FxmlParser::appendEscaped(text, piece);
+        raw(text.c_str());
     }
     void cr() { raw("\r"); }
     bool isOk() const { return ok; }

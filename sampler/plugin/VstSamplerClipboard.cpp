@@ -1,5 +1,6 @@
 #include "sampler/plugin/VstSamplerClipboard.h"
 
+#include "sampler/files/FxmlParser.h"
 #include "platform/PlatClipboard.h"
 #include "sampler/dsp/Alternate.h"
 #include "sampler/dsp/VsVoiceGroup.h"
@@ -42,24 +43,7 @@ constexpr const char* kFooter = "</vst-xml>";
 // A folder name as an attribute value.
 std::string escaped(const char* text) {
     std::string out;
-    for (const char* c = text; *c; c++) {
-        switch (*c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += *c;
-        }
-    }
+    FxmlParser::appendEscaped(out, text);
     return out;
 }
 
