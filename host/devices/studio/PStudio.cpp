@@ -1,5 +1,7 @@
 #include "host/devices/studio/PStudio.h"
 
+#include "host/devices/studio/PSoloManager.h"
+
 #include "framework/edit/GAction.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/foundation/FComponentDescription.h"
@@ -357,7 +359,7 @@ void PStudio::applySettingsAll() {
     if (controller) controller->setWaitCursor(true);
     for (int32 i = 0; i < countDevices(); ++i)
         if (PDevice* device = getDeviceAt(i)) device->applySettings();
-    // Solo and mute are applied again by the solo manager, which comes with the solo groups.
+    PSoloManager::global().restoreStates();
     if (controller) controller->setWaitCursor(false);
 }
 
