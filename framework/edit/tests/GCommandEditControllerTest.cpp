@@ -26,7 +26,7 @@
 namespace {
 
 // Names every preset it is asked to name "Mine".
-class FixedName : public IPresetNameSource {
+class FixedName : public IPresetNameCallback {
 public:
     bool getPresetName(CmObject*, FTypes::String& name) override {
         name.assign("Mine");
@@ -339,7 +339,7 @@ TEST_F(GCommandEditControllerTest, PresetsGoToTheKeyCommandsFolderOfTheUserSetti
     ASSERT_NE(presets, nullptr);
     EXPECT_EQ(editor->getController("Preset"), static_cast<IController*>(presets));
     FixedName name;
-    presets->getListValue()->setNameSource(&name);
+    presets->getListValue()->setNameCallback(&name);
     ASSERT_TRUE(presets->getListValue()->storePreset(nullptr));
     const std::filesystem::path folder = std::filesystem::path(root) / "prefs" / "Presets" / "KeyCommands";
     ASSERT_TRUE(std::filesystem::is_directory(folder));
@@ -347,7 +347,7 @@ TEST_F(GCommandEditControllerTest, PresetsGoToTheKeyCommandsFolderOfTheUserSetti
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         found = found || entry.path().filename().string().rfind("Mine", 0) == 0;
     EXPECT_TRUE(found);
-    presets->getListValue()->setNameSource(nullptr);
+    presets->getListValue()->setNameCallback(nullptr);
 }
 
 TEST_F(GCommandEditControllerTest, ShowingAndHidingTheMacrosMovesTheSiblingsBelowByTheirHeightAndTheMargin) {

@@ -286,7 +286,7 @@ int32 UPresetListValue::checkPresetName(FPresetList* list, const char* name, boo
     if (!name || !name[0]) return -3;
     const int32 clash = findName(list, name);
     if (clash < 0) return -1;
-    if (nameSource) return -2;
+    if (nameCallback) return -2;
     const bool overwrite = overwriteAllowed && list->isModifiable(clash);
     char message[1024];
     std::snprintf(message, sizeof(message), (overwrite ? overwriteQuestion : readOnlyText).getText(), name);
@@ -297,7 +297,7 @@ int32 UPresetListValue::checkPresetName(FPresetList* list, const char* name, boo
 }
 
 bool UPresetListValue::askName(const char* title, const char* initial, FTypes::String& name) {
-    if (nameSource) return nameSource->getPresetName(target.getTarget(), name);
+    if (nameCallback) return nameCallback->getPresetName(target.getTarget(), name);
     return UCommonDialog::askString(title ? title : askTitleText.getText(), nameText.getText(), initial, name);
 }
 
@@ -350,7 +350,7 @@ bool UPresetListValue::storePreset(const char* title) {
             return false;
         }
         replaced = checkPresetName(destination, name.str(), true);
-        if (replaced == -3 && !nameSource) continue;
+        if (replaced == -3 && !nameCallback) continue;
         if (replaced <= -2) {
             releaseObject(object);
             return false;

@@ -10,11 +10,11 @@ class IPresetValueHook;
 class UMenu;
 
 // Supplies a preset name in place of the name dialog; name clashes are then refused.
-class IPresetNameSource {
+class IPresetNameCallback {
 public:
     virtual bool getPresetName(CmObject* target, FTypes::String& name) = 0;
 
-    virtual ~IPresetNameSource() = default;
+    virtual ~IPresetNameCallback() = default;
 };
 
 // A preset list tree as a value: the integer is the selected preset's index in one flat numbering
@@ -67,7 +67,7 @@ public:
     int32 getPresetCount() const;
     // 0 for the root; -1 for a list not in the tree.
     int32 getListOffset(FPresetList* list) const;
-    void setNameSource(IPresetNameSource* source) { nameSource = source; }
+    void setNameCallback(IPresetNameCallback* source) { nameCallback = source; }
     CmObject* getTarget() const { return target.getTarget(); }
     FPresetList* getPresetList() const { return presetList; }
     int16 getMode() const { return mode; }
@@ -96,5 +96,5 @@ private:
     FPresetList* presetList = nullptr;
     IPresetStorage* storage = nullptr;
     IList* hooks = nullptr;
-    IPresetNameSource* nameSource = nullptr;
+    IPresetNameCallback* nameCallback = nullptr;
 };
