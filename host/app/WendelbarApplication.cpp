@@ -22,6 +22,7 @@
 #include "host/app/VstPlugEditorWind.h"
 #include "host/app/VstPlugTable.h"
 #include "host/app/WendelbarAudio.h"
+#include "host/app/WendelbarConsole.h"
 #include "host/app/WendelbarSetupDialog.h"
 #include "host/audio/AsioSetup.h"
 #include "host/devices/studio/PStudio.h"
@@ -84,6 +85,10 @@ WendelbarApplication::~WendelbarApplication() {
         preferences->removeDependent(this);
         preferences = nullptr;
     }
+    if (console) {
+        console->release();
+        console = nullptr;
+    }
     if (studio) {
         PStudio::shutDown(studio);
         studio = nullptr;
@@ -135,6 +140,9 @@ int32 WendelbarApplication::notify(FMessage* message) {
             break;
         case kTagLoadBank:
             if (plug) plug->loadBank();
+            break;
+        case kTagConsole:
+            openConsole();
             break;
         case kTagHomePage:
         case kTagForum:
@@ -241,9 +249,18 @@ void WendelbarApplication::startup() {
                                     readInt("SigNumerator", 4), readInt("SigDenominator", 4));
 }
 
+void WendelbarApplication::openConsole() {
+    if (!console) {
+        console = new WendelbarConsole;
+        if (audio) audio->attachDisplay(console);
+    }
+    console->openWindow();
+}
+
 void WendelbarApplication::stopAudio() {
     if (!audio) return;
     if (AsioSetup* setup = audio->getSetup()) setup->stop();
+    if (console) audio->detachDisplay(console);
     audio->release();
     audio = nullptr;
 }
@@ -266,6 +283,7 @@ const FileRow kFileRows[] = {
     {"Load Bank", WendelbarApplication::kTagLoadBank, {}, nullptr},
     {nullptr, 0, {}, nullptr},
     {"Reset MIDI", WendelbarApplication::kTagResetMidi, commandKey('R'), nullptr},
+    {"VU Meters", WendelbarApplication::kTagConsole, {}, nullptr},
     {nullptr, 0, {}, nullptr},
     {"Quit", UApplication::kTagQuit, commandKey('Q'), "quit item"},
 };

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class WendelbarConsole;
 class UMenu;
 class UWindow;
 class VstPlug;
@@ -62,6 +63,8 @@ public:
     void openPreferences();
     void addHelpItems();
     void stopAudio();
+    // The "VU Meters" console, made and attached to the engine at the first call.
+    void openConsole();
 
     VstPlugTable* getTable() const { return table; }
     VstPlug* getPlug() const { return plug; }
@@ -95,6 +98,7 @@ private:
     VstPlug* plug = nullptr;
     WendelbarAudio* audio = nullptr;
     WendelbarSetupDialog* preferences = nullptr;
+    WendelbarConsole* console = nullptr;
     PStudio* studio = nullptr;
     std::unique_ptr<WendelbarRewireEngine> rewire;
 };

@@ -3,6 +3,9 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/object/CmLinkedList.h"
+#include "framework/object/CmString.h"
+#include "host/app/IWendelbarDisplay.h"
 #include "host/app/VstPlug.h"
 #include "host/app/VstPlugTable.h"
 #include "host/audio/AsioSetup.h"
@@ -12,6 +15,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 VstPlugRouting::VstPlugRouting(const char* name, const std::vector<bool>& stereoOutputs) : plugName(name ? name : "") {
     const std::size_t n = stereoOutputs.size();
@@ -228,6 +232,10 @@ void WendelbarAudio::process() {
             std::memset(output, 0, std::size_t(frames) * sizeof(float));
         if (plug->process) plug->process(plug, inputs.data(), outputs.data(), frames);
     }
+    displayUsers.fetch_add(1);
+    if (IWendelbarDisplay* shown = display.load())
+        shown->setLevels(double(setup->getSystemTime()), outputs.data(), frames, std::int32_t(outputs.size()));
+    displayUsers.fetch_sub(1);
     std::memset(written, 0, sizeof written);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const std::int32_t channel = routing->get(std::int32_t(i));
@@ -247,6 +255,35 @@ void WendelbarAudio::process() {
         if (!written[channel])
             if (float* target = setup->getOutputBuffer(channel))
                 std::memset(target, 0, std::size_t(frames) * sizeof(float));
+}
+
+void WendelbarAudio::attachDisplay(IWendelbarDisplay* newDisplay) {
+    if (newDisplay) {
+        CmLinkedList names;
+        names.setOwnership(CmContainer::kOwning);
+        const VstInt32 count = plug ? plug->numOutputs : 0;
+        for (VstInt32 i = 0; i < count; ++i) {
+            char text[kVstMaxLabelLen + 16] = {};
+            if (host)
+                host->getOutputName(text, sizeof text, i);
+            else
+                std::snprintf(text, sizeof text, "Out %d", int(i));
+            names.add(new CmString(text));
+        }
+        newDisplay->setChannels(names);
+        newDisplay->setBlockDuration(blockSize > 0 && sampleRate > 0 ? double(blockSize) / sampleRate : 0.0);
+    }
+    IWendelbarDisplay* old = display.exchange(newDisplay);
+    if (old && old != newDisplay)
+        while (displayUsers.load() != 0)
+            std::this_thread::yield();
+}
+
+void WendelbarAudio::detachDisplay(IWendelbarDisplay* gone) {
+    IWendelbarDisplay* expected = gone;
+    if (!gone || !display.compare_exchange_strong(expected, nullptr)) return;
+    while (displayUsers.load() != 0)
+        std::this_thread::yield();
 }
 
 int32 WendelbarAudio::notify(FMessage* message) {

@@ -4,11 +4,13 @@
 #include "host/audio/IAsioSetupProcessor.h"
 #include "platform/PlatVst2.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 class AsioSetup;
+class IWendelbarDisplay;
 class VstPlug;
 class FMessage;
 
@@ -67,6 +69,13 @@ public:
     // "Idle": a reset the driver asked for is handled here, on the main thread.
     int32 notify(FMessage* message) override;
 
+    // Hands the output names and the block duration to the display, which then gets the
+    // outputs' levels every block; null detaches.
+    void attachDisplay(IWendelbarDisplay* display);
+    // Detaches that display if it is the attached one; returns once no block writes it.
+    void detachDisplay(IWendelbarDisplay* display);
+    IWendelbarDisplay* getDisplay() const { return display.load(); }
+
     AsioSetup* getSetup() const { return setup.get(); }
     VstPlugRouting& getRouting() const { return *routing; }
 
@@ -86,6 +95,9 @@ private:
     std::vector<float*> inputs;
     std::vector<float*> outputs;
     VstPlugRouting* routing = nullptr;
+    std::atomic<IWendelbarDisplay*> display{nullptr};
+    // Blocks inside the display right now.
+    std::atomic<int> displayUsers{0};
     std::unique_ptr<AsioSetup> setup;
     int blockSize = 0;
     double sampleRate = 44100;

@@ -414,7 +414,7 @@ bool UDesktop::getControlUnderMouse(UValue*& value, std::string& name, bool inpu
     UControl* control = nullptr;
     // The innermost control that offers its value (displays do not), else the next one outwards.
     for (int32 i = views.getCount() - 1; i >= 0 && !control; i--)
-        if (views.at(i)->isKindOf("UControl") && static_cast<UControl*>(views.at(i))->offersValue())
+        if (views.at(i)->isKindOf("UControl") && static_cast<UControl*>(views.at(i))->isPickable())
             control = static_cast<UControl*>(views.at(i));
     if (!control || (inputOnly && !control->takesInput())) return false;
     value = control->getValue();

@@ -50,7 +50,7 @@ public:
     virtual void setTag(int32 tag);
     virtual int32 getTag() const;
     // Whether the desktop's search for the value under the mouse may hand out this value.
-    virtual bool offersValue() const { return true; }
+    virtual bool isPickable() const { return true; }
 
     // Controls the user operates answer true; display-only ones false.
     virtual bool takesInput() const { return true; }

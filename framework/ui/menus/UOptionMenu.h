@@ -79,7 +79,7 @@ public:
     int32 notify(FMessage* message) override;
     void getText(FTypes::String& out) const override;
     const UFont& getTextFont() override;
-    bool offersValue() const override { return true; }
+    bool isPickable() const override { return true; }
 
 protected:
     UOptionMenu() = default;

@@ -17,7 +17,7 @@ public:
     bool drawBackground(const URect& frameRelativeRect) override {
         return UTextDisplay::drawBackground(frameRelativeRect);
     }
-    bool offersValue() const override { return true; }
+    bool isPickable() const override { return true; }
 
 protected:
     UOptionToggle() = default;

@@ -82,7 +82,7 @@ public:
     int32 notify(FMessage* message) override;
     bool redraw(const URect& rect) override;
     bool mouseDown(const UPoint& where) override;
-    bool offersValue() const override { return false; }
+    bool isPickable() const override { return false; }
 
 private:
     void layout();

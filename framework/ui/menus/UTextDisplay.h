@@ -84,7 +84,7 @@ public:
     int32 receiveDrop(const UPoint& where, UDragPack* pack) override;
     // The wheel goes on to the enclosing views.
     int32 notify(FMessage* message) override;
-    bool offersValue() const override { return false; }
+    bool isPickable() const override { return false; }
 
 protected:
     // Defaults of the fields for copies made field by field.

@@ -36,7 +36,7 @@ public:
     void getText(FTypes::String& out) const override;
     void setText(const char* text) override;
     void setValue(UValue* newValue) override;
-    bool offersValue() const override { return true; }
+    bool isPickable() const override { return true; }
     // A value that goes ends the edit without taking its text.
     void update(CmObject* sender, int32 message) override;
 

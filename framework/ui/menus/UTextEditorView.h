@@ -127,7 +127,7 @@ public:
     bool sizeChanged(const URect& oldClientRect) override;
     bool removed(UView* parent) override;
     bool attached(UView* parent) override;
-    bool offersValue() const override { return false; }
+    bool isPickable() const override { return false; }
 
 private:
     void initialize();

@@ -92,7 +92,7 @@ public:
     int32 notify(FMessage* message) override;
     void update(CmObject* sender, int32 message) override;
     void setValue(UValue* newValue) override;
-    bool offersValue() const override { return true; }
+    bool isPickable() const override { return true; }
 
 protected:
     UTextEditCell cell;

@@ -26,7 +26,7 @@ public:
     bool addView(UView* child) override;
     bool attached(UView* parent) override;
     // Its value is not the value under the mouse.
-    bool offersValue() const override { return false; }
+    bool isPickable() const override { return false; }
 
 private:
     void choose();

@@ -24,7 +24,7 @@ public:
     bool draw(const URect& updateRect) override;
     // Paints at once unless a transparent colour needs the background drawn first.
     bool redraw(const URect& rect) override;
-    bool offersValue() const override { return false; }
+    bool isPickable() const override { return false; }
     bool takesInput() const override { return false; }
 
 private:

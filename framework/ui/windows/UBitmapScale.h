@@ -52,7 +52,7 @@ public:
     bool draw(const URect& updateRect) override;
     bool redraw(const URect& rect) override;
     bool mouseDown(const UPoint& where) override;
-    bool offersValue() const override { return (style & kManipulate) != 0; }
+    bool isPickable() const override { return (style & kManipulate) != 0; }
     bool takesInput() const override { return (style & kManipulate) != 0; }
 
 private:

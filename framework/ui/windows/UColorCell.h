@@ -48,7 +48,7 @@ public:
     bool draw(const URect& updateRect) override;
     bool redraw(const URect& rect) override;
     bool mouseDown(const UPoint& where) override;
-    bool offersValue() const override { return false; }
+    bool isPickable() const override { return false; }
 
 private:
     void paint(UDrawPort& port);

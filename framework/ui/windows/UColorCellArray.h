@@ -17,7 +17,7 @@ public:
     int32 getCellWidth() const { return cellWidth; }
 
     bool mouseDown(const UPoint& where) override;
-    bool offersValue() const override { return false; }
+    bool isPickable() const override { return false; }
 
 private:
     int32 cellWidth;

@@ -3,11 +3,13 @@
 #include "host/app/VstPlugEditorWind.h"
 #include "host/app/VstPlugTable.h"
 #include "host/app/WendelbarAudio.h"
+#include "host/app/WendelbarConsole.h"
 #include "host/app/WendelbarSetupDialog.h"
 #include "host/audio/AsioSetup.h"
 #include "host/app/tests/HostAppTestSupport.h"
 
 #include "framework/foundation/FMessage.h"
+#include "framework/ui/values/UFloatValue.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenu.h"
@@ -76,8 +78,9 @@ TEST_F(WendelbarApplicationTest, TheFileMenuHasTheProgramsCommandsAndKeys) {
     UMenu* file = app->getFileMenu();
     EXPECT_GE(bar->indexOf(file), 0);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(titles(file), (std::vector<std::string>{"Preferences...", "-", "Save Program", "Load Program",
-                                                      "Save Bank", "Load Bank", "-", "Reset MIDI", "-", "Quit"}));
+    EXPECT_EQ(titles(file),
+              (std::vector<std::string>{"Preferences...", "-", "Save Program", "Load Program", "Save Bank", "Load Bank",
+                                        "-", "Reset MIDI", "VU Meters", "-", "Quit"}));
     struct Case {
         int32 tag;
         UKeyCode key;
@@ -108,6 +111,35 @@ TEST_F(WendelbarApplicationTest, TheFileMenuHasTheProgramsCommandsAndKeys) {
     // Without a plug-in the file commands do nothing.
     for (int32 tag : {1002, 1003, 1004, 1005, 1007, 1012})
         select(tag);
+}
+
+TEST_F(WendelbarApplicationTest, TheConsoleCommandOpensMetersThatFollowThePlugInsOutputs) {
+    app->started();
+    ASSERT_NE(app->getAudio(), nullptr);
+    EXPECT_EQ(WendelbarConsole::getCurrent(), nullptr);
+    select(WendelbarApplication::kTagConsole);
+    WendelbarConsole* console = WendelbarConsole::getCurrent();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(app->getAudio()->getDisplay(), console);
+    ASSERT_EQ(console->countMeters(), app->getPlug()->getNumOutputs());
+    // A note at velocity 127 makes the test module play full scale.
+    VstMidiEvent note{};
+    note.type = kVstMidiType;
+    note.byteSize = sizeof note;
+    note.midiData[0] = char(0x90);
+    note.midiData[1] = 60;
+    note.midiData[2] = 127;
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&note);
+    app->getPlug()->dispatch(effProcessEvents, 0, 0, &events);
+    for (int block = 0; block < 4; ++block)
+        app->getAudio()->process();
+    console->refresh();
+    EXPECT_GT(console->getMeter(0)->getNormalized(), 0.0f);
+    // A second command opens another panel on the same console.
+    select(WendelbarApplication::kTagConsole);
+    EXPECT_EQ(WendelbarConsole::getCurrent(), console);
 }
 
 TEST_F(WendelbarApplicationTest, StartsTheEditorAndTheAudioAndOpensThePreferencesOnFirstStart) {

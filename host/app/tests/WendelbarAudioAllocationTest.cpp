@@ -2,6 +2,7 @@
 // the thread that asks for it.
 #include "tests/support/CountingAllocator.h"
 #include "host/app/VstPlugTable.h"
+#include "host/app/WendelbarConsole.h"
 #include "host/app/tests/AudioEngineTestSupport.h"
 
 #include <cstdlib>
@@ -26,12 +27,20 @@ TEST(WendelbarAudioAllocationTest, ABlockAllocatesNothing) {
     ASSERT_NE(engine, nullptr);
     // Two outputs on one channel, one on a channel of its own: copy, add and clear all run.
     engine->getRouting().set(1, 0);
+    // With the level display attached the block still allocates nothing.
+    auto* console = new WendelbarConsole;
+    engine->attachDisplay(console);
     allocationCount = 0;
     countAllocations = true;
     for (int block = 0; block < 8; ++block)
         engine->process();
     countAllocations = false;
     EXPECT_EQ(allocationCount, 0);
+    EXPECT_GT(console->getStoredPeak(0), 0.0f);
+    // A console that goes is detached before the next block could write it.
+    console->release();
+    EXPECT_EQ(engine->getDisplay(), nullptr);
+    engine->process();
     engine->release();
     plat::clearAudioDevices();
     plat::flushAudioNotices();

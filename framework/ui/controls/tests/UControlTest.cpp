@@ -385,7 +385,7 @@ TEST_F(UControlTest, TheDesktopHandsOutOnlyValuesThatControlsOffer) {
     class Display : public UControl {
     public:
         using UControl::UControl;
-        bool offersValue() const override { return false; }
+        bool isPickable() const override { return false; }
     };
     auto* outerValue = new UIntValue(0, 9);
     auto* outer = new UControl(URect(0, 0, 100, 60), outerValue, "outer");

@@ -67,7 +67,7 @@ TEST_F(UScrollDisplayTest, ALongTextLoopsOverItsWidthAndTheGap) {
     display->setStep(4);
     tick(display, 2);
     EXPECT_EQ(display->getPosition(), 8);
-    EXPECT_FALSE(display->offersValue());
+    EXPECT_FALSE(display->isPickable());
     auto* copy = static_cast<UScrollDisplay*>(display->clone());
     EXPECT_EQ(copy->getLoopLength(), 310);
     EXPECT_EQ(copy->getStep(), 4);

@@ -88,7 +88,7 @@ TEST_F(UTextDisplayTest, AMissingValueIsAnEmptyTextAndDisplaysOfferNoValue) {
     display.setText("hello");
     display.getText(text);
     EXPECT_STREQ(text.str(), "hello");
-    EXPECT_FALSE(display.offersValue());
+    EXPECT_FALSE(display.isPickable());
     // A copy shares the value.
     UTextDisplay copy(display);
     EXPECT_EQ(copy.getValue(), display.getValue());

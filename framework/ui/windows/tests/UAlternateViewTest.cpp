@@ -79,7 +79,7 @@ TEST_F(UAlternateViewTest, TheValueChoosesTheChildAndMessagesGoToTheZeroBasedOne
     EXPECT_EQ(view->notify(&message), 11);
     FMessage wheel("Wheel");
     EXPECT_EQ(view->notify(&wheel), 0);
-    EXPECT_FALSE(view->offersValue());
+    EXPECT_FALSE(view->isPickable());
 }
 
 TEST_F(UAlternateViewTest, ItTakesTheShownChildsSizeAndTheAncestorsFollow) {

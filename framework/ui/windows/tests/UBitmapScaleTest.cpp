@@ -53,7 +53,7 @@ TEST_F(UBitmapScaleTest, ADisplayShowsTheBandOfItsValue) {
         EXPECT_EQ(display->getSourceRect(), URect(0, v * 30, 10, v * 30 + 30)) << v;
         EXPECT_EQ(snapshot(window).at(0, 0), stripColor(v)) << v;
     }
-    EXPECT_FALSE(display->offersValue());
+    EXPECT_FALSE(display->isPickable());
     // One step of range still makes one band, and a view of no size draws nothing.
     UBitmapDisplay single(URect(0, 0, 10, 30), value(2, 2, 2), bands);
     EXPECT_EQ(single.getSourceRect(), URect(0, 0, 10, 30));

@@ -119,7 +119,7 @@ TEST_F(UColorCellTest, ClicksTellTheControllerAndTheWheelIsConsumed) {
     UColorCell lone(URect(0, 0, 10, 10), UColor(kCellColor), 0);
     EXPECT_TRUE(lone.mouseDown(UPoint(1, 1)));
     EXPECT_TRUE(controller.messages.empty());
-    EXPECT_FALSE(lone.offersValue());
+    EXPECT_FALSE(lone.isPickable());
     auto* copy = static_cast<UColorCell*>(cell->clone());
     EXPECT_EQ(copy->getValue(), value) << "a clone shares the value with a reference of its own";
     copy->release();
