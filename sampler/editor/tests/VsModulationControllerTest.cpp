@@ -15,6 +15,7 @@
 #include "sampler/editor/VstSamplerParameter.h"
 #include "sampler/editor/XFadeEnvelope.h"
 #include "sampler/editor/tests/EditorPageTestSupport.h"
+#include "sampler/editor/vstgui/VstPanelController.h"
 #include "sampler/plugin/VSTParameterProxy.h"
 #include "sampler/plugin/VstPlugServices.h"
 
@@ -408,6 +409,25 @@ TEST_F(ModulationPageFixture, ThePanelShowsTheRowsAndTheSelectedSource) {
     EXPECT_TRUE(panelMatchesGolden("modulationPanel", editor, "korvel-editor-modulation"));
     // The panel's rows went with its window.
     EXPECT_EQ(page->getSelectedSource(), -1);
+}
+
+TEST_F(ModulationPageFixture, TheFloatingPanelsOfThePagesBindToThem) {
+    loadSkin();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    auto* floating = dynamic_cast<VstPanelController*>(editor->getController("panels"));
+    ASSERT_NE(floating, nullptr);
+    for (const auto& [panelName, pageName] : {std::pair{"modulationPanel", "modulation"},
+                                              {"megatrigPanel", "megatrigg"},
+                                              {"alternatePanel", "alternate"}}) {
+        SCOPED_TRACE(panelName);
+        ASSERT_TRUE(floating->openPanel(panelName));
+        PanelItem* item = floating->findItem(panelName);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->getView(), nullptr);
+        EXPECT_EQ(item->getController(), editor->getController(pageName));
+    }
+    // The modulation panel gave the page its rows and showed row 1's source.
+    EXPECT_EQ(page->getSelectedSource(), get("Source1"));
 }
 
 } // namespace
