@@ -163,6 +163,7 @@ VsModulationController::VsModulationController(KorvelEditor* owner) : VsEditorCo
 
 VsModulationController::~VsModulationController() {
     if (slotsView) slotsView->removeDependent(this);
+    if (adjustContainer) adjustContainer->removeDependent(this);
     if (presetController) presetController->release();
     if (adjust) adjust->release();
     if (editor) editor->removeDependent(this);
@@ -244,6 +245,8 @@ UView* VsModulationController::createView(FViewNode* description, UIDescription*
     }
     if (std::strcmp(name, "modulationAdjust") == 0 && !adjustContainer) {
         adjustContainer = new UView(frame);
+        // It may go before the slots do.
+        adjustContainer->addDependent(this);
         selectSource(selectedSource, false);
         return adjustContainer;
     }
@@ -349,8 +352,12 @@ void VsModulationController::update(CmObject* sender, int32 message) {
         if (sender && sender == static_cast<CmObject*>(slotsView)) {
             slotsView->removeDependent(this);
             slotsView = nullptr;
+            if (adjustContainer) adjustContainer->removeDependent(this);
             adjustContainer = nullptr;
             selectedSource = -1;
+        } else if (sender && sender == static_cast<CmObject*>(adjustContainer)) {
+            adjustContainer->removeDependent(this);
+            adjustContainer = nullptr;
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/skin/FViewNode.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValueProxy.h"
 #include "sampler/editor/PresetStore.h"
@@ -15,12 +16,14 @@
 #include "sampler/editor/VstSamplerParameter.h"
 #include "sampler/editor/XFadeEnvelope.h"
 #include "sampler/editor/tests/EditorPageTestSupport.h"
+#include "sampler/editor/views/XFadeEditor.h"
 #include "sampler/editor/vstgui/VstPanelController.h"
 #include "sampler/plugin/VSTParameterProxy.h"
 #include "sampler/plugin/VstPlugServices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -305,6 +308,18 @@ TEST_F(ModulationPageFixture, PresetValuesOutsideTheirRangesAreLimited) {
     entry.setObject(nullptr);
 }
 
+TEST(VsModulationPresetSlotsTest, ADestinationNamingAnAmountSlotUsesIt) {
+    VsModulationPreset preset;
+    preset.rows[0] = {1, 0.0f, 0, 0.0f, 8, 0.0f, 1.0f};  // LFO 1 into "Amount 3"
+    preset.rows[1] = {24, 0.0f, 0, 0.0f, 8, 0.0f, 1.0f}; // Amount 3 into itself: one slot
+    preset.rows[2] = {2, 0.0f, 0, 0.0f, 17, 0.0f, 1.0f}; // into "Amount 12"
+    bool flags[VsModulationPreset::kRows];
+    EXPECT_EQ(preset.countUsedAmountSlots(flags), 2);
+    EXPECT_TRUE(flags[2]);
+    EXPECT_TRUE(flags[11]);
+    EXPECT_FALSE(flags[0]);
+}
+
 TEST(ModAdjustTargetsTest, EachAdjustableSourceHasItsParametersAndCurveSlot) {
     const struct {
         int32 source, controller, offset, slot;
@@ -428,6 +443,66 @@ TEST_F(ModulationPageFixture, TheFloatingPanelsOfThePagesBindToThem) {
     }
     // The modulation panel gave the page its rows and showed row 1's source.
     EXPECT_EQ(page->getSelectedSource(), get("Source1"));
+}
+
+TEST_F(ModulationPageFixture, EachViewIsMadeOnceAndTheCurveViewsNeedAZone) {
+    loadSkin();
+    FViewNode node;
+    node.setRect(URect(0, 0, 300, 120));
+    auto make = [&node](IController* from, const char* name) {
+        node.setName(name);
+        return from->createView(&node, nullptr);
+    };
+    UView* slots = make(page, "modulationSlots");
+    ASSERT_NE(slots, nullptr);
+    EXPECT_EQ(make(page, "modulationSlots"), nullptr);
+    UView* container = make(page, "modulationAdjust");
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(make(page, "modulationAdjust"), nullptr);
+    // Row 1's source of the new zone, "Pitch Wheel (1)", has the standard panel.
+    EXPECT_EQ(page->getSelectedSource(), 4);
+    EXPECT_NE(container->getFirstChild(), nullptr);
+    UView* full = make(page, "modulationFullView");
+    ASSERT_NE(full, nullptr);
+    EXPECT_NE(full->getFirstChild(), nullptr);
+    EXPECT_EQ(make(page, "modulation:amountView"), nullptr);
+    // An Amount source shows its slot's panel; a source without panel leaves the container empty.
+    set("Source1", 25);
+    EXPECT_NE(container->getFirstChild(), nullptr);
+    set("Source1", 17);
+    EXPECT_EQ(container->getFirstChild(), nullptr);
+
+    set("Source1", 3);
+    UView* curve = make(adjust, "XFadeEditor");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(make(adjust, "XFadeEditor"), nullptr);
+    UView* preview = make(adjust, "XFadePreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(static_cast<XFadeEditor*>(curve)->getEnvelope(), zone->getCrossfadeEnvelope(6, false));
+    EXPECT_FALSE(static_cast<XFadeEditor*>(preview)->getMouseEnabled());
+    // A curve edit reaches the zone's table once the curve is on.
+    adjusted("function")->setAndNotify(VsModAdjustController::kUserDefined);
+    zone->getCrossfadeEnvelope(6, false)->setShape(3);
+    adjust->valueChanged(static_cast<XFadeEditor*>(curve));
+    uint16 expected[XFadeEnvelope::kTableSize];
+    zone->getCrossfadeEnvelope(6, false)->toTable16(expected);
+    ASSERT_NE(zone->getCrossfadeTable(6), nullptr);
+    EXPECT_TRUE(std::equal(expected, expected + XFadeEnvelope::kTableSize, zone->getCrossfadeTable(6)));
+    curve->release();
+    EXPECT_EQ(adjust->getCurveEditor(), nullptr);
+    preview->release();
+    EXPECT_EQ(adjust->getCurvePreview(), nullptr);
+
+    plugin->setCurrentSample(nullptr);
+    EXPECT_EQ(make(adjust, "XFadeEditor"), nullptr);
+    full->release();
+    // The panel's container may go before the rows; the page forgets it and makes a new one.
+    container->release();
+    set("Source1", 8);
+    UView* again = make(page, "modulationAdjust");
+    ASSERT_NE(again, nullptr);
+    again->release();
+    slots->release();
 }
 
 } // namespace
