@@ -372,7 +372,9 @@ void VsModulationController::update(CmObject* sender, int32 message) {
         selectSource(v, false);
         updateWheelFlags();
     } else if (tag >= kEditSourceTag && tag < kEditSourceTag + kRows) {
-        if (v) selectSource(zoneCode(currentZone(), kSourceParameter + tag - kEditSourceTag, kMaxSource), false);
+        if (!v) return;
+        value->setValue(0);
+        selectSource(zoneCode(currentZone(), kSourceParameter + tag - kEditSourceTag, kMaxSource), false);
     } else if (tag >= kAmountTag && tag < kAmountTag + kRows) {
         const int32 r = tag - kAmountTag;
         writeParameter(kAmountParameter + r, rangeToNormalized(v, 0, kMaxSource));
@@ -380,7 +382,9 @@ void VsModulationController::update(CmObject* sender, int32 message) {
         selectSource(v, false);
         updateWheelFlags();
     } else if (tag >= kEditAmountTag && tag < kEditAmountTag + kRows) {
-        if (v) selectSource(zoneCode(currentZone(), kAmountParameter + tag - kEditAmountTag, kMaxSource), false);
+        if (!v) return;
+        value->setValue(0);
+        selectSource(zoneCode(currentZone(), kAmountParameter + tag - kEditAmountTag, kMaxSource), false);
     } else if (tag >= kDestinationTag && tag < kDestinationTag + kRows) {
         const int32 r = tag - kDestinationTag;
         writeParameter(kDestinationParameter + r, rangeToNormalized(v, 0, kMaxDestination));

@@ -471,6 +471,14 @@ TEST_F(ModulationPageFixture, EachViewIsMadeOnceAndTheCurveViewsNeedAZone) {
     EXPECT_NE(container->getFirstChild(), nullptr);
     set("Source1", 17);
     EXPECT_EQ(container->getFirstChild(), nullptr);
+    // The row's panel buttons show a row's source or amount and spring back.
+    row(6, 19, 8, 0);
+    set("editAmount7", 1);
+    EXPECT_EQ(page->getSelectedSource(), 8);
+    EXPECT_EQ(get("editAmount7"), 0);
+    set("editSource7", 1);
+    EXPECT_EQ(page->getSelectedSource(), 19);
+    EXPECT_EQ(get("editSource7"), 0);
 
     set("Source1", 3);
     UView* curve = make(adjust, "XFadeEditor");
