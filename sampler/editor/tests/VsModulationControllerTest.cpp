@@ -5,6 +5,7 @@
 
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/skin/FViewNode.h"
@@ -511,6 +512,30 @@ TEST_F(ModulationPageFixture, EachViewIsMadeOnceAndTheCurveViewsNeedAZone) {
     ASSERT_NE(again, nullptr);
     again->release();
     slots->release();
+}
+
+TEST_F(ModulationPageFixture, TheCurveButtonRunsTheCrossfadeDialogWithTheCurveViews) {
+    openPanel();
+    set("Source1", 3);
+    adjusted("function")->setAndNotify(VsModAdjustController::kUserDefined);
+    ASSERT_TRUE(adjusted("xfadeEdit")->isEnabled());
+    std::string shown;
+    bool curve = false, preview = false;
+    plat::setModalLoopHook([&](plat::WindowRef window) {
+        if (UDesktop* desktop = UDesktop::getDesktop())
+            if (UWindow* dialog = desktop->getFrontModalWindow()) shown = dialog->getName().str();
+        curve = adjust->getCurveEditor() != nullptr;
+        preview = adjust->getCurvePreview() != nullptr;
+        plat::quitAppModalLoop(window);
+    });
+    adjusted("xfadeEdit")->setAndNotify(1);
+    plat::setModalLoopHook(nullptr);
+    EXPECT_EQ(shown, "Crossfade");
+    EXPECT_TRUE(curve);
+    EXPECT_TRUE(preview);
+    EXPECT_EQ(adjusted("xfadeEdit")->getValue(), 0);
+    EXPECT_EQ(adjust->getCurveEditor(), nullptr);
+    EXPECT_EQ(adjust->getCurvePreview(), nullptr);
 }
 
 } // namespace
