@@ -11,7 +11,6 @@
 #include "sampler/editor/views/XFadeEditor.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/plugin/VSTParameterProxy.h"
-#include "sampler/plugin/VsMidiControllerMap.h"
 #include "sampler/plugin/VstSampler.h"
 
 #include <cmath>
@@ -81,17 +80,6 @@ bool VsModAdjustController::targetOf(int32 source, AdjustTarget& out) {
     return false;
 }
 
-void VsModAdjustController::controllerTitle(VstSampler* sampler, int32 number, char* text, size_t bytes) {
-    const std::string name = VsMidiControllerDef::getControllerName(number);
-    const int32 assigned = sampler ? VsMidiControllerMap::getGlobal().getAssignment(number) : -1;
-    VsMidiControllerReceiver receiver(sampler);
-    const char* parameter = assigned >= 0 ? receiver.getParameterName(assigned) : nullptr;
-    if (parameter && *parameter)
-        std::snprintf(text, bytes, "%d. %s (%s)", int(number), name.c_str(), parameter);
-    else
-        std::snprintf(text, bytes, "%d. %s", int(number), name.c_str());
-}
-
 VstSample* VsModAdjustController::currentZone() const {
     VstSampler* sampler = editor ? editor->getSampler() : nullptr;
     return sampler ? sampler->getCurrentSample() : nullptr;
@@ -126,11 +114,8 @@ void VsModAdjustController::configure(const AdjustTarget& shown) {
             editor->getParameterValue(kZoneParameterBase + target.controllerParameter));
         // The list is filled once; a value of another kind is bound as it is.
         if (proxy && proxy->countTexts() == 0) {
-            char text[160];
-            for (int32 n = 0; n < VsMidiControllerDef::kControllerCount; n++) {
-                controllerTitle(editor->getSampler(), n, text, sizeof text);
-                proxy->addText(text);
-            }
+            for (int32 n = 0; n < VsMidiControllerDef::kControllerCount; n++)
+                proxy->addText(VsMidiControllerDef::getAssignedControllerText(n, editor->getSampler()).c_str());
         }
         number = dynamic_cast<UValue*>(editor->getParameterValue(kZoneParameterBase + target.controllerParameter));
     }

@@ -4,7 +4,6 @@
 #include "sampler/editor/XFadeEnvelope.h"
 
 class VstSample;
-class VstSampler;
 class XFadeEditor;
 
 // The zone parameters and the crossfade slot that shape one modulation source before it enters
@@ -46,8 +45,6 @@ public:
 
     // The target of an adjustable source; false (and a zero record) for a source without panel.
     static bool targetOf(int32 source, AdjustTarget& target);
-    // The standard name of controller number n with the parameter the controller map gives it.
-    static void controllerTitle(VstSampler* sampler, int32 number, char* text, size_t bytes);
 
     // Shows the target's settings of the current zone; every value is disabled without one.
     void configure(const AdjustTarget& target);

@@ -20,6 +20,7 @@
 #include "sampler/editor/views/XFadeEditor.h"
 #include "sampler/editor/vstgui/VstPanelController.h"
 #include "sampler/plugin/VSTParameterProxy.h"
+#include "sampler/plugin/VsMidiControllerMap.h"
 #include "sampler/plugin/VstPlugServices.h"
 
 #include <gtest/gtest.h>
@@ -349,12 +350,24 @@ TEST(ModAdjustTargetsTest, EachAdjustableSourceHasItsParametersAndCurveSlot) {
 
 TEST_F(ModulationPageFixture, TheControllerListIsFilledOnceAndShowsTheNumber) {
     openPanel();
+    VsMidiControllerMap& map = VsMidiControllerMap::getGlobal();
+    const int32 kept = map.findController(10000);
+    map.assign(10000, 5);
     set("Source1", 8);
+    map.assign(10000, kept);
     EXPECT_TRUE(adjust->checkCondition("midiCC"));
     auto* number = dynamic_cast<VSTParameterProxy*>(editor->getParameterValue(128 + 69));
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->countTexts(), 128);
     EXPECT_EQ(static_cast<UAliasValue*>(adjusted("midiCC"))->getTarget(), number);
+    auto shown = [this](int32 controller) {
+        zone->setParameter(69, rangeToNormalized(controller, 0, 127));
+        FTypes::String text;
+        adjusted("midiCC")->toString(text);
+        return std::string(text.str());
+    };
+    EXPECT_EQ(shown(5), "5. Porta.Time (Quick Control 1)");
+    EXPECT_EQ(shown(66), "66. Sostenuto ");
     set("Source1", 3);
     EXPECT_FALSE(adjust->checkCondition("midiCC"));
     EXPECT_EQ(static_cast<UAliasValue*>(adjusted("midiCC"))->getTarget(), nullptr);
