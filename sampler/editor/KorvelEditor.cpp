@@ -28,6 +28,7 @@
 #include "sampler/editor/VsAlternateController.h"
 #include "sampler/editor/VsListEditorController.h"
 #include "sampler/editor/VsMegatriggController.h"
+#include "sampler/editor/VsModulationController.h"
 #include "sampler/editor/VsWaveLoopEditorController.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/PluginModule.h"
@@ -516,6 +517,7 @@ bool KorvelEditor::registerValues() {
     addPage("list", new VsListEditorController(this));
     addPage("megatrigg", new VsMegatriggController(this));
     addPage("alternate", new VsAlternateController(this));
+    addPage("modulation", new VsModulationController(this));
     return true;
 }
 

@@ -17,7 +17,6 @@
 #include "sampler/files/SamplerHelpers.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
-#include "sampler/plugin/VsMidiControllerMap.h"
 #include "sampler/plugin/VstPlugServices.h"
 #include "sampler/plugin/VstSampler.h"
 
@@ -59,18 +58,8 @@ VsMegatriggController::VsMegatriggController(KorvelEditor* owner) : VsEditorCont
     conditions->addCommand("Key Switch", kKeySwitch);
     conditions->addCommand("Second Strike", kSecondStrike);
     VstSampler* sampler = editor ? editor->getSampler() : nullptr;
-    VsMidiControllerReceiver receiver(sampler);
-    for (int32 number = 0; number <= 120; number++) {
-        char title[96];
-        const std::string name = VsMidiControllerDef::getControllerName(number);
-        const int32 target = VsMidiControllerMap::getGlobal().getAssignment(number);
-        const char* targetName = target >= 0 && sampler ? receiver.getParameterName(target) : nullptr;
-        if (targetName && *targetName)
-            std::snprintf(title, sizeof title, "%d. %s (%s)", int(number), name.c_str(), targetName);
-        else
-            std::snprintf(title, sizeof title, "%s", VsMidiControllerDef::getControllerText(number).c_str());
-        conditions->addCommand(title, number);
-    }
+    for (int32 number = 0; number <= 120; number++)
+        conditions->addCommand(VsMidiControllerDef::getAssignedControllerText(number, sampler).c_str(), number);
     char text[16];
     for (int32 i = 0; i < 3; i++) {
         std::snprintf(text, sizeof text, "condition%d", int(i + 1));
@@ -173,7 +162,7 @@ void VsMegatriggController::keySwitchesChanged() {
     if (!sampler) return;
     if (IVsEditor* attached = sampler->getSamplerEditor()) attached->samplerChanged(IVsEditor::kZoneDisplayChanged);
     if (VstSamplerVoices* voices = sampler->getVoices())
-        if (VstSamplerPatch* program = sampler->getCurrentProgram()) voices->programChanged(program);
+        if (VstSamplerPatch* program = sampler->getCurrentProgram()) voices->updateKeySwitches(program);
 }
 
 void VsMegatriggController::refresh() {

@@ -58,6 +58,16 @@ std::string VsMidiControllerDef::getControllerText(int32 controller) {
     return text;
 }
 
+std::string VsMidiControllerDef::getAssignedControllerText(int32 controller, VstSampler* sampler) {
+    const int32 target = sampler ? VsMidiControllerMap::getGlobal().getAssignment(controller) : -1;
+    VsMidiControllerReceiver receiver(sampler);
+    const char* targetName = target >= 0 ? receiver.getParameterName(target) : nullptr;
+    if (!targetName || !*targetName) return getControllerText(controller);
+    char text[160];
+    std::snprintf(text, sizeof text, "%d. %s (%s)", int(controller), getControllerName(controller).c_str(), targetName);
+    return text;
+}
+
 int32 VsMidiControllerDef::getRowCount() const {
     return receiver ? receiver->getQuickControlCount() : 0;
 }

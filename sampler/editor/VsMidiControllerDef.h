@@ -8,6 +8,7 @@
 class IMidiControllerReceiver;
 class UMatrixView;
 class VsMidiControllerMap;
+class VstSampler;
 class URect;
 
 // The table of the options page that assigns a MIDI controller to each quick control: one row
@@ -28,6 +29,9 @@ public:
     static std::string getControllerName(int32 controller);
     // "%d. %s" with the number and its name.
     static std::string getControllerText(int32 controller);
+    // The same, or "%d. %s (%s)" when the global map gives the controller a target of the sampler,
+    // named as its receiver names it.
+    static std::string getAssignedControllerText(int32 controller, VstSampler* sampler);
 
     int32 getRowCount() const;
     int32 getTarget(int32 row) const;

@@ -135,6 +135,9 @@ int VsModulationPreset::countUsedAmountSlots(bool* flags) const {
         mark(row.source);
         mark(row.amount);
         mark(row.destination);
+        // The destinations "Amount 1".."Amount 12" write into a slot as well.
+        if (row.destination >= kFirstAmountDestination && row.destination <= kLastAmountDestination)
+            mark(row.destination - kFirstAmountDestination + kFirstAmountCode);
     }
     return count;
 }

@@ -19,6 +19,9 @@ public:
     // The source codes "Amount 1" to "Amount 12".
     static constexpr int kFirstAmountCode = 22;
     static constexpr int kLastAmountCode = 33;
+    // The destination codes "Amount 1" to "Amount 12".
+    static constexpr int kFirstAmountDestination = 6;
+    static constexpr int kLastAmountDestination = 17;
 
     struct ModulationEntry {
         int32_t source = 0;
@@ -49,7 +52,8 @@ public:
 
     // The rows whose destination is not 0, in row order, into out (room for 12); how many.
     int copyActiveRows(ModulationEntry* out) const;
-    // Flags (12) of the Amount slots that the used rows name as source, amount or destination;
+    // Flags (12) of the Amount slots that the used rows name as source, amount or destination
+    // (a destination code 22..33 as a source code would, 6..17 as the destination list does);
     // how many are set.
     int countUsedAmountSlots(bool* flags) const;
 

@@ -36,7 +36,7 @@ int clampInt(int value, int low, int high) {
 } // namespace
 
 XFadeEnvelope::XFadeEnvelope(int pointCount) : mPointCount(clampInt(pointCount, 1, kMaxPoints)) {
-    reset(0);
+    setShape(0);
 }
 
 XFadeEnvelope::~XFadeEnvelope() = default;
@@ -70,7 +70,7 @@ int XFadeEnvelope::getLevel(int index) const {
     return index >= 0 && index < kMaxPoints ? mLevels[index] : 0;
 }
 
-void XFadeEnvelope::reset(int shape) {
+void XFadeEnvelope::setShape(int shape) {
     const Shape& s = kShapes[shape >= 0 && shape <= 10 ? shape : 11];
     for (int i = 0; i < kMaxPoints; i++) {
         mPositions[i] = s.positions[i];

@@ -40,7 +40,7 @@ public:
     // The XML form under another element name, with an index.
     void storeAs(IPresetStoreCallback* callback, const char* name, int index) const;
     // One of the preset shapes 0..10; any other value gives shape 11.
-    void reset(int shape);
+    void setShape(int shape);
     // The level of the fade-in (or fade-out) at t in 0..1.
     int curveValue(bool fadeIn, float t) const;
     void toTable16(uint16_t values[kTableSize]) const;

@@ -919,6 +919,8 @@ TEST_F(EditorFixture, ParamNamesMakeOneValuePerParameterOfTheZoneBeingEdited) {
     plugin->getParameterName(128 + 10, cutoffName);
     ASSERT_NE(cutoffName[0], 0);
     const std::string cutoff = std::string("param:") + cutoffName;
+    // The modulation page already holds the values of the Amount slots the zone's rows name.
+    const int32 before = editor->getParameterValues().getCount();
     CmObject* value = editor->getValue(cutoff.c_str());
     ASSERT_NE(value, nullptr);
     EXPECT_STREQ(value->getClassName(), "VstSamplerParameter");
@@ -927,7 +929,7 @@ TEST_F(EditorFixture, ParamNamesMakeOneValuePerParameterOfTheZoneBeingEdited) {
     for (const std::string& name : {std::string("param") + cutoffName, std::string("param:"),
                                     std::string("param:no such parameter"), "param:" + std::string(1000, 'x')})
         EXPECT_EQ(editor->getValue(name.c_str()), nullptr) << name.substr(0, 40);
-    EXPECT_EQ(editor->getParameterValues().getCount(), 1);
+    EXPECT_EQ(editor->getParameterValues().getCount(), before + 1);
 
     // A wheel step of a 32768-step parameter is 327 steps and one gesture the host sees, under
     // the index the plug-in gives the edited part's parameter.

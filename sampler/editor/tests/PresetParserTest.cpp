@@ -94,7 +94,7 @@ TEST(PresetParserTest, ObjectsRoundTripThroughStreams) {
     StepEnvelope steps(5, StepEnvelope::kSync | StepEnvelope::kTriplet);
     *steps.getLevel(3) = 0.125;
     XFadeEnvelope fade;
-    fade.reset(8);
+    fade.setShape(8);
 
     VstMemoryStream stream;
     ASSERT_TRUE(envelope.writeToStream(stream));

@@ -10,6 +10,9 @@
 #include "sampler/editor/VsMegatriggPreset.h"
 #include "sampler/editor/VsMidiControllerDef.h"
 #include "sampler/editor/tests/EditorPageTestSupport.h"
+#include "sampler/editor/views/KeyboardView.h"
+#include "sampler/engine/VstSamplerChannel.h"
+#include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/SamplerHelpers.h"
 #include "sampler/plugin/VstPlugServices.h"
 
@@ -176,6 +179,36 @@ TEST_F(TriggerPageFixture, ThePanelShowsTheZonesRule) {
     set("bool2", 1);
     set("logic", 128);
     EXPECT_TRUE(panelMatchesGolden("megatrigPanel", editor, "korvel-editor-trigger-logic"));
+}
+
+TEST_F(TriggerPageFixture, EachKeySwitchChangeMarksTheKeyboardAndReachesTheVoicer) {
+    loadSkin();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    KeyboardView* keyboard = editor->getKeyboard();
+    ASSERT_NE(keyboard, nullptr);
+    VstSamplerChannel* part = plugin->getVoices()->getChannel(0);
+    ASSERT_EQ(part->getProgram(), program);
+    auto switchKey = [part](int32 key) {
+        const bool on = part->acquireMaps()->keySwitchKeys[key] != 0;
+        part->releaseMaps();
+        return on;
+    };
+    set("condition1", VsMegatriggController::kKeySwitch);
+    set("maxCond1", 41);
+    set("minCond1", 40);
+    EXPECT_EQ(keyboard->getKeyMark(40), 0); // no term tests the condition yet
+    EXPECT_FALSE(switchKey(40));
+    set("playif2", 5); // "Condition 1"
+    EXPECT_EQ(keyboard->getKeyMark(40), 1);
+    EXPECT_EQ(keyboard->getKeyMark(41), 2);
+    EXPECT_TRUE(switchKey(40));
+    EXPECT_TRUE(switchKey(41));
+    set("maxCond1", 40);
+    EXPECT_EQ(keyboard->getKeyMark(41), 0);
+    EXPECT_FALSE(switchKey(41));
+    set("condition1", 7);
+    EXPECT_EQ(keyboard->getKeyMark(40), 0);
+    EXPECT_FALSE(switchKey(40));
 }
 
 } // namespace

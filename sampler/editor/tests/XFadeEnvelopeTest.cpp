@@ -181,14 +181,14 @@ TEST(XFadeEnvelopeTest, PresetForm) {
 
 TEST(XFadeEnvelopeTest, PresetShapes) {
     XFadeEnvelope e;
-    e.reset(5);
+    e.setShape(5);
     EXPECT_EQ(e.getPosition(0), 20);
     EXPECT_EQ(e.getPosition(2), 74);
     EXPECT_EQ(e.getLevel(1), 32767);
     EXPECT_EQ(e.getCurveIn(), -0.1f);
-    e.reset(42);
+    e.setShape(42);
     EXPECT_EQ(e.getCurveOut(), 0.4f);
     EXPECT_EQ(e.getPosition(3), 127);
-    e.reset(-1);
+    e.setShape(-1);
     EXPECT_EQ(e.getCurveOut(), 0.4f);
 }

@@ -47,7 +47,7 @@ protected:
 } // namespace
 
 TEST_F(XFadeEditorTest, DrawsGridCurveHandlesAndLabels) {
-    curve.reset(5);
+    curve.setShape(5);
     XFadeEditor* editor = showEditor(0);
     editor->selectedPoint = 2;
     EXPECT_TRUE(matchesGolden("xfade-editor-labels", windows.back()));
@@ -56,7 +56,7 @@ TEST_F(XFadeEditorTest, DrawsGridCurveHandlesAndLabels) {
 }
 
 TEST_F(XFadeEditorTest, DraggingPushesNeighboursAndKeepsThePlateauFlat) {
-    curve.reset(5);
+    curve.setShape(5);
     XFadeEditor* editor = showEditor(0);
     // Point 1 dragged right past points 2 and 3.
     const UPoint c = centre(editor, 1);
@@ -69,7 +69,7 @@ TEST_F(XFadeEditorTest, DraggingPushesNeighboursAndKeepsThePlateauFlat) {
     EXPECT_GT(heard.calls, 0);
     EXPECT_EQ(editor->dragPoint, -1);
     // Vertically: the plateau moves as one.
-    curve.reset(5);
+    curve.setShape(5);
     const UPoint d = centre(editor, 2);
     drag(editor, d, {UPoint(d.x, d.y - 30)}, UKeyCode::kOption);
     EXPECT_EQ(curve.getLevel(1), curve.getLevel(2));
@@ -89,7 +89,7 @@ TEST_F(XFadeEditorTest, ValueBoxTextsAndStyles) {
         EXPECT_STREQ(text, row.text);
     }
     // Display only: no editing, no labels.
-    curve.reset(5);
+    curve.setShape(5);
     XFadeEditor* shown = showEditor(XFadeEditor::kDisplayOnly);
     EXPECT_EQ(shown->labelHeight, 0);
     const UPoint c = centre(shown, 1);
@@ -107,7 +107,7 @@ TEST_F(XFadeEditorTest, ValueBoxTextsAndStyles) {
 }
 
 TEST_F(XFadeEditorTest, CurveDragsBendAndCommandResets) {
-    curve.reset(5);
+    curve.setShape(5);
     XFadeEditor* editor = showEditor(0);
     const UPoint a = centre(editor, 0), b = centre(editor, 1);
     const UPoint middle((a.x + b.x) / 2, (a.y + b.y) / 2);
@@ -126,7 +126,7 @@ TEST_F(XFadeEditorTest, TheZoneCrossfadeTableFollowsTheEdit) {
     VstSample* zone = addZone(program, 36, 60, 0, 127);
     XFadeEnvelope* zoneCurve = zone->getCrossfadeEnvelope(0, true);
     ASSERT_NE(zoneCurve, nullptr);
-    zoneCurve->reset(8);
+    zoneCurve->setShape(8);
     XFadeEditor* editor = showEditor(0);
     editor->setEnvelope(zoneCurve);
     heard.then = [&] { zone->enableCrossfadeTable(0, true); };
@@ -148,7 +148,7 @@ TEST_F(XFadeEditorTest, FallingPositionsOddCurvesAndNarrowViews) {
     } rows[] = {
         {nan, nan, 264, 150}, {10.f, -10.f, 264, 150}, {0.3f, 0.3f, 8, 150}, {0.3f, 0.3f, 264, 12}, {0.3f, 0.3f, 1, 1}};
     for (const Row& row : rows) {
-        curve.reset(5);
+        curve.setShape(5);
         curve.setPoint(1, 120, 60000, false);
         curve.setPoint(2, 10, 30000, false);
         curve.setPoint(3, 200, 0, false);
