@@ -181,3 +181,35 @@ TEST_F(VsKeyZonesControllerTest, EachProgramReopensAtItsOwnZoom) {
     if (own) editor->getControllers().addController("keyzones", own);
     view->release();
 }
+
+TEST_F(VsKeyZonesControllerTest, ThePageViewSplitsThroughTheEditorAndForgetsThePageWhenItGoes) {
+    addZone(program, 40, 60, 0, 127, "Wide");
+    auto* view = static_cast<KeyZonesView*>(make("keyzones"));
+    ASSERT_NE(view->getCommands(), nullptr);
+    UView* overview = make("macroKeyzones");
+    EXPECT_EQ(static_cast<KeyZonesView*>(overview)->getCommands(), nullptr);
+    overview->release();
+    CFrame* frame = showFrame(420, 220);
+    frame->addView(view);
+    view->setZoom({0.0, 1.0, 0.0, 1.0});
+    CRect r;
+    view->getZoneRect(r, program->getZone(0));
+    const UPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const int32 key = view->keyAt(centre.x);
+    {
+        MouseScript script(view, clock);
+        script.moveTo(centre.x + 40, centre.y).hold();
+        script.click(centre, UKeyCode::kCommand | UKeyCode::kOption);
+    }
+    ASSERT_EQ(program->getZoneCount(), 2) << "split at the key under the press";
+    EXPECT_EQ(program->getZone(0)->keyHigh + 1, program->getZone(1)->keyLow);
+    EXPECT_TRUE(program->getZone(1)->keyLow == key || program->getZone(0)->keyHigh == key);
+    ASSERT_NE(engine->getClipboard()->getUndoProgram(), nullptr);
+    EXPECT_EQ(engine->getClipboard()->getUndoProgram()->getZoneCount(), 1);
+    // The page goes first: its view keeps no way to it.
+    page->release();
+    page = nullptr;
+    EXPECT_EQ(view->getCommands(), nullptr);
+    view->getParent()->removeView(view);
+    view->release();
+}
