@@ -1,3 +1,4 @@
+#include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/browser/ImportController.h"
 #include "sampler/editor/browser/ImportItems.h"
 #include "sampler/editor/browser/ImportOptions.h"
@@ -11,10 +12,15 @@
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
 #include "framework/files/FNPath.h"
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FMessage.h"
+#include "platform/PlatAlerts.h"
+#include "platform/PlatFileDialogs.h"
 #include "framework/object/CmLinkedList.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -316,4 +322,51 @@ TEST_F(FileContentsTest, ALoadedProgramHasItsSamplesCheckedFromTheFilesStoredPat
     EXPECT_EQ(editor.files.size(), 1u);
     sampler->setSamplerEditor(nullptr);
     file->release();
+}
+
+// "Locate..." and "Search in Directories..." of a browsed zone are the editor's: the zone's
+// sample is found again, with the pool scoped to the browsed program only meanwhile.
+TEST_F(FileContentsTest, AZoneNodeLocatesOrSearchesItsSampleThroughTheEditor) {
+    plat::clearAlertAnswers();
+    plat::clearNavScripts();
+    VstSamplerPatch* program = sampler->getProgram(5);
+    program->reset(false);
+    const std::string sample = addZone(program, 100)->getSamplePath()->getPath();
+    program->getZone(0)->setName("A");
+    VstPath file(at("kit.fxp").c_str());
+    ASSERT_TRUE(sampler->saveProgramFile(&file, program));
+    folder("found");
+    std::filesystem::rename(sample, at("found/" + std::filesystem::path(sample).filename().string()));
+    KorvelEditor editor(sampler);
+    sampler->setSamplerEditor(&editor);
+    FDefaultPool::getGlobal()->setInt("search", "DontAskForExtensionSwap", 1);
+    FDefaultPool::getGlobal()->setInt("search", "SearchWithExtensionSwap", 0);
+    struct Case {
+        int64 tag;
+        std::string chosen;
+    } cases[] = {{101, at("found")}, {100, at("found/" + std::filesystem::path(sample).filename().string())}};
+    for (const Case& c : cases) {
+        auto* node = new VstProgramNode(root, new FNPath(at("kit.fxp").c_str(), FPath::kFile));
+        CmLinkedList children;
+        children.setOwnership(CmContainer::kOwning);
+        node->getChildren(children);
+        ASSERT_EQ(children.getCount(), 1);
+        auto* zoneNode = static_cast<VstSampleNode*>(children.at(0));
+        // The check of the browsed program's samples asks first: not now.
+        plat::pushAlertAnswer({plat::AlertAnswer::kButton, 3});
+        VstSample* zone = zoneNode->getZone();
+        ASSERT_NE(zone, nullptr);
+        plat::pushNavScript({{}, false, {c.chosen}, "", 0});
+        FMessage select("MenuSelect");
+        select.setInt("Tag", c.tag);
+        EXPECT_EQ(zoneNode->notify(&select), 1) << c.tag;
+        EXPECT_NE(std::string(zone->getSamplePath()->getPath()).find("/found/"), std::string::npos)
+            << c.tag << " " << zone->getSamplePath()->getPath();
+        EXPECT_EQ(sampler->getSamplesPool()->getScope(), sampler->getRootPatch()) << c.tag;
+        node->release();
+    }
+    sampler->setSamplerEditor(nullptr);
+    FDefaultPool::getGlobal()->removeDefaults("search", 0);
+    plat::clearAlertAnswers();
+    plat::clearNavScripts();
 }
