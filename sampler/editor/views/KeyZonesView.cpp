@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -625,26 +626,29 @@ void KeyZonesView::drawName(CDrawContext* context, VstSample* zone, const CRect&
         }
         context->drawString(name, toContext(r), 0, 0);
     } else {
-        // Vertically, one character under the other; whole UTF-8 sequences stay together.
-        int32 characters = 0;
-        for (const char* c = name; *c; c += sequenceLength(c))
-            ++characters;
-        const int32 n = std::min(characters, r.getHeight() / 9);
+        std::vector<std::string> glyphs;
+        verticalName(name, r.getHeight() / 9, glyphs);
+        const int32 n = int32(glyphs.size());
         const int32 columnHeight = n * 9 + 1;
         const int32 left = (r.left + r.right) / 2 - 5;
         const int32 top = (r.top + r.bottom) / 2 - columnHeight / 2;
         if (patternFill) context->fillRect(toContext(left, top, left + 10, top + columnHeight));
-        const char* c = name;
-        for (int32 i = 0; i < n; ++i) {
-            const int32 length = sequenceLength(c);
-            char glyph[5] = {};
-            std::memcpy(glyph, c, size_t(length));
-            if (length == 1 && std::strchr("()-_", glyph[0])) glyph[0] = ' ';
-            context->drawString(glyph, toContext(left, top + i * 9, left + 10, top + i * 9 + 10), 0, 0);
-            c += length;
-        }
+        for (int32 i = 0; i < n; ++i)
+            context->drawString(glyphs[size_t(i)].c_str(), toContext(left, top + i * 9, left + 10, top + i * 9 + 10), 0,
+                                0);
     }
     context->setFont(kLabelFont);
+}
+
+void KeyZonesView::verticalName(const char* name, int32 most, std::vector<std::string>& out) {
+    out.clear();
+    for (const char* c = name; c && *c && int32(out.size()) < most;) {
+        const int32 length = sequenceLength(c);
+        std::string glyph(c, size_t(length));
+        if (length == 1 && std::strchr("()-_", glyph[0])) glyph[0] = ' ';
+        out.push_back(std::move(glyph));
+        c += length;
+    }
 }
 
 bool KeyZonesView::dragEnter(const UPoint& where, UDragPack* pack) {

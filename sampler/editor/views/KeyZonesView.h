@@ -5,6 +5,7 @@
 #include "sampler/editor/vstgui/CColor.h"
 #include "sampler/editor/views/CEditor.h"
 
+#include <string>
 #include <vector>
 
 class CBitmap;
@@ -115,6 +116,9 @@ public:
     void getZoneRect(CRect& out, VstSample* zone);
     void getRangeRect(CRect& out, const VstZoneRanges& range);
 
+    // The characters of a name drawn one under the other, at most that many: whole UTF-8
+    // sequences (a cut or stray byte alone), with "(", ")", "-" and "_" as blanks.
+    static void verticalName(const char* name, int32 most, std::vector<std::string>& out);
     // The velocity row at a client y (not clamped) and the key at a client x (0..127).
     int32 velocityAt(int32 y) const;
     int32 keyAt(int32 x) const;

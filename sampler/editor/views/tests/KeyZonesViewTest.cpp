@@ -712,3 +712,27 @@ TEST_F(KeyZonesViewTest, TheEnginePlaysAMovedZoneAtItsNewKeysAfterOneUndoCopy) {
     view->release();
     std::filesystem::remove(file);
 }
+
+TEST_F(KeyZonesViewTest, VerticalNamesStepByWholeUtf8Sequences) {
+    struct Case {
+        std::string name;
+        int32 most;
+        std::vector<std::string> glyphs;
+    } cases[] = {
+        {"Ré(1)", 10, {"R", "\xC3\xA9", " ", "1", " "}},
+        {"a-b_c", 3, {"a", " ", "b"}},
+        // Three- and four-byte sequences stay whole; a sequence cut by the end, or a stray
+        // continuation byte, is one glyph of its own.
+        {"\xE6\x97\xA5\xF0\x9F\x8E\xB9x", 10, {"\xE6\x97\xA5", "\xF0\x9F\x8E\xB9", "x"}},
+        {"ok\xE6\x97", 10, {"o", "k", "\xE6\x97"}},
+        {"\x80z", 10, {"\x80", "z"}},
+        {"\xC3z", 10, {"\xC3", "z"}},
+        {"", 10, {}},
+        {"abc", 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> glyphs;
+        KeyZonesView::verticalName(c.name.c_str(), c.most, glyphs);
+        EXPECT_EQ(glyphs, c.glyphs) << c.name;
+    }
+}
