@@ -9,6 +9,13 @@
 #include "sampler/editor/views/VsKeyZonesController.h"
 #include "sampler/editor/views/VsNavigation.h"
 
+#include "sampler/dsp/Voice.h"
+#include "sampler/engine/VstSamplerVoice.h"
+#include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/plugin/VsKeyQueue.h"
+#include "sampler/plugin/tests/VstSamplerTestSupport.h"
+
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -212,4 +219,83 @@ TEST_F(VsKeyZonesControllerTest, ThePageViewSplitsThroughTheEditorAndForgetsTheP
     EXPECT_EQ(view->getCommands(), nullptr);
     view->getParent()->removeView(view);
     view->release();
+}
+
+// The whole way of a note: a zone dragged on the page view, then the on-screen keyboard played at
+// one of its new keys through the editor; the note reaches the key-event queue and the engine
+// plays the zone from it.
+TEST_F(VsKeyZonesControllerTest, AKeyboardNoteAtADraggedZonesNewKeyReachesTheQueueAndPlaysTheZone) {
+    const std::string file = (std::filesystem::temp_directory_path() / "keyzones-page-moved.wav").string();
+    writeWav(file, 4000, 44100.0, 440.0);
+    VstSample* zone = addZone(program, 40, 50, 0, 127, "moved");
+    VstPath path(file.c_str());
+    ASSERT_TRUE(zone->setSampleFile(&path, VstZoneRanges{40, 50, 0, 127}, true, false));
+    zone->loadSample(false);
+    VstSamplerVoices* voices = engine->getVoices();
+    const int32 part = engine->getCurrentPart();
+    voices->setChannelProgram(part, program, true);
+
+    auto* view = static_cast<KeyZonesView*>(make("keyzones"));
+    CFrame* frame = showFrame(420, 300);
+    frame->addView(view);
+    view->setZoom({0.0, 1.0, 0.0, 1.0});
+    CRect r;
+    view->getZoneRect(r, zone);
+    ASSERT_GT(r.left, 0);
+    ASSERT_LT(r.right, 400);
+    const UPoint grab((r.left + r.right) / 2, 100);
+    const int32 dx = int32(view->getStripeX(25) - view->getStripeX(40));
+    {
+        MouseScript script(view, clock);
+        for (int32 i = 1; i <= 6; ++i)
+            script.moveTo(grab.x + dx * i / 6, grab.y);
+        script.hold();
+        script.click(grab);
+    }
+    ASSERT_LT(zone->keyHigh, 40) << "moved clear of its old keys";
+
+    // The keyboard under the view, at the view's zoom: the first point over the zone's keys.
+    auto* keyboard = new KeyboardView(CRect(0, 200, 400, 260), editor.get());
+    frame->addView(keyboard);
+    keyboard->setBlackKeyHeight(40);
+    keyboard->setZoom(view->getZoom());
+    UPoint press(-1, 250);
+    int32 key = -1;
+    for (int32 x = 0; x < 400 && press.x < 0; ++x) {
+        int32 velocity = 0;
+        const int32 at = keyboard->keyAt(UPoint(x, 50), velocity);
+        if (at >= zone->keyLow && at <= zone->keyHigh) {
+            press.x = x;
+            key = at;
+        }
+    }
+    ASSERT_GE(press.x, 0) << "the keyboard shows the zone's keys";
+    VsKeyQueue& queue = engine->getKeyQueue();
+    queue.clear();
+    CDrawContext context(keyboard);
+    keyboard->mouse(&context, press);
+    // A click is the note on and its note off, both on the current part at that key.
+    ASSERT_EQ(queue.getCount(), 2);
+    for (int32 i = 0; i < 2; ++i) {
+        EXPECT_EQ(queue.peek(i)->channel, part) << i;
+        EXPECT_EQ(queue.peek(i)->data1, key) << i;
+    }
+    // The engine starts the zone at its new key; released, it still sounds out.
+    queue.apply(*voices);
+    int32 sounding = 0;
+    for (Voice* voice = voices->getPlayingHead(); voice; voice = voice->getNext())
+        if (static_cast<VstSamplerVoice*>(voice)->zone == zone) ++sounding;
+    EXPECT_EQ(sounding, 1);
+    voices->stopAllVoices();
+    // Its old keys play nothing now.
+    editor->playKey(1, 45, 100);
+    queue.apply(*voices);
+    EXPECT_EQ(voices->getPlayingHead(), nullptr);
+    editor->playKey(0, 45, 100);
+    queue.apply(*voices);
+    frame->removeView(keyboard);
+    keyboard->release();
+    view->getParent()->removeView(view);
+    view->release();
+    std::filesystem::remove(file);
 }
