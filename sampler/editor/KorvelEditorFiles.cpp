@@ -635,7 +635,10 @@ bool KorvelEditor::repairProgramFile(const VstPath* file) {
     auto* scratch = new VstSamplerPatch(sampler, nullptr, nullptr);
     scratch->setParent(sampler->getRootPatch());
     bool written = false;
-    if (sampler->loadProgramFile(file, scratch, false)) {
+    // Read without the load's own sample check: the check below runs once, after the names and
+    // paths are tidied, with the pool scoped to the program.
+    if (sampler->readProgramFile(file, scratch, false)) {
+        scratch->tidyNames();
         VstSamplesPool* pool = sampler->getSamplesPool();
         pool->setScope(scratch);
         handleMissingSamples(file, true);

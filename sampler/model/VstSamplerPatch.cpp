@@ -68,6 +68,51 @@ VstSamplerPatch* VstSamplerPatch::getFirstSelectedFolder() const {
     return nullptr;
 }
 
+namespace {
+
+// The text without surrounding blanks (spaces, tabs, line ends); true when that differs.
+bool trimmed(const char* text, std::string& out) {
+    const std::string whole = text ? text : "";
+    const size_t first = whole.find_first_not_of(" \t\r\n");
+    out =
+        first == std::string::npos ? std::string() : whole.substr(first, whole.find_last_not_of(" \t\r\n") - first + 1);
+    return out != whole;
+}
+
+} // namespace
+
+bool VstSamplerPatch::tidyNames() {
+    bool changed = false;
+    std::string text;
+    if (trimmed(name, text)) {
+        setName(text.c_str());
+        changed = true;
+    }
+    for (int32 c = 0; c < childCount; c++)
+        if (children[c] && children[c]->tidyNames()) changed = true;
+    for (int32 z = 0; z < zoneCount; z++) {
+        VstSample* zone = zones[z];
+        if (!zone) continue;
+        char zoneName[VstSampleParameters::kNameSize + 1] = {};
+        zone->getName(zoneName);
+        if (trimmed(zoneName, text)) {
+            zone->setName(text.c_str());
+            changed = true;
+        }
+        VstPath* path = zone->getSamplePath();
+        const char* stored = path ? path->getPath() : nullptr;
+        if (!stored || !std::strstr(stored, "\\ ")) continue;
+        std::string mended;
+        for (const char* c = stored; *c; ++c) {
+            mended.push_back(*c);
+            if (*c == '\\' && c[1] == ' ') ++c;
+        }
+        path->setPath(mended.c_str());
+        changed = true;
+    }
+    return changed;
+}
+
 void VstSamplerPatch::visitZones(VstSamplerPatch* node, bool selectedOnly,
                                  const std::function<void(VstSample*)>& visit) {
     forZones(node, selectedOnly, visit);
@@ -1494,6 +1539,22 @@ void VstSamplerPatch::mapVelocity(int32 keyLow, int32 keyHigh, bool topLevel) {
             setZoneVelocities(zone, boundary, next - 1);
             boundary = next;
         }
+    }
+    endRangeEdit(topLevel);
+}
+
+void VstSamplerPatch::mapOverlapping(const VstZoneRanges& ranges, bool topLevel) {
+    beginRangeEdit(topLevel);
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->mapOverlapping(ranges, false);
+    const auto bound = [](int32 v) { return std::clamp(v, 0, 127); };
+    const int32 keyLow = bound(ranges.keyLow), keyHigh = std::max(keyLow, bound(ranges.keyHigh));
+    const int32 velocityLow = bound(ranges.velocityLow);
+    const int32 velocityHigh = std::max(velocityLow, bound(ranges.velocityHigh));
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (!zones[z]->isSelected()) continue;
+        setZoneKeys(zones[z], keyLow, keyHigh);
+        setZoneVelocities(zones[z], velocityLow, velocityHigh);
     }
     endRangeEdit(topLevel);
 }

@@ -118,6 +118,9 @@ public:
     static int32 nextWhiteKey(int32 key);
     static int32 nextBlackKey(int32 key);
     void mapVelocity(int32 keyLow, int32 keyHigh, bool topLevel);
+    // Every selected zone over the same key and velocity range (each bound kept in 0..127, low not
+    // above high), so that they all sound together.
+    void mapOverlapping(const VstZoneRanges& ranges, bool topLevel);
     // 0 keys, 1 velocities, 2 keys up, velocity up, keys down, velocity down, 3 the velocity first.
     void fillGaps(int32 mode, bool topLevel);
     // Mode 0 splits the zones at a key, 2 at a velocity; spare is only handed on.
@@ -224,6 +227,10 @@ public:
     void getName(char* out) const;
     const char* getName() const { return name; }
     void setName(const char* text);
+    // Over the tree: names of folders and zones trimmed of surrounding blanks, and in sample
+    // paths each backslash followed by a blank made a single backslash (paths damaged by an old
+    // writer). True when anything changed.
+    bool tidyNames();
     bool setSelected(bool on);
     bool isSelected() const { return selected; }
     bool isSamplesLoaded() const { return samplesLoaded; }

@@ -327,6 +327,9 @@ public:
     virtual void displayChanged();
     // The loaders of files that are not audio; false for a file that is not theirs.
     virtual bool loadProgramFile(const VstPath* path, VstSamplerPatch* target, bool addToContent);
+    // Only the reading of a program file into target: no busy state, no sample check, with or
+    // without an editor.
+    bool readProgramFile(const VstPath* path, VstSamplerPatch* target, bool addToContent);
     // With a null target into the sampler's programs; true when the file's chunk was read.
     virtual bool loadBankFile(const VstPath* path, VstSamplerPatch* target);
     // Whether the file is one of the sampler's bank (or program) files with a whole chunk, without

@@ -145,10 +145,8 @@ bool VstSampler::loadBankFile(const VstPath* path, VstSamplerPatch* target) {
     return read;
 }
 
-bool VstSampler::loadProgramFile(const VstPath* path, VstSamplerPatch* target, bool addToContent) {
+bool VstSampler::readProgramFile(const VstPath* path, VstSamplerPatch* target, bool addToContent) {
     if (!path || path->isEmpty() || !target || !root) return false;
-    IVsEditor* attached = getSamplerEditor();
-    const bool wasBusy = attached ? attached->setBusy(true) : false;
     VstFileStream file(path);
     bool ok = file.open(VstFileStream::kModeRead);
     std::vector<uint8> chunk;
@@ -162,6 +160,14 @@ bool VstSampler::loadProgramFile(const VstPath* path, VstSamplerPatch* target, b
         stream.setByteSwap(true);
         ok = readProgramChunk(&stream, target, addToContent) != 0;
     }
+    return ok;
+}
+
+bool VstSampler::loadProgramFile(const VstPath* path, VstSamplerPatch* target, bool addToContent) {
+    if (!path || path->isEmpty() || !target || !root) return false;
+    IVsEditor* attached = getSamplerEditor();
+    const bool wasBusy = attached ? attached->setBusy(true) : false;
+    const bool ok = readProgramFile(path, target, addToContent);
     if (ok && attached) {
         attached->offerSampleSearch(path->getPath(), 1);
         rememberedFile->assign(*path);

@@ -1,5 +1,7 @@
 #include "sampler/editor/browser/ImportController.h"
 
+#include "sampler/editor/KorvelEditor.h"
+
 #include "sampler/editor/browser/ArchiveRoot.h"
 #include "sampler/editor/browser/AutoBrowseController.h"
 #include "sampler/editor/browser/BrowseTree.h"
@@ -19,7 +21,6 @@
 #include "sampler/model/VsPatchCategoryNames.h"
 #include "sampler/model/VstProgramFile.h"
 #include "sampler/model/VstSamplerPatch.h"
-#include "sampler/plugin/VstMemoryStream.h"
 #include "sampler/plugin/VstSampler.h"
 
 #include "framework/edit/GAction.h"
@@ -759,9 +760,6 @@ constexpr const char* kRepairWarning =
     "that they will not be loadable in previous version of Korvel (<3.1)\nDo you want to make a copy of them or "
     "continue?";
 constexpr const char* kBackupPrefix = "old";
-// The program file's header before its chunk size: magics, size, version, plug-in ID, format
-// version, parameter count and the 28-byte name.
-constexpr int64 kProgramHeaderSize = 7 * 4 + 28;
 
 // The progress dialog of one bulk command, with its Cancel button.
 class BulkProgress {
@@ -864,25 +862,13 @@ FPath* ImportController::backupPathFor(FPath* file) {
 
 bool ImportController::resaveProgramFile(VstSampler* sampler, const VstPath* file) {
     if (!sampler || !file || !sampler->isReadableFile(file, false)) return false;
-    std::vector<uint8> chunk;
-    {
-        VstFileStream stream(file);
-        if (!stream.open(VstFileStream::kModeRead)) return false;
-        stream.setByteSwap(true);
-        int32 size = 0;
-        bool ok = stream.seek(kProgramHeaderSize, 0) == kProgramHeaderSize && stream.readInt32(size) && size > 0 &&
-                  size <= stream.getSize() - stream.tell();
-        if (ok) {
-            chunk.resize(size_t(size));
-            ok = stream.readBytes(chunk.data(), size);
-        }
-        stream.close();
-        if (!ok) return false;
-    }
+    // One repair for the page and the editor: with an editor its own, which also looks for the
+    // program's missing samples.
+    if (auto* editor = dynamic_cast<KorvelEditor*>(sampler->getSamplerEditor())) return editor->repairProgramFile(file);
     auto* program = new VstSamplerPatch(sampler, nullptr, nullptr);
-    VstMemoryStream memory(chunk.data(), int64(chunk.size()));
-    memory.setByteSwap(true);
-    const bool ok = sampler->readProgramChunk(&memory, program, false) != 0 && sampler->saveProgramFile(file, program);
+    bool ok = sampler->readProgramFile(file, program, false);
+    if (ok) program->tidyNames();
+    ok = ok && sampler->saveProgramFile(file, program);
     program->release();
     return ok;
 }

@@ -289,7 +289,7 @@ bool ImportItems::run(const ImportOptions* options, bool nested) {
             ranges.keyHigh = options->highKey;
             ranges.velocityLow = options->lowVelocity;
             ranges.velocityHigh = options->highVelocity;
-            target->setSelectedZoneRanges(ranges, true);
+            target->mapOverlapping(ranges, true);
             break;
         }
         case ImportOptions::kMapVelocity:

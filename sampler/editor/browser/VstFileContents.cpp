@@ -1,8 +1,16 @@
 #include "sampler/editor/browser/VstFileContents.h"
 
+#include "sampler/editor/browser/ImportController.h"
 #include "sampler/editor/browser/VstFileNode.h"
 #include "sampler/editor/browser/VstPathFromFNPath.h"
 #include "sampler/editor/browser/VstSampleNode.h"
+#include "sampler/dsp/Alternate.h"
+#include "sampler/engine/VsEffectSlots.h"
+#include "sampler/model/VsUserParamSet.h"
+#include "sampler/model/VstSample.h"
+#include "sampler/model/VstSamplerPatch.h"
+#include "sampler/model/VstSamplesPool.h"
+#include "sampler/plugin/VstSampler.h"
 #include "sampler/files/VstFileStream.h"
 #include "sampler/model/VstProgramFile.h"
 #include "sampler/plugin/VstSamplerID.h"
@@ -56,6 +64,29 @@ bool VstFileContents::skimZoneChunk(VstFileStream* stream, char* name) {
 
 namespace {
 
+// The sections after a patch's folders in the layouts that the chunk's size does not close
+// (4113-4115): steal modes, an optional alternate section, two effect-slot chunks and, from 4115,
+// a user-parameter set, each passed with its own reader.
+bool passTrailingSections(VstFileStream* stream, int32 version, int32 voiceGroups) {
+    if (!skip(stream, 2 + 4 * int64(voiceGroups))) return false;
+    const int64 marked = stream->tell();
+    int16 alternateMarker = 0;
+    if (!stream->readInt16(alternateMarker)) return false;
+    if (alternateMarker > 1) {
+        if (!seekTo(stream, marked)) return false;
+    } else if (alternateMarker == 1) {
+        Alternate scratch;
+        if (!scratch.readFromStream(*stream)) return false;
+    }
+    VsEffectSlots effects(4, 4);
+    if (!effects.readFromStream(*stream) || !effects.readFromStream(*stream)) return false;
+    if (version > 4114) {
+        VsUserParamSet parameters;
+        if (!parameters.read(*stream)) return false;
+    }
+    return true;
+}
+
 // The patch skim; false when the chunk cannot be read. A node for the chunk in *node when a parent
 // and no children are given.
 bool skimPatch(VstFileStream* stream, BrowserNode* parent, CmContainer* children, int32 depth, VstPatchNode** node) {
@@ -97,9 +128,11 @@ bool skimPatch(VstFileStream* stream, BrowserNode* parent, CmContainer* children
         if (!skimPatch(stream, children ? parent : nullptr, nullptr, depth + 1, &folder)) return false;
         if (folder) children->add(folder);
     }
-    if (version > 4112) {
-        // The trailing sections are passed by the chunk's length; older layouts end here.
-        if (version <= 4115 || !seekTo(stream, end)) return false;
+    // Later layouts are passed by the chunk's length; those before 4113 end here.
+    if (version > 4115) {
+        if (!seekTo(stream, end)) return false;
+    } else if (version > 4112 && !passTrailingSections(stream, version, b)) {
+        return false;
     }
     if (parent && !children && node) {
         *node =
@@ -216,4 +249,34 @@ void VstPatchNode::getChildren(CmContainer& out) {
     OwnedStream stream(openStream());
     if (!stream || !seekTo(stream.get(), chunkOffset)) return;
     VstFileContents::skimPatchChunk(stream.get(), this, &out);
+}
+
+void VstFileNode::getChildren(CmContainer& out) {
+    ImportController* controller = path ? ImportController::find(this) : nullptr;
+    VstSampler* sampler = controller ? controller->getSampler() : nullptr;
+    if (!sampler || !sampler->getSamplesPool()) return;
+    setLoadedProgram(nullptr);
+    auto* scratch = new VstSamplerPatch(sampler, nullptr, nullptr);
+    setLoadedProgram(scratch);
+    scratch->release();
+    VstSamplesPool* pool = sampler->getSamplesPool();
+    pool->setScope(scratch);
+    VstPathFromFNPath file(path);
+    loadInto(&file, scratch, sampler);
+    // Listing loads nothing: what the import loaded goes again.
+    scratch->unloadSamplesExcept(nullptr, false, true);
+    pool->setScope(nullptr);
+    const bool bank = isTypeOf("VstBankNode");
+    for (int32 f = 0; f < scratch->getChildCount(); f++) {
+        VstSamplerPatch* folder = scratch->getChild(f);
+        if (!folder) continue;
+        out.add(bank ? new VstPatchProgramNode(this, folder) : new VstPatchNode(this, folder));
+    }
+    for (int32 z = 0; z < scratch->getZoneCount(); z++) {
+        VstSample* zone = scratch->getZone(z);
+        if (!zone) continue;
+        char name[VstSampleParameters::kNameSize + 1] = {};
+        zone->getName(name);
+        out.add(new VstSampleNode(this, name, z));
+    }
 }

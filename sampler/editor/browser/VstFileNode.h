@@ -42,6 +42,9 @@ public:
     VstFileNode(const VstFileNode& other) = default;
 
     VstPath* getStoredPath() override { return &storedPath; }
+    // Files without chunks to skim (scripts): imported into a scratch program, kept as the loaded
+    // program until the next listing, whose folders and zones become the children.
+    void getChildren(CmContainer& out) override;
     // Loads the file's programs into target.
     virtual bool loadInto(VstPath* file, VstSamplerPatch* target, VstSampler* sampler) { return false; }
     void setStoredPath(const char* text) { storedPath.setPath(text); }

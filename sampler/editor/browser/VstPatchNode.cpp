@@ -5,6 +5,7 @@
 #include "sampler/files/VsPatchCategory.h"
 #include "sampler/model/VstProgramFile.h"
 #include "sampler/model/VstSamplerPatch.h"
+#include "sampler/model/VstSamplesPool.h"
 
 #include "sampler/editor/browser/ImportController.h"
 #include "sampler/editor/browser/ImportOptions.h"
@@ -189,6 +190,19 @@ VstSamplerPatch* VstPatchNode::getLoadedProgram() {
             loadedProgram = program;
         else
             program->release();
+    }
+    // The editor checks the program's samples as a load does: the stored path first, so that
+    // samples are looked for where the file was written.
+    IVsEditor* editor = sampler->getSamplerEditor();
+    if (loadedProgram && editor) {
+        VstSamplesPool* pool = sampler->getSamplesPool();
+        if (pool) pool->setScope(loadedProgram);
+        const VstPath* stored = getStoredPath();
+        const char* storedText = stored ? stored->getPath() : nullptr;
+        if (storedText && *storedText && sampler->getRememberedFile())
+            sampler->getRememberedFile()->setPath(storedText);
+        editor->offerSampleSearch(stream->getPath().getPath(), 1);
+        if (pool) pool->setScope(nullptr);
     }
     stream->close();
     delete stream;

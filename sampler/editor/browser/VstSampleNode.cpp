@@ -1,5 +1,7 @@
 #include "sampler/editor/browser/VstSampleNode.h"
 
+#include "sampler/editor/KorvelEditor.h"
+
 #include "sampler/editor/browser/AudioFileNode.h"
 #include "sampler/editor/browser/ImportController.h"
 #include "sampler/editor/browser/ImportOptions.h"
@@ -57,11 +59,22 @@ int32 VstSampleNode::notify(FMessage* message) {
     if (!editor) return -1;
     const int64 tag = message->getInt("Tag");
     if (tag != 100 && tag != 101) return 0;
-    sampler->getSamplesPool()->setScope(program);
+    auto* korvel = dynamic_cast<KorvelEditor*>(editor);
+    VstSamplesPool* pool = sampler->getSamplesPool();
+    // The search, and the relocation of other samples after a locate, stay within the browsed
+    // program.
+    pool->setScope(program);
     ImportController* controller = ImportController::find(this);
-    if (tag == 100 && controller) controller->refreshSampleInfo();
-    editor->samplerChanged(1000);
-    if (tag == 101 && controller) controller->refreshSampleInfo();
+    if (tag == 100) {
+        if (korvel) korvel->locateSample(zone, true, true, false);
+        if (controller) controller->refreshSampleInfo();
+        editor->samplerChanged(1000);
+    } else {
+        if (korvel) korvel->searchInDirectories(zone, true);
+        editor->samplerChanged(1000);
+        if (controller) controller->refreshSampleInfo();
+    }
+    pool->setScope(nullptr);
     return 1;
 }
 

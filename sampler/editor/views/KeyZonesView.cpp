@@ -10,6 +10,7 @@
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/IVsEditor.h"
+#include "sampler/plugin/VsKeyQueue.h"
 #include "sampler/plugin/VstSampler.h"
 #include "sampler/plugin/VstSamplerClipboard.h"
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -624,26 +626,29 @@ void KeyZonesView::drawName(CDrawContext* context, VstSample* zone, const CRect&
         }
         context->drawString(name, toContext(r), 0, 0);
     } else {
-        // Vertically, one character under the other; whole UTF-8 sequences stay together.
-        int32 characters = 0;
-        for (const char* c = name; *c; c += sequenceLength(c))
-            ++characters;
-        const int32 n = std::min(characters, r.getHeight() / 9);
+        std::vector<std::string> glyphs;
+        verticalName(name, r.getHeight() / 9, glyphs);
+        const int32 n = int32(glyphs.size());
         const int32 columnHeight = n * 9 + 1;
         const int32 left = (r.left + r.right) / 2 - 5;
         const int32 top = (r.top + r.bottom) / 2 - columnHeight / 2;
         if (patternFill) context->fillRect(toContext(left, top, left + 10, top + columnHeight));
-        const char* c = name;
-        for (int32 i = 0; i < n; ++i) {
-            const int32 length = sequenceLength(c);
-            char glyph[5] = {};
-            std::memcpy(glyph, c, size_t(length));
-            if (length == 1 && std::strchr("()-_", glyph[0])) glyph[0] = ' ';
-            context->drawString(glyph, toContext(left, top + i * 9, left + 10, top + i * 9 + 10), 0, 0);
-            c += length;
-        }
+        for (int32 i = 0; i < n; ++i)
+            context->drawString(glyphs[size_t(i)].c_str(), toContext(left, top + i * 9, left + 10, top + i * 9 + 10), 0,
+                                0);
     }
     context->setFont(kLabelFont);
+}
+
+void KeyZonesView::verticalName(const char* name, int32 most, std::vector<std::string>& out) {
+    out.clear();
+    for (const char* c = name; c && *c && int32(out.size()) < most;) {
+        const int32 length = sequenceLength(c);
+        std::string glyph(c, size_t(length));
+        if (length == 1 && std::strchr("()-_", glyph[0])) glyph[0] = ' ';
+        out.push_back(std::move(glyph));
+        c += length;
+    }
 }
 
 bool KeyZonesView::dragEnter(const UPoint& where, UDragPack* pack) {
@@ -1013,49 +1018,36 @@ void KeyZonesView::mouse(CDrawContext* context, UPoint& where) {
     const int32 buttons = context->getMouseButtons();
     const int32 key = keyAt(local.x);
     const int32 velocity = std::min(velocityAt(local.y), 127);
+    const bool right = (buttons & (kButtonRight | kButtonControl)) != 0;
+    IVsEditor* editor = sampler->getSamplerEditor();
     resetEdgeTrack();
     undoTaken = false;
-    if ((buttons & (kButtonRight | kButtonControl)) && local.x > getWidth() - 13) return;
-    VstSamplerPatch* folder = program;
-    VstSample* zone = findZone(folder, key, velocity);
-    if (zone) {
-        if (!zone->isSelected() && !(buttons & (kButtonCommand | kButtonRight))) sampler->deselectAllPrograms();
-        if ((buttons & kButtonCommand) && (buttons & kButtonLeft) && buttons != 49 && buttons != 57) {
-            const bool selected = !zone->isSelected();
-            sampler->selectSample(zone, selected, true);
-            if (selected) sampler->setCurrentSample(zone);
-            rubberBand(context, folder, key, velocity, true, selected);
-        } else if (!(buttons & kButtonRight)) {
-            sampler->setCurrentSample(zone);
-            if (sampler->selectSample(zone, true, true)) setDirty(true);
-            if (IVsEditor* editor = sampler->getSamplerEditor()) editor->samplerChanged(IVsEditor::kCurrentZoneChanged);
-            if (!locked && buttons != 49 && buttons != 57) {
-                CRect r;
-                getZoneRect(r, zone);
-                const int32 h = handleWidth();
-                if (!(buttons & kButtonLeft)) {
-                    moveDrag(context, folder, zone, local);
-                } else if (local.x >= r.right - 8 && local.y >= r.bottom - 8) {
-                    resizeDrag(context, folder, zone, kHighKeyEdge | kLowVelocityEdge, buttons & kButtonShift);
-                } else if (local.x <= r.left + 8 && local.y <= r.top + 8) {
-                    resizeDrag(context, folder, zone, kLowKeyEdge | kHighVelocityEdge, buttons & kButtonShift);
-                } else if (local.x >= r.right - h || local.x <= r.left + h) {
-                    resizeDrag(context, folder, zone, local.x < r.right - 8 ? kLowKeyEdge : kHighKeyEdge,
-                               buttons & kButtonShift);
-                } else if (local.y >= r.bottom - h || local.y <= r.top + h) {
-                    resizeDrag(context, folder, zone, local.y < r.bottom - 8 ? kHighVelocityEdge : kLowVelocityEdge,
-                               buttons & kButtonShift);
-                } else {
-                    moveDrag(context, folder, zone, local);
-                }
+    // The strip of the velocity labels is the program's.
+    if (right && local.x > getWidth() - 13) {
+        if (editorCommands) editorCommands->showProgramMenu(program);
+    } else {
+        VstSamplerPatch* folder = program;
+        if (VstSample* zone = findZone(folder, key, velocity))
+            pressZone(context, folder, zone, local, key, velocity);
+        else if (right) {
+            if (editorCommands) editorCommands->showProgramMenu(program);
+        } else {
+            bool cleared = false;
+            {
+                VsEditorBusyGuard busy(editor);
+                cleared = program->deselectAll();
+                if (cleared && editor) editor->samplerChanged(IVsEditor::kCurrentZoneChanged);
+            }
+            if (cleared) {
+                setDirty(true);
+                idleStep();
+            }
+            if (context->waitDoubleClick()) {
+                if (editorCommands) editorCommands->performProgramCommand(program, "Program", "Rename");
+            } else {
+                rubberBand(context, program, key, velocity, false, true);
             }
         }
-    } else if (!(buttons & kButtonRight)) {
-        if (program->deselectAll()) {
-            if (IVsEditor* editor = sampler->getSamplerEditor()) editor->samplerChanged(IVsEditor::kCurrentZoneChanged);
-            setDirty(true);
-        }
-        rubberBand(context, program, key, velocity, false, true);
     }
     if (auto* frame = dynamic_cast<CFrame*>(findParentOfClass(CFrame::kClassName))) frame->setCursor(0);
     if (dragState != kDragNone) {
@@ -1063,6 +1055,60 @@ void KeyZonesView::mouse(CDrawContext* context, UPoint& where) {
         setDirty(true);
     }
     undoTaken = false;
+}
+
+void KeyZonesView::pressZone(CDrawContext* context, VstSamplerPatch* folder, VstSample* zone, const UPoint& local,
+                             int32 key, int32 velocity) {
+    const int32 buttons = context->getMouseButtons();
+    const bool right = (buttons & (kButtonRight | kButtonControl)) != 0;
+    const bool splitAtKey = buttons == (kButtonLeft | kButtonCommand | kButtonOption);
+    const bool splitAtVelocity = buttons == (kButtonLeft | kButtonShift | kButtonCommand | kButtonOption);
+    if (!zone->isSelected() && !(buttons & kButtonCommand) && !right) sampler->deselectAllPrograms();
+    if ((buttons & kButtonCommand) && (buttons & kButtonLeft) && !splitAtKey && !splitAtVelocity) {
+        const bool selected = !zone->isSelected();
+        sampler->selectSample(zone, selected, true);
+        if (selected) sampler->setCurrentSample(zone);
+        rubberBand(context, folder, key, velocity, true, selected);
+        return;
+    }
+    if (right) {
+        if (editorCommands) editorCommands->showZoneMenu(zone);
+        return;
+    }
+    {
+        IVsEditor* editor = sampler->getSamplerEditor();
+        VsEditorBusyGuard busy(editor);
+        sampler->setCurrentSample(zone);
+        if (sampler->selectSample(zone, true, true)) setDirty(true);
+        if (editor) editor->samplerChanged(IVsEditor::kCurrentZoneChanged);
+    }
+    idleStep();
+    if (context->waitDoubleClick()) {
+        if (editorCommands) editorCommands->performCommand("Sample", "Rename");
+        return;
+    }
+    if (locked) return;
+    // The splits take no drag.
+    if (splitAtKey || splitAtVelocity) {
+        if (editorCommands) editorCommands->splitZones(key, velocity, splitAtKey ? 0 : 2);
+        return;
+    }
+    CRect r;
+    getZoneRect(r, zone);
+    const int32 h = handleWidth();
+    const bool all = (buttons & kButtonShift) != 0;
+    if (!(buttons & kButtonLeft))
+        moveDrag(context, folder, zone, local);
+    else if (local.x >= r.right - 8 && local.y >= r.bottom - 8)
+        resizeDrag(context, folder, zone, kHighKeyEdge | kLowVelocityEdge, all);
+    else if (local.x <= r.left + 8 && local.y <= r.top + 8)
+        resizeDrag(context, folder, zone, kLowKeyEdge | kHighVelocityEdge, all);
+    else if (local.x >= r.right - h || local.x <= r.left + h)
+        resizeDrag(context, folder, zone, local.x < r.right - 8 ? kLowKeyEdge : kHighKeyEdge, all);
+    else if (local.y >= r.bottom - h || local.y <= r.top + h)
+        resizeDrag(context, folder, zone, local.y < r.bottom - 8 ? kHighVelocityEdge : kLowVelocityEdge, all);
+    else
+        moveDrag(context, folder, zone, local);
 }
 
 void KeyZonesView::moveDrag(CDrawContext* context, VstSamplerPatch* folder, VstSample* zone, const UPoint& press) {

@@ -5,6 +5,7 @@
 #include "sampler/editor/vstgui/CColor.h"
 #include "sampler/editor/views/CEditor.h"
 
+#include <string>
 #include <vector>
 
 class CBitmap;
@@ -32,6 +33,19 @@ public:
     static int32 countAll();
 
     int32 lowKey = 0, highKey = 0, lowVelocity = 0, highVelocity = 0, flag = 0;
+};
+
+// The editor's commands a press on the key-zone view runs: the renames, the two context menus and
+// the splits of the current program (mode 0 at the key, 2 at the velocity).
+class IKeyZonesCommands {
+public:
+    virtual ~IKeyZonesCommands() = default;
+    // On the current zone.
+    virtual void performCommand(const char* category, const char* name) = 0;
+    virtual void performProgramCommand(VstSamplerPatch* patch, const char* category, const char* name) = 0;
+    virtual void showZoneMenu(VstSample* zone) = 0;
+    virtual void showProgramMenu(VstSamplerPatch* patch) = 0;
+    virtual void splitZones(int32 key, int32 velocity, int32 mode) = 0;
 };
 
 // The zones of the current program as rectangles over keys (x) and velocities (y, 0 at the
@@ -93,12 +107,18 @@ public:
     bool trackEdgeScroll(void (*callback)(void*), CDrawContext* context, UPoint& where) override;
     void resetEdgeTrack() { edgeTrack = CRect(-1, -1, getWidth() + 1, getHeight() + 1); }
     void setPatternFill(bool on);
+    // Not owned; null leaves presses that need the editor without effect.
+    void setCommands(IKeyZonesCommands* commands) { editorCommands = commands; }
+    IKeyZonesCommands* getCommands() const { return editorCommands; }
     // The zone drawn on top at the key and velocity: in the folder's zones first, then in its
     // shown sub-folders depth first. The folder is left at the one searched last.
     VstSample* findZone(VstSamplerPatch*& folder, int32 key, int32 velocity);
     void getZoneRect(CRect& out, VstSample* zone);
     void getRangeRect(CRect& out, const VstZoneRanges& range);
 
+    // The characters of a name drawn one under the other, at most that many: whole UTF-8
+    // sequences (a cut or stray byte alone), with "(", ")", "-" and "_" as blanks.
+    static void verticalName(const char* name, int32 most, std::vector<std::string>& out);
     // The velocity row at a client y (not clamped) and the key at a client x (0..127).
     int32 velocityAt(int32 y) const;
     int32 keyAt(int32 x) const;
@@ -160,6 +180,9 @@ protected:
     void requestZoom(const KeyZoneZoom& zoom);
     void zoneMoved(VstSample* zone);
     // The gestures of a press on a zone, in the zone's folder; the point is local.
+    // A press on a zone (the point local): its selection, the editor's commands or a gesture.
+    void pressZone(CDrawContext* context, VstSamplerPatch* folder, VstSample* zone, const UPoint& local, int32 key,
+                   int32 velocity);
     void moveDrag(CDrawContext* context, VstSamplerPatch* folder, VstSample* zone, const UPoint& press);
     void resizeDrag(CDrawContext* context, VstSamplerPatch* folder, VstSample* zone, int32 edges, bool all);
     void rubberBand(CDrawContext* context, VstSamplerPatch* folder, int32 key, int32 velocity, bool add, bool select);
@@ -170,6 +193,7 @@ protected:
     void idleStep();
 
     int32 macroMode;
+    IKeyZonesCommands* editorCommands = nullptr;
     double zoomPosition = 0.25;
     double zoomAmount = 0.5;
     double pixelsPerVelocity = 25.0;

@@ -26,8 +26,28 @@ VstSamplerPatch* currentProgramOf(KorvelEditor* editor) {
 
 } // namespace
 
+void KorvelKeyZonesCommands::performCommand(const char* category, const char* name) {
+    if (editor) editor->performCommand(category, name);
+}
+
+void KorvelKeyZonesCommands::performProgramCommand(VstSamplerPatch* patch, const char* category, const char* name) {
+    if (editor) editor->performProgramCommand(patch, category, name);
+}
+
+void KorvelKeyZonesCommands::showZoneMenu(VstSample* zone) {
+    if (editor) editor->showZoneMenu(zone);
+}
+
+void KorvelKeyZonesCommands::showProgramMenu(VstSamplerPatch* patch) {
+    if (editor) editor->showProgramMenu(patch);
+}
+
+void KorvelKeyZonesCommands::splitZones(int32 key, int32 velocity, int32 mode) {
+    if (editor) editor->splitZones(key, velocity, mode);
+}
+
 VsKeyZonesController::VsKeyZonesController(KorvelEditor* owner)
-    : VsEditorController(owner), navigation(new VsNavigation) {
+    : VsEditorController(owner), navigation(new VsNavigation), commands(owner) {
     if (editor) editor->addDependent(this);
     navigation->setOwner(this);
     // The y position then runs over 0.1..1, the range the key-zone view expects.
@@ -36,11 +56,13 @@ VsKeyZonesController::VsKeyZonesController(KorvelEditor* owner)
 }
 
 VsKeyZonesController::VsKeyZonesController(const VsKeyZonesController& other)
-    : VsEditorController(other), navigation(other.navigation), view(other.view), patternFill(other.patternFill) {
+    : VsEditorController(other), navigation(other.navigation), view(other.view), commands(other.commands),
+      patternFill(other.patternFill) {
     navigation->addRef();
 }
 
 VsKeyZonesController::~VsKeyZonesController() {
+    if (view && view->getCommands() == &commands) view->setCommands(nullptr);
     if (view) view->removeDependent(this);
     if (editor) editor->removeDependent(this);
     if (navigation->getOwner() == this) navigation->setOwner(nullptr);
@@ -64,6 +86,7 @@ UView* VsKeyZonesController::createView(FViewNode* description, UIDescription* s
         view = new KeyZonesView(frameOf(description), 0, nullptr, editor ? editor->getSampler() : nullptr, 0);
         loadProgramZoom();
         view->addDependent(this);
+        view->setCommands(&commands);
         int32 fill = 1;
         if (FDefaultPool* pool = FDefaultPool::getGlobal()) pool->getInt(kGroup, kPatternFillKey, fill);
         patternFill = fill > 0;

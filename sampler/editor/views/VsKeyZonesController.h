@@ -7,6 +7,20 @@ class VsNavigation;
 class VstSample;
 class VstSamplerPatch;
 
+// The editor's renames, context menus and splits for the page's key-zone view.
+class KorvelKeyZonesCommands : public IKeyZonesCommands {
+public:
+    explicit KorvelKeyZonesCommands(KorvelEditor* owner) : editor(owner) {}
+    void performCommand(const char* category, const char* name) override;
+    void performProgramCommand(VstSamplerPatch* patch, const char* category, const char* name) override;
+    void showZoneMenu(VstSample* zone) override;
+    void showProgramMenu(VstSamplerPatch* patch) override;
+    void splitZones(int32 key, int32 velocity, int32 mode) override;
+
+private:
+    KorvelEditor* editor;
+};
+
 // The key-zone page: makes the page's key-zone view (and overviews) for the skin, owns the page's
 // navigation and keeps the view, the on-screen keyboard and the current program's zoom record in
 // step with it; the editor's zone commands reach the view through it.
@@ -47,6 +61,7 @@ public:
 private:
     VsNavigation* navigation = nullptr;
     KeyZonesView* view = nullptr;
+    KorvelKeyZonesCommands commands;
     // The page view's pattern fill, which only this page sets; stored when the view goes.
     bool patternFill = true;
 };

@@ -128,3 +128,56 @@ TEST_F(RangeEditTest, SortingByPitchAndName) {
     EXPECT_EQ(program->getZone(0), a);
     EXPECT_EQ(program->getZone(1), b);
 }
+
+TEST_F(RangeEditTest, MappingOverlappingLaysEverySelectedZoneOverOneRange) {
+    std::vector<VstSample*> zones = selectedZones(2, {10, 20, 0, 127});
+    VstSamplerPatch* folder = program->addFolder();
+    ASSERT_NE(folder, nullptr);
+    VstSample* inFolder = addZone(folder);
+    inFolder->setSelected(true);
+    VstSample* unselected = addZone(program);
+    unselected->setRanges({70, 80, 5, 6});
+    struct Case {
+        VstZoneRanges asked, got;
+    } cases[] = {
+        {{36, 48, 10, 100}, {36, 48, 10, 100}},
+        // Bounds outside 0..127 or in the wrong order are kept in range and in order.
+        {{-5, 300, 200, -1}, {0, 127, 127, 127}},
+        {{60, 50, 90, 80}, {60, 60, 90, 90}},
+    };
+    for (const Case& c : cases) {
+        program->mapOverlapping(c.asked, true);
+        for (VstSample* zone : {zones[0], zones[1], inFolder}) {
+            EXPECT_EQ(keys(zone), std::make_pair(c.got.keyLow, c.got.keyHigh)) << c.asked.keyLow;
+            EXPECT_EQ(velocities(zone), std::make_pair(c.got.velocityLow, c.got.velocityHigh)) << c.asked.keyLow;
+        }
+        EXPECT_EQ(keys(unselected), std::make_pair(70, 80));
+    }
+    EXPECT_EQ(sampler.getClipboard()->getUndoProgramNumber(), 0);
+}
+
+TEST_F(RangeEditTest, TidyingNamesTrimsThemAndMendsBackslashBlanksInSamplePaths) {
+    program->setName(" Strings \n");
+    VstSamplerPatch* folder = program->addFolder();
+    ASSERT_NE(folder, nullptr);
+    folder->setName("\tLayer");
+    VstSample* zone = addZone(folder, "  Violin  ");
+    VstPath damaged("Samples\\ Strings\\ Violin.wav");
+    zone->setSamplePath(&damaged);
+    VstSample* plain = addZone(program, "Clean");
+    EXPECT_TRUE(program->tidyNames());
+    EXPECT_STREQ(program->getName(), "Strings");
+    EXPECT_STREQ(folder->getName(), "Layer");
+    char name[VstSamplerPatch::kNameSize + 1] = {};
+    zone->getName(name);
+    EXPECT_STREQ(name, "Violin");
+    EXPECT_STREQ(zone->getSamplePath()->getPath(), "Samples\\Strings\\Violin.wav");
+    plain->getName(name);
+    EXPECT_STREQ(name, "Clean");
+    // Tidy names stay as they are.
+    EXPECT_FALSE(program->tidyNames());
+    // A name of blanks only becomes empty.
+    program->setName("   ");
+    EXPECT_TRUE(program->tidyNames());
+    EXPECT_STREQ(program->getName(), "");
+}

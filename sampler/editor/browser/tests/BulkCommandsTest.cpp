@@ -1,3 +1,4 @@
+#include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/browser/FolderNode.h"
 #include "sampler/editor/browser/ImportController.h"
 #include "sampler/editor/browser/RootNode.h"
@@ -244,4 +245,36 @@ TEST_F(BulkCommandsTest, ACategoryGoesIntoEveryProgramOfAFolderAndIntoAProgramRo
         EXPECT_EQ(read.sub, 2) << file;
     }
     EXPECT_EQ(controller->getChangedRows(), (std::vector<BrowserNode*>{lib, single}));
+}
+
+// With an editor the page repairs through it: one load-and-save path, which tidies the names and
+// asks about the samples the program cannot find.
+TEST_F(BulkCommandsTest, WithAnEditorTheRepairIsTheEditorsAndTidiesNamesAndAsksForMissingSamples) {
+    VstSamplerPatch* program = sampler->getCurrentProgram();
+    program->reset(false);
+    program->setName("  Bass  ");
+    VstSample* zone = addZone(program, 100);
+    zone->setName(" Kick\t");
+    const std::string sampleFile = zone->getSamplePath()->getPath();
+    VstPath path(at("Bass.fxp").c_str());
+    ASSERT_TRUE(sampler->saveProgramFile(&path, program));
+    std::filesystem::remove(sampleFile);
+    fileRow("Bass.fxp");
+    KorvelEditor editor(sampler);
+    sampler->setSamplerEditor(&editor);
+    // Continue without a copy, then Cancel the search for the missing sample.
+    UAlert::scriptAnswers({2, 3});
+    EXPECT_EQ(controller->repairFxpFiles(&selection), 1);
+    sampler->setSamplerEditor(nullptr);
+    const std::vector<std::string> shown = UAlert::getShownMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find("could not be found (1 samples)"), std::string::npos) << shown[1];
+
+    VstSamplerPatch* reread = sampler->getProgram(9);
+    ASSERT_TRUE(sampler->readProgramFile(&path, reread, false));
+    EXPECT_STREQ(reread->getName(), "Bass");
+    ASSERT_EQ(reread->getZoneCount(), 1);
+    char name[64] = {};
+    reread->getZone(0)->getName(name);
+    EXPECT_STREQ(name, "Kick");
 }

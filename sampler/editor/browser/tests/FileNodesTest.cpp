@@ -14,6 +14,7 @@
 
 #include "framework/files/FFileType.h"
 #include "framework/files/FNPath.h"
+#include "framework/foundation/FInitializer.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UConverter.h"
@@ -264,4 +265,22 @@ TEST_F(FileNodesTest, DroppedFilesAndAFolderArriveSelectedAfterTheSkippedDispatc
         lows.push_back(program->getZone(i)->keyLow);
     std::sort(lows.begin(), lows.end());
     EXPECT_EQ(lows, (std::vector<int32>{36, 37, 38, 39}));
+}
+
+// The two hooks live in units that nothing else of a test program calls by name: run as CTest
+// runs each test, in a fresh process, they are still listed and register both kinds of file.
+TEST(BrowserStartUpHooks, TheFileNodeAndArchiveHooksAreLinkedIntoTheProgram) {
+    if (FInitializer::haveRun()) GTEST_SKIP() << "the start-up hooks already ran in this process";
+    VstFileTypes::unregisterNodes();
+    ArchiveRoot::unregisterNodeType();
+    ASSERT_TRUE(FInitializer::runAll());
+    CmLinkedList types;
+    FileNode::getFileTypes(types);
+    std::vector<std::string> names;
+    for (int32 i = 0; i < types.getCount(); i++)
+        names.push_back(static_cast<FFileType*>(types.at(i))->getDescription().str());
+    for (const char* wanted : {"Effect Program", "Effect Bank", "QD7/QD5 File", "KorvelPlayer Content File"})
+        EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+    VstFileTypes::unregisterNodes();
+    ArchiveRoot::unregisterNodeType();
 }

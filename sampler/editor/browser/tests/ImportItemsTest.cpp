@@ -175,6 +175,30 @@ TEST_F(ImportItemsTest, MapChromaticLaysNewZonesOverTwoKeysEachWithRootsOnTheLow
     EXPECT_GE(editor.count(1001), 1);
 }
 
+TEST_F(ImportItemsTest, MapOverlappingLaysTheNewZonesOverTheChosenRangeOnly) {
+    VstSample* old = addZone(program, 100);
+    old->setRanges({60, 60, 0, 127});
+    ImportItems* items = fromTexts({regions(2)});
+    ASSERT_NE(items, nullptr);
+    ImportOptions options(sampler);
+    options.mappingMode = ImportOptions::kMapOverlapping;
+    options.lowKey = 48;
+    options.highKey = 59;
+    options.lowVelocity = 20;
+    options.highVelocity = 90;
+    EXPECT_TRUE(items->import(&options));
+    items->release();
+    ASSERT_EQ(program->getZoneCount(), 3);
+    for (int32 i = 0; i < program->getZoneCount(); i++) {
+        VstSample* zone = program->getZone(i);
+        if (zone == old) continue;
+        EXPECT_EQ(std::vector<int32>({zone->keyLow, zone->keyHigh, zone->velocityLow, zone->velocityHigh}),
+                  std::vector<int32>({48, 59, 20, 90}));
+    }
+    EXPECT_EQ(std::vector<int32>({old->keyLow, old->keyHigh, old->velocityLow, old->velocityHigh}),
+              std::vector<int32>({60, 60, 0, 127}));
+}
+
 TEST_F(ImportItemsTest, DescribeNamesTheKeyTheModeAndTheKeysPerSample) {
     struct Case {
         int32 mode;

@@ -3,7 +3,12 @@
 #include "sampler/editor/views/KeyZonesView.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/views/URubberBand.h"
+#include "sampler/dsp/Voice.h"
+#include "sampler/engine/VstSamplerVoice.h"
+#include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/SamplerHelpers.h"
+#include "sampler/plugin/VsKeyQueue.h"
+#include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
 #include <cmath>
 #include <string>
@@ -345,6 +350,19 @@ TEST_F(KeyZonesViewTest, ArrowKeysWalkTheZonesAndScroll) {
     UPoint where(10, 10);
     EXPECT_TRUE(view.onWheel(nullptr, where, 1.0f));
     EXPECT_EQ(view.getFirstKey(), first - 1);
+    // With Command held it scrolls the velocities: up for a positive distance, then down.
+    view.setZoom({0.4, 1.0, 0.5, 0.0});
+    view.resetEdgeTrack();
+    CDrawContext context(&view);
+    controller.setModifiers(UKeyCode::kCommand);
+    const int32 bottom = view.getFirstVelocity(), keys = view.getFirstKey();
+    EXPECT_TRUE(view.onWheel(&context, where, 1.0f));
+    EXPECT_GT(view.getFirstVelocity(), bottom);
+    EXPECT_EQ(view.getFirstKey(), keys);
+    view.resetEdgeTrack();
+    EXPECT_TRUE(view.onWheel(&context, where, -1.0f));
+    EXPECT_EQ(view.getFirstVelocity(), bottom);
+    controller.setModifiers(0);
 }
 
 TEST_F(KeyZonesViewTest, ScriptedDragsMoveResizeAndSelect) {
@@ -547,4 +565,174 @@ TEST_F(KeyZonesViewTest, TrackingAtAnEdgeScrollsWhileTheButtonIsHeld) {
     UController::setTrackingHook(nullptr);
     EXPECT_EQ(view->getFirstKey(), first - 4);
     EXPECT_EQ(edgeCallbacks, 1);
+}
+
+namespace {
+
+// The editor's commands a press runs, in order.
+struct RecordingZoneCommands : IKeyZonesCommands {
+    void performCommand(const char* category, const char* name) override {
+        calls.push_back(std::string(category) + " " + name);
+    }
+    void performProgramCommand(VstSamplerPatch* patch, const char* category, const char* name) override {
+        calls.push_back(std::string(category) + " " + name + (patch ? "" : " without a program"));
+    }
+    void showZoneMenu(VstSample* zone) override { calls.push_back(std::string("zone menu ") + zone->name); }
+    void showProgramMenu(VstSamplerPatch* patch) override { calls.push_back(patch ? "program menu" : "no program"); }
+    void splitZones(int32 key, int32 velocity, int32 mode) override {
+        calls.push_back("split " + std::to_string(mode) + " at " + std::to_string(key) + "/" +
+                        std::to_string(velocity));
+    }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+TEST_F(KeyZonesViewTest, PressesRunTheEditorsSplitsMenusAndRenamesWithoutADrag) {
+    VstSample* zone = addZone(program, 40, 60, 0, 100, "Lead");
+    VstSample* top = addZone(program, 110, 127, 0, 100, "Top");
+    KeyZonesView* view = showView(700, 300);
+    view->setZoom({0.0, 1.0, 0.0, 1.0}); // scale 0.25, key 0 at x 0, 2.95 px rows from velocity 0
+    RecordingZoneCommands commands;
+    view->setCommands(&commands);
+    CRect r, topRect;
+    view->getZoneRect(r, zone);
+    view->getZoneRect(topRect, top);
+    ASSERT_GT(topRect.right, 700 - 13) << "the last zone reaches under the label strip";
+    const UPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const int32 k = view->keyAt(centre.x), v = view->velocityAt(centre.y);
+    const std::string at = std::to_string(k) + "/" + std::to_string(v);
+    const int32 left = UController::kLeftButton, rightButton = UController::kRightButton;
+    struct Case {
+        const char* name;
+        UPoint where;
+        int32 modifiers, buttons;
+        bool doubleClick;
+        std::string call;
+    } cases[] = {
+        {"Command+Option splits at the key", centre, UKeyCode::kCommand | UKeyCode::kOption, left, false,
+         "split 0 at " + at},
+        {"Shift+Command+Option at the velocity", centre, UKeyCode::kShift | UKeyCode::kCommand | UKeyCode::kOption,
+         left, false, "split 2 at " + at},
+        {"a right click on a zone", centre, 0, rightButton, false, "zone menu Lead"},
+        {"Control and the left button are a right click", centre, UKeyCode::kControl, left, false, "zone menu Lead"},
+        {"a right click off the zones", UPoint(5, 5), 0, rightButton, false, "program menu"},
+        {"a right click on the label strip, over a zone", UPoint(700 - 5, centre.y), 0, rightButton, false,
+         "program menu"},
+        {"a double click on a zone", centre, 0, left, true, "Sample Rename"},
+        {"a double click off the zones", UPoint(5, 5), 0, left, true, "Program Rename"},
+    };
+    for (const Case& c : cases) {
+        commands.calls.clear();
+        engine->getClipboard()->storeUndo(nullptr);
+        if (c.doubleClick) {
+            UPoint global(c.where);
+            view->localToGlobal(global);
+            toWindow(windows.back(), plat::inject::mouseUp(global.x, global.y, 1, 0));
+            toWindow(windows.back(), plat::inject::mouseDown(global.x, global.y, 1, 0));
+        }
+        {
+            // Steps that would drag if a drag started.
+            MouseScript script(view, clock);
+            script.moveTo(c.where.x + 60, c.where.y - 30).moveTo(c.where.x + 120, c.where.y - 60).hold();
+            script.click(c.where, c.modifiers, c.buttons);
+        }
+        pass();
+        EXPECT_EQ(commands.calls, std::vector<std::string>{c.call}) << c.name;
+        EXPECT_EQ(zone->keyLow, 40) << c.name;
+        EXPECT_EQ(zone->keyHigh, 60) << c.name;
+        EXPECT_EQ(zone->velocityHigh, 100) << c.name;
+        EXPECT_EQ(engine->getClipboard()->getUndoProgram(), nullptr) << c.name << ": no edit, no undo copy";
+        EXPECT_EQ(view->getDragState(), KeyZonesView::kDragNone) << c.name;
+    }
+    // Without the editor's commands the same presses do nothing more.
+    view->setCommands(nullptr);
+    MouseScript script(view, clock);
+    script.click(centre, UKeyCode::kCommand | UKeyCode::kOption);
+    EXPECT_EQ(program->getZoneCount(), 2);
+    view->getParent()->removeView(view);
+    view->release();
+}
+
+TEST_F(KeyZonesViewTest, TheEnginePlaysAMovedZoneAtItsNewKeysAfterOneUndoCopy) {
+    // A zone on a sample file, so that a note starts a voice.
+    const std::string file = (std::filesystem::temp_directory_path() / "keyzones-moved.wav").string();
+    writeWav(file, 4000, 44100.0, 440.0);
+    VstSample* zone = addZone(program, 100, 110, 0, 127, "moved");
+    VstPath path(file.c_str());
+    ASSERT_TRUE(zone->setSampleFile(&path, VstZoneRanges{100, 110, 0, 127}, true, false));
+    zone->loadSample(false);
+    VstSamplerVoices* voices = engine->getVoices();
+    ASSERT_NE(voices, nullptr);
+    if (voices->getChannelProgram(0) != program) voices->setChannelProgram(0, program, true);
+    engine->patchChanged(program, false);
+    auto zonesPlaying = [&](int32 key) {
+        VsKeyQueue& queue = engine->getKeyQueue();
+        queue.queueNote(0, key, 100, true);
+        queue.apply(*voices);
+        int32 count = 0;
+        for (Voice* voice = voices->getPlayingHead(); voice; voice = voice->getNext())
+            if (static_cast<VstSamplerVoice*>(voice)->zone == zone) ++count;
+        queue.queueNote(0, key, 0, false);
+        queue.apply(*voices);
+        voices->stopAllVoices();
+        return count;
+    };
+    ASSERT_EQ(zonesPlaying(105), 1) << "the zone plays at its keys before the drag";
+
+    KeyZonesView* view = showView(700, 300);
+    view->setZoom({1.0, 1.0, 0.0, 1.0});
+    CRect r;
+    view->getZoneRect(r, zone);
+    const UPoint grab((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    // Left by about 40 keys in many steps.
+    const int32 dx = int32(view->getStripeX(60) - view->getStripeX(100));
+    {
+        MouseScript script(view, clock);
+        for (int32 i = 1; i <= 8; ++i)
+            script.moveTo(grab.x + dx * i / 8, grab.y);
+        script.hold();
+        script.click(grab);
+    }
+    ASSERT_LT(zone->keyLow, 100);
+    const int32 low = zone->keyLow, high = zone->keyHigh;
+    EXPECT_EQ(high - low, 10);
+    EXPECT_EQ(zonesPlaying(low), 1) << "its new lowest key";
+    EXPECT_EQ(zonesPlaying(high), 1) << "its new highest key";
+    EXPECT_EQ(zonesPlaying(high + 1), 0);
+    if (high < 100) {
+        EXPECT_EQ(zonesPlaying(105), 0) << "its old keys play nothing";
+    }
+    // The one undo copy was taken before the first step: it holds the zone where it was.
+    VstSamplerPatch* undo = engine->getClipboard()->getUndoProgram();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_EQ(undo->getZoneCount(), 1);
+    EXPECT_EQ(undo->getZone(0)->keyLow, 100);
+    view->getParent()->removeView(view);
+    view->release();
+    std::filesystem::remove(file);
+}
+
+TEST_F(KeyZonesViewTest, VerticalNamesStepByWholeUtf8Sequences) {
+    struct Case {
+        std::string name;
+        int32 most;
+        std::vector<std::string> glyphs;
+    } cases[] = {
+        {"Ré(1)", 10, {"R", "\xC3\xA9", " ", "1", " "}},
+        {"a-b_c", 3, {"a", " ", "b"}},
+        // Three- and four-byte sequences stay whole; a sequence cut by the end, or a stray
+        // continuation byte, is one glyph of its own.
+        {"\xE6\x97\xA5\xF0\x9F\x8E\xB9x", 10, {"\xE6\x97\xA5", "\xF0\x9F\x8E\xB9", "x"}},
+        {"ok\xE6\x97", 10, {"o", "k", "\xE6\x97"}},
+        {"\x80z", 10, {"\x80", "z"}},
+        {"\xC3z", 10, {"\xC3", "z"}},
+        {"", 10, {}},
+        {"abc", 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> glyphs;
+        KeyZonesView::verticalName(c.name.c_str(), c.most, glyphs);
+        EXPECT_EQ(glyphs, c.glyphs) << c.name;
+    }
 }

@@ -9,6 +9,13 @@
 #include "sampler/editor/views/VsKeyZonesController.h"
 #include "sampler/editor/views/VsNavigation.h"
 
+#include "sampler/dsp/Voice.h"
+#include "sampler/engine/VstSamplerVoice.h"
+#include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/plugin/VsKeyQueue.h"
+#include "sampler/plugin/tests/VstSamplerTestSupport.h"
+
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -180,4 +187,115 @@ TEST_F(VsKeyZonesControllerTest, EachProgramReopensAtItsOwnZoom) {
     editor->getControllers().removeController(page);
     if (own) editor->getControllers().addController("keyzones", own);
     view->release();
+}
+
+TEST_F(VsKeyZonesControllerTest, ThePageViewSplitsThroughTheEditorAndForgetsThePageWhenItGoes) {
+    addZone(program, 40, 60, 0, 127, "Wide");
+    auto* view = static_cast<KeyZonesView*>(make("keyzones"));
+    ASSERT_NE(view->getCommands(), nullptr);
+    UView* overview = make("macroKeyzones");
+    EXPECT_EQ(static_cast<KeyZonesView*>(overview)->getCommands(), nullptr);
+    overview->release();
+    CFrame* frame = showFrame(420, 220);
+    frame->addView(view);
+    view->setZoom({0.0, 1.0, 0.0, 1.0});
+    CRect r;
+    view->getZoneRect(r, program->getZone(0));
+    const UPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const int32 key = view->keyAt(centre.x);
+    {
+        MouseScript script(view, clock);
+        script.moveTo(centre.x + 40, centre.y).hold();
+        script.click(centre, UKeyCode::kCommand | UKeyCode::kOption);
+    }
+    ASSERT_EQ(program->getZoneCount(), 2) << "split at the key under the press";
+    EXPECT_EQ(program->getZone(0)->keyHigh + 1, program->getZone(1)->keyLow);
+    EXPECT_TRUE(program->getZone(1)->keyLow == key || program->getZone(0)->keyHigh == key);
+    ASSERT_NE(engine->getClipboard()->getUndoProgram(), nullptr);
+    EXPECT_EQ(engine->getClipboard()->getUndoProgram()->getZoneCount(), 1);
+    // The page goes first: its view keeps no way to it.
+    page->release();
+    page = nullptr;
+    EXPECT_EQ(view->getCommands(), nullptr);
+    view->getParent()->removeView(view);
+    view->release();
+}
+
+// The whole way of a note: a zone dragged on the page view, then the on-screen keyboard played at
+// one of its new keys through the editor; the note reaches the key-event queue and the engine
+// plays the zone from it.
+TEST_F(VsKeyZonesControllerTest, AKeyboardNoteAtADraggedZonesNewKeyReachesTheQueueAndPlaysTheZone) {
+    const std::string file = (std::filesystem::temp_directory_path() / "keyzones-page-moved.wav").string();
+    writeWav(file, 4000, 44100.0, 440.0);
+    VstSample* zone = addZone(program, 40, 50, 0, 127, "moved");
+    VstPath path(file.c_str());
+    ASSERT_TRUE(zone->setSampleFile(&path, VstZoneRanges{40, 50, 0, 127}, true, false));
+    zone->loadSample(false);
+    VstSamplerVoices* voices = engine->getVoices();
+    const int32 part = engine->getCurrentPart();
+    voices->setChannelProgram(part, program, true);
+
+    auto* view = static_cast<KeyZonesView*>(make("keyzones"));
+    CFrame* frame = showFrame(420, 300);
+    frame->addView(view);
+    view->setZoom({0.0, 1.0, 0.0, 1.0});
+    CRect r;
+    view->getZoneRect(r, zone);
+    ASSERT_GT(r.left, 0);
+    ASSERT_LT(r.right, 400);
+    const UPoint grab((r.left + r.right) / 2, 100);
+    const int32 dx = int32(view->getStripeX(25) - view->getStripeX(40));
+    {
+        MouseScript script(view, clock);
+        for (int32 i = 1; i <= 6; ++i)
+            script.moveTo(grab.x + dx * i / 6, grab.y);
+        script.hold();
+        script.click(grab);
+    }
+    ASSERT_LT(zone->keyHigh, 40) << "moved clear of its old keys";
+
+    // The keyboard under the view, at the view's zoom: the first point over the zone's keys.
+    auto* keyboard = new KeyboardView(CRect(0, 200, 400, 260), editor.get());
+    frame->addView(keyboard);
+    keyboard->setBlackKeyHeight(40);
+    keyboard->setZoom(view->getZoom());
+    UPoint press(-1, 250);
+    int32 key = -1;
+    for (int32 x = 0; x < 400 && press.x < 0; ++x) {
+        int32 velocity = 0;
+        const int32 at = keyboard->keyAt(UPoint(x, 50), velocity);
+        if (at >= zone->keyLow && at <= zone->keyHigh) {
+            press.x = x;
+            key = at;
+        }
+    }
+    ASSERT_GE(press.x, 0) << "the keyboard shows the zone's keys";
+    VsKeyQueue& queue = engine->getKeyQueue();
+    queue.clear();
+    CDrawContext context(keyboard);
+    keyboard->mouse(&context, press);
+    // A click is the note on and its note off, both on the current part at that key.
+    ASSERT_EQ(queue.getCount(), 2);
+    for (int32 i = 0; i < 2; ++i) {
+        EXPECT_EQ(queue.peek(i)->channel, part) << i;
+        EXPECT_EQ(queue.peek(i)->data1, key) << i;
+    }
+    // The engine starts the zone at its new key; released, it still sounds out.
+    queue.apply(*voices);
+    int32 sounding = 0;
+    for (Voice* voice = voices->getPlayingHead(); voice; voice = voice->getNext())
+        if (static_cast<VstSamplerVoice*>(voice)->zone == zone) ++sounding;
+    EXPECT_EQ(sounding, 1);
+    voices->stopAllVoices();
+    // Its old keys play nothing now.
+    editor->playKey(1, 45, 100);
+    queue.apply(*voices);
+    EXPECT_EQ(voices->getPlayingHead(), nullptr);
+    editor->playKey(0, 45, 100);
+    queue.apply(*voices);
+    frame->removeView(keyboard);
+    keyboard->release();
+    view->getParent()->removeView(view);
+    view->release();
+    std::filesystem::remove(file);
 }
