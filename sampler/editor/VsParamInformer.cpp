@@ -1,6 +1,5 @@
 #include "sampler/editor/VsParamInformer.h"
 
-#include "framework/files/FNFileSystem.h"
 #include "framework/files/FNPath.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/menus/UMenu.h"
@@ -45,6 +44,13 @@ std::string firstWord(const std::string& name) {
     return blank == std::string::npos ? std::string() : name.substr(0, blank);
 }
 
+FNPath descriptionFile() {
+    FNPath path(UController::getContentsPath());
+    path.descend("Resources", FPath::kFolder);
+    path.descend("userparams.vstxml", FPath::kFile);
+    return path;
+}
+
 } // namespace
 
 void* VsParamMenuBuilder::addParameter(VSTXmlNodes::Param* param, int32 id, VSTXmlNodes::ValueType* valueType,
@@ -83,9 +89,7 @@ VsParamInformer::~VsParamInformer() {
 }
 
 FString VsParamInformer::getDescriptionPath() {
-    FNPath path(UController::getContentsPath());
-    path.descend("Resources", FPath::kFolder);
-    path.descend("userparams.vstxml", FPath::kFile);
+    const FNPath path = descriptionFile();
     FString text;
     path.getFullPath(text);
     return text;
@@ -139,15 +143,8 @@ std::string VsParamInformer::makeDescription() {
 
 bool VsParamInformer::loadStructure() {
     if (!structure) structure = new VSTParamStructure;
-    FNPath path(UController::getContentsPath());
-    path.descend("Resources", FPath::kFolder);
-    path.descend("userparams.vstxml", FPath::kFile);
-    FNFileSystem& fileSystem = FNFileSystem::getNative();
-    if (FStream* stream = fileSystem.openRead(&path, FFileSystem::kModeRead, nullptr)) {
-        structure->load(stream);
-        fileSystem.closeStream(stream);
-    }
-    return structure->isLoaded();
+    FNPath path = descriptionFile();
+    return structure->loadFile(&path);
 }
 
 void VsParamInformer::releaseStructure() {
