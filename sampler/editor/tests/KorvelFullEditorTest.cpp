@@ -9,6 +9,7 @@
 #include "sampler/model/VstSampleLoop.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -238,4 +239,26 @@ TEST_F(KorvelFullEditorTest, WithoutTheWavePageNoLoopCommandIsHandled) {
     editor->getControllers().removeController(editor->getController("waveLoop"));
     for (const char* name : {"Zoom Full", "Copy Loop to Release Loop", "Play Loop"})
         EXPECT_FALSE(editor->performLoopCommand(zone, "Loop", name)) << name;
+}
+
+// Each page of the full editor as the standalone program shows it with the default bank; the
+// program's window on a real display is compared with these (host/app/tests/editor_capture).
+TEST_F(KorvelFullEditorTest, EachPageWithTheDefaultBankMatchesItsGolden) {
+    editor = nullptr;
+    plugin.reset();
+    std::filesystem::copy_file(SAMPLER_DEFAULT_BANK, at("korveldef.fxb"));
+    plugin = std::make_unique<VstSamplerEdit>(hostCallback, VstSamplerEdit::Edition::kFull);
+    plugin->setSampleRate(44100.0f);
+    plugin->open();
+    editor = plugin->getKorvelEditor();
+    ASSERT_NE(editor, nullptr);
+    loadSkin();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    const char* const names[] = {"global", "keyzones", "loop", "sound", "import", "options", "macro"};
+    for (int32 page = 0; page < KorvelEditor::kPageCount; page++) {
+        SCOPED_TRACE(names[page]);
+        editor->setPage(page);
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+        EXPECT_TRUE(windowMatchesGolden(std::string("korvel-full-editor-") + names[page]));
+    }
 }
