@@ -14,6 +14,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -117,9 +118,15 @@ double differingShare(const Image& a, const Image& b) {
     return double(differing) / double(std::size_t(a.width) * std::size_t(a.height));
 }
 
+// Whether the editor's part of the window (its lowest 400 rows, below the program's menu strip)
+// is one colour.
 bool isBlank(const Image& image) {
-    for (std::size_t i = 4; i + 3 < image.bytes.size(); i += 4)
-        if (std::memcmp(&image.bytes[i], &image.bytes[0], 4) != 0) return false;
+    const std::size_t row = std::size_t(image.width) * 4;
+    const std::size_t rows = std::min<std::size_t>(400, std::size_t(image.height));
+    if (image.bytes.size() < row * rows || rows == 0) return true;
+    const std::size_t first = image.bytes.size() - row * rows;
+    for (std::size_t i = first + 4; i + 3 < image.bytes.size(); i += 4)
+        if (std::memcmp(&image.bytes[i], &image.bytes[first], 4) != 0) return false;
     return true;
 }
 
