@@ -33,6 +33,7 @@
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VsGlobalEditorController.h"
+#include "sampler/editor/VsQuickControlsEditor.h"
 #include "sampler/editor/VsKeyValue.h"
 #include "sampler/editor/browser/ImportController.h"
 #include "sampler/editor/VsToolTipDisplay.h"
@@ -148,7 +149,13 @@ const char* KorvelEditor::getPageName(int32 page) {
     return page >= 0 && page < kPageCount ? kPageNames[page] : nullptr;
 }
 
-KorvelEditor::KorvelEditor(VstSampler* plugIn) : VstSamplerEditor(plugIn), sampler(plugIn) {
+KorvelEditor::KorvelEditor(VstSampler* plugIn) : KorvelEditor(plugIn, DeferredInitialize{}) {
+    initialize();
+}
+
+KorvelEditor::KorvelEditor(VstSampler* plugIn, DeferredInitialize) : VstSamplerEditor(plugIn), sampler(plugIn) {}
+
+void KorvelEditor::initialize() {
     controllers.setResolveDotted(true);
     // Every idle step of the toolkit reaches the plug-in's idle through the editor's "Idle", with
     // the window open or not.
@@ -184,8 +191,6 @@ KorvelEditor::~KorvelEditor() {
         controllers.removeController(panels);
         panels->release();
     }
-    controllers.removeController(globalPage);
-    globalPage->release();
     controllers.removeController(keyZones);
     keyZones->release();
     for (VsEditorController* page : pages) {
@@ -497,14 +502,11 @@ bool KorvelEditor::registerValues() {
     }
     keyZones = new VsKeyZonesController(this);
     controllers.addController("keyzones", keyZones);
-    addPage("sound", new VsSoundEditorController(this));
-    addPage("options", new VsOptionsEditorController(this));
-    addPage("macro", new VsMacroController(this));
     addPage("insertFx", new VsEffectsController(this, VsEffectsController::kInsert));
     addPage("programFx", new VsEffectsController(this, VsEffectsController::kProgram));
     addPage("sendFx", new VsEffectsController(this, VsEffectsController::kSend));
-    globalPage = new VsGlobalEditorController(this);
-    controllers.addController("global", globalPage);
+    quickControls = new VsQuickControlsEditor(this);
+    addPage("quickControls", quickControls);
     // The registry holds the only reference to these two.
     auto* top = new VsTopEditor(this);
     controllers.addController("topEditor", top);
@@ -512,12 +514,47 @@ bool KorvelEditor::registerValues() {
     auto* tips = new VsToolTipDisplay;
     controllers.addController("tipDisplay", tips);
     tips->release();
+    return registerPageControllers();
+}
+
+namespace {
+
+template <class Page> VsEditorController* makePageOf(KorvelEditor* editor) {
+    return new Page(editor);
+}
+
+// The page controllers the editor makes by their registry names.
+const struct PageMaker {
+    const char* name;
+    VsEditorController* (*make)(KorvelEditor* editor);
+} kPageMakers[] = {
+    {"options", makePageOf<VsOptionsEditorController>},   {"global", makePageOf<VsGlobalEditorController>},
+    {"sound", makePageOf<VsSoundEditorController>},       {"list", makePageOf<VsListEditorController>},
+    {"waveLoop", makePageOf<VsWaveLoopEditorController>}, {"megatrigg", makePageOf<VsMegatriggController>},
+    {"alternate", makePageOf<VsAlternateController>},     {"macro", makePageOf<VsMacroController>},
+    {"modulation", makePageOf<VsModulationController>},
+};
+
+} // namespace
+
+VsEditorController* KorvelEditor::makePage(const char* name) {
+    for (const PageMaker& maker : kPageMakers)
+        if (name && std::strcmp(maker.name, name) == 0) return maker.make(this);
+    return nullptr;
+}
+
+bool KorvelEditor::addNamedPage(const char* name) {
+    VsEditorController* page = makePage(name);
+    if (page) addPage(name, page);
+    return page != nullptr;
+}
+
+bool KorvelEditor::registerPageControllers() {
+    for (const char* name : {"sound", "options", "macro", "global"})
+        addNamedPage(name);
     registerPanels();
-    addPage("waveLoop", new VsWaveLoopEditorController(this));
-    addPage("list", new VsListEditorController(this));
-    addPage("megatrigg", new VsMegatriggController(this));
-    addPage("alternate", new VsAlternateController(this));
-    addPage("modulation", new VsModulationController(this));
+    for (const char* name : {"waveLoop", "list", "megatrigg", "alternate", "modulation"})
+        addNamedPage(name);
     return true;
 }
 
@@ -582,6 +619,7 @@ void KorvelEditor::registerPanels() {
 void KorvelEditor::addPage(const char* name, VsEditorController* page) {
     controllers.addController(name, page);
     pages.push_back(page);
+    if (std::strcmp(name, "global") == 0) globalPage = static_cast<VsGlobalEditorController*>(page);
 }
 
 bool KorvelEditor::buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmObject* target) {
@@ -1154,8 +1192,17 @@ void KorvelEditor::setKeyZoneZoom(const KeyZoneZoom& zoom) {
     }
 }
 
+void KorvelEditor::quickControlChanged(int32 index, float value) {
+    if (quickControls) quickControls->quickControlChanged(index, value);
+}
+
+void KorvelEditor::setQuickControl(int32 index, float value) {
+    if (quickControls) quickControls->zoneParameterChanged(index - VstSampler::kGlobalParameterCount);
+}
+
 void KorvelEditor::parameterChanged(int32 index, float value) {
     if (index < VstSampler::kGlobalParameterCount) return;
+    if (quickControls) quickControls->zoneParameterChanged(index - VstSampler::kGlobalParameterCount);
     const bool envelope = (index >= 266 && index <= 268) || index == 276 || (index >= 282 && index <= 284) ||
                           index == 292 || (index >= 367 && index <= 370);
     if (!envelope) return;

@@ -15,6 +15,7 @@ class KeyboardView;
 class VsEditorController;
 class VsGlobalEditorController;
 class VsKeyZonesController;
+class VsQuickControlsEditor;
 class VstPanelController;
 struct GKeyCommandEntry;
 struct VstZoneRanges;
@@ -350,8 +351,29 @@ public:
 
     // The global page, registered as "global".
     VsGlobalEditorController* getGlobalPage() const { return globalPage; }
+    // The quick-controls page, registered as "quickControls".
+    VsQuickControlsEditor* getQuickControls() const { return quickControls; }
+    // The engine moved a quick control's effect target, or a zone parameter through one.
+    void quickControlChanged(int32 index, float value) override;
+    void setQuickControl(int32 index, float value) override;
 
 protected:
+    // For an edition's editor that registers its own pages: its constructor runs initialize.
+    struct DeferredInitialize {};
+    KorvelEditor(VstSampler* plugIn, DeferredInitialize);
+    // The values, controllers and pages, then the first page and the engine's state.
+    void initialize();
+    // Runs once the editor's own values and controllers exist; the editor's page set here.
+    virtual bool registerPageControllers();
+    // A new page controller by its registry name; null for a name the editor does not make.
+    VsEditorController* makePage(const char* name);
+    // Made, registered and kept; false for a name the editor does not make.
+    bool addNamedPage(const char* name);
+    // Registered under its name; released with the editor.
+    void addPage(const char* name, VsEditorController* page);
+    // The "panels" controller with the editor's floating windows.
+    void registerPanels();
+
     // The window's content: the page's template built into it.
     void buildPage();
     // The window owns the views: the editor only forgets them.
@@ -370,8 +392,6 @@ protected:
 
 private:
     IController* findRegistered(const char* name);
-    // The "panels" controller with the editor's floating windows.
-    void registerPanels();
     // The global menu on the editor's background; a VST-style view gets the click.
     int32 rightMouseClick(FMessage* message);
     void playZone(VstSample* zone);
@@ -406,10 +426,9 @@ private:
     std::atomic<int32> receivedPedals[3] = {-1, -1, -1};
     // The page controllers the editor itself registers.
     VsKeyZonesController* keyZones = nullptr;
-    // Registered under its name; released with the editor.
-    void addPage(const char* name, VsEditorController* page);
     std::vector<VsEditorController*> pages;
     VsGlobalEditorController* globalPage = nullptr;
+    VsQuickControlsEditor* quickControls = nullptr;
     // The floating windows, registered as "panels"; it goes first, as its panels hold pages.
     VstPanelController* panels = nullptr;
     VstSamplerPatch* contextProgram = nullptr;

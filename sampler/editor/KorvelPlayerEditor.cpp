@@ -1,5 +1,7 @@
 #include "sampler/editor/KorvelPlayerEditor.h"
 
+#include "sampler/editor/VsQuickControlsEditor.h"
+
 #include "framework/files/FFileType.h"
 #include "framework/files/FPath.h"
 #include "framework/foundation/FDefaultPool.h"
@@ -221,6 +223,8 @@ bool installPlayerKeyCommands(GCommandManager& manager) {
 
 KorvelPlayerEditor::KorvelPlayerEditor(VstSampler* plugIn) : KorvelEditor(plugIn) {
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt("import", "DontAskForSearch", 1);
+    // The player's quick controls follow the zones' lock flags.
+    if (VsQuickControlsEditor* quick = getQuickControls()) quick->setPlayerFlag(true);
     setUp();
 }
 

@@ -1,7 +1,6 @@
 #include "sampler/editor/VsParamInformer.h"
 
 #include "sampler/files/FxmlParser.h"
-#include "framework/files/FNFileSystem.h"
 #include "framework/files/FNPath.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/menus/UMenu.h"
@@ -27,6 +26,13 @@ std::string escaped(const char* text) {
 std::string firstWord(const std::string& name) {
     const size_t blank = name.find(' ');
     return blank == std::string::npos ? std::string() : name.substr(0, blank);
+}
+
+FNPath descriptionFile() {
+    FNPath path(UController::getContentsPath());
+    path.descend("Resources", FPath::kFolder);
+    path.descend("userparams.vstxml", FPath::kFile);
+    return path;
 }
 
 } // namespace
@@ -67,9 +73,7 @@ VsParamInformer::~VsParamInformer() {
 }
 
 FString VsParamInformer::getDescriptionPath() {
-    FNPath path(UController::getContentsPath());
-    path.descend("Resources", FPath::kFolder);
-    path.descend("userparams.vstxml", FPath::kFile);
+    const FNPath path = descriptionFile();
     FString text;
     path.getFullPath(text);
     return text;
@@ -123,15 +127,8 @@ std::string VsParamInformer::makeDescription() {
 
 bool VsParamInformer::loadStructure() {
     if (!structure) structure = new VSTParamStructure;
-    FNPath path(UController::getContentsPath());
-    path.descend("Resources", FPath::kFolder);
-    path.descend("userparams.vstxml", FPath::kFile);
-    FNFileSystem& fileSystem = FNFileSystem::getNative();
-    if (FStream* stream = fileSystem.openRead(&path, FFileSystem::kModeRead, nullptr)) {
-        structure->load(stream);
-        fileSystem.closeStream(stream);
-    }
-    return structure->isLoaded();
+    FNPath path = descriptionFile();
+    return structure->loadFile(&path);
 }
 
 void VsParamInformer::releaseStructure() {

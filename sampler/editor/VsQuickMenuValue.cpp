@@ -1,8 +1,15 @@
 #include "sampler/editor/VsQuickMenuValue.h"
 
 #include "framework/ui/menus/UMenu.h"
+#include "sampler/editor/VsQuickControlsEditor.h"
 
 VsQuickMenuValue::~VsQuickMenuValue() = default;
+
+void VsQuickMenuValue::prepareMenu() {
+    CmObject* owner = getController();
+    if (owner && owner->isKindOf("VsQuickControlsEditor"))
+        static_cast<VsQuickControlsEditor*>(owner)->prepareSelectMenu(getUMenu());
+}
 
 void VsQuickMenuValue::retitleEffectTargets(UMenu* menu, const TargetNamer& namer) {
     if (!menu || !namer) return;

@@ -17,6 +17,9 @@ public:
     VsQuickMenuValue(const VsQuickMenuValue& other) = default;
     ~VsQuickMenuValue() override;
     CmObject* clone() const override { return new VsQuickMenuValue(*this); }
+    // Just before the menu shows: the quick-controls page that owns the value retitles its effect
+    // targets.
+    void prepareMenu() override;
 
     // Retitles every item of the menu and its submenus whose tag is an effect target, so the
     // menu shows the current program's effect names.

@@ -20,6 +20,19 @@ constexpr EnvelopeEdit kEnvelopeEdits[] = {{266, 138}, {267, 138}, {370, 138}, {
 
 } // namespace
 
+VstSample* findSlotZone(VstSamplerPatch* program, int32 slot) {
+    if (!program) return nullptr;
+    VsUserParamSet* set = program->getUserParamSet(false);
+    const VsUserParamSet::Entry* entry = set ? set->getEntry(slot) : nullptr;
+    if (entry && entry->patch) return entry->patch->getFirstZone(true);
+    return program->getFirstZone(true);
+}
+
+const VsParamCurve* findSlotCurve(VstSamplerPatch* program, int32 slot) {
+    VsUserParamSet* set = program ? program->getUserParamSet(true) : nullptr;
+    return set ? set->getCurve(slot, false) : nullptr;
+}
+
 VsUserParamValue::VsUserParamValue(VstSampler* plugIn, int32 slotIndex, VstSamplerPatch* patch, int32 index)
     : VstSamplerParameter(plugIn, index), slot(slotIndex), program(nullptr) {
     setProgram(patch);
@@ -44,16 +57,11 @@ void VsUserParamValue::setProgram(VstSamplerPatch* patch) {
 }
 
 VstSample* VsUserParamValue::getZone() const {
-    if (!program) return nullptr;
-    VsUserParamSet* set = program->getUserParamSet(false);
-    const VsUserParamSet::Entry* entry = set ? set->getEntry(slot) : nullptr;
-    if (entry && entry->patch) return entry->patch->getFirstZone(true);
-    return program->getFirstZone(true);
+    return findSlotZone(program, slot);
 }
 
 const VsParamCurve* VsUserParamValue::getCurve() const {
-    VsUserParamSet* set = program ? program->getUserParamSet(true) : nullptr;
-    return set ? set->getCurve(slot, false) : nullptr;
+    return findSlotCurve(program, slot);
 }
 
 float VsUserParamValue::getNormalized() const {

@@ -6,11 +6,17 @@
 class VstSample;
 class VstSamplerPatch;
 
+// The zone a quick-control slot reads: the first zone of the slot's patch, else of the program.
+VstSample* findSlotZone(VstSamplerPatch* program, int32 slot);
+// The slot's curve, none when the slot has none; the program's set is made on demand.
+const VsParamCurve* findSlotCurve(VstSamplerPatch* program, int32 slot);
+
 // Marks a quick-control value that was changed through it.
 class VsParamChanged {
 public:
     virtual ~VsParamChanged() = default;
     virtual bool hasChanged() const { return changedFlag; }
+    void markChanged() { changedFlag = true; }
 
 protected:
     bool changedFlag = false;

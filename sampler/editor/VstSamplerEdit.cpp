@@ -1,11 +1,15 @@
 #include "sampler/editor/VstSamplerEdit.h"
 
+#include "sampler/editor/KorvelFullEditor.h"
 #include "sampler/editor/KorvelPlayerEditor.h"
 
 #include <new>
 
-VstSamplerEdit::VstSamplerEdit(PlugInHostContext host) : KorvelPlayer(host) {
-    samplerEditor = new KorvelPlayerEditor(this);
+VstSamplerEdit::VstSamplerEdit(PlugInHostContext host, Edition edition) : KorvelPlayer(host) {
+    if (edition == Edition::kFull)
+        samplerEditor = new KorvelFullEditor(this);
+    else
+        samplerEditor = new KorvelPlayerEditor(this);
     setEditor(samplerEditor);
 }
 

@@ -8,7 +8,9 @@ class KorvelEditor;
 // so the engine always has an editor to tell. The editor goes with the plug-in object.
 class VstSamplerEdit : public KorvelPlayer {
 public:
-    explicit VstSamplerEdit(PlugInHostContext host);
+    // The installed plug-in carries the player's editor; the development bundle the full one.
+    enum class Edition { kPlayer, kFull };
+    explicit VstSamplerEdit(PlugInHostContext host, Edition edition = Edition::kPlayer);
     ~VstSamplerEdit() override = default;
     VstSamplerEdit(const VstSamplerEdit&) = delete;
     VstSamplerEdit& operator=(const VstSamplerEdit&) = delete;

@@ -232,6 +232,7 @@ void VstSamplerVoices::softPedal(int32 channel, int32 value) {
 void VstSamplerVoices::controlChange(int32 channel, int32 controller, int32 value, int32 deltaFrames) {
     const int32 part = partOf(channel);
     Voicer::controlChange(part, controller, value, deltaFrames);
+    if (sampler) sampler->noteControllerValue(part, controller, value);
     if (!sampler || !sampler->receiveMidiController) return;
     const float normalized = float(value) / 127.0f;
     IVsEditor* e = editor();

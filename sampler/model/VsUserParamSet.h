@@ -82,10 +82,11 @@ public:
     bool restore(IPresetRestoreCallback* callback) override;
     bool store(IPresetStoreCallback* callback) override;
 
-private:
-    // The path of patch below its program, "" for the program itself.
+    // The path of patch by its names from its program down, as entries store it; kPathLength + 1
+    // bytes.
     static void pathOf(VstSamplerPatch* patch, char* out);
 
+private:
     Entry entries[kEntryCount];
     std::vector<Dependent*>* dependents = nullptr;
 };

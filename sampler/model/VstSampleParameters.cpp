@@ -516,7 +516,7 @@ void VstSampleParameters::setDefaults() {
 
 // --- names and labels
 
-void VstSampleParameters::getParameterName(uint32 index, char* text) const {
+void VstSampleParameters::getParameterName(uint32 index, char* text) {
     if (!text) return;
     const ParameterRange& range = rangeOf(index);
     if (!range.name)

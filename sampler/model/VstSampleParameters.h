@@ -101,7 +101,7 @@ public:
 
     // --- the parameter table; undefined indices: "not Used", empty label and display, 0, ignored
     // A buffer of at least kNameTextSize bytes; independent of the zone's state.
-    void getParameterName(uint32 index, char* text) const;
+    static void getParameterName(uint32 index, char* text);
     void getParameterLabel(uint32 index, char* text) const;
     // The normalized value; allocates nothing.
     float getParameter(uint32 index) const;

@@ -8,6 +8,7 @@
 
 #include "sampler/plugin/PlugInHostBase.h"
 
+#include <algorithm>
 #include <atomic>
 
 class IVsEditor;
@@ -200,6 +201,17 @@ public:
     int32 partsCount = kPartCount;
     VsRelaxed<bool> receiveMidiController{true};
     bool midiLearn = false;
+    // The last value each controller of each part sent, written by the audio thread for the
+    // editor's idle reads; 0 before any.
+    void noteControllerValue(int32 part, int32 controller, int32 value) {
+        if (part >= 0 && part < kPartCount && controller >= 0 && controller < kControllerCount)
+            receivedControllers[part][controller].store(int8(std::clamp(value, 0, 127)), std::memory_order_relaxed);
+    }
+    // 0 outside the parts and controllers.
+    int32 getControllerValue(int32 part, int32 controller) const {
+        if (part < 0 || part >= kPartCount || controller < 0 || controller >= kControllerCount) return 0;
+        return receivedControllers[part][controller].load(std::memory_order_relaxed);
+    }
     VsRelaxed<bool> fullQualityExport{false};
     VsRelaxed<bool> noteOffVelocityFromNoteOn{false};
     VsRelaxed<bool> partEffectsUsed{false};
@@ -514,6 +526,7 @@ private:
     PlugSettings* settings = nullptr;
     VstPath* rememberedFile = nullptr;
     char* partNameBuffers[kPartCount] = {};
+    std::atomic<int8> receivedControllers[kPartCount][kControllerCount] = {};
     VstSample* currentSample = nullptr;
     VstSample* defaultZone = nullptr;
     VstSamplerClipboard* clipboard = nullptr;

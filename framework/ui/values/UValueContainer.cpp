@@ -383,6 +383,11 @@ void FControllerList::removeController(IController* controller) {
         }
 }
 
+const char* FControllerList::getNameAt(int32 index) const {
+    auto* entry = static_cast<FControllerEntry*>(entries.at(index));
+    return entry ? entry->name.str() : nullptr;
+}
+
 IController* FControllerList::getController(const char* name) {
     if (!name || !*name) return nullptr;
     if (resolveDotted && std::strchr(name, '.')) {

@@ -137,6 +137,8 @@ public:
     void setResolveDotted(bool state) { resolveDotted = state; }
     bool isResolvingDotted() const { return resolveDotted; }
     int32 countControllers() const { return entries.getCount(); }
+    // The name of the entry at index in registration order; null outside.
+    const char* getNameAt(int32 index) const;
 
 private:
     CmLinkedList entries;

@@ -31,6 +31,12 @@ void describe(UMenu* menu, std::vector<std::string>& out, const std::string& ind
 
 class VsParamInformerTest : public EditorPageFixture {
 protected:
+    // The editor's quick-controls page holds the informer: these tests make their own.
+    void SetUp() override {
+        EditorPageFixture::SetUp();
+        editor = nullptr;
+        plugin.reset();
+    }
     void writeDescription(const std::string& text) {
         folder("KorvelPlayer.vst/Contents/Resources");
         touch("KorvelPlayer.vst/Contents/Resources/userparams.vstxml", text);

@@ -64,7 +64,11 @@ TEST_F(VsUserParamValueTest, WithoutAZoneTheValueIsZeroAndTextIsIgnored) {
 }
 
 TEST_F(VsUserParamValueTest, AChangedEntryRedrawsOnlyItsSlot) {
-    auto* value = new VsUserParamValue(plugin.get(), 3, program, 7 + 128);
+    // A program the editor's quick controls do not show, so the value is its set's only dependent.
+    VstSamplerPatch* other = plugin->getProgram(5);
+    ASSERT_NE(other, nullptr);
+    VsUserParamSet* set = other->getUserParamSet(true);
+    auto* value = new VsUserParamValue(plugin.get(), 3, other, 7 + 128);
     struct Listener : CmObject {
         int32 changes = 0;
         void update(CmObject*, int32 message) override { changes += message == kChanged; }

@@ -1,0 +1,262 @@
+#include "sampler/editor/KorvelFullEditor.h"
+
+#include "framework/foundation/FDependencies.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/skin/UIWizard.h"
+#include "sampler/editor/VsQuickControlsEditor.h"
+#include "sampler/editor/tests/EditorPageTestSupport.h"
+#include "sampler/editor/vstgui/VstPanelController.h"
+#include "sampler/model/VstSampleLoop.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <set>
+
+namespace {
+
+// The plug-in object of the development bundle: the full editor attached.
+class KorvelFullEditorTest : public EditorPageFixture {
+protected:
+    void SetUp() override {
+        EditorPageFixture::SetUp();
+        editor = nullptr;
+        plugin = std::make_unique<VstSamplerEdit>(hostCallback, VstSamplerEdit::Edition::kFull);
+        plugin->setSampleRate(44100.0f);
+        plugin->open();
+        editor = plugin->getKorvelEditor();
+        ASSERT_NE(editor, nullptr);
+    }
+    std::vector<std::string> registryNames() {
+        std::vector<std::string> names;
+        FControllerList& list = editor->getControllers();
+        for (int32 i = 0; i < list.countControllers(); i++)
+            names.push_back(list.getNameAt(i));
+        return names;
+    }
+};
+
+// Forwards a skin build to a controller and notes every value or sub-controller it does not
+// answer; sub-controllers are forwarded the same way.
+class MissingNames : public IController {
+public:
+    MissingNames(IController* target, std::vector<std::string>& misses, std::string scope)
+        : target(target), misses(misses), scope(std::move(scope)) {}
+    CmObject* getObject() override { return target->getObject(); }
+    int32 notify(FMessage* message) override { return target->notify(message); }
+    CmObject* getValue(const char* name) override {
+        CmObject* value = target->getValue(name);
+        if (!value) misses.push_back(scope + "value " + name);
+        return value;
+    }
+    bool checkCondition(const char* name) override { return target->checkCondition(name); }
+    IController* getController(const char* name) override {
+        IController* sub = target->getController(name);
+        if (!sub) {
+            misses.push_back(scope + "controller " + name);
+            return nullptr;
+        }
+        children.push_back(std::make_unique<MissingNames>(sub, misses, scope + name + "."));
+        return children.back().get();
+    }
+    UView* createView(FViewNode* description, UIDescription* skin) override {
+        return target->createView(description, skin);
+    }
+    UView* viewCreated(UView* view, FViewNode* description) override { return target->viewCreated(view, description); }
+    void templateCreated(UView* root, FViewNode* description) override { target->templateCreated(root, description); }
+
+private:
+    IController* target;
+    std::vector<std::string>& misses;
+    std::string scope;
+    std::vector<std::unique_ptr<MissingNames>> children;
+};
+
+} // namespace
+
+TEST_F(KorvelFullEditorTest, TheFullEditorRegistersEveryPageInItsOrder) {
+    EXPECT_STREQ(editor->getClassName(), "KorvelFullEditor");
+    EXPECT_TRUE(editor->isTypeOf("KorvelFullEditor"));
+    EXPECT_FALSE(editor->isTypeOf("KorvelEditor"));
+    EXPECT_TRUE(editor->isKindOf("KorvelEditor"));
+    EXPECT_EQ(editor->clone(), nullptr);
+
+    std::vector<std::string> names = registryNames();
+    // The editor's own controllers come first; the pages follow them.
+    const auto firstPage = std::find(names.begin(), names.end(), "options");
+    ASSERT_NE(firstPage, names.end());
+    const std::vector<std::string> own(names.begin(), firstPage);
+    EXPECT_EQ(own, (std::vector<std::string>{"keyzones", "insertFx", "programFx", "sendFx", "quickControls",
+                                             "topEditor", "tipDisplay"}));
+    std::vector<std::string> expected = {"options",    "global",    "import",    "sound", "list",  "waveLoop",
+                                         "modulation", "megatrigg", "alternate", "macro", "panels"};
+    EXPECT_EQ(std::vector<std::string>(firstPage, names.end()), expected);
+    IController* import = editor->getController("import");
+    ASSERT_NE(import, nullptr);
+    EXPECT_TRUE(import->getObject()->isKindOf("ImportController"));
+    EXPECT_EQ(editor->getController("quickControls")->getObject(), editor->getQuickControls());
+    EXPECT_FALSE(editor->getQuickControls()->getPlayerFlag()) << "only the player's slots follow the locks";
+}
+
+TEST_F(KorvelFullEditorTest, ThePanelsOpenOnTheirPagesWithTheirStyles) {
+    loadSkin();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    auto* panels = dynamic_cast<VstPanelController*>(editor->getController("panels"));
+    ASSERT_NE(panels, nullptr);
+    const struct {
+        const char* panel;
+        const char* page; // null: a controller of the panel's own
+        int32 style;
+    } rows[] = {{"modulationPanel", "modulation", 8402},
+                {"megatrigPanel", "megatrigg", 8402},
+                {"alternatePanel", "alternate", 8402},
+                {"quickControlsPanel", "quickControls", 8402},
+                {"importBrowserWindow", nullptr, 12499}};
+    EXPECT_EQ(panels->countPanels(), 5);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.panel);
+        PanelItem* item = panels->findItem(row.panel);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->getWindowStyle(), row.style);
+        IController* page = row.page ? editor->getController(row.page) : nullptr;
+        if (row.page && !page) continue; // a page the editor does not make yet has no panel controller
+        ASSERT_TRUE(panels->openPanel(row.panel));
+        ASSERT_NE(item->getController(), nullptr);
+        if (page)
+            EXPECT_EQ(item->getController(), page);
+        else
+            EXPECT_TRUE(item->getController()->getObject()->isKindOf("ImportController"));
+    }
+    editor->close();
+}
+
+// Every sub-controller the default skin's pages and panels name is registered in the full
+// editor, and the quick controls' panel finds every value it names.
+TEST_F(KorvelFullEditorTest, ThePagesOfTheDefaultSkinFindTheirControllers) {
+    loadSkin();
+    UIWizard* wizard = UIWizard::getInstance();
+    // A titled switch also asks for a text value under its title, which it does without.
+    std::set<std::string> titles;
+    std::ifstream skin(SAMPLER_DEFAULT_SKIN);
+    const std::string text((std::istreambuf_iterator<char>(skin)), std::istreambuf_iterator<char>());
+    const std::regex title("title=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), title); it != std::sregex_iterator(); ++it)
+        titles.insert((*it)[1]);
+    ASSERT_FALSE(titles.empty());
+    const struct {
+        const char* name;
+        bool allValues;
+    } pages[] = {{"globalEditor", false},   {"keyzonesEditor", false},     {"loopEditor", false},
+                 {"soundEditor", false},    {"importEditor", false},       {"optionsEditor", false},
+                 {"macroEditor", false},    {"quickControlsPanel", true},  {"megatrigPanel", false},
+                 {"alternatePanel", false}, {"importBrowserWindow", false}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        std::vector<std::string> misses;
+        MissingNames recorder(editor, misses, "");
+        UView* view = wizard->createView(page.name, &recorder);
+        ASSERT_NE(view, nullptr);
+        std::vector<std::string> named;
+        for (const std::string& miss : misses) {
+            const size_t value = miss.rfind("value ");
+            const bool isValue = value != std::string::npos;
+            if (isValue && (!page.allValues || titles.count(miss.substr(value + 6)))) continue;
+            named.push_back(miss);
+        }
+        EXPECT_EQ(named, std::vector<std::string>{});
+        view->release();
+    }
+}
+
+TEST_F(KorvelFullEditorTest, TheLoopCommandsWorkOnTheWavePage) {
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    VstSample* zone = addZone(program);
+    plugin->setCurrentSample(zone);
+    const struct {
+        const char* category;
+        const char* name;
+        bool handled;
+    } rows[] = {{"Edit", "Zoom Full", true},  {"Program", "Zoom Full", false}, {"Loop", "Zoom to Loop", true},
+                {"Navigate", "Left", true},   {"Loop", "Select Loop", true},   {"Loop", "Unknown", false},
+                {nullptr, "Zoom Full", false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(editor->performLoopCommand(zone, row.category, row.name), row.handled)
+            << (row.category ? row.category : "none") << " " << row.name;
+    EXPECT_FALSE(editor->performLoopCommand(nullptr, "Edit", "Zoom Full")) << "no zone";
+}
+
+TEST_F(KorvelFullEditorTest, CopyLoopToReleaseLoopWithCommandTakesTheFoldersSelectedZones) {
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    VstSample* first = addZone(program);
+    VstSample* second = addZone(program);
+    VstSamplerPatch* folder = program->addFolder();
+    ASSERT_NE(folder, nullptr);
+    VstSample* third = addZone(folder);
+    first->flags |= VstSample::kFlagSelected;
+    second->flags &= ~uint32(VstSample::kFlagSelected);
+    third->flags |= VstSample::kFlagSelected;
+    for (VstSample* zone : {first, second, third}) {
+        zone->setLoopStart(0, 8);
+        zone->setLoopEnd(0, 40);
+    }
+    struct Counter : CmObject {
+        int32 zoneChanges = 0;
+        void update(CmObject*, int32 message) override { zoneChanges += message == 1000; }
+    } counter;
+    editor->addDependent(&counter);
+    UController* application = UController::getController();
+    ASSERT_NE(application, nullptr);
+    application->setModifiers(4);
+    EXPECT_TRUE(editor->performLoopCommand(first, "Loop", "Copy Loop to Release Loop"));
+    application->setModifiers(0);
+    FDependencies::instance->deliverDeferredChanges(nullptr);
+    EXPECT_EQ(counter.zoneChanges, 1);
+    auto releaseStart = [](VstSample* zone) {
+        VstSampleLoop* loop = zone->getActiveLoop(1);
+        return loop ? loop->start : -1.0;
+    };
+    EXPECT_EQ(releaseStart(first), 8.0);
+    EXPECT_NE(releaseStart(second), 8.0) << "not selected";
+    EXPECT_EQ(releaseStart(third), 8.0) << "in a sub-folder";
+
+    // Without Command only the zone itself.
+    EXPECT_TRUE(editor->performLoopCommand(second, "Loop", "Copy Loop to Release Loop"));
+    EXPECT_EQ(releaseStart(second), 8.0);
+    editor->removeDependent(&counter);
+}
+
+TEST_F(KorvelFullEditorTest, WithoutTheWavePageNoLoopCommandIsHandled) {
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    VstSample* zone = addZone(program);
+    plugin->setCurrentSample(zone);
+    editor->getControllers().removeController(editor->getController("waveLoop"));
+    for (const char* name : {"Zoom Full", "Copy Loop to Release Loop", "Play Loop"})
+        EXPECT_FALSE(editor->performLoopCommand(zone, "Loop", name)) << name;
+}
+
+// Each page of the full editor as the standalone program shows it with the default bank; the
+// program's window on a real display is compared with these (host/app/tests/editor_capture).
+TEST_F(KorvelFullEditorTest, EachPageWithTheDefaultBankMatchesItsGolden) {
+    editor = nullptr;
+    plugin.reset();
+    std::filesystem::copy_file(SAMPLER_DEFAULT_BANK, at("korveldef.fxb"));
+    plugin = std::make_unique<VstSamplerEdit>(hostCallback, VstSamplerEdit::Edition::kFull);
+    plugin->setSampleRate(44100.0f);
+    plugin->open();
+    editor = plugin->getKorvelEditor();
+    ASSERT_NE(editor, nullptr);
+    loadSkin();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    const char* const names[] = {"global", "keyzones", "loop", "sound", "import", "options", "macro"};
+    for (int32 page = 0; page < KorvelEditor::kPageCount; page++) {
+        SCOPED_TRACE(names[page]);
+        editor->setPage(page);
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+        EXPECT_TRUE(windowMatchesGolden(std::string("korvel-full-editor-") + names[page]));
+    }
+}
