@@ -111,6 +111,28 @@ VstIntPtr VstPlug::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, vo
     }
 }
 
+void VstPlug::processEvents(VstEvents* events) {
+    if (!effect || !effect->dispatcher || !events) return;
+    try {
+        effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f);
+    } catch (...) {
+    }
+}
+
+void VstPlug::processBlock(float** inputs, float** outputs, VstInt32 frames) {
+    if (!effect) return;
+    try {
+        if ((effect->flags & effFlagsCanReplacing) && effect->processReplacing) {
+            effect->processReplacing(effect, inputs, outputs, frames);
+            return;
+        }
+        for (VstInt32 i = 0; i < effect->numOutputs; ++i)
+            std::memset(outputs[i], 0, std::size_t(frames) * sizeof(float));
+        if (effect->process) effect->process(effect, inputs, outputs, frames);
+    } catch (...) {
+    }
+}
+
 void VstPlug::resume() {
     if (!suspended) return;
     dispatch(effMainsChanged, 0, 1);

@@ -5,6 +5,7 @@
 #include "framework/foundation/FMessage.h"
 #include "host/app/VstPlug.h"
 #include "host/app/VstPlugTable.h"
+#include "host/app/WendelbarMidi.h"
 #include "host/audio/AsioSetup.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ void VstPlugRouting::save(const char* driverName) const {
     }
 }
 
-WendelbarAudio::WendelbarAudio(AEffect* plug) : plug(plug) {
+WendelbarAudio::WendelbarAudio(VstPlug* plug) : plug(plug) {
     global = this;
     events.assign(kMaxEvents, VstMidiEvent{});
     for (VstMidiEvent& event : events) {
@@ -71,10 +72,11 @@ WendelbarAudio::WendelbarAudio(AEffect* plug) : plug(plug) {
     std::vector<bool> stereo;
     char name[64] = {};
     if (plug) {
-        plug->dispatcher(plug, effGetEffectName, 0, 0, name, 0.0f);
-        for (VstInt32 i = 0; i < plug->numOutputs; ++i) {
+        plug->dispatch(effGetEffectName, 0, 0, name);
+        name[sizeof name - 1] = 0;
+        for (VstInt32 i = 0; i < plug->getNumOutputs(); ++i) {
             VstPinProperties pin{};
-            const bool told = plug->dispatcher(plug, effGetOutputProperties, i, 0, &pin, 0.0f) != 0;
+            const bool told = plug->dispatch(effGetOutputProperties, i, 0, &pin) != 0 && !plug->lastCallThrew();
             // Without an answer, outputs pair up as stereo.
             stereo.push_back(told ? (pin.flags & kVstPinIsStereo) != 0 : i % 2 == 0);
         }
@@ -97,10 +99,6 @@ WendelbarAudio::~WendelbarAudio() {
     if (global == this) global = nullptr;
 }
 
-VstIntPtr WendelbarAudio::send(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-    return plug ? plug->dispatcher(plug, opcode, index, value, ptr, opt) : 0;
-}
-
 bool WendelbarAudio::currentDriverName(char* name) {
     return setup && setup->getDriverName(name, setup->getCurrentDriverIndex()) && name[0];
 }
@@ -110,13 +108,9 @@ bool WendelbarAudio::openDriverNamed(const char* name) {
     return setup->selectDriver(index >= 0 ? index : 0);
 }
 
-WendelbarAudio* WendelbarAudio::start(VstPlug* plug) {
-    return start(plug ? plug->effect : nullptr, plug);
-}
-
-WendelbarAudio* WendelbarAudio::start(AEffect* plug, VstPlug* host) {
+WendelbarAudio* WendelbarAudio::start(VstPlug* plug, WendelbarMidi* midi) {
     auto* engine = new WendelbarAudio(plug);
-    engine->host = host;
+    engine->midi = midi;
     engine->setup = std::make_unique<AsioSetup>(engine, false);
     const char* stored = nullptr;
     if (FDefaultPool* pool = FDefaultPool::getGlobal())
@@ -179,16 +173,16 @@ void WendelbarAudio::setBlockSizeAndRate(int bufferSize, double rate) {
     if (bufferSize != blockSize) {
         freeScratch();
         blockSize = bufferSize;
-        const int numInputs = plug ? plug->numInputs : 0, numOutputs = plug ? plug->numOutputs : 0;
+        const int numInputs = plug ? plug->getNumInputs() : 0, numOutputs = plug ? plug->getNumOutputs() : 0;
         for (int i = 0; i < numInputs; ++i)
             inputs.push_back(static_cast<float*>(std::calloc(std::size_t(blockSize), sizeof(float))));
         for (int i = 0; i < numOutputs; ++i)
             outputs.push_back(static_cast<float*>(std::calloc(std::size_t(blockSize), sizeof(float))));
-        send(effSetBlockSize, 0, blockSize);
+        if (plug) plug->setBlockSize(blockSize);
     }
     if (rate != sampleRate) {
         sampleRate = rate;
-        send(effSetSampleRate, 0, 0, nullptr, float(rate));
+        if (plug) plug->setSampleRate(float(rate));
     }
 }
 
@@ -202,17 +196,13 @@ void WendelbarAudio::outputsChanged(bool failed) {
 }
 
 void WendelbarAudio::started() {
-    if (host)
-        host->resume();
-    else
-        send(effMainsChanged, 0, 1);
+    if (midi) midi->clearNoteCounters();
+    if (plug) plug->resume();
 }
 
 void WendelbarAudio::stopped() {
-    if (host)
-        host->suspend();
-    else
-        send(effMainsChanged, 0, 0);
+    if (midi) midi->clearNoteCounters();
+    if (plug) plug->suspend();
 }
 
 void WendelbarAudio::process() {
@@ -221,13 +211,11 @@ void WendelbarAudio::process() {
     if (frames <= 0 || frames > blockSize) return;
     if (VstPlugTable* table = VstPlugTable::getGlobal())
         table->updateTimeInfo(setup->getSamplePosition(), setup->getSystemTime(), -1, true);
-    if (plug->flags & effFlagsCanReplacing) {
-        plug->processReplacing(plug, inputs.data(), outputs.data(), frames);
-    } else {
-        for (float* output : outputs)
-            std::memset(output, 0, std::size_t(frames) * sizeof(float));
-        if (plug->process) plug->process(plug, inputs.data(), outputs.data(), frames);
+    if (midi) {
+        auto* block = reinterpret_cast<VstEvents*>(eventBlock.data());
+        if (midi->collectEvents(block, kMaxEvents) > 0) plug->processEvents(block);
     }
+    plug->processBlock(inputs.data(), outputs.data(), frames);
     std::memset(written, 0, sizeof written);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const std::int32_t channel = routing->get(std::int32_t(i));
