@@ -49,24 +49,6 @@ int64 streamEnd(FStreamer& stream) {
     return end;
 }
 
-// byteSize is patched once the record is complete.
-class SizePatch {
-public:
-    explicit SizePatch(FStreamer& stream) : stream(stream), at(stream.tell()) { ok = stream.writeInt32(0); }
-    bool finish() {
-        const int64 end = stream.tell();
-        if (!ok || at < 0 || end < at + 4) return false;
-        if (stream.seek(at, 0) != at) return false;
-        const bool written = stream.writeInt32(int32(end - at - 4));
-        return stream.seek(end, 0) == end && written;
-    }
-
-private:
-    FStreamer& stream;
-    int64 at;
-    bool ok = false;
-};
-
 bool skipTo(FStreamer& stream, int64 position) {
     return stream.seek(position, 0) == position;
 }
@@ -297,13 +279,15 @@ int32 VstPlug::writeProgram(FStreamer& stream) {
     if (hasProgramChunks()) return writeProgramChunk(stream);
     BigEndian order(stream);
     if (!stream.writeInt32(kChunkMagic)) return 0;
-    SizePatch size(stream);
+    // byteSize is filled in once the record is complete.
+    FStreamSizeMark size(stream);
+    size.beginWrite();
     bool ok = writeProgramHeader(stream, kProgramMagic);
     for (VstInt32 i = 0; ok && i < getNumParams(); ++i) {
         const float value = getParameter(i);
         ok = !threw && stream.writeFloat(value);
     }
-    return ok && size.finish() ? 1 : 0;
+    return ok && size.endWrite() > 0 ? 1 : 0;
 }
 
 namespace {
@@ -328,16 +312,18 @@ bool writeChunk(FStreamer& stream, VstPlug& plug, VstInt32 index) {
 int32 VstPlug::writeProgramChunk(FStreamer& stream) {
     BigEndian order(stream);
     if (!stream.writeInt32(kChunkMagic)) return 0;
-    SizePatch size(stream);
+    FStreamSizeMark size(stream);
+    size.beginWrite();
     const bool ok = writeProgramHeader(stream, kProgramChunkMagic) && writeChunk(stream, *this, 1);
-    return ok && size.finish() ? 1 : 0;
+    return ok && size.endWrite() > 0 ? 1 : 0;
 }
 
 int32 VstPlug::writeBank(FStreamer& stream) {
     if (hasProgramChunks()) return writeBankChunk(stream);
     BigEndian order(stream);
     if (!stream.writeInt32(kChunkMagic)) return 0;
-    SizePatch size(stream);
+    FStreamSizeMark size(stream);
+    size.beginWrite();
     const char future[kFutureBytes] = {};
     bool ok = stream.writeInt32(kBankMagic) && stream.writeInt32(1) &&
               stream.writeInt32(effect ? effect->uniqueID : 0) && stream.writeInt32(effect ? effect->version : 0) &&
@@ -348,19 +334,20 @@ int32 VstPlug::writeBank(FStreamer& stream) {
         ok = writeProgram(stream) == 1;
     }
     setProgram(current);
-    return ok && size.finish() ? 1 : 0;
+    return ok && size.endWrite() > 0 ? 1 : 0;
 }
 
 int32 VstPlug::writeBankChunk(FStreamer& stream) {
     BigEndian order(stream);
     if (!stream.writeInt32(kChunkMagic)) return 0;
-    SizePatch size(stream);
+    FStreamSizeMark size(stream);
+    size.beginWrite();
     const char future[kFutureBytes] = {};
     const bool ok = stream.writeInt32(kBankChunkMagic) && stream.writeInt32(1) &&
                     stream.writeInt32(effect ? effect->uniqueID : 0) &&
                     stream.writeInt32(effect ? effect->version : 0) && stream.writeInt32(getNumPrograms()) &&
                     stream.write(future, kFutureBytes) == kFutureBytes && writeChunk(stream, *this, 0);
-    return ok && size.finish() ? 1 : 0;
+    return ok && size.endWrite() > 0 ? 1 : 0;
 }
 
 // --- reading ---------------------------------------------------------------------------------

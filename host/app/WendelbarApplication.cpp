@@ -5,6 +5,7 @@
 #include "framework/edit/GCommandManager.h"
 #include "framework/edit/GHTMLBrowser.h"
 #include "framework/edit/GPreferenceManager.h"
+#include "framework/files/FNPath.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"

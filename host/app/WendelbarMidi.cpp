@@ -12,8 +12,6 @@
 #include <mutex>
 #include <string>
 
-CM_IMPLEMENT_CLASS(WendelbarMidi, CmObject, 1)
-
 namespace {
 
 static_assert((WendelbarMidi::kMaxPending & (WendelbarMidi::kMaxPending - 1)) == 0, "the ring wraps by mask");

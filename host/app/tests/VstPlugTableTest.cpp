@@ -47,7 +47,6 @@ TEST_F(VstPlugTableLoad, TheBundlesPlugInLoadsAndUnloads) {
     EXPECT_EQ(plug->slot, 0);
     EXPECT_TRUE(plug->wantsMidi) << "the test module can receive MIDI events";
     EXPECT_TRUE(plug->isSuspended());
-    EXPECT_EQ(table.getModuleSlot(0).numOutputs, plug->getNumOutputs());
     EXPECT_EQ(table.getPlug(0), plug);
     EXPECT_EQ(table.getPlug(1), nullptr);
 

@@ -19,21 +19,21 @@
 
 namespace {
 
-struct Run {
+struct Played {
     int status = -1;
     std::string errors;
 };
 
 class WendelbarPlay : public TempFolder {
 protected:
-    Run play(const std::string& arguments) {
+    Played play(const std::string& arguments) {
         std::ostringstream command;
         command << "env -u SAMPLER_CONTENTS_DIR ASAN_OPTIONS=detect_leaks=0 SAMPLER_HEADLESS=1 SAMPLER_AUDIO=file"
                 << " SAMPLER_AUDIO_FILE='" << at("out.wav") << "' SAMPLER_AUDIO_FILE_PACED=1 SAMPLER_MIDI=virtual"
                 << " SAMPLER_PREFERENCES_DIR='" << root << "' SAMPLER_APPLICATION_SUPPORT_DIR='" << root << "'"
                 << " timeout 120 '" << SAMPLER_WENDELBAR_BUNDLE << "/Contents/x86_64-linux/Wendelbar' " << arguments
                 << " > /dev/null 2> '" << at("errors") << "'";
-        Run run;
+        Played run;
         const int status = std::system(command.str().c_str());
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream in(at("errors"));
@@ -52,7 +52,7 @@ miditest::Bytes oneNote() {
 
 TEST_F(WendelbarPlay, AFileIsPlayedThroughTheInstrumentAndTheProgramEnds) {
     miditest::write(at("demo.mid"), oneNote());
-    const Run run = play("--play '" + at("demo.mid") + "'");
+    const Played run = play("--play '" + at("demo.mid") + "'");
     ASSERT_EQ(run.status, 0) << run.errors;
     const wavtest::FloatWav wav = wavtest::readFloatWav(at("out.wav"));
     ASSERT_GT(wav.rate, 0) << "no float WAV written";
@@ -77,7 +77,7 @@ TEST_F(WendelbarPlay, AFileIsPlayedThroughTheInstrumentAndTheProgramEnds) {
 
 TEST_F(WendelbarPlay, WhatCannotBePlayedIsRefusedInOneLine) {
     miditest::write(at("text.mid"), {'h', 'e', 'l', 'l', 'o'});
-    Run run = play("--play '" + at("text.mid") + "'");
+    Played run = play("--play '" + at("text.mid") + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors.rfind(at("text.mid") + ": ", 0), 0u) << run.errors;
     EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;

@@ -227,15 +227,19 @@ TEST_F(AsioSetupBuffers, EverySampleTypeIsConvertedBothWays) {
         // An integer type takes NaN as silence.
         processor.played = std::numeric_limits<float>::quiet_NaN();
         switchWith(c.type, input, output);
-        if (c.tolerance > 0) EXPECT_EQ(Bytes(output.begin(), output.begin() + long(width)), Bytes(width, 0)) << c.type;
+        if (c.tolerance > 0) {
+            EXPECT_EQ(Bytes(output.begin(), output.begin() + long(width)), Bytes(width, 0)) << c.type;
+        }
     }
 }
 
 TEST_F(AsioSetupBuffers, ARefusedRateIsUndoneAndANestedSwitchDoesNothing) {
+    const int starts = processor.starts, stops = processor.stops;
     EXPECT_FALSE(setup->setSampleRate(96000));
     EXPECT_EQ(setup->getSampleRate(), 44100);
     EXPECT_EQ(processor.sampleRate, 44100) << "the engine keeps its rate";
-    EXPECT_EQ(processor.starts, processor.stops + 1) << "stopped for the change, started again";
+    EXPECT_EQ(processor.stops, stops + 1) << "stopped for the change";
+    EXPECT_EQ(processor.starts, starts + 1) << "and started again";
     ASSERT_TRUE(setup->isRunning());
     const int before = processor.processed;
     ASSERT_TRUE(plat::stepAudioDevice(id));
