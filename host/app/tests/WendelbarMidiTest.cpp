@@ -1,4 +1,5 @@
 #include "host/app/WendelbarMidi.h"
+#include "host/app/tests/MidiTestSupport.h"
 
 #include "framework/foundation/FDefaultPool.h"
 #include "host/app/tests/AudioEngineTestSupport.h"
@@ -17,37 +18,6 @@
 
 namespace {
 
-using Bytes = std::array<int, 3>;
-
-// A caller's event block: records and a pointer array of the given capacity.
-class EventBlock {
-public:
-    explicit EventBlock(int capacity) : records(std::size_t(capacity)) {
-        storage.assign((offsetof(VstEvents, events) + std::size_t(capacity) * sizeof(VstEvent*) + 7) / 8, 0);
-        auto* list = reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(storage.data()) + offsetof(VstEvents, events));
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            records[i].type = kVstMidiType;
-            records[i].byteSize = sizeof(VstMidiEvent);
-            list[i] = reinterpret_cast<VstEvent*>(&records[i]);
-        }
-    }
-    VstEvents* get() { return reinterpret_cast<VstEvents*>(storage.data()); }
-    std::vector<Bytes> collect(WendelbarMidi& midi) {
-        const int32 n = midi.collectEvents(get(), int32(records.size()));
-        EXPECT_EQ(get()->numEvents, n);
-        std::vector<Bytes> out;
-        for (int32 i = 0; i < n; ++i) {
-            const char* data = records[std::size_t(i)].midiData;
-            out.push_back({uint8(data[0]), uint8(data[1]), uint8(data[2])});
-        }
-        return out;
-    }
-
-private:
-    std::vector<VstMidiEvent> records;
-    std::vector<std::uint64_t> storage;
-};
-
 void send(WendelbarMidi& midi, double time, uint8 status, uint8 data1, uint8 data2) {
     PMidiEvent event(status, data1, data2);
     event.setStart(time);
@@ -63,8 +33,8 @@ protected:
 TEST_F(WendelbarMidiCollect, EventsComeInTimeOrderAndARepeatedNoteIsEndedFirst) {
     struct Case {
         const char* what;
-        std::vector<std::pair<double, Bytes>> received;
-        std::vector<Bytes> handed;
+        std::vector<std::pair<double, MidiBytes>> received;
+        std::vector<MidiBytes> handed;
     };
     const Case cases[] = {
         {"a note struck twice",
@@ -100,10 +70,10 @@ TEST_F(WendelbarMidiCollect, WhatDoesNotFitWaitsForTheNextBlockAndTheListIsBound
         send(*midi, 1.0 + i, 0x90, uint8(60 + i), 100);
     send(*midi, 9.0, 0x90, 60, 100);
     EventBlock three(3);
-    EXPECT_EQ(three.collect(*midi), (std::vector<Bytes>{{0x90, 60, 100}, {0x90, 61, 100}, {0x90, 62, 100}}));
-    EXPECT_EQ(three.collect(*midi), (std::vector<Bytes>{{0x90, 63, 100}, {0x90, 64, 100}}))
+    EXPECT_EQ(three.collect(*midi), (std::vector<MidiBytes>{{0x90, 60, 100}, {0x90, 61, 100}, {0x90, 62, 100}}));
+    EXPECT_EQ(three.collect(*midi), (std::vector<MidiBytes>{{0x90, 63, 100}, {0x90, 64, 100}}))
         << "a note-off and its note-on go in one block";
-    EXPECT_EQ(three.collect(*midi), (std::vector<Bytes>{{0x80, 60, 0}, {0x90, 60, 100}}));
+    EXPECT_EQ(three.collect(*midi), (std::vector<MidiBytes>{{0x80, 60, 0}, {0x90, 60, 100}}));
 
     // Far more than a block: every block is full up to the cap until the list is bounded.
     const int sent = 100000;
@@ -123,11 +93,11 @@ TEST_F(WendelbarMidiCollect, ResetMidiSendsTheResetEventsOfEveryChannelAhead) {
     send(*midi, 5.0, 0x90, 60, 100);
     midi->resetMidi();
     EventBlock block(200);
-    const std::vector<Bytes> handed = block.collect(*midi);
+    const std::vector<MidiBytes> handed = block.collect(*midi);
     ASSERT_EQ(handed.size(), 16u * 7 + 1);
-    EXPECT_EQ(handed.front(), (Bytes{0xB0, 1, 0}));
-    EXPECT_EQ(handed[16 * 7 - 1], (Bytes{0xEF, 0, 64}));
-    EXPECT_EQ(handed.back(), (Bytes{0x90, 60, 100}));
+    EXPECT_EQ(handed.front(), (MidiBytes{0xB0, 1, 0}));
+    EXPECT_EQ(handed[16 * 7 - 1], (MidiBytes{0xEF, 0, 64}));
+    EXPECT_EQ(handed.back(), (MidiBytes{0x90, 60, 100}));
 }
 
 // The system MIDI layer on its in-process backend, with a keyboard and the collector.
@@ -185,7 +155,7 @@ TEST_F(WendelbarMidiPorts, NotesFromAnotherThreadArriveWhileBlocksAreCollected) 
     EventBlock block(4096);
     std::size_t handed = 0;
     for (int i = 0; i < 200; ++i) {
-        for (const Bytes& bytes : block.collect(*midi)) {
+        for (const MidiBytes& bytes : block.collect(*midi)) {
             EXPECT_LT(bytes[1], 0x80);
             ++handed;
         }
