@@ -170,7 +170,8 @@ bool VstPlugTable::openEditor(VstPlug* plug) {
         window->release();
         return false;
     }
-    plug->nativeEditorWindow = window->getNativeWindow();
+    plug->nativeEditorWindow = window->getParentForPlugIn();
+    window->followPlugInSize();
     plug->dispatch(effEditOpen, 0, 0, plug->nativeEditorWindow);
     if (plug->lastCallThrew()) {
         plug->editorWindow = nullptr;
