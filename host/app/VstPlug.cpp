@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr VstInt32 kChunkMagic = plat::vstFourCC("CcnK");
-constexpr VstInt32 kProgramMagic = plat::vstFourCC("FxCk");
-constexpr VstInt32 kProgramChunkMagic = plat::vstFourCC("FPCh");
-constexpr VstInt32 kBankMagic = plat::vstFourCC("FxBk");
-constexpr VstInt32 kBankChunkMagic = plat::vstFourCC("FBCh");
-constexpr int64 kNameBytes = 28;
-constexpr int64 kFutureBytes = 128;
+constexpr VstInt32 kChunkMagic = cMagic;
+constexpr VstInt32 kProgramMagic = fMagic;
+constexpr VstInt32 kProgramChunkMagic = chunkPresetMagic;
+constexpr VstInt32 kBankMagic = bankMagic;
+constexpr VstInt32 kBankChunkMagic = chunkBankMagic;
+constexpr int64 kNameBytes = kFxProgramNameBytes;
+constexpr int64 kFutureBytes = kFxBankFutureBytes;
 // After byteSize: fxMagic, version, fxID, fxVersion and the count.
 constexpr int64 kHeaderBytes = 20;
 
