@@ -28,7 +28,8 @@ bool WendelbarFilePlayer::load(const char* path) {
     if (!path || !render::readMidiFile(path, read)) return false;
     events.clear();
     for (const render::MidiEvent& event : read)
-        events.push_back({event.seconds, std::vector<std::uint8_t>(event.bytes, event.bytes + messageSize(event.bytes[0]))});
+        events.push_back(
+            {event.seconds, std::vector<std::uint8_t>(event.bytes, event.bytes + messageSize(event.bytes[0]))});
     return true;
 }
 

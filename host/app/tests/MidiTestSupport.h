@@ -19,7 +19,8 @@ class EventBlock {
 public:
     explicit EventBlock(int capacity) : records(std::size_t(capacity)) {
         storage.assign((offsetof(VstEvents, events) + std::size_t(capacity) * sizeof(VstEvent*) + 7) / 8, 0);
-        auto* list = reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(storage.data()) + offsetof(VstEvents, events));
+        auto* list =
+            reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(storage.data()) + offsetof(VstEvents, events));
         for (std::size_t i = 0; i < records.size(); ++i) {
             records[i].type = kVstMidiType;
             records[i].byteSize = sizeof(VstMidiEvent);
@@ -42,4 +43,3 @@ private:
     std::vector<VstMidiEvent> records;
     std::vector<std::uint64_t> storage;
 };
-

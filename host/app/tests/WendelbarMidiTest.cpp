@@ -115,7 +115,9 @@ protected:
         plat::midi::resetVirtual();
     }
     void inject(std::vector<uint8> bytes) { ASSERT_TRUE(plat::midi::injectPackets(keyboard, {{0, std::move(bytes)}})); }
-    const char* storedPort() { return FDefaultPool::getGlobal()->getString(WendelbarMidi::kGroup, WendelbarMidi::kPortKey); }
+    const char* storedPort() {
+        return FDefaultPool::getGlobal()->getString(WendelbarMidi::kGroup, WendelbarMidi::kPortKey);
+    }
 
     ScopedEnvironment backend{"SAMPLER_MIDI", "virtual"};
     plat::midi::Ref keyboard = 0;
