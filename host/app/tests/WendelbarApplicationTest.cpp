@@ -16,6 +16,7 @@
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,14 @@ TEST_F(WendelbarApplicationTest, TheMidiCollectorFeedsTheEngineAndResetMidiGoesT
     const char* stored = pool->getString(WendelbarMidi::kGroup, WendelbarMidi::kPortKey);
     ASSERT_NE(stored, nullptr);
     EXPECT_STREQ(stored, "") << "no port was connected";
+}
+
+TEST_F(WendelbarWithoutPlugIn, TheProgramIsNamedAfterItsBundle) {
+    EXPECT_EQ(WendelbarApplication::getBundleDisplayName(), "Wendelbar") << "no Info.plist";
+    std::ofstream(contents + "/Info.plist")
+        << "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n<key>CFBundleExecutable</key>"
+           "<string>Wendelbar</string>\n<key>CFBundleName</key><string>Tessel</string>\n</dict></plist>\n";
+    EXPECT_EQ(WendelbarApplication::getBundleDisplayName(), "Tessel");
 }
 
 TEST_F(WendelbarWithoutPlugIn, AMissingPlugInIsNamedOnceAndTheProgramEnds) {

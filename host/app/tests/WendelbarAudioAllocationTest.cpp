@@ -41,6 +41,8 @@ TEST(WendelbarAudioAllocationTest, ABlockAllocatesNothing) {
         engine->process();
     countAllocations = false;
     EXPECT_EQ(allocationCount, 0);
+    // The engine stores its routing as it goes: the next test of this program starts from the default.
+    engine->getRouting().resetToDefault();
     engine->release();
     midi->release();
     plat::clearAudioDevices();
