@@ -2,6 +2,7 @@
 // driver host and the audio engine with the test plug-in's sine, at 64 frames, 48 kHz and 16
 // outputs (a period of 1.33 ms).
 
+#include "host/app/VstPlug.h"
 #include "host/app/WendelbarAudio.h"
 #include "host/audio/AsioSetup.h"
 #include "platform/PlatAudio.h"
@@ -40,8 +41,11 @@ void BM_BufferSwitch64Frames16Outputs(benchmark::State& state) {
     device.outputs.push_back(plat::streamOffering({48000}, {16}));
     const AudioDeviceID id = plat::addAudioDevice(device);
     plat::flushAudioNotices();
-    WendelbarAudio* engine = WendelbarAudio::start(effect);
+    auto* plug = new VstPlug;
+    plug->setEffect(effect);
+    WendelbarAudio* engine = WendelbarAudio::start(plug);
     if (!engine) {
+        plug->release();
         state.SkipWithError("no driver");
         return;
     }
@@ -54,6 +58,8 @@ void BM_BufferSwitch64Frames16Outputs(benchmark::State& state) {
     state.counters["period_percent"] = benchmark::Counter(double(state.iterations()) * (64.0 / 48000.0) / 100.0,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     engine->release();
+    plug->setEffect(nullptr);
+    plug->release();
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     plat::closeLibrary(library);
 }

@@ -34,21 +34,26 @@ void* openLibrary(const char* path) {
     return dlopen(filePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-namespace {
-
-// The CFBundleExecutable string of an Info.plist; empty when there is none.
-std::string plistExecutable(const std::string& plist) {
-    std::ifstream in(plist);
+std::string readInfoPlistString(const char* plistPath, const char* key) {
+    if (!plistPath || !key) return std::string();
+    std::ifstream in(plistPath);
     if (!in) return std::string();
     std::stringstream text;
     text << in.rdbuf();
     const std::string all = text.str();
-    const std::size_t key = all.find("<key>CFBundleExecutable</key>");
-    if (key == std::string::npos) return std::string();
-    const std::size_t open = all.find("<string>", key);
+    const std::size_t at = all.find("<key>" + std::string(key) + "</key>");
+    if (at == std::string::npos) return std::string();
+    const std::size_t open = all.find("<string>", at);
     const std::size_t close = open == std::string::npos ? open : all.find("</string>", open);
     if (close == std::string::npos) return std::string();
-    std::string name = all.substr(open + 8, close - open - 8);
+    return all.substr(open + 8, close - open - 8);
+}
+
+namespace {
+
+// The CFBundleExecutable string of an Info.plist; empty when there is none.
+std::string plistExecutable(const std::string& plist) {
+    std::string name = readInfoPlistString(plist.c_str(), "CFBundleExecutable");
     // A name, never a path out of the folder.
     return name.find('/') == std::string::npos && name != "." && name != ".." ? name : std::string();
 }

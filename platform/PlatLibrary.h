@@ -15,6 +15,9 @@ void* openLibrary(const char* path);
 // The folder of a bundle's code inside its Contents folder.
 constexpr const char* kBundleCodeFolder = "x86_64-linux";
 
+// The string value of a key in an Info.plist; empty when the file or the key is missing.
+std::string readInfoPlistString(const char* plistPath, const char* key);
+
 // A bundle is a folder whose code lies in Contents/x86_64-linux: the file CFBundleExecutable of
 // Contents/Info.plist names, else the one executable there, else <folder name less its
 // extension>. Empty for a null or empty path; the file need not exist.

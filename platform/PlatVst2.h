@@ -35,6 +35,17 @@ constexpr VstInt32 vstFourCC(const char (&code)[5]) {
 constexpr VstInt32 kEffectMagic = plat::vstFourCC("VstP");
 constexpr VstInt32 kVstVersion = 2400;
 
+// The fxp and fxb records, most significant byte first: "CcnK", byteSize, then the kind (a program
+// of parameters, a bank of such programs, or a program or bank as one chunk), version, fxID,
+// fxVersion and the count; a program's 28-byte name, a bank's 128 reserved bytes.
+constexpr VstInt32 cMagic = plat::vstFourCC("CcnK");
+constexpr VstInt32 fMagic = plat::vstFourCC("FxCk");
+constexpr VstInt32 bankMagic = plat::vstFourCC("FxBk");
+constexpr VstInt32 chunkPresetMagic = plat::vstFourCC("FPCh");
+constexpr VstInt32 chunkBankMagic = plat::vstFourCC("FBCh");
+constexpr VstInt32 kFxProgramNameBytes = 28;
+constexpr VstInt32 kFxBankFutureBytes = 128;
+
 // The record a plug-in hands to its host.
 struct AEffect {
     VstInt32 magic;

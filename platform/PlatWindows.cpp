@@ -848,6 +848,11 @@ void activateWindow(WindowRef window, bool active) {
     sendWindowEvent(window, event);
 }
 
+std::uint64_t systemWindowId(WindowRef window) {
+    WindowBackend* backend = windowBackend();
+    return window && backend ? backend->systemWindowId(window) : 0;
+}
+
 bool foreignWindowBounds(std::uint64_t id, WinRect& out) {
     WindowBackend* backend = windowBackend();
     return id && backend && backend->foreignWindowBounds(id, out);

@@ -167,6 +167,9 @@ public:
     // (false when there is no such window), and a change of size by the difference.
     virtual bool foreignWindowBounds(std::uint64_t id, WinRect& out) { return false; }
     virtual void resizeForeignWindow(std::uint64_t id, std::int32_t dw, std::int32_t dh) {}
+    // The window system's id of a window of ours, which another program can live inside; 0 when
+    // it has none.
+    virtual std::uint64_t systemWindowId(WindowRef) { return 0; }
 };
 // Replaces the backend (null: headless; startWindowSystem may choose again later). The backend
 // stays the caller's.
@@ -287,7 +290,10 @@ enum : std::uint32_t {
     kWindowEventZoomed = 76,
     kWindowEventGetMinimumSize = 81,
     kWindowEventGetMaximumSize = 82,
-    kWindowEventHandleContentClick = 85
+    kWindowEventHandleContentClick = 85,
+    // A window of another program inside this one (a plug-in's editor) changed its size:
+    // kParamDimensions holds the new width and height. Only a window system sends it.
+    kWindowEventForeignChildResized = 1001
 };
 // The change attributes of a bounds-changed event.
 enum : std::uint32_t {
@@ -365,6 +371,8 @@ void selectWindow(WindowRef window);
 void activateWindow(WindowRef window, bool active);
 // Another program's window by the window system's id; headless there are none (false, nothing).
 bool foreignWindowBounds(std::uint64_t id, WinRect& out);
+// The window system's id of the window (an X window id), 0 when headless.
+std::uint64_t systemWindowId(WindowRef window);
 void resizeForeignWindow(std::uint64_t id, std::int32_t dw, std::int32_t dh);
 void bringToFront(WindowRef window);
 void highlightWindow(WindowRef window, bool state);

@@ -169,18 +169,20 @@ int64 FStreamSizeMark::beginWrite() {
     if (!streamer) return 0;
     mark = streamer->tell();
     const uint8 placeholder[4] = {0, 0, 0, 0};
-    return streamer->write(placeholder, 4);
+    const int64 written = streamer->write(placeholder, 4);
+    placeholderWritten = mark >= 0 && written == 4;
+    return written;
 }
 
 int32 FStreamSizeMark::endWrite() {
     if (!streamer || mark < 0) return 0;
-    int64 end = streamer->tell();
-    if (end < 0)
-        return 0;
-    streamer->seek(mark, 0);
-    auto length = int32(uint64(end) - uint64(mark) - 4u);
-    streamer->writeInt32(length);
-    streamer->seek(end, 0);
+    const int64 end = streamer->tell();
+    // A block whose placeholder or length did not reach the stream is no block.
+    if (!placeholderWritten || end < mark + 4 || end - mark - 4 > INT32_MAX) return -1;
+    const auto length = int32(end - mark - 4);
+    if (streamer->seek(mark, 0) != mark) return -1;
+    const bool written = streamer->writeInt32(length);
+    if (streamer->seek(end, 0) != end || !written) return -1;
     return length;
 }
 

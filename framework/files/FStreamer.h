@@ -92,7 +92,7 @@ public:
     // Writes the placeholder; answers the raw write's result.
     int64 beginWrite();
     // Stores the length of what was written since beginWrite and stands behind it again; answers
-    // the length, 0 without a mark.
+    // the length, 0 without a mark, -1 when the placeholder or the length could not be written.
     int32 endWrite();
     // Reads the length (0 on a short read) and answers it.
     int32 beginRead();
@@ -102,6 +102,7 @@ public:
 private:
     FStreamer* streamer;
     int64 mark = -1;
+    bool placeholderWritten = false;
 };
 
 // An FStreamer on a foreign byte-stream interface; holds no reference on it.

@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr VstInt32 kChunkMagic = plat::vstFourCC("CcnK");
-constexpr VstInt32 kProgramMagic = plat::vstFourCC("FxCk");
-constexpr VstInt32 kProgramChunkMagic = plat::vstFourCC("FPCh");
-constexpr VstInt32 kBankMagic = plat::vstFourCC("FxBk");
-constexpr VstInt32 kBankChunkMagic = plat::vstFourCC("FBCh");
-constexpr int64 kNameBytes = 28;
-constexpr int64 kFutureBytes = 128;
+constexpr VstInt32 kChunkMagic = cMagic;
+constexpr VstInt32 kProgramMagic = fMagic;
+constexpr VstInt32 kProgramChunkMagic = chunkPresetMagic;
+constexpr VstInt32 kBankMagic = bankMagic;
+constexpr VstInt32 kBankChunkMagic = chunkBankMagic;
+constexpr int64 kNameBytes = kFxProgramNameBytes;
+constexpr int64 kFutureBytes = kFxBankFutureBytes;
 // After byteSize: fxMagic, version, fxID, fxVersion and the count.
 constexpr int64 kHeaderBytes = 20;
 
@@ -48,24 +48,6 @@ int64 streamEnd(FStreamer& stream) {
     stream.seek(here, 0);
     return end;
 }
-
-// byteSize is patched once the record is complete.
-class SizePatch {
-public:
-    explicit SizePatch(FStreamer& stream) : stream(stream), at(stream.tell()) { ok = stream.writeInt32(0); }
-    bool finish() {
-        const int64 end = stream.tell();
-        if (!ok || at < 0 || end < at + 4) return false;
-        if (stream.seek(at, 0) != at) return false;
-        const bool written = stream.writeInt32(int32(end - at - 4));
-        return stream.seek(end, 0) == end && written;
-    }
-
-private:
-    FStreamer& stream;
-    int64 at;
-    bool ok = false;
-};
 
 bool skipTo(FStreamer& stream, int64 position) {
     return stream.seek(position, 0) == position;
@@ -108,6 +90,28 @@ VstIntPtr VstPlug::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, vo
     } catch (...) {
         threw = true;
         return 0;
+    }
+}
+
+void VstPlug::processEvents(VstEvents* events) {
+    if (!effect || !effect->dispatcher || !events) return;
+    try {
+        effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f);
+    } catch (...) {
+    }
+}
+
+void VstPlug::processBlock(float** inputs, float** outputs, VstInt32 frames) {
+    if (!effect) return;
+    try {
+        if ((effect->flags & effFlagsCanReplacing) && effect->processReplacing) {
+            effect->processReplacing(effect, inputs, outputs, frames);
+            return;
+        }
+        for (VstInt32 i = 0; i < effect->numOutputs; ++i)
+            std::memset(outputs[i], 0, std::size_t(frames) * sizeof(float));
+        if (effect->process) effect->process(effect, inputs, outputs, frames);
+    } catch (...) {
     }
 }
 
@@ -275,13 +279,15 @@ int32 VstPlug::writeProgram(FStreamer& stream) {
     if (hasProgramChunks()) return writeProgramChunk(stream);
     BigEndian order(stream);
     if (!stream.writeInt32(kChunkMagic)) return 0;
-    SizePatch size(stream);
+    // byteSize is filled in once the record is complete.
+    FStreamSizeMark size(stream);
+    size.beginWrite();
     bool ok = writeProgramHeader(stream, kProgramMagic);
     for (VstInt32 i = 0; ok && i < getNumParams(); ++i) {
         const float value = getParameter(i);
         ok = !threw && stream.writeFloat(value);
     }
-    return ok && size.finish() ? 1 : 0;
+    return ok && size.endWrite() > 0 ? 1 : 0;
 }
 
 namespace {
@@ -306,16 +312,18 @@ bool writeChunk(FStreamer& stream, VstPlug& plug, VstInt32 index) {
 int32 VstPlug::writeProgramChunk(FStreamer& stream) {
     BigEndian order(stream);
     if (!stream.writeInt32(kChunkMagic)) return 0;
-    SizePatch size(stream);
+    FStreamSizeMark size(stream);
+    size.beginWrite();
     const bool ok = writeProgramHeader(stream, kProgramChunkMagic) && writeChunk(stream, *this, 1);
-    return ok && size.finish() ? 1 : 0;
+    return ok && size.endWrite() > 0 ? 1 : 0;
 }
 
 int32 VstPlug::writeBank(FStreamer& stream) {
     if (hasProgramChunks()) return writeBankChunk(stream);
     BigEndian order(stream);
     if (!stream.writeInt32(kChunkMagic)) return 0;
-    SizePatch size(stream);
+    FStreamSizeMark size(stream);
+    size.beginWrite();
     const char future[kFutureBytes] = {};
     bool ok = stream.writeInt32(kBankMagic) && stream.writeInt32(1) &&
               stream.writeInt32(effect ? effect->uniqueID : 0) && stream.writeInt32(effect ? effect->version : 0) &&
@@ -326,19 +334,20 @@ int32 VstPlug::writeBank(FStreamer& stream) {
         ok = writeProgram(stream) == 1;
     }
     setProgram(current);
-    return ok && size.finish() ? 1 : 0;
+    return ok && size.endWrite() > 0 ? 1 : 0;
 }
 
 int32 VstPlug::writeBankChunk(FStreamer& stream) {
     BigEndian order(stream);
     if (!stream.writeInt32(kChunkMagic)) return 0;
-    SizePatch size(stream);
+    FStreamSizeMark size(stream);
+    size.beginWrite();
     const char future[kFutureBytes] = {};
     const bool ok = stream.writeInt32(kBankChunkMagic) && stream.writeInt32(1) &&
                     stream.writeInt32(effect ? effect->uniqueID : 0) &&
                     stream.writeInt32(effect ? effect->version : 0) && stream.writeInt32(getNumPrograms()) &&
                     stream.write(future, kFutureBytes) == kFutureBytes && writeChunk(stream, *this, 0);
-    return ok && size.finish() ? 1 : 0;
+    return ok && size.endWrite() > 0 ? 1 : 0;
 }
 
 // --- reading ---------------------------------------------------------------------------------

@@ -39,6 +39,11 @@ public:
     bool canReplace() const { return effect && (effect->flags & effFlagsCanReplacing) != 0; }
     bool hasProgramChunks() const { return effect && (effect->flags & effFlagsProgramChunks) != 0; }
 
+    // The audio thread's calls: effProcessEvents, then the block (replacing, or accumulating into
+    // cleared outputs). What the plug-in throws is swallowed; lastCallThrew is the main thread's.
+    void processEvents(VstEvents* events);
+    void processBlock(float** inputs, float** outputs, VstInt32 frames);
+
     void resume();
     void suspend();
     bool isSuspended() const { return suspended; }

@@ -10,6 +10,10 @@
 #include "framework/foundation/FInitializer.h"
 #include "framework/foundation/FTerminator.h"
 
+#include "platform/PlatEvents.h"
+#include "platform/PlatWindows.h"
+
+#include <cstdint>
 #include <cstdio>
 
 CM_IMPLEMENT_CLASS(VstPlugEditorWind, UDocWindow, 1)
@@ -57,6 +61,25 @@ float VstPlugEditorWind::translateModifiers(uint8 modifiers) {
     if (modifiers & UKeyCode::kControl) bits |= 4;
     if (modifiers & UKeyCode::kCommand) bits |= 8;
     return float(bits);
+}
+
+void* VstPlugEditorWind::getParentForPlugIn() const {
+    auto* native = static_cast<plat::WindowRef>(getNativeWindow());
+    if (const std::uint64_t id = plat::systemWindowId(native)) return reinterpret_cast<void*>(std::uintptr_t(id));
+    return native;
+}
+
+void VstPlugEditorWind::followPlugInSize() {
+    auto* native = static_cast<plat::WindowRef>(getNativeWindow());
+    if (!native || sizeHandler) return;
+    // The handler goes with the window's target.
+    sizeHandler = plat::windowTarget(native)->install(
+        {{plat::kClassWindow, plat::kWindowEventForeignChildResized}}, [this](plat::HandlerCall&, plat::Event& event) {
+            plat::PointF size;
+            if (!event.get(plat::kParamDimensions, size) || size.x < 1 || size.y < 1) return plat::kEventNotHandled;
+            setSize(UPoint(int32(size.x), int32(size.y)));
+            return plat::kNoErr;
+        });
 }
 
 bool VstPlugEditorWind::keyDown(const UKeyCode& key) {

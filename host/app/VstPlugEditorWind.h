@@ -2,6 +2,8 @@
 
 #include "framework/ui/application/UDocWindow.h"
 
+#include <cstdint>
+
 class VstPlug;
 
 // The program's main window: holds the plug-in's editor, hands it idle time, keys and the mouse
@@ -28,6 +30,13 @@ public:
     // The plug-in's modifiers for the framework's: Shift, Option, Control and Command.
     static float translateModifiers(uint8 modifiers);
 
+    // What effEditOpen is handed: the window system's id of the native window (the X window a
+    // plug-in in its own module can live inside), else the native window itself.
+    void* getParentForPlugIn() const;
+    // From now on the window takes the size the plug-in's editor inside gives itself.
+    void followPlugInSize();
+
 private:
     VstPlug* plug = nullptr;
+    std::uint64_t sizeHandler = 0;
 };

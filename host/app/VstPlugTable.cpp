@@ -85,12 +85,15 @@ VstPlug* VstPlugTable::load(int32 moduleIndex) {
     }
     plug->moduleIndex = moduleIndex;
     AEffect* effect = nullptr;
+    // A plug-in may ask for idle time while it is made, before the table knows it.
+    idleRequested = false;
     try {
         effect = entry(VstPlugHostCallback);
     } catch (...) {
         effect = nullptr;
     }
     if (idleRequested) plug->needsIdle = true;
+    idleRequested = false;
     if (!effect || effect->magic != kEffectMagic) {
         plug->release();
         return nullptr;
@@ -102,10 +105,6 @@ VstPlug* VstPlugTable::load(int32 moduleIndex) {
     failed = failed || plug->lastCallThrew();
     plug->setBlockSize(1024);
     failed = failed || plug->lastCallThrew();
-    ModuleSlot& slot = slots[std::size_t(moduleIndex)];
-    slot.numInputs = effect->numInputs;
-    slot.numOutputs = effect->numOutputs;
-    slot.numParams = effect->numParams;
     plug->wantsMidi = plug->canDo("receiveVstMidiEvent");
     failed = failed || plug->lastCallThrew();
     if (failed) {
@@ -171,7 +170,8 @@ bool VstPlugTable::openEditor(VstPlug* plug) {
         window->release();
         return false;
     }
-    plug->nativeEditorWindow = window->getNativeWindow();
+    plug->nativeEditorWindow = window->getParentForPlugIn();
+    window->followPlugInSize();
     plug->dispatch(effEditOpen, 0, 0, plug->nativeEditorWindow);
     if (plug->lastCallThrew()) {
         plug->editorWindow = nullptr;

@@ -62,20 +62,12 @@ public:
     static VstIntPtr hostDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                     float opt);
 
-    struct ModuleSlot {
-        int32 numInputs = 0;
-        int32 numOutputs = 0;
-        int32 numParams = 0;
-    };
-    const ModuleSlot& getModuleSlot(int32 index) const { return slots[std::size_t(index)]; }
-
 private:
     VstIntPtr answer(AEffect* effect, VstInt32 opcode, VstIntPtr value, void* ptr);
     VstPlug* findLoaded(AEffect* effect) const;
 
     int32 moduleCount = 0;
     int32 loadedCount = 0;
-    std::array<ModuleSlot, kMaxModules> slots{};
     std::array<char, kBaseFolderSize> baseFolder{};
     std::array<char, kChunkFileSize> currentFile{};
     std::array<std::array<char, kModuleNameSize>, kMaxModules> moduleNames{};

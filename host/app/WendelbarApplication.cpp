@@ -5,8 +5,11 @@
 #include "framework/edit/GCommandManager.h"
 #include "framework/edit/GHTMLBrowser.h"
 #include "framework/edit/GPreferenceManager.h"
+#include "framework/files/FNPath.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
+#include "framework/foundation/FTypesString.h"
 #include "framework/ui/windows/UAboutDialog.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
@@ -23,10 +26,13 @@
 #include "host/app/VstPlugTable.h"
 #include "host/app/WendelbarAudio.h"
 #include "host/app/WendelbarConsole.h"
+#include "host/app/WendelbarFilePlayer.h"
+#include "host/app/WendelbarMidi.h"
 #include "host/app/WendelbarSetupDialog.h"
 #include "host/audio/AsioSetup.h"
 #include "host/devices/studio/PStudio.h"
 #include "host/rewire/WendelbarRewireEngine.h"
+#include "platform/PlatLibrary.h"
 
 #include <cstdio>
 #include <string>
@@ -74,12 +80,21 @@ WendelbarApplication::WendelbarApplication(const WendelbarApplication& other)
     : GApplication(other), quitConfirmed(other.quitConfirmed), slaveMode(other.slaveMode) {}
 
 WendelbarApplication::~WendelbarApplication() {
+    // The player's thread tells this object when it is done: it ends first.
+    if (filePlayer) filePlayer->stop();
+    if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(this), nullptr);
     if (table) {
         if (slaveMode) {
             if (rewire) rewire->close();
         } else {
             stopAudio();
         }
+    }
+    if (midi) {
+        // A played file's source is not the user's port.
+        midi->saveAndDisconnect(filePlayer == nullptr);
+        midi->release();
+        midi = nullptr;
     }
     if (preferences) {
         preferences->removeDependent(this);
@@ -144,6 +159,9 @@ int32 WendelbarApplication::notify(FMessage* message) {
         case kTagConsole:
             openConsole();
             break;
+        case kTagResetMidi:
+            if (midi) midi->resetMidi();
+            break;
         case kTagHomePage:
         case kTagForum:
         case kTagUpdates:
@@ -161,6 +179,11 @@ int32 WendelbarApplication::notify(FMessage* message) {
         default:
             break;
         }
+    } else if (message->hasName(kFilePlayedMessage)) {
+        // The file has played: the program ends as after Quit, without asking.
+        quitConfirmed = true;
+        if (UController* controller = UController::getController()) controller->quit();
+        return 1;
     } else if (message->hasName(GCommandManager::kInterpret)) {
         CmObject* object = message->getObject(GAction::kActionArgument);
         if (object && object->isKindOf(GAction::kClassName)) {
@@ -221,6 +244,7 @@ void WendelbarApplication::startup() {
     addHelpItems();
     if (slaveMode) {
         const bool hybrid = readInt(kHybridKey, 0) != 0;
+        if (hybrid) createMidi();
         rewire->setPlug(plug);
         if (plug->editorWindow) {
             const std::string title =
@@ -231,7 +255,8 @@ void WendelbarApplication::startup() {
     }
     if (rewire) rewire->close();
     rewire.reset();
-    audio = WendelbarAudio::start(plug);
+    createMidi();
+    audio = WendelbarAudio::start(plug, midi);
     if (!audio) {
         failStartup("Audio Engine could not be started !");
         return;
@@ -247,6 +272,23 @@ void WendelbarApplication::startup() {
     if (FDefaultPool::getGlobal() && audio->getSetup())
         table->setTempoAndSignature(audio->getSetup()->getSampleRate(), readInt("Tempo", 120),
                                     readInt("SigNumerator", 4), readInt("SigDenominator", 4));
+    if (filePlayer)
+        filePlayer->start([this] {
+            if (FMessenger::instance)
+                FMessenger::instance->post(static_cast<CmObject*>(this), new FMessage(kFilePlayedMessage));
+        });
+}
+
+void WendelbarApplication::createMidi() {
+    if (midi) return;
+    midi = new WendelbarMidi;
+    if (!filePlayer) {
+        midi->connectStoredPort();
+        return;
+    }
+    if (PStudio* devices = PStudio::getStudio()) devices->activate();
+    if (!midi->connectPort(WendelbarFilePlayer::getPortName().c_str()))
+        std::fprintf(stderr, "wendelbar: the MIDI file's source is not in the studio\n");
 }
 
 void WendelbarApplication::openConsole() {
@@ -402,12 +444,18 @@ void WendelbarApplication::openPreferences() {
     preferences->show();
 }
 
+std::string WendelbarApplication::getBundleDisplayName() {
+    FTypes::String contents;
+    UController::getContentsPath().getNativeText(contents);
+    std::string plist = contents.str() ? contents.str() : "";
+    while (plist.size() > 1 && plist.back() == '/')
+        plist.pop_back();
+    const std::string name = plat::readInfoPlistString((plist + "/Info.plist").c_str(), "CFBundleName");
+    return name.empty() ? "Wendelbar" : name;
+}
+
 int32 WendelbarApplication::runProgram() {
-    const char* bundle = UController::getBundleName();
-    std::string name = bundle && *bundle ? bundle : "Wendelbar";
-    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
-    name += " Standalone";
-    auto* application = new WendelbarApplication(name.c_str());
+    auto* application = new WendelbarApplication((getBundleDisplayName() + " Standalone").c_str());
     application->run();
     // A start-up that failed ends the program with a failure, not with success.
     const bool failed = application->startupFailed || application->hasFailed();

@@ -4,6 +4,7 @@
 #include "platform/PlatVst2.h"
 
 #include <memory>
+#include <string>
 
 class WendelbarConsole;
 class UMenu;
@@ -11,6 +12,8 @@ class UWindow;
 class VstPlug;
 class VstPlugTable;
 class WendelbarAudio;
+class WendelbarFilePlayer;
+class WendelbarMidi;
 class WendelbarRewireEngine;
 class WendelbarSetupDialog;
 class PStudio;
@@ -69,6 +72,7 @@ public:
     VstPlugTable* getTable() const { return table; }
     VstPlug* getPlug() const { return plug; }
     WendelbarAudio* getAudio() const { return audio; }
+    WendelbarMidi* getMidi() const { return midi; }
     WendelbarSetupDialog* getPreferencesPanel() const { return preferences; }
     bool isSlaveMode() const { return slaveMode; }
     UMenu* getHelpMenu() const { return helpMenu; }
@@ -76,9 +80,15 @@ public:
 
     // Runs once the start-up is done, whether it succeeded; the program's main sets it.
     static inline void (*afterStartup)() = nullptr;
+    // A MIDI file to play (the program's --play): the collector takes its source in place of the
+    // stored port, and the program quits once it has played. The program's main owns it.
+    static inline WendelbarFilePlayer* filePlayer = nullptr;
+    static constexpr const char* kFilePlayedMessage = "MidiFilePlayed";
 
     // The program's entry after main: the application named after the bundle, run; 0.
     static int32 runProgram();
+    // CFBundleName of the program's Info.plist; "Wendelbar" without one.
+    static std::string getBundleDisplayName();
 
 private:
     // The start-up sequence: the plug-in, its editor, then the ReWire slave or the audio engine.
@@ -87,6 +97,8 @@ private:
     VstIntPtr askPlugIn(const char (&value)[5], float opt);
     // Ends a failed start-up: one alert, then quit.
     void failStartup(const char* text);
+    // Makes the collector and connects it to the stored port (or the file player's).
+    void createMidi();
 
     bool quitConfirmed = false;
     bool startupFailed = false;
@@ -97,6 +109,7 @@ private:
     VstPlugTable* table = nullptr;
     VstPlug* plug = nullptr;
     WendelbarAudio* audio = nullptr;
+    WendelbarMidi* midi = nullptr;
     WendelbarSetupDialog* preferences = nullptr;
     WendelbarConsole* console = nullptr;
     PStudio* studio = nullptr;

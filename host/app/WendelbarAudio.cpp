@@ -8,6 +8,7 @@
 #include "host/app/IWendelbarDisplay.h"
 #include "host/app/VstPlug.h"
 #include "host/app/VstPlugTable.h"
+#include "host/app/WendelbarMidi.h"
 #include "host/audio/AsioSetup.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ void VstPlugRouting::save(const char* driverName) const {
     }
 }
 
-WendelbarAudio::WendelbarAudio(AEffect* plug) : plug(plug) {
+WendelbarAudio::WendelbarAudio(VstPlug* plug) : plug(plug) {
     global = this;
     events.assign(kMaxEvents, VstMidiEvent{});
     for (VstMidiEvent& event : events) {
@@ -75,10 +76,11 @@ WendelbarAudio::WendelbarAudio(AEffect* plug) : plug(plug) {
     std::vector<bool> stereo;
     char name[64] = {};
     if (plug) {
-        plug->dispatcher(plug, effGetEffectName, 0, 0, name, 0.0f);
-        for (VstInt32 i = 0; i < plug->numOutputs; ++i) {
+        plug->dispatch(effGetEffectName, 0, 0, name);
+        name[sizeof name - 1] = 0;
+        for (VstInt32 i = 0; i < plug->getNumOutputs(); ++i) {
             VstPinProperties pin{};
-            const bool told = plug->dispatcher(plug, effGetOutputProperties, i, 0, &pin, 0.0f) != 0;
+            const bool told = plug->dispatch(effGetOutputProperties, i, 0, &pin) != 0 && !plug->lastCallThrew();
             // Without an answer, outputs pair up as stereo.
             stereo.push_back(told ? (pin.flags & kVstPinIsStereo) != 0 : i % 2 == 0);
         }
@@ -101,10 +103,6 @@ WendelbarAudio::~WendelbarAudio() {
     if (global == this) global = nullptr;
 }
 
-VstIntPtr WendelbarAudio::send(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-    return plug ? plug->dispatcher(plug, opcode, index, value, ptr, opt) : 0;
-}
-
 bool WendelbarAudio::currentDriverName(char* name) {
     return setup && setup->getDriverName(name, setup->getCurrentDriverIndex()) && name[0];
 }
@@ -114,13 +112,9 @@ bool WendelbarAudio::openDriverNamed(const char* name) {
     return setup->selectDriver(index >= 0 ? index : 0);
 }
 
-WendelbarAudio* WendelbarAudio::start(VstPlug* plug) {
-    return start(plug ? plug->effect : nullptr, plug);
-}
-
-WendelbarAudio* WendelbarAudio::start(AEffect* plug, VstPlug* host) {
+WendelbarAudio* WendelbarAudio::start(VstPlug* plug, WendelbarMidi* midi) {
     auto* engine = new WendelbarAudio(plug);
-    engine->host = host;
+    engine->midi = midi;
     engine->setup = std::make_unique<AsioSetup>(engine, false);
     const char* stored = nullptr;
     if (FDefaultPool* pool = FDefaultPool::getGlobal())
@@ -183,16 +177,16 @@ void WendelbarAudio::setBlockSizeAndRate(int bufferSize, double rate) {
     if (bufferSize != blockSize) {
         freeScratch();
         blockSize = bufferSize;
-        const int numInputs = plug ? plug->numInputs : 0, numOutputs = plug ? plug->numOutputs : 0;
+        const int numInputs = plug ? plug->getNumInputs() : 0, numOutputs = plug ? plug->getNumOutputs() : 0;
         for (int i = 0; i < numInputs; ++i)
             inputs.push_back(static_cast<float*>(std::calloc(std::size_t(blockSize), sizeof(float))));
         for (int i = 0; i < numOutputs; ++i)
             outputs.push_back(static_cast<float*>(std::calloc(std::size_t(blockSize), sizeof(float))));
-        send(effSetBlockSize, 0, blockSize);
+        if (plug) plug->setBlockSize(blockSize);
     }
     if (rate != sampleRate) {
         sampleRate = rate;
-        send(effSetSampleRate, 0, 0, nullptr, float(rate));
+        if (plug) plug->setSampleRate(float(rate));
     }
 }
 
@@ -206,17 +200,13 @@ void WendelbarAudio::outputsChanged(bool failed) {
 }
 
 void WendelbarAudio::started() {
-    if (host)
-        host->resume();
-    else
-        send(effMainsChanged, 0, 1);
+    if (midi) midi->clearNoteCounters();
+    if (plug) plug->resume();
 }
 
 void WendelbarAudio::stopped() {
-    if (host)
-        host->suspend();
-    else
-        send(effMainsChanged, 0, 0);
+    if (midi) midi->clearNoteCounters();
+    if (plug) plug->suspend();
 }
 
 void WendelbarAudio::process() {
@@ -225,13 +215,11 @@ void WendelbarAudio::process() {
     if (frames <= 0 || frames > blockSize) return;
     if (VstPlugTable* table = VstPlugTable::getGlobal())
         table->updateTimeInfo(setup->getSamplePosition(), setup->getSystemTime(), -1, true);
-    if (plug->flags & effFlagsCanReplacing) {
-        plug->processReplacing(plug, inputs.data(), outputs.data(), frames);
-    } else {
-        for (float* output : outputs)
-            std::memset(output, 0, std::size_t(frames) * sizeof(float));
-        if (plug->process) plug->process(plug, inputs.data(), outputs.data(), frames);
+    if (midi) {
+        auto* block = reinterpret_cast<VstEvents*>(eventBlock.data());
+        if (midi->collectEvents(block, kMaxEvents) > 0) plug->processEvents(block);
     }
+    plug->processBlock(inputs.data(), outputs.data(), frames);
     displayUsers.fetch_add(1);
     if (IWendelbarDisplay* shown = display.load())
         shown->setLevels(double(setup->getSystemTime()), outputs.data(), frames, std::int32_t(outputs.size()));
@@ -261,13 +249,10 @@ void WendelbarAudio::attachDisplay(IWendelbarDisplay* newDisplay) {
     if (newDisplay) {
         CmLinkedList names;
         names.setOwnership(CmContainer::kOwning);
-        const VstInt32 count = plug ? plug->numOutputs : 0;
+        const VstInt32 count = plug ? plug->getNumOutputs() : 0;
         for (VstInt32 i = 0; i < count; ++i) {
             char text[kVstMaxLabelLen + 16] = {};
-            if (host)
-                host->getOutputName(text, sizeof text, i);
-            else
-                std::snprintf(text, sizeof text, "Out %d", int(i));
+            plug->getOutputName(text, sizeof text, i);
             names.add(new CmString(text));
         }
         newDisplay->setChannels(names);

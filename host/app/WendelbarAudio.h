@@ -13,6 +13,7 @@ class AsioSetup;
 class IWendelbarDisplay;
 class VstPlug;
 class FMessage;
+class WendelbarMidi;
 
 // Which device output channel each plug-in output plays on, per plug-in and driver, kept in
 // the defaults store.
@@ -46,14 +47,13 @@ class WendelbarAudio : public CmObject, public IAsioSetupProcessor {
 public:
     static constexpr int kMaxEvents = 4096;
 
-    explicit WendelbarAudio(AEffect* plug);
+    explicit WendelbarAudio(VstPlug* plug);
     ~WendelbarAudio() override;
 
     // Makes the engine and its driver host for the plug-in and starts the stored driver (or
-    // "Built-In Audio", or the first); null when no driver opens.
-    static WendelbarAudio* start(AEffect* plug, VstPlug* host = nullptr);
-    // The loaded plug-in: its suspended state follows the driver.
-    static WendelbarAudio* start(VstPlug* plug);
+    // "Built-In Audio", or the first); null when no driver opens. The plug-in's suspended state
+    // follows the driver; the MIDI collector, when there is one, feeds every block.
+    static WendelbarAudio* start(VstPlug* plug, WendelbarMidi* midi = nullptr);
     static WendelbarAudio* getGlobal() { return global; }
 
     void loadRouting();
@@ -77,19 +77,21 @@ public:
     IWendelbarDisplay* getDisplay() const { return display.load(); }
 
     AsioSetup* getSetup() const { return setup.get(); }
+    VstPlug* getPlug() const { return plug; }
+    WendelbarMidi* getMidi() const { return midi; }
     VstPlugRouting& getRouting() const { return *routing; }
 
     static constexpr const char* kDefaultsGroup = "WendelbarAudio";
     static constexpr const char* kDriverKey = "ASIO Driver";
 
 private:
-    VstIntPtr send(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
     bool openDriverNamed(const char* name);
     void freeScratch();
     bool currentDriverName(char* name);
 
-    AEffect* plug;
-    VstPlug* host = nullptr;
+    VstPlug* plug;
+    // Set before the driver starts; read by the driver's thread.
+    WendelbarMidi* midi = nullptr;
     std::vector<VstMidiEvent> events;
     std::vector<std::uint64_t> eventBlock;
     std::vector<float*> inputs;

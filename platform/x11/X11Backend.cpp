@@ -234,6 +234,8 @@ public:
         return foreignBounds(Window(id), out);
     }
 
+    std::uint64_t systemWindowId(WindowRef window) override { return idOf(window); }
+
     void resizeForeignWindow(std::uint64_t id, std::int32_t dw, std::int32_t dh) override {
         WinRect b;
         if (!foreignWindowBounds(id, b)) return;
@@ -450,8 +452,9 @@ private:
         attributes.border_pixel = 0;
         attributes.bit_gravity = NorthWestGravity;
         attributes.override_redirect = isOverrideRedirect(window->kind) ? True : False;
+        // Substructure: a plug-in's editor that lives inside tells its size changes.
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                                KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+                                KeyReleaseMask | FocusChangeMask | StructureNotifyMask | SubstructureNotifyMask;
         lastErrorCode = 0;
         const Window id =
             XCreateWindow(dpy, root, b.left, b.top, unsigned(std::max(1, b.right - b.left)),
@@ -919,6 +922,7 @@ private:
             return false;
         }
         case ConfigureNotify:
+            if (event.xconfigure.window != x.id) return childConfigured(window, event.xconfigure);
             return configured(window, x, event.xconfigure);
         case ClientMessage:
             if (event.xclient.message_type == atoms[kWMProtocols] &&
@@ -974,6 +978,15 @@ private:
         default:
             return false;
         }
+    }
+
+    // A child window of another program (ours are top-level or live in a host's window).
+    bool childConfigured(WindowRef window, const XConfigureEvent& configure) {
+        if (windowOf(configure.window)) return false;
+        auto event = std::make_shared<Event>(kClassWindow, kWindowEventForeignChildResized);
+        event->set(kParamDimensions, PointF{float(configure.width), float(configure.height)});
+        post(window, event);
+        return true;
     }
 
     bool configured(WindowRef window, XWin& x, const XConfigureEvent& configure) {

@@ -17,14 +17,14 @@ constexpr int32 fourCC(const char (&code)[5]) {
                  uint32(uint8(code[3])));
 }
 
-constexpr int32 kFileMagic = fourCC("CcnK");
-constexpr int32 kChunkBankMagic = fourCC("FBCh");
-constexpr int32 kProgramBankMagic = fourCC("FxBk");
-constexpr int32 kProgramMagic = fourCC("FxCk");
+constexpr int32 kFileMagic = cMagic;
+constexpr int32 kChunkBankMagic = chunkBankMagic;
+constexpr int32 kProgramBankMagic = bankMagic;
+constexpr int32 kProgramMagic = fMagic;
 constexpr int32 kWheelRequest = fourCC("mvCA");
 constexpr int32 kWheelValue = fourCC("Whee");
-constexpr int64 kBankReserved = 128;
-constexpr int64 kProgramNameSize = 28;
+constexpr int64 kBankReserved = kFxBankFutureBytes;
+constexpr int64 kProgramNameSize = kFxProgramNameBytes;
 
 // Copies at most limit bytes of a text that may lack its zero, and terminates it.
 void copyBounded(char* to, const char* from, size_t limit) {

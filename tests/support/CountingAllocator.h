@@ -12,6 +12,20 @@ inline thread_local bool countAllocations = false;
 inline thread_local int allocationCount = 0;
 } // namespace countingallocator
 
+// The thread sanitizer's runtime defines these functions itself and cannot share them: under it
+// nothing is counted, and the plain build makes the check.
+#if defined(__SANITIZE_THREAD__)
+#define SAMPLER_COUNTING_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SAMPLER_COUNTING_ALLOCATOR 0
+#endif
+#endif
+#ifndef SAMPLER_COUNTING_ALLOCATOR
+#define SAMPLER_COUNTING_ALLOCATOR 1
+#endif
+
+#if SAMPLER_COUNTING_ALLOCATOR
 // Every form is replaced, so no block from a sanitizer's allocator meets this free or back.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (countingallocator::countAllocations) countingallocator::allocationCount++;
@@ -45,3 +59,4 @@ void operator delete[](void* block, std::size_t) noexcept {
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
     std::free(block);
 }
+#endif

@@ -202,6 +202,24 @@ TEST(FStreamerTest, SizeMarkWritesTheBlockLength) {
     EXPECT_EQ(none.endWrite(), 0);
     none.endRead();
     EXPECT_EQ(s.tell(), 0);
+
+    // A length that cannot be stored is a failure, not a block.
+    struct Refusing : VectorStreamer {
+        bool seeks = true, writes = true;
+        int64 seek(int64 to, int32 mode) override { return seeks ? VectorStreamer::seek(to, mode) : -1; }
+        int64 write(const void* data, int64 count) override { return writes ? VectorStreamer::write(data, count) : 0; }
+    };
+    for (const bool seeks : {false, true}) {
+        Refusing refusing;
+        refusing.seeks = seeks;
+        refusing.writes = !seeks;
+        FStreamSizeMark mark(refusing);
+        mark.beginWrite();
+        refusing.writes = true;
+        const uint8 two[2] = {};
+        refusing.write(two, 2);
+        EXPECT_EQ(mark.endWrite(), -1) << (seeks ? "no placeholder" : "no seek back");
+    }
 }
 
 TEST(FStreamerTest, IBStreamerWorksOnAForeignStream) {

@@ -114,6 +114,11 @@ public:
     // The status line of the start-up window (an about dialog), as components report their
     // progress.
     virtual void setStartupStatus(const char* text);
+    // The running application's start-up status, for components that start without knowing it;
+    // nothing when there is no application or no start-up window.
+    static void setStartupText(const char* text) {
+        if (global) global->setStartupStatus(text);
+    }
     // Paths (FNPath) of the documents the system asked to open; true when one opened.
     virtual bool openDocuments(CmLinkedList* paths);
     virtual bool canOpenDocument(FPath* path) { return false; }

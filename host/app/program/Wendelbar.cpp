@@ -1,11 +1,15 @@
 // The standalone program: raises the process limits the instrument needs, then runs the
-// application. A headless run takes key strokes from SAMPLER_INPUT_KEYS once it has started.
+// application; with --play it plays a MIDI file through the instrument and quits. A headless run
+// takes key strokes from SAMPLER_INPUT_KEYS once it has started.
 #include "host/app/WendelbarApplication.h"
+#include "host/app/WendelbarFilePlayer.h"
 #include "platform/PlatInput.h"
 #include "platform/PlatLimits.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -14,11 +18,32 @@ void postScriptedKeys() {
     if (keys && plat::inject::postKeys(keys) < 0) std::fprintf(stderr, "wendelbar: cannot type \"%s\"\n", keys);
 }
 
+int usage() {
+    std::fprintf(stderr, "usage: wendelbar [--play <file.mid>]\n");
+    return 2;
+}
+
 } // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    const char* playPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--play") == 0 && i + 1 < argc && !playPath)
+            playPath = argv[++i];
+        else
+            return usage();
+    }
+    std::unique_ptr<WendelbarFilePlayer> player;
+    if (playPath) {
+        player = std::make_unique<WendelbarFilePlayer>();
+        if (!player->load(playPath)) return 1;
+        player->addSource();
+        WendelbarApplication::filePlayer = player.get();
+    }
     plat::raiseOpenFileLimit(10240);
     plat::raiseStackLimit();
     WendelbarApplication::afterStartup = postScriptedKeys;
-    return WendelbarApplication::runProgram();
+    const int status = WendelbarApplication::runProgram();
+    WendelbarApplication::filePlayer = nullptr;
+    return status;
 }

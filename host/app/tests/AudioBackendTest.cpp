@@ -25,7 +25,7 @@ TEST(AudioFileBackend, WritesExactlyTheFramesRendered) {
     std::remove(path);
     TestModule module;
     ASSERT_NE(module.effect, nullptr);
-    WendelbarAudio* engine = WendelbarAudio::start(module.effect);
+    WendelbarAudio* engine = WendelbarAudio::start(module.plug);
     ASSERT_NE(engine, nullptr);
     const AudioDeviceID id = onlyDevice();
     // Forty periods of the running host, however many silent ones a slow start took.
@@ -108,7 +108,7 @@ TEST(AlsaBackend, RunsFiftyPeriodsOnTheNullPcm) {
     EXPECT_STREQ(name, "null");
     TestModule module;
     ASSERT_NE(module.effect, nullptr);
-    WendelbarAudio* engine = WendelbarAudio::start(module.effect);
+    WendelbarAudio* engine = WendelbarAudio::start(module.plug);
     ASSERT_NE(engine, nullptr);
     AsioSetup& setup = *engine->getSetup();
     EXPECT_TRUE(setup.isRunning());
@@ -146,7 +146,7 @@ TEST(JackBackend, PlaysTheSineToARecorderAndFollowsTheServersSize) {
     EXPECT_STREQ(name, "JACK");
     TestModule module;
     ASSERT_NE(module.effect, nullptr);
-    WendelbarAudio* engine = WendelbarAudio::start(module.effect);
+    WendelbarAudio* engine = WendelbarAudio::start(module.plug);
     ASSERT_NE(engine, nullptr);
     AsioSetup& setup = *engine->getSetup();
     ASSERT_TRUE(setup.isRunning());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/app/VstPlug.h"
 #include "host/app/WendelbarAudio.h"
 #include "host/audio/AsioSetup.h"
 #include "host/audio/HALDriver.h"
@@ -12,17 +13,22 @@
 #include <cstring>
 #include <thread>
 
-// The test plug-in, loaded as a host loads one, asked for its 1 kHz sine.
+// The test plug-in, loaded as a host loads one, asked for its 1 kHz sine (or, without, playing
+// each note's velocity / 127 as a constant level).
 class TestModule {
 public:
-    TestModule() {
+    explicit TestModule(bool withSine = true) {
+        sine = withSine;
         library = plat::openLibrary(SAMPLER_TEST_EFFECT_PATH);
         if (!library) return;
         auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(plat::findOwnSymbol(library, "VSTPluginMain"));
         if (entry) effect = entry(callback);
         if (effect) effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+        plug->setEffect(effect);
     }
     ~TestModule() {
+        plug->setEffect(nullptr);
+        plug->release();
         if (effect) effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
         if (library) plat::closeLibrary(library);
     }
@@ -30,15 +36,18 @@ public:
     TestModule& operator=(const TestModule&) = delete;
 
     AEffect* effect = nullptr;
+    // The host's hold on it, as the engine is driven.
+    VstPlug* plug = new VstPlug;
 
 private:
     static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
         if (opcode == audioMasterVersion) return 2400;
         if (opcode == audioMasterCanDo && ptr)
-            return std::strcmp(static_cast<const char*>(ptr), "testSine") == 0 ? 1 : 0;
+            return sine && std::strcmp(static_cast<const char*>(ptr), "testSine") == 0 ? 1 : 0;
         return 0;
     }
     void* library = nullptr;
+    static inline bool sine = true;
 };
 
 // The test module's sine at a frame counted from the start.

@@ -3,6 +3,8 @@
 #include "host/app/VstPlugTable.h"
 #include "host/app/tests/FakeEffectTestSupport.h"
 #include "host/app/tests/HostAppTestSupport.h"
+#include "platform/PlatEvents.h"
+#include "platform/PlatWindows.h"
 
 #include "framework/files/FMemoryStream.h"
 #include "framework/foundation/FClassRegistry.h"
@@ -47,7 +49,6 @@ TEST_F(VstPlugTableLoad, TheBundlesPlugInLoadsAndUnloads) {
     EXPECT_EQ(plug->slot, 0);
     EXPECT_TRUE(plug->wantsMidi) << "the test module can receive MIDI events";
     EXPECT_TRUE(plug->isSuspended());
-    EXPECT_EQ(table.getModuleSlot(0).numOutputs, plug->getNumOutputs());
     EXPECT_EQ(table.getPlug(0), plug);
     EXPECT_EQ(table.getPlug(1), nullptr);
 
@@ -234,6 +235,27 @@ TEST(HostClassesTest, TheWindowAndTheApplicationAreRegisteredByName) {
     EXPECT_TRUE(empty.isKindOf("UDocWindow"));
     EXPECT_TRUE(empty.isKindOf("UWindow"));
     EXPECT_EQ(empty.getPlug(), nullptr);
+}
+
+TEST_F(EditorWindowTest, TheWindowTakesTheSizeOfThePlugInsEditorInside) {
+    VstPlugTable table(nullptr, false);
+    ASSERT_TRUE(table.openEditor(&plug));
+    VstPlugEditorWind* window = plug.editorWindow;
+    ASSERT_NE(window, nullptr);
+    const FakeEffect::Call* open = lastCall(effEditOpen);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(plug.nativeEditorWindow, window->getNativeWindow()) << "headless: the native window itself";
+    UPoint size;
+    window->getSize(size);
+    // The editor inside shrinks by 100 pixels, as a window system tells it.
+    plat::Event resized(plat::kClassWindow, plat::kWindowEventForeignChildResized);
+    resized.set(plat::kParamDimensions, plat::PointF{float(size.x - 100), float(size.y)});
+    plat::windowTarget(static_cast<plat::WindowRef>(window->getNativeWindow()))->send(resized);
+    UPoint after;
+    window->getSize(after);
+    EXPECT_EQ(after.x, size.x - 100);
+    EXPECT_EQ(after.y, size.y);
+    table.closeEditor(&plug);
 }
 
 TEST_F(EditorWindowTest, AnEditorWithoutRectangleDoesNotOpen) {

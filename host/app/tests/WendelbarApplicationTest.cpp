@@ -4,6 +4,9 @@
 #include "host/app/VstPlugTable.h"
 #include "host/app/WendelbarAudio.h"
 #include "host/app/WendelbarConsole.h"
+#include "host/app/WendelbarMidi.h"
+#include "host/devices/midi/PMidiPorts.h"
+#include "host/app/tests/MidiTestSupport.h"
 #include "host/app/WendelbarSetupDialog.h"
 #include "host/audio/AsioSetup.h"
 #include "host/app/tests/HostAppTestSupport.h"
@@ -15,6 +18,7 @@
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +210,49 @@ TEST_F(WendelbarWithHelp, APlugInThatOffersHelpAndAboutGetsTheirEntries) {
         ASSERT_NE(app->getHelpMenu()->findItemByTag(tag), nullptr) << tag;
         select(tag);
     }
+    // Help and About are the plug-in's to show; its 1 ends the command.
+    const struct {
+        int32 tag;
+        VstInt32 value;
+    } shown[] = {{1012, plat::vstFourCC("SHel")}, {16, plat::vstFourCC("SAbo")}};
+    for (const auto& c : shown) {
+        FMessage message("MenuSelect");
+        message.setInt("Tag", c.tag);
+        EXPECT_EQ(app->notify(&message), 1) << c.tag;
+        EXPECT_EQ(app->getPlug()->dispatch(effVendorSpecific, VstPlug::kVendorIndex, plat::vstFourCC("?Lst")),
+                  VstIntPtr(c.value))
+            << c.tag;
+    }
+}
+
+TEST_F(WendelbarApplicationTest, TheMidiCollectorFeedsTheEngineAndResetMidiGoesThroughIt) {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    pool->setInt(WendelbarApplication::kGroup, WendelbarApplication::kFirstStartKey, 1);
+    pool->setString(WendelbarMidi::kGroup, WendelbarMidi::kPortKey, "a port that has gone");
+    app->started();
+    WendelbarMidi* midi = app->getMidi();
+    ASSERT_NE(midi, nullptr);
+    ASSERT_NE(app->getAudio(), nullptr);
+    EXPECT_EQ(app->getAudio()->getMidi(), midi);
+    EXPECT_EQ(midi->getInput()->countConnections(), 0) << "the stored port is not there";
+    select(WendelbarApplication::kTagResetMidi);
+    EventBlock block(256);
+    const std::vector<MidiBytes> reset = block.collect(*midi);
+    ASSERT_EQ(reset.size(), 16u * 7);
+    EXPECT_EQ(reset[4], (MidiBytes{0xB0, 123, 0}));
+    app->release();
+    app = nullptr;
+    const char* stored = pool->getString(WendelbarMidi::kGroup, WendelbarMidi::kPortKey);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored, "") << "no port was connected";
+}
+
+TEST_F(WendelbarWithoutPlugIn, TheProgramIsNamedAfterItsBundle) {
+    EXPECT_EQ(WendelbarApplication::getBundleDisplayName(), "Wendelbar") << "no Info.plist";
+    std::ofstream(contents + "/Info.plist")
+        << "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n<key>CFBundleExecutable</key>"
+           "<string>Wendelbar</string>\n<key>CFBundleName</key><string>Tessel</string>\n</dict></plist>\n";
+    EXPECT_EQ(WendelbarApplication::getBundleDisplayName(), "Tessel");
 }
 
 TEST_F(WendelbarWithoutPlugIn, AMissingPlugInIsNamedOnceAndTheProgramEnds) {

@@ -3,6 +3,8 @@
 #include "tests/support/CountingAllocator.h"
 #include "host/app/VstPlugTable.h"
 #include "host/app/WendelbarConsole.h"
+#include "host/app/WendelbarMidi.h"
+#include "host/devices/midi/PMidiEvent.h"
 #include "host/app/tests/AudioEngineTestSupport.h"
 
 #include <cstdlib>
@@ -23,8 +25,15 @@ TEST(WendelbarAudioAllocationTest, ABlockAllocatesNothing) {
     plat::addAudioDevice(device);
     plat::flushAudioNotices();
     VstPlugTable table(nullptr, false);
-    WendelbarAudio* engine = WendelbarAudio::start(module.effect);
+    auto* midi = new WendelbarMidi;
+    WendelbarAudio* engine = WendelbarAudio::start(module.plug, midi);
     ASSERT_NE(engine, nullptr);
+    // Notes waiting, more than one block takes, some struck twice: the collector's work runs too.
+    for (int i = 0; i < 6000; ++i) {
+        PMidiEvent event(uint8(0x90 | (i % 16)), uint8(i % 100), 100);
+        event.setStart(double(i));
+        midi->receive(0, &event);
+    }
     // Two outputs on one channel, one on a channel of its own: copy, add and clear all run.
     engine->getRouting().set(1, 0);
     // With the level display attached the block still allocates nothing.
@@ -41,7 +50,10 @@ TEST(WendelbarAudioAllocationTest, ABlockAllocatesNothing) {
     console->release();
     EXPECT_EQ(engine->getDisplay(), nullptr);
     engine->process();
+    // The engine stores its routing as it goes: the next test of this program starts from the default.
+    engine->getRouting().resetToDefault();
     engine->release();
+    midi->release();
     plat::clearAudioDevices();
     plat::flushAudioNotices();
 }

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(WendelbarAudioTest, TheSineReachesChannelsZeroAndOneAtTheExpectedSamples) {
-    engine = WendelbarAudio::start(module.effect);
+    engine = WendelbarAudio::start(module.plug);
     ASSERT_NE(engine, nullptr);
     AsioSetup& setup = *engine->getSetup();
     ASSERT_TRUE(setup.isRunning());
@@ -65,7 +65,7 @@ TEST_F(WendelbarAudioTest, TheSineReachesChannelsZeroAndOneAtTheExpectedSamples)
 }
 
 TEST_F(WendelbarAudioTest, RoutingMixesOutputsAndFallsBackToItsDefault) {
-    engine = WendelbarAudio::start(module.effect);
+    engine = WendelbarAudio::start(module.plug);
     ASSERT_NE(engine, nullptr);
     VstPlugRouting& routing = engine->getRouting();
     ASSERT_EQ(routing.getOutputCount(), 2);
@@ -96,7 +96,7 @@ TEST_F(WendelbarAudioTest, AnUnknownStoredDriverFallsBackToTheFirst) {
     FDefaultPool::getGlobal()
         ->getDefaults(WendelbarAudio::kDefaultsGroup, 0, true)
         ->setString(WendelbarAudio::kDriverKey, "Gone");
-    engine = WendelbarAudio::start(module.effect);
+    engine = WendelbarAudio::start(module.plug);
     ASSERT_NE(engine, nullptr);
     char name[64];
     ASSERT_TRUE(engine->getSetup()->getDriverName(name, -1));
@@ -110,11 +110,11 @@ TEST_F(WendelbarAudioTest, AnUnknownStoredDriverFallsBackToTheFirst) {
     // No device at all: nothing starts.
     plat::clearAudioDevices();
     plat::flushAudioNotices();
-    EXPECT_EQ(WendelbarAudio::start(module.effect), nullptr);
+    EXPECT_EQ(WendelbarAudio::start(module.plug), nullptr);
 }
 
 TEST_F(WendelbarAudioTest, AChannelNothingPlaysOnAnyMoreIsSilentAndBadStoredEntriesGoBack) {
-    engine = WendelbarAudio::start(module.effect);
+    engine = WendelbarAudio::start(module.plug);
     ASSERT_NE(engine, nullptr);
     VstPlugRouting& routing = engine->getRouting();
     AsioSetup& setup = *engine->getSetup();

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
 namespace {
 
 TEST(AsioConvertersTest, ConvertInPlace) {
@@ -117,16 +123,132 @@ TEST_F(AsioSetupTest, OpensTheFirstDriverWhenBuiltInIsSpelledOtherwise) {
     EXPECT_EQ(setup.getInputBuffer(200), nullptr);
 }
 
-TEST(AsioSetupConversionTest, OutputsOfOtherTypesAreConvertedAndSwapped) {
-    // A 24-bit MSB output sample of 0.5 becomes 3F FF FF.
-    AsioChannel channel;
-    AsioSetup::setChannelFormat(channel, ASIOSTInt24MSB);
-    std::int32_t word = std::int32_t(0.5 * 2147483647.0);
-    std::uint8_t bytes[3] = {std::uint8_t(word >> 8), std::uint8_t(word >> 16), std::uint8_t(word >> 24)};
-    reverseEndian(bytes, channel.containerBits / 8, 1);
-    EXPECT_EQ(bytes[0], 0x3F);
-    EXPECT_EQ(bytes[1], 0xFF);
-    EXPECT_EQ(bytes[2], 0xFF);
+// A started driver host on a stereo device whose first input and output channels are pointed at
+// buffers of the test, in the sample type it gives; the processor's work runs inside it.
+class AsioSetupBuffers : public NullAudioTest {
+protected:
+    void SetUp() override {
+        NullAudioTest::SetUp();
+        auto device = stereoDevice("Desk");
+        device.inputs[0] = plat::streamOffering({44100}, {2});
+        device.outputs[0] = plat::streamOffering({44100}, {2});
+        device.frames = 64;
+        id = plat::addAudioDevice(device);
+        plat::flushAudioNotices();
+        setup = std::make_unique<AsioSetup>(&processor, true);
+        processor.setup = setup.get();
+        ASSERT_TRUE(setup->isLoaded());
+        setup->setInputChannelActive(0, true);
+        ASSERT_TRUE(setup->start());
+    }
+    void TearDown() override {
+        setup->inputChannel(0).driverBuffers[0] = nullptr;
+        setup->outputChannel(0).driverBuffers[0] = nullptr;
+        setup.reset();
+        NullAudioTest::TearDown();
+    }
+    // One buffer switch with the channels in the sample type, over the bytes given.
+    void switchWith(ASIOSampleType type, std::vector<std::uint8_t>& input, std::vector<std::uint8_t>& output) {
+        AsioChannel& in = setup->inputChannel(0);
+        AsioChannel& out = setup->outputChannel(0);
+        AsioSetup::setChannelFormat(in, type);
+        AsioSetup::setChannelFormat(out, type);
+        in.driverBuffers[0] = input.data();
+        out.driverBuffers[0] = output.data();
+        setup->processBuffer(0);
+    }
+
+    class Processor final : public IAsioSetupProcessor {
+    public:
+        void setBlockSizeAndRate(int size, double rate) override {
+            blockSize = size;
+            sampleRate = rate;
+        }
+        void outputsChanged(bool) override {}
+        void started() override { ++starts; }
+        void stopped() override { ++stops; }
+        void process() override {
+            ++processed;
+            if (!setup) return;
+            if (const float* in = setup->getInputBuffer(0)) heard = in[0];
+            if (float* out = setup->getOutputBuffer(0)) std::fill_n(out, setup->getBufferSize(), played);
+            if (nested) setup->processBuffer(1);
+        }
+        AsioSetup* setup = nullptr;
+        float played = 0.5f;
+        float heard = 0.0f;
+        bool nested = false;
+        int blockSize = 0, starts = 0, stops = 0, processed = 0;
+        double sampleRate = 0;
+    };
+
+    AudioDeviceID id = 0;
+    Processor processor;
+    std::unique_ptr<AsioSetup> setup;
+};
+
+TEST_F(AsioSetupBuffers, EverySampleTypeIsConvertedBothWays) {
+    using Bytes = std::vector<std::uint8_t>;
+    // 0.5 as each type stores it (first sample), and what reading those bytes back gives.
+    struct Case {
+        ASIOSampleType type;
+        Bytes half;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {ASIOSTInt16MSB, {0x3F, 0xFF}, 1.0 / 32768},
+        {ASIOSTInt24MSB, {0x3F, 0xFF, 0xFF}, 1.0 / 8388608},
+        {ASIOSTInt32MSB, {0x3F, 0xFF, 0xFF, 0xFF}, 1e-7},
+        {ASIOSTFloat32MSB, {0x3F, 0x00, 0x00, 0x00}, 0.0},
+        {ASIOSTInt32MSB16, {0x00, 0x00, 0x3F, 0xFF}, 1.0 / 32768},
+        {ASIOSTInt32MSB18, {0x00, 0x00, 0xFF, 0xFF}, 1.0 / 131072},
+        {ASIOSTInt32MSB20, {0x00, 0x03, 0xFF, 0xFF}, 1.0 / 524288},
+        {ASIOSTInt32MSB24, {0x00, 0x3F, 0xFF, 0xFF}, 1.0 / 8388608},
+        {ASIOSTInt16LSB, {0xFF, 0x3F}, 1.0 / 32768},
+        {ASIOSTInt24LSB, {0xFF, 0xFF, 0x3F}, 1.0 / 8388608},
+        {ASIOSTInt32LSB, {0xFF, 0xFF, 0xFF, 0x3F}, 1e-7},
+        {ASIOSTFloat32LSB, {0x00, 0x00, 0x00, 0x3F}, 0.0},
+        {ASIOSTInt32LSB16, {0xFF, 0x3F, 0x00, 0x00}, 1.0 / 32768},
+        {ASIOSTInt32LSB18, {0xFF, 0xFF, 0x00, 0x00}, 1.0 / 131072},
+        {ASIOSTInt32LSB20, {0xFF, 0xFF, 0x03, 0x00}, 1.0 / 524288},
+        {ASIOSTInt32LSB24, {0xFF, 0xFF, 0x3F, 0x00}, 1.0 / 8388608},
+    };
+    const std::size_t frames = std::size_t(setup->getBufferSize());
+    for (const Case& c : cases) {
+        const std::size_t width = c.half.size();
+        Bytes input(frames * 4, 0), output(frames * 4, 0xAA);
+        std::copy(c.half.begin(), c.half.end(), input.begin());
+        processor.played = 0.5f;
+        switchWith(c.type, input, output);
+        EXPECT_EQ(Bytes(output.begin(), output.begin() + long(width)), c.half) << "out, type " << c.type;
+        EXPECT_EQ(Bytes(output.begin() + long(width * (frames - 1)), output.begin() + long(width * frames)), c.half)
+            << "the last sample, type " << c.type;
+        EXPECT_NEAR(processor.heard, 0.5, c.tolerance * 1.01) << "in, type " << c.type;
+        // An integer type takes NaN as silence.
+        processor.played = std::numeric_limits<float>::quiet_NaN();
+        switchWith(c.type, input, output);
+        if (c.tolerance > 0) {
+            EXPECT_EQ(Bytes(output.begin(), output.begin() + long(width)), Bytes(width, 0)) << c.type;
+        }
+    }
+}
+
+TEST_F(AsioSetupBuffers, ARefusedRateIsUndoneAndANestedSwitchDoesNothing) {
+    const int starts = processor.starts, stops = processor.stops;
+    EXPECT_FALSE(setup->setSampleRate(96000));
+    EXPECT_EQ(setup->getSampleRate(), 44100);
+    EXPECT_EQ(processor.sampleRate, 44100) << "the engine keeps its rate";
+    EXPECT_EQ(processor.stops, stops + 1) << "stopped for the change";
+    EXPECT_EQ(processor.starts, starts + 1) << "and started again";
+    ASSERT_TRUE(setup->isRunning());
+    const int before = processor.processed;
+    ASSERT_TRUE(plat::stepAudioDevice(id));
+    EXPECT_EQ(processor.processed, before + 1) << "the driver still runs";
+
+    processor.nested = true;
+    setup->processBuffer(0);
+    EXPECT_EQ(processor.processed, before + 2) << "a switch inside a switch is not processed";
+    processor.nested = false;
 }
 
 } // namespace

@@ -213,6 +213,7 @@ POSXMidi::~POSXMidi() {
 }
 
 bool POSXMidi::install() {
+    UApplication::setStartupText("CoreMIDI");
     auto* midi = new POSXMidi;
     PStudio* studio = PStudio::getStudio();
     // The studio takes the device over.

@@ -679,6 +679,32 @@ TEST_F(X11Test, AWindowLivesInsideAForeignHostWindow) {
     XSync(peer, False);
 }
 
+TEST_F(X11Test, AnotherProgramsWindowInsideTellsItsNewSize) {
+    WindowRef editor = make(kWindowDocument, {100, 100, 500, 400});
+    pass();
+    ASSERT_NE(id(editor), 0u);
+    EXPECT_EQ(systemWindowId(editor), std::uint64_t(id(editor))) << "the id a plug-in is given";
+    // A plug-in's editor, made by another connection inside the window, shrinks by 100 pixels.
+    const Window child = XCreateSimpleWindow(peer, id(editor), 0, 0, 400, 300, 0, 0, 0);
+    XMapWindow(peer, child);
+    pass();
+    take(kClassWindow);
+    XResizeWindow(peer, child, 300, 300);
+    pass();
+    std::vector<PointF> sizes;
+    for (const EventRef& event : take(kClassWindow))
+        if (event->getKind() == kWindowEventForeignChildResized) {
+            PointF size;
+            EXPECT_TRUE(event->get(kParamDimensions, size));
+            sizes.push_back(size);
+        }
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].x, 300);
+    EXPECT_EQ(sizes[0].y, 300);
+    XDestroyWindow(peer, child);
+    XSync(peer, False);
+}
+
 TEST_F(X11Test, CursorsAndTheRootAsTheDisplay) {
     WindowRef window = make(kWindowDocument, {0, 0, 50, 50});
     const std::vector<plat::Display>& list = displays();

@@ -3,11 +3,14 @@
 // The renderers' 32-bit float WAV files as tests read them: the chunks are walked, so a format
 // chunk of any length and chunks ahead of the data are passed over.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wavtest {
@@ -54,5 +57,83 @@ inline FloatWav readFloatWav(const std::string& path) {
     }
     return FloatWav{};
 }
+
+// Measures stretches of a rendered channel, given in seconds.
+class Render {
+public:
+    Render(std::vector<float> samples, int rate) : x(std::move(samples)), rate(rate) {}
+    double rms(double from, double to) const {
+        double sum = 0.0;
+        const auto [a, b] = range(from, to);
+        for (size_t i = a; i < b; i++)
+            sum += double(x[i]) * x[i];
+        return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
+    }
+    double peak(double from, double to) const {
+        double top = 0.0;
+        const auto [a, b] = range(from, to);
+        for (size_t i = a; i < b; i++)
+            top = std::max(top, double(std::fabs(x[i])));
+        return top;
+    }
+    // The largest second difference over the peak: for a smooth wave a small number set by its
+    // highest partial, for a step in the wave about the step's share of the peak.
+    double roughness(double from, double to) const {
+        double top = 0.0;
+        const auto [a, b] = range(from, to);
+        for (size_t i = std::max<size_t>(a, 2); i < b; i++)
+            top = std::max(top, std::fabs(double(x[i]) - 2.0 * x[i - 1] + x[i - 2]));
+        const double level = peak(from, to);
+        return level > 0.0 ? top / level : 0.0;
+    }
+    // The fundamental in Hz: the first strong peak of the autocorrelation gives the period, which
+    // lags of more and more periods then refine.
+    double fundamental(double from, double to) const {
+        const std::pair<size_t, size_t> stretch = range(from, to);
+        const size_t a = stretch.first, b = stretch.second, n = b - a;
+        const auto correlation = [&](size_t lag) {
+            double sum = 0.0;
+            for (size_t i = a; i + lag < b; i++)
+                sum += double(x[i]) * x[i + lag];
+            return sum / double(n - lag);
+        };
+        const size_t shortest = size_t(rate / 4000), longest = std::min(size_t(rate / 50), n / 4);
+        std::vector<double> r(longest + 2, 0.0);
+        double top = 0.0;
+        for (size_t lag = shortest; lag <= longest + 1; lag++)
+            top = std::max(top, r[lag] = correlation(lag));
+        double period = 0.0;
+        for (size_t lag = shortest + 1; lag <= longest && period == 0.0; lag++)
+            if (r[lag] >= 0.9 * top && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1])
+                period = double(lag) + vertex(r[lag - 1], r[lag], r[lag + 1]);
+        if (period == 0.0) return 0.0;
+        for (double periods = 2.0; periods * period < double(n) / 2.0; periods *= 2.0) {
+            const double guess = periods * period;
+            size_t best = size_t(guess);
+            double bestValue = -1e300;
+            for (size_t lag = size_t(guess - period / 4.0); lag <= size_t(guess + period / 4.0); lag++)
+                if (const double value = correlation(lag); value > bestValue) {
+                    bestValue = value;
+                    best = lag;
+                }
+            period = (double(best) + vertex(correlation(best - 1), bestValue, correlation(best + 1))) / periods;
+        }
+        return double(rate) / period;
+    }
+    size_t frames() const { return x.size(); }
+
+private:
+    std::pair<size_t, size_t> range(double from, double to) const {
+        const auto frame = [&](double t) { return std::min(x.size(), size_t(std::max(0.0, t) * rate)); };
+        return {frame(from), frame(to)};
+    }
+    // The offset of a parabola's vertex through three equally spaced values.
+    static double vertex(double before, double at, double after) {
+        const double curve = before - 2.0 * at + after;
+        return curve == 0.0 ? 0.0 : 0.5 * (before - after) / curve;
+    }
+    std::vector<float> x;
+    int rate;
+};
 
 } // namespace wavtest

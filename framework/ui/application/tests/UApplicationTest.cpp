@@ -431,7 +431,10 @@ TEST_F(UApplicationTest, StartupStatusShowsOnTheAboutDialog) {
     splash->setStatusLabel(addInsetLabel(splash, "", nullptr, ULabel::kLeft | ULabel::kBottom, 8, 8));
     app.setStartupStatus("Fonts");
     EXPECT_EQ(splash->getStatusText(), "Initializing: Fonts");
+    UApplication::setStartupText("CoreMIDI");
+    EXPECT_EQ(splash->getStatusText(), "Initializing: CoreMIDI") << "the running application's start-up window";
     app.closeSplash();
+    UApplication::setStartupText("nothing without a start-up window");
     EXPECT_EQ(app.getSplashWindow(), nullptr);
 
     // The about box shows the texts as they come; an empty one leaves the line.

@@ -3,7 +3,8 @@
 // with level x gain, and an editor of a fixed size. A host that can do "testSine" gets a 1 kHz
 // sine at half scale on both outputs instead, to follow audio through a driver. The letters of
 // SAMPLER_TEST_EFFECT_FLAGS change it for a host's tests: "h" offers help and about through the
-// vendor requests 'mvCA' '?Hel' and '?Abo', "e" gives no editor rectangle.
+// vendor requests 'mvCA' '?Hel' and '?Abo' and shows them ('SHel', 'SAbo'), "e" gives no editor
+// rectangle. 'mvCA' '?Lst' answers the last other 'mvCA' value it was sent.
 
 #include "sampler/plugin/AEffEditor.h"
 #include "sampler/plugin/AudioEffectX.h"
@@ -63,8 +64,13 @@ public:
         return true;
     }
     VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override {
-        if (index == plat::vstFourCC("mvCA") && (value == plat::vstFourCC("?Hel") || value == plat::vstFourCC("?Abo")))
-            return hasFlag('h') ? 1 : 0;
+        if (index == plat::vstFourCC("mvCA")) {
+            if (value == plat::vstFourCC("?Lst")) return lastVendorValue;
+            lastVendorValue = value;
+            for (const VstInt32 offered :
+                 {plat::vstFourCC("?Hel"), plat::vstFourCC("?Abo"), plat::vstFourCC("SHel"), plat::vstFourCC("SAbo")})
+                if (value == offered) return hasFlag('h') ? 1 : 0;
+        }
         return AudioEffectX::vendorSpecific(index, value, ptr, opt);
     }
     VstInt32 canDo(char* text) override {
@@ -126,6 +132,7 @@ private:
     static constexpr size_t kMaxChanges = 256;
 
     bool sine = false;
+    VstIntPtr lastVendorValue = 0;
     double phase = 0.0;
     float gain = 1.0f;
     float level = 0.0f;

@@ -1,0 +1,164 @@
+#include "host/app/WendelbarMidi.h"
+
+#include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FMessage.h"
+#include "framework/object/CmArray.h"
+#include "host/devices/midi/PMidiPorts.h"
+#include "host/devices/ports/PPortRegistry.h"
+#include "host/devices/studio/PStudio.h"
+
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace {
+
+static_assert((WendelbarMidi::kMaxPending & (WendelbarMidi::kMaxPending - 1)) == 0, "the ring wraps by mask");
+
+bool isMidiPort(PPort* port, void*) {
+    const char* type = port ? port->getType() : nullptr;
+    return type && std::strcmp(type, "midi") == 0;
+}
+
+// What a plug-in is handed: channel messages and the one-byte system messages; a system-exclusive
+// message or an event list has no record of three bytes.
+bool isPassed(uint8 status) {
+    return status >= 0x80 && status != 0xF0 && status != 0xF7 && status != 0xFF;
+}
+
+} // namespace
+
+WendelbarMidi::WendelbarMidi()
+    : ring(new Entry[kMaxPending]), pending(new Entry[kMaxPending]),
+      input(new PMidiInput(this, kInputName, "midi", this, 0)) {
+    WendelbarMidi* expected = nullptr;
+    global.compare_exchange_strong(expected, this, std::memory_order_acq_rel);
+}
+
+WendelbarMidi::~WendelbarMidi() {
+    if (input) {
+        input->disconnectAll();
+        input->setReceiver(nullptr);
+        input->release();
+        input = nullptr;
+    }
+    WendelbarMidi* expected = this;
+    global.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+}
+
+void WendelbarMidi::connectStoredPort() {
+    if (PStudio* studio = PStudio::getStudio()) studio->activate();
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    const char* stored = pool ? pool->getString(kGroup, kPortKey) : nullptr;
+    if (stored && *stored) connectPort(stored);
+}
+
+bool WendelbarMidi::connectPort(const char* name) {
+    PPortRegistry* registry = PPortRegistry::global();
+    if (!input || !registry || !name) return false;
+    CmArray ports;
+    registry->collectPorts(isMidiPort, nullptr, ports);
+    for (int32 i = 0; i < ports.getCount(); ++i) {
+        auto* port = static_cast<PPort*>(ports.at(i));
+        const char* portName = port->getName().str();
+        if (port != input && portName && std::strcmp(portName, name) == 0) return port->connect(input);
+    }
+    return false;
+}
+
+void WendelbarMidi::saveAndDisconnect(bool store) {
+    if (input) {
+        std::string name;
+        for (int32 i = 0; i < input->countConnections(); ++i)
+            if (PPort* port = input->getConnection(i)) name = port->getName().str() ? port->getName().str() : "";
+        if (store)
+            if (FDefaultPool* pool = FDefaultPool::getGlobal()) pool->setString(kGroup, kPortKey, name.c_str());
+        input->disconnectAll();
+    }
+    if (PStudio* studio = PStudio::getStudio()) studio->deactivate();
+}
+
+void WendelbarMidi::receive(int32, PMidiEvent* event) {
+    if (!event || !isPassed(event->getRawStatus())) return;
+    std::lock_guard<FLock> guard(receiveLock);
+    const std::size_t tail = ringTail.load(std::memory_order_relaxed);
+    if (tail - ringHead.load(std::memory_order_acquire) >= kMaxPending) {
+        dropped.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    // Only data bytes reach the plug-in as data.
+    ring[tail & (kMaxPending - 1)] = Entry{event->getStart(), event->getRawStatus(), uint8(event->getData1() & 0x7F),
+                                           uint8(event->getData2() & 0x7F)};
+    ringTail.store(tail + 1, std::memory_order_release);
+}
+
+void WendelbarMidi::takeReceived() {
+    std::size_t head = ringHead.load(std::memory_order_relaxed);
+    const std::size_t tail = ringTail.load(std::memory_order_acquire);
+    for (; head != tail && pendingCount < kMaxPending; ++head) {
+        const Entry entry = ring[head & (kMaxPending - 1)];
+        // After every pending event that is not later: equal times keep their order of arrival.
+        std::size_t at = pendingCount;
+        while (at > 0 && pending[at - 1].time > entry.time) {
+            pending[at] = pending[at - 1];
+            --at;
+        }
+        pending[at] = entry;
+        ++pendingCount;
+    }
+    ringHead.store(head, std::memory_order_release);
+}
+
+int32 WendelbarMidi::collectEvents(VstEvents* block, int32 capacity) {
+    if (!block) return 0;
+    takeReceived();
+    // The caller's pointer array runs past the record's declared two entries.
+    VstEvent** records = reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(block) + offsetof(VstEvents, events));
+    int32 n = 0;
+    std::size_t used = 0;
+    auto write = [&](uint8 status, uint8 data1, uint8 data2) {
+        auto* record = reinterpret_cast<VstMidiEvent*>(records[n]);
+        record->midiData[0] = char(status);
+        record->midiData[1] = char(data1);
+        record->midiData[2] = char(data2);
+        ++n;
+    };
+    for (; used < pendingCount && n < capacity; ++used) {
+        const Entry& entry = pending[used];
+        const bool channelMessage = entry.status < 0xF0;
+        const uint8 status = channelMessage ? uint8(entry.status & 0xF0) : entry.status;
+        const uint8 channel = channelMessage ? uint8(entry.status & 0x0F) : 0;
+        int32& counter = noteOns[channel][entry.data1];
+        if (status == 0x90) {
+            if (counter <= 0) {
+                ++counter;
+            } else if (entry.data2 != 0) {
+                // A note that sounds is ended before it is struck again; the pair stays together.
+                if (n + 2 > capacity) break;
+                write(uint8(0x80 | channel), entry.data1, 0);
+            } else {
+                counter = 0;
+            }
+        } else if (status == 0x80) {
+            counter = 0;
+        }
+        write(entry.status, entry.data1, entry.data2);
+    }
+    // What did not fit waits for the next block, note-offs included.
+    if (used > 0) {
+        std::memmove(pending.get(), pending.get() + used, (pendingCount - used) * sizeof(Entry));
+        pendingCount -= used;
+    }
+    block->numEvents = n;
+    return n;
+}
+
+void WendelbarMidi::resetMidi() {
+    FMessage message("Reset MIDI");
+    if (input) input->notify(&message);
+}
+
+void WendelbarMidi::clearNoteCounters() {
+    std::memset(noteOns, 0, sizeof noteOns);
+}

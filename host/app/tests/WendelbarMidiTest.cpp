@@ -1,0 +1,205 @@
+#include "host/app/WendelbarMidi.h"
+#include "host/app/tests/MidiTestSupport.h"
+
+#include "framework/foundation/FDefaultPool.h"
+#include "host/app/tests/AudioEngineTestSupport.h"
+#include "host/devices/midi/PMidiPorts.h"
+#include "host/devices/midi/POSXMidi.h"
+#include "platform/PlatMidi.h"
+#include "platform/tests/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void send(WendelbarMidi& midi, double time, uint8 status, uint8 data1, uint8 data2) {
+    PMidiEvent event(status, data1, data2);
+    event.setStart(time);
+    midi.receive(0, &event);
+}
+
+class WendelbarMidiCollect : public ::testing::Test {
+protected:
+    void TearDown() override { midi->release(); }
+    WendelbarMidi* midi = new WendelbarMidi;
+};
+
+TEST_F(WendelbarMidiCollect, EventsComeInTimeOrderAndARepeatedNoteIsEndedFirst) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, MidiBytes>> received;
+        std::vector<MidiBytes> handed;
+    };
+    const Case cases[] = {
+        {"a note struck twice",
+         {{1.0, {0x92, 60, 100}}, {1.1, {0x92, 60, 90}}},
+         {{0x92, 60, 100}, {0x82, 60, 0}, {0x92, 60, 90}}},
+        {"equal times keep their order, an earlier one goes first",
+         {{2.0, {0xB0, 7, 1}}, {2.0, {0xB0, 7, 2}}, {1.5, {0xC0, 3, 0}}},
+         {{0xC0, 3, 0}, {0xB0, 7, 1}, {0xB0, 7, 2}}},
+        {"a velocity-0 note-on of a sounding note ends it and passes on",
+         {{1.0, {0x90, 61, 80}}, {1.1, {0x90, 61, 0}}, {1.2, {0x90, 61, 70}}},
+         {{0x90, 61, 80}, {0x90, 61, 0}, {0x90, 61, 70}}},
+        {"a velocity-0 note-on of a silent note counts as struck",
+         {{1.0, {0x91, 62, 0}}, {1.1, {0x91, 62, 50}}},
+         {{0x91, 62, 0}, {0x81, 62, 0}, {0x91, 62, 50}}},
+        {"a note-off lets the next note-on through alone",
+         {{1.0, {0x93, 64, 80}}, {1.1, {0x83, 64, 10}}, {1.2, {0x93, 64, 70}}},
+         {{0x93, 64, 80}, {0x83, 64, 10}, {0x93, 64, 70}}},
+        {"system-exclusive has no record", {{1.0, {0xF0, 0, 0}}, {1.0, {0xF8, 0, 0}}}, {{0xF8, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        midi->clearNoteCounters();
+        for (const auto& [time, bytes] : c.received)
+            send(*midi, time, uint8(bytes[0]), uint8(bytes[1]), uint8(bytes[2]));
+        EventBlock block(16);
+        EXPECT_EQ(block.collect(*midi), c.handed) << c.what;
+        EXPECT_TRUE(block.collect(*midi).empty()) << c.what;
+    }
+}
+
+TEST_F(WendelbarMidiCollect, WhatDoesNotFitWaitsForTheNextBlockAndTheListIsBounded) {
+    // The note-off of the last note stays with it, so no note hangs.
+    for (int i = 0; i < 5; ++i)
+        send(*midi, 1.0 + i, 0x90, uint8(60 + i), 100);
+    send(*midi, 9.0, 0x90, 60, 100);
+    EventBlock three(3);
+    EXPECT_EQ(three.collect(*midi), (std::vector<MidiBytes>{{0x90, 60, 100}, {0x90, 61, 100}, {0x90, 62, 100}}));
+    EXPECT_EQ(three.collect(*midi), (std::vector<MidiBytes>{{0x90, 63, 100}, {0x90, 64, 100}}))
+        << "a note-off and its note-on go in one block";
+    EXPECT_EQ(three.collect(*midi), (std::vector<MidiBytes>{{0x80, 60, 0}, {0x90, 60, 100}}));
+
+    // Far more than a block: every block is full up to the cap until the list is bounded.
+    const int sent = 100000;
+    for (int i = 0; i < sent; ++i)
+        send(*midi, 20.0, 0xB0, 1, uint8(i & 0x7F));
+    EXPECT_EQ(midi->countDropped(), std::size_t(sent) - WendelbarMidi::kMaxPending);
+    EventBlock block(4096);
+    std::size_t handed = 0;
+    for (int n; (n = int(block.collect(*midi).size())) > 0;) {
+        EXPECT_LE(n, 4096);
+        handed += std::size_t(n);
+    }
+    EXPECT_EQ(handed, WendelbarMidi::kMaxPending);
+}
+
+TEST_F(WendelbarMidiCollect, ResetMidiSendsTheResetEventsOfEveryChannelAhead) {
+    send(*midi, 5.0, 0x90, 60, 100);
+    midi->resetMidi();
+    EventBlock block(200);
+    const std::vector<MidiBytes> handed = block.collect(*midi);
+    ASSERT_EQ(handed.size(), 16u * 7 + 1);
+    EXPECT_EQ(handed.front(), (MidiBytes{0xB0, 1, 0}));
+    EXPECT_EQ(handed[16 * 7 - 1], (MidiBytes{0xEF, 0, 64}));
+    EXPECT_EQ(handed.back(), (MidiBytes{0x90, 60, 100}));
+}
+
+// The system MIDI layer on its in-process backend, with a keyboard and the collector.
+class WendelbarMidiPorts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::midi::resetVirtual();
+        keyboard = plat::midi::addVirtualSource("Keyboard", 42);
+        system = new POSXMidi;
+        ASSERT_TRUE(system->activate());
+    }
+    void TearDown() override {
+        system->deactivate();
+        system->release();
+        plat::midi::resetVirtual();
+    }
+    void inject(std::vector<uint8> bytes) { ASSERT_TRUE(plat::midi::injectPackets(keyboard, {{0, std::move(bytes)}})); }
+    const char* storedPort() {
+        return FDefaultPool::getGlobal()->getString(WendelbarMidi::kGroup, WendelbarMidi::kPortKey);
+    }
+
+    ScopedEnvironment backend{"SAMPLER_MIDI", "virtual"};
+    plat::midi::Ref keyboard = 0;
+    POSXMidi* system = nullptr;
+};
+
+TEST_F(WendelbarMidiPorts, AStoredPortConnectsOnlyByItsExactNameAndIsStoredAtShutDown) {
+    struct Case {
+        const char* stored;
+        bool connects;
+        const char* storedAfter;
+    };
+    const Case cases[] = {{"42", true, "42"}, {"4", false, ""}, {"42 ", false, ""}, {"Keyboard", false, ""}};
+    for (const Case& c : cases) {
+        FDefaultPool::getGlobal()->setString(WendelbarMidi::kGroup, WendelbarMidi::kPortKey, c.stored);
+        auto* midi = new WendelbarMidi;
+        midi->connectStoredPort();
+        EXPECT_EQ(midi->getInput()->countConnections(), c.connects ? 1 : 0) << c.stored;
+        inject({0x90, 0x3C, 0x64});
+        EventBlock block(8);
+        EXPECT_EQ(block.collect(*midi).size(), c.connects ? 1u : 0u) << c.stored;
+        midi->saveAndDisconnect();
+        ASSERT_NE(storedPort(), nullptr);
+        EXPECT_STREQ(storedPort(), c.storedAfter) << c.stored;
+        EXPECT_EQ(midi->getInput()->countConnections(), 0);
+        midi->release();
+    }
+}
+
+TEST_F(WendelbarMidiPorts, NotesFromAnotherThreadArriveWhileBlocksAreCollected) {
+    auto* midi = new WendelbarMidi;
+    ASSERT_TRUE(midi->connectPort("42"));
+    std::thread player([this] {
+        for (int i = 0; i < 2000; ++i)
+            plat::midi::injectPackets(keyboard, {{0, {0x90, uint8(i % 128), 0x64}}, {0, {0x80, uint8(i % 128), 0}}});
+    });
+    EventBlock block(4096);
+    std::size_t handed = 0;
+    for (int i = 0; i < 200; ++i) {
+        for (const MidiBytes& bytes : block.collect(*midi)) {
+            EXPECT_LT(bytes[1], 0x80);
+            ++handed;
+        }
+    }
+    player.join();
+    handed += block.collect(*midi).size();
+    EXPECT_EQ(handed, 4000u);
+    midi->saveAndDisconnect(false);
+    midi->release();
+}
+
+// A note on a source reaches the plug-in in the engine's next block.
+TEST_F(WendelbarMidiPorts, ANoteOnASourceSoundsInTheNextBlock) {
+    TestModule module(false);
+    ASSERT_NE(module.effect, nullptr);
+    plat::clearAudioDevices();
+    plat::AudioDeviceDescription device;
+    device.name = "Desk";
+    device.maker = "M";
+    device.frames = 256;
+    device.outputs.push_back(plat::streamOffering({48000}, {2}));
+    const AudioDeviceID id = plat::addAudioDevice(device);
+    plat::flushAudioNotices();
+    auto* midi = new WendelbarMidi;
+    ASSERT_TRUE(midi->connectPort("42"));
+    WendelbarAudio* engine = WendelbarAudio::start(module.plug, midi);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(plat::stepAudioDevice(id));
+    EXPECT_EQ(plat::lastAudioOutput(id, 0)[10], 0.0f);
+    inject({0x90, 0x3C, 127});
+    ASSERT_TRUE(plat::stepAudioDevice(id));
+    const std::vector<float> out = plat::lastAudioOutput(id, 0);
+    EXPECT_FLOAT_EQ(out[0], 1.0f) << "from the block's first frame";
+    EXPECT_FLOAT_EQ(out[out.size() - 1], 1.0f);
+    inject({0x80, 0x3C, 0});
+    ASSERT_TRUE(plat::stepAudioDevice(id));
+    EXPECT_EQ(plat::lastAudioOutput(id, 0)[0], 0.0f);
+    engine->release();
+    midi->saveAndDisconnect(false);
+    midi->release();
+    plat::clearAudioDevices();
+    plat::flushAudioNotices();
+}
+
+} // namespace
