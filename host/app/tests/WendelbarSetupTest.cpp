@@ -60,6 +60,9 @@ protected:
         // The panel remembers its size and place: each test starts without.
         FDefaultPool::getGlobal()->removeDefaults("WendelbarSetupDialog", 0);
         UAlert::clearShownMessages();
+        // A builder of its own with the template alone, whichever test ran before.
+        UIWizard::deleteInstance();
+        WendelbarSetup::loadTemplate();
         plat::clearMenuChoices();
         plat::clearAudioDevices();
         desk = plat::addAudioDevice(device("Desk", true, 8));
