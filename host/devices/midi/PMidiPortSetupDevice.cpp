@@ -18,8 +18,7 @@
 
 namespace {
 
-constexpr int32 kNotRemovable = 0x40, kScrollBarMetric = 6, kMatrixStyle = 0x7001B, kCheckBoxSize = 13,
-                kCheckColor = 18, kEmptyColor = 5;
+constexpr int32 kScrollBarMetric = 6, kMatrixStyle = 0x7001B, kCheckBoxSize = 13, kCheckColor = 18, kEmptyColor = 5;
 
 bool installPortSetup() {
     return PMidiPortSetupDevice::install();
@@ -34,7 +33,7 @@ bool PMidiPortSetupDevice::install() {
     PStudio* studio = PStudio::getStudio();
     if (!studio) return true;
     auto* device = new PMidiPortSetupDevice;
-    if (!studio->addDevice(device, kNotRemovable)) device->release();
+    if (!studio->addDevice(device, PDeviceNode::kNotRemovable)) device->release();
     return true;
 }
 
