@@ -205,16 +205,23 @@ void WendelbarSetup::changeDriver(int32 index) {
     AsioSetup* host = driverHost();
     if (!host) return;
     const int remembered = host->getCurrentDriverIndex();
+    char rememberedName[256] = {};
+    if (remembered >= 0) host->getDriverName(rememberedName, remembered);
     host->stop();
     services.audio->saveRouting();
+    auto tellFailed = [](const char* name) {
+        char text[512];
+        std::snprintf(text, sizeof text, UTranslator::translate(kDriverFailed), name ? name : "");
+        UAlert::inform(text);
+    };
     bool opened = host->selectDriver(index);
     if (!opened) {
         FTypes::String chosen;
         if (UValue* device = findValue(kAsioDevice)) device->toString(chosen);
-        char text[512];
-        std::snprintf(text, sizeof text, UTranslator::translate(kDriverFailed), chosen.str() ? chosen.str() : "");
-        UAlert::inform(text);
+        tellFailed(chosen.str());
         opened = remembered >= 0 && host->selectDriver(remembered);
+        // The previous driver is gone too: the user is told, and the engine stays stopped.
+        if (!opened && remembered >= 0) tellFailed(rememberedName);
     }
     services.audio->loadRouting();
     if (matrix) {

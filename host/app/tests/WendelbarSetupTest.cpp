@@ -194,6 +194,29 @@ TEST_F(WendelbarSetupTest, AFailingDriverIsReportedAndThePreviousOneReturns) {
     EXPECT_EQ(routing->getDeviceOutputName(0).substr(0, 4), "01: ");
 }
 
+TEST_F(WendelbarSetupTest, WhenThePreviousDriverFailsTooTheEngineStaysStopped) {
+    startAudio();
+    AsioSetup& host = *audio->getSetup();
+    WendelbarSetupDialog* dialog = open(true);
+    // The device in use goes away while the panel is open.
+    host.stop();
+    ASSERT_TRUE(plat::removeAudioDevice(desk));
+    plat::flushAudioNotices();
+    int broken = -1;
+    for (int i = 0; i < host.getDriverCount(); ++i) {
+        char name[256] = {};
+        host.getDriverName(name, i);
+        if (std::string(name) == "Broken") broken = i;
+    }
+    ASSERT_GE(broken, 0);
+    value(dialog, WendelbarSetup::kAsioDevice)->setAndNotify(broken);
+    EXPECT_FALSE(host.isRunning());
+    ASSERT_EQ(UAlert::getShownMessages().size(), 2u);
+    EXPECT_EQ(UAlert::getShownMessages()[0], "Failed to open ASIO Device \"Broken\"!");
+    EXPECT_EQ(UAlert::getShownMessages()[1], "Failed to open ASIO Device \"Desk\"!");
+    EXPECT_FALSE(value(dialog, WendelbarSetup::kAsioControlPanel)->isEnabled());
+}
+
 TEST_F(WendelbarSetupTest, RoutingRowsFollowTheLabelColoursAndTheDeviceOutputMenu) {
     startAudio();
     WendelbarSetupDialog* dialog = open(true);
