@@ -252,6 +252,36 @@ TEST_F(WendelbarSetupTest, RoutingRowsFollowTheLabelColoursAndTheDeviceOutputMen
     plat::clearMenuChoices();
 }
 
+TEST_F(WendelbarSetupTest, PlugInsOfNoneOrManyOutputsAndABigDeviceGiveBoundedTables) {
+    plat::addAudioDevice(device("Desk", true, 128));
+    plat::flushAudioNotices();
+    startAudio();
+    for (int outputs : {0, 64}) {
+        fake.effect.numOutputs = outputs;
+        VstPlugRoutingDef routing(audio, &plug);
+        EXPECT_EQ(routing.countOutputs(), outputs);
+        for (int32 row = 0; row < outputs; ++row)
+            EXPECT_FALSE(routing.getChannelLabel(row).empty()) << row;
+        EXPECT_EQ(routing.getChannelLabel(outputs), "");
+        EXPECT_EQ(routing.cellClicked(UPoint(0, 0), VstPlugRoutingDef::kDeviceColumn, outputs + 3), 1);
+    }
+    fake.effect.numOutputs = 7;
+    // Two drivers of one name are both listed; the list is as long as the driver list.
+    WendelbarSetupDialog* dialog = open(true);
+    AsioSetup& host = *audio->getSetup();
+    EXPECT_EQ(value(dialog, WendelbarSetup::kAsioDevice)->getMax(), host.getDriverCount() - 1);
+    int desks = 0;
+    for (int i = 0; i < host.getDriverCount(); ++i) {
+        char name[256] = {};
+        host.getDriverName(name, i);
+        if (std::string(name).rfind("Desk", 0) == 0) ++desks;
+    }
+    EXPECT_EQ(desks, 2);
+    auto* routing = static_cast<VstPlugRoutingDef*>(dialog->getSetup()->getMatrixView()->getMatrixDef());
+    EXPECT_GE(routing->countDeviceOutputs(), 8);
+    EXPECT_LE(routing->countDeviceOutputs(), 128);
+}
+
 TEST_F(WendelbarSetupTest, ClosingStoresTheTempoAndHybridModeIsStoredAtOnce) {
     startAudio();
     WendelbarSetupDialog* dialog = open(true);
