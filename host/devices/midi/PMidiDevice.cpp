@@ -113,7 +113,6 @@ PMidiSetupView::PMidiSetupView(PMidiDevice* owner) : UView(URect(0, 0, 400, 350)
         filter.addExcludedSubType("virtual");
         filter.addExcludedSubType("proxy");
         inputValue = new PPortValue(placeholderInput, filter);
-        inputValue->addRef();
         auto* menu = new UOptionMenu(row, kMenuStyle, inputValue, UTranslator::translate("MIDI Input"), kTitleWidth);
         menu->setController(this, kInputTag);
         addView(menu);
@@ -125,7 +124,6 @@ PMidiSetupView::PMidiSetupView(PMidiDevice* owner) : UView(URect(0, 0, 400, 350)
         filter.addExcludedSubType("virtual");
         filter.addExcludedSubType("proxy");
         outputValue = new PPortValue(placeholderOutput, filter);
-        outputValue->addRef();
         auto* menu = new UOptionMenu(row, kMenuStyle, outputValue, UTranslator::translate("MIDI Output"), kTitleWidth);
         menu->setController(this, kOutputTag);
         addView(menu);

@@ -426,7 +426,7 @@ TEST_F(PPortPopupTest, APortThatGoesWhileTheListIsOpenIsNotChosen) {
 }
 
 TEST_F(PPortPopupTest, OptionMenuShowsTheValuesOwnPopup) {
-    value->addRef();
+    // The control takes a reference of its own.
     auto* menu = new UOptionMenu(URect(0, 0, 200, 20), 0, value, nullptr);
     showInWindow(menu);
     bool shown = false;
