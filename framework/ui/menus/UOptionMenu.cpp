@@ -5,6 +5,7 @@
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/drawing/UTextMeasure.h"
+#include "framework/ui/menus/IMenuPopupSelector.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenu.h"
@@ -412,7 +413,12 @@ bool UOptionMenu::mouseDown(const UPoint&) {
         redrawDue = true;
     }
     UMenuValue* menuValue = asMenuValue(target);
-    if (menuValue && menuValue->getUMenu()) {
+    IMenuPopupSelector* selector = nullptr;
+    target->queryInterface(IMenuPopupSelector::iid.getData(), reinterpret_cast<void**>(&selector));
+    if (selector) {
+        selector->popupMenu(where);
+        selector->release();
+    } else if (menuValue && menuValue->getUMenu()) {
         if ((style & kPopupSelect) && !(style & (kUpdateItems | kCommandMenu)))
             popupList(target);
         else

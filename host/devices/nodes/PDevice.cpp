@@ -48,6 +48,8 @@ void dropPort(PPort* port) {
 
 bool removePort(CmArray& list, PPort* port) {
     if (!port || list.indexOfPointer(port) < 0) return false;
+    // The list releases the port: no peer may keep pointing at it.
+    port->disconnectAll();
     if (port->isRegistered())
         if (PPortRegistry* registry = PPortRegistry::global()) registry->unregisterPortObject(port);
     return list.remove(port);

@@ -8,6 +8,7 @@
 #include "framework/foundation/FPreInitializer.h"
 #include "host/devices/ports/PPort.h"
 #include "host/devices/ports/PPortDescriptor.h"
+#include "host/devices/ports/PPortValue.h"
 
 namespace {
 PPortRegistry* globalRegistry = nullptr;
@@ -42,7 +43,7 @@ Bindings bindings;
 FPreInitializer portSetupLoader(loadAtStartUp, "PPortRegistry", 0);
 } // namespace
 
-PPortRegistry::PPortRegistry() : ports(20, 20), mappings(0, 10), settings(0, 10), portValues(0, 10), listeners(0, 10) {
+PPortRegistry::PPortRegistry() : ports(20, 20), mappings(0, 10), settings(0, 10), listeners(0, 10) {
     mappings.setOwnership(CmContainer::kOwning);
     settings.setOwnership(CmContainer::kOwning);
     if (!globalRegistry) globalRegistry = this;
@@ -128,8 +129,7 @@ PPort* PPortRegistry::findPortByID(const PPortID& id, bool resolve) const {
 }
 
 void PPortRegistry::notifyChange(PPort* port, int32 code) {
-    for (int32 i = 0; i < portValues.getCount(); ++i)
-        portValues.at(i)->changed(kChanged);
+    refreshPortValues(port, code);
     deferChanged(code);
     for (int32 i = 0; i < listeners.getCount(); ++i)
         listeners.at(i)->portRegistryChanged(port, code);

@@ -103,8 +103,6 @@ private:
     CmArray ports;
     CmArray mappings;
     CmArray settings;
-    // The live port menus, brought up to date on every change.
-    CmArray portValues;
     CmTArray<IPortRegistryNotification*> listeners;
     PPortDescriptorList* descriptors = nullptr;
 };

@@ -3,7 +3,11 @@
 #include "host/devices/studio/PSoloManager.h"
 
 #include "framework/edit/GAction.h"
+#include "framework/attributes/FAttributes.h"
 #include "framework/edit/GCommandManager.h"
+#include "framework/files/FArchive.h"
+#include "framework/files/FMemoryStream.h"
+#include "framework/files/FNewArchive.h"
 #include "framework/foundation/FComponentDescription.h"
 #include "framework/foundation/FComponentRegistry.h"
 #include "framework/foundation/FDefaultPool.h"
@@ -14,16 +18,27 @@
 #include "framework/foundation/IComponentBase.h"
 #include "framework/object/CmString.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UBaseView.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDesktop.h"
+#include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/views/UWindow.h"
 #include "host/devices/nodes/PDevice.h"
 #include "host/devices/ports/PPortRegistry.h"
 #include "host/devices/studio/PDeviceTree.h"
+#include "host/devices/studio/PPanelStrip.h"
+#include "host/devices/studio/PStudioSetup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 PStudio* PStudio::current = nullptr;
 
@@ -238,8 +253,14 @@ bool PStudio::addDevice(PDevice* device, int32 flags) {
     if (!deviceTree->addDevice(device)) return false;
     if (isActive()) {
         if (device->activate()) {
-            // A stored device would take its missing-device record here; the records come with the
-            // studio's stored state.
+            // A device that was missing gets the state kept for it.
+            for (CmLinkedListNode* node = missingDevices.getHead(); node; node = node->next) {
+                auto* record = static_cast<PMissingDeviceData*>(node->element);
+                if (record->applyTo(device)) {
+                    missingDevices.remove(record);
+                    break;
+                }
+            }
             device->start();
         } else {
             device->addNodeFlags(PDeviceNode::kActivationFailed);
@@ -472,8 +493,10 @@ int32 PStudio::notify(FMessage* message) {
     if (!message) return 0;
     if (message->hasName("MenuSelect")) {
         const int64 tag = message->getInt("Tag");
-        // The device windows come with the studio's stored setup; their list is empty so far.
-        return tag >= kDeviceWindowTag && tag < kDeviceWindowTag + kDeviceWindowTagCount ? 1 : 0;
+        if (tag < kDeviceWindowTag || tag >= kDeviceWindowTag + kDeviceWindowTagCount) return 0;
+        // The studio's tags: one without a window has nothing to toggle.
+        toggleDeviceWindow(int32(tag - kDeviceWindowTag));
+        return 1;
     }
     if (message->hasName(GCommandManager::kInterpret)) {
         CmObject* object = message->getObject(GAction::kActionArgument);
@@ -505,4 +528,313 @@ void PStudio::update(CmObject* sender, int32 message) {
         messenger()->post(static_cast<CmObject*>(this), new FMessage(kDetectDevices), true);
     for (int32 i = 0; i < countDevices(); ++i)
         if (PDevice* device = getDeviceAt(i)) device->update(sender, message);
+}
+
+// --- the stored setup ---
+
+bool PStudio::isStoredDevice(PDevice* device) {
+    return device && device->hasNodeFlag(PDeviceNode::kStored) && !device->hasNodeFlag(PDeviceNode::kActivationFailed);
+}
+
+void PStudio::storeDeviceList() {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    auto* setup = new PStudioSetup;
+    for (int32 i = 0; i < countDevices(); ++i) {
+        PDevice* device = getDeviceAt(i);
+        if (!device) continue;
+        device->storeSettings();
+        if (device->hasNodeFlag(PDeviceNode::kNotRemovable) || device->hasNodeFlag(PDeviceNode::kAddedByList)) continue;
+        setup->addItem(new PStudioSetupItem(device->getDeviceClass(), device->getNodeClassName().str()));
+    }
+    if (!pool || !pool->setObject(kSetupGroup, kDeviceListKey, setup, 0)) setup->release();
+}
+
+void PStudio::restoreDeviceList() {
+    UController* controller = UController::getController();
+    if (controller && controller->getMode() == 1) return;
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    CmObject* stored = pool ? pool->getObject(kSetupGroup, kDeviceListKey, "PStudioSetup", 0) : nullptr;
+    FComponentRegistry* registry = FComponentRegistry::getGlobal();
+    if (!stored || !registry) return;
+    // The pool may give the setup up while devices are added: work on a copy.
+    PStudioSetup setup(*static_cast<PStudioSetup*>(stored));
+    const bool wasActive = isActive();
+    deactivate();
+    for (int32 i = 0; i < setup.countItems(); ++i) {
+        PStudioSetupItem* item = setup.getItem(i);
+        CmObject* object = registry->createByName(this, item->category.str(), item->name.str());
+        if (!object) continue;
+        if (!object->isKindOf("PDevice")) {
+            object->release();
+            continue;
+        }
+        auto* device = static_cast<PDevice*>(object);
+        device->setDeviceClass(item->category.str());
+        if (!addDevice(device, 0)) device->release();
+    }
+    if (wasActive) activate();
+}
+
+bool PStudio::storeState(FAttributes& attributes) {
+    try {
+        for (int32 i = 0; i < countDevices(); ++i) {
+            PDevice* device = getDeviceAt(i);
+            if (!isStoredDevice(device)) continue;
+            auto* state = new FAttributes;
+            if (!device->storeAttributes(*state)) {
+                state->release();
+                continue;
+            }
+            attributes.queueString(kStoredDevices, device->getName().str(), true);
+            attributes.setAttributes(device->getName().str(), state, 1);
+        }
+        for (CmLinkedListNode* node = missingDevices.getHead(); node; node = node->next) {
+            auto* record = static_cast<PMissingDeviceData*>(node->element);
+            FAttributes* state = record->getAttributes();
+            if (!state) continue;
+            attributes.queueString(kStoredDevices, record->getName().str(), true);
+            state->addRef();
+            attributes.setAttributes(record->getName().str(), state, 1);
+        }
+        if (PPortRegistry* registry = PPortRegistry::global()) registry->storePortDescriptors(&attributes);
+        attributes.makeSelfContained();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+bool PStudio::loadState(FAttributes& attributes) {
+    attributes.rewindLists();
+    if (PPortRegistry* registry = PPortRegistry::global()) registry->loadPortDescriptors(&attributes);
+    bool result = true;
+    std::vector<std::string> present;
+    for (int32 i = 0; i < countDevices(); ++i) {
+        PDevice* device = getDeviceAt(i);
+        if (!isStoredDevice(device)) continue;
+        present.emplace_back(device->getName().str() ? device->getName().str() : "");
+        if (FAttributes* state = attributes.getAttributes(device->getName().str())) {
+            state->rewindLists();
+            result = device->loadAttributes(*state) && result;
+        }
+    }
+    attributes.rewindList(kStoredDevices);
+    FTypes::String name;
+    while (attributes.unqueueString(kStoredDevices, name)) {
+        const char* text = name.str() ? name.str() : "";
+        if (std::find(present.begin(), present.end(), text) != present.end()) continue;
+        if (FAttributes* state = attributes.getAttributes(text))
+            missingDevices.add(new PMissingDeviceData(text, state));
+    }
+    return result;
+}
+
+bool PStudio::writeState(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    if (!stream) return false;
+    // Records of devices now present, and those of the attribute form, are not written.
+    CmLinkedList dropped;
+    for (CmLinkedListNode* node = missingDevices.getHead(); node; node = node->next) {
+        auto* record = static_cast<PMissingDeviceData*>(node->element);
+        if (record->getAttributes() || findDevice(record->getName().str())) dropped.add(record);
+    }
+    for (CmLinkedListNode* node = dropped.getHead(); node; node = node->next)
+        missingDevices.remove(node->element);
+    dropped.removeAll();
+    int32 stored = 0;
+    for (int32 i = 0; i < countDevices(); ++i)
+        if (isStoredDevice(getDeviceAt(i))) ++stored;
+    if (!stream->writeInt32(stored + missingDevices.getCount())) return false;
+    for (int32 i = 0; i < countDevices(); ++i) {
+        PDevice* device = getDeviceAt(i);
+        if (!isStoredDevice(device)) continue;
+        FMemoryStream state;
+        state.swap = 1;
+        {
+            FNewArchive inner(&state, true);
+            if (!device->write(inner) || inner.getStatus() != FArchive::kStatusOk || !state.isValid()) return false;
+        }
+        const int64 size = state.getSize();
+        if (!stream->writeSizedString(device->getName().str()) || !stream->writeInt32(int32(size)) ||
+            (size > 0 && stream->write(state.getData(), size) != size))
+            return false;
+    }
+    for (CmLinkedListNode* node = missingDevices.getHead(); node; node = node->next)
+        if (!static_cast<PMissingDeviceData*>(node->element)->writeTo(archive)) return false;
+    return true;
+}
+
+bool PStudio::readState(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    int32 count = 0;
+    if (!stream || !stream->readInt32(&count)) return false;
+    missingDevices.removeAll();
+    for (int32 i = 0; i < count; ++i) {
+        std::unique_ptr<char[]> name(stream->readSizedString());
+        if (!name) return false;
+        int32 size = 0;
+        if (!stream->readInt32(&size) || size < 0) return false;
+        // A count beyond what the archive still holds is refused before anything is read.
+        const int64 remaining = FStream::remainingIn(*stream);
+        if (remaining >= 0 && size > remaining) return false;
+        FMemoryStream state;
+        if (size > 0) {
+            if (!state.setSize(size)) return false;
+            if (stream->read(state.getData(), size) != size) return false;
+        }
+        if (size == 0) continue;
+        state.rewind();
+        state.swap = 1;
+        PDevice* device = findDevice(name.get());
+        if (device) {
+            if (!isStoredDevice(device)) continue;
+            FNewArchive inner(&state, false);
+            if (!device->read(inner)) return false;
+        } else {
+            missingDevices.add(new PMissingDeviceData(name.get(), state));
+        }
+    }
+    return true;
+}
+
+// --- device windows ---
+
+bool PStudio::addDeviceWindow(const char* name, int32 id, CreateWindowFunction create, bool translateTitle) {
+    if (!name || !create) return false;
+    auto* maker = new PPanelMaker(name, id, create, translateTitle);
+    CmLinkedListNode* node = deviceWindows.getHead();
+    int32 at = 0;
+    for (; node; node = node->next, ++at)
+        if (static_cast<PPanelMaker*>(node->element)->compare(maker) > 0) break;
+    deviceWindows.insertAt(at, maker);
+    // The list holds it now.
+    maker->release();
+    rebuildPanelStrip();
+    GCommandManager::global().findOrCreateCommand("Devices", name, nullptr);
+    deferChanged(kDeviceWindowsChanged);
+    return true;
+}
+
+bool PStudio::removeDeviceWindow(const char* name, int32 id) {
+    for (CmLinkedListNode* node = deviceWindows.getHead(); node; node = node->next) {
+        auto* maker = static_cast<PPanelMaker*>(node->element);
+        if (maker->id != id || (name && maker->name.compare(name) != 0)) continue;
+        maker->closeWindow();
+        deviceWindows.remove(maker);
+        rebuildPanelStrip();
+        deferChanged(kDeviceWindowsChanged);
+        return true;
+    }
+    return false;
+}
+
+void PStudio::rebuildPanelStrip() {
+    if (!panelStrip) return;
+    UWindow* strip = panelStrip;
+    panelStrip = nullptr;
+    strip->removeDependent(this);
+    strip->close();
+    showPanelStrip();
+}
+
+UWindow* PStudio::openDeviceWindow(PPanelMaker* maker, bool show) {
+    if (!maker || !maker->create) return nullptr;
+    UScheme::setCurrentScheme(nullptr);
+    UView* content = maker->create(maker->id);
+    if (!content) return nullptr;
+    UWindow* window = nullptr;
+    if (content->isKindOf("UWindow")) {
+        window = static_cast<UWindow*>(content);
+    } else if (content->isKindOf("UBaseView")) {
+        window = static_cast<UBaseView*>(content)->windowize(4, false, false);
+    } else {
+        const URect frame(100, 100, 100 + content->getFrame().getWidth(), 100 + content->getFrame().getHeight());
+        window = new UDocWindow(frame, 255, content->getName().str());
+        window->addView(content);
+    }
+    if (!window) return nullptr;
+    maker->setWindow(content, window);
+    if (show) window->show();
+    window->attachToDesktop();
+    return window;
+}
+
+PPanelMaker* PStudio::getDeviceWindow(int32 index) const {
+    CmObject* element = index >= 0 ? deviceWindows.at(index) : nullptr;
+    return element ? static_cast<PPanelMaker*>(element) : nullptr;
+}
+
+void PStudio::toggleDeviceWindow(int32 index) {
+    PPanelMaker* maker = getDeviceWindow(index);
+    if (!maker) return;
+    UWindow* window = maker->getShownWindow();
+    if (!window) {
+        openDeviceWindow(maker, true);
+        return;
+    }
+    if (window->isKindOf("UPanel") || window->isActiveWindow()) {
+        UController* controller = UController::getController();
+        if ((controller && controller->getMode() != 0) || window->canClose()) window->close();
+    } else {
+        window->toFront();
+    }
+}
+
+void PStudio::toggleDeviceWindowByName(const char* name) {
+    int32 index = 0;
+    for (CmLinkedListNode* node = deviceWindows.getHead(); node; node = node->next, ++index)
+        if (static_cast<PPanelMaker*>(node->element)->name.compare(name) == 0) {
+            toggleDeviceWindow(index);
+            return;
+        }
+}
+
+void PStudio::buildDeviceWindowMenu(UMenu* menu) {
+    if (!menu) return;
+    int32 index = 0;
+    for (CmLinkedListNode* node = deviceWindows.getHead(); node; node = node->next, ++index) {
+        auto* maker = static_cast<PPanelMaker*>(node->element);
+        const char* title = maker->translateTitle ? UTranslator::translate(maker->name.str()) : maker->name.str();
+        if (UCommandMenuItem* item = menu->addCommand(title, kDeviceWindowTag + index, this))
+            item->setName(maker->name.str());
+    }
+}
+
+bool PStudio::getDeviceWindowName(int32 index, FTypes::String& out) const {
+    PPanelMaker* maker = getDeviceWindow(index);
+    if (!maker) return false;
+    out.assign(maker->name);
+    return true;
+}
+
+void PStudio::showPanelStrip() {
+    if (panelStrip) {
+        panelStrip->activate();
+        return;
+    }
+    panelStrip = new PPanelStrip;
+    panelStrip->addDependent(this);
+}
+
+// --- settings ---
+
+bool PStudio::setSetting(const char* group, const char* key, CmObject* object) {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    if (pool) pool->setObject(group, key, object, 0);
+    return true;
+}
+
+bool PStudio::setSettingValue(const char* group, const char* key, int32 value) {
+    if (FDefaultPool* pool = FDefaultPool::getGlobal()) pool->setInt(group, key, value);
+    return true;
+}
+
+CmObject* PStudio::getSetting(const char* group, const char* key) {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    return pool ? pool->getObject(group, key, "CmObject", 0) : nullptr;
+}
+
+bool PStudio::getSettingInt(const char* group, const char* key, int32& out) {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    return pool && pool->getInt(group, key, out);
 }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "framework/edit/GModel.h"
+#include "framework/foundation/FTypesString.h"
 #include "framework/object/CmLinkedList.h"
 #include "host/devices/studio/IDeviceList.h"
 
+class FArchive;
+class FAttributes;
 class PDevice;
 class PDeviceNode;
 class PDeviceTree;
+class PPanelMaker;
 class UMenu;
+class UView;
 class UWindow;
 
 // The program's one container of devices: it owns the device tree, names, adds and removes
@@ -79,6 +84,43 @@ public:
     PDevice* createDeviceFromMenu(int32 tag);
     UMenu* buildAddDeviceMenu();
 
+    // --- the stored setup ---
+    static constexpr const char* kSetupGroup = "Studio";
+    static constexpr const char* kDeviceListKey = "DeviceList";
+    static constexpr const char* kStoredDevices = "StoredDevices";
+    // The device classes of the studio, without the system devices and those a component added.
+    void storeDeviceList();
+    void restoreDeviceList();
+    // The stored devices' state with the port descriptors; devices named there that are not
+    // present are kept as missing-device records and stored again.
+    bool storeState(FAttributes& attributes);
+    bool loadState(FAttributes& attributes);
+    // The same in the binary object archive form.
+    bool writeState(FArchive& archive);
+    bool readState(FArchive& archive);
+    int32 countMissingDevices() const { return missingDevices.getCount(); }
+
+    // --- device windows ---
+    using CreateWindowFunction = UView* (*)(int32 id);
+    bool addDeviceWindow(const char* name, int32 id, CreateWindowFunction create, bool translateTitle);
+    // The first window of that id (and name, when given).
+    bool removeDeviceWindow(const char* name, int32 id);
+    UWindow* openDeviceWindow(PPanelMaker* maker, bool show);
+    void toggleDeviceWindow(int32 index);
+    void toggleDeviceWindowByName(const char* name);
+    void buildDeviceWindowMenu(UMenu* menu);
+    int32 countDeviceWindows() const { return deviceWindows.getCount(); }
+    bool getDeviceWindowName(int32 index, FTypes::String& out) const;
+    PPanelMaker* getDeviceWindow(int32 index) const;
+    void showPanelStrip();
+    UWindow* getPanelStrip() const { return panelStrip; }
+
+    // --- settings in the defaults store ---
+    bool setSetting(const char* group, const char* key, CmObject* object);
+    bool setSettingValue(const char* group, const char* key, int32 value);
+    CmObject* getSetting(const char* group, const char* key);
+    bool getSettingInt(const char* group, const char* key, int32& out);
+
     PDeviceTree* getDeviceTree() const { return deviceTree; }
     uint32 getState() const { return state; }
 
@@ -92,6 +134,10 @@ private:
     bool isNameTaken(const char* text);
     PDevice* deviceCarrying(const char* deviceName);
     void announce();
+    // The panel strip, shown again when it is open, so that it lists the device windows.
+    void rebuildPanelStrip();
+    // Stored devices: node flag 0x080 without 0x200.
+    static bool isStoredDevice(PDevice* device);
     IDevice2* addCreated(CmObject* object, int32 count, bool flag);
 
     static PStudio* current;
