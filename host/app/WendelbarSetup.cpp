@@ -1,5 +1,8 @@
 #include "host/app/WendelbarSetup.h"
 
+#include "host/app/WendelbarMidi.h"
+#include "host/devices/midi/PMidiPorts.h"
+
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FInitializer.h"
 #include "framework/ui/application/UAlert.h"
@@ -110,8 +113,14 @@ WendelbarSetup::Services WendelbarSetup::currentServices() {
         out.plug = application->getPlug();
         if (!out.audio) out.audio = application->getAudio();
     }
-    out.midiInput = midiInputHook ? midiInputHook() : nullptr;
+    // The program's collector unless a hook stands in for it.
+    WendelbarMidi* midi = WendelbarMidi::getGlobal();
+    out.midiInput = midiInputHook ? midiInputHook() : midi ? static_cast<PPort*>(midi->getInput()) : nullptr;
     out.resetMidi = resetMidiHook;
+    if (!out.resetMidi && midi)
+        out.resetMidi = [] {
+            if (WendelbarMidi* current = WendelbarMidi::getGlobal()) current->resetMidi();
+        };
     return out;
 }
 

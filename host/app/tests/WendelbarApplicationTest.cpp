@@ -7,6 +7,7 @@
 #include "host/app/WendelbarMidi.h"
 #include "host/devices/midi/PMidiPorts.h"
 #include "host/app/tests/MidiTestSupport.h"
+#include "host/app/WendelbarSetup.h"
 #include "host/app/WendelbarSetupDialog.h"
 #include "host/audio/AsioSetup.h"
 #include "host/app/tests/HostAppTestSupport.h"
@@ -235,6 +236,10 @@ TEST_F(WendelbarApplicationTest, TheMidiCollectorFeedsTheEngineAndResetMidiGoesT
     ASSERT_NE(app->getAudio(), nullptr);
     EXPECT_EQ(app->getAudio()->getMidi(), midi);
     EXPECT_EQ(midi->getInput()->countConnections(), 0) << "the stored port is not there";
+    // The preferences work on the collector's input.
+    const WendelbarSetup::Services services = WendelbarSetup::currentServices();
+    EXPECT_EQ(services.midiInput, static_cast<PPort*>(midi->getInput()));
+    EXPECT_NE(services.resetMidi, nullptr);
     select(WendelbarApplication::kTagResetMidi);
     EventBlock block(256);
     const std::vector<MidiBytes> reset = block.collect(*midi);

@@ -95,7 +95,7 @@ protected:
     }
     static PPortRegistry& registry() { return *PPortRegistry::global(); }
     void startAudio() {
-        audio = WendelbarAudio::start(&fake.effect, &plug);
+        audio = WendelbarAudio::start(&plug);
         ASSERT_TRUE(audio);
     }
     WendelbarSetupDialog* open(bool withEngine) {
