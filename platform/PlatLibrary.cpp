@@ -36,19 +36,24 @@ void* openLibrary(const char* path) {
 
 namespace {
 
-// The CFBundleExecutable string of an Info.plist; empty when there is none.
-std::string plistExecutable(const std::string& plist) {
+// The string of a key of an Info.plist; empty when there is none.
+std::string plistString(const std::string& plist, const char* name) {
     std::ifstream in(plist);
     if (!in) return std::string();
     std::stringstream text;
     text << in.rdbuf();
     const std::string all = text.str();
-    const std::size_t key = all.find("<key>CFBundleExecutable</key>");
+    const std::size_t key = all.find(std::string("<key>") + name + "</key>");
     if (key == std::string::npos) return std::string();
     const std::size_t open = all.find("<string>", key);
     const std::size_t close = open == std::string::npos ? open : all.find("</string>", open);
     if (close == std::string::npos) return std::string();
-    std::string name = all.substr(open + 8, close - open - 8);
+    return all.substr(open + 8, close - open - 8);
+}
+
+// The CFBundleExecutable string of an Info.plist; empty when there is none.
+std::string plistExecutable(const std::string& plist) {
+    std::string name = plistString(plist, "CFBundleExecutable");
     // A name, never a path out of the folder.
     return name.find('/') == std::string::npos && name != "." && name != ".." ? name : std::string();
 }
@@ -92,6 +97,11 @@ std::string getBundleExecutable(const char* bundlePath) {
         if (dot != std::string::npos && dot > 0) name.erase(dot);
     }
     return code + "/" + name;
+}
+
+std::string getBundleInfoString(const char* bundlePath, const char* key) {
+    if (!bundlePath || !bundlePath[0] || !key) return std::string();
+    return plistString(std::string(bundlePath) + "/Contents/Info.plist", key);
 }
 
 void* openBundle(const char* bundlePath) {

@@ -19,6 +19,8 @@ constexpr const char* kBundleCodeFolder = "x86_64-linux";
 // Contents/Info.plist names, else the one executable there, else <folder name less its
 // extension>. Empty for a null or empty path; the file need not exist.
 std::string getBundleExecutable(const char* bundlePath);
+// A string of the bundle's Contents/Info.plist (CFBundleVersion, for one); empty when missing.
+std::string getBundleInfoString(const char* bundlePath, const char* key);
 // Opens a bundle's code as openLibrary does; null when it is not a folder or its code does not load.
 void* openBundle(const char* bundlePath);
 
