@@ -213,7 +213,7 @@ void WendelbarApplication::startup() {
     addHelpItems();
     if (slaveMode) {
         const bool hybrid = readInt(kHybridKey, 0) != 0;
-        rewire->setPlug(plug);
+        rewire->setPlugin(plug);
         if (plug->editorWindow) {
             const std::string title =
                 std::string(plug->editorWindow->getName().str()) + (hybrid ? kHybridSuffix : kSlaveSuffix);
