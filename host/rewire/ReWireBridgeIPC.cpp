@@ -34,9 +34,7 @@ bool joinName(char (&out)[kNameSize], const char* ipcName, const char* suffix) {
 
 } // namespace
 
-std::uint32_t milliseconds() {
-    return std::uint32_t(std::uint64_t(plat::tickCount()) * 1000 / 60);
-}
+std::uint32_t milliseconds() { return plat::tickMilliseconds(); }
 
 void sleepMilliseconds(std::int32_t ms) {
     if (ms <= 0) return;
