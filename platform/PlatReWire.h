@@ -235,3 +235,25 @@ template <class T> T* fromMixerAddress(std::uint32_t address) {
 }
 
 } // namespace plat
+
+// The entry points a device exports, found by these names.
+extern "C" {
+typedef void (*RWDEFGetDeviceNameAndVersionProc)(std::int32_t* version, char* name);
+typedef void (*RWDEFGetDeviceInfoProc)(ReWireDeviceInfoRecord* info);
+typedef std::int32_t (*RWDEFOpenDeviceProc)(const ReWireOpenInfo* info);
+typedef std::uint8_t (*RWDEFIsCloseOKProc)();
+typedef std::int32_t (*RWDEFCloseDeviceProc)();
+typedef void (*RWDEFSetAudioInfoProc)(const ReWireAudioInfo* info);
+typedef std::int32_t (*RWDEFLaunchPanelAppProc)();
+typedef std::uint8_t (*RWDEFIsPanelAppLaunchedProc)();
+typedef std::int32_t (*RWDEFQuitPanelAppProc)();
+typedef void (*RWDEFIdleProc)();
+typedef void (*RWDEFDriveAudioProc)(const ReWireDriveAudioInput* input, ReWireDriveAudioOutput* output);
+typedef void (*RWDEFGetEventInfoProc)(ReWireEventInfoRecord* info);
+typedef void (*RWDEFGetEventBusInfoProc)(std::uint16_t bus, ReWireEventBusInfoRecord* info);
+typedef void (*RWDEFGetEventChannelInfoProc)(const ReWireEventTarget* target, ReWireEventChannelInfoRecord* info);
+typedef void (*RWDEFGetEventControllerInfoProc)(const ReWireEventTarget* target, std::uint16_t controller,
+                                                ReWireEventControllerInfoRecord* info);
+typedef void (*RWDEFGetEventNoteInfoProc)(const ReWireEventTarget* target, std::uint16_t note,
+                                          ReWireEventNoteInfoRecord* info);
+}
