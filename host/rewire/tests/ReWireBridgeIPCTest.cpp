@@ -180,3 +180,37 @@ TEST(ReWireBridgeIPC, AsynchronousBatchesArriveOneBatchLate) {
     renderer.join();
     EXPECT_EQ(received, (std::vector<float>{0.0f, 1.0f, 2.0f, 3.0f}));
 }
+
+// What the mixer or the far side writes is bounded by this side's own sizes.
+TEST(ReWireBridgeIPC, OutOfRangeCountsAndFramesAreBounded) {
+    const std::string name = uniqueIpcName("linkBounds");
+    ReWireBridgeIPC device;
+    ASSERT_TRUE(device.create(name.c_str(), 2, 64, 0));
+    struct Case {
+        std::int32_t frames;
+        std::int32_t count;
+        std::int32_t expectFrames;
+        std::int32_t expectEvents;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {1000000, 5, 64, 5}, {-3, -1, 0, 0}, {64, 1000000, 64, 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        MixerRecords mixer(2, 64, 2048);
+        for (int i = 0; i < 2048; ++i)
+            mixer.addEvent(kReWireMidiEvent, i);
+        mixer.input.events.count = c.count;
+        mixer.setFrames(c.frames);
+        mixer.request(0);
+        device.writeDriveInput(mixer.input);
+        EXPECT_EQ(device.getControl()->frames, c.expectFrames);
+        EXPECT_EQ(device.getControl()->eventCount, c.expectEvents);
+        // A far side that claims more frames than a channel holds gets only the channel's.
+        device.getControl()->frames = 1000000;
+        setBit(device.getControl()->renderedChannels, 0);
+        mixer.fill(-1.0f);
+        mixer.startBatch();
+        device.readDriveOutput(mixer.input, mixer.output);
+        EXPECT_EQ(mixer.buffer(0)[63], 0.0f);
+        EXPECT_EQ(mixer.output.servedChannels[0], 1u);
+    }
+}
