@@ -15,6 +15,7 @@
 using namespace ReWireFramework;
 
 extern "C" {
+void RWDEFGetDeviceNameAndVersion(std::int32_t* version, char* name);
 void RWDEFGetDeviceInfo(ReWireDeviceInfoRecord* info);
 std::int32_t RWDEFOpenDevice(const ReWireOpenInfo* info);
 std::int32_t RWDEFCloseDevice();
@@ -148,6 +149,20 @@ TEST_F(DeviceFixture, DeviceInformationFollowsTheDescription) {
     EXPECT_EQ(RWDEFOpenDevice(&open), kReWireAlreadyOpen);
     EXPECT_EQ(RWDEFCloseDevice(), kReWireSuccess);
     EXPECT_FALSE(std::filesystem::exists("/dev/shm/" + ipc));
+}
+
+TEST_F(DeviceFixture, LongNamesAreCutToTheRecordsRoom) {
+    const std::string name(40, 'n');
+    std::ofstream(root + "/long.rwdef")
+        << "<ReWireDeviceDescription><ReWireDeviceInfos><info name=\"deviceName\" value=\"" << name
+        << "\"/></ReWireDeviceInfos></ReWireDeviceDescription>";
+    theDevice().readDescription(root + "/long.rwdef");
+    std::int32_t version = 0;
+    char text[32];
+    std::memset(text, 'x', sizeof text);
+    RWDEFGetDeviceNameAndVersion(&version, text);
+    EXPECT_EQ(version, 1000000);
+    EXPECT_EQ(std::string(text), name.substr(0, 31));
 }
 
 TEST_F(DeviceFixture, HandshakeBatchesAndLosses) {
