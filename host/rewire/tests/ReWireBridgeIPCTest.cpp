@@ -173,9 +173,10 @@ TEST(ReWireBridgeIPC, AsynchronousBatchesArriveOneBatchLate) {
         EXPECT_EQ(mixer.output.servedChannels[0], 0b11u);
         received.push_back(mixer.buffer(1)[63]);
     }
-    panel.flag.store(1);
+    // The last batch is taken back before the renderer is told to leave.
     while (!device.settle())
         std::this_thread::yield();
+    panel.flag.store(1);
     panel.getStart().post();
     renderer.join();
     EXPECT_EQ(received, (std::vector<float>{0.0f, 1.0f, 2.0f, 3.0f}));
