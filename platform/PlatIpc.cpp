@@ -68,7 +68,8 @@ bool openSharedMemory(const char* name, std::size_t length, SharedMapping& out) 
     const int fd = shm_open(path.c_str(), O_RDWR, 0600);
     if (fd < 0) return false;
     struct stat status {};
-    if (fstat(fd, &status) != 0 || status.st_size < off_t(length)) {
+    // A segment another user made is not this link's, whatever its mode says.
+    if (fstat(fd, &status) != 0 || status.st_uid != getuid() || status.st_size < off_t(length)) {
         close(fd);
         return false;
     }

@@ -59,6 +59,13 @@ int boundSocket(const std::string& name, int type) {
     return fd;
 }
 
+// Only a process of this user may be the far side: an abstract socket name has no owner.
+bool sameUser(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
+}
+
 void boundSends(int fd) {
     timeval limit{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
@@ -112,7 +119,7 @@ bool ReWirePipe::connect(const char* signature) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address;
     const socklen_t length = abstractAddress(socketName(signatureRole(signature, "").c_str()), address);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || !sameUser(fd)) {
         if (fd >= 0) close(fd);
         close(listener);
         listener = -1;
@@ -142,7 +149,9 @@ void ReWirePipe::pump() {
 std::int32_t ReWirePipe::check() {
     if (peer < 0 && listener >= 0 && !peerSeen) {
         const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd >= 0) {
+        if (fd >= 0 && !sameUser(fd)) {
+            close(fd);
+        } else if (fd >= 0) {
             boundSends(fd);
             peer = fd;
             peerSeen = true;
