@@ -10,6 +10,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The thread sanitizer does not see the ordering a timed wait on a semaphore gives; it is told.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SAMPLER_IPC_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define SAMPLER_IPC_TSAN 1
+#endif
+#ifdef SAMPLER_IPC_TSAN
+#include <sanitizer/tsan_interface.h>
+#define IPC_RELEASE(address) __tsan_release(address)
+#define IPC_ACQUIRE(address) __tsan_acquire(address)
+#else
+#define IPC_RELEASE(address) ((void)(address))
+#define IPC_ACQUIRE(address) ((void)(address))
+#endif
+
 namespace plat {
 
 bool makeIpcName(const char* name, std::string& out) {
@@ -103,13 +121,16 @@ void* openSemaphore(const char* name) {
 }
 
 bool postSemaphore(void* semaphore) {
-    return semaphore && sem_post(static_cast<sem_t*>(semaphore)) == 0;
+    if (!semaphore) return false;
+    IPC_RELEASE(semaphore);
+    return sem_post(static_cast<sem_t*>(semaphore)) == 0;
 }
 
 bool waitSemaphore(void* semaphore) {
     if (!semaphore) return false;
     while (sem_wait(static_cast<sem_t*>(semaphore)) != 0)
         if (errno != EINTR) return false;
+    IPC_ACQUIRE(semaphore);
     return true;
 }
 
@@ -122,6 +143,7 @@ bool waitSemaphoreFor(void* semaphore, int milliseconds) {
     deadline.tv_nsec = long(total % 1000000000LL);
     while (sem_clockwait(static_cast<sem_t*>(semaphore), CLOCK_MONOTONIC, &deadline) != 0)
         if (errno != EINTR) return false;
+    IPC_ACQUIRE(semaphore);
     return true;
 }
 
@@ -129,6 +151,7 @@ bool tryWaitSemaphore(void* semaphore) {
     if (!semaphore) return false;
     while (sem_trywait(static_cast<sem_t*>(semaphore)) != 0)
         if (errno != EINTR) return false;
+    IPC_ACQUIRE(semaphore);
     return true;
 }
 
