@@ -34,7 +34,9 @@ bool joinName(char (&out)[kNameSize], const char* ipcName, const char* suffix) {
 
 } // namespace
 
-std::uint32_t milliseconds() { return plat::tickMilliseconds(); }
+std::uint32_t milliseconds() {
+    return plat::tickMilliseconds();
+}
 
 void sleepMilliseconds(std::int32_t ms) {
     if (ms <= 0) return;
