@@ -99,6 +99,11 @@ std::string getBundleExecutable(const char* bundlePath) {
     return code + "/" + name;
 }
 
+std::string getBundleInfoString(const char* bundlePath, const char* key) {
+    if (!bundlePath || !bundlePath[0] || !key) return std::string();
+    return readInfoPlistString((std::string(bundlePath) + "/Contents/Info.plist").c_str(), key);
+}
+
 void* openBundle(const char* bundlePath) {
     struct stat status {};
     if (!bundlePath || !bundlePath[0] || stat(bundlePath, &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;

@@ -22,6 +22,8 @@ std::string readInfoPlistString(const char* plistPath, const char* key);
 // Contents/Info.plist names, else the one executable there, else <folder name less its
 // extension>. Empty for a null or empty path; the file need not exist.
 std::string getBundleExecutable(const char* bundlePath);
+// A string of the bundle's Contents/Info.plist (CFBundleVersion, for one); empty when missing.
+std::string getBundleInfoString(const char* bundlePath, const char* key);
 // Opens a bundle's code as openLibrary does; null when it is not a folder or its code does not load.
 void* openBundle(const char* bundlePath);
 

@@ -245,7 +245,7 @@ void WendelbarApplication::startup() {
     if (slaveMode) {
         const bool hybrid = readInt(kHybridKey, 0) != 0;
         if (hybrid) createMidi();
-        rewire->setPlug(plug);
+        rewire->setPlugin(plug);
         if (plug->editorWindow) {
             const std::string title =
                 std::string(plug->editorWindow->getName().str()) + (hybrid ? kHybridSuffix : kSlaveSuffix);

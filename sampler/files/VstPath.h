@@ -186,12 +186,20 @@ public:
     // since records cannot be resolved on this platform.
     int64 takeStoredForm(const char* block, int64 count);
 
+    // The standalone programs' names for the reference count: one more, and one less (the last
+    // deletes the path).
+    void retain() { addRef(); }
+    // A word the path's holder keeps with it; a copy starts without one.
+    intptr_t getUserData() const { return userData; }
+    void setUserData(intptr_t value) { userData = value; }
+
 private:
     // Stores exactly length bytes of source; refuses lengths that do not fit.
     bool store(const char* source, size_t length);
 
     char* text = nullptr;
     VstPath* next = nullptr;
+    intptr_t userData = 0;
 };
 
 // A path that keeps its text exactly as it was handed over.

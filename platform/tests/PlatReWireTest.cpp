@@ -1,0 +1,94 @@
+#include "platform/PlatReWire.h"
+
+#include "platform/tests/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Socket names of this test process only.
+struct ReWireSession : ::testing::Test {
+    ScopedEnvironment session{"SAMPLER_REWIRE_SESSION", ("pipe" + std::to_string(getpid())).c_str()};
+};
+
+} // namespace
+
+TEST_F(ReWireSession, PipeCarriesFramedMessagesPerChannel) {
+    plat::ReWirePipe device;
+    ASSERT_TRUE(device.listen("abcd", 2));
+    EXPECT_EQ(device.check(), kReWirePipeWaiting);
+    plat::ReWirePipe panel;
+    ASSERT_TRUE(panel.connect("abcd"));
+    // One panel per device.
+    plat::ReWirePipe second;
+    EXPECT_FALSE(second.connect("abcd"));
+    EXPECT_EQ(device.check(), kReWirePipeConnected);
+    EXPECT_EQ(panel.check(), kReWirePipeConnected);
+
+    const char one[12] = "first.....";
+    const char two[5] = "play";
+    ASSERT_EQ(panel.send(0, sizeof one, one), 1);
+    ASSERT_EQ(panel.send(1, sizeof two, two), 1);
+    ASSERT_EQ(panel.send(0, 0, nullptr), 1);
+    EXPECT_EQ(panel.send(0, 9000, one), 0);
+    char buffer[kReWirePipeBufferSize];
+    std::uint16_t size = 0;
+    // Channel 1 is read past channel 0's waiting messages.
+    ASSERT_EQ(device.read(1, &size, buffer), 1);
+    EXPECT_EQ(size, sizeof two);
+    EXPECT_STREQ(buffer, "play");
+    EXPECT_GT(device.available(0), 0);
+    ASSERT_EQ(device.read(0, &size, buffer), 1);
+    EXPECT_EQ(size, sizeof one);
+    ASSERT_EQ(device.read(0, &size, buffer), 1);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(device.read(0, &size, buffer), 0);
+    EXPECT_EQ(device.available(0), 0);
+
+    ASSERT_EQ(device.send(0, 4, "back"), 1);
+    ASSERT_EQ(panel.read(0, &size, buffer), 1);
+    EXPECT_EQ(std::memcmp(buffer, "back", 4), 0);
+}
+
+TEST_F(ReWireSession, AClosedSideIsReportedGone) {
+    auto device = std::make_unique<plat::ReWirePipe>();
+    ASSERT_TRUE(device->listen("wxyz", 2));
+    plat::ReWirePipe panel;
+    ASSERT_TRUE(panel.connect("wxyz"));
+    EXPECT_EQ(device->check(), kReWirePipeConnected);
+    device.reset();
+    EXPECT_EQ(panel.check(), kReWirePipeGone);
+    EXPECT_EQ(panel.send(0, 4, "late"), 0);
+    // A second device of the signature can listen once the first is gone.
+    plat::ReWirePipe again;
+    EXPECT_TRUE(again.listen("wxyz", 2));
+}
+
+TEST_F(ReWireSession, MixerPresenceAndDeviceRegistry) {
+    EXPECT_FALSE(plat::isReWireMixerRunning());
+    {
+        plat::ReWireMixerPresence mixer;
+        ASSERT_TRUE(mixer.isHeld());
+        EXPECT_TRUE(plat::isReWireMixerRunning());
+    }
+    EXPECT_FALSE(plat::isReWireMixerRunning());
+
+    const std::string root = (std::filesystem::temp_directory_path() / ("rwreg-" + std::to_string(getpid()))).string();
+    ScopedEnvironment data("XDG_DATA_HOME", root.c_str());
+    EXPECT_EQ(plat::reWireRegistryFile(), root + "/ReWire/devices");
+    EXPECT_EQ(plat::registerReWireDevice("/opt/x/dev.bundle"), kReWireSuccess);
+    EXPECT_EQ(plat::registerReWireDevice("/opt/x/dev.bundle"), kReWireAlreadyRegistered);
+    EXPECT_EQ(plat::unregisterReWireDevice("/opt/x/dev.bundle"), kReWireSuccess);
+    EXPECT_EQ(plat::registerReWireDevice("/opt/x/dev.bundle"), kReWireSuccess);
+    std::filesystem::remove_all(root);
+
+    void* low = plat::allocateMixerMemory(4096);
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(plat::fromMixerAddress<void>(plat::mixerAddress(low)), low);
+    plat::freeMixerMemory(low, 4096);
+}
