@@ -90,6 +90,7 @@ WendelbarApplication::~WendelbarApplication() {
             stopAudio();
         }
     }
+    if (rewire) rewire->setMidiSource(nullptr);
     if (midi) {
         // A played file's source is not the user's port.
         midi->saveAndDisconnect(filePlayer == nullptr);
@@ -246,6 +247,8 @@ void WendelbarApplication::startup() {
         const bool hybrid = readInt(kHybridKey, 0) != 0;
         if (hybrid) createMidi();
         rewire->setPlugin(plug);
+        // Hybrid mode: the batches also play the program's own MIDI input.
+        if (hybrid && midi) rewire->setMidiSource(midi);
         if (plug->editorWindow) {
             const std::string title =
                 std::string(plug->editorWindow->getName().str()) + (hybrid ? kHybridSuffix : kSlaveSuffix);

@@ -31,7 +31,8 @@ bool isPassed(uint8 status) {
 
 WendelbarMidi::WendelbarMidi()
     : ring(new Entry[kMaxPending]), pending(new Entry[kMaxPending]),
-      input(new PMidiInput(this, kInputName, "midi", this, 0)) {
+      input(new PMidiInput(this, kInputName, "midi", this, 0)),
+      batchBlock((offsetof(VstEvents, events) + sizeof(VstEvent*) * kMaxBatchEvents + 7) / 8, 0) {
     WendelbarMidi* expected = nullptr;
     global.compare_exchange_strong(expected, this, std::memory_order_acq_rel);
 }
@@ -151,6 +152,19 @@ int32 WendelbarMidi::collectEvents(VstEvents* block, int32 capacity) {
         pendingCount -= used;
     }
     block->numEvents = n;
+    return n;
+}
+
+int32 WendelbarMidi::collect(VstMidiEvent* records, int32 max) {
+    if (!records || max <= 0 || batchBlock.empty()) return 0;
+    const int32 capacity = max < kMaxBatchEvents ? max : kMaxBatchEvents;
+    auto* block = reinterpret_cast<VstEvents*>(batchBlock.data());
+    auto* list = reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(block) + offsetof(VstEvents, events));
+    for (int32 i = 0; i < capacity; ++i)
+        list[i] = reinterpret_cast<VstEvent*>(&records[i]);
+    const int32 n = collectEvents(block, capacity);
+    for (int32 i = 0; i < n; ++i)
+        records[i].deltaFrames = 0;
     return n;
 }
 

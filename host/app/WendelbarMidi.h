@@ -3,9 +3,11 @@
 #include "framework/foundation/FLock.h"
 #include "framework/object/CmObject.h"
 #include "host/devices/midi/PMidiEvent.h"
+#include "host/rewire/WendelbarRewireEngine.h"
 #include "platform/PlatVst2.h"
 
 #include <atomic>
+#include <vector>
 #include <cstddef>
 #include <memory>
 
@@ -18,7 +20,7 @@ class PPort;
 //
 // The MIDI thread hands events over through a ring of fixed records, so the audio thread's
 // collectEvents takes no lock and allocates nothing; what does not fit a block waits for the next.
-class WendelbarMidi : public CmObject, public IMidiEventReceiver {
+class WendelbarMidi : public CmObject, public IMidiEventReceiver, public IRewireMidiSource {
     CM_DECLARE_CLASS(WendelbarMidi, CmObject)
 public:
     static constexpr const char* kGroup = "WendelbarMidi";
@@ -47,6 +49,9 @@ public:
     // On the audio thread: the pending events in time order into the block's records, at most
     // capacity of them; numEvents is set to the number written.
     int32 collectEvents(VstEvents* block, int32 capacity);
+    // The same for the ReWire-style engine's batches in hybrid mode, into its records at frame 0.
+    int32 collect(VstMidiEvent* records, int32 max) override;
+    static constexpr int32 kMaxBatchEvents = 1024;
     // "Reset MIDI" through the input.
     void resetMidi();
     // When the audio engine starts and stops.
@@ -74,6 +79,8 @@ private:
     int32 noteOns[16][128] = {};
     std::atomic<std::size_t> dropped{0};
     PMidiInput* input = nullptr;
+    // A block header with kMaxBatchEvents pointers, aimed at the batch's records on each call.
+    std::vector<uint64> batchBlock;
 
     static inline std::atomic<WendelbarMidi*> global{nullptr};
 };

@@ -64,6 +64,26 @@ TEST_F(WendelbarMidiCollect, EventsComeInTimeOrderAndARepeatedNoteIsEndedFirst) 
     }
 }
 
+TEST_F(WendelbarMidiCollect, ABatchOfTheReWireStyleEngineTakesTheSameEventsAtItsStart) {
+    send(*midi, 1.0, 0x90, 60, 100);
+    send(*midi, 1.1, 0x90, 60, 90);
+    send(*midi, 1.2, 0xB0, 1, 64);
+    std::array<VstMidiEvent, 2> records{};
+    for (VstMidiEvent& record : records)
+        record.deltaFrames = 77;
+    // Two records: the repeated note's pair waits whole for the next batch.
+    ASSERT_EQ(midi->collect(records.data(), 2), 1);
+    EXPECT_EQ(uint8(records[0].midiData[0]), 0x90);
+    EXPECT_EQ(records[0].deltaFrames, 0);
+    ASSERT_EQ(midi->collect(records.data(), 2), 2);
+    EXPECT_EQ(uint8(records[0].midiData[0]), 0x80);
+    EXPECT_EQ(uint8(records[1].midiData[2]), 90);
+    ASSERT_EQ(midi->collect(records.data(), 2), 1);
+    EXPECT_EQ(uint8(records[0].midiData[0]), 0xB0);
+    EXPECT_EQ(midi->collect(records.data(), 0), 0);
+    EXPECT_EQ(midi->collect(nullptr, 2), 0);
+}
+
 TEST_F(WendelbarMidiCollect, WhatDoesNotFitWaitsForTheNextBlockAndTheListIsBounded) {
     // The note-off of the last note stays with it, so no note hangs.
     for (int i = 0; i < 5; ++i)
