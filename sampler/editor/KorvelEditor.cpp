@@ -331,7 +331,7 @@ void KorvelEditor::fillPageHost() {
 }
 
 void KorvelEditor::setPage(int32 page) {
-    if (page < 0 || page >= kPageCount) return;
+    if (page < 0 || page >= kPageCount || !showsPage(page)) return;
     if (UScheme* scheme = UScheme::getApplicationScheme()) UScheme::setCurrentScheme(scheme);
     for (int32 p = 0; p < kPageCount; p++)
         if (UValue* value = values.findValue(kPageValueTag + p)) value->setValue(p == page ? 1 : 0);
@@ -580,6 +580,30 @@ void KorvelEditor::registerPanels() {
 void KorvelEditor::addPage(const char* name, VsEditorController* page) {
     controllers.addController(name, page);
     pages.push_back(page);
+}
+
+void KorvelEditor::replacePage(const char* name, VsEditorController* page) {
+    if (!page) return;
+    IController* old = findRegistered(name);
+    auto* oldPage = old ? dynamic_cast<VsEditorController*>(old->getObject()) : nullptr;
+    const auto kept = std::find(pages.begin(), pages.end(), oldPage);
+    if (oldPage && oldPage == globalPage) {
+        // The global page stays one: the editor reaches its rows.
+        auto* global = dynamic_cast<VsGlobalEditorController*>(page);
+        if (!global) {
+            page->release();
+            return;
+        }
+        globalPage = global;
+    } else if (oldPage && kept != pages.end()) {
+        *kept = page;
+    } else {
+        addPage(name, page);
+        return;
+    }
+    controllers.removeController(old);
+    oldPage->release();
+    controllers.addController(name, page);
 }
 
 bool KorvelEditor::buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmObject* target) {

@@ -81,7 +81,9 @@ public:
     // The child window's style word for this host.
     int32 getWindowStyle();
     // The skin template the window shows: "macroEditor" on the macro page, else "editor".
-    const char* getWindowTemplate() const;
+    virtual const char* getWindowTemplate() const;
+    // Whether the editor shows that page; setPage ignores the others.
+    virtual bool showsPage(int32 page) const { return true; }
     // Pages outside 0..6 are ignored; with an open window the page is rebuilt and the window
     // takes the page's size.
     void setPage(int32 page);
@@ -352,6 +354,9 @@ public:
     VsGlobalEditorController* getGlobalPage() const { return globalPage; }
 
 protected:
+    // An edition's page controller in place of the editor's own of that name ("global" too); the
+    // editor takes the caller's reference.
+    void replacePage(const char* name, VsEditorController* page);
     // The window's content: the page's template built into it.
     void buildPage();
     // The window owns the views: the editor only forgets them.

@@ -172,7 +172,8 @@ void KorvelEditor::setRamSave(bool on) {
                     "Apply", "Cancel") != 1)
         return;
     VstSamplerPatch::visitZones(root, false, [](VstSample* zone) {
-        if (!zone->wasPlayed()) zone->unloadSample(false);
+        // Marked as released by RAMSave: the reload offers them, a plain load leaves them.
+        if (!zone->wasPlayed()) zone->unloadSample(true);
     });
     samplerChanged(kCurrentProgramChanged);
 }

@@ -27,6 +27,7 @@
 #include "platform/PlatWindows.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/KorvelEditor.h"
+#include "sampler/editor/KorvelPlayerEditor.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/editor/VstSamplerParameter.h"
@@ -132,6 +133,8 @@ protected:
         plugin->open();
         editor = plugin->getKorvelEditor();
         ASSERT_NE(editor, nullptr);
+        // The editor's own pages, not the player's one.
+        if (auto* player = dynamic_cast<KorvelPlayerEditor*>(editor)) player->setPlayerPageOnly(false);
     }
     VstSample* addZone(VstSamplerPatch* program) {
         const std::string file = at("zone" + std::to_string(zones++) + ".wav");

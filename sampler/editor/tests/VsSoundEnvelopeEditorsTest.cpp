@@ -28,6 +28,8 @@ protected:
         plugin->open();
         editor = plugin->getKorvelEditor();
         ASSERT_NE(editor, nullptr);
+        // The editor's own pages, not the player's one.
+        if (auto* player = dynamic_cast<KorvelPlayerEditor*>(editor)) player->setPlayerPageOnly(false);
         program = plugin->getCurrentProgram();
         zone = addZone("a.wav");
         plugin->setCurrentSample(zone);
