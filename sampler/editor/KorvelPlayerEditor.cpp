@@ -26,6 +26,10 @@
 #include "framework/edit/GTreeView.h"
 #include "framework/edit/GTreeViewerBase.h"
 #include "framework/ui/application/UWaitCursor.h"
+#include "framework/ui/drawing/UBrush.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/drawing/UDrawPort.h"
+#include "framework/ui/skin/FViewNode.h"
 #include "sampler/editor/browser/ArchiveListNode.h"
 #include "sampler/editor/browser/AutoBrowseController.h"
 #include "sampler/editor/browser/BrowserController.h"
@@ -117,6 +121,23 @@ UView* findViewOfKind(UView* root, const char* kind) {
     }
     return nullptr;
 }
+
+// A plain fill of one colour.
+class PlayerBackground : public UView {
+public:
+    PlayerBackground(const URect& frame, const UColor& fill) : UView(frame, "playerBackground"), color(fill) {}
+    bool draw(const URect& updateRect) override {
+        UDrawPort port(this);
+        port.setBrush(UBrush(color));
+        URect all;
+        getClientBounds(all);
+        port.fillRect(all);
+        return true;
+    }
+
+private:
+    UColor color;
+};
 
 // The skin's content pop-up reaches the browser controller as its "import" (or "browser")
 // sub-controller.
@@ -301,6 +322,14 @@ void KorvelPlayerEditor::setPlayerPageOnly(bool state) {
     if (state == playerPageOnly) return;
     playerPageOnly = state;
     setPage(state ? kGlobalPage : kMacroPage);
+}
+
+UView* KorvelPlayerEditor::createView(FViewNode* description, UIDescription* skin) {
+    if (!description || description->getName() != "playerBackground")
+        return KorvelEditor::createView(description, skin);
+    UColor back(0xE8E8E8u);
+    if (UScheme* scheme = UScheme::getApplicationScheme()) scheme->findColor("playerBack", back);
+    return new PlayerBackground(description->getRect(), back);
 }
 
 const char* KorvelPlayerEditor::getWindowTemplate() const {

@@ -43,6 +43,9 @@ public:
     void setPlayerPageOnly(bool state);
     bool isPlayerPageOnly() const { return playerPageOnly; }
     const char* getWindowTemplate() const override;
+    // "playerBackground": the page's fill in the scheme's "playerBack" (light grey without it),
+    // as the editor's window lets the host's show through; else the editor's views.
+    UView* createView(FViewNode* description, UIDescription* skin) override;
     bool showsPage(int32 page) const override { return !playerPageOnly || page == kGlobalPage; }
     static void getDefaultSize(URect& rect) { rect = URect(0, 0, kPageWidth, kPageHeight); }
 

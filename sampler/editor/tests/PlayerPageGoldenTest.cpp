@@ -46,3 +46,73 @@ TEST_F(PlayerPageTest, TheEditorOpenedByTheHostShowsThePlayersPageWithItsSixteen
 }
 
 } // namespace
+
+#ifdef SAMPLER_HAVE_X11
+
+#include "framework/ui/application/UDocWindow.h"
+#include "platform/x11/X11Backend.h"
+
+#include <cstdint>
+
+namespace {
+
+// The same editor on the X11 backend, opened by the host calls inside a plain top-level X window
+// the test makes: what the server shows equals the headless golden. Skipped without a display.
+class PlayerPageX11Test : public EditorPageFixture {
+protected:
+    void SetUp() override {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name) GTEST_SKIP() << "no X display";
+        setenv("SAMPLER_HEADLESS", "0", 1);
+        plat::startWindowSystem();
+        if (!plat::windowBackend() || !plat::x11::display()) GTEST_SKIP() << "the display cannot be opened";
+        EditorPageFixture::SetUp();
+        if (auto* player = dynamic_cast<KorvelPlayerEditor*>(editor)) player->setPlayerPageOnly(true);
+    }
+    void TearDown() override {
+        if (!plat::x11::display()) return;
+        EditorPageFixture::TearDown();
+        plat::x11::runIdlePass();
+    }
+    static plat::NativeWindow* native(UWindow* window) {
+        return static_cast<plat::NativeWindow*>(window->getNativeWindow());
+    }
+};
+
+TEST_F(PlayerPageX11Test, TheX11ServerShowsThePlayersPageInsideAPlainHostWindow) {
+    loadSkin();
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    program->setName("Grand Piano");
+    addZone(program);
+    if (auto* category = dynamic_cast<UValue*>(editor->getController("global")->getValue("progCategory2")))
+        category->setAndNotify(1);
+    auto* host = new UDocWindow(URect(60, 60, 860, 640), UWindow::kNoTitleBar, "host");
+    host->show();
+    plat::x11::runIdlePass();
+    const std::uint64_t parent = plat::x11::windowId(native(host));
+    ASSERT_NE(parent, 0u);
+    ASSERT_EQ(plugin->dispatcher(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t(parent)), 0.0f), 1);
+    editor->samplerChanged(IVsEditor::kCurrentProgramChanged);
+    editor->samplerChanged(IVsEditor::kCurrentPartChanged);
+    FDependencies::instance->deliverDeferredChanges(nullptr);
+    UWindow* window = editor->getWindow();
+    ASSERT_NE(window, nullptr);
+    plat::x11::runIdlePass();
+    window->setDrawingSuspended(false);
+    window->invalidateAll();
+    plat::updateWindows();
+    window->update(true);
+    plat::x11::runIdlePass();
+    plat::x11::runIdlePass();
+    std::vector<uint8> bytes;
+    int32 width = 0, height = 0;
+    ASSERT_TRUE(plat::x11::readServerPixels(native(window), bytes, width, height));
+    EXPECT_TRUE(golden::matchesGolden("korvel-player-page", bytes.data(), width, height, width * 4));
+    plugin->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    host->close();
+}
+
+} // namespace
+
+#endif
