@@ -113,6 +113,13 @@ void KorvelPlayerGlobalEditor::loadPatchFor(int32 part, const UPoint& where) {
     BrowserNode* node = browseContent(where, true, int16(category), int16(subCategory),
                                       sampler->getProgram(sampler->partProgram[part]));
     if (!node) return;
+    loadChosen(part, node);
+    node->release();
+}
+
+void KorvelPlayerGlobalEditor::loadChosen(int32 part, BrowserNode* node) {
+    VstSampler* sampler = editor ? editor->getSampler() : nullptr;
+    if (!sampler || !node || part < 0 || part >= kParts) return;
     if (part != sampler->getCurrentPart()) sampler->setCurrentPart(part);
     if (auto* command = dynamic_cast<CommandNode*>(node)) {
         editor->performCommand(command->getCategory().str(), command->getCommandName().str());
@@ -126,5 +133,4 @@ void KorvelPlayerGlobalEditor::loadPatchFor(int32 part, const UPoint& where) {
         VstPathFromFNPath file(path);
         editor->loadPresetFile(&file, true, false);
     }
-    node->release();
 }

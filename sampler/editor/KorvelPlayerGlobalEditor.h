@@ -2,6 +2,7 @@
 
 #include "sampler/editor/VsGlobalEditorController.h"
 
+class BrowserNode;
 class UPoint;
 
 // The player edition's global page: the 16 parts of the full global page, each with a button that
@@ -28,6 +29,9 @@ public:
     // The content browser for the part (0..15) at the screen point; the chosen row is loaded into
     // it, which becomes the current part.
     void loadPatchFor(int32 part, const UPoint& where);
+    // What the pop-up's chosen row does for the part: a command is performed, an archive's bank
+    // (after the question) or a program file is loaded. The caller keeps its reference.
+    void loadChosen(int32 part, BrowserNode* node);
 
 private:
     void rebuildSubCategories(int32 part);

@@ -24,7 +24,16 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/menus/USwitchBase.h"
 #include "framework/ui/values/UMenuValue.h"
+#include "framework/files/FNPath.h"
+#include "framework/files/FResourceArchive.h"
+#include "framework/files/PZlibEngine.h"
+#include "framework/object/CmArray.h"
+#include "framework/ui/application/UDesktop.h"
+#include "framework/ui/controls/UControl.h"
+#include "platform/PlatWindows.h"
 #include "sampler/editor/KorvelPlayerGlobalEditor.h"
+#include "sampler/editor/browser/ArchiveRoot.h"
+#include "sampler/files/VstPath.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VsOptionsEditorController.h"
 #include "sampler/editor/browser/ArchiveListNode.h"
@@ -469,6 +478,87 @@ TEST_F(PlayerEditorTest, ReloadSamplesIsOfferedOnceRamSaveReleasedSamples) {
     editor->setRamSave(false);
     EXPECT_TRUE(zone->isPurged());
     EXPECT_TRUE(reloadEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// Presses the check box (when tick) and then the button of the own alert the bank question uses.
+void answerBankQuestion(int32 button, bool tick, int* asked) {
+    plat::setModalLoopHook([=](plat::WindowRef) {
+        auto* alert = dynamic_cast<UAlert*>(UDesktop::getDesktop()->getFrontModalWindow());
+        if (!alert) return;
+        ++*asked;
+        CmArray controls;
+        alert->collectViews("UControl", &controls, true);
+        auto press = [&](int32 tag) {
+            for (int32 i = 0; i < controls.getCount(); ++i)
+                if (auto* control = static_cast<UControl*>(controls.at(i)); control->getTag() == tag)
+                    return control->getValue()->setAndNotify(1);
+        };
+        if (tick) press(UAlert::kCheckBoxTag);
+        press(button);
+    });
+}
+
+TEST_F(PlayerEditorTest, TheChosenRowPerformsItsCommandOrLoadsTheArchivesBankAfterTheQuestion) {
+    auto* global = static_cast<KorvelPlayerGlobalEditor*>(editor->getController("global")->getObject());
+    // A command row: its command, on the part of the row that asked.
+    plat::clearOpenedUrls();
+    auto* website = new CommandNode(nullptr, "Player", "Website", "Website");
+    global->loadChosen(3, website);
+    website->release();
+    EXPECT_EQ(plugin->getCurrentPart(), 3);
+    EXPECT_EQ(plat::getOpenedUrls(), (std::vector<std::string>{KorvelPlayerEditor::kWebsiteAddress}));
+
+    // A content file whose bank names program 8 "Seventh".
+    VstSamplerPatch* programs[128] = {};
+    for (int32 i = 0; i < 128; ++i)
+        programs[i] = plugin->getProgram(i);
+    programs[7]->setName("Seventh");
+    folder("src");
+    VstPath bank(at("src/all.fxb").c_str());
+    ASSERT_TRUE(plugin->saveBankFile(&bank, programs));
+    touch("src/archive.xml", "<ArchiveInfo>\r\n\t<info name=\"FriendlyName\" value=\"Kit\"/>\r\n"
+                             "\t<info name=\"ShortName\" value=\"Kit\"/>\r\n"
+                             "\t<info name=\"GUID\" value=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"/>\r\n"
+                             "</ArchiveInfo>\r\n");
+    PZlibEngine::registerComponent();
+    FResourceArchive::registerFileType();
+    FNPath container(at("Kit.ksb").c_str(), FPath::kFile);
+    FNPath source(at("src").c_str(), FPath::kFolder);
+    {
+        FResourceArchive archive(&container);
+        ASSERT_TRUE(archive.build(&source, FResourceArchive::kIncludeSubFolders, nullptr, nullptr));
+        archive.close();
+    }
+    auto* kit = new ArchiveRoot(nullptr, new FNPath(at("Kit.ksb").c_str(), FPath::kFile));
+    ASSERT_TRUE(kit->isMounted());
+    struct Case {
+        int32 button;
+        bool tick;
+        int asked;
+        const char* name;
+    };
+    int asked = 0;
+    FDefaultPool::getGlobal()->setInt("import", "DontAskForBankLoading", 0);
+    // Cancel loads nothing; Load with the box ticked loads; then no question comes.
+    for (const Case& c : {Case{2, false, 1, "Changed"}, Case{1, true, 2, "Seventh"}, Case{2, false, 2, "Seventh"}}) {
+        programs[7]->setName("Changed");
+        answerBankQuestion(c.button, c.tick, &asked);
+        global->loadChosen(5, kit);
+        plat::setModalLoopHook(nullptr);
+        EXPECT_EQ(asked, c.asked) << c.button;
+        EXPECT_STREQ(plugin->getProgram(7)->getName(), c.name) << c.button;
+        if (c.asked == 1) {
+            EXPECT_EQ(plugin->getCurrentPart(), 5) << "the row's part";
+        }
+    }
+    int32 dontAsk = 0;
+    ASSERT_TRUE(FDefaultPool::getGlobal()->getInt("import", "DontAskForBankLoading", dontAsk));
+    EXPECT_EQ(dontAsk, 1) << "the ticked box stops the question";
+    kit->release();
 }
 
 } // namespace
