@@ -11,6 +11,7 @@
 #include "sampler/editor/views/COffsetZoomControl.h"
 #include "sampler/editor/views/MPEEditor.h"
 #include "sampler/editor/views/MultiMPEEditor.h"
+#include "sampler/editor/views/WaveMultiMPEEditor.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
 
 #include <cmath>
@@ -131,6 +132,21 @@ TEST_F(SoundEnvelopesTest, TheZoomControlIsAtZeroWhenTheEditorIsZoomedOut) {
 }
 
 TEST_F(SoundEnvelopesTest, TheOverviewIsReadAgainOnlyWhenThePathTextChanges) {
+    // Without the envelope editor there is nothing to draw it in.
+    page()->refreshOverview();
+    EXPECT_EQ(page()->getOverviewReads(), 0);
+    EXPECT_FALSE(page()->getWaveOverview().valid);
+    FViewNode node;
+    node.setName("mpeEditor");
+    node.setRect(URect(0, 0, 300, 120));
+    UView* envelopes = page()->createView(&node, nullptr);
+    ASSERT_NE(envelopes, nullptr);
+    auto* waves = dynamic_cast<WaveMultiMPEEditor*>(envelopes);
+    ASSERT_NE(waves, nullptr);
+    EXPECT_EQ(waves->getOverview(), &page()->getWaveOverview());
+    EXPECT_EQ(page()->getOverviewReads(), 1) << "made with the current zone's sample";
+    EXPECT_TRUE(page()->getWaveOverview().valid);
+    EXPECT_EQ(page()->getWaveOverview().pointCount, 64 / 16);
     page()->refreshOverview();
     EXPECT_EQ(page()->getOverviewReads(), 1);
     page()->refreshOverview();
@@ -145,6 +161,13 @@ TEST_F(SoundEnvelopesTest, TheOverviewIsReadAgainOnlyWhenThePathTextChanges) {
     EXPECT_EQ(page()->getOverviewReads(), 2);
     EXPECT_TRUE(page()->isOverviewOf(other));
     EXPECT_FALSE(page()->isOverviewOf(zone));
+    // A sample file that does not open leaves no waveform.
+    VstSample* broken = addZone("c.wav");
+    std::filesystem::resize_file(at("c.wav"), 3);
+    plugin->setCurrentSample(broken);
+    page()->refreshOverview();
+    EXPECT_FALSE(page()->getWaveOverview().valid);
+    envelopes->release();
 }
 
 TEST_F(SoundEnvelopesTest, ThePresetCategoryFollowsTheEditorMadeLastAndPresetsRoundTrip) {
