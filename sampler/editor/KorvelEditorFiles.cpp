@@ -1,6 +1,7 @@
 // Saving programs and banks, loading program files, and importing audio and other files into
 // programs and folders.
 
+#include "sampler/editor/support/EditorDefaults.h"
 #include "sampler/editor/KorvelEditor.h"
 
 #include "framework/files/FFileType.h"
@@ -149,16 +150,6 @@ VstSamplerPatch* nextEmptySlot(VstSampler* sampler, VstSamplerPatch* after, bool
         if (next && (anyProgram || (next->getZoneCount() == 0 && next->getChildCount() == 0))) return next;
     }
     return nullptr;
-}
-
-int32 readDefault(const char* group, const char* key, int32 fallback) {
-    int32 value = fallback;
-    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->getInt(group, key, value);
-    return value;
-}
-
-void writeDefault(const char* group, const char* key, int32 value) {
-    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt(group, key, value);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The editor's global menu and commands, and the editor-wide operations behind them.
 
+#include "sampler/editor/support/EditorDefaults.h"
 #include "sampler/editor/KorvelEditor.h"
 
 #include "framework/ui/application/UAlert.h"
@@ -41,10 +42,6 @@ const struct {
     {"Users Forum", "https://forum.morvantic.example/"},
     {"HomePage IMSTA", "https://www.imsta.org"},
 };
-
-bool is(const char* text, const char* expected) {
-    return text && std::strcmp(text, expected) == 0;
-}
 
 // The editor asks: true when the first button was pressed.
 bool confirm(const char* question, const char* yes) {

@@ -1,5 +1,7 @@
 // The program and folder context menu and the "Program" commands.
 
+#include "sampler/editor/support/EditorDefaults.h"
+#include "sampler/editor/support/TriggerParameters.h"
 #include "sampler/editor/KorvelEditor.h"
 
 #include "framework/ui/application/UAlert.h"
@@ -22,10 +24,6 @@
 
 namespace {
 
-bool is(const char* text, const char* expected) {
-    return text && std::strcmp(text, expected) == 0;
-}
-
 void separator(UMenu* menu) {
     menu->addCommand(UMenuItem::kSeparatorTitle, 0);
 }
@@ -42,11 +40,11 @@ std::string trimmed(const char* text) {
     return out.substr(first, last - first + 1);
 }
 
-// The zone parameters a key switch sets: condition 1's source and bounds, condition 2's type and
-// the first operator of the trigger logic.
-constexpr uint32 kTriggerSource1 = 218, kTriggerLow1 = 212, kTriggerHigh1 = 215, kTriggerType2 = 222,
-                 kTriggerBoolean1 = 225;
-constexpr int32 kKeySwitchSource = 122;
+// A key switch sets the first window's source and keys, the second condition's type (the first
+// window) and the first operator.
+constexpr uint32 kTriggerSource1 = kTriggerSourceParameter, kTriggerLow1 = kTriggerLowParameter,
+                 kTriggerHigh1 = kTriggerHighParameter, kTriggerType2 = kTriggerConditionParameter + 1,
+                 kTriggerBoolean1 = kTriggerBooleanParameter;
 
 // The patch and its folders shown; its ancestors up to the program shown without their folders.
 void showWithAncestors(VstSamplerPatch* patch) {
@@ -243,10 +241,10 @@ void KorvelEditor::createKeySwitches(VstSamplerPatch* patch, bool perSample, int
     int32 key = firstKey;
     auto give = [&](VstSample* zone) {
         if (key < 0 || key > 127) return false;
-        zone->setParameter(kTriggerSource1, rangeToNormalized(kKeySwitchSource, 0, 123));
+        zone->setParameter(kTriggerSource1, rangeToNormalized(kKeySwitchSource, 0, kTriggerSourceMax));
         zone->setParameter(kTriggerLow1, rangeToNormalized(key, 0, 127));
         zone->setParameter(kTriggerHigh1, rangeToNormalized(key, 0, 127));
-        zone->setParameter(kTriggerType2, rangeToNormalized(5, 0, 7));
+        zone->setParameter(kTriggerType2, rangeToNormalized(5, 0, kTriggerConditionMax));
         zone->setParameter(kTriggerBoolean1, 0.0f);
         if (perSample) key++;
         return true;

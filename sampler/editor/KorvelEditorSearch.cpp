@@ -1,6 +1,7 @@
 // Missing samples: the question after a load, the folder search in its passes, and locating or
 // replacing the file of one zone.
 
+#include "sampler/editor/support/EditorDefaults.h"
 #include "sampler/editor/KorvelEditor.h"
 
 #include "framework/files/FFileType.h"
@@ -31,18 +32,9 @@ constexpr const char* kSearchTitle = "KorvelPlayer: Search in Directories and Lo
 const char* const kPassTitles[] = {"Standard Search", "Search with exchanging extension", "Search without extension",
                                    "Search with Aiff extension", "Search with Wave extension"};
 
-bool getDefault(const char* group, const char* key, int32& out) {
-    FDefaultPool* defaults = FDefaultPool::getGlobal();
-    return defaults && defaults->getInt(group, key, out);
-}
-
-void setDefault(const char* group, const char* key, int32 value) {
-    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt(group, key, value);
-}
-
 bool above0(const char* group, const char* key) {
     int32 value = 0;
-    return getDefault(group, key, value) && value > 0;
+    return findDefault(group, key, value) && value > 0;
 }
 
 template <class... Args> std::string format(const char* pattern, Args... args) {
@@ -70,7 +62,7 @@ bool KorvelEditor::isOfferingSearch() {
 }
 
 void KorvelEditor::setDontAskForSearch(bool dontAsk) {
-    setDefault("import", "DontAskForSearch", dontAsk ? 1 : 0);
+    writeDefault("import", "DontAskForSearch", dontAsk ? 1 : 0);
     offerSearch = !dontAsk;
 }
 
@@ -101,7 +93,7 @@ bool KorvelEditor::handleMissingSamples(const VstPath* loadedFile, bool all) {
                        int(missing))
                     .c_str(),
                 "Automatically", "Manually", "Cancel");
-            setDefault("import", "DontAskForSearch", 0);
+            writeDefault("import", "DontAskForSearch", 0);
             if (answer == 2) {
                 performGlobalCommand("Global", "Search in Directories");
                 automatic = false;
@@ -164,7 +156,7 @@ bool KorvelEditor::searchInDirectories(VstSample* zone, bool load) {
                         "between Mac and PC)",
                         "Swapping Extension", "Standard Search") != 1)
             passes = 1;
-        setDefault("search", "DontAskForExtensionSwap", 0);
+        writeDefault("search", "DontAskForExtensionSwap", 0);
     } else if (!above0("search", "SearchWithExtensionSwap")) {
         passes = 1;
     }

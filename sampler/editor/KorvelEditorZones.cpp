@@ -1,5 +1,6 @@
 // The zone context menus, the "Sample" commands and the keyboard's zone operations.
 
+#include "sampler/editor/support/EditorDefaults.h"
 #include "sampler/editor/KorvelEditor.h"
 
 #include "framework/foundation/FDefaultPool.h"
@@ -26,10 +27,6 @@
 #include <vector>
 
 namespace {
-
-bool is(const char* text, const char* expected) {
-    return text && std::strcmp(text, expected) == 0;
-}
 
 UMenuItem* separator(UMenu* menu) {
     return menu->addCommand(UMenuItem::kSeparatorTitle, 0);
