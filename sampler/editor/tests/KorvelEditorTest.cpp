@@ -28,6 +28,9 @@
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/KorvelPlayerEditor.h"
+#include "framework/ui/application/UDocWindow.h"
+#include "framework/ui/controls/tests/ControlTestSupport.h"
+#include "framework/ui/menus/UKnob.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/editor/VstSamplerParameter.h"
@@ -973,6 +976,46 @@ TEST_F(EditorFixture, ParamNamesMakeOneValuePerParameterOfTheZoneBeingEdited) {
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
     editor->close();
     EXPECT_EQ(editor->getParameterValues().getCount(), 0);
+}
+
+// A knob of a skin bound to "param:" and the cutoff's name, dragged with the mouse: the zone's
+// cutoff follows and the host sees one gesture around the automation.
+TEST_F(EditorFixture, ASkinKnobOnTheCutoffDragsTheZonesParameterInOneGesture) {
+    start();
+    VstSample* zone = addZone(plugin->getCurrentProgram());
+    plugin->setCurrentSample(zone);
+    char cutoffName[128] = {};
+    plugin->getParameterName(128 + 10, cutoffName);
+    ASSERT_TRUE(UIWizard::getInstance()->addDescriptionText(
+        (std::string("<skin><template name=\"knobTest\" size=\"0,0,120,120\"><knob name=\"param:") + cutoffName +
+         "\" size=\"10,10,111,111\"/></template></skin>")
+            .c_str()));
+    UView* built = UIWizard::getInstance()->createView("knobTest", editor);
+    ASSERT_NE(built, nullptr);
+    auto* knob = dynamic_cast<UKnob*>(built->getFirstChild());
+    ASSERT_NE(knob, nullptr);
+    auto* window = new UDocWindow(URect(100, 100, 220, 220), UWindow::kNoTitleBar, "knob");
+    window->addView(built);
+    window->show();
+    const int32 knobMode = UKnob::knobMode;
+    UKnob::knobMode = UKnob::kLinear;
+    zone->setParameter(10, 0.0f);
+    static_cast<UValue*>(editor->getValue((std::string("param:") + cutoffName).c_str()))->setNormalized(0.0f);
+    EditHost::gestures.clear();
+    plat::FakeClock clock;
+    {
+        MouseScript script(knob, clock);
+        script.hold().moveBy(0, -50).moveBy(0, -50);
+        script.click(UPoint(50, 50));
+    }
+    UKnob::knobMode = knobMode;
+    EXPECT_NEAR(zone->getParameter(10), 0.5f, 0.01f);
+    ASSERT_GE(EditHost::gestures.size(), 3u);
+    EXPECT_EQ(EditHost::gestures.front(), (std::pair<char, int>{'b', 138}));
+    EXPECT_EQ(EditHost::gestures.back(), (std::pair<char, int>{'e', 138}));
+    for (size_t i = 1; i + 1 < EditHost::gestures.size(); ++i)
+        EXPECT_EQ(EditHost::gestures[i], (std::pair<char, int>{'a', 138})) << i;
+    window->close();
 }
 
 TEST_F(EditorFixture, TheStatusRefreshesEvery32ndIdleStepAndTheSelectionStatusFollowsTheZones) {
