@@ -832,6 +832,24 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
     case kKeyzoneLockedTag:
         if (keyZones) keyZones->setLocked(v > 0);
         break;
+    case kLearnTag:
+        switchRamSave(v);
+        break;
+    case kProgramListTag:
+    case kSampleListTag:
+    case kAboutTag:
+        if (v == 0) break;
+        value->setValue(0);
+        if (tag == kProgramListTag)
+            showProgramPopup();
+        else if (tag == kSampleListTag)
+            showZonePopup();
+        else
+            showAbout();
+        break;
+    case kSampleOutputTag:
+        setZoneOutput(v);
+        break;
     case kVoicesMaxResetTag:
         if (UValue* maximum = values.findValue(kVoicesMaxTag)) maximum->setValue(0);
         break;
@@ -937,7 +955,13 @@ void KorvelEditor::samplerChanged(int32 what) {
             if (zone) zone->getName(text);
             name->setText(zone ? text : "No Sample");
         }
-        if (UValue* output = values.findValue(kSampleOutputTag)) output->setEnabled(zone != nullptr);
+        if (UValue* output = values.findValue(kSampleOutputTag)) {
+            if (zone)
+                output->setValue(getZoneOutput(zone));
+            else
+                output->setAndNotify(0);
+            output->setEnabled(zone != nullptr);
+        }
         // The zone parameters now show the new zone's, or nothing.
         for (int32 i = 0; i < parameterValues.getCount(); i++) {
             UValue* parameter = parameterValues.getValueAt(i);

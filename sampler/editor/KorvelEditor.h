@@ -141,6 +141,20 @@ public:
         kSustainTag = 254,
         kAboutTag = 255
     };
+    // 247: the 128 program slots "%d. %s" ("0%d" below 10) with the MIDI channel of the first
+    // part playing the slot as " [%d]", at the mouse; the chosen slot's program becomes current.
+    void showProgramPopup();
+    UMenu* buildProgramListMenu();
+    // 248: the current program's zones, folders as sub-menus, the current one checked; the chosen
+    // zone becomes current.
+    void showZonePopup();
+    // 249: the current zone's output choice (the output menu's tags, the effects below 0).
+    void setZoneOutput(int32 choice);
+    int32 getZoneOutput(VstSample* zone) const;
+    int32 countOutputChannels() const;
+    // 203: RAMSave recording on, or off with the offer to unload; once applied (204), Command
+    // offers the unloaded samples back instead.
+    void switchRamSave(int32 on);
     // The keyboard's trigger-key marks (marks) or the keys the current program's zones cover.
     void refreshZoneDisplay(bool marks);
     void setShowSampleRange(bool state);

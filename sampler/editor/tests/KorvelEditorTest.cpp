@@ -31,6 +31,7 @@
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/ui/menus/UKnob.h"
+#include "platform/PlatMenus.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/editor/VstSamplerParameter.h"
@@ -1016,6 +1017,68 @@ TEST_F(EditorFixture, ASkinKnobOnTheCutoffDragsTheZonesParameterInOneGesture) {
     for (size_t i = 1; i + 1 < EditHost::gestures.size(); ++i)
         EXPECT_EQ(EditHost::gestures[i], (std::pair<char, int>{'a', 138})) << i;
     window->close();
+}
+
+// The status bar's program and zone lists, the zone's output and the RAMSave switch.
+TEST_F(EditorFixture, TheStatusBarsListsOutputAndRamSaveSwitchActOnTheEngine) {
+    start();
+    auto value = [&](const char* name) { return static_cast<UValue*>(editor->getValue(name)); };
+    // Slot 5 is played first by part 4 on channel 3; slot 12 by no part.
+    plugin->partProgram[3] = 4;
+    plugin->getVoices()->setChannelMidiChannel(3, 2);
+    for (int32 part = 0; part < VstSampler::kPartCount; part++)
+        if (plugin->partProgram[part] == 11) plugin->partProgram[part] = 0;
+    plugin->getProgram(4)->setName("Five");
+    plugin->getProgram(11)->setName("Twelve");
+    UMenu* programs = editor->buildProgramListMenu();
+    ASSERT_EQ(programs->countItems(), VstSampler::kProgramCount);
+    EXPECT_STREQ(programs->getItem(4)->getTitle(), "05. Five [3]");
+    EXPECT_STREQ(programs->getItem(11)->getTitle(), "12. Twelve");
+    programs->release();
+    plat::pushMenuChoice("12. Twelve");
+    value("programList")->setAndNotify(1);
+    EXPECT_EQ(plugin->getCurrentProgram(), plugin->getProgram(11));
+    EXPECT_EQ(value("programList")->getValue(), 0);
+    value("programList")->setAndNotify(1);
+    EXPECT_EQ(plugin->getCurrentProgram(), plugin->getProgram(11)) << "closed without a choice";
+
+    // The zone list: the folder's zones in a sub-menu, then the program's.
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    VstSample* top = addZone(program);
+    top->setName("Top");
+    VstSamplerPatch* folder = program->addFolder();
+    ASSERT_NE(folder, nullptr);
+    folder->setName("Drums");
+    VstSample* kick = addZone(folder);
+    kick->setName("Kick");
+    plugin->setCurrentSample(top);
+    plat::pushMenuChoice("Drums/1. Kick");
+    value("sampleList")->setAndNotify(1);
+    EXPECT_EQ(plugin->getCurrentSample(), kick);
+
+    // The output choice goes into zone parameter 5 and comes back with the zone.
+    const int32 channels = editor->countOutputChannels();
+    ASSERT_GT(channels, 0);
+    value("sampleOutput")->setAndNotify(0);
+    EXPECT_NEAR(kick->getParameter(5), 10.0f / float(channels + 9), 1e-5f);
+    value("sampleOutput")->setAndNotify(-9);
+    EXPECT_EQ(editor->getZoneOutput(kick), -9);
+    editor->samplerChanged(IVsEditor::kCurrentZoneChanged);
+    EXPECT_EQ(value("sampleOutput")->getValue(), -9);
+
+    // RAMSave: recording, then applied (204 set); with Command the unloaded samples come back.
+    value("Learn")->setAndNotify(1);
+    EXPECT_EQ(value("Learning")->getValue(), 0);
+    press(1);
+    value("Learn")->setAndNotify(0);
+    EXPECT_EQ(value("Learning")->getValue(), 1);
+    EXPECT_TRUE(kick->isPurged()) << "no voice played it";
+    UController::getController()->setModifiers(4);
+    press(1);
+    value("Learn")->setAndNotify(1);
+    UController::getController()->setModifiers(0);
+    EXPECT_EQ(value("Learn")->getValue(), 0);
+    EXPECT_FALSE(kick->isPurged()) << "reloaded";
 }
 
 TEST_F(EditorFixture, TheStatusRefreshesEvery32ndIdleStepAndTheSelectionStatusFollowsTheZones) {
