@@ -1212,6 +1212,12 @@ void KorvelEditor::parameterChanged(int32 index, float value) {
         }
 }
 
+void KorvelEditor::setQuickControl(int32 index, float value) {
+    if (UValue* parameter = parameterValues.findValue(index); parameter && !parameter->isEditing())
+        parameter->changed(1);
+    parameterChanged(index, value);
+}
+
 bool KorvelEditor::setBusy(bool state) {
     const bool previous = busy;
     busy = state;

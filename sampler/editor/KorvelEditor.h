@@ -215,6 +215,8 @@ public:
     int32 getLastNoteVelocity() const { return lastNoteVelocity; }
     void samplerChanged(int32 what) override;
     void parameterChanged(int32 index, float value) override;
+    // A quick control moved the host parameter: its value shows it unless the user edits it.
+    void setQuickControl(int32 index, float value) override;
     bool setBusy(bool busy) override;
     bool isBusy() override { return busy; }
     void setLearnedController(int32 channel, int32 controller, float value) override;

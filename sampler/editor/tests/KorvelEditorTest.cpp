@@ -30,6 +30,7 @@
 #include "sampler/editor/KorvelPlayerEditor.h"
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
+#include "framework/foundation/FDependencies.h"
 #include "framework/ui/menus/UKnob.h"
 #include "platform/PlatMenus.h"
 #include "sampler/editor/PluginModule.h"
@@ -971,6 +972,20 @@ TEST_F(EditorFixture, ParamNamesMakeOneValuePerParameterOfTheZoneBeingEdited) {
         amount->toString(shown);
         EXPECT_STREQ(shown.str(), row.shown) << row.typed;
     }
+    // A quick control that moved the cutoff tells its value, unless the user is editing it.
+    auto* shownCutoff = static_cast<UValue*>(value);
+    ChangeLog cutoffLog;
+    shownCutoff->addDependent(&cutoffLog);
+    editor->setQuickControl(138, 0.25f);
+    FDependencies::instance->deliverDeferredChanges(nullptr);
+    EXPECT_EQ(cutoffLog.codes, (std::vector<int32>{1}));
+    shownCutoff->beginEdit();
+    cutoffLog.codes.clear();
+    editor->setQuickControl(138, 0.5f);
+    FDependencies::instance->deliverDeferredChanges(nullptr);
+    EXPECT_TRUE(cutoffLog.codes.empty());
+    shownCutoff->endEdit();
+    shownCutoff->removeDependent(&cutoffLog);
     // Parameter numbers past the zone's are no parameter; the values go with the window.
     EXPECT_EQ(editor->getParameterValue(VstSampler::kParameterCount), nullptr);
     int hostWindow = 0;
