@@ -5,6 +5,7 @@
 
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
@@ -26,6 +27,10 @@ constexpr int32 kOutputParameter = 5;
 // The output choices below the outputs: four insert effects and the program's.
 constexpr int32 kEffectChoices = 10;
 constexpr int32 kCommand = 4;
+
+UTranslatableString reloadQuestion{"Do you want to reload all samples (unloaded by the RAMSave)?", false};
+UTranslatableString reloadButton{"Reload", false};
+UTranslatableString cancelButton{"Cancel", false};
 
 UPoint mousePosition() {
     UPoint where(-1, -1);
@@ -145,8 +150,7 @@ void KorvelEditor::switchRamSave(int32 on) {
     // Once applied, Command on the switch offers the unloaded samples back.
     if (learning->getValue() == 1 && (UController::getCurrentModifiers() & kCommand) != 0) {
         learn->setValue(0);
-        if (UAlert::ask("Do you want to reload all samples (unloaded by the RAMSave)?", "Reload", "Cancel") != 1)
-            return;
+        if (UAlert::ask(reloadQuestion.getText(), reloadButton.getText(), cancelButton.getText()) != 1) return;
         std::set<VstSamplerPatch*> reloaded;
         for (int32 part = 0; part < VstSampler::kPartCount; part++)
             if (VstSamplerPatch* program = sampler->getProgram(sampler->partProgram[part]))

@@ -31,7 +31,10 @@
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/foundation/FDependencies.h"
+#include "framework/ui/application/ULanguage.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/UKnob.h"
+#include "platform/tests/ScopedEnvironment.h"
 #include "platform/PlatMenus.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerEdit.h"
@@ -1094,6 +1097,41 @@ TEST_F(EditorFixture, TheStatusBarsListsOutputAndRamSaveSwitchActOnTheEngine) {
     UController::getController()->setModifiers(0);
     EXPECT_EQ(value("Learn")->getValue(), 0);
     EXPECT_FALSE(kick->isPurged()) << "reloaded";
+}
+
+// The global menu's titles come translated, each once; the about item stands as it is.
+TEST_F(EditorFixture, TheGlobalMenusTextsAreTranslatedOnce) {
+    start();
+    std::filesystem::create_directories(at("prefs"));
+    std::filesystem::create_directories(at("KorvelPlayer.vst/Contents"));
+    std::ofstream(at("prefs/lang.cfg"), std::ios::binary) << "de";
+    std::ofstream(at("KorvelPlayer.vst/Contents/translation.xml"), std::ios::binary)
+        << "<?xml version=\"1.0\"?>\n<LanguageTable>\n  <language key=\"de\">Deutsch</language>\n"
+           "  <language key=\"us\">English</language>\n</LanguageTable>\n<StringTable>\n"
+           "  <String Key=\"Clear All...\"><de>Alles leeren...</de></String>\n"
+           "  <String Key=\"Help...\"><de>Hilfe...</de></String>\n"
+           "  <String Key=\"About KorvelPlayer...\"><de>Nicht so</de></String>\n</StringTable>\n";
+    ScopedEnvironment prefs{"SAMPLER_PREFERENCES_DIR", at("prefs").c_str()};
+    UTranslator::get().reset();
+    ULanguage::get().reset();
+    UTranslator::get().load();
+    auto titles = [&] {
+        UMenu menu;
+        editor->buildGlobalMenu(&menu);
+        std::vector<std::string> out;
+        for (int32 i = 0; i < menu.countItems(); i++)
+            out.push_back(menu.getItem(i)->getTitle() ? menu.getItem(i)->getTitle() : "");
+        return out;
+    };
+    std::vector<std::string> shown = titles();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "Alles leeren...");
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Hilfe..."), shown.end());
+    EXPECT_EQ(shown.back(), "About KorvelPlayer...");
+    // A text once translated keeps its translation.
+    UTranslator::get().reset();
+    ULanguage::get().reset();
+    EXPECT_EQ(titles().front(), "Alles leeren...");
 }
 
 TEST_F(EditorFixture, TheStatusRefreshesEvery32ndIdleStepAndTheSelectionStatusFollowsTheZones) {
