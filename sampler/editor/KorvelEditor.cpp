@@ -71,6 +71,7 @@ const char* const kPageNames[KorvelEditor::kPageCount] = {"globalEditor", "keyzo
                                                           "importEditor", "optionsEditor",  "macroEditor"};
 
 constexpr const char* kProductName = "KorvelPlayer";
+constexpr float kTrackBallWheelStep = 0.05f;
 
 // The ranges the options page offers; a bank asking for more is not applied.
 constexpr int32 kMaxMonoOutputs = 64;
@@ -390,6 +391,9 @@ UView* KorvelEditor::createView(FViewNode* description, UIDescription*) {
         }
         // Neighbouring coloured keys alternate their colours.
         keyboardView->mergeUsedRuns = false;
+        if (keyZones) keyZones->loadProgramZoom();
+        refreshZoneDisplay(true);
+        refreshZoneDisplay(false);
         keyboardView->invalidate(URect(0, 0, keyboardView->getWidth(), keyboardView->getHeight()));
         return keyboardView;
     }
@@ -399,6 +403,10 @@ UView* KorvelEditor::createView(FViewNode* description, UIDescription*) {
         CBitmap* glow = CBitmap::fromName(selectEdit ? "bmTrackBallGlow" : "bmTrackBallGlow2");
         CBitmap* back = selectEdit ? nullptr : CBitmap::fromName("bmTrackBallRedBack");
         trackBall = new CSmoothTrackBall(CRect(frame), this, 0, glow, back);
+        // The pointer places the ball on both axes; the bend springs back to the centre.
+        trackBall->positionMode = true;
+        trackBall->springX = true;
+        trackBall->setWheelInc(kTrackBallWheelStep);
         if (glow) glow->release();
         if (back) back->release();
         return trackBall;

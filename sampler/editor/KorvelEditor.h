@@ -302,6 +302,8 @@ public:
     bool hostCanEditFiles();
     // The first external editor program of the setting that can be run; empty for none.
     std::string findExternalEditor();
+    // The first of the ';'-separated programs that can be run.
+    static std::string lookUpExternalEditor(const std::string& programs);
     // With a zone its sample, else every selected zone's of the current program.
     bool editInExternalEditor(VstSample* zone);
     void setRootKeyAtKey(int32 key);
@@ -443,4 +445,7 @@ private:
     CSmoothTrackBall* trackBall = nullptr;
     int32 learnedController = -1;
     bool busy = false;
+    // The external editor found for the setting's list.
+    std::string externalEditorList, externalEditor;
+    bool externalEditorSearched = false;
 };

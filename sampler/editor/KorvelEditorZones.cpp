@@ -82,6 +82,15 @@ std::string KorvelEditor::findExternalEditor() {
     const char* list = nullptr;
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) list = defaults->getString("edit", kExternalEditorsKey);
     const std::string programs = list ? list : kDefaultExternalEditors;
+    // The programs are looked for once per setting, not at every menu.
+    if (externalEditorSearched && programs == externalEditorList) return externalEditor;
+    externalEditorSearched = true;
+    externalEditorList = programs;
+    externalEditor = lookUpExternalEditor(programs);
+    return externalEditor;
+}
+
+std::string KorvelEditor::lookUpExternalEditor(const std::string& programs) {
     size_t start = 0;
     while (start <= programs.size()) {
         size_t end = programs.find(';', start);

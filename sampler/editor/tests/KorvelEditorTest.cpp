@@ -903,7 +903,12 @@ TEST_F(EditorFixture, TheBundlesSkinLoadsWithItsPlatformWordsWhenTheEditorOpens)
     EXPECT_TRUE(wizard->isDefined("MacOS"));
     EXPECT_FALSE(wizard->isDefined("AudioUnit"));
     EXPECT_NE(wizard->getDescription().findTemplate("macroEditor"), nullptr);
-    EXPECT_NE(editor->getTrackBall(), nullptr);
+    CSmoothTrackBall* ball = editor->getTrackBall();
+    ASSERT_NE(ball, nullptr);
+    // The pointer places the ball; the bend springs back; a wheel step moves it by 0.05.
+    EXPECT_TRUE(ball->positionMode);
+    EXPECT_TRUE(ball->springX);
+    EXPECT_FLOAT_EQ(ball->getWheelInc(), 0.05f);
     EXPECT_TRUE(UAlert::getShownMessages().empty());
     editor->close();
 }
