@@ -558,6 +558,18 @@ TEST_F(PlayerEditorTest, TheChosenRowPerformsItsCommandOrLoadsTheArchivesBankAft
     int32 dontAsk = 0;
     ASSERT_TRUE(FDefaultPool::getGlobal()->getInt("import", "DontAskForBankLoading", dontAsk));
     EXPECT_EQ(dontAsk, 1) << "the ticked box stops the question";
+
+    // With the archive mounted "About Content" lists it in the archive information dialog.
+    std::string shownTitle;
+    plat::setModalLoopHook([&](plat::WindowRef window) {
+        if (UWindow* dialog = UDesktop::getDesktop()->getFrontModalWindow()) shownTitle = dialog->getTitle();
+        plat::quitAppModalLoop(window);
+    });
+    UAlert::clearShownMessages();
+    EXPECT_TRUE(editor->performCommand("Player", "About Content"));
+    plat::setModalLoopHook(nullptr);
+    EXPECT_EQ(shownTitle, "About Content...");
+    EXPECT_TRUE(UAlert::getShownMessages().empty());
     kit->release();
 }
 
