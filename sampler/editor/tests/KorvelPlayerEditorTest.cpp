@@ -412,9 +412,15 @@ TEST_F(PlayerEditorTest, TheContentRootListsCategoriesOrArchivesAsTheOptionSays)
         children.setOwnership(CmContainer::kOwning);
         rootNode->getChildren(children);
         std::vector<std::string> out;
-        for (CmLinkedListNode* node = children.getHead(); node; node = node->next)
-            out.push_back(std::string(node->element->isKindOf("ArchiveCategoryNode") ? "category " : "") +
+        for (CmLinkedListNode* node = children.getHead(); node; node = node->next) {
+            const bool category = node->element->isKindOf("ArchiveCategoryNode");
+            // A category row opens on a click; it does not choose.
+            if (category) {
+                EXPECT_TRUE(MyTreeViewPopupSelector::keepsOpen(node->element));
+            }
+            out.push_back(std::string(category ? "category " : "") +
                           static_cast<BrowserNode*>(node->element)->getName().str());
+        }
         rootNode->release();
         return out;
     };
@@ -535,6 +541,7 @@ TEST_F(PlayerEditorTest, TheChosenRowPerformsItsCommandOrLoadsTheArchivesBankAft
     }
     auto* kit = new ArchiveRoot(nullptr, new FNPath(at("Kit.ksb").c_str(), FPath::kFile));
     ASSERT_TRUE(kit->isMounted());
+    EXPECT_TRUE(MyTreeViewPopupSelector::keepsOpen(kit)) << "an archive root is chosen with Return only";
     struct Case {
         int32 button;
         bool tick;
