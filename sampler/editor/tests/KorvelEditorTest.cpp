@@ -1104,8 +1104,8 @@ TEST_F(EditorFixture, TheStatusBarsListsOutputAndRamSaveSwitchActOnTheEngine) {
     EXPECT_FALSE(kick->isPurged()) << "reloaded";
 }
 
-// The global menu's titles come translated, each once; the about item stands as it is.
-TEST_F(EditorFixture, TheGlobalMenusTextsAreTranslatedOnce) {
+// The global and zone menus' titles come translated, each once; the about item stands as it is.
+TEST_F(EditorFixture, TheGlobalAndZoneMenusTextsAreTranslatedOnce) {
     start();
     std::filesystem::create_directories(at("prefs"));
     std::filesystem::create_directories(at("KorvelPlayer.vst/Contents"));
@@ -1115,7 +1115,8 @@ TEST_F(EditorFixture, TheGlobalMenusTextsAreTranslatedOnce) {
            "  <language key=\"us\">English</language>\n</LanguageTable>\n<StringTable>\n"
            "  <String Key=\"Clear All...\"><de>Alles leeren...</de></String>\n"
            "  <String Key=\"Help...\"><de>Hilfe...</de></String>\n"
-           "  <String Key=\"About KorvelPlayer...\"><de>Nicht so</de></String>\n</StringTable>\n";
+           "  <String Key=\"About KorvelPlayer...\"><de>Nicht so</de></String>\n"
+           "  <String Key=\"Rename...\"><de>Umbenennen...</de></String>\n</StringTable>\n";
     ScopedEnvironment prefs{"SAMPLER_PREFERENCES_DIR", at("prefs").c_str()};
     UTranslator::get().reset();
     ULanguage::get().reset();
@@ -1133,6 +1134,15 @@ TEST_F(EditorFixture, TheGlobalMenusTextsAreTranslatedOnce) {
     EXPECT_EQ(shown.front(), "Alles leeren...");
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Hilfe..."), shown.end());
     EXPECT_EQ(shown.back(), "About KorvelPlayer...");
+    // The zone menu's titles too.
+    VstSample* zone = addZone(plugin->getCurrentProgram());
+    UMenu zoneMenu;
+    editor->buildZoneMenu(&zoneMenu, zone, false);
+    bool renamed = false;
+    for (int32 i = 0; i < zoneMenu.countItems(); i++)
+        renamed = renamed ||
+                  (zoneMenu.getItem(i)->getTitle() && std::string(zoneMenu.getItem(i)->getTitle()) == "Umbenennen...");
+    EXPECT_TRUE(renamed);
     // A text once translated keeps its translation.
     UTranslator::get().reset();
     ULanguage::get().reset();
