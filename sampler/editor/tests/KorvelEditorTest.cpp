@@ -1104,7 +1104,7 @@ TEST_F(EditorFixture, TheStatusBarsListsOutputAndRamSaveSwitchActOnTheEngine) {
     EXPECT_FALSE(kick->isPurged()) << "reloaded";
 }
 
-// The global and zone menus' titles come translated, each once; the about item stands as it is.
+// The global, zone and program menus' titles come translated, each once; the about item stands as it is.
 TEST_F(EditorFixture, TheGlobalAndZoneMenusTextsAreTranslatedOnce) {
     start();
     std::filesystem::create_directories(at("prefs"));
@@ -1136,13 +1136,17 @@ TEST_F(EditorFixture, TheGlobalAndZoneMenusTextsAreTranslatedOnce) {
     EXPECT_EQ(shown.back(), "About KorvelPlayer...");
     // The zone menu's titles too.
     VstSample* zone = addZone(plugin->getCurrentProgram());
+    auto renames = [](UMenu& menu) {
+        for (int32 i = 0; i < menu.countItems(); i++)
+            if (menu.getItem(i)->getTitle() && std::string(menu.getItem(i)->getTitle()) == "Umbenennen...") return true;
+        return false;
+    };
     UMenu zoneMenu;
     editor->buildZoneMenu(&zoneMenu, zone, false);
-    bool renamed = false;
-    for (int32 i = 0; i < zoneMenu.countItems(); i++)
-        renamed = renamed ||
-                  (zoneMenu.getItem(i)->getTitle() && std::string(zoneMenu.getItem(i)->getTitle()) == "Umbenennen...");
-    EXPECT_TRUE(renamed);
+    EXPECT_TRUE(renames(zoneMenu));
+    UMenu programMenu;
+    editor->buildProgramMenu(&programMenu, plugin->getCurrentProgram());
+    EXPECT_TRUE(renames(programMenu));
     // A text once translated keeps its translation.
     UTranslator::get().reset();
     ULanguage::get().reset();
