@@ -1,5 +1,7 @@
 #include "sampler/editor/KorvelEditor.h"
 
+#include "sampler/editor/support/VsFillView.h"
+
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
@@ -73,6 +75,7 @@ const char* const kPageNames[KorvelEditor::kPageCount] = {"globalEditor", "keyzo
                                                           "importEditor", "optionsEditor",  "macroEditor"};
 
 constexpr const char* kProductName = "KorvelPlayer";
+constexpr float kTrackBallWheelStep = 0.05f;
 
 // The ranges the options page offers; a bank asking for more is not applied.
 constexpr int32 kMaxMonoOutputs = 64;
@@ -337,7 +340,7 @@ void KorvelEditor::fillPageHost() {
 }
 
 void KorvelEditor::setPage(int32 page) {
-    if (page < 0 || page >= kPageCount) return;
+    if (page < 0 || page >= kPageCount || !showsPage(page)) return;
     if (UScheme* scheme = UScheme::getApplicationScheme()) UScheme::setCurrentScheme(scheme);
     for (int32 p = 0; p < kPageCount; p++)
         if (UValue* value = values.findValue(kPageValueTag + p)) value->setValue(p == page ? 1 : 0);
@@ -380,7 +383,9 @@ UView* KorvelEditor::createView(FViewNode* description, UIDescription*) {
     const URect frame = description->getRect();
     if (name == "editorFrame") {
         if (pageHost) return nullptr;
-        pageHost = new UView(frame, "editorFrame");
+        UColor back(0xFFFFFFu);
+        if (UScheme* scheme = UScheme::getApplicationScheme()) scheme->findColor("pageBack", back);
+        pageHost = new VsFillView(frame, "editorFrame", back);
         return pageHost;
     }
     if (name == "keyboard") {
@@ -396,6 +401,9 @@ UView* KorvelEditor::createView(FViewNode* description, UIDescription*) {
         }
         // Neighbouring coloured keys alternate their colours.
         keyboardView->mergeUsedRuns = false;
+        if (keyZones) keyZones->loadProgramZoom();
+        refreshZoneDisplay(true);
+        refreshZoneDisplay(false);
         keyboardView->invalidate(URect(0, 0, keyboardView->getWidth(), keyboardView->getHeight()));
         return keyboardView;
     }
@@ -405,6 +413,10 @@ UView* KorvelEditor::createView(FViewNode* description, UIDescription*) {
         CBitmap* glow = CBitmap::fromName(selectEdit ? "bmTrackBallGlow" : "bmTrackBallGlow2");
         CBitmap* back = selectEdit ? nullptr : CBitmap::fromName("bmTrackBallRedBack");
         trackBall = new CSmoothTrackBall(CRect(frame), this, 0, glow, back);
+        // The pointer places the ball on both axes; the bend springs back to the centre.
+        trackBall->positionMode = true;
+        trackBall->springX = true;
+        trackBall->setWheelInc(kTrackBallWheelStep);
         if (glow) glow->release();
         if (back) back->release();
         return trackBall;
@@ -620,6 +632,31 @@ void KorvelEditor::addPage(const char* name, VsEditorController* page) {
     controllers.addController(name, page);
     pages.push_back(page);
     if (std::strcmp(name, "global") == 0) globalPage = static_cast<VsGlobalEditorController*>(page);
+}
+
+void KorvelEditor::replacePage(const char* name, VsEditorController* page) {
+    if (!page) return;
+    IController* old = findRegistered(name);
+    auto* oldPage = old ? dynamic_cast<VsEditorController*>(old->getObject()) : nullptr;
+    const auto kept = std::find(pages.begin(), pages.end(), oldPage);
+    if (oldPage && oldPage == globalPage) {
+        // The global page stays one: the editor reaches its rows.
+        auto* global = dynamic_cast<VsGlobalEditorController*>(page);
+        if (!global) {
+            page->release();
+            return;
+        }
+        globalPage = global;
+        if (kept != pages.end()) *kept = page;
+    } else if (oldPage && kept != pages.end()) {
+        *kept = page;
+    } else {
+        addPage(name, page);
+        return;
+    }
+    controllers.removeController(old);
+    oldPage->release();
+    controllers.addController(name, page);
 }
 
 bool KorvelEditor::buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmObject* target) {
@@ -848,6 +885,24 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
     case kKeyzoneLockedTag:
         if (keyZones) keyZones->setLocked(v > 0);
         break;
+    case kLearnTag:
+        switchRamSave(v);
+        break;
+    case kProgramListTag:
+    case kSampleListTag:
+    case kAboutTag:
+        if (v == 0) break;
+        value->setValue(0);
+        if (tag == kProgramListTag)
+            showProgramPopup();
+        else if (tag == kSampleListTag)
+            showZonePopup();
+        else
+            showAbout();
+        break;
+    case kSampleOutputTag:
+        setZoneOutput(v);
+        break;
     case kVoicesMaxResetTag:
         if (UValue* maximum = values.findValue(kVoicesMaxTag)) maximum->setValue(0);
         break;
@@ -953,7 +1008,13 @@ void KorvelEditor::samplerChanged(int32 what) {
             if (zone) zone->getName(text);
             name->setText(zone ? text : "No Sample");
         }
-        if (UValue* output = values.findValue(kSampleOutputTag)) output->setEnabled(zone != nullptr);
+        if (UValue* output = values.findValue(kSampleOutputTag)) {
+            if (zone)
+                output->setValue(getZoneOutput(zone));
+            else
+                output->setAndNotify(0);
+            output->setEnabled(zone != nullptr);
+        }
         // The zone parameters now show the new zone's, or nothing.
         for (int32 i = 0; i < parameterValues.getCount(); i++) {
             UValue* parameter = parameterValues.getValueAt(i);
@@ -1196,10 +1257,6 @@ void KorvelEditor::quickControlChanged(int32 index, float value) {
     if (quickControls) quickControls->quickControlChanged(index, value);
 }
 
-void KorvelEditor::setQuickControl(int32 index, float value) {
-    if (quickControls) quickControls->zoneParameterChanged(index - VstSampler::kGlobalParameterCount);
-}
-
 void KorvelEditor::parameterChanged(int32 index, float value) {
     if (index < VstSampler::kGlobalParameterCount) return;
     if (quickControls) quickControls->zoneParameterChanged(index - VstSampler::kGlobalParameterCount);
@@ -1211,6 +1268,12 @@ void KorvelEditor::parameterChanged(int32 index, float value) {
             FMessage message("updateEnvelopes");
             controller->notify(&message);
         }
+}
+
+void KorvelEditor::setQuickControl(int32 index, float value) {
+    if (UValue* parameter = parameterValues.findValue(index); parameter && !parameter->isEditing())
+        parameter->changed(1);
+    parameterChanged(index, value);
 }
 
 bool KorvelEditor::setBusy(bool state) {

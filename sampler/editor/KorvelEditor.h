@@ -82,7 +82,9 @@ public:
     // The child window's style word for this host.
     int32 getWindowStyle();
     // The skin template the window shows: "macroEditor" on the macro page, else "editor".
-    const char* getWindowTemplate() const;
+    virtual const char* getWindowTemplate() const;
+    // Whether the editor shows that page; setPage ignores the others.
+    virtual bool showsPage(int32 page) const { return true; }
     // Pages outside 0..6 are ignored; with an open window the page is rebuilt and the window
     // takes the page's size.
     void setPage(int32 page);
@@ -140,6 +142,20 @@ public:
         kSustainTag = 254,
         kAboutTag = 255
     };
+    // 247: the 128 program slots "%d. %s" ("0%d" below 10) with the MIDI channel of the first
+    // part playing the slot as " [%d]", at the mouse; the chosen slot's program becomes current.
+    void showProgramPopup();
+    UMenu* buildProgramListMenu();
+    // 248: the current program's zones, folders as sub-menus, the current one checked; the chosen
+    // zone becomes current.
+    void showZonePopup();
+    // 249: the current zone's output choice (the output menu's tags, the effects below 0).
+    void setZoneOutput(int32 choice);
+    int32 getZoneOutput(VstSample* zone) const;
+    int32 countOutputChannels() const;
+    // 203: RAMSave recording on, or off with the offer to unload; once applied (204), Command
+    // offers the unloaded samples back instead.
+    void switchRamSave(int32 on);
     // The keyboard's trigger-key marks (marks) or the keys the current program's zones cover.
     void refreshZoneDisplay(bool marks);
     void setShowSampleRange(bool state);
@@ -200,6 +216,8 @@ public:
     int32 getLastNoteVelocity() const { return lastNoteVelocity; }
     void samplerChanged(int32 what) override;
     void parameterChanged(int32 index, float value) override;
+    // A quick control moved the host parameter: its value shows it unless the user edits it.
+    void setQuickControl(int32 index, float value) override;
     bool setBusy(bool busy) override;
     bool isBusy() override { return busy; }
     void setLearnedController(int32 channel, int32 controller, float value) override;
@@ -285,6 +303,8 @@ public:
     bool hostCanEditFiles();
     // The first external editor program of the setting that can be run; empty for none.
     std::string findExternalEditor();
+    // The first of the ';'-separated programs that can be run.
+    static std::string lookUpExternalEditor(const std::string& programs);
     // With a zone its sample, else every selected zone's of the current program.
     bool editInExternalEditor(VstSample* zone);
     void setRootKeyAtKey(int32 key);
@@ -355,7 +375,6 @@ public:
     VsQuickControlsEditor* getQuickControls() const { return quickControls; }
     // The engine moved a quick control's effect target, or a zone parameter through one.
     void quickControlChanged(int32 index, float value) override;
-    void setQuickControl(int32 index, float value) override;
 
 protected:
     // For an edition's editor that registers its own pages: its constructor runs initialize.
@@ -374,6 +393,9 @@ protected:
     // The "panels" controller with the editor's floating windows.
     void registerPanels();
 
+    // An edition's page controller in place of the editor's own of that name ("global" too); the
+    // editor takes the caller's reference.
+    void replacePage(const char* name, VsEditorController* page);
     // The window's content: the page's template built into it.
     void buildPage();
     // The window owns the views: the editor only forgets them.
@@ -441,4 +463,7 @@ private:
     CSmoothTrackBall* trackBall = nullptr;
     int32 learnedController = -1;
     bool busy = false;
+    // The external editor found for the setting's list.
+    std::string externalEditorList, externalEditor;
+    bool externalEditorSearched = false;
 };

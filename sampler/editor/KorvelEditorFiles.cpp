@@ -1,6 +1,7 @@
 // Saving programs and banks, loading program files, and importing audio and other files into
 // programs and folders.
 
+#include "sampler/editor/support/EditorDefaults.h"
 #include "sampler/editor/KorvelEditor.h"
 
 #include "framework/files/FFileType.h"
@@ -10,6 +11,7 @@
 #include "framework/object/CmArray.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UWaitCursor.h"
 #include "sampler/editor/IVsExportHook.h"
@@ -47,8 +49,27 @@ constexpr const char* kProgramDescription = "KorvelPlayer Effect Program";
 constexpr const char* kBankDescription = "KorvelPlayer Effect Bank";
 constexpr const char* kProgramMime = "application/x-vnd.Morvantic-vst-effect-program";
 constexpr const char* kBankMime = "application/x-vnd.Morvantic-vst-effect-bank";
-constexpr const char* kSaveError = "Cannot Save the KorvelPlayer Preset File:\n%s !";
-constexpr const char* kOpenError = "Cannot Open the KorvelPlayer Preset File:\n%s !";
+// The texts of saving and loading, translated on first use.
+UTranslatableString saveErrorText{"Cannot Save the KorvelPlayer Preset File:\n%s !", false};
+UTranslatableString openErrorText{"Cannot Open the KorvelPlayer Preset File:\n%s !", false};
+UTranslatableString importErrorText{"Cannot Import this Sample (or Program):\n%s !", false};
+UTranslatableString nothingToArchiveText{"There was nothing to archive!", false};
+UTranslatableString exportingBankText{"Exporting Bank... please wait", false};
+UTranslatableString importIntoTitle{"Import Sample(s) into %s", false};
+UTranslatableString updatingText{"Update Program and Load Samples...", false};
+UTranslatableString dependenciesQuestion{
+    "Warning: You are trying to create a KorvelPlayer Content File which requires %d Sample(s) of other Content "
+    "File(s). These Samples cannot be exported! Do you want to continue?\n\nDependencies: ",
+    false};
+UTranslatableString cannotCreateText{"Cannot create Content File %s!", false};
+UTranslatableString saveFolderTitle{"Save Folder \"%s\"", false};
+UTranslatableString saveProgramTitle{"Save Program \"%s\"", false};
+UTranslatableString saveFolderWithTitle{"Save Folder \"%s\" with Samples", false};
+UTranslatableString saveProgramWithTitle{"Save Program \"%s\" with Samples", false};
+UTranslatableString saveFolderWithoutTitle{"Save Folder \"%s\" without Sample", false};
+UTranslatableString saveProgramWithoutTitle{"Save Program \"%s\" without Sample", false};
+UTranslatableString okButton{"Ok", false};
+UTranslatableString cancelButton{"Cancel", false};
 
 template <class... Args> std::string format(const char* pattern, Args... args) {
     const int size = std::snprintf(nullptr, 0, pattern, args...);
@@ -115,7 +136,7 @@ template <class Write> bool writePlaced(const VstPath& target, Write write) {
 }
 
 void inform(const std::string& message) {
-    UAlert::inform(message.c_str(), "Ok");
+    UAlert::inform(message.c_str(), okButton.getText());
 }
 
 // The last program slot an export considers: the highest holding a zone, else 1.
@@ -149,16 +170,6 @@ VstSamplerPatch* nextEmptySlot(VstSampler* sampler, VstSamplerPatch* after, bool
         if (next && (anyProgram || (next->getZoneCount() == 0 && next->getChildCount() == 0))) return next;
     }
     return nullptr;
-}
-
-int32 readDefault(const char* group, const char* key, int32 fallback) {
-    int32 value = fallback;
-    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->getInt(group, key, value);
-    return value;
-}
-
-void writeDefault(const char* group, const char* key, int32 value) {
-    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt(group, key, value);
 }
 
 } // namespace
@@ -246,7 +257,7 @@ bool KorvelEditor::exportBank(bool only16, bool withSamples, bool asPrograms, co
             file.appendName((base + ".fxp").c_str());
             if (hook) hook->programExported(&file, copy);
             if (!writePlaced(file, [&](const VstPath* at) { return sampler->saveProgramFile(at, copy); }))
-                inform(format(kSaveError, file.getPath()));
+                inform(format(saveErrorText.getText(), file.getPath()));
         }
         exported[slot] = copy;
         count++;
@@ -254,15 +265,15 @@ bool KorvelEditor::exportBank(bool only16, bool withSamples, bool asPrograms, co
     const bool stopped = cancelled || progress.isCanceled();
     if (!stopped) {
         if (count == 0) {
-            UAlert::inform("There was nothing to archive!", "Ok");
+            UAlert::inform(nothingToArchiveText.getText(), okButton.getText());
         } else {
             VstPath bank(place.getPath());
             if (asPrograms) bank.appendName(format("%s.fxb", placeName.empty() ? "all" : placeName.c_str()).c_str());
             progress.setStepValue(0);
             progress.setStepText("");
-            progress.setText("Exporting Bank... please wait");
+            progress.setText(exportingBankText.getText());
             if (!writePlaced(bank, [&](const VstPath* at) { return sampler->saveBankFile(at, exported); }))
-                inform(format(kSaveError, bank.getPath()));
+                inform(format(saveErrorText.getText(), bank.getPath()));
         }
     }
     for (VstSamplerPatch* copy : exported)
@@ -273,10 +284,10 @@ bool KorvelEditor::exportBank(bool only16, bool withSamples, bool asPrograms, co
 bool KorvelEditor::saveProgram(VstSamplerPatch* patch, bool asCopy, bool withSamples) {
     if (!sampler || !patch) return false;
     const bool folder = patch->getParent() && patch->getParent() != sampler->getRootPatch();
-    const char* pattern = !asCopy ? (folder ? "Save Folder \"%s\"" : "Save Program \"%s\"")
-                          : withSamples
-                              ? (folder ? "Save Folder \"%s\" with Samples" : "Save Program \"%s\" with Samples")
-                              : (folder ? "Save Folder \"%s\" without Sample" : "Save Program \"%s\" without Sample");
+    UTranslatableString& titled = !asCopy       ? (folder ? saveFolderTitle : saveProgramTitle)
+                                  : withSamples ? (folder ? saveFolderWithTitle : saveProgramWithTitle)
+                                                : (folder ? saveFolderWithoutTitle : saveProgramWithoutTitle);
+    const char* pattern = titled.getText();
     const std::string title = format(pattern, patch->getName() ? patch->getName() : "");
     FNPath start(FPath::kFolder);
     start.restoreDefaultPath("Save Program Path");
@@ -311,7 +322,7 @@ bool KorvelEditor::saveProgram(VstSamplerPatch* patch, bool asCopy, bool withSam
             written = copy;
         }
     }
-    if (!sampler->saveProgramFile(&file, written)) inform(format(kSaveError, nameOf(&file).c_str()));
+    if (!sampler->saveProgramFile(&file, written)) inform(format(saveErrorText.getText(), nameOf(&file).c_str()));
     if (copy) copy->release();
     return true;
 }
@@ -373,7 +384,7 @@ bool KorvelEditor::loadPrograms(VstSamplerPatch* target, bool asFolders) {
             progress.setValue(int32(i));
             progress.setText(nameOf(files[i].get()).c_str());
             if (!sampler->loadProgramFile(files[i].get(), into, merge)) {
-                inform(format(kOpenError, nameOf(files[i].get()).c_str()));
+                inform(format(openErrorText.getText(), nameOf(files[i].get()).c_str()));
                 if (asFolders) into->clear(false);
             } else {
                 into->sortByPitch();
@@ -401,7 +412,7 @@ bool KorvelEditor::importSamples(VstSamplerPatch* patch, const VstZoneRanges& ra
     types.add(new FFileType("Zero-X Groove File", ".ZGR", "zgr", "zgr"));
     types.add(new FFileType(programType()));
     types.add(new FFileType(bankType()));
-    const std::string title = format("Import Sample(s) into %s", patch->getName() ? patch->getName() : "");
+    const std::string title = format(importIntoTitle.getText(), patch->getName() ? patch->getName() : "");
     CmArray chosen;
     if (FNFileSystem::getNative().selectFiles(title.c_str(), &chosen, &types, 0, nullptr, nullptr, 0, nullptr) <= 0)
         return true;
@@ -549,7 +560,7 @@ bool KorvelEditor::importFilesInto(VstSamplerPatch* patch, const std::vector<con
         }
     }
     if (firstZone) {
-        if (progress) progress->setText("Update Program and Load Samples...");
+        if (progress) progress->setText(updatingText.getText());
         sampler->selectSample(firstZone, true, true);
         sampler->setCurrentSample(firstZone);
     }
@@ -575,7 +586,7 @@ VstSample* KorvelEditor::importFile(VstSamplerPatch* patch, const VstPath* file,
     bool loaded = false;
     VstSample* zone = patch->importFile(file, 0, range, useKeyRoot, merge, &loaded);
     if (!zone && !loaded) {
-        inform(format("Cannot Import this Sample (or Program):\n%s !", nameOf(file).c_str()));
+        inform(format(importErrorText.getText(), nameOf(file).c_str()));
         return nullptr;
     }
     if (zone && templateZone && mode >= 0) {
@@ -713,18 +724,15 @@ bool KorvelEditor::exportContentFile(bool only16) {
     std::vector<std::string> dependencies;
     const int32 foreign = countArchiveSamples(sampler->getRootPatch(), dependencies);
     if (foreign > 0) {
-        std::string message = format("Warning: You are trying to create a KorvelPlayer Content File which requires %d "
-                                     "Sample(s) of other Content File(s). These Samples cannot be exported! Do you "
-                                     "want to continue?\n\nDependencies: ",
-                                     int(foreign));
+        std::string message = format(dependenciesQuestion.getText(), int(foreign));
         for (const std::string& name : dependencies)
             message += "\n" + name;
-        if (UAlert::ask(message.c_str(), "Ok", "Cancel") != 1) return false;
+        if (UAlert::ask(message.c_str(), okButton.getText(), cancelButton.getText()) != 1) return false;
     }
     FString token;
     if (!files->mountArchive(file, token, true)) {
         VstPathFromFNPath shown(&file);
-        inform(format("Cannot create Content File %s!", nameOf(&shown).c_str()));
+        inform(format(cannotCreateText.getText(), nameOf(&shown).c_str()));
         return false;
     }
     // The content file's description: its names from the file, a new identity, the user as maker.

@@ -1,9 +1,11 @@
 // The editor's global menu and commands, and the editor-wide operations behind them.
 
+#include "sampler/editor/support/EditorDefaults.h"
 #include "sampler/editor/KorvelEditor.h"
 
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
@@ -42,54 +44,94 @@ const struct {
     {"HomePage IMSTA", "https://www.imsta.org"},
 };
 
-bool is(const char* text, const char* expected) {
-    return text && std::strcmp(text, expected) == 0;
-}
+// The global menu's and the editor-wide operations' texts, translated on first use.
+UTranslatableString clearAllTitle{"Clear All...", false};
+UTranslatableString clearCurrentTitle{"Clear Current Program...", false};
+UTranslatableString archiveTitle{"Archive", false};
+UTranslatableString saveAllWithTitle{"Save All Programs with Samples...", false};
+UTranslatableString saveAllWithoutTitle{"Save All Programs without Sample...", false};
+UTranslatableString save16WithTitle{"Save 16 CH Programs with Samples...", false};
+UTranslatableString save16WithoutTitle{"Save 16 CH Programs without Sample...", false};
+UTranslatableString saveBankTitle{"Save Bank...", false};
+UTranslatableString saveDefaultBankTitle{"Save as Default Bank", false};
+UTranslatableString saveContentTitle{"Save KorvelPlayer Content File...", false};
+UTranslatableString saveContent16Title{"Save KorvelPlayer Content File (only 16 CH Programs)...", false};
+UTranslatableString searchTitle{"Search in Directories...", false};
+UTranslatableString helpTitle{"Help...", false};
+UTranslatableString historyTitle{"Version History...", false};
+UTranslatableString upgradeTitle{"Upgrade to Korvel", false};
+UTranslatableString webTitle{"Morvantic on the Web", false};
+UTranslatableString homePageTitle{"Morvantic Home Page", false};
+UTranslatableString productTitle{"Korvel Website", false};
+UTranslatableString updatesTitle{"Product Updates", false};
+UTranslatableString forumTitle{"Users Forum", false};
+UTranslatableString associationTitle{"www.imsta.org", false};
+UTranslatableString aboutContentTitle{"About Content...", false};
+UTranslatableString clearAllButton{"Clear All", false};
+UTranslatableString clearCurrentButton{"Clear Current", false};
+UTranslatableString cancelButton{"Cancel", false};
+UTranslatableString applyButton{"Apply", false};
+UTranslatableString clearAllQuestion{"Are you sure you want to clear all Programs?", false};
+UTranslatableString clearCurrentQuestion{"Are you sure you want to clear the current Program?", false};
+UTranslatableString ramSaveQuestion{
+    "Are you sure you want to apply the RAMSave process? (This will unload any unused samples from RAM. You can "
+    "reload these samples using the \"Reload Samples (from RAMSave)\" option in the context menu.)",
+    false};
+UTranslatableString outOfRamWarningText{
+    "Out of Ram Memory and Disk-Swapping will be used!\nPlease reduce the 'Preload into Ram' value in the Options "
+    "Page.",
+    false};
+UTranslatableString noContentText{"Content File(s) not found! Please select \"Locate Content\" in Options Dialog.",
+                                  false};
 
 // The editor asks: true when the first button was pressed.
-bool confirm(const char* question, const char* yes) {
-    return UAlert::ask(question, yes, "Cancel") == 1;
+bool confirm(UTranslatableString& question, UTranslatableString& yes) {
+    return UAlert::ask(question.getText(), yes.getText(), cancelButton.getText()) == 1;
 }
 
 } // namespace
 
 void KorvelEditor::buildGlobalMenu(UMenu* menu) {
     if (!menu) return;
-    addCommandItem(menu, "Global", "Clear All", "Clear All...", -1);
-    addCommandItem(menu, "Global", "Clear Current Program", "Clear Current Program...", -1);
-    auto* archive = new UMenu("Archive");
-    for (const char* name : {"Save All Programs with Samples", "Save All Programs without Sample",
-                             "Save 16 CH Programs with Samples", "Save 16 CH Programs without Sample", "Save Bank"}) {
-        char title[64];
-        std::snprintf(title, sizeof title, "%s...", name);
-        addCommandItem(archive, "Global", name, title, -1);
-    }
-    addCommandItem(archive, "Global", "Save as Default Bank", "Save as Default Bank", -1);
+    addCommandItem(menu, "Global", "Clear All", clearAllTitle.getText(), -1);
+    addCommandItem(menu, "Global", "Clear Current Program", clearCurrentTitle.getText(), -1);
+    auto* archive = new UMenu(archiveTitle.getText());
+    const struct {
+        const char* name;
+        UTranslatableString& title;
+    } saves[] = {{"Save All Programs with Samples", saveAllWithTitle},
+                 {"Save All Programs without Sample", saveAllWithoutTitle},
+                 {"Save 16 CH Programs with Samples", save16WithTitle},
+                 {"Save 16 CH Programs without Sample", save16WithoutTitle},
+                 {"Save Bank", saveBankTitle},
+                 {"Save as Default Bank", saveDefaultBankTitle}};
+    for (const auto& save : saves)
+        addCommandItem(archive, "Global", save.name, save.title.getText(), -1);
     archive->addCommand(UMenuItem::kSeparatorTitle, 0);
-    addCommandItem(archive, "Global", "Save Content File", "Save KorvelPlayer Content File...", -1);
-    addCommandItem(archive, "Global", "Save Content File (16 CH Programs)",
-                   "Save KorvelPlayer Content File (only 16 CH Programs)...", -1);
+    addCommandItem(archive, "Global", "Save Content File", saveContentTitle.getText(), -1);
+    addCommandItem(archive, "Global", "Save Content File (16 CH Programs)", saveContent16Title.getText(), -1);
     menu->addItem(archive);
     VstSamplesPool* pool = sampler ? sampler->getSamplesPool() : nullptr;
     if (sampler && sampler->getCurrentSample() && pool && pool->isAnySampleMissing(true)) {
         menu->addCommand(UMenuItem::kSeparatorTitle, 0);
-        addCommandItem(menu, "Global", "Search in Directories", "Search in Directories...", -1);
+        addCommandItem(menu, "Global", "Search in Directories", searchTitle.getText(), -1);
     }
     menu->addCommand(UMenuItem::kSeparatorTitle, 0);
-    addCommandItem(menu, "Global", "Help", "Help...", -1);
-    addCommandItem(menu, "Global", "History", "Version History...", -1);
+    addCommandItem(menu, "Global", "Help", helpTitle.getText(), -1);
+    addCommandItem(menu, "Global", "History", historyTitle.getText(), -1);
     menu->addCommand(UMenuItem::kSeparatorTitle, 0);
-    addCommandItem(menu, "Global", "Upgrade", "Upgrade to Korvel", -1);
-    auto* web = new UMenu("Morvantic on the Web");
-    addCommandItem(web, "Global", "HomePage Morvantic", "Morvantic Home Page", -1);
-    addCommandItem(web, "Global", "HomePage Product", "Korvel Website", -1);
-    addCommandItem(web, "Global", "Product Update", "Product Updates", -1);
-    addCommandItem(web, "Global", "Users Forum", "Users Forum", -1);
+    addCommandItem(menu, "Global", "Upgrade", upgradeTitle.getText(), -1);
+    auto* web = new UMenu(webTitle.getText());
+    addCommandItem(web, "Global", "HomePage Morvantic", homePageTitle.getText(), -1);
+    addCommandItem(web, "Global", "HomePage Product", productTitle.getText(), -1);
+    addCommandItem(web, "Global", "Product Update", updatesTitle.getText(), -1);
+    addCommandItem(web, "Global", "Users Forum", forumTitle.getText(), -1);
     menu->addItem(web);
     menu->addCommand(UMenuItem::kSeparatorTitle, 0);
-    addCommandItem(menu, "Global", "HomePage IMSTA", "www.imsta.org", -1);
+    addCommandItem(menu, "Global", "HomePage IMSTA", associationTitle.getText(), -1);
     menu->addCommand(UMenuItem::kSeparatorTitle, 0);
-    addCommandItem(menu, "Global", "About Content", "About Content...", -1);
+    addCommandItem(menu, "Global", "About Content", aboutContentTitle.getText(), -1);
+    // Shown as it stands.
     char about[64];
     std::snprintf(about, sizeof about, "About %s...", kProductName);
     addCommandItem(menu, "Global", "About", about, -1);
@@ -112,10 +154,9 @@ bool KorvelEditor::performGlobalCommand(const char* category, const char* name) 
     const bool wasBusy = setBusy(true);
     bool handled = true;
     if (is(name, "Clear All")) {
-        if (confirm("Are you sure you want to clear all Programs?", "Clear All")) clearAllPrograms();
+        if (confirm(clearAllQuestion, clearAllButton)) clearAllPrograms();
     } else if (is(name, "Clear Current Program")) {
-        if (confirm("Are you sure you want to clear the current Program?", "Clear Current"))
-            clearProgram(nullptr, true);
+        if (confirm(clearCurrentQuestion, clearCurrentButton)) clearProgram(nullptr, true);
     } else if (is(name, "Save All Programs with Samples")) {
         exportBank(false, true, true, nullptr, nullptr);
     } else if (is(name, "Save All Programs without Sample")) {
@@ -166,13 +207,10 @@ void KorvelEditor::setRamSave(bool on) {
         VstSamplerPatch::visitZones(root, false, [](VstSample* zone) { zone->clearPlayed(); });
         return;
     }
-    if (UAlert::ask("Are you sure you want to apply the RAMSave process? (This will unload any unused samples from "
-                    "RAM. You can reload these samples using the \"Reload Samples (from RAMSave)\" option in the "
-                    "context menu.)",
-                    "Apply", "Cancel") != 1)
-        return;
+    if (UAlert::ask(ramSaveQuestion.getText(), applyButton.getText(), cancelButton.getText()) != 1) return;
     VstSamplerPatch::visitZones(root, false, [](VstSample* zone) {
-        if (!zone->wasPlayed()) zone->unloadSample(false);
+        // Marked as released by RAMSave: the reload offers them, a plain load leaves them.
+        if (!zone->wasPlayed()) zone->unloadSample(true);
     });
     samplerChanged(kCurrentProgramChanged);
 }
@@ -180,8 +218,7 @@ void KorvelEditor::setRamSave(bool on) {
 bool KorvelEditor::warnOutOfRam() {
     if (!outOfRamWarning || !AFileStreamer::ranOutOfMemory()) return false;
     outOfRamWarning = false;
-    UAlert::inform("Out of Ram Memory and Disk-Swapping will be used!\nPlease reduce the 'Preload into Ram' value in "
-                   "the Options Page.");
+    UAlert::inform(outOfRamWarningText.getText());
     return true;
 }
 
@@ -213,7 +250,6 @@ void KorvelEditor::showAbout() {
 
 void KorvelEditor::showAboutContent() {
     FVstFileSystem* files = PluginModule::fileSystem;
-    if (!files || files->getMountedArchives().isEmpty())
-        UAlert::inform("Content File(s) not found! Please select \"Locate Content\" in Options Dialog.");
+    if (!files || files->getMountedArchives().isEmpty()) UAlert::inform(noContentText.getText());
     if (UController* controller = UController::getController()) controller->dialogClosed(nullptr);
 }

@@ -1,5 +1,8 @@
 // The program and folder context menu and the "Program" commands.
 
+#include "sampler/editor/support/EditorDefaults.h"
+#include "sampler/editor/support/MenuTitles.h"
+#include "sampler/editor/support/TriggerParameters.h"
 #include "sampler/editor/KorvelEditor.h"
 
 #include "framework/ui/application/UAlert.h"
@@ -22,10 +25,6 @@
 
 namespace {
 
-bool is(const char* text, const char* expected) {
-    return text && std::strcmp(text, expected) == 0;
-}
-
 void separator(UMenu* menu) {
     menu->addCommand(UMenuItem::kSeparatorTitle, 0);
 }
@@ -42,11 +41,11 @@ std::string trimmed(const char* text) {
     return out.substr(first, last - first + 1);
 }
 
-// The zone parameters a key switch sets: condition 1's source and bounds, condition 2's type and
-// the first operator of the trigger logic.
-constexpr uint32 kTriggerSource1 = 218, kTriggerLow1 = 212, kTriggerHigh1 = 215, kTriggerType2 = 222,
-                 kTriggerBoolean1 = 225;
-constexpr int32 kKeySwitchSource = 122;
+// A key switch sets the first window's source and keys, the second condition's type (the first
+// window) and the first operator.
+constexpr uint32 kTriggerSource1 = kTriggerSourceParameter, kTriggerLow1 = kTriggerLowParameter,
+                 kTriggerHigh1 = kTriggerHighParameter, kTriggerType2 = kTriggerConditionParameter + 1,
+                 kTriggerBoolean1 = kTriggerBooleanParameter;
 
 // The patch and its folders shown; its ancestors up to the program shown without their folders.
 void showWithAncestors(VstSamplerPatch* patch) {
@@ -72,7 +71,7 @@ void KorvelEditor::buildProgramMenu(UMenu* menu, VstSamplerPatch* patch) {
     getNoteName(menuKey, note);
     auto titled = [&](const char* format) {
         static char text[160];
-        std::snprintf(text, sizeof text, format, note);
+        std::snprintf(text, sizeof text, translatedOnce(format), note);
         return text;
     };
     const bool isFolder = patch->getParent() != sampler->getRootPatch();
@@ -86,66 +85,72 @@ void KorvelEditor::buildProgramMenu(UMenu* menu, VstSamplerPatch* patch) {
     std::snprintf(title, sizeof title, "*** %s ***", patch->getName());
     menu->addCommand(title, 0);
     separator(menu);
-    addCommandItem(menu, "Program", "New Folder", nullptr, -1);
-    if (hasSelection) addCommandItem(menu, "Program", "Create Folder per Sample", nullptr, -1);
-    addCommandItem(menu, "Program", "Load Folder", "Load Folder(s)...", -1);
-    addCommandItem(menu, "Program", "Save Folder", isFolder ? "Save Folder..." : "Save Program...", -1);
-    addCommandItem(menu, "Program", "Load Program", "Load Program(s)...", -1);
-    auto* archive = new UMenu("Archive");
+    addCommandItem(menu, "Program", "New Folder", translatedOnce("New Folder"), -1);
+    if (hasSelection)
+        addCommandItem(menu, "Program", "Create Folder per Sample", translatedOnce("Create Folder per Sample"), -1);
+    addCommandItem(menu, "Program", "Load Folder", translatedOnce("Load Folder(s)..."), -1);
+    addCommandItem(menu, "Program", "Save Folder", translatedOnce(isFolder ? "Save Folder..." : "Save Program..."), -1);
+    addCommandItem(menu, "Program", "Load Program", translatedOnce("Load Program(s)..."), -1);
+    auto* archive = new UMenu(translatedOnce("Archive"));
     addCommandItem(archive, "Program", "Save Folder with Samples",
-                   isFolder ? "Save Folder with Samples..." : "Save Program with Samples...", -1);
+                   translatedOnce(isFolder ? "Save Folder with Samples..." : "Save Program with Samples..."), -1);
     addCommandItem(archive, "Program", "Save Folder without Sample",
-                   isFolder ? "Save Folder without Sample..." : "Save Program without Sample...", -1);
+                   translatedOnce(isFolder ? "Save Folder without Sample..." : "Save Program without Sample..."), -1);
     menu->addItem(archive);
     addCommandItem(menu, "Program", "Import Sample", titled("Import Sample(s) (%s)..."), -1);
     separator(menu);
-    addCommandItem(menu, "Program", "Rename", "Rename...", -1);
+    addCommandItem(menu, "Program", "Rename", translatedOnce("Rename..."), -1);
     const int32 total = patch->getTotalZoneCount();
-    if (patch->countZones(false, false) < total) addCommandItem(menu, "Program", "Preload Samples", nullptr, -1);
+    if (patch->countZones(false, false) < total)
+        addCommandItem(menu, "Program", "Preload Samples", translatedOnce("Preload Samples"), -1);
     if (patch->countZones(true, false) > 0)
-        addCommandItem(menu, "Program", "Reload Samples (from RAMSave)", nullptr, -1);
-    check(addCommandItem(menu, "Program", "Always Preload", nullptr, -1), patch->isAlwaysPreload());
-    check(addCommandItem(menu, "Program", "Always in RAM", nullptr, -1), patch->isAlwaysInRam());
+        addCommandItem(menu, "Program", "Reload Samples (from RAMSave)",
+                       translatedOnce("Reload Samples (from RAMSave)"), -1);
+    check(addCommandItem(menu, "Program", "Always Preload", translatedOnce("Always Preload"), -1),
+          patch->isAlwaysPreload());
+    check(addCommandItem(menu, "Program", "Always in RAM", translatedOnce("Always in RAM"), -1),
+          patch->isAlwaysInRam());
     if (hasContent) {
         if (hasSiblings) {
-            addCommandItem(menu, "Program", "Solo", nullptr, -1);
-            addCommandItem(menu, "Program", "Unmute All", nullptr, -1);
+            addCommandItem(menu, "Program", "Solo", translatedOnce("Solo"), -1);
+            addCommandItem(menu, "Program", "Unmute All", translatedOnce("Unmute All"), -1);
         }
-        if (patch->anyZoneMuted()) addCommandItem(menu, "Program", "Unmute", nullptr, -1);
-        addCommandItem(menu, "Program", "Mute", nullptr, -1);
+        if (patch->anyZoneMuted()) addCommandItem(menu, "Program", "Unmute", translatedOnce("Unmute"), -1);
+        addCommandItem(menu, "Program", "Mute", translatedOnce("Mute"), -1);
     }
-    check(addCommandItem(menu, "Program", "Set as Active Program", nullptr, -1), patch == sampler->getCurrentProgram());
+    check(addCommandItem(menu, "Program", "Set as Active Program", translatedOnce("Set as Active Program"), -1),
+          patch == sampler->getCurrentProgram());
     separator(menu);
-    addCommandItem(menu, "Edit", "Undo", nullptr, -1);
+    addCommandItem(menu, "Edit", "Undo", translatedOnce("Undo"), -1);
     separator(menu);
-    addCommandItem(menu, "Edit", "Cut", nullptr, -1);
-    addCommandItem(menu, "Edit", "Copy", nullptr, -1);
-    if (UMenuItem* paste = addCommandItem(menu, "Edit", "Paste", nullptr, -1))
+    addCommandItem(menu, "Edit", "Cut", translatedOnce("Cut"), -1);
+    addCommandItem(menu, "Edit", "Copy", translatedOnce("Copy"), -1);
+    if (UMenuItem* paste = addCommandItem(menu, "Edit", "Paste", translatedOnce("Paste"), -1))
         if (!clipboard || !clipboard->canPaste()) paste->setEnabled(false);
-    if (patch->isSelected()) addCommandItem(menu, "Edit", "Delete", nullptr, -1);
+    if (patch->isSelected()) addCommandItem(menu, "Edit", "Delete", translatedOnce("Delete"), -1);
     if (hasContent) {
         separator(menu);
-        addCommandItem(menu, "Edit", "Select All", nullptr, -1);
-        addCommandItem(menu, "Edit", "Inverse Selection", nullptr, -1);
-        auto* sort = new UMenu("Sort");
-        addCommandItem(sort, "Program", "Sort by Pitch", "by Pitch", -1);
-        addCommandItem(sort, "Program", "Sort by Alpha", "Alphabetically", -1);
+        addCommandItem(menu, "Edit", "Select All", translatedOnce("Select All"), -1);
+        addCommandItem(menu, "Edit", "Inverse Selection", translatedOnce("Inverse Selection"), -1);
+        auto* sort = new UMenu(translatedOnce("Sort"));
+        addCommandItem(sort, "Program", "Sort by Pitch", translatedOnce("by Pitch"), -1);
+        addCommandItem(sort, "Program", "Sort by Alpha", translatedOnce("Alphabetically"), -1);
         menu->addItem(sort);
         if (isFolder) {
             if (patch->isHidden())
-                addCommandItem(menu, "Program", "Show", nullptr, -1);
+                addCommandItem(menu, "Program", "Show", translatedOnce("Show"), -1);
             else
-                addCommandItem(menu, "Program", "Hide", nullptr, -1);
+                addCommandItem(menu, "Program", "Hide", translatedOnce("Hide"), -1);
             if (hasSiblings) {
-                addCommandItem(menu, "Program", "Hide Others", nullptr, -1);
-                addCommandItem(menu, "Program", "Show Others", nullptr, -1);
+                addCommandItem(menu, "Program", "Hide Others", translatedOnce("Hide Others"), -1);
+                addCommandItem(menu, "Program", "Show Others", translatedOnce("Show Others"), -1);
             }
         }
     }
     if (hasSelection) {
         separator(menu);
-        auto* map = new UMenu("Map Selected");
-        addCommandItem(map, "Program", "Expand", "Expand (Pitch)", -1);
+        auto* map = new UMenu(translatedOnce("Map Selected"));
+        addCommandItem(map, "Program", "Expand", translatedOnce("Expand (Pitch)"), -1);
         addCommandItem(map, "Program", "Map Chromatic", titled("Map Chromatic (%s)"), -1);
         if (std::strchr(note, '#'))
             addCommandItem(map, "Program", "Map on Black Keys", titled("Map on Black Keys (%s)"), -1);
@@ -154,49 +159,53 @@ void KorvelEditor::buildProgramMenu(UMenu* menu, VstSamplerPatch* patch) {
         addCommandItem(map, "Program", "Map Velocity", titled("Map Velocity (%s)"), -1);
         for (const char* name :
              {"Fill Gaps (Pitch)", "Fill Gaps (Velocity)", "Fill Gaps (Pitch+Velo)", "Fill Gaps (Velo+Pitch)"})
-            addCommandItem(map, "Program", name, nullptr, -1);
+            addCommandItem(map, "Program", name, translatedOnce(name), -1);
         menu->addItem(map);
-        auto* root = new UMenu("Set Root Key Selected");
-        addCommandItem(root, "Program", "Root to Low Key", "to Low Key", -1);
-        addCommandItem(root, "Program", "Root to Mid Key", "to Mid Key", -1);
-        addCommandItem(root, "Program", "Root to High Key", "to High Key", -1);
+        auto* root = new UMenu(translatedOnce("Set Root Key Selected"));
+        addCommandItem(root, "Program", "Root to Low Key", translatedOnce("to Low Key"), -1);
+        addCommandItem(root, "Program", "Root to Mid Key", translatedOnce("to Mid Key"), -1);
+        addCommandItem(root, "Program", "Root to High Key", translatedOnce("to High Key"), -1);
         menu->addItem(root);
-        auto* fades = new UMenu("X-Fade Selected");
-        addCommandItem(fades, "Program", "X-Fade Pitch", "Pitch", -1);
-        addCommandItem(fades, "Program", "X-Fade Velocity", "Velocity", -1);
-        addCommandItem(fades, "Program", "Delete Pitch X-Fade", nullptr, -1);
-        addCommandItem(fades, "Program", "Delete Velocity X-Fade", nullptr, -1);
+        auto* fades = new UMenu(translatedOnce("X-Fade Selected"));
+        addCommandItem(fades, "Program", "X-Fade Pitch", translatedOnce("Pitch"), -1);
+        addCommandItem(fades, "Program", "X-Fade Velocity", translatedOnce("Velocity"), -1);
+        addCommandItem(fades, "Program", "Delete Pitch X-Fade", translatedOnce("Delete Pitch X-Fade"), -1);
+        addCommandItem(fades, "Program", "Delete Velocity X-Fade", translatedOnce("Delete Velocity X-Fade"), -1);
         menu->addItem(fades);
-        auto* others = new UMenu("Others to Selected");
-        addCommandItem(others, "Program", "Refresh (Loops and Tuning)", nullptr, -1);
-        addCommandItem(others, "Program", "Refresh (only Loops)", nullptr, -1);
-        addCommandItem(others, "Program", "Reset Parameters", nullptr, -1);
+        auto* others = new UMenu(translatedOnce("Others to Selected"));
+        addCommandItem(others, "Program", "Refresh (Loops and Tuning)", translatedOnce("Refresh (Loops and Tuning)"),
+                       -1);
+        addCommandItem(others, "Program", "Refresh (only Loops)", translatedOnce("Refresh (only Loops)"), -1);
+        addCommandItem(others, "Program", "Reset Parameters", translatedOnce("Reset Parameters"), -1);
         if (clipboard && clipboard->hasZoneParameters())
-            addCommandItem(others, "Program", "Paste Parameters", nullptr, -1);
+            addCommandItem(others, "Program", "Paste Parameters", translatedOnce("Paste Parameters"), -1);
         menu->addItem(others);
         separator(menu);
         if (!findExternalEditor().empty())
-            addCommandItem(menu, "Program", "Edit in External", "Edit in External Editor", -1);
-        addCommandItem(menu, "Program", "Create KeySwitches per Folder", nullptr, -1);
-        addCommandItem(menu, "Program", "Create KeySwitches per Sample", nullptr, -1);
+            addCommandItem(menu, "Program", "Edit in External", translatedOnce("Edit in External Editor"), -1);
+        addCommandItem(menu, "Program", "Create KeySwitches per Folder",
+                       translatedOnce("Create KeySwitches per Folder"), -1);
+        addCommandItem(menu, "Program", "Create KeySwitches per Sample",
+                       translatedOnce("Create KeySwitches per Sample"), -1);
         separator(menu);
-        addCommandItem(menu, "Program", "Load Selected", "Load", -1);
-        addCommandItem(menu, "Program", "Unload Selected", "Unload", -1);
+        addCommandItem(menu, "Program", "Load Selected", translatedOnce("Load"), -1);
+        addCommandItem(menu, "Program", "Unload Selected", translatedOnce("Unload"), -1);
         separator(menu);
-        addCommandItem(menu, "Program", "Search and Replace", "Search and Replace Characters in Filename...", -1);
+        addCommandItem(menu, "Program", "Search and Replace",
+                       translatedOnce("Search and Replace Characters in Filename..."), -1);
         separator(menu);
-        auto* output = new UMenu("Output");
+        auto* output = new UMenu(translatedOnce("Output"));
         buildOutputMenu(output, 0, 10000, this);
         menu->addItem(output);
     }
     if (!hasContent && hasSiblings) {
         separator(menu);
-        addCommandItem(menu, "Program", "Hide Others", nullptr, -1);
-        addCommandItem(menu, "Program", "Show Others", nullptr, -1);
+        addCommandItem(menu, "Program", "Hide Others", translatedOnce("Hide Others"), -1);
+        addCommandItem(menu, "Program", "Show Others", translatedOnce("Show Others"), -1);
     }
     if (hasContent) {
         separator(menu);
-        if (UMenuItem* header = menu->addCommand("---------------- Info ----------------", 0))
+        if (UMenuItem* header = menu->addCommand(translatedOnce("---------------- Info ----------------"), 0))
             header->setEnabled(false);
         char size[64] = {};
         formatByteSize(size, double(patch->getSampleFrameTotal(true)) * 2.0);
@@ -204,11 +213,13 @@ void KorvelEditor::buildProgramMenu(UMenu* menu, VstSamplerPatch* patch) {
         const int32 folders = patch->getChildCount();
         if (folders > 0)
             std::snprintf(line, sizeof line,
-                          folders == 1 ? "Contains %d Folder (%d Samples), %s" : "Contains %d Folders (%d Samples), %s",
+                          translatedOnce(folders == 1 ? "Contains %d Folder (%d Samples), %s"
+                                                      : "Contains %d Folders (%d Samples), %s"),
                           int(folders), int(total), size);
         else
-            std::snprintf(line, sizeof line, total < 2 ? "Contains %d Sample, %s" : "Contains %d Samples, %s",
-                          int(total), size);
+            std::snprintf(line, sizeof line,
+                          translatedOnce(total < 2 ? "Contains %d Sample, %s" : "Contains %d Samples, %s"), int(total),
+                          size);
         if (UMenuItem* item = menu->addCommand(line, 0)) item->setEnabled(false);
         int32 low = 128, high = -1;
         patch->getKeyRange(&low, &high);
@@ -216,8 +227,8 @@ void KorvelEditor::buildProgramMenu(UMenu* menu, VstSamplerPatch* patch) {
             char lowName[16] = {}, highName[16] = {};
             getNoteName(low, lowName);
             getNoteName(high, highName);
-            std::snprintf(line, sizeof line, "Low Key %s  (%d) - High Key %s  (%d)", lowName, int(low), highName,
-                          int(high));
+            std::snprintf(line, sizeof line, translatedOnce("Low Key %s  (%d) - High Key %s  (%d)"), lowName, int(low),
+                          highName, int(high));
             if (UMenuItem* item = menu->addCommand(line, 0)) item->setEnabled(false);
         }
     }
@@ -243,10 +254,10 @@ void KorvelEditor::createKeySwitches(VstSamplerPatch* patch, bool perSample, int
     int32 key = firstKey;
     auto give = [&](VstSample* zone) {
         if (key < 0 || key > 127) return false;
-        zone->setParameter(kTriggerSource1, rangeToNormalized(kKeySwitchSource, 0, 123));
+        zone->setParameter(kTriggerSource1, rangeToNormalized(kKeySwitchSource, 0, kTriggerSourceMax));
         zone->setParameter(kTriggerLow1, rangeToNormalized(key, 0, 127));
         zone->setParameter(kTriggerHigh1, rangeToNormalized(key, 0, 127));
-        zone->setParameter(kTriggerType2, rangeToNormalized(5, 0, 7));
+        zone->setParameter(kTriggerType2, rangeToNormalized(5, 0, kTriggerConditionMax));
         zone->setParameter(kTriggerBoolean1, 0.0f);
         if (perSample) key++;
         return true;

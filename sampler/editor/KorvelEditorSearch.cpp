@@ -1,6 +1,7 @@
 // Missing samples: the question after a load, the folder search in its passes, and locating or
 // replacing the file of one zone.
 
+#include "sampler/editor/support/EditorDefaults.h"
 #include "sampler/editor/KorvelEditor.h"
 
 #include "framework/files/FFileType.h"
@@ -9,6 +10,7 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UTranslator.h"
 #include "sampler/editor/VstProgressDialog.h"
 #include "sampler/editor/browser/VstPathFromFNPath.h"
 #include "sampler/files/VstPath.h"
@@ -28,21 +30,34 @@ bool offerSearch = true;
 
 constexpr const char* kSearchTitle = "KorvelPlayer: Search in Directories and Load...";
 
+// The texts of the missing-sample search, translated on first use; the pass titles stand as they are.
+UTranslatableString brokenContentText{
+    "Some Audio File(s) could not be found (%d samples).\nContent File seems to be broken!", false};
+UTranslatableString searchAutomaticallyText{
+    "Some Audio File(s) could not be found (%d samples).\nDo you want to search them automatically?", false};
+UTranslatableString searchThemText{"Some Audio File(s) could not be found (%d samples).\nDo you want to search them?",
+                                   false};
+UTranslatableString swapQuestion{
+    "Do you want to search with Swapping File Extension?\n(Use it when your exchange samples between Mac and PC)",
+    false};
+UTranslatableString searchInTitle{"Search \"%s\" (%s) in", false};
+UTranslatableString locateTitle{"Locate \"%s\" (%s)", false};
+UTranslatableString replaceTitle{"Replace \"%s\" (%s) with", false};
+UTranslatableString cannotReplaceText{"Cannot Replace %s with this File:\n%s !", false};
+UTranslatableString automaticallyButton{"Automatically", false};
+UTranslatableString manuallyButton{"Manually", false};
+UTranslatableString cancelButton{"Cancel", false};
+UTranslatableString searchButton{"Search", false};
+UTranslatableString swappingButton{"Swapping Extension", false};
+UTranslatableString standardButton{"Standard Search", false};
+UTranslatableString okButton{"Ok", false};
+
 const char* const kPassTitles[] = {"Standard Search", "Search with exchanging extension", "Search without extension",
                                    "Search with Aiff extension", "Search with Wave extension"};
 
-bool getDefault(const char* group, const char* key, int32& out) {
-    FDefaultPool* defaults = FDefaultPool::getGlobal();
-    return defaults && defaults->getInt(group, key, out);
-}
-
-void setDefault(const char* group, const char* key, int32 value) {
-    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt(group, key, value);
-}
-
 bool above0(const char* group, const char* key) {
     int32 value = 0;
-    return getDefault(group, key, value) && value > 0;
+    return findDefault(group, key, value) && value > 0;
 }
 
 template <class... Args> std::string format(const char* pattern, Args... args) {
@@ -70,7 +85,7 @@ bool KorvelEditor::isOfferingSearch() {
 }
 
 void KorvelEditor::setDontAskForSearch(bool dontAsk) {
-    setDefault("import", "DontAskForSearch", dontAsk ? 1 : 0);
+    writeDefault("import", "DontAskForSearch", dontAsk ? 1 : 0);
     offerSearch = !dontAsk;
 }
 
@@ -88,20 +103,15 @@ bool KorvelEditor::handleMissingSamples(const VstPath* loadedFile, bool all) {
     const int32 missing = pool->countMissingSamples(all);
     bool result = true;
     if (missing > 0 && fromArchive) {
-        UAlert::inform(format("Some Audio File(s) could not be found (%d samples).\nContent File seems to be broken!",
-                              int(missing))
-                           .c_str(),
-                       "Ok");
+        UAlert::inform(format(brokenContentText.getText(), int(missing)).c_str(), okButton.getText());
         result = false;
     } else if (missing > 0) {
         bool automatic = true;
         if (!above0("import", "DontAskForSearch")) {
-            const int32 answer = UAlert::ask(
-                format("Some Audio File(s) could not be found (%d samples).\nDo you want to search them automatically?",
-                       int(missing))
-                    .c_str(),
-                "Automatically", "Manually", "Cancel");
-            setDefault("import", "DontAskForSearch", 0);
+            const int32 answer =
+                UAlert::ask(format(searchAutomaticallyText.getText(), int(missing)).c_str(),
+                            automaticallyButton.getText(), manuallyButton.getText(), cancelButton.getText());
+            writeDefault("import", "DontAskForSearch", 0);
             if (answer == 2) {
                 performGlobalCommand("Global", "Search in Directories");
                 automatic = false;
@@ -130,10 +140,8 @@ bool KorvelEditor::offerSampleSearch() {
     pool->missingSamplesPending = false;
     const int32 missing = pool->countMissingSamples(false);
     if (missing <= 0) return false;
-    if (UAlert::ask(
-            format("Some Audio File(s) could not be found (%d samples).\nDo you want to search them?", int(missing))
-                .c_str(),
-            "Search", "Cancel") == 1)
+    if (UAlert::ask(format(searchThemText.getText(), int(missing)).c_str(), searchButton.getText(),
+                    cancelButton.getText()) == 1)
         searchInDirectories(sampler->getCurrentSample(), true);
     return true;
 }
@@ -143,7 +151,7 @@ bool KorvelEditor::searchInDirectories(VstSample* zone, bool load) {
     if (!pool || !zone) return false;
     const bool wasBusy = setBusy(true);
     const auto [file, name] = zoneTexts(zone);
-    const std::string title = format("Search \"%s\" (%s) in", file.c_str(), name.c_str());
+    const std::string title = format(searchInTitle.getText(), file.c_str(), name.c_str());
     FPath* chosen = FNFileSystem::getNative().selectFolder(title.c_str(), nullptr);
     if (!chosen) {
         setBusy(wasBusy);
@@ -160,11 +168,8 @@ bool KorvelEditor::searchInDirectories(VstSample* zone, bool load) {
     progress.show();
     int32 passes = 5;
     if (!above0("search", "DontAskForExtensionSwap")) {
-        if (UAlert::ask("Do you want to search with Swapping File Extension?\n(Use it when your exchange samples "
-                        "between Mac and PC)",
-                        "Swapping Extension", "Standard Search") != 1)
-            passes = 1;
-        setDefault("search", "DontAskForExtensionSwap", 0);
+        if (UAlert::ask(swapQuestion.getText(), swappingButton.getText(), standardButton.getText()) != 1) passes = 1;
+        writeDefault("search", "DontAskForExtensionSwap", 0);
     } else if (!above0("search", "SearchWithExtensionSwap")) {
         passes = 1;
     }
@@ -184,7 +189,7 @@ bool KorvelEditor::locateSample(VstSample* zone, bool locate, bool keepSettings,
     if (!sampler || !zone) return false;
     const auto [file, name] = zoneTexts(zone);
     const std::string title =
-        format(locate ? "Locate \"%s\" (%s)" : "Replace \"%s\" (%s) with", file.c_str(), name.c_str());
+        format(locate ? locateTitle.getText() : replaceTitle.getText(), file.c_str(), name.c_str());
     CmLinkedList types;
     types.setOwnership(CmContainer::kOwning);
     types.add(new FFileType("Wave File", ".WAV", "wav", "wav", "audio/wav", "audio/x-wav"));
@@ -204,7 +209,7 @@ bool KorvelEditor::locateSample(VstSample* zone, bool locate, bool keepSettings,
     if (!zone->setSampleFile(&path, placement, keepSettings, locate)) {
         char chosenName[VstPath::kBufferSize] = {};
         path.getName(chosenName);
-        UAlert::inform(format("Cannot Replace %s with this File:\n%s !", name.c_str(), chosenName).c_str(), "Ok");
+        UAlert::inform(format(cannotReplaceText.getText(), name.c_str(), chosenName).c_str(), okButton.getText());
         return false;
     }
     // The old loops go only once the new file is bound: a failed bind keeps the zone whole.

@@ -1,5 +1,7 @@
 // The zone context menus, the "Sample" commands and the keyboard's zone operations.
 
+#include "sampler/editor/support/EditorDefaults.h"
+#include "sampler/editor/support/MenuTitles.h"
 #include "sampler/editor/KorvelEditor.h"
 
 #include "framework/foundation/FDefaultPool.h"
@@ -26,10 +28,6 @@
 #include <vector>
 
 namespace {
-
-bool is(const char* text, const char* expected) {
-    return text && std::strcmp(text, expected) == 0;
-}
 
 UMenuItem* separator(UMenu* menu) {
     return menu->addCommand(UMenuItem::kSeparatorTitle, 0);
@@ -85,6 +83,15 @@ std::string KorvelEditor::findExternalEditor() {
     const char* list = nullptr;
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) list = defaults->getString("edit", kExternalEditorsKey);
     const std::string programs = list ? list : kDefaultExternalEditors;
+    // The programs are looked for once per setting, not at every menu.
+    if (externalEditorSearched && programs == externalEditorList) return externalEditor;
+    externalEditorSearched = true;
+    externalEditorList = programs;
+    externalEditor = lookUpExternalEditor(programs);
+    return externalEditor;
+}
+
+std::string KorvelEditor::lookUpExternalEditor(const std::string& programs) {
     size_t start = 0;
     while (start <= programs.size()) {
         size_t end = programs.find(';', start);
@@ -118,74 +125,74 @@ void KorvelEditor::buildZoneMenu(UMenu* menu, VstSample* zone, bool wavePage) {
             std::snprintf(hostTitle, sizeof hostTitle, "%s", product);
     }
     char editInHostTitle[160];
-    std::snprintf(editInHostTitle, sizeof editInHostTitle, "Edit in %s", hostTitle);
+    std::snprintf(editInHostTitle, sizeof editInHostTitle, translatedOnce("Edit in %s"), hostTitle);
 
     if (wavePage) {
-        addCommandItem(menu, "Sample", "Rename", "Rename...", -1);
-        auto* zoom = new UMenu("Zoom");
+        addCommandItem(menu, "Sample", "Rename", translatedOnce("Rename..."), -1);
+        auto* zoom = new UMenu(translatedOnce("Zoom"));
         for (const char* name : {"Zoom to Loop", "Zoom to Start/End Offsets", "Zoom Full"})
-            addCommandItem(zoom, "Loop", name, nullptr, -1);
+            addCommandItem(zoom, "Loop", name, translatedOnce(name), -1);
         menu->addItem(zoom);
         for (const char* name : {"Start/End Offsets to Loop", "Loop to Start/End Offsets", "Copy Loop to Release Loop",
                                  "Copy Release Loop to Loop"})
-            addCommandItem(menu, "Loop", name, nullptr, -1);
+            addCommandItem(menu, "Loop", name, translatedOnce(name), -1);
         separator(menu);
         if (hostEdits)
             addCommandItem(menu, "Sample", "Edit in Host", editInHostTitle, -1);
         else if (external)
-            addCommandItem(menu, "Sample", "Edit in External", "Edit in External Editor", -1);
-        addCommandItem(menu, "Sample", loaded ? "Unload" : "Load", nullptr, -1);
+            addCommandItem(menu, "Sample", "Edit in External", translatedOnce("Edit in External Editor"), -1);
+        addCommandItem(menu, "Sample", loaded ? "Unload" : "Load", translatedOnce(loaded ? "Unload" : "Load"), -1);
         separator(menu);
-        addCommandItem(menu, "Navigate", "Left", "Locate Start Offset", -1);
-        addCommandItem(menu, "Navigate", "Right", "Locate End Offset", -1);
+        addCommandItem(menu, "Navigate", "Left", translatedOnce("Locate Start Offset"), -1);
+        addCommandItem(menu, "Navigate", "Right", translatedOnce("Locate End Offset"), -1);
         for (const char* name : {"Select Loop", "Select Release Loop", "Locate Start Loop", "Locate End Loop"})
-            addCommandItem(menu, "Loop", name, nullptr, -1);
+            addCommandItem(menu, "Loop", name, translatedOnce(name), -1);
         separator(menu);
-        addCommandItem(menu, "Edit", "Undo", nullptr, -1);
+        addCommandItem(menu, "Edit", "Undo", translatedOnce("Undo"), -1);
         separator(menu);
-        addCommandItem(menu, "Loop", "Select All", nullptr, -1);
+        addCommandItem(menu, "Loop", "Select All", translatedOnce("Select All"), -1);
         addInfoLines(menu, zone);
         return;
     }
 
     if (!loaded && missing) {
-        addCommandItem(menu, "Sample", "Locate", "Locate...", -1);
-        addCommandItem(menu, "Sample", "Search in Directories", "Search in Directories...", -1);
+        addCommandItem(menu, "Sample", "Locate", translatedOnce("Locate..."), -1);
+        addCommandItem(menu, "Sample", "Search in Directories", translatedOnce("Search in Directories..."), -1);
     }
-    addCommandItem(menu, "Sample", "Replace", "Replace...", -1);
-    addCommandItem(menu, "Sample", "Rename", "Rename...", -1);
-    check(addCommandItem(menu, "Sample", "X-Fade Pitch", nullptr, -1),
+    addCommandItem(menu, "Sample", "Replace", translatedOnce("Replace..."), -1);
+    addCommandItem(menu, "Sample", "Rename", translatedOnce("Rename..."), -1);
+    check(addCommandItem(menu, "Sample", "X-Fade Pitch", translatedOnce("X-Fade Pitch"), -1),
           zone->keyCrossfadeLow < zone->keyCrossfadeHigh && zone->triggerConditions[0] != 3);
-    check(addCommandItem(menu, "Sample", "X-Fade Velocity", nullptr, -1),
+    check(addCommandItem(menu, "Sample", "X-Fade Velocity", translatedOnce("X-Fade Velocity"), -1),
           zone->velocityCrossfadeLow < zone->velocityCrossfadeHigh);
-    check(addCommandItem(menu, "Sample", "Exclude from Automation", nullptr, -1),
+    check(addCommandItem(menu, "Sample", "Exclude from Automation", translatedOnce("Exclude from Automation"), -1),
           (zone->state & VstSample::kStateNoAutomation) != 0);
     separator(menu);
-    check(addCommandItem(menu, "Sample", "Mute", nullptr, -1), zone->isMuted());
-    addCommandItem(menu, "Sample", "Solo/Unmute All", nullptr, -1);
-    addCommandItem(menu, "Sample", "Bring to Front", "Bring To Front", -1);
-    addCommandItem(menu, "Sample", "Send to Back", "Send To Back", -1);
-    addCommandItem(menu, "Sample", "Center in Keyzone", nullptr, -1);
+    check(addCommandItem(menu, "Sample", "Mute", translatedOnce("Mute"), -1), zone->isMuted());
+    addCommandItem(menu, "Sample", "Solo/Unmute All", translatedOnce("Solo/Unmute All"), -1);
+    addCommandItem(menu, "Sample", "Bring to Front", translatedOnce("Bring To Front"), -1);
+    addCommandItem(menu, "Sample", "Send to Back", translatedOnce("Send To Back"), -1);
+    addCommandItem(menu, "Sample", "Center in Keyzone", translatedOnce("Center in Keyzone"), -1);
     separator(menu);
     if (hostEdits)
         addCommandItem(menu, "Sample", "Edit in Host", editInHostTitle, -1);
     else if (external && (loaded || !missing))
-        addCommandItem(menu, "Sample", "Edit in External", "Edit in External Editor", -1);
-    check(addCommandItem(menu, "Sample", "Always in RAM", nullptr, -1),
+        addCommandItem(menu, "Sample", "Edit in External", translatedOnce("Edit in External Editor"), -1);
+    check(addCommandItem(menu, "Sample", "Always in RAM", translatedOnce("Always in RAM"), -1),
           (zone->getStatus() & VstSample::kStatusAlwaysInRam) != 0);
-    addCommandItem(menu, "Sample", loaded ? "Unload" : "Load", nullptr, -1);
+    addCommandItem(menu, "Sample", loaded ? "Unload" : "Load", translatedOnce(loaded ? "Unload" : "Load"), -1);
     separator(menu);
-    addCommandItem(menu, "Edit", "Undo", nullptr, -1);
+    addCommandItem(menu, "Edit", "Undo", translatedOnce("Undo"), -1);
     separator(menu);
-    addCommandItem(menu, "Edit", "Cut", nullptr, -1);
-    addCommandItem(menu, "Edit", "Copy", nullptr, -1);
+    addCommandItem(menu, "Edit", "Cut", translatedOnce("Cut"), -1);
+    addCommandItem(menu, "Edit", "Copy", translatedOnce("Copy"), -1);
     VstSamplerClipboard* clipboard = sampler ? sampler->getClipboard() : nullptr;
-    if (UMenuItem* paste = addCommandItem(menu, "Edit", "Paste", nullptr, -1))
+    if (UMenuItem* paste = addCommandItem(menu, "Edit", "Paste", translatedOnce("Paste"), -1))
         if (!clipboard || !clipboard->canPaste()) paste->setEnabled(false);
-    addCommandItem(menu, "Edit", "Delete", nullptr, -1);
-    auto* parameters = new UMenu("Parameters");
+    addCommandItem(menu, "Edit", "Delete", translatedOnce("Delete"), -1);
+    auto* parameters = new UMenu(translatedOnce("Parameters"));
     for (const char* name : {"Reset Parameters", "Copy Parameters", "Paste Parameters"})
-        addCommandItem(parameters, "Sample", name, nullptr, -1);
+        addCommandItem(parameters, "Sample", name, translatedOnce(name), -1);
     menu->addItem(parameters);
     addInfoLines(menu, zone);
 }

@@ -1,5 +1,6 @@
 // The editor's command catalogue with its default keys, and the dispatch of every fired command.
 
+#include "sampler/editor/support/EditorDefaults.h"
 #include "sampler/editor/KorvelEditor.h"
 
 #include "framework/edit/GAction.h"
@@ -221,10 +222,6 @@ bool initKeyCommands() {
 }
 
 FInitializer keyCommandsInitializer(initKeyCommands, "KorvelInitKeyCommands", "GApplication");
-
-bool is(const char* text, const char* expected) {
-    return text && std::strcmp(text, expected) == 0;
-}
 
 // Sets the value to 1 and tells its controller; nothing when the value is missing.
 void switchOn(IController* controller, const char* name) {

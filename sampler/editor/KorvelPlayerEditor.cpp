@@ -1,10 +1,13 @@
 #include "sampler/editor/KorvelPlayerEditor.h"
 
+#include "sampler/editor/support/VsFillView.h"
+
 #include "sampler/editor/VsQuickControlsEditor.h"
 
 #include "framework/files/FFileType.h"
 #include "framework/files/FPath.h"
 #include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FInitializer.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
@@ -17,12 +20,22 @@
 #include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UPanel.h"
+#include "sampler/editor/KorvelPlayerGlobalEditor.h"
+#include "sampler/editor/KorvelPlayerOptionsEditor.h"
 #include "sampler/editor/PluginModule.h"
+#include "sampler/model/VstSamplerPatch.h"
+#include "sampler/plugin/VstSampler.h"
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
 #include "framework/edit/GTreeView.h"
 #include "framework/edit/GTreeViewerBase.h"
 #include "framework/ui/application/UWaitCursor.h"
+#include "framework/ui/drawing/UBrush.h"
+#include "framework/ui/drawing/UScheme.h"
+#include "framework/ui/drawing/UDrawPort.h"
+#include "framework/ui/skin/FViewNode.h"
+#include "sampler/editor/browser/ArchiveListNode.h"
+#include "sampler/editor/browser/AutoBrowseController.h"
 #include "sampler/editor/browser/BrowserController.h"
 #include "sampler/editor/browser/BrowserInformer.h"
 #include "sampler/editor/browser/ContentNodeFilter.h"
@@ -31,6 +44,7 @@
 #include "sampler/editor/browser/VstFileNode.h"
 #include "sampler/files/ArchiveInfo.h"
 #include "sampler/files/ArchiveInfoCache.h"
+#include "sampler/files/ArchiveInfoController.h"
 #include "sampler/files/FVstFileSystem.h"
 #include "sampler/files/SamplerHelpers.h"
 #include "sampler/files/VstPath.h"
@@ -130,11 +144,28 @@ private:
     BrowserController* browser;
 };
 
+// The category row the pop-up opens on: the program's category (category << 16 | sub-category),
+// else the first one shown.
+GTreeEntry* categoryEntryFor(GTree* model, int32 code) {
+    GTreeEntry* first = nullptr;
+    if (!model || !model->root) return nullptr;
+    model->fill(model->root);
+    for (GTreeEntry* entry = model->root->firstSubEntry(); entry; entry = entry->nextSibling()) {
+        auto* node = dynamic_cast<ArchiveCategoryNode*>(entry->dataObject);
+        if (!node) continue;
+        if (!first) first = entry;
+        if (code != 0 && node->getCode() == code) return entry;
+    }
+    return first;
+}
+
 } // namespace
 
 BrowserNode* browseContent(const UPoint& where, bool restrict, int16 mainCategory, int16 subCategory,
-                           VstSamplerPatch*) {
+                           VstSamplerPatch* program) {
     UWaitCursor wait;
+    // Newly mounted archives are in the content database before their categories are listed.
+    AutoBrowseController::scanNewArchives();
     auto* filter = new ContentNodeFilter;
     filter->removeAllTypes();
     for (const char* type : {"KorvelPlayer Content File", "Effect Program"})
@@ -155,9 +186,14 @@ BrowserNode* browseContent(const UPoint& where, bool restrict, int16 mainCategor
     }
     if (built) built->release();
     if (tree) {
-        // The content shows at once under its root.
-        if (GTree* model = controller->getInformer() ? controller->getInformer()->getTree() : nullptr)
+        // The content shows at once under its root, the program's category open.
+        if (GTree* model = controller->getInformer() ? controller->getInformer()->getTree() : nullptr) {
             if (model->root) model->setExpanded(model->root, true);
+            const int32 code =
+                program ? int32(uint32(uint16(program->getMainCategory())) << 16 | uint16(program->getSubCategory()))
+                        : 0;
+            if (GTreeEntry* category = categoryEntryFor(model, code)) model->setExpanded(category, true);
+        }
         MyTreeViewPopupSelector selector(tree);
         int32 item = -1, column = -1;
         const UPoint at(where.x - tree->getWidth() / 2, where.y);
@@ -221,6 +257,17 @@ bool installPlayerKeyCommands(GCommandManager& manager) {
     return true;
 }
 
+namespace {
+
+bool installPlayerCommandsAtStartUp() {
+    return installPlayerKeyCommands(GCommandManager::global());
+}
+
+// After the editor's own tables, which it replaces whatever order the units registered in.
+FInitializer playerCommandsInitializer(installPlayerCommandsAtStartUp, "KorvelPlayerCommands", "KorvelInitKeyCommands");
+
+} // namespace
+
 KorvelPlayerEditor::KorvelPlayerEditor(VstSampler* plugIn) : KorvelEditor(plugIn) {
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt("import", "DontAskForSearch", 1);
     // The player's quick controls follow the zones' lock flags.
@@ -253,14 +300,38 @@ bool KorvelPlayerEditor::setUp() {
     own.addBoolValue(this, kShowOptionsTag, "showOptions");
     own.addBoolValue(this, kAboutContentTag, "aboutContent");
     own.addBoolValue(this, kOutputsEditTag, "outputsEdit");
+    replacePage("global", new KorvelPlayerGlobalEditor(this));
+    replacePage("options", new KorvelPlayerOptionsEditor(this));
+    // The player's page is the global page of its parts.
+    if (playerPageOnly) setPage(kGlobalPage);
     return true;
+}
+
+void KorvelPlayerEditor::setPlayerPageOnly(bool state) {
+    if (state == playerPageOnly) return;
+    playerPageOnly = state;
+    setPage(state ? kGlobalPage : kMacroPage);
+}
+
+UView* KorvelPlayerEditor::createView(FViewNode* description, UIDescription* skin) {
+    if (!description || description->getName() != "playerBackground")
+        return KorvelEditor::createView(description, skin);
+    UColor back(0xE8E8E8u);
+    if (UScheme* scheme = UScheme::getApplicationScheme()) scheme->findColor("playerBack", back);
+    return new VsFillView(description->getRect(), "playerBackground", back);
+}
+
+const char* KorvelPlayerEditor::getWindowTemplate() const {
+    return playerPageOnly ? kWindowTemplate : KorvelEditor::getWindowTemplate();
 }
 
 UMenu* KorvelPlayerEditor::buildMainMenu() {
     auto* menu = new UMenu;
     addRows(menu, kMenuHead, std::size(kMenuHead));
     // Reload Samples is offered once RAMSave released samples of the current program.
-    if (UMenuItem* reload = menu->findItemByTitle("Reload Samples (from RAMSave)")) reload->setEnabled(false);
+    VstSamplerPatch* program = getSampler() ? getSampler()->getCurrentProgram() : nullptr;
+    if (UMenuItem* reload = menu->findItemByTitle("Reload Samples (from RAMSave)"))
+        reload->setEnabled(program && program->countZones(true, false) > 0);
     auto* web = new UMenu("Morvantic on the Web");
     addRows(web, kWebMenu, std::size(kWebMenu));
     if (!menu->addItem(web)) web->release();
@@ -331,13 +402,8 @@ void KorvelPlayerEditor::showContentInformation() {
         UAlert::inform("Content File(s) not found! Please select \"Locate Content\" in Options Dialog.");
         return;
     }
-    std::string text = aboutContentText.getText();
-    for (CmLinkedListNode* node = infos.getHead(); node; node = node->next)
-        if (auto* info = static_cast<ArchiveInfo*>(node->element)) {
-            text += "\n";
-            text += info->FriendlyName.str() ? info->FriendlyName.str() : "";
-        }
-    UAlert::inform(text.c_str());
+    showArchiveInfoList(&infos, aboutContentText.getText(), 0, nullptr);
+    if (UController* controller = UController::getController()) controller->dialogClosed(nullptr);
 }
 
 void KorvelPlayerEditor::update(CmObject* sender, int32 message) {

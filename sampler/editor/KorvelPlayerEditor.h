@@ -21,6 +21,8 @@ public:
     static constexpr const char* kCategory = "Player";
     static constexpr const char* kPlayerGroup = "Player";
     static constexpr const char* kShowCategoriesKey = "showContentCategories";
+    // The window's content: the player's page with its 16 parts.
+    static constexpr const char* kWindowTemplate = "playerEditor";
     // The editor's web pages: settings of this edition.
     static constexpr const char* kWebsiteAddress = "https://www.morvantic.example/korvelplayer";
     static constexpr const char* kAssociationAddress = "www.imsta.org";
@@ -31,9 +33,20 @@ public:
     KorvelPlayerEditor& operator=(const KorvelPlayerEditor&) = delete;
 
     // Takes the archive-info cache, mounts the stored archives, initialises "Player" /
-    // "showContentCategories" from the skin and adds the three dialog values; true.
+    // "showContentCategories" from the skin, adds the three dialog values and puts the player's
+    // global and options pages in place of the editor's; true.
     bool setUp();
     bool isSetUp() const { return setUpDone; }
+
+    // The window shows the player's page and no page switch leaves it (the shipped editor); off,
+    // the editor's seven pages from the macro page on, as the editor's own tests drive them.
+    void setPlayerPageOnly(bool state);
+    bool isPlayerPageOnly() const { return playerPageOnly; }
+    const char* getWindowTemplate() const override;
+    // "playerBackground": the page's fill in the scheme's "playerBack" (light grey without it),
+    // as the editor's window lets the host's show through; else the editor's views.
+    UView* createView(FViewNode* description, UIDescription* skin) override;
+    bool showsPage(int32 page) const override { return !playerPageOnly || page == kGlobalPage; }
     static void getDefaultSize(URect& rect) { rect = URect(0, 0, kPageWidth, kPageHeight); }
 
     // The main menu, popped up at the mouse.
@@ -54,6 +67,7 @@ public:
 private:
     ArchiveInfoCache* archiveInfo = nullptr;
     bool setUpDone = false;
+    bool playerPageOnly = true;
 };
 
 // The player's key-command table, which replaces every command of the global manager.

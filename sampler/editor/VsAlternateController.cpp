@@ -1,5 +1,7 @@
 #include "sampler/editor/VsAlternateController.h"
 
+#include "sampler/editor/support/TriggerParameters.h"
+
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
@@ -28,14 +30,14 @@ namespace {
 
 constexpr int32 kCommand = 4;
 constexpr int32 kRowLayout = 2;
-constexpr int32 kKeySwitchSource = 122;
 
-// The key of the zone's first key-switch condition, -1 without one.
+// The low key of the zone's first key-switch window, -1 without one.
 int32 keySwitchKey(VstSample* zone) {
     if (!zone) return -1;
-    for (int32 c = 0; c < 3; c++)
-        if (normalizedToRange(zone->getParameter(218 + c), 0, 123) == kKeySwitchSource)
-            return normalizedToRange(zone->getParameter(212 + c), 0, 127);
+    for (int32 w = 0; w < kTriggerWindows; w++)
+        if (normalizedToRange(zone->getParameter(kTriggerSourceParameter + uint32(w)), 0, kTriggerSourceMax) ==
+            kKeySwitchSource)
+            return normalizedToRange(zone->getParameter(kTriggerLowParameter + uint32(w)), 0, 127);
     return -1;
 }
 

@@ -147,16 +147,7 @@ UView* VsGlobalEditorController::createView(FViewNode* description, UIDescriptio
     if (!description) return nullptr;
     const FTypes::String& name = description->getName();
     UIWizard* wizard = UIWizard::getInstance();
-    if (name == "programsView") {
-        auto* rows = new URowColumn(description->getRect(), kRowLayout);
-        for (rowNumber = 1; rowNumber <= kParts; rowNumber++)
-            if (UView* row = wizard->createView("global:programRow", this)) {
-                numberTitles(row, rowNumber);
-                rows->addView(row);
-            }
-        rowNumber = 0;
-        return rows;
-    }
+    if (name == "programsView") return buildRows(description->getRect(), "global:programRow");
     if (name == "macroProgramsView") {
         auto* lines = new URowColumn(description->getRect(), kRowLayout);
         for (int32 i = 1; i <= kMacroLines; i++) {
@@ -184,6 +175,17 @@ UView* VsGlobalEditorController::createView(FViewNode* description, UIDescriptio
         return lines;
     }
     return nullptr;
+}
+
+UView* VsGlobalEditorController::buildRows(const URect& frame, const char* rowTemplate) {
+    auto* rows = new URowColumn(frame, kRowLayout);
+    for (rowNumber = 1; rowNumber <= kParts; rowNumber++)
+        if (UView* row = UIWizard::getInstance()->createView(rowTemplate, this)) {
+            numberTitles(row, rowNumber);
+            rows->addView(row);
+        }
+    rowNumber = 0;
+    return rows;
 }
 
 void VsGlobalEditorController::refreshRow(int32 part) {

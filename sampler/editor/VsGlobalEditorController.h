@@ -3,6 +3,7 @@
 #include "sampler/editor/VsEditorController.h"
 
 class UMenu;
+class URect;
 class VstSampler;
 class VstSamplerPatch;
 
@@ -60,6 +61,10 @@ public:
     UMenu* getProgramMenu() const { return programMenu; }
     // The row being built, 1..16; 0 outside row building.
     int32 getRowNumber() const { return rowNumber; }
+
+protected:
+    // The 16 rows of the template, its "%d" names and titles those of each row's part.
+    UView* buildRows(const URect& frame, const char* rowTemplate);
 
 private:
     void editPart(int32 tag, UValue* value);

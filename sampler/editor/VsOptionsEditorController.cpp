@@ -15,6 +15,7 @@
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/views/UMatrixView.h"
 #include "framework/ui/views/UWindow.h"
+#include "sampler/editor/support/EditorDefaults.h"
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/PresetStore.h"
 #include "sampler/editor/VsMidiControllerDef.h"
@@ -29,26 +30,6 @@
 #include <iterator>
 
 namespace {
-
-FDefaultPool* defaults() {
-    return FDefaultPool::getGlobal();
-}
-
-int32 storedInt(const char* group, const char* key, int32 fallback) {
-    int32 value = fallback;
-    if (FDefaultPool* pool = defaults()) pool->getInt(group, key, value);
-    return value;
-}
-
-bool isStored(const char* group, const char* key) {
-    int32 value = 0;
-    FDefaultPool* pool = defaults();
-    return pool && pool->getInt(group, key, value);
-}
-
-void store(const char* group, const char* key, int32 value) {
-    if (FDefaultPool* pool = defaults()) pool->setInt(group, key, value);
-}
 
 const char* const kKnobModes[] = {"Circular", "Relative Circular", "Linear", nullptr};
 const char* const kSliderModes[] = {"Jump", "Touch", "Ramp", "Relative", nullptr};
@@ -78,20 +59,20 @@ VsOptionsEditorController::VsOptionsEditorController(KorvelEditor* owner) : VsEd
     addBoolValue(this, kShowSampleKeyboard, "showSampleKeyboard");
     UController* controller = UController::getController();
     addBoolValue(this, kShowToolTips, "showToolTips")
-        ->setValue(storedInt("General", "ShowToolTips", controller && controller->getShowToolTips() ? 1 : 0));
+        ->setValue(readDefault("General", "ShowToolTips", controller && controller->getShowToolTips() ? 1 : 0));
     auto list = [this](const char* const* titles, int32 tag, const char* name, int32 initial) {
         auto* value = new UStringListValue(titles);
         addValue(value, this, tag, name);
         value->setValue(initial);
     };
-    list(kKnobModes, kKnobMode, "knobMode", storedInt("General", "Knob Mode", UKnob::knobMode.load()));
-    list(kSliderModes, kSliderMode, "sliderMode", storedInt("General", "Slider Mode", USlider::sliderMode.load()));
+    list(kKnobModes, kKnobMode, "knobMode", readDefault("General", "Knob Mode", UKnob::knobMode.load()));
+    list(kSliderModes, kSliderMode, "sliderMode", readDefault("General", "Slider Mode", USlider::sliderMode.load()));
     valueBoxMode = 2;
-    list(kValueBoxModes, kValueboxMode, "valueboxMode", storedInt("General", "ValueBox Mode", valueBoxMode));
+    list(kValueBoxModes, kValueboxMode, "valueboxMode", readDefault("General", "ValueBox Mode", valueBoxMode));
     addIntDefValue(0, 127, 0, this, kResetKeySwitchKey, "resetKeySwitchKey");
     addBoolValue(this, kRouteToProgFx, "routeAutomaticallyToProgFX")
-        ->setValue(storedInt("General", "Route automatically to Prog-FX", 1) > 0 ? 1 : 0);
-    const bool cubic = storedInt("General", "Midi Volume Curve", 3) == 3;
+        ->setValue(readDefault("General", "Route automatically to Prog-FX", 1) > 0 ? 1 : 0);
+    const bool cubic = readDefault("General", "Midi Volume Curve", 3) == 3;
     addBoolValue(this, kMidiVolumeCurve, "midiVolumeCurve")->setValue(cubic ? 1 : 0);
     auto* preload = new UFloatIncValue(0.1f, 60.0f, 0.1f);
     preload->setPrecision(2);
@@ -105,7 +86,7 @@ VsOptionsEditorController::VsOptionsEditorController(KorvelEditor* owner) : VsEd
     addStringValue(this, kTotalBufferFree, "totalBufferFree");
     addFloatValue(0.0f, 100.0f, nullptr, kMemoryMeter, "memoryMeter");
     addBoolValue(this, kNotEnoughBuffers, "notEnoughBuffers");
-    virtualMemory = storedInt("General", "displayVirtualMemory", 0) == 1;
+    virtualMemory = readDefault("General", "displayVirtualMemory", 0) == 1;
     addBoolValue(this, kPhysVirtMemory, "physVirtMemory")->setValue(virtualMemory ? 1 : 0);
     addIntDefValue(10, 100, 100, this, kQuality, "quality")->setUnitSteps(true);
     addBoolValue(this, kFullQualityExport, "fullQualityExport");
@@ -126,7 +107,7 @@ VsOptionsEditorController::VsOptionsEditorController(KorvelEditor* owner) : VsEd
     addBoolValue(this, kMixdown, "Mixdown");
     addBoolValue(this, kOpenKeyCommand, "openKeyCommand");
     addBoolValue(this, kResetMidiControllers, "resetMidiControllers");
-    const bool learn = storedInt("Midi", "midiLearn", 0) > 0;
+    const bool learn = readDefault("Midi", "midiLearn", 0) > 0;
     addBoolValue(this, kMidiLearn, "midiLearn")->setValue(learn ? 1 : 0);
     addBoolValue(this, kUseGlobalTempo, "useGlobalTempo");
     auto* tempo = new UFloatValue(1.0f, 300.0f);
@@ -143,8 +124,8 @@ VsOptionsEditorController::VsOptionsEditorController(KorvelEditor* owner) : VsEd
     enableOutputs(false);
     refresh();
     // A stored buffer size is applied at once, within the range the value allows.
-    if (isStored("Disk Streaming", "Voice Buffer Size")) {
-        int32 kilobytes = storedInt("Disk Streaming", "Voice Buffer Size", 96);
+    if (hasDefault("Disk Streaming", "Voice Buffer Size")) {
+        int32 kilobytes = readDefault("Disk Streaming", "Voice Buffer Size", 96);
         if (kilobytes < kVoiceBufferSizeMin) kilobytes = kVoiceBufferSizeMin;
         if (kilobytes > kVoiceBufferSizeMax) kilobytes = kVoiceBufferSizeMax;
         setTagValue(kVoiceBufferSize, kilobytes);
@@ -349,7 +330,7 @@ void VsOptionsEditorController::valueEdited(UValue* value) {
         break;
     case kReceiveMidiProgramChange:
         if (voices) voices->ignoreProgramChange = v == 0;
-        store("General", "Ignore Midi Program Change", v == 0 ? 1 : 0);
+        writeDefault("General", "Ignore Midi Program Change", v == 0 ? 1 : 0);
         break;
     case kNoteOffVeloToNoteOn:
         if (voices) {
@@ -358,11 +339,11 @@ void VsOptionsEditorController::valueEdited(UValue* value) {
         }
         break;
     case kResetAlertMsg:
-        store("import", "DontAskForSearch", 0);
-        store("import", "DontAskForBankLoading", 0);
-        store("browser", "DontAskForMove", 0);
-        store("edit", "DontAskForDelete", 0);
-        store("search", "DontAskForExtensionSwap", 0);
+        writeDefault("import", "DontAskForSearch", 0);
+        writeDefault("import", "DontAskForBankLoading", 0);
+        writeDefault("browser", "DontAskForMove", 0);
+        writeDefault("edit", "DontAskForDelete", 0);
+        writeDefault("search", "DontAskForExtensionSwap", 0);
         break;
     case kResetKeySwitchKey:
         if (voices) voices->resetKeySwitchKey = v;
@@ -371,26 +352,26 @@ void VsOptionsEditorController::valueEdited(UValue* value) {
         editor->setShowSampleRange(v > 0);
         break;
     case kRouteToProgFx:
-        store("General", "Route automatically to Prog-FX", v);
+        writeDefault("General", "Route automatically to Prog-FX", v);
         break;
     case kMidiVolumeCurve:
-        store("General", "Midi Volume Curve", v > 0 ? 3 : 1);
+        writeDefault("General", "Midi Volume Curve", v > 0 ? 3 : 1);
         sampler->midiVolumeCurve = v > 0 ? 3 : 1;
         break;
     case kKnobMode:
         UKnob::knobMode = int16(v);
-        store("General", "Knob Mode", v);
+        writeDefault("General", "Knob Mode", v);
         break;
     case kSliderMode:
         USlider::sliderMode = int16(v);
-        store("General", "Slider Mode", v);
+        writeDefault("General", "Slider Mode", v);
         break;
     case kValueboxMode:
         valueBoxMode = int16(v);
-        store("General", "ValueBox Mode", v);
+        writeDefault("General", "ValueBox Mode", v);
         break;
     case kShowToolTips:
-        store("General", "ShowToolTips", v);
+        writeDefault("General", "ShowToolTips", v);
         if (UController* controller = UController::getController()) controller->setShowToolTips(v > 0);
         break;
     case kRamPreload:
@@ -411,7 +392,7 @@ void VsOptionsEditorController::valueEdited(UValue* value) {
     }
     case kPhysVirtMemory:
         virtualMemory = v == 1;
-        store("General", "displayVirtualMemory", v);
+        writeDefault("General", "displayVirtualMemory", v);
         refreshMemory();
         break;
     case kQuality:
@@ -450,7 +431,7 @@ void VsOptionsEditorController::valueEdited(UValue* value) {
         }
         break;
     case kMidiLearn:
-        store("Midi", "midiLearn", v);
+        writeDefault("Midi", "midiLearn", v);
         sampler->midiLearn = v > 0;
         break;
     case kGlobalTempo:
@@ -504,7 +485,7 @@ void VsOptionsEditorController::idle() {
         if (voices) voices->stopAllVoices();
         const int32 kilobytes = getTagValue(kVoiceBufferSize);
         if (pool) pool->setVoiceBufferSize(kilobytes * 1024);
-        store("Disk Streaming", "Voice Buffer Size", kilobytes);
+        writeDefault("Disk Streaming", "Voice Buffer Size", kilobytes);
         voiceBufferSize.set = false;
         refresh();
     }

@@ -1,5 +1,8 @@
 #include "sampler/editor/VsSoundEditorController.h"
 
+#include "sampler/editor/views/StepEnvelopeEditor.h"
+#include "sampler/editor/views/WaveMultiMPEEditor.h"
+
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/values/UFloatValue.h"
@@ -164,6 +167,12 @@ VsSoundEditorController::VsSoundEditorController(KorvelEditor* owner) : VsEditor
 
 VsSoundEditorController::~VsSoundEditorController() {
     if (editor) editor->removeDependent(this);
+    // The views may outlive the page: they keep neither the page nor its overview.
+    if (envelopeEditor) {
+        envelopeEditor->removeDependent(this);
+        if (auto* waves = dynamic_cast<WaveMultiMPEEditor*>(envelopeEditor)) waves->setOverview(nullptr);
+    }
+    if (stepEditor) stepEditor->removeDependent(this);
     if (presets) presets->release();
 }
 
@@ -228,6 +237,7 @@ UValue* VsSoundEditorController::getValue(const char* name) {
 }
 
 void VsSoundEditorController::refreshSound() {
+    refreshOverview();
     VstSample* zone = currentZone();
     activator.setAllEnabled(zone != nullptr);
     const MultiPointEnvelope* envelope = targetEnvelope(zone);

@@ -3,6 +3,7 @@
 #include "framework/ui/values/UStringListValue.h"
 #include "sampler/editor/CPresetController.h"
 #include "sampler/editor/VsEditorController.h"
+#include "sampler/editor/views/WavePeakData.h"
 
 #include <string>
 
@@ -100,8 +101,11 @@ public:
     void setOverviewPath(const char* path);
     bool isOverviewOf(const VstSample* zone) const;
     int32 getOverviewReads() const { return overviewReads; }
-    // Reads the overview again when the current zone's sample path text changed.
+    // Without the envelope editor, a zone or its sample the overview is emptied; else it is read
+    // again when the current zone's sample path text changed.
     void refreshOverview();
+    // The current zone's waveform behind the envelopes.
+    const WavePeakData& getWaveOverview() const { return waveOverview; }
     MultiMPEEditor* getEnvelopeEditor() const { return envelopeEditor; }
     StepEnvelopeEditor* getStepEditor() const { return stepEditor; }
     COffsetZoomControl* getZoomControl() const { return zoomControl; }
@@ -131,6 +135,7 @@ private:
     MultiMPEEditor* envelopeEditor = nullptr;
     COffsetZoomControl* zoomControl = nullptr;
     StepEnvelopeEditor* stepEditor = nullptr;
+    WavePeakData waveOverview;
     std::string overviewPath;
     bool hasOverviewPath = false;
     int32 overviewReads = 0;

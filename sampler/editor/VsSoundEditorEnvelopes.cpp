@@ -4,6 +4,8 @@
 #include "sampler/editor/VsSoundEditorController.h"
 
 #include "framework/foundation/FMessage.h"
+#include "framework/ui/application/UWaitCursor.h"
+#include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/FViewNode.h"
 #include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/values/UValue.h"
@@ -13,6 +15,7 @@
 #include "sampler/editor/VsMacroController.h"
 #include "sampler/editor/views/COffsetZoomControl.h"
 #include "sampler/editor/views/MultiMPEEditor.h"
+#include "sampler/editor/views/WaveMultiMPEEditor.h"
 #include "sampler/editor/views/StepEnvelopeEditor.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/model/VstSample.h"
@@ -30,6 +33,15 @@ struct EnvelopeParameters {
 constexpr EnvelopeParameters kEnvelopeParameters[2] = {{138, 139, 138, 146, 194, 241, 242},
                                                        {154, 155, 154, 162, 202, 239, 240}};
 constexpr int32 kPointParameters = 8;
+constexpr int32 kOverviewFramesPerPoint = 16;
+
+// The colour of that name in the current scheme; the standard colour 0 when it has none.
+CColor schemeColor(const char* name) {
+    UColor color(0);
+    if (UScheme* scheme = UScheme::getCurrentScheme())
+        if (!scheme->findColor(name, color)) color = UColor(0);
+    return CColor::fromColor(color);
+}
 constexpr int32 kLoopFlag = 4;
 
 int32 hostIndex(VstSampler* sampler, int32 z) {
@@ -63,7 +75,11 @@ UView* VsSoundEditorController::createView(FViewNode* description, UIDescription
     if (!name) return nullptr;
     const CRect frame(description->getRect());
     if (std::strcmp(name, "mpeEditor") == 0 && !envelopeEditor) {
-        envelopeEditor = new MultiMPEEditor(frame, this, 0, 2, nullptr, 13);
+        auto* waves = new WaveMultiMPEEditor(frame, this, 0, 2, nullptr, 13);
+        waves->setOverview(&waveOverview);
+        waves->setToolColors(schemeColor("envelopeTools"), schemeColor("envelopeToolsBack"),
+                             schemeColor("envelopeHilite"), schemeColor("envelopeHilite"));
+        envelopeEditor = waves;
         if (zoomControl) envelopeEditor->setZoomControl(zoomControl);
         refreshSound();
         VstSample* zone = currentZone();
@@ -232,8 +248,19 @@ bool VsSoundEditorController::isOverviewOf(const VstSample* zone) const {
 
 void VsSoundEditorController::refreshOverview() {
     VstSample* zone = currentZone();
-    if (!zone || isOverviewOf(zone)) return;
-    const VstPath* path = zone->getSamplePath();
-    setOverviewPath(path ? path->getPath() : nullptr);
-    if (path) overviewReads++;
+    const VstPath* path = zone ? zone->getSamplePath() : nullptr;
+    if (!envelopeEditor || !path || !path->getPath()) {
+        waveOverview.clear();
+        setOverviewPath(nullptr);
+        return;
+    }
+    if (isOverviewOf(zone)) return;
+    {
+        UWaitCursor wait;
+        // A file that does not open leaves no waveform, not the last sample's.
+        if (!waveOverview.loadFile(path, 0, kOverviewFramesPerPoint)) waveOverview.clear();
+    }
+    setOverviewPath(path->getPath());
+    overviewReads++;
+    envelopeEditor->setDirty(true);
 }

@@ -5,6 +5,7 @@
 #include "framework/ui/skin/FViewNode.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UValue.h"
+#include "sampler/editor/support/EditorDefaults.h"
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/vstgui/CBitmap.h"
 #include "sampler/editor/views/VsNavigation.h"
@@ -30,10 +31,6 @@ namespace {
 constexpr int32 kFrameMax = 100000000;
 constexpr int32 kOption = 2;
 constexpr int32 kCommand = 4;
-
-bool is(const char* a, const char* b) {
-    return a && std::strcmp(a, b) == 0;
-}
 
 CRect frameOf(FViewNode* description) {
     const URect r = description->getRect();

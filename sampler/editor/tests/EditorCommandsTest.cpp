@@ -385,6 +385,8 @@ TEST_F(EditorCommandsTest, RamSaveUnloadsTheSamplesNoVoicePlayed) {
     editor->setRamSave(false);
     EXPECT_TRUE(played->getStream() != nullptr);
     EXPECT_FALSE(idle->getStream() != nullptr) << "applied";
+    EXPECT_TRUE(idle->isPurged()) << "released by RAMSave";
+    EXPECT_FALSE(played->isPurged());
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
 #include "sampler/editor/KorvelEditor.h"
+#include "sampler/editor/KorvelPlayerEditor.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/files/VstPath.h"
@@ -50,6 +51,8 @@ protected:
         plugin->open();
         editor = plugin->getKorvelEditor();
         ASSERT_NE(editor, nullptr);
+        // The editor's own pages, not the player's one.
+        if (auto* player = dynamic_cast<KorvelPlayerEditor*>(editor)) player->setPlayerPageOnly(false);
     }
     void TearDown() override {
         if (editor) editor->close();

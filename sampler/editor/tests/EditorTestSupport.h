@@ -22,6 +22,7 @@
 #include "platform/PlatSpecialFolders.h"
 #include "platform/PlatWindows.h"
 #include "sampler/editor/KorvelEditor.h"
+#include "sampler/editor/KorvelPlayerEditor.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/files/VstPath.h"
@@ -51,6 +52,8 @@ protected:
         plugin->open();
         editor = plugin->getKorvelEditor();
         ASSERT_NE(editor, nullptr);
+        // The editor's own pages, not the player's one.
+        if (auto* player = dynamic_cast<KorvelPlayerEditor*>(editor)) player->setPlayerPageOnly(false);
         sampler = editor->getSampler();
     }
     void TearDown() override {

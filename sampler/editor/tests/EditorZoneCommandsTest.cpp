@@ -292,6 +292,14 @@ TEST_F(EditorZoneCommandsTest, ExternalEditorGetsThePathAsOneArgumentWithoutAShe
     VstPath url("file://archive/zone.wav");
     archived->setSamplePath(&url);
     EXPECT_FALSE(editor->editInExternalEditor(archived));
+
+    // The programs are looked for once per setting: a menu does not search the disk again.
+    configureEditor(editorProgram);
+    EXPECT_EQ(editor->findExternalEditor(), editorProgram);
+    chmod(editorProgram.c_str(), 0644);
+    EXPECT_EQ(editor->findExternalEditor(), editorProgram);
+    configureEditor(editorProgram + ";");
+    EXPECT_EQ(editor->findExternalEditor(), "") << "a changed setting searches again";
 }
 
 TEST_F(EditorZoneCommandsTest, KeyboardOperationsSelectSplitAndSetRootKeys) {

@@ -27,6 +27,15 @@
 #include "platform/PlatWindows.h"
 #include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/KorvelEditor.h"
+#include "sampler/editor/KorvelPlayerEditor.h"
+#include "framework/ui/application/UDocWindow.h"
+#include "framework/ui/controls/tests/ControlTestSupport.h"
+#include "framework/foundation/FDependencies.h"
+#include "framework/ui/application/ULanguage.h"
+#include "framework/ui/application/UTranslator.h"
+#include "framework/ui/menus/UKnob.h"
+#include "platform/tests/ScopedEnvironment.h"
+#include "platform/PlatMenus.h"
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/editor/VstSamplerParameter.h"
@@ -132,6 +141,8 @@ protected:
         plugin->open();
         editor = plugin->getKorvelEditor();
         ASSERT_NE(editor, nullptr);
+        // The editor's own pages, not the player's one.
+        if (auto* player = dynamic_cast<KorvelPlayerEditor*>(editor)) player->setPlayerPageOnly(false);
     }
     VstSample* addZone(VstSamplerPatch* program) {
         const std::string file = at("zone" + std::to_string(zones++) + ".wav");
@@ -892,7 +903,12 @@ TEST_F(EditorFixture, TheBundlesSkinLoadsWithItsPlatformWordsWhenTheEditorOpens)
     EXPECT_TRUE(wizard->isDefined("MacOS"));
     EXPECT_FALSE(wizard->isDefined("AudioUnit"));
     EXPECT_NE(wizard->getDescription().findTemplate("macroEditor"), nullptr);
-    EXPECT_NE(editor->getTrackBall(), nullptr);
+    CSmoothTrackBall* ball = editor->getTrackBall();
+    ASSERT_NE(ball, nullptr);
+    // The pointer places the ball; the bend springs back; a wheel step moves it by 0.05.
+    EXPECT_TRUE(ball->positionMode);
+    EXPECT_TRUE(ball->springX);
+    EXPECT_FLOAT_EQ(ball->getWheelInc(), 0.05f);
     EXPECT_TRUE(UAlert::getShownMessages().empty());
     editor->close();
 }
@@ -966,12 +982,177 @@ TEST_F(EditorFixture, ParamNamesMakeOneValuePerParameterOfTheZoneBeingEdited) {
         amount->toString(shown);
         EXPECT_STREQ(shown.str(), row.shown) << row.typed;
     }
+    // A quick control that moved the cutoff tells its value, unless the user is editing it.
+    auto* shownCutoff = static_cast<UValue*>(value);
+    ChangeLog cutoffLog;
+    shownCutoff->addDependent(&cutoffLog);
+    editor->setQuickControl(138, 0.25f);
+    FDependencies::instance->deliverDeferredChanges(nullptr);
+    EXPECT_EQ(cutoffLog.codes, (std::vector<int32>{1}));
+    shownCutoff->beginEdit();
+    cutoffLog.codes.clear();
+    editor->setQuickControl(138, 0.5f);
+    FDependencies::instance->deliverDeferredChanges(nullptr);
+    EXPECT_TRUE(cutoffLog.codes.empty());
+    shownCutoff->endEdit();
+    shownCutoff->removeDependent(&cutoffLog);
     // Parameter numbers past the zone's are no parameter; the values go with the window.
     EXPECT_EQ(editor->getParameterValue(VstSampler::kParameterCount), nullptr);
     int hostWindow = 0;
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
     editor->close();
     EXPECT_EQ(editor->getParameterValues().getCount(), 0);
+}
+
+// A knob of a skin bound to "param:" and the cutoff's name, dragged with the mouse: the zone's
+// cutoff follows and the host sees one gesture around the automation.
+TEST_F(EditorFixture, ASkinKnobOnTheCutoffDragsTheZonesParameterInOneGesture) {
+    start();
+    VstSample* zone = addZone(plugin->getCurrentProgram());
+    plugin->setCurrentSample(zone);
+    char cutoffName[128] = {};
+    plugin->getParameterName(128 + 10, cutoffName);
+    ASSERT_TRUE(UIWizard::getInstance()->addDescriptionText(
+        (std::string("<skin><template name=\"knobTest\" size=\"0,0,120,120\"><knob name=\"param:") + cutoffName +
+         "\" size=\"10,10,111,111\"/></template></skin>")
+            .c_str()));
+    UView* built = UIWizard::getInstance()->createView("knobTest", editor);
+    ASSERT_NE(built, nullptr);
+    auto* knob = dynamic_cast<UKnob*>(built->getFirstChild());
+    ASSERT_NE(knob, nullptr);
+    auto* window = new UDocWindow(URect(100, 100, 220, 220), UWindow::kNoTitleBar, "knob");
+    window->addView(built);
+    window->show();
+    const int32 knobMode = UKnob::knobMode;
+    UKnob::knobMode = UKnob::kLinear;
+    zone->setParameter(10, 0.0f);
+    static_cast<UValue*>(editor->getValue((std::string("param:") + cutoffName).c_str()))->setNormalized(0.0f);
+    EditHost::gestures.clear();
+    plat::FakeClock clock;
+    {
+        MouseScript script(knob, clock);
+        script.hold().moveBy(0, -50).moveBy(0, -50);
+        script.click(UPoint(50, 50));
+    }
+    UKnob::knobMode = knobMode;
+    EXPECT_NEAR(zone->getParameter(10), 0.5f, 0.01f);
+    ASSERT_GE(EditHost::gestures.size(), 3u);
+    EXPECT_EQ(EditHost::gestures.front(), (std::pair<char, int>{'b', 138}));
+    EXPECT_EQ(EditHost::gestures.back(), (std::pair<char, int>{'e', 138}));
+    for (size_t i = 1; i + 1 < EditHost::gestures.size(); ++i)
+        EXPECT_EQ(EditHost::gestures[i], (std::pair<char, int>{'a', 138})) << i;
+    window->close();
+}
+
+// The status bar's program and zone lists, the zone's output and the RAMSave switch.
+TEST_F(EditorFixture, TheStatusBarsListsOutputAndRamSaveSwitchActOnTheEngine) {
+    start();
+    auto value = [&](const char* name) { return static_cast<UValue*>(editor->getValue(name)); };
+    // Slot 5 is played first by part 4 on channel 3; slot 12 by no part.
+    plugin->partProgram[3] = 4;
+    plugin->getVoices()->setChannelMidiChannel(3, 2);
+    for (int32 part = 0; part < VstSampler::kPartCount; part++)
+        if (plugin->partProgram[part] == 11) plugin->partProgram[part] = 0;
+    plugin->getProgram(4)->setName("Five");
+    plugin->getProgram(11)->setName("Twelve");
+    UMenu* programs = editor->buildProgramListMenu();
+    ASSERT_EQ(programs->countItems(), VstSampler::kProgramCount);
+    EXPECT_STREQ(programs->getItem(4)->getTitle(), "05. Five [3]");
+    EXPECT_STREQ(programs->getItem(11)->getTitle(), "12. Twelve");
+    programs->release();
+    plat::pushMenuChoice("12. Twelve");
+    value("programList")->setAndNotify(1);
+    EXPECT_EQ(plugin->getCurrentProgram(), plugin->getProgram(11));
+    EXPECT_EQ(value("programList")->getValue(), 0);
+    value("programList")->setAndNotify(1);
+    EXPECT_EQ(plugin->getCurrentProgram(), plugin->getProgram(11)) << "closed without a choice";
+
+    // The zone list: the folder's zones in a sub-menu, then the program's.
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    VstSample* top = addZone(program);
+    top->setName("Top");
+    VstSamplerPatch* folder = program->addFolder();
+    ASSERT_NE(folder, nullptr);
+    folder->setName("Drums");
+    VstSample* kick = addZone(folder);
+    kick->setName("Kick");
+    plugin->setCurrentSample(top);
+    plat::pushMenuChoice("Drums/1. Kick");
+    value("sampleList")->setAndNotify(1);
+    EXPECT_EQ(plugin->getCurrentSample(), kick);
+
+    // The output choice goes into zone parameter 5 and comes back with the zone.
+    const int32 channels = editor->countOutputChannels();
+    ASSERT_GT(channels, 0);
+    value("sampleOutput")->setAndNotify(0);
+    EXPECT_NEAR(kick->getParameter(5), 10.0f / float(channels + 9), 1e-5f);
+    value("sampleOutput")->setAndNotify(-9);
+    EXPECT_EQ(editor->getZoneOutput(kick), -9);
+    editor->samplerChanged(IVsEditor::kCurrentZoneChanged);
+    EXPECT_EQ(value("sampleOutput")->getValue(), -9);
+
+    // RAMSave: recording, then applied (204 set); with Command the unloaded samples come back.
+    value("Learn")->setAndNotify(1);
+    EXPECT_EQ(value("Learning")->getValue(), 0);
+    press(1);
+    value("Learn")->setAndNotify(0);
+    EXPECT_EQ(value("Learning")->getValue(), 1);
+    EXPECT_TRUE(kick->isPurged()) << "no voice played it";
+    UController::getController()->setModifiers(4);
+    press(1);
+    value("Learn")->setAndNotify(1);
+    UController::getController()->setModifiers(0);
+    EXPECT_EQ(value("Learn")->getValue(), 0);
+    EXPECT_FALSE(kick->isPurged()) << "reloaded";
+}
+
+// The global, zone and program menus' titles come translated, each once; the about item stands as it is.
+TEST_F(EditorFixture, TheGlobalAndZoneMenusTextsAreTranslatedOnce) {
+    start();
+    std::filesystem::create_directories(at("prefs"));
+    std::filesystem::create_directories(at("KorvelPlayer.vst/Contents"));
+    std::ofstream(at("prefs/lang.cfg"), std::ios::binary) << "de";
+    std::ofstream(at("KorvelPlayer.vst/Contents/translation.xml"), std::ios::binary)
+        << "<?xml version=\"1.0\"?>\n<LanguageTable>\n  <language key=\"de\">Deutsch</language>\n"
+           "  <language key=\"us\">English</language>\n</LanguageTable>\n<StringTable>\n"
+           "  <String Key=\"Clear All...\"><de>Alles leeren...</de></String>\n"
+           "  <String Key=\"Help...\"><de>Hilfe...</de></String>\n"
+           "  <String Key=\"About KorvelPlayer...\"><de>Nicht so</de></String>\n"
+           "  <String Key=\"Rename...\"><de>Umbenennen...</de></String>\n</StringTable>\n";
+    ScopedEnvironment prefs{"SAMPLER_PREFERENCES_DIR", at("prefs").c_str()};
+    UTranslator::get().reset();
+    ULanguage::get().reset();
+    UTranslator::get().load();
+    auto titles = [&] {
+        UMenu menu;
+        editor->buildGlobalMenu(&menu);
+        std::vector<std::string> out;
+        for (int32 i = 0; i < menu.countItems(); i++)
+            out.push_back(menu.getItem(i)->getTitle() ? menu.getItem(i)->getTitle() : "");
+        return out;
+    };
+    std::vector<std::string> shown = titles();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "Alles leeren...");
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Hilfe..."), shown.end());
+    EXPECT_EQ(shown.back(), "About KorvelPlayer...");
+    // The zone menu's titles too.
+    VstSample* zone = addZone(plugin->getCurrentProgram());
+    auto renames = [](UMenu& menu) {
+        for (int32 i = 0; i < menu.countItems(); i++)
+            if (menu.getItem(i)->getTitle() && std::string(menu.getItem(i)->getTitle()) == "Umbenennen...") return true;
+        return false;
+    };
+    UMenu zoneMenu;
+    editor->buildZoneMenu(&zoneMenu, zone, false);
+    EXPECT_TRUE(renames(zoneMenu));
+    UMenu programMenu;
+    editor->buildProgramMenu(&programMenu, plugin->getCurrentProgram());
+    EXPECT_TRUE(renames(programMenu));
+    // A text once translated keeps its translation.
+    UTranslator::get().reset();
+    ULanguage::get().reset();
+    EXPECT_EQ(titles().front(), "Alles leeren...");
 }
 
 TEST_F(EditorFixture, TheStatusRefreshesEvery32ndIdleStepAndTheSelectionStatusFollowsTheZones) {

@@ -1,4 +1,5 @@
 #include "sampler/editor/KorvelFullEditor.h"
+#include "sampler/editor/MemoryStatistics.h"
 
 #include "framework/foundation/FDependencies.h"
 #include "framework/ui/application/UController.h"
@@ -242,6 +243,19 @@ TEST_F(KorvelFullEditorTest, WithoutTheWavePageNoLoopCommandIsHandled) {
 // Each page of the full editor as the standalone program shows it with the default bank; the
 // program's window on a real display is compared with these (host/app/tests/editor_capture).
 TEST_F(KorvelFullEditorTest, EachPageWithTheDefaultBankMatchesItsGolden) {
+    // The options page shows the machine's memory: a fixed machine, so the image is the same
+    // everywhere.
+    MemoryStatistics::setPageReader([](MemoryStatistics::Pages& pages) {
+        pages.pageSize = 4096;
+        pages.freePages = 1000;
+        pages.activePages = 2000;
+        pages.inactivePages = 500;
+        pages.wiredPages = 500;
+        return true;
+    });
+    struct ReaderBack {
+        ~ReaderBack() { MemoryStatistics::setPageReader(nullptr); }
+    } readerBack;
     editor = nullptr;
     plugin.reset();
     std::filesystem::copy_file(SAMPLER_DEFAULT_BANK, at("korveldef.fxb"));

@@ -21,7 +21,25 @@
 #include "framework/edit/GTreeViewerBase.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UPopupWindow.h"
+#include "framework/foundation/FMessage.h"
+#include "framework/ui/menus/USwitchBase.h"
+#include "framework/ui/values/UMenuValue.h"
+#include "framework/files/FNPath.h"
+#include "framework/files/FResourceArchive.h"
+#include "framework/files/PZlibEngine.h"
+#include "framework/object/CmArray.h"
+#include "framework/ui/application/UDesktop.h"
+#include "framework/ui/controls/UControl.h"
+#include "platform/PlatWindows.h"
+#include "sampler/editor/KorvelPlayerGlobalEditor.h"
+#include "sampler/editor/browser/ArchiveRoot.h"
+#include "sampler/files/VstPath.h"
 #include "sampler/editor/PluginModule.h"
+#include "sampler/editor/VsOptionsEditorController.h"
+#include "sampler/editor/browser/ArchiveListNode.h"
+#include "sampler/model/VstSample.h"
+#include "sampler/model/VstSamplerPatch.h"
+#include "sampler/model/VstSamplesPool.h"
 #include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/editor/browser/BrowserNode.h"
 #include "sampler/editor/browser/CommandNode.h"
@@ -282,6 +300,284 @@ TEST_F(PlayerEditorTest, TheContentPopupShowsTheTreeAndAnswersNothingWithoutACho
     if (!popupRows.empty() && popupRows.front() == "CONTENT") popupRows.erase(popupRows.begin());
     ASSERT_FALSE(popupRows.empty());
     EXPECT_EQ(popupRows.front(), "Load Program...");
+}
+
+} // namespace
+
+namespace {
+
+// The content source of a content database that lists two categories.
+class TwoCategories : public ArchiveContentSource {
+public:
+    void getArchiveCategories(std::vector<int32>& codes) override { codes = {0x10000, 0x20001}; }
+};
+
+UValue* valueOf(IController* controller, const char* name) {
+    return controller ? dynamic_cast<UValue*>(controller->getValue(name)) : nullptr;
+}
+
+TEST_F(PlayerEditorTest, TheGlobalAndOptionsPagesAreThePlayersWithTheirValues) {
+    IController* global = editor->getController("global");
+    ASSERT_NE(global, nullptr);
+    EXPECT_TRUE(global->getObject()->isKindOf("KorvelPlayerGlobalEditor"));
+    EXPECT_EQ(static_cast<CmObject*>(editor->getGlobalPage()), global->getObject());
+    IController* options = editor->getController("options");
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->getObject()->isKindOf("KorvelPlayerOptionsEditor"));
+    struct Row {
+        IController* page;
+        const char* name;
+        int32 tag;
+    };
+    for (const Row& row :
+         {Row{global, "LoadPatch1", 1000}, Row{global, "LoadPatch16", 1015}, Row{global, "progCategory1", 1016},
+          Row{global, "progCategory16", 1031}, Row{global, "progSubCategory1", 1032},
+          Row{global, "progSubCategory16", 1047}, Row{global, "PatchName3", VsGlobalEditorController::kPatchName + 2},
+          Row{options, "locateContent", 500}, Row{options, "showCategories", 501}, Row{options, "autoBrowse", 502},
+          Row{options, "quality", VsOptionsEditorController::kQuality}}) {
+        UValue* value = valueOf(row.page, row.name);
+        ASSERT_NE(value, nullptr) << row.name;
+        EXPECT_EQ(value->getTag(), row.tag) << row.name;
+    }
+    EXPECT_EQ(valueOf(global, "LoadPatch17"), nullptr);
+    // Without a description every part starts on "All" and its sub-categories on "All".
+    EXPECT_EQ(valueOf(global, "progCategory5")->getValue(), -1);
+    EXPECT_EQ(valueOf(global, "progSubCategory5")->getValue(), -1);
+    EXPECT_EQ(valueOf(options, "showCategories")->getValue(), 1);
+}
+
+TEST_F(PlayerEditorTest, ACategoryRebuildsItsPartsSubCategoryMenu) {
+    IController* global = editor->getController("global");
+    auto* category = dynamic_cast<UMenuValue*>(valueOf(global, "progCategory3"));
+    auto* sub = dynamic_cast<UMenuValue*>(valueOf(global, "progSubCategory3"));
+    ASSERT_NE(category, nullptr);
+    ASSERT_NE(sub, nullptr);
+    sub->setValue(2);
+    category->setAndNotify(2);
+    EXPECT_EQ(sub->getValue(), -1);
+    UMenu expected;
+    editor->buildSubCategoryMenu(&expected, 2, nullptr, 0, true);
+    std::vector<std::string> shown, wanted;
+    titles(sub->getUMenu(), shown);
+    titles(&expected, wanted);
+    EXPECT_EQ(shown, wanted);
+    ASSERT_GT(shown.size(), 2u);
+    // Another part keeps its own.
+    auto* other = dynamic_cast<UMenuValue*>(valueOf(global, "progSubCategory4"));
+    std::vector<std::string> untouched;
+    titles(other->getUMenu(), untouched);
+    UMenu all;
+    editor->buildSubCategoryMenu(&all, -1, nullptr, 0, true);
+    wanted.clear();
+    titles(&all, wanted);
+    EXPECT_EQ(untouched, wanted);
+}
+
+TEST_F(PlayerEditorTest, ALoadButtonsPressPopsUpTheBrowserAndAMessageWithoutControlIsRefused) {
+    auto* global = static_cast<KorvelPlayerGlobalEditor*>(editor->getController("global")->getObject());
+    FMessage bare(USwitchBase::kMouseDownMessage);
+    bare.setInt(USwitchBase::kTagArgument, 1005);
+    EXPECT_EQ(global->notify(&bare), -1);
+    popupPasses = 0;
+    popupRows.clear();
+    ASSERT_TRUE(UIWizard::getInstance()->addDescriptionText(
+        "<skin><template name=\"ContentPopupSelector\" size=\"0,0,260,300\"><controller name=\"import\">"
+        "<view name=\"tree\" size=\"0,0,260,300\"/></controller></template></skin>"));
+    UPopupWindow::setLoopStep(readPopupAndStop);
+    auto* button = new UView(URect(0, 0, 40, 18));
+    plugin->setCurrentPart(0);
+    for (int64 tag : {1000, 1015}) {
+        FMessage press(USwitchBase::kMouseDownMessage);
+        press.setInt(USwitchBase::kTagArgument, tag);
+        press.setObject(USwitchBase::kControlArgument, button, 0);
+        EXPECT_EQ(global->notify(&press), 1) << tag;
+    }
+    UPopupWindow::setLoopStep(nullptr);
+    EXPECT_EQ(popupPasses, 2) << "one pop-up per press";
+    // Nothing was chosen: the current part stays.
+    EXPECT_EQ(plugin->getCurrentPart(), 0);
+    FMessage outside(USwitchBase::kMouseDownMessage);
+    outside.setInt(USwitchBase::kTagArgument, 1016);
+    outside.setObject(USwitchBase::kControlArgument, button, 0);
+    EXPECT_NE(global->notify(&outside), 1);
+    button->release();
+}
+
+TEST_F(PlayerEditorTest, TheContentRootListsCategoriesOrArchivesAsTheOptionSays) {
+    TwoCategories source;
+    ArchiveContentSource::install(&source);
+    auto names = [] {
+        auto* rootNode = new ContentRootNode(nullptr);
+        CmLinkedList children;
+        children.setOwnership(CmContainer::kOwning);
+        rootNode->getChildren(children);
+        std::vector<std::string> out;
+        for (CmLinkedListNode* node = children.getHead(); node; node = node->next) {
+            const bool category = node->element->isKindOf("ArchiveCategoryNode");
+            // A category row opens on a click; it does not choose.
+            if (category) {
+                EXPECT_TRUE(MyTreeViewPopupSelector::keepsOpen(node->element));
+            }
+            out.push_back(std::string(category ? "category " : "") +
+                          static_cast<BrowserNode*>(node->element)->getName().str());
+        }
+        rootNode->release();
+        return out;
+    };
+    const std::vector<std::string> byCategory = names();
+    ASSERT_EQ(byCategory.size(), 3u);
+    EXPECT_EQ(byCategory[0], "Load Program...");
+    EXPECT_EQ(byCategory[1], "category " + std::string(ArchiveCategoryNode::nameOf(0x10000).str()));
+    EXPECT_EQ(byCategory[2], "category " + std::string(ArchiveCategoryNode::nameOf(0x20001).str()));
+    // The options dialog's switch stores the choice; by archive, no archive is known here.
+    UValue* shown = valueOf(editor->getController("options"), "showCategories");
+    shown->setAndNotify(0);
+    int32 stored = -1;
+    ASSERT_TRUE(FDefaultPool::getGlobal()->getInt("Player", "showContentCategories", stored));
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Load Program..."}));
+    ArchiveContentSource::install(nullptr);
+}
+
+TEST_F(PlayerEditorTest, OnlyThePlayersPageShowsAndTheStartUpKeyTableIsThePlayers) {
+    EXPECT_TRUE(editor->isPlayerPageOnly());
+    EXPECT_STREQ(editor->getWindowTemplate(), "playerEditor");
+    for (int32 page : {KorvelEditor::kLoopPage, KorvelEditor::kMacroPage, KorvelEditor::kOptionsPage}) {
+        editor->setPage(page);
+        editor->setEditorPage(page);
+        EXPECT_EQ(editor->getPage(), KorvelEditor::kGlobalPage) << page;
+    }
+    ERect* rect = nullptr;
+    ASSERT_EQ(plugin->dispatcher(effEditGetRect, 0, 0, &rect, 0.0f), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 800);
+    EXPECT_EQ(rect->bottom - rect->top, 580);
+    // The module's start-up ran the editor's key tables, then the player's in their place.
+    GCommandManager& manager = GCommandManager::global();
+    EXPECT_NE(manager.findCommand("Player", "Load Program"), nullptr);
+    EXPECT_NE(manager.findCommand("Program", "Reload Samples (from RAMSave)"), nullptr);
+    EXPECT_EQ(manager.findCommand("Sample", "Play"), nullptr);
+    EXPECT_EQ(manager.findCommand("Loop", "Zoom Full"), nullptr);
+    // Off, the editor's pages come back from the macro page on.
+    editor->setPlayerPageOnly(false);
+    EXPECT_STREQ(editor->getWindowTemplate(), "macroEditor");
+    editor->setPage(KorvelEditor::kLoopPage);
+    EXPECT_EQ(editor->getPage(), KorvelEditor::kLoopPage);
+}
+
+TEST_F(PlayerEditorTest, ReloadSamplesIsOfferedOnceRamSaveReleasedSamples) {
+    auto reloadEnabled = [this] {
+        UMenu* menu = editor->buildMainMenu();
+        UMenuItem* item = menu->findItemByTitle("Reload Samples (from RAMSave)");
+        const bool enabled = item && item->isEnabled();
+        menu->release();
+        return enabled;
+    };
+    EXPECT_FALSE(reloadEnabled());
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    VstSample* zone = plugin->getSamplesPool()->createSample(program);
+    program->addZone(zone);
+    // The RAMSave process releases the zones no voice played.
+    editor->setRamSave(true);
+    plat::pushAlertAnswer({plat::AlertAnswer::kButton, 1});
+    editor->setRamSave(false);
+    EXPECT_TRUE(zone->isPurged());
+    EXPECT_TRUE(reloadEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// Presses the check box (when tick) and then the button of the own alert the bank question uses.
+void answerBankQuestion(int32 button, bool tick, int* asked) {
+    plat::setModalLoopHook([=](plat::WindowRef) {
+        auto* alert = dynamic_cast<UAlert*>(UDesktop::getDesktop()->getFrontModalWindow());
+        if (!alert) return;
+        ++*asked;
+        CmArray controls;
+        alert->collectViews("UControl", &controls, true);
+        auto press = [&](int32 tag) {
+            for (int32 i = 0; i < controls.getCount(); ++i)
+                if (auto* control = static_cast<UControl*>(controls.at(i)); control->getTag() == tag)
+                    return control->getValue()->setAndNotify(1);
+        };
+        if (tick) press(UAlert::kCheckBoxTag);
+        press(button);
+    });
+}
+
+TEST_F(PlayerEditorTest, TheChosenRowPerformsItsCommandOrLoadsTheArchivesBankAfterTheQuestion) {
+    auto* global = static_cast<KorvelPlayerGlobalEditor*>(editor->getController("global")->getObject());
+    // A command row: its command, on the part of the row that asked.
+    plat::clearOpenedUrls();
+    auto* website = new CommandNode(nullptr, "Player", "Website", "Website");
+    global->loadChosen(3, website);
+    website->release();
+    EXPECT_EQ(plugin->getCurrentPart(), 3);
+    EXPECT_EQ(plat::getOpenedUrls(), (std::vector<std::string>{KorvelPlayerEditor::kWebsiteAddress}));
+
+    // A content file whose bank names program 8 "Seventh".
+    VstSamplerPatch* programs[128] = {};
+    for (int32 i = 0; i < 128; ++i)
+        programs[i] = plugin->getProgram(i);
+    programs[7]->setName("Seventh");
+    folder("src");
+    VstPath bank(at("src/all.fxb").c_str());
+    ASSERT_TRUE(plugin->saveBankFile(&bank, programs));
+    touch("src/archive.xml", "<ArchiveInfo>\r\n\t<info name=\"FriendlyName\" value=\"Kit\"/>\r\n"
+                             "\t<info name=\"ShortName\" value=\"Kit\"/>\r\n"
+                             "\t<info name=\"GUID\" value=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"/>\r\n"
+                             "</ArchiveInfo>\r\n");
+    PZlibEngine::registerComponent();
+    FResourceArchive::registerFileType();
+    FNPath container(at("Kit.ksb").c_str(), FPath::kFile);
+    FNPath source(at("src").c_str(), FPath::kFolder);
+    {
+        FResourceArchive archive(&container);
+        ASSERT_TRUE(archive.build(&source, FResourceArchive::kIncludeSubFolders, nullptr, nullptr));
+        archive.close();
+    }
+    auto* kit = new ArchiveRoot(nullptr, new FNPath(at("Kit.ksb").c_str(), FPath::kFile));
+    ASSERT_TRUE(kit->isMounted());
+    EXPECT_TRUE(MyTreeViewPopupSelector::keepsOpen(kit)) << "an archive root is chosen with Return only";
+    struct Case {
+        int32 button;
+        bool tick;
+        int asked;
+        const char* name;
+    };
+    int asked = 0;
+    FDefaultPool::getGlobal()->setInt("import", "DontAskForBankLoading", 0);
+    // Cancel loads nothing; Load with the box ticked loads; then no question comes.
+    for (const Case& c : {Case{2, false, 1, "Changed"}, Case{1, true, 2, "Seventh"}, Case{2, false, 2, "Seventh"}}) {
+        programs[7]->setName("Changed");
+        answerBankQuestion(c.button, c.tick, &asked);
+        global->loadChosen(5, kit);
+        plat::setModalLoopHook(nullptr);
+        EXPECT_EQ(asked, c.asked) << c.button;
+        EXPECT_STREQ(plugin->getProgram(7)->getName(), c.name) << c.button;
+        if (c.asked == 1) {
+            EXPECT_EQ(plugin->getCurrentPart(), 5) << "the row's part";
+        }
+    }
+    int32 dontAsk = 0;
+    ASSERT_TRUE(FDefaultPool::getGlobal()->getInt("import", "DontAskForBankLoading", dontAsk));
+    EXPECT_EQ(dontAsk, 1) << "the ticked box stops the question";
+
+    // With the archive mounted "About Content" lists it in the archive information dialog.
+    std::string shownTitle;
+    plat::setModalLoopHook([&](plat::WindowRef window) {
+        if (UWindow* dialog = UDesktop::getDesktop()->getFrontModalWindow()) shownTitle = dialog->getTitle();
+        plat::quitAppModalLoop(window);
+    });
+    UAlert::clearShownMessages();
+    EXPECT_TRUE(editor->performCommand("Player", "About Content"));
+    plat::setModalLoopHook(nullptr);
+    EXPECT_EQ(shownTitle, "About Content...");
+    EXPECT_TRUE(UAlert::getShownMessages().empty());
+    kit->release();
 }
 
 } // namespace

@@ -226,7 +226,12 @@ TEST_F(SoundPageFixture, WithoutAZoneTheValuesAreOffAndPagePresetsStoreAndRecall
 // The sound page with its program-effect rack in the editor window, an effect chosen.
 TEST_F(SoundPageFixture, TheSoundPageShowsInTheEditorWindow) {
     loadSkin();
-    pick(addZone(program));
+    // A long rising ramp at a low rate, so that its waveform spans the envelopes' time axis.
+    VstSample* zone = addZone(program);
+    writeWav(at("ramp.wav"), 100000, 4410.0, 0.0);
+    VstPath ramp(at("ramp.wav").c_str());
+    zone->setSampleFile(&ramp, VstZoneRanges{}, true, false);
+    pick(zone);
     editor->setEditorPage(KorvelEditor::kSoundPage);
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
     auto* rack = dynamic_cast<VsEffectsController*>(editor->getController("programFx")->getObject());

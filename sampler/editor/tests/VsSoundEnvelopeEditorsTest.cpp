@@ -11,6 +11,7 @@
 #include "sampler/editor/views/COffsetZoomControl.h"
 #include "sampler/editor/views/MPEEditor.h"
 #include "sampler/editor/views/MultiMPEEditor.h"
+#include "sampler/editor/views/WaveMultiMPEEditor.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
 
 #include <cmath>
@@ -28,6 +29,8 @@ protected:
         plugin->open();
         editor = plugin->getKorvelEditor();
         ASSERT_NE(editor, nullptr);
+        // The editor's own pages, not the player's one.
+        if (auto* player = dynamic_cast<KorvelPlayerEditor*>(editor)) player->setPlayerPageOnly(false);
         program = plugin->getCurrentProgram();
         zone = addZone("a.wav");
         plugin->setCurrentSample(zone);
@@ -129,6 +132,21 @@ TEST_F(SoundEnvelopesTest, TheZoomControlIsAtZeroWhenTheEditorIsZoomedOut) {
 }
 
 TEST_F(SoundEnvelopesTest, TheOverviewIsReadAgainOnlyWhenThePathTextChanges) {
+    // Without the envelope editor there is nothing to draw it in.
+    page()->refreshOverview();
+    EXPECT_EQ(page()->getOverviewReads(), 0);
+    EXPECT_FALSE(page()->getWaveOverview().valid);
+    FViewNode node;
+    node.setName("mpeEditor");
+    node.setRect(URect(0, 0, 300, 120));
+    UView* envelopes = page()->createView(&node, nullptr);
+    ASSERT_NE(envelopes, nullptr);
+    auto* waves = dynamic_cast<WaveMultiMPEEditor*>(envelopes);
+    ASSERT_NE(waves, nullptr);
+    EXPECT_EQ(waves->getOverview(), &page()->getWaveOverview());
+    EXPECT_EQ(page()->getOverviewReads(), 1) << "made with the current zone's sample";
+    EXPECT_TRUE(page()->getWaveOverview().valid);
+    EXPECT_EQ(page()->getWaveOverview().pointCount, 64 / 16);
     page()->refreshOverview();
     EXPECT_EQ(page()->getOverviewReads(), 1);
     page()->refreshOverview();
@@ -143,6 +161,13 @@ TEST_F(SoundEnvelopesTest, TheOverviewIsReadAgainOnlyWhenThePathTextChanges) {
     EXPECT_EQ(page()->getOverviewReads(), 2);
     EXPECT_TRUE(page()->isOverviewOf(other));
     EXPECT_FALSE(page()->isOverviewOf(zone));
+    // A sample file that does not open leaves no waveform.
+    VstSample* broken = addZone("c.wav");
+    std::filesystem::resize_file(at("c.wav"), 3);
+    plugin->setCurrentSample(broken);
+    page()->refreshOverview();
+    EXPECT_FALSE(page()->getWaveOverview().valid);
+    envelopes->release();
 }
 
 TEST_F(SoundEnvelopesTest, ThePresetCategoryFollowsTheEditorMadeLastAndPresetsRoundTrip) {

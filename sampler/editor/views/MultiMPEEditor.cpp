@@ -67,12 +67,23 @@ bool MultiMPEEditor::isFocused() {
     return controller && controller->getFocus() == this;
 }
 
+void MultiMPEEditor::setToolColors(const CColor& tools, const CColor& toolsBack, const CColor& hilite,
+                                   const CColor& backHilite) {
+    showTools = true;
+    toolsBackground = toolsBack;
+    colors.guideColor = tools;
+    backColors.guideColor = tools;
+    colors.selectedFrame = hilite;
+    backColors.selectedFrame = backHilite;
+    setDirty(true);
+}
+
 void MultiMPEEditor::drawBackground(CDrawContext* context) {
     const CRect all(0, 0, size.getWidth(), size.getHeight());
     if (background) {
         background->draw(context, all, UPoint(size.left, size.top));
     } else {
-        context->setFillColor(CColor{0, 0, 0, 255});
+        context->setFillColor(showTools ? toolsBackground : CColor{0, 0, 0, 255});
         context->fillRect(all);
     }
 }

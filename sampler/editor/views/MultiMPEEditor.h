@@ -24,7 +24,13 @@ public:
     // Makes that slot the active one and tells the parent "Select Envelope".
     void selectEnvelope(int32 index);
 
+    // The page's drawing settings: the background in the tools' background colour, rulers and
+    // grid in the tools colour, each envelope's selected point framed in its highlight.
+    void setToolColors(const CColor& tools, const CColor& toolsBack, const CColor& hilite, const CColor& backHilite);
+
     MultiPointEnvelope* envelopes[kMaxEnvelopes] = {nullptr, nullptr};
+    bool showTools = false;
+    CColor toolsBackground{0, 0, 0, 255};
     EnvelopeColors backColors;
     int32 envelopeCount;
     int32 activeEnvelope = 1;

@@ -97,12 +97,12 @@ TEST_F(KorvelModule, ItsEntryPointMakesThePlayerWithItsEditor) {
     AEffect* effect = entry(ScriptedHost::callback);
     ASSERT_NE(effect, nullptr);
     EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
-    // The editor starts on its macro page.
+    // The editor shows the player's page, in the editor's window of a page other than the macro page.
     ERect* rect = nullptr;
     EXPECT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f), 1);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->right - rect->left, 800);
-    EXPECT_EQ(rect->bottom - rect->top, 400);
+    EXPECT_EQ(rect->bottom - rect->top, 580);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 #if !defined(KORVEL_LEAK_CHECKED)
     // Under the leak checker the module stays mapped: its never-destroyed process singletons

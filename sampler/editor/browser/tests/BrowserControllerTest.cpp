@@ -168,6 +168,8 @@ TEST_F(BrowserPageFixture, KeysRefreshAndUpActOnTheCurrentRow) {
         ASSERT_NE(bound, nullptr) << each.key;
         // The editor's catalogue, installed first, keeps Backspace for its "Delete".
         if (bound->getCategory() == "Edit" && bound->getCommandName() == "Delete") continue;
+        // The player's table, installed at start-up, keeps it for "Clear Current Program".
+        if (bound->getCategory() == "Global" && bound->getCommandName() == "Clear Current Program") continue;
         EXPECT_EQ(bound->getCategory(), "Browser");
         EXPECT_EQ(bound->getCommandName(), each.command);
     }

@@ -41,4 +41,13 @@ TEST(MenuTitlesTest, ItemsCountTheirTagsFromZeroAndSeparatorsTakeNone) {
     none->release();
 }
 
+// Without a translation a text is itself; each text is kept once, so every use gets the same text.
+TEST(MenuTitles, TextsAreKeptOnceTranslated) {
+    EXPECT_EQ(translatedOnce(nullptr), nullptr);
+    const char* first = translatedOnce("Rename...");
+    EXPECT_STREQ(first, "Rename...");
+    EXPECT_EQ(translatedOnce("Rename..."), first);
+    EXPECT_NE(translatedOnce("Replace..."), first);
+}
+
 } // namespace

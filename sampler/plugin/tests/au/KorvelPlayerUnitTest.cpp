@@ -9,6 +9,7 @@
 #include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/ui/views/UWindow.h"
 #include "sampler/editor/KorvelEditor.h"
+#include "sampler/editor/KorvelPlayerEditor.h"
 #include "sampler/editor/VstSamplerEdit.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/plugin/KorvelPlayer.h"
@@ -396,6 +397,8 @@ TEST_F(EditedUnit, TheMacroPageIsSmallerOnlyInHostsThatResize) {
         ASSERT_NE(host.instance(), nullptr);
         KorvelEditor* editor = static_cast<VstSamplerEdit*>(host.instance()->component)->getKorvelEditor();
         ASSERT_NE(editor, nullptr);
+        // The editor's own pages: the player's one page is never the macro page.
+        if (auto* player = dynamic_cast<KorvelPlayerEditor*>(editor)) player->setPlayerPageOnly(false);
         URect rect;
         editor->getRect(rect);
         EXPECT_EQ(rect.getHeight(), row.macroHeight) << row.host << " " << row.version;
