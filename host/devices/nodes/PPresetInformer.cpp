@@ -230,8 +230,8 @@ void PPresetChoiceInformer::collectBanks(PPresetBank* bank, CmContainer* out) {
     while (!pending.isEmpty()) {
         PPresetBank* each = static_cast<PPresetBank*>(pending.getHead()->element);
         pending.remove(each);
-        const bool passThrough = each->getRoot() == each ||
-                                 (!containsFilter(each->getBankName()) && countMatching(each) == 0);
+        const bool passThrough =
+            each->getRoot() == each || (!containsFilter(each->getBankName()) && countMatching(each) == 0);
         if (!passThrough) {
             each->addRef();
             out->add(each);

@@ -15,7 +15,8 @@ class PBrowsePreset : public CmObject {
 public:
     PBrowsePreset() = default;
     PBrowsePreset(PPresetBank* bank, const char* name, int32 index) : bank(bank), name(name), index(index) {}
-    PBrowsePreset(const PBrowsePreset& other) : CmObject(other), bank(other.bank), name(other.name), index(other.index) {}
+    PBrowsePreset(const PBrowsePreset& other)
+        : CmObject(other), bank(other.bank), name(other.name), index(other.index) {}
     CmObject* clone() const override { return new PBrowsePreset(*this); }
 
     PPresetBank* bank = nullptr;
