@@ -1,5 +1,6 @@
 #include "host/devices/nodes/PPresetInformer.h"
 
+#include "framework/attributes/FAttributes.h"
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
 #include "framework/edit/GTreeViewerBase.h"
@@ -430,4 +431,73 @@ void PPresetChoiceInformer::update(CmObject* sender, int32 message) {
         return;
     }
     PPresetInformerBase::update(sender, message);
+}
+
+// --- the bank editor's informer ---
+
+PDeviceBankInformer::PDeviceBankInformer(CmObject* root) : PPresetInformerBase(root, 0) {
+    bool canEdit = true;
+    if (root && root->isKindOf("PDeviceNode")) {
+        auto* device = static_cast<PDeviceNode*>(root);
+        for (int32 i = 0; i < device->countPresetBanks() && canEdit; ++i)
+            if (PPresetBank* bank = device->getPresetBank(i)) canEdit = bank->canRename();
+    }
+    setEditable(canEdit);
+}
+
+void PDeviceBankInformer::setEditable(bool flag) {
+    editable = flag;
+    constexpr int32 kLocks = kInformerNoRename | kInformerNoMove | kInformerNoCellClick;
+    flags = flag ? (flags & ~kLocks) : (flags | kLocks);
+}
+
+bool PDeviceBankInformer::rename(GTreeEntry* entry, const char* newName) {
+    if (!entry || !newName) return false;
+    if (PPresetBank* bank = asBank(entry->dataObject)) {
+        if (!bank->canRename() || !bank->rename(newName)) return false;
+        if (FNode* root = bank->getRoot()) root->changed(1);
+        return true;
+    }
+    if (PBrowsePreset* preset = asPreset(entry->dataObject)) {
+        PPresetBank* holder = findBank(entry->getParentEntry());
+        if (!holder || !holder->renamePreset(newName, preset->index)) return false;
+        preset->name.assign(newName);
+        if (FNode* root = holder->getRoot()) root->changed(1);
+        return true;
+    }
+    return false;
+}
+
+int32 PDeviceBankInformer::deleteEntries(CmContainer* entries) {
+    if (!editable || !entries || entries->getCount() == 0) return -1;
+    GTreeEntry* parent = nullptr;
+    for (int32 i = 0; i < entries->getCount(); ++i) {
+        auto* entry = static_cast<GTreeEntry*>(entries->at(i));
+        if (!entry) return -1;
+        if (i == 0)
+            parent = entry->getParentEntry();
+        else if (entry->getParentEntry() != parent)
+            return -1;
+    }
+    PPresetBank* bank = parent ? findBank(parent) : nullptr;
+    if (!bank) return -1;
+    CmLinkedList presets;
+    for (int32 i = 0; i < entries->getCount(); ++i) {
+        auto* entry = static_cast<GTreeEntry*>(entries->at(i));
+        PBrowsePreset* preset = asPreset(entry->dataObject);
+        if (!preset || !bank->canRemovePreset(preset->index)) continue;
+        // The list takes over the loaded preset's reference.
+        if (FAttributes* loaded = bank->loadPreset(preset->index)) presets.add(loaded);
+    }
+    const bool removed = !presets.isEmpty() && bank->removePresets(&presets);
+    for (CmLinkedListNode* n = presets.getHead(); n; n = n->next)
+        n->element->release();
+    presets.removeAll();
+    if (!removed) return -1;
+    updateEntry(parent, true, true);
+    return 1;
+}
+
+void PDeviceBankInformer::selectionChanged(GViewer*) {
+    deferChanged(1);
 }

@@ -123,3 +123,32 @@ private:
     int32 state = 0;
     uint32 referenceTime = 0;
 };
+
+class GTreeView;
+
+// The bank editor's adapter: the banks of a device node with their folders and presets, which
+// may be renamed and deleted while the tree is editable.
+class PDeviceBankInformer : public PPresetInformerBase {
+    CM_DECLARE_CLASS(PDeviceBankInformer, PPresetInformerBase)
+public:
+    explicit PDeviceBankInformer(CmObject* root);
+    PDeviceBankInformer(const PDeviceBankInformer& other) = default;
+    CmObject* clone() const override { return new PDeviceBankInformer(*this); }
+
+    bool rename(GTreeEntry* entry, const char* newName) override;
+    // 1 when the presets went; -1 while read only, for rows of several parents, or when nothing
+    // could be removed.
+    int32 deleteEntries(CmContainer* entries) override;
+    bool canDrop(CmObject* dragged, CmObject* target) override { return false; }
+    bool canDrag(CmObject* object, bool nested) override { return false; }
+    bool moveEntries(CmContainer* entries, GTreeEntry* target) override { return false; }
+    bool canRename(CmObject* object) override { return editable; }
+    void selectionChanged(GViewer* viewer) override;
+
+    void setEditable(bool flag);
+    bool isEditable() const { return editable; }
+    GTreeView* treeView = nullptr;
+
+private:
+    bool editable = true;
+};
