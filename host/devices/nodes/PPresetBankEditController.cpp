@@ -173,8 +173,9 @@ void PPresetBankEditController::rebuildCommandsMenu() {
     menu->addCommand("~-~", 0, nullptr);
     GTreeEntry* selected = getSingleSelection();
     const bool underBank = selected && informer->findBank(selected);
-    for (const auto& [text, tag] : {std::pair{&newFolderText, int32(kNewFolder)}, std::pair{&newPresetText, int32(kNewPreset)},
-                                    std::pair{&addMultipleText, int32(kAddMultiplePresets)}})
+    for (const auto& [text, tag] :
+         {std::pair{&newFolderText, int32(kNewFolder)}, std::pair{&newPresetText, int32(kNewPreset)},
+          std::pair{&addMultipleText, int32(kAddMultiplePresets)}})
         if (UCommandMenuItem* item = menu->addCommand(text->getText(), tag, this)) item->setEnabled(underBank);
 }
 
