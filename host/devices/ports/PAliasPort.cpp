@@ -148,7 +148,8 @@ bool PPortDescriptor::matchesPort(PPort* port) {
     if (!sysName.isEmpty() && sameText(sysName.str(), port->getSystemName().str())) return true;
     if (!sameText(orEmpty(type), "audio") || role.isEmpty()) return false;
     IPortRole* roles = nullptr;
-    if (port->queryInterface(IPortRole::iid.getData(), reinterpret_cast<void**>(&roles)) != kResultOk || !roles) return false;
+    if (port->queryInterface(IPortRole::iid.getData(), reinterpret_cast<void**>(&roles)) != kResultOk || !roles)
+        return false;
     const bool fits = sameText(roles->getRoleText(), role.str());
     roles->release();
     return fits;

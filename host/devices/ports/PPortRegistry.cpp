@@ -43,7 +43,8 @@ Bindings bindings;
 FPreInitializer portSetupLoader(loadAtStartUp, "PPortRegistry", 0);
 } // namespace
 
-PPortRegistry::PPortRegistry() : ports(20, 20), mappings(0, 10), settings(0, 10), portValues(0, 10), aliasPorts(10, 10), listeners(0, 10) {
+PPortRegistry::PPortRegistry()
+    : ports(20, 20), mappings(0, 10), settings(0, 10), portValues(0, 10), aliasPorts(10, 10), listeners(0, 10) {
     mappings.setOwnership(CmContainer::kOwning);
     aliasPorts.setOwnership(CmContainer::kOwning);
     settings.setOwnership(CmContainer::kOwning);
@@ -257,6 +258,14 @@ bool PPortRegistry::storePortDescriptors(FAttributes* attributes) {
 }
 
 void PPortRegistry::forgetAll() {
+    for (int32 i = 0; i < aliasPorts.getCount(); ++i) {
+        auto* alias = static_cast<PPort*>(aliasPorts.at(i));
+        alias->disconnectAll();
+        alias->setFlag(PPort::kRegistered, false);
+        ports.remove(alias);
+    }
+    aliasPorts.removeAll();
+    if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(this), nullptr);
     settings.removeAll();
     mappings.removeAll();
     clearPortDescriptors();

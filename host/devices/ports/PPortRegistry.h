@@ -127,7 +127,7 @@ public:
     // Nothing when the pair is listed already, or for a port mapped to itself.
     void addMapping(const PPortID& sourceID, const PPortID& destID);
     const CmArray& getMappings() const { return mappings; }
-    // Forgets settings, mappings and descriptors (tests start from nothing).
+    // Forgets alias ports, settings, mappings and descriptors (tests start from nothing).
     void forgetAll();
 
 private:
