@@ -11,6 +11,10 @@
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UPopupMenuValue.h"
+#include "framework/ui/menus/UTextEdit.h"
+#include "framework/ui/skin/UIDescription.h"
+#include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/views/UWindow.h"
 #include "framework/ui/values/UMenuValue.h"
 #include "host/devices/nodes/PPresetChoiceValue.h"
 #include "host/devices/nodes/PPresetInformer.h"
@@ -26,6 +30,23 @@
 using namespace presettest;
 
 namespace {
+
+constexpr const char* kSkin =
+    "<skin><templates>"
+    "<template name=\"Panel\" size=\"0,0,200,40\">"
+    "<control class=\"PresetChoice\" name=\"Presets\" size=\"10,10,120,16\"/></template>"
+    "<template name=\"PopupPresetBrowser\" size=\"0,0,230,300\">"
+    "<edit name=\"filter\" size=\"0,0,230,20\"/><view name=\"tree\" size=\"0,20,230,280\"/></template>"
+    "</templates></skin>";
+
+// Depth first, the first view of that class below root.
+UView* findKind(UView* root, const char* kind) {
+    if (!root) return nullptr;
+    if (root->isKindOf(kind)) return root;
+    for (int32 i = 0; i < root->countChildren(); ++i)
+        if (UView* found = findKind(root->getChild(i), kind)) return found;
+    return nullptr;
+}
 
 class PresetChoiceTest : public ControlFixture {
 protected:
@@ -372,6 +393,47 @@ TEST_F(PresetChoiceTest, PopupMenuValueSetsTheChosenTagAndEmptiesTheMenu) {
     EXPECT_EQ(value->getValue(), 20);
     EXPECT_LT(popupMenuValue(UPoint(10, 10), nullptr, true), 0);
     value->release();
+}
+
+TEST_F(PresetChoiceTest, TheSkinMakesTheControlAndTheBrowser) {
+    UIWizard::getInstance()->setDescription(new UIDescription);
+    ASSERT_TRUE(UIWizard::getInstance()->addDescriptionText(kSkin));
+    BankDevice device;
+    device.bank->fill("p", 20);
+    device.bank->folder("Pads")->fill("pad", 3);
+    choiceOf(device)->setValue(21);
+    UView* panel = UIWizard::getInstance()->createView("Panel", &device);
+    ASSERT_TRUE(panel);
+    auto* control = static_cast<PPresetChoice*>(findKind(panel, "PPresetChoice"));
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->UControl::getValue(), device.getPresetChoice());
+    FTypes::String shown;
+    device.getPresetChoice()->toString(shown);
+    EXPECT_STREQ(shown.str(), "pad1");
+    showInWindow(panel, URect(100, 100, 300, 140));
+
+    PPresetChoiceInformer::resetFilterText("pad");
+    UWindow* popup = control->openBrowser(UPoint(110, 126));
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(control->getTreeViewer());
+    auto* filter = static_cast<UTextEdit*>(findKind(popup, "UTextEdit"));
+    ASSERT_TRUE(filter);
+    FTypes::String text;
+    filter->UControl::getValue()->toString(text);
+    EXPECT_STREQ(text.str(), "pad");
+    // The current preset is the one selected.
+    CmLinkedList selected;
+    control->getInformer()->collectSelection(&selected, true, nullptr);
+    ASSERT_EQ(selected.getCount(), 1);
+    EXPECT_STREQ(static_cast<PBrowsePreset*>(selected.getHead()->element)->name.str(), "pad1");
+    selected.removeAll();
+    popup->close();
+    for (UWindow* window : windows)
+        window->close();
+    windows.clear();
+    FMessenger::instance->dispatch();
+    device.releaseChoice();
+    UIWizard::getInstance()->setDescription(nullptr);
 }
 
 } // namespace
