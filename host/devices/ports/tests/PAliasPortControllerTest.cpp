@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -204,8 +205,16 @@ TEST_F(MissingPortsTest, TheDialogRunsOnTheSkinAndCancelChangesNothing) {
     ASSERT_TRUE(UIWizard::getInstance()->addDescriptionText(kSkin));
     bool sawTree = false;
     plat::setModalLoopHook([&sawTree](plat::WindowRef window) {
-        if (UWindow* dialog = UDesktop::getDesktop()->getFrontModalWindow())
-            sawTree = findControlByTag(dialog, 2) != nullptr || dialog->getFrame().getWidth() > 0;
+        // The "Mappings" view is the controller's tree of the alias ports; then Cancel.
+        if (UWindow* dialog = UDesktop::getDesktop()->getFrontModalWindow()) {
+            std::function<bool(UView*)> hasTree = [&](UView* view) {
+                if (view->isKindOf("GTreeView")) return true;
+                for (int32 i = 0; i < view->countChildren(); ++i)
+                    if (hasTree(view->getChild(i))) return true;
+                return false;
+            };
+            sawTree = hasTree(dialog);
+        }
         plat::quitAppModalLoop(window);
     });
     registry().mapMissingPorts(true, nullptr);
