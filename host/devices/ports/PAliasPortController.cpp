@@ -111,9 +111,10 @@ PAliasPortController::PAliasPortController(CmContainer& ports) : mappings(0, 10)
         mappings.add(new PPortMapping(alias));
 }
 
-PAliasPortController::PAliasPortController(const PAliasPortController& other)
-    : FController(other), mappings(other.mappings) {
-    mappings.setOwnership(CmContainer::kNone);
+PAliasPortController::PAliasPortController(const PAliasPortController& other) : FController(other), mappings(0, 10) {
+    // The same rows: a copy of an owning array would clone them.
+    for (int32 i = 0; i < other.mappings.getCount(); ++i)
+        mappings.add(other.mappings.at(i));
 }
 
 UView* PAliasPortController::createView(FViewNode* description, UIDescription*) {

@@ -114,6 +114,11 @@ TEST_F(MissingPortsTest, RowsListOutputsFirstWithTheirConnectedDevices) {
     ASSERT_EQ(controller->countMappings(), 2);
     EXPECT_EQ(controller->getMapping(0)->aliasPort, outAlias);
     EXPECT_EQ(controller->getMapping(1)->aliasPort, inAlias);
+    // A clone shows the same rows without owning them.
+    auto* copy = static_cast<PAliasPortController*>(controller->clone());
+    ASSERT_EQ(copy->countMappings(), 2);
+    EXPECT_EQ(copy->getMapping(0), controller->getMapping(0));
+    copy->release();
     auto* tree = new GTree("Missing Ports", controller, GTree::kTreeAdoptObjects);
     controller->addRef();
     auto* informer = new PAliasPortInformer(tree, 3);
@@ -137,10 +142,7 @@ TEST_F(MissingPortsTest, RowsListOutputsFirstWithTheirConnectedDevices) {
 }
 
 TEST_F(MissingPortsTest, ThePortMenuLeavesOutTheConnectedDevicesAndMapAlwaysNeedsATarget) {
-    CmArray aliases(registry().getAliasPorts());
-    aliases.setOwnership(CmContainer::kNone);
-    auto* controller = new PAliasPortController(aliases);
-    aliases.removeAll();
+    auto* controller = new PAliasPortController(const_cast<CmArray&>(registry().getAliasPorts()));
     auto* tree = new GTree("Missing Ports", controller, GTree::kTreeAdoptObjects);
     controller->addRef();
     auto* informer = new PAliasPortInformer(tree, 3);
