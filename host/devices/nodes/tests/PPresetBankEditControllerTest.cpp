@@ -31,8 +31,8 @@ protected:
         device.bank->folder("Pads")->names = {"Warm", "Glass", "Dark"};
         device.bank->folder("Leads")->names = {"Saw"};
         editor = new PPresetBankEditController(&device);
-        frame = editor->createEditFrame(URect(0, 0, 450, 240));
-        window = showInWindow(frame, URect(100, 100, 550, 340));
+        frame = editor->createEditFrame(URect(0, 0, 600, 240));
+        window = showInWindow(frame, URect(100, 100, 700, 340));
         informer = editor->getInformer();
         informer->getTree()->fillAll();
         informer->getTree()->expandAll(true);
