@@ -13,9 +13,13 @@
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/URect.h"
 #include "framework/ui/menus/UMenu.h"
+#include "framework/ui/skin/FControlNode.h"
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/UWindow.h"
 #include "host/devices/nodes/PDevice.h"
+#include "host/devices/nodes/PPresetBank.h"
+#include "host/devices/nodes/PPresetChoice.h"
+#include "host/devices/nodes/PPresetChoiceValue.h"
 
 #include <cctype>
 #include <cmath>
@@ -286,8 +290,34 @@ bool PDeviceNode::checkCondition(const char* name) {
 
 UValue* PDeviceNode::getPresetChoice() {
     // The choice value comes with the preset banks; a node without a bank has none.
-    if (!presetChoice && getPresetBank(0)) return nullptr;
+    if (!presetChoice)
+        if (PPresetBank* bank = getPresetBank(0)) makePresetChoice(bank, bank->getCurrentPreset(this));
     return presetChoice;
+}
+
+void PDeviceNode::makePresetChoice(PPresetBank* bank, int32 number) {
+    releaseObject(presetChoice);
+    auto* value = new PPresetChoiceValue;
+    value->setNode(this);
+    value->setBank(bank, number);
+    value->setController(this, 0, false);
+    presetChoice = value;
+}
+
+UView* PDeviceNode::createView(FViewNode* description, UIDescription* skin) {
+    if (UView* view = IController::createView(description, skin)) return view;
+    if (!description || description->getType() != FTagNode::kControl ||
+        std::strcmp(description->getName().str() ? description->getName().str() : "", "Presets") != 0)
+        return nullptr;
+    auto* control = static_cast<FControlNode*>(description);
+    FString className;
+    if (!control->getClassName(className) || std::strcmp(className.str(), "PresetChoice") != 0) return nullptr;
+    int32 style = 0;
+    control->getDisplayStyle(style);
+    auto* choice = new PPresetChoice(description->getRect(), style, this);
+    int32 justification = 0;
+    if (control->getJustification(justification)) choice->setJustification(uint8(justification));
+    return choice;
 }
 
 UView* PDeviceNode::createView(int32 kind) {
@@ -357,6 +387,15 @@ IAutomationLink* PDeviceNode::findLink() {
 
 void PDeviceNode::update(CmObject* sender, int32 message) {
     if (message != kChanged) return;
+    if (sender && sender == presetChoice) {
+        // The choice names a preset: recall it.
+        if (PPresetBank* bank = getPresetBank(0)) {
+            int32 local = 0;
+            if (PPresetBank* holder = bank->locatePreset(presetChoice->getValue(), local))
+                holder->recallPreset(local, this);
+        }
+        return;
+    }
     const bool write = sender == &writeEnable;
     if (!write && sender != &readEnable) return;
     UValue& value = write ? writeEnable : readEnable;
@@ -710,7 +749,9 @@ bool PDeviceNode::read(FArchive& archive) {
         int32 preset = 0;
         if (!stream->readInt32(&preset)) return false;
         // The choice needs a bank to choose from.
-        if (!getPresetBank(0)) return false;
+        PPresetBank* bank = getPresetBank(0);
+        if (!bank) return false;
+        makePresetChoice(bank, preset);
         return archive.getStatus() >= 0;
     }
     releaseObject(presetChoice);
@@ -740,7 +781,9 @@ bool PDeviceNode::storeAttributes(FAttributes& attributes) {
 }
 
 bool PDeviceNode::loadAttributes(FAttributes& attributes) {
-    // "Selected Preset" needs a preset bank, which this node does not have.
+    int64 selected = 0;
+    if (attributes.getInt("Selected Preset", selected))
+        if (PPresetBank* bank = getPresetBank(0)) makePresetChoice(bank, int32(selected));
     FString text;
     const bool named = attributes.getString("DeviceNode Name", text) || attributes.getString("Name", text);
     if (named) deviceName.setText(text.str());

@@ -144,7 +144,8 @@ public:
     virtual PDeviceNode* getPresetTarget(int32 index) { return nullptr; }
     // Kind 0 the panel, 100 the setup view; the parent's answer by default.
     virtual UView* createView(int32 kind);
-    using IController::createView;
+    // The "Presets" control of class "PresetChoice" is this node's preset choice.
+    UView* createView(FViewNode* description, UIDescription* skin) override;
     bool checkCondition(const char* name) override;
     // The studio calls it on every device.
     virtual void applySettings() {}
@@ -237,6 +238,8 @@ protected:
     UValue readEnable;
     uint32 nodeFlags = 0;
     UValue* presetChoice = nullptr;
+    // A new choice value on the bank at number, replacing any previous one.
+    void makePresetChoice(PPresetBank* bank, int32 number);
     CmLinkedList classIDs;
     bool modified = false;
 };

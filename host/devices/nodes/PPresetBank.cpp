@@ -5,6 +5,7 @@
 #include "framework/files/FNewArchive.h"
 #include "framework/foundation/FPreset.h"
 #include "framework/object/CmContainer.h"
+#include "framework/foundation/FDependencies.h"
 #include "host/devices/nodes/PDeviceNode.h"
 
 #include <cstring>
@@ -34,6 +35,13 @@ bool sameBytes(const FMemoryStream& a, const FMemoryStream& b) {
 } // namespace
 
 // --- bank ---
+
+PPresetBank::~PPresetBank() {
+    if (FDependencies* manager = FDependencies::instance) {
+        manager->changed(this, 2);
+        manager->removeDeferredChanges(this);
+    }
+}
 
 bool PPresetBank::rename(const char* text) {
     if (canRename()) setBankName(text);

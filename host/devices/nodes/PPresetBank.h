@@ -31,6 +31,8 @@ public:
     PPresetBank() = default;
     PPresetBank(const char* name, FNode* parent) : FNode(name, parent) {}
     PPresetBank(const PPresetBank& other) : FNode(other), spare(other.spare) {}
+    // Tells the dependents (the choice values) at once that the bank goes (2).
+    ~PPresetBank() override;
 
     virtual int32 getBankKind() = 0;
     virtual const char* getBankID() { return nullptr; }

@@ -6,6 +6,7 @@
 #include "framework/foundation/FHostClasses.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/foundation/FPreInitializer.h"
+#include "host/devices/ports/PAliasPort.h"
 #include "host/devices/ports/PPort.h"
 #include "host/devices/ports/PPortDescriptor.h"
 #include "host/devices/ports/PPortValue.h"
@@ -43,8 +44,10 @@ Bindings bindings;
 FPreInitializer portSetupLoader(loadAtStartUp, "PPortRegistry", 0);
 } // namespace
 
-PPortRegistry::PPortRegistry() : ports(20, 20), mappings(0, 10), settings(0, 10), listeners(0, 10) {
+PPortRegistry::PPortRegistry()
+    : ports(20, 20), mappings(0, 10), settings(0, 10), aliasPorts(10, 10), listeners(0, 10) {
     mappings.setOwnership(CmContainer::kOwning);
+    aliasPorts.setOwnership(CmContainer::kOwning);
     settings.setOwnership(CmContainer::kOwning);
     if (!globalRegistry) globalRegistry = this;
 }
@@ -120,14 +123,6 @@ bool PPortRegistry::collectPorts(bool (*accepts)(PPort*, void*), void* data, CmC
     return out.getCount() > 0;
 }
 
-PPort* PPortRegistry::findPortByID(const PPortID& id, bool resolve) const {
-    FString portID;
-    for (int32 i = 0; i < ports.getCount(); ++i)
-        if (getPortAt(i)->getID(portID) && portID.compare(id) == 0) return getPortAt(i);
-    // The alias ports that stand in for missing ones come with the missing-port mapping.
-    return nullptr;
-}
-
 void PPortRegistry::notifyChange(PPort* port, int32 code) {
     refreshPortValues(port, code);
     deferChanged(code);
@@ -141,7 +136,11 @@ bool PPortRegistry::registerPort(PPort* port) {
     port->setFlag(PPort::kRegistered, true);
     port->assignNumber();
     PPortID id;
-    if (port->getID(id) && port->isSubType("system"))
+    const bool named = port->getID(id);
+    // A port that comes back takes the connections its stand-in kept.
+    if (named)
+        if (PAliasPort* alias = findAliasPort(id)) port->takeOverConnections(alias);
+    if (named && port->isSubType("system"))
         if (FAttributes* entry = findSettings(id)) port->loadSettings(*entry);
     if (!ports.add(port)) return false;
     notifyChange(port, kPortsChanged);
@@ -259,6 +258,14 @@ bool PPortRegistry::storePortDescriptors(FAttributes* attributes) {
 }
 
 void PPortRegistry::forgetAll() {
+    for (int32 i = 0; i < aliasPorts.getCount(); ++i) {
+        auto* alias = static_cast<PPort*>(aliasPorts.at(i));
+        alias->disconnectAll();
+        alias->setFlag(PPort::kRegistered, false);
+        ports.remove(alias);
+    }
+    aliasPorts.removeAll();
+    if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(this), nullptr);
     settings.removeAll();
     mappings.removeAll();
     clearPortDescriptors();

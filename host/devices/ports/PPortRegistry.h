@@ -5,6 +5,10 @@
 #include "host/devices/ports/PPortID.h"
 
 class IPort;
+class PAliasPort;
+class PPortDescriptor;
+class FNode;
+struct PPortReference;
 class IStringResult;
 class PPort;
 class PPortDescriptorList;
@@ -78,8 +82,33 @@ public:
     PPort* findPortByNumber(int32 number) const;
     // Registered ports the test accepts, in registration order; true when out holds any.
     bool collectPorts(bool (*accepts)(PPort* port, void* data), void* data, CmContainer& out) const;
-    // With resolve, a port that is not registered is looked for among the alias ports.
-    PPort* findPortByID(const PPortID& id, bool resolve) const;
+    // With resolve, a missing port is answered by a mapping, a fitting present port or a new
+    // alias port.
+    PPort* findPortByID(const PPortID& id, bool resolve);
+    PPort* resolveMissingPort(const PPortID& id, bool create);
+    // Registered and listed at once; the caller keeps its reference on the descriptor.
+    PAliasPort* createAliasPort(PPortDescriptor* descriptor);
+    // False for a port that is not one of the alias ports or still has a connection.
+    bool removeAliasPort(PPort* port);
+    PAliasPort* findAliasPort(const PPortID& id) const;
+    PAliasPort* aliasForPort(PPort* port, bool takeOver);
+    void removeAliasPortsOfDevice(FNode* device);
+    int32 countAliasPorts() const { return aliasPorts.getCount(); }
+    PAliasPort* getAliasPort(int32 index) const;
+    const CmArray& getAliasPorts() const { return aliasPorts; }
+    // Posts "CheckAliasPort": the registry drops the alias port when it is still unconnected.
+    bool postCheckAliasPort(PAliasPort* alias);
+    // "CheckAliasPort" answers 1.
+    int32 notify(FMessage* message) override;
+    bool makePortReference(PPort* port, PPortReference& out);
+    bool makeConnectionReference(PPort* port, PPortReference& out);
+    bool connectToReference(PPort* port, const PPortReference& reference, bool create);
+    // A list of ports kept in the defaults store under group and key, as their IDs.
+    bool loadPortList(CmContainer& out, const char* group, const char* key);
+    void storePortList(CmContainer& ports, const char* group, const char* key);
+    // Maps the alias ports (of that type when given) to present ports: through the Missing Ports
+    // dialog, or to the first fitting port.
+    void mapMissingPorts(bool showDialog, const char* type);
     // The studio setup's part: "PortDescriptors".
     bool loadPortDescriptors(FAttributes* attributes);
     void clearPortDescriptors();
@@ -95,14 +124,18 @@ public:
     int32 countMappings() const { return mappings.getCount(); }
     // Takes over the reference.
     bool addMapping(PPortIDMapping* mapping);
+    // Nothing when the pair is listed already, or for a port mapped to itself.
+    void addMapping(const PPortID& sourceID, const PPortID& destID);
     const CmArray& getMappings() const { return mappings; }
-    // Forgets settings, mappings and descriptors (tests start from nothing).
+    // Forgets alias ports, settings, mappings and descriptors (tests start from nothing).
     void forgetAll();
 
 private:
     CmArray ports;
     CmArray mappings;
     CmArray settings;
+    // Owning, in creation order; each is also registered while listed here.
+    CmArray aliasPorts;
     CmTArray<IPortRegistryNotification*> listeners;
     PPortDescriptorList* descriptors = nullptr;
 };

@@ -152,5 +152,4 @@ private:
     int32 soloCount = 0;
     UValue* unmuteAllValue = nullptr;
     UValue* deactivateAllSoloValue = nullptr;
-    bool updatingIndicators = false;
 };

@@ -105,6 +105,7 @@ TEST_F(PresetBankTest, StoreRecallAndRemoveThroughADeviceSnapshot) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(bank->findPreset(stored), forty);
     CmLinkedList gone;
+    gone.setOwnership(CmContainer::kOwning);
     gone.add(stored); // the list takes the reference
     gone.add(new CmString("not a preset"));
     EXPECT_TRUE(bank->removePresets(&gone));
