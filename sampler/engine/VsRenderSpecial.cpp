@@ -2,6 +2,8 @@
 // runs a reduced set of the family's stages and tests the channel count once per block.
 #include "sampler/engine/VsRenderFamily.h"
 
+#include "sampler/engine/VsLaneSimd.h"
+
 #include <immintrin.h>
 
 #include <array>
@@ -1053,19 +1055,7 @@ template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& ch
 
 // Four lanes in SSE registers. The stereo four-point formula of vsrender::interpolate runs in
 // single precision, the mono one's double parts through Sum.
-struct Lanes4 {
-    using F = __m128;
-    static F load(const float* p) { return _mm_load_ps(p); }
-    static void store(float* p, F v) { _mm_store_ps(p, v); }
-    static F add(F a, F b) { return _mm_add_ps(a, b); }
-    static F sub(F a, F b) { return _mm_sub_ps(a, b); }
-    static F mul(F a, F b) { return _mm_mul_ps(a, b); }
-    static F bitAnd(F a, F b) { return _mm_and_ps(a, b); }
-    static F bitOr(F a, F b) { return _mm_or_ps(a, b); }
-    static F set1(float v) { return _mm_set1_ps(v); }
-    static F zero() { return _mm_setzero_ps(); }
-    static F minimum(F a, F b) { return _mm_min_ps(a, b); }
-    static F maximum(F a, F b) { return _mm_max_ps(a, b); }
+struct Lanes4 : VsSimd4 {
     // The lanes in double precision, in Sum's registers; given back by reference, which keeps one
     // calling convention with or without AVX.
     template <class Sum> using D = typename Sum::Doubles;
@@ -1099,19 +1089,7 @@ struct Lanes4 {
 };
 
 // Eight lanes in AVX registers; every operation is the four-lane one on both halves.
-struct Lanes8 {
-    using F = __m256;
-    __attribute__((target("avx2"))) static F load(const float* p) { return _mm256_load_ps(p); }
-    __attribute__((target("avx2"))) static void store(float* p, F v) { _mm256_store_ps(p, v); }
-    __attribute__((target("avx2"))) static F add(F a, F b) { return _mm256_add_ps(a, b); }
-    __attribute__((target("avx2"))) static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
-    __attribute__((target("avx2"))) static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
-    __attribute__((target("avx2"))) static F bitAnd(F a, F b) { return _mm256_and_ps(a, b); }
-    __attribute__((target("avx2"))) static F bitOr(F a, F b) { return _mm256_or_ps(a, b); }
-    __attribute__((target("avx2"))) static F set1(float v) { return _mm256_set1_ps(v); }
-    __attribute__((target("avx2"))) static F zero() { return _mm256_setzero_ps(); }
-    __attribute__((target("avx2"))) static F minimum(F a, F b) { return _mm256_min_ps(a, b); }
-    __attribute__((target("avx2"))) static F maximum(F a, F b) { return _mm256_max_ps(a, b); }
+struct Lanes8 : VsSimd8 {
     __attribute__((target("avx2"))) static int32 atLeast(F a, F b) {
         return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_GE_OS));
     }
@@ -1137,9 +1115,6 @@ struct Lanes8 {
         for (int32 k = 0; k < 4; k++)
             s[k] = _mm256_set_m128(row[4 + k], row[k]);
     }
-    __attribute__((target("avx2"))) static __m128 low(F v) { return _mm256_castps256_ps128(v); }
-    __attribute__((target("avx2"))) static __m128 high(F v) { return _mm256_extractf128_ps(v, 1); }
-    __attribute__((target("avx2"))) static F join(__m128 lo, __m128 hi) { return _mm256_set_m128(hi, lo); }
     template <class Sum> __attribute__((target("avx2"))) static F fourPointDouble(F x, const F* s) {
         return join(fourPoint<Sum>(low(x), low(s[0]), low(s[1]), low(s[2]), low(s[3])),
                     fourPoint<Sum>(high(x), high(s[0]), high(s[1]), high(s[2]), high(s[3])));
@@ -1174,12 +1149,11 @@ struct Lanes8 {
 // Lanes8 with the double-precision parts of the ladder and the mono four-point formula in one
 // AVX-512 register of eight doubles instead of two halves: the same operations on each lane, so
 // the same bits, in half the instructions and without splitting and joining the halves.
-#define LANE_WIDE __attribute__((target("avx2,avx512f,avx512vl")))
+#define LANE_WIDE VS_SIMD_WIDE
 struct Lanes8W : Lanes8 {
     template <class Sum> using D = __m512d;
-    // The conversions with a zeroed source where the unmasked forms name an undefined one.
-    LANE_WIDE static __m512d up(F v) { return _mm512_maskz_cvtps_pd(0xFF, v); }
-    LANE_WIDE static F down(__m512d d) { return _mm512_maskz_cvtpd_ps(0xFF, d); }
+    LANE_WIDE static __m512d up(F v) { return VsSimd16::up(v); }
+    LANE_WIDE static F down(__m512d d) { return VsSimd16::down(d); }
     template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) { d = up(v); }
     template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) { return down(d); }
     // float(double(a x out) + g x (in + 0.3 x prevIn)), as FourPointSse::ladderStage.
@@ -1207,32 +1181,8 @@ struct Lanes8W : Lanes8 {
 
 // Sixteen lanes in AVX-512 registers: every operation is Lanes8W's on both halves, so the cascade
 // of a ladder runs as two independent chains, one for each half.
-struct Lanes16 {
-    using F = __m512;
-    using H = __m256;
-    // Masked forms with every lane set where GCC's unmasked ones name an undefined source.
-    LANE_WIDE static F load(const float* p) { return _mm512_load_ps(p); }
-    LANE_WIDE static void store(float* p, F v) { _mm512_store_ps(p, v); }
-    LANE_WIDE static F add(F a, F b) { return _mm512_add_ps(a, b); }
-    LANE_WIDE static F sub(F a, F b) { return _mm512_sub_ps(a, b); }
-    LANE_WIDE static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
-    LANE_WIDE static F bitAnd(F a, F b) {
-        return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
-    }
-    LANE_WIDE static F bitOr(F a, F b) {
-        return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
-    }
-    LANE_WIDE static F set1(float v) { return _mm512_set1_ps(v); }
-    LANE_WIDE static F zero() { return _mm512_setzero_ps(); }
-    LANE_WIDE static F minimum(F a, F b) { return _mm512_min_ps(a, b); }
-    LANE_WIDE static F maximum(F a, F b) { return _mm512_max_ps(a, b); }
+struct Lanes16 : VsSimd16 {
     LANE_WIDE static int32 atLeast(F a, F b) { return int32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OS)); }
-    LANE_WIDE static H low(F v) { return _mm512_castps512_ps256(v); }
-    LANE_WIDE static H high(F v) { return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), 1)); }
-    LANE_WIDE static F join(H lo, H hi) {
-        return _mm512_castpd_ps(
-            _mm512_maskz_insertf64x4(0xFF, _mm512_zextpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
-    }
     template <int32 C> LANE_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
         const __m512i i = _mm512_maskz_cvttps_epi32(0xFFFF, p);
         x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
@@ -1762,8 +1712,29 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     const bool ladder = kind == kLaneLadder;
     const bool unfiltered = kind == kLaneUnfiltered;
     int32 tap = -2;
+    // The members' LFOs run first, the whole group's side by side, each voice's into its lane's
+    // sources, which its stages then read as the voicer's own.
+    VstSamplerVoices& vr = *group[0]->voices;
+    float* const sharedSources = vr.modulationBuffers;
+    bool ahead[kLanes] = {};
+    {
+        VsLFO* lfos[2 * kLanes];
+        float* runs[2 * kLanes];
+        int32 n = 0;
+        for (int32 l = 0; l < count; l++) {
+            VstSamplerVoice& v = *group[l];
+            float* sources = vr.laneSourceRuns[l];
+            if (!sharedSources || !sources || v.memberLaneFilter() < 0) continue;
+            const int32 m = v.blockLfos(lfos + n, runs + n, sources, frames);
+            ahead[l] = m > 0;
+            n += m;
+        }
+        VsLFO::processMany(lfos, runs, n, frames);
+    }
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
+        vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
+        vr.lfosAhead = ahead[l] ? &v : nullptr;
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
         const int32 member = v.memberLaneFilter();
         const int32 rows = v.modRowCount;
@@ -1887,6 +1858,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             lanes[l].controlFrames = frames;
         }
     }
+    vr.modulationBuffers = sharedSources;
+    vr.lfosAhead = nullptr;
     // Lanes past the group's read the first frames (of any channel count) of silence.
     alignas(16) static const float silence[8] = {};
     // Every field is written here: left uninitialised, as the group's scratch.
