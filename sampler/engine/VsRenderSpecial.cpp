@@ -1179,8 +1179,7 @@ struct Lanes8W : Lanes8 {
     }
 };
 
-// Sixteen lanes in AVX-512 registers: every operation is Lanes8W's on both halves, so the cascade
-// of a ladder runs as two independent chains, one for each half.
+// Sixteen lanes in AVX-512 registers, the double-precision parts Lanes8W's on both halves.
 struct Lanes16 : VsSimd16 {
     LANE_WIDE static int32 atLeast(F a, F b) { return int32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OS)); }
     template <int32 C> LANE_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
@@ -1211,18 +1210,71 @@ struct Lanes16 : VsSimd16 {
         return join(Lanes8W::fourPointDouble<Sum>(low(x), lo), Lanes8W::fourPointDouble<Sum>(high(x), hi));
     }
     LANE_WIDE static F third(F ab) { return join(Lanes8W::third(low(ab)), Lanes8W::third(high(ab))); }
+};
+
+// Sixteen lanes as two halves of Lanes8W that are never joined: for the ladder, whose cascade is
+// a chain of dependent steps, a join and a split at every stage would lengthen the chain.
+struct Lanes16Halves {
+    using H = Lanes8W;
+    struct F {
+        __m256 lo, hi;
+    };
     template <class Sum> struct D { __m512d lo, hi; };
+    LANE_WIDE static F load(const float* p) { return {H::load(p), H::load(p + 8)}; }
+    LANE_WIDE static void store(float* p, F v) {
+        H::store(p, v.lo);
+        H::store(p + 8, v.hi);
+    }
+    LANE_WIDE static F add(F a, F b) { return {H::add(a.lo, b.lo), H::add(a.hi, b.hi)}; }
+    LANE_WIDE static F sub(F a, F b) { return {H::sub(a.lo, b.lo), H::sub(a.hi, b.hi)}; }
+    LANE_WIDE static F mul(F a, F b) { return {H::mul(a.lo, b.lo), H::mul(a.hi, b.hi)}; }
+    LANE_WIDE static F minimum(F a, F b) { return {H::minimum(a.lo, b.lo), H::minimum(a.hi, b.hi)}; }
+    LANE_WIDE static F maximum(F a, F b) { return {H::maximum(a.lo, b.lo), H::maximum(a.hi, b.hi)}; }
+    LANE_WIDE static F set1(float v) { return {H::set1(v), H::set1(v)}; }
+    LANE_WIDE static F zero() { return {H::zero(), H::zero()}; }
+    LANE_WIDE static int32 atLeast(F a, F b) { return H::atLeast(a.lo, b.lo) | H::atLeast(a.hi, b.hi) << 8; }
+    // Lanes16's frames, left in halves.
+    template <int32 C> LANE_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
+        const __m256i lo = _mm256_cvttps_epi32(p.lo), hi = _mm256_cvttps_epi32(p.hi);
+        x.lo = _mm256_sub_ps(p.lo, _mm256_cvtepi32_ps(lo));
+        x.hi = _mm256_sub_ps(p.hi, _mm256_cvtepi32_ps(hi));
+        alignas(64) int32 at[16];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), lo);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), hi);
+        __m128 row[16];
+        if constexpr (C == 1) {
+            for (int32 l = 0; l < 16; l++)
+                row[l] = _mm_loadu_ps(r.window[l] + at[l]);
+        } else {
+            for (int32 v = 0; v < 8; v++) {
+                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const __m128 a = _mm_loadu_ps(w), b = _mm_loadu_ps(w + 4);
+                row[2 * v] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+                row[2 * v + 1] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+        }
+        for (int32 q = 0; q < 16; q += 4)
+            _MM_TRANSPOSE4_PS(row[q], row[q + 1], row[q + 2], row[q + 3]);
+        for (int32 k = 0; k < 4; k++)
+            s[k] = {_mm256_set_m128(row[4 + k], row[k]), _mm256_set_m128(row[12 + k], row[8 + k])};
+    }
+    template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
+        const __m256 lo[4] = {s[0].lo, s[1].lo, s[2].lo, s[3].lo};
+        const __m256 hi[4] = {s[0].hi, s[1].hi, s[2].hi, s[3].hi};
+        return {H::fourPointDouble<Sum>(x.lo, lo), H::fourPointDouble<Sum>(x.hi, hi)};
+    }
+    LANE_WIDE static F third(F ab) { return {H::third(ab.lo), H::third(ab.hi)}; }
     template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) {
-        Lanes8W::widen<Sum>(low(v), d.lo);
-        Lanes8W::widen<Sum>(high(v), d.hi);
+        H::widen<Sum>(v.lo, d.lo);
+        H::widen<Sum>(v.hi, d.hi);
     }
     template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) {
-        return join(Lanes8W::narrow<Sum>(d.lo), Lanes8W::narrow<Sum>(d.hi));
+        return {H::narrow<Sum>(d.lo), H::narrow<Sum>(d.hi)};
     }
     template <class Sum>
     LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
-        return join(Lanes8W::ladderStage<Sum>(low(a), g.lo, low(out), prevIn.lo, in.lo),
-                    Lanes8W::ladderStage<Sum>(high(a), g.hi, high(out), prevIn.hi, in.hi));
+        return {H::ladderStage<Sum>(a.lo, g.lo, out.lo, prevIn.lo, in.lo),
+                H::ladderStage<Sum>(a.hi, g.hi, out.hi, prevIn.hi, in.hi)};
     }
 };
 
@@ -1345,7 +1397,7 @@ LANE_WIDE __attribute__((flatten)) void ladderChunkAvx512(LadderFilter& f, LaneR
 template <int32 Quality, int32 C>
 LANE_WIDE __attribute__((flatten)) void ladderChunk16(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
                                                       int32 frames, LaneRun y) {
-    lanes16::ladderChunk<Lanes16, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
+    lanes16::ladderChunk<Lanes16Halves, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
     _mm256_zeroupper();
 }
 
