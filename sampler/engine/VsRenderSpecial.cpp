@@ -1611,6 +1611,57 @@ bool mixable(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
     return left == right || left + frames <= right || right + frames <= left;
 }
 
+// mixLanes's frames eight at a time in AVX registers, the whole eights of frames; answers the
+// frames it took. Each frame's sums run voice after voice and left before right, as in four.
+__attribute__((target("avx2"))) int32 mixEights(const LaneRun y, const SvfLane* lanes, const float* const* e,
+                                                const bool* held, int32 count, int32 channels, float* left,
+                                                float* right, int32 frames) {
+    const bool one = left == right;
+    const int32 used = count * channels;
+    int32 k = 0;
+    for (; k + 8 <= frames; k += 8) {
+        __m256 v[kLanes];
+        for (int32 h = 0; h < used; h += 8) {
+            __m256 t[8], u[8];
+            for (int32 i = 0; i < 8; i += 2) {
+                const __m256 a = _mm256_load_ps(y[k + i] + h), b = _mm256_load_ps(y[k + i + 1] + h);
+                t[i] = _mm256_unpacklo_ps(a, b);
+                t[i + 1] = _mm256_unpackhi_ps(a, b);
+            }
+            for (int32 i = 0; i < 8; i += 4) {
+                u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+                u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+                u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+                u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+            }
+            // Lane h + j's eight frames.
+            for (int32 j = 0; j < 4; j++) {
+                v[h + j] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x20);
+                v[h + j + 4] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x31);
+            }
+        }
+        __m256 sumLeft = _mm256_loadu_ps(left + k);
+        __m256 sumRight = one ? sumLeft : _mm256_loadu_ps(right + k);
+        for (int32 l = 0; l < count; l++) {
+            const __m256 env = held[l] ? _mm256_set1_ps(e[l][0]) : _mm256_loadu_ps(e[l] + k);
+            const __m256 outLeft =
+                _mm256_mul_ps(v[l * channels], _mm256_mul_ps(_mm256_set1_ps(lanes[l].targetLeft), env));
+            const __m256 outRight =
+                _mm256_mul_ps(v[l * channels + channels - 1], _mm256_mul_ps(_mm256_set1_ps(lanes[l].targetRight), env));
+            if (one) {
+                sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
+            } else {
+                sumLeft = _mm256_add_ps(sumLeft, outLeft);
+                sumRight = _mm256_add_ps(sumRight, outRight);
+            }
+        }
+        _mm256_storeu_ps(left + k, sumLeft);
+        if (!one) _mm256_storeu_ps(right + k, sumRight);
+    }
+    _mm256_zeroupper();
+    return k;
+}
+
 // laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
 // of the voices' outputs are summed in registers, voice after voice and left before right, as the
 // voices one after another would add them into the outputs. A voice's left side reads its first
@@ -1629,7 +1680,7 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
         held[l] = lanes[l].envelopeStride == 0;
     }
     const int32 used = count * channels;
-    int32 k = 0;
+    int32 k = useAvx2() ? mixEights(y, lanes, e, held, count, channels, left, right, frames) : 0;
     for (; k + 4 <= frames; k += 4) {
         __m128 v[kLanes];
         for (int32 h = 0; h < used; h += 4) {
