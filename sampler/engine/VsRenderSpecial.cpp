@@ -1569,18 +1569,56 @@ template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 fr
     l.peak = peak;
 }
 
+// Rows r[0..7] of eight floats become their columns.
+__attribute__((target("avx2"), always_inline)) inline void transposeEight(__m256* r) {
+    __m256 t[8], u[8];
+    for (int32 i = 0; i < 8; i += 2) {
+        t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+    }
+    for (int32 i = 0; i < 8; i += 4) {
+        u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+    for (int32 j = 0; j < 4; j++) {
+        r[j] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x20);
+        r[j + 4] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x31);
+    }
+}
+
+// spreadLanes's frames eight at a time in AVX registers, of width lanes (a multiple of eight);
+// answers the frames it took.
+__attribute__((target("avx2"))) int32 spreadEights(const LaneRun y, float* const* out, int32 width, int32 frames) {
+    int32 k = 0;
+    for (; k + 8 <= frames; k += 8) {
+        for (int32 h = 0; h < width; h += 8) {
+            __m256 r[8];
+            for (int32 i = 0; i < 8; i++)
+                r[i] = _mm256_load_ps(y[k + i] + h);
+            transposeEight(r);
+            for (int32 j = 0; j < 8; j++)
+                _mm256_storeu_ps(out[h + j] + k, r[j]);
+        }
+    }
+    _mm256_zeroupper();
+    return k;
+}
+
 // Each lane's filter output of a chunk into its voice's run of that channel.
 void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 frames) {
-    alignas(16) float unused[kLaneChunk];
+    alignas(32) float unused[kLaneChunk];
     float* out[kLanes];
     const int32 used = count * channels;
-    // Whole quarters of four lanes, the unused ones into scratch.
+    // Whole quarters of four lanes, or eighths with AVX2, the unused ones into scratch.
     const int32 width = (used + 3) & ~3;
-    for (int32 s = 0; s < width; s++) {
+    const int32 eighths = (used + 7) & ~7;
+    for (int32 s = 0; s < eighths; s++) {
         SvfLane& l = lanes[s / channels];
         out[s] = s >= used ? unused : s % channels ? l.outputRight : l.output;
     }
-    int32 k = 0;
+    int32 k = useAvx2() ? spreadEights(y, out, eighths, frames) : 0;
     for (; k + 4 <= frames; k += 4) {
         for (int32 h = 0; h < width; h += 4) {
             __m128 y0 = _mm_load_ps(y[k] + h), y1 = _mm_load_ps(y[k + 1] + h);
@@ -1621,24 +1659,11 @@ __attribute__((target("avx2"))) int32 mixEights(const LaneRun y, const SvfLane* 
     int32 k = 0;
     for (; k + 8 <= frames; k += 8) {
         __m256 v[kLanes];
+        // Lane h + j's eight frames.
         for (int32 h = 0; h < used; h += 8) {
-            __m256 t[8], u[8];
-            for (int32 i = 0; i < 8; i += 2) {
-                const __m256 a = _mm256_load_ps(y[k + i] + h), b = _mm256_load_ps(y[k + i + 1] + h);
-                t[i] = _mm256_unpacklo_ps(a, b);
-                t[i + 1] = _mm256_unpackhi_ps(a, b);
-            }
-            for (int32 i = 0; i < 8; i += 4) {
-                u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
-                u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
-                u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
-                u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
-            }
-            // Lane h + j's eight frames.
-            for (int32 j = 0; j < 4; j++) {
-                v[h + j] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x20);
-                v[h + j + 4] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x31);
-            }
+            for (int32 i = 0; i < 8; i++)
+                v[h + i] = _mm256_load_ps(y[k + i] + h);
+            transposeEight(v + h);
         }
         __m256 sumLeft = _mm256_loadu_ps(left + k);
         __m256 sumRight = one ? sumLeft : _mm256_loadu_ps(right + k);
@@ -1728,6 +1753,22 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     }
 }
 
+// laneSteps's eight lanes from h, eight frames at a time in AVX registers; answers the frames it
+// took.
+__attribute__((target("avx2"))) int32 stepEights(LaneReads& reads, const float* const* in, int32 h, int32 n) {
+    int32 k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256 r[8];
+        for (int32 i = 0; i < 8; i++)
+            r[i] = _mm256_loadu_ps(in[i] + k);
+        transposeEight(r);
+        for (int32 j = 0; j < 8; j++)
+            _mm256_store_ps(reads.step[k + j] + h, r[j]);
+    }
+    _mm256_zeroupper();
+    return k;
+}
+
 // The steps of the controlled lanes' chunk from their control runs into the frame rows the
 // kernels read, four lanes by four frames at a time where four neighbours all have runs.
 void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channels, int32 frames, int32 from, int32 n) {
@@ -1738,8 +1779,15 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
         const SvfLane& l = lanes[s / channels];
         if (l.controlled) in[s] = l.controls + 2 * frames + from;
     }
+    // The frames each quarter has: eight lanes by eight frames at a time with AVX2, where eight
+    // neighbours all have runs.
+    int32 done[kLanes / 4] = {};
+    for (int32 h = 0; useAvx2() && h + 8 <= width; h += 8) {
+        if (std::all_of(in + h, in + h + 8, [](const float* run) { return run != nullptr; }))
+            done[h / 4] = done[h / 4 + 1] = stepEights(reads, in + h, h, n);
+    }
     for (int32 h = 0; h < width; h += 4) {
-        int32 k = 0;
+        int32 k = done[h / 4];
         if (in[h] && in[h + 1] && in[h + 2] && in[h + 3]) {
             for (; k + 4 <= n; k += 4) {
                 __m128 a = _mm_loadu_ps(in[h] + k), b = _mm_loadu_ps(in[h + 1] + k);
