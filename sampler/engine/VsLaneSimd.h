@@ -58,6 +58,24 @@ struct VsSimd8 {
     __attribute__((target("avx2"))) static __m128 low(F v) { return _mm256_castps256_ps128(v); }
     __attribute__((target("avx2"))) static __m128 high(F v) { return _mm256_extractf128_ps(v, 1); }
     __attribute__((target("avx2"))) static F join(__m128 lo, __m128 hi) { return _mm256_set_m128(hi, lo); }
+    // Rows r[0..7] become their columns.
+    __attribute__((target("avx2"), always_inline)) static void transpose(F* r) {
+        F t[8], u[8];
+        for (int32 i = 0; i < 8; i += 2) {
+            t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+            t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+        }
+        for (int32 i = 0; i < 8; i += 4) {
+            u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+            u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+            u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+            u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+        }
+        for (int32 j = 0; j < 4; j++) {
+            r[j] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x20);
+            r[j + 4] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x31);
+        }
+    }
 };
 
 // Masked forms with every lane set where GCC's unmasked ones name an undefined source.

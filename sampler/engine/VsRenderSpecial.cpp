@@ -1569,25 +1569,6 @@ template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 fr
     l.peak = peak;
 }
 
-// Rows r[0..7] of eight floats become their columns.
-__attribute__((target("avx2"), always_inline)) inline void transposeEight(__m256* r) {
-    __m256 t[8], u[8];
-    for (int32 i = 0; i < 8; i += 2) {
-        t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
-        t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
-    }
-    for (int32 i = 0; i < 8; i += 4) {
-        u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
-        u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
-        u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
-        u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
-    }
-    for (int32 j = 0; j < 4; j++) {
-        r[j] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x20);
-        r[j + 4] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x31);
-    }
-}
-
 // spreadLanes's frames eight at a time in AVX registers, of width lanes (a multiple of eight);
 // answers the frames it took.
 __attribute__((target("avx2"))) int32 spreadEights(const LaneRun y, float* const* out, int32 width, int32 frames) {
@@ -1597,7 +1578,7 @@ __attribute__((target("avx2"))) int32 spreadEights(const LaneRun y, float* const
             __m256 r[8];
             for (int32 i = 0; i < 8; i++)
                 r[i] = _mm256_load_ps(y[k + i] + h);
-            transposeEight(r);
+            VsSimd8::transpose(r);
             for (int32 j = 0; j < 8; j++)
                 _mm256_storeu_ps(out[h + j] + k, r[j]);
         }
@@ -1663,7 +1644,7 @@ __attribute__((target("avx2"))) int32 mixEights(const LaneRun y, const SvfLane* 
         for (int32 h = 0; h < used; h += 8) {
             for (int32 i = 0; i < 8; i++)
                 v[h + i] = _mm256_load_ps(y[k + i] + h);
-            transposeEight(v + h);
+            VsSimd8::transpose(v + h);
         }
         __m256 sumLeft = _mm256_loadu_ps(left + k);
         __m256 sumRight = one ? sumLeft : _mm256_loadu_ps(right + k);
@@ -1761,7 +1742,7 @@ __attribute__((target("avx2"))) int32 stepEights(LaneReads& reads, const float* 
         __m256 r[8];
         for (int32 i = 0; i < 8; i++)
             r[i] = _mm256_loadu_ps(in[i] + k);
-        transposeEight(r);
+        VsSimd8::transpose(r);
         for (int32 j = 0; j < 8; j++)
             _mm256_store_ps(reads.step[k + j] + h, r[j]);
     }

@@ -257,7 +257,7 @@ TEST_F(VsLFOTest, ManyRunBitForBitAsEachOnItsOwn) {
                                 {kLfoSine, -4.5, 0.5}, {kLfoPulse, 0.01, 0.5}, {kLfoSine, 5.0, 0.0},
                                 {kLfoSine, 11.0, 0.5}, {kLfoPulse, 0.7, 0.5},  {kLfoSine, 0.9, 0.5}};
     constexpr int32 kCount = int32(std::size(settings));
-    for (int32 n : {1, 3, 8, 9, kCount}) {
+    for (int32 n : {1, 3, 8, 9, kCount, 40}) {
         std::vector<VsLFO> many(static_cast<size_t>(n)), alone(static_cast<size_t>(n));
         std::vector<VsLFO*> lfos;
         for (int32 i = 0; i < n; i++) {
@@ -270,7 +270,7 @@ TEST_F(VsLFOTest, ManyRunBitForBitAsEachOnItsOwn) {
             }
             lfos.push_back(&many[size_t(i)]);
         }
-        for (int32 count : {1, 7, 256, 0, 64, 333}) {
+        for (int32 count : {1, 7, 256, 0, 64, 333, 250}) {
             std::vector<std::vector<float>> outs(size_t(n), std::vector<float>(size_t(count) + 1));
             std::vector<float*> runs;
             for (auto& out : outs)
