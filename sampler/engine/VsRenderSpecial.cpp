@@ -1466,6 +1466,21 @@ LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels)
 #pragma GCC diagnostic pop
 #endif
 
+// laneOutput's frames with given gains eight at a time in AVX registers, left before right as in
+// four; answers the frames it took.
+__attribute__((target("avx2"))) int32 givenEights(const float* output, const float* second, const float* givenLeft,
+                                                  const float* givenRight, float* left, float* right, int32 count) {
+    int32 k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256 outLeft = _mm256_mul_ps(_mm256_loadu_ps(output + k), _mm256_loadu_ps(givenLeft + k));
+        const __m256 outRight = _mm256_mul_ps(_mm256_loadu_ps(second + k), _mm256_loadu_ps(givenRight + k));
+        _mm256_storeu_ps(left + k, _mm256_add_ps(_mm256_loadu_ps(left + k), outLeft));
+        _mm256_storeu_ps(right + k, _mm256_add_ps(_mm256_loadu_ps(right + k), outRight));
+    }
+    _mm256_zeroupper();
+    return k;
+}
+
 // The gains, the outputs, the sends and the peak of a chunk: renderSvfFrames's frame after the
 // filter, and the general loop's sends. A settled slew without sends makes every frame
 // independent, so four run at a time, unless the two outputs overlap without being the same
@@ -1509,6 +1524,7 @@ template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 fr
         if (!l.sends && (left == right || left + count <= right || right + count <= left)) {
             const float* givenLeft = l.controls + from;
             const float* givenRight = l.controls + l.controlFrames + from;
+            if (useAvx2()) k = givenEights(l.output, second, givenLeft, givenRight, left, right, count);
             for (; k + 4 <= count; k += 4) {
                 const __m128 outLeft = _mm_mul_ps(_mm_load_ps(l.output + k), _mm_loadu_ps(givenLeft + k));
                 const __m128 outRight = _mm_mul_ps(_mm_load_ps(second + k), _mm_loadu_ps(givenRight + k));
