@@ -166,3 +166,91 @@ void VsLFO::processPair(VsLFO& a, float* outA, VsLFO& b, float* outB, int32 coun
     a.phase = atA;
     b.phase = atB;
 }
+
+namespace {
+
+// Plain runs that stay unfolded, kBatch at a time, frame by frame across the batch: the phases
+// stay in registers and each adds as process adds it.
+constexpr int32 kBatch = 8;
+
+template <int32 N>
+void runBatch(const float* const* tables, double* phases, const double* steps, float* const* outs, int32 count) {
+    double at[N], step[N];
+    const float* table[N];
+    float* out[N];
+    for (int32 j = 0; j < N; j++) {
+        at[j] = phases[j];
+        step[j] = steps[j];
+        table[j] = tables[j];
+        out[j] = outs[j];
+    }
+    for (int32 i = 0; i < count; i++) {
+#pragma GCC unroll 8
+        for (int32 j = 0; j < N; j++) {
+            out[j][i] = table[j][int64(at[j]) & (kLfoTableSize - 1)];
+            at[j] += step[j];
+        }
+    }
+    for (int32 j = 0; j < N; j++)
+        phases[j] = at[j];
+}
+
+} // namespace
+
+void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count) {
+    if (count <= 0) return;
+    const float* tables[kBatch];
+    double phases[kBatch], steps[kBatch];
+    float* runs[kBatch];
+    VsLFO* batch[kBatch];
+    int32 m = 0;
+    const auto flush = [&] {
+        switch (m) {
+        case 8:
+            runBatch<8>(tables, phases, steps, runs, count);
+            break;
+        case 7:
+            runBatch<7>(tables, phases, steps, runs, count);
+            break;
+        case 6:
+            runBatch<6>(tables, phases, steps, runs, count);
+            break;
+        case 5:
+            runBatch<5>(tables, phases, steps, runs, count);
+            break;
+        case 4:
+            runBatch<4>(tables, phases, steps, runs, count);
+            break;
+        case 3:
+            runBatch<3>(tables, phases, steps, runs, count);
+            break;
+        case 2:
+            runBatch<2>(tables, phases, steps, runs, count);
+            break;
+        case 1:
+            runBatch<1>(tables, phases, steps, runs, count);
+            break;
+        default:
+            break;
+        }
+        for (int32 j = 0; j < m; j++)
+            batch[j]->phase = phases[j];
+        m = 0;
+    };
+    for (int32 i = 0; i < n; i++) {
+        VsLFO& lfo = *lfos[i];
+        // Fades, folds and a subclass's run are process's own.
+        if (lfo.fadeCount != 0 || lfo.fade < 0.48 || typeid(lfo) != typeid(VsLFO) ||
+            !staysUnfolded(lfo.phase, lfo.phaseStep, count)) {
+            lfo.process(outs[i], count);
+            continue;
+        }
+        tables[m] = lfo.waveTable;
+        phases[m] = lfo.phase;
+        steps[m] = lfo.phaseStep;
+        runs[m] = outs[i];
+        batch[m++] = &lfo;
+        if (m == kBatch) flush();
+    }
+    flush();
+}

@@ -43,6 +43,10 @@ public:
     // a.process(outA, count) and b.process(outB, count), the two phases side by side when neither
     // fades, so neither waits on the other's additions.
     static void processPair(VsLFO& a, float* outA, VsLFO& b, float* outB, int32 count);
+    // lfos[i]->process(outs[i], count) for each of n oscillators (of different voices, say), the
+    // plain runs eight side by side: a phase is a chain of additions that no oscillator can
+    // shorten, so only running several at once keeps the adder busy.
+    static void processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count);
 
     double getPhase() const { return phase; }
     double getPhaseStep() const { return phaseStep; }

@@ -5,6 +5,8 @@
 
 #include "sampler/engine/VsRenderFamily.h"
 
+#include "sampler/engine/VsLaneSimd.h"
+
 #include <bit>
 #include <cstdint>
 #include <immintrin.h>
@@ -29,30 +31,15 @@ int32 nextCounter(int32 counter, int32 count) {
 }
 
 // Four frames in SSE registers.
-struct Wide4 {
-    using F = __m128;
-    static constexpr int32 kWidth = 4;
-    static F load(const float* p) { return _mm_load_ps(p); }
-    static F loadu(const float* p) { return _mm_loadu_ps(p); }
-    static void store(float* p, F v) { _mm_store_ps(p, v); }
-    static void storeu(float* p, F v) { _mm_storeu_ps(p, v); }
-    static F set1(float v) { return _mm_set1_ps(v); }
-    static F add(F a, F b) { return _mm_add_ps(a, b); }
-    static F sub(F a, F b) { return _mm_sub_ps(a, b); }
-    static F mul(F a, F b) { return _mm_mul_ps(a, b); }
-    static F minimum(F a, F b) { return _mm_min_ps(a, b); }
-    static F maximum(F a, F b) { return _mm_max_ps(a, b); }
+struct Wide4 : VsSimd4 {
     static F equal(F a, F b) { return _mm_cmpeq_ps(a, b); }
     static F below(F a, F b) { return _mm_cmplt_ps(a, b); }
-    static F bitAnd(F a, F b) { return _mm_and_ps(a, b); }
     static F select(F mask, F a, F b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
     static bool all(F mask) { return _mm_movemask_ps(mask) == 0xF; }
-    static F allOnes() { return _mm_castsi128_ps(_mm_set1_epi32(-1)); }
     static void storeIndex(int32* p, F v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), _mm_cvttps_epi32(v)); }
     static void storeMask(int32* p, F v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); }
     // The table entries at the lanes' indices are read one by one.
     static constexpr bool kGathers = false;
-    static F gather(const float*, F) { return F{}; }
     static F gatherJoined(const float*, F, F) { return F{}; }
     // float(double(scaled) x (1 - double(pan))), or x (1 + double(pan)) on the right.
     template <bool Right> static F side(F scaled, F pan) {
@@ -66,38 +53,20 @@ struct Wide4 {
 };
 
 // Eight frames in AVX registers.
-struct Wide8 {
-    using F = __m256;
-    static constexpr int32 kWidth = 8;
-    __attribute__((target("avx2"))) static F load(const float* p) { return _mm256_load_ps(p); }
-    __attribute__((target("avx2"))) static F loadu(const float* p) { return _mm256_loadu_ps(p); }
-    __attribute__((target("avx2"))) static void store(float* p, F v) { _mm256_store_ps(p, v); }
-    __attribute__((target("avx2"))) static void storeu(float* p, F v) { _mm256_storeu_ps(p, v); }
-    __attribute__((target("avx2"))) static F set1(float v) { return _mm256_set1_ps(v); }
-    __attribute__((target("avx2"))) static F add(F a, F b) { return _mm256_add_ps(a, b); }
-    __attribute__((target("avx2"))) static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
-    __attribute__((target("avx2"))) static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
-    __attribute__((target("avx2"))) static F minimum(F a, F b) { return _mm256_min_ps(a, b); }
-    __attribute__((target("avx2"))) static F maximum(F a, F b) { return _mm256_max_ps(a, b); }
+struct Wide8 : VsSimd8 {
     __attribute__((target("avx2"))) static F equal(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
     __attribute__((target("avx2"))) static F below(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
-    __attribute__((target("avx2"))) static F bitAnd(F a, F b) { return _mm256_and_ps(a, b); }
     __attribute__((target("avx2"))) static F select(F mask, F a, F b) { return _mm256_blendv_ps(b, a, mask); }
     __attribute__((target("avx2"))) static bool all(F mask) { return _mm256_movemask_ps(mask) == 0xFF; }
-    __attribute__((target("avx2"))) static F allOnes() { return _mm256_castsi256_ps(_mm256_set1_epi32(-1)); }
     __attribute__((target("avx2"))) static void storeIndex(int32* p, F v) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(p), _mm256_cvttps_epi32(v));
     }
     __attribute__((target("avx2"))) static void storeMask(int32* p, F v) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(p), _mm256_castps_si256(v));
     }
-    // The entries of table at the lanes' indices q (whole numbers from 0 to 65535).
+    // The entries at the lanes' indices q (whole numbers from 0 to 65535) of two tables of
+    // kRateTableSize entries one after the other: of the second where mask is set.
     static constexpr bool kGathers = true;
-    __attribute__((target("avx2"))) static F gather(const float* table, F q) {
-        return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), table, _mm256_cvttps_epi32(q), allOnes(), 4);
-    }
-    // The same of two tables of kRateTableSize entries one after the other: the second where
-    // mask is set.
     __attribute__((target("avx2"))) static F gatherJoined(const float* tables, F q, F mask) {
         const __m256i second = _mm256_and_si256(_mm256_castps_si256(mask), _mm256_set1_epi32(kRateTableSize));
         const __m256i at = _mm256_add_epi32(_mm256_cvttps_epi32(q), second);
@@ -110,12 +79,11 @@ struct Wide8 {
             return _mm256_cvtpd_ps(
                 _mm256_mul_pd(_mm256_cvtps_pd(s), Right ? _mm256_add_pd(one, w) : _mm256_sub_pd(one, w)));
         };
-        return _mm256_set_m128(half(_mm256_extractf128_ps(scaled, 1), _mm256_extractf128_ps(pan, 1)),
-                               half(_mm256_castps256_ps128(scaled), _mm256_castps256_ps128(pan)));
+        return join(half(low(scaled), low(pan)), half(high(scaled), high(pan)));
     }
 };
 
-#define COLUMN_WIDE __attribute__((target("avx2,avx512f,avx512vl")))
+#define COLUMN_WIDE VS_SIMD_WIDE
 #if !defined(__clang__)
 // GCC's AVX-512 forms without a mask name an undefined source, which it takes for a value read
 // before it is set.
@@ -126,19 +94,7 @@ struct Wide8 {
 
 // Sixteen frames in AVX-512 registers; a mask is a vector of all-ones or zero lanes, as in the
 // narrower ones.
-struct Wide16 {
-    using F = __m512;
-    static constexpr int32 kWidth = 16;
-    COLUMN_WIDE static F load(const float* p) { return _mm512_load_ps(p); }
-    COLUMN_WIDE static F loadu(const float* p) { return _mm512_loadu_ps(p); }
-    COLUMN_WIDE static void store(float* p, F v) { _mm512_store_ps(p, v); }
-    COLUMN_WIDE static void storeu(float* p, F v) { _mm512_storeu_ps(p, v); }
-    COLUMN_WIDE static F set1(float v) { return _mm512_set1_ps(v); }
-    COLUMN_WIDE static F add(F a, F b) { return _mm512_add_ps(a, b); }
-    COLUMN_WIDE static F sub(F a, F b) { return _mm512_sub_ps(a, b); }
-    COLUMN_WIDE static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
-    COLUMN_WIDE static F minimum(F a, F b) { return _mm512_min_ps(a, b); }
-    COLUMN_WIDE static F maximum(F a, F b) { return _mm512_max_ps(a, b); }
+struct Wide16 : VsSimd16 {
     COLUMN_WIDE static F ofMask(__mmask16 k) { return _mm512_castsi512_ps(_mm512_maskz_set1_epi32(k, -1)); }
     COLUMN_WIDE static __mmask16 toMask(F m) {
         const __m512i i = _mm512_castps_si512(m);
@@ -146,37 +102,25 @@ struct Wide16 {
     }
     COLUMN_WIDE static F equal(F a, F b) { return ofMask(_mm512_cmp_ps_mask(a, b, _CMP_EQ_OQ)); }
     COLUMN_WIDE static F below(F a, F b) { return ofMask(_mm512_cmp_ps_mask(a, b, _CMP_LT_OS)); }
-    COLUMN_WIDE static F bitAnd(F a, F b) {
-        return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
-    }
     COLUMN_WIDE static F select(F mask, F a, F b) { return _mm512_mask_blend_ps(toMask(mask), b, a); }
     COLUMN_WIDE static bool all(F mask) { return toMask(mask) == 0xFFFF; }
-    COLUMN_WIDE static F allOnes() { return _mm512_castsi512_ps(_mm512_set1_epi32(-1)); }
     COLUMN_WIDE static void storeIndex(int32* p, F v) { _mm512_store_si512(p, _mm512_cvttps_epi32(v)); }
     COLUMN_WIDE static void storeMask(int32* p, F v) { _mm512_store_si512(p, _mm512_castps_si512(v)); }
     static constexpr bool kGathers = true;
-    COLUMN_WIDE static F gather(const float* table, F q) {
-        return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, _mm512_cvttps_epi32(q), table, 4);
-    }
     COLUMN_WIDE static F gatherJoined(const float* tables, F q, F mask) {
         const __m512i second = _mm512_and_si512(_mm512_castps_si512(mask), _mm512_set1_epi32(kRateTableSize));
         const __m512i at = _mm512_add_epi32(_mm512_cvttps_epi32(q), second);
         return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, at, tables, 4);
     }
-    COLUMN_WIDE static __m256 high(F v) { return _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)); }
     // float(double(scaled) x (1 -/+ double(pan))) on eight frames.
-    template <bool Right> COLUMN_WIDE static __m256 half(__m256 scaled, __m256 pan) {
+    template <bool Right> COLUMN_WIDE static H half(H scaled, H pan) {
         const __m512d one = _mm512_set1_pd(1.0);
-        const __m512d w = _mm512_cvtps_pd(pan);
-        return _mm512_cvtpd_ps(
-            _mm512_mul_pd(_mm512_cvtps_pd(scaled), Right ? _mm512_add_pd(one, w) : _mm512_sub_pd(one, w)));
+        const __m512d w = up(pan);
+        return down(_mm512_mul_pd(up(scaled), Right ? _mm512_add_pd(one, w) : _mm512_sub_pd(one, w)));
     }
     // Wide8's side on each half of eight.
     template <bool Right> COLUMN_WIDE static F side(F scaled, F pan) {
-        const __m256 lo = half<Right>(_mm512_castps512_ps256(scaled), _mm512_castps512_ps256(pan));
-        const __m256 hi = half<Right>(high(scaled), high(pan));
-        return _mm512_castpd_ps(
-            _mm512_insertf64x4(_mm512_zextpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
+        return join(half<Right>(low(scaled), low(pan)), half<Right>(high(scaled), high(pan)));
     }
 };
 

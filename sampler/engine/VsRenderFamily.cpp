@@ -29,7 +29,9 @@ void VstSamplerVoice::renderBlockSources(int32 frames) {
     float* runs = vr.modulationBuffers;
     if (modFlags & VstSample::kFeatureNoise) noise.process(runs, frames);
     constexpr uint32 kBothLfos = VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2;
-    if ((modFlags & kBothLfos) == kBothLfos) {
+    if (vr.lfosAhead == this) {
+        // A group ran them, with other voices' LFOs.
+    } else if ((modFlags & kBothLfos) == kBothLfos) {
         lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
         lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
         VsLFO::processPair(lfo1, runs + frames, lfo2, runs + 2 * frames, frames);
@@ -41,6 +43,25 @@ void VstSamplerVoice::renderBlockSources(int32 frames) {
     if (modFlags & VstSample::kFeatureStepEnvelope) renderStepEnvelope(tempo, frames);
     if (voiceFlags & flagFilterEnvelope) renderFilterEnvelope(tempo, frames);
     if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, false);
+}
+
+int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames) {
+    const VstSample& z = *zone;
+    if (!(modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2))) return 0;
+    // renderBlockSources's tempo, which an LFO always asks for.
+    const double tempo = getTempo();
+    int32 n = 0;
+    if (modFlags & VstSample::kFeatureLfo1) {
+        lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
+        lfos[n] = &lfo1;
+        outs[n++] = sources + frames;
+    }
+    if (modFlags & VstSample::kFeatureLfo2) {
+        lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
+        lfos[n] = &lfo2;
+        outs[n++] = sources + 2 * frames;
+    }
+    return n;
 }
 
 void VstSamplerVoice::renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run,

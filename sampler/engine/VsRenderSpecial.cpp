@@ -2,6 +2,8 @@
 // runs a reduced set of the family's stages and tests the channel count once per block.
 #include "sampler/engine/VsRenderFamily.h"
 
+#include "sampler/engine/VsLaneSimd.h"
+
 #include <immintrin.h>
 
 #include <array>
@@ -1053,19 +1055,7 @@ template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& ch
 
 // Four lanes in SSE registers. The stereo four-point formula of vsrender::interpolate runs in
 // single precision, the mono one's double parts through Sum.
-struct Lanes4 {
-    using F = __m128;
-    static F load(const float* p) { return _mm_load_ps(p); }
-    static void store(float* p, F v) { _mm_store_ps(p, v); }
-    static F add(F a, F b) { return _mm_add_ps(a, b); }
-    static F sub(F a, F b) { return _mm_sub_ps(a, b); }
-    static F mul(F a, F b) { return _mm_mul_ps(a, b); }
-    static F bitAnd(F a, F b) { return _mm_and_ps(a, b); }
-    static F bitOr(F a, F b) { return _mm_or_ps(a, b); }
-    static F set1(float v) { return _mm_set1_ps(v); }
-    static F zero() { return _mm_setzero_ps(); }
-    static F minimum(F a, F b) { return _mm_min_ps(a, b); }
-    static F maximum(F a, F b) { return _mm_max_ps(a, b); }
+struct Lanes4 : VsSimd4 {
     // The lanes in double precision, in Sum's registers; given back by reference, which keeps one
     // calling convention with or without AVX.
     template <class Sum> using D = typename Sum::Doubles;
@@ -1099,19 +1089,7 @@ struct Lanes4 {
 };
 
 // Eight lanes in AVX registers; every operation is the four-lane one on both halves.
-struct Lanes8 {
-    using F = __m256;
-    __attribute__((target("avx2"))) static F load(const float* p) { return _mm256_load_ps(p); }
-    __attribute__((target("avx2"))) static void store(float* p, F v) { _mm256_store_ps(p, v); }
-    __attribute__((target("avx2"))) static F add(F a, F b) { return _mm256_add_ps(a, b); }
-    __attribute__((target("avx2"))) static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
-    __attribute__((target("avx2"))) static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
-    __attribute__((target("avx2"))) static F bitAnd(F a, F b) { return _mm256_and_ps(a, b); }
-    __attribute__((target("avx2"))) static F bitOr(F a, F b) { return _mm256_or_ps(a, b); }
-    __attribute__((target("avx2"))) static F set1(float v) { return _mm256_set1_ps(v); }
-    __attribute__((target("avx2"))) static F zero() { return _mm256_setzero_ps(); }
-    __attribute__((target("avx2"))) static F minimum(F a, F b) { return _mm256_min_ps(a, b); }
-    __attribute__((target("avx2"))) static F maximum(F a, F b) { return _mm256_max_ps(a, b); }
+struct Lanes8 : VsSimd8 {
     __attribute__((target("avx2"))) static int32 atLeast(F a, F b) {
         return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_GE_OS));
     }
@@ -1137,9 +1115,6 @@ struct Lanes8 {
         for (int32 k = 0; k < 4; k++)
             s[k] = _mm256_set_m128(row[4 + k], row[k]);
     }
-    __attribute__((target("avx2"))) static __m128 low(F v) { return _mm256_castps256_ps128(v); }
-    __attribute__((target("avx2"))) static __m128 high(F v) { return _mm256_extractf128_ps(v, 1); }
-    __attribute__((target("avx2"))) static F join(__m128 lo, __m128 hi) { return _mm256_set_m128(hi, lo); }
     template <class Sum> __attribute__((target("avx2"))) static F fourPointDouble(F x, const F* s) {
         return join(fourPoint<Sum>(low(x), low(s[0]), low(s[1]), low(s[2]), low(s[3])),
                     fourPoint<Sum>(high(x), high(s[0]), high(s[1]), high(s[2]), high(s[3])));
@@ -1174,12 +1149,11 @@ struct Lanes8 {
 // Lanes8 with the double-precision parts of the ladder and the mono four-point formula in one
 // AVX-512 register of eight doubles instead of two halves: the same operations on each lane, so
 // the same bits, in half the instructions and without splitting and joining the halves.
-#define LANE_WIDE __attribute__((target("avx2,avx512f,avx512vl")))
+#define LANE_WIDE VS_SIMD_WIDE
 struct Lanes8W : Lanes8 {
     template <class Sum> using D = __m512d;
-    // The conversions with a zeroed source where the unmasked forms name an undefined one.
-    LANE_WIDE static __m512d up(F v) { return _mm512_maskz_cvtps_pd(0xFF, v); }
-    LANE_WIDE static F down(__m512d d) { return _mm512_maskz_cvtpd_ps(0xFF, d); }
+    LANE_WIDE static __m512d up(F v) { return VsSimd16::up(v); }
+    LANE_WIDE static F down(__m512d d) { return VsSimd16::down(d); }
     template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) { d = up(v); }
     template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) { return down(d); }
     // float(double(a x out) + g x (in + 0.3 x prevIn)), as FourPointSse::ladderStage.
@@ -1205,34 +1179,9 @@ struct Lanes8W : Lanes8 {
     }
 };
 
-// Sixteen lanes in AVX-512 registers: every operation is Lanes8W's on both halves, so the cascade
-// of a ladder runs as two independent chains, one for each half.
-struct Lanes16 {
-    using F = __m512;
-    using H = __m256;
-    // Masked forms with every lane set where GCC's unmasked ones name an undefined source.
-    LANE_WIDE static F load(const float* p) { return _mm512_load_ps(p); }
-    LANE_WIDE static void store(float* p, F v) { _mm512_store_ps(p, v); }
-    LANE_WIDE static F add(F a, F b) { return _mm512_add_ps(a, b); }
-    LANE_WIDE static F sub(F a, F b) { return _mm512_sub_ps(a, b); }
-    LANE_WIDE static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
-    LANE_WIDE static F bitAnd(F a, F b) {
-        return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
-    }
-    LANE_WIDE static F bitOr(F a, F b) {
-        return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
-    }
-    LANE_WIDE static F set1(float v) { return _mm512_set1_ps(v); }
-    LANE_WIDE static F zero() { return _mm512_setzero_ps(); }
-    LANE_WIDE static F minimum(F a, F b) { return _mm512_min_ps(a, b); }
-    LANE_WIDE static F maximum(F a, F b) { return _mm512_max_ps(a, b); }
+// Sixteen lanes in AVX-512 registers, the double-precision parts Lanes8W's on both halves.
+struct Lanes16 : VsSimd16 {
     LANE_WIDE static int32 atLeast(F a, F b) { return int32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OS)); }
-    LANE_WIDE static H low(F v) { return _mm512_castps512_ps256(v); }
-    LANE_WIDE static H high(F v) { return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), 1)); }
-    LANE_WIDE static F join(H lo, H hi) {
-        return _mm512_castpd_ps(
-            _mm512_maskz_insertf64x4(0xFF, _mm512_zextpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
-    }
     template <int32 C> LANE_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
         const __m512i i = _mm512_maskz_cvttps_epi32(0xFFFF, p);
         x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
@@ -1261,18 +1210,71 @@ struct Lanes16 {
         return join(Lanes8W::fourPointDouble<Sum>(low(x), lo), Lanes8W::fourPointDouble<Sum>(high(x), hi));
     }
     LANE_WIDE static F third(F ab) { return join(Lanes8W::third(low(ab)), Lanes8W::third(high(ab))); }
+};
+
+// Sixteen lanes as two halves of Lanes8W that are never joined: for the ladder, whose cascade is
+// a chain of dependent steps, a join and a split at every stage would lengthen the chain.
+struct Lanes16Halves {
+    using H = Lanes8W;
+    struct F {
+        __m256 lo, hi;
+    };
     template <class Sum> struct D { __m512d lo, hi; };
+    LANE_WIDE static F load(const float* p) { return {H::load(p), H::load(p + 8)}; }
+    LANE_WIDE static void store(float* p, F v) {
+        H::store(p, v.lo);
+        H::store(p + 8, v.hi);
+    }
+    LANE_WIDE static F add(F a, F b) { return {H::add(a.lo, b.lo), H::add(a.hi, b.hi)}; }
+    LANE_WIDE static F sub(F a, F b) { return {H::sub(a.lo, b.lo), H::sub(a.hi, b.hi)}; }
+    LANE_WIDE static F mul(F a, F b) { return {H::mul(a.lo, b.lo), H::mul(a.hi, b.hi)}; }
+    LANE_WIDE static F minimum(F a, F b) { return {H::minimum(a.lo, b.lo), H::minimum(a.hi, b.hi)}; }
+    LANE_WIDE static F maximum(F a, F b) { return {H::maximum(a.lo, b.lo), H::maximum(a.hi, b.hi)}; }
+    LANE_WIDE static F set1(float v) { return {H::set1(v), H::set1(v)}; }
+    LANE_WIDE static F zero() { return {H::zero(), H::zero()}; }
+    LANE_WIDE static int32 atLeast(F a, F b) { return H::atLeast(a.lo, b.lo) | H::atLeast(a.hi, b.hi) << 8; }
+    // Lanes16's frames, left in halves.
+    template <int32 C> LANE_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
+        const __m256i lo = _mm256_cvttps_epi32(p.lo), hi = _mm256_cvttps_epi32(p.hi);
+        x.lo = _mm256_sub_ps(p.lo, _mm256_cvtepi32_ps(lo));
+        x.hi = _mm256_sub_ps(p.hi, _mm256_cvtepi32_ps(hi));
+        alignas(64) int32 at[16];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), lo);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), hi);
+        __m128 row[16];
+        if constexpr (C == 1) {
+            for (int32 l = 0; l < 16; l++)
+                row[l] = _mm_loadu_ps(r.window[l] + at[l]);
+        } else {
+            for (int32 v = 0; v < 8; v++) {
+                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const __m128 a = _mm_loadu_ps(w), b = _mm_loadu_ps(w + 4);
+                row[2 * v] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+                row[2 * v + 1] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+        }
+        for (int32 q = 0; q < 16; q += 4)
+            _MM_TRANSPOSE4_PS(row[q], row[q + 1], row[q + 2], row[q + 3]);
+        for (int32 k = 0; k < 4; k++)
+            s[k] = {_mm256_set_m128(row[4 + k], row[k]), _mm256_set_m128(row[12 + k], row[8 + k])};
+    }
+    template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
+        const __m256 lo[4] = {s[0].lo, s[1].lo, s[2].lo, s[3].lo};
+        const __m256 hi[4] = {s[0].hi, s[1].hi, s[2].hi, s[3].hi};
+        return {H::fourPointDouble<Sum>(x.lo, lo), H::fourPointDouble<Sum>(x.hi, hi)};
+    }
+    LANE_WIDE static F third(F ab) { return {H::third(ab.lo), H::third(ab.hi)}; }
     template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) {
-        Lanes8W::widen<Sum>(low(v), d.lo);
-        Lanes8W::widen<Sum>(high(v), d.hi);
+        H::widen<Sum>(v.lo, d.lo);
+        H::widen<Sum>(v.hi, d.hi);
     }
     template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) {
-        return join(Lanes8W::narrow<Sum>(d.lo), Lanes8W::narrow<Sum>(d.hi));
+        return {H::narrow<Sum>(d.lo), H::narrow<Sum>(d.hi)};
     }
     template <class Sum>
     LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
-        return join(Lanes8W::ladderStage<Sum>(low(a), g.lo, low(out), prevIn.lo, in.lo),
-                    Lanes8W::ladderStage<Sum>(high(a), g.hi, high(out), prevIn.hi, in.hi));
+        return {H::ladderStage<Sum>(a.lo, g.lo, out.lo, prevIn.lo, in.lo),
+                H::ladderStage<Sum>(a.hi, g.hi, out.hi, prevIn.hi, in.hi)};
     }
 };
 
@@ -1395,7 +1397,7 @@ LANE_WIDE __attribute__((flatten)) void ladderChunkAvx512(LadderFilter& f, LaneR
 template <int32 Quality, int32 C>
 LANE_WIDE __attribute__((flatten)) void ladderChunk16(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
                                                       int32 frames, LaneRun y) {
-    lanes16::ladderChunk<Lanes16, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
+    lanes16::ladderChunk<Lanes16Halves, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
     _mm256_zeroupper();
 }
 
@@ -1464,6 +1466,21 @@ LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels)
 #pragma GCC diagnostic pop
 #endif
 
+// laneOutput's frames with given gains eight at a time in AVX registers, left before right as in
+// four; answers the frames it took.
+__attribute__((target("avx2"))) int32 givenEights(const float* output, const float* second, const float* givenLeft,
+                                                  const float* givenRight, float* left, float* right, int32 count) {
+    int32 k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256 outLeft = _mm256_mul_ps(_mm256_loadu_ps(output + k), _mm256_loadu_ps(givenLeft + k));
+        const __m256 outRight = _mm256_mul_ps(_mm256_loadu_ps(second + k), _mm256_loadu_ps(givenRight + k));
+        _mm256_storeu_ps(left + k, _mm256_add_ps(_mm256_loadu_ps(left + k), outLeft));
+        _mm256_storeu_ps(right + k, _mm256_add_ps(_mm256_loadu_ps(right + k), outRight));
+    }
+    _mm256_zeroupper();
+    return k;
+}
+
 // The gains, the outputs, the sends and the peak of a chunk: renderSvfFrames's frame after the
 // filter, and the general loop's sends. A settled slew without sends makes every frame
 // independent, so four run at a time, unless the two outputs overlap without being the same
@@ -1507,6 +1524,7 @@ template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 fr
         if (!l.sends && (left == right || left + count <= right || right + count <= left)) {
             const float* givenLeft = l.controls + from;
             const float* givenRight = l.controls + l.controlFrames + from;
+            if (useAvx2()) k = givenEights(l.output, second, givenLeft, givenRight, left, right, count);
             for (; k + 4 <= count; k += 4) {
                 const __m128 outLeft = _mm_mul_ps(_mm_load_ps(l.output + k), _mm_loadu_ps(givenLeft + k));
                 const __m128 outRight = _mm_mul_ps(_mm_load_ps(second + k), _mm_loadu_ps(givenRight + k));
@@ -1567,18 +1585,37 @@ template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 fr
     l.peak = peak;
 }
 
+// spreadLanes's frames eight at a time in AVX registers, of width lanes (a multiple of eight);
+// answers the frames it took.
+__attribute__((target("avx2"))) int32 spreadEights(const LaneRun y, float* const* out, int32 width, int32 frames) {
+    int32 k = 0;
+    for (; k + 8 <= frames; k += 8) {
+        for (int32 h = 0; h < width; h += 8) {
+            __m256 r[8];
+            for (int32 i = 0; i < 8; i++)
+                r[i] = _mm256_load_ps(y[k + i] + h);
+            VsSimd8::transpose(r);
+            for (int32 j = 0; j < 8; j++)
+                _mm256_storeu_ps(out[h + j] + k, r[j]);
+        }
+    }
+    _mm256_zeroupper();
+    return k;
+}
+
 // Each lane's filter output of a chunk into its voice's run of that channel.
 void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 frames) {
-    alignas(16) float unused[kLaneChunk];
+    alignas(32) float unused[kLaneChunk];
     float* out[kLanes];
     const int32 used = count * channels;
-    // Whole quarters of four lanes, the unused ones into scratch.
+    // Whole quarters of four lanes, or eighths with AVX2, the unused ones into scratch.
     const int32 width = (used + 3) & ~3;
-    for (int32 s = 0; s < width; s++) {
+    const int32 eighths = (used + 7) & ~7;
+    for (int32 s = 0; s < eighths; s++) {
         SvfLane& l = lanes[s / channels];
         out[s] = s >= used ? unused : s % channels ? l.outputRight : l.output;
     }
-    int32 k = 0;
+    int32 k = useAvx2() ? spreadEights(y, out, eighths, frames) : 0;
     for (; k + 4 <= frames; k += 4) {
         for (int32 h = 0; h < width; h += 4) {
             __m128 y0 = _mm_load_ps(y[k] + h), y1 = _mm_load_ps(y[k + 1] + h);
@@ -1609,6 +1646,44 @@ bool mixable(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
     return left == right || left + frames <= right || right + frames <= left;
 }
 
+// mixLanes's frames eight at a time in AVX registers, the whole eights of frames; answers the
+// frames it took. Each frame's sums run voice after voice and left before right, as in four.
+__attribute__((target("avx2"))) int32 mixEights(const LaneRun y, const SvfLane* lanes, const float* const* e,
+                                                const bool* held, int32 count, int32 channels, float* left,
+                                                float* right, int32 frames) {
+    const bool one = left == right;
+    const int32 used = count * channels;
+    int32 k = 0;
+    for (; k + 8 <= frames; k += 8) {
+        __m256 v[kLanes];
+        // Lane h + j's eight frames.
+        for (int32 h = 0; h < used; h += 8) {
+            for (int32 i = 0; i < 8; i++)
+                v[h + i] = _mm256_load_ps(y[k + i] + h);
+            VsSimd8::transpose(v + h);
+        }
+        __m256 sumLeft = _mm256_loadu_ps(left + k);
+        __m256 sumRight = one ? sumLeft : _mm256_loadu_ps(right + k);
+        for (int32 l = 0; l < count; l++) {
+            const __m256 env = held[l] ? _mm256_set1_ps(e[l][0]) : _mm256_loadu_ps(e[l] + k);
+            const __m256 outLeft =
+                _mm256_mul_ps(v[l * channels], _mm256_mul_ps(_mm256_set1_ps(lanes[l].targetLeft), env));
+            const __m256 outRight =
+                _mm256_mul_ps(v[l * channels + channels - 1], _mm256_mul_ps(_mm256_set1_ps(lanes[l].targetRight), env));
+            if (one) {
+                sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
+            } else {
+                sumLeft = _mm256_add_ps(sumLeft, outLeft);
+                sumRight = _mm256_add_ps(sumRight, outRight);
+            }
+        }
+        _mm256_storeu_ps(left + k, sumLeft);
+        if (!one) _mm256_storeu_ps(right + k, sumRight);
+    }
+    _mm256_zeroupper();
+    return k;
+}
+
 // laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
 // of the voices' outputs are summed in registers, voice after voice and left before right, as the
 // voices one after another would add them into the outputs. A voice's left side reads its first
@@ -1627,7 +1702,7 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
         held[l] = lanes[l].envelopeStride == 0;
     }
     const int32 used = count * channels;
-    int32 k = 0;
+    int32 k = useAvx2() ? mixEights(y, lanes, e, held, count, channels, left, right, frames) : 0;
     for (; k + 4 <= frames; k += 4) {
         __m128 v[kLanes];
         for (int32 h = 0; h < used; h += 4) {
@@ -1675,6 +1750,22 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     }
 }
 
+// laneSteps's eight lanes from h, eight frames at a time in AVX registers; answers the frames it
+// took.
+__attribute__((target("avx2"))) int32 stepEights(LaneReads& reads, const float* const* in, int32 h, int32 n) {
+    int32 k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256 r[8];
+        for (int32 i = 0; i < 8; i++)
+            r[i] = _mm256_loadu_ps(in[i] + k);
+        VsSimd8::transpose(r);
+        for (int32 j = 0; j < 8; j++)
+            _mm256_store_ps(reads.step[k + j] + h, r[j]);
+    }
+    _mm256_zeroupper();
+    return k;
+}
+
 // The steps of the controlled lanes' chunk from their control runs into the frame rows the
 // kernels read, four lanes by four frames at a time where four neighbours all have runs.
 void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channels, int32 frames, int32 from, int32 n) {
@@ -1685,8 +1776,15 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
         const SvfLane& l = lanes[s / channels];
         if (l.controlled) in[s] = l.controls + 2 * frames + from;
     }
+    // The frames each quarter has: eight lanes by eight frames at a time with AVX2, where eight
+    // neighbours all have runs.
+    int32 done[kLanes / 4] = {};
+    for (int32 h = 0; useAvx2() && h + 8 <= width; h += 8) {
+        if (std::all_of(in + h, in + h + 8, [](const float* run) { return run != nullptr; }))
+            done[h / 4] = done[h / 4 + 1] = stepEights(reads, in + h, h, n);
+    }
     for (int32 h = 0; h < width; h += 4) {
-        int32 k = 0;
+        int32 k = done[h / 4];
         if (in[h] && in[h + 1] && in[h + 2] && in[h + 3]) {
             for (; k + 4 <= n; k += 4) {
                 __m128 a = _mm_loadu_ps(in[h] + k), b = _mm_loadu_ps(in[h + 1] + k);
@@ -1762,8 +1860,29 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     const bool ladder = kind == kLaneLadder;
     const bool unfiltered = kind == kLaneUnfiltered;
     int32 tap = -2;
+    // The members' LFOs run first, the whole group's side by side, each voice's into its lane's
+    // sources, which its stages then read as the voicer's own.
+    VstSamplerVoices& vr = *group[0]->voices;
+    float* const sharedSources = vr.modulationBuffers;
+    bool ahead[kLanes] = {};
+    {
+        VsLFO* lfos[2 * kLanes];
+        float* runs[2 * kLanes];
+        int32 n = 0;
+        for (int32 l = 0; l < count; l++) {
+            VstSamplerVoice& v = *group[l];
+            float* sources = vr.laneSourceRuns[l];
+            if (!sharedSources || !sources || v.memberLaneFilter() < 0) continue;
+            const int32 m = v.blockLfos(lfos + n, runs + n, sources, frames);
+            ahead[l] = m > 0;
+            n += m;
+        }
+        VsLFO::processMany(lfos, runs, n, frames);
+    }
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
+        vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
+        vr.lfosAhead = ahead[l] ? &v : nullptr;
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
         const int32 member = v.memberLaneFilter();
         const int32 rows = v.modRowCount;
@@ -1887,6 +2006,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             lanes[l].controlFrames = frames;
         }
     }
+    vr.modulationBuffers = sharedSources;
+    vr.lfosAhead = nullptr;
     // Lanes past the group's read the first frames (of any channel count) of silence.
     alignas(16) static const float silence[8] = {};
     // Every field is written here: left uninitialised, as the group's scratch.

@@ -248,6 +248,9 @@ public:
     template <int32 Rows> void applyRowsPerSample();
     void applyRowsBlock();
     void renderBlockSources(int32 frames);
+    // The LFOs renderBlockSources runs, their rates set for the block, into lfos and their runs
+    // in sources (noise, LFO 1, LFO 2 of frames each) into outs; answers how many.
+    int32 blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames);
     void renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run, int32 frames);
     // The LFO's rate for the block: free in Hz, or synced to the tempo.
     void lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo);

@@ -36,7 +36,7 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
         sampleRate = ownerRate > 0.0 ? ownerRate : 44100.0;
         samplePeriod = 1.0 / sampleRate;
         cutoffPerHz = 1.570796327 / sampleRate;
-        fillRateTables(rateTableUp, rateTableDown);
+        fillRateTables(rateTables[0], rateTables[1]);
         setStealMode(1);
         allNotesOff();
         noteOffVelocityFromNoteOn = owner && owner->noteOffVelocityFromNoteOn;
@@ -520,6 +520,10 @@ void VstSamplerVoices::bindBuffers() {
         laneFilterRuns[k] = s ? s + (48 + VstSamplerVoice::kLanes + size_t(k)) * b : nullptr;
         laneControlRuns[k] =
             s ? s + (48 + 2 * VstSamplerVoice::kLanes + VstSamplerVoice::kLaneControlBlocks * size_t(k)) * b : nullptr;
+        laneSourceRuns[k] = s ? s + (48 + (2 + VstSamplerVoice::kLaneControlBlocks) * VstSamplerVoice::kLanes +
+                                     kLaneSourceBlocks * size_t(k)) *
+                                        b
+                              : nullptr;
     }
     if (onesBuffer) std::fill(onesBuffer, onesBuffer + b, 1.0f);
     std::fill(resampleHistory, resampleHistory + outputChannels, nullptr);

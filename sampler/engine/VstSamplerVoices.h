@@ -32,7 +32,10 @@ public:
     CM_DECLARE_CLASS(VstSamplerVoices, VstPlugObject)
 
     static constexpr int32 kParts = 16;
-    static constexpr int32 kScratchBlocks = 48 + (2 + VstSamplerVoice::kLaneControlBlocks) * VstSamplerVoice::kLanes;
+    // Blocks of a lane's own sources (noise, LFO 1, LFO 2), as modulationBuffers holds them.
+    static constexpr int32 kLaneSourceBlocks = 3;
+    static constexpr int32 kScratchBlocks =
+        48 + (2 + VstSamplerVoice::kLaneControlBlocks + kLaneSourceBlocks) * VstSamplerVoice::kLanes;
     static constexpr int32 kStageBlocks = 128;
     static constexpr int32 kBusBlocks = 40;
     static constexpr int32 kEditQueueSize = 1024;
@@ -70,7 +73,7 @@ public:
     // Frame clock back to 1000, notes off, aux sends, part buses and stage buffers cleared.
     virtual void resetEngine();
 
-    float pitchToRate(float pitch) const { return ::pitchToRate(rateTableUp, rateTableDown, pitch); }
+    float pitchToRate(float pitch) const { return ::pitchToRate(rateTables[0], rateTables[1], pitch); }
 
     // --- programs and parts (main thread)
     void setChannelProgram(int32 part, VstSamplerPatch* program, bool force);
@@ -165,8 +168,8 @@ public:
 
     // --- engine-wide fields the voices and render routines read (relaxed atomics: those the main
     // thread sets while blocks render)
-    float rateTableUp[kRateTableSize];
-    float rateTableDown[kRateTableSize];
+    // The upward table, then the downward one right after it: one gather reads either.
+    float rateTables[2][kRateTableSize];
     double sampleRate = 44100.0;
     double samplePeriod = 1.0 / 44100.0;
     double cutoffPerHz = 1.570796327 / 44100.0;
@@ -200,6 +203,9 @@ public:
     float* laneAmpRuns[VstSamplerVoice::kLanes] = {};
     float* laneFilterRuns[VstSamplerVoice::kLanes] = {};
     float* laneControlRuns[VstSamplerVoice::kLanes] = {};
+    float* laneSourceRuns[VstSamplerVoice::kLanes] = {};
+    // The voice whose LFOs have run for the block already, into modulationBuffers.
+    const VstSamplerVoice* lfosAhead = nullptr;
     // Voices that can render side by side do so in groups (off: each voice on its own).
     bool laneRendering = true;
     float* partBusBuffers[32] = {};

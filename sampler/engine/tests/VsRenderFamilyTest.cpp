@@ -52,10 +52,10 @@ struct ReferenceVoice {
         const float k = float(65536.0 / 12.0);
         if (p >= 0.0f) {
             const float q = p * k;
-            return q >= 65536.0f ? vr.rateTableUp[65535] : vr.rateTableUp[int32(q)];
+            return q >= 65536.0f ? vr.rateTables[0][65535] : vr.rateTables[0][int32(q)];
         }
         const float q = -k * p;
-        return q >= 65536.0f ? vr.rateTableDown[65535] : vr.rateTableDown[int32(q)];
+        return q >= 65536.0f ? vr.rateTables[1][65535] : vr.rateTables[1][int32(q)];
     }
     void rows(bool block) {
         for (int32 r = 0; r < rowCount; r++)

@@ -17,9 +17,9 @@ protected:
 } // namespace
 
 TEST_F(VstSamplerVoicesTest, ConstructionSetsTheEngineDefaults) {
-    EXPECT_EQ(voices->rateTableUp[0], 1.0f);
-    EXPECT_EQ(voices->rateTableUp[5461], float(std::pow(2.0, 16383.0 / 16384.0)));
-    EXPECT_EQ(voices->pitchToRate(1.0f), voices->rateTableUp[5461]);
+    EXPECT_EQ(voices->rateTables[0][0], 1.0f);
+    EXPECT_EQ(voices->rateTables[0][5461], float(std::pow(2.0, 16383.0 / 16384.0)));
+    EXPECT_EQ(voices->pitchToRate(1.0f), voices->rateTables[0][5461]);
     EXPECT_EQ(voices->interpolationMode, 2);
     EXPECT_EQ(voices->resamplingQuality, 1);
     EXPECT_EQ(voices->getStealMode(), 1);
