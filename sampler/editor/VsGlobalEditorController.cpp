@@ -133,6 +133,11 @@ VstSampler* VsGlobalEditorController::getSampler() const {
 UValue* VsGlobalEditorController::getValue(const char* name) {
     if (!name || !*name) return nullptr;
     if (std::strncmp(name, "editor:", 7) == 0) return editor ? asValue(editor->getValue(name + 7)) : nullptr;
+    // The page's description line is the editor's tip display.
+    if (std::strcmp(name, "tipValue") == 0) {
+        IController* tips = editor ? editor->getController("tipDisplay") : nullptr;
+        return tips ? asValue(tips->getValue(name)) : nullptr;
+    }
     if (rowNumber != 0)
         if (const char* mark = std::strstr(name, "%d")) {
             std::string resolved(name, size_t(mark - name));

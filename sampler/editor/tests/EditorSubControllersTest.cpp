@@ -498,6 +498,8 @@ TEST_F(EditorSubControllersTest, TheGlobalPageWritesTheProgramDescriptionIntoThe
     editor->getGlobalPage()->refreshDescription();
     auto* tip = static_cast<UValue*>(editor->getController("tipDisplay")->getValue("tipValue"));
     EXPECT_NE(textOf(tip).find("\nContains 1 Samples\n"), std::string::npos) << textOf(tip);
+    // The skin's description line inside the global page binds the same value.
+    EXPECT_EQ(editor->getGlobalPage()->getValue("tipValue"), tip);
 }
 
 } // namespace
