@@ -30,24 +30,7 @@ std::int32_t readNumber(const char* text) {
 // The text with the characters that would end or break an attribute written as references.
 std::string escaped(const char* text) {
     std::string out;
-    for (const char* c = text; *c; ++c) {
-        switch (*c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += *c;
-        }
-    }
+    FxmlParser::appendEscaped(out, text);
     return out;
 }
 
