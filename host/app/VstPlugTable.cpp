@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <atomic>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -195,25 +196,38 @@ void VstPlugTable::closeEditor(VstPlug* plug) {
     window->UWindow::close();
 }
 
+namespace {
+// The main thread sets these while the audio thread reads them for each block.
+template <class T> void storeShared(T& field, T value) {
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+template <class T> T loadShared(T& field) {
+    return std::atomic_ref<T>(field).load(std::memory_order_relaxed);
+}
+} // namespace
+
 void VstPlugTable::setTempoAndSignature(double sampleRate, double tempo, int32 numerator, int32 denominator) {
-    if (sampleRate >= 16000) timeInfo.sampleRate = sampleRate;
-    if (tempo >= 10) timeInfo.tempo = tempo;
+    if (sampleRate >= 16000) storeShared(timeInfo.sampleRate, sampleRate);
+    if (tempo >= 10) storeShared(timeInfo.tempo, tempo);
     // A signature part of 0 would make the bar position undefined.
-    if (numerator >= 1) timeInfo.timeSigNumerator = numerator;
-    if (denominator >= 1) timeInfo.timeSigDenominator = denominator;
+    if (numerator >= 1) storeShared(timeInfo.timeSigNumerator, VstInt32(numerator));
+    if (denominator >= 1) storeShared(timeInfo.timeSigDenominator, VstInt32(denominator));
 }
 
 void VstPlugTable::updateTimeInfo(double samplePosition, double nanoseconds, double ppqPosition, bool playing) {
     VstTimeInfo& time = timeInfo;
+    const double rate = loadShared(time.sampleRate), tempo = loadShared(time.tempo);
+    const double numerator = double(loadShared(time.timeSigNumerator));
+    const double denominator = double(loadShared(time.timeSigDenominator));
     time.samplePos = samplePosition;
     VstInt32 flags = kVstTempoValid | kVstTimeSigValid;
     if (nanoseconds != -1) {
         time.nanoSeconds = nanoseconds;
         flags |= kVstNanosValid;
     }
-    time.ppqPos = ppqPosition != -1 ? ppqPosition : samplePosition / time.sampleRate * time.tempo / 60.0;
+    time.ppqPos = ppqPosition != -1 ? ppqPosition : samplePosition / rate * tempo / 60.0;
     flags |= kVstPpqPosValid;
-    const double bar = double(time.timeSigNumerator) / double(time.timeSigDenominator) * 4.0;
+    const double bar = numerator / denominator * 4.0;
     time.barStartPos = time.ppqPos - std::fmod(time.ppqPos, bar);
     flags |= kVstBarsValid;
     if (playing) flags |= kVstTransportPlaying;

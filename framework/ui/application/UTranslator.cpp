@@ -80,6 +80,8 @@ void UTranslator::reset() {
     fallback.clear();
     languageCode = nullptr;
     std::memset(codeBuffer, 0, sizeof codeBuffer);
+    for (auto& block : pool)
+        retiredPool.push_back(std::move(block));
     pool.clear();
     poolUsed = poolBlockSize = 0;
     loadedResources.clear();

@@ -122,6 +122,9 @@ private:
     const char* languageCode = nullptr;
     char codeBuffer[3] = {0, 0, 0};
     std::vector<std::unique_ptr<char[]>> pool;
+    // The pools of earlier loads: a text once handed out stays readable, as static texts keep
+    // their translation for good.
+    std::vector<std::unique_ptr<char[]>> retiredPool;
     int32 poolUsed = 0;
     int32 poolBlockSize = 0;
     std::vector<std::unique_ptr<char[]>> loadedResources;
