@@ -21,6 +21,7 @@
 #include "sampler/editor/VstProgressDialog.h"
 #include "sampler/editor/browser/VstPathFromFNPath.h"
 #include "sampler/files/ArchiveInfo.h"
+#include "sampler/files/ArchiveInfoController.h"
 #include "sampler/files/FVstFileSystem.h"
 #include "sampler/files/SamplerHelpers.h"
 #include "sampler/files/VsPatchCategory.h"
@@ -729,25 +730,30 @@ bool KorvelEditor::exportContentFile(bool only16) {
             message += "\n" + name;
         if (UAlert::ask(message.c_str(), okButton.getText(), cancelButton.getText()) != 1) return false;
     }
+    // The content file's description: its names from the file, a new identity, the user as maker;
+    // the user edits it before anything is made.
+    ArchiveInfo info;
+    {
+        auto* held = new FNPath;
+        held->assign(file);
+        info.setPath(held);
+        held->release();
+    }
+    info.initNewDescription();
+    FString comment;
+    if (info.getValue(comment, "Comment").isEmpty())
+        info.setValue("Comment", format("Created with KorvelPlayer %d", 3).c_str());
+    const int32 mode = (files->flags & ArchiveInfoController::kExtended) != 0
+                           ? ArchiveInfoController::kCanEdit | ArchiveInfoController::kExtended
+                           : ArchiveInfoController::kCanEdit;
+    if (!showArchiveInfo(&info, title, mode)) return false;
     FString token;
     if (!files->mountArchive(file, token, true)) {
         VstPathFromFNPath shown(&file);
         inform(format(cannotCreateText.getText(), nameOf(&shown).c_str()));
         return false;
     }
-    // The content file's description: its names from the file, a new identity, the user as maker.
-    if (FFileArchive* container = files->getMountedArchive(token.str())) {
-        ArchiveInfo info;
-        auto* held = new FNPath;
-        held->assign(file);
-        info.setPath(held);
-        held->release();
-        info.initNewDescription();
-        FString comment;
-        if (info.getValue(comment, "Comment").isEmpty())
-            info.setValue("Comment", format("Created with KorvelPlayer %d", 3).c_str());
-        info.writeDescription(container);
-    }
+    if (FFileArchive* container = files->getMountedArchive(token.str())) info.writeDescription(container);
     const std::string root = std::string("archive://") + token.str() + "/";
     VsPatchCategoryIndex index;
     CategoryIndexFiller filler(index, root.size());

@@ -2,6 +2,10 @@
 // saving programs and banks, and the missing-sample search.
 
 #include "framework/object/CmLinkedList.h"
+#include "framework/ui/application/UDesktop.h"
+#include "framework/ui/controls/UControl.h"
+#include "framework/ui/views/UWindow.h"
+#include "platform/PlatWindows.h"
 #include "framework/ui/values/UProgressDialog.h"
 #include "sampler/editor/browser/FileNode.h"
 #include "sampler/editor/browser/ImportOptions.h"
@@ -442,7 +446,43 @@ TEST_F(BrowserFileImportTest, TooFewProgramSlotsAreToldAndCancelLoadsNothing) {
 
 namespace {
 
-class ContentFileTest : public EditorFilesTest {};
+// The content file's description dialog is answered with OK or Cancel.
+class ContentFileTest : public EditorFilesTest {
+protected:
+    void SetUp() override {
+        EditorFilesTest::SetUp();
+        loadSkin();
+    }
+    static UControl* controlTagged(UView* view, int32 tag) {
+        for (int32 i = 0; view && i < view->countChildren(); i++) {
+            UView* child = view->getChild(i);
+            if (child->isKindOf("UControl") && static_cast<UControl*>(child)->getTag() == tag)
+                return static_cast<UControl*>(child);
+            if (UControl* found = controlTagged(child, tag)) return found;
+        }
+        return nullptr;
+    }
+    void answerDescription(bool ok) {
+        asked = 0;
+        plat::setModalLoopHook([this, ok](plat::WindowRef native) {
+            UWindow* dialog = UDesktop::getDesktop()->getFrontModalWindow();
+            if (dialog && !dialog->isClosed() && asked++ == 0)
+                if (UControl* button = controlTagged(dialog, ok ? 1 : -1)) button->mouseDown(UPoint(1, 1));
+            if (!dialog || !dialog->isClosed()) plat::quitAppModalLoop(native);
+        });
+    }
+    int asked = 0;
+};
+
+TEST_F(ContentFileTest, ACancelledDescriptionMakesNoFile) {
+    addZone(sampler->getProgram(0));
+    const std::string pack = at("cancelled.ksb");
+    choose(pack);
+    answerDescription(false);
+    EXPECT_FALSE(editor->exportContentFile(false));
+    EXPECT_EQ(asked, 1) << "the description dialog was shown";
+    EXPECT_FALSE(fs::exists(pack));
+}
 
 TEST_F(ContentFileTest, AContentFileHoldsTheProgramsAndTheirIndexAndMounts) {
     FVstFileSystem* files = PluginModule::fileSystem;
@@ -453,7 +493,9 @@ TEST_F(ContentFileTest, AContentFileHoldsTheProgramsAndTheirIndexAndMounts) {
     addZone(program);
     const std::string pack = at("pack.ksb");
     choose(pack);
+    answerDescription(true);
     ASSERT_TRUE(editor->exportContentFile(false));
+    EXPECT_EQ(asked, 1);
     ASSERT_TRUE(fs::exists(pack));
     FString token;
     ASSERT_TRUE(files->mountArchive(FNPath(pack.c_str(), FPath::kFile), token, false));
@@ -479,6 +521,7 @@ TEST_F(ContentFileTest, AFailedContentExportLeavesNoFile) {
     addZone(sampler->getProgram(0));
     const std::string pack = at("failed.ksb");
     choose(pack);
+    answerDescription(true);
     UProgressDialog::scriptAbortAt(0);
     EXPECT_FALSE(editor->exportContentFile(false));
     UProgressDialog::scriptAbortAt(-1);
