@@ -48,6 +48,8 @@
 #include "sampler/editor/views/VsKeyZonesController.h"
 #include "sampler/editor/views/VsNavigation.h"
 #include "sampler/engine/VsEffectSlots.h"
+#include "framework/ui/application/UCommonDialog.h"
+#include "framework/ui/menus/UKeyCode.h"
 #include "sampler/files/VsPatchCategory.h"
 #include "sampler/model/VsPatchCategoryNames.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -173,6 +175,12 @@ void KorvelEditor::initialize() {
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {
         int32 range = 1;
         if (defaults->getInt("General", "Show Samples Range on Keyboard", range)) showSampleRange = range > 0;
+        // The user's names of the favourites, sub-categories 2 to 6 of category 1.
+        for (int32 n = 1; n <= kUserFavoriteSlots; n++) {
+            char key[16];
+            std::snprintf(key, sizeof key, "Fav%d", int(n));
+            if (const char* name = defaults->getString(kFavoritesGroup, key)) setUserFavoriteName(n - 1, name);
+        }
     }
     setPage(kMacroPage);
     samplerChanged(kCurrentProgramChanged);
@@ -879,8 +887,12 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
         }
         break;
     case kSubCategoryTag:
-        if (VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr)
+        if (VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr) {
             program->setCategory(program->getMainCategory(), int16(v));
+            if (program->getMainCategory() == 1 && v >= 2 && v < 2 + kUserFavoriteSlots &&
+                (UController::getCurrentModifiers() & UKeyCode::kCommand))
+                renameFavorite(v);
+        }
         break;
     case kKeyzoneLockedTag:
         if (keyZones) keyZones->setLocked(v > 0);
@@ -1274,6 +1286,35 @@ void KorvelEditor::setQuickControl(int32 index, float value) {
     if (UValue* parameter = parameterValues.findValue(index); parameter && !parameter->isEditing())
         parameter->changed(1);
     parameterChanged(index, value);
+}
+
+void KorvelEditor::renameFavorite(int32 subCategory) {
+    const VsPatchCategory category{1, int16(subCategory)};
+    const char* current = getSubCategoryName(category, false);
+    FTypes::String text;
+    if (!UCommonDialog::askString("Rename", "Favorites SubCategory", current ? current : "", text)) return;
+    std::string name = text.str() ? text.str() : "";
+    const size_t first = name.find_first_not_of(" \t");
+    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    // The table keeps 127 bytes; the stored name is the one it shows, cut at a whole character.
+    if (name.size() >= size_t(kUserFavoriteNameSize)) {
+        size_t length = size_t(kUserFavoriteNameSize) - 1;
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+            --length;
+        name.resize(length);
+    }
+    setUserFavoriteName(subCategory - 2, name.c_str());
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {
+        char key[16];
+        std::snprintf(key, sizeof key, "Fav%d", int(subCategory - 1));
+        defaults->setString(kFavoritesGroup, key, name.c_str());
+    }
+    if (auto* menu = dynamic_cast<UMenuValue*>(values.findValue(kSubCategoryTag))) {
+        buildSubCategoryMenu(menu->getUMenu(), 1, nullptr, 0, false);
+        menu->updateRange();
+        menu->setValue(subCategory);
+        menu->changed(kChanged);
+    }
 }
 
 bool KorvelEditor::setBusy(bool state) {

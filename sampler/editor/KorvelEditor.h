@@ -219,6 +219,9 @@ public:
     // A quick control moved the host parameter: its value shows it unless the user edits it.
     void setQuickControl(int32 index, float value) override;
     bool setBusy(bool busy) override;
+    // Command on a favourite of category 1: the user names it; stored under "Favorites".
+    void renameFavorite(int32 subCategory);
+    static constexpr const char* kFavoritesGroup = "Favorites";
     bool isBusy() override { return busy; }
     void setLearnedController(int32 channel, int32 controller, float value) override;
     // The key-zone page's navigation takes the record, as a view that scrolled itself asks.

@@ -10,6 +10,10 @@
 #include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
+#include "sampler/files/VsPatchCategory.h"
+#include "sampler/model/VsPatchCategoryNames.h"
+#include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/application/UCommonDialog.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/tests/PendingUpdate.h"
 #include "framework/ui/skin/UIWizard.h"
@@ -51,6 +55,8 @@
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <algorithm>
 #include <cstdint>
@@ -1153,6 +1159,46 @@ TEST_F(EditorFixture, TheGlobalAndZoneMenusTextsAreTranslatedOnce) {
     UTranslator::get().reset();
     ULanguage::get().reset();
     EXPECT_EQ(titles().front(), "Alles leeren...");
+}
+
+// Favourites: the stored names are read at start; Command on a favourite asks for its new name.
+TEST_F(EditorFixture, FavouritesAreReadAtStartAndRenamedWithCommand) {
+    FDefaultPool* defaults = FDefaultPool::getGlobal();
+    defaults->setString(KorvelEditor::kFavoritesGroup, "Fav1", "Mine");
+    start();
+    EXPECT_STREQ(getSubCategoryName(VsPatchCategory{1, 2}, false), "Mine");
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    program->setCategory(1, 0);
+    auto* sub = static_cast<UValue*>(editor->getValue("progSubCategory"));
+    ASSERT_NE(sub, nullptr);
+    // Without Command the sub-category is only set.
+    sub->setAndNotify(3);
+    EXPECT_EQ(program->getSubCategory(), 3);
+    EXPECT_EQ(defaults->getString(KorvelEditor::kFavoritesGroup, "Fav2"), nullptr);
+    UController* controller = UController::getController();
+    ASSERT_NE(controller, nullptr);
+    controller->setModifiers(UKeyCode::kCommand);
+    struct Keys {
+        UController* controller;
+        ~Keys() { controller->setModifiers(0); }
+    } keys{controller};
+    const struct {
+        std::optional<std::string> answer;
+        std::string shown;
+    } rows[] = {{std::string("  My Pads "), "My Pads"},
+                {std::nullopt, "My Pads"}, // cancelled: nothing changes
+                {std::string(300, 'x'), std::string(127, 'x')}};
+    for (const auto& row : rows) {
+        UCommonDialog::scriptAnswer(row.answer);
+        sub->setAndNotify(3);
+        EXPECT_STREQ(getSubCategoryName(VsPatchCategory{1, 3}, false), row.shown.c_str());
+        const char* stored = defaults->getString(KorvelEditor::kFavoritesGroup, "Fav2");
+        ASSERT_NE(stored, nullptr);
+        EXPECT_STREQ(stored, row.shown.c_str());
+    }
+    setUserFavoriteName(0, "");
+    setUserFavoriteName(1, "");
+    defaults->removeDefaults(KorvelEditor::kFavoritesGroup, 0);
 }
 
 TEST_F(EditorFixture, TheStatusRefreshesEvery32ndIdleStepAndTheSelectionStatusFollowsTheZones) {
