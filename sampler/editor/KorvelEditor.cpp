@@ -1190,36 +1190,47 @@ void KorvelEditor::showKey(int32 channel, int32 key, int32 velocity, bool down) 
 }
 
 void KorvelEditor::keyPlayed(int32 channel, int32 key, int32 velocity, bool down) {
+    // Called from the audio thread: the views follow in idle.
     if (!sampler || channel != sampler->getCurrentPart()) return;
-    lastNoteChannel = channel;
-    lastNoteKey = key;
-    lastNoteVelocity = velocity;
-    if (getWindow() && keyboardView) keyboardView->setKeyPressed(key, down);
+    lastNoteChannel.store(channel, std::memory_order_relaxed);
+    lastNoteKey.store(key, std::memory_order_relaxed);
+    lastNoteVelocity.store(velocity, std::memory_order_relaxed);
+    if (key < 0 || key > 127) return;
+    const uint32 head = playedHead.load(std::memory_order_relaxed);
+    if (head - playedTail.load(std::memory_order_acquire) >= kPlayedKeySlots) return;
+    playedKeys[head % kPlayedKeySlots].store(uint32(key) | (down ? 0x100u : 0u), std::memory_order_relaxed);
+    playedHead.store(head + 1, std::memory_order_release);
 }
 
 void KorvelEditor::applyReceivedNote() {
-    if (lastNoteKey < 0 && lastNoteVelocity < 0) return;
+    const uint32 head = playedHead.load(std::memory_order_acquire);
+    for (uint32 tail = playedTail.load(std::memory_order_relaxed); tail != head; ++tail) {
+        const uint32 entry = playedKeys[tail % kPlayedKeySlots].load(std::memory_order_relaxed);
+        if (getWindow() && keyboardView) keyboardView->setKeyPressed(int32(entry & 0xFF), (entry & 0x100) != 0);
+        playedTail.store(tail + 1, std::memory_order_release);
+    }
+    const int32 lastKey = lastNoteKey.exchange(-1, std::memory_order_relaxed);
+    const int32 lastVelocity = lastNoteVelocity.exchange(-1, std::memory_order_relaxed);
+    if (lastKey < 0 && lastVelocity < 0) return;
     UController* application = UController::getController();
     CmObject* focus = application ? application->getTextEditFocus() : nullptr;
     UControl* control = focus && focus->isKindOf("UControl") ? static_cast<UControl*>(focus) : nullptr;
     UValue* value = control ? control->getValue() : nullptr;
     const int32 parameter = value && value->isKindOf("VstSamplerParameter") ? value->getTag() : -1;
     // A key played into a focused key field enters it.
-    if (lastNoteKey >= 0) {
+    if (lastKey >= 0) {
         if (value && value->isKindOf("VsKeyValue")) {
-            value->setAndNotify(std::clamp(lastNoteKey, 0, 127));
+            value->setAndNotify(std::clamp(lastKey, 0, 127));
             control->invalidateFrame();
         } else if (parameter == 204 || parameter == 205 || parameter == 147) {
-            value->setNormalized(float(std::clamp(lastNoteKey, 0, 127)) / 127.0f);
+            value->setNormalized(float(std::clamp(lastKey, 0, 127)) / 127.0f);
             control->invalidateFrame();
         }
     }
-    if (lastNoteVelocity >= 0 && (parameter == 202 || parameter == 203)) {
-        value->setNormalized(float(std::clamp(lastNoteVelocity, 0, 127)) / 127.0f);
+    if (lastVelocity >= 0 && (parameter == 202 || parameter == 203)) {
+        value->setNormalized(float(std::clamp(lastVelocity, 0, 127)) / 127.0f);
         control->invalidateFrame();
     }
-    lastNoteKey = -1;
-    lastNoteVelocity = -1;
 }
 
 void KorvelEditor::setTrackballX(int32 channel, double value) {

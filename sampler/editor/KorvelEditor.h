@@ -211,9 +211,9 @@ public:
     void clearKeys() override;
     int32 getSelectedKey() override;
     // The last note of the current part's channel: channel, key, velocity (-1 when none).
-    int32 getLastNoteChannel() const { return lastNoteChannel; }
-    int32 getLastNoteKey() const { return lastNoteKey; }
-    int32 getLastNoteVelocity() const { return lastNoteVelocity; }
+    int32 getLastNoteChannel() const { return lastNoteChannel.load(std::memory_order_relaxed); }
+    int32 getLastNoteKey() const { return lastNoteKey.load(std::memory_order_relaxed); }
+    int32 getLastNoteVelocity() const { return lastNoteVelocity.load(std::memory_order_relaxed); }
     void samplerChanged(int32 what) override;
     void parameterChanged(int32 index, float value) override;
     // A quick control moved the host parameter: its value shows it unless the user edits it.
@@ -446,7 +446,13 @@ private:
     int32 shownPage = -1;
     bool selectEditBeforeMacro = false;
     bool showSampleRange = true;
-    int32 lastNoteChannel = -1, lastNoteKey = -1, lastNoteVelocity = -1;
+    // Written by the audio thread as notes play, taken in idle.
+    std::atomic<int32> lastNoteChannel{-1}, lastNoteKey{-1}, lastNoteVelocity{-1};
+    // Played keys for the keyboard view (key | down << 8), one writer (the audio thread) and one
+    // reader (idle); a full ring drops the newest.
+    static constexpr uint32 kPlayedKeySlots = 256;
+    std::atomic<uint32> playedKeys[kPlayedKeySlots] = {};
+    std::atomic<uint32> playedHead{0}, playedTail{0};
     // Sustain, sostenuto and soft pedal as last received, -1 once shown.
     std::atomic<int32> receivedPedals[3] = {-1, -1, -1};
     // The page controllers the editor itself registers.

@@ -57,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 #include <algorithm>
 #include <cstdint>
@@ -713,6 +714,33 @@ TEST_F(SkinnedEditorFixture, TheTrackBallBendsAndModulatesTheCurrentPart) {
     CSmoothTrackBall other(CRect(0, 0, 10, 10), editor, 0, nullptr, nullptr);
     editor->valueChanged(&other);
     EXPECT_EQ(queue.getCount(), 0);
+}
+
+// Notes the engine plays reach the keyboard in idle, never from the audio thread itself.
+TEST_F(SkinnedEditorFixture, PlayedNotesReachTheKeyboardInIdle) {
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    KeyboardView* keyboard = editor->getKeyboard();
+    ASSERT_NE(keyboard, nullptr);
+    const int32 part = plugin->getCurrentPart();
+    std::thread audio([&] {
+        for (int32 key = 40; key < 44; key++)
+            editor->keyPlayed(part, key, 100, true);
+        editor->keyPlayed(part, 41, 0, false);
+        // More than the ring holds before an idle step: the rest are dropped, not written over.
+        for (int32 i = 0; i < 400; i++)
+            editor->keyPlayed(part, 90, 100, (i % 2) == 0);
+    });
+    audio.join();
+    EXPECT_EQ(keyboard->getPressedCount(40), 0) << "not before idle";
+    FMessage idle("Idle");
+    editor->notify(&idle);
+    EXPECT_EQ(keyboard->getPressedCount(40), 1);
+    EXPECT_EQ(keyboard->getPressedCount(41), 0);
+    EXPECT_EQ(keyboard->getPressedCount(43), 1);
+    EXPECT_LE(keyboard->getPressedCount(90), 1);
+    editor->keyPlayed(part, 40, 0, false);
+    editor->notify(&idle);
+    EXPECT_EQ(keyboard->getPressedCount(40), 0);
 }
 
 TEST_F(SkinnedEditorFixture, TheKeyboardsNotesAreQueuedForTheCurrentPartWithinTheirRanges) {
