@@ -939,6 +939,7 @@ int32 KorvelEditor::notify(FMessage* message) {
         if (sampler) sampler->idle();
         applyReceivedNote();
         applyReceivedPedals();
+        applyReceivedBall();
         idlePlayedZone();
         if (!getWindow()) return 1;
         if (idleCounter++ > 30) {
@@ -1234,14 +1235,22 @@ void KorvelEditor::applyReceivedNote() {
 }
 
 void KorvelEditor::setTrackballX(int32 channel, double value) {
-    if (!trackBall || !sampler || channel != sampler->getCurrentPart()) return;
-    trackBall->x = std::clamp(value, 0.0, 1.0);
-    trackBall->setDirty(true);
+    // Called from the audio thread: the ball moves in idle.
+    if (!sampler || channel != sampler->getCurrentPart()) return;
+    receivedBall[0].store(std::clamp(value, 0.0, 1.0), std::memory_order_relaxed);
 }
 
 void KorvelEditor::setTrackballY(int32 channel, double value) {
-    if (!trackBall || !sampler || channel != sampler->getCurrentPart()) return;
-    trackBall->y = 1.0 - std::clamp(value, 0.0, 1.0);
+    if (!sampler || channel != sampler->getCurrentPart()) return;
+    receivedBall[1].store(1.0 - std::clamp(value, 0.0, 1.0), std::memory_order_relaxed);
+}
+
+void KorvelEditor::applyReceivedBall() {
+    const double x = receivedBall[0].exchange(-1.0, std::memory_order_relaxed);
+    const double y = receivedBall[1].exchange(-1.0, std::memory_order_relaxed);
+    if (!trackBall || (x < 0.0 && y < 0.0)) return;
+    if (x >= 0.0) trackBall->x = x;
+    if (y >= 0.0) trackBall->y = y;
     trackBall->setDirty(true);
 }
 

@@ -414,6 +414,7 @@ protected:
     // takes it; the note is forgotten either way.
     void applyReceivedNote();
     void applyReceivedPedals();
+    void applyReceivedBall();
 
 private:
     IController* findRegistered(const char* name);
@@ -455,6 +456,8 @@ private:
     std::atomic<uint32> playedHead{0}, playedTail{0};
     // Sustain, sostenuto and soft pedal as last received, -1 once shown.
     std::atomic<int32> receivedPedals[3] = {-1, -1, -1};
+    // The engine's bend and modulation for the ball, -1 for none since the last idle step.
+    std::atomic<double> receivedBall[2] = {-1.0, -1.0};
     // The page controllers the editor itself registers.
     VsKeyZonesController* keyZones = nullptr;
     std::vector<VsEditorController*> pages;

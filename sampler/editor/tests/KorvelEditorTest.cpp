@@ -703,11 +703,15 @@ TEST_F(SkinnedEditorFixture, TheTrackBallBendsAndModulatesTheCurrentPart) {
         EXPECT_EQ(modulation->data1, row.modulation);
     }
     // The engine's bend and modulation of the current part move the ball as the ball sends them.
+    // They come from the audio thread: the ball follows at the next idle step.
+    FMessage idle("Idle");
     editor->setTrackballX(3, 1.0);
     editor->setTrackballY(3, 1.0);
+    editor->notify(&idle);
     EXPECT_DOUBLE_EQ(ball->x, 1.0);
     EXPECT_DOUBLE_EQ(ball->y, 0.0);
     editor->setTrackballX(4, 0.0);
+    editor->notify(&idle);
     EXPECT_DOUBLE_EQ(ball->x, 1.0);
     // Another control of the window is not the ball.
     queue.clear();
