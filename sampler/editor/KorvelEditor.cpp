@@ -1186,8 +1186,16 @@ bool KorvelEditor::getPatternFill() {
 }
 
 void KorvelEditor::showKey(int32 channel, int32 key, int32 velocity, bool down) {
-    if (getWindow() && keyboardView && sampler && channel == sampler->getCurrentPart())
-        keyboardView->setKeyPressed(key, down);
+    // Called from the audio thread too: the keyboard follows in idle.
+    if (sampler && channel == sampler->getCurrentPart()) queuePlayedKey(key, down);
+}
+
+void KorvelEditor::queuePlayedKey(int32 key, bool down) {
+    if (key < 0 || key > 127) return;
+    const uint32 head = playedHead.load(std::memory_order_relaxed);
+    if (head - playedTail.load(std::memory_order_acquire) >= kPlayedKeySlots) return;
+    playedKeys[head % kPlayedKeySlots].store(uint32(key) | (down ? 0x100u : 0u), std::memory_order_relaxed);
+    playedHead.store(head + 1, std::memory_order_release);
 }
 
 void KorvelEditor::keyPlayed(int32 channel, int32 key, int32 velocity, bool down) {
@@ -1196,11 +1204,7 @@ void KorvelEditor::keyPlayed(int32 channel, int32 key, int32 velocity, bool down
     lastNoteChannel.store(channel, std::memory_order_relaxed);
     lastNoteKey.store(key, std::memory_order_relaxed);
     lastNoteVelocity.store(velocity, std::memory_order_relaxed);
-    if (key < 0 || key > 127) return;
-    const uint32 head = playedHead.load(std::memory_order_relaxed);
-    if (head - playedTail.load(std::memory_order_acquire) >= kPlayedKeySlots) return;
-    playedKeys[head % kPlayedKeySlots].store(uint32(key) | (down ? 0x100u : 0u), std::memory_order_relaxed);
-    playedHead.store(head + 1, std::memory_order_release);
+    queuePlayedKey(key, down);
 }
 
 void KorvelEditor::applyReceivedNote() {

@@ -415,6 +415,8 @@ protected:
     void applyReceivedNote();
     void applyReceivedPedals();
     void applyReceivedBall();
+    // One writer at a time: the audio thread's note calls.
+    void queuePlayedKey(int32 key, bool down);
 
 private:
     IController* findRegistered(const char* name);
