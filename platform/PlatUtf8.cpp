@@ -56,6 +56,14 @@ int encodeUtf8(std::uint32_t code, char (&out)[4]) {
     return 4;
 }
 
+std::size_t utf8PrefixLength(const char* text, std::size_t length, std::size_t limit) {
+    if (length <= limit) return length;
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
 void appendUtf8(std::string& out, std::uint32_t code) {
     char bytes[4];
     out.append(bytes, std::size_t(encodeUtf8(code, bytes)));

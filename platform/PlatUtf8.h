@@ -19,6 +19,9 @@ std::uint32_t decodeUtf8(const char* text, std::size_t size, std::size_t& length
 int encodeUtf8(std::uint32_t code, char (&out)[4]);
 // Appends the bytes of a character; nothing for one that encodeUtf8 refuses.
 void appendUtf8(std::string& out, std::uint32_t code);
+// The byte count of text's longest start of at most limit bytes that ends on a whole character:
+// length when it fits, else limit stepped back over continuation bytes.
+std::size_t utf8PrefixLength(const char* text, std::size_t length, std::size_t limit);
 
 // Appends the UTF-16 units of a character: one, or a surrogate pair above U+FFFF.
 template <typename Unit> void appendUtf16(std::vector<Unit>& out, std::uint32_t code) {

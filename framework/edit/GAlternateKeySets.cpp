@@ -11,6 +11,7 @@
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UCommonDialog.h"
 #include "framework/ui/views/UPopupWindow.h"
+#include "platform/PlatUtf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,12 +55,7 @@ bool setFileName(const FString& typed, FString& out) {
     const std::string extension = FXmlArchive::getFileType().getExtension().str();
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.resize(dot); // the type's own extension is put back below
-    size_t room = kMaxFileName - extension.size() - 1;
-    if (name.size() > room) {
-        while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80)
-            room--;
-        name.resize(room);
-    }
+    name.resize(plat::utf8PrefixLength(name.data(), name.size(), kMaxFileName - extension.size() - 1));
     if (name.empty()) return false;
     out.assign((name + "." + extension).c_str());
     return true;

@@ -6,6 +6,7 @@
 #include "framework/ui/application/UController.h"
 #include "host/app/VstPlug.h"
 #include "host/app/VstPlugEditorWind.h"
+#include "platform/PlatUtf8.h"
 
 #include <cmath>
 #include <cstdio>
@@ -238,12 +239,7 @@ void VstPlugTable::setCurrentFile(const char* nativePath) {
     currentFile.fill(0);
     if (!nativePath) return;
     // Cut at a whole UTF-8 character when the path does not fit.
-    std::size_t length = std::strlen(nativePath);
-    if (length >= kChunkFileSize) {
-        length = kChunkFileSize - 1;
-        while (length > 0 && (static_cast<unsigned char>(nativePath[length]) & 0xC0) == 0x80)
-            --length;
-    }
+    const std::size_t length = plat::utf8PrefixLength(nativePath, std::strlen(nativePath), kChunkFileSize - 1);
     std::memcpy(currentFile.data(), nativePath, length);
 }
 

@@ -4,6 +4,7 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/object/CmArray.h"
 #include "host/devices/midi/PMidiPorts.h"
+#include "host/devices/ports/PPortFilter.h"
 #include "host/devices/ports/PPortRegistry.h"
 #include "host/devices/studio/PStudio.h"
 
@@ -15,11 +16,6 @@
 namespace {
 
 static_assert((WendelbarMidi::kMaxPending & (WendelbarMidi::kMaxPending - 1)) == 0, "the ring wraps by mask");
-
-bool isMidiPort(PPort* port, void*) {
-    const char* type = port ? port->getType() : nullptr;
-    return type && std::strcmp(type, "midi") == 0;
-}
 
 // What a plug-in is handed: channel messages and the one-byte system messages; a system-exclusive
 // message or an event list has no record of three bytes.
@@ -58,8 +54,11 @@ void WendelbarMidi::connectStoredPort() {
 bool WendelbarMidi::connectPort(const char* name) {
     PPortRegistry* registry = PPortRegistry::global();
     if (!input || !registry || !name) return false;
+    // The MIDI outputs that can feed the input, hidden ones too: the stored name is the user's.
+    PPortFilter filter(PPortFilter::kOutputs, "midi");
+    filter.visibility = PPortFilter::kAnyVisibility;
     CmArray ports;
-    registry->collectPorts(isMidiPort, nullptr, ports);
+    registry->collectPorts(PPortFilter::accepts, &filter, ports);
     for (int32 i = 0; i < ports.getCount(); ++i) {
         auto* port = static_cast<PPort*>(ports.at(i));
         const char* portName = port->getName().str();

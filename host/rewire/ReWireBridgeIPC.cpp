@@ -133,18 +133,6 @@ void NamedSemaphore::close() {
     name[0] = 0;
 }
 
-void ReWireBridgeIPC::reset() {
-    control.close();
-    start.close();
-    stop.close();
-    audio.close();
-    events.close();
-    std::fill(std::begin(channels), std::end(channels), nullptr);
-    channelCount = frameCount = eventCapacity = 0;
-    pendingBatch = false;
-    flag.store(0, std::memory_order_release);
-}
-
 bool ReWireBridgeIPC::openOrCreate(bool creating, const char* ipcName, std::int32_t channelArg, std::int32_t framesArg,
                                    std::int32_t eventsArg) {
     close();

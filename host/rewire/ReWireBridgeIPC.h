@@ -132,12 +132,11 @@ private:
 // the control, audio and event segments and the start and stop semaphores.
 class ReWireBridgeIPC {
 public:
-    ReWireBridgeIPC() { reset(); }
+    ReWireBridgeIPC() = default;
     ~ReWireBridgeIPC() { close(); }
     ReWireBridgeIPC(const ReWireBridgeIPC&) = delete;
     ReWireBridgeIPC& operator=(const ReWireBridgeIPC&) = delete;
 
-    void reset();
     bool create(const char* ipcName, std::int32_t channels, std::int32_t framesPerChannel, std::int32_t maxEvents);
     // Refused when the header the device wrote disagrees with these sizes.
     bool open(const char* ipcName, std::int32_t channels, std::int32_t framesPerChannel, std::int32_t maxEvents);
@@ -179,7 +178,7 @@ private:
     NamedSemaphore stop;
     SharedMemory audio;
     SharedMemory events;
-    float* channels[kMaxChannels];
+    float* channels[kMaxChannels] = {};
     // The sizes this side computed, which bound every access whatever the header says.
     std::int32_t channelCount = 0;
     std::int32_t frameCount = 0;

@@ -207,14 +207,11 @@ void WendelbarRewireEngine::process(ReWireBridgeControl* control, float* const* 
     }
     // The header is the device's to write: bound it by the buffers made for the last settings.
     const int32 n = std::clamp(control->frames, 0, bufferFrames);
-    if (VstPlugTable::getGlobal()) {
-        VstTimeInfo& time = VstPlugTable::getTimeInfo();
-        time.sampleRate = sampleRate;
-        time.tempo = control->tempo / 1000.0;
-        time.timeSigNumerator = std::max(control->signatureNumerator, 1);
-        time.timeSigDenominator = std::max(control->signatureDenominator, 1);
-        VstPlugTable::getGlobal()->updateTimeInfo(samplePosition, -1, control->songPosition / 15360.0,
-                                                  control->playState != 0);
+    if (VstPlugTable* table = VstPlugTable::getGlobal()) {
+        // The table's setter: the main thread reads and sets the same fields.
+        table->setTempoAndSignature(sampleRate, control->tempo / 1000.0, control->signatureNumerator,
+                                    control->signatureDenominator);
+        table->updateTimeInfo(samplePosition, -1, control->songPosition / 15360.0, control->playState != 0);
     }
     samplePosition += n;
     const int32 m = events ? std::clamp(control->eventCount, 0,

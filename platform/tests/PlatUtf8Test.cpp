@@ -40,3 +40,12 @@ TEST(PlatUtf8Test, UnitsGoBackToTextWithLoneHalvesReplaced) {
 }
 
 } // namespace
+
+TEST(PlatUtf8Test, APrefixEndsOnAWholeCharacter) {
+    const std::string text = "ab\xC3\xA9\xE2\x82\xAC"; // "ab", e acute (2 bytes), euro sign (3 bytes)
+    const struct {
+        std::size_t limit, expected;
+    } rows[] = {{10, 7}, {7, 7}, {6, 4}, {5, 4}, {4, 4}, {3, 2}, {2, 2}, {0, 0}};
+    for (const auto& row : rows)
+        EXPECT_EQ(plat::utf8PrefixLength(text.data(), text.size(), row.limit), row.expected) << row.limit;
+}

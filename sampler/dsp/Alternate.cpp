@@ -292,7 +292,7 @@ AlternateEntry* Alternate::advance(int key) {
 }
 
 AlternateEntry* Alternate::getCurrentEntry(int key) const {
-    return getEntry(isPerKey() && isKey(key) ? currentPerKey[key] : current);
+    return getEntry(isPerKey() && isKey(key) ? currentPerKey[key] : current.load(std::memory_order_relaxed));
 }
 
 AlternateEntry* Alternate::getNextEntry(int key) const {

@@ -114,7 +114,8 @@ public:
     int32 getMode() const { return mode; }
     bool isPerKey() const { return perKey.load(std::memory_order_relaxed); }
     int32 getCount() const { return count; }
-    int32 getCurrentIndex() const { return current; }
+    // Read by the editor while the note path moves it.
+    int32 getCurrentIndex() const { return current.load(std::memory_order_relaxed); }
     int32 getNextIndex() const { return next; }
     int32 getLastTime() const { return lastTime; }
     void setRandomSeed(uint32 seed) { randomState = seed; }
@@ -130,7 +131,7 @@ private:
 
     AlternateEntry* first = nullptr;
     AlternateEntry* last = nullptr;
-    int32 current = 0;
+    std::atomic<int32> current{0};
     int32 next = 0;
     int32 mode = kForward;
     int32 count = 0;

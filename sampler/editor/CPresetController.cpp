@@ -4,6 +4,7 @@
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UStringValue.h"
 #include "sampler/editor/PresetStore.h"
+#include "platform/PlatUtf8.h"
 
 #include <cstdio>
 #include <cstring>
@@ -135,14 +136,11 @@ void CPresetController::getPresetName(char* buffer) {
     auto* text = dynamic_cast<UStringValue*>(findValue(kNameTag));
     if (!text) return;
     const char* name = text->getText().str();
-    std::snprintf(buffer, kNameSize, "%s", name ? name : "");
     // A name cut at the buffer's end keeps whole UTF-8 characters only.
-    size_t length = std::strlen(buffer);
-    if (name && name[length]) {
-        while (length > 0 && (uint8(name[length]) & 0xC0) == 0x80)
-            length--;
-        buffer[length] = 0;
-    }
+    if (!name) name = "";
+    const size_t length = plat::utf8PrefixLength(name, std::strlen(name), kNameSize - 1);
+    std::memcpy(buffer, name, length);
+    buffer[length] = 0;
 }
 
 void CPresetController::presetListChanged(int32) {

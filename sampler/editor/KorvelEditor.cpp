@@ -1,5 +1,6 @@
 #include "sampler/editor/KorvelEditor.h"
 
+#include "sampler/editor/support/MenuTitles.h"
 #include "sampler/editor/support/VsFillView.h"
 
 #include "framework/foundation/FDefaultPool.h"
@@ -62,6 +63,7 @@
 #include "sampler/plugin/KorvelPlayer.h"
 #include "sampler/plugin/VSTPluginInfo.h"
 #include "sampler/plugin/VstSampler.h"
+#include "platform/PlatUtf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -961,7 +963,7 @@ int32 KorvelEditor::notify(FMessage* message) {
         const int32 page = int32(message->getInt("select"));
         UController* application = UController::getController();
         // Command on the browser's page button toggles the floating browser instead.
-        if (page == kImportPage && application && (application->getModifiers() & 4) != 0 && panels) {
+        if (page == kImportPage && application && (application->getModifiers() & UKeyCode::kCommand) != 0 && panels) {
             if (auto* toggle = static_cast<UValue*>(panels->getValue("importBrowserWindow"))) {
                 toggle->setAndNotify(1);
                 toggle->setAndNotify(0);
@@ -1201,9 +1203,8 @@ void KorvelEditor::queuePlayedKey(int32 key, bool down) {
 void KorvelEditor::keyPlayed(int32 channel, int32 key, int32 velocity, bool down) {
     // Called from the audio thread: the views follow in idle.
     if (!sampler || channel != sampler->getCurrentPart()) return;
-    lastNoteChannel.store(channel, std::memory_order_relaxed);
-    lastNoteKey.store(key, std::memory_order_relaxed);
-    lastNoteVelocity.store(velocity, std::memory_order_relaxed);
+    pendingNoteKey.store(key, std::memory_order_relaxed);
+    pendingNoteVelocity.store(velocity, std::memory_order_relaxed);
     queuePlayedKey(key, down);
 }
 
@@ -1214,8 +1215,8 @@ void KorvelEditor::applyReceivedNote() {
         if (getWindow() && keyboardView) keyboardView->setKeyPressed(int32(entry & 0xFF), (entry & 0x100) != 0);
         playedTail.store(tail + 1, std::memory_order_release);
     }
-    const int32 lastKey = lastNoteKey.exchange(-1, std::memory_order_relaxed);
-    const int32 lastVelocity = lastNoteVelocity.exchange(-1, std::memory_order_relaxed);
+    const int32 lastKey = pendingNoteKey.exchange(-1, std::memory_order_relaxed);
+    const int32 lastVelocity = pendingNoteVelocity.exchange(-1, std::memory_order_relaxed);
     if (lastKey < 0 && lastVelocity < 0) return;
     UController* application = UController::getController();
     CmObject* focus = application ? application->getTextEditFocus() : nullptr;
@@ -1317,16 +1318,9 @@ void KorvelEditor::renameFavorite(int32 subCategory) {
     const char* current = getSubCategoryName(category, false);
     FTypes::String text;
     if (!UCommonDialog::askString("Rename", "Favorites SubCategory", current ? current : "", text)) return;
-    std::string name = text.str() ? text.str() : "";
-    const size_t first = name.find_first_not_of(" \t");
-    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    std::string name = trimmedText(text.str());
     // The table keeps 127 bytes; the stored name is the one it shows, cut at a whole character.
-    if (name.size() >= size_t(kUserFavoriteNameSize)) {
-        size_t length = size_t(kUserFavoriteNameSize) - 1;
-        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
-            --length;
-        name.resize(length);
-    }
+    name.resize(plat::utf8PrefixLength(name.data(), name.size(), size_t(kUserFavoriteNameSize) - 1));
     setUserFavoriteName(subCategory - 2, name.c_str());
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {
         char key[16];

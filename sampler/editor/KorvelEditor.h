@@ -211,9 +211,6 @@ public:
     void clearKeys() override;
     int32 getSelectedKey() override;
     // The last note of the current part's channel: channel, key, velocity (-1 when none).
-    int32 getLastNoteChannel() const { return lastNoteChannel.load(std::memory_order_relaxed); }
-    int32 getLastNoteKey() const { return lastNoteKey.load(std::memory_order_relaxed); }
-    int32 getLastNoteVelocity() const { return lastNoteVelocity.load(std::memory_order_relaxed); }
     void samplerChanged(int32 what) override;
     void parameterChanged(int32 index, float value) override;
     // A quick control moved the host parameter: its value shows it unless the user edits it.
@@ -449,8 +446,8 @@ private:
     int32 shownPage = -1;
     bool selectEditBeforeMacro = false;
     bool showSampleRange = true;
-    // Written by the audio thread as notes play, taken in idle.
-    std::atomic<int32> lastNoteChannel{-1}, lastNoteKey{-1}, lastNoteVelocity{-1};
+    // The last note played since the previous idle step, for a focused key field; -1 for none.
+    std::atomic<int32> pendingNoteKey{-1}, pendingNoteVelocity{-1};
     // Played keys for the keyboard view (key | down << 8), one writer (the audio thread) and one
     // reader (idle); a full ring drops the newest.
     static constexpr uint32 kPlayedKeySlots = 256;

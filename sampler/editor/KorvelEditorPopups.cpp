@@ -5,6 +5,7 @@
 
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenu.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int32 kOutputParameter = 5;
 // The output choices below the outputs: four insert effects and the program's.
 constexpr int32 kEffectChoices = 10;
-constexpr int32 kCommand = 4;
 
 UTranslatableString reloadQuestion{"Do you want to reload all samples (unloaded by the RAMSave)?", false};
 UTranslatableString reloadButton{"Reload", false};
@@ -148,7 +148,7 @@ void KorvelEditor::switchRamSave(int32 on) {
     UValue* learning = values.findValue(kLearningTag);
     if (!sampler || !learn || !learning) return;
     // Once applied, Command on the switch offers the unloaded samples back.
-    if (learning->getValue() == 1 && (UController::getCurrentModifiers() & kCommand) != 0) {
+    if (learning->getValue() == 1 && (UController::getCurrentModifiers() & UKeyCode::kCommand) != 0) {
         learn->setValue(0);
         if (UAlert::ask(reloadQuestion.getText(), reloadButton.getText(), cancelButton.getText()) != 1) return;
         std::set<VstSamplerPatch*> reloaded;

@@ -8,6 +8,7 @@
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UCommonDialog.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
@@ -31,14 +32,6 @@ void separator(UMenu* menu) {
 
 void check(UMenuItem* item, bool on) {
     if (item) item->setChecked(on);
-}
-
-std::string trimmed(const char* text) {
-    std::string out = text ? text : "";
-    const auto first = out.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = out.find_last_not_of(" \t\r\n");
-    return out.substr(first, last - first + 1);
 }
 
 // A key switch sets the first window's source and keys, the second condition's type (the first
@@ -337,7 +330,7 @@ bool KorvelEditor::performProgramCommand(VstSamplerPatch* patch, const char* cat
         FTypes::String answer;
         if (UCommonDialog::askString("Rename To...", isFolder ? "Folder Name" : "Program Name", keyTarget->getName(),
                                      answer)) {
-            const std::string text = trimmed(answer.str());
+            const std::string text = trimmedText(answer.str());
             if (!text.empty()) sampler->setPatchName(keyTarget, text.c_str());
         }
         notice = kCurrentProgramChanged;
@@ -375,7 +368,7 @@ bool KorvelEditor::performProgramCommand(VstSamplerPatch* patch, const char* cat
                 for (int32 z = 0; z < holder->getZoneCount(); z++)
                     holder->getZone(z)->setMuted(false);
             } else {
-                if ((UController::getCurrentModifiers() & 4) == 0) {
+                if ((UController::getCurrentModifiers() & UKeyCode::kCommand) == 0) {
                     for (int32 c = 0; c < holder->getChildCount(); c++)
                         if (VstSamplerPatch* folder = holder->getChild(c); folder != chosen) {
                             hideFolder(folder);

@@ -37,15 +37,6 @@ void check(UMenuItem* item, bool on) {
     if (item) item->setChecked(on);
 }
 
-// Copies of the texts the user types: blanks around them go.
-std::string trimmed(const char* text) {
-    std::string out = text ? text : "";
-    const auto first = out.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = out.find_last_not_of(" \t\r\n");
-    return out.substr(first, last - first + 1);
-}
-
 // The zone's information text, one disabled item per line; "-T" at a line's start is dropped.
 void addInfoLines(UMenu* menu, VstSample* zone) {
     separator(menu);
@@ -96,7 +87,7 @@ std::string KorvelEditor::lookUpExternalEditor(const std::string& programs) {
     while (start <= programs.size()) {
         size_t end = programs.find(';', start);
         if (end == std::string::npos) end = programs.size();
-        const std::string program = trimmed(programs.substr(start, end - start).c_str());
+        const std::string program = trimmedText(programs.substr(start, end - start).c_str());
         start = end + 1;
         if (program.empty() || program[0] == '-') continue;
         if (program.find('/') != std::string::npos) {
@@ -247,7 +238,7 @@ bool KorvelEditor::performSampleCommand(VstSample* zone, const char* category, c
     } else if (is(name, "Rename")) {
         FTypes::String answer;
         if (UCommonDialog::askString("Rename To...", "Sample Name", zone->name, answer)) {
-            const std::string text = trimmed(answer.str());
+            const std::string text = trimmedText(answer.str());
             if (!text.empty()) {
                 sampler->setSampleName(zone, text.c_str());
                 notice = kCurrentZoneChanged;

@@ -1,6 +1,7 @@
 #include "sampler/editor/KorvelFullEditor.h"
 
 #include "framework/ui/application/UController.h"
+#include "framework/ui/menus/UKeyCode.h"
 #include "sampler/editor/browser/ImportController.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32 kCommandModifier = 4;
 
 // The pages of the full editor in registry order; "import" is the content browser's page.
 const char* const kFullPages[] = {"options",  "global",     "import",    "sound",     "list",
@@ -29,6 +28,11 @@ KorvelFullEditor::KorvelFullEditor(VstSampler* plugIn) : KorvelEditor(plugIn, De
 }
 
 KorvelFullEditor::~KorvelFullEditor() = default;
+
+bool KorvelFullEditor::open(UHostWindow* parent) {
+    installKeyCommands();
+    return KorvelEditor::open(parent);
+}
 
 bool KorvelFullEditor::registerPageControllers() {
     for (const char* name : kFullPages) {
@@ -54,7 +58,7 @@ bool KorvelFullEditor::performLoopCommand(VstSample* zone, const char* category,
     if (!toRelease && !fromRelease) return KorvelEditor::performLoopCommand(zone, category, name);
     std::vector<VstSample*> zones;
     UController* application = UController::getController();
-    if (application && (application->getModifiers() & kCommandModifier) != 0)
+    if (application && (application->getModifiers() & UKeyCode::kCommand) != 0)
         collectZones(zone->getPatch(), zones, true);
     else
         zones.push_back(zone);

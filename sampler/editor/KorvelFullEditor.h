@@ -20,6 +20,9 @@ public:
 
     // "Loop", "Navigate" and "Edit" commands on the "waveLoop" page; false without zone or page.
     bool performLoopCommand(VstSample* zone, const char* category, const char* name) override;
+    // The module's start-up leaves the player's key commands: the window has the editor's own.
+    bool open(UHostWindow* parent) override;
+    using KorvelEditor::open;
 
 protected:
     bool registerPageControllers() override;

@@ -5,6 +5,7 @@
 #include "sampler/editor/CPresetObject.h"
 #include "sampler/editor/PresetParser.h"
 #include "sampler/files/FxmlParser.h"
+#include "platform/PlatUtf8.h"
 
 #include <climits>
 #include <cstdio>
@@ -20,11 +21,8 @@ namespace {
 // Cut on a UTF-8 character boundary.
 void copyName(char* out, const char* text) {
     const char* name = text ? text : "";
-    std::snprintf(out, PresetStore::kNameSize, "%s", name);
-    size_t length = std::strlen(out);
-    if (!name[length]) return;
-    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
-        length--;
+    const size_t length = plat::utf8PrefixLength(name, std::strlen(name), PresetStore::kNameSize - 1);
+    std::memcpy(out, name, length);
     out[length] = 0;
 }
 

@@ -186,14 +186,9 @@ void VsAlternateController::refresh() {
 void VsAlternateController::followEngine() {
     Alternate* list = getList();
     if (!list || countSlotLists() == 0) return;
-    int32 current = 0;
-    bool stopped = false;
-    {
-        // The audio thread moves the current step; it is read while the list is held.
-        Alternate::ChangeScope scope(*list);
-        current = list->getCurrentIndex();
-        stopped = list->isStopped();
-    }
+    // The note path moves the current step; both are read without holding it up.
+    const int32 current = list->getCurrentIndex();
+    const bool stopped = list->isStopped();
     setTagValue(kStopTag, stopped ? 1 : 0);
     selected = current;
     char name[32];

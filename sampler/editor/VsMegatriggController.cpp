@@ -162,7 +162,7 @@ void VsMegatriggController::keySwitchesChanged() {
     if (!sampler) return;
     if (IVsEditor* attached = sampler->getSamplerEditor()) attached->samplerChanged(IVsEditor::kZoneDisplayChanged);
     if (VstSamplerVoices* voices = sampler->getVoices())
-        if (VstSamplerPatch* program = sampler->getCurrentProgram()) voices->updateKeySwitches(program);
+        if (VstSamplerPatch* program = sampler->getCurrentProgram()) voices->programChanged(program);
 }
 
 void VsMegatriggController::refresh() {

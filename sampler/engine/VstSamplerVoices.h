@@ -78,9 +78,6 @@ public:
     // --- programs and parts (main thread)
     void setChannelProgram(int32 part, VstSamplerPatch* program, bool force);
     void programChanged(VstSamplerPatch* program);
-    // The key-switch keys of the parts that play the program, read again from its zones; the table
-    // travels with the key maps, so those parts are bound anew.
-    void updateKeySwitches(VstSamplerPatch* program) { programChanged(program); }
     VstSamplerPatch* getChannelProgram(int32 part) const;
     VstSamplerChannel* getChannel(int32 part) const { return isPart(part) ? channels[part] : nullptr; }
     void freeProgramKeyMaps(VstSamplerPatch* program);

@@ -13,6 +13,7 @@
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/VstMemoryStream.h"
 #include "sampler/plugin/VstPlugServices.h"
+#include "platform/PlatUtf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +30,7 @@ constexpr int8 kRenderRoutines[3][4] = {{0, 2, 11, 1}, {3, 5, 10, 4}, {6, 8, 9, 
 
 // Copies at most 63 bytes of text into a zone name without cutting a UTF-8 sequence.
 void copyName(char* name, const char* text) {
-    size_t length = std::strlen(text);
-    if (length > size_t(VstSampleParameters::kNameSize - 1)) {
-        length = VstSampleParameters::kNameSize - 1;
-        while (length > 0 && (uint8(text[length]) & 0xC0) == 0x80)
-            length--;
-    }
+    const size_t length = plat::utf8PrefixLength(text, std::strlen(text), VstSampleParameters::kNameSize - 1);
     std::memcpy(name, text, length);
     name[length] = 0;
 }

@@ -1,5 +1,7 @@
 #include "sampler/model/VstSamplerPatch.h"
 
+#include "framework/foundation/FTypesString.h"
+
 #include "sampler/dsp/Alternate.h"
 #include "sampler/dsp/CountedMemory.h"
 #include "sampler/dsp/PitchPattern.h"
@@ -70,13 +72,12 @@ VstSamplerPatch* VstSamplerPatch::getFirstSelectedFolder() const {
 
 namespace {
 
-// The text without surrounding blanks (spaces, tabs, line ends); true when that differs.
+// The text without surrounding blanks; true when that differs.
 bool trimmed(const char* text, std::string& out) {
-    const std::string whole = text ? text : "";
-    const size_t first = whole.find_first_not_of(" \t\r\n");
-    out =
-        first == std::string::npos ? std::string() : whole.substr(first, whole.find_last_not_of(" \t\r\n") - first + 1);
-    return out != whole;
+    FTypes::String copy(text ? text : "");
+    copy.trim();
+    out = copy.str();
+    return out != (text ? text : "");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "framework/ui/drawing/UPoint.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "platform/PlatFileDialogs.h"
+#include "platform/PlatUtf8.h"
 
 #include <cctype>
 #include <cstring>
@@ -300,13 +301,7 @@ bool UFileSelector::makeValidReplyName(const std::string& typed, FTypes::String&
     for (char c : typed)
         name +=
             (c == '/' || c == '\0' || c == '*' || c == '?' || std::iscntrl(static_cast<unsigned char>(c))) ? '_' : c;
-    if (name.size() > kMaxNameBytes) {
-        size_t cut = kMaxNameBytes;
-        // Never in the middle of a UTF-8 sequence.
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-            --cut;
-        name.resize(cut);
-    }
+    name.resize(plat::utf8PrefixLength(name.data(), name.size(), kMaxNameBytes));
     if (name.empty() || name == "." || name == "..") return false;
     out.assign(name.c_str());
     return true;

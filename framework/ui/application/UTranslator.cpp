@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -80,8 +81,7 @@ void UTranslator::reset() {
     fallback.clear();
     languageCode = nullptr;
     std::memset(codeBuffer, 0, sizeof codeBuffer);
-    for (auto& block : pool)
-        retiredPool.push_back(std::move(block));
+    retiredPool.insert(retiredPool.end(), std::make_move_iterator(pool.begin()), std::make_move_iterator(pool.end()));
     pool.clear();
     poolUsed = poolBlockSize = 0;
     loadedResources.clear();

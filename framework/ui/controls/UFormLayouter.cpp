@@ -171,8 +171,7 @@ UView* UFormLayouter::addLabel(int32 width, const char* text, int16 attachment) 
 UView* UFormLayouter::addLabelFit(const char* text, int16 attachment) {
     if (!container) return nullptr;
     const int32 width = measureStringWidth(schemeOrStandard(container)->getFont(kLabelFont), text ? text : "");
-    UView* label = addLabel(width, text, attachment);
-    return label ? label : addLabel(area.right - area.left, text, attachment);
+    return addLabel(width, text, attachment);
 }
 
 UView* UFormLayouter::addButton(int32 width, const char* title, int16 attachment, int32 style) {

@@ -10,6 +10,7 @@
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatMenus.h"
 #include "platform/PlatModuleEnd.h"
+#include "platform/PlatUtf8.h"
 
 #include <algorithm>
 #include <atomic>
@@ -75,12 +76,7 @@ void UMenuBar::formatAboutText(const char* format, const char* name, FTypes::Str
             text += *p;
         }
     }
-    if (text.size() >= kAboutBufferSize) {
-        size_t cut = kAboutBufferSize - 1;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        text.resize(cut);
-    }
+    text.resize(plat::utf8PrefixLength(text.data(), text.size(), kAboutBufferSize - 1));
     out.assign(text.c_str());
 }
 

@@ -2,8 +2,6 @@
 
 #include "framework/ui/skin/FViewNode.h"
 
-namespace {} // namespace
-
 FViewNodeWrapper::FViewNodeWrapper(FViewNode* described) : node(described) {
     written.setOwnership(CmContainer::kOwning);
 }

@@ -1,5 +1,7 @@
 #include "sampler/editor/support/MenuTitles.h"
 
+#include "framework/foundation/FTypesString.h"
+
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
@@ -32,4 +34,10 @@ const char* translatedOnce(const char* text) {
         found = kept.emplace(text, translation ? translation : text).first;
     }
     return found->second.c_str();
+}
+
+std::string trimmedText(const char* text) {
+    FTypes::String copy(text ? text : "");
+    copy.trim();
+    return copy.str();
 }

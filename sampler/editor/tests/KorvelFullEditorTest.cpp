@@ -1,6 +1,7 @@
 #include "sampler/editor/KorvelFullEditor.h"
 #include "sampler/editor/MemoryStatistics.h"
 
+#include "framework/edit/GCommandManager.h"
 #include "framework/foundation/FDependencies.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/skin/UIWizard.h"
@@ -105,6 +106,8 @@ TEST_F(KorvelFullEditorTest, TheFullEditorRegistersEveryPageInItsOrder) {
 TEST_F(KorvelFullEditorTest, ThePanelsOpenOnTheirPagesWithTheirStyles) {
     loadSkin();
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    // The window has the editor's key commands, not the player's that the module's start-up left.
+    EXPECT_NE(GCommandManager::global().findCommand("Loop", "Zoom Full"), nullptr);
     auto* panels = dynamic_cast<VstPanelController*>(editor->getController("panels"));
     ASSERT_NE(panels, nullptr);
     const struct {
