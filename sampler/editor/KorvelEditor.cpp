@@ -66,6 +66,7 @@
 #include "platform/PlatUtf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -942,6 +943,7 @@ int32 KorvelEditor::notify(FMessage* message) {
         applyReceivedNote();
         applyReceivedPedals();
         applyReceivedBall();
+        applyDeferredChanges();
         idlePlayedZone();
         if (!getWindow()) return 1;
         if (idleCounter++ > 30) {
@@ -1290,11 +1292,49 @@ void KorvelEditor::setKeyZoneZoom(const KeyZoneZoom& zoom) {
     }
 }
 
+bool KorvelEditor::deferredFromAudioThread(uint32 kind, int32 index, float value) {
+    UController* controller = UController::getController();
+    if (!controller || controller->isMainThread()) return false;
+    // The values' dependents are views: the change waits for idle. A full ring drops the newest.
+    if (index < 0 || index >= (1 << 29)) return true;
+    const uint32 head = deferredHead.load(std::memory_order_relaxed);
+    if (head - deferredTail.load(std::memory_order_acquire) >= kDeferredSlots) return true;
+    const uint64 entry = (uint64(kind << 29 | uint32(index)) << 32) | std::bit_cast<uint32>(value);
+    deferredChanges[head % kDeferredSlots].store(entry, std::memory_order_relaxed);
+    deferredHead.store(head + 1, std::memory_order_release);
+    return true;
+}
+
+void KorvelEditor::applyDeferredChanges() {
+    const uint32 head = deferredHead.load(std::memory_order_acquire);
+    for (uint32 tail = deferredTail.load(std::memory_order_relaxed); tail != head; ++tail) {
+        const uint64 entry = deferredChanges[tail % kDeferredSlots].load(std::memory_order_relaxed);
+        deferredTail.store(tail + 1, std::memory_order_release);
+        const uint32 kind = uint32(entry >> 61);
+        const int32 index = int32((entry >> 32) & ((1u << 29) - 1));
+        const float value = std::bit_cast<float>(uint32(entry));
+        if (kind == kDeferredQuickTarget)
+            applyQuickControlChanged(index, value);
+        else if (kind == kDeferredQuickParameter)
+            applySetQuickControl(index, value);
+        else
+            applyParameterChanged(index, value);
+    }
+}
+
 void KorvelEditor::quickControlChanged(int32 index, float value) {
+    if (!deferredFromAudioThread(kDeferredQuickTarget, index, value)) applyQuickControlChanged(index, value);
+}
+
+void KorvelEditor::applyQuickControlChanged(int32 index, float value) {
     if (quickControls) quickControls->quickControlChanged(index, value);
 }
 
 void KorvelEditor::parameterChanged(int32 index, float value) {
+    if (!deferredFromAudioThread(kDeferredParameter, index, value)) applyParameterChanged(index, value);
+}
+
+void KorvelEditor::applyParameterChanged(int32 index, float value) {
     if (index < VstSampler::kGlobalParameterCount) return;
     if (quickControls) quickControls->zoneParameterChanged(index - VstSampler::kGlobalParameterCount);
     const bool envelope = (index >= 266 && index <= 268) || index == 276 || (index >= 282 && index <= 284) ||
@@ -1308,9 +1348,13 @@ void KorvelEditor::parameterChanged(int32 index, float value) {
 }
 
 void KorvelEditor::setQuickControl(int32 index, float value) {
+    if (!deferredFromAudioThread(kDeferredQuickParameter, index, value)) applySetQuickControl(index, value);
+}
+
+void KorvelEditor::applySetQuickControl(int32 index, float value) {
     if (UValue* parameter = parameterValues.findValue(index); parameter && !parameter->isEditing())
         parameter->changed(1);
-    parameterChanged(index, value);
+    applyParameterChanged(index, value);
 }
 
 void KorvelEditor::renameFavorite(int32 subCategory) {

@@ -414,6 +414,12 @@ protected:
     void applyReceivedBall();
     // One writer at a time: the audio thread's note calls.
     void queuePlayedKey(int32 key, bool down);
+    // Off the main thread the change is queued for idle (true); on it nothing happens (false).
+    bool deferredFromAudioThread(uint32 kind, int32 index, float value);
+    void applyDeferredChanges();
+    void applyQuickControlChanged(int32 index, float value);
+    void applyParameterChanged(int32 index, float value);
+    void applySetQuickControl(int32 index, float value);
 
 private:
     IController* findRegistered(const char* name);
@@ -453,6 +459,12 @@ private:
     static constexpr uint32 kPlayedKeySlots = 256;
     std::atomic<uint32> playedKeys[kPlayedKeySlots] = {};
     std::atomic<uint32> playedHead{0}, playedTail{0};
+    // Parameter and quick-control changes the engine reports from the audio thread: kind, index and
+    // value packed in one word, one writer and one reader as for the played keys.
+    enum : uint32 { kDeferredQuickTarget = 0, kDeferredQuickParameter = 1, kDeferredParameter = 2 };
+    static constexpr uint32 kDeferredSlots = 1024;
+    std::atomic<uint64> deferredChanges[kDeferredSlots] = {};
+    std::atomic<uint32> deferredHead{0}, deferredTail{0};
     // Sustain, sostenuto and soft pedal as last received, -1 once shown.
     std::atomic<int32> receivedPedals[3] = {-1, -1, -1};
     // The engine's bend and modulation for the ball, -1 for none since the last idle step.

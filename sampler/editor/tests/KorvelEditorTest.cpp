@@ -720,6 +720,27 @@ TEST_F(SkinnedEditorFixture, TheTrackBallBendsAndModulatesTheCurrentPart) {
     EXPECT_EQ(queue.getCount(), 0);
 }
 
+// A quick control moved by the engine tells its value's views in idle, not from the audio thread.
+TEST_F(SkinnedEditorFixture, QuickControlChangesFromTheAudioThreadReachTheValuesInIdle) {
+    const int32 index = VstSampler::kGlobalParameterCount + 7;
+    auto* value = static_cast<UValue*>(editor->getParameterValue(index));
+    ASSERT_NE(value, nullptr);
+    struct Counter : CmObject {
+        int updates = 0;
+        void update(CmObject*, int32 message) override { updates += message == kChanged ? 1 : 0; }
+    } counter;
+    value->addDependent(&counter);
+    std::thread audio([&] { editor->setQuickControl(index, 0.5f); });
+    audio.join();
+    FDependencies::instance->deliverDeferredChanges(nullptr);
+    EXPECT_EQ(counter.updates, 0) << "not before idle";
+    FMessage idle("Idle");
+    editor->notify(&idle);
+    FDependencies::instance->deliverDeferredChanges(nullptr);
+    EXPECT_EQ(counter.updates, 1);
+    value->removeDependent(&counter);
+}
+
 // Notes the engine plays reach the keyboard in idle, never from the audio thread itself.
 TEST_F(SkinnedEditorFixture, PlayedNotesReachTheKeyboardInIdle) {
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
