@@ -10,6 +10,7 @@
 #include "framework/edit/GCommandManager.h"
 #include "framework/files/FNPath.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UWaitCursor.h"
@@ -54,6 +55,7 @@
 #include "sampler/files/VsPatchCategory.h"
 #include "sampler/model/VsPatchCategoryNames.h"
 #include "sampler/engine/VstSamplerVoices.h"
+#include "sampler/plugin/VsKeyQueue.h"
 #include "sampler/files/PlugSettings.h"
 #include "sampler/files/SamplerHelpers.h"
 #include "sampler/files/VstPath.h"
@@ -67,9 +69,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -385,7 +389,41 @@ void KorvelEditor::setPage(int32 page) {
     URect rect;
     getRect(rect);
     resizeToRect(rect);
+    if (!intro.done && !intro.running && page != kMacroPage) startIntroAnimation();
     if (controller) controller->blockIdle(blocked);
+}
+
+void KorvelEditor::startIntroAnimation() {
+    if (trackBall) {
+        intro.savedX = trackBall->x;
+        intro.savedY = trackBall->y;
+    }
+    intro.step = 0;
+    intro.angle = 0.0;
+    intro.running = true;
+}
+
+void KorvelEditor::stepIntroAnimation() {
+    if (!intro.running) return;
+    // Two turns spiralling in, 20 steps a turn; the step count keeps the end exact.
+    constexpr int32 kSteps = 40;
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    const double t = intro.angle;
+    const double a = kTurn - t, r = 0.6 * (1.0 - t / (2.0 * kTurn));
+    if (trackBall) {
+        trackBall->x = 0.5 + r * std::sin(a);
+        trackBall->y = 0.5 + r * std::cos(a);
+        trackBall->setDirty(true);
+    }
+    intro.angle = double(++intro.step) * std::numbers::pi / 10.0;
+    if (intro.step < kSteps) return;
+    if (trackBall) {
+        trackBall->x = intro.savedX;
+        trackBall->y = intro.savedY;
+        trackBall->setDirty(true);
+    }
+    intro.running = false;
+    intro.done = true;
 }
 
 UView* KorvelEditor::createView(FViewNode* description, UIDescription*) {
@@ -950,6 +988,7 @@ int32 KorvelEditor::notify(FMessage* message) {
             idleCounter = 0;
             refreshStatus();
         }
+        stepIntroAnimation();
         return 1;
     }
     // A fired command: from a key or the application unless a context menu of the editor is open.
@@ -1205,6 +1244,7 @@ void KorvelEditor::queuePlayedKey(int32 key, bool down) {
 void KorvelEditor::keyPlayed(int32 channel, int32 key, int32 velocity, bool down) {
     // Called from the audio thread: the views follow in idle.
     if (!sampler || channel != sampler->getCurrentPart()) return;
+    pendingNotePart.store(channel, std::memory_order_relaxed);
     pendingNoteKey.store(key, std::memory_order_relaxed);
     pendingNoteVelocity.store(velocity, std::memory_order_relaxed);
     queuePlayedKey(key, down);
@@ -1217,6 +1257,7 @@ void KorvelEditor::applyReceivedNote() {
         if (getWindow() && keyboardView) keyboardView->setKeyPressed(int32(entry & 0xFF), (entry & 0x100) != 0);
         playedTail.store(tail + 1, std::memory_order_release);
     }
+    const int32 lastPart = pendingNotePart.exchange(-1, std::memory_order_relaxed);
     const int32 lastKey = pendingNoteKey.exchange(-1, std::memory_order_relaxed);
     const int32 lastVelocity = pendingNoteVelocity.exchange(-1, std::memory_order_relaxed);
     if (lastKey < 0 && lastVelocity < 0) return;
@@ -1233,6 +1274,8 @@ void KorvelEditor::applyReceivedNote() {
         } else if (parameter == 204 || parameter == 205 || parameter == 147) {
             value->setNormalized(float(std::clamp(lastKey, 0, 127)) / 127.0f);
             control->invalidateFrame();
+        } else if (sampler && sampler->keyActivatesSample) {
+            selectZonesUnderNote(sampler->getCurrentProgram(), lastPart, lastKey, lastVelocity);
         }
     }
     if (lastVelocity >= 0 && (parameter == 202 || parameter == 203)) {
@@ -1274,6 +1317,56 @@ void KorvelEditor::applyReceivedPedals() {
         if (state < 0) continue;
         if (UValue* pedal = values.findValue(kTags[kind])) pedal->setValue(state);
     }
+}
+
+void KorvelEditor::animateActivity() {
+    const uint32 now = UController::getTicks();
+    if (now - activityTime > 250) {
+        if (UValue* light = values.findValue(kMidiActivityTag + activityLight)) light->setValue(0);
+        activityLight = (activityLight + 1) % 16;
+        if (UValue* light = values.findValue(kMidiActivityTag + activityLight)) light->setValue(1);
+        activityTime = now;
+    }
+    // Paint only: input waits until the operation is over.
+    if (UCarbonEventHandler* events = UCarbonEventHandler::getInstance()) events->dispatchPendingPaint();
+}
+
+namespace {
+
+// The zones under the note in the folder and below it, selected; the last sub-folder's find, or
+// else the first zone selected here.
+VstSample* selectUnderNote(VstSampler* sampler, VstSamplerPatch* folder, int32 key, int32 velocity) {
+    folder->deselectAll();
+    VstSample* found = nullptr;
+    for (int32 c = 0; c < folder->getChildCount(); c++)
+        if (VstSamplerPatch* child = folder->getChild(c))
+            if (VstSample* inChild = selectUnderNote(sampler, child, key, velocity)) found = inChild;
+    if (folder->isHidden()) return found;
+    VstSample* first = nullptr;
+    for (int32 z = 0; z < folder->getZoneCount(); z++) {
+        VstSample* zone = folder->getZone(z);
+        if (!zone || zone->isMuted() || key < zone->keyLow || key > zone->keyHigh || velocity < zone->velocityLow ||
+            velocity > zone->velocityHigh)
+            continue;
+        sampler->selectSample(zone, true, false);
+        if (!first) first = zone;
+    }
+    return found ? found : first;
+}
+
+} // namespace
+
+VstSample* KorvelEditor::selectZonesUnderNote(VstSamplerPatch* program, int32 part, int32 key, int32 velocity) {
+    if (!sampler || !program || key < 0 || key > 127) return nullptr;
+    VstSamplerVoices* voices = sampler->getVoices();
+    if (part >= 0 && (!voices || program->getProgram() != voices->getChannelProgram(part))) return nullptr;
+    VstSample* found = nullptr;
+    {
+        VsEditorBusyGuard guard(this);
+        found = selectUnderNote(sampler, program, key, std::clamp(velocity, 0, 127));
+    }
+    if (found && !sampler->setCurrentSample(found)) samplerChanged(kSelectionChanged);
+    return found;
 }
 
 void KorvelEditor::clearKeys() {

@@ -210,6 +210,16 @@ public:
     void controllerStateChanged(int32 channel, int32 kind, int32 value) override;
     void clearKeys() override;
     int32 getSelectedKey() override;
+    // During long operations: the activity lights step every 250 ms and one pending redraw is
+    // dispatched, so the window keeps painting.
+    void updateStatus() override { animateActivity(); }
+    void animateActivity();
+    // With key-activates-sample: the zones of the program (or folder) under the note become the
+    // selection, the last of them the current zone. Only the part's own program takes part.
+    VstSample* selectZonesUnderNote(VstSamplerPatch* program, int32 part, int32 key, int32 velocity);
+    // The track ball's two turns on the first page other than the macro page.
+    bool isIntroAnimationRunning() const { return intro.running; }
+    bool isIntroAnimationDone() const { return intro.done; }
     // The last note of the current part's channel: channel, key, velocity (-1 when none).
     void samplerChanged(int32 what) override;
     void parameterChanged(int32 index, float value) override;
@@ -412,6 +422,8 @@ protected:
     void applyReceivedNote();
     void applyReceivedPedals();
     void applyReceivedBall();
+    void startIntroAnimation();
+    void stepIntroAnimation();
     // One writer at a time: the audio thread's note calls.
     void queuePlayedKey(int32 key, bool down);
     // Off the main thread the change is queued for idle (true); on it nothing happens (false).
@@ -454,6 +466,8 @@ private:
     bool showSampleRange = true;
     // The last note played since the previous idle step, for a focused key field; -1 for none.
     std::atomic<int32> pendingNoteKey{-1}, pendingNoteVelocity{-1};
+    // The current part when the note came.
+    std::atomic<int32> pendingNotePart{-1};
     // Played keys for the keyboard view (key | down << 8), one writer (the audio thread) and one
     // reader (idle); a full ring drops the newest.
     static constexpr uint32 kPlayedKeySlots = 256;
@@ -484,6 +498,15 @@ private:
     UView* pageHost = nullptr;
     KeyboardView* keyboardView = nullptr;
     CSmoothTrackBall* trackBall = nullptr;
+    struct IntroAnimation {
+        bool done = false, running = false;
+        int32 step = 0;
+        double angle = 0.0;
+        double savedX = 0.5, savedY = 0.5;
+    } intro;
+    // The activity light lit by animateActivity and when it moved.
+    int32 activityLight = 0;
+    uint32 activityTime = 0;
     int32 learnedController = -1;
     bool busy = false;
     // The external editor found for the setting's list.

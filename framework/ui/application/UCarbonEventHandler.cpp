@@ -338,6 +338,13 @@ void UCarbonEventHandler::pumpPaintEvents() {
                 static_cast<UPluginApplication*>(application)->eventPumped();
 }
 
+bool UCarbonEventHandler::dispatchPendingPaint() {
+    EventRef event = mainQueue().receive(kPaintTypes, 0, true);
+    if (event) dispatcherTarget().send(*event);
+    updateWindows();
+    return event != nullptr;
+}
+
 bool UCarbonEventHandler::hasPendingEvents() const {
     return mainQueue().count() != 0;
 }

@@ -58,6 +58,9 @@ public:
     bool isWaitingForEvent() const { return waitingForEvent; }
     // At most one waiting paint event; inside a host, then the host-idle call.
     void pumpPaintEvents();
+    // One waiting paint event if any, without waiting, and the windows' drawing; input stays
+    // queued. True when an event was dispatched.
+    bool dispatchPendingPaint();
     bool hasPendingEvents() const;
 
     // --- mouse ---

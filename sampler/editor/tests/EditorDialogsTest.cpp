@@ -230,4 +230,21 @@ TEST_F(EditorDialogsTest, TheAboutBoxShowsTheSkinsTemplateAndABackgroundClickClo
     EXPECT_EQ(passes, 1);
 }
 
+// The editor's "about" button opens the box and springs back.
+TEST_F(EditorDialogsTest, TheAboutValueOpensTheAboutBoxAndSpringsBack) {
+    loadSkin();
+    int32 boxes = 0;
+    onModal([&](UWindow* window) {
+        if (dynamic_cast<VstAboutDialog*>(window)) boxes++;
+        plat::quitAppModalLoop(static_cast<plat::WindowRef>(window->getNativeWindow()));
+    });
+    auto* about = static_cast<UValue*>(editor->getValue("about"));
+    ASSERT_NE(about, nullptr);
+    about->setAndNotify(1);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(about->getValue(), 0);
+    about->setAndNotify(0);
+    EXPECT_EQ(boxes, 1) << "only a press opens it";
+}
+
 } // namespace

@@ -22,6 +22,7 @@
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValue.h"
+#include "platform/PlatClock.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatAlerts.h"
 #include "platform/PlatOpen.h"
@@ -66,6 +67,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -766,6 +768,132 @@ TEST_F(SkinnedEditorFixture, PlayedNotesReachTheKeyboardInIdle) {
     editor->keyPlayed(part, 40, 0, false);
     editor->notify(&idle);
     EXPECT_EQ(keyboard->getPressedCount(40), 0);
+}
+
+// With key-activates-sample a played note selects the zones under it: muted zones and hidden
+// folders stay out, a zone of a sub-folder becomes the current zone, and only the part's own
+// program takes part.
+TEST_F(SkinnedEditorFixture, ANoteSelectsTheZonesUnderItWhenKeysActivateSamples) {
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    auto zoneAt = [&](VstSamplerPatch* folder, int32 keyLow, int32 keyHigh, int32 velocityLow, int32 velocityHigh) {
+        VstSample* zone = addZone(folder);
+        zone->keyLow = keyLow;
+        zone->keyHigh = keyHigh;
+        zone->velocityLow = velocityLow;
+        zone->velocityHigh = velocityHigh;
+        return zone;
+    };
+    VstSample* soft = zoneAt(program, 40, 50, 0, 63);
+    VstSample* loud = zoneAt(program, 40, 50, 64, 127);
+    VstSample* above = zoneAt(program, 60, 70, 0, 127);
+    VstSample* muted = zoneAt(program, 40, 50, 0, 127);
+    muted->setMuted(true);
+    VstSamplerPatch* folder = program->addFolder();
+    VstSamplerPatch* hidden = program->addFolder();
+    ASSERT_TRUE(folder && hidden);
+    VstSample* inFolder = zoneAt(folder, 45, 45, 0, 127);
+    hidden->setHidden(true, false);
+    VstSample* inHidden = zoneAt(hidden, 40, 50, 0, 127);
+    plugin->selectSample(above, true, false);
+    plugin->setCurrentSample(above);
+
+    const int32 part = plugin->getCurrentPart();
+    FMessage idle("Idle");
+    auto play = [&](int32 key, int32 velocity) {
+        editor->keyPlayed(part, key, velocity, true);
+        editor->notify(&idle);
+    };
+    play(45, 100);
+    EXPECT_TRUE(above->isSelected()) << "the option is off";
+    plugin->keyActivatesSample = true;
+    play(45, 100);
+    EXPECT_TRUE(loud->isSelected());
+    EXPECT_TRUE(inFolder->isSelected());
+    for (VstSample* zone : {soft, above, muted, inHidden})
+        EXPECT_FALSE(zone->isSelected());
+    EXPECT_EQ(plugin->getCurrentSample(), inFolder);
+    play(41, 20);
+    EXPECT_TRUE(soft->isSelected());
+    EXPECT_FALSE(loud->isSelected());
+    EXPECT_FALSE(inFolder->isSelected());
+    EXPECT_EQ(plugin->getCurrentSample(), soft);
+    // No zone under the note: the selection is cleared and the current zone stays.
+    play(100, 100);
+    EXPECT_EQ(program->getSelectedZoneCount(), 0);
+    EXPECT_EQ(plugin->getCurrentSample(), soft);
+    // A note of a part that plays another program changes nothing here.
+    plugin->selectSample(above, true, false);
+    EXPECT_EQ(editor->selectZonesUnderNote(program, (part + 1) % 16, 45, 100), nullptr);
+    EXPECT_TRUE(above->isSelected());
+}
+
+// The track ball turns twice, spiralling in, on the first page other than the macro page, then
+// goes back where it was; it never turns again for this editor.
+TEST_F(SkinnedEditorFixture, TheTrackBallsIntroAnimationRunsOnceAfterTheMacroPage) {
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    FMessage idle("Idle");
+    editor->notify(&idle);
+    EXPECT_FALSE(editor->isIntroAnimationRunning()) << "not on the macro page";
+    editor->setEditorPage(0);
+    ASSERT_TRUE(editor->isIntroAnimationRunning());
+    CSmoothTrackBall* ball = editor->getTrackBall();
+    ASSERT_NE(ball, nullptr);
+    const std::pair<double, double> start(ball->x, ball->y);
+    // Moved while it runs: it still ends where it started.
+    ball->x = 0.25;
+    ball->y = 0.75;
+    editor->setEditorPage(0);
+    std::vector<std::pair<double, double>> path;
+    for (int32 i = 0; i < 40; i++) {
+        ASSERT_TRUE(editor->isIntroAnimationRunning()) << i;
+        editor->notify(&idle);
+        path.emplace_back(ball->x, ball->y);
+    }
+    EXPECT_FALSE(editor->isIntroAnimationRunning());
+    EXPECT_TRUE(editor->isIntroAnimationDone());
+    // t = 0: straight up at radius 0.6; t = pi/2: left at 0.525; the last step restores.
+    EXPECT_NEAR(path[0].first, 0.5, 1e-12);
+    EXPECT_NEAR(path[0].second, 1.1, 1e-12);
+    EXPECT_NEAR(path[5].first, 0.5 - 0.525, 1e-12);
+    EXPECT_NEAR(path[5].second, 0.5, 1e-12);
+    EXPECT_NEAR(path[38].first,
+                0.5 + 0.6 * (1.0 - 38.0 / 40.0) * std::sin(2.0 * std::numbers::pi * (1.0 - 38.0 / 20.0)), 1e-12);
+    EXPECT_EQ(path[39], start);
+    editor->setEditorPage(6);
+    editor->setEditorPage(1);
+    EXPECT_FALSE(editor->isIntroAnimationRunning());
+}
+
+// During a long operation the activity lights step round every 250 ms and a waiting paint event is
+// dispatched; input stays queued.
+TEST_F(SkinnedEditorFixture, AnimatingTheActivityStepsTheLightsAndPaintsOnly) {
+    plat::ScopedFakeClock clock(5000);
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    auto light = [&](int32 channel) {
+        return static_cast<UValue*>(editor->getValue(("midiActivity" + std::to_string(channel + 1)).c_str()))
+            ->getValue();
+    };
+    plat::mainQueue().flush();
+    plat::inject::post(std::make_shared<plat::Event>(plat::kClassMouse, plat::kMouseDown));
+    plat::inject::post(std::make_shared<plat::Event>(plat::kClassWindow, plat::kWindowUpdate));
+    plat::inject::post(std::make_shared<plat::Event>(plat::kClassWindow, plat::kWindowUpdate));
+    editor->animateActivity();
+    EXPECT_EQ(plat::mainQueue().count(), 2) << "one paint event taken, the mouse left";
+    int32 lit = -1;
+    for (int32 c = 0; c < 16; c++)
+        if (light(c) != 0) lit = c;
+    ASSERT_GE(lit, 0);
+    // Called again at once: the same light.
+    editor->animateActivity();
+    EXPECT_EQ(light(lit), 1);
+    EXPECT_EQ(plat::mainQueue().count(), 1);
+    clock.advance(300);
+    editor->animateActivity();
+    EXPECT_EQ(light(lit), 0);
+    EXPECT_EQ(light((lit + 1) % 16), 1);
+    EXPECT_EQ(plat::mainQueue().count(), 1) << "the mouse event waits";
+    plat::mainQueue().flush();
 }
 
 TEST_F(SkinnedEditorFixture, TheKeyboardsNotesAreQueuedForTheCurrentPartWithinTheirRanges) {
