@@ -1234,7 +1234,7 @@ void KorvelEditor::showKey(int32 channel, int32 key, int32 velocity, bool down) 
 }
 
 void KorvelEditor::queuePlayedKey(int32 key, bool down) {
-    if (key < 0 || key > 127) return;
+    if ((key < 0 || key > 127) && key != int32(kClearKeys)) return;
     const uint32 head = playedHead.load(std::memory_order_relaxed);
     if (head - playedTail.load(std::memory_order_acquire) >= kPlayedKeySlots) return;
     playedKeys[head % kPlayedKeySlots].store(uint32(key) | (down ? 0x100u : 0u), std::memory_order_relaxed);
@@ -1254,7 +1254,12 @@ void KorvelEditor::applyReceivedNote() {
     const uint32 head = playedHead.load(std::memory_order_acquire);
     for (uint32 tail = playedTail.load(std::memory_order_relaxed); tail != head; ++tail) {
         const uint32 entry = playedKeys[tail % kPlayedKeySlots].load(std::memory_order_relaxed);
-        if (getWindow() && keyboardView) keyboardView->setKeyPressed(int32(entry & 0xFF), (entry & 0x100) != 0);
+        if (getWindow() && keyboardView) {
+            if (entry == kClearKeys)
+                keyboardView->releaseAllKeys();
+            else
+                keyboardView->setKeyPressed(int32(entry & 0xFF), (entry & 0x100) != 0);
+        }
         playedTail.store(tail + 1, std::memory_order_release);
     }
     const int32 lastPart = pendingNotePart.exchange(-1, std::memory_order_relaxed);
@@ -1370,6 +1375,12 @@ VstSample* KorvelEditor::selectZonesUnderNote(VstSamplerPatch* program, int32 pa
 }
 
 void KorvelEditor::clearKeys() {
+    // All notes off comes from the audio thread too: the keyboard follows in idle, in order.
+    UController* controller = UController::getController();
+    if (controller && !controller->isMainThread()) {
+        queuePlayedKey(int32(kClearKeys), false);
+        return;
+    }
     if (getWindow() && keyboardView) keyboardView->releaseAllKeys();
 }
 

@@ -233,13 +233,9 @@ public:
     void setLearnedController(int32 channel, int32 controller, float value) override;
     // The key-zone page's navigation takes the record, as a view that scrolled itself asks.
     void setKeyZoneZoom(const KeyZoneZoom& zoom) override;
-    int32 getLearnedController() const { return learnedController; }
+    int32 getLearnedController() const { return learnedController.load(std::memory_order_relaxed); }
     // The learned controller number, set back to -1.
-    int32 takeLearnedController() {
-        const int32 taken = learnedController;
-        learnedController = -1;
-        return taken;
-    }
+    int32 takeLearnedController() { return learnedController.exchange(-1, std::memory_order_relaxed); }
     void showHelp() override { showManual(); }
     int32 confirmOutputConfiguration(int32 mono, int32 stereo, int32 surround) override {
         return askOutputConfiguration(mono, stereo, surround);
@@ -468,8 +464,9 @@ private:
     std::atomic<int32> pendingNoteKey{-1}, pendingNoteVelocity{-1};
     // The current part when the note came.
     std::atomic<int32> pendingNotePart{-1};
-    // Played keys for the keyboard view (key | down << 8), one writer (the audio thread) and one
-    // reader (idle); a full ring drops the newest.
+    // Played keys for the keyboard view (key | down << 8, or kClearKeys), one writer (the audio
+    // thread) and one reader (idle); a full ring drops the newest.
+    static constexpr uint32 kClearKeys = 0x200;
     static constexpr uint32 kPlayedKeySlots = 256;
     std::atomic<uint32> playedKeys[kPlayedKeySlots] = {};
     std::atomic<uint32> playedHead{0}, playedTail{0};
@@ -507,7 +504,8 @@ private:
     // The activity light lit by animateActivity and when it moved.
     int32 activityLight = 0;
     uint32 activityTime = 0;
-    int32 learnedController = -1;
+    // Written by the audio thread while MIDI learn is on.
+    std::atomic<int32> learnedController{-1};
     bool busy = false;
     // The external editor found for the setting's list.
     std::string externalEditorList, externalEditor;

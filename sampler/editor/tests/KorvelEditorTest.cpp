@@ -768,6 +768,18 @@ TEST_F(SkinnedEditorFixture, PlayedNotesReachTheKeyboardInIdle) {
     editor->keyPlayed(part, 40, 0, false);
     editor->notify(&idle);
     EXPECT_EQ(keyboard->getPressedCount(40), 0);
+    // All notes off from the audio thread clears the keyboard in idle, in order with the notes.
+    std::thread allOff([&] {
+        editor->keyPlayed(part, 50, 100, true);
+        editor->clearKeys();
+        editor->keyPlayed(part, 52, 100, true);
+    });
+    allOff.join();
+    EXPECT_EQ(keyboard->getPressedCount(43), 1) << "not before idle";
+    editor->notify(&idle);
+    EXPECT_EQ(keyboard->getPressedCount(43), 0);
+    EXPECT_EQ(keyboard->getPressedCount(50), 0);
+    EXPECT_EQ(keyboard->getPressedCount(52), 1);
 }
 
 // With key-activates-sample a played note selects the zones under it: muted zones and hidden
