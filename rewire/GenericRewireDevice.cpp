@@ -9,14 +9,6 @@
 
 using namespace ReWireFramework;
 
-namespace {
-
-void copyName(char* out32, const char* text) {
-    std::snprintf(out32, 32, "%.31s", text ? text : "");
-}
-
-} // namespace
-
 GenericRewireDevice& theDevice() {
     static GenericRewireDevice device;
     return device;
@@ -58,7 +50,7 @@ void GenericRewireDevice::readDescription(const std::string& path) {
 bool GenericRewireDevice::getChannelName(std::int32_t index, char* out32) {
     const ReWireDeviceDesc& desc = ReWireDeviceDesc::global();
     if (!desc.valid) return ReWireDevice::getChannelName(index, out32);
-    copyName(out32, index >= 0 && index < desc.numChannels ? desc.channel(index).name : "");
+    copyField(out32, 32, index >= 0 && index < desc.numChannels ? desc.channel(index).name : "");
     return true;
 }
 
@@ -86,7 +78,7 @@ bool GenericRewireDevice::getEventBusInfo(std::uint16_t bus, ReWireEventBusInfoR
     } else {
         info.usedChannels[0] &= ~0xFFFFu;
     }
-    copyName(info.name, getName());
+    copyField(info.name, getName());
     return true;
 }
 
@@ -98,7 +90,7 @@ bool GenericRewireDevice::getEventChannelInfo(std::uint16_t bus, std::uint16_t c
     if (prefix[0]) {
         char text[300];
         std::snprintf(text, sizeof text, "%s Ch%d", prefix, int(channel + 1));
-        copyName(info.name, text);
+        copyField(info.name, text);
     }
     return true;
 }

@@ -64,13 +64,14 @@ void ReWireBridgeDevice::idle() {
 }
 
 void ReWireBridgeDevice::onMessage(const void* message, std::int32_t size) {
-    // The size field must agree with the bytes that arrived.
-    if (!message || size < kMessageHeaderSize) return;
     ReWireBridgeMessage header;
-    std::memcpy(&header, message, std::size_t(std::min<std::int32_t>(size, sizeof header)));
-    if (header.tag != kMessageTag || header.size < kMessageHeaderSize || header.size > size) return;
+    if (!readMessageHeader(message, size, header)) return;
     if (header.type == fourCC("pKil")) {
         ready.store(0, std::memory_order_release);
+        // Answered in kind: Wendelbar waits for it before it takes the link down.
+        ReWireBridgeMessage answer;
+        answer.type = header.type;
+        sendMessage(answer);
     } else if (header.type == fourCC("drvM")) {
         if (header.size >= kDriveModeMessageSize) asynchronous.store(header.word != 0, std::memory_order_release);
     } else if (header.type == fourCC("pRdy")) {

@@ -8,18 +8,9 @@
 
 namespace ReWireFramework {
 
-namespace {
-
-void copyName(char* out32, const char* text) {
-    std::snprintf(out32, 32, "%.31s", text ? text : "");
-}
-
-} // namespace
-
 std::unique_ptr<DevicePipe> DevicePipe::create(const char* text) {
     std::unique_ptr<DevicePipe> pipe(new DevicePipe);
-    std::strncpy(pipe->signature, text ? text : "", 4);
-    pipe->signature[4] = 0;
+    copyField(pipe->signature, text);
     if (!pipe->connect()) return nullptr;
     return pipe;
 }
@@ -153,12 +144,10 @@ void ReWireDevice::driveAudio(const ReWireDriveAudioInput&, ReWireDriveAudioOutp
     for (;;) {
         std::uint16_t size = 0;
         if (lib.read(pipe->getHandle(), 1, &size, buffer) != kReWireSuccess) break;
-        std::int32_t header[3];
-        if (size < sizeof header) continue;
-        std::memcpy(header, buffer, sizeof header);
-        if (header[0] != kMessageTag) continue;
-        const bool play = header[1] == fourCC("play");
-        if (!play && header[1] != fourCC("stop")) continue;
+        ReWireBridgeMessage header;
+        if (!readMessageHeader(buffer, size, header)) continue;
+        const bool play = header.type == fourCC("play");
+        if (!play && header.type != fourCC("stop")) continue;
         if (ReWireEventRecord* record = appendEvent(output)) record->type = play ? kReWirePlayEvent : kReWireStopEvent;
     }
 }
@@ -168,7 +157,7 @@ bool ReWireDevice::getEventBusInfo(std::uint16_t bus, ReWireEventBusInfoRecord& 
     info.usedChannels[0] |= 1u;
     char text[32];
     std::snprintf(text, sizeof text, "Bus %d", int(bus + 1));
-    copyName(info.name, text);
+    copyField(info.name, text);
     return true;
 }
 
@@ -178,7 +167,7 @@ bool ReWireDevice::getEventChannelInfo(std::uint16_t bus, std::uint16_t channel,
     std::fill(std::begin(info.usedControllers), std::end(info.usedControllers), 0xFFFFFFFFu);
     char text[32];
     std::snprintf(text, sizeof text, "Channel %d", int(channel + 1));
-    copyName(info.name, text);
+    copyField(info.name, text);
     return true;
 }
 
@@ -190,7 +179,7 @@ bool ReWireDevice::getEventControllerInfo(std::uint16_t bus, std::uint16_t, std:
     info.maximum = 127;
     char text[32];
     std::snprintf(text, sizeof text, "CC %d", int(controller + 1));
-    copyName(info.name, text);
+    copyField(info.name, text);
     return true;
 }
 

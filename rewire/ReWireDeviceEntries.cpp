@@ -16,10 +16,7 @@ RWDEF_EXPORT void RWDEFGetDeviceNameAndVersion(std::int32_t* version, char* name
         GenericRewireDevice& device = theDevice();
         device.ensureInitialized();
         if (version) *version = ReWireDevice::kVersion;
-        if (name) {
-            std::strncpy(name, device.getName(), 31);
-            name[31] = 0;
-        }
+        if (name) copyField(name, 32, device.getName());
     } catch (...) {
     }
 }

@@ -8,6 +8,8 @@
 #include "host/devices/ports/PPortRegistry.h"
 #include "host/devices/studio/PStudio.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -26,7 +28,7 @@ bool isPassed(uint8 status) {
 } // namespace
 
 WendelbarMidi::WendelbarMidi()
-    : ring(new Entry[kMaxPending]), pending(new Entry[kMaxPending]),
+    : ring(new Entry[kMaxPending]), pending(new Entry[kMaxPending]), merged(new Entry[kMaxPending]),
       input(new PMidiInput(this, kInputName, "midi", this, 0)),
       batchBlock((offsetof(VstEvents, events) + sizeof(VstEvent*) * kMaxBatchEvents + 7) / 8, 0) {
     WendelbarMidi* expected = nullptr;
@@ -87,27 +89,38 @@ void WendelbarMidi::receive(int32, PMidiEvent* event) {
         dropped.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    // Only data bytes reach the plug-in as data.
-    ring[tail & (kMaxPending - 1)] = Entry{event->getStart(), event->getRawStatus(), uint8(event->getData1() & 0x7F),
-                                           uint8(event->getData2() & 0x7F)};
+    // Only data bytes reach the plug-in as data; a time that does not compare would break the
+    // order by time, so it counts as at once.
+    const double time = std::isnan(event->getStart()) ? 0.0 : event->getStart();
+    ring[tail & (kMaxPending - 1)] =
+        Entry{time, event->getRawStatus(), uint8(event->getData1() & 0x7F), uint8(event->getData2() & 0x7F), 0};
     ringTail.store(tail + 1, std::memory_order_release);
 }
 
 void WendelbarMidi::takeReceived() {
     std::size_t head = ringHead.load(std::memory_order_relaxed);
     const std::size_t tail = ringTail.load(std::memory_order_acquire);
-    for (; head != tail && pendingCount < kMaxPending; ++head) {
-        const Entry entry = ring[head & (kMaxPending - 1)];
-        // After every pending event that is not later: equal times keep their order of arrival.
-        std::size_t at = pendingCount;
-        while (at > 0 && pending[at - 1].time > entry.time) {
-            pending[at] = pending[at - 1];
-            --at;
-        }
-        pending[at] = entry;
-        ++pendingCount;
+    // The new run goes behind the pending list in arrival order, numbered so that a sort by time
+    // keeps equal times in that order.
+    const std::size_t first = pendingCount;
+    for (; head != tail && pendingCount < kMaxPending; ++head, ++pendingCount) {
+        pending[pendingCount] = ring[head & (kMaxPending - 1)];
+        pending[pendingCount].arrival = uint32(pendingCount - first);
     }
     ringHead.store(head, std::memory_order_release);
+    if (pendingCount == first) return;
+
+    // In place, without allocating: the run's own order, then one merge behind the pending events,
+    // which arrived earlier and so go first at equal times.
+    Entry* const run = pending.get() + first;
+    Entry* const end = pending.get() + pendingCount;
+    std::sort(run, end, [](const Entry& a, const Entry& b) {
+        return a.time < b.time || (a.time == b.time && a.arrival < b.arrival);
+    });
+    if (first == 0 || !(run->time < run[-1].time)) return;
+    std::merge(pending.get(), run, run, end, merged.get(),
+               [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    pending.swap(merged);
 }
 
 int32 WendelbarMidi::collectEvents(VstEvents* block, int32 capacity) {

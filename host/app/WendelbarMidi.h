@@ -65,8 +65,11 @@ private:
     struct Entry {
         double time;
         uint8 status, data1, data2;
+        // Place in its run of takeReceived, for a stable order by time.
+        uint32 arrival;
     };
-    // Moves what the MIDI thread handed over into the time-ordered pending list.
+    // Moves what the MIDI thread handed over into the time-ordered pending list: bounded by the
+    // list's size, n log n in the events taken plus a linear merge when they go before pending ones.
     void takeReceived();
 
     // Single consumer ring; producers are serialised by the receive lock.
@@ -76,6 +79,8 @@ private:
     // Owned by the audio thread.
     std::unique_ptr<Entry[]> pending;
     std::size_t pendingCount = 0;
+    // Where takeReceived merges into; swapped with pending.
+    std::unique_ptr<Entry[]> merged;
     int32 noteOns[16][128] = {};
     std::atomic<std::size_t> dropped{0};
     PMidiInput* input = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/PlatIpc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace ReWireFramework {
@@ -34,15 +35,19 @@ bool joinName(char (&out)[kNameSize], const char* ipcName, const char* suffix) {
 
 } // namespace
 
-std::uint32_t milliseconds() {
-    return plat::tickMilliseconds();
+bool readMessageHeader(const void* bytes, std::int32_t size, ReWireBridgeMessage& message) {
+    if (!bytes || size < kMessageHeaderSize) return false;
+    message = ReWireBridgeMessage{};
+    std::memcpy(&message, bytes, std::size_t(std::min<std::int32_t>(size, sizeof message)));
+    return message.tag == kMessageTag && message.size >= kMessageHeaderSize && message.size <= size;
 }
 
-void sleepMilliseconds(std::int32_t ms) {
-    if (ms <= 0) return;
-    plat::Clock& clock = plat::currentClock();
-    const std::int64_t ticks = std::int64_t(ms) * 60 / 1000;
-    clock.waitUntil(clock.now() + ticks * 1000 / 60, -1);
+void copyField(char* out, std::size_t size, const char* text) {
+    if (out && size > 0) std::snprintf(out, size, "%.*s", int(size - 1), text ? text : "");
+}
+
+std::uint32_t milliseconds() {
+    return plat::tickMilliseconds();
 }
 
 bool SharedMemory::setName(const char* text) {
@@ -186,7 +191,7 @@ bool ReWireBridgeIPC::openOrCreate(bool creating, const char* ipcName, std::int3
     frameCount = frames;
     eventCapacity = maxEvents;
     buildChannelPointers();
-    if (creating) flag.store(1, std::memory_order_release);
+    if (creating) created.store(true, std::memory_order_release);
     return true;
 }
 
@@ -209,7 +214,8 @@ void ReWireBridgeIPC::close() {
     std::fill(std::begin(channels), std::end(channels), nullptr);
     channelCount = frameCount = eventCapacity = 0;
     pendingBatch = false;
-    flag.store(0, std::memory_order_release);
+    created.store(false, std::memory_order_release);
+    stopRequested.store(false, std::memory_order_release);
 }
 
 std::int32_t ReWireBridgeIPC::getChannelCount() const {

@@ -69,6 +69,17 @@ struct ReWireBridgeMessage {
 };
 static_assert(sizeof(ReWireBridgeMessage) == 20);
 
+// The header of a message that arrived as size bytes: false unless the tag is 'RMsg' and the size
+// field lies between the header's size and the bytes that arrived. The payload words that arrived
+// are copied too; the others stay 0.
+bool readMessageHeader(const void* bytes, std::int32_t size, ReWireBridgeMessage& message);
+
+// Text (null as empty) into a field of size bytes, cut to fit and terminated.
+void copyField(char* out, std::size_t size, const char* text);
+template <std::size_t N> void copyField(char (&out)[N], const char* text) {
+    copyField(out, N, text);
+}
+
 inline bool testBit(const std::uint32_t* bits, int i) {
     return (bits[i / 32] >> (i % 32)) & 1u;
 }
@@ -76,9 +87,8 @@ inline void setBit(std::uint32_t* bits, int i) {
     bits[i / 32] |= 1u << (i % 32);
 }
 
-// The tick clock in milliseconds (ticks × 1000 / 60), and a delay in ticks.
+// The tick clock in milliseconds (ticks × 1000 / 60).
 std::uint32_t milliseconds();
-void sleepMilliseconds(std::int32_t ms);
 
 // One shared-memory segment.
 class SharedMemory {
@@ -163,11 +173,13 @@ public:
     std::int32_t getChannelCount() const;
     NamedSemaphore& getStart() { return start; }
     NamedSemaphore& getStop() { return stop; }
-    bool isCreated() const { return flag.load(std::memory_order_acquire) != 0; }
+    // The device's side: set by a successful create.
+    bool isCreated() const { return created.load(std::memory_order_acquire); }
     bool isOpen() const { return control.getAddress() != nullptr; }
-
-    // On the device the created flag; on the panel program the thread's stop flag.
-    std::atomic<std::int32_t> flag{0};
+    // The panel program's side: tells the thread that renders the batches to leave.
+    void requestStop() { stopRequested.store(true, std::memory_order_release); }
+    void clearStop() { stopRequested.store(false, std::memory_order_release); }
+    bool isStopRequested() const { return stopRequested.load(std::memory_order_acquire); }
 
 private:
     bool openOrCreate(bool create, const char* ipcName, std::int32_t channels, std::int32_t framesPerChannel,
@@ -184,6 +196,8 @@ private:
     std::int32_t frameCount = 0;
     std::int32_t eventCapacity = 0;
     bool pendingBatch = false;
+    std::atomic<bool> created{false};
+    std::atomic<bool> stopRequested{false};
 };
 
 } // namespace ReWireFramework

@@ -1,7 +1,9 @@
 #include "host/rewire/ReWirePanelApp.h"
 
 #include "host/rewire/ReWireLibrary.h"
+#include "platform/PlatClock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ReWireFramework {
@@ -52,7 +54,7 @@ bool ReWirePanelApp::connectPipe(const char* signature) {
     if (!pipe) pipe = std::make_unique<PipeHolder>();
     if (pipe->handle) return true;
     char code[5] = {};
-    std::strncpy(code, signature, 4);
+    copyField(code, signature);
     ReWirePipeHandle handle = nullptr;
     if (lib.connect(code, &handle) != kReWireSuccess) return false;
     pipe->handle = handle;
@@ -104,6 +106,28 @@ void ReWirePanelApp::pollPipe() {
     }
 }
 
+bool ReWirePanelApp::waitForMessage(std::int32_t type, std::int32_t limit) {
+    const auto& lib = ReWireLibrary::panel();
+    if (!lib.checkConnection || !lib.bytesAvailable || !lib.read) return false;
+    plat::Clock& clock = plat::currentClock();
+    const std::int64_t deadline = clock.now() + limit;
+    alignas(8) char buffer[kReWirePipeBufferSize];
+    while (pipe && pipe->handle && lib.checkConnection(pipe->handle) == kReWirePipeConnected) {
+        std::uint16_t waiting = 0;
+        while (lib.bytesAvailable(pipe->handle, 0, &waiting) > 0) {
+            std::uint16_t size = 0;
+            if (lib.read(pipe->handle, 0, &size, buffer) != kReWireSuccess) break;
+            ReWireBridgeMessage header;
+            if (readMessageHeader(buffer, size, header) && header.type == type) return true;
+            waiting = 0;
+        }
+        const std::int64_t now = clock.now();
+        if (now >= deadline) return false;
+        clock.waitUntil(std::min(now + kPollInterval, deadline), -1);
+    }
+    return false;
+}
+
 bool ReWirePanelApp::loadDevice(const char* name) {
     const auto& lib = ReWireLibrary::panel();
     deviceLoaded = lib.loadDevice && lib.loadDevice(name) == kReWireSuccess;
@@ -123,12 +147,8 @@ void ReWireBridgePanelApp::setAudioInfo(std::int32_t frames, float rate) {
 }
 
 void ReWireBridgePanelApp::onMessage(const void* message, std::int32_t size) {
-    // The size field must agree with what arrived.
-    if (!message || size < kMessageHeaderSize) return;
-    std::int32_t header[3];
-    std::memcpy(header, message, sizeof header);
-    if (header[0] != kMessageTag || header[2] < kMessageHeaderSize || header[2] > size) return;
-    if (header[1] == fourCC("quit")) onQuit();
+    ReWireBridgeMessage header;
+    if (readMessageHeader(message, size, header) && header.type == fourCC("quit")) onQuit();
 }
 
 bool ReWireBridgePanelApp::openBridge(const char* ipcName) {
@@ -147,16 +167,16 @@ void ReWireBridgePanelApp::sendDriveMode(bool asynchronous) {
 }
 
 void ReWireBridgePanelApp::threadLoop() {
-    while (link.flag.load(std::memory_order_acquire) == 0) {
+    while (!link.isStopRequested()) {
         if (!link.getStart().wait()) break;
-        if (link.flag.load(std::memory_order_acquire) != 0) break;
+        if (link.isStopRequested()) break;
         process(link.getControl(), link.getChannels(), link.getEvents());
         link.getStop().post();
     }
 }
 
 void ReWireBridgePanelApp::stopBridge() {
-    link.flag.store(1, std::memory_order_release);
+    link.requestStop();
     link.getStart().post();
     stopThread();
     link.close();

@@ -36,11 +36,16 @@ public:
     bool sendMessage(std::int32_t type);
     bool sendMessage(const ReWireBridgeMessage& message);
     void pollPipe();
+    // Reads the device's messages until one of the type arrives (true), or the pipe is lost or
+    // limit ms have passed (false); the other messages are dropped.
+    bool waitForMessage(std::int32_t type, std::int32_t limit);
     bool loadDevice(const char* name);
     bool unloadDevice(const char* name);
     bool isLibraryOpen() const { return libraryOpen; }
 
 protected:
+    // How often waitForMessage looks at the pipe, in ms.
+    static constexpr std::int32_t kPollInterval = 5;
     struct PipeHolder {
         ReWirePipeHandle handle = nullptr;
     };

@@ -128,10 +128,9 @@ void WendelbarRewireEngine::setPlugin(VstPlug* value) {
 }
 
 void WendelbarRewireEngine::close() {
-    if (isPipeConnected()) {
-        sendMessage(fourCC("pKil"));
-        sleepMilliseconds(1000);
-    }
+    // The device answers 'pKil' once it drives no more batches; one that has gone or does not
+    // answer holds the close up for at most the limit.
+    if (isPipeConnected() && sendMessage(fourCC("pKil"))) waitForMessage(fourCC("pKil"), kLeaveLimit);
     ready.store(0, std::memory_order_release);
     stopBridge();
     disconnectPipe();
@@ -152,15 +151,11 @@ int32 WendelbarRewireEngine::notify(FMessage* message) {
 }
 
 void WendelbarRewireEngine::onMessage(const void* message, std::int32_t size) {
-    if (!message || size < kMessageHeaderSize) return;
-    std::int32_t header[3];
-    std::memcpy(header, message, sizeof header);
-    if (header[0] != kMessageTag || header[2] < kMessageHeaderSize || header[2] > size) return;
-    if (header[1] == fourCC("AInf")) {
-        if (header[2] != kAudioInfoMessageSize) return;
-        ReWireBridgeMessage info;
-        std::memcpy(&info, message, sizeof info);
-        setAudioInfo(info.word, info.value);
+    ReWireBridgeMessage header;
+    if (!readMessageHeader(message, size, header)) return;
+    if (header.type == fourCC("AInf")) {
+        if (header.size != kAudioInfoMessageSize) return;
+        setAudioInfo(header.word, header.value);
         sendMessage(fourCC("pRdy"));
         return;
     }
@@ -250,7 +245,7 @@ void WendelbarRewireEngine::process(ReWireBridgeControl* control, float* const* 
 
 void WendelbarRewireEngine::startThread() {
     if (thread) return;
-    link.flag.store(0, std::memory_order_release);
+    link.clearStop();
     thread = std::make_unique<ReWireThread>();
     thread->setPriority(4);
     thread->start("ReWireThread");

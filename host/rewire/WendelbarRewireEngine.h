@@ -35,6 +35,8 @@ class WendelbarRewireEngine : public CmObject, public ReWireFramework::ReWireBri
     CM_DECLARE_CLASS(WendelbarRewireEngine, CmObject)
 public:
     static constexpr int32 kMaxEvents = 1024;
+    // How long leaving slave mode waits for the device to answer 'pKil', in ms.
+    static constexpr std::int32_t kLeaveLimit = 1000;
     static constexpr const char* kDefaultDeviceFile = "KorvelReWire";
 
     // Reads the description from the program's bundle.

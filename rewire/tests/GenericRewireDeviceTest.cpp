@@ -90,7 +90,7 @@ public:
         if (opened) thread = std::thread([this] { run(); });
     }
     ~PanelRenderer() {
-        link.flag.store(1);
+        link.requestStop();
         link.getStart().post();
         if (thread.joinable()) thread.join();
     }
@@ -99,7 +99,7 @@ public:
 private:
     void run() {
         for (int batch = 1;; ++batch) {
-            if (!link.getStart().wait() || link.flag.load() != 0) return;
+            if (!link.getStart().wait() || link.isStopRequested()) return;
             ReWireBridgeControl* header = link.getControl();
             for (int c = 0; c < 3; ++c) {
                 for (int s = 0; s < header->frames; ++s)
@@ -245,6 +245,8 @@ TEST_F(DeviceFixture, HandshakeBatchesAndLosses) {
     send(panel, "pKil");
     RWDEFIdle();
     EXPECT_FALSE(device.isReady());
+    // Answered in kind, so that the panel need not wait longer before it leaves.
+    EXPECT_EQ(nextMessage(panel), fourCC("pKil"));
 
     // 'quit' goes to the panel; when the panel goes, the pipe is made again a second later.
     EXPECT_EQ(RWDEFQuitPanelApp(), kReWireSuccess);

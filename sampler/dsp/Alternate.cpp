@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -23,24 +22,6 @@ std::unique_ptr<char[]> copyText(const char* text, size_t length) {
 constexpr int64 kMinEntryBytes = 6;
 
 } // namespace
-
-Alternate::ChangeScope::ChangeScope(const Alternate& list) : list(list) {
-    // Paired with enterProcessing: either processing sees the mark or this sees busy.
-    list.changing.fetch_add(1, std::memory_order_seq_cst);
-    while (list.busy.load(std::memory_order_seq_cst))
-        std::this_thread::yield();
-}
-
-Alternate::ChangeScope::~ChangeScope() {
-    list.changing.fetch_sub(1, std::memory_order_release);
-}
-
-bool Alternate::enterProcessing() {
-    busy.store(true, std::memory_order_seq_cst);
-    if (changing.load(std::memory_order_seq_cst) == 0) return true;
-    busy.store(false, std::memory_order_release);
-    return false;
-}
 
 void Alternate::setValue(AlternateEntry* entry, int16 value) {
     ChangeScope scope(*this);

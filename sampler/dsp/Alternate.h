@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/foundation/FTypes.h"
+#include "sampler/dsp/VsChangeGate.h"
 
 #include <atomic>
 #include <memory>
@@ -27,15 +28,9 @@ struct AlternateEntry {
 class Alternate {
 public:
     // Marks the list as being changed and waits until the audio thread has left it; nests.
-    class ChangeScope {
+    class ChangeScope : public VsChangeGate::Scope {
     public:
-        explicit ChangeScope(const Alternate& list);
-        ~ChangeScope();
-        ChangeScope(const ChangeScope&) = delete;
-        ChangeScope& operator=(const ChangeScope&) = delete;
-
-    private:
-        const Alternate& list;
+        explicit ChangeScope(const Alternate& list) : Scope(list.gate) {}
     };
 
     enum Mode : int32 { kForward = 0, kBackward = 1, kRandom = 2 };
@@ -92,8 +87,8 @@ public:
     AlternateEntry* getNextEntry(int key) const;
 
     // Audio thread: false while a change is under way (the note then leaves the list alone).
-    bool enterProcessing();
-    void leaveProcessing() { busy.store(false, std::memory_order_release); }
+    bool enterProcessing() { return gate.enter(); }
+    void leaveProcessing() { gate.leave(); }
     // The key a note plays with, for the page's key column.
     void setValue(AlternateEntry* entry, int16 value);
 
@@ -151,6 +146,5 @@ private:
     // The random picks' own generator: the C library's rand() may lock.
     uint32 randomState = 1;
     // The hand-shake between edits and the audio thread.
-    mutable std::atomic<int32> changing{0};
-    std::atomic<bool> busy{false};
+    VsChangeGate gate;
 };

@@ -173,12 +173,7 @@ void KorvelEditor::initialize() {
     // the window open or not.
     if (UController* controller = UController::getController()) controller->addIdleReceiver(this);
     GCommandManager::global().addHandler(this);
-    registerValues();
-    for (int32 page = 0; page < kPageCount; page++)
-        values.addBoolValue(this, kPageValueTag + page, kPageNames[page]);
-    if (UValue* selectEdit = values.findValue(kSelectEditTag))
-        selectEdit->setValue(sampler && sampler->editSelectedZonesOnly ? 1 : 0);
-    selectEditBeforeMacro = sampler && sampler->editSelectedZonesOnly;
+    // Before the pages: their category menus show the user's favourite names.
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {
         int32 range = 1;
         if (defaults->getInt("General", "Show Samples Range on Keyboard", range)) showSampleRange = range > 0;
@@ -189,6 +184,12 @@ void KorvelEditor::initialize() {
             if (const char* name = defaults->getString(kFavoritesGroup, key)) setUserFavoriteName(n - 1, name);
         }
     }
+    registerValues();
+    for (int32 page = 0; page < kPageCount; page++)
+        values.addBoolValue(this, kPageValueTag + page, kPageNames[page]);
+    if (UValue* selectEdit = values.findValue(kSelectEditTag))
+        selectEdit->setValue(sampler && sampler->editSelectedZonesOnly ? 1 : 0);
+    selectEditBeforeMacro = sampler && sampler->editSelectedZonesOnly;
     setPage(kMacroPage);
     samplerChanged(kCurrentProgramChanged);
     samplerChanged(kCurrentZoneChanged);
@@ -681,31 +682,6 @@ void KorvelEditor::addPage(const char* name, VsEditorController* page) {
     controllers.addController(name, page);
     pages.push_back(page);
     if (std::strcmp(name, "global") == 0) globalPage = static_cast<VsGlobalEditorController*>(page);
-}
-
-void KorvelEditor::replacePage(const char* name, VsEditorController* page) {
-    if (!page) return;
-    IController* old = findRegistered(name);
-    auto* oldPage = old ? dynamic_cast<VsEditorController*>(old->getObject()) : nullptr;
-    const auto kept = std::find(pages.begin(), pages.end(), oldPage);
-    if (oldPage && oldPage == globalPage) {
-        // The global page stays one: the editor reaches its rows.
-        auto* global = dynamic_cast<VsGlobalEditorController*>(page);
-        if (!global) {
-            page->release();
-            return;
-        }
-        globalPage = global;
-        if (kept != pages.end()) *kept = page;
-    } else if (oldPage && kept != pages.end()) {
-        *kept = page;
-    } else {
-        addPage(name, page);
-        return;
-    }
-    controllers.removeController(old);
-    oldPage->release();
-    controllers.addController(name, page);
 }
 
 bool KorvelEditor::buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmObject* target) {

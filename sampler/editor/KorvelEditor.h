@@ -390,8 +390,9 @@ protected:
     void initialize();
     // Runs once the editor's own values and controllers exist; the editor's page set here.
     virtual bool registerPageControllers();
-    // A new page controller by its registry name; null for a name the editor does not make.
-    VsEditorController* makePage(const char* name);
+    // A new page controller by its registry name; null for a name the editor does not make. An
+    // edition's editor makes its own pages of a name here.
+    virtual VsEditorController* makePage(const char* name);
     // Made, registered and kept; false for a name the editor does not make.
     bool addNamedPage(const char* name);
     // Registered under its name; released with the editor.
@@ -399,9 +400,6 @@ protected:
     // The "panels" controller with the editor's floating windows.
     void registerPanels();
 
-    // An edition's page controller in place of the editor's own of that name ("global" too); the
-    // editor takes the caller's reference.
-    void replacePage(const char* name, VsEditorController* page);
     // The window's content: the page's template built into it.
     void buildPage();
     // The window owns the views: the editor only forgets them.

@@ -268,15 +268,18 @@ FInitializer playerCommandsInitializer(installPlayerCommandsAtStartUp, "KorvelPl
 
 } // namespace
 
-KorvelPlayerEditor::KorvelPlayerEditor(VstSampler* plugIn) : KorvelEditor(plugIn) {
-    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt("import", "DontAskForSearch", 1);
-    // The player's quick controls follow the zones' lock flags.
-    if (VsQuickControlsEditor* quick = getQuickControls()) quick->setPlayerFlag(true);
+KorvelPlayerEditor::KorvelPlayerEditor(VstSampler* plugIn) : KorvelEditor(plugIn, DeferredInitialize{}) {
     setUp();
 }
 
 KorvelPlayerEditor::~KorvelPlayerEditor() {
     if (archiveInfo) archiveInfo->release();
+}
+
+VsEditorController* KorvelPlayerEditor::makePage(const char* name) {
+    if (name && std::strcmp(name, "global") == 0) return new KorvelPlayerGlobalEditor(this);
+    if (name && std::strcmp(name, "options") == 0) return new KorvelPlayerOptionsEditor(this);
+    return KorvelEditor::makePage(name);
 }
 
 bool KorvelPlayerEditor::setUp() {
@@ -286,7 +289,6 @@ bool KorvelPlayerEditor::setUp() {
         // The cache comes with the caller's reference.
         archiveInfo = ArchiveInfoCache::getInstance(true);
     }
-    if (PluginModule::fileSystem) PluginModule::fileSystem->mountStoredArchives();
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {
         int32 shown = 0;
         if (!defaults->getInt(kPlayerGroup, kShowCategoriesKey, shown)) {
@@ -296,12 +298,16 @@ bool KorvelPlayerEditor::setUp() {
             defaults->setInt(kPlayerGroup, kShowCategoriesKey, byCategory);
         }
     }
+    // The editor with the player's pages, which read the setting above.
+    initialize();
+    if (PluginModule::fileSystem) PluginModule::fileSystem->mountStoredArchives();
+    if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt("import", "DontAskForSearch", 1);
+    // The player's quick controls follow the zones' lock flags.
+    if (VsQuickControlsEditor* quick = getQuickControls()) quick->setPlayerFlag(true);
     UValueContainer& own = getEditorValues();
     own.addBoolValue(this, kShowOptionsTag, "showOptions");
     own.addBoolValue(this, kAboutContentTag, "aboutContent");
     own.addBoolValue(this, kOutputsEditTag, "outputsEdit");
-    replacePage("global", new KorvelPlayerGlobalEditor(this));
-    replacePage("options", new KorvelPlayerOptionsEditor(this));
     // The player's page is the global page of its parts.
     if (playerPageOnly) setPage(kGlobalPage);
     return true;

@@ -32,9 +32,9 @@ public:
     KorvelPlayerEditor(const KorvelPlayerEditor&) = delete;
     KorvelPlayerEditor& operator=(const KorvelPlayerEditor&) = delete;
 
-    // Takes the archive-info cache, mounts the stored archives, initialises "Player" /
-    // "showContentCategories" from the skin, adds the three dialog values and puts the player's
-    // global and options pages in place of the editor's; true.
+    // Takes the archive-info cache, initialises "Player" / "showContentCategories" from the skin,
+    // builds the editor with the player's global and options pages, mounts the stored archives and
+    // adds the three dialog values; true.
     bool setUp();
     bool isSetUp() const { return setUpDone; }
 
@@ -63,6 +63,10 @@ public:
     // Link items open the description's link of their title.
     int32 menuItemSelected(UMenuItem* item) override;
     ArchiveInfoCache* getArchiveInfoCache() const { return archiveInfo; }
+
+protected:
+    // The player's own "global" and "options" pages; the editor's others.
+    VsEditorController* makePage(const char* name) override;
 
 private:
     ArchiveInfoCache* archiveInfo = nullptr;

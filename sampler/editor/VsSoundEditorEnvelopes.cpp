@@ -54,13 +54,15 @@ bool VsSoundEditorController::forgetView(CmObject* sender) {
     if (envelopeEditor && sender == static_cast<CmObject*>(envelopeEditor)) {
         envelopeEditor = nullptr;
         zoomControl = nullptr;
-        return true;
-    }
-    if (stepEditor && sender == static_cast<CmObject*>(stepEditor)) {
+    } else if (stepEditor && sender == static_cast<CmObject*>(stepEditor)) {
         stepEditor = nullptr;
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    // The view goes away without dropping its dependents: a later object at its address must not
+    // reach this page.
+    sender->removeDependent(this);
+    return true;
 }
 
 void VsSoundEditorController::reportParameter(int32 index) {

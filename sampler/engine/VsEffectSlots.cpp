@@ -5,18 +5,6 @@
 #include "sampler/files/VstFileStream.h"
 
 #include <algorithm>
-#include <thread>
-
-VsEffectSlots::ChangeScope::ChangeScope(VsEffectSlots& chain) : chain(chain) {
-    // Paired with enterProcessing: either processing sees the mark or this sees busy.
-    chain.changing.fetch_add(1, std::memory_order_seq_cst);
-    while (chain.busy.load(std::memory_order_seq_cst))
-        std::this_thread::yield();
-}
-
-VsEffectSlots::ChangeScope::~ChangeScope() {
-    chain.changing.fetch_sub(1, std::memory_order_release);
-}
 
 VsEffectSlots::VsEffectSlots(int32 count, int32 sends)
     : slotCount(std::clamp(count, 0, kMaxSlots)), sendCount(std::clamp(sends, 0, kMaxSends)) {
@@ -28,13 +16,6 @@ VsEffectSlots::VsEffectSlots(int32 count, int32 sends)
 
 VsEffectSlots::~VsEffectSlots() {
     removeAll();
-}
-
-bool VsEffectSlots::enterProcessing() {
-    busy.store(true, std::memory_order_seq_cst);
-    if (changing.load(std::memory_order_seq_cst) == 0) return true;
-    busy.store(false, std::memory_order_release);
-    return false;
 }
 
 VsEffect* VsEffectSlots::takeEffect(int32 slot) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/foundation/FTypes.h"
+#include "sampler/dsp/VsChangeGate.h"
 #include "sampler/engine/VsEffect.h"
 
 #include <atomic>
@@ -57,7 +58,7 @@ public:
     int32 getSendCount() const { return sendCount.load(std::memory_order_relaxed); }
     bool isAnyActive() const { return anyActive.load(std::memory_order_relaxed); }
     bool isAnySend() const { return anySend.load(std::memory_order_relaxed); }
-    bool isBusy() const { return busy.load(std::memory_order_relaxed); }
+    bool isBusy() const { return gate.isBusy(); }
     // 0 outside 0..3.
     float getBusSendLevel(int32 send) const;
     void setBusSendLevel(int32 send, float level);
@@ -79,29 +80,22 @@ public:
     int32 reserved = 0;
     std::atomic<bool> anySend{false};
     std::atomic<bool> anyActive{false};
-    std::atomic<bool> busy{false};
 
 private:
     // Marks the chain for a change on a thread other than the audio thread and waits until
     // processing has left it; nests.
-    class ChangeScope {
+    class ChangeScope : public VsChangeGate::Scope {
     public:
-        explicit ChangeScope(VsEffectSlots& chain);
-        ~ChangeScope();
-        ChangeScope(const ChangeScope&) = delete;
-        ChangeScope& operator=(const ChangeScope&) = delete;
-
-    private:
-        VsEffectSlots& chain;
+        explicit ChangeScope(VsEffectSlots& chain) : Scope(chain.gate) {}
     };
     // Entered by the audio thread: false (and busy clear) when a change is under way.
-    bool enterProcessing();
-    void leaveProcessing() { busy.store(false, std::memory_order_release); }
+    bool enterProcessing() { return gate.enter(); }
+    void leaveProcessing() { gate.leave(); }
     // Empties a slot under a change scope; the caller releases what it returns.
     VsEffect* takeEffect(int32 slot);
     static void mix(float** channels, float** mixInto, int32 frames);
 
     // Read by the audio thread only between enterProcessing and leaveProcessing.
     VsEffect* effects[kMaxSlots] = {};
-    std::atomic<int32> changing{0};
+    VsChangeGate gate;
 };

@@ -7,42 +7,22 @@
 UBarScale::UBarScale() = default;
 
 UBarScale::UBarScale(const URect& frame, int32 style, DrawFunc drawFunc, UValue* value, UValue* markerValue)
-    : UControl(frame, value), style(style), drawFunc(drawFunc) {
-    setMarkerValue(markerValue);
-}
+    : UControl(frame, value), markerValue(this, markerValue), style(style), drawFunc(drawFunc) {}
 
-UBarScale::UBarScale(const UBarScale& other) : UControl(other), style(other.style), drawFunc(other.drawFunc) {
-    setMarkerValue(other.markerValue);
-}
-
-UBarScale::~UBarScale() {
-    setMarkerValue(nullptr);
-}
-
-void UBarScale::setMarkerValue(UValue* marker) {
-    if (marker == markerValue) return;
-    if (markerValue) markerValue->removeDependent(this);
-    if (marker) marker->addDependent(this);
-    markerValue = marker;
-}
+UBarScale::UBarScale(const UBarScale& other)
+    : UControl(other), markerValue(this, other.markerValue.get()), style(other.style), drawFunc(other.drawFunc) {}
 
 float UBarScale::getNormalizedValue() {
     return value ? value->getNormalized() : 0.0f;
 }
 
 float UBarScale::getNormalizedMarker() {
-    return markerValue ? markerValue->getNormalized() : 0.0f;
+    return markerValue.getNormalized();
 }
 
 void UBarScale::update(CmObject* sender, int32 message) {
     UControl::update(sender, message);
-    if (!sender || sender != markerValue) return;
-    if (message == kChanged) {
-        redraw(URect(0, 0, getWidth(), getHeight()));
-    } else if (message == kDestroyed) {
-        markerValue->removeDependent(this);
-        markerValue = nullptr;
-    }
+    if (markerValue.changed(sender, message)) redraw(URect(0, 0, getWidth(), getHeight()));
 }
 
 int32 UBarScale::notify(FMessage* message) {
@@ -72,7 +52,7 @@ bool UBarScale::draw(const URect&) {
     else
         rest.left = filled.right;
     if (!rest.isEmpty()) callDraw(kBarPartEmpty, port, rest);
-    if (markerValue) {
+    if (markerValue.get()) {
         const float p = getNormalizedMarker();
         if (p > 0.0f) {
             if (vertical) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ui/controls/UControl.h"
+#include "framework/ui/controls/UMarkerValue.h"
 
 class UDrawPort;
 
@@ -19,11 +20,10 @@ public:
     UBarScale(const URect& frame, int32 style, DrawFunc drawFunc, UValue* value, UValue* markerValue);
     UBarScale(const UBarScale& other);
     UBarScale& operator=(const UBarScale&) = delete;
-    ~UBarScale() override;
     CmObject* clone() const override { return new UBarScale(*this); }
 
-    void setMarkerValue(UValue* marker);
-    UValue* getMarkerValue() const { return markerValue; }
+    void setMarkerValue(UValue* marker) { markerValue.set(marker); }
+    UValue* getMarkerValue() const { return markerValue.get(); }
     int32 getStyle() const { return style; }
 
     virtual float getNormalizedValue();
@@ -41,7 +41,7 @@ public:
 private:
     void callDraw(int32 part, UDrawPort& port, URect rect);
 
-    UValue* markerValue = nullptr;
+    UMarkerValue markerValue{this};
     int32 style = 0;
     DrawFunc drawFunc = nullptr;
 };

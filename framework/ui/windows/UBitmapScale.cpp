@@ -29,23 +29,20 @@ UBitmapScale::UBitmapScale() = default;
 
 UBitmapScale::UBitmapScale(const URect& frame, UValue* v, UValue* markerValue, int32 styleBits, UBitmap* filled,
                            UBitmap* rest, const UPoint& backgroundOffset)
-    : UControl(frame, v), marker(markerValue), bitmap(filled), background(rest), offset(backgroundOffset),
+    : UControl(frame, v), marker(this, markerValue), bitmap(filled), background(rest), offset(backgroundOffset),
       style(styleBits) {
-    if (marker) marker->addDependent(this);
     if (bitmap) bitmap->addRef();
     if (background) background->addRef();
 }
 
 UBitmapScale::UBitmapScale(const UBitmapScale& other)
-    : UControl(other), segmentSize(other.segmentSize), marker(other.marker), bitmap(other.bitmap),
+    : UControl(other), segmentSize(other.segmentSize), marker(this, other.marker.get()), bitmap(other.bitmap),
       background(other.background), offset(other.offset), style(other.style) {
-    if (marker) marker->addDependent(this);
     if (bitmap) bitmap->addRef();
     if (background) background->addRef();
 }
 
 UBitmapScale::~UBitmapScale() {
-    if (marker) marker->removeDependent(this);
     releaseObject(bitmap);
     releaseObject(background);
 }
@@ -55,7 +52,7 @@ float UBitmapScale::getFill() const {
 }
 
 float UBitmapScale::getMarker() const {
-    return marker ? marker->getNormalized() : 0.f;
+    return marker.getNormalized();
 }
 
 int32 UBitmapScale::bitmapLength() const {
@@ -76,7 +73,7 @@ URect UBitmapScale::getFilledRect() const {
 }
 
 URect UBitmapScale::getMarkerRect() const {
-    if (!bitmap || !marker || !(getMarker() > 0.f)) return URect();
+    if (!bitmap || !marker.get() || !(getMarker() > 0.f)) return URect();
     const int32 w = bitmap->getWidth(), h = bitmap->getHeight();
     const int32 m = barLength(getMarker());
     if (isVertical()) return URect(0, h - m, w, std::min(h - m + segmentSize, h));
@@ -112,13 +109,7 @@ bool UBitmapScale::redraw(const URect& rect) {
 
 void UBitmapScale::update(CmObject* sender, int32 message) {
     UControl::update(sender, message);
-    if (!sender || sender != marker) return;
-    if (message == kChanged) {
-        redraw(URect(0, 0, getWidth(), getHeight()));
-    } else if (message == kDestroyed) {
-        marker->removeDependent(this);
-        marker = nullptr;
-    }
+    if (marker.changed(sender, message)) redraw(URect(0, 0, getWidth(), getHeight()));
 }
 
 int32 UBitmapScale::notify(FMessage* message) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ui/controls/UControl.h"
+#include "framework/ui/controls/UMarkerValue.h"
 #include "framework/ui/drawing/UPoint.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ public:
 
     bool isVertical() const { return (style & kVertical) != 0; }
     int32 getStyle() const { return style; }
-    UValue* getMarkerValue() const { return marker; }
+    UValue* getMarkerValue() const { return marker.get(); }
     UBitmap* getBitmap() const { return bitmap; }
     UBitmap* getBackgroundBitmap() const { return background; }
     const UPoint& getOffset() const { return offset; }
@@ -61,7 +62,7 @@ private:
     int32 bitmapLength() const;
 
     int32 segmentSize = 1;
-    UValue* marker = nullptr;
+    UMarkerValue marker{this};
     UBitmap* bitmap = nullptr;
     UBitmap* background = nullptr;
     UPoint offset;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -107,6 +108,45 @@ TEST_F(WendelbarMidiCollect, WhatDoesNotFitWaitsForTheNextBlockAndTheListIsBound
         handed += std::size_t(n);
     }
     EXPECT_EQ(handed, WendelbarMidi::kMaxPending);
+}
+
+TEST_F(WendelbarMidiCollect, ManyEventsOutOfOrderComeInTimeOrderAcrossBlocks) {
+    // Controller values number the events; times fall back and repeat, and more arrive while
+    // earlier ones still wait for a block.
+    std::vector<std::pair<double, MidiBytes>> sent;
+    std::vector<MidiBytes> handed;
+    EventBlock block(500);
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 4000; ++i) {
+            const int number = round * 4000 + i;
+            const double time = 100.0 - round * 5.0 - double((i * 7919) % 1000) / 100.0;
+            const MidiBytes bytes{0xB0 | (number >> 14), (number >> 7) & 0x7F, number & 0x7F};
+            sent.push_back({time, bytes});
+            send(*midi, time, uint8(bytes[0]), uint8(bytes[1]), uint8(bytes[2]));
+        }
+        for (const MidiBytes& bytes : block.collect(*midi))
+            handed.push_back(bytes);
+    }
+    for (std::vector<MidiBytes> got; !(got = block.collect(*midi)).empty();)
+        handed.insert(handed.end(), got.begin(), got.end());
+
+    // A block hands out the earliest events waiting when it is collected, equal times in their
+    // order of arrival.
+    std::vector<std::pair<double, MidiBytes>> waiting;
+    std::vector<MidiBytes> expected;
+    auto take = [&](std::size_t count) {
+        std::stable_sort(waiting.begin(), waiting.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < count && i < waiting.size(); ++i)
+            expected.push_back(waiting[i].second);
+        waiting.erase(waiting.begin(), waiting.begin() + std::ptrdiff_t(std::min(count, waiting.size())));
+    };
+    for (int round = 0; round < 4; ++round) {
+        waiting.insert(waiting.end(), sent.begin() + round * 4000, sent.begin() + (round + 1) * 4000);
+        take(500);
+    }
+    take(waiting.size());
+    EXPECT_EQ(handed, expected);
 }
 
 TEST_F(WendelbarMidiCollect, ResetMidiSendsTheResetEventsOfEveryChannelAhead) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <sys/wait.h>
 #include <thread>
@@ -75,6 +76,53 @@ TEST(ReWireBridgeIPC, NamesAreBoundedAlikeOnBothSides) {
     EXPECT_EQ(device.getControl()->controlSize, 128);
     device.close();
     EXPECT_FALSE(anyNameLeft(name));
+}
+
+// Every receiver reads a message through one check: its tag, and a size field that agrees with
+// the bytes that arrived.
+TEST(ReWireBridgeIPC, AMessageHeaderIsTakenOnlyWhenItsTagAndSizeAgree) {
+    struct Case {
+        const char* what;
+        std::int32_t tag, sizeField, arrived;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a header alone", kMessageTag, 12, 12, true},
+        {"a payload that arrived", kMessageTag, 20, 20, true},
+        {"fewer bytes than a header", kMessageTag, 12, 11, false},
+        {"another tag", fourCC("RMsH"), 12, 12, false},
+        {"a size field below the header", kMessageTag, 8, 12, false},
+        {"a size field beyond what arrived", kMessageTag, 20, 16, false},
+    };
+    for (const Case& c : cases) {
+        ReWireBridgeMessage sent;
+        sent.tag = c.tag;
+        sent.type = fourCC("AInf");
+        sent.size = c.sizeField;
+        sent.word = 256;
+        sent.value = 48000.0f;
+        ReWireBridgeMessage read;
+        EXPECT_EQ(readMessageHeader(&sent, c.arrived, read), c.taken) << c.what;
+        if (!c.taken) continue;
+        EXPECT_EQ(read.type, sent.type) << c.what;
+        // Payload words that did not arrive read 0.
+        EXPECT_EQ(read.word, c.arrived >= 16 ? 256 : 0) << c.what;
+    }
+    ReWireBridgeMessage none;
+    EXPECT_FALSE(readMessageHeader(nullptr, 12, none));
+}
+
+// Names go into the records' fixed fields cut to fit, never past them.
+TEST(ReWireBridgeIPC, AFieldTakesTextCutToFit) {
+    char field[5];
+    std::memset(field, 'x', sizeof field);
+    copyField(field, "sLvEextra");
+    EXPECT_STREQ(field, "sLvE");
+    copyField(field, nullptr);
+    EXPECT_STREQ(field, "");
+    char name[32];
+    copyField(name, sizeof name, std::string(40, 'n').c_str());
+    EXPECT_EQ(std::string(name), std::string(31, 'n'));
 }
 
 // The panel side as its own process: renders channels 0 and 2, reports what it received.
@@ -152,7 +200,7 @@ TEST(ReWireBridgeIPC, AsynchronousBatchesArriveOneBatchLate) {
     ASSERT_TRUE(panel.open(name.c_str(), 2, 64, 0));
     std::thread renderer([&panel] {
         for (int batch = 1;; ++batch) {
-            if (!panel.getStart().wait() || panel.flag.load() != 0) return;
+            if (!panel.getStart().wait() || panel.isStopRequested()) return;
             const int n = panel.getControl()->frames;
             for (int c = 0; c < 2; ++c)
                 for (int s = 0; s < n; ++s)
@@ -176,7 +224,7 @@ TEST(ReWireBridgeIPC, AsynchronousBatchesArriveOneBatchLate) {
     // The last batch is taken back before the renderer is told to leave.
     while (!device.settle())
         std::this_thread::yield();
-    panel.flag.store(1);
+    panel.requestStop();
     panel.getStart().post();
     renderer.join();
     EXPECT_EQ(received, (std::vector<float>{0.0f, 1.0f, 2.0f, 3.0f}));

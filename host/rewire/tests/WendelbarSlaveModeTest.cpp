@@ -5,6 +5,7 @@
 #include "host/rewire/ReWireDeviceDesc.h"
 #include "host/rewire/WendelbarRewireEngine.h"
 #include "host/rewire/tests/ReWireTestSupport.h"
+#include "platform/PlatClock.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,21 @@ TEST_F(SlaveFixture, WithAMixerAndItsDeviceTheProgramIsItsSlave) {
     records.startBatch();
     link.readDriveOutput(records.input, records.output);
     EXPECT_EQ(records.output.servedChannels[0], 0b11u);
+
+    // Leaving waits for the device's answer, passing other messages by, and at most its limit.
+    ReWireBridgeMessage changed;
+    changed.type = fourCC("mChg");
+    device.send(0, 12, &changed);
+    ReWireBridgeMessage answer;
+    answer.type = fourCC("pKil");
+    device.send(0, 12, &answer);
+    {
+        plat::ScopedFakeClock clock(100);
+        EXPECT_TRUE(engine->waitForMessage(fourCC("pKil"), WendelbarRewireEngine::kLeaveLimit));
+        EXPECT_EQ(clock.now(), 100);
+        EXPECT_FALSE(engine->waitForMessage(fourCC("pKil"), WendelbarRewireEngine::kLeaveLimit));
+        EXPECT_EQ(clock.now(), 100 + WendelbarRewireEngine::kLeaveLimit);
+    }
 
     // 'quit' ends the program normally; leaving slave mode says so to the device.
     ReWireBridgeMessage quit;

@@ -77,6 +77,30 @@ ArchiveContentSource& ArchiveContentSource::get() {
     return *installedSource;
 }
 
+void listArchiveContent(BrowserNode* parent, bool byCategory, ArchiveInfoCache* cache, bool (*keep)(ArchiveRoot& root),
+                        CmContainer& out) {
+    if (byCategory) {
+        std::vector<int32> codes;
+        ArchiveContentSource::get().getArchiveCategories(codes);
+        for (int32 code : codes)
+            out.add(new ArchiveCategoryNode(parent, code));
+        return;
+    }
+    if (!cache) return;
+    CmLinkedList paths;
+    paths.setOwnership(CmContainer::kShared);
+    cache->collectPaths(paths);
+    for (CmLinkedListNode* each = paths.getHead(); each; each = each->next) {
+        auto* path = static_cast<FPath*>(each->element);
+        auto* root = new ArchiveRoot(parent, static_cast<FPath*>(path->clone()));
+        if (!keep || keep(*root))
+            out.add(root);
+        else
+            root->release();
+    }
+    paths.removeAll();
+}
+
 // --- ArchiveListNode ---
 
 ArchiveListNode::ArchiveListNode(BrowserNode* parentNode, const char* settingsGroup)
@@ -108,26 +132,8 @@ void ArchiveListNode::getChildren(CmContainer& out) {
     // Newly known archives go into the content database first, so that their categories and
     // folders are listed at once.
     AutoBrowseController::scanNewArchives();
-    if (showCategories) {
-        std::vector<int32> codes;
-        ArchiveContentSource::get().getArchiveCategories(codes);
-        for (int32 code : codes)
-            out.add(new ArchiveCategoryNode(this, code));
-        return;
-    }
-    if (!cache) return;
-    CmLinkedList paths;
-    paths.setOwnership(CmContainer::kShared);
-    cache->collectPaths(paths);
-    for (CmLinkedListNode* each = paths.getHead(); each; each = each->next) {
-        auto* path = static_cast<FPath*>(each->element);
-        auto* root = new ArchiveRoot(this, static_cast<FPath*>(path->clone()));
-        if (root->isMounted())
-            out.add(root);
-        else
-            root->release();
-    }
-    paths.removeAll();
+    listArchiveContent(
+        this, showCategories, cache, [](ArchiveRoot& root) { return root.isMounted(); }, out);
 }
 
 void ArchiveListNode::addContextMenuItems(UContextMenu* menu) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 class ArchiveInfoCache;
+class ArchiveRoot;
 
 // Where the list node finds the categories of archive content and the programs of one
 // category. The content database answers once it exists; until then the programs at the top of
@@ -71,6 +72,11 @@ public:
 private:
     int32 code = 0;
 };
+
+// The archive content under parent: a node per category of the content source when byCategory,
+// else a root per archive the cache knows that keep (when given) accepts.
+void listArchiveContent(BrowserNode* parent, bool byCategory, ArchiveInfoCache* cache, bool (*keep)(ArchiveRoot& root),
+                        CmContainer& out);
 
 // Asks the user for content files and mounts each; with synchronise the content database takes
 // them up. True when something was chosen.

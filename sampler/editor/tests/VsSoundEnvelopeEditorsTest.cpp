@@ -2,6 +2,7 @@
 // coupling and the overview's path.
 
 #include "platform/PlatVst2.h"
+#include "framework/foundation/FDependencies.h"
 #include "framework/ui/skin/FViewNode.h"
 #include "sampler/dsp/MultiPointEnvelope.h"
 #include "sampler/dsp/StepEnvelope.h"
@@ -216,6 +217,25 @@ TEST_F(SoundEnvelopesTest, ThePresetCategoryFollowsTheEditorMadeLastAndPresetsRo
 
     for (UView* view : {envelopes, zoom, steps})
         view->release();
+}
+
+// An envelope editor that goes away tells the page (code 2), which forgets it and stops following
+// it: a later object at the view's address must not reach the page once the page is gone too.
+TEST_F(SoundEnvelopesTest, AnEditorGoingAwayIsNoLongerFollowed) {
+    for (const char* name : {"mpeEditor", "stepEditor"}) {
+        FViewNode node;
+        node.setName(name);
+        node.setRect(URect(0, 0, 300, 120));
+        UView* view = page()->createView(&node, nullptr);
+        ASSERT_NE(view, nullptr) << name;
+        ASSERT_TRUE(FDependencies::instance->changed(view, kChanged)) << name << ": the page follows it";
+        // What its destructor tells, with the view still there to be asked again.
+        view->changed(kDestroyed);
+        EXPECT_EQ(page()->getEnvelopeEditor(), nullptr) << name;
+        EXPECT_EQ(page()->getStepEditor(), nullptr) << name;
+        EXPECT_FALSE(FDependencies::instance->changed(view, kChanged)) << name << ": nobody follows it";
+        view->release();
+    }
 }
 
 } // namespace
