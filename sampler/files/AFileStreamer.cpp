@@ -438,10 +438,17 @@ int32 AFileStreamer::run() {
             parkWhileHeld();
             if (!running.load(std::memory_order_acquire)) break;
             int32 began = getTickMilliseconds();
+            const uint32 readsBefore = readsBegun.load(std::memory_order_relaxed);
             bool busy = sweep(true);
             if (!running.load(std::memory_order_acquire)) break;
             sweeps.fetch_add(1, std::memory_order_acq_rel);
             signalAll();
+            // Read-ahead still to do is done now rather than a pause later, each wake-up serving
+            // as much as it can: the fastest mode only, the others pace their reads.
+            if (m == 3 && readsBegun.load(std::memory_order_relaxed) != readsBefore &&
+                ++sweepsWithoutPause < kSweepsWithoutPause)
+                continue;
+            sweepsWithoutPause = 0;
             int32 pause = busy ? busyPause : idlePause;
             if (m == 2 && busy) {
                 pause = busyPause - (getTickMilliseconds() - began);

@@ -247,6 +247,8 @@ public:
     static constexpr int32 kDefaultBufferBytes = 0x18000;
     // The thread's pause in milliseconds while no stream is claimed.
     static constexpr int32 kRestPause = 20;
+    // Sweeps in a row that read from disk before the thread pauses anyway.
+    static constexpr int32 kSweepsWithoutPause = 8;
 
     // Set once a preload or stream buffer could not be allocated in this process.
     static bool ranOutOfMemory() { return outOfMemory.load(std::memory_order_relaxed); }
@@ -332,7 +334,10 @@ public:
     // What the streams report while they read.
     void markDiskActivity() { diskActivity.store(true, std::memory_order_relaxed); }
     void markDropout() { dropout.store(true, std::memory_order_relaxed); }
-    void countDiskRead(int32 delta) { diskReads.fetch_add(delta, std::memory_order_acq_rel); }
+    void countDiskRead(int32 delta) {
+        diskReads.fetch_add(delta, std::memory_order_acq_rel);
+        if (delta > 0) readsBegun.fetch_add(1, std::memory_order_relaxed);
+    }
 
     // The converter every stream reads through; shared by all streamers.
     static IntFloatConverter* getConverter() { return sharedConverter; }
@@ -370,11 +375,15 @@ private:
     std::atomic<int32> activeCount{0};
     int32 bufferUnits;
     std::atomic<int32> diskReads{0};
+    // Every disk read ever begun: a sweep that read goes on to the next one without a pause.
+    std::atomic<uint32> readsBegun{0};
     std::atomic<int32> mode{3};
     int32 idlePause = 1;
     int32 busyPause = 1;
     int32 requestPause = 0;
     int32 requestsPerPause = 0;
+    // The thread's sweeps that read since its last pause.
+    int32 sweepsWithoutPause = 0;
     std::atomic<int32> bufferBytes{kDefaultBufferBytes};
     std::atomic<int32> readAheadFrames{kDefaultBufferBytes};
     std::atomic<bool> diskActivity{false};
