@@ -787,7 +787,9 @@ bool AFileStreamer::hasPendingWork() {
             AFsAccessor* accessor = accessors[w * 32 + __builtin_ctz(bits)];
             if (!accessor->isActive() || accessor->inMemory) continue;
             AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
-            if (stream && stream->needsService(accessor)) return true;
+            // A read-ahead already filled needs nothing: asked without entering the stream.
+            if (!stream || accessor->filledAhead(getReadAheadFrames(), stream->getSweepRangeEnd())) continue;
+            if (stream->needsService(accessor)) return true;
         }
     }
     return false;
