@@ -442,13 +442,14 @@ int32 AFileStreamer::run() {
             bool busy = sweep(true);
             if (!running.load(std::memory_order_acquire)) break;
             sweeps.fetch_add(1, std::memory_order_acq_rel);
-            signalAll();
             // Read-ahead still to do is done now rather than a pause later, each wake-up serving
-            // as much as it can: the fastest mode only, the others pace their reads.
+            // as much as it can: the fastest mode only, the others pace their reads. Whoever
+            // waits for sweeps is woken once the run of them ends.
             if (m == 3 && readsBegun.load(std::memory_order_relaxed) != readsBefore &&
                 ++sweepsWithoutPause < kSweepsWithoutPause)
                 continue;
             sweepsWithoutPause = 0;
+            signalAll();
             int32 pause = busy ? busyPause : idlePause;
             if (m == 2 && busy) {
                 pause = busyPause - (getTickMilliseconds() - began);
