@@ -4,8 +4,11 @@
 # the engine, an SF2 made here for FluidSynth; a stereo sample is a linked left and right pair
 # there), and prints both voices-per-core figures and their ratio last. Each note has its own
 # channel and key pair. Both sides are timed the same way, as whole processes (their CPU time from
-# start to exit); the engine's render loop alone is printed beside. Voices sounding are counted
-# as notes: the engine sounds at most its voice count, FluidSynth every note asked for.
+# start to exit), and again by their render loops alone (the thread's CPU time over 20 s of blocks
+# once every note has started; FluidSynth's through fluidsynth_render_loop.c beside this file,
+# built here against the installed library), each with its ratio; the whole processes' ratio is
+# printed last. Voices sounding are counted as notes: the engine sounds at most its voice count,
+# FluidSynth every note asked for.
 # FluidSynth plays with fourth-order interpolation, reverb and chorus off, polyphony raised and
 # one core; its output is checked non-silent at the end, so no voice was dropped.
 #
@@ -27,9 +30,12 @@ modulated="${4:-0}"
 cpu="${SAMPLER_BENCH_CPU:-$(( $(nproc) > 2 ? 2 : 0 ))}"
 bench="$build/bench/bench_VstSamplerVoicesBench"
 command -v fluidsynth >/dev/null || { echo "fluidsynth is not installed (scripts/setup.sh)" >&2; exit 1; }
+library="$(ldconfig -p | sed -n 's/.*libfluidsynth\.so\.3 (libc6,x86-64) => //p' | head -n 1)"
+[ -n "$library" ] || { echo "libfluidsynth.so.3 is not installed (scripts/setup.sh)" >&2; exit 1; }
 [ -x "$bench" ] || { echo "no $bench (configure with -DSAMPLER_BENCH=ON)" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+cc -O2 -o "$work/fluidsynth_render_loop" "$root/bench/fluidsynth_render_loop.c" "$library" -lm
 
 python3 - "$work" "$notes" "$channels" "$modulated" <<'EOF'
 import math, struct, sys
@@ -170,5 +176,14 @@ if rendered < 20.0 or peak < 100:
 fluid = notes * 20.0 / seconds
 print('fluidsynth: %d voices asked and sounding, %.2f s rendered, whole process %.2f CPU s, end peak %d, '
       '%.0f voices per core' % (notes, rendered, seconds, peak, fluid))
-print('ratio engine/fluidsynth voices per core: %.2f' % (engine / fluid))
+loop = subprocess.run(['taskset', '-c', cpu, work + '/fluidsynth_render_loop', work + '/bench.sf2', str(notes),
+                       str(max(256, 2 * notes * channels))], check=True, capture_output=True, text=True)
+loop_seconds, loop_voices, loop_peak = loop.stdout.split()
+if int(loop_voices) < notes * channels or float(loop_peak) <= 0.0:
+    sys.exit('fluidsynth render loop: %s voices sounding, end peak %s: voices were dropped' % (loop_voices, loop_peak))
+fluid_loop = notes * 20.0 / float(loop_seconds)
+print('fluidsynth: render loop %.3f CPU s, %s voices sounding, %.0f voices per core' %
+      (float(loop_seconds), loop_voices, fluid_loop))
+print('ratio engine/fluidsynth voices per core, render loops: %.2f' % (run['voices_per_core'] / fluid_loop))
+print('ratio engine/fluidsynth voices per core, whole processes: %.2f' % (engine / fluid))
 EOF

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -62,6 +63,10 @@ bool readMemoryPages(MemoryStatistics& stats) {
         text.append(chunk, got);
     std::fclose(file);
     return parseMemoryPages(text.c_str(), stats);
+}
+
+void releaseFreeHeap() {
+    malloc_trim(0);
 }
 
 } // namespace plat

@@ -22,4 +22,9 @@ bool readMemoryPages(MemoryStatistics& stats);
 // untouched, when "MemFree" is missing or the page size is 0.
 bool parseMemoryPages(const char* text, MemoryStatistics& stats);
 
+// Gives the whole free pages inside the heap back to the system (they stay mapped and read as
+// zero when used again); for after a large set of objects has been replaced. Not for the audio
+// thread: it takes the allocator's lock.
+void releaseFreeHeap();
+
 } // namespace plat

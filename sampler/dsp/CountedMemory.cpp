@@ -70,6 +70,10 @@ uint64_t getFreeMemory() {
     return stats.freePages * stats.pageSize;
 }
 
+void releaseFreeMemory() {
+    plat::releaseFreeHeap();
+}
+
 bool isMemoryLow() {
     return false;
 }

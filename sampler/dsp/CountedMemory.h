@@ -25,6 +25,9 @@ void freeStreamBuffer(unsigned char* buffer);
 
 // Bytes of free physical memory; 0 when the machine does not tell.
 uint64_t getFreeMemory();
+// Returns the free pages of the heap to the system, after many objects were replaced at once (a
+// bank's programs). Never on the audio thread.
+void releaseFreeMemory();
 bool isMemoryLow();
 
 // The memory statistics record, filled in two steps as the engine reads it.

@@ -12,6 +12,7 @@
 #include "sampler/plugin/VstPlugServices.h"
 #include "sampler/plugin/VstSampler.h"
 
+#include <array>
 #include <atomic>
 #include <xmmintrin.h>
 #include <cmath>
@@ -71,10 +72,17 @@ VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer)
     for (int32 r = 0; r < 12; r++)
         modSource[r] = modAmount[r] = modDest[r] = &modValues[kEmptySlot];
     if (sampleWindow) std::memset(sampleWindow, 0, size_t(windowFloats(windowFrames)) * sizeof(float));
-    // Members not built yet end a start of theirs.
-    for (RenderRoutine& entry : renderTable)
-        entry = &VstSamplerVoice::renderNotBuilt;
-    fillRenderFamily(renderTable);
+    renderTable = sharedRenderTable();
+}
+
+const VstSamplerVoice::RenderRoutine* VstSamplerVoice::sharedRenderTable() {
+    static const std::array<RenderRoutine, kRenderTableSize> table = [] {
+        std::array<RenderRoutine, kRenderTableSize> entries;
+        entries.fill(&VstSamplerVoice::renderNotBuilt);
+        fillRenderFamily(entries.data());
+        return entries;
+    }();
+    return table.data();
 }
 
 VstSamplerVoice::~VstSamplerVoice() {

@@ -243,6 +243,8 @@ public:
     void setupFilter();
     // Fills the family's built entries of renderTable.
     static void fillRenderFamily(RenderRoutine* table);
+    // The table filled once for the process: members not built end a start of theirs.
+    static const RenderRoutine* sharedRenderTable();
 
     // Stages the members share.
     template <int32 Rows> void applyRowsPerSample();
@@ -383,7 +385,8 @@ public:
     float* sourceSlots[35] = {};
     float* destSlots[22] = {};
     RenderRoutine renderRoutine = nullptr;
-    RenderRoutine renderTable[kRenderTableSize] = {};
+    // The routine table of the render families, one for every voice.
+    const RenderRoutine* renderTable = nullptr;
     int32 outputIndex[kMaxChannels] = {};
     int32 windowFrames = 128;
     int32 streamFrame = 0;

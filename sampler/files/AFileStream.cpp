@@ -914,7 +914,7 @@ bool AFileStream::needsService(AFsAccessor* a) {
     if (state == AFsAccessor::kClosing) return true;
     if (state != AFsAccessor::kActive) return false;
     // Would read or advance now: nothing can while the pool is dry or the ring is full.
-    if (a->pool->getFreeCount() <= 0 || a->ringFullAfterRelease()) return false;
+    if (!a->pool->canLend() || a->ringFullAfterRelease()) return false;
     if (a->filledAhead(streamer->getReadAheadFrames(), sweepRangeEnd)) return false;
     return readAhead(a, false);
 }

@@ -9,6 +9,7 @@
 #include "sampler/files/AFileStream.h"
 #include "sampler/plugin/VstPlugServices.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -107,35 +108,42 @@ void AFsBufferPool::deleteFreeBuffers(int32 count) {
     }
 }
 
+int32 AFsBufferPool::bufferLimit() const {
+    if (!isDemanded() || (streamer && streamer->getPreloadFrames() > 999999999)) return 0;
+    return 3 * targetUnits.load(std::memory_order_relaxed);
+}
+
+bool AFsBufferPool::addBuffer() {
+    const int32 bytes = streamer ? streamer->getBufferBytes() : AFileStreamer::kDefaultBufferBytes;
+    AFsBuffer* buffer = nullptr;
+    try {
+        buffer = new AFsBuffer(bytes);
+    } catch (const std::bad_alloc&) {
+        AFileStreamer::noteOutOfMemory();
+        return false;
+    }
+    buffer->next = freeBuffers;
+    freeBuffers = buffer;
+    bufferCount.fetch_add(1, std::memory_order_relaxed);
+    freeCount.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 void AFsBufferPool::rebalance() {
     if (rebalancing) return;
     rebalancing = true;
-    if (streamer && streamer->getPreloadFrames() > 999999999) {
-        // Whole files live in memory: no disk buffer is needed. Lent buffers stay counted until
-        // they come back.
-        deleteFreeBuffers(-1);
-    } else {
-        int32 target = isDemanded() ? targetUnits.load(std::memory_order_relaxed) : 0;
-        int32 d = target - bufferCount.load(std::memory_order_relaxed) / 3;
-        if (d > 0) {
-            int32 bytes = streamer ? streamer->getBufferBytes() : AFileStreamer::kDefaultBufferBytes;
-            for (int32 i = 0; i < 3 * d; ++i) {
-                AFsBuffer* buffer = nullptr;
-                try {
-                    buffer = new AFsBuffer(bytes);
-                } catch (const std::bad_alloc&) {
-                    AFileStreamer::noteOutOfMemory();
-                    break;
-                }
-                buffer->next = freeBuffers;
-                freeBuffers = buffer;
-                bufferCount.fetch_add(1, std::memory_order_relaxed);
-                freeCount.fetch_add(1, std::memory_order_relaxed);
-            }
-        } else if (d < 0) {
-            deleteFreeBuffers(target == 0 ? -1 : 3 * -d);
-        }
+    const int32 limit = bufferLimit();
+    const int32 count = bufferCount.load(std::memory_order_relaxed);
+    if (count > limit) {
+        // Lent buffers stay counted until they come back; only free ones go.
+        deleteFreeBuffers(limit == 0 ? -1 : count - limit);
+    } else if (limit > 0 && !reserveMade) {
+        // The first streams from disk find buffers ready; later ones are made as they are taken.
+        reserveMade = true;
+        for (int32 i = count, n = std::min(limit, kReserveBuffers); i < n; ++i)
+            if (!addBuffer()) break;
     }
+    if (limit == 0) reserveMade = false;
     units.store(bufferCount.load(std::memory_order_relaxed) / 3, std::memory_order_relaxed);
     rebalancing = false;
 }
@@ -153,8 +161,14 @@ void AFsBufferPool::refill() {
     rebalance();
 }
 
+bool AFsBufferPool::canLend() const {
+    return freeCount.load(std::memory_order_relaxed) > 0 || bufferCount.load(std::memory_order_relaxed) < bufferLimit();
+}
+
 AFsBuffer* AFsBufferPool::takeBuffer() {
     rebalance();
+    if (!freeBuffers && bufferCount.load(std::memory_order_relaxed) < bufferLimit() && addBuffer())
+        units.store(bufferCount.load(std::memory_order_relaxed) / 3, std::memory_order_relaxed);
     AFsBuffer* buffer = freeBuffers;
     if (!buffer) {
         ranDry.store(true, std::memory_order_relaxed);
@@ -424,16 +438,30 @@ int32 AFileStreamer::run() {
             parkWhileHeld();
             if (!running.load(std::memory_order_acquire)) break;
             int32 began = getTickMilliseconds();
+            const uint32 readsBefore = readsBegun.load(std::memory_order_relaxed);
             bool busy = sweep(true);
             if (!running.load(std::memory_order_acquire)) break;
             sweeps.fetch_add(1, std::memory_order_acq_rel);
+            // Read-ahead still to do is done now rather than a pause later, each wake-up serving
+            // as much as it can: the fastest mode only, the others pace their reads. Whoever
+            // waits for sweeps is woken once the run of them ends.
+            if (m == 3 && readsBegun.load(std::memory_order_relaxed) != readsBefore &&
+                ++sweepsWithoutPause < kSweepsWithoutPause)
+                continue;
+            sweepsWithoutPause = 0;
             signalAll();
             int32 pause = busy ? busyPause : idlePause;
             if (m == 2 && busy) {
                 pause = busyPause - (getTickMilliseconds() - began);
                 if (pause < 5) pause = 5;
             }
-            FThread::sleep(pause);
+            // With no stream claimed there is nothing to read ahead for: a stream claimed meanwhile
+            // plays from its preload, far longer than the rest. Configuring threads cut it short.
+            if (!busy && pause < kRestPause && activeWords.load(std::memory_order_acquire) == 0 &&
+                !rebalanceWanted.load(std::memory_order_acquire))
+                restGate.wait(kRestPause);
+            else
+                FThread::sleep(pause);
         }
     }
     alive.store(false, std::memory_order_release);
@@ -564,6 +592,7 @@ void AFileStreamer::stop() {
     restart.store(false, std::memory_order_release);
     running.store(false, std::memory_order_release);
     releaseGate.signal();
+    restGate.signal();
     if (worker) {
         worker->join();
         worker.reset();
@@ -682,6 +711,7 @@ void AFileStreamer::setMode(int32 newMode) {
     mode.store(newMode, std::memory_order_relaxed);
     restart.store(true, std::memory_order_release);
     running.store(false, std::memory_order_release);
+    restGate.signal();
 }
 
 void AFileStreamer::setPreloadTime(double seconds) {
@@ -694,10 +724,12 @@ void AFileStreamer::setPreloadTime(double seconds) {
     }
     preloadFrames.store(frames, std::memory_order_relaxed);
     // The pool belongs to the streaming thread while it runs: it rebalances at its next sweep.
-    if (alive.load(std::memory_order_acquire))
+    if (alive.load(std::memory_order_acquire)) {
         rebalanceWanted.store(true, std::memory_order_release);
-    else
+        restGate.signal();
+    } else {
         pool->rebalance();
+    }
 }
 
 void AFileStreamer::setMinPreloadFrames(int32 frames) {
@@ -724,10 +756,12 @@ void AFileStreamer::setBufferCount(int32 units) {
 void AFileStreamer::demandBuffers() {
     if (!pool || !pool->demand()) return;
     // The pool belongs to the streaming thread while it runs.
-    if (alive.load(std::memory_order_acquire))
+    if (alive.load(std::memory_order_acquire)) {
         rebalanceWanted.store(true, std::memory_order_release);
-    else
+        restGate.signal();
+    } else {
         pool->rebalance();
+    }
 }
 
 void AFileStreamer::setBufferSize(int32 bytes) {
@@ -754,7 +788,9 @@ bool AFileStreamer::hasPendingWork() {
             AFsAccessor* accessor = accessors[w * 32 + __builtin_ctz(bits)];
             if (!accessor->isActive() || accessor->inMemory) continue;
             AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
-            if (stream && stream->needsService(accessor)) return true;
+            // A read-ahead already filled needs nothing: asked without entering the stream.
+            if (!stream || accessor->filledAhead(getReadAheadFrames(), stream->getSweepRangeEnd())) continue;
+            if (stream->needsService(accessor)) return true;
         }
     }
     return false;
@@ -782,5 +818,5 @@ bool AFileStreamer::waitForQuiet(int32 milliseconds) {
 void AFileStreamer::waitUntilIdle(int32 milliseconds) {
     int32 limit = int32(double(getReadAheadFrames()) / sampleRate * 1000.0);
     if (milliseconds > limit) limit = milliseconds;
-    if (!pollUntil([this] { return !hasPendingWork(); }, limit)) usleep(20000);
+    pollUntil([this] { return !hasPendingWork(); }, limit);
 }

@@ -68,15 +68,22 @@ public:
     explicit AFsBufferPool(AFileStreamer* streamer);
     ~AFsBufferPool() override;
 
-    // Grows or shrinks the free list towards three buffers per target unit, or towards none while
-    // no stream has asked for disk buffers.
+    // Buffers made when streams first ask for them; more follow one by one as the streams take
+    // them, up to three per target unit.
+    static constexpr int32 kReserveBuffers = 3 * kMinUnits;
+
+    // Makes the first reserve once streams have asked for buffers, and frees free buffers above
+    // three per target unit (all of them while no stream has asked, or whole files are preloaded).
     void rebalance();
     // Marks the buffers as needed from now on; true the first time.
     bool demand() { return !demanded.exchange(true, std::memory_order_acq_rel); }
     bool isDemanded() const { return demanded.load(std::memory_order_acquire); }
     void setTargetUnits(int32 units);
-    // A free buffer, or null (the pool is then marked dry). Never allocates.
+    // A free buffer, a new one while the pool is below its limit, or null (the pool is then marked
+    // dry). Streaming or configuring threads only: it may allocate.
     AFsBuffer* takeBuffer();
+    // Whether takeBuffer would give a buffer now.
+    bool canLend() const;
     // Back on the free list; never rebalances or frees memory.
     void returnBuffer(AFsBuffer* buffer);
     // A preload of frames + 1 frames of the stream's file from start with one reference for the
@@ -98,6 +105,10 @@ public:
 
 private:
     void deleteFreeBuffers(int32 count);
+    // One more buffer on the free list; false when it could not be allocated.
+    bool addBuffer();
+    // The most buffers the pool makes now: three per target unit once demanded, else none.
+    int32 bufferLimit() const;
     static int32 clampUnits(int32 units);
     // A kept block of exactly bytes bytes, or null; under startLock.
     uint8* takeSpareStart(int32 bytes);
@@ -128,6 +139,8 @@ private:
     // A fresh pool holds no disk buffers: they wait for the first stream that reads from disk.
     std::atomic<bool> demanded{false};
     bool rebalancing = false;
+    // Whether the reserve of this demand was made.
+    bool reserveMade = false;
 };
 
 // The streaming state of one voice: a ring of 64 buffer slots in play order that the streaming
@@ -232,6 +245,10 @@ public:
     static constexpr int32 kSetWords = 32;
     static constexpr int32 kWholeFile = 1000000000;
     static constexpr int32 kDefaultBufferBytes = 0x18000;
+    // The thread's pause in milliseconds while no stream is claimed.
+    static constexpr int32 kRestPause = 20;
+    // Sweeps in a row that read from disk before the thread pauses anyway.
+    static constexpr int32 kSweepsWithoutPause = 8;
 
     // Set once a preload or stream buffer could not be allocated in this process.
     static bool ranOutOfMemory() { return outOfMemory.load(std::memory_order_relaxed); }
@@ -263,6 +280,8 @@ public:
     // streaming thread's next sweep while it runs); nothing once they were asked for.
     void demandBuffers();
     void setReadAheadFrames(int32 frames) { readAheadFrames.store(frames, std::memory_order_relaxed); }
+    // Waits until no stream has reading ahead to do, at most the longer of milliseconds and the
+    // read-ahead's duration; returns at once when none has.
     void waitUntilIdle(int32 milliseconds);
     bool hasPendingWork();
     // Waits until no stream reads the disk and no real-time block is being processed, at most
@@ -315,7 +334,10 @@ public:
     // What the streams report while they read.
     void markDiskActivity() { diskActivity.store(true, std::memory_order_relaxed); }
     void markDropout() { dropout.store(true, std::memory_order_relaxed); }
-    void countDiskRead(int32 delta) { diskReads.fetch_add(delta, std::memory_order_acq_rel); }
+    void countDiskRead(int32 delta) {
+        diskReads.fetch_add(delta, std::memory_order_acq_rel);
+        if (delta > 0) readsBegun.fetch_add(1, std::memory_order_relaxed);
+    }
 
     // The converter every stream reads through; shared by all streamers.
     static IntFloatConverter* getConverter() { return sharedConverter; }
@@ -353,11 +375,15 @@ private:
     std::atomic<int32> activeCount{0};
     int32 bufferUnits;
     std::atomic<int32> diskReads{0};
+    // Every disk read ever begun: a sweep that read goes on to the next one without a pause.
+    std::atomic<uint32> readsBegun{0};
     std::atomic<int32> mode{3};
     int32 idlePause = 1;
     int32 busyPause = 1;
     int32 requestPause = 0;
     int32 requestsPerPause = 0;
+    // The thread's sweeps that read since its last pause.
+    int32 sweepsWithoutPause = 0;
     std::atomic<int32> bufferBytes{kDefaultBufferBytes};
     std::atomic<int32> readAheadFrames{kDefaultBufferBytes};
     std::atomic<bool> diskActivity{false};
@@ -375,5 +401,7 @@ private:
     std::atomic<bool> parked{false};
     FCondition parkSignal;
     FCondition releaseGate;
+    // Ends the thread's rest while no stream is claimed.
+    FCondition restGate;
     std::unique_ptr<Worker> worker;
 };

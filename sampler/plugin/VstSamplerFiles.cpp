@@ -2,6 +2,7 @@
 
 #include "framework/files/FNFileSystem.h"
 #include "framework/foundation/FDefaultPool.h"
+#include "sampler/dsp/CountedMemory.h"
 #include "sampler/files/VstFileStream.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/model/VstProgramFile.h"
@@ -142,6 +143,8 @@ bool VstSampler::loadBankFile(const VstPath* path, VstSamplerPatch* target) {
     }
     if (IVsEditor* attached = getSamplerEditor()) attached->offerSampleSearch(path->getPath(), 1);
     rememberedFile->assign(*path);
+    // The programs the bank replaced leave their memory free among what stays.
+    if (!target) releaseFreeMemory();
     return read;
 }
 

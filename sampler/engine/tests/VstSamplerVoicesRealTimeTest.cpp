@@ -3,11 +3,15 @@
 // thread. Sanitizer builds keep their own allocators, and the test is skipped there.
 #include "sampler/engine/VsEffectRegistry.h"
 #include "sampler/engine/tests/EngineTestSupport.h"
+#include "sampler/files/AFileStream.h"
+#include "sampler/files/AFileStreamer.h"
+#include "sampler/model/VstSamplesPool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <dlfcn.h>
 #include <mutex>
 #include <pthread.h>
@@ -201,4 +205,44 @@ TEST_F(VstSamplerVoicesRealTimeTest, AChurnOf256VoicesWithEffectsNeitherAllocate
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_EQ(locks.load(), 0);
     EXPECT_GE(peak, 256);
+}
+
+// Voices streamed from disk need more buffers than the pool's first reserve: the streaming thread
+// makes them while the audio thread plays, which neither allocates nor locks for it.
+TEST_F(VstSamplerVoicesRealTimeTest, StreamedVoicesGrowThePoolOnTheStreamingThreadOnly) {
+    VstSample* zone = levelZone(400000);
+    zone->voiceGroup = -1;
+    zone->overlapCounter = 9;
+    ASSERT_NE(zone->getStream(), nullptr);
+    ASSERT_FALSE(zone->getStream()->isInMemory());
+    voices->setSampleRateAndBlockSize(44100.0, 256);
+    for (int32 p = 0; p < 15; p++)
+        voices->setChannelProgram(p, program, true);
+    AFsBufferPool* pool = sampler.getSamplesPool()->getStreamer()->getPool();
+    ASSERT_LE(pool->getBufferCount(), AFsBufferPool::kReserveBuffers);
+    const int32 n = voices->outputChannels;
+    std::vector<std::vector<float>> buffers(size_t(n), std::vector<float>(256, 0.0f));
+    std::vector<float*> outs(static_cast<size_t>(n));
+    for (int32 j = 0; j < n; j++)
+        outs[size_t(j)] = buffers[size_t(j)].data();
+
+    allocations = 0;
+    locks = 0;
+    constexpr int32 kVoices = 64;
+    onAudio([&] {
+        for (int32 i = 0; i < kVoices; i++) {
+            VstMidiEvent on = midi(uint8(0x90 | (i % 15)), uint8(40 + i / 15), 100);
+            voices->handleMidiEvent(&on, 0x90);
+        }
+        // About four seconds, a little slower than they play, so the streaming thread keeps up.
+        for (int32 b = 0; b < 700; b++) {
+            voices->process(nullptr, outs.data(), 256);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(locks.load(), 0);
+    EXPECT_EQ(voices->getPlayingCount(), kVoices);
+    EXPECT_GT(pool->getBufferCount(), AFsBufferPool::kReserveBuffers);
+    EXPECT_FALSE(pool->takeRanDry());
 }

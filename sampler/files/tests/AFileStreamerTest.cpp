@@ -31,27 +31,47 @@ TEST(AFileStreamerTest, PreloadFramesFollowTimeAndRate) {
     streamer.stop();
 }
 
-// A fresh streamer holds no disk buffers; the first stream that reads from disk asks for them.
+// A fresh streamer holds no disk buffers; the first stream that reads from disk asks for them,
+// which makes a reserve. More are made one at a time as they are taken, up to three per unit;
+// fewer units free the free buffers above the new limit.
 TEST(AFileStreamerTest, BufferCountsFollowTheUnits) {
     AFileStreamer streamer(44100.0, nullptr, 1.6, 160, true);
     streamer.stop();
-    EXPECT_EQ(streamer.getPool()->getBufferCount(), 0);
+    AFsBufferPool* pool = streamer.getPool();
+    EXPECT_EQ(pool->getBufferCount(), 0);
     EXPECT_EQ(streamer.getBufferMemory(), 0);
+    EXPECT_FALSE(pool->canLend());
     streamer.setBufferCount(200);
-    EXPECT_EQ(streamer.getPool()->getBufferCount(), 0);
+    EXPECT_EQ(pool->getBufferCount(), 0);
     streamer.setBufferCount(160);
     streamer.stop();
     streamer.demandBuffers();
-    EXPECT_EQ(streamer.getPool()->getBufferCount(), 480);
-    EXPECT_EQ(streamer.getBufferMemory(), 480 * 98304);
+    EXPECT_EQ(pool->getBufferCount(), AFsBufferPool::kReserveBuffers);
+    EXPECT_EQ(streamer.getBufferMemory(), AFsBufferPool::kReserveBuffers * 98304);
     streamer.setBufferSize(kSmallBuffer);
-    EXPECT_EQ(streamer.getPool()->getBufferCount(), 480);
-    EXPECT_EQ(streamer.getBufferMemory(), 480 * kSmallBuffer);
+    EXPECT_EQ(pool->getBufferCount(), AFsBufferPool::kReserveBuffers);
+    EXPECT_EQ(streamer.getBufferMemory(), AFsBufferPool::kReserveBuffers * kSmallBuffer);
+    streamer.stop();
+
+    // Taken until the limit of 480: the pool grows past its reserve and then runs dry.
+    std::vector<AFsBuffer*> lent;
+    while (AFsBuffer* buffer = pool->takeBuffer())
+        lent.push_back(buffer);
+    EXPECT_EQ(lent.size(), 480u);
+    EXPECT_EQ(pool->getBufferCount(), 480);
+    EXPECT_EQ(lent.back()->bytes, kSmallBuffer);
+    EXPECT_TRUE(pool->takeRanDry());
+    EXPECT_FALSE(pool->canLend());
+    for (AFsBuffer* buffer : lent)
+        pool->returnBuffer(buffer);
+    EXPECT_EQ(streamer.getFreeBufferCount(), 480);
+
     streamer.setBufferCount(600);
-    EXPECT_EQ(streamer.getPool()->getUnits(), 512);
-    EXPECT_EQ(streamer.getPool()->getBufferCount(), 1536);
+    EXPECT_EQ(pool->getTargetUnits(), 512);
+    EXPECT_EQ(pool->getBufferCount(), 480);
+    EXPECT_TRUE(pool->canLend());
     streamer.setBufferCount(3);
-    EXPECT_EQ(streamer.getPool()->getBufferCount(), 48);
+    EXPECT_EQ(pool->getBufferCount(), 48);
     EXPECT_EQ(streamer.getFreeBufferCount(), 48);
     EXPECT_TRUE(streamer.isThreadAlive() || streamer.waitForSweeps(1));
     streamer.stop();
