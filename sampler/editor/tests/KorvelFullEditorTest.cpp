@@ -278,7 +278,6 @@ TEST_F(KorvelFullEditorTest, TheValuesThePagesControlsBindActOnTheirPages) {
     EXPECT_EQ(text("sampleRate"), "44100");
     EXPECT_EQ(text("loopTitle"), "----No Loop----");
     EXPECT_NE(lookUp("import", nullptr, "folderTitle"), nullptr);
-
 }
 
 TEST_F(KorvelFullEditorTest, TheLoopCommandsWorkOnTheWavePage) {
