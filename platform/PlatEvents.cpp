@@ -143,6 +143,11 @@ void waitForActivity(std::int64_t deadline) {
     if (currentClock().waitUntil(deadline, source ? source->fileDescriptor() : -1) && source) source->readEvents();
 }
 
+bool pollBackend() {
+    EventBackend* source = backend.load(std::memory_order_acquire);
+    return source && source->idle();
+}
+
 // --- queue ---
 
 void EventQueue::post(EventRef event) {

@@ -292,6 +292,9 @@ int loopDepth();
 
 // Waits until the deadline for the backend or a post, firing timers on the way.
 void waitForActivity(std::int64_t deadline);
+// One pass of the backend without waiting: the window system is brought up to date and what it
+// sent is posted; whether it posted. False without a backend.
+bool pollBackend();
 
 // The menu bar along the top of the main screen headless; with a window system the menu strips
 // along the top of the document windows (PlatMenus.h).

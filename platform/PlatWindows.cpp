@@ -114,6 +114,17 @@ WinRect contentSize(const NativeWindow* window) {
     return {0, 0, window->bounds.right - window->bounds.left, window->bounds.bottom - window->bounds.top};
 }
 
+// What a window system does for a window shown or resized (its backbuffer made anew): the whole
+// content is drawn again, through its views when it composites.
+void exposeContent(NativeWindow* window) {
+    const WinRect whole = contentSize(window);
+    if (window->attributes & kAttrCompositing) {
+        if (window->content) window->content->needsDisplay = unite(window->content->needsDisplay, whole);
+    } else {
+        window->invalid = unite(window->invalid, whole);
+    }
+}
+
 // The area of each update in progress, told to the backend when the update ends.
 std::vector<std::pair<WindowRef, WinRect>>& updateAreas() {
     static std::vector<std::pair<WindowRef, WinRect>> areas;
@@ -802,6 +813,7 @@ void showWindow(WindowRef window, bool visible) {
     const bool was = window->visible;
     window->visible = visible;
     if (visible) bringToFront(window);
+    if (visible && !was) exposeContent(window);
     notifyChanged(window);
     if (was == visible || !isOpen(window)) return;
     Event told(kClassWindow, visible ? kWindowEventShown : kWindowEventHidden);
@@ -869,6 +881,8 @@ void highlightWindow(WindowRef window, bool state) {
 void setWindowBounds(WindowRef window, const WinRect& bounds) {
     if (!window) return;
     const std::int32_t dx = bounds.left - window->bounds.left, dy = bounds.top - window->bounds.top;
+    const bool resized = bounds.right - bounds.left != window->bounds.right - window->bounds.left ||
+                         bounds.bottom - bounds.top != window->bounds.bottom - window->bounds.top;
     window->bounds = bounds;
     if ((dx || dy) && !movingGroup && (windowGroupAttributes(window->group) & kGroupMoveTogether)) {
         movingGroup = true;
@@ -882,6 +896,7 @@ void setWindowBounds(WindowRef window, const WinRect& bounds) {
     const WinRect size = contentSize(window);
     if (window->content) window->content->frame = size;
     if (window->growBox) window->growBox->frame = {size.right - 15, size.bottom - 15, size.right, size.bottom};
+    if (resized && window->visible) exposeContent(window);
     notifyChanged(window);
 }
 

@@ -57,6 +57,53 @@ TEST_F(PlatWindowBackendTest, ARefusedOrInjectedCreationFailureLeavesNoWindow) {
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"created", "disposed", "created", "disposed"}));
 }
 
+// As a window system does, a window shown or given another size (its backbuffer made anew) is
+// drawn whole again: through the content view when it composites, else through its update
+// region. A move alone, or a change while hidden, draws nothing.
+TEST_F(PlatWindowBackendTest, AWindowShownOrResizedIsDrawnWholeAgain) {
+    // Left, top, right, bottom; an empty area reads as none.
+    auto sides = [](const WinRect& r) {
+        return r.left < r.right && r.top < r.bottom ? std::vector<std::int32_t>{r.left, r.top, r.right, r.bottom}
+                                                    : std::vector<std::int32_t>{};
+    };
+    const std::vector<std::int32_t> none;
+    for (const bool compositing : {true, false}) {
+        SCOPED_TRACE(compositing ? "compositing" : "plain");
+        WindowRef window =
+            createWindow(kWindowDocument, compositing ? std::uint32_t(kAttrCompositing) : 0u, {0, 0, 100, 80});
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ((window->attributes & kAttrCompositing) != 0, compositing);
+        // A compositing window draws through its content view, which the toolkit makes at once.
+        NativeView* content = compositing ? contentView(window) : nullptr;
+        auto exposed = [&] { return sides(content ? content->needsDisplay : window->invalid); };
+        auto drawn = [&] {
+            if (content) content->needsDisplay = {};
+            window->invalid = {};
+        };
+        EXPECT_EQ(exposed(), none) << "made hidden";
+        showWindow(window, true);
+        EXPECT_EQ(exposed(), (std::vector<std::int32_t>{0, 0, 100, 80}));
+        drawn();
+        moveWindow(window, 30, 20);
+        EXPECT_EQ(exposed(), none) << "moved";
+        setWindowBounds(window, {30, 20, 150, 120});
+        EXPECT_EQ(exposed(), (std::vector<std::int32_t>{0, 0, 120, 100}));
+        drawn();
+        showWindow(window, false);
+        setWindowBounds(window, {30, 20, 90, 60});
+        EXPECT_EQ(exposed(), none) << "hidden";
+        if (compositing) {
+            // The window system hears of the whole at the next pass.
+            showWindow(window, true);
+            backend.rects.clear();
+            updateWindows();
+            ASSERT_EQ(backend.rects.size(), 1u);
+            EXPECT_EQ(sides(backend.rects[0]), (std::vector<std::int32_t>{0, 0, 60, 40}));
+        }
+        disposeWindow(window);
+    }
+}
+
 TEST_F(PlatWindowBackendTest, DrawingAndScrollingReportTheChangedPixels) {
     WindowRef window = createWindow(kWindowDocument, 0, {10, 10, 110, 60});
     std::unique_ptr<Context> context = beginWindowContext(window);

@@ -156,9 +156,14 @@ TEST(PlatWindowsTest, DirtyAreasOfBothPathsAreDrawnOnceAndTheScreenIsOne1280By10
         drawn.push_back(r);
         return std::int32_t(kNoErr);
     });
+    // Shown, the window is drawn whole once; then only what was marked.
+    showWindow(composited, true);
+    updateWindows();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].right, 100);
+    drawn.clear();
     setViewNeedsDisplay(root, {5, 5, 15, 15}, true);
     setViewNeedsDisplay(root, {20, 5, 30, 15}, true);
-    showWindow(composited, true);
     updateWindows();
     updateWindows();
     ASSERT_EQ(drawn.size(), 1u);

@@ -5,6 +5,9 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UWindow.h"
+#include "platform/PlatEvents.h"
+#include "platform/PlatWindowBackend.h"
+#include "platform/PlatWindows.h"
 
 #include <atomic>
 #include <cmath>
@@ -22,6 +25,21 @@ int64 wheelSteps(float distance) {
     if (distance >= kLimit) return std::numeric_limits<int32>::max();
     if (distance <= -kLimit) return -std::numeric_limits<int32>::max();
     return int64(distance);
+}
+
+// A host runs its own loop, never the one of this module: with a window system of the module's
+// own, the idle step takes what it sent, hands on the events waiting now (those their handlers
+// post wait for the next step) and puts what the windows drew.
+void pumpOwnWindowSystem() {
+    if (!plat::windowBackend()) return;
+    plat::pollBackend();
+    for (int32 waiting = plat::mainQueue().count(); waiting > 0; --waiting) {
+        const plat::EventRef event = plat::mainQueue().receive({}, 0, true);
+        if (!event) break;
+        plat::dispatcherTarget().send(*event);
+    }
+    plat::updateWindows();
+    plat::pollBackend();
 }
 } // namespace
 
@@ -45,8 +63,12 @@ void UPluginEditor::idle() {
     // The step runs at most every few ticks; earlier calls leave the window as it is.
     const int32 ahead = int32(uint32(UController::getNextIdleTime()) - UController::getTicks());
     if (ahead > 5) return;
-    UDrawingSuspender suspended(window, false);
-    controller->runIdle();
+    {
+        UDrawingSuspender suspended(window, false);
+        controller->runIdle();
+    }
+    // Drawn with drawing on: what the step invalidated reaches the screen in the same step.
+    pumpOwnWindowSystem();
 }
 
 bool UPluginEditor::keyDown(const UKeyCode& key) {

@@ -12,19 +12,19 @@
 #include "framework/ui/drawing/UDrawPort.h"
 #include "framework/ui/drawing/UFont.h"
 #include "framework/ui/drawing/UScheme.h"
-#include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UPopupMenuValue.h"
 #include "framework/ui/skin/FViewNode.h"
 #include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/skin/UIWizard.h"
-#include "framework/ui/values/UMenuValue.h"
 #include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/UView.h"
 #include "host/devices/nodes/IDevice.h"
 #include "host/devices/nodes/PDevice.h"
 #include "host/devices/ports/PAliasPort.h"
 #include "host/devices/ports/PPortDescriptor.h"
+#include "host/devices/ports/PPortFilter.h"
 #include "host/devices/ports/PPortRegistry.h"
+#include "host/devices/ports/PPortValue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,7 +39,6 @@ UTranslatableString mapAlwaysText{"Map Always", false};
 UTranslatableString unmappedText{"Unmapped", false};
 UTranslatableString inText{"In", false};
 UTranslatableString outText{"Out", false};
-UTranslatableString notConnectedText{"Not Connected", false};
 
 PPortMapping* asMapping(CmObject* object) {
     return object && object->isKindOf("PPortMapping") ? static_cast<PPortMapping*>(object) : nullptr;
@@ -50,30 +49,6 @@ FString& rowText() {
     static FString text;
     return text;
 }
-
-// Whether the port belongs to a device that is connected to the alias port: such a device is
-// never offered its own ports.
-bool ownedByConnectedDevice(PAliasPort* alias, PPort* port) {
-    for (int32 i = 0; i < alias->countConnections(); ++i) {
-        PPort* connection = alias->getConnection(i);
-        if (connection && connection->getOwner() && connection->getOwner() == port->getOwner() &&
-            connection->getOwner()->isKindOf("PDevice"))
-            return true;
-    }
-    return false;
-}
-
-// The menu value of one row's port choice: the menu is built as it opens.
-class TargetMenuValue : public UMenuValue {
-public:
-    explicit TargetMenuValue(PPortMapping* mapping) : UMenuValue(nullptr, true), mapping(mapping) {
-        if (mapping->target) setValue(mapping->target->getNumber());
-    }
-    void prepareMenu() override { PAliasPortController::buildTargetMenu(mapping, getUMenu()); }
-
-private:
-    PPortMapping* mapping;
-};
 
 } // namespace
 
@@ -147,22 +122,26 @@ void PAliasPortController::applyMappings() {
     }
 }
 
-void PAliasPortController::buildTargetMenu(PPortMapping* mapping, UMenu* menu) {
-    if (!menu) return;
-    menu->removeAll();
-    menu->addCommand(notConnectedText.getText(), 0);
-    PPortRegistry* registry = PPortRegistry::global();
+PPortValue* PAliasPortController::newTargetValue(PPortMapping* mapping) {
     PAliasPort* alias = mapping ? mapping->aliasPort : nullptr;
-    if (!registry || !alias) return;
-    for (int32 i = 0; i < registry->countPorts(); ++i) {
-        PPort* port = registry->getPortAt(i);
-        if (!port || !port->isVisible() || port->isSubType("alias") || port->isOutput() != alias->isOutput() ||
-            !port->isType(alias->getType()) || ownedByConnectedDevice(alias, port))
-            continue;
-        FString shown;
-        port->getDisplayName(shown);
-        menu->addCommand(shown.isEmpty() ? " " : shown.str(), port->getNumber());
+    if (!alias) return nullptr;
+    PPortFilter filter(alias->isOutput() ? PPortFilter::kOutputs : PPortFilter::kInputs, alias->getType());
+    // A device connected to the missing port is never offered its own ports.
+    for (int32 i = 0; i < alias->countConnections(); ++i) {
+        PPort* connection = alias->getConnection(i);
+        CmObject* owner = connection ? connection->getOwner() : nullptr;
+        if (!owner || !owner->isKindOf("PDevice")) continue;
+        auto* device = static_cast<PDevice*>(owner);
+        if (!connection->isOutput())
+            for (int32 k = 0; k < device->countOutputs(); ++k)
+                filter.excludePort(device->getOutput(k));
+        else
+            for (int32 k = 0; k < device->countInputs(); ++k)
+                filter.excludePort(device->getInput(k));
     }
+    auto* value = new PPortValue(nullptr, filter);
+    if (mapping->target) value->selectPort(mapping->target);
+    return value;
 }
 
 // --- the dialog's tree ---
@@ -273,13 +252,11 @@ bool PAliasPortInformer::cellClicked(GTreeEntry* entry, URect* cell, int32 colum
     PPortMapping* mapping = entry ? asMapping(entry->dataObject) : nullptr;
     if (!mapping || !mapping->aliasPort) return false;
     if (column == 2) {
-        auto* value = new TargetMenuValue(mapping);
+        PPortValue* value = PAliasPortController::newTargetValue(mapping);
         UPoint where(cell ? cell->left : 0, cell ? cell->bottom : 0);
         if (viewer) static_cast<UView*>(viewer)->localToGlobal(where);
         if (popupMenuValue(where, value, true) >= 0) {
-            PPortRegistry* registry = PPortRegistry::global();
-            const int32 number = value->getValue();
-            mapping->target = number > 0 && registry ? registry->findPortByNumber(number) : nullptr;
+            mapping->target = value->getSelectedPort();
             updateEntry(entry, true, false);
         }
         value->release();

@@ -7,7 +7,7 @@
 class CmContainer;
 class PAliasPort;
 class PPort;
-class UMenu;
+class PPortValue;
 
 // One row of the Missing Ports dialog: an alias port, the present port chosen for it and
 // whether the choice is remembered as an ID mapping.
@@ -47,10 +47,10 @@ public:
     PPortMapping* getMapping(int32 index) const { return static_cast<PPortMapping*>(mappings.at(index)); }
     const CmArray& getMappings() const { return mappings; }
 
-    // The menu of the ports a mapping may choose: "Not Connected" (tag 0), then the visible
-    // registered ports of the alias port's direction and type by run-time number, without alias
-    // ports and without the ports of the devices the alias port is connected to.
-    static void buildTargetMenu(PPortMapping* mapping, UMenu* menu);
+    // The port value of a row's menu: "Not Connected", then the visible registered ports of the
+    // alias port's direction and type, without alias ports and without the ports of the devices
+    // the alias port is connected to; the row's target selected. Null without an alias port.
+    static PPortValue* newTargetValue(PPortMapping* mapping);
 
 private:
     CmArray mappings;

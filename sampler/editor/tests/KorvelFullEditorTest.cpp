@@ -2,10 +2,21 @@
 #include "sampler/editor/MemoryStatistics.h"
 
 #include "framework/edit/GCommandManager.h"
+#include "framework/files/FNPath.h"
+#include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDependencies.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "sampler/editor/VsEffectsController.h"
 #include "sampler/editor/VsQuickControlsEditor.h"
+#include "sampler/editor/VsSoundEditorController.h"
+#include "sampler/editor/VsWaveLoopEditorController.h"
+#include "sampler/editor/browser/AudioFileNode.h"
+#include "sampler/editor/browser/ImportController.h"
+#include "sampler/editor/views/VsWaveLoopView.h"
+#include "sampler/engine/VsEffect.h"
+#include "sampler/engine/VsEffectRegistry.h"
+#include "sampler/engine/VsEffectSlots.h"
 #include "sampler/editor/tests/EditorPageTestSupport.h"
 #include "sampler/editor/vstgui/VstPanelController.h"
 #include "sampler/model/VstSampleLoop.h"
@@ -13,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <regex>
@@ -138,7 +150,8 @@ TEST_F(KorvelFullEditorTest, ThePanelsOpenOnTheirPagesWithTheirStyles) {
 }
 
 // Every sub-controller the default skin's pages and panels name is registered in the full
-// editor, and the quick controls' panel finds every value it names.
+// editor, and the pages, the quick controls' panel and the browser window find every value they
+// name.
 TEST_F(KorvelFullEditorTest, ThePagesOfTheDefaultSkinFindTheirControllers) {
     loadSkin();
     UIWizard* wizard = UIWizard::getInstance();
@@ -153,10 +166,10 @@ TEST_F(KorvelFullEditorTest, ThePagesOfTheDefaultSkinFindTheirControllers) {
     const struct {
         const char* name;
         bool allValues;
-    } pages[] = {{"globalEditor", false},   {"keyzonesEditor", false},     {"loopEditor", false},
-                 {"soundEditor", false},    {"importEditor", false},       {"optionsEditor", false},
-                 {"macroEditor", false},    {"quickControlsPanel", true},  {"megatrigPanel", false},
-                 {"alternatePanel", false}, {"importBrowserWindow", false}};
+    } pages[] = {{"globalEditor", true},    {"keyzonesEditor", true},     {"loopEditor", true},
+                 {"soundEditor", true},     {"importEditor", true},       {"optionsEditor", true},
+                 {"macroEditor", true},     {"quickControlsPanel", true}, {"megatrigPanel", false},
+                 {"alternatePanel", false}, {"importBrowserWindow", true}};
     for (const auto& page : pages) {
         SCOPED_TRACE(page.name);
         std::vector<std::string> misses;
@@ -173,6 +186,98 @@ TEST_F(KorvelFullEditorTest, ThePagesOfTheDefaultSkinFindTheirControllers) {
         EXPECT_EQ(named, std::vector<std::string>{});
         view->release();
     }
+}
+
+// What the controls of the default skin's pages do through the names they bind, each value
+// looked up the way the skin looks it up.
+TEST_F(KorvelFullEditorTest, TheValuesThePagesControlsBindActOnTheirPages) {
+    loadSkin();
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    VstSample* zone = addZone(program);
+    plugin->setCurrentSample(zone);
+    FDependencies::instance->deliverDeferredChanges(nullptr);
+    // The wave page refreshes its channel buttons once its views exist.
+    UView* loopPage = UIWizard::getInstance()->createView("loopEditor", editor);
+    ASSERT_NE(loopPage, nullptr);
+    auto lookUp = [this](const char* page, const char* sub, const char* name) -> UValue* {
+        IController* controller = editor->getController(page);
+        if (controller && sub) controller = controller->getController(sub);
+        return controller ? dynamic_cast<UValue*>(controller->getValue(name)) : nullptr;
+    };
+    auto* waveLoop = dynamic_cast<VsWaveLoopEditorController*>(editor->getController("waveLoop")->getObject());
+    auto* sound = dynamic_cast<VsSoundEditorController*>(editor->getController("sound")->getObject());
+    ASSERT_NE(waveLoop, nullptr);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(waveLoop->getWaveView(), nullptr);
+    auto stored = [](const char* key) {
+        int32 value = -1;
+        FDefaultPool::getGlobal()->getInt("General", key, value);
+        return value;
+    };
+    const struct {
+        const char* page;
+        const char* name;
+        int32 set;
+        std::function<bool()> did;
+    } rows[] = {
+        {"options", "physVirtMemory", 1, [&] { return stored("displayVirtualMemory") == 1; }},
+        {"options", "physVirtMemory", 0, [&] { return stored("displayVirtualMemory") == 0; }},
+        {"macro", "options", 1, [&] { return plugin->getRenderRateFactor() == 0.5; }},
+        {"macro", "options", 0, [&] { return plugin->getRenderRateFactor() == 1.0; }},
+        {"sound", "vcfSelect", 1, [&] { return sound->getSelectedEnvelope() == 0; }},
+        {"sound", "vcaSelect", 1, [&] { return sound->getSelectedEnvelope() == 1; }},
+        {"waveLoop", "showAllChannel", 1, [&] { return waveLoop->getWaveView()->shownChannel == -1; }},
+        {"waveLoop", "showChannel0", 1, [&] { return waveLoop->getWaveView()->shownChannel == 0; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.page) + " " + row.name + " " + std::to_string(row.set));
+        UValue* value = lookUp(row.page, nullptr, row.name);
+        ASSERT_NE(value, nullptr);
+        EXPECT_TRUE(value->isEnabled());
+        value->setAndNotify(row.set);
+        EXPECT_TRUE(row.did());
+    }
+    loopPage->release();
+
+    // Each rack's on/off switch of a slot switches that slot's effect.
+    int32 delay = -1;
+    for (int32 i = 0; i < effectRegistry.entryCount; i++)
+        if (std::strcmp(effectRegistry.getName(i), "Delay") == 0) delay = i;
+    ASSERT_GE(delay, 0);
+    for (const char* rack : {"insertFx", "programFx", "sendFx"}) {
+        SCOPED_TRACE(rack);
+        auto* page = dynamic_cast<VsEffectsController*>(editor->getController(rack)->getObject());
+        ASSERT_NE(page, nullptr);
+        lookUp(rack, nullptr, "fxMenu1")->setAndNotify(delay);
+        ASSERT_NE(page->getSlots(), nullptr);
+        VsEffect* effect = page->getSlots()->getEffect(0);
+        ASSERT_NE(effect, nullptr);
+        UValue* active = lookUp(rack, nullptr, "fxActive1");
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->getValue(), 1);
+        active->setAndNotify(0);
+        EXPECT_FALSE(effect->isActive());
+        active->setAndNotify(1);
+        EXPECT_TRUE(effect->isActive());
+    }
+
+    // A sample chosen in the browser's folder view shows in the page's sample information.
+    auto* import = dynamic_cast<ImportController*>(editor->getController("import")->getObject());
+    ASSERT_NE(import, nullptr);
+    auto* node = new AudioFileNode(import->getRoot(), new FNPath(at("zone0.wav").c_str(), FPath::kFile));
+    import->nodeSelected(node, nullptr, true);
+    node->release();
+    auto text = [&](const char* name) {
+        FTypes::String out;
+        if (UValue* value = lookUp("import", "sampleInfo", name)) value->toString(out);
+        return std::string(out.str() ? out.str() : "");
+    };
+    EXPECT_EQ(text("name"), "zone0.wav");
+    EXPECT_EQ(text("channels"), "Mono");
+    EXPECT_EQ(text("sampleRate"), "44100");
+    EXPECT_EQ(text("loopTitle"), "----No Loop----");
+    EXPECT_NE(lookUp("import", nullptr, "folderTitle"), nullptr);
 }
 
 TEST_F(KorvelFullEditorTest, TheLoopCommandsWorkOnTheWavePage) {

@@ -31,6 +31,11 @@ void CView::draw(CDrawContext*) {
     setDirty(false);
 }
 
+void CView::setDirty(bool state) {
+    dirty = state;
+    if (state && isVisible() && getWindow()) invalidateAll();
+}
+
 bool CView::hitTest(const UPoint& where, int32) {
     return size.pointInside(where);
 }

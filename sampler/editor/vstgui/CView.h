@@ -33,7 +33,9 @@ public:
     // Full path texts of the dropped files (type 0).
     virtual bool onDrop(char** items, int32 count, int32 type, UPoint& where) { return false; }
     virtual bool onWheel(CDrawContext* context, UPoint& where, float distance) { return false; }
-    virtual void setDirty(bool state = true) { dirty = state; }
+    // A dirty view in a window asks for its redraw at once: only views under a frame are looked
+    // at by the frame's idle step.
+    virtual void setDirty(bool state = true);
     virtual void setMouseEnabled(bool state) { UView::setEnabled(state); }
     virtual bool getMouseEnabled() const { return !isDisabled(); }
     // The buttons are not looked at.

@@ -15,6 +15,9 @@
 #include "framework/ui/views/tests/ViewTestSupport.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UWindow.h"
+#include "platform/PlatEvents.h"
+#include "platform/PlatWindowBackend.h"
+#include "platform/PlatWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,72 @@ TEST_F(UPluginEditorTest, IdleRunsOneStepPerDueTimeWithDrawingSuspended) {
     EXPECT_EQ(steps, 3);
     EXPECT_TRUE(window->isDrawingSuspended());
     controller.removeIdleReceiver(&receiver);
+}
+
+namespace {
+
+// A window system of the editor's module that the host's loop never runs: each pass is counted,
+// the first posts the event it was given.
+class OwnWindowSystem : public plat::WindowBackend, public plat::EventBackend {
+public:
+    bool created(plat::WindowRef) override { return true; }
+    void disposed(plat::WindowRef) override {}
+    void drawn(plat::WindowRef, const plat::WinRect& rect) override { drawnRects.push_back(rect); }
+    int fileDescriptor() override { return -1; }
+    void readEvents() override {}
+    bool idle() override {
+        ++passes;
+        if (!toPost) return false;
+        plat::mainQueue().post(std::move(toPost));
+        toPost = nullptr;
+        return true;
+    }
+    int passes = 0;
+    plat::EventRef toPost;
+    std::vector<plat::WinRect> drawnRects;
+};
+
+} // namespace
+
+TEST_F(UPluginEditorTest, InsideAHostTheIdleStepRunsTheModulesOwnWindowSystem) {
+    OwnWindowSystem system;
+    plat::setWindowBackend(&system);
+    plat::setBackend(&system);
+    plat::EventTarget target;
+    int32 handled = 0;
+    target.install({{plat::kClassWindow, plat::kWindowEventActivated}}, [&](plat::HandlerCall&, plat::Event&) {
+        ++handled;
+        return std::int32_t(plat::kNoErr);
+    });
+    auto event = [&target] {
+        auto made = std::make_shared<plat::Event>(plat::kClassWindow, plat::kWindowEventActivated);
+        made->setDestination(&target);
+        return made;
+    };
+    {
+        HostedEditor editor;
+        ASSERT_TRUE(editor.open(nullptr));
+        system.toPost = event();
+        editor.idle();
+        EXPECT_EQ(handled, 1) << "what the window system sent is handed on";
+        EXPECT_GE(system.passes, 2) << "a pass before the events and one after the drawing";
+        // The window was shown: the whole of it reached the window system.
+        ASSERT_FALSE(system.drawnRects.empty());
+        EXPECT_EQ(system.drawnRects[0].right, 200);
+        EXPECT_EQ(system.drawnRects[0].bottom, 200);
+        editor.close();
+    }
+    // Without a window system of its own the step leaves the queue to the loop that runs it.
+    plat::setBackend(nullptr);
+    plat::resetWindowSystem();
+    HostedEditor plain;
+    ASSERT_TRUE(plain.open(nullptr));
+    plat::mainQueue().post(event());
+    clock.advance(20);
+    plain.idle();
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(plat::mainQueue().count(), 1);
+    plat::mainQueue().flush();
 }
 
 TEST_F(UPluginEditorTest, KeysDrawingAndClicksGoToTheToolkit) {

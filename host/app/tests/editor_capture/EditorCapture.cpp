@@ -1,8 +1,10 @@
 // The standalone program with the full-editor bundle on a real display: it starts the program,
-// waits for the editor's window, compares it with the headless golden of the page shown, then
-// types F6 to F12 through XTest and compares each page. Exit 0 when every page matches, 1 on a
-// mismatch, 77 (skip) without a display, when no editor window shows within 30 s or when the
-// window stays blank.
+// waits for the editor's window, compares the page it opens on with its golden, then types F6 to
+// F12 through XTest and compares each page. The goldens are the program's own pictures on this
+// display ("wendelbar-full-editor-<page>.png"; UPDATE_GOLDEN=1 rewrites them): on a display the
+// plug-in draws with the scheme its module installs and the desktop's icons, which the headless
+// goldens of the editor do not show. Exit 0 when every page matches, 1 on a mismatch, on a window
+// that stays blank or that does not show within 30 s, 77 (skip) without a display or XTest.
 //
 // editor-capture <Wendelbar executable> <full-editor bundle> <default bank> <golden folder>
 //                <fonts.conf>
@@ -144,6 +146,14 @@ bool settledCapture(Display* display, ::Window window, Image& out) {
 }
 
 bool matches(const Image& shown, const fs::path& golden, const fs::path& failures, const std::string& name) {
+    const char* update = std::getenv("UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        if (!plat::writePng(golden.string(), shown.bytes.data(), shown.width, shown.height, shown.width * 4)) {
+            std::fprintf(stderr, "editor-capture: cannot write %s\n", golden.c_str());
+            return false;
+        }
+        return true;
+    }
     Image expected;
     std::int32_t width = 0, height = 0;
     if (!plat::readPng(golden.string(), expected.bytes, width, height)) {
@@ -245,6 +255,9 @@ int main(int argc, char** argv) {
         setenv("SAMPLER_AUDIO", "file", 1);
         setenv("SAMPLER_AUDIO_FILE", (folder / "out.wav").c_str(), 1);
         setenv("FONTCONFIG_FILE", argv[5], 1);
+        // No icon theme of the machine: the icons are the program's own on every machine.
+        setenv("XDG_DATA_HOME", (folder / "support").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (folder / "support").c_str(), 1);
         const std::string program = (folder / "Wendelbar.app" / "Contents" / "x86_64-linux" / "Wendelbar").string();
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -266,14 +279,14 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (waitpid(child, nullptr, WNOHANG) == child) {
             std::fprintf(stderr, "editor-capture: the program ended before its window showed\n");
-            return finish(kSkip);
+            return finish(1);
         }
         editor = findEditor(display, DefaultRootWindow(display));
     }
     if (!editor) {
         std::fprintf(stderr, "editor-capture: no editor window within 30 s; the display holds:\n");
         listWindows(display, DefaultRootWindow(display), 0);
-        return finish(kSkip);
+        return finish(1);
     }
     // The keys go to the program's window.
     ::Window top = editor, root = 0, parent = 0, *children = nullptr;
@@ -293,12 +306,13 @@ int main(int argc, char** argv) {
     Image shown;
     if (!settledCapture(display, editor, shown)) return finish(1);
     if (isBlank(shown)) {
-        // The window is there but nothing reached the screen: no page to compare.
+        // The window is there but nothing of the editor reached the screen.
         std::fprintf(stderr, "editor-capture: the program's window stays blank on this display\n");
-        return finish(kSkip);
+        return finish(1);
     }
-    allMatch =
-        matches(shown, goldens / "korvel-full-editor-macro.png", failures, "korvel-full-editor-macro") && allMatch;
+    // The default bank opens on the global page.
+    allMatch = matches(shown, goldens / "wendelbar-full-editor-global.png", failures, "wendelbar-full-editor-start") &&
+               allMatch;
     const struct {
         KeySym key;
         const char* page;
@@ -311,7 +325,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (::Window now = findEditor(display, DefaultRootWindow(display))) editor = now;
         if (!settledCapture(display, editor, shown)) return finish(1);
-        const std::string name = std::string("korvel-full-editor-") + page.page;
+        const std::string name = std::string("wendelbar-full-editor-") + page.page;
         allMatch = matches(shown, goldens / (name + ".png"), failures, name) && allMatch;
     }
     return finish(allMatch ? 0 : 1);

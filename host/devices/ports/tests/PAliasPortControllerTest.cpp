@@ -13,6 +13,7 @@
 #include "host/devices/ports/PAliasPort.h"
 #include "host/devices/ports/PPortDescriptor.h"
 #include "host/devices/ports/PPortRegistry.h"
+#include "host/devices/ports/PPortValue.h"
 #include "platform/PlatMenus.h"
 #include "platform/PlatWindows.h"
 
@@ -48,6 +49,15 @@ protected:
         for (PPort* port : {static_cast<PPort*>(&thru), static_cast<PPort*>(&portA), static_cast<PPort*>(&portB),
                             static_cast<PPort*>(&synthIn)})
             registry().registerPort(port);
+        // The devices list their ports as real devices do; the fixture keeps the ports.
+        for (PPort* port : inputs()) {
+            port->addRef();
+            static_cast<PDevice*>(port->getOwner())->addInput(port, false);
+        }
+        for (PPort* port : outputs()) {
+            port->addRef();
+            static_cast<PDevice*>(port->getOwner())->addOutput(port, false);
+        }
         // Made input first: the rows still list the output first.
         inAlias = alias("O|Gone|In");
         outAlias = alias("I|MIDI|Port 1");
@@ -64,6 +74,10 @@ protected:
         for (PPort* port : {static_cast<PPort*>(&thru), static_cast<PPort*>(&portA), static_cast<PPort*>(&portB),
                             static_cast<PPort*>(&synthIn)})
             registry().unregisterPortObject(port);
+        for (PPort* port : inputs())
+            static_cast<PDevice*>(port->getOwner())->removeInput(port);
+        for (PPort* port : outputs())
+            static_cast<PDevice*>(port->getOwner())->removeOutput(port);
         plat::clearMenuChoices();
         if (hadPrevious)
             setenv("SAMPLER_PREFERENCES_DIR", previous.c_str(), 1);
@@ -71,6 +85,8 @@ protected:
             unsetenv("SAMPLER_PREFERENCES_DIR");
         std::filesystem::remove_all(prefs);
     }
+    std::vector<PPort*> inputs() { return {&keysIn, &synthIn}; }
+    std::vector<PPort*> outputs() { return {&seqOut, &thru, &portA, &portB}; }
     static PPortRegistry& registry() { return *PPortRegistry::global(); }
     static PAliasPort* alias(const char* id) {
         auto* descriptor = new PPortDescriptor;
@@ -167,10 +183,25 @@ TEST_F(MissingPortsTest, ThePortMenuLeavesOutTheConnectedDevicesAndMapAlwaysNeed
     EXPECT_FALSE(shown.find("In")) << "inputs are not offered for an output";
     EXPECT_FALSE(shown.find("Missing: Port 1"));
 
+    // The row's menu is a port value over the row's filter, and it opens on the row's target.
+    PPortValue* value = PAliasPortController::newTargetValue(mapping);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getSelectedPort(), &portB);
+    EXPECT_EQ(value->getFilter().direction, PPortFilter::kOutputs);
+    EXPECT_FALSE(value->getFilter().matches(&thru));
+    EXPECT_TRUE(value->getFilter().matches(&portA));
+    value->release();
+    EXPECT_EQ(PAliasPortController::newTargetValue(nullptr), nullptr);
+
     EXPECT_TRUE(informer->cellClicked(row, &cell, 3, nullptr, 0));
     EXPECT_TRUE(mapping->mapAlways);
+    plat::clearShownMenus();
     plat::pushMenuChoice("Not Connected");
     EXPECT_TRUE(informer->cellClicked(row, &cell, 2, nullptr, 0));
+    ASSERT_EQ(plat::shownMenus().size(), 1u);
+    const plat::MenuSnapshot::Row* current = plat::shownMenus()[0].menu.find("Port B");
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->checked || current->marked) << "the mapped port is marked";
     EXPECT_EQ(mapping->target, nullptr) << "unmapped again";
     EXPECT_FALSE(informer->cellClicked(row, &cell, 3, nullptr, 0));
     informer->release();

@@ -205,6 +205,28 @@ TEST_F(CViewTest, TheFrameRepaintsDirtyVisibleViewsOnIdle) {
     frame->setDirty(false);
 }
 
+// Outside a frame no idle step looks at the flag: a dirty view is painted with its window's next
+// update all the same.
+TEST_F(CViewTest, ADirtyViewOutsideAFrameIsPaintedWithTheWindowsNextUpdate) {
+    auto* holder = new UView(URect(0, 0, 200, 200), "page");
+    auto* view = new TestCView(URect(10, 10, 60, 60));
+    holder->addView(view);
+    UWindow* window = showInWindow(holder, URect(100, 100, 300, 300));
+    snapshot(window);
+    const int32 before = view->paints;
+    window->update(true);
+    EXPECT_EQ(view->paints, before) << "nothing asked for a paint";
+    view->setDirty(true);
+    window->update(true);
+    EXPECT_EQ(view->paints, before + 1);
+    EXPECT_FALSE(view->isDirty());
+    // A hidden view asks for nothing.
+    view->hide();
+    view->setDirty(true);
+    window->update(true);
+    EXPECT_EQ(view->paints, before + 1);
+}
+
 TEST_F(CViewTest, TheViewListFollowsTheTree) {
     auto* frame = new CFrame(URect(0, 0, 100, 100));
     showInWindow(frame);
