@@ -1,6 +1,7 @@
 #include "platform/PlatMemory.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <string>
@@ -49,7 +50,10 @@ bool parseMemoryPages(const char* text, MemoryStatistics& stats) {
 
 bool readMemoryPages(MemoryStatistics& stats) {
     if (stats.pageSize == 0 && !readMemoryBasics(stats)) return false;
-    FILE* file = std::fopen("/proc/meminfo", "r");
+    // SAMPLER_MEMINFO_FILE stands in for the kernel's table (fixed figures for pictures of the
+    // options page).
+    const char* given = std::getenv("SAMPLER_MEMINFO_FILE");
+    FILE* file = std::fopen(given && *given ? given : "/proc/meminfo", "r");
     if (!file) {
         long pages = sysconf(_SC_AVPHYS_PAGES);
         if (pages <= 0) return false;

@@ -229,20 +229,6 @@ bool UTransparentWindow::drawBackground(const URect& rect) {
     return true;
 }
 
-void UTransparentWindow::clearRect(UDrawPort* port, const URect& rect) {
-    if (!port) return;
-    const UTransform2D& t = port->getTransform();
-    const plat::GRect r{double(rect.left) * t.scaleX + t.offsetX, double(rect.top) * t.scaleY + t.offsetY,
-                        double(rect.getWidth()) * t.scaleX, double(rect.getHeight()) * t.scaleY};
-    UPhysicalDrawDevice* device = port->getPhysicalDevice();
-    plat::Context* context = device ? device->getContext() : nullptr;
-    if (!context) return;
-    context->saveGState();
-    context->clipToRect(r);
-    context->clearRect(r);
-    context->restoreGState();
-}
-
 bool UTransparentWindow::invalidate(const URect& rect) {
     if (overlayMode == 0) return UWindow::invalidate(rect);
     if (!getNativeWindow()) return false;

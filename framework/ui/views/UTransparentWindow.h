@@ -35,8 +35,6 @@ public:
     // Takes the owner view's visible frame on the screen; with moveGroupApart the group does not
     // drag the covered window along.
     void updateGeometry(bool moveGroupApart);
-    // Makes the rect (port coordinates) fully transparent.
-    void clearRect(UDrawPort* port, const URect& rect);
 
     UView* getOwnerView() const { return ownerView; }
     int32 getOverlayMode() const { return overlayMode; }

@@ -30,6 +30,7 @@
 #include "framework/ui/views/IWindowShape.h"
 #include "framework/ui/views/UWindowMover.h"
 #include "platform/PlatEvents.h"
+#include "platform/PlatGraphics.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
 
@@ -554,9 +555,9 @@ void UWindow::update(bool) {
                 if (UView* first = getFirstChild(); first && !first->getFrame().contains(area))
                     area = first->getFrame();
             fillThemeBackground(currentScreen, area);
-        } else if (!(style & kTransparentBackground)) {
+        } else {
             UDrawPort port(this);
-            port.eraseRect(area);
+            eraseArea(port, area);
         }
         const bool wasUpdating = updating;
         updating = true;
@@ -604,7 +605,6 @@ void UWindow::drawContent(const URect& rect) {
 
 bool UWindow::drawBackground(const URect& rect) {
     if (!nativeWindow) return false;
-    if (style & kTransparentBackground) return true;
     if (style & kDialogBackground) {
         UPoint offset;
         if (UDrawDevice* device = getDrawDevice(offset)) {
@@ -614,8 +614,31 @@ bool UWindow::drawBackground(const URect& rect) {
         return true;
     }
     UDrawPort port(this);
-    port.eraseRect(rect);
+    eraseArea(port, rect);
     return true;
+}
+
+void UWindow::eraseArea(UDrawPort& port, const URect& rect) {
+    // A transparent window starts each pass from nothing, as a compositing window server gives
+    // it: what moved away leaves no trace.
+    if (style & kTransparentBackground)
+        clearRect(&port, rect);
+    else
+        port.eraseRect(rect);
+}
+
+void UWindow::clearRect(UDrawPort* port, const URect& rect) {
+    if (!port) return;
+    const UTransform2D& t = port->getTransform();
+    const plat::GRect r{double(rect.left) * t.scaleX + t.offsetX, double(rect.top) * t.scaleY + t.offsetY,
+                        double(rect.getWidth()) * t.scaleX, double(rect.getHeight()) * t.scaleY};
+    UPhysicalDrawDevice* device = port->getPhysicalDevice();
+    plat::Context* context = device ? device->getContext() : nullptr;
+    if (!context) return;
+    context->saveGState();
+    context->clipToRect(r);
+    context->clearRect(r);
+    context->restoreGState();
 }
 
 UDrawDevice* UWindow::getDrawDevice(UPoint&) {

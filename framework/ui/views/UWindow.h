@@ -16,6 +16,7 @@ class IWindowShape;
 class UMenuBar;
 class UContextState;
 class UBrush;
+class UDrawPort;
 class UScreen;
 class UWindowMover;
 namespace plat {
@@ -159,6 +160,10 @@ public:
     void beginUpdate(URect& out);
     void endUpdate();
     bool drawBackground(const URect& rect) override;
+    // Makes the rect (port coordinates) fully transparent.
+    void clearRect(UDrawPort* port, const URect& rect);
+    // The background under a pass: the brush, or nothing at all in a transparent window.
+    void eraseArea(UDrawPort& port, const URect& rect);
     UScheme* getScheme() const override;
     const UBrush& getBackground() const override;
     void setBackground(const UBrush& brush);

@@ -330,6 +330,38 @@ TEST_F(UWindowPaintTest, AnUpdatePaintsOnlyTheInvalidatedChild) {
     EXPECT_EQ(left->draws, leftDraws);
 }
 
+// A transparent window starts each pass from nothing: a view that moved leaves no trace where it
+// was, by both the update and the draw-content path.
+TEST_F(UWindowTest, ATransparentWindowsPassClearsWhatWasThere) {
+    for (const bool update : {true, false}) {
+        SCOPED_TRACE(update);
+        UDocWindow* doc = document(UWindow::kNoCompositing | UWindow::kNoTitleBar | UWindow::kTransparentBackground,
+                                   URect(100, 100, 200, 180));
+        auto* ball = new ColourView(URect(10, 10, 30, 30), 0xFF0000u);
+        doc->addView(ball);
+        doc->show();
+        doc->setDrawingSuspended(false);
+        doc->invalidateAll();
+        doc->update(true);
+        auto alphaAt = [&](int x, int y) {
+            std::vector<uint8> bytes;
+            int32 w = 0, h = 0;
+            plat::readSurfacePixels(plat::windowBackbuffer(native(doc)), bytes, w, h);
+            return bytes[size_t((y * w + x) * 4)];
+        };
+        ASSERT_EQ(alphaAt(20, 20), 255);
+        ball->setFrame(URect(50, 10, 70, 30), true);
+        doc->invalidate(URect(0, 0, 100, 80));
+        if (update)
+            doc->update(true);
+        else
+            doc->drawContent(URect(0, 0, 100, 80));
+        EXPECT_EQ(alphaAt(20, 20), 0);
+        EXPECT_EQ(alphaAt(60, 20), 255);
+        doc->close();
+    }
+}
+
 // A filled client area with a dark frame and, when asked, a round mark in its middle.
 class FramedView : public UView {
 public:

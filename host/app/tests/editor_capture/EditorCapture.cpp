@@ -243,6 +243,13 @@ int main(int argc, char** argv) {
                defaults);
     std::fclose(defaults);
     fs::create_directories(folder / "support");
+    // The options page shows the machine's memory: fixed figures, the same on every machine.
+    if (FILE* meminfo = std::fopen((folder / "meminfo").c_str(), "w")) {
+        std::fputs("MemTotal: 4194304 kB\nMemFree: 1048576 kB\nActive: 2097152 kB\nInactive: 524288 kB\n"
+                   "Unevictable: 0 kB\nMlocked: 0 kB\n",
+                   meminfo);
+        std::fclose(meminfo);
+    }
     const fs::path failures = fs::temp_directory_path() / "golden-failures";
     fs::create_directories(failures);
 
@@ -258,6 +265,7 @@ int main(int argc, char** argv) {
         // No icon theme of the machine: the icons are the program's own on every machine.
         setenv("XDG_DATA_HOME", (folder / "support").c_str(), 1);
         setenv("XDG_DATA_DIRS", (folder / "support").c_str(), 1);
+        setenv("SAMPLER_MEMINFO_FILE", (folder / "meminfo").c_str(), 1);
         const std::string program = (folder / "Wendelbar.app" / "Contents" / "x86_64-linux" / "Wendelbar").string();
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
