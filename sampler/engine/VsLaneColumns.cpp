@@ -134,6 +134,8 @@ struct ColumnChunk {
     const int32* destination;
     // The slots read from the block's runs, which end at the block's end.
     SlotMask loaded;
+    // The slots whose columns hold one value through the block.
+    SlotMask uniform;
     int32 count;
     // The members clear "Pitch" every frame.
     bool clearPitch;
@@ -274,10 +276,12 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         const int32 s = std::countr_zero(own);
         in[s] = column[s];
     }
+    SlotMask uniform = read & ~written;
     for (int32 i = 0; i < loadCount; i++) {
         if (!loads[i].run) {
             fillSse(column[loads[i].slot], 0.0f);
             in[loads[i].slot] = column[loads[i].slot];
+            uniform |= bitOf(loads[i].slot);
         }
     }
     // At a refresh the filter reads these slots from the voice.
@@ -299,6 +303,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     c.amount = amount;
     c.destination = destination;
     c.loaded = loaded;
+    c.uniform = uniform;
     c.clearPitch = !fewRows;
     c.baseLeft = baseGainLeft;
     c.baseRight = baseGainRight;

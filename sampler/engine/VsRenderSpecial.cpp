@@ -1865,6 +1865,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     VstSamplerVoices& vr = *group[0]->voices;
     float* const sharedSources = vr.modulationBuffers;
     bool ahead[kLanes] = {};
+    int32 members[kLanes];
     {
         VsLFO* lfos[2 * kLanes];
         float* runs[2 * kLanes];
@@ -1872,7 +1873,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         for (int32 l = 0; l < count; l++) {
             VstSamplerVoice& v = *group[l];
             float* sources = vr.laneSourceRuns[l];
-            if (!sharedSources || !sources || v.memberLaneFilter() < 0) continue;
+            members[l] = v.memberLaneFilter();
+            if (!sharedSources || !sources || members[l] < 0) continue;
             const int32 m = v.blockLfos(lfos + n, runs + n, sources, frames);
             ahead[l] = m > 0;
             n += m;
@@ -1884,7 +1886,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
         vr.lfosAhead = ahead[l] ? &v : nullptr;
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
-        const int32 member = v.memberLaneFilter();
+        const int32 member = members[l];
         const int32 rows = v.modRowCount;
         const bool raw =
             v.renderRoutine == &VstSamplerVoice::renderRaw || v.renderRoutine == &VstSamplerVoice::renderRawSends;
