@@ -1053,6 +1053,21 @@ template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& ch
     }
 }
 
+// Frames i..i+3 of eight mono lanes, at[l] the index i of lane l, as four registers of frame
+// i + k: each row register holds lanes j and j + 4 and is turned within its halves.
+__attribute__((target("avx2"), always_inline)) inline void monoFrames8(const float* const* window, const int32* at,
+                                                                      __m256* s) {
+    __m256 row[4];
+    for (int32 j = 0; j < 4; j++)
+        row[j] = _mm256_loadu2_m128(window[j + 4] + at[j + 4], window[j] + at[j]);
+    const __m256 t0 = _mm256_unpacklo_ps(row[0], row[1]), t1 = _mm256_unpacklo_ps(row[2], row[3]);
+    const __m256 t2 = _mm256_unpackhi_ps(row[0], row[1]), t3 = _mm256_unpackhi_ps(row[2], row[3]);
+    s[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    s[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    s[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    s[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
 // Four lanes in SSE registers. The stereo four-point formula of vsrender::interpolate runs in
 // single precision, the mono one's double parts through Sum.
 struct Lanes4 : VsSimd4 {
@@ -1098,10 +1113,12 @@ struct Lanes8 : VsSimd8 {
         x = _mm256_sub_ps(p, _mm256_cvtepi32_ps(i));
         alignas(32) int32 at[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
+        // Read back from memory, not taken out of the register lane by lane.
+        asm("" : "+m"(at));
         __m128 row[8];
         if constexpr (C == 1) {
-            for (int32 l = 0; l < 8; l++)
-                row[l] = _mm_loadu_ps(r.window[l] + at[l]);
+            monoFrames8(r.window, at, s);
+            return;
         } else {
             for (int32 v = 0; v < 4; v++) {
                 const float* w = r.window[2 * v] + 2 * at[2 * v];
@@ -1187,10 +1204,15 @@ struct Lanes16 : VsSimd16 {
         x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
         alignas(64) int32 at[16];
         _mm512_store_si512(at, i);
+        asm("" : "+m"(at));
         __m128 row[16];
         if constexpr (C == 1) {
-            for (int32 l = 0; l < 16; l++)
-                row[l] = _mm_loadu_ps(r.window[l] + at[l]);
+            __m256 lo[4], hi[4];
+            monoFrames8(r.window, at, lo);
+            monoFrames8(r.window + 8, at + 8, hi);
+            for (int32 k = 0; k < 4; k++)
+                s[k] = join(lo[k], hi[k]);
+            return;
         } else {
             for (int32 v = 0; v < 8; v++) {
                 const float* w = r.window[2 * v] + 2 * at[2 * v];
@@ -1241,10 +1263,15 @@ struct Lanes16Halves {
         alignas(64) int32 at[16];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), lo);
         _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), hi);
+        asm("" : "+m"(at));
         __m128 row[16];
         if constexpr (C == 1) {
-            for (int32 l = 0; l < 16; l++)
-                row[l] = _mm_loadu_ps(r.window[l] + at[l]);
+            __m256 low[4], high[4];
+            monoFrames8(r.window, at, low);
+            monoFrames8(r.window + 8, at + 8, high);
+            for (int32 k = 0; k < 4; k++)
+                s[k] = {low[k], high[k]};
+            return;
         } else {
             for (int32 v = 0; v < 8; v++) {
                 const float* w = r.window[2 * v] + 2 * at[2 * v];
