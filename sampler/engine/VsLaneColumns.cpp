@@ -266,7 +266,9 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         read |= bitOf(source[r]) | bitOf(amount[r]);
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
     alignas(64) float column[kModValueCount][kColumn];
-    const float* in[kModValueCount] = {};
+    // Set below for every slot the stages read or write, and never read elsewhere: left
+    // uninitialised, as the column is.
+    const float* in[kModValueCount];
     for (SlotMask held = read & ~written; held; held &= held - 1) {
         const int32 s = std::countr_zero(held);
         fillSse(column[s], modValues[s]);

@@ -1777,6 +1777,91 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     }
 }
 
+// Whether mixGiven can take the chunk: every lane with given gains, without sends and adding into
+// the same two outputs, which are one or do not overlap.
+bool mixableGiven(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
+    float* left = lanes[0].left;
+    float* right = lanes[0].right;
+    for (int32 l = 0; l < count; l++)
+        if (!lanes[l].controlled || lanes[l].sends || lanes[l].left != left || lanes[l].right != right) return false;
+    left += from;
+    right += from;
+    return left == right || left + frames <= right || right + frames <= left;
+}
+
+// mixGiven's frames eight at a time in AVX registers, the whole eights of frames; answers the
+// frames it took.
+__attribute__((target("avx2"))) int32 mixGivenEights(const LaneRun y, const float* const* givenLeft,
+                                                     const float* const* givenRight, int32 count, int32 channels,
+                                                     float* left, float* right, int32 frames) {
+    const bool one = left == right;
+    const int32 used = count * channels;
+    int32 k = 0;
+    for (; k + 8 <= frames; k += 8) {
+        __m256 v[kLanes];
+        for (int32 h = 0; h < used; h += 8) {
+            for (int32 i = 0; i < 8; i++)
+                v[h + i] = _mm256_load_ps(y[k + i] + h);
+            VsSimd8::transpose(v + h);
+        }
+        __m256 sumLeft = _mm256_loadu_ps(left + k);
+        __m256 sumRight = one ? sumLeft : _mm256_loadu_ps(right + k);
+        for (int32 l = 0; l < count; l++) {
+            const __m256 outLeft = _mm256_mul_ps(v[l * channels], _mm256_loadu_ps(givenLeft[l] + k));
+            const __m256 outRight = _mm256_mul_ps(v[l * channels + channels - 1], _mm256_loadu_ps(givenRight[l] + k));
+            if (one) {
+                sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
+            } else {
+                sumLeft = _mm256_add_ps(sumLeft, outLeft);
+                sumRight = _mm256_add_ps(sumRight, outRight);
+            }
+        }
+        _mm256_storeu_ps(left + k, sumLeft);
+        if (!one) _mm256_storeu_ps(right + k, sumRight);
+    }
+    _mm256_zeroupper();
+    return k;
+}
+
+// laneOutput<false, true> of every voice at once, straight from the chunk's filter output, as
+// mixLanes for settled voices: each frame's sums run voice after voice and left before right.
+void mixGiven(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from, int32 frames) {
+    float* left = lanes[0].left + from;
+    float* right = lanes[0].right + from;
+    const float* givenLeft[kLanes];
+    const float* givenRight[kLanes];
+    for (int32 l = 0; l < count; l++) {
+        givenLeft[l] = lanes[l].controls + from;
+        givenRight[l] = lanes[l].controls + lanes[l].controlFrames + from;
+    }
+    int32 k = useAvx2() ? mixGivenEights(y, givenLeft, givenRight, count, channels, left, right, frames) : 0;
+    for (; k < frames; k++) {
+        for (int32 l = 0; l < count; l++) {
+            left[k] += y[k][l * channels] * givenLeft[l][k];
+            right[k] += y[k][l * channels + channels - 1] * givenRight[l][k];
+        }
+    }
+    for (int32 l = 0; l < count; l++) {
+        SvfLane& lane = lanes[l];
+        const float* gl = givenLeft[l];
+        const float* gr = givenRight[l];
+        lane.gainLeft = gl[frames - 1];
+        lane.gainRight = gr[frames - 1];
+        const auto measure = [&](int32 j) {
+            const float* v = y[j];
+            lane.peak = std::max(
+                {lane.peak, double(v[l * channels] * gl[j]), double(v[l * channels + channels - 1] * gr[j])});
+        };
+        if (lane.member && lane.channels == 2) {
+            for (int32 j = 0; j < frames; j++)
+                measure(j);
+        } else {
+            for (int32 r = 0; r < lane.refreshCount; r++)
+                measure(lane.refreshAt[r]);
+        }
+    }
+}
+
 // laneSteps's eight lanes from h, eight frames at a time in AVX registers; answers the frames it
 // took.
 __attribute__((target("avx2"))) int32 stepEights(LaneReads& reads, const float* const* in, int32 h, int32 n) {
@@ -2073,6 +2158,10 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             lanes[l].lastOutput = y[n - 1][l * channels + (lanes[l].member ? 0 : channels - 1)];
         if (mixable(lanes, count, from, n)) {
             mixLanes(y, lanes, count, channels, from, n);
+            continue;
+        }
+        if (mixableGiven(lanes, count, from, n)) {
+            mixGiven(y, lanes, count, channels, from, n);
             continue;
         }
         spreadLanes(y, lanes, count, channels, n);
