@@ -1056,7 +1056,7 @@ template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& ch
 // Frames i..i+3 of eight mono lanes, at[l] the index i of lane l, as four registers of frame
 // i + k: each row register holds lanes j and j + 4 and is turned within its halves.
 __attribute__((target("avx2"), always_inline)) inline void monoFrames8(const float* const* window, const int32* at,
-                                                                      __m256* s) {
+                                                                       __m256* s) {
     __m256 row[4];
     for (int32 j = 0; j < 4; j++)
         row[j] = _mm256_loadu2_m128(window[j + 4] + at[j + 4], window[j] + at[j]);
@@ -1849,8 +1849,8 @@ void mixGiven(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
         lane.gainRight = gr[frames - 1];
         const auto measure = [&](int32 j) {
             const float* v = y[j];
-            lane.peak = std::max(
-                {lane.peak, double(v[l * channels] * gl[j]), double(v[l * channels + channels - 1] * gr[j])});
+            lane.peak =
+                std::max({lane.peak, double(v[l * channels] * gl[j]), double(v[l * channels + channels - 1] * gr[j])});
         };
         if (lane.member && lane.channels == 2) {
             for (int32 j = 0; j < frames; j++)
