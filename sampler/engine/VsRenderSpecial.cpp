@@ -76,14 +76,19 @@ struct FourPointSse {
     }
     static inline __m128 narrow(const Doubles& d) { return _mm_movelh_ps(_mm_cvtpd_ps(d.lo), _mm_cvtpd_ps(d.hi)); }
     // One ladder stage of four channels: float(double(a x out) + g x (in + 0.3 x prevIn)), with g,
-    // in and prevIn given in double, as the voice's ladderSample.
-    static inline __m128 ladderStage(__m128 a, const Doubles& g, __m128 out, const Doubles& prevIn, const Doubles& in) {
+    // in and carry = 0.3 x prevIn given in double, as the voice's ladderSample.
+    static inline __m128 ladderStage(__m128 a, const Doubles& g, __m128 out, const Doubles& carry, const Doubles& in) {
         Doubles held;
         widen(_mm_mul_ps(a, out), held);
-        const auto half = [](__m128d h, __m128d gain, __m128d p, __m128d i) {
-            return _mm_cvtpd_ps(_mm_add_pd(h, _mm_mul_pd(gain, _mm_add_pd(i, _mm_mul_pd(_mm_set1_pd(0.3), p)))));
+        const auto half = [](__m128d h, __m128d gain, __m128d q, __m128d i) {
+            return _mm_cvtpd_ps(_mm_add_pd(h, _mm_mul_pd(gain, _mm_add_pd(i, q))));
         };
-        return _mm_movelh_ps(half(held.lo, g.lo, prevIn.lo, in.lo), half(held.hi, g.hi, prevIn.hi, in.hi));
+        return _mm_movelh_ps(half(held.lo, g.lo, carry.lo, in.lo), half(held.hi, g.hi, carry.hi, in.hi));
+    }
+    // A stage's input, as the next sample's carry: 0.3 x in.
+    static inline void carry(const Doubles& in, Doubles& q) {
+        q.lo = _mm_mul_pd(_mm_set1_pd(0.3), in.lo);
+        q.hi = _mm_mul_pd(_mm_set1_pd(0.3), in.hi);
     }
 };
 
@@ -102,9 +107,12 @@ struct FourPointAvx {
     static inline __attribute__((target("avx"))) void widen(__m128 v, Doubles& d) { d = _mm256_cvtps_pd(v); }
     static inline __attribute__((target("avx"))) __m128 narrow(const Doubles& d) { return _mm256_cvtpd_ps(d); }
     static inline __attribute__((target("avx"))) __m128 ladderStage(__m128 a, const Doubles& g, __m128 out,
-                                                                    const Doubles& prevIn, const Doubles& in) {
-        const __m256d sum = _mm256_add_pd(in, _mm256_mul_pd(_mm256_set1_pd(0.3), prevIn));
+                                                                    const Doubles& carry, const Doubles& in) {
+        const __m256d sum = _mm256_add_pd(in, carry);
         return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(a, out)), _mm256_mul_pd(g, sum)));
+    }
+    static inline __attribute__((target("avx"))) void carry(const Doubles& in, Doubles& q) {
+        q = _mm256_mul_pd(_mm256_set1_pd(0.3), in);
     }
 };
 
@@ -1076,9 +1084,10 @@ struct Lanes4 : VsSimd4 {
     template <class Sum> using D = typename Sum::Doubles;
     template <class Sum> static void widen(F v, D<Sum>& d) { Sum::widen(v, d); }
     template <class Sum> static F narrow(const D<Sum>& d) { return Sum::narrow(d); }
-    template <class Sum> static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
-        return Sum::ladderStage(a, g, out, prevIn, in);
+    template <class Sum> static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
+        return Sum::ladderStage(a, g, out, carry, in);
     }
+    template <class Sum> static void carry(const D<Sum>& in, D<Sum>& q) { Sum::carry(in, q); }
     static int32 atLeast(F a, F b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)); }
     // Frames i..i+3 of each lane, as four registers of frame i + k.
     template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
@@ -1148,10 +1157,14 @@ struct Lanes8 : VsSimd8 {
         return join(Sum::narrow(d.lo), Sum::narrow(d.hi));
     }
     template <class Sum>
-    __attribute__((target("avx2"))) static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn,
+    __attribute__((target("avx2"))) static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry,
                                                          const D<Sum>& in) {
-        return join(Sum::ladderStage(low(a), g.lo, low(out), prevIn.lo, in.lo),
-                    Sum::ladderStage(high(a), g.hi, high(out), prevIn.hi, in.hi));
+        return join(Sum::ladderStage(low(a), g.lo, low(out), carry.lo, in.lo),
+                    Sum::ladderStage(high(a), g.hi, high(out), carry.hi, in.hi));
+    }
+    template <class Sum> __attribute__((target("avx2"))) static void carry(const D<Sum>& in, D<Sum>& q) {
+        Sum::carry(in.lo, q.lo);
+        Sum::carry(in.hi, q.hi);
     }
 };
 
@@ -1173,11 +1186,14 @@ struct Lanes8W : Lanes8 {
     LANE_WIDE static F down(__m512d d) { return VsSimd16::down(d); }
     template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) { d = up(v); }
     template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) { return down(d); }
-    // float(double(a x out) + g x (in + 0.3 x prevIn)), as FourPointSse::ladderStage.
+    // float(double(a x out) + g x (in + carry)), as FourPointSse::ladderStage.
     template <class Sum>
-    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
-        const __m512d sum = _mm512_add_pd(in, _mm512_mul_pd(_mm512_set1_pd(0.3), prevIn));
+    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
+        const __m512d sum = _mm512_add_pd(in, carry);
         return down(_mm512_add_pd(up(_mm256_mul_ps(a, out)), _mm512_mul_pd(g, sum)));
+    }
+    template <class Sum> LANE_WIDE static void carry(const D<Sum>& in, D<Sum>& q) {
+        q = _mm512_mul_pd(_mm512_set1_pd(0.3), in);
     }
     LANE_WIDE static F third(F ab) { return down(_mm512_mul_pd(up(ab), _mm512_set1_pd(1.0 / 3.0))); }
     // fourPoint's operations, eight lanes at once.
@@ -1299,9 +1315,13 @@ struct Lanes16Halves {
         return {H::narrow<Sum>(d.lo), H::narrow<Sum>(d.hi)};
     }
     template <class Sum>
-    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
-        return {H::ladderStage<Sum>(a.lo, g.lo, out.lo, prevIn.lo, in.lo),
-                H::ladderStage<Sum>(a.hi, g.hi, out.hi, prevIn.hi, in.hi)};
+    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
+        return {H::ladderStage<Sum>(a.lo, g.lo, out.lo, carry.lo, in.lo),
+                H::ladderStage<Sum>(a.hi, g.hi, out.hi, carry.hi, in.hi)};
+    }
+    template <class Sum> LANE_WIDE static void carry(const D<Sum>& in, D<Sum>& q) {
+        H::carry<Sum>(in.lo, q.lo);
+        H::carry<Sum>(in.hi, q.hi);
     }
 };
 
