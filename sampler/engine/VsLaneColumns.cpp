@@ -134,6 +134,8 @@ struct ColumnChunk {
     const int32* destination;
     // The slots read from the block's runs, which end at the block's end.
     SlotMask loaded;
+    // The slots whose columns hold one value through the block.
+    SlotMask uniform;
     int32 count;
     // The members clear "Pitch" every frame.
     bool clearPitch;
@@ -264,7 +266,9 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         read |= bitOf(source[r]) | bitOf(amount[r]);
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
     alignas(64) float column[kModValueCount][kColumn];
-    const float* in[kModValueCount] = {};
+    // Set below for every slot the stages read or write, and never read elsewhere: left
+    // uninitialised, as the column is.
+    const float* in[kModValueCount];
     for (SlotMask held = read & ~written; held; held &= held - 1) {
         const int32 s = std::countr_zero(held);
         fillSse(column[s], modValues[s]);
@@ -274,10 +278,12 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         const int32 s = std::countr_zero(own);
         in[s] = column[s];
     }
+    SlotMask uniform = read & ~written;
     for (int32 i = 0; i < loadCount; i++) {
         if (!loads[i].run) {
             fillSse(column[loads[i].slot], 0.0f);
             in[loads[i].slot] = column[loads[i].slot];
+            uniform |= bitOf(loads[i].slot);
         }
     }
     // At a refresh the filter reads these slots from the voice.
@@ -299,6 +305,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     c.amount = amount;
     c.destination = destination;
     c.loaded = loaded;
+    c.uniform = uniform;
     c.clearPitch = !fewRows;
     c.baseLeft = baseGainLeft;
     c.baseRight = baseGainRight;

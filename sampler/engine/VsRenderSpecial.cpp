@@ -76,14 +76,19 @@ struct FourPointSse {
     }
     static inline __m128 narrow(const Doubles& d) { return _mm_movelh_ps(_mm_cvtpd_ps(d.lo), _mm_cvtpd_ps(d.hi)); }
     // One ladder stage of four channels: float(double(a x out) + g x (in + 0.3 x prevIn)), with g,
-    // in and prevIn given in double, as the voice's ladderSample.
-    static inline __m128 ladderStage(__m128 a, const Doubles& g, __m128 out, const Doubles& prevIn, const Doubles& in) {
+    // in and carry = 0.3 x prevIn given in double, as the voice's ladderSample.
+    static inline __m128 ladderStage(__m128 a, const Doubles& g, __m128 out, const Doubles& carry, const Doubles& in) {
         Doubles held;
         widen(_mm_mul_ps(a, out), held);
-        const auto half = [](__m128d h, __m128d gain, __m128d p, __m128d i) {
-            return _mm_cvtpd_ps(_mm_add_pd(h, _mm_mul_pd(gain, _mm_add_pd(i, _mm_mul_pd(_mm_set1_pd(0.3), p)))));
+        const auto half = [](__m128d h, __m128d gain, __m128d q, __m128d i) {
+            return _mm_cvtpd_ps(_mm_add_pd(h, _mm_mul_pd(gain, _mm_add_pd(i, q))));
         };
-        return _mm_movelh_ps(half(held.lo, g.lo, prevIn.lo, in.lo), half(held.hi, g.hi, prevIn.hi, in.hi));
+        return _mm_movelh_ps(half(held.lo, g.lo, carry.lo, in.lo), half(held.hi, g.hi, carry.hi, in.hi));
+    }
+    // A stage's input, as the next sample's carry: 0.3 x in.
+    static inline void carry(const Doubles& in, Doubles& q) {
+        q.lo = _mm_mul_pd(_mm_set1_pd(0.3), in.lo);
+        q.hi = _mm_mul_pd(_mm_set1_pd(0.3), in.hi);
     }
 };
 
@@ -102,9 +107,12 @@ struct FourPointAvx {
     static inline __attribute__((target("avx"))) void widen(__m128 v, Doubles& d) { d = _mm256_cvtps_pd(v); }
     static inline __attribute__((target("avx"))) __m128 narrow(const Doubles& d) { return _mm256_cvtpd_ps(d); }
     static inline __attribute__((target("avx"))) __m128 ladderStage(__m128 a, const Doubles& g, __m128 out,
-                                                                    const Doubles& prevIn, const Doubles& in) {
-        const __m256d sum = _mm256_add_pd(in, _mm256_mul_pd(_mm256_set1_pd(0.3), prevIn));
+                                                                    const Doubles& carry, const Doubles& in) {
+        const __m256d sum = _mm256_add_pd(in, carry);
         return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(a, out)), _mm256_mul_pd(g, sum)));
+    }
+    static inline __attribute__((target("avx"))) void carry(const Doubles& in, Doubles& q) {
+        q = _mm256_mul_pd(_mm256_set1_pd(0.3), in);
     }
 };
 
@@ -1053,6 +1061,21 @@ template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& ch
     }
 }
 
+// Frames i..i+3 of eight mono lanes, at[l] the index i of lane l, as four registers of frame
+// i + k: each row register holds lanes j and j + 4 and is turned within its halves.
+__attribute__((target("avx2"), always_inline)) inline void monoFrames8(const float* const* window, const int32* at,
+                                                                       __m256* s) {
+    __m256 row[4];
+    for (int32 j = 0; j < 4; j++)
+        row[j] = _mm256_loadu2_m128(window[j + 4] + at[j + 4], window[j] + at[j]);
+    const __m256 t0 = _mm256_unpacklo_ps(row[0], row[1]), t1 = _mm256_unpacklo_ps(row[2], row[3]);
+    const __m256 t2 = _mm256_unpackhi_ps(row[0], row[1]), t3 = _mm256_unpackhi_ps(row[2], row[3]);
+    s[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    s[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    s[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    s[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
 // Four lanes in SSE registers. The stereo four-point formula of vsrender::interpolate runs in
 // single precision, the mono one's double parts through Sum.
 struct Lanes4 : VsSimd4 {
@@ -1061,9 +1084,10 @@ struct Lanes4 : VsSimd4 {
     template <class Sum> using D = typename Sum::Doubles;
     template <class Sum> static void widen(F v, D<Sum>& d) { Sum::widen(v, d); }
     template <class Sum> static F narrow(const D<Sum>& d) { return Sum::narrow(d); }
-    template <class Sum> static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
-        return Sum::ladderStage(a, g, out, prevIn, in);
+    template <class Sum> static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
+        return Sum::ladderStage(a, g, out, carry, in);
     }
+    template <class Sum> static void carry(const D<Sum>& in, D<Sum>& q) { Sum::carry(in, q); }
     static int32 atLeast(F a, F b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)); }
     // Frames i..i+3 of each lane, as four registers of frame i + k.
     template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
@@ -1098,10 +1122,12 @@ struct Lanes8 : VsSimd8 {
         x = _mm256_sub_ps(p, _mm256_cvtepi32_ps(i));
         alignas(32) int32 at[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
+        // Read back from memory, not taken out of the register lane by lane.
+        asm("" : "+m"(at));
         __m128 row[8];
         if constexpr (C == 1) {
-            for (int32 l = 0; l < 8; l++)
-                row[l] = _mm_loadu_ps(r.window[l] + at[l]);
+            monoFrames8(r.window, at, s);
+            return;
         } else {
             for (int32 v = 0; v < 4; v++) {
                 const float* w = r.window[2 * v] + 2 * at[2 * v];
@@ -1131,10 +1157,14 @@ struct Lanes8 : VsSimd8 {
         return join(Sum::narrow(d.lo), Sum::narrow(d.hi));
     }
     template <class Sum>
-    __attribute__((target("avx2"))) static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn,
+    __attribute__((target("avx2"))) static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry,
                                                          const D<Sum>& in) {
-        return join(Sum::ladderStage(low(a), g.lo, low(out), prevIn.lo, in.lo),
-                    Sum::ladderStage(high(a), g.hi, high(out), prevIn.hi, in.hi));
+        return join(Sum::ladderStage(low(a), g.lo, low(out), carry.lo, in.lo),
+                    Sum::ladderStage(high(a), g.hi, high(out), carry.hi, in.hi));
+    }
+    template <class Sum> __attribute__((target("avx2"))) static void carry(const D<Sum>& in, D<Sum>& q) {
+        Sum::carry(in.lo, q.lo);
+        Sum::carry(in.hi, q.hi);
     }
 };
 
@@ -1156,11 +1186,14 @@ struct Lanes8W : Lanes8 {
     LANE_WIDE static F down(__m512d d) { return VsSimd16::down(d); }
     template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) { d = up(v); }
     template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) { return down(d); }
-    // float(double(a x out) + g x (in + 0.3 x prevIn)), as FourPointSse::ladderStage.
+    // float(double(a x out) + g x (in + carry)), as FourPointSse::ladderStage.
     template <class Sum>
-    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
-        const __m512d sum = _mm512_add_pd(in, _mm512_mul_pd(_mm512_set1_pd(0.3), prevIn));
+    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
+        const __m512d sum = _mm512_add_pd(in, carry);
         return down(_mm512_add_pd(up(_mm256_mul_ps(a, out)), _mm512_mul_pd(g, sum)));
+    }
+    template <class Sum> LANE_WIDE static void carry(const D<Sum>& in, D<Sum>& q) {
+        q = _mm512_mul_pd(_mm512_set1_pd(0.3), in);
     }
     LANE_WIDE static F third(F ab) { return down(_mm512_mul_pd(up(ab), _mm512_set1_pd(1.0 / 3.0))); }
     // fourPoint's operations, eight lanes at once.
@@ -1187,10 +1220,15 @@ struct Lanes16 : VsSimd16 {
         x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
         alignas(64) int32 at[16];
         _mm512_store_si512(at, i);
+        asm("" : "+m"(at));
         __m128 row[16];
         if constexpr (C == 1) {
-            for (int32 l = 0; l < 16; l++)
-                row[l] = _mm_loadu_ps(r.window[l] + at[l]);
+            __m256 lo[4], hi[4];
+            monoFrames8(r.window, at, lo);
+            monoFrames8(r.window + 8, at + 8, hi);
+            for (int32 k = 0; k < 4; k++)
+                s[k] = join(lo[k], hi[k]);
+            return;
         } else {
             for (int32 v = 0; v < 8; v++) {
                 const float* w = r.window[2 * v] + 2 * at[2 * v];
@@ -1241,10 +1279,15 @@ struct Lanes16Halves {
         alignas(64) int32 at[16];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), lo);
         _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), hi);
+        asm("" : "+m"(at));
         __m128 row[16];
         if constexpr (C == 1) {
-            for (int32 l = 0; l < 16; l++)
-                row[l] = _mm_loadu_ps(r.window[l] + at[l]);
+            __m256 low[4], high[4];
+            monoFrames8(r.window, at, low);
+            monoFrames8(r.window + 8, at + 8, high);
+            for (int32 k = 0; k < 4; k++)
+                s[k] = {low[k], high[k]};
+            return;
         } else {
             for (int32 v = 0; v < 8; v++) {
                 const float* w = r.window[2 * v] + 2 * at[2 * v];
@@ -1272,9 +1315,13 @@ struct Lanes16Halves {
         return {H::narrow<Sum>(d.lo), H::narrow<Sum>(d.hi)};
     }
     template <class Sum>
-    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& prevIn, const D<Sum>& in) {
-        return {H::ladderStage<Sum>(a.lo, g.lo, out.lo, prevIn.lo, in.lo),
-                H::ladderStage<Sum>(a.hi, g.hi, out.hi, prevIn.hi, in.hi)};
+    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
+        return {H::ladderStage<Sum>(a.lo, g.lo, out.lo, carry.lo, in.lo),
+                H::ladderStage<Sum>(a.hi, g.hi, out.hi, carry.hi, in.hi)};
+    }
+    template <class Sum> LANE_WIDE static void carry(const D<Sum>& in, D<Sum>& q) {
+        H::carry<Sum>(in.lo, q.lo);
+        H::carry<Sum>(in.hi, q.hi);
     }
 };
 
@@ -1750,6 +1797,91 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     }
 }
 
+// Whether mixGiven can take the chunk: every lane with given gains, without sends and adding into
+// the same two outputs, which are one or do not overlap.
+bool mixableGiven(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
+    float* left = lanes[0].left;
+    float* right = lanes[0].right;
+    for (int32 l = 0; l < count; l++)
+        if (!lanes[l].controlled || lanes[l].sends || lanes[l].left != left || lanes[l].right != right) return false;
+    left += from;
+    right += from;
+    return left == right || left + frames <= right || right + frames <= left;
+}
+
+// mixGiven's frames eight at a time in AVX registers, the whole eights of frames; answers the
+// frames it took.
+__attribute__((target("avx2"))) int32 mixGivenEights(const LaneRun y, const float* const* givenLeft,
+                                                     const float* const* givenRight, int32 count, int32 channels,
+                                                     float* left, float* right, int32 frames) {
+    const bool one = left == right;
+    const int32 used = count * channels;
+    int32 k = 0;
+    for (; k + 8 <= frames; k += 8) {
+        __m256 v[kLanes];
+        for (int32 h = 0; h < used; h += 8) {
+            for (int32 i = 0; i < 8; i++)
+                v[h + i] = _mm256_load_ps(y[k + i] + h);
+            VsSimd8::transpose(v + h);
+        }
+        __m256 sumLeft = _mm256_loadu_ps(left + k);
+        __m256 sumRight = one ? sumLeft : _mm256_loadu_ps(right + k);
+        for (int32 l = 0; l < count; l++) {
+            const __m256 outLeft = _mm256_mul_ps(v[l * channels], _mm256_loadu_ps(givenLeft[l] + k));
+            const __m256 outRight = _mm256_mul_ps(v[l * channels + channels - 1], _mm256_loadu_ps(givenRight[l] + k));
+            if (one) {
+                sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
+            } else {
+                sumLeft = _mm256_add_ps(sumLeft, outLeft);
+                sumRight = _mm256_add_ps(sumRight, outRight);
+            }
+        }
+        _mm256_storeu_ps(left + k, sumLeft);
+        if (!one) _mm256_storeu_ps(right + k, sumRight);
+    }
+    _mm256_zeroupper();
+    return k;
+}
+
+// laneOutput<false, true> of every voice at once, straight from the chunk's filter output, as
+// mixLanes for settled voices: each frame's sums run voice after voice and left before right.
+void mixGiven(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from, int32 frames) {
+    float* left = lanes[0].left + from;
+    float* right = lanes[0].right + from;
+    const float* givenLeft[kLanes];
+    const float* givenRight[kLanes];
+    for (int32 l = 0; l < count; l++) {
+        givenLeft[l] = lanes[l].controls + from;
+        givenRight[l] = lanes[l].controls + lanes[l].controlFrames + from;
+    }
+    int32 k = useAvx2() ? mixGivenEights(y, givenLeft, givenRight, count, channels, left, right, frames) : 0;
+    for (; k < frames; k++) {
+        for (int32 l = 0; l < count; l++) {
+            left[k] += y[k][l * channels] * givenLeft[l][k];
+            right[k] += y[k][l * channels + channels - 1] * givenRight[l][k];
+        }
+    }
+    for (int32 l = 0; l < count; l++) {
+        SvfLane& lane = lanes[l];
+        const float* gl = givenLeft[l];
+        const float* gr = givenRight[l];
+        lane.gainLeft = gl[frames - 1];
+        lane.gainRight = gr[frames - 1];
+        const auto measure = [&](int32 j) {
+            const float* v = y[j];
+            lane.peak =
+                std::max({lane.peak, double(v[l * channels] * gl[j]), double(v[l * channels + channels - 1] * gr[j])});
+        };
+        if (lane.member && lane.channels == 2) {
+            for (int32 j = 0; j < frames; j++)
+                measure(j);
+        } else {
+            for (int32 r = 0; r < lane.refreshCount; r++)
+                measure(lane.refreshAt[r]);
+        }
+    }
+}
+
 // laneSteps's eight lanes from h, eight frames at a time in AVX registers; answers the frames it
 // took.
 __attribute__((target("avx2"))) int32 stepEights(LaneReads& reads, const float* const* in, int32 h, int32 n) {
@@ -1865,6 +1997,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     VstSamplerVoices& vr = *group[0]->voices;
     float* const sharedSources = vr.modulationBuffers;
     bool ahead[kLanes] = {};
+    int32 members[kLanes];
     {
         VsLFO* lfos[2 * kLanes];
         float* runs[2 * kLanes];
@@ -1872,7 +2005,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         for (int32 l = 0; l < count; l++) {
             VstSamplerVoice& v = *group[l];
             float* sources = vr.laneSourceRuns[l];
-            if (!sharedSources || !sources || v.memberLaneFilter() < 0) continue;
+            members[l] = v.memberLaneFilter();
+            if (!sharedSources || !sources || members[l] < 0) continue;
             const int32 m = v.blockLfos(lfos + n, runs + n, sources, frames);
             ahead[l] = m > 0;
             n += m;
@@ -1884,7 +2018,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
         vr.lfosAhead = ahead[l] ? &v : nullptr;
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
-        const int32 member = v.memberLaneFilter();
+        const int32 member = members[l];
         const int32 rows = v.modRowCount;
         const bool raw =
             v.renderRoutine == &VstSamplerVoice::renderRaw || v.renderRoutine == &VstSamplerVoice::renderRawSends;
@@ -2044,6 +2178,10 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             lanes[l].lastOutput = y[n - 1][l * channels + (lanes[l].member ? 0 : channels - 1)];
         if (mixable(lanes, count, from, n)) {
             mixLanes(y, lanes, count, channels, from, n);
+            continue;
+        }
+        if (mixableGiven(lanes, count, from, n)) {
+            mixGiven(y, lanes, count, channels, from, n);
             continue;
         }
         spreadLanes(y, lanes, count, channels, n);

@@ -110,9 +110,12 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
     // A group's voices share their channel count and filter; each channel takes a lane.
     const int32 lanes = v->sampleChannels();
     const int32 width = VstSamplerVoice::laneWidth();
-    if (heldCount > 0 && (heldVoices[0]->sampleChannels() != lanes || heldVoices[0]->laneKind() != kind ||
-                          (heldCount + 1) * lanes > width))
+    if (heldCount > 0 && (heldChannels != lanes || heldKind != kind || (heldCount + 1) * lanes > width))
         renderHeldVoices(inputs, outputs, frames);
+    if (heldCount == 0) {
+        heldKind = kind;
+        heldChannels = lanes;
+    }
     heldVoices[heldCount++] = v;
     if ((heldCount + 1) * lanes > width) renderHeldVoices(inputs, outputs, frames);
 }
