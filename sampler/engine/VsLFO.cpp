@@ -1,7 +1,10 @@
 #include "sampler/engine/VsLFO.h"
 
+#include "sampler/engine/VsLaneSimd.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <typeinfo>
 
 const double VsLFO::lfoSyncFactors[kSyncFactorCount] = {0.125,
@@ -173,8 +176,59 @@ namespace {
 // stay in registers and each adds as process adds it.
 constexpr int32 kBatch = 8;
 
+bool processorHasWideLfos() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512dq");
+}
+
+// Read at load time, so no first call on the audio thread initialises it.
+const bool kProcessorHasWideLfos = processorHasWideLfos();
+
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// A batch of eight in one AVX-512 register of phases, eight frames at a time: the phases add as
+// process adds them and truncate as int64 does, and the entries are read one by one from the
+// indices (a gather of eight costs more than eight reads). Answers the frames it took; runBatch
+// takes the rest.
+__attribute__((target("avx2,avx512f,avx512vl,avx512dq"))) int32
+runEightWide(const float* const* tables, double* phases, const double* steps, float* const* outs, int32 count) {
+    const __m512i mask = _mm512_set1_epi64(kLfoTableSize - 1);
+    __m512d at = _mm512_loadu_pd(phases);
+    const __m512d step = _mm512_loadu_pd(steps);
+    const float* table[kBatch];
+    float* out[kBatch];
+    for (int32 j = 0; j < kBatch; j++) {
+        table[j] = tables[j];
+        out[j] = outs[j];
+    }
+    int32 i = 0;
+    for (; i + 8 <= count; i += 8) {
+        alignas(32) int32 index[8][kBatch];
+        for (int32 k = 0; k < 8; k++) {
+            const __m512i q = _mm512_and_si512(_mm512_maskz_cvttpd_epi64(0xFF, at), mask);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index[k]), _mm512_cvtepi64_epi32(q));
+            at = _mm512_add_pd(at, step);
+        }
+        for (int32 j = 0; j < kBatch; j++)
+            for (int32 k = 0; k < 8; k++)
+                out[j][i + k] = table[j][index[k][j]];
+    }
+    _mm512_storeu_pd(phases, at);
+    return i;
+}
+
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 template <int32 N>
-void runBatch(const float* const* tables, double* phases, const double* steps, float* const* outs, int32 count) {
+void runBatch(const float* const* tables, double* phases, const double* steps, float* const* outs, int32 count,
+              int32 from = 0) {
     double at[N], step[N];
     const float* table[N];
     float* out[N];
@@ -184,7 +238,7 @@ void runBatch(const float* const* tables, double* phases, const double* steps, f
         table[j] = tables[j];
         out[j] = outs[j];
     }
-    for (int32 i = 0; i < count; i++) {
+    for (int32 i = from; i < count; i++) {
 #pragma GCC unroll 8
         for (int32 j = 0; j < N; j++) {
             out[j][i] = table[j][int64(at[j]) & (kLfoTableSize - 1)];
@@ -197,8 +251,9 @@ void runBatch(const float* const* tables, double* phases, const double* steps, f
 
 } // namespace
 
-void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count) {
+void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count, bool wide) {
     if (count <= 0) return;
+    wide = wide && kProcessorHasWideLfos;
     const float* tables[kBatch];
     double phases[kBatch], steps[kBatch];
     float* runs[kBatch];
@@ -207,7 +262,8 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
     const auto flush = [&] {
         switch (m) {
         case 8:
-            runBatch<8>(tables, phases, steps, runs, count);
+            runBatch<8>(tables, phases, steps, runs, count,
+                        wide ? runEightWide(tables, phases, steps, runs, count) : 0);
             break;
         case 7:
             runBatch<7>(tables, phases, steps, runs, count);

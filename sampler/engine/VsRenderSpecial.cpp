@@ -2011,7 +2011,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             ahead[l] = m > 0;
             n += m;
         }
-        VsLFO::processMany(lfos, runs, n, frames);
+        VsLFO::processMany(lfos, runs, n, frames, useAvx512());
     }
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];

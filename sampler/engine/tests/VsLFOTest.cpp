@@ -257,33 +257,35 @@ TEST_F(VsLFOTest, ManyRunBitForBitAsEachOnItsOwn) {
                                 {kLfoSine, -4.5, 0.5}, {kLfoPulse, 0.01, 0.5}, {kLfoSine, 5.0, 0.0},
                                 {kLfoSine, 11.0, 0.5}, {kLfoPulse, 0.7, 0.5},  {kLfoSine, 0.9, 0.5}};
     constexpr int32 kCount = int32(std::size(settings));
-    for (int32 n : {1, 3, 8, 9, kCount, 40}) {
-        std::vector<VsLFO> many(static_cast<size_t>(n)), alone(static_cast<size_t>(n));
-        std::vector<VsLFO*> lfos;
-        for (int32 i = 0; i < n; i++) {
-            for (VsLFO* lfo : {&many[size_t(i)], &alone[size_t(i)]}) {
-                const Setting& s = settings[(i * 5) % kCount];
-                lfo->setWaveform(s.waveform);
-                lfo->setRate(s.rate, 0.0, 44100.0);
-                lfo->setFade(s.fade);
-                lfo->trigger();
-            }
-            lfos.push_back(&many[size_t(i)]);
-        }
-        for (int32 count : {1, 7, 256, 0, 64, 333, 250}) {
-            std::vector<std::vector<float>> outs(size_t(n), std::vector<float>(size_t(count) + 1));
-            std::vector<float*> runs;
-            for (auto& out : outs)
-                runs.push_back(out.data());
-            VsLFO::processMany(lfos.data(), runs.data(), n, count);
+    for (const bool wide : {false, true}) {
+        for (int32 n : {1, 3, 8, 9, kCount, 40}) {
+            std::vector<VsLFO> many(static_cast<size_t>(n)), alone(static_cast<size_t>(n));
+            std::vector<VsLFO*> lfos;
             for (int32 i = 0; i < n; i++) {
-                const std::vector<float> want = run(alone[size_t(i)], count);
-                if (count > 0) {
-                    EXPECT_EQ(std::memcmp(outs[size_t(i)].data(), want.data(), sizeof(float) * size_t(count)), 0)
-                        << n << " " << i << " " << count;
+                for (VsLFO* lfo : {&many[size_t(i)], &alone[size_t(i)]}) {
+                    const Setting& s = settings[(i * 5) % kCount];
+                    lfo->setWaveform(s.waveform);
+                    lfo->setRate(s.rate, 0.0, 44100.0);
+                    lfo->setFade(s.fade);
+                    lfo->trigger();
                 }
-                EXPECT_EQ(many[size_t(i)].getPhase(), alone[size_t(i)].getPhase());
-                EXPECT_EQ(many[size_t(i)].getFadeCount(), alone[size_t(i)].getFadeCount());
+                lfos.push_back(&many[size_t(i)]);
+            }
+            for (int32 count : {1, 7, 256, 0, 64, 333, 250}) {
+                std::vector<std::vector<float>> outs(size_t(n), std::vector<float>(size_t(count) + 1));
+                std::vector<float*> runs;
+                for (auto& out : outs)
+                    runs.push_back(out.data());
+                VsLFO::processMany(lfos.data(), runs.data(), n, count, wide);
+                for (int32 i = 0; i < n; i++) {
+                    const std::vector<float> want = run(alone[size_t(i)], count);
+                    if (count > 0) {
+                        EXPECT_EQ(std::memcmp(outs[size_t(i)].data(), want.data(), sizeof(float) * size_t(count)), 0)
+                            << wide << " " << n << " " << i << " " << count;
+                    }
+                    EXPECT_EQ(many[size_t(i)].getPhase(), alone[size_t(i)].getPhase());
+                    EXPECT_EQ(many[size_t(i)].getFadeCount(), alone[size_t(i)].getFadeCount());
+                }
             }
         }
     }
