@@ -36,10 +36,10 @@ public:
     static constexpr int32 kEmptySlot = 12;
     // MXCSR's flush-to-zero and denormals-are-zero bits, set while a routine runs.
     static constexpr uint32 kFlushDenormals = 0x8040;
-    // Lanes of the widest group that renders side by side, one voice's channel each: sixteen in
-    // AVX-512 registers; eight in AVX2 ones, four in SSE ones where the processor has neither (see
-    // laneWidth).
-    static constexpr int32 kLanes = 16;
+    // Lanes of the widest group that renders side by side, one voice's channel each: thirty-two of
+    // the ladder and sixteen of the others in AVX-512 registers; eight in AVX2 ones, four in SSE
+    // ones where the processor has neither (see laneWidth and groupWidth).
+    static constexpr int32 kLanes = 32;
 
     // Modulation value slots.
     enum : int32 {
@@ -129,6 +129,9 @@ public:
     static void allowAvx512(bool allowed);
     // The lanes a group fills, chosen from the processor, allowAvx and allowAvx512: 16, 8 or 4.
     static int32 laneWidth();
+    // The lanes a group of a lane kind fills: laneWidth, or with AVX-512 thirty-two for the ladder,
+    // whose cascade of dependent steps leaves sixteen lanes mostly waiting.
+    static int32 groupWidth(int32 kind);
     // Whether the voice can join a group that renders side by side, on a mono or stereo sample:
     // the state-variable routine of at most two rows, with or without sends, at one of the
     // filter's four taps; the 24 dB, raw and volume-row routines; the family's members without a

@@ -43,6 +43,8 @@ struct ZoneSpec {
     float amounts[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     // The level of every aux send; above 0 the voice renders through the sends routine.
     float send = 0.0f;
+    // Of -1 none: a part then plays every note of the zone at once, not one at a time.
+    int32 voiceGroup = 0;
 };
 
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
@@ -87,6 +89,7 @@ protected:
             z->effectiveGain = 1.0f;
             z->velocityAmount = spec.velocityAmount;
             z->pan = spec.pan;
+            z->voiceGroup = spec.voiceGroup;
             z->dcfAmount = spec.dcfAmount;
             z->cutoff = spec.cutoff;
             z->resonance = spec.resonance;
@@ -262,14 +265,15 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
 }
 
 TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn) {
-    // Every note on one zone fills groups to the widest: sixteen lanes with AVX-512, eight with
-    // AVX2 alone; mono zones, then stereo ones, then rows that cross.
+    // Every note on one zone fills groups to the widest: sixteen lanes with AVX-512 (thirty-two
+    // through the ladder), eight with AVX2 alone; mono zones, then stereo ones, then rows that
+    // cross.
     std::mt19937 random(16);
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2");
     const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
     Grouped total;
-    for (int32 notes : {16, 17, 33}) {
+    for (int32 notes : {16, 17, 33, 64}) {
         for (int32 round = 0; round < 12; round++) {
             Scenario s = randomScenario(random, notes, round % 4 == 3 ? 1.0 : 0.0, round >= 8);
             // Each quality in turn, and every third zone through the ladder.
@@ -280,6 +284,8 @@ TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn)
                 zone.unfiltered = false;
                 zone.raw = false;
             }
+            // The most notes play at once, which fills the ladder's groups of thirty-two.
+            if (notes == 64) zone.voiceGroup = -1;
             // A voice that starts or ends inside a block renders alone there and splits the group
             // around it; most start with the first block and are held.
             for (size_t i = 0; i < s.notes.size(); i++) {
@@ -300,6 +306,9 @@ TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn)
                 // The groups fill the width the processor and the switch allow, or the run below
                 // proves nothing about sixteen lanes.
                 EXPECT_EQ(VstSamplerVoice::laneWidth(), wide && avx512 ? 16 : avx2 ? 8 : 4);
+                EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneLadder), wide && avx512 ? 32
+                                                                                     : avx2         ? 8
+                                                                                                    : 4);
                 Grouped grouped;
                 const std::vector<float> together = play(s, true, &grouped);
                 VstSamplerVoice::allowAvx512(true);
