@@ -192,8 +192,10 @@ const bool kProcessorHasWideLfos = processorHasWideLfos();
 #endif
 
 // A batch of eight in one AVX-512 register of phases, eight frames at a time: the phases add as
-// process adds them and truncate as int64 does, and the entries are read one by one from the
-// indices (a gather of eight costs more than eight reads). Answers the frames it took; runBatch
+// process adds them and truncate as int64 does. A phase only ever moves one way, so an
+// oscillator's eight indices lie between its first and its last; where those are less than eight
+// apart, one load of the eight entries from the least and a permute read what the indices would,
+// and the other oscillators read their entries one by one. Answers the frames it took; runBatch
 // takes the rest.
 __attribute__((target("avx2,avx512f,avx512vl,avx512dq"))) int32
 runEightWide(const float* const* tables, double* phases, const double* steps, float* const* outs, int32 count) {
@@ -208,15 +210,30 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
     }
     int32 i = 0;
     for (; i + 8 <= count; i += 8) {
-        alignas(32) int32 index[8][kBatch];
+        // index[k] holds frame i + k of each oscillator, then, turned, oscillator k's eight frames.
+        __m256 index[8];
         for (int32 k = 0; k < 8; k++) {
             const __m512i q = _mm512_and_si512(_mm512_maskz_cvttpd_epi64(0xFF, at), mask);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(index[k]), _mm512_cvtepi64_epi32(q));
+            index[k] = _mm256_castsi256_ps(_mm512_cvtepi64_epi32(q));
             at = _mm512_add_pd(at, step);
         }
-        for (int32 j = 0; j < kBatch; j++)
-            for (int32 k = 0; k < 8; k++)
-                out[j][i + k] = table[j][index[k][j]];
+        VsSimd8::transpose(index);
+        for (int32 j = 0; j < kBatch; j++) {
+            const __m256i q = _mm256_castps_si256(index[j]);
+            const int32 first = _mm256_cvtsi256_si32(q);
+            const int32 last = _mm256_extract_epi32(q, 7);
+            const int32 least = std::min(first, last);
+            if (std::max(first, last) - least < 8 && least <= kLfoTableSize - 8) {
+                const __m256 entries = _mm256_loadu_ps(table[j] + least);
+                _mm256_storeu_ps(out[j] + i,
+                                 _mm256_permutevar8x32_ps(entries, _mm256_sub_epi32(q, _mm256_set1_epi32(least))));
+            } else {
+                alignas(32) int32 at8[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(at8), q);
+                for (int32 k = 0; k < 8; k++)
+                    out[j][i + k] = table[j][at8[k]];
+            }
+        }
     }
     _mm512_storeu_pd(phases, at);
     return i;

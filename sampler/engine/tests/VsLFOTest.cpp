@@ -245,17 +245,18 @@ TEST_F(VsLFOTest, PairRunsBitForBitAsEachOnItsOwn) {
 
 TEST_F(VsLFOTest, ManyRunBitForBitAsEachOnItsOwn) {
     // More oscillators than one batch takes, of every kind: plain ones of each waveform and of a
-    // negative rate, fading in or out (which run on their own), one that has faded out, and one
-    // whose phase folds within the first blocks.
+    // negative rate, fading in or out (which run on their own), one that has faded out, one whose
+    // phase folds within the first blocks, and one that moves many entries a value.
     struct Setting {
         int32 waveform;
         double rate;
         double fade;
     };
-    const Setting settings[] = {{kLfoSine, 0.3, 0.5},  {kLfoPulse, 7.0, 0.5},  {kLfoSine, 3.0, 0.49},
-                                {kLfoSine, 1e15, 0.5}, {kLfoPulse, 1.5, 0.3},  {kLfoSine, 2.0, 0.9},
-                                {kLfoSine, -4.5, 0.5}, {kLfoPulse, 0.01, 0.5}, {kLfoSine, 5.0, 0.0},
-                                {kLfoSine, 11.0, 0.5}, {kLfoPulse, 0.7, 0.5},  {kLfoSine, 0.9, 0.5}};
+    const Setting settings[] = {{kLfoSine, 0.3, 0.5},   {kLfoPulse, 7.0, 0.5},  {kLfoSine, 3.0, 0.49},
+                                {kLfoSine, 1e15, 0.5},  {kLfoPulse, 1.5, 0.3},  {kLfoSine, 2.0, 0.9},
+                                {kLfoSine, -4.5, 0.5},  {kLfoPulse, 0.01, 0.5}, {kLfoSine, 5.0, 0.0},
+                                {kLfoSine, 11.0, 0.5},  {kLfoPulse, 0.7, 0.5},  {kLfoSine, 0.9, 0.5},
+                                {kLfoSine, 3000.0, 0.5}};
     constexpr int32 kCount = int32(std::size(settings));
     for (const bool wide : {false, true}) {
         for (int32 n : {1, 3, 8, 9, kCount, 40}) {
