@@ -7,7 +7,9 @@
 // this file renders the same notes with a peer synthesizer and prints the ratio; it hands over its
 // sample through SAMPLER_BENCH_SAMPLE. The third argument 1 plays a modulated program instead:
 // velocity to volume, the filter envelope to cutoff, LFO 1 to pitch and LFO 2 to cutoff through
-// the 24 dB filter; 2 streams the plain program's notes from disk, from a sample of 30 s.
+// the 24 dB filter; 2 streams the plain program's notes from disk, from a sample of 30 s; 3 plays
+// the modulated program through the multimode filter's steep low-pass. SAMPLER_BENCH_LANES=0
+// renders every voice on its own, for the gain of rendering side by side.
 
 #include "platform/PlatVst2.h"
 #include "sampler/engine/VstSamplerVoice.h"
@@ -111,7 +113,8 @@ int32 keyOf(int32 i) {
 void heldNotes(benchmark::State& state) {
     const int32 notes = int32(state.range(0));
     const int32 channels = int32(state.range(1));
-    const bool modulated = state.range(2) == 1;
+    const bool multiMode = state.range(2) == 3;
+    const bool modulated = state.range(2) == 1 || multiMode;
     const bool streamed = state.range(2) == 2;
     const int32 sampleFrames = streamed ? kStreamedFrames : kSampleFrames;
     // One core: the current one, or SAMPLER_BENCH_CPU.
@@ -180,12 +183,15 @@ void heldNotes(benchmark::State& state) {
                 zone->modValues[r] = kAmounts[r];
             }
             zone->rebuildActiveRows();
+            if (multiMode) zone->filterVendor = 1;
         }
         zone->updatePlaybackFeatures();
         VstSamplerVoices* voices = sampler.getVoices();
         voices->setSampleRateAndBlockSize(kRate, kBlock);
         voices->setInterpolation(2);
         voices->processLevel = 4;
+        const char* lanes = std::getenv("SAMPLER_BENCH_LANES");
+        if (lanes && *lanes == '0') voices->laneRendering = false;
         for (int32 p = 0; p < VstSamplerVoices::kParts; p++) {
             voices->setChannelProgram(p, program, true);
             voices->setChannelMidiChannel(p, p);
@@ -240,9 +246,9 @@ void heldNotes(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-// Notes x sample channels x plain, modulated or streamed program.
+// Notes x sample channels x plain, modulated, streamed or multimode program.
 BENCHMARK(heldNotes)
-    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}, {0, 1, 2}})
+    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}, {0, 1, 2, 3}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <bit>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -661,6 +662,9 @@ int32 VstSamplerVoice::laneKind() const {
     if (renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends)
         return modRowCount <= 2 && svfTaps ? kLaneStateVariable : kLaneAlone;
     if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
+    // The multimode filter's lanes share its routine.
+    const int32 multiMode = kLaneMultiMode + multiModeFilters[0].getVariant() * 4 + multiModeFilters[0].getType();
+    if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode : kLaneAlone;
     if (plainSpecial()) return kLaneUnfiltered;
     switch (memberLaneFilter()) {
     case vsrender::kKindNone:
@@ -669,6 +673,8 @@ int32 VstSamplerVoice::laneKind() const {
         return svfTaps ? kLaneStateVariable : kLaneAlone;
     case vsrender::kKindLadder:
         return kLaneLadder;
+    case vsrender::kKindMultiMode:
+        return multiMode;
     default:
         return kLaneAlone;
     }
@@ -689,7 +695,8 @@ int32 VstSamplerVoice::memberLaneFilter() const {
     const VstSample& z = *zone;
     if (z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable()) return -1;
     const int32 layout = channels - 1;
-    for (const int32 kind : {vsrender::kKindNone, vsrender::kKindStateVariable, vsrender::kKindLadder})
+    for (const int32 kind :
+         {vsrender::kKindNone, vsrender::kKindStateVariable, vsrender::kKindLadder, vsrender::kKindMultiMode})
         if (renderRoutine == renderTable[(layout * 4 + kind) * kRowCounts + modRowCount]) return kind;
     return -1;
 }
@@ -1053,6 +1060,101 @@ template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& ch
     }
 }
 
+// The multimode filters of a group, one lane each: the channel states s0..s7 and the coefficients
+// the per-sample routines read, kept as LaneFilter is.
+struct MultiModeLanes {
+    enum : int32 { kF, kQ, kInputGain, kGain, kK, kTwoMinusK, kA1, kA2, kB0, kB1, kB2, kCoefficients };
+    alignas(64) float state[8][kLanes];
+    alignas(64) float coefficient[kCoefficients][kLanes];
+};
+
+// A refresh of a voice's multimode filter in a chunk: at frame at, before its sample.
+struct MultiModeRefresh {
+    int32 at, lane;
+    float coefficient[MultiModeLanes::kCoefficients];
+};
+
+// Refreshes a voice's filter can have in a chunk: two control refreshes and their countdowns'.
+constexpr int32 kMultiModeRefreshes = 8;
+
+void coefficientsOf(const MultiModeFilter& f, float* to) {
+    using M = MultiModeLanes;
+    to[M::kF] = f.getF();
+    to[M::kQ] = f.getQ();
+    to[M::kInputGain] = f.getInputGain();
+    to[M::kGain] = f.getGain();
+    to[M::kK] = f.getK();
+    to[M::kTwoMinusK] = f.getTwoMinusK();
+    to[M::kA1] = f.getA1();
+    to[M::kA2] = f.getA2();
+    to[M::kB0] = f.getB0();
+    to[M::kB1] = f.getB1();
+    to[M::kB2] = f.getB2();
+}
+
+// The states of a refresh's voice flushed as the filter flushes them, its coefficients given.
+template <int32 C> inline void applyRefresh(MultiModeLanes& m, const MultiModeRefresh& refresh) {
+    for (int32 c = 0; c < C; c++) {
+        const int32 s = refresh.lane * C + c;
+        for (int32 i = 0; i < 8; i++)
+            m.state[i][s] = std::fabs(m.state[i][s]) >= MultiModeFilter::kFlushLevel ? m.state[i][s] : 0.0f;
+        for (int32 i = 0; i < MultiModeLanes::kCoefficients; i++)
+            m.coefficient[i][s] = refresh.coefficient[i];
+    }
+}
+
+// The chunk's refreshes of the voices' multimode filters, in frame order: each filter steered at
+// its voice's control refreshes (cutoff and resonance controls in refreshCutoff and
+// refreshDamping) and counted down frame by frame, as the voice's run would be.
+int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 frames, MultiModeRefresh* refreshes) {
+    int32 n = 0;
+    for (int32 l = 0; l < count; l++) {
+        const SvfLane& lane = lanes[l];
+        MultiModeFilter& f = lane.voice->multiModeFilters[0];
+        int32 r = 0;
+        for (int32 k = 0; k < frames;) {
+            if (r < lane.refreshCount && lane.refreshAt[r] == k) {
+                f.setCutoff(lane.refreshCutoff[r]);
+                f.setResonance(lane.refreshDamping[r]);
+                f.snapCutoff();
+                r++;
+            }
+            const int32 until = r < lane.refreshCount ? lane.refreshAt[r] : frames;
+            bool refreshed = false;
+            k += f.countSamples(until - k, refreshed);
+            if (!refreshed) continue;
+            MultiModeRefresh refresh{k - 1, l, {}};
+            coefficientsOf(f, refresh.coefficient);
+            int32 i = n++;
+            for (; i > 0 && refreshes[i - 1].at > refresh.at; i--)
+                refreshes[i] = refreshes[i - 1];
+            refreshes[i] = refresh;
+        }
+    }
+    return n;
+}
+
+// A lane's magnitude, and an all-ones mask where a is at least b (never for no number), in each
+// width's registers.
+inline __m128 laneMagnitude(__m128 x) {
+    return _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+}
+inline __m128 laneAtLeast(__m128 a, __m128 b) {
+    return _mm_cmpge_ps(a, b);
+}
+__attribute__((target("avx2"))) inline __m256 laneMagnitude(__m256 x) {
+    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
+}
+__attribute__((target("avx2"))) inline __m256 laneAtLeast(__m256 a, __m256 b) {
+    return _mm256_cmp_ps(a, b, _CMP_GE_OQ);
+}
+VS_SIMD_WIDE inline __m512 laneMagnitude(__m512 x) {
+    return _mm512_castsi512_ps(_mm512_and_epi32(_mm512_castps_si512(x), _mm512_set1_epi32(0x7fffffff)));
+}
+VS_SIMD_WIDE inline __m512 laneAtLeast(__m512 a, __m512 b) {
+    return _mm512_castsi512_ps(_mm512_maskz_set1_epi32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OQ), -1));
+}
+
 // Four lanes in SSE registers. The stereo four-point formula of vsrender::interpolate runs in
 // single precision, the mono one's double parts through Sum.
 struct Lanes4 : VsSimd4 {
@@ -1282,21 +1384,25 @@ struct Lanes16Halves {
 #define LANE_SPACE lanes4
 #define LANE_TARGET
 #include "sampler/engine/VsRenderLaneKernel.inc"
+#include "sampler/engine/VsMultiModeLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 #define LANE_SPACE lanes8
 #define LANE_TARGET __attribute__((target("avx2")))
 #include "sampler/engine/VsRenderLaneKernel.inc"
+#include "sampler/engine/VsMultiModeLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 #define LANE_SPACE lanes8w
 #define LANE_TARGET LANE_WIDE
 #include "sampler/engine/VsRenderLaneKernel.inc"
+#include "sampler/engine/VsMultiModeLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 #define LANE_SPACE lanes16
 #define LANE_TARGET LANE_WIDE
 #include "sampler/engine/VsRenderLaneKernel.inc"
+#include "sampler/engine/VsMultiModeLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 
@@ -1456,6 +1562,73 @@ LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels)
             return avx ? &ladderChunkAvx<Q, C> : &ladderChunkSse<Q, C>;
         };
         return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+    };
+    if (quality == 0) return pick.template operator()<0>();
+    if (quality == 2) return pick.template operator()<2>();
+    return pick.template operator()<1>();
+}
+
+template <int32 Quality, int32 Routine, int32 C>
+__attribute__((flatten)) void multiModeChunkSse(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
+                                                const MultiModeRefresh* refreshes, int32 refreshCount, int32 frames,
+                                                LaneRun y) {
+    lanes4::multiModeChunk<Lanes4, FourPointSse, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames, y);
+}
+
+template <int32 Quality, int32 Routine, int32 C>
+__attribute__((target("avx"), flatten)) void multiModeChunkAvx(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
+                                                               const MultiModeRefresh* refreshes, int32 refreshCount,
+                                                               int32 frames, LaneRun y) {
+    lanes4::multiModeChunk<Lanes4, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 Routine, int32 C>
+__attribute__((target("avx2"), flatten)) void multiModeChunkAvx2(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
+                                                                 const MultiModeRefresh* refreshes, int32 refreshCount,
+                                                                 int32 frames, LaneRun y) {
+    lanes8::multiModeChunk<Lanes8, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 Routine, int32 C>
+LANE_WIDE __attribute__((flatten)) void multiModeChunkAvx512(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
+                                                             const MultiModeRefresh* refreshes, int32 refreshCount,
+                                                             int32 frames, LaneRun y) {
+    lanes8w::multiModeChunk<Lanes8W, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames,
+                                                                        y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 Routine, int32 C>
+LANE_WIDE __attribute__((flatten)) void multiModeChunk16(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
+                                                         const MultiModeRefresh* refreshes, int32 refreshCount,
+                                                         int32 frames, LaneRun y) {
+    lanes16::multiModeChunk<Lanes16, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames,
+                                                                        y);
+    _mm256_zeroupper();
+}
+
+using MultiModeChunk = void (*)(MultiModeLanes&, LaneReads&, SvfLane*, const MultiModeRefresh*, int32, int32, LaneRun);
+
+// The multimode chunk routine of a group: its width, quality, filter routine (variant x 4 + type)
+// and channels.
+MultiModeChunk multiModeChunkFor(int32 width, bool avx, int32 quality, int32 routine, int32 channels) {
+    const auto pick = [&]<int32 Q>() -> MultiModeChunk {
+        const auto of = [&]<int32 R>() -> MultiModeChunk {
+            const auto in = [&]<int32 C>() -> MultiModeChunk {
+                if (width == 16) return &multiModeChunk16<Q, R, C>;
+                if (width == 8) return useAvx512() ? &multiModeChunkAvx512<Q, R, C> : &multiModeChunkAvx2<Q, R, C>;
+                return avx ? &multiModeChunkAvx<Q, R, C> : &multiModeChunkSse<Q, R, C>;
+            };
+            return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+        };
+        return [&]<int32... R>(std::integer_sequence<int32, R...>) {
+            MultiModeChunk chunk = nullptr;
+            ((chunk = routine == R ? of.template operator()<R>() : chunk), ...);
+            return chunk;
+        }
+        (std::make_integer_sequence<int32, 8>{});
     };
     if (quality == 0) return pick.template operator()<0>();
     if (quality == 2) return pick.template operator()<2>();
@@ -1856,9 +2029,11 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     SvfLane lanes[kLanes];
     LaneFilter f{};
     LadderFilter ladders{};
+    MultiModeLanes multiModes{};
     const int32 kind = group[0]->laneKind();
     const bool ladder = kind == kLaneLadder;
     const bool unfiltered = kind == kLaneUnfiltered;
+    const bool multiMode = kind >= kLaneMultiMode;
     int32 tap = -2;
     // The members' LFOs run first, the whole group's side by side, each voice's into its lane's
     // sources, which its stages then read as the voicer's own.
@@ -1892,6 +2067,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
                     v.memberBlockStages<C, vsrender::kKindLadder>(frames, 1, false);
+                else if (member == vsrender::kKindMultiMode)
+                    v.memberBlockStages<C, vsrender::kKindMultiMode>(frames, 1, false);
                 else if (member == vsrender::kKindStateVariable)
                     v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, 1, false);
                 else
@@ -1919,6 +2096,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             };
             if (ladder)
                 start.template operator()<kFewRows24dB>();
+            else if (multiMode)
+                start.template operator()<kFewRowsMultiMode>();
             else if (raw)
                 start.template operator()<kRaw>();
             else if (unfiltered)
@@ -1931,6 +2110,19 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;
             if (unfiltered) continue;
+            if (multiMode) {
+                const MultiModeFilter& mm = v.multiModeFilters[0];
+                const MultiModeFilter::ChannelState state = mm.getState(c);
+                const float values[8] = {state.s0, state.s1, state.s2, state.s3,
+                                         state.s4, state.s5, state.s6, state.s7};
+                for (int32 i = 0; i < 8; i++)
+                    multiModes.state[i][s] = values[i];
+                float coefficients[MultiModeLanes::kCoefficients];
+                coefficientsOf(mm, coefficients);
+                for (int32 i = 0; i < MultiModeLanes::kCoefficients; i++)
+                    multiModes.coefficient[i][s] = coefficients[i];
+                continue;
+            }
             if (ladder) {
                 using L = LadderFilter;
                 ladders.state[L::kPrevIn1][s] = v.lp24PrevIn1[c];
@@ -1963,29 +2155,35 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             lanes[l].damping = v.lp24InputGain;
             lanes[l].feedback = v.lp24FeedbackGain;
         }
-        // The controls run now, while the voicer's shared runs hold this voice's sources.
+        // The controls run now, while the voicer's shared runs hold this voice's sources. They steer
+        // a multimode filter at their refreshes, which the chunks do again frame by frame: the
+        // filter starts the chunks as it starts the block.
         float* runs = controlRuns[l];
+        std::optional<MultiModeFilter> held;
+        if (multiMode) held.emplace(v.multiModeFilters[0]);
         if (member >= 0) {
             using Controls = void (VstSamplerVoice::*)(int32, float*);
             const auto table = []<int32 C, int32 K, int32... R>(std::integer_sequence<int32, R...>) {
                 return std::array<Controls, kRowCounts>{&VstSamplerVoice::memberLaneControls<C, K, R>...};
             };
             using Rows = std::make_integer_sequence<int32, kRowCounts>;
-            // By channels and filter kind (none, state-variable, ladder).
-            static constexpr std::array<Controls, kRowCounts> kControls[2][3] = {
+            // By channels and filter kind (none, state-variable, ladder, multimode).
+            static constexpr std::array<Controls, kRowCounts> kControls[2][4] = {
                 {table.template operator()<1, vsrender::kKindNone>(Rows{}),
                  table.template operator()<1, vsrender::kKindStateVariable>(Rows{}),
-                 table.template operator()<1, vsrender::kKindLadder>(Rows{})},
+                 table.template operator()<1, vsrender::kKindLadder>(Rows{}),
+                 table.template operator()<1, vsrender::kKindMultiMode>(Rows{})},
                 {table.template operator()<2, vsrender::kKindNone>(Rows{}),
                  table.template operator()<2, vsrender::kKindStateVariable>(Rows{}),
-                 table.template operator()<2, vsrender::kKindLadder>(Rows{})}};
+                 table.template operator()<2, vsrender::kKindLadder>(Rows{}),
+                 table.template operator()<2, vsrender::kKindMultiMode>(Rows{})}};
             (v.*kControls[channels - 1][member][rows])(frames, runs);
         } else if (unfiltered) {
             if (raw)
                 v.plainLaneControls<kRaw>(frames, runs);
             else
                 v.plainLaneControls<kVolumeRow>(frames, runs);
-        } else if (ladder || rows > 0) {
+        } else if (ladder || multiMode || rows > 0) {
             const auto controls = [&]<int32 K>() {
                 if (rows == 0)
                     v.laneControls<K, 0>(frames, runs);
@@ -1996,11 +2194,14 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             };
             if (ladder)
                 controls.template operator()<vsrender::kKindLadder>();
+            else if (multiMode)
+                controls.template operator()<vsrender::kKindMultiMode>();
             else
                 controls.template operator()<vsrender::kKindStateVariable>();
         }
+        if (held) v.multiModeFilters[0] = *held;
         lanes[l].member = member >= 0;
-        lanes[l].controlled = member >= 0 || ladder || unfiltered || rows > 0;
+        lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || rows > 0;
         if (lanes[l].controlled) {
             lanes[l].controls = runs;
             lanes[l].controlFrames = frames;
@@ -2024,7 +2225,10 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     for (int32 k = 0; k < kLaneChunk; k++)
         std::memcpy(reads.step[k], stepRow, sizeof stepRow);
     const LaneChunk chunk =
-        ladder || unfiltered ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
+        ladder || unfiltered || multiMode ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
+    const MultiModeChunk multiModeChunk =
+        multiMode ? multiModeChunkFor(width, useAvx(), lanes[0].quality, kind - kLaneMultiMode, channels) : nullptr;
+    MultiModeRefresh refreshes[kLanes * kMultiModeRefreshes];
     const LadderChunk ladderChunk = ladder ? ladderChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
     const PlainChunk plainChunk = unfiltered ? plainChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
     alignas(64) float y[kLaneChunk][kLanes];
@@ -2036,6 +2240,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         laneSteps(reads, lanes, count, channels, frames, from, n);
         if (ladder)
             ladderChunk(ladders, reads, lanes, count, n, y);
+        else if (multiMode)
+            multiModeChunk(multiModes, reads, lanes, refreshes, multiModeRefreshes(lanes, count, n, refreshes), n, y);
         else if (unfiltered)
             plainChunk(reads, lanes, n, y);
         else
@@ -2062,6 +2268,15 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;
             if (unfiltered) continue;
+            if (multiMode) {
+                MultiModeFilter::ChannelState state;
+                float* values[8] = {&state.s0, &state.s1, &state.s2, &state.s3,
+                                    &state.s4, &state.s5, &state.s6, &state.s7};
+                for (int32 i = 0; i < 8; i++)
+                    *values[i] = multiModes.state[i][s];
+                v.multiModeFilters[0].setState(c, state);
+                continue;
+            }
             if (ladder) {
                 using L = LadderFilter;
                 v.lp24PrevIn1[c] = ladders.state[L::kPrevIn1][s];

@@ -35,6 +35,9 @@ struct ZoneSpec {
     // The 24 dB filter instead of the state-variable one, or no filter.
     bool ladder = false;
     bool unfiltered = false;
+    // The multimode filter (its steep variant with steep), whatever the slope.
+    bool multiMode = false;
+    bool steep = false;
     // Raw play: the raw routine, whatever the rows.
     bool raw = false;
     // Up to four rows; more than two, or one from "LFO 2", take the zone to the family's members.
@@ -53,7 +56,7 @@ struct NoteSpec {
 // The voices that could join a group: all, and those on a stereo sample, with rows, through the
 // 24 dB filter, those that play a member of the family and those without a filter.
 struct Grouped {
-    int32 all = 0, stereo = 0, rows = 0, ladder = 0, family = 0, unfiltered = 0;
+    int32 all = 0, stereo = 0, rows = 0, ladder = 0, family = 0, unfiltered = 0, multiMode = 0;
 };
 
 struct Scenario {
@@ -91,8 +94,8 @@ protected:
             z->cutoff = spec.cutoff;
             z->resonance = spec.resonance;
             z->filterType = spec.filterType;
-            z->filterVendor = 0;
-            z->filterSlope = spec.ladder ? 1.0f : 0.0f;
+            z->filterVendor = spec.multiMode ? 1 : 0;
+            z->filterSlope = spec.ladder || spec.steep ? 1.0f : 0.0f;
             z->flags &= ~uint32(SP::kFlagRawPlay | SP::kFlagEnv1Bypass | SP::kFlagEnv2Bypass | SP::kFlagDcfBypass);
             if (!spec.ampEnvelope) z->flags |= SP::kFlagEnv1Bypass;
             if (!spec.filterEnvelope) z->flags |= SP::kFlagEnv2Bypass;
@@ -143,6 +146,7 @@ protected:
                     grouped->ladder += sv->laneKind() == VstSamplerVoice::kLaneLadder;
                     grouped->family += sv->memberLaneFilter() >= 0;
                     grouped->unfiltered += sv->laneKind() == VstSamplerVoice::kLaneUnfiltered;
+                    grouped->multiMode += sv->laneKind() >= VstSamplerVoice::kLaneMultiMode;
                 }
             }
             for (const NoteSpec& note : s.notes)
@@ -371,4 +375,113 @@ TEST_F(VsRenderLanesTest, RowsThatReadWhatOtherRowsWriteRenderBitForBitAsEachVoi
         }
     }
     EXPECT_GT(total.family, 40);
+}
+
+TEST_F(VsRenderLanesTest, MultiModeGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
+    // Every routine of the multimode filter (four types, two variants), mono and stereo: the
+    // few-rows routine with no, one and two rows, and the family's members (a row from LFO 2 takes
+    // a zone there) with 1 to 12 rows; each zone's notes form groups of their own.
+    using V = VstSamplerVoice;
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    static constexpr int32 kMemberRows[] = {1, 3, 6, 12};
+    static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
+    std::mt19937 random(3);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    Grouped total;
+    for (int32 routine = 0; routine < 8; routine++) {
+        for (const int32 channels : {1, 2}) {
+            Scenario s;
+            s.quality = (routine + channels) % 3;
+            const auto zone = [&](int32 rows, bool member) {
+                ZoneSpec z;
+                z.channels = channels;
+                z.multiMode = true;
+                z.filterType = routine % 4;
+                z.steep = routine >= 4;
+                z.cutoff = uniform(0.2f, 1.0f);
+                z.resonance = uniform(0.0f, 1.0f);
+                z.pan = uniform(0.0f, 1.0f);
+                z.dcfAmount = uniform(0.1f, 0.9f);
+                z.velocityAmount = uniform(0.0f, 1.0f);
+                z.lfo1Frequency = uniform(0.1f, 0.9f);
+                z.ampEnvelope = rows % 2 == 0;
+                z.filterEnvelope = rows % 3 != 1;
+                z.send = rows == 1 ? 0.5f : 0.0f;
+                for (float& amount : z.amounts)
+                    amount = uniform(0.0f, 1.0f);
+                for (int32 r = 0; r < rows; r++)
+                    z.rows.push_back(
+                        {member && r == 0 ? SP::kSourceLfo2 : 1 + r % 3, 22 + r % 4, kDestinations[r % 5]});
+                s.zones.push_back(z);
+            };
+            for (int32 rows = 0; rows <= 2; rows++)
+                zone(rows, false);
+            for (const int32 rows : kMemberRows)
+                zone(rows, true);
+            // Three notes a zone, one of them starting inside a block and one released.
+            for (int32 i = 0; i < int32(s.zones.size()) * 3; i++)
+                s.notes.push_back(
+                    {i / 3, i % 16, 40 + i, 30 + 4 * i % 97, i % 3 == 2 ? 300 : 0, i % 3 == 1 ? 700 + 10 * i : -1});
+            SCOPED_TRACE(testing::Message() << "routine " << routine << ", channels " << channels);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            for (const bool wide : {true, false}) {
+                SCOPED_TRACE(wide ? "AVX-512" : "AVX2");
+                VstSamplerVoice::allowAvx512(wide);
+                EXPECT_EQ(V::laneWidth(), wide && avx512 ? 16 : avx2 ? 8 : 4);
+                Grouped grouped;
+                const std::vector<float> together = play(s, true, &grouped);
+                VstSamplerVoice::allowAvx512(true);
+                total.multiMode += grouped.multiMode;
+                total.family += grouped.family;
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+            // Four-lane groups, with AVX and without.
+            for (const bool avx : {true, false}) {
+                SCOPED_TRACE(avx ? "AVX" : "SSE2");
+                VstSamplerVoice::allowAvx(avx);
+                const std::vector<float> together = play(s, true);
+                VstSamplerVoice::allowAvx(true);
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+        }
+    }
+    // Every voice of every zone joins a group when its block starts with it.
+    EXPECT_GT(total.multiMode, 8 * 2 * 2 * 14);
+    EXPECT_GT(total.family, 8 * 2 * 2 * 8);
+}
+
+TEST_F(VsRenderLanesTest, MultiModeZonesAmongOthersRenderBitForBitAsEachVoiceOnItsOwn) {
+    // The random scenarios of the other tests with a share of their zones on the multimode filter.
+    std::mt19937 random(41);
+    Grouped total;
+    for (int32 notes : {3, 7, 16, 29}) {
+        for (int32 round = 0; round < 4; round++) {
+            Scenario s = randomScenario(random, notes, round == 3 ? 0.75 : 0.2, round == 2);
+            for (ZoneSpec& z : s.zones) {
+                z.multiMode = std::bernoulli_distribution(0.6)(random);
+                z.steep = std::bernoulli_distribution(0.5)(random);
+            }
+            SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
+            Grouped grouped;
+            VstSamplerVoice::allowAvx(round != 1);
+            VstSamplerVoice::allowAvx512(round % 2 == 0);
+            const std::vector<float> together = play(s, true, &grouped);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            VstSamplerVoice::allowAvx512(true);
+            total.multiMode += grouped.multiMode;
+            ASSERT_EQ(together.size(), alone.size());
+            EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+        }
+    }
+    EXPECT_GT(total.multiMode, 20);
 }
