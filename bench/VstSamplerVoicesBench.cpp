@@ -8,7 +8,8 @@
 // sample through SAMPLER_BENCH_SAMPLE. The third argument 1 plays a modulated program instead:
 // velocity to volume, the filter envelope to cutoff, LFO 1 to pitch and LFO 2 to cutoff through
 // the 24 dB filter; 2 streams the plain program's notes from disk, from a sample of 30 s; 3 plays
-// the modulated program through the multimode filter's steep low-pass. SAMPLER_BENCH_LANES=0
+// the modulated program through the multimode filter's steep low-pass, 4 with the shaper (fatness
+// one half) before its 24 dB filter. SAMPLER_BENCH_LANES=0
 // renders every voice on its own, for the gain of rendering side by side.
 
 #include "platform/PlatVst2.h"
@@ -114,7 +115,8 @@ void heldNotes(benchmark::State& state) {
     const int32 notes = int32(state.range(0));
     const int32 channels = int32(state.range(1));
     const bool multiMode = state.range(2) == 3;
-    const bool modulated = state.range(2) == 1 || multiMode;
+    const bool shaped = state.range(2) == 4;
+    const bool modulated = state.range(2) == 1 || multiMode || shaped;
     const bool streamed = state.range(2) == 2;
     const int32 sampleFrames = streamed ? kStreamedFrames : kSampleFrames;
     // One core: the current one, or SAMPLER_BENCH_CPU.
@@ -184,6 +186,7 @@ void heldNotes(benchmark::State& state) {
             }
             zone->rebuildActiveRows();
             if (multiMode) zone->filterVendor = 1;
+            if (shaped) zone->setFatness(0.5f);
         }
         zone->updatePlaybackFeatures();
         VstSamplerVoices* voices = sampler.getVoices();
@@ -246,9 +249,9 @@ void heldNotes(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-// Notes x sample channels x plain, modulated, streamed or multimode program.
+// Notes x sample channels x plain, modulated, streamed, multimode or shaped program.
 BENCHMARK(heldNotes)
-    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}, {0, 1, 2, 3, 4}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

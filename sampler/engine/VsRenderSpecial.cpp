@@ -692,8 +692,6 @@ int32 VstSamplerVoice::memberLaneFilter() const {
     if ((channels != 1 && channels != 2) || modRowCount >= kRowCounts || !zone ||
         renderRoutine == &VstSamplerVoice::renderNotBuilt)
         return -1;
-    const VstSample& z = *zone;
-    if (z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable()) return -1;
     const int32 layout = channels - 1;
     for (const int32 kind :
          {vsrender::kKindNone, vsrender::kKindStateVariable, vsrender::kKindLadder, vsrender::kKindMultiMode})
@@ -1385,24 +1383,28 @@ struct Lanes16Halves {
 #define LANE_TARGET
 #include "sampler/engine/VsRenderLaneKernel.inc"
 #include "sampler/engine/VsMultiModeLaneKernel.inc"
+#include "sampler/engine/VsShapedLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 #define LANE_SPACE lanes8
 #define LANE_TARGET __attribute__((target("avx2")))
 #include "sampler/engine/VsRenderLaneKernel.inc"
 #include "sampler/engine/VsMultiModeLaneKernel.inc"
+#include "sampler/engine/VsShapedLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 #define LANE_SPACE lanes8w
 #define LANE_TARGET LANE_WIDE
 #include "sampler/engine/VsRenderLaneKernel.inc"
 #include "sampler/engine/VsMultiModeLaneKernel.inc"
+#include "sampler/engine/VsShapedLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 #define LANE_SPACE lanes16
 #define LANE_TARGET LANE_WIDE
 #include "sampler/engine/VsRenderLaneKernel.inc"
 #include "sampler/engine/VsMultiModeLaneKernel.inc"
+#include "sampler/engine/VsShapedLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 
@@ -1635,9 +1637,162 @@ MultiModeChunk multiModeChunkFor(int32 width, bool avx, int32 quality, int32 rou
     return pick.template operator()<1>();
 }
 
+// The filters on given input (VsShapedLaneKernel.inc) for each width: the state-variable and
+// multimode ones have no double-precision parts.
+template <int32 Tap, int32 C>
+__attribute__((flatten)) void svfGivenSse(LaneFilter& f, SvfLane* lanes, int32 count, int32 frames, LaneRun y) {
+    lanes4::svfGiven<Lanes4, Tap, C>(f, lanes, count, frames, y);
+}
+
+template <int32 Tap, int32 C>
+__attribute__((target("avx2"), flatten)) void svfGivenAvx2(LaneFilter& f, SvfLane* lanes, int32 count, int32 frames,
+                                                           LaneRun y) {
+    lanes8::svfGiven<Lanes8, Tap, C>(f, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Tap, int32 C>
+LANE_WIDE __attribute__((flatten)) void svfGiven16(LaneFilter& f, SvfLane* lanes, int32 count, int32 frames,
+                                                   LaneRun y) {
+    lanes16::svfGiven<Lanes16, Tap, C>(f, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+using SvfGiven = void (*)(LaneFilter&, SvfLane*, int32, int32, LaneRun);
+
+SvfGiven svfGivenFor(int32 width, int32 tap, int32 channels) {
+    const auto of = [&]<int32 T>() -> SvfGiven {
+        const auto in = [&]<int32 C>() -> SvfGiven {
+            if (width == 16) return &svfGiven16<T, C>;
+            if (width == 8) return &svfGivenAvx2<T, C>;
+            return &svfGivenSse<T, C>;
+        };
+        return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+    };
+    switch (tap) {
+    case 0:
+        return of.template operator()<0>();
+    case 1:
+        return of.template operator()<1>();
+    case 2:
+        return of.template operator()<2>();
+    case 3:
+        return of.template operator()<3>();
+    default:
+        return of.template operator()<-1>();
+    }
+}
+
+template <int32 C>
+__attribute__((flatten)) void ladderGivenSse(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames, LaneRun y) {
+    lanes4::ladderGiven<Lanes4, FourPointSse, C>(f, lanes, count, frames, y);
+}
+
+template <int32 C>
+__attribute__((target("avx"), flatten)) void ladderGivenAvx(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames,
+                                                            LaneRun y) {
+    lanes4::ladderGiven<Lanes4, FourPointAvx, C>(f, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 C>
+__attribute__((target("avx2"), flatten)) void ladderGivenAvx2(LadderFilter& f, SvfLane* lanes, int32 count,
+                                                              int32 frames, LaneRun y) {
+    lanes8::ladderGiven<Lanes8, FourPointAvx, C>(f, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 C>
+LANE_WIDE __attribute__((flatten)) void ladderGivenAvx512(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames,
+                                                          LaneRun y) {
+    lanes8w::ladderGiven<Lanes8W, FourPointAvx, C>(f, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 C>
+LANE_WIDE __attribute__((flatten)) void ladderGiven16(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames,
+                                                      LaneRun y) {
+    lanes16::ladderGiven<Lanes16Halves, FourPointAvx, C>(f, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
+using LadderGiven = void (*)(LadderFilter&, SvfLane*, int32, int32, LaneRun);
+
+LadderGiven ladderGivenFor(int32 width, bool avx, int32 channels) {
+    const auto in = [&]<int32 C>() -> LadderGiven {
+        if (width == 16) return &ladderGiven16<C>;
+        if (width == 8) return useAvx512() ? &ladderGivenAvx512<C> : &ladderGivenAvx2<C>;
+        return avx ? &ladderGivenAvx<C> : &ladderGivenSse<C>;
+    };
+    return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+}
+
+template <int32 Routine, int32 C>
+__attribute__((flatten)) void multiModeGivenSse(MultiModeLanes& m, const MultiModeRefresh* refreshes,
+                                                int32 refreshCount, int32 frames, LaneRun y) {
+    lanes4::multiModeGiven<Lanes4, Routine, C>(m, refreshes, refreshCount, frames, y);
+}
+
+template <int32 Routine, int32 C>
+__attribute__((target("avx2"), flatten)) void multiModeGivenAvx2(MultiModeLanes& m, const MultiModeRefresh* refreshes,
+                                                                 int32 refreshCount, int32 frames, LaneRun y) {
+    lanes8::multiModeGiven<Lanes8, Routine, C>(m, refreshes, refreshCount, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Routine, int32 C>
+LANE_WIDE __attribute__((flatten)) void multiModeGiven16(MultiModeLanes& m, const MultiModeRefresh* refreshes,
+                                                         int32 refreshCount, int32 frames, LaneRun y) {
+    lanes16::multiModeGiven<Lanes16, Routine, C>(m, refreshes, refreshCount, frames, y);
+    _mm256_zeroupper();
+}
+
+using MultiModeGiven = void (*)(MultiModeLanes&, const MultiModeRefresh*, int32, int32, LaneRun);
+
+MultiModeGiven multiModeGivenFor(int32 width, int32 routine, int32 channels) {
+    const auto of = [&]<int32 R>() -> MultiModeGiven {
+        const auto in = [&]<int32 C>() -> MultiModeGiven {
+            if (width == 16) return &multiModeGiven16<R, C>;
+            if (width == 8) return &multiModeGivenAvx2<R, C>;
+            return &multiModeGivenSse<R, C>;
+        };
+        return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+    };
+    return [&]<int32... R>(std::integer_sequence<int32, R...>) {
+        MultiModeGiven given = nullptr;
+        ((given = routine == R ? of.template operator()<R>() : given), ...);
+        return given;
+    }
+    (std::make_integer_sequence<int32, 8>{});
+}
+
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+// The shaper of the family's members on a chunk's interpolated input, lane by lane and frame by
+// frame as renderMember shapes it; lanes of voices without it keep their input.
+void shapeLanes(LaneRun y, const SvfLane* lanes, const bool* shaped, int32 count, int32 channels, int32 frames) {
+    for (int32 l = 0; l < count; l++) {
+        if (!shaped[l]) continue;
+        VstSamplerVoice& v = *lanes[l].voice;
+        const float* shaper = v.zone->getShaperTable();
+        const float smooth = v.shaperSmoothGain, direct = v.shaperDirectGain;
+        const float dry = v.shaperDryGain, wet = v.shaperWetGain;
+        for (int32 c = 0; c < channels; c++) {
+            const int32 s = l * channels + c;
+            float state = v.shaperState[c];
+            for (int32 k = 0; k < frames; k++) {
+                const float x = y[k][s];
+                const float t = shaper[vsrender::shaperIndex(x)];
+                state = float(double(t) + double(state) * 0.996);
+                const float u = smooth * state + direct * t;
+                y[k][s] = dry * x + wet * u;
+            }
+            v.shaperState[c] = state;
+        }
+    }
+}
 
 // laneOutput's frames with given gains eight at a time in AVX registers, left before right as in
 // four; answers the frames it took.
@@ -2040,6 +2195,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     VstSamplerVoices& vr = *group[0]->voices;
     float* const sharedSources = vr.modulationBuffers;
     bool ahead[kLanes] = {};
+    // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
+    bool shaped[kLanes] = {};
+    bool shaping = false;
     {
         VsLFO* lfos[2 * kLanes];
         float* runs[2 * kLanes];
@@ -2061,18 +2219,23 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
         const int32 member = v.memberLaneFilter();
         const int32 rows = v.modRowCount;
+        // renderMember's test, at every block.
+        const VstSample& z = *v.zone;
+        shaped[l] =
+            member >= 0 && z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable();
+        shaping = shaping || shaped[l];
         const bool raw =
             v.renderRoutine == &VstSamplerVoice::renderRaw || v.renderRoutine == &VstSamplerVoice::renderRawSends;
         if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
-                    v.memberBlockStages<C, vsrender::kKindLadder>(frames, 1, false);
+                    v.memberBlockStages<C, vsrender::kKindLadder>(frames, 1, shaped[l]);
                 else if (member == vsrender::kKindMultiMode)
-                    v.memberBlockStages<C, vsrender::kKindMultiMode>(frames, 1, false);
+                    v.memberBlockStages<C, vsrender::kKindMultiMode>(frames, 1, shaped[l]);
                 else if (member == vsrender::kKindStateVariable)
-                    v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, 1, false);
+                    v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, 1, shaped[l]);
                 else
-                    v.memberBlockStages<C, vsrender::kKindNone>(frames, 1, false);
+                    v.memberBlockStages<C, vsrender::kKindNone>(frames, 1, shaped[l]);
             };
             if (channels == 2)
                 stages.template operator()<2>();
@@ -2230,7 +2393,13 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         multiMode ? multiModeChunkFor(width, useAvx(), lanes[0].quality, kind - kLaneMultiMode, channels) : nullptr;
     MultiModeRefresh refreshes[kLanes * kMultiModeRefreshes];
     const LadderChunk ladderChunk = ladder ? ladderChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
-    const PlainChunk plainChunk = unfiltered ? plainChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
+    const PlainChunk plainChunk =
+        unfiltered || shaping ? plainChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
+    const bool svf = !ladder && !multiMode && !unfiltered;
+    const SvfGiven svfGiven = shaping && svf ? svfGivenFor(width, tap, channels) : nullptr;
+    const LadderGiven ladderGiven = shaping && ladder ? ladderGivenFor(width, useAvx(), channels) : nullptr;
+    const MultiModeGiven multiModeGiven =
+        shaping && multiMode ? multiModeGivenFor(width, kind - kLaneMultiMode, channels) : nullptr;
     alignas(64) float y[kLaneChunk][kLanes];
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
@@ -2238,7 +2407,16 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             laneRefreshes(lanes[l], from, n);
         }
         laneSteps(reads, lanes, count, channels, frames, from, n);
-        if (ladder)
+        if (shaping) {
+            plainChunk(reads, lanes, n, y);
+            shapeLanes(y, lanes, shaped, count, channels, n);
+            if (ladder)
+                ladderGiven(ladders, lanes, count, n, y);
+            else if (multiMode)
+                multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, n, refreshes), n, y);
+            else if (svf)
+                svfGiven(f, lanes, count, n, y);
+        } else if (ladder)
             ladderChunk(ladders, reads, lanes, count, n, y);
         else if (multiMode)
             multiModeChunk(multiModes, reads, lanes, refreshes, multiModeRefreshes(lanes, count, n, refreshes), n, y);

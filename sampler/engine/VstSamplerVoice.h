@@ -133,8 +133,8 @@ public:
     // the state-variable routine of at most two rows, with or without sends, at one of the
     // filter's four taps; the 24 dB, multimode, raw and volume-row routines; the family's members
     // without a filter, with the state-variable filter at one tap, with the ladder or with the
-    // multimode filter, with any rows and without the shaper. Rows that read the filter output
-    // keep a voice alone.
+    // multimode filter, with any rows, with or without the shaper. Rows that read the filter
+    // output keep a voice alone.
     bool canRenderInLanes() const { return laneKind() != kLaneAlone; }
     // The filter a voice's lanes run, which the voices of a group share: the multimode filter's
     // kinds follow kLaneMultiMode, one per filter routine (variant x 4 + type).
@@ -238,7 +238,7 @@ public:
     // first block's start.
     template <int32 Channels, int32 Kind> void memberBlockStages(int32 frames, int32 filters, bool shaperOn);
     // The filter kind (vsrender's) of the family member the voice plays, when it is one of one or
-    // two channels without the shaper, whose stages can run ahead of the signal; else -1.
+    // two channels, whose stages can run ahead of the signal; else -1.
     int32 memberLaneFilter() const;
     // Turns the zone's cutoff, resonance, velocity and filter type into the filter's base values,
     // the output tap and the gain compensation.

@@ -46,6 +46,8 @@ struct ZoneSpec {
     float amounts[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     // The level of every aux send; above 0 the voice renders through the sends routine.
     float send = 0.0f;
+    // Above 0.001 the shaper, which takes the zone to the family's members.
+    float fatness = 0.0f;
 };
 
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
@@ -56,7 +58,7 @@ struct NoteSpec {
 // The voices that could join a group: all, and those on a stereo sample, with rows, through the
 // 24 dB filter, those that play a member of the family and those without a filter.
 struct Grouped {
-    int32 all = 0, stereo = 0, rows = 0, ladder = 0, family = 0, unfiltered = 0, multiMode = 0;
+    int32 all = 0, stereo = 0, rows = 0, ladder = 0, family = 0, unfiltered = 0, multiMode = 0, shaped = 0;
 };
 
 struct Scenario {
@@ -103,6 +105,7 @@ protected:
             if (spec.raw) z->flags |= SP::kFlagRawPlay;
             for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
                 z->setAuxSend(k, spec.send * float(k + 1) / 4.0f);
+            if (spec.fatness > 0.0f) z->setFatness(spec.fatness);
             z->updatePlaybackFeatures();
             z->lfo1Frequency = spec.lfo1Frequency;
             for (int32 k = 0; k < 4; k++) {
@@ -147,6 +150,7 @@ protected:
                     grouped->family += sv->memberLaneFilter() >= 0;
                     grouped->unfiltered += sv->laneKind() == VstSamplerVoice::kLaneUnfiltered;
                     grouped->multiMode += sv->laneKind() >= VstSamplerVoice::kLaneMultiMode;
+                    grouped->shaped += (sv->modFlags & VstSample::kFeatureShaper) != 0;
                 }
             }
             for (const NoteSpec& note : s.notes)
@@ -484,4 +488,87 @@ TEST_F(VsRenderLanesTest, MultiModeZonesAmongOthersRenderBitForBitAsEachVoiceOnI
         }
     }
     EXPECT_GT(total.multiMode, 20);
+}
+
+TEST_F(VsRenderLanesTest, ShapedGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
+    // The shaper before every filter: none, the state-variable filter at each tap, the ladder and
+    // each multimode routine; mono and stereo; shaped zones with 0 to 12 rows in groups with an
+    // unshaped zone of the same filter (its few-rows routine, or a member through LFO 2).
+    using V = VstSamplerVoice;
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    static constexpr int32 kRows[] = {0, 2, 5, 12};
+    static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
+    // Filters: 0 none, 1..4 the state-variable taps, 5 the ladder, 6..13 the multimode routines.
+    constexpr int32 kFilters = 14;
+    std::mt19937 random(7);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    Grouped total;
+    for (int32 filter = 0; filter < kFilters; filter++) {
+        for (const int32 channels : {1, 2}) {
+            Scenario s;
+            s.quality = (filter + channels) % 3;
+            const auto zone = [&](int32 rows, float fatness, bool lfo2) {
+                ZoneSpec z;
+                z.channels = channels;
+                z.fatness = fatness;
+                z.unfiltered = filter == 0;
+                z.filterType = filter >= 1 && filter <= 4 ? filter - 1 : (filter - 6) % 4;
+                z.ladder = filter == 5;
+                z.multiMode = filter >= 6;
+                z.steep = filter >= 10;
+                z.cutoff = uniform(0.2f, 1.0f);
+                z.resonance = uniform(0.0f, 0.9f);
+                z.pan = uniform(0.0f, 1.0f);
+                z.dcfAmount = uniform(0.1f, 0.9f);
+                z.velocityAmount = uniform(0.0f, 1.0f);
+                z.lfo1Frequency = uniform(0.1f, 0.9f);
+                z.ampEnvelope = rows % 4 == 0;
+                z.filterEnvelope = rows != 5;
+                z.send = rows == 2 ? 0.5f : 0.0f;
+                for (float& amount : z.amounts)
+                    amount = uniform(0.0f, 1.0f);
+                for (int32 r = 0; r < rows; r++)
+                    z.rows.push_back({lfo2 && r == 0 ? SP::kSourceLfo2 : 1 + r % 3, 22 + r % 4, kDestinations[r % 5]});
+                s.zones.push_back(z);
+            };
+            for (const int32 rows : kRows)
+                zone(rows, uniform(0.05f, 1.0f), false);
+            zone(2, 0.0f, filter % 2 == 0);
+            // Three notes a zone, one of them starting inside a block and one released.
+            for (int32 i = 0; i < int32(s.zones.size()) * 3; i++)
+                s.notes.push_back(
+                    {i / 3, i % 16, 40 + i, 30 + 4 * i % 97, i % 3 == 2 ? 300 : 0, i % 3 == 1 ? 700 + 10 * i : -1});
+            SCOPED_TRACE(testing::Message() << "filter " << filter << ", channels " << channels);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            for (const bool wide : {true, false}) {
+                SCOPED_TRACE(wide ? "AVX-512" : "AVX2");
+                VstSamplerVoice::allowAvx512(wide);
+                EXPECT_EQ(V::laneWidth(), wide && avx512 ? 16 : avx2 ? 8 : 4);
+                Grouped grouped;
+                const std::vector<float> together = play(s, true, &grouped);
+                VstSamplerVoice::allowAvx512(true);
+                total.shaped += grouped.shaped;
+                total.all += grouped.all;
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+            for (const bool avx : {true, false}) {
+                SCOPED_TRACE(avx ? "AVX" : "SSE2");
+                VstSamplerVoice::allowAvx(avx);
+                const std::vector<float> together = play(s, true);
+                VstSamplerVoice::allowAvx(true);
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+        }
+    }
+    // Every voice joins a group when its block starts with it.
+    EXPECT_GT(total.shaped, kFilters * 2 * 2 * 8);
+    EXPECT_GT(total.all, kFilters * 2 * 2 * 10);
 }
