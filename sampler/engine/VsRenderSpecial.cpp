@@ -657,6 +657,23 @@ void VstSamplerVoice::allowAvx512(bool allowed) {
 int32 VstSamplerVoice::laneKind() const {
     if (!streamReader || !zone || (modRowCount > 0 && rowsReadOutput())) return kLaneAlone;
     const int32 channels = sampleChannels();
+    if (channels > 2) {
+        // The multichannel members without the multimode filter, a channel a lane, where a group
+        // holds all of a voice's channels.
+        if (channels > laneWidth()) return kLaneAlone;
+        switch (memberLaneFilter()) {
+        case vsrender::kKindNone:
+            return kLaneUnfiltered;
+        case vsrender::kKindStateVariable:
+            for (int32 c = 0; c < channels; c++)
+                if (svfTapOf(c) < 0) return kLaneAlone;
+            return kLaneStateVariable;
+        case vsrender::kKindLadder:
+            return kLaneLadder;
+        default:
+            return kLaneAlone;
+        }
+    }
     if (channels != 1 && channels != 2) return kLaneAlone;
     const bool svfTaps = svfTapOf(0) >= 0 && (channels == 1 || svfTapOf(1) == svfTapOf(0));
     if (renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends)
@@ -689,10 +706,10 @@ bool VstSamplerVoice::plainSpecial() const {
 
 int32 VstSamplerVoice::memberLaneFilter() const {
     const int32 channels = sampleChannels();
-    if ((channels != 1 && channels != 2) || modRowCount >= kRowCounts || !zone ||
+    if (channels < 1 || channels > kMaxChannels || modRowCount >= kRowCounts || !zone ||
         renderRoutine == &VstSamplerVoice::renderNotBuilt)
         return -1;
-    const int32 layout = channels - 1;
+    const int32 layout = std::min(channels - 1, 2);
     for (const int32 kind :
          {vsrender::kKindNone, vsrender::kKindStateVariable, vsrender::kKindLadder, vsrender::kKindMultiMode})
         if (renderRoutine == renderTable[(layout * 4 + kind) * kRowCounts + modRowCount]) return kind;
@@ -1055,6 +1072,22 @@ template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& ch
         f.pole[change.lane * C + c] = change.cutoff;
         f.inputGain[change.lane * C + c] = change.damping;
         f.feedbackGain[change.lane * C + c] = change.feedback;
+    }
+}
+
+// applyChange for voices of a channel count known only at run time.
+inline void applyChangeTo(LaneFilter& f, const LaneChange& change, int32 channels) {
+    for (int32 c = 0; c < channels; c++) {
+        f.cutoff[change.lane * channels + c] = change.cutoff;
+        f.damping[change.lane * channels + c] = change.damping;
+    }
+}
+
+inline void applyChangeTo(LadderFilter& f, const LaneChange& change, int32 channels) {
+    for (int32 c = 0; c < channels; c++) {
+        f.pole[change.lane * channels + c] = change.cutoff;
+        f.inputGain[change.lane * channels + c] = change.damping;
+        f.feedbackGain[change.lane * channels + c] = change.feedback;
     }
 }
 
@@ -1639,35 +1672,33 @@ MultiModeChunk multiModeChunkFor(int32 width, bool avx, int32 quality, int32 rou
 
 // The filters on given input (VsShapedLaneKernel.inc) for each width: the state-variable and
 // multimode ones have no double-precision parts.
-template <int32 Tap, int32 C>
-__attribute__((flatten)) void svfGivenSse(LaneFilter& f, SvfLane* lanes, int32 count, int32 frames, LaneRun y) {
-    lanes4::svfGiven<Lanes4, Tap, C>(f, lanes, count, frames, y);
+template <int32 Tap>
+__attribute__((flatten)) void svfGivenSse(LaneFilter& f, SvfLane* lanes, int32 count, int32 channels, int32 frames,
+                                          LaneRun y) {
+    lanes4::svfGiven<Lanes4, Tap>(f, lanes, count, channels, frames, y);
 }
 
-template <int32 Tap, int32 C>
-__attribute__((target("avx2"), flatten)) void svfGivenAvx2(LaneFilter& f, SvfLane* lanes, int32 count, int32 frames,
-                                                           LaneRun y) {
-    lanes8::svfGiven<Lanes8, Tap, C>(f, lanes, count, frames, y);
+template <int32 Tap>
+__attribute__((target("avx2"), flatten)) void svfGivenAvx2(LaneFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                           int32 frames, LaneRun y) {
+    lanes8::svfGiven<Lanes8, Tap>(f, lanes, count, channels, frames, y);
     _mm256_zeroupper();
 }
 
-template <int32 Tap, int32 C>
-LANE_WIDE __attribute__((flatten)) void svfGiven16(LaneFilter& f, SvfLane* lanes, int32 count, int32 frames,
-                                                   LaneRun y) {
-    lanes16::svfGiven<Lanes16, Tap, C>(f, lanes, count, frames, y);
+template <int32 Tap>
+LANE_WIDE __attribute__((flatten)) void svfGiven16(LaneFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                   int32 frames, LaneRun y) {
+    lanes16::svfGiven<Lanes16, Tap>(f, lanes, count, channels, frames, y);
     _mm256_zeroupper();
 }
 
-using SvfGiven = void (*)(LaneFilter&, SvfLane*, int32, int32, LaneRun);
+using SvfGiven = void (*)(LaneFilter&, SvfLane*, int32, int32, int32, LaneRun);
 
-SvfGiven svfGivenFor(int32 width, int32 tap, int32 channels) {
+SvfGiven svfGivenFor(int32 width, int32 tap) {
     const auto of = [&]<int32 T>() -> SvfGiven {
-        const auto in = [&]<int32 C>() -> SvfGiven {
-            if (width == 16) return &svfGiven16<T, C>;
-            if (width == 8) return &svfGivenAvx2<T, C>;
-            return &svfGivenSse<T, C>;
-        };
-        return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+        if (width == 16) return &svfGiven16<T>;
+        if (width == 8) return &svfGivenAvx2<T>;
+        return &svfGivenSse<T>;
     };
     switch (tap) {
     case 0:
@@ -1683,48 +1714,41 @@ SvfGiven svfGivenFor(int32 width, int32 tap, int32 channels) {
     }
 }
 
-template <int32 C>
-__attribute__((flatten)) void ladderGivenSse(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames, LaneRun y) {
-    lanes4::ladderGiven<Lanes4, FourPointSse, C>(f, lanes, count, frames, y);
+__attribute__((flatten)) void ladderGivenSse(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels, int32 frames,
+                                             LaneRun y) {
+    lanes4::ladderGiven<Lanes4, FourPointSse>(f, lanes, count, channels, frames, y);
 }
 
-template <int32 C>
-__attribute__((target("avx"), flatten)) void ladderGivenAvx(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames,
-                                                            LaneRun y) {
-    lanes4::ladderGiven<Lanes4, FourPointAvx, C>(f, lanes, count, frames, y);
+__attribute__((target("avx"), flatten)) void ladderGivenAvx(LadderFilter& f, SvfLane* lanes, int32 count,
+                                                            int32 channels, int32 frames, LaneRun y) {
+    lanes4::ladderGiven<Lanes4, FourPointAvx>(f, lanes, count, channels, frames, y);
     _mm256_zeroupper();
 }
 
-template <int32 C>
 __attribute__((target("avx2"), flatten)) void ladderGivenAvx2(LadderFilter& f, SvfLane* lanes, int32 count,
-                                                              int32 frames, LaneRun y) {
-    lanes8::ladderGiven<Lanes8, FourPointAvx, C>(f, lanes, count, frames, y);
+                                                              int32 channels, int32 frames, LaneRun y) {
+    lanes8::ladderGiven<Lanes8, FourPointAvx>(f, lanes, count, channels, frames, y);
     _mm256_zeroupper();
 }
 
-template <int32 C>
-LANE_WIDE __attribute__((flatten)) void ladderGivenAvx512(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames,
-                                                          LaneRun y) {
-    lanes8w::ladderGiven<Lanes8W, FourPointAvx, C>(f, lanes, count, frames, y);
+LANE_WIDE __attribute__((flatten)) void ladderGivenAvx512(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                          int32 frames, LaneRun y) {
+    lanes8w::ladderGiven<Lanes8W, FourPointAvx>(f, lanes, count, channels, frames, y);
     _mm256_zeroupper();
 }
 
-template <int32 C>
-LANE_WIDE __attribute__((flatten)) void ladderGiven16(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames,
-                                                      LaneRun y) {
-    lanes16::ladderGiven<Lanes16Halves, FourPointAvx, C>(f, lanes, count, frames, y);
+LANE_WIDE __attribute__((flatten)) void ladderGiven16(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                      int32 frames, LaneRun y) {
+    lanes16::ladderGiven<Lanes16Halves, FourPointAvx>(f, lanes, count, channels, frames, y);
     _mm256_zeroupper();
 }
 
-using LadderGiven = void (*)(LadderFilter&, SvfLane*, int32, int32, LaneRun);
+using LadderGiven = void (*)(LadderFilter&, SvfLane*, int32, int32, int32, LaneRun);
 
-LadderGiven ladderGivenFor(int32 width, bool avx, int32 channels) {
-    const auto in = [&]<int32 C>() -> LadderGiven {
-        if (width == 16) return &ladderGiven16<C>;
-        if (width == 8) return useAvx512() ? &ladderGivenAvx512<C> : &ladderGivenAvx2<C>;
-        return avx ? &ladderGivenAvx<C> : &ladderGivenSse<C>;
-    };
-    return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+LadderGiven ladderGivenFor(int32 width, bool avx) {
+    if (width == 16) return &ladderGiven16;
+    if (width == 8) return useAvx512() ? &ladderGivenAvx512 : &ladderGivenAvx2;
+    return avx ? &ladderGivenAvx : &ladderGivenSse;
 }
 
 template <int32 Routine, int32 C>
@@ -1792,6 +1816,49 @@ void shapeLanes(LaneRun y, const SvfLane* lanes, const bool* shaped, int32 count
             v.shaperState[c] = state;
         }
     }
+}
+
+// renderMember's frames of a multichannel member: read position, refills and formula, into its
+// voice's lanes of y; position holds the voice's read position at its first lane.
+void multiChannelInput(const SvfLane& l, int32 lane, int32 channels, int32 from, int32 frames, float* position,
+                       LaneRun y) {
+    VstSamplerVoice& v = *l.voice;
+    const float* window = v.sampleWindow;
+    const float* steps = l.controls + 2 * l.controlFrames + from;
+    float p = position[lane * channels];
+    for (int32 k = 0; k < frames; k++) {
+        if (p >= v.windowLength) v.refillWindow(p, channels, l.overlap);
+        const int32 i = int32(p);
+        const vsrender::Weights w = vsrender::weightsOf(p - float(i));
+        for (int32 c = 0; c < channels; c++)
+            y[k][lane * channels + c] = vsrender::interpolate<vsrender::kChannelsOfSample, true>(
+                window + i * channels + c, l.quality, w, channels, v.denormalOffset);
+        p += steps[k];
+    }
+    position[lane * channels] = p;
+}
+
+// renderMember's output stage of a multichannel member: each channel at the left gain into its
+// own bus, its peak at every frame, channels 0 and 1 into the sends' sides.
+void multiChannelOutput(const LaneRun y, SvfLane& l, float** target, int32 lane, int32 channels, int32 from,
+                        int32 frames) {
+    const VstSamplerVoice& v = *l.voice;
+    const float* gains = l.controls + from;
+    double peak = l.peak;
+    for (int32 c = 0; c < channels; c++) {
+        float* bus = target[v.outputIndex[c]] + from;
+        const int32 s = lane * channels + c;
+        for (int32 k = 0; k < frames; k++) {
+            const float out = y[k][s] * gains[k];
+            peak = std::max(peak, double(out));
+            bus[k] += out;
+            if (l.sends && c < 2) {
+                for (int32 i = 0; i < VstSample::kAuxSendCount; i++)
+                    if (float* aux = l.auxBuffers[2 * i + c]) aux[from + k] += l.auxLevels[i] * out;
+            }
+        }
+    }
+    l.peak = peak;
 }
 
 // laneOutput's frames with given gains eight at a time in AVX registers, left before right as in
@@ -2189,6 +2256,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     const bool ladder = kind == kLaneLadder;
     const bool unfiltered = kind == kLaneUnfiltered;
     const bool multiMode = kind >= kLaneMultiMode;
+    // The family's multichannel members: a lane a channel, each channel into its own bus.
+    const bool multi = channels > 2;
+    float** targets[kLanes] = {};
     int32 tap = -2;
     // The members' LFOs run first, the whole group's side by side, each voice's into its lane's
     // sources, which its stages then read as the voicer's own.
@@ -2217,6 +2287,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
         vr.lfosAhead = ahead[l] ? &v : nullptr;
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        targets[l] = target;
         const int32 member = v.memberLaneFilter();
         const int32 rows = v.modRowCount;
         // renderMember's test, at every block.
@@ -2237,7 +2308,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
                 else
                     v.memberBlockStages<C, vsrender::kKindNone>(frames, 1, shaped[l]);
             };
-            if (channels == 2)
+            if (multi)
+                stages.template operator()<vsrender::kChannelsOfSample>();
+            else if (channels == 2)
                 stages.template operator()<2>();
             else
                 stages.template operator()<1>();
@@ -2330,8 +2403,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
                 return std::array<Controls, kRowCounts>{&VstSamplerVoice::memberLaneControls<C, K, R>...};
             };
             using Rows = std::make_integer_sequence<int32, kRowCounts>;
-            // By channels and filter kind (none, state-variable, ladder, multimode).
-            static constexpr std::array<Controls, kRowCounts> kControls[2][4] = {
+            // By layout (one, two or the sample's channels) and filter kind (none, state-variable,
+            // ladder, multimode).
+            static constexpr std::array<Controls, kRowCounts> kControls[3][4] = {
                 {table.template operator()<1, vsrender::kKindNone>(Rows{}),
                  table.template operator()<1, vsrender::kKindStateVariable>(Rows{}),
                  table.template operator()<1, vsrender::kKindLadder>(Rows{}),
@@ -2339,8 +2413,12 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
                 {table.template operator()<2, vsrender::kKindNone>(Rows{}),
                  table.template operator()<2, vsrender::kKindStateVariable>(Rows{}),
                  table.template operator()<2, vsrender::kKindLadder>(Rows{}),
-                 table.template operator()<2, vsrender::kKindMultiMode>(Rows{})}};
-            (v.*kControls[channels - 1][member][rows])(frames, runs);
+                 table.template operator()<2, vsrender::kKindMultiMode>(Rows{})},
+                {table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindNone>(Rows{}),
+                 table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindStateVariable>(Rows{}),
+                 table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindLadder>(Rows{}),
+                 table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindMultiMode>(Rows{})}};
+            (v.*kControls[std::min(channels, 3) - 1][member][rows])(frames, runs);
         } else if (unfiltered) {
             if (raw)
                 v.plainLaneControls<kRaw>(frames, runs);
@@ -2396,8 +2474,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     const PlainChunk plainChunk =
         unfiltered || shaping ? plainChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
     const bool svf = !ladder && !multiMode && !unfiltered;
-    const SvfGiven svfGiven = shaping && svf ? svfGivenFor(width, tap, channels) : nullptr;
-    const LadderGiven ladderGiven = shaping && ladder ? ladderGivenFor(width, useAvx(), channels) : nullptr;
+    const SvfGiven svfGiven = (shaping || multi) && svf ? svfGivenFor(width, tap) : nullptr;
+    const LadderGiven ladderGiven = (shaping || multi) && ladder ? ladderGivenFor(width, useAvx()) : nullptr;
     const MultiModeGiven multiModeGiven =
         shaping && multiMode ? multiModeGivenFor(width, kind - kLaneMultiMode, channels) : nullptr;
     alignas(64) float y[kLaneChunk][kLanes];
@@ -2406,16 +2484,32 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         for (int32 l = 0; l < count; l++) {
             laneRefreshes(lanes[l], from, n);
         }
+        if (multi) {
+            // Each voice's frames by its own formula, then the group's filter, then each channel
+            // into its bus.
+            for (int32 l = 0; l < count; l++)
+                multiChannelInput(lanes[l], l, channels, from, n, reads.position, y);
+            if (shaping) shapeLanes(y, lanes, shaped, count, channels, n);
+            if (ladder)
+                ladderGiven(ladders, lanes, count, channels, n, y);
+            else if (svf)
+                svfGiven(f, lanes, count, channels, n, y);
+            for (int32 l = 0; l < count; l++) {
+                lanes[l].lastOutput = y[n - 1][l * channels + channels - 1];
+                multiChannelOutput(y, lanes[l], targets[l], l, channels, from, n);
+            }
+            continue;
+        }
         laneSteps(reads, lanes, count, channels, frames, from, n);
         if (shaping) {
             plainChunk(reads, lanes, n, y);
             shapeLanes(y, lanes, shaped, count, channels, n);
             if (ladder)
-                ladderGiven(ladders, lanes, count, n, y);
+                ladderGiven(ladders, lanes, count, channels, n, y);
             else if (multiMode)
                 multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, n, refreshes), n, y);
             else if (svf)
-                svfGiven(f, lanes, count, n, y);
+                svfGiven(f, lanes, count, channels, n, y);
         } else if (ladder)
             ladderChunk(ladders, reads, lanes, count, n, y);
         else if (multiMode)

@@ -572,3 +572,80 @@ TEST_F(VsRenderLanesTest, ShapedGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     EXPECT_GT(total.shaped, kFilters * 2 * 2 * 8);
     EXPECT_GT(total.all, kFilters * 2 * 2 * 10);
 }
+
+TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn) {
+    // The family's members on three, four and six channels: without a filter, with the
+    // state-variable filter at each tap and with the ladder, 1 to 12 rows (a row from LFO 2 keeps a
+    // zone from the few-rows routine, which renders alone), with and without the shaper. A voice
+    // takes a lane a channel, so a group holds one to five of them.
+    using V = VstSamplerVoice;
+    static constexpr int32 kRows[] = {1, 4, 12};
+    static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
+    // Filters: 0 none, 1..4 the state-variable taps, 5 the ladder.
+    std::mt19937 random(11);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    Grouped total;
+    int32 multichannel = 0;
+    for (int32 filter = 0; filter < 6; filter++) {
+        for (const int32 channels : {3, 4, 6}) {
+            Scenario s;
+            s.quality = (filter + channels) % 3;
+            const auto zone = [&](int32 rows, float fatness, bool lfo2) {
+                ZoneSpec z;
+                z.channels = channels;
+                z.fatness = fatness;
+                z.unfiltered = filter == 0;
+                z.filterType = filter >= 1 ? (filter - 1) % 4 : 0;
+                z.ladder = filter == 5;
+                z.cutoff = uniform(0.2f, 1.0f);
+                z.resonance = uniform(0.0f, 0.9f);
+                z.pan = uniform(0.0f, 1.0f);
+                z.dcfAmount = uniform(0.1f, 0.9f);
+                z.velocityAmount = uniform(0.0f, 1.0f);
+                z.lfo1Frequency = uniform(0.1f, 0.9f);
+                z.ampEnvelope = rows != 4;
+                z.filterEnvelope = rows != 12;
+                z.send = rows == 4 ? 0.5f : 0.0f;
+                for (float& amount : z.amounts)
+                    amount = uniform(0.0f, 1.0f);
+                for (int32 r = 0; r < rows; r++)
+                    z.rows.push_back({lfo2 && r == 0 ? SP::kSourceLfo2 : 1 + r % 3, 22 + r % 4, kDestinations[r % 5]});
+                s.zones.push_back(z);
+            };
+            for (const int32 rows : kRows)
+                zone(rows, 0.0f, true);
+            zone(4, uniform(0.05f, 1.0f), true);
+            zone(2, 0.0f, false);
+            // Three notes a zone, one of them starting inside a block and one released.
+            for (int32 i = 0; i < int32(s.zones.size()) * 3; i++)
+                s.notes.push_back(
+                    {i / 3, i % 16, 40 + i, 30 + 4 * i % 97, i % 3 == 2 ? 300 : 0, i % 3 == 1 ? 700 + 10 * i : -1});
+            SCOPED_TRACE(testing::Message() << "filter " << filter << ", channels " << channels);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            for (const int32 round : {0, 1, 2}) {
+                // Sixteen lanes with AVX-512 where there is one, eight with AVX2, four with SSE2.
+                VstSamplerVoice::allowAvx512(round == 0);
+                VstSamplerVoice::allowAvx(round != 2);
+                SCOPED_TRACE(testing::Message() << "round " << round << ", width " << V::laneWidth());
+                Grouped grouped;
+                const std::vector<float> together = play(s, true, &grouped);
+                VstSamplerVoice::allowAvx512(true);
+                VstSamplerVoice::allowAvx(true);
+                if (round == 0) {
+                    total.all += grouped.all;
+                    total.shaped += grouped.shaped;
+                    multichannel += channels <= V::laneWidth() ? grouped.all : 0;
+                }
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+        }
+    }
+    // Every member joins a group when its block starts with it, where the lanes hold its channels.
+    EXPECT_GT(multichannel, 6 * 2 * 4 * 2);
+    EXPECT_GT(total.shaped, 6 * 2);
+}
