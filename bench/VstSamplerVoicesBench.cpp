@@ -1,5 +1,5 @@
-// The voice engine's block render under load: N notes held for 20 s on a looped mono or stereo
-// 16-bit 44.1 kHz sample (four-point interpolation, the two-pole low-pass, no effects), each note
+// The voice engine's block render under load: N notes held for 20 s on a looped mono, stereo or
+// four-channel 16-bit 44.1 kHz sample (four-point interpolation, the two-pole low-pass, no effects), each note
 // its own channel and key pair (15 MIDI channels, channel 10 left out, keys around 60), rendered
 // offline in 256-frame blocks on one pinned core. Reports the voices sounding beside the notes
 // asked for (the engine sounds at most its voice count), ns per voice-sample, voices per core
@@ -251,7 +251,7 @@ void heldNotes(benchmark::State& state) {
 }
 // Notes x sample channels x plain, modulated, streamed, multimode or shaped program.
 BENCHMARK(heldNotes)
-    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2, 4}, {0, 1, 2, 3, 4}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -658,10 +658,13 @@ int32 VstSamplerVoice::laneKind() const {
     if (!streamReader || !zone || (modRowCount > 0 && rowsReadOutput())) return kLaneAlone;
     const int32 channels = sampleChannels();
     if (channels > 2) {
-        // The multichannel members without the multimode filter, a channel a lane, where a group
-        // holds all of a voice's channels.
+        // The multichannel members without the multimode filter and the state-variable and 24 dB
+        // routines, a channel a lane, where a group holds all of a voice's channels.
         if (channels > laneWidth()) return kLaneAlone;
-        switch (memberLaneFilter()) {
+        const bool fewRowsSvf = renderRoutine == &VstSamplerVoice::renderFewRowsSvf ||
+                                renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
+        if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
+        switch (fewRowsSvf ? (modRowCount <= 2 ? vsrender::kKindStateVariable : -1) : memberLaneFilter()) {
         case vsrender::kKindNone:
             return kLaneUnfiltered;
         case vsrender::kKindStateVariable:
@@ -1818,8 +1821,9 @@ void shapeLanes(LaneRun y, const SvfLane* lanes, const bool* shaped, int32 count
     }
 }
 
-// renderMember's frames of a multichannel member: read position, refills and formula, into its
-// voice's lanes of y; position holds the voice's read position at its first lane.
+// The frames of a multichannel voice: read position, refills and formula (renderMember's, or
+// renderSpecialFrames's, which sums in single precision and adds the offset to the rounded value),
+// into its lanes of y; position holds the voice's read position at its first lane.
 void multiChannelInput(const SvfLane& l, int32 lane, int32 channels, int32 from, int32 frames, float* position,
                        LaneRun y) {
     VstSamplerVoice& v = *l.voice;
@@ -1831,15 +1835,19 @@ void multiChannelInput(const SvfLane& l, int32 lane, int32 channels, int32 from,
         const int32 i = int32(p);
         const vsrender::Weights w = vsrender::weightsOf(p - float(i));
         for (int32 c = 0; c < channels; c++)
-            y[k][lane * channels + c] = vsrender::interpolate<vsrender::kChannelsOfSample, true>(
-                window + i * channels + c, l.quality, w, channels, v.denormalOffset);
+            y[k][lane * channels + c] =
+                l.member ? vsrender::interpolate<vsrender::kChannelsOfSample, true>(
+                               window + i * channels + c, l.quality, w, channels, v.denormalOffset)
+                         : vsrender::interpolate<vsrender::kChannelsOfSample, false>(window + i * channels + c,
+                                                                                     l.quality, w, channels) +
+                               v.denormalOffset;
         p += steps[k];
     }
     position[lane * channels] = p;
 }
 
-// renderMember's output stage of a multichannel member: each channel at the left gain into its
-// own bus, its peak at every frame, channels 0 and 1 into the sends' sides.
+// The output stage of a multichannel voice: each channel at the left gain into its own bus, its
+// peak at every frame, channels 0 and 1 into the sends' sides.
 void multiChannelOutput(const LaneRun y, SvfLane& l, float** target, int32 lane, int32 channels, int32 from,
                         int32 frames) {
     const VstSamplerVoice& v = *l.voice;
@@ -2325,7 +2333,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
                     else
                         v.startSpecialBlock<Routine, C, 2>(frames, 1);
                 };
-                if (channels == 2)
+                if (multi)
+                    in.template operator()<0>();
+                else if (channels == 2)
                     in.template operator()<2>();
                 else
                     in.template operator()<1>();
@@ -2424,7 +2434,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
                 v.plainLaneControls<kRaw>(frames, runs);
             else
                 v.plainLaneControls<kVolumeRow>(frames, runs);
-        } else if (ladder || multiMode || rows > 0) {
+        } else if (ladder || multiMode || multi || rows > 0) {
             const auto controls = [&]<int32 K>() {
                 if (rows == 0)
                     v.laneControls<K, 0>(frames, runs);
@@ -2442,7 +2452,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         }
         if (held) v.multiModeFilters[0] = *held;
         lanes[l].member = member >= 0;
-        lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || rows > 0;
+        lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
         if (lanes[l].controlled) {
             lanes[l].controls = runs;
             lanes[l].controlFrames = frames;

@@ -574,10 +574,11 @@ TEST_F(VsRenderLanesTest, ShapedGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
 }
 
 TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn) {
-    // The family's members on three, four and six channels: without a filter, with the
+    // Voices on three, four and six channels: the family's members without a filter, with the
     // state-variable filter at each tap and with the ladder, 1 to 12 rows (a row from LFO 2 keeps a
-    // zone from the few-rows routine, which renders alone), with and without the shaper. A voice
-    // takes a lane a channel, so a group holds one to five of them.
+    // zone from the few-rows routines), with and without the shaper; and the state-variable and
+    // 24 dB routines with no and two rows. A voice takes a lane a channel, so a group holds one to
+    // five of them.
     using V = VstSamplerVoice;
     static constexpr int32 kRows[] = {1, 4, 12};
     static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
@@ -618,6 +619,7 @@ TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn)
                 zone(rows, 0.0f, true);
             zone(4, uniform(0.05f, 1.0f), true);
             zone(2, 0.0f, false);
+            zone(0, 0.0f, false);
             // Three notes a zone, one of them starting inside a block and one released.
             for (int32 i = 0; i < int32(s.zones.size()) * 3; i++)
                 s.notes.push_back(
