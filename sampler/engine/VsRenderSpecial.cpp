@@ -664,7 +664,10 @@ int32 VstSamplerVoice::laneKind() const {
         const bool fewRowsSvf = renderRoutine == &VstSamplerVoice::renderFewRowsSvf ||
                                 renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
         if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
-        switch (fewRowsSvf ? (modRowCount <= 2 ? vsrender::kKindStateVariable : -1) : memberLaneFilter()) {
+        // Without rows that routine's own loop is as fast as the lanes, whose frames are read one
+        // voice at a time.
+        switch (fewRowsSvf ? (modRowCount >= 1 && modRowCount <= 2 ? vsrender::kKindStateVariable : -1)
+                           : memberLaneFilter()) {
         case vsrender::kKindNone:
             return kLaneUnfiltered;
         case vsrender::kKindStateVariable:
