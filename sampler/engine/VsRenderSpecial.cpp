@@ -657,13 +657,16 @@ void VstSamplerVoice::allowAvx512(bool allowed) {
 int32 VstSamplerVoice::laneKind() const {
     if (!streamReader || !zone || (modRowCount > 0 && rowsReadOutput())) return kLaneAlone;
     const int32 channels = sampleChannels();
+    // The multimode filter's lanes share its routine.
+    const int32 multiMode = kLaneMultiMode + multiModeFilters[0].getVariant() * 4 + multiModeFilters[0].getType();
     if (channels > 2) {
-        // The multichannel members without the multimode filter and the state-variable and 24 dB
-        // routines, a channel a lane, where a group holds all of a voice's channels.
+        // The multichannel members and the state-variable, 24 dB and multimode routines, a channel a
+        // lane, where a group holds all of a voice's channels.
         if (channels > laneWidth()) return kLaneAlone;
         const bool fewRowsSvf = renderRoutine == &VstSamplerVoice::renderFewRowsSvf ||
                                 renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
         if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
+        if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode : kLaneAlone;
         // Without rows that routine's own loop is as fast as the lanes, whose frames are read one
         // voice at a time.
         switch (fewRowsSvf ? (modRowCount >= 1 && modRowCount <= 2 ? vsrender::kKindStateVariable : -1)
@@ -676,6 +679,8 @@ int32 VstSamplerVoice::laneKind() const {
             return kLaneStateVariable;
         case vsrender::kKindLadder:
             return kLaneLadder;
+        case vsrender::kKindMultiMode:
+            return multiMode;
         default:
             return kLaneAlone;
         }
@@ -685,8 +690,6 @@ int32 VstSamplerVoice::laneKind() const {
     if (renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends)
         return modRowCount <= 2 && svfTaps ? kLaneStateVariable : kLaneAlone;
     if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
-    // The multimode filter's lanes share its routine.
-    const int32 multiMode = kLaneMultiMode + multiModeFilters[0].getVariant() * 4 + multiModeFilters[0].getType();
     if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode : kLaneAlone;
     if (plainSpecial()) return kLaneUnfiltered;
     switch (memberLaneFilter()) {
@@ -1105,13 +1108,15 @@ struct MultiModeLanes {
     alignas(64) float coefficient[kCoefficients][kLanes];
 };
 
-// A refresh of a voice's multimode filter in a chunk: at frame at, before its sample.
+// A refresh of one of a voice's multimode filters in a chunk: at frame at, before its sample, for
+// its lanes from slot on.
 struct MultiModeRefresh {
-    int32 at, lane;
+    int32 at, slot, slots;
     float coefficient[MultiModeLanes::kCoefficients];
 };
 
-// Refreshes a voice's filter can have in a chunk: two control refreshes and their countdowns'.
+// Refreshes a filter can have in a chunk: two control refreshes and their countdowns'. A filter
+// serves one lane or more.
 constexpr int32 kMultiModeRefreshes = 8;
 
 void coefficientsOf(const MultiModeFilter& f, float* to) {
@@ -1129,10 +1134,10 @@ void coefficientsOf(const MultiModeFilter& f, float* to) {
     to[M::kB2] = f.getB2();
 }
 
-// The states of a refresh's voice flushed as the filter flushes them, its coefficients given.
-template <int32 C> inline void applyRefresh(MultiModeLanes& m, const MultiModeRefresh& refresh) {
-    for (int32 c = 0; c < C; c++) {
-        const int32 s = refresh.lane * C + c;
+// The states of a refresh's lanes flushed as the filter flushes them, its coefficients given.
+inline void applyRefresh(MultiModeLanes& m, const MultiModeRefresh& refresh) {
+    for (int32 c = 0; c < refresh.slots; c++) {
+        const int32 s = refresh.slot + c;
         for (int32 i = 0; i < 8; i++)
             m.state[i][s] = std::fabs(m.state[i][s]) >= MultiModeFilter::kFlushLevel ? m.state[i][s] : 0.0f;
         for (int32 i = 0; i < MultiModeLanes::kCoefficients; i++)
@@ -1142,30 +1147,35 @@ template <int32 C> inline void applyRefresh(MultiModeLanes& m, const MultiModeRe
 
 // The chunk's refreshes of the voices' multimode filters, in frame order: each filter steered at
 // its voice's control refreshes (cutoff and resonance controls in refreshCutoff and
-// refreshDamping) and counted down frame by frame, as the voice's run would be.
-int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 frames, MultiModeRefresh* refreshes) {
+// refreshDamping) and counted down frame by frame, as the voice's runs would be. A voice of one or
+// two channels has one filter; one of more has a filter for each of its first channels.
+int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int32 frames, MultiModeRefresh* refreshes) {
+    const bool multi = channels > 2;
+    const int32 filters = multi ? std::min(channels, int32(VstSamplerVoice::kMultiModeFilterCount)) : 1;
     int32 n = 0;
     for (int32 l = 0; l < count; l++) {
         const SvfLane& lane = lanes[l];
-        MultiModeFilter& f = lane.voice->multiModeFilters[0];
-        int32 r = 0;
-        for (int32 k = 0; k < frames;) {
-            if (r < lane.refreshCount && lane.refreshAt[r] == k) {
-                f.setCutoff(lane.refreshCutoff[r]);
-                f.setResonance(lane.refreshDamping[r]);
-                f.snapCutoff();
-                r++;
+        for (int32 filter = 0; filter < filters; filter++) {
+            MultiModeFilter& f = lane.voice->multiModeFilters[filter];
+            int32 r = 0;
+            for (int32 k = 0; k < frames;) {
+                if (r < lane.refreshCount && lane.refreshAt[r] == k) {
+                    f.setCutoff(lane.refreshCutoff[r]);
+                    f.setResonance(lane.refreshDamping[r]);
+                    f.snapCutoff();
+                    r++;
+                }
+                const int32 until = r < lane.refreshCount ? lane.refreshAt[r] : frames;
+                bool refreshed = false;
+                k += f.countSamples(until - k, refreshed);
+                if (!refreshed) continue;
+                MultiModeRefresh refresh{k - 1, l * channels + filter, multi ? 1 : channels, {}};
+                coefficientsOf(f, refresh.coefficient);
+                int32 i = n++;
+                for (; i > 0 && refreshes[i - 1].at > refresh.at; i--)
+                    refreshes[i] = refreshes[i - 1];
+                refreshes[i] = refresh;
             }
-            const int32 until = r < lane.refreshCount ? lane.refreshAt[r] : frames;
-            bool refreshed = false;
-            k += f.countSamples(until - k, refreshed);
-            if (!refreshed) continue;
-            MultiModeRefresh refresh{k - 1, l, {}};
-            coefficientsOf(f, refresh.coefficient);
-            int32 i = n++;
-            for (; i > 0 && refreshes[i - 1].at > refresh.at; i--)
-                refreshes[i] = refreshes[i - 1];
-            refreshes[i] = refresh;
         }
     }
     return n;
@@ -1757,36 +1767,33 @@ LadderGiven ladderGivenFor(int32 width, bool avx) {
     return avx ? &ladderGivenAvx : &ladderGivenSse;
 }
 
-template <int32 Routine, int32 C>
+template <int32 Routine>
 __attribute__((flatten)) void multiModeGivenSse(MultiModeLanes& m, const MultiModeRefresh* refreshes,
                                                 int32 refreshCount, int32 frames, LaneRun y) {
-    lanes4::multiModeGiven<Lanes4, Routine, C>(m, refreshes, refreshCount, frames, y);
+    lanes4::multiModeGiven<Lanes4, Routine>(m, refreshes, refreshCount, frames, y);
 }
 
-template <int32 Routine, int32 C>
+template <int32 Routine>
 __attribute__((target("avx2"), flatten)) void multiModeGivenAvx2(MultiModeLanes& m, const MultiModeRefresh* refreshes,
                                                                  int32 refreshCount, int32 frames, LaneRun y) {
-    lanes8::multiModeGiven<Lanes8, Routine, C>(m, refreshes, refreshCount, frames, y);
+    lanes8::multiModeGiven<Lanes8, Routine>(m, refreshes, refreshCount, frames, y);
     _mm256_zeroupper();
 }
 
-template <int32 Routine, int32 C>
+template <int32 Routine>
 LANE_WIDE __attribute__((flatten)) void multiModeGiven16(MultiModeLanes& m, const MultiModeRefresh* refreshes,
                                                          int32 refreshCount, int32 frames, LaneRun y) {
-    lanes16::multiModeGiven<Lanes16, Routine, C>(m, refreshes, refreshCount, frames, y);
+    lanes16::multiModeGiven<Lanes16, Routine>(m, refreshes, refreshCount, frames, y);
     _mm256_zeroupper();
 }
 
 using MultiModeGiven = void (*)(MultiModeLanes&, const MultiModeRefresh*, int32, int32, LaneRun);
 
-MultiModeGiven multiModeGivenFor(int32 width, int32 routine, int32 channels) {
+MultiModeGiven multiModeGivenFor(int32 width, int32 routine) {
     const auto of = [&]<int32 R>() -> MultiModeGiven {
-        const auto in = [&]<int32 C>() -> MultiModeGiven {
-            if (width == 16) return &multiModeGiven16<R, C>;
-            if (width == 8) return &multiModeGivenAvx2<R, C>;
-            return &multiModeGivenSse<R, C>;
-        };
-        return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+        if (width == 16) return &multiModeGiven16<R>;
+        if (width == 8) return &multiModeGivenAvx2<R>;
+        return &multiModeGivenSse<R>;
     };
     return [&]<int32... R>(std::integer_sequence<int32, R...>) {
         MultiModeGiven given = nullptr;
@@ -2270,6 +2277,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     // The family's multichannel members: a lane a channel, each channel into its own bus.
     const bool multi = channels > 2;
     float** targets[kLanes] = {};
+    // A multichannel voice's multimode filters, one for each of its first channels.
+    const int32 filters = multi ? std::min(channels, int32(kMultiModeFilterCount)) : 1;
     int32 tap = -2;
     // The members' LFOs run first, the whole group's side by side, each voice's into its lane's
     // sources, which its stages then read as the voicer's own.
@@ -2311,13 +2320,13 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
-                    v.memberBlockStages<C, vsrender::kKindLadder>(frames, 1, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindLadder>(frames, filters, shaped[l]);
                 else if (member == vsrender::kKindMultiMode)
-                    v.memberBlockStages<C, vsrender::kKindMultiMode>(frames, 1, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindMultiMode>(frames, filters, shaped[l]);
                 else if (member == vsrender::kKindStateVariable)
-                    v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, 1, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, filters, shaped[l]);
                 else
-                    v.memberBlockStages<C, vsrender::kKindNone>(frames, 1, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindNone>(frames, filters, shaped[l]);
             };
             if (multi)
                 stages.template operator()<vsrender::kChannelsOfSample>();
@@ -2330,11 +2339,11 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
                 v.prepareSpecialBlock<Routine>(frames);
                 const auto in = [&]<int32 C>() {
                     if (rows == 0)
-                        v.startSpecialBlock<Routine, C, 0>(frames, 1);
+                        v.startSpecialBlock<Routine, C, 0>(frames, filters);
                     else if (rows == 1)
-                        v.startSpecialBlock<Routine, C, 1>(frames, 1);
+                        v.startSpecialBlock<Routine, C, 1>(frames, filters);
                     else
-                        v.startSpecialBlock<Routine, C, 2>(frames, 1);
+                        v.startSpecialBlock<Routine, C, 2>(frames, filters);
                 };
                 if (multi)
                     in.template operator()<0>();
@@ -2360,8 +2369,10 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             const int32 s = l * channels + c;
             if (unfiltered) continue;
             if (multiMode) {
-                const MultiModeFilter& mm = v.multiModeFilters[0];
-                const MultiModeFilter::ChannelState state = mm.getState(c);
+                // Channels past a multichannel voice's filters play unfiltered.
+                if (c >= kMultiModeFilterCount) continue;
+                const MultiModeFilter& mm = v.multiModeFilters[multi ? c : 0];
+                const MultiModeFilter::ChannelState state = mm.getState(multi ? 0 : c);
                 const float values[8] = {state.s0, state.s1, state.s2, state.s3,
                                          state.s4, state.s5, state.s6, state.s7};
                 for (int32 i = 0; i < 8; i++)
@@ -2408,8 +2419,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         // a multimode filter at their refreshes, which the chunks do again frame by frame: the
         // filter starts the chunks as it starts the block.
         float* runs = controlRuns[l];
-        std::optional<MultiModeFilter> held;
-        if (multiMode) held.emplace(v.multiModeFilters[0]);
+        std::optional<MultiModeFilter> held[kMultiModeFilterCount];
+        for (int32 k = 0; multiMode && k < filters; k++)
+            held[k].emplace(v.multiModeFilters[k]);
         if (member >= 0) {
             using Controls = void (VstSamplerVoice::*)(int32, float*);
             const auto table = []<int32 C, int32 K, int32... R>(std::integer_sequence<int32, R...>) {
@@ -2453,7 +2465,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             else
                 controls.template operator()<vsrender::kKindStateVariable>();
         }
-        if (held) v.multiModeFilters[0] = *held;
+        for (int32 k = 0; multiMode && k < filters; k++)
+            v.multiModeFilters[k] = *held[k];
         lanes[l].member = member >= 0;
         lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
         if (lanes[l].controlled) {
@@ -2490,7 +2503,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     const SvfGiven svfGiven = (shaping || multi) && svf ? svfGivenFor(width, tap) : nullptr;
     const LadderGiven ladderGiven = (shaping || multi) && ladder ? ladderGivenFor(width, useAvx()) : nullptr;
     const MultiModeGiven multiModeGiven =
-        shaping && multiMode ? multiModeGivenFor(width, kind - kLaneMultiMode, channels) : nullptr;
+        (shaping || multi) && multiMode ? multiModeGivenFor(width, kind - kLaneMultiMode) : nullptr;
     alignas(64) float y[kLaneChunk][kLanes];
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
@@ -2503,10 +2516,24 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             for (int32 l = 0; l < count; l++)
                 multiChannelInput(lanes[l], l, channels, from, n, reads.position, y);
             if (shaping) shapeLanes(y, lanes, shaped, count, channels, n);
-            if (ladder)
+            if (ladder) {
                 ladderGiven(ladders, lanes, count, channels, n, y);
-            else if (svf)
+            } else if (svf) {
                 svfGiven(f, lanes, count, channels, n, y);
+            } else if (multiMode) {
+                // The channels past the filters keep their input.
+                float through[kLanes][kLaneChunk];
+                const int32 past = channels - filters;
+                for (int32 l = 0; l < count && past > 0; l++)
+                    for (int32 k = 0; k < n; k++)
+                        for (int32 c = 0; c < past; c++)
+                            through[l * past + c][k] = y[k][l * channels + filters + c];
+                multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, channels, n, refreshes), n, y);
+                for (int32 l = 0; l < count && past > 0; l++)
+                    for (int32 k = 0; k < n; k++)
+                        for (int32 c = 0; c < past; c++)
+                            y[k][l * channels + filters + c] = through[l * past + c][k];
+            }
             for (int32 l = 0; l < count; l++) {
                 lanes[l].lastOutput = y[n - 1][l * channels + channels - 1];
                 multiChannelOutput(y, lanes[l], targets[l], l, channels, from, n);
@@ -2520,13 +2547,14 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             if (ladder)
                 ladderGiven(ladders, lanes, count, channels, n, y);
             else if (multiMode)
-                multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, n, refreshes), n, y);
+                multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, channels, n, refreshes), n, y);
             else if (svf)
                 svfGiven(f, lanes, count, channels, n, y);
         } else if (ladder)
             ladderChunk(ladders, reads, lanes, count, n, y);
         else if (multiMode)
-            multiModeChunk(multiModes, reads, lanes, refreshes, multiModeRefreshes(lanes, count, n, refreshes), n, y);
+            multiModeChunk(multiModes, reads, lanes, refreshes,
+                           multiModeRefreshes(lanes, count, channels, n, refreshes), n, y);
         else if (unfiltered)
             plainChunk(reads, lanes, n, y);
         else
@@ -2554,12 +2582,13 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             const int32 s = l * channels + c;
             if (unfiltered) continue;
             if (multiMode) {
+                if (c >= kMultiModeFilterCount) continue;
                 MultiModeFilter::ChannelState state;
                 float* values[8] = {&state.s0, &state.s1, &state.s2, &state.s3,
                                     &state.s4, &state.s5, &state.s6, &state.s7};
                 for (int32 i = 0; i < 8; i++)
                     *values[i] = multiModes.state[i][s];
-                v.multiModeFilters[0].setState(c, state);
+                v.multiModeFilters[multi ? c : 0].setState(multi ? 0 : c, state);
                 continue;
             }
             if (ladder) {

@@ -81,7 +81,10 @@ protected:
         for (const ZoneSpec& spec : s.zones) {
             VstSample* z = fresh.getSamplesPool()->createSample(target);
             target->addZone(z);
-            const std::string file = rampFile(spec.frames, spec.channels);
+            // AIFF for more than the six channels the WAV reader takes.
+            const std::string file = spec.channels > 6
+                                         ? streamtest::writeRamp(root, {16, false, spec.channels}, spec.frames)
+                                         : rampFile(spec.frames, spec.channels);
             VstPath path(file.c_str());
             z->setSampleFile(&path, VstZoneRanges{}, true, false);
             z->loadSample(false);
@@ -574,23 +577,25 @@ TEST_F(VsRenderLanesTest, ShapedGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
 }
 
 TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn) {
-    // Voices on three, four and six channels: the family's members without a filter, with the
-    // state-variable filter at each tap and with the ladder, 1 to 12 rows (a row from LFO 2 keeps a
-    // zone from the few-rows routines), with and without the shaper; and the state-variable and
-    // 24 dB routines with no and two rows. A voice takes a lane a channel, so a group holds one to
-    // five of them.
+    // Voices on three to eight channels: the family's members without a filter, with the
+    // state-variable filter at each tap, with the ladder and with each multimode routine (whose
+    // channels past the sixth play unfiltered), 1 to 12 rows (a row from LFO 2 keeps a zone from
+    // the few-rows routines), with and without the shaper; and the few-rows routines with no and
+    // two rows. A voice takes a lane a channel, so a group holds one to five of them.
     using V = VstSamplerVoice;
     static constexpr int32 kRows[] = {1, 4, 12};
     static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
-    // Filters: 0 none, 1..4 the state-variable taps, 5 the ladder.
+    // Filters: 0 none, 1..4 the state-variable taps, 5 the ladder, 6..13 the multimode routines.
     std::mt19937 random(11);
     const auto uniform = [&](float low, float high) {
         return std::uniform_real_distribution<float>(low, high)(random);
     };
     Grouped total;
     int32 multichannel = 0;
-    for (int32 filter = 0; filter < 6; filter++) {
-        for (const int32 channels : {3, 4, 6}) {
+    for (int32 filter = 0; filter < 14; filter++) {
+        for (const int32 channels : {3, 4, 6, 8}) {
+            // The multimode filter on eight channels, the others on up to six.
+            if ((channels == 8) != (filter >= 6) && channels != 3) continue;
             Scenario s;
             s.quality = (filter + channels) % 3;
             const auto zone = [&](int32 rows, float fatness, bool lfo2) {
@@ -598,8 +603,10 @@ TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn)
                 z.channels = channels;
                 z.fatness = fatness;
                 z.unfiltered = filter == 0;
-                z.filterType = filter >= 1 ? (filter - 1) % 4 : 0;
+                z.filterType = filter >= 6 ? (filter - 6) % 4 : filter >= 1 ? filter - 1 : 0;
                 z.ladder = filter == 5;
+                z.multiMode = filter >= 6;
+                z.steep = filter >= 10;
                 z.cutoff = uniform(0.2f, 1.0f);
                 z.resonance = uniform(0.0f, 0.9f);
                 z.pan = uniform(0.0f, 1.0f);
@@ -648,6 +655,6 @@ TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn)
         }
     }
     // Every member joins a group when its block starts with it, where the lanes hold its channels.
-    EXPECT_GT(multichannel, 6 * 2 * 4 * 2);
-    EXPECT_GT(total.shaped, 6 * 2);
+    EXPECT_GT(multichannel, 14 * 2 * 4 * 2);
+    EXPECT_GT(total.shaped, 14 * 2);
 }
