@@ -667,6 +667,7 @@ int32 VstSamplerVoice::laneKind() const {
                                 renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
         if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
         if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode : kLaneAlone;
+        if (plainSpecial()) return kLaneUnfiltered;
         // Without rows that routine's own loop is as fast as the lanes, whose frames are read one
         // voice at a time.
         switch (fewRowsSvf ? (modRowCount >= 1 && modRowCount <= 2 ? vsrender::kKindStateVariable : -1)
@@ -733,7 +734,7 @@ bool VstSamplerVoice::rowsReadOutput() const {
 
 // renderSpecialFrames's gain stages of the raw and volume-row routines, frame by frame, and their
 // count that paces the peak; no refresh has values.
-template <int32 Routine> void VstSamplerVoice::plainLaneControls(int32 frames, float* runs) {
+template <int32 Routine> void VstSamplerVoice::plainLaneControls(int32 frames, float* runs, bool multi) {
     using namespace vsrender;
     constexpr bool raw = kSpecialRoutines[Routine].stage == kStageRaw;
     float* gainsLeft = runs;
@@ -755,12 +756,13 @@ template <int32 Routine> void VstSamplerVoice::plainLaneControls(int32 frames, f
         }
         const float envelope = raw ? (ampRun ? ampRun[j] : 1.0f) : slotValue(modValues[kSlotDcaEnvelope]);
         left = slewGain(left, modValues[kSlotGainLeft], gainSlewRate) * envelope;
-        right = slewGain(right, modValues[kSlotGainRight], gainSlewRate) * envelope;
+        // More than two channels all play at the left gain, and no count paces their peak.
+        if (!multi) right = slewGain(right, modValues[kSlotGainRight], gainSlewRate) * envelope;
         gainLeftNow = left;
         gainRightNow = right;
         gainsLeft[j] = left;
         gainsRight[j] = right;
-        if (controlCounter++ > 31) controlCounter = 0;
+        if (!multi && controlCounter++ > 31) controlCounter = 0;
         steps[j] = increment;
         runs[3 * frames + j] = runs[4 * frames + j] = runs[5 * frames + j] = 0.0f;
     }
@@ -2446,9 +2448,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             (v.*kControls[std::min(channels, 3) - 1][member][rows])(frames, runs);
         } else if (unfiltered) {
             if (raw)
-                v.plainLaneControls<kRaw>(frames, runs);
+                v.plainLaneControls<kRaw>(frames, runs, multi);
             else
-                v.plainLaneControls<kVolumeRow>(frames, runs);
+                v.plainLaneControls<kVolumeRow>(frames, runs, multi);
         } else if (ladder || multiMode || multi || rows > 0) {
             const auto controls = [&]<int32 K>() {
                 if (rows == 0)

@@ -580,8 +580,9 @@ TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn)
     // Voices on three to eight channels: the family's members without a filter, with the
     // state-variable filter at each tap, with the ladder and with each multimode routine (whose
     // channels past the sixth play unfiltered), 1 to 12 rows (a row from LFO 2 keeps a zone from
-    // the few-rows routines), with and without the shaper; and the few-rows routines with no and
-    // two rows. A voice takes a lane a channel, so a group holds one to five of them.
+    // the few-rows routines), with and without the shaper; the few-rows routines with no and two
+    // rows, the raw and the volume-row routines. A voice takes a lane a channel, so a group holds
+    // one to five of them.
     using V = VstSamplerVoice;
     static constexpr int32 kRows[] = {1, 4, 12};
     static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
@@ -627,6 +628,15 @@ TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn)
             zone(4, uniform(0.05f, 1.0f), true);
             zone(2, 0.0f, false);
             zone(0, 0.0f, false);
+            // The raw routine, with sends now and then, and the volume-row routine.
+            zone(0, 0.0f, false);
+            s.zones.back().raw = true;
+            s.zones.back().send = filter % 2 ? 0.5f : 0.0f;
+            if (filter == 0) {
+                zone(0, 0.0f, false);
+                s.zones.back().rows = {{3, 22, 3}};
+                s.zones.back().filterEnvelope = false;
+            }
             // Three notes a zone, one of them starting inside a block and one released.
             for (int32 i = 0; i < int32(s.zones.size()) * 3; i++)
                 s.notes.push_back(
