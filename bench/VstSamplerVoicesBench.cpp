@@ -1,5 +1,5 @@
-// The voice engine's block render under load: N notes held for 20 s on a looped mono or stereo
-// 16-bit 44.1 kHz sample (four-point interpolation, the two-pole low-pass, no effects), each note
+// The voice engine's block render under load: N notes held for 20 s on a looped mono, stereo or
+// four-channel 16-bit 44.1 kHz sample (four-point interpolation, the two-pole low-pass, no effects), each note
 // its own channel and key pair (15 MIDI channels, channel 10 left out, keys around 60), rendered
 // offline in 256-frame blocks on one pinned core. Reports the voices sounding beside the notes
 // asked for (the engine sounds at most its voice count), ns per voice-sample, voices per core
@@ -7,7 +7,10 @@
 // this file renders the same notes with a peer synthesizer and prints the ratio; it hands over its
 // sample through SAMPLER_BENCH_SAMPLE. The third argument 1 plays a modulated program instead:
 // velocity to volume, the filter envelope to cutoff, LFO 1 to pitch and LFO 2 to cutoff through
-// the 24 dB filter; 2 streams the plain program's notes from disk, from a sample of 30 s.
+// the 24 dB filter; 2 streams the plain program's notes from disk, from a sample of 30 s; 3 plays
+// the modulated program through the multimode filter's steep low-pass, 4 with the shaper (fatness
+// one half) before its 24 dB filter. SAMPLER_BENCH_LANES=0
+// renders every voice on its own, for the gain of rendering side by side.
 
 #include "platform/PlatVst2.h"
 #include "sampler/engine/VstSamplerVoice.h"
@@ -111,7 +114,9 @@ int32 keyOf(int32 i) {
 void heldNotes(benchmark::State& state) {
     const int32 notes = int32(state.range(0));
     const int32 channels = int32(state.range(1));
-    const bool modulated = state.range(2) == 1;
+    const bool multiMode = state.range(2) == 3;
+    const bool shaped = state.range(2) == 4;
+    const bool modulated = state.range(2) == 1 || multiMode || shaped;
     const bool streamed = state.range(2) == 2;
     const int32 sampleFrames = streamed ? kStreamedFrames : kSampleFrames;
     // One core: the current one, or SAMPLER_BENCH_CPU.
@@ -180,12 +185,16 @@ void heldNotes(benchmark::State& state) {
                 zone->modValues[r] = kAmounts[r];
             }
             zone->rebuildActiveRows();
+            if (multiMode) zone->filterVendor = 1;
+            if (shaped) zone->setFatness(0.5f);
         }
         zone->updatePlaybackFeatures();
         VstSamplerVoices* voices = sampler.getVoices();
         voices->setSampleRateAndBlockSize(kRate, kBlock);
         voices->setInterpolation(2);
         voices->processLevel = 4;
+        const char* lanes = std::getenv("SAMPLER_BENCH_LANES");
+        if (lanes && *lanes == '0') voices->laneRendering = false;
         for (int32 p = 0; p < VstSamplerVoices::kParts; p++) {
             voices->setChannelProgram(p, program, true);
             voices->setChannelMidiChannel(p, p);
@@ -240,9 +249,9 @@ void heldNotes(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-// Notes x sample channels x plain, modulated or streamed program.
+// Notes x sample channels x plain, modulated, streamed, multimode or shaped program.
 BENCHMARK(heldNotes)
-    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2}, {0, 1, 2}})
+    ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2, 4}, {0, 1, 2, 3, 4}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -82,6 +82,23 @@ public:
     bool areCoefficientsValid() const { return coefficientsValid; }
     ChannelState getState(int32 channel) const { return ChannelState(state[channel & 1]); }
 
+    // For callers that run the channel states and the per-sample arithmetic themselves (voices
+    // rendered side by side): counts up to samples samples down, stopping at the first that
+    // refreshes the coefficients, and answers how many it counted; refreshed tells whether the last
+    // did. At such a sample the caller flushes its states, as the per-sample call would.
+    int32 countSamples(int32 samples, bool& refreshed) noexcept {
+        const int32 due = countdown > 1 ? countdown : 1;
+        refreshed = due <= samples;
+        if (!refreshed) {
+            countdown -= samples;
+            return samples;
+        }
+        refreshCoefficients();
+        return due;
+    }
+    // Gives such a caller's state of a channel back.
+    void setState(int32 channel, const ChannelState& s) { state[channel & 1] = StoredState(s); }
+
 private:
     // A float kept in the filter as its bit pattern: a caller's float stores cannot alias it, so in
     // the caller's per-sample loop the compiler need not reload the filter's state and coefficients

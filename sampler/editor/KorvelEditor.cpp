@@ -1308,7 +1308,9 @@ void KorvelEditor::animateActivity() {
         if (UValue* light = values.findValue(kMidiActivityTag + activityLight)) light->setValue(1);
         activityTime = now;
     }
-    // Paint only: input waits until the operation is over.
+    // Paint only: input waits until the operation is over. Without a window there is nothing to
+    // paint, and a plug-in that never opened one keeps out of the event queue.
+    if (!getWindow()) return;
     if (UCarbonEventHandler* events = UCarbonEventHandler::getInstance()) events->dispatchPendingPaint();
 }
 

@@ -359,6 +359,9 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                 if (kind == kKindLadder) {
                     refreshFilter<kKindLadder>(false);
                     laneCoefficients<kKindLadder>(from + k, first, second, third);
+                } else if (kind == kKindMultiMode) {
+                    refreshFilter<kKindMultiMode>(false);
+                    laneCoefficients<kKindMultiMode>(from + k, first, second, third);
                 } else {
                     refreshFilter<kKindStateVariable>(false);
                     laneCoefficients<kKindStateVariable>(from + k, first, second, third);

@@ -424,6 +424,10 @@ inline void VstSamplerVoice::laneCoefficients(int32 j, float* first, float* seco
         first[j] = lp24Pole;
         second[j] = lp24InputGain;
         third[j] = lp24FeedbackGain;
+    } else if constexpr (Kind == vsrender::kKindMultiMode) {
+        first[j] = cutoffControl;
+        second[j] = resonanceControl;
+        third[j] = 0.0f;
     } else {
         first[j] = cutoffCoeff;
         second[j] = dampingCoeff;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <bit>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -664,11 +665,41 @@ void VstSamplerVoice::allowAvx512(bool allowed) {
 int32 VstSamplerVoice::laneKind() const {
     if (!streamReader || !zone || (modRowCount > 0 && rowsReadOutput())) return kLaneAlone;
     const int32 channels = sampleChannels();
+    // The multimode filter's lanes share its routine.
+    const int32 multiMode = kLaneMultiMode + multiModeFilters[0].getVariant() * 4 + multiModeFilters[0].getType();
+    if (channels > 2) {
+        // The multichannel members and the state-variable, 24 dB and multimode routines, a channel a
+        // lane, where a group holds all of a voice's channels.
+        if (channels > laneWidth()) return kLaneAlone;
+        const bool fewRowsSvf = renderRoutine == &VstSamplerVoice::renderFewRowsSvf ||
+                                renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
+        if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
+        if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode : kLaneAlone;
+        if (plainSpecial()) return kLaneUnfiltered;
+        // Without rows that routine's own loop is as fast as the lanes, whose frames are read one
+        // voice at a time.
+        switch (fewRowsSvf ? (modRowCount >= 1 && modRowCount <= 2 ? vsrender::kKindStateVariable : -1)
+                           : memberLaneFilter()) {
+        case vsrender::kKindNone:
+            return kLaneUnfiltered;
+        case vsrender::kKindStateVariable:
+            for (int32 c = 0; c < channels; c++)
+                if (svfTapOf(c) < 0) return kLaneAlone;
+            return kLaneStateVariable;
+        case vsrender::kKindLadder:
+            return kLaneLadder;
+        case vsrender::kKindMultiMode:
+            return multiMode;
+        default:
+            return kLaneAlone;
+        }
+    }
     if (channels != 1 && channels != 2) return kLaneAlone;
     const bool svfTaps = svfTapOf(0) >= 0 && (channels == 1 || svfTapOf(1) == svfTapOf(0));
     if (renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends)
         return modRowCount <= 2 && svfTaps ? kLaneStateVariable : kLaneAlone;
     if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
+    if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode : kLaneAlone;
     if (plainSpecial()) return kLaneUnfiltered;
     switch (memberLaneFilter()) {
     case vsrender::kKindNone:
@@ -677,6 +708,8 @@ int32 VstSamplerVoice::laneKind() const {
         return svfTaps ? kLaneStateVariable : kLaneAlone;
     case vsrender::kKindLadder:
         return kLaneLadder;
+    case vsrender::kKindMultiMode:
+        return multiMode;
     default:
         return kLaneAlone;
     }
@@ -691,13 +724,12 @@ bool VstSamplerVoice::plainSpecial() const {
 
 int32 VstSamplerVoice::memberLaneFilter() const {
     const int32 channels = sampleChannels();
-    if ((channels != 1 && channels != 2) || modRowCount >= kRowCounts || !zone ||
+    if (channels < 1 || channels > kMaxChannels || modRowCount >= kRowCounts || !zone ||
         renderRoutine == &VstSamplerVoice::renderNotBuilt)
         return -1;
-    const VstSample& z = *zone;
-    if (z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable()) return -1;
-    const int32 layout = channels - 1;
-    for (const int32 kind : {vsrender::kKindNone, vsrender::kKindStateVariable, vsrender::kKindLadder})
+    const int32 layout = std::min(channels - 1, 2);
+    for (const int32 kind :
+         {vsrender::kKindNone, vsrender::kKindStateVariable, vsrender::kKindLadder, vsrender::kKindMultiMode})
         if (renderRoutine == renderTable[(layout * 4 + kind) * kRowCounts + modRowCount]) return kind;
     return -1;
 }
@@ -710,7 +742,7 @@ bool VstSamplerVoice::rowsReadOutput() const {
 
 // renderSpecialFrames's gain stages of the raw and volume-row routines, frame by frame, and their
 // count that paces the peak; no refresh has values.
-template <int32 Routine> void VstSamplerVoice::plainLaneControls(int32 frames, float* runs) {
+template <int32 Routine> void VstSamplerVoice::plainLaneControls(int32 frames, float* runs, bool multi) {
     using namespace vsrender;
     constexpr bool raw = kSpecialRoutines[Routine].stage == kStageRaw;
     float* gainsLeft = runs;
@@ -732,12 +764,13 @@ template <int32 Routine> void VstSamplerVoice::plainLaneControls(int32 frames, f
         }
         const float envelope = raw ? (ampRun ? ampRun[j] : 1.0f) : slotValue(modValues[kSlotDcaEnvelope]);
         left = slewGain(left, modValues[kSlotGainLeft], gainSlewRate) * envelope;
-        right = slewGain(right, modValues[kSlotGainRight], gainSlewRate) * envelope;
+        // More than two channels all play at the left gain, and no count paces their peak.
+        if (!multi) right = slewGain(right, modValues[kSlotGainRight], gainSlewRate) * envelope;
         gainLeftNow = left;
         gainRightNow = right;
         gainsLeft[j] = left;
         gainsRight[j] = right;
-        if (controlCounter++ > 31) controlCounter = 0;
+        if (!multi && controlCounter++ > 31) controlCounter = 0;
         steps[j] = increment;
         runs[3 * frames + j] = runs[4 * frames + j] = runs[5 * frames + j] = 0.0f;
     }
@@ -1074,6 +1107,124 @@ __attribute__((target("avx2"), always_inline)) inline void monoFrames8(const flo
     s[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
     s[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
     s[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+// applyChange for voices of a channel count known only at run time.
+inline void applyChangeTo(LaneFilter& f, const LaneChange& change, int32 channels) {
+    for (int32 c = 0; c < channels; c++) {
+        f.cutoff[change.lane * channels + c] = change.cutoff;
+        f.damping[change.lane * channels + c] = change.damping;
+    }
+}
+
+inline void applyChangeTo(LadderFilter& f, const LaneChange& change, int32 channels) {
+    for (int32 c = 0; c < channels; c++) {
+        f.pole[change.lane * channels + c] = change.cutoff;
+        f.inputGain[change.lane * channels + c] = change.damping;
+        f.feedbackGain[change.lane * channels + c] = change.feedback;
+    }
+}
+
+// The multimode filters of a group, one lane each: the channel states s0..s7 and the coefficients
+// the per-sample routines read, kept as LaneFilter is.
+struct MultiModeLanes {
+    enum : int32 { kF, kQ, kInputGain, kGain, kK, kTwoMinusK, kA1, kA2, kB0, kB1, kB2, kCoefficients };
+    alignas(64) float state[8][kLanes];
+    alignas(64) float coefficient[kCoefficients][kLanes];
+};
+
+// A refresh of one of a voice's multimode filters in a chunk: at frame at, before its sample, for
+// its lanes from slot on.
+struct MultiModeRefresh {
+    int32 at, slot, slots;
+    float coefficient[MultiModeLanes::kCoefficients];
+};
+
+// Refreshes a filter can have in a chunk: two control refreshes and their countdowns'. A filter
+// serves one lane or more.
+constexpr int32 kMultiModeRefreshes = 8;
+
+void coefficientsOf(const MultiModeFilter& f, float* to) {
+    using M = MultiModeLanes;
+    to[M::kF] = f.getF();
+    to[M::kQ] = f.getQ();
+    to[M::kInputGain] = f.getInputGain();
+    to[M::kGain] = f.getGain();
+    to[M::kK] = f.getK();
+    to[M::kTwoMinusK] = f.getTwoMinusK();
+    to[M::kA1] = f.getA1();
+    to[M::kA2] = f.getA2();
+    to[M::kB0] = f.getB0();
+    to[M::kB1] = f.getB1();
+    to[M::kB2] = f.getB2();
+}
+
+// The states of a refresh's lanes flushed as the filter flushes them, its coefficients given.
+inline void applyRefresh(MultiModeLanes& m, const MultiModeRefresh& refresh) {
+    for (int32 c = 0; c < refresh.slots; c++) {
+        const int32 s = refresh.slot + c;
+        for (int32 i = 0; i < 8; i++)
+            m.state[i][s] = std::fabs(m.state[i][s]) >= MultiModeFilter::kFlushLevel ? m.state[i][s] : 0.0f;
+        for (int32 i = 0; i < MultiModeLanes::kCoefficients; i++)
+            m.coefficient[i][s] = refresh.coefficient[i];
+    }
+}
+
+// The chunk's refreshes of the voices' multimode filters, in frame order: each filter steered at
+// its voice's control refreshes (cutoff and resonance controls in refreshCutoff and
+// refreshDamping) and counted down frame by frame, as the voice's runs would be. A voice of one or
+// two channels has one filter; one of more has a filter for each of its first channels.
+int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int32 frames, MultiModeRefresh* refreshes) {
+    const bool multi = channels > 2;
+    const int32 filters = multi ? std::min(channels, int32(VstSamplerVoice::kMultiModeFilterCount)) : 1;
+    int32 n = 0;
+    for (int32 l = 0; l < count; l++) {
+        const SvfLane& lane = lanes[l];
+        for (int32 filter = 0; filter < filters; filter++) {
+            MultiModeFilter& f = lane.voice->multiModeFilters[filter];
+            int32 r = 0;
+            for (int32 k = 0; k < frames;) {
+                if (r < lane.refreshCount && lane.refreshAt[r] == k) {
+                    f.setCutoff(lane.refreshCutoff[r]);
+                    f.setResonance(lane.refreshDamping[r]);
+                    f.snapCutoff();
+                    r++;
+                }
+                const int32 until = r < lane.refreshCount ? lane.refreshAt[r] : frames;
+                bool refreshed = false;
+                k += f.countSamples(until - k, refreshed);
+                if (!refreshed) continue;
+                MultiModeRefresh refresh{k - 1, l * channels + filter, multi ? 1 : channels, {}};
+                coefficientsOf(f, refresh.coefficient);
+                int32 i = n++;
+                for (; i > 0 && refreshes[i - 1].at > refresh.at; i--)
+                    refreshes[i] = refreshes[i - 1];
+                refreshes[i] = refresh;
+            }
+        }
+    }
+    return n;
+}
+
+// A lane's magnitude, and an all-ones mask where a is at least b (never for no number), in each
+// width's registers.
+inline __m128 laneMagnitude(__m128 x) {
+    return _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+}
+inline __m128 laneAtLeast(__m128 a, __m128 b) {
+    return _mm_cmpge_ps(a, b);
+}
+__attribute__((target("avx2"))) inline __m256 laneMagnitude(__m256 x) {
+    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
+}
+__attribute__((target("avx2"))) inline __m256 laneAtLeast(__m256 a, __m256 b) {
+    return _mm256_cmp_ps(a, b, _CMP_GE_OQ);
+}
+VS_SIMD_WIDE inline __m512 laneMagnitude(__m512 x) {
+    return _mm512_castsi512_ps(_mm512_and_epi32(_mm512_castps_si512(x), _mm512_set1_epi32(0x7fffffff)));
+}
+VS_SIMD_WIDE inline __m512 laneAtLeast(__m512 a, __m512 b) {
+    return _mm512_castsi512_ps(_mm512_maskz_set1_epi32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OQ), -1));
 }
 
 // Four lanes in SSE registers. The stereo four-point formula of vsrender::interpolate runs in
@@ -1436,21 +1587,29 @@ struct Lanes32Quarters {
 #define LANE_SPACE lanes4
 #define LANE_TARGET
 #include "sampler/engine/VsRenderLaneKernel.inc"
+#include "sampler/engine/VsMultiModeLaneKernel.inc"
+#include "sampler/engine/VsShapedLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 #define LANE_SPACE lanes8
 #define LANE_TARGET __attribute__((target("avx2")))
 #include "sampler/engine/VsRenderLaneKernel.inc"
+#include "sampler/engine/VsMultiModeLaneKernel.inc"
+#include "sampler/engine/VsShapedLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 #define LANE_SPACE lanes8w
 #define LANE_TARGET LANE_WIDE
 #include "sampler/engine/VsRenderLaneKernel.inc"
+#include "sampler/engine/VsMultiModeLaneKernel.inc"
+#include "sampler/engine/VsShapedLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 #define LANE_SPACE lanes16
 #define LANE_TARGET LANE_WIDE
 #include "sampler/engine/VsRenderLaneKernel.inc"
+#include "sampler/engine/VsMultiModeLaneKernel.inc"
+#include "sampler/engine/VsShapedLaneKernel.inc"
 #undef LANE_TARGET
 #undef LANE_SPACE
 #define LANE_SPACE lanes32
@@ -1629,9 +1788,265 @@ LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels)
     return pick.template operator()<1>();
 }
 
+template <int32 Quality, int32 Routine, int32 C>
+__attribute__((flatten)) void multiModeChunkSse(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
+                                                const MultiModeRefresh* refreshes, int32 refreshCount, int32 frames,
+                                                LaneRun y) {
+    lanes4::multiModeChunk<Lanes4, FourPointSse, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames, y);
+}
+
+template <int32 Quality, int32 Routine, int32 C>
+__attribute__((target("avx"), flatten)) void multiModeChunkAvx(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
+                                                               const MultiModeRefresh* refreshes, int32 refreshCount,
+                                                               int32 frames, LaneRun y) {
+    lanes4::multiModeChunk<Lanes4, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 Routine, int32 C>
+__attribute__((target("avx2"), flatten)) void multiModeChunkAvx2(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
+                                                                 const MultiModeRefresh* refreshes, int32 refreshCount,
+                                                                 int32 frames, LaneRun y) {
+    lanes8::multiModeChunk<Lanes8, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 Routine, int32 C>
+LANE_WIDE __attribute__((flatten)) void multiModeChunkAvx512(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
+                                                             const MultiModeRefresh* refreshes, int32 refreshCount,
+                                                             int32 frames, LaneRun y) {
+    lanes8w::multiModeChunk<Lanes8W, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames,
+                                                                        y);
+    _mm256_zeroupper();
+}
+
+template <int32 Quality, int32 Routine, int32 C>
+LANE_WIDE __attribute__((flatten)) void multiModeChunk16(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
+                                                         const MultiModeRefresh* refreshes, int32 refreshCount,
+                                                         int32 frames, LaneRun y) {
+    lanes16::multiModeChunk<Lanes16, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames,
+                                                                        y);
+    _mm256_zeroupper();
+}
+
+using MultiModeChunk = void (*)(MultiModeLanes&, LaneReads&, SvfLane*, const MultiModeRefresh*, int32, int32, LaneRun);
+
+// The multimode chunk routine of a group: its width, quality, filter routine (variant x 4 + type)
+// and channels.
+MultiModeChunk multiModeChunkFor(int32 width, bool avx, int32 quality, int32 routine, int32 channels) {
+    const auto pick = [&]<int32 Q>() -> MultiModeChunk {
+        const auto of = [&]<int32 R>() -> MultiModeChunk {
+            const auto in = [&]<int32 C>() -> MultiModeChunk {
+                if (width == 16) return &multiModeChunk16<Q, R, C>;
+                if (width == 8) return useAvx512() ? &multiModeChunkAvx512<Q, R, C> : &multiModeChunkAvx2<Q, R, C>;
+                return avx ? &multiModeChunkAvx<Q, R, C> : &multiModeChunkSse<Q, R, C>;
+            };
+            return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
+        };
+        return [&]<int32... R>(std::integer_sequence<int32, R...>) {
+            MultiModeChunk chunk = nullptr;
+            ((chunk = routine == R ? of.template operator()<R>() : chunk), ...);
+            return chunk;
+        }
+        (std::make_integer_sequence<int32, 8>{});
+    };
+    if (quality == 0) return pick.template operator()<0>();
+    if (quality == 2) return pick.template operator()<2>();
+    return pick.template operator()<1>();
+}
+
+// The filters on given input (VsShapedLaneKernel.inc) for each width: the state-variable and
+// multimode ones have no double-precision parts.
+template <int32 Tap>
+__attribute__((flatten)) void svfGivenSse(LaneFilter& f, SvfLane* lanes, int32 count, int32 channels, int32 frames,
+                                          LaneRun y) {
+    lanes4::svfGiven<Lanes4, Tap>(f, lanes, count, channels, frames, y);
+}
+
+template <int32 Tap>
+__attribute__((target("avx2"), flatten)) void svfGivenAvx2(LaneFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                           int32 frames, LaneRun y) {
+    lanes8::svfGiven<Lanes8, Tap>(f, lanes, count, channels, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Tap>
+LANE_WIDE __attribute__((flatten)) void svfGiven16(LaneFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                   int32 frames, LaneRun y) {
+    lanes16::svfGiven<Lanes16, Tap>(f, lanes, count, channels, frames, y);
+    _mm256_zeroupper();
+}
+
+using SvfGiven = void (*)(LaneFilter&, SvfLane*, int32, int32, int32, LaneRun);
+
+SvfGiven svfGivenFor(int32 width, int32 tap) {
+    const auto of = [&]<int32 T>() -> SvfGiven {
+        if (width == 16) return &svfGiven16<T>;
+        if (width == 8) return &svfGivenAvx2<T>;
+        return &svfGivenSse<T>;
+    };
+    switch (tap) {
+    case 0:
+        return of.template operator()<0>();
+    case 1:
+        return of.template operator()<1>();
+    case 2:
+        return of.template operator()<2>();
+    case 3:
+        return of.template operator()<3>();
+    default:
+        return of.template operator()<-1>();
+    }
+}
+
+__attribute__((flatten)) void ladderGivenSse(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels, int32 frames,
+                                             LaneRun y) {
+    lanes4::ladderGiven<Lanes4, FourPointSse>(f, lanes, count, channels, frames, y);
+}
+
+__attribute__((target("avx"), flatten)) void ladderGivenAvx(LadderFilter& f, SvfLane* lanes, int32 count,
+                                                            int32 channels, int32 frames, LaneRun y) {
+    lanes4::ladderGiven<Lanes4, FourPointAvx>(f, lanes, count, channels, frames, y);
+    _mm256_zeroupper();
+}
+
+__attribute__((target("avx2"), flatten)) void ladderGivenAvx2(LadderFilter& f, SvfLane* lanes, int32 count,
+                                                              int32 channels, int32 frames, LaneRun y) {
+    lanes8::ladderGiven<Lanes8, FourPointAvx>(f, lanes, count, channels, frames, y);
+    _mm256_zeroupper();
+}
+
+LANE_WIDE __attribute__((flatten)) void ladderGivenAvx512(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                          int32 frames, LaneRun y) {
+    lanes8w::ladderGiven<Lanes8W, FourPointAvx>(f, lanes, count, channels, frames, y);
+    _mm256_zeroupper();
+}
+
+LANE_WIDE __attribute__((flatten)) void ladderGiven16(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                      int32 frames, LaneRun y) {
+    lanes16::ladderGiven<Lanes16Halves, FourPointAvx>(f, lanes, count, channels, frames, y);
+    _mm256_zeroupper();
+}
+
+using LadderGiven = void (*)(LadderFilter&, SvfLane*, int32, int32, int32, LaneRun);
+
+LadderGiven ladderGivenFor(int32 width, bool avx) {
+    if (width == 16) return &ladderGiven16;
+    if (width == 8) return useAvx512() ? &ladderGivenAvx512 : &ladderGivenAvx2;
+    return avx ? &ladderGivenAvx : &ladderGivenSse;
+}
+
+template <int32 Routine>
+__attribute__((flatten)) void multiModeGivenSse(MultiModeLanes& m, const MultiModeRefresh* refreshes,
+                                                int32 refreshCount, int32 frames, LaneRun y) {
+    lanes4::multiModeGiven<Lanes4, Routine>(m, refreshes, refreshCount, frames, y);
+}
+
+template <int32 Routine>
+__attribute__((target("avx2"), flatten)) void multiModeGivenAvx2(MultiModeLanes& m, const MultiModeRefresh* refreshes,
+                                                                 int32 refreshCount, int32 frames, LaneRun y) {
+    lanes8::multiModeGiven<Lanes8, Routine>(m, refreshes, refreshCount, frames, y);
+    _mm256_zeroupper();
+}
+
+template <int32 Routine>
+LANE_WIDE __attribute__((flatten)) void multiModeGiven16(MultiModeLanes& m, const MultiModeRefresh* refreshes,
+                                                         int32 refreshCount, int32 frames, LaneRun y) {
+    lanes16::multiModeGiven<Lanes16, Routine>(m, refreshes, refreshCount, frames, y);
+    _mm256_zeroupper();
+}
+
+using MultiModeGiven = void (*)(MultiModeLanes&, const MultiModeRefresh*, int32, int32, LaneRun);
+
+MultiModeGiven multiModeGivenFor(int32 width, int32 routine) {
+    const auto of = [&]<int32 R>() -> MultiModeGiven {
+        if (width == 16) return &multiModeGiven16<R>;
+        if (width == 8) return &multiModeGivenAvx2<R>;
+        return &multiModeGivenSse<R>;
+    };
+    return [&]<int32... R>(std::integer_sequence<int32, R...>) {
+        MultiModeGiven given = nullptr;
+        ((given = routine == R ? of.template operator()<R>() : given), ...);
+        return given;
+    }
+    (std::make_integer_sequence<int32, 8>{});
+}
+
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+// The shaper of the family's members on a chunk's interpolated input, lane by lane and frame by
+// frame as renderMember shapes it; lanes of voices without it keep their input.
+void shapeLanes(LaneRun y, const SvfLane* lanes, const bool* shaped, int32 count, int32 channels, int32 frames) {
+    for (int32 l = 0; l < count; l++) {
+        if (!shaped[l]) continue;
+        VstSamplerVoice& v = *lanes[l].voice;
+        const float* shaper = v.zone->getShaperTable();
+        const float smooth = v.shaperSmoothGain, direct = v.shaperDirectGain;
+        const float dry = v.shaperDryGain, wet = v.shaperWetGain;
+        for (int32 c = 0; c < channels; c++) {
+            const int32 s = l * channels + c;
+            float state = v.shaperState[c];
+            for (int32 k = 0; k < frames; k++) {
+                const float x = y[k][s];
+                const float t = shaper[vsrender::shaperIndex(x)];
+                state = float(double(t) + double(state) * 0.996);
+                const float u = smooth * state + direct * t;
+                y[k][s] = dry * x + wet * u;
+            }
+            v.shaperState[c] = state;
+        }
+    }
+}
+
+// The frames of a multichannel voice: read position, refills and formula (renderMember's, or
+// renderSpecialFrames's, which sums in single precision and adds the offset to the rounded value),
+// into its lanes of y; position holds the voice's read position at its first lane.
+void multiChannelInput(const SvfLane& l, int32 lane, int32 channels, int32 from, int32 frames, float* position,
+                       LaneRun y) {
+    VstSamplerVoice& v = *l.voice;
+    const float* window = v.sampleWindow;
+    const float* steps = l.controls + 2 * l.controlFrames + from;
+    float p = position[lane * channels];
+    for (int32 k = 0; k < frames; k++) {
+        if (p >= v.windowLength) v.refillWindow(p, channels, l.overlap);
+        const int32 i = int32(p);
+        const vsrender::Weights w = vsrender::weightsOf(p - float(i));
+        for (int32 c = 0; c < channels; c++)
+            y[k][lane * channels + c] =
+                l.member ? vsrender::interpolate<vsrender::kChannelsOfSample, true>(
+                               window + i * channels + c, l.quality, w, channels, v.denormalOffset)
+                         : vsrender::interpolate<vsrender::kChannelsOfSample, false>(window + i * channels + c,
+                                                                                     l.quality, w, channels) +
+                               v.denormalOffset;
+        p += steps[k];
+    }
+    position[lane * channels] = p;
+}
+
+// The output stage of a multichannel voice: each channel at the left gain into its own bus, its
+// peak at every frame, channels 0 and 1 into the sends' sides.
+void multiChannelOutput(const LaneRun y, SvfLane& l, float** target, int32 lane, int32 channels, int32 from,
+                        int32 frames) {
+    const VstSamplerVoice& v = *l.voice;
+    const float* gains = l.controls + from;
+    double peak = l.peak;
+    for (int32 c = 0; c < channels; c++) {
+        float* bus = target[v.outputIndex[c]] + from;
+        const int32 s = lane * channels + c;
+        for (int32 k = 0; k < frames; k++) {
+            const float out = y[k][s] * gains[k];
+            peak = std::max(peak, double(out));
+            bus[k] += out;
+            if (l.sends && c < 2) {
+                for (int32 i = 0; i < VstSample::kAuxSendCount; i++)
+                    if (float* aux = l.auxBuffers[2 * i + c]) aux[from + k] += l.auxLevels[i] * out;
+            }
+        }
+    }
+    l.peak = peak;
+}
 
 // laneOutput's frames with given gains eight at a time in AVX registers, left before right as in
 // four; answers the frames it took.
@@ -2086,9 +2501,19 @@ int32 VstSamplerVoice::laneWidth() {
     return useAvx512() ? 16 : useAvx2() ? 8 : 4;
 }
 
-int32 VstSamplerVoice::groupWidth(int32 kind) {
-    return kind == kLaneLadder && useAvx512() ? 32 : laneWidth();
+int32 VstSamplerVoice::groupWidth(int32 kind, int32 channels) {
+    return kind == kLaneLadder && channels <= 2 && useAvx512() ? 32 : laneWidth();
 }
+
+namespace {
+
+// renderMember's test of the shaper, for a family member.
+bool shapedMember(const VstSamplerVoice& v, int32 member) {
+    const VstSample& z = *v.zone;
+    return member >= 0 && z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable();
+}
+
+} // namespace
 
 void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
                                   float* const* ampRuns, float* const* filterRuns, float* const* controlRuns) {
@@ -2099,9 +2524,13 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     if (used > kLanes) return;
     const int32 kind = group[0]->laneKind();
     const bool ladder = kind == kLaneLadder;
-    // Sixteen lanes (thirty-two of the ladder) want AVX-512, eight AVX2; without them the first
+    // The ladder's own chunk takes thirty-two lanes: of one or two channels, without the shaper.
+    bool wideLadder = ladder && channels <= 2;
+    for (int32 l = 0; wideLadder && l < count; l++)
+        wideLadder = !shapedMember(*group[l], group[l]->memberLaneFilter());
+    // Sixteen lanes (thirty-two of that ladder) want AVX-512, eight AVX2; without them the first
     // lanes the processor takes render, then the rest, in the same order.
-    const int32 widest = kProcessorHasAvx512 ? (ladder ? 32 : 16) : kProcessorHasAvx2 ? 8 : 4;
+    const int32 widest = kProcessorHasAvx512 ? (wideLadder ? 32 : 16) : kProcessorHasAvx2 ? 8 : 4;
     if (used > widest) {
         const int32 half = widest / channels;
         renderLanes(group, half, outputs, frames, ampRuns, filterRuns, controlRuns);
@@ -2114,7 +2543,14 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     SvfLane lanes[kLanes];
     LaneFilter f{};
     LadderFilter ladders{};
+    MultiModeLanes multiModes{};
     const bool unfiltered = kind == kLaneUnfiltered;
+    const bool multiMode = kind >= kLaneMultiMode;
+    // The family's multichannel members: a lane a channel, each channel into its own bus.
+    const bool multi = channels > 2;
+    float** targets[kLanes] = {};
+    // A multichannel voice's multimode filters, one for each of its first channels.
+    const int32 filters = multi ? std::min(channels, int32(kMultiModeFilterCount)) : 1;
     int32 tap = -2;
     // The members' LFOs run first, the whole group's side by side, each voice's into its lane's
     // sources, which its stages then read as the voicer's own.
@@ -2122,6 +2558,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     float* const sharedSources = vr.modulationBuffers;
     bool ahead[kLanes] = {};
     int32 members[kLanes];
+    // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
+    bool shaped[kLanes] = {};
+    bool shaping = false;
     {
         VsLFO* lfos[2 * kLanes];
         float* runs[2 * kLanes];
@@ -2142,20 +2581,28 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
         vr.lfosAhead = ahead[l] ? &v : nullptr;
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        targets[l] = target;
         const int32 member = members[l];
         const int32 rows = v.modRowCount;
+        // renderMember's test, at every block.
+        shaped[l] = shapedMember(v, member);
+        shaping = shaping || shaped[l];
         const bool raw =
             v.renderRoutine == &VstSamplerVoice::renderRaw || v.renderRoutine == &VstSamplerVoice::renderRawSends;
         if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
-                    v.memberBlockStages<C, vsrender::kKindLadder>(frames, 1, false);
+                    v.memberBlockStages<C, vsrender::kKindLadder>(frames, filters, shaped[l]);
+                else if (member == vsrender::kKindMultiMode)
+                    v.memberBlockStages<C, vsrender::kKindMultiMode>(frames, filters, shaped[l]);
                 else if (member == vsrender::kKindStateVariable)
-                    v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, 1, false);
+                    v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, filters, shaped[l]);
                 else
-                    v.memberBlockStages<C, vsrender::kKindNone>(frames, 1, false);
+                    v.memberBlockStages<C, vsrender::kKindNone>(frames, filters, shaped[l]);
             };
-            if (channels == 2)
+            if (multi)
+                stages.template operator()<vsrender::kChannelsOfSample>();
+            else if (channels == 2)
                 stages.template operator()<2>();
             else
                 stages.template operator()<1>();
@@ -2164,19 +2611,23 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
                 v.prepareSpecialBlock<Routine>(frames);
                 const auto in = [&]<int32 C>() {
                     if (rows == 0)
-                        v.startSpecialBlock<Routine, C, 0>(frames, 1);
+                        v.startSpecialBlock<Routine, C, 0>(frames, filters);
                     else if (rows == 1)
-                        v.startSpecialBlock<Routine, C, 1>(frames, 1);
+                        v.startSpecialBlock<Routine, C, 1>(frames, filters);
                     else
-                        v.startSpecialBlock<Routine, C, 2>(frames, 1);
+                        v.startSpecialBlock<Routine, C, 2>(frames, filters);
                 };
-                if (channels == 2)
+                if (multi)
+                    in.template operator()<0>();
+                else if (channels == 2)
                     in.template operator()<2>();
                 else
                     in.template operator()<1>();
             };
             if (ladder)
                 start.template operator()<kFewRows24dB>();
+            else if (multiMode)
+                start.template operator()<kFewRowsMultiMode>();
             else if (raw)
                 start.template operator()<kRaw>();
             else if (unfiltered)
@@ -2189,6 +2640,21 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;
             if (unfiltered) continue;
+            if (multiMode) {
+                // Channels past a multichannel voice's filters play unfiltered.
+                if (c >= kMultiModeFilterCount) continue;
+                const MultiModeFilter& mm = v.multiModeFilters[multi ? c : 0];
+                const MultiModeFilter::ChannelState state = mm.getState(multi ? 0 : c);
+                const float values[8] = {state.s0, state.s1, state.s2, state.s3,
+                                         state.s4, state.s5, state.s6, state.s7};
+                for (int32 i = 0; i < 8; i++)
+                    multiModes.state[i][s] = values[i];
+                float coefficients[MultiModeLanes::kCoefficients];
+                coefficientsOf(mm, coefficients);
+                for (int32 i = 0; i < MultiModeLanes::kCoefficients; i++)
+                    multiModes.coefficient[i][s] = coefficients[i];
+                continue;
+            }
             if (ladder) {
                 using L = LadderFilter;
                 ladders.state[L::kPrevIn1][s] = v.lp24PrevIn1[c];
@@ -2221,29 +2687,41 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             lanes[l].damping = v.lp24InputGain;
             lanes[l].feedback = v.lp24FeedbackGain;
         }
-        // The controls run now, while the voicer's shared runs hold this voice's sources.
+        // The controls run now, while the voicer's shared runs hold this voice's sources. They steer
+        // a multimode filter at their refreshes, which the chunks do again frame by frame: the
+        // filter starts the chunks as it starts the block.
         float* runs = controlRuns[l];
+        std::optional<MultiModeFilter> held[kMultiModeFilterCount];
+        for (int32 k = 0; multiMode && k < filters; k++)
+            held[k].emplace(v.multiModeFilters[k]);
         if (member >= 0) {
             using Controls = void (VstSamplerVoice::*)(int32, float*);
             const auto table = []<int32 C, int32 K, int32... R>(std::integer_sequence<int32, R...>) {
                 return std::array<Controls, kRowCounts>{&VstSamplerVoice::memberLaneControls<C, K, R>...};
             };
             using Rows = std::make_integer_sequence<int32, kRowCounts>;
-            // By channels and filter kind (none, state-variable, ladder).
-            static constexpr std::array<Controls, kRowCounts> kControls[2][3] = {
+            // By layout (one, two or the sample's channels) and filter kind (none, state-variable,
+            // ladder, multimode).
+            static constexpr std::array<Controls, kRowCounts> kControls[3][4] = {
                 {table.template operator()<1, vsrender::kKindNone>(Rows{}),
                  table.template operator()<1, vsrender::kKindStateVariable>(Rows{}),
-                 table.template operator()<1, vsrender::kKindLadder>(Rows{})},
+                 table.template operator()<1, vsrender::kKindLadder>(Rows{}),
+                 table.template operator()<1, vsrender::kKindMultiMode>(Rows{})},
                 {table.template operator()<2, vsrender::kKindNone>(Rows{}),
                  table.template operator()<2, vsrender::kKindStateVariable>(Rows{}),
-                 table.template operator()<2, vsrender::kKindLadder>(Rows{})}};
-            (v.*kControls[channels - 1][member][rows])(frames, runs);
+                 table.template operator()<2, vsrender::kKindLadder>(Rows{}),
+                 table.template operator()<2, vsrender::kKindMultiMode>(Rows{})},
+                {table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindNone>(Rows{}),
+                 table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindStateVariable>(Rows{}),
+                 table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindLadder>(Rows{}),
+                 table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindMultiMode>(Rows{})}};
+            (v.*kControls[std::min(channels, 3) - 1][member][rows])(frames, runs);
         } else if (unfiltered) {
             if (raw)
-                v.plainLaneControls<kRaw>(frames, runs);
+                v.plainLaneControls<kRaw>(frames, runs, multi);
             else
-                v.plainLaneControls<kVolumeRow>(frames, runs);
-        } else if (ladder || rows > 0) {
+                v.plainLaneControls<kVolumeRow>(frames, runs, multi);
+        } else if (ladder || multiMode || multi || rows > 0) {
             const auto controls = [&]<int32 K>() {
                 if (rows == 0)
                     v.laneControls<K, 0>(frames, runs);
@@ -2254,11 +2732,15 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             };
             if (ladder)
                 controls.template operator()<vsrender::kKindLadder>();
+            else if (multiMode)
+                controls.template operator()<vsrender::kKindMultiMode>();
             else
                 controls.template operator()<vsrender::kKindStateVariable>();
         }
+        for (int32 k = 0; multiMode && k < filters; k++)
+            v.multiModeFilters[k] = *held[k];
         lanes[l].member = member >= 0;
-        lanes[l].controlled = member >= 0 || ladder || unfiltered || rows > 0;
+        lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
         if (lanes[l].controlled) {
             lanes[l].controls = runs;
             lanes[l].controlFrames = frames;
@@ -2282,18 +2764,69 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     for (int32 k = 0; k < kLaneChunk; k++)
         std::memcpy(reads.step[k], stepRow, sizeof stepRow);
     const LaneChunk chunk =
-        ladder || unfiltered ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
+        ladder || unfiltered || multiMode ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
+    const MultiModeChunk multiModeChunk =
+        multiMode ? multiModeChunkFor(width, useAvx(), lanes[0].quality, kind - kLaneMultiMode, channels) : nullptr;
+    MultiModeRefresh refreshes[kLanes * kMultiModeRefreshes];
     const LadderChunk ladderChunk = ladder ? ladderChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
-    const PlainChunk plainChunk = unfiltered ? plainChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
+    const PlainChunk plainChunk =
+        unfiltered || shaping ? plainChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
+    const bool svf = !ladder && !multiMode && !unfiltered;
+    const SvfGiven svfGiven = (shaping || multi) && svf ? svfGivenFor(width, tap) : nullptr;
+    const LadderGiven ladderGiven = (shaping || multi) && ladder ? ladderGivenFor(width, useAvx()) : nullptr;
+    const MultiModeGiven multiModeGiven =
+        (shaping || multi) && multiMode ? multiModeGivenFor(width, kind - kLaneMultiMode) : nullptr;
     alignas(64) float y[kLaneChunk][kLanes];
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
         for (int32 l = 0; l < count; l++) {
             laneRefreshes(lanes[l], from, n);
         }
+        if (multi) {
+            // Each voice's frames by its own formula, then the group's filter, then each channel
+            // into its bus.
+            for (int32 l = 0; l < count; l++)
+                multiChannelInput(lanes[l], l, channels, from, n, reads.position, y);
+            if (shaping) shapeLanes(y, lanes, shaped, count, channels, n);
+            if (ladder) {
+                ladderGiven(ladders, lanes, count, channels, n, y);
+            } else if (svf) {
+                svfGiven(f, lanes, count, channels, n, y);
+            } else if (multiMode) {
+                // The channels past the filters keep their input.
+                float through[kLanes][kLaneChunk];
+                const int32 past = channels - filters;
+                for (int32 l = 0; l < count && past > 0; l++)
+                    for (int32 k = 0; k < n; k++)
+                        for (int32 c = 0; c < past; c++)
+                            through[l * past + c][k] = y[k][l * channels + filters + c];
+                multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, channels, n, refreshes), n, y);
+                for (int32 l = 0; l < count && past > 0; l++)
+                    for (int32 k = 0; k < n; k++)
+                        for (int32 c = 0; c < past; c++)
+                            y[k][l * channels + filters + c] = through[l * past + c][k];
+            }
+            for (int32 l = 0; l < count; l++) {
+                lanes[l].lastOutput = y[n - 1][l * channels + channels - 1];
+                multiChannelOutput(y, lanes[l], targets[l], l, channels, from, n);
+            }
+            continue;
+        }
         laneSteps(reads, lanes, count, channels, frames, from, n);
-        if (ladder)
+        if (shaping) {
+            plainChunk(reads, lanes, n, y);
+            shapeLanes(y, lanes, shaped, count, channels, n);
+            if (ladder)
+                ladderGiven(ladders, lanes, count, channels, n, y);
+            else if (multiMode)
+                multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, channels, n, refreshes), n, y);
+            else if (svf)
+                svfGiven(f, lanes, count, channels, n, y);
+        } else if (ladder)
             ladderChunk(ladders, reads, lanes, count, n, y);
+        else if (multiMode)
+            multiModeChunk(multiModes, reads, lanes, refreshes,
+                           multiModeRefreshes(lanes, count, channels, n, refreshes), n, y);
         else if (unfiltered)
             plainChunk(reads, lanes, n, y);
         else
@@ -2324,6 +2857,16 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;
             if (unfiltered) continue;
+            if (multiMode) {
+                if (c >= kMultiModeFilterCount) continue;
+                MultiModeFilter::ChannelState state;
+                float* values[8] = {&state.s0, &state.s1, &state.s2, &state.s3,
+                                    &state.s4, &state.s5, &state.s6, &state.s7};
+                for (int32 i = 0; i < 8; i++)
+                    *values[i] = multiModes.state[i][s];
+                v.multiModeFilters[multi ? c : 0].setState(multi ? 0 : c, state);
+                continue;
+            }
             if (ladder) {
                 using L = LadderFilter;
                 v.lp24PrevIn1[c] = ladders.state[L::kPrevIn1][s];

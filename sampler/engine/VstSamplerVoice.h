@@ -129,17 +129,21 @@ public:
     static void allowAvx512(bool allowed);
     // The lanes a group fills, chosen from the processor, allowAvx and allowAvx512: 16, 8 or 4.
     static int32 laneWidth();
-    // The lanes a group of a lane kind fills: laneWidth, or with AVX-512 thirty-two for the ladder,
-    // whose cascade of dependent steps leaves sixteen lanes mostly waiting.
-    static int32 groupWidth(int32 kind);
-    // Whether the voice can join a group that renders side by side, on a mono or stereo sample:
-    // the state-variable routine of at most two rows, with or without sends, at one of the
-    // filter's four taps; the 24 dB, raw and volume-row routines; the family's members without a
-    // filter, with the state-variable filter at one tap or with the ladder, with any rows and
-    // without the shaper. Rows that read the filter output keep a voice alone.
+    // The lanes a group of a lane kind and channel count fills: laneWidth, or with AVX-512
+    // thirty-two for the ladder on one or two channels, whose cascade of dependent steps leaves
+    // sixteen lanes mostly waiting (a group with the shaper renders sixteen at a time).
+    static int32 groupWidth(int32 kind, int32 channels);
+    // Whether the voice can join a group that renders side by side, on a sample of one to eight
+    // channels: the state-variable routine of at most two rows, with or without sends, at one of
+    // the filter's four taps (on more than two channels only with rows); the 24 dB, multimode, raw
+    // and volume-row routines; the family's members without a filter, with the state-variable
+    // filter at one tap, with the ladder or with the multimode filter, with any rows, with or
+    // without the shaper. A voice of more channels than a group's lanes, and rows that read the
+    // filter output, keep a voice alone.
     bool canRenderInLanes() const { return laneKind() != kLaneAlone; }
-    // The filter a voice's lanes run, which the voices of a group share.
-    enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3 };
+    // The filter a voice's lanes run, which the voices of a group share: the multimode filter's
+    // kinds follow kLaneMultiMode, one per filter routine (variant x 4 + type).
+    enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3, kLaneMultiMode = 4 };
     int32 laneKind() const;
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const;
@@ -208,17 +212,17 @@ public:
     // The same for the family's members of one or two channels: their frame loop's stages
     // without the signal, into the same runs.
     template <int32 Channels, int32 Kind, int32 Rows> void memberLaneControls(int32 frames, float* runs);
-    // memberLaneControls for channels and a filter kind (none, state-variable or ladder), or with
-    // fewRows laneControls, a column of frames at a time, when every row reads slots the frame has
-    // written before it or that hold through the block, and no glide moves; false, with nothing
-    // changed, otherwise.
+    // memberLaneControls for channels and a filter kind (none, state-variable, ladder or
+    // multimode), or with fewRows laneControls, a column of frames at a time, when every row reads
+    // slots the frame has written before it or that hold through the block, and no glide moves;
+    // false, with nothing changed, otherwise.
     bool memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows = false);
-    // The same for the raw and volume-row routines.
-    template <int32 Routine> void plainLaneControls(int32 frames, float* runs);
+    // The same for the raw and volume-row routines; multi for their loop of more than two channels.
+    template <int32 Routine> void plainLaneControls(int32 frames, float* runs, bool multi = false);
     // Whether the voice plays the raw or the volume-row routine.
     bool plainSpecial() const;
-    // A refresh's coefficients at frame j of the control runs: cutoff and damping, or the ladder's
-    // pole, input gain and feedback gain.
+    // A refresh's coefficients at frame j of the control runs: cutoff and damping, the ladder's
+    // pole, input gain and feedback gain, or the multimode filter's cutoff and resonance controls.
     template <int32 Kind> void laneCoefficients(int32 j, float* first, float* second, float* third) const;
     // Whether a row reads the filter output, which the control stages cannot know ahead.
     bool rowsReadOutput() const;
@@ -238,8 +242,8 @@ public:
     // A member's block stages before its frame loop: pitch, shaper gains, sources, gains and the
     // first block's start.
     template <int32 Channels, int32 Kind> void memberBlockStages(int32 frames, int32 filters, bool shaperOn);
-    // The filter kind (vsrender's) of the family member the voice plays, when it is one of one or
-    // two channels without the shaper, whose stages can run ahead of the signal; else -1.
+    // The filter kind (vsrender's) of the family member the voice plays, whose stages can run ahead
+    // of the signal; else -1.
     int32 memberLaneFilter() const;
     // Turns the zone's cutoff, resonance, velocity and filter type into the filter's base values,
     // the output tap and the gain compensation.

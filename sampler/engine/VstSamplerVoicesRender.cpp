@@ -109,7 +109,7 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
     }
     // A group's voices share their channel count and filter; each channel takes a lane.
     const int32 lanes = v->sampleChannels();
-    const int32 width = VstSamplerVoice::groupWidth(kind);
+    const int32 width = VstSamplerVoice::groupWidth(kind, lanes);
     if (heldCount > 0 && (heldChannels != lanes || heldKind != kind || (heldCount + 1) * lanes > width))
         renderHeldVoices(inputs, outputs, frames);
     if (heldCount == 0) {

@@ -35,6 +35,9 @@ struct ZoneSpec {
     // The 24 dB filter instead of the state-variable one, or no filter.
     bool ladder = false;
     bool unfiltered = false;
+    // The multimode filter (its steep variant with steep), whatever the slope.
+    bool multiMode = false;
+    bool steep = false;
     // Raw play: the raw routine, whatever the rows.
     bool raw = false;
     // Up to four rows; more than two, or one from "LFO 2", take the zone to the family's members.
@@ -45,6 +48,8 @@ struct ZoneSpec {
     float send = 0.0f;
     // Of -1 none: a part then plays every note of the zone at once, not one at a time.
     int32 voiceGroup = 0;
+    // Above 0.001 the shaper, which takes the zone to the family's members.
+    float fatness = 0.0f;
 };
 
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
@@ -55,7 +60,7 @@ struct NoteSpec {
 // The voices that could join a group: all, and those on a stereo sample, with rows, through the
 // 24 dB filter, those that play a member of the family and those without a filter.
 struct Grouped {
-    int32 all = 0, stereo = 0, rows = 0, ladder = 0, family = 0, unfiltered = 0;
+    int32 all = 0, stereo = 0, rows = 0, ladder = 0, family = 0, unfiltered = 0, multiMode = 0, shaped = 0;
 };
 
 struct Scenario {
@@ -78,7 +83,10 @@ protected:
         for (const ZoneSpec& spec : s.zones) {
             VstSample* z = fresh.getSamplesPool()->createSample(target);
             target->addZone(z);
-            const std::string file = rampFile(spec.frames, spec.channels);
+            // AIFF for more than the six channels the WAV reader takes.
+            const std::string file = spec.channels > 6
+                                         ? streamtest::writeRamp(root, {16, false, spec.channels}, spec.frames)
+                                         : rampFile(spec.frames, spec.channels);
             VstPath path(file.c_str());
             z->setSampleFile(&path, VstZoneRanges{}, true, false);
             z->loadSample(false);
@@ -94,8 +102,8 @@ protected:
             z->cutoff = spec.cutoff;
             z->resonance = spec.resonance;
             z->filterType = spec.filterType;
-            z->filterVendor = 0;
-            z->filterSlope = spec.ladder ? 1.0f : 0.0f;
+            z->filterVendor = spec.multiMode ? 1 : 0;
+            z->filterSlope = spec.ladder || spec.steep ? 1.0f : 0.0f;
             z->flags &= ~uint32(SP::kFlagRawPlay | SP::kFlagEnv1Bypass | SP::kFlagEnv2Bypass | SP::kFlagDcfBypass);
             if (!spec.ampEnvelope) z->flags |= SP::kFlagEnv1Bypass;
             if (!spec.filterEnvelope) z->flags |= SP::kFlagEnv2Bypass;
@@ -103,6 +111,7 @@ protected:
             if (spec.raw) z->flags |= SP::kFlagRawPlay;
             for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
                 z->setAuxSend(k, spec.send * float(k + 1) / 4.0f);
+            if (spec.fatness > 0.0f) z->setFatness(spec.fatness);
             z->updatePlaybackFeatures();
             z->lfo1Frequency = spec.lfo1Frequency;
             for (int32 k = 0; k < 4; k++) {
@@ -146,6 +155,8 @@ protected:
                     grouped->ladder += sv->laneKind() == VstSamplerVoice::kLaneLadder;
                     grouped->family += sv->memberLaneFilter() >= 0;
                     grouped->unfiltered += sv->laneKind() == VstSamplerVoice::kLaneUnfiltered;
+                    grouped->multiMode += sv->laneKind() >= VstSamplerVoice::kLaneMultiMode;
+                    grouped->shaped += (sv->modFlags & VstSample::kFeatureShaper) != 0;
                 }
             }
             for (const NoteSpec& note : s.notes)
@@ -306,9 +317,9 @@ TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn)
                 // The groups fill the width the processor and the switch allow, or the run below
                 // proves nothing about sixteen lanes.
                 EXPECT_EQ(VstSamplerVoice::laneWidth(), wide && avx512 ? 16 : avx2 ? 8 : 4);
-                EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneLadder), wide && avx512 ? 32
-                                                                                     : avx2         ? 8
-                                                                                                    : 4);
+                EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneLadder, 1), wide && avx512 ? 32
+                                                                                        : avx2         ? 8
+                                                                                                       : 4);
                 Grouped grouped;
                 const std::vector<float> together = play(s, true, &grouped);
                 VstSamplerVoice::allowAvx512(true);
@@ -380,4 +391,289 @@ TEST_F(VsRenderLanesTest, RowsThatReadWhatOtherRowsWriteRenderBitForBitAsEachVoi
         }
     }
     EXPECT_GT(total.family, 40);
+}
+
+TEST_F(VsRenderLanesTest, MultiModeGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
+    // Every routine of the multimode filter (four types, two variants), mono and stereo: the
+    // few-rows routine with no, one and two rows, and the family's members (a row from LFO 2 takes
+    // a zone there) with 1 to 12 rows; each zone's notes form groups of their own.
+    using V = VstSamplerVoice;
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    static constexpr int32 kMemberRows[] = {1, 3, 6, 12};
+    static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
+    std::mt19937 random(3);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    Grouped total;
+    for (int32 routine = 0; routine < 8; routine++) {
+        for (const int32 channels : {1, 2}) {
+            Scenario s;
+            s.quality = (routine + channels) % 3;
+            const auto zone = [&](int32 rows, bool member) {
+                ZoneSpec z;
+                z.channels = channels;
+                z.multiMode = true;
+                z.filterType = routine % 4;
+                z.steep = routine >= 4;
+                z.cutoff = uniform(0.2f, 1.0f);
+                z.resonance = uniform(0.0f, 1.0f);
+                z.pan = uniform(0.0f, 1.0f);
+                z.dcfAmount = uniform(0.1f, 0.9f);
+                z.velocityAmount = uniform(0.0f, 1.0f);
+                z.lfo1Frequency = uniform(0.1f, 0.9f);
+                z.ampEnvelope = rows % 2 == 0;
+                z.filterEnvelope = rows % 3 != 1;
+                z.send = rows == 1 ? 0.5f : 0.0f;
+                for (float& amount : z.amounts)
+                    amount = uniform(0.0f, 1.0f);
+                for (int32 r = 0; r < rows; r++)
+                    z.rows.push_back(
+                        {member && r == 0 ? SP::kSourceLfo2 : 1 + r % 3, 22 + r % 4, kDestinations[r % 5]});
+                s.zones.push_back(z);
+            };
+            for (int32 rows = 0; rows <= 2; rows++)
+                zone(rows, false);
+            for (const int32 rows : kMemberRows)
+                zone(rows, true);
+            // Three notes a zone, one of them starting inside a block and one released.
+            for (int32 i = 0; i < int32(s.zones.size()) * 3; i++)
+                s.notes.push_back(
+                    {i / 3, i % 16, 40 + i, 30 + 4 * i % 97, i % 3 == 2 ? 300 : 0, i % 3 == 1 ? 700 + 10 * i : -1});
+            SCOPED_TRACE(testing::Message() << "routine " << routine << ", channels " << channels);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            for (const bool wide : {true, false}) {
+                SCOPED_TRACE(wide ? "AVX-512" : "AVX2");
+                VstSamplerVoice::allowAvx512(wide);
+                EXPECT_EQ(V::laneWidth(), wide && avx512 ? 16 : avx2 ? 8 : 4);
+                Grouped grouped;
+                const std::vector<float> together = play(s, true, &grouped);
+                VstSamplerVoice::allowAvx512(true);
+                total.multiMode += grouped.multiMode;
+                total.family += grouped.family;
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+            // Four-lane groups, with AVX and without.
+            for (const bool avx : {true, false}) {
+                SCOPED_TRACE(avx ? "AVX" : "SSE2");
+                VstSamplerVoice::allowAvx(avx);
+                const std::vector<float> together = play(s, true);
+                VstSamplerVoice::allowAvx(true);
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+        }
+    }
+    // Every voice of every zone joins a group when its block starts with it.
+    EXPECT_GT(total.multiMode, 8 * 2 * 2 * 14);
+    EXPECT_GT(total.family, 8 * 2 * 2 * 8);
+}
+
+TEST_F(VsRenderLanesTest, MultiModeZonesAmongOthersRenderBitForBitAsEachVoiceOnItsOwn) {
+    // The random scenarios of the other tests with a share of their zones on the multimode filter.
+    std::mt19937 random(41);
+    Grouped total;
+    for (int32 notes : {3, 7, 16, 29}) {
+        for (int32 round = 0; round < 4; round++) {
+            Scenario s = randomScenario(random, notes, round == 3 ? 0.75 : 0.2, round == 2);
+            for (ZoneSpec& z : s.zones) {
+                z.multiMode = std::bernoulli_distribution(0.6)(random);
+                z.steep = std::bernoulli_distribution(0.5)(random);
+            }
+            SCOPED_TRACE(testing::Message() << notes << " notes, round " << round << ", quality " << s.quality);
+            Grouped grouped;
+            VstSamplerVoice::allowAvx(round != 1);
+            VstSamplerVoice::allowAvx512(round % 2 == 0);
+            const std::vector<float> together = play(s, true, &grouped);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            VstSamplerVoice::allowAvx512(true);
+            total.multiMode += grouped.multiMode;
+            ASSERT_EQ(together.size(), alone.size());
+            EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+        }
+    }
+    EXPECT_GT(total.multiMode, 20);
+}
+
+TEST_F(VsRenderLanesTest, ShapedGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
+    // The shaper before every filter: none, the state-variable filter at each tap, the ladder and
+    // each multimode routine; mono and stereo; shaped zones with 0 to 12 rows in groups with an
+    // unshaped zone of the same filter (its few-rows routine, or a member through LFO 2).
+    using V = VstSamplerVoice;
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    static constexpr int32 kRows[] = {0, 2, 5, 12};
+    static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
+    // Filters: 0 none, 1..4 the state-variable taps, 5 the ladder, 6..13 the multimode routines.
+    constexpr int32 kFilters = 14;
+    std::mt19937 random(7);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    Grouped total;
+    for (int32 filter = 0; filter < kFilters; filter++) {
+        for (const int32 channels : {1, 2}) {
+            Scenario s;
+            s.quality = (filter + channels) % 3;
+            const auto zone = [&](int32 rows, float fatness, bool lfo2) {
+                ZoneSpec z;
+                z.channels = channels;
+                z.fatness = fatness;
+                z.unfiltered = filter == 0;
+                z.filterType = filter >= 1 && filter <= 4 ? filter - 1 : (filter - 6) % 4;
+                z.ladder = filter == 5;
+                z.multiMode = filter >= 6;
+                z.steep = filter >= 10;
+                z.cutoff = uniform(0.2f, 1.0f);
+                z.resonance = uniform(0.0f, 0.9f);
+                z.pan = uniform(0.0f, 1.0f);
+                z.dcfAmount = uniform(0.1f, 0.9f);
+                z.velocityAmount = uniform(0.0f, 1.0f);
+                z.lfo1Frequency = uniform(0.1f, 0.9f);
+                z.ampEnvelope = rows % 4 == 0;
+                z.filterEnvelope = rows != 5;
+                z.send = rows == 2 ? 0.5f : 0.0f;
+                for (float& amount : z.amounts)
+                    amount = uniform(0.0f, 1.0f);
+                for (int32 r = 0; r < rows; r++)
+                    z.rows.push_back({lfo2 && r == 0 ? SP::kSourceLfo2 : 1 + r % 3, 22 + r % 4, kDestinations[r % 5]});
+                s.zones.push_back(z);
+            };
+            for (const int32 rows : kRows)
+                zone(rows, uniform(0.05f, 1.0f), false);
+            zone(2, 0.0f, filter % 2 == 0);
+            // Three notes a zone, one of them starting inside a block and one released.
+            for (int32 i = 0; i < int32(s.zones.size()) * 3; i++)
+                s.notes.push_back(
+                    {i / 3, i % 16, 40 + i, 30 + 4 * i % 97, i % 3 == 2 ? 300 : 0, i % 3 == 1 ? 700 + 10 * i : -1});
+            SCOPED_TRACE(testing::Message() << "filter " << filter << ", channels " << channels);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            for (const bool wide : {true, false}) {
+                SCOPED_TRACE(wide ? "AVX-512" : "AVX2");
+                VstSamplerVoice::allowAvx512(wide);
+                EXPECT_EQ(V::laneWidth(), wide && avx512 ? 16 : avx2 ? 8 : 4);
+                Grouped grouped;
+                const std::vector<float> together = play(s, true, &grouped);
+                VstSamplerVoice::allowAvx512(true);
+                total.shaped += grouped.shaped;
+                total.all += grouped.all;
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+            for (const bool avx : {true, false}) {
+                SCOPED_TRACE(avx ? "AVX" : "SSE2");
+                VstSamplerVoice::allowAvx(avx);
+                const std::vector<float> together = play(s, true);
+                VstSamplerVoice::allowAvx(true);
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+        }
+    }
+    // Every voice joins a group when its block starts with it.
+    EXPECT_GT(total.shaped, kFilters * 2 * 2 * 8);
+    EXPECT_GT(total.all, kFilters * 2 * 2 * 10);
+}
+
+TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn) {
+    // Voices on three to eight channels: the family's members without a filter, with the
+    // state-variable filter at each tap, with the ladder and with each multimode routine (whose
+    // channels past the sixth play unfiltered), 1 to 12 rows (a row from LFO 2 keeps a zone from
+    // the few-rows routines), with and without the shaper; the few-rows routines with no and two
+    // rows, the raw and the volume-row routines. A voice takes a lane a channel, so a group holds
+    // one to five of them.
+    using V = VstSamplerVoice;
+    static constexpr int32 kRows[] = {1, 4, 12};
+    static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
+    // Filters: 0 none, 1..4 the state-variable taps, 5 the ladder, 6..13 the multimode routines.
+    std::mt19937 random(11);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    Grouped total;
+    int32 multichannel = 0;
+    for (int32 filter = 0; filter < 14; filter++) {
+        for (const int32 channels : {3, 4, 6, 8}) {
+            // The multimode filter on eight channels, the others on up to six.
+            if ((channels == 8) != (filter >= 6) && channels != 3) continue;
+            Scenario s;
+            s.quality = (filter + channels) % 3;
+            const auto zone = [&](int32 rows, float fatness, bool lfo2) {
+                ZoneSpec z;
+                z.channels = channels;
+                z.fatness = fatness;
+                z.unfiltered = filter == 0;
+                z.filterType = filter >= 6 ? (filter - 6) % 4 : filter >= 1 ? filter - 1 : 0;
+                z.ladder = filter == 5;
+                z.multiMode = filter >= 6;
+                z.steep = filter >= 10;
+                z.cutoff = uniform(0.2f, 1.0f);
+                z.resonance = uniform(0.0f, 0.9f);
+                z.pan = uniform(0.0f, 1.0f);
+                z.dcfAmount = uniform(0.1f, 0.9f);
+                z.velocityAmount = uniform(0.0f, 1.0f);
+                z.lfo1Frequency = uniform(0.1f, 0.9f);
+                z.ampEnvelope = rows != 4;
+                z.filterEnvelope = rows != 12;
+                z.send = rows == 4 ? 0.5f : 0.0f;
+                for (float& amount : z.amounts)
+                    amount = uniform(0.0f, 1.0f);
+                for (int32 r = 0; r < rows; r++)
+                    z.rows.push_back({lfo2 && r == 0 ? SP::kSourceLfo2 : 1 + r % 3, 22 + r % 4, kDestinations[r % 5]});
+                s.zones.push_back(z);
+            };
+            for (const int32 rows : kRows)
+                zone(rows, 0.0f, true);
+            zone(4, uniform(0.05f, 1.0f), true);
+            zone(2, 0.0f, false);
+            zone(0, 0.0f, false);
+            // The raw routine, with sends now and then, and the volume-row routine.
+            zone(0, 0.0f, false);
+            s.zones.back().raw = true;
+            s.zones.back().send = filter % 2 ? 0.5f : 0.0f;
+            if (filter == 0) {
+                zone(0, 0.0f, false);
+                s.zones.back().rows = {{3, 22, 3}};
+                s.zones.back().filterEnvelope = false;
+            }
+            // Three notes a zone, one of them starting inside a block and one released.
+            for (int32 i = 0; i < int32(s.zones.size()) * 3; i++)
+                s.notes.push_back(
+                    {i / 3, i % 16, 40 + i, 30 + 4 * i % 97, i % 3 == 2 ? 300 : 0, i % 3 == 1 ? 700 + 10 * i : -1});
+            SCOPED_TRACE(testing::Message() << "filter " << filter << ", channels " << channels);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            for (const int32 round : {0, 1, 2}) {
+                // Sixteen lanes with AVX-512 where there is one, eight with AVX2, four with SSE2.
+                VstSamplerVoice::allowAvx512(round == 0);
+                VstSamplerVoice::allowAvx(round != 2);
+                SCOPED_TRACE(testing::Message() << "round " << round << ", width " << V::laneWidth());
+                Grouped grouped;
+                const std::vector<float> together = play(s, true, &grouped);
+                VstSamplerVoice::allowAvx512(true);
+                VstSamplerVoice::allowAvx(true);
+                if (round == 0) {
+                    total.all += grouped.all;
+                    total.shaped += grouped.shaped;
+                    multichannel += channels <= V::laneWidth() ? grouped.all : 0;
+                }
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+        }
+    }
+    // Every member joins a group when its block starts with it, where the lanes hold its channels.
+    EXPECT_GT(multichannel, 14 * 2 * 4 * 2);
+    EXPECT_GT(total.shaped, 14 * 2);
 }
