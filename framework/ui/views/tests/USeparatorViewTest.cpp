@@ -3,6 +3,8 @@
 #include "framework/attributes/FAttributes.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
+#include "framework/foundation/FDependencies.h"
+#include "framework/foundation/tests/DependencyCheckTestSupport.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/views/tests/OverlayTestSupport.h"
@@ -299,6 +301,38 @@ TEST_F(USeparatorViewTest, AViewThatGoesAwayLeavesTheLists) {
     EXPECT_TRUE(separator->forgetView(follower));
     EXPECT_FALSE(separator->forgetView(follower));
     EXPECT_EQ(separator->getFollowerView(0), nullptr);
+}
+
+// A view that tells it goes away, or that the separator forgets, is no longer followed; and the
+// separator leaves every view it still lists when it goes: no pair of either outlives them.
+TEST_F(USeparatorViewTest, NoPairOutlivesAForgottenViewOrTheSeparator) {
+    UView* tl = place(URect(0, 0, 200, 100));
+    UView* br = place(URect(205, 0, 400, 100));
+    USeparatorView* separator = separate(tl, br, 0);
+    UView* extra = place(URect(0, 100, 150, 150));
+    UView* follower = place(URect(190, 150, 210, 160));
+    separator->addTopLeftView(extra, true);
+    separator->addFollowerView(follower);
+    separator->addFollowerView(follower);
+    FDependencies* manager = FDependencies::instance;
+    for (UView* view : {tl, br, extra, follower})
+        ASSERT_TRUE(manager->changed(view, kChanged)) << "followed";
+    // What its destructor tells, with the view still there to be asked again.
+    extra->changed(kDestroyed);
+    EXPECT_FALSE(separator->containsView(extra));
+    EXPECT_FALSE(manager->changed(extra, kChanged));
+    EXPECT_TRUE(separator->forgetView(follower));
+    EXPECT_TRUE(manager->changed(follower, kChanged)) << "listed once more";
+    EXPECT_TRUE(separator->forgetView(follower));
+    EXPECT_FALSE(manager->changed(follower, kChanged));
+
+    GoneDependents gone;
+    separator->addFollowerView(follower);
+    window->removeView(separator);
+    separator->release();
+    EXPECT_TRUE(gone.found().empty()) << gone.found().front();
+    for (UView* view : {tl, br, follower})
+        EXPECT_FALSE(manager->changed(view, kChanged));
 }
 
 TEST_F(USeparatorViewTest, TheResizeCursorShowsOnEntryAndIsResetOnExit) {
