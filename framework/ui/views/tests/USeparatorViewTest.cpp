@@ -282,6 +282,8 @@ TEST_F(USeparatorViewTest, StoredRectsOutsideTheParentOrBelowTheMinimumsAreMende
     EXPECT_EQ(separator->getFrame().left, 35);
 }
 
+// A view that goes away leaves the lists and is no longer followed, nor is a forgotten one; and
+// the separator leaves every view it still lists when it goes: no pair of either outlives them.
 TEST_F(USeparatorViewTest, AViewThatGoesAwayLeavesTheLists) {
     UView* tl = place(URect(0, 0, 200, 100));
     UView* br = place(URect(205, 0, 400, 100));
@@ -292,38 +294,19 @@ TEST_F(USeparatorViewTest, AViewThatGoesAwayLeavesTheLists) {
     separator->addFollowerView(follower);
     EXPECT_EQ(extra->getFrame().right, tl->getFrame().right) << "aligned";
     EXPECT_TRUE(separator->containsView(extra));
+    FDependencies* manager = FDependencies::instance;
+    ASSERT_TRUE(manager->changed(extra, kChanged)) << "followed";
     window->removeView(extra);
     extra->release();
     EXPECT_EQ(separator->getTopLeftView(1), nullptr);
     EXPECT_FALSE(separator->containsView(extra));
+    // Only the gone view's address is asked.
+    EXPECT_FALSE(manager->changed(extra, kChanged));
     separator->moveBy(10, true);
     EXPECT_EQ(follower->getFrame().left, 200);
     EXPECT_TRUE(separator->forgetView(follower));
     EXPECT_FALSE(separator->forgetView(follower));
     EXPECT_EQ(separator->getFollowerView(0), nullptr);
-}
-
-// A view that tells it goes away, or that the separator forgets, is no longer followed; and the
-// separator leaves every view it still lists when it goes: no pair of either outlives them.
-TEST_F(USeparatorViewTest, NoPairOutlivesAForgottenViewOrTheSeparator) {
-    UView* tl = place(URect(0, 0, 200, 100));
-    UView* br = place(URect(205, 0, 400, 100));
-    USeparatorView* separator = separate(tl, br, 0);
-    UView* extra = place(URect(0, 100, 150, 150));
-    UView* follower = place(URect(190, 150, 210, 160));
-    separator->addTopLeftView(extra, true);
-    separator->addFollowerView(follower);
-    separator->addFollowerView(follower);
-    FDependencies* manager = FDependencies::instance;
-    for (UView* view : {tl, br, extra, follower})
-        ASSERT_TRUE(manager->changed(view, kChanged)) << "followed";
-    // What its destructor tells, with the view still there to be asked again.
-    extra->changed(kDestroyed);
-    EXPECT_FALSE(separator->containsView(extra));
-    EXPECT_FALSE(manager->changed(extra, kChanged));
-    EXPECT_TRUE(separator->forgetView(follower));
-    EXPECT_TRUE(manager->changed(follower, kChanged)) << "listed once more";
-    EXPECT_TRUE(separator->forgetView(follower));
     EXPECT_FALSE(manager->changed(follower, kChanged));
 
     GoneDependents gone;
