@@ -107,8 +107,7 @@ void releaseAll(std::vector<UWindow*>& windows) {
 
 // --- GWindowsInformer ---
 
-GWindowsInformer::GWindowsInformer() : GTreeInformer(nullptr, kInformerFlags) {
-    UDesktop* desktop = UDesktop::getDesktop();
+GWindowsInformer::GWindowsInformer() : GTreeInformer(nullptr, kInformerFlags), desktop(UDesktop::getDesktop()) {
     auto* own = new GTree(nullptr, desktop, 0);
     tree = own;
     own->setInformer(this);
@@ -118,17 +117,28 @@ GWindowsInformer::GWindowsInformer() : GTreeInformer(nullptr, kInformerFlags) {
 }
 
 GWindowsInformer::~GWindowsInformer() {
-    if (UDesktop* desktop = UDesktop::getDesktop()) desktop->removeDependent(this);
+    if (desktop) desktop->removeDependent(this);
 }
 
 void GWindowsInformer::update(CmObject* sender, int32 message) {
-    if (!sender || sender != UDesktop::getDesktop() || !tree) return;
+    if (!sender || sender != desktop) return;
+    const bool gone = message == kDestroyed;
+    if (gone) {
+        // The desktop is halfway gone: neither it nor the windows it let go are listed again.
+        desktop->removeDependent(this);
+        desktop = nullptr;
+    }
+    if (!tree) return;
     for (CmLinkedListNode* node = viewers.getHead(); node; node = node->next)
         if (auto* viewer = dynamic_cast<GTreeViewerBase*>(node->element)) {
             if (GSelection* selection = viewer->peekSelection()) selection->removeAll();
             viewer->showEntry(nullptr, false, false);
         }
     tree->clear();
+    if (gone) {
+        tree->root->dataObject = nullptr;
+        tree->root->flags &= ~GTreeEntry::kEntryFolder;
+    }
     tree->root->flags &= ~GTreeEntry::kEntryFilled;
     tree->expandAll(true);
     for (CmLinkedListNode* node = viewers.getHead(); node; node = node->next)
@@ -160,7 +170,6 @@ bool GWindowsInformer::isFolder(CmObject* object, GTreeEntry*) {
 }
 
 bool GWindowsInformer::getChildren(CmObject* object, CmContainer* out, int32*) {
-    UDesktop* desktop = UDesktop::getDesktop();
     if (desktop && object == desktop) {
         std::vector<UWindow*> windows;
         topLevelWindows(desktop, windows);
@@ -177,7 +186,7 @@ bool GWindowsInformer::getChildren(CmObject* object, CmContainer* out, int32*) {
 std::vector<UWindow*> GWindowsInformer::collectWindows(bool all) {
     std::vector<UWindow*> windows;
     if (all) {
-        if (tree) collectRows(tree->root, UDesktop::getDesktop(), windows);
+        if (tree) collectRows(tree->root, desktop, windows);
         return windows;
     }
     CmArray selected(0, 8);

@@ -7,11 +7,13 @@
 
 #include <vector>
 
+class UDesktop;
 class UStringListValue;
 class UWindow;
 
 // The application's windows as a tree: the desktop, its windows and the windows each of them
-// owns, fully expanded, without icons; rebuilt whenever the desktop reports a change.
+// owns, fully expanded, without icons; rebuilt whenever the desktop reports a change. It follows
+// the desktop that was current when it was made, until that desktop or the informer goes.
 class GWindowsInformer : public GTreeInformer {
     CM_DECLARE_CLASS(GWindowsInformer, GTreeInformer)
     CM_DECLARE_CLASS_RECORD()
@@ -32,6 +34,9 @@ public:
     // The selected windows, or with all every listed window but the desktop, in row order; each
     // with a reference for the caller.
     std::vector<UWindow*> collectWindows(bool all);
+
+private:
+    UDesktop* desktop = nullptr;
 };
 
 // The panel of the window list: the tree and a column of buttons acting on the chosen windows.

@@ -2,14 +2,21 @@
 
 #include "framework/foundation/FPlugDependencies.h"
 
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 
 CM_IMPLEMENT_CLASS(FDependencies, CmObject, 0)
 
 thread_local int32 FUpdateCallDepth::depth = 0;
 
 FDependencies* FDependencies::instance = nullptr;
+std::atomic<bool> FDependencies::checking{false};
 FDependencies FDependencies::processWide(ProcessWide{});
 
 namespace {
@@ -20,16 +27,90 @@ std::uintptr_t addressOf(const void* pointer) {
     return reinterpret_cast<std::uintptr_t>(pointer);
 }
 
+// The readable name of a class, empty when unknown.
+std::string nameOf(const std::type_info* type) {
+    if (!type) return {};
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : type->name();
+    std::free(readable);
+    return name;
+}
+
+void printGoneDependent(const CmObject* dependent, const char* dependentClass, const char* objectClass) {
+    std::fprintf(stderr, "FDependencies: dependent %s %p destroyed while still a dependent of %s\n",
+                 *dependentClass ? dependentClass : "(unnamed)", static_cast<const void*>(dependent),
+                 *objectClass ? objectClass : "(unnamed)");
+}
+
 } // namespace
 
 FDependencies::FDependencies() : lock("FDependencies") {}
 
 FDependencies::FDependencies(ProcessWide) : FDependencies() {
     instance = this;
+    if (const char* check = std::getenv("SAMPLER_CHECK_DEPENDENTS"); check && *check && *check != '0')
+        checkGoneDependents(&printGoneDependent);
 }
 
 FDependencies::~FDependencies() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        checking.store(false, std::memory_order_relaxed);
+        instance = nullptr;
+    }
+}
+
+FDependencies::GoneDependentHandler FDependencies::checkGoneDependents(GoneDependentHandler handler) {
+    FDependencies* manager = instance;
+    if (!manager) return nullptr;
+    std::lock_guard<FLock> guard(manager->lock);
+    const GoneDependentHandler before = std::exchange(manager->goneHandler, handler);
+    if (!handler) {
+        checking.store(false, std::memory_order_relaxed);
+        manager->watched.reset();
+        return before;
+    }
+    if (!manager->watched) {
+        manager->watched = std::make_unique<std::unordered_map<const CmObject*, Watched>>();
+        // The pairs made so far: their dependents may be gone already, so nobody is asked a name.
+        for (Bucket& bucket : manager->buckets)
+            for (int32 i = 0; i < bucket.getCount(); ++i)
+                manager->watch(bucket.at(i), false);
+    }
+    checking.store(true, std::memory_order_relaxed);
+    return before;
+}
+
+void FDependencies::watch(const Dependency& pair, bool named) {
+    Watched& entry = (*watched)[pair.dependent];
+    if (entry.pairs++ == 0 && named) {
+        entry.dependentClass = &typeid(*pair.dependent);
+        entry.objectClass = &typeid(*pair.object);
+    }
+}
+
+void FDependencies::unwatch(const Dependency& pair) {
+    if (!watched) return;
+    const auto found = watched->find(pair.dependent);
+    if (found != watched->end() && --found->second.pairs <= 0) watched->erase(found);
+}
+
+void FDependencies::dependentGone(const CmObject* dependent) {
+    FDependencies* manager = instance;
+    if (!manager) return;
+    Watched gone;
+    GoneDependentHandler handler = nullptr;
+    {
+        std::lock_guard<FLock> guard(manager->lock);
+        if (!manager->watched) return;
+        const auto found = manager->watched->find(dependent);
+        if (found == manager->watched->end()) return;
+        gone = found->second;
+        // Told once: what remains of its pairs is the fault being reported.
+        manager->watched->erase(found);
+        handler = manager->goneHandler;
+    }
+    if (handler) handler(dependent, nameOf(gone.dependentClass).c_str(), nameOf(gone.objectClass).c_str());
 }
 
 int32 FDependencies::firstPair(Bucket& bucket, const CmObject* object) {
@@ -55,7 +136,10 @@ bool FDependencies::isObserved(CmObject* object) {
 bool FDependencies::addDependent(CmObject* object, CmObject* dependent) {
     if (!object || !dependent) return false;
     std::lock_guard<FLock> guard(lock);
-    return buckets[bucketOf(object)].add(Dependency{object, dependent});
+    const Dependency pair{object, dependent};
+    if (!buckets[bucketOf(object)].add(pair)) return false;
+    if (watched) watch(pair, true);
+    return true;
 }
 
 bool FDependencies::removeDependent(CmObject* object, CmObject* dependent) {
@@ -64,16 +148,21 @@ bool FDependencies::removeDependent(CmObject* object, CmObject* dependent) {
     if (!object) {
         for (Bucket& bucket : buckets)
             for (int32 i = bucket.getCount() - 1; i >= 0; --i)
-                if (bucket.at(i).dependent == dependent) bucket.removeAt(i);
+                if (bucket.at(i).dependent == dependent) {
+                    unwatch(bucket.at(i));
+                    bucket.removeAt(i);
+                }
     } else {
         Bucket& bucket = buckets[bucketOf(object)];
         const int32 first = firstPair(bucket, object);
         if (first >= 0) {
             for (int32 i = first; i < bucket.getCount() && bucket.at(i).object == object;)
-                if (!dependent || bucket.at(i).dependent == dependent)
+                if (!dependent || bucket.at(i).dependent == dependent) {
+                    unwatch(bucket.at(i));
                     bucket.removeAt(i);
-                else
+                } else {
                     ++i;
+                }
         }
         if (firstPair(bucket, object) < 0)
             deferred.removeIf([object](const DeferedChange& change) { return change.object == object; },

@@ -6,10 +6,14 @@
 #include "framework/object/CmTOrderedArray.h"
 #include "framework/object/CmTStack.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <typeinfo>
+#include <unordered_map>
 
 // One observed object and one of its dependents. Pairs order by the object's full address only,
 // so the pairs of one object lie together, in the order they were added.
@@ -218,6 +222,19 @@ public:
         return int32((reinterpret_cast<std::uintptr_t>(object) >> 12) & 0xff);
     }
 
+    // Told of a dependent destroyed while a pair of the process-wide manager still holds it (a
+    // later object at its address would be called): the C++ classes it and one object it observes
+    // were added as, empty for pairs made before the check began.
+    using GoneDependentHandler = void (*)(const CmObject* dependent, const char* dependentClass,
+                                          const char* objectClass);
+    // Starts the check with a handler, or ends it with null; answers the handler before. It finds
+    // faults, so it is off unless a test starts it or SAMPLER_CHECK_DEPENDENTS is set at start,
+    // which prints each such dependent on the standard error.
+    static GoneDependentHandler checkGoneDependents(GoneDependentHandler handler);
+    static bool checkingGoneDependents() { return checking.load(std::memory_order_relaxed); }
+    // What CmObject's destructor tells while the check is on.
+    static void dependentGone(const CmObject* dependent);
+
 private:
     struct ProcessWide {};
     explicit FDependencies(ProcessWide);
@@ -228,9 +245,21 @@ private:
     // Whether the object has a pair here or with the interface manager.
     bool isObserved(CmObject* object);
 
+    // A dependent's pairs while the check is on, with the names of its first one.
+    struct Watched {
+        int32 pairs = 0;
+        const std::type_info* dependentClass = nullptr;
+        const std::type_info* objectClass = nullptr;
+    };
+    void watch(const Dependency& pair, bool named);
+    void unwatch(const Dependency& pair);
+
     static FDependencies processWide;
+    static std::atomic<bool> checking;
 
     FLock lock;
+    GoneDependentHandler goneHandler = nullptr;
+    std::unique_ptr<std::unordered_map<const CmObject*, Watched>> watched;
     Bucket buckets[kBucketCount];
     FDeferredQueue<DeferedChange> deferred;
     FUpdateStack<CmObject, CmObject> updates;

@@ -8,7 +8,9 @@ static CmObject* CmObject_createInstance() { return new CmObject; }
 static FClass CmObject_classRecord("CmObject", nullptr, CmObject_createInstance, CM_CLASS_SIZE(CmObject), 0);
 FClass* CmObject::getStaticClassInfo() { return &CmObject_classRecord; }
 
-CmObject::~CmObject() = default;
+CmObject::~CmObject() {
+    if (FDependencies::checkingGoneDependents()) FDependencies::dependentGone(this);
+}
 
 int32 CmObject::queryInterface(const TUID iid, void** obj) {
     if (!obj)

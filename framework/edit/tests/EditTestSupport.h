@@ -28,6 +28,10 @@ inline std::string actionText(FMessage* message) {
 // it is offered.
 class RecordingApplication : public CmObject {
 public:
+    // What a processor posted to it (its edit menus' update) is not delivered after it.
+    ~RecordingApplication() override {
+        if (FMessenger* messenger = FMessenger::instance) messenger->cancelMessages(this, nullptr);
+    }
     int32 notify(FMessage* message) override {
         if (message->hasName("UpdateEditMenus")) {
             updates++;

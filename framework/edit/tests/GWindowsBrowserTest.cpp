@@ -1,6 +1,7 @@
 #include "framework/edit/GWindowsBrowser.h"
 
 #include "framework/edit/tests/PreferenceTestSupport.h"
+#include "framework/foundation/tests/DependencyCheckTestSupport.h"
 
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
@@ -145,6 +146,30 @@ TEST_F(WindowsBrowserTest, TheListShowsEveryWindowFullyExpandedWithoutIcons) {
     EXPECT_EQ(informer->getText(informer), nullptr);
     EXPECT_EQ(informer->flags & 3, 3);
     EXPECT_TRUE(matchesGolden("windows-browser-panel", panelWindow));
+}
+
+// The informer leaves the desktop it follows, not whichever is current when it goes; and when that
+// desktop goes first it lists nothing more and does not reach the desktop again. Otherwise a pair
+// of the gone informer would reach a later object at its address.
+TEST_F(WindowsBrowserTest, TheInformerLeavesTheDesktopItFollows) {
+    UDesktop* current = UDesktop::getDesktop();
+    ASSERT_NE(current, nullptr);
+    GoneDependents gone;
+    auto* informer = new GWindowsInformer;
+    auto* other = new UDesktop;
+    ASSERT_EQ(UDesktop::getDesktop(), other);
+    informer->release();
+    EXPECT_TRUE(gone.found().empty()) << gone.found().front();
+
+    informer = new GWindowsInformer;
+    EXPECT_EQ(informer->getTree()->root->dataObject, other);
+    other->decRef();
+    UDesktop::setDesktop(current);
+    EXPECT_EQ(informer->getTree()->root->dataObject, nullptr);
+    EXPECT_EQ(informer->getTree()->root->firstSubEntry(), nullptr);
+    EXPECT_TRUE(informer->collectWindows(true).empty());
+    informer->release();
+    EXPECT_TRUE(gone.found().empty()) << gone.found().front();
 }
 
 TEST_F(WindowsBrowserTest, OpeningOrClosingAWindowRebuildsTheList) {

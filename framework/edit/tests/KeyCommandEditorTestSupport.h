@@ -80,8 +80,8 @@ protected:
         command("Zone", "Split", "Split Zone", UKeyCode('S', 0, kCommand | kShift));
         command("Zone", "Join", "Join Zones", UKeyCode('J', 0, kCommand));
         command("Zone", "Copy Zone", "Copy Zone", UKeyCode());
-        static bool added = false;
-        if (!added) added = UIWizard::getInstance()->addDescriptionText(keyCommandsTemplate());
+        // For this test only: a later one may need a skin without it.
+        UIWizard::getInstance()->addDescriptionText(keyCommandsTemplate());
     }
     ~KeyCommandEditorFixture() override {
         UAlert::clearScriptedAnswers();
@@ -90,6 +90,7 @@ protected:
         manager().clearKeyCommands();
         manager().setFlags(GCommandManager::kStoreBindings);
         GEditContext::set(nullptr);
+        UIWizard::getInstance()->setDescription(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }

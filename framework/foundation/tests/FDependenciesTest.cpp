@@ -1,5 +1,6 @@
 #include "framework/foundation/FDependencies.h"
 
+#include "DependencyCheckTestSupport.h"
 #include "FThreadTestSupport.h"
 #include "FarApartPages.h"
 #include "framework/foundation/FClassRegistry.h"
@@ -394,6 +395,49 @@ TEST_F(FDependenciesTest, IsRegisteredByNameButNeverCopied) {
     EXPECT_FALSE(FDependencies::instance->changed(&a, kChanged));
     EXPECT_TRUE(separate->changed(&a, kChanged));
     made->release();
+}
+
+// The check names each dependent destroyed while a pair still holds it, as the classes it was
+// added with, once; one that removed its pairs first, or that was never added, goes unnamed.
+TEST(FDependenciesCheckTest, NamesADependentDestroyedWhileStillRegistered) {
+    FDependencies* manager = FDependencies::instance;
+    ASSERT_NE(manager, nullptr);
+    if (FDependencies::checkingGoneDependents()) GTEST_SKIP() << "a check of the whole run names them already";
+    Log log;
+    Observed a, b;
+    auto* earlier = new Watcher(log, 0);
+    manager->addDependent(&b, earlier);
+    {
+        GoneDependents gone;
+        auto* left = new Watcher(log, 1);
+        auto* removed = new Watcher(log, 2);
+        auto* twice = new Watcher(log, 3);
+        manager->addDependent(&a, left);
+        manager->addDependent(&a, removed);
+        manager->addDependent(&a, twice);
+        manager->addDependent(&b, twice);
+        manager->removeDependent(&a, removed);
+        delete removed;
+        delete left;
+        // A pair it still holds is enough, and it is named after the first.
+        manager->removeDependent(&b, twice);
+        delete twice;
+        // Pairs made before the check began are checked too, under no names.
+        delete earlier;
+        delete new Watcher(log, 4);
+        EXPECT_EQ(gone.found(), (std::vector<std::string>{
+                                    "(anonymous namespace)::Watcher on (anonymous namespace)::Observed",
+                                    "(anonymous namespace)::Watcher on (anonymous namespace)::Observed", " on "}));
+        // Their pairs are dropped with them.
+        EXPECT_FALSE(manager->changed(&a, kChanged));
+        EXPECT_FALSE(manager->changed(&b, kChanged));
+    }
+    EXPECT_FALSE(FDependencies::checkingGoneDependents());
+    auto* after = new Watcher(log, 5);
+    manager->addDependent(&a, after);
+    delete after;
+    manager->removeDependent(&a, nullptr);
+    EXPECT_TRUE(log.empty());
 }
 
 // Dependents come and go on other threads while the main thread notifies and delivers: a

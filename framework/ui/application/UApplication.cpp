@@ -19,6 +19,7 @@
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UClipboard.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UPluginEditor.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/controls/UDelegatingScheme.h"
 #include "framework/ui/drawing/UFontTable.h"
@@ -186,6 +187,7 @@ UApplication::~UApplication() {
     FSkinManager::deleteInstance();
     UIScriptContext::exitScripting();
     UIWizard::deleteInstance();
+    UPluginEditor::forgetSkinLoad();
     if (UWindow::windowMover) UWindow::windowMover->release();
     UWindow::windowMover = nullptr;
     // The controller's interface part counts nothing, so the application's one reference goes

@@ -128,6 +128,10 @@ bool UPluginEditor::loadSkinOnce(FPath* path) {
     return loaded;
 }
 
+void UPluginEditor::forgetSkinLoad() {
+    skinLoaded = -1;
+}
+
 bool UPluginEditor::reloadSkin() {
     UHostWindow* parent = window ? hostWindow : nullptr;
     const bool wasOpen = window != nullptr;

@@ -48,6 +48,9 @@ public:
     // The skin at the path, else the application's default skin, loaded once per process with
     // error alerts; every call answers what the first load answered.
     static bool loadSkinOnce(FPath* path);
+    // Forgets the first load's answer when the skin builder goes with the application that
+    // loaded into it: a later application of the process loads again.
+    static void forgetSkinLoad();
     // The current skin read again from where it came from; an open editor is closed first and
     // opened again on the same host window. The reload's answer.
     bool reloadSkin();

@@ -71,26 +71,45 @@ UValue* ownValue(int32 initial, int32 minimum, int32 maximum) {
     return made;
 }
 
-// The preference's value and the process-wide mode hold each other equal.
+UStringListValue*& preferenceValue() {
+    static UStringListValue* value = nullptr;
+    return value;
+}
+
+// The preference's value and the process-wide mode hold each other equal. The link follows the
+// value until the value goes or the link does, whichever comes first: it is a static, still
+// following at the process's end.
 class MouseModeLink : public CmObject {
 public:
+    ~MouseModeLink() override { follow(nullptr); }
+
+    void follow(UStringListValue* value) {
+        if (followed) followed->removeDependent(this);
+        followed = value;
+        if (followed) followed->addDependent(this);
+    }
+
     void update(CmObject* sender, int32 message) override {
-        auto* choice = dynamic_cast<UValue*>(sender);
-        if (!choice || message != kChanged) return;
-        UValueBox::setMouseMode(choice->getValue());
+        if (!followed || sender != static_cast<CmObject*>(followed)) return;
+        if (message == kDestroyed) {
+            sender->removeDependent(this);
+            followed = nullptr;
+            if (preferenceValue() == sender) preferenceValue() = nullptr;
+            return;
+        }
+        if (message != kChanged) return;
+        UValueBox::setMouseMode(followed->getValue());
         if (FDefaultPool* defaults = FDefaultPool::getGlobal())
             defaults->setInt(UValueBox::kPreferenceSection, UValueBox::kPreferenceKey, UValueBox::getMouseMode());
     }
+
+private:
+    UStringListValue* followed = nullptr;
 };
 
 MouseModeLink& modeLink() {
     static MouseModeLink link;
     return link;
-}
-
-UStringListValue*& preferenceValue() {
-    static UStringListValue* value = nullptr;
-    return value;
 }
 
 } // namespace
@@ -120,7 +139,7 @@ UStringListValue* UValueBox::registerMouseModePreference() {
             defaults->getInt(kPreferenceSection, kPreferenceKey, stored);
         choice->setImmediate(true);
         choice->setValue(std::clamp(stored, int32(kModeTextInput), int32(kModeDragSteps)));
-        choice->addDependent(&modeLink());
+        modeLink().follow(choice);
         setMouseMode(choice->getValue());
     }
     const std::string folder = std::string(preferenceFolder.getText()) + "/" + preferenceSubFolder.getText();

@@ -132,7 +132,13 @@ USeparatorView::USeparatorView(UView* topLeft, UView* bottomRight, int32 styleBi
 USeparatorView::~USeparatorView() {
     if (handle) handle->release();
     handle = nullptr;
-    if (FDependencies* manager = FDependencies::instance) manager->removeDependent(nullptr, this);
+    // Every listed view is still there: one that went told it and left the lists.
+    for (auto* list : {&topLeftViews, &bottomRightViews, &followerViews})
+        while (!list->empty()) {
+            UView* view = list->back();
+            list->pop_back();
+            if (!containsView(view)) view->removeDependent(this);
+        }
 }
 
 void USeparatorView::listen(UView* view) {
@@ -140,10 +146,14 @@ void USeparatorView::listen(UView* view) {
 }
 
 void USeparatorView::update(CmObject* sender, int32 message) {
-    // A listed view that goes away must not be reached by the next drag or resize.
-    if (message != 2) return;
+    // A listed view that goes away must not be reached by the next drag or resize, nor keep a pair
+    // that a later object at its address would reach this separator through.
+    if (message != kDestroyed) return;
+    auto* view = static_cast<UView*>(sender);
+    if (!containsView(view)) return;
     for (auto* list : {&topLeftViews, &bottomRightViews, &followerViews})
-        std::erase(*list, static_cast<UView*>(sender));
+        std::erase(*list, view);
+    sender->removeDependent(this);
 }
 
 UView* USeparatorView::at(const std::vector<UView*>& list, int32 index) {

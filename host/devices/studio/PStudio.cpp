@@ -92,6 +92,7 @@ PStudio::PStudio() : deviceTree(new PDeviceTree) {
 
 PStudio::~PStudio() {
     if (isActive()) deactivate();
+    forgetPanelStrip();
     if (messenger()) messenger()->cancelMessages(static_cast<CmObject*>(this), nullptr);
     releaseObject(deviceTree);
     if (current == this) current = nullptr;
@@ -339,7 +340,7 @@ void PStudio::deactivate() {
         if (FDependencies::instance) FDependencies::instance->deliverDeferredChanges(nullptr);
     }
     // The panel strip window comes with the device windows.
-    panelStrip = nullptr;
+    forgetPanelStrip();
     state &= ~kActive;
 }
 
@@ -520,7 +521,7 @@ int32 PStudio::notify(FMessage* message) {
 
 void PStudio::update(CmObject* sender, int32 message) {
     if (sender && sender == panelStrip && message == kDestroyed) {
-        panelStrip = nullptr;
+        forgetPanelStrip();
         return;
     }
     if (!isActive()) return;
@@ -731,10 +732,14 @@ bool PStudio::removeDeviceWindow(const char* name, int32 id) {
 void PStudio::rebuildPanelStrip() {
     if (!panelStrip) return;
     UWindow* strip = panelStrip;
-    panelStrip = nullptr;
-    strip->removeDependent(this);
+    forgetPanelStrip();
     strip->close();
     showPanelStrip();
+}
+
+void PStudio::forgetPanelStrip() {
+    if (panelStrip) panelStrip->removeDependent(this);
+    panelStrip = nullptr;
 }
 
 UWindow* PStudio::openDeviceWindow(PPanelMaker* maker, bool show) {

@@ -136,6 +136,9 @@ private:
     void announce();
     // The panel strip, shown again when it is open, so that it lists the device windows.
     void rebuildPanelStrip();
+    // Stops following the panel strip, which stays open; its pair would reach the studio through a
+    // later object at the strip's address, or a gone studio through the strip.
+    void forgetPanelStrip();
     // Stored devices: node flag 0x080 without 0x200.
     static bool isStoredDevice(PDevice* device);
     IDevice2* addCreated(CmObject* object, int32 count, bool flag);

@@ -26,6 +26,7 @@
 #include "platform/PlatGraphics.h"
 #include "platform/PlatAlerts.h"
 #include "platform/PlatOpen.h"
+#include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
 #include "platform/PlatVst2.h"
 #include "platform/PlatWindowBackend.h"
@@ -127,6 +128,11 @@ protected:
         TempFolder::SetUp();
         setenv(plat::kApplicationSupportFolderVariable, root.c_str(), 1);
         setenv("SAMPLER_CONTENTS_DIR", at("KorvelPlayer.vst/Contents").c_str(), 1);
+        // The settings and key commands an earlier application of the process saved are not read.
+        folder("Preferences");
+        preferences.emplace(plat::kPreferencesFolderVariable, at("Preferences").c_str());
+        // Open before the first application reads it, as in a fresh process: an earlier one closed it.
+        if (FDefaultPool* pool = FDefaultPool::getGlobal(); pool && pool->isClosed()) pool->load();
         EditHost::product.clear();
         EditHost::vendorVersion = 0;
         EditHost::editedTexts.clear();
@@ -142,6 +148,7 @@ protected:
         unsetenv(plat::kApplicationSupportFolderVariable);
         unsetenv("SAMPLER_CONTENTS_DIR");
         if (PluginModule::initialised) shutDownModule();
+        preferences.reset();
         TempFolder::TearDown();
     }
     void start() {
@@ -169,6 +176,7 @@ protected:
     std::unique_ptr<VstSamplerEdit> plugin;
     KorvelEditor* editor = nullptr;
     int zones = 0;
+    std::optional<ScopedEnvironment> preferences;
 };
 
 TEST_F(EditorFixture, ThePlugInCarriesItsEditorFromConstructionToDestruction) {
@@ -1307,51 +1315,62 @@ TEST_F(EditorFixture, TheStatusBarsListsOutputAndRamSaveSwitchActOnTheEngine) {
 
 // The global, zone and program menus' titles come translated, each once; the about item stands as it is.
 TEST_F(EditorFixture, TheGlobalAndZoneMenusTextsAreTranslatedOnce) {
-    start();
-    std::filesystem::create_directories(at("prefs"));
-    std::filesystem::create_directories(at("KorvelPlayer.vst/Contents"));
-    std::ofstream(at("prefs/lang.cfg"), std::ios::binary) << "de";
-    std::ofstream(at("KorvelPlayer.vst/Contents/translation.xml"), std::ios::binary)
-        << "<?xml version=\"1.0\"?>\n<LanguageTable>\n  <language key=\"de\">Deutsch</language>\n"
-           "  <language key=\"us\">English</language>\n</LanguageTable>\n<StringTable>\n"
-           "  <String Key=\"Clear All...\"><de>Alles leeren...</de></String>\n"
-           "  <String Key=\"Help...\"><de>Hilfe...</de></String>\n"
-           "  <String Key=\"About KorvelPlayer...\"><de>Nicht so</de></String>\n"
-           "  <String Key=\"Rename...\"><de>Umbenennen...</de></String>\n</StringTable>\n";
-    ScopedEnvironment prefs{"SAMPLER_PREFERENCES_DIR", at("prefs").c_str()};
-    UTranslator::get().reset();
-    ULanguage::get().reset();
-    UTranslator::get().load();
-    auto titles = [&] {
-        UMenu menu;
-        editor->buildGlobalMenu(&menu);
-        std::vector<std::string> out;
-        for (int32 i = 0; i < menu.countItems(); i++)
-            out.push_back(menu.getItem(i)->getTitle() ? menu.getItem(i)->getTitle() : "");
-        return out;
+    // A text keeps the translation of its first use, so what this shows is the first use: in a fresh
+    // process, where no earlier test has used them.
+    auto translatedMenus = [&] {
+        start();
+        std::filesystem::create_directories(at("prefs"));
+        std::filesystem::create_directories(at("KorvelPlayer.vst/Contents"));
+        std::ofstream(at("prefs/lang.cfg"), std::ios::binary) << "de";
+        std::ofstream(at("KorvelPlayer.vst/Contents/translation.xml"), std::ios::binary)
+            << "<?xml version=\"1.0\"?>\n<LanguageTable>\n  <language key=\"de\">Deutsch</language>\n"
+               "  <language key=\"us\">English</language>\n</LanguageTable>\n<StringTable>\n"
+               "  <String Key=\"Clear All...\"><de>Alles leeren...</de></String>\n"
+               "  <String Key=\"Help...\"><de>Hilfe...</de></String>\n"
+               "  <String Key=\"About KorvelPlayer...\"><de>Nicht so</de></String>\n"
+               "  <String Key=\"Rename...\"><de>Umbenennen...</de></String>\n</StringTable>\n";
+        ScopedEnvironment prefs{"SAMPLER_PREFERENCES_DIR", at("prefs").c_str()};
+        UTranslator::get().reset();
+        ULanguage::get().reset();
+        UTranslator::get().load();
+        auto titles = [&] {
+            UMenu menu;
+            editor->buildGlobalMenu(&menu);
+            std::vector<std::string> out;
+            for (int32 i = 0; i < menu.countItems(); i++)
+                out.push_back(menu.getItem(i)->getTitle() ? menu.getItem(i)->getTitle() : "");
+            return out;
+        };
+        std::vector<std::string> shown = titles();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), "Alles leeren...");
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Hilfe..."), shown.end());
+        EXPECT_EQ(shown.back(), "About KorvelPlayer...");
+        // The zone menu's titles too.
+        VstSample* zone = addZone(plugin->getCurrentProgram());
+        auto renames = [](UMenu& menu) {
+            for (int32 i = 0; i < menu.countItems(); i++)
+                if (menu.getItem(i)->getTitle() && std::string(menu.getItem(i)->getTitle()) == "Umbenennen...") return true;
+            return false;
+        };
+        UMenu zoneMenu;
+        editor->buildZoneMenu(&zoneMenu, zone, false);
+        EXPECT_TRUE(renames(zoneMenu));
+        UMenu programMenu;
+        editor->buildProgramMenu(&programMenu, plugin->getCurrentProgram());
+        EXPECT_TRUE(renames(programMenu));
+        // A text once translated keeps its translation.
+        UTranslator::get().reset();
+        ULanguage::get().reset();
+        EXPECT_EQ(titles().front(), "Alles leeren...");
     };
-    std::vector<std::string> shown = titles();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), "Alles leeren...");
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "Hilfe..."), shown.end());
-    EXPECT_EQ(shown.back(), "About KorvelPlayer...");
-    // The zone menu's titles too.
-    VstSample* zone = addZone(plugin->getCurrentProgram());
-    auto renames = [](UMenu& menu) {
-        for (int32 i = 0; i < menu.countItems(); i++)
-            if (menu.getItem(i)->getTitle() && std::string(menu.getItem(i)->getTitle()) == "Umbenennen...") return true;
-        return false;
-    };
-    UMenu zoneMenu;
-    editor->buildZoneMenu(&zoneMenu, zone, false);
-    EXPECT_TRUE(renames(zoneMenu));
-    UMenu programMenu;
-    editor->buildProgramMenu(&programMenu, plugin->getCurrentProgram());
-    EXPECT_TRUE(renames(programMenu));
-    // A text once translated keeps its translation.
-    UTranslator::get().reset();
-    ULanguage::get().reset();
-    EXPECT_EQ(titles().front(), "Alles leeren...");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            translatedMenus();
+            std::_Exit(HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Favourites: the stored names are read at start; Command on a favourite asks for its new name.

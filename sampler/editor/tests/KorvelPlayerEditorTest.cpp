@@ -14,8 +14,10 @@
 #include "framework/ui/values/UValue.h"
 #include "platform/PlatAlerts.h"
 #include "platform/PlatOpen.h"
+#include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
 #include "platform/PlatVst2.h"
+#include "platform/tests/ScopedEnvironment.h"
 #include "framework/edit/GTreeEntry.h"
 #include "framework/edit/GTreeViewBase.h"
 #include "framework/edit/GTreeViewerBase.h"
@@ -53,6 +55,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,9 @@ protected:
         TempFolder::SetUp();
         setenv(plat::kApplicationSupportFolderVariable, root.c_str(), 1);
         setenv("SAMPLER_CONTENTS_DIR", at("KorvelPlayer.vst/Contents").c_str(), 1);
+        // The settings and key commands an earlier application of the process saved are not read.
+        folder("Preferences");
+        preferences.emplace(plat::kPreferencesFolderVariable, at("Preferences").c_str());
         plat::clearAlertAnswers();
         plat::clearShownAlerts();
         plat::clearOpenedUrls();
@@ -84,6 +90,7 @@ protected:
         unsetenv(plat::kApplicationSupportFolderVariable);
         unsetenv("SAMPLER_CONTENTS_DIR");
         if (PluginModule::initialised) shutDownModule();
+        preferences.reset();
         TempFolder::TearDown();
     }
     // Each item's title, "-" for separators, sub-menus as "Title>" ... "<".
@@ -103,6 +110,7 @@ protected:
 
     std::unique_ptr<VstSamplerEdit> plugin;
     KorvelPlayerEditor* editor = nullptr;
+    std::optional<ScopedEnvironment> preferences;
 };
 
 TEST_F(PlayerEditorTest, TheEntryPointsEditorIsSetUpWithItsThreeDialogValues) {
@@ -452,12 +460,19 @@ TEST_F(PlayerEditorTest, OnlyThePlayersPageShowsAndTheStartUpKeyTableIsThePlayer
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->right - rect->left, 800);
     EXPECT_EQ(rect->bottom - rect->top, 580);
-    // The module's start-up ran the editor's key tables, then the player's in their place.
-    GCommandManager& manager = GCommandManager::global();
-    EXPECT_NE(manager.findCommand("Player", "Load Program"), nullptr);
-    EXPECT_NE(manager.findCommand("Program", "Reload Samples (from RAMSave)"), nullptr);
-    EXPECT_EQ(manager.findCommand("Sample", "Play"), nullptr);
-    EXPECT_EQ(manager.findCommand("Loop", "Zoom Full"), nullptr);
+    // The module's start-up ran the editor's key tables, then the player's in their place. It runs
+    // once per process, so this is seen in a fresh one, whose start-up the fixture's plug-in ran.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GCommandManager& manager = GCommandManager::global();
+            EXPECT_NE(manager.findCommand("Player", "Load Program"), nullptr);
+            EXPECT_NE(manager.findCommand("Program", "Reload Samples (from RAMSave)"), nullptr);
+            EXPECT_EQ(manager.findCommand("Sample", "Play"), nullptr);
+            EXPECT_EQ(manager.findCommand("Loop", "Zoom Full"), nullptr);
+            std::_Exit(HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
     // Off, the editor's pages come back from the macro page on.
     editor->setPlayerPageOnly(false);
     EXPECT_STREQ(editor->getWindowTemplate(), "macroEditor");

@@ -4,6 +4,7 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FInitializer.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/application/UInvisibleView.h"
@@ -310,14 +311,24 @@ TEST_F(UPluginEditorTest, ReloadingTheSkinReopensAnOpenEditorOnItsHostWindow) {
 }
 
 TEST_F(UPluginEditorTest, TheSkinLoadsOncePerProcessAndEveryCallAnswersTheFirstResult) {
-    UPluginApplication application("PlugSkins");
     FNPath missing("/nonexistent/folder/skin.xml", FPath::kFile);
-    // The first load fails; later calls load nothing and answer the same.
+    {
+        UPluginApplication application("PlugSkins");
+        UAlert::clearShownMessages();
+        // The first load fails and says why; later calls load nothing and answer the same.
+        EXPECT_FALSE(UPluginEditor::loadSkinOnce(&missing));
+        const int32 loads = UIWizard::getLoadCount();
+        EXPECT_FALSE(UPluginEditor::loadSkinOnce(nullptr));
+        EXPECT_FALSE(UPluginEditor::loadSkinOnce(&missing));
+        EXPECT_EQ(UIWizard::getLoadCount(), loads);
+        EXPECT_EQ(UAlert::getShownMessages().size(), 1u);
+    }
+    // The skin builder went with that application: the next one of the process tries again.
+    UPluginApplication again("PlugSkins");
+    UAlert::clearShownMessages();
     EXPECT_FALSE(UPluginEditor::loadSkinOnce(&missing));
-    const int32 loads = UIWizard::getLoadCount();
-    EXPECT_FALSE(UPluginEditor::loadSkinOnce(nullptr));
-    EXPECT_FALSE(UPluginEditor::loadSkinOnce(&missing));
-    EXPECT_EQ(UIWizard::getLoadCount(), loads);
+    EXPECT_EQ(UAlert::getShownMessages().size(), 1u);
+    UAlert::clearShownMessages();
 }
 
 namespace {

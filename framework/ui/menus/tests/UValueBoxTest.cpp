@@ -17,7 +17,11 @@
 #include "framework/ui/values/UValueProxy.h"
 #include "platform/PlatEditField.h"
 
+#include <gmock/gmock.h>
+
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -461,6 +465,35 @@ TEST_F(UValueBoxTest, TheMouseModePreferenceAndTheModeFollowEachOther) {
     UValueBox::setMouseMode(7);
     EXPECT_EQ(UValueBox::getMouseMode(), 0) << "outside 0..2";
     UValueBox::setPreferenceSink(nullptr);
+}
+
+// The mode's link to the preference's value is a static: it leaves the value when the process ends,
+// or when the value goes first, and then neither it nor the mode reaches the gone value; a value
+// registered afterwards is followed again. In a fresh process, which ends inside the test.
+TEST_F(UValueBoxTest, TheMouseModeLinkLeavesItsValueWhenEitherGoes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool valueFirst : {false, true}) {
+        SCOPED_TRACE(valueFirst ? "the value goes first" : "the process ends first");
+        EXPECT_EXIT(
+            {
+                FDependencies::checkGoneDependents([](const CmObject*, const char* dependent, const char* object) {
+                    std::fprintf(stderr, "gone: %s on %s\n", dependent, object);
+                });
+                UValueBox::setPreferenceSink([](const char*, const char*, UStringListValue*) {});
+                UStringListValue* value = UValueBox::registerMouseModePreference();
+                bool ok = value != nullptr;
+                if (ok && valueFirst) {
+                    value->release();
+                    UValueBox::setMouseMode(1);
+                    UStringListValue* again = UValueBox::registerMouseModePreference();
+                    ok = again && again->getValue() == UValueBox::getMouseMode();
+                    if (ok) again->setValue(2);
+                    ok = ok && UValueBox::getMouseMode() == 2;
+                }
+                std::exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("MouseModeLink")));
+    }
 }
 
 TEST_F(UValueBoxTest, ASegmentedBoxKeepsItsValuesTextAndSwallowsKeys) {

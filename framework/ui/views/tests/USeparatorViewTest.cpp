@@ -3,6 +3,8 @@
 #include "framework/attributes/FAttributes.h"
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
+#include "framework/foundation/FDependencies.h"
+#include "framework/foundation/tests/DependencyCheckTestSupport.h"
 #include "framework/ui/application/UCursor.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/views/tests/OverlayTestSupport.h"
@@ -280,6 +282,8 @@ TEST_F(USeparatorViewTest, StoredRectsOutsideTheParentOrBelowTheMinimumsAreMende
     EXPECT_EQ(separator->getFrame().left, 35);
 }
 
+// A view that goes away leaves the lists and is no longer followed, nor is a forgotten one; and
+// the separator leaves every view it still lists when it goes: no pair of either outlives them.
 TEST_F(USeparatorViewTest, AViewThatGoesAwayLeavesTheLists) {
     UView* tl = place(URect(0, 0, 200, 100));
     UView* br = place(URect(205, 0, 400, 100));
@@ -290,15 +294,28 @@ TEST_F(USeparatorViewTest, AViewThatGoesAwayLeavesTheLists) {
     separator->addFollowerView(follower);
     EXPECT_EQ(extra->getFrame().right, tl->getFrame().right) << "aligned";
     EXPECT_TRUE(separator->containsView(extra));
+    FDependencies* manager = FDependencies::instance;
+    ASSERT_TRUE(manager->changed(extra, kChanged)) << "followed";
     window->removeView(extra);
     extra->release();
     EXPECT_EQ(separator->getTopLeftView(1), nullptr);
     EXPECT_FALSE(separator->containsView(extra));
+    // Only the gone view's address is asked.
+    EXPECT_FALSE(manager->changed(extra, kChanged));
     separator->moveBy(10, true);
     EXPECT_EQ(follower->getFrame().left, 200);
     EXPECT_TRUE(separator->forgetView(follower));
     EXPECT_FALSE(separator->forgetView(follower));
     EXPECT_EQ(separator->getFollowerView(0), nullptr);
+    EXPECT_FALSE(manager->changed(follower, kChanged));
+
+    GoneDependents gone;
+    separator->addFollowerView(follower);
+    window->removeView(separator);
+    separator->release();
+    EXPECT_TRUE(gone.found().empty()) << gone.found().front();
+    for (UView* view : {tl, br, follower})
+        EXPECT_FALSE(manager->changed(view, kChanged));
 }
 
 TEST_F(USeparatorViewTest, TheResizeCursorShowsOnEntryAndIsResetOnExit) {

@@ -1,5 +1,6 @@
 #include "host/devices/studio/PStudioSetup.h"
 
+#include "framework/foundation/tests/DependencyCheckTestSupport.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 
 #include "framework/attributes/FAttributes.h"
@@ -8,6 +9,7 @@
 #include "framework/foundation/FComponentDescription.h"
 #include "framework/foundation/FComponentRegistry.h"
 #include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FDependencies.h"
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/menus/UMenu.h"
@@ -368,6 +370,33 @@ TEST_F(PStudioSetupTest, StripSitsAtTheRightEdgeWithEqualButtonsAndTogglesByTag)
     studio->getPanelStrip()->close();
     EXPECT_EQ(studio->getPanelStrip(), nullptr);
     UDesktop::setDesktop(desktop);
+}
+
+// The studio follows its panel strip only while it has one: neither the strip going first nor the
+// studio going with the strip still open leaves a pair that would reach a gone object.
+TEST_F(PStudioSetupTest, NoPairOutlivesThePanelStripOrTheStudio) {
+    FDependencies* manager = FDependencies::instance;
+    studio->showPanelStrip();
+    UWindow* strip = studio->getPanelStrip();
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(manager->changed(strip, kChanged)) << "followed";
+    // What its destructor tells, with the strip still there to be asked again.
+    strip->changed(kDestroyed);
+    EXPECT_EQ(studio->getPanelStrip(), nullptr);
+    EXPECT_FALSE(manager->changed(strip, kChanged));
+    strip->close();
+
+    GoneDependents gone;
+    studio->showPanelStrip();
+    strip = studio->getPanelStrip();
+    ASSERT_TRUE(strip);
+    strip->addRef();
+    PStudio::shutDown(studio);
+    studio = new PStudio;
+    EXPECT_TRUE(gone.found().empty()) << gone.found().front();
+    EXPECT_FALSE(manager->changed(strip, kChanged));
+    strip->close();
+    strip->release();
 }
 
 TEST_F(PStudioSetupTest, AnEmptyStripIsTheRowColumnsMinimalSize) {
