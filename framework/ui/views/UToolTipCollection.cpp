@@ -31,7 +31,8 @@ UToolTipCollection::~UToolTipCollection() {
 }
 
 UToolTipCollection& UToolTipCollection::getInstance() {
-    static UToolTipCollection instance;
+    // Never destroyed: views that static objects hold go at exit and still leave the collection.
+    static UToolTipCollection& instance = *new UToolTipCollection;
     return instance;
 }
 
