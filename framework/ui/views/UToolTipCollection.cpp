@@ -20,20 +20,28 @@ int16 toInt16(int32 v) {
     return int16(std::clamp(v, int32(INT16_MIN), int32(INT16_MAX)));
 }
 
+// The process's collection while it exists: views that static objects hold may go after it.
+UToolTipCollection* liveInstance = nullptr;
+
 } // namespace
 
 UToolTipCollection::UToolTipCollection(const UToolTipCollection& other)
     : CmObject(other), tagView(other.tagView), state(other.state), options(other.options), displays(other.displays) {}
 
 UToolTipCollection::~UToolTipCollection() {
+    if (liveInstance == this) liveInstance = nullptr;
     if (state == kWaiting)
         if (UController* controller = UController::getController()) controller->removeIdleReceiver(this);
 }
 
 UToolTipCollection& UToolTipCollection::getInstance() {
-    // Never destroyed: views that static objects hold go at exit and still leave the collection.
-    static UToolTipCollection& instance = *new UToolTipCollection;
+    static UToolTipCollection instance;
+    liveInstance = &instance;
     return instance;
+}
+
+void UToolTipCollection::forgetView(UView* view) {
+    if (liveInstance) liveInstance->viewRemoved(view);
 }
 
 UView* UToolTipCollection::getHoverView() {

@@ -51,6 +51,8 @@ public:
     // A view was hidden, removed from the screen or destroyed: it is no longer the hover or the
     // tag view.
     void viewRemoved(UView* view);
+    // viewRemoved on the process's collection when it exists (not after it went at exit).
+    static void forgetView(UView* view);
     // Tells the displays again what lies under the mouse inside the root view.
     void updateDisplays(UView* root);
     // The innermost view with a tooltip under the point (root's coordinates), root included.

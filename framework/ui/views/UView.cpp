@@ -82,7 +82,7 @@ UView::~UView() {
         children = nullptr;
     }
     if (UController* controller = UController::getController()) controller->viewDestroyed(this);
-    UToolTipCollection::getInstance().viewRemoved(this);
+    UToolTipCollection::forgetView(this);
     if (UIEventCollection* events = UIEventCollection::findInstance()) events->removeView(this);
     changed(2);
 }
