@@ -400,7 +400,6 @@ void KorvelEditor::startIntroAnimation() {
         intro.savedY = trackBall->y;
     }
     intro.step = 0;
-    intro.angle = 0.0;
     intro.running = true;
 }
 
@@ -409,15 +408,14 @@ void KorvelEditor::stepIntroAnimation() {
     // Two turns spiralling in, 20 steps a turn; the step count keeps the end exact.
     constexpr int32 kSteps = 40;
     constexpr double kTurn = 2.0 * std::numbers::pi;
-    const double t = intro.angle;
+    const double t = double(intro.step) * std::numbers::pi / 10.0;
     const double a = kTurn - t, r = 0.6 * (1.0 - t / (2.0 * kTurn));
     if (trackBall) {
         trackBall->x = 0.5 + r * std::sin(a);
         trackBall->y = 0.5 + r * std::cos(a);
         trackBall->setDirty(true);
     }
-    intro.angle = double(++intro.step) * std::numbers::pi / 10.0;
-    if (intro.step < kSteps) return;
+    if (++intro.step < kSteps) return;
     if (trackBall) {
         trackBall->x = intro.savedX;
         trackBall->y = intro.savedY;

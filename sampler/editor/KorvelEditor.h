@@ -496,7 +496,6 @@ private:
     struct IntroAnimation {
         bool done = false, running = false;
         int32 step = 0;
-        double angle = 0.0;
         double savedX = 0.5, savedY = 0.5;
     } intro;
     // The activity light lit by animateActivity and when it moved.
