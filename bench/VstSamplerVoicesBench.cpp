@@ -209,6 +209,9 @@ void heldNotes(benchmark::State& state) {
 
         const int32 blocks = kSeconds * kRate / kBlock;
         std::vector<double> blockSeconds(static_cast<size_t>(blocks));
+        // The render thread's own time in each block: without the offline mode's waits for the
+        // streamer and without the streaming thread that shares the pinned core.
+        std::vector<double> blockCpuSeconds(static_cast<size_t>(blocks));
         double cpu = 0.0;
         int32 sounding = 0;
         for (auto _ : state) {
@@ -225,7 +228,9 @@ void heldNotes(benchmark::State& state) {
             const double began = threadSeconds();
             for (int32 b = 0; b < blocks; b++) {
                 const double t0 = wallSeconds();
+                const double c0 = threadSeconds();
                 voices->processReplacing(nullptr, outs.data(), kBlock);
+                blockCpuSeconds[size_t(b)] = threadSeconds() - c0;
                 blockSeconds[size_t(b)] = wallSeconds() - t0;
             }
             cpu = threadSeconds() - began;
@@ -237,13 +242,17 @@ void heldNotes(benchmark::State& state) {
                                     ? "a voice ended before the 20 s: the streaming pool ran dry"
                                     : "a voice ended before the 20 s");
         std::sort(blockSeconds.begin(), blockSeconds.end());
+        std::sort(blockCpuSeconds.begin(), blockCpuSeconds.end());
+        const size_t p999 = size_t(double(blocks - 1) * 0.999);
         const double voiceSamples = double(sounding) * double(blocks) * kBlock;
         state.counters["voices_asked"] = notes;
         state.counters["voices_sounding"] = sounding;
         state.counters["ns_per_voice_sample"] = cpu * 1e9 / voiceSamples;
         state.counters["voices_per_core"] = double(sounding) * kSeconds / cpu;
-        state.counters["deadline_share_p999"] = blockSeconds[size_t(double(blocks - 1) * 0.999)] * kRate / kBlock;
-        state.counters["p999_block_us"] = blockSeconds[size_t(double(blocks - 1) * 0.999)] * 1e6;
+        state.counters["deadline_share_p999"] = blockSeconds[p999] * kRate / kBlock;
+        state.counters["p999_block_us"] = blockSeconds[p999] * 1e6;
+        state.counters["deadline_share_p999_cpu"] = blockCpuSeconds[p999] * kRate / kBlock;
+        state.counters["p999_block_cpu_us"] = blockCpuSeconds[p999] * 1e6;
         state.counters["cpu_s"] = cpu;
         sampler.destroyEngine();
     }

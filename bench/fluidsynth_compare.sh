@@ -154,9 +154,9 @@ if run.get('error_occurred'):
 sounding = int(run['voices_sounding'])
 engine = sounding * 20.0 / engine_seconds
 print('engine: %d voices asked, %d sounding; render loop %.2f ns per voice-sample, %.0f voices per core, '
-      'p99.9 block %.1f us (%.0f %% of the deadline)'
+      'p99.9 block %.1f us (%.0f %% of the deadline), render thread alone %.1f us (%.0f %%)'
       % (notes, sounding, run['ns_per_voice_sample'], run['voices_per_core'], run['p999_block_us'],
-         100.0 * run['deadline_share_p999']))
+         100.0 * run['deadline_share_p999'], run['p999_block_cpu_us'], 100.0 * run['deadline_share_p999_cpu']))
 print('engine: whole process %.2f CPU s, %.0f voices per core' % (engine_seconds, engine))
 
 seconds = timed(['taskset', '-c', cpu, 'fluidsynth', '-n', '-i', '-q', '-r', '44100', '-F', work + '/out.raw',

@@ -456,12 +456,13 @@ int32 AFileStreamer::run() {
                 if (pause < 5) pause = 5;
             }
             // With no stream claimed there is nothing to read ahead for: a stream claimed meanwhile
-            // plays from its preload, far longer than the rest. Configuring threads cut it short.
+            // plays from its preload, far longer than the rest. Configuring threads, and an offline
+            // render waiting for the read-ahead, cut either pause short.
             if (!busy && pause < kRestPause && activeWords.load(std::memory_order_acquire) == 0 &&
                 !rebalanceWanted.load(std::memory_order_acquire))
                 restGate.wait(kRestPause);
             else
-                FThread::sleep(pause);
+                restGate.wait(pause);
         }
     }
     alive.store(false, std::memory_order_release);
@@ -818,5 +819,12 @@ bool AFileStreamer::waitForQuiet(int32 milliseconds) {
 void AFileStreamer::waitUntilIdle(int32 milliseconds) {
     int32 limit = int32(double(getReadAheadFrames()) / sampleRate * 1000.0);
     if (milliseconds > limit) limit = milliseconds;
-    pollUntil([this] { return !hasPendingWork(); }, limit);
+    const int32 began = getTickMilliseconds();
+    // The thread sweeps at once instead of after its pause, and the end of its run of sweeps
+    // ends each wait: a poll would add up to a millisecond to every block that waits.
+    while (hasPendingWork()) {
+        if (getTickMilliseconds() - began >= limit) return;
+        restGate.signal();
+        wait(1);
+    }
 }
