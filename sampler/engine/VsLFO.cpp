@@ -209,6 +209,45 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
         out[j] = outs[j];
     }
     int32 i = 0;
+    // Sixteen frames at a time first: the first and last indices of every oscillator are checked
+    // side by side, and each oscillator whose sixteen entries lie within sixteen of its least
+    // takes them by one load and a permute.
+    for (; i + 16 <= count; i += 16) {
+        // index[k] holds frame i + k of each oscillator; turned, index[j] and index[8 + j] hold
+        // oscillator j's first and second eight frames.
+        __m256i index[16];
+        for (int32 k = 0; k < 16; k++) {
+            const __m512i q = _mm512_and_si512(_mm512_maskz_cvttpd_epi64(0xFF, at), mask);
+            index[k] = _mm512_cvtepi64_epi32(q);
+            at = _mm512_add_pd(at, step);
+        }
+        const __m256i least = _mm256_min_epi32(index[0], index[15]);
+        const __m256i span = _mm256_sub_epi32(_mm256_max_epi32(index[0], index[15]), least);
+        const uint32 near = uint32(_mm256_movemask_ps(_mm256_castsi256_ps(
+            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(16), span),
+                             _mm256_cmpgt_epi32(_mm256_set1_epi32(kLfoTableSize - 15), least)))));
+        alignas(32) int32 from[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(from), least);
+        __m256 turned[16];
+        for (int32 k = 0; k < 16; k++)
+            turned[k] = _mm256_castsi256_ps(index[k]);
+        VsSimd8::transpose(turned);
+        VsSimd8::transpose(turned + 8);
+        for (int32 j = 0; j < kBatch; j++) {
+            const __m512i q = _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_castps_si256(turned[j])),
+                                                 _mm256_castps_si256(turned[8 + j]), 1);
+            if (near & (1u << j)) {
+                const __m512 entries = _mm512_loadu_ps(table[j] + from[j]);
+                _mm512_storeu_ps(out[j] + i,
+                                 _mm512_permutexvar_ps(_mm512_sub_epi32(q, _mm512_set1_epi32(from[j])), entries));
+            } else {
+                alignas(64) int32 at16[16];
+                _mm512_store_si512(at16, q);
+                for (int32 k = 0; k < 16; k++)
+                    out[j][i + k] = table[j][at16[k]];
+            }
+        }
+    }
     for (; i + 8 <= count; i += 8) {
         // index[k] holds frame i + k of each oscillator, then, turned, oscillator k's eight frames.
         __m256 index[8];
