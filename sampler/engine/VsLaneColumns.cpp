@@ -107,15 +107,17 @@ struct Wide16 : VsSimd16 {
     COLUMN_WIDE static void storeIndex(int32* p, F v) { _mm512_store_si512(p, _mm512_cvttps_epi32(v)); }
     COLUMN_WIDE static void storeMask(int32* p, F v) { _mm512_store_si512(p, _mm512_castps_si512(v)); }
     static constexpr bool kGathers = true;
-    // A column's frames mostly read a few neighbouring entries: then the sixteen entries from the
-    // least, permuted, are what the gather would read, without its cost.
+    // A column's frames mostly read a few neighbouring entries: when all sixteen lie within the
+    // sixteen entries around the first frame's, those entries, permuted, are what the gather would
+    // read, without its cost.
     COLUMN_WIDE static F gatherJoined(const float* tables, F q, F mask) {
         const __m512i second = _mm512_and_si512(_mm512_castps_si512(mask), _mm512_set1_epi32(kRateTableSize));
         const __m512i at = _mm512_add_epi32(_mm512_cvttps_epi32(q), second);
-        const int32 least = _mm512_reduce_min_epi32(at);
-        const __m512i near = _mm512_sub_epi32(at, _mm512_set1_epi32(least));
-        if (least <= 2 * kRateTableSize - 16 && _mm512_cmpgt_epu32_mask(near, _mm512_set1_epi32(15)) == 0)
-            return _mm512_permutexvar_ps(near, _mm512_loadu_ps(tables + least));
+        const int32 from = _mm_cvtsi128_si32(_mm512_castsi512_si128(at)) - 7;
+        const __m512i near = _mm512_sub_epi32(at, _mm512_set1_epi32(from));
+        if (from >= 0 && from <= 2 * kRateTableSize - 16 &&
+            _mm512_cmpgt_epu32_mask(near, _mm512_set1_epi32(15)) == 0)
+            return _mm512_permutexvar_ps(near, _mm512_loadu_ps(tables + from));
         return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, at, tables, 4);
     }
     // float(double(scaled) x (1 -/+ double(pan))) on eight frames.
