@@ -191,12 +191,12 @@ const bool kProcessorHasWideLfos = processorHasWideLfos();
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// A batch of eight in one AVX-512 register of phases, eight frames at a time: the phases add as
+// A batch of eight in one AVX-512 register of phases, sixteen frames at a time: the phases add as
 // process adds them and truncate as int64 does. A phase only ever moves one way, so an
-// oscillator's eight indices lie between its first and its last; where those are less than eight
-// apart, one load of the eight entries from the least and a permute read what the indices would,
-// and the other oscillators read their entries one by one. Answers the frames it took; runBatch
-// takes the rest.
+// oscillator's sixteen indices lie between its first and its last; where those are less than
+// sixteen apart, one load of the sixteen entries from the least and a permute read what the
+// indices would, and the other oscillators read their entries one by one. Answers the frames it
+// took; runBatch takes the rest.
 __attribute__((target("avx2,avx512f,avx512vl,avx512dq"))) int32
 runEightWide(const float* const* tables, double* phases, const double* steps, float* const* outs, int32 count) {
     const __m512i mask = _mm512_set1_epi64(kLfoTableSize - 1);
@@ -209,33 +209,29 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
         out[j] = outs[j];
     }
     int32 i = 0;
-    // Sixteen frames at a time first: the first and last indices of every oscillator are checked
-    // side by side, and each oscillator whose sixteen entries lie within sixteen of its least
-    // takes them by one load and a permute.
     for (; i + 16 <= count; i += 16) {
         // index[k] holds frame i + k of each oscillator; turned, index[j] and index[8 + j] hold
         // oscillator j's first and second eight frames.
-        __m256i index[16];
+        __m256 index[16];
         for (int32 k = 0; k < 16; k++) {
             const __m512i q = _mm512_and_si512(_mm512_maskz_cvttpd_epi64(0xFF, at), mask);
-            index[k] = _mm512_cvtepi64_epi32(q);
+            index[k] = _mm256_castsi256_ps(_mm512_cvtepi64_epi32(q));
             at = _mm512_add_pd(at, step);
         }
-        const __m256i least = _mm256_min_epi32(index[0], index[15]);
-        const __m256i span = _mm256_sub_epi32(_mm256_max_epi32(index[0], index[15]), least);
+        // Every oscillator's first and last index side by side.
+        const __m256i first = _mm256_castps_si256(index[0]), last = _mm256_castps_si256(index[15]);
+        const __m256i least = _mm256_min_epi32(first, last);
+        const __m256i span = _mm256_sub_epi32(_mm256_max_epi32(first, last), least);
         const uint32 near = uint32(_mm256_movemask_ps(_mm256_castsi256_ps(
             _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(16), span),
                              _mm256_cmpgt_epi32(_mm256_set1_epi32(kLfoTableSize - 15), least)))));
         alignas(32) int32 from[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(from), least);
-        __m256 turned[16];
-        for (int32 k = 0; k < 16; k++)
-            turned[k] = _mm256_castsi256_ps(index[k]);
-        VsSimd8::transpose(turned);
-        VsSimd8::transpose(turned + 8);
+        VsSimd8::transpose(index);
+        VsSimd8::transpose(index + 8);
         for (int32 j = 0; j < kBatch; j++) {
-            const __m512i q = _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_castps_si256(turned[j])),
-                                                 _mm256_castps_si256(turned[8 + j]), 1);
+            const __m512i q = _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_castps_si256(index[j])),
+                                                 _mm256_castps_si256(index[8 + j]), 1);
             if (near & (1u << j)) {
                 const __m512 entries = _mm512_loadu_ps(table[j] + from[j]);
                 _mm512_storeu_ps(out[j] + i,
@@ -245,32 +241,6 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
                 _mm512_store_si512(at16, q);
                 for (int32 k = 0; k < 16; k++)
                     out[j][i + k] = table[j][at16[k]];
-            }
-        }
-    }
-    for (; i + 8 <= count; i += 8) {
-        // index[k] holds frame i + k of each oscillator, then, turned, oscillator k's eight frames.
-        __m256 index[8];
-        for (int32 k = 0; k < 8; k++) {
-            const __m512i q = _mm512_and_si512(_mm512_maskz_cvttpd_epi64(0xFF, at), mask);
-            index[k] = _mm256_castsi256_ps(_mm512_cvtepi64_epi32(q));
-            at = _mm512_add_pd(at, step);
-        }
-        VsSimd8::transpose(index);
-        for (int32 j = 0; j < kBatch; j++) {
-            const __m256i q = _mm256_castps_si256(index[j]);
-            const int32 first = _mm256_cvtsi256_si32(q);
-            const int32 last = _mm256_extract_epi32(q, 7);
-            const int32 least = std::min(first, last);
-            if (std::max(first, last) - least < 8 && least <= kLfoTableSize - 8) {
-                const __m256 entries = _mm256_loadu_ps(table[j] + least);
-                _mm256_storeu_ps(out[j] + i,
-                                 _mm256_permutevar8x32_ps(entries, _mm256_sub_epi32(q, _mm256_set1_epi32(least))));
-            } else {
-                alignas(32) int32 at8[8];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(at8), q);
-                for (int32 k = 0; k < 8; k++)
-                    out[j][i + k] = table[j][at8[k]];
             }
         }
     }

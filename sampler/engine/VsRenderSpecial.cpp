@@ -2528,9 +2528,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     bool wideLadder = ladder && channels <= 2;
     for (int32 l = 0; wideLadder && l < count; l++)
         wideLadder = !shapedMember(*group[l], group[l]->memberLaneFilter());
-    // Sixteen lanes (thirty-two of that ladder) want AVX-512, eight AVX2; without them the first
-    // lanes the processor takes render, then the rest, in the same order.
-    const int32 widest = kProcessorHasAvx512 ? (wideLadder ? 32 : 16) : kProcessorHasAvx2 ? 8 : 4;
+    // A group wider than the lanes in use renders its first lanes, then the rest, in the same
+    // order.
+    const int32 widest = wideLadder ? groupWidth(kind, channels) : laneWidth();
     if (used > widest) {
         const int32 half = widest / channels;
         renderLanes(group, half, outputs, frames, ampRuns, filterRuns, controlRuns);
@@ -2782,30 +2782,33 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         for (int32 l = 0; l < count; l++) {
             laneRefreshes(lanes[l], from, n);
         }
+        // The group's filter on the chunk's input in y.
+        const auto filterGiven = [&] {
+            if (ladder)
+                ladderGiven(ladders, lanes, count, channels, n, y);
+            else if (multiMode)
+                multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, channels, n, refreshes), n, y);
+            else if (svf)
+                svfGiven(f, lanes, count, channels, n, y);
+        };
         if (multi) {
             // Each voice's frames by its own formula, then the group's filter, then each channel
             // into its bus.
             for (int32 l = 0; l < count; l++)
                 multiChannelInput(lanes[l], l, channels, from, n, reads.position, y);
             if (shaping) shapeLanes(y, lanes, shaped, count, channels, n);
-            if (ladder) {
-                ladderGiven(ladders, lanes, count, channels, n, y);
-            } else if (svf) {
-                svfGiven(f, lanes, count, channels, n, y);
-            } else if (multiMode) {
-                // The channels past the filters keep their input.
-                float through[kLanes][kLaneChunk];
-                const int32 past = channels - filters;
-                for (int32 l = 0; l < count && past > 0; l++)
-                    for (int32 k = 0; k < n; k++)
-                        for (int32 c = 0; c < past; c++)
-                            through[l * past + c][k] = y[k][l * channels + filters + c];
-                multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, channels, n, refreshes), n, y);
-                for (int32 l = 0; l < count && past > 0; l++)
-                    for (int32 k = 0; k < n; k++)
-                        for (int32 c = 0; c < past; c++)
-                            y[k][l * channels + filters + c] = through[l * past + c][k];
-            }
+            // The channels past a voice's multimode filters keep their input.
+            const int32 past = multiMode ? channels - filters : 0;
+            float through[kLanes][kLaneChunk];
+            for (int32 l = 0; l < count && past > 0; l++)
+                for (int32 k = 0; k < n; k++)
+                    for (int32 c = 0; c < past; c++)
+                        through[l * past + c][k] = y[k][l * channels + filters + c];
+            filterGiven();
+            for (int32 l = 0; l < count && past > 0; l++)
+                for (int32 k = 0; k < n; k++)
+                    for (int32 c = 0; c < past; c++)
+                        y[k][l * channels + filters + c] = through[l * past + c][k];
             for (int32 l = 0; l < count; l++) {
                 lanes[l].lastOutput = y[n - 1][l * channels + channels - 1];
                 multiChannelOutput(y, lanes[l], targets[l], l, channels, from, n);
@@ -2816,12 +2819,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         if (shaping) {
             plainChunk(reads, lanes, n, y);
             shapeLanes(y, lanes, shaped, count, channels, n);
-            if (ladder)
-                ladderGiven(ladders, lanes, count, channels, n, y);
-            else if (multiMode)
-                multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, channels, n, refreshes), n, y);
-            else if (svf)
-                svfGiven(f, lanes, count, channels, n, y);
+            filterGiven();
         } else if (ladder)
             ladderChunk(ladders, reads, lanes, count, n, y);
         else if (multiMode)

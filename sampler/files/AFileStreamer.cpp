@@ -458,11 +458,9 @@ int32 AFileStreamer::run() {
             // With no stream claimed there is nothing to read ahead for: a stream claimed meanwhile
             // plays from its preload, far longer than the rest. Configuring threads, and an offline
             // render waiting for the read-ahead, cut either pause short.
-            if (!busy && pause < kRestPause && activeWords.load(std::memory_order_acquire) == 0 &&
-                !rebalanceWanted.load(std::memory_order_acquire))
-                restGate.wait(kRestPause);
-            else
-                restGate.wait(pause);
+            const bool resting = !busy && pause < kRestPause && activeWords.load(std::memory_order_acquire) == 0 &&
+                                 !rebalanceWanted.load(std::memory_order_acquire);
+            restGate.wait(resting ? kRestPause : pause);
         }
     }
     alive.store(false, std::memory_order_release);
@@ -799,14 +797,20 @@ bool AFileStreamer::hasPendingWork() {
 
 namespace {
 
-// Polls every millisecond until done holds; false when the time ran out first.
-template <class Done> bool pollUntil(const Done& done, int32 milliseconds) {
+// Waits a step at a time (a millisecond's sleep unless given) until done holds; false when the
+// time ran out first.
+template <class Done, class Step>
+bool pollUntil(const Done& done, int32 milliseconds, const Step& step) {
     const int32 began = getTickMilliseconds();
     while (!done()) {
         if (getTickMilliseconds() - began >= milliseconds) return false;
-        usleep(1000);
+        step();
     }
     return true;
+}
+
+template <class Done> bool pollUntil(const Done& done, int32 milliseconds) {
+    return pollUntil(done, milliseconds, [] { usleep(1000); });
 }
 
 } // namespace
@@ -819,12 +823,10 @@ bool AFileStreamer::waitForQuiet(int32 milliseconds) {
 void AFileStreamer::waitUntilIdle(int32 milliseconds) {
     int32 limit = int32(double(getReadAheadFrames()) / sampleRate * 1000.0);
     if (milliseconds > limit) limit = milliseconds;
-    const int32 began = getTickMilliseconds();
     // The thread sweeps at once instead of after its pause, and the end of its run of sweeps
-    // ends each wait: a poll would add up to a millisecond to every block that waits.
-    while (hasPendingWork()) {
-        if (getTickMilliseconds() - began >= limit) return;
+    // ends each step: a sleep would add up to a millisecond to every block that waits.
+    pollUntil([this] { return !hasPendingWork(); }, limit, [this] {
         restGate.signal();
         wait(1);
-    }
+    });
 }
