@@ -1476,112 +1476,27 @@ struct Lanes16Halves {
     }
 };
 
-// Thirty-two lanes of the ladder as four quarters of Lanes8W: the cascade is a chain of dependent
-// steps that sixteen lanes leave mostly waiting, so two groups' chains run through one loop.
-struct Lanes32Quarters {
-    using H = Lanes8W;
-    static constexpr int32 kParts = 4;
-    struct F {
-        __m256 q[kParts];
-    };
-    template <class Sum> struct D { __m512d q[kParts]; };
-    template <class Op> LANE_WIDE static F each(Op op) {
-        F r;
-        for (int32 i = 0; i < kParts; i++)
-            r.q[i] = op(i);
-        return r;
-    }
-    LANE_WIDE static F load(const float* p) {
-        return each([&](int32 i) LANE_WIDE { return H::load(p + 8 * i); });
-    }
-    LANE_WIDE static void store(float* p, F v) {
-        for (int32 i = 0; i < kParts; i++)
-            H::store(p + 8 * i, v.q[i]);
-    }
-    LANE_WIDE static F add(F a, F b) {
-        return each([&](int32 i) LANE_WIDE { return H::add(a.q[i], b.q[i]); });
-    }
-    LANE_WIDE static F sub(F a, F b) {
-        return each([&](int32 i) LANE_WIDE { return H::sub(a.q[i], b.q[i]); });
-    }
-    LANE_WIDE static F mul(F a, F b) {
-        return each([&](int32 i) LANE_WIDE { return H::mul(a.q[i], b.q[i]); });
-    }
-    LANE_WIDE static F minimum(F a, F b) {
-        return each([&](int32 i) LANE_WIDE { return H::minimum(a.q[i], b.q[i]); });
-    }
-    LANE_WIDE static F maximum(F a, F b) {
-        return each([&](int32 i) LANE_WIDE { return H::maximum(a.q[i], b.q[i]); });
-    }
-    LANE_WIDE static F set1(float v) {
-        return each([&](int32) LANE_WIDE { return H::set1(v); });
-    }
-    LANE_WIDE static F zero() {
-        return each([&](int32) LANE_WIDE { return H::zero(); });
-    }
-    LANE_WIDE static int32 atLeast(F a, F b) {
-        uint32 mask = 0;
-        for (int32 i = 0; i < kParts; i++)
-            mask |= uint32(H::atLeast(a.q[i], b.q[i])) << (8 * i);
-        return int32(mask);
-    }
-    // Lanes16Halves's frames, eight lanes (eight mono voices or four stereo ones) a quarter.
-    template <int32 C> LANE_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
-        alignas(64) int32 at[8 * kParts];
-        for (int32 i = 0; i < kParts; i++) {
-            const __m256i q = _mm256_cvttps_epi32(p.q[i]);
-            x.q[i] = _mm256_sub_ps(p.q[i], _mm256_cvtepi32_ps(q));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8 * i), q);
-        }
-        asm("" : "+m"(at));
-        for (int32 i = 0; i < kParts; i++) {
-            if constexpr (C == 1) {
-                __m256 part[4];
-                monoFrames8(r.window + 8 * i, at + 8 * i, part);
-                for (int32 k = 0; k < 4; k++)
-                    s[k].q[i] = part[k];
-            } else {
-                __m128 row[8];
-                for (int32 v = 0; v < 4; v++) {
-                    const int32 lane = 8 * i + 2 * v;
-                    const float* w = r.window[lane] + 2 * at[lane];
-                    const __m128 a = _mm_loadu_ps(w), b = _mm_loadu_ps(w + 4);
-                    row[2 * v] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-                    row[2 * v + 1] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-                }
-                _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
-                _MM_TRANSPOSE4_PS(row[4], row[5], row[6], row[7]);
-                for (int32 k = 0; k < 4; k++)
-                    s[k].q[i] = _mm256_set_m128(row[4 + k], row[k]);
-            }
-        }
-    }
-    template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
-        return each([&](int32 i) LANE_WIDE {
-            const __m256 part[4] = {s[0].q[i], s[1].q[i], s[2].q[i], s[3].q[i]};
-            return H::fourPointDouble<Sum>(x.q[i], part);
-        });
-    }
-    LANE_WIDE static F third(F ab) {
-        return each([&](int32 i) LANE_WIDE { return H::third(ab.q[i]); });
-    }
-    template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) {
-        for (int32 i = 0; i < kParts; i++)
-            H::widen<Sum>(v.q[i], d.q[i]);
-    }
-    template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) {
-        return each([&](int32 i) LANE_WIDE { return H::narrow<Sum>(d.q[i]); });
-    }
-    template <class Sum>
-    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
-        return each([&](int32 i)
-                        LANE_WIDE { return H::ladderStage<Sum>(a.q[i], g.q[i], out.q[i], carry.q[i], in.q[i]); });
-    }
-    template <class Sum> LANE_WIDE static void carry(const D<Sum>& in, D<Sum>& q) {
-        for (int32 i = 0; i < kParts; i++)
-            H::carry<Sum>(in.q[i], q.q[i]);
-    }
-};
+// Thirty-two lanes of the ladder as four quarters of Lanes8W: sixteen lanes leave the cascade
+// mostly waiting, so two groups' chains run through one loop. AVX2 alone takes the same with
+// Lanes8, whose eight lanes leave it waiting longer.
+#define LANE_PARTS_NAME Lanes32Quarters
+#define LANE_PARTS_HALF Lanes8W
+#define LANE_PARTS_COUNT 4
+#define LANE_PARTS_TARGET LANE_WIDE
+#include "sampler/engine/VsLaneParts.inc"
+#undef LANE_PARTS_TARGET
+#undef LANE_PARTS_COUNT
+#undef LANE_PARTS_HALF
+#undef LANE_PARTS_NAME
+#define LANE_PARTS_NAME Lanes16HalvesAvx2
+#define LANE_PARTS_HALF Lanes8
+#define LANE_PARTS_COUNT 2
+#define LANE_PARTS_TARGET __attribute__((target("avx2")))
+#include "sampler/engine/VsLaneParts.inc"
+#undef LANE_PARTS_TARGET
+#undef LANE_PARTS_COUNT
+#undef LANE_PARTS_HALF
+#undef LANE_PARTS_NAME
 
 // The kernels of every width; see VsRenderLaneKernel.inc.
 #define LANE_SPACE lanes4
@@ -1726,6 +1641,13 @@ LANE_WIDE __attribute__((flatten)) void ladderChunk32(LadderFilter& f, LaneReads
     _mm256_zeroupper();
 }
 
+template <int32 Quality, int32 C>
+__attribute__((target("avx2"), flatten)) void ladderChunk16Avx2(LadderFilter& f, LaneReads& r, SvfLane* lanes,
+                                                                int32 count, int32 frames, LaneRun y) {
+    lanes8::ladderChunk<Lanes16HalvesAvx2, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
+    _mm256_zeroupper();
+}
+
 using LadderChunk = void (*)(LadderFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
 
 template <int32 Quality, int32 C>
@@ -1777,7 +1699,7 @@ LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels)
     const auto pick = [&]<int32 Q>() -> LadderChunk {
         const auto in = [&]<int32 C>() -> LadderChunk {
             if (width == 32) return &ladderChunk32<Q, C>;
-            if (width == 16) return &ladderChunk16<Q, C>;
+            if (width == 16) return useAvx512() ? &ladderChunk16<Q, C> : &ladderChunk16Avx2<Q, C>;
             if (width == 8) return useAvx512() ? &ladderChunkAvx512<Q, C> : &ladderChunkAvx2<Q, C>;
             return avx ? &ladderChunkAvx<Q, C> : &ladderChunkSse<Q, C>;
         };
@@ -2502,7 +2424,8 @@ int32 VstSamplerVoice::laneWidth() {
 }
 
 int32 VstSamplerVoice::groupWidth(int32 kind, int32 channels) {
-    return kind == kLaneLadder && channels <= 2 && useAvx512() ? 32 : laneWidth();
+    if (kind != kLaneLadder || channels > 2) return laneWidth();
+    return useAvx512() ? 32 : useAvx2() ? 16 : laneWidth();
 }
 
 namespace {
@@ -2524,7 +2447,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     if (used > kLanes) return;
     const int32 kind = group[0]->laneKind();
     const bool ladder = kind == kLaneLadder;
-    // The ladder's own chunk takes thirty-two lanes: of one or two channels, without the shaper.
+    // The ladder's own chunk takes groupWidth's lanes: of one or two channels, without the shaper.
     bool wideLadder = ladder && channels <= 2;
     for (int32 l = 0; wideLadder && l < count; l++)
         wideLadder = !shapedMember(*group[l], group[l]->memberLaneFilter());

@@ -37,8 +37,9 @@ public:
     // MXCSR's flush-to-zero and denormals-are-zero bits, set while a routine runs.
     static constexpr uint32 kFlushDenormals = 0x8040;
     // Lanes of the widest group that renders side by side, one voice's channel each: thirty-two of
-    // the ladder and sixteen of the others in AVX-512 registers; eight in AVX2 ones, four in SSE
-    // ones where the processor has neither (see laneWidth and groupWidth).
+    // the ladder and sixteen of the others in AVX-512 registers; sixteen of the ladder and eight of
+    // the others in AVX2 ones, four in SSE ones where the processor has neither (see laneWidth and
+    // groupWidth).
     static constexpr int32 kLanes = 32;
 
     // Modulation value slots.
@@ -129,9 +130,10 @@ public:
     static void allowAvx512(bool allowed);
     // The lanes a group fills, chosen from the processor, allowAvx and allowAvx512: 16, 8 or 4.
     static int32 laneWidth();
-    // The lanes a group of a lane kind and channel count fills: laneWidth, or with AVX-512
-    // thirty-two for the ladder on one or two channels, whose cascade of dependent steps leaves
-    // sixteen lanes mostly waiting (a group with the shaper renders sixteen at a time).
+    // The lanes a group of a lane kind and channel count fills: laneWidth, or for the ladder on one
+    // or two channels twice that (thirty-two with AVX-512, sixteen with AVX2), whose cascade of
+    // dependent steps leaves laneWidth lanes mostly waiting (a group with the shaper renders
+    // laneWidth at a time).
     static int32 groupWidth(int32 kind, int32 channels);
     // Whether the voice can join a group that renders side by side, on a sample of one to eight
     // channels: the state-variable routine of at most two rows, with or without sends, at one of

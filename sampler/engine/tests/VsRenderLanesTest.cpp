@@ -277,8 +277,8 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
 
 TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn) {
     // Every note on one zone fills groups to the widest: sixteen lanes with AVX-512 (thirty-two
-    // through the ladder), eight with AVX2 alone; mono zones, then stereo ones, then rows that
-    // cross.
+    // through the ladder), eight with AVX2 alone (sixteen through the ladder); mono zones, then
+    // stereo ones, then rows that cross.
     std::mt19937 random(16);
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2");
@@ -318,7 +318,7 @@ TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn)
                 // proves nothing about sixteen lanes.
                 EXPECT_EQ(VstSamplerVoice::laneWidth(), wide && avx512 ? 16 : avx2 ? 8 : 4);
                 EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneLadder, 1), wide && avx512 ? 32
-                                                                                        : avx2         ? 8
+                                                                                        : avx2         ? 16
                                                                                                        : 4);
                 Grouped grouped;
                 const std::vector<float> together = play(s, true, &grouped);
