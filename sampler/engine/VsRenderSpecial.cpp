@@ -1241,17 +1241,20 @@ struct Lanes4 : VsSimd4 {
     template <class Sum> static void carry(const D<Sum>& in, D<Sum>& q) { Sum::carry(in, q); }
     static int32 atLeast(F a, F b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)); }
     // Frames i..i+3 of each lane, as four registers of frame i + k.
-    template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
+    template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) { framesFrom<C>(r, 0, p, x, s); }
+    // The same of the four lanes from lane first.
+    template <int32 C> static void framesFrom(const LaneReads& r, int32 first, F p, F& x, F* s) {
         const __m128i i = _mm_cvttps_epi32(p);
         x = _mm_sub_ps(p, _mm_cvtepi32_ps(i));
         alignas(16) int32 at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+        const float* const* window = r.window + first;
         if constexpr (C == 1) {
             for (int32 l = 0; l < 4; l++)
-                s[l] = _mm_loadu_ps(r.window[l] + at[l]);
+                s[l] = _mm_loadu_ps(window[l] + at[l]);
         } else {
             for (int32 v = 0; v < 2; v++) {
-                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const float* w = window[2 * v] + 2 * at[2 * v];
                 const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
                 s[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
                 s[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
@@ -1477,26 +1480,21 @@ struct Lanes16Halves {
 };
 
 // Thirty-two lanes of the ladder as four quarters of Lanes8W: sixteen lanes leave the cascade
-// mostly waiting, so two groups' chains run through one loop. AVX2 alone takes the same with
-// Lanes8, whose eight lanes leave it waiting longer.
-#define LANE_PARTS_NAME Lanes32Quarters
-#define LANE_PARTS_HALF Lanes8W
-#define LANE_PARTS_COUNT 4
+// mostly waiting, so two groups' chains run through one loop. With AVX2 alone, sixteen lanes as
+// four of Lanes4: eight lanes left the cascade waiting, and four-lane parts keep it free of the
+// splits and joins of Lanes8's halves at every stage.
+#define LANE_PARTS_NAME LanesPartsWide
 #define LANE_PARTS_TARGET LANE_WIDE
 #include "sampler/engine/VsLaneParts.inc"
 #undef LANE_PARTS_TARGET
-#undef LANE_PARTS_COUNT
-#undef LANE_PARTS_HALF
 #undef LANE_PARTS_NAME
-#define LANE_PARTS_NAME Lanes16HalvesAvx2
-#define LANE_PARTS_HALF Lanes8
-#define LANE_PARTS_COUNT 2
+using Lanes32Quarters = LanesPartsWide<Lanes8W, 4>;
+#define LANE_PARTS_NAME LanesPartsAvx2
 #define LANE_PARTS_TARGET __attribute__((target("avx2")))
 #include "sampler/engine/VsLaneParts.inc"
 #undef LANE_PARTS_TARGET
-#undef LANE_PARTS_COUNT
-#undef LANE_PARTS_HALF
 #undef LANE_PARTS_NAME
+using Lanes16Fours = LanesPartsAvx2<Lanes4, 4>;
 
 // The kernels of every width; see VsRenderLaneKernel.inc.
 #define LANE_SPACE lanes4
@@ -1644,7 +1642,7 @@ LANE_WIDE __attribute__((flatten)) void ladderChunk32(LadderFilter& f, LaneReads
 template <int32 Quality, int32 C>
 __attribute__((target("avx2"), flatten)) void ladderChunk16Avx2(LadderFilter& f, LaneReads& r, SvfLane* lanes,
                                                                 int32 count, int32 frames, LaneRun y) {
-    lanes8::ladderChunk<Lanes16HalvesAvx2, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
+    lanes8::ladderChunk<Lanes16Fours, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
     _mm256_zeroupper();
 }
 
