@@ -182,8 +182,75 @@ bool processorHasWideLfos() {
            __builtin_cpu_supports("avx512dq");
 }
 
-// Read at load time, so no first call on the audio thread initialises it.
+bool processorHasAvx2Lfos() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+// Read at load time, so no first call on the audio thread initialises them.
 const bool kProcessorHasWideLfos = processorHasWideLfos();
+const bool kProcessorHasAvx2Lfos = processorHasAvx2Lfos();
+
+// A batch of eight in two AVX registers of phases, eight frames at a time: the phases add as
+// process adds them. While every phase of the run lies within int32's range, a truncation to int32
+// keeps int64's low bits; otherwise this takes no frame. An oscillator's eight truncations lie
+// between its first and its last (a phase only ever moves one way): where those are less than
+// eight apart and their entries do not wrap around the table, one load of the eight entries from
+// the least and a permute read what the indices would, and the other oscillators read their
+// entries one by one. Answers the frames it took; runBatch takes the rest.
+__attribute__((target("avx2"))) int32 runEightAvx2(const float* const* tables, double* phases, const double* steps,
+                                                  float* const* outs, int32 count) {
+    for (int32 j = 0; j < kBatch; j++)
+        if (!(std::fabs(phases[j]) + double(count + 1) * std::fabs(steps[j]) < 2147483647.0)) return 0;
+    const __m256i mask = _mm256_set1_epi32(kLfoTableSize - 1);
+    __m256d lo = _mm256_loadu_pd(phases), hi = _mm256_loadu_pd(phases + 4);
+    const __m256d stepLo = _mm256_loadu_pd(steps), stepHi = _mm256_loadu_pd(steps + 4);
+    const float* table[kBatch];
+    float* out[kBatch];
+    for (int32 j = 0; j < kBatch; j++) {
+        table[j] = tables[j];
+        out[j] = outs[j];
+    }
+    int32 i = 0;
+    for (; i + 8 <= count; i += 8) {
+        // index[k] holds frame i + k of each oscillator, unmasked; turned, index[j] holds
+        // oscillator j's eight frames.
+        __m256 index[8];
+        for (int32 k = 0; k < 8; k++) {
+            index[k] = _mm256_castsi256_ps(_mm256_set_m128i(_mm256_cvttpd_epi32(hi), _mm256_cvttpd_epi32(lo)));
+            lo = _mm256_add_pd(lo, stepLo);
+            hi = _mm256_add_pd(hi, stepHi);
+        }
+        const __m256i first = _mm256_castps_si256(index[0]), last = _mm256_castps_si256(index[7]);
+        const __m256i least = _mm256_min_epi32(first, last);
+        const __m256i span = _mm256_sub_epi32(_mm256_max_epi32(first, last), least);
+        const __m256i start = _mm256_and_si256(least, mask);
+        const uint32 near = uint32(_mm256_movemask_ps(_mm256_castsi256_ps(
+            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(8), span),
+                             _mm256_cmpgt_epi32(_mm256_set1_epi32(kLfoTableSize - 7), start)))));
+        alignas(32) int32 from[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(from), start);
+        VsSimd8::transpose(index);
+        for (int32 j = 0; j < kBatch; j++) {
+            const __m256i q = _mm256_castps_si256(index[j]);
+            if (near & (1u << j)) {
+                // The permute reads the low three bits, which the table's size leaves as masking
+                // would.
+                const __m256 entries = _mm256_loadu_ps(table[j] + from[j]);
+                _mm256_storeu_ps(out[j] + i,
+                                 _mm256_permutevar8x32_ps(entries, _mm256_sub_epi32(q, _mm256_set1_epi32(from[j]))));
+            } else {
+                alignas(32) int32 at8[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(at8), _mm256_and_si256(q, mask));
+                for (int32 k = 0; k < 8; k++)
+                    out[j][i + k] = table[j][at8[k]];
+            }
+        }
+    }
+    _mm256_storeu_pd(phases, lo);
+    _mm256_storeu_pd(phases + 4, hi);
+    return i;
+}
 
 #if !defined(__clang__)
 #pragma GCC diagnostic push
@@ -277,9 +344,10 @@ void runBatch(const float* const* tables, double* phases, const double* steps, f
 
 } // namespace
 
-void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count, bool wide) {
+void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count, int32 width) {
     if (count <= 0) return;
-    wide = wide && kProcessorHasWideLfos;
+    const bool wide = width >= 16 && kProcessorHasWideLfos;
+    const bool avx2 = !wide && width >= 8 && kProcessorHasAvx2Lfos;
     const float* tables[kBatch];
     double phases[kBatch], steps[kBatch];
     float* runs[kBatch];
@@ -289,7 +357,9 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
         switch (m) {
         case 8:
             runBatch<8>(tables, phases, steps, runs, count,
-                        wide ? runEightWide(tables, phases, steps, runs, count) : 0);
+                        wide   ? runEightWide(tables, phases, steps, runs, count)
+                        : avx2 ? runEightAvx2(tables, phases, steps, runs, count)
+                               : 0);
             break;
         case 7:
             runBatch<7>(tables, phases, steps, runs, count);

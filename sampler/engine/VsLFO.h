@@ -45,9 +45,10 @@ public:
     static void processPair(VsLFO& a, float* outA, VsLFO& b, float* outB, int32 count);
     // lfos[i]->process(outs[i], count) for each of n oscillators (of different voices, say), the
     // plain runs eight side by side: a phase is a chain of additions that no oscillator can
-    // shorten, so only running several at once keeps the adder busy. Wide: eight in AVX-512
-    // registers where the processor has them.
-    static void processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count, bool wide = false);
+    // shorten, so only running several at once keeps the adder busy. Width 16: eight in AVX-512
+    // registers where the processor has them, else as width 8: eight in AVX2 ones where it has
+    // those; narrower, in scalar registers.
+    static void processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count, int32 width = 4);
 
     double getPhase() const { return phase; }
     double getPhaseStep() const { return phaseStep; }

@@ -2495,7 +2495,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             ahead[l] = m > 0;
             n += m;
         }
-        VsLFO::processMany(lfos, runs, n, frames, useAvx512());
+        VsLFO::processMany(lfos, runs, n, frames, laneWidth());
     }
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];

@@ -246,7 +246,8 @@ TEST_F(VsLFOTest, PairRunsBitForBitAsEachOnItsOwn) {
 TEST_F(VsLFOTest, ManyRunBitForBitAsEachOnItsOwn) {
     // More oscillators than one batch takes, of every kind: plain ones of each waveform and of a
     // negative rate, fading in or out (which run on their own), one that has faded out, one whose
-    // phase folds within the first blocks, and one that moves many entries a value.
+    // phase folds within the first blocks, one that moves many entries a value, and one whose
+    // phase leaves int32's range within the first blocks.
     struct Setting {
         int32 waveform;
         double rate;
@@ -256,9 +257,9 @@ TEST_F(VsLFOTest, ManyRunBitForBitAsEachOnItsOwn) {
                                 {kLfoSine, 1e15, 0.5},  {kLfoPulse, 1.5, 0.3},  {kLfoSine, 2.0, 0.9},
                                 {kLfoSine, -4.5, 0.5},  {kLfoPulse, 0.01, 0.5}, {kLfoSine, 5.0, 0.0},
                                 {kLfoSine, 11.0, 0.5},  {kLfoPulse, 0.7, 0.5},  {kLfoSine, 0.9, 0.5},
-                                {kLfoSine, 3000.0, 0.5}};
+                                {kLfoSine, 3000.0, 0.5}, {kLfoSine, 1e8, 0.5}};
     constexpr int32 kCount = int32(std::size(settings));
-    for (const bool wide : {false, true}) {
+    for (const int32 width : {4, 8, 16}) {
         for (int32 n : {1, 3, 8, 9, kCount, 40}) {
             std::vector<VsLFO> many(static_cast<size_t>(n)), alone(static_cast<size_t>(n));
             std::vector<VsLFO*> lfos;
@@ -277,12 +278,12 @@ TEST_F(VsLFOTest, ManyRunBitForBitAsEachOnItsOwn) {
                 std::vector<float*> runs;
                 for (auto& out : outs)
                     runs.push_back(out.data());
-                VsLFO::processMany(lfos.data(), runs.data(), n, count, wide);
+                VsLFO::processMany(lfos.data(), runs.data(), n, count, width);
                 for (int32 i = 0; i < n; i++) {
                     const std::vector<float> want = run(alone[size_t(i)], count);
                     if (count > 0) {
                         EXPECT_EQ(std::memcmp(outs[size_t(i)].data(), want.data(), sizeof(float) * size_t(count)), 0)
-                            << wide << " " << n << " " << i << " " << count;
+                            << width << " " << n << " " << i << " " << count;
                     }
                     EXPECT_EQ(many[size_t(i)].getPhase(), alone[size_t(i)].getPhase());
                     EXPECT_EQ(many[size_t(i)].getFadeCount(), alone[size_t(i)].getFadeCount());
