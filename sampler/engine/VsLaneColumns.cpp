@@ -65,11 +65,24 @@ struct Wide8 : VsSimd8 {
         _mm256_store_si256(reinterpret_cast<__m256i*>(p), _mm256_castps_si256(v));
     }
     // The entries at the lanes' indices q (whole numbers from 0 to 65535) of two tables of
-    // kRateTableSize entries one after the other: of the second where mask is set.
+    // kRateTableSize entries one after the other: of the second where mask is set. As Wide16's:
+    // where all eight lie within the sixteen entries around the first frame's, two loads and
+    // permutes read them without the gather's cost.
     static constexpr bool kGathers = true;
     __attribute__((target("avx2"))) static F gatherJoined(const float* tables, F q, F mask) {
         const __m256i second = _mm256_and_si256(_mm256_castps_si256(mask), _mm256_set1_epi32(kRateTableSize));
         const __m256i at = _mm256_add_epi32(_mm256_cvttps_epi32(q), second);
+        const int32 from = _mm_cvtsi128_si32(_mm256_castsi256_si128(at)) - 7;
+        const __m256i near = _mm256_sub_epi32(at, _mm256_set1_epi32(from));
+        const __m256i fifteen = _mm256_set1_epi32(15);
+        if (from >= 0 && from <= 2 * kRateTableSize - 16 &&
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_max_epu32(near, fifteen), fifteen))) ==
+                0xFF) {
+            const F lower = _mm256_permutevar8x32_ps(_mm256_loadu_ps(tables + from), near);
+            const F upper = _mm256_permutevar8x32_ps(_mm256_loadu_ps(tables + from + 8), near);
+            // Bit 3 of the offset picks the second eight.
+            return _mm256_blendv_ps(lower, upper, _mm256_castsi256_ps(_mm256_slli_epi32(near, 28)));
+        }
         return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), tables, at, allOnes(), 4);
     }
     template <bool Right> __attribute__((target("avx2"))) static F side(F scaled, F pan) {
