@@ -191,6 +191,20 @@ bool processorHasAvx2Lfos() {
 const bool kProcessorHasWideLfos = processorHasWideLfos();
 const bool kProcessorHasAvx2Lfos = processorHasAvx2Lfos();
 
+// The oscillators (bits of the answer) whose indices from first to last (each oscillator's side by
+// side) lie within width entries that stay inside the table once masked, and into from each one's
+// least index, masked.
+__attribute__((target("avx2"))) inline uint32 nearRuns(__m256 first, __m256 last, int32 width, int32* from) {
+    const __m256i a = _mm256_castps_si256(first), b = _mm256_castps_si256(last);
+    const __m256i least = _mm256_min_epi32(a, b);
+    const __m256i span = _mm256_sub_epi32(_mm256_max_epi32(a, b), least);
+    const __m256i start = _mm256_and_si256(least, _mm256_set1_epi32(kLfoTableSize - 1));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(from), start);
+    return uint32(_mm256_movemask_ps(
+        _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(width), span),
+                                             _mm256_cmpgt_epi32(_mm256_set1_epi32(kLfoTableSize - width + 1), start)))));
+}
+
 // A batch of eight in two AVX registers of phases, eight frames at a time: the phases add as
 // process adds them. While every phase of the run lies within int32's range, a truncation to int32
 // keeps int64's low bits; otherwise this takes no frame. An oscillator's eight truncations lie
@@ -221,15 +235,8 @@ __attribute__((target("avx2"))) int32 runEightAvx2(const float* const* tables, d
             lo = _mm256_add_pd(lo, stepLo);
             hi = _mm256_add_pd(hi, stepHi);
         }
-        const __m256i first = _mm256_castps_si256(index[0]), last = _mm256_castps_si256(index[7]);
-        const __m256i least = _mm256_min_epi32(first, last);
-        const __m256i span = _mm256_sub_epi32(_mm256_max_epi32(first, last), least);
-        const __m256i start = _mm256_and_si256(least, mask);
-        const uint32 near = uint32(_mm256_movemask_ps(_mm256_castsi256_ps(
-            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(8), span),
-                             _mm256_cmpgt_epi32(_mm256_set1_epi32(kLfoTableSize - 7), start)))));
         alignas(32) int32 from[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(from), start);
+        const uint32 near = nearRuns(index[0], index[7], 8, from);
         VsSimd8::transpose(index);
         for (int32 j = 0; j < kBatch; j++) {
             const __m256i q = _mm256_castps_si256(index[j]);
@@ -285,15 +292,8 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
             index[k] = _mm256_castsi256_ps(_mm512_cvtepi64_epi32(q));
             at = _mm512_add_pd(at, step);
         }
-        // Every oscillator's first and last index side by side.
-        const __m256i first = _mm256_castps_si256(index[0]), last = _mm256_castps_si256(index[15]);
-        const __m256i least = _mm256_min_epi32(first, last);
-        const __m256i span = _mm256_sub_epi32(_mm256_max_epi32(first, last), least);
-        const uint32 near = uint32(_mm256_movemask_ps(_mm256_castsi256_ps(
-            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(16), span),
-                             _mm256_cmpgt_epi32(_mm256_set1_epi32(kLfoTableSize - 15), least)))));
         alignas(32) int32 from[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(from), least);
+        const uint32 near = nearRuns(index[0], index[15], 16, from);
         VsSimd8::transpose(index);
         VsSimd8::transpose(index + 8);
         for (int32 j = 0; j < kBatch; j++) {
