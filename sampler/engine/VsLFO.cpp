@@ -191,6 +191,18 @@ bool processorHasAvx2Lfos() {
 const bool kProcessorHasWideLfos = processorHasWideLfos();
 const bool kProcessorHasAvx2Lfos = processorHasAvx2Lfos();
 
+// A batch's tables and runs, copied where no store through a run can change them.
+struct BatchRuns {
+    const float* table[kBatch];
+    float* out[kBatch];
+    BatchRuns(const float* const* tables, float* const* outs) {
+        for (int32 j = 0; j < kBatch; j++) {
+            table[j] = tables[j];
+            out[j] = outs[j];
+        }
+    }
+};
+
 // The oscillators (bits of the answer) whose indices from first to last (each oscillator's side by
 // side) lie within width entries that stay inside the table once masked, and into from each one's
 // least index, masked.
@@ -219,12 +231,9 @@ __attribute__((target("avx2"))) int32 runEightAvx2(const float* const* tables, d
     const __m256i mask = _mm256_set1_epi32(kLfoTableSize - 1);
     __m256d lo = _mm256_loadu_pd(phases), hi = _mm256_loadu_pd(phases + 4);
     const __m256d stepLo = _mm256_loadu_pd(steps), stepHi = _mm256_loadu_pd(steps + 4);
-    const float* table[kBatch];
-    float* out[kBatch];
-    for (int32 j = 0; j < kBatch; j++) {
-        table[j] = tables[j];
-        out[j] = outs[j];
-    }
+    const BatchRuns runs(tables, outs);
+    const auto& table = runs.table;
+    const auto& out = runs.out;
     int32 i = 0;
     for (; i + 8 <= count; i += 8) {
         // index[k] holds frame i + k of each oscillator, unmasked; turned, index[j] holds
@@ -276,12 +285,9 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
     const __m512i mask = _mm512_set1_epi64(kLfoTableSize - 1);
     __m512d at = _mm512_loadu_pd(phases);
     const __m512d step = _mm512_loadu_pd(steps);
-    const float* table[kBatch];
-    float* out[kBatch];
-    for (int32 j = 0; j < kBatch; j++) {
-        table[j] = tables[j];
-        out[j] = outs[j];
-    }
+    const BatchRuns runs(tables, outs);
+    const auto& table = runs.table;
+    const auto& out = runs.out;
     int32 i = 0;
     for (; i + 16 <= count; i += 16) {
         // index[k] holds frame i + k of each oscillator; turned, index[j] and index[8 + j] hold
