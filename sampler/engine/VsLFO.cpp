@@ -176,20 +176,12 @@ namespace {
 // stay in registers and each adds as process adds it.
 constexpr int32 kBatch = 8;
 
-bool processorHasWideLfos() {
+// The wide batch's conversions also want AVX-512's double-word part. Read at load time, after
+// the header's checks, so no first call on the audio thread initialises it.
+const bool kProcessorHasWideLfos = kProcessorHasAvx512 && [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("avx512dq");
-}
-
-bool processorHasAvx2Lfos() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-// Read at load time, so no first call on the audio thread initialises them.
-const bool kProcessorHasWideLfos = processorHasWideLfos();
-const bool kProcessorHasAvx2Lfos = processorHasAvx2Lfos();
+    return bool(__builtin_cpu_supports("avx512dq"));
+}();
 
 // A batch's tables and runs, copied where no store through a run can change them.
 struct BatchRuns {
@@ -353,7 +345,7 @@ void runBatch(const float* const* tables, double* phases, const double* steps, f
 void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count, int32 width) {
     if (count <= 0) return;
     const bool wide = width >= 16 && kProcessorHasWideLfos;
-    const bool avx2 = !wide && width >= 8 && kProcessorHasAvx2Lfos;
+    const bool avx2 = !wide && width >= 8 && kProcessorHasAvx2;
     const float* tables[kBatch];
     double phases[kBatch], steps[kBatch];
     float* runs[kBatch];

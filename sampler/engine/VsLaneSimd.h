@@ -19,6 +19,21 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+// The processor's vector extensions, read at load time so that no first call on the audio thread
+// initialises them. AVX-512 here is its foundation and vector-length parts, with AVX2.
+inline const bool kProcessorHasAvx = [] {
+    __builtin_cpu_init();
+    return bool(__builtin_cpu_supports("avx"));
+}();
+inline const bool kProcessorHasAvx2 = [] {
+    __builtin_cpu_init();
+    return bool(__builtin_cpu_supports("avx2"));
+}();
+inline const bool kProcessorHasAvx512 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+}();
+
 struct VsSimd4 {
     using F = __m128;
     static constexpr int32 kWidth = 4;

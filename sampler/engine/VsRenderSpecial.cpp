@@ -161,25 +161,6 @@ __attribute__((target("avx"), flatten)) void fourPointFramesAvx(const float* win
     _mm256_zeroupper();
 }
 
-bool processorHasAvx() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
-}
-
-bool processorHasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-bool processorHasAvx512() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-}
-
-// Read at load time, so no first call on the audio thread initialises them.
-const bool kProcessorHasAvx = processorHasAvx();
-const bool kProcessorHasAvx2 = processorHasAvx2();
-const bool kProcessorHasAvx512 = processorHasAvx512();
 std::atomic<bool> avxAllowed{true};
 std::atomic<bool> avx512Allowed{true};
 
@@ -2422,8 +2403,7 @@ int32 VstSamplerVoice::laneWidth() {
 }
 
 int32 VstSamplerVoice::groupWidth(int32 kind, int32 channels) {
-    if (kind != kLaneLadder || channels > 2) return laneWidth();
-    return useAvx512() ? 32 : useAvx2() ? 16 : laneWidth();
+    return kind == kLaneLadder && channels <= 2 && useAvx2() ? 2 * laneWidth() : laneWidth();
 }
 
 namespace {
