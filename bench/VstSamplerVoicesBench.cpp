@@ -254,6 +254,8 @@ void heldNotes(benchmark::State& state) {
         state.counters["deadline_share_p999_cpu"] = blockCpuSeconds[p999] * kRate / kBlock;
         state.counters["p999_block_cpu_us"] = blockCpuSeconds[p999] * 1e6;
         state.counters["cpu_s"] = cpu;
+        // The tenth-percentile block: the code's own cost, steadier than the mean on a shared machine.
+        state.counters["p10_block_cpu_us"] = blockCpuSeconds[size_t(double(blocks - 1) * 0.1)] * 1e6;
         sampler.destroyEngine();
     }
     std::filesystem::remove_all(folder);

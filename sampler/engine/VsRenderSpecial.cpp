@@ -1018,7 +1018,7 @@ struct LaneReads {
 // The lanes of full that ran out of their windows refill them, as each voice on its own would at
 // this frame; rare, so out of the frame loop. A voice of C channels refills once, at its first
 // lane, and its other lanes take the position that leaves.
-template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, float* position, uint32 full) {
+template <int32 C> [[gnu::noinline, gnu::cold]] void refillLanes(SvfLane* lanes, float* position, uint32 full) {
     for (; full; full &= full - 1) {
         const int32 s = std::countr_zero(full);
         if (s % C == 0)
@@ -1225,11 +1225,20 @@ struct Lanes4 : VsSimd4 {
     template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) { framesFrom<C>(r, 0, p, x, s); }
     // The same of the four lanes from lane first.
     template <int32 C> static void framesFrom(const LaneReads& r, int32 first, F p, F& x, F* s) {
-        const __m128i i = _mm_cvttps_epi32(p);
-        x = _mm_sub_ps(p, _mm_cvtepi32_ps(i));
         alignas(16) int32 at[4];
+        x = split(p, at);
+        // Read back from memory, not taken out of the register lane by lane.
+        asm("" : "+m"(at));
+        framesAt<C>(r.window + first, at, s);
+    }
+    // The fractions of read positions p, their whole frames into at.
+    static F split(F p, int32* at) {
+        const __m128i i = _mm_cvttps_epi32(p);
         _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
-        const float* const* window = r.window + first;
+        return _mm_sub_ps(p, _mm_cvtepi32_ps(i));
+    }
+    // framesFrom's frames of four lanes from their windows at whole frames at.
+    template <int32 C> static void framesAt(const float* const* window, const int32* at, F* s) {
         if constexpr (C == 1) {
             for (int32 l = 0; l < 4; l++)
                 s[l] = _mm_loadu_ps(window[l] + at[l]);
@@ -2339,7 +2348,9 @@ __attribute__((target("avx2"))) int32 stepEights(LaneReads& reads, const float* 
 void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channels, int32 frames, int32 from, int32 n) {
     const int32 used = count * channels;
     const int32 width = (used + 3) & ~3;
-    const float* in[kLanes] = {};
+    // Read up to the width only.
+    const float* in[kLanes];
+    std::fill(in, in + width, nullptr);
     for (int32 s = 0; s < used; s++) {
         const SvfLane& l = lanes[s / channels];
         if (l.controlled) in[s] = l.controls + 2 * frames + from;
@@ -2442,11 +2453,19 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
     SvfLane lanes[kLanes];
-    LaneFilter f{};
-    LadderFilter ladders{};
-    MultiModeLanes multiModes{};
     const bool unfiltered = kind == kLaneUnfiltered;
     const bool multiMode = kind >= kLaneMultiMode;
+    // Only the filter in use is cleared (lanes past the group's voices run on zeros): clearing
+    // all three every block was a tenth of the group's set-up.
+    LaneFilter f;
+    LadderFilter ladders;
+    MultiModeLanes multiModes;
+    if (ladder)
+        ladders = {};
+    else if (multiMode)
+        multiModes = {};
+    else if (!unfiltered)
+        f = {};
     // The family's multichannel members: a lane a channel, each channel into its own bus.
     const bool multi = channels > 2;
     float** targets[kLanes] = {};
@@ -2592,54 +2611,61 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         // a multimode filter at their refreshes, which the chunks do again frame by frame: the
         // filter starts the chunks as it starts the block.
         float* runs = controlRuns[l];
-        std::optional<MultiModeFilter> held[kMultiModeFilterCount];
-        for (int32 k = 0; multiMode && k < filters; k++)
-            held[k].emplace(v.multiModeFilters[k]);
-        if (member >= 0) {
-            using Controls = void (VstSamplerVoice::*)(int32, float*);
-            const auto table = []<int32 C, int32 K, int32... R>(std::integer_sequence<int32, R...>) {
-                return std::array<Controls, kRowCounts>{&VstSamplerVoice::memberLaneControls<C, K, R>...};
-            };
-            using Rows = std::make_integer_sequence<int32, kRowCounts>;
-            // By layout (one, two or the sample's channels) and filter kind (none, state-variable,
-            // ladder, multimode).
-            static constexpr std::array<Controls, kRowCounts> kControls[3][4] = {
-                {table.template operator()<1, vsrender::kKindNone>(Rows{}),
-                 table.template operator()<1, vsrender::kKindStateVariable>(Rows{}),
-                 table.template operator()<1, vsrender::kKindLadder>(Rows{}),
-                 table.template operator()<1, vsrender::kKindMultiMode>(Rows{})},
-                {table.template operator()<2, vsrender::kKindNone>(Rows{}),
-                 table.template operator()<2, vsrender::kKindStateVariable>(Rows{}),
-                 table.template operator()<2, vsrender::kKindLadder>(Rows{}),
-                 table.template operator()<2, vsrender::kKindMultiMode>(Rows{})},
-                {table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindNone>(Rows{}),
-                 table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindStateVariable>(Rows{}),
-                 table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindLadder>(Rows{}),
-                 table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindMultiMode>(Rows{})}};
-            (v.*kControls[std::min(channels, 3) - 1][member][rows])(frames, runs);
-        } else if (unfiltered) {
-            if (raw)
-                v.plainLaneControls<kRaw>(frames, runs, multi);
-            else
-                v.plainLaneControls<kVolumeRow>(frames, runs, multi);
-        } else if (ladder || multiMode || multi || rows > 0) {
-            const auto controls = [&]<int32 K>() {
-                if (rows == 0)
-                    v.laneControls<K, 0>(frames, runs);
-                else if (rows == 1)
-                    v.laneControls<K, 1>(frames, runs);
+        const auto controls = [&] {
+            if (member >= 0) {
+                using Controls = void (VstSamplerVoice::*)(int32, float*);
+                const auto table = []<int32 C, int32 K, int32... R>(std::integer_sequence<int32, R...>) {
+                    return std::array<Controls, kRowCounts>{&VstSamplerVoice::memberLaneControls<C, K, R>...};
+                };
+                using Rows = std::make_integer_sequence<int32, kRowCounts>;
+                // By layout (one, two or the sample's channels) and filter kind (none, state-variable,
+                // ladder, multimode).
+                static constexpr std::array<Controls, kRowCounts> kControls[3][4] = {
+                    {table.template operator()<1, vsrender::kKindNone>(Rows{}),
+                     table.template operator()<1, vsrender::kKindStateVariable>(Rows{}),
+                     table.template operator()<1, vsrender::kKindLadder>(Rows{}),
+                     table.template operator()<1, vsrender::kKindMultiMode>(Rows{})},
+                    {table.template operator()<2, vsrender::kKindNone>(Rows{}),
+                     table.template operator()<2, vsrender::kKindStateVariable>(Rows{}),
+                     table.template operator()<2, vsrender::kKindLadder>(Rows{}),
+                     table.template operator()<2, vsrender::kKindMultiMode>(Rows{})},
+                    {table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindNone>(Rows{}),
+                     table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindStateVariable>(Rows{}),
+                     table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindLadder>(Rows{}),
+                     table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindMultiMode>(Rows{})}};
+                (v.*kControls[std::min(channels, 3) - 1][member][rows])(frames, runs);
+            } else if (unfiltered) {
+                if (raw)
+                    v.plainLaneControls<kRaw>(frames, runs, multi);
                 else
-                    v.laneControls<K, 2>(frames, runs);
-            };
-            if (ladder)
-                controls.template operator()<vsrender::kKindLadder>();
-            else if (multiMode)
-                controls.template operator()<vsrender::kKindMultiMode>();
-            else
-                controls.template operator()<vsrender::kKindStateVariable>();
-        }
-        for (int32 k = 0; multiMode && k < filters; k++)
-            v.multiModeFilters[k] = *held[k];
+                    v.plainLaneControls<kVolumeRow>(frames, runs, multi);
+            } else if (ladder || multiMode || multi || rows > 0) {
+                const auto byKind = [&]<int32 K>() {
+                    if (rows == 0)
+                        v.laneControls<K, 0>(frames, runs);
+                    else if (rows == 1)
+                        v.laneControls<K, 1>(frames, runs);
+                    else
+                        v.laneControls<K, 2>(frames, runs);
+                };
+                if (ladder)
+                    byKind.template operator()<vsrender::kKindLadder>();
+                else if (multiMode)
+                    byKind.template operator()<vsrender::kKindMultiMode>();
+                else
+                    byKind.template operator()<vsrender::kKindStateVariable>();
+            }
+        };
+        // A multimode voice's filters are held through its controls and restored.
+        if (multiMode) {
+            std::optional<MultiModeFilter> held[kMultiModeFilterCount];
+            for (int32 k = 0; k < filters; k++)
+                held[k].emplace(v.multiModeFilters[k]);
+            controls();
+            for (int32 k = 0; k < filters; k++)
+                v.multiModeFilters[k] = *held[k];
+        } else
+            controls();
         lanes[l].member = member >= 0;
         lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
         if (lanes[l].controlled) {
