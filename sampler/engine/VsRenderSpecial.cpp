@@ -51,12 +51,10 @@ constexpr float kWheelOctaves = 1.0f / 6.0f;
 // Code built on them takes one as a template argument and is compiled twice, once in a function
 // targeting AVX; flatten there inlines the AVX parts into it.
 struct FourPointSse {
-    // float(double(ab) x 1/3).
-    static inline __m128 third(__m128 ab) {
-        const __m128d t = _mm_set1_pd(1.0 / 3.0);
-        return _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(ab), t)),
-                             _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(ab, ab)), t)));
-    }
+    // float(double(ab) x 1/3), which for every float is ab / 3 in single precision, flushed or
+    // not (the voices' test of it goes through them all): one division instead of the widening
+    // and narrowing the conversion units are busy with.
+    static inline __m128 third(__m128 ab) { return _mm_div_ps(ab, _mm_set1_ps(3.0f)); }
     // float(double(gb) x 0.5 x s1 - t0 - t2 + t3 + 0).
     static inline __m128 sum(__m128 gb, __m128 s1, __m128 t0, __m128 t2, __m128 t3) {
         const auto half = [&](auto side) {
@@ -94,9 +92,7 @@ struct FourPointSse {
 };
 
 struct FourPointAvx {
-    static inline __attribute__((target("avx"))) __m128 third(__m128 ab) {
-        return _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(ab), _mm256_set1_pd(1.0 / 3.0)));
-    }
+    static inline __attribute__((target("avx"))) __m128 third(__m128 ab) { return FourPointSse::third(ab); }
     static inline __attribute__((target("avx"))) __m128 sum(__m128 gb, __m128 s1, __m128 t0, __m128 t2, __m128 t3) {
         const __m256d t1 = _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtps_pd(gb), _mm256_set1_pd(0.5)), _mm256_cvtps_pd(s1));
         return _mm256_cvtpd_ps(
@@ -1289,9 +1285,7 @@ struct Lanes8 : VsSimd8 {
         return join(fourPoint<Sum>(low(x), low(s[0]), low(s[1]), low(s[2]), low(s[3])),
                     fourPoint<Sum>(high(x), high(s[0]), high(s[1]), high(s[2]), high(s[3])));
     }
-    __attribute__((target("avx2"))) static F third(F ab) {
-        return join(FourPointAvx::third(low(ab)), FourPointAvx::third(high(ab)));
-    }
+    __attribute__((target("avx2"))) static F third(F ab) { return _mm256_div_ps(ab, _mm256_set1_ps(3.0f)); }
     template <class Sum> struct D { typename Sum::Doubles lo, hi; };
     template <class Sum> __attribute__((target("avx2"))) static void widen(F v, D<Sum>& d) {
         Sum::widen(low(v), d.lo);
@@ -1339,7 +1333,7 @@ struct Lanes8W : Lanes8 {
     template <class Sum> LANE_WIDE static void carry(const D<Sum>& in, D<Sum>& q) {
         q = _mm512_mul_pd(_mm512_set1_pd(0.3), in);
     }
-    LANE_WIDE static F third(F ab) { return down(_mm512_mul_pd(up(ab), _mm512_set1_pd(1.0 / 3.0))); }
+    LANE_WIDE static F third(F ab) { return _mm256_div_ps(ab, _mm256_set1_ps(3.0f)); }
     // fourPoint's operations, eight lanes at once.
     template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
         const F a = _mm256_mul_ps(_mm256_sub_ps(x, _mm256_set1_ps(1.0f)), _mm256_set1_ps(0.5f));

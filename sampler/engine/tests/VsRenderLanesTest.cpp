@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <immintrin.h>
+
+#include <bit>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -233,6 +236,36 @@ protected:
         return s;
     }
 };
+
+// The lanes take the third of a four-point weight as a single division: the voice's double
+// product, rounded to single, must be that quotient for every float, with denormals flushed (as
+// the routines run) or not. A stride through all floats, and every float of the three smallest
+// exponents, where flushing and the rounding of tiny values could part them.
+TEST(VsRenderLanesThird, TheSingleQuotientIsTheVoicesDoubleProductForEveryFloat) {
+    const uint32 csr = _mm_getcsr();
+    const auto differing = [](uint64 from, uint64 to, uint64 stride) {
+        int64 count = 0;
+        for (uint64 bits = from; bits < to; bits += 4 * stride) {
+            const __m128i at = _mm_setr_epi32(int32(uint32(bits)), int32(uint32(bits + stride)),
+                                              int32(uint32(bits + 2 * stride)), int32(uint32(bits + 3 * stride)));
+            const __m128 x = _mm_castsi128_ps(at);
+            const __m128 lo = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(x), _mm_set1_pd(1.0 / 3.0)));
+            const __m128 hi = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), _mm_set1_pd(1.0 / 3.0)));
+            const __m128i voice = _mm_castps_si128(_mm_movelh_ps(lo, hi));
+            const __m128i lanes = _mm_castps_si128(_mm_div_ps(x, _mm_set1_ps(3.0f)));
+            count += std::popcount(uint32(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(voice, lanes)))) ^ 0xFu);
+        }
+        return count;
+    };
+    for (const uint32 flush : {0u, VstSamplerVoice::kFlushDenormals}) {
+        SCOPED_TRACE(flush ? "flushed" : "not flushed");
+        _mm_setcsr((csr & ~VstSamplerVoice::kFlushDenormals) | flush);
+        EXPECT_EQ(differing(0, 1ull << 32, 1021), 0);
+        // Both sides keep the sign apart, so the positive ones stand for the negative.
+        EXPECT_EQ(differing(0, 3ull << 23, 1), 0);
+    }
+    _mm_setcsr(csr);
+}
 
 TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     std::mt19937 random(23);
