@@ -52,8 +52,8 @@ constexpr float kWheelOctaves = 1.0f / 6.0f;
 // targeting AVX; flatten there inlines the AVX parts into it.
 struct FourPointSse {
     // float(double(ab) x 1/3), which for every float is ab / 3 in single precision, flushed or
-    // not (the voices' test of it goes through them all): one division instead of the widening
-    // and narrowing the conversion units are busy with.
+    // not: one division instead of a widening and a narrowing, on conversion units the double
+    // sums keep busy.
     static inline __m128 third(__m128 ab) { return _mm_div_ps(ab, _mm_set1_ps(3.0f)); }
     // float(double(gb) x 0.5 x s1 - t0 - t2 + t3 + 0).
     static inline __m128 sum(__m128 gb, __m128 s1, __m128 t0, __m128 t2, __m128 t3) {
