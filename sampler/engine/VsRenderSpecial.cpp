@@ -1218,14 +1218,12 @@ struct Lanes4 : VsSimd4 {
     template <class Sum> static void carry(const D<Sum>& in, D<Sum>& q) { Sum::carry(in, q); }
     static int32 atLeast(F a, F b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)); }
     // Frames i..i+3 of each lane, as four registers of frame i + k.
-    template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) { framesFrom<C>(r, 0, p, x, s); }
-    // The same of the four lanes from lane first.
-    template <int32 C> static void framesFrom(const LaneReads& r, int32 first, F p, F& x, F* s) {
+    template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
         alignas(16) int32 at[4];
         x = split(p, at);
         // Read back from memory, not taken out of the register lane by lane.
         asm("" : "+m"(at));
-        framesAt<C>(r.window + first, at, s);
+        framesAt<C>(r.window, at, s);
     }
     // The fractions of read positions p, their whole frames into at.
     static F split(F p, int32* at) {
@@ -1233,7 +1231,7 @@ struct Lanes4 : VsSimd4 {
         _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
         return _mm_sub_ps(p, _mm_cvtepi32_ps(i));
     }
-    // framesFrom's frames of four lanes from their windows at whole frames at.
+    // frames' reads of four lanes from their windows at whole frames at.
     template <int32 C> static void framesAt(const float* const* window, const int32* at, F* s) {
         if constexpr (C == 1) {
             for (int32 l = 0; l < 4; l++)
@@ -1257,29 +1255,35 @@ struct Lanes8 : VsSimd8 {
     __attribute__((target("avx2"))) static int32 atLeast(F a, F b) {
         return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_GE_OS));
     }
+    // As Lanes4's, eight lanes at a time.
     template <int32 C> __attribute__((target("avx2"))) static void frames(const LaneReads& r, F p, F& x, F* s) {
-        const __m256i i = _mm256_cvttps_epi32(p);
-        x = _mm256_sub_ps(p, _mm256_cvtepi32_ps(i));
         alignas(32) int32 at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
-        // Read back from memory, not taken out of the register lane by lane.
+        x = split(p, at);
         asm("" : "+m"(at));
-        __m128 row[8];
+        framesAt<C>(r.window, at, s);
+    }
+    __attribute__((target("avx2"))) static F split(F p, int32* at) {
+        const __m256i i = _mm256_cvttps_epi32(p);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
+        return _mm256_sub_ps(p, _mm256_cvtepi32_ps(i));
+    }
+    template <int32 C>
+    __attribute__((target("avx2"))) static void framesAt(const float* const* window, const int32* at, F* s) {
         if constexpr (C == 1) {
-            monoFrames8(r.window, at, s);
-            return;
+            monoFrames8(window, at, s);
         } else {
+            __m128 row[8];
             for (int32 v = 0; v < 4; v++) {
-                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const float* w = window[2 * v] + 2 * at[2 * v];
                 const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
                 row[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
                 row[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
             }
+            _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
+            _MM_TRANSPOSE4_PS(row[4], row[5], row[6], row[7]);
+            for (int32 k = 0; k < 4; k++)
+                s[k] = _mm256_set_m128(row[4 + k], row[k]);
         }
-        _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
-        _MM_TRANSPOSE4_PS(row[4], row[5], row[6], row[7]);
-        for (int32 k = 0; k < 4; k++)
-            s[k] = _mm256_set_m128(row[4 + k], row[k]);
     }
     template <class Sum> __attribute__((target("avx2"))) static F fourPointDouble(F x, const F* s) {
         return join(fourPoint<Sum>(low(x), low(s[0]), low(s[1]), low(s[2]), low(s[3])),
