@@ -1,5 +1,6 @@
 // Per-sample cost of the voices' multimode filter, for each type (first argument) and variant
-// (second), through the per-sample call the render routines use and through the block call; the
+// (second), through the per-sample call, through the sample run the render routines filter with
+// (the same arithmetic with the state held by the caller's loop) and through the block call; the
 // cutoff moves at every 128-sample block, as modulation makes it.
 
 #include "sampler/dsp/MultiModeFilter.h"
@@ -73,6 +74,42 @@ void BM_MultiModeFilterStereoSample(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFrames * kBlocks);
 }
 BENCHMARK(BM_MultiModeFilterStereoSample)->ArgsProduct({{0, 3}, {0, 1}});
+
+void BM_MultiModeFilterRun(benchmark::State& state) {
+    MultiModeFilter filter = makeFilter(state);
+    std::vector<float> buffer(input());
+    for (auto _ : state) {
+        for (int block = 0; block < kBlocks; block++) {
+            filter.setCutoff(cutoffOf(block));
+            float* samples = buffer.data() + block * kFrames;
+            MultiModeFilter::SampleRun run(filter);
+            for (int i = 0; i < kFrames; i++)
+                samples[i] = run(samples[i]);
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames * kBlocks);
+}
+BENCHMARK(BM_MultiModeFilterRun)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+
+void BM_MultiModeFilterStereoRun(benchmark::State& state) {
+    MultiModeFilter filter = makeFilter(state);
+    std::vector<float> left(input()), right(input());
+    for (auto _ : state) {
+        for (int block = 0; block < kBlocks; block++) {
+            filter.setCutoff(cutoffOf(block));
+            MultiModeFilter::StereoSampleRun run(filter);
+            for (int i = block * kFrames; i < (block + 1) * kFrames; i++)
+                run(left[i], right[i]);
+        }
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames * kBlocks);
+}
+BENCHMARK(BM_MultiModeFilterStereoRun)->ArgsProduct({{0, 3}, {0, 1}});
 
 void BM_MultiModeFilterBlock(benchmark::State& state) {
     MultiModeFilter filter = makeFilter(state);
