@@ -492,10 +492,19 @@ inline void VstSamplerVoice::updateFilterCoefficients() {
 }
 
 inline void VstSamplerVoice::svfCoefficients(float dcf, float& cutoff, float& damping) const {
-    const float f = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * dcf) * filterRateComp;
-    cutoff = f > 0.0f ? (f < 1.2f ? f : 1.2f) : 0.0f;
+    svfControls().coefficients(dcf, cutoff, damping);
+}
+
+inline VstSamplerVoice::SvfControls VstSamplerVoice::svfControls() const {
     const float d = 1.0f - (filterResonance + modValues[kSlotResonance]);
-    damping = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
+    return {filterCutoff + modValues[kSlotCutoff], filterEnvAmount, filterRateComp,
+            d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f};
+}
+
+inline void VstSamplerVoice::SvfControls::coefficients(float dcf, float& cutoff, float& d) const {
+    const float f = (base + envelopeAmount * dcf) * rateComp;
+    cutoff = f > 0.0f ? (f < 1.2f ? f : 1.2f) : 0.0f;
+    d = damping;
 }
 
 inline float VstSamplerVoice::svfSample(int32 c, float x) {

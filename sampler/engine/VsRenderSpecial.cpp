@@ -10,6 +10,7 @@
 #include <atomic>
 #include <bit>
 #include <limits>
+#include <new>
 #include <optional>
 
 namespace {
@@ -863,6 +864,8 @@ struct SvfLane {
     int32 envelopeStride = 0;
     float heldEnvelope = 0.0f;
     float heldDcf = 0.0f;
+    // The filter's controls of a lane without rows, taken at block start.
+    VstSamplerVoice::SvfControls filterControls{};
     float targetLeft = 0.0f;
     float targetRight = 0.0f;
     float rate = 0.0f;
@@ -933,6 +936,7 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
     l.envelopeStride = l.ampRun ? 1 : 0;
     l.heldDcf = v.modValues[V::kSlotDcfEnvelope];
+    l.filterControls = v.svfControls();
     l.slewLeft = v.modValues[V::kSlotGainLeft];
     l.slewRight = v.modValues[V::kSlotGainRight];
     l.cutoff = v.cutoffCoeff;
@@ -963,7 +967,6 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
 // refresh that changes the coefficients is a change for the filter pass.
 void laneRefreshes(SvfLane& l, int32 from, int32 count) {
-    VstSamplerVoice& v = *l.voice;
     l.refreshCount = 0;
     int32 last = -1;
     for (int32 k = l.counter > 31 ? 0 : 32 - l.counter; k < count; k += 33) {
@@ -973,7 +976,7 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
             d = l.controls[4 * l.controlFrames + from + k];
             g = l.controls[5 * l.controlFrames + from + k];
         } else {
-            v.svfCoefficients(l.filterRun ? l.filterRun[from + k] : l.heldDcf, c, d);
+            l.filterControls.coefficients(l.filterRun ? l.filterRun[from + k] : l.heldDcf, c, d);
         }
         const int32 r = l.refreshCount++;
         l.refreshAt[r] = k;
@@ -2450,7 +2453,15 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     const int32 width = used > 16 ? 32 : used > 8 ? 16 : used > 4 ? 8 : 4;
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
-    SvfLane lanes[kLanes];
+    // Only the group's lanes are made, at every block: lanes past them read silence and are never
+    // looked at.
+    union LaneStore {
+        LaneStore() {}
+        SvfLane lane[kLanes];
+    } laneStore;
+    SvfLane* const lanes = laneStore.lane;
+    for (int32 l = 0; l < count; l++)
+        new (&lanes[l]) SvfLane;
     const bool unfiltered = kind == kLaneUnfiltered;
     const bool multiMode = kind >= kLaneMultiMode;
     // Only the filter in use is cleared (lanes past the group's voices run on zeros): clearing
@@ -2678,13 +2689,20 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     // Every field is written here: left uninitialised, as the group's scratch.
     LaneReads reads;
     alignas(64) float stepRow[kLanes];
-    for (int32 s = 0; s < kLanes; s++) {
+    for (int32 s = 0; s < used; s++) {
         const SvfLane& l = lanes[s / channels];
-        reads.window[s] = s < used ? l.voice->sampleWindow : silence;
-        reads.position[s] = s < used ? l.position : 0.0f;
-        stepRow[s] = s < used ? l.step : 0.0f;
-        reads.length[s] = s < used ? l.voice->windowLength : std::numeric_limits<float>::infinity();
-        reads.offset[s] = s < used ? l.offset : 0.0f;
+        reads.window[s] = l.voice->sampleWindow;
+        reads.position[s] = l.position;
+        stepRow[s] = l.step;
+        reads.length[s] = l.voice->windowLength;
+        reads.offset[s] = l.offset;
+    }
+    for (int32 s = used; s < kLanes; s++) {
+        reads.window[s] = silence;
+        reads.position[s] = 0.0f;
+        stepRow[s] = 0.0f;
+        reads.length[s] = std::numeric_limits<float>::infinity();
+        reads.offset[s] = 0.0f;
     }
     for (int32 k = 0; k < kLaneChunk; k++)
         std::memcpy(reads.step[k], stepRow, sizeof stepRow);

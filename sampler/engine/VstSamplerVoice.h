@@ -285,6 +285,13 @@ public:
     void updateFilterCoefficients();
     // The state-variable filter's coefficient pair at filter envelope value dcf.
     void svfCoefficients(float dcf, float& cutoff, float& damping) const;
+    // The values the pair is made of, taken at once: without rows they hold through a block, and
+    // the pair then moves only with the filter envelope.
+    struct SvfControls {
+        float base, envelopeAmount, rateComp, damping;
+        void coefficients(float dcf, float& cutoff, float& d) const;
+    };
+    SvfControls svfControls() const;
     // One sample of channel c through the state-variable filter, read at the voice's tap.
     float svfSample(int32 c, float x);
     template <int32 Kind> void refreshFilter(bool firstBlock, int32 multiModeCount = 1);
