@@ -2704,8 +2704,19 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
         reads.length[s] = std::numeric_limits<float>::infinity();
         reads.offset[s] = 0.0f;
     }
-    for (int32 k = 0; k < kLaneChunk; k++)
-        std::memcpy(reads.step[k], stepRow, sizeof stepRow);
+    // The chunks read the first width lanes; a copy of a fixed size stays inline.
+    const auto copySteps = [&]<int32 W>() {
+        for (int32 k = 0; k < kLaneChunk; k++)
+            std::memcpy(reads.step[k], stepRow, W * sizeof(float));
+    };
+    if (width == 4)
+        copySteps.template operator()<4>();
+    else if (width == 8)
+        copySteps.template operator()<8>();
+    else if (width == 16)
+        copySteps.template operator()<16>();
+    else
+        copySteps.template operator()<kLanes>();
     const LaneChunk chunk =
         ladder || unfiltered || multiMode ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
     const MultiModeChunk multiModeChunk =
