@@ -41,88 +41,61 @@ float cutoffOf(int block) {
     return 300.0f + 60.0f * float(block);
 }
 
-void BM_MultiModeFilterSample(benchmark::State& state) {
+// Every 128-sample block of the input through filterBlock (filter, left, right), after the block's
+// cutoff; right is null for a mono form. Inlined into the loop, as a render routine's filtering.
+template <bool Stereo, class FilterBlock> void timeForm(benchmark::State& state, FilterBlock filterBlock) {
     MultiModeFilter filter = makeFilter(state);
-    std::vector<float> buffer(input());
+    std::vector<float> left(input()), right(Stereo ? input() : std::vector<float>());
     for (auto _ : state) {
         for (int block = 0; block < kBlocks; block++) {
             filter.setCutoff(cutoffOf(block));
-            float* samples = buffer.data() + block * kFrames;
-            for (int i = 0; i < kFrames; i++)
-                filter.processSample(samples + i);
+            filterBlock(filter, left.data() + block * kFrames, Stereo ? right.data() + block * kFrames : nullptr);
         }
-        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kFrames * kBlocks);
+}
+
+void BM_MultiModeFilterSample(benchmark::State& state) {
+    timeForm<false>(state, [](MultiModeFilter& filter, float* samples, float*) {
+        for (int i = 0; i < kFrames; i++)
+            filter.processSample(samples + i);
+    });
 }
 BENCHMARK(BM_MultiModeFilterSample)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 
 void BM_MultiModeFilterStereoSample(benchmark::State& state) {
-    MultiModeFilter filter = makeFilter(state);
-    std::vector<float> left(input()), right(input());
-    for (auto _ : state) {
-        for (int block = 0; block < kBlocks; block++) {
-            filter.setCutoff(cutoffOf(block));
-            for (int i = block * kFrames; i < (block + 1) * kFrames; i++)
-                filter.processSampleStereo(&left[i], &right[i]);
-        }
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kFrames * kBlocks);
+    timeForm<true>(state, [](MultiModeFilter& filter, float* left, float* right) {
+        for (int i = 0; i < kFrames; i++)
+            filter.processSampleStereo(left + i, right + i);
+    });
 }
 BENCHMARK(BM_MultiModeFilterStereoSample)->ArgsProduct({{0, 3}, {0, 1}});
 
 void BM_MultiModeFilterRun(benchmark::State& state) {
-    MultiModeFilter filter = makeFilter(state);
-    std::vector<float> buffer(input());
-    for (auto _ : state) {
-        for (int block = 0; block < kBlocks; block++) {
-            filter.setCutoff(cutoffOf(block));
-            float* samples = buffer.data() + block * kFrames;
-            MultiModeFilter::SampleRun run(filter);
-            for (int i = 0; i < kFrames; i++)
-                samples[i] = run(samples[i]);
-        }
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kFrames * kBlocks);
+    timeForm<false>(state, [](MultiModeFilter& filter, float* samples, float*) {
+        MultiModeFilter::SampleRun run(filter);
+        for (int i = 0; i < kFrames; i++)
+            samples[i] = run(samples[i]);
+    });
 }
 BENCHMARK(BM_MultiModeFilterRun)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 
 void BM_MultiModeFilterStereoRun(benchmark::State& state) {
-    MultiModeFilter filter = makeFilter(state);
-    std::vector<float> left(input()), right(input());
-    for (auto _ : state) {
-        for (int block = 0; block < kBlocks; block++) {
-            filter.setCutoff(cutoffOf(block));
-            MultiModeFilter::StereoSampleRun run(filter);
-            for (int i = block * kFrames; i < (block + 1) * kFrames; i++)
-                run(left[i], right[i]);
-        }
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kFrames * kBlocks);
+    timeForm<true>(state, [](MultiModeFilter& filter, float* left, float* right) {
+        MultiModeFilter::StereoSampleRun run(filter);
+        for (int i = 0; i < kFrames; i++)
+            run(left[i], right[i]);
+    });
 }
 BENCHMARK(BM_MultiModeFilterStereoRun)->ArgsProduct({{0, 3}, {0, 1}});
 
 void BM_MultiModeFilterBlock(benchmark::State& state) {
-    MultiModeFilter filter = makeFilter(state);
-    std::vector<float> buffer(input());
-    for (auto _ : state) {
-        for (int block = 0; block < kBlocks; block++) {
-            filter.setCutoff(cutoffOf(block));
-            filter.processBlock(buffer.data() + block * kFrames, kFrames);
-        }
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kFrames * kBlocks);
+    timeForm<false>(state, [](MultiModeFilter& filter, float* samples, float*) {
+        filter.processBlock(samples, kFrames);
+    });
 }
 BENCHMARK(BM_MultiModeFilterBlock)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 
