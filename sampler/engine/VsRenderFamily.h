@@ -488,11 +488,7 @@ inline void VstSamplerVoice::volumeAndPan() {
 // The state-variable filter's coefficient pair from the base values, the destinations and the
 // filter envelope; the clamps let no number that is not one through.
 inline void VstSamplerVoice::updateFilterCoefficients() {
-    svfCoefficients(modValues[kSlotDcfEnvelope], cutoffCoeff, dampingCoeff);
-}
-
-inline void VstSamplerVoice::svfCoefficients(float dcf, float& cutoff, float& damping) const {
-    svfControls().coefficients(dcf, cutoff, damping);
+    svfControls().coefficients(modValues[kSlotDcfEnvelope], cutoffCoeff, dampingCoeff);
 }
 
 inline VstSamplerVoice::SvfControls VstSamplerVoice::svfControls() const {

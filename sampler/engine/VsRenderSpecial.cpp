@@ -529,6 +529,7 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     const float* envelopeRun = ampRun ? ampRun : &heldEnvelope;
     const int32 envelopeStride = ampRun ? 1 : 0;
     const float heldDcf = modValues[kSlotDcfEnvelope];
+    const SvfControls filterControls = svfControls();
     float slewLeft = modValues[kSlotGainLeft];
     float slewRight = modValues[kSlotGainRight];
     float gainLeft = 0.0f;
@@ -568,7 +569,7 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
             gainLeft = slewGain(targetLeft, slewLeft, rate) * envelope;
             gainRight = slewGain(targetRight, slewRight, rate) * envelope;
         }
-        if constexpr (Refresh) svfCoefficients(filterRun ? filterRun[j] : heldDcf, cutoff, damping);
+        if constexpr (Refresh) filterControls.coefficients(filterRun ? filterRun[j] : heldDcf, cutoff, damping);
         for (int32 c = 0; c < Channels; c++) {
             svfStep(in[c], damping, cutoff, notch[c], highPass[c], bandPass[c], lowPass[c]);
             v[c] = Tap == 0 ? lowPass[c] : Tap == 1 ? highPass[c] : Tap == 2 ? bandPass[c] : notch[c];

@@ -283,12 +283,11 @@ public:
     void glideAndGains();
     void volumeAndPan();
     void updateFilterCoefficients();
-    // The state-variable filter's coefficient pair at filter envelope value dcf.
-    void svfCoefficients(float dcf, float& cutoff, float& damping) const;
-    // The values the pair is made of, taken at once: without rows they hold through a block, and
-    // the pair then moves only with the filter envelope.
+    // The values the state-variable filter's coefficient pair is made of, taken at once: without
+    // rows they hold through a block, and the pair then moves only with the filter envelope.
     struct SvfControls {
         float base, envelopeAmount, rateComp, damping;
+        // The pair at filter envelope value dcf.
         void coefficients(float dcf, float& cutoff, float& d) const;
     };
     SvfControls svfControls() const;
