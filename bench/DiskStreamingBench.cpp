@@ -5,8 +5,8 @@
 // page cache (every file dropped from it before each iteration), 0 for a warm one.
 //
 // BM_StreamedVoicesThread: the streaming thread reads ahead while the voices read 128-frame
-// windows as soon as their data is buffered, waiting for a sweep otherwise (what the audio thread
-// sees); CPU time of all threads.
+// windows as soon as their data is buffered, waiting for the streamer otherwise as an offline
+// render does; CPU time of all threads.
 // BM_StreamedVoicesStep: the same work with the streaming step run on the benchmark thread.
 // The streamer's buffers are made once; its streams and their preloads every iteration.
 // BM_PreadVoices: the baseline. Each file's preload (its first 1.6 s, to a 4096-byte boundary of
@@ -141,7 +141,9 @@ struct Voice {
     int32 position;
 };
 
-// Plays every voice to its end; with the thread a voice reads only once its window is buffered.
+// Plays every voice to its end; with the thread a voice reads only once its window is buffered,
+// and when none is the voices wait as the engine's offline render does, for the streamer to be
+// idle (it sweeps at once rather than after its pause).
 int64 playVoices(Engine& engine, int32 voiceCount, bool thread) {
     std::vector<Voice> voices;
     for (int32 v = 0; v < voiceCount; ++v) {
@@ -173,7 +175,7 @@ int64 playVoices(Engine& engine, int32 voiceCount, bool thread) {
                 --open;
             }
         }
-        if (!progressed && thread) engine.streamer->waitForSweeps(1, 1000);
+        if (!progressed && thread) engine.streamer->waitUntilIdle(1000);
     }
     return frames;
 }
