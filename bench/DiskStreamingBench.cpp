@@ -143,7 +143,8 @@ struct Voice {
 
 // Plays every voice to its end; with the thread a voice reads only once its window is buffered,
 // and when none is the voices wait as the engine's offline render does, for the streamer to be
-// idle (it sweeps at once rather than after its pause).
+// idle (it sweeps at once rather than after its pause), or for its next sweep when it has nothing
+// to read, so that the loop never spins.
 int64 playVoices(Engine& engine, int32 voiceCount, bool thread) {
     std::vector<Voice> voices;
     for (int32 v = 0; v < voiceCount; ++v) {
@@ -175,7 +176,14 @@ int64 playVoices(Engine& engine, int32 voiceCount, bool thread) {
                 --open;
             }
         }
-        if (!progressed && thread) engine.streamer->waitUntilIdle(1000);
+        if (!progressed && thread) {
+            // With nothing to read now (every buffer lent out) only the next sweep, which takes
+            // consumed buffers back, lets a voice on.
+            if (engine.streamer->hasPendingWork())
+                engine.streamer->waitUntilIdle(1000);
+            else
+                engine.streamer->waitForSweeps(1, 1000);
+        }
     }
     return frames;
 }
