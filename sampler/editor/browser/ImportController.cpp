@@ -187,7 +187,7 @@ ImportController::ImportController(VstSampler* owner, const char* pageName)
         const char* stored = pool->getString(getPageName().str(), "fileTypes");
         if (stored && *stored)
             for (FFileType* type : getFileTypes()) {
-                const std::string marker = "(" + std::string(type->getExtension().str()) + ")";
+                const std::string marker = std::string("(").append(type->getExtension().str()).append(")");
                 if (!std::strstr(stored, marker.c_str())) setTypeEnabled(type, false);
             }
     }
@@ -209,7 +209,7 @@ ImportController::~ImportController() {
         std::string text;
         for (FFileType* type : getFileTypes())
             if (getFilter() && getFilter()->isTypeEnabled(type))
-                text += "(" + std::string(type->getExtension().str()) + ")";
+                text.append("(").append(type->getExtension().str()).append(")");
         pool->setString(getPageName().str(), "fileTypes", text.c_str());
     }
     trees.removeAll();
