@@ -20,7 +20,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: rwmixer [--frames N] [--batches N] [--rate HZ] [--midi FILE.mid] [--out FILE.wav] [--wait SECONDS] "
-    "DEVICE.bundle\n";
+    "DEVICE.bundle\n"
+    "  Opens the ReWire device and waits up to --wait seconds (60) for its panel program to start, then\n"
+    "  drives --batches batches (400) of --frames frames (512) at --rate Hz (44100) with the MIDI file's\n"
+    "  notes and writes the first two channels into the WAV file.\n";
 constexpr int kEventCapacity = 4096;
 
 struct Options {
@@ -120,6 +123,10 @@ void sleepBriefly() {
 
 int main(int argc, char** argv) {
     Options options;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (!parse(argc, argv, options)) {
         std::fputs(kUsage, stderr);
         return 2;

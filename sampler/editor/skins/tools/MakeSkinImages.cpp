@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -346,10 +347,12 @@ std::vector<Image> images() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korvel-skin-images <images folder>\n"
-                             "  draws the default skin's bitmaps as PNG files into the folder\n");
-        return 2;
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (help || argc != 2) {
+        std::fputs("usage: korvel-skin-images <images folder>\n"
+                   "  draws the default skin's bitmaps as PNG files into the folder\n",
+                   help ? stdout : stderr);
+        return help ? 0 : 2;
     }
     const std::string folder = argv[1];
     for (const Image& image : images()) {
