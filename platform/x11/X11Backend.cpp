@@ -698,19 +698,17 @@ private:
         const int stride = cairo_image_surface_get_stride(surface);
         auto* data = reinterpret_cast<char*>(cairo_image_surface_get_data(surface));
         const WinRect whole{0, 0, width, height};
-        bool shared = false;
+        shmRow = 0;
         for (const WinRect& each : x.dirty) {
             const WinRect r = intersect(each, whole);
             if (isEmpty(r)) continue;
-            if (putShared(x.id, data, stride, r, x.strip)) {
-                shared = true;
-                continue;
-            }
+            if (putShared(x.id, data, stride, r, x.strip)) continue;
             putAt(x.id, data, width, height, stride, r, x.strip);
         }
         x.dirty.clear();
         // The segment is written again at the next put: the server must have read it.
-        if (shared) XSync(dpy, False);
+        if (shmRow) XSync(dpy, False);
+        shmRow = 0;
         cairo_surface_destroy(surface);
     }
 
@@ -737,21 +735,31 @@ private:
               {0, 0, image.width, height}, 0, true);
     }
 
+    // The server reads the segment when it runs the request, not when it is queued: each rect of
+    // a put takes rows of its own, and a rect that no longer fits waits until the server has read
+    // those before it.
     bool putShared(Window id, const char* data, int stride, const WinRect& r, int dy) {
         if (!shmWorks || !sharedMemoryAllowed) return false;
         const int w = r.right - r.left, h = r.bottom - r.top;
         if (!shmImage || shmImage->width < w || shmImage->height < h) {
+            if (shmRow) XSync(dpy, False);
+            shmRow = 0;
             releaseShared();
             if (!attachShared(std::max(w, 256), std::max(h, 256))) {
                 shmWorks = false;
                 return false;
             }
         }
+        if (shmRow + h > shmImage->height) {
+            XSync(dpy, False);
+            shmRow = 0;
+        }
         for (int row = 0; row < h; ++row)
-            std::memcpy(shmImage->data + std::size_t(row) * std::size_t(shmImage->bytes_per_line),
+            std::memcpy(shmImage->data + std::size_t(shmRow + row) * std::size_t(shmImage->bytes_per_line),
                         data + std::size_t(r.top + row) * std::size_t(stride) + std::size_t(r.left) * 4,
                         std::size_t(w) * 4);
-        XShmPutImage(dpy, id, gc, shmImage, 0, 0, r.left, r.top + dy, unsigned(w), unsigned(h), False);
+        XShmPutImage(dpy, id, gc, shmImage, 0, shmRow, r.left, r.top + dy, unsigned(w), unsigned(h), False);
+        shmRow += h;
         return true;
     }
 
@@ -1130,6 +1138,8 @@ private:
     bool shmWorks = false;
     XShmSegmentInfo shmInfo{};
     XImage* shmImage = nullptr;
+    // The first row of the segment that no put of this pass uses yet.
+    int shmRow = 0;
     bool detectableRepeat = false;
     bool lost = false;
     Atom atoms[kAtomCount] = {};

@@ -168,6 +168,32 @@ TEST_P(X11PutTest, WindowReadBackEqualsItsHeadlessSnapshotAlsoAfterExpose) {
     EXPECT_TRUE(withinGoldenTolerance(compareWithBackbuffer(ours(), id(window), window)));
 }
 
+TEST_P(X11PutTest, SeveralExposedAreasEachGetTheirOwnPixels) {
+    WindowRef window = make(kWindowDocument, {40, 50, 200, 170});
+    pass();
+    drawScene(window);
+    pass();
+    ASSERT_NE(id(window), 0u);
+    // Two windows of someone else's over different parts, gone in the same pass: each area is put
+    // from its own part of the backbuffer, not from the other's.
+    std::vector<Window> covers;
+    for (const WinRect& r : {WinRect{40, 50, 110, 100}, WinRect{120, 90, 190, 160}}) {
+        const Window cover = XCreateSimpleWindow(peer, DefaultRootWindow(peer), r.left, r.top,
+                                                 unsigned(r.right - r.left), unsigned(r.bottom - r.top), 0, 0, 0xFF00FF);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        XChangeWindowAttributes(peer, cover, CWOverrideRedirect, &attributes);
+        XMapRaised(peer, cover);
+        covers.push_back(cover);
+    }
+    XSync(peer, False);
+    for (Window cover : covers)
+        XDestroyWindow(peer, cover);
+    XSync(peer, False);
+    pass();
+    EXPECT_TRUE(withinGoldenTolerance(compareWithBackbuffer(ours(), id(window), window)));
+}
+
 TEST_P(X11PutTest, ChangedPixelsReachTheServerAtTheNextIdlePassOnly) {
     WindowRef window = make(kWindowDocument, {40, 50, 200, 170});
     drawScene(window);
