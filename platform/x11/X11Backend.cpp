@@ -234,7 +234,13 @@ public:
         return foreignBounds(Window(id), out);
     }
 
-    std::uint64_t systemWindowId(WindowRef window) override { return idOf(window); }
+    // The id goes to another client (a plug-in that makes its window inside ours), whose requests
+    // may reach the server before ours: the window is made on the server first.
+    std::uint64_t systemWindowId(WindowRef window) override {
+        const Window id = idOf(window);
+        if (id && !lost) XSync(dpy, False);
+        return id;
+    }
 
     void resizeForeignWindow(std::uint64_t id, std::int32_t dw, std::int32_t dh) override {
         WinRect b;
@@ -554,11 +560,18 @@ private:
             const bool resized = b.right - b.left != x.bounds.right - x.bounds.left ||
                                  b.bottom - b.top != x.bounds.bottom - x.bounds.top || strip != x.strip;
             x.bounds = b;
+            const int oldStrip = x.strip;
             x.strip = strip;
-            // The strip lies above the content, outside the window's bounds.
-            const int left = x.parent == root ? b.left : 0, top = x.parent == root ? b.top - strip : 0;
+            // The strip lies above the content, outside the window's bounds. Inside a host's
+            // window the host places us: only the size is ours.
             const int w = std::max(1, b.right - b.left), h = std::max(1, b.bottom - b.top + strip);
-            XMoveResizeWindow(dpy, x.id, left, top, unsigned(w), unsigned(h));
+            if (x.parent == root) {
+                const int shift = strip - oldStrip;
+                XMoveResizeWindow(dpy, x.id, b.left, b.top - strip, unsigned(w), unsigned(h));
+                if (shift) shiftForeignChildren(x, shift);
+            } else if (resized) {
+                XResizeWindow(dpy, x.id, unsigned(w), unsigned(h));
+            }
             if (resized) x.requestedSizes.emplace_back(w, h);
             if (resized) addDirty(x, {0, 0, b.right - b.left, b.bottom - b.top});
             if (resized && strip) x.stripDirty = true;
@@ -604,6 +617,26 @@ private:
             if (x.mapped && x.collapsed) XIconifyWindow(dpy, x.id, screen);
             if (x.mapped && !x.collapsed) XMapWindow(dpy, x.id);
         }
+    }
+
+    void placeBelowStrip(const XWin& x, Window child, int left, int top) {
+        if (x.strip && top < x.strip && !windowOf(child)) XMoveWindow(dpy, child, left, top + x.strip);
+    }
+
+    // Other programs' windows inside ours keep their place on the content when the strip comes,
+    // goes or changes its height.
+    void shiftForeignChildren(const XWin& x, int dy) {
+        Window rootOut = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        lastErrorCode = 0;
+        if (!XQueryTree(dpy, x.id, &rootOut, &parent, &children, &count) || lastErrorCode) return;
+        for (unsigned i = 0; i < count; ++i) {
+            if (windowOf(children[i])) continue;
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(dpy, children[i], &attributes) && !lastErrorCode)
+                XMoveWindow(dpy, children[i], attributes.x, attributes.y + dy);
+        }
+        if (children) XFree(children);
     }
 
     // A state change of a mapped window goes to the window manager as a request; an unmapped
@@ -929,6 +962,16 @@ private:
                              top + event.xexpose.height});
             return false;
         }
+        case CreateNotify:
+            // Another program's window made inside ours (a plug-in's editor) starts at the content
+            // origin, below the strip.
+            if (event.xcreatewindow.parent == x.id)
+                placeBelowStrip(x, event.xcreatewindow.window, event.xcreatewindow.x, event.xcreatewindow.y);
+            return false;
+        case ReparentNotify:
+            if (event.xreparent.parent == x.id)
+                placeBelowStrip(x, event.xreparent.window, event.xreparent.x, event.xreparent.y);
+            return false;
         case ConfigureNotify:
             if (event.xconfigure.window != x.id) return childConfigured(window, event.xconfigure);
             return configured(window, x, event.xconfigure);

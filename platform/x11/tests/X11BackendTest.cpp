@@ -178,8 +178,9 @@ TEST_P(X11PutTest, SeveralExposedAreasEachGetTheirOwnPixels) {
     // from its own part of the backbuffer, not from the other's.
     std::vector<Window> covers;
     for (const WinRect& r : {WinRect{40, 50, 110, 100}, WinRect{120, 90, 190, 160}}) {
-        const Window cover = XCreateSimpleWindow(peer, DefaultRootWindow(peer), r.left, r.top,
-                                                 unsigned(r.right - r.left), unsigned(r.bottom - r.top), 0, 0, 0xFF00FF);
+        const Window cover =
+            XCreateSimpleWindow(peer, DefaultRootWindow(peer), r.left, r.top, unsigned(r.right - r.left),
+                                unsigned(r.bottom - r.top), 0, 0, 0xFF00FF);
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         XChangeWindowAttributes(peer, cover, CWOverrideRedirect, &attributes);
@@ -728,6 +729,55 @@ TEST_F(X11Test, AnotherProgramsWindowInsideTellsItsNewSize) {
     EXPECT_EQ(sizes[0].x, 300);
     EXPECT_EQ(sizes[0].y, 300);
     XDestroyWindow(peer, child);
+    XSync(peer, False);
+}
+
+namespace {
+int peerErrors = 0;
+int countPeerError(::Display*, XErrorEvent*) {
+    ++peerErrors;
+    return 0;
+}
+} // namespace
+
+TEST_F(X11Test, AnIdGivenToAnotherProgramIsAWindowOnTheServerAlready) {
+    // The plug-in's connection uses the id at once, before this one's next pass.
+    WindowRef editor = make(kWindowDocument, {100, 100, 500, 400}, false);
+    const Window parent = Window(systemWindowId(editor));
+    ASSERT_NE(parent, 0u);
+    peerErrors = 0;
+    const XErrorHandler before = XSetErrorHandler(countPeerError);
+    const Window child = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 40, 30, 0, 0, 0);
+    XReparentWindow(peer, child, parent, 0, 0);
+    XSync(peer, False);
+    XSetErrorHandler(before);
+    EXPECT_EQ(peerErrors, 0);
+    Window rootOut = 0, found = 0, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(peer, child, &rootOut, &found, &children, &count));
+    if (children) XFree(children);
+    EXPECT_EQ(found, parent);
+    XDestroyWindow(peer, child);
+    XSync(peer, False);
+}
+
+TEST_F(X11Test, AWindowInsideAHostKeepsThePlaceTheHostGaveItWhenItsSizeChanges) {
+    const Window host = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 300, 300, 400, 300, 0, 0, 0);
+    XMapWindow(peer, host);
+    XSync(peer, False);
+    WindowRef editor = make(kWindowOverlay, {0, 0, 320, 200});
+    setWindowHostWindow(editor, host);
+    pass();
+    XMoveWindow(peer, id(editor), 0, 30);
+    XSync(peer, False);
+    pass();
+    setWindowBounds(editor, {0, 0, 320, 120});
+    pass();
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(peer, id(editor), &attributes));
+    EXPECT_EQ(attributes.y, 30);
+    EXPECT_EQ(attributes.height, 120);
+    XDestroyWindow(peer, host);
     XSync(peer, False);
 }
 
