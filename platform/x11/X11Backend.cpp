@@ -281,11 +281,20 @@ public:
     // An overlay over another program's window hears of that window's and its top-level's moves
     // and of its end, and the window manager keeps it over that top-level.
     void watchForeign(WindowRef window, XWin& x, Window host) {
-        if (!host || goneForeign.count(host)) return;
+        const Window top = watchHostChain(host);
+        if (!top) return;
+        XSetTransientForHint(dpy, x.id, top);
+        placeOverHost(window);
+    }
+
+    // Another program's window and its top-level tell us of their moves and ends; the top-level,
+    // or 0 when the server does not know the window.
+    Window watchHostChain(Window host) {
+        if (!host || goneForeign.count(host)) return 0;
         const Window top = topLevelOf(host);
         if (!top) {
             goneForeign.insert(host);
-            return;
+            return 0;
         }
         lastErrorCode = 0;
         XSelectInput(dpy, host, StructureNotifyMask);
@@ -294,8 +303,35 @@ public:
             XSelectInput(dpy, top, StructureNotifyMask);
             watchedForeign[top] = host;
         }
-        XSetTransientForHint(dpy, x.id, top);
-        placeOverHost(window);
+        return top;
+    }
+
+    // A window inside a host's window keeps its place on the screen in the model, as every
+    // window does, so that points of its views convert to the screen's (menus open under their
+    // buttons); the host places it, and moves with its own window.
+    bool readEmbeddedOrigin(WindowRef window, XWin& x) {
+        if (x.parent == root || !x.id || lost) return false;
+        int left = 0, top = 0;
+        Window child = 0;
+        lastErrorCode = 0;
+        if (!XTranslateCoordinates(dpy, x.id, root, 0, 0, &left, &top, &child) || lastErrorCode) return false;
+        const WinRect before = window->bounds;
+        if (before.left == left && before.top == top) return false;
+        const WinRect next{left, top, left + before.right - before.left, top + before.bottom - before.top};
+        setWindowBounds(window, next);
+        x.bounds = next;
+        auto event = std::make_shared<Event>(kClassWindow, kWindowEventBoundsChanged);
+        event->setInt(kParamAttributes, kBoundsChangeOriginChanged);
+        event->set(kParamPreviousBounds, IntRect{before.left, before.top, before.right, before.bottom});
+        post(window, event);
+        return true;
+    }
+
+    std::vector<WindowRef> embeddedIn(Window host) const {
+        std::vector<WindowRef> found;
+        for (const auto& [window, x] : windows)
+            if (x.parent == host) found.push_back(window);
+        return found;
     }
 
     // The overlay takes the host's content origin plus its offset; the move reaches the window as
@@ -341,9 +377,12 @@ public:
                 auto found = windows.find(overlay);
                 if (found != windows.end() && found->second.id) watchForeign(overlay, found->second, host);
             }
+            if (!embeddedIn(host).empty()) watchHostChain(host);
         }
         if (event.type != ConfigureNotify && event.type != ReparentNotify) return false;
         bool posted = false;
+        for (WindowRef embedded : embeddedIn(host))
+            posted |= readEmbeddedOrigin(embedded, windows[embedded]);
         for (WindowRef overlay : overlaysOver(host)) {
             const WinRect before = overlay->bounds;
             placeOverHost(overlay);
@@ -711,10 +750,18 @@ private:
             XSync(dpy, False);
             if (lastErrorCode == 0) x.parent = parent;
             stacked.clear();
+            if (x.parent != root) {
+                goneForeign.erase(parent);
+                watchHostChain(parent);
+                readEmbeddedOrigin(window, x);
+            }
         }
         if (hints.overHostWindow && (first || before.overHostWindow != hints.overHostWindow ||
-                                     before.overLeft != hints.overLeft || before.overTop != hints.overTop))
+                                     before.overLeft != hints.overLeft || before.overTop != hints.overTop)) {
+            // A window given anew is alive, also under the id of one that went before.
+            if (first || before.overHostWindow != hints.overHostWindow) goneForeign.erase(Window(hints.overHostWindow));
             watchForeign(window, x, Window(hints.overHostWindow));
+        }
     }
 
     void put(WindowRef window, XWin& x) {
@@ -1055,6 +1102,13 @@ private:
         // the content.
         if (configure.send_event && x.parent == root) {
             next = {configure.x, configure.y + x.strip, configure.x + configure.width, configure.y + configure.height};
+        }
+        // Inside a host's window the place is the host's to give: where it lies on the screen.
+        if (x.parent != root) {
+            int left = 0, top = 0;
+            Window child = 0;
+            if (XTranslateCoordinates(dpy, x.id, root, 0, 0, &left, &top, &child))
+                next = {left, top, left + next.right - next.left, top + next.bottom - next.top};
         }
         if (next == before) return false;
         setWindowBounds(window, next);

@@ -678,7 +678,21 @@ TEST_F(X11Test, AWindowLivesInsideAForeignHostWindow) {
     if (children) XFree(children);
     EXPECT_EQ(parent, host);
     EXPECT_TRUE(withinGoldenTolerance(compareWithBackbuffer(peer, id(editor), editor)));
-    // Clicks arrive in the window's own coordinates, and take the keyboard from the host.
+    // The model has the window where it lies on the screen, and follows when the host's window
+    // moves, so that its views' points convert to the screen's.
+    EXPECT_EQ(editor->bounds.left, 300);
+    EXPECT_EQ(editor->bounds.top, 300);
+    EXPECT_EQ(editor->bounds.right - editor->bounds.left, 320);
+    XMoveWindow(peer, host, 310, 320);
+    XSync(peer, False);
+    pass();
+    EXPECT_EQ(editor->bounds.left, 310);
+    EXPECT_EQ(editor->bounds.top, 320);
+    XMoveWindow(peer, host, 300, 300);
+    XSync(peer, False);
+    pass();
+    take(kClassWindow);
+    // Clicks arrive at their place on the screen, and take the keyboard from the host.
     if (hasXTest) {
         click(300 + 30, 300 + 40, 1);
         std::vector<EventRef> downs;
@@ -687,8 +701,8 @@ TEST_F(X11Test, AWindowLivesInsideAForeignHostWindow) {
         ASSERT_EQ(downs.size(), 1u);
         PointF where;
         downs[0]->get(kParamMouseLocation, where);
-        EXPECT_EQ(where.x, 30);
-        EXPECT_EQ(where.y, 40);
+        EXPECT_EQ(where.x, 330);
+        EXPECT_EQ(where.y, 340);
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(peer, &focus, &revert);
