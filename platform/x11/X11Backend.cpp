@@ -743,6 +743,8 @@ private:
         writeStates(x);
         const Window parent = hints.hostWindow ? Window(hints.hostWindow) : root;
         if (parent != x.parent) {
+            // Errors of requests before this one are not its own.
+            XSync(dpy, False);
             lastErrorCode = 0;
             const bool top = parent == root;
             XReparentWindow(dpy, x.id, parent, top ? window->bounds.left : 0, top ? window->bounds.top : 0);
@@ -1195,10 +1197,40 @@ private:
         event->setInt(kParamKeyCharCode, record.character);
         event->setInt(kParamKeyModifiers, before);
         event->setInt(kParamKeyboardType, 40);
+        // Inside a host's window the keys nobody here takes are the host's (its menu keys).
+        if (windows[window].parent != root)
+            event->setInt(kParamSystemKey, std::int64_t(std::uint64_t(xk.time) << 24 |
+                                                        std::uint64_t(xk.state & 0xFFFF) << 8 | (xk.keycode & 0xFF)));
         post(window, event);
         return true;
     }
 
+public:
+    // A key of a window inside a host's window that nothing here took goes to the host's window,
+    // as the server would have sent it there.
+    void eventNotTaken(Event& event) override {
+        std::int64_t record = 0;
+        if (lost || event.getClass() != kClassKeyboard || !event.get(kParamSystemKey, record)) return;
+        for (const auto& [window, x] : windows) {
+            if (x.parent == root || !x.id || event.getDestination() != windowTarget(window)) continue;
+            XEvent forward{};
+            XKeyEvent& key = forward.xkey;
+            key.type = event.getKind() == kRawKeyUp ? KeyRelease : KeyPress;
+            key.display = dpy;
+            key.window = x.parent;
+            key.root = root;
+            key.time = Time(std::uint64_t(record) >> 24);
+            key.state = unsigned(record >> 8) & 0xFFFF;
+            key.keycode = unsigned(record) & 0xFF;
+            key.same_screen = True;
+            lastErrorCode = 0;
+            XSendEvent(dpy, x.parent, False, key.type == KeyPress ? KeyPressMask : KeyReleaseMask, &forward);
+            XFlush(dpy);
+            return;
+        }
+    }
+
+private:
     bool finishIfLost() {
         if (!lost) return false;
         if (current == this) {

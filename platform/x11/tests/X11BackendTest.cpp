@@ -795,6 +795,72 @@ TEST_F(X11Test, AWindowInsideAHostKeepsThePlaceTheHostGaveItWhenItsSizeChanges) 
     XSync(peer, False);
 }
 
+TEST_F(X11Test, KeysNobodyTakesInsideAHostsWindowGoToTheHost) {
+    if (!hasXTest) GTEST_SKIP() << "no XTest";
+    const Window host = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 300, 300, 400, 300, 0, 0, 0);
+    XSelectInput(peer, host, KeyPressMask | KeyReleaseMask);
+    XMapWindow(peer, host);
+    XSync(peer, False);
+    WindowRef editor = make(kWindowOverlay, {0, 0, 320, 200});
+    setWindowHostWindow(editor, host);
+    pass();
+    XSetInputFocus(peer, id(editor), RevertToParent, CurrentTime);
+    const KeyCode q = XKeysymToKeycode(peer, XK_q);
+    XTestFakeKeyEvent(peer, q, True, 0);
+    XTestFakeKeyEvent(peer, q, False, 0);
+    x11test::pass(peer);
+    int keys = 0;
+    while (EventRef event = mainQueue().receive({}, 0, true))
+        if (event->getClass() == kClassKeyboard) {
+            ++keys;
+            EXPECT_EQ(dispatcherTarget().send(*event), kEventNotHandled);
+        }
+    EXPECT_EQ(keys, 2);
+    XSync(ours(), False);
+    XSync(peer, False);
+    XEvent forwarded{};
+    ASSERT_TRUE(XCheckTypedWindowEvent(peer, host, KeyPress, &forwarded));
+    EXPECT_EQ(forwarded.xkey.keycode, q);
+    EXPECT_TRUE(XCheckTypedWindowEvent(peer, host, KeyRelease, &forwarded));
+    XDestroyWindow(peer, host);
+    XSync(peer, False);
+}
+
+// On a display an alert is a window of its own that waits for the user's answer.
+TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
+    if (!hasXTest) GTEST_SKIP() << "no XTest";
+    AlertParams params;
+    params.kind = kAlertCaution;
+    params.message = "Do you want to quit?";
+    params.defaultText = "Quit";
+    params.cancelText = "Cancel";
+    params.defaultButton = 1;
+    params.cancelButton = 2;
+    const AlertImage image = renderAlert(params);
+    ASSERT_EQ(image.buttons.size(), 2u);
+    const AlertImage::Button cancel = image.buttons[1];
+    bool clicked = false;
+    const TimerId timer = installTimer(100, 100, [&](TimerId) {
+        if (clicked) return;
+        for (WindowRef window : windowOrder()) {
+            if (window->title != "Question" || !id(window)) continue;
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(peer, id(window), &attributes) || attributes.map_state != IsViewable) return;
+            XTestFakeMotionEvent(peer, DefaultScreen(peer), window->bounds.left + (cancel.left + cancel.right) / 2,
+                                 window->bounds.top + (cancel.top + cancel.bottom) / 2, 0);
+            XTestFakeButtonEvent(peer, 1, True, 0);
+            XTestFakeButtonEvent(peer, 1, False, 0);
+            XFlush(peer);
+            clicked = true;
+        }
+    });
+    EXPECT_EQ(runStandardAlert(params), 2);
+    removeTimer(timer);
+    EXPECT_TRUE(clicked);
+    for (WindowRef window : windowOrder())
+        EXPECT_NE(window->title, "Question") << "the alert's window went";
+}
+
 TEST_F(X11Test, CursorsAndTheRootAsTheDisplay) {
     WindowRef window = make(kWindowDocument, {0, 0, 50, 50});
     const std::vector<plat::Display>& list = displays();
