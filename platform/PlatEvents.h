@@ -71,6 +71,9 @@ constexpr std::uint32_t kParamMouseWheelAxis = fourCC("mwax");
 constexpr std::uint32_t kParamMouseWheelDelta = fourCC("mwdl");
 // Set by a text control that has already processed a key event.
 constexpr std::uint32_t kParamTextMark = fourCC("TXKB");
+// The window system's own record of a key event, for its backend alone (see
+// EventBackend::eventNotTaken).
+constexpr std::uint32_t kParamSystemKey = fourCC("sysk");
 
 // Carbon's modifier word.
 enum : std::uint32_t {
@@ -238,6 +241,9 @@ public:
     // Once before each wait: brings the window system up to date and posts what it has read
     // already; true when it posted, so the wait is skipped.
     virtual bool idle() { return false; }
+    // An event of the window system that no handler took (one carrying kParamSystemKey): the
+    // backend may pass it on, as keys of a window inside another program's go to that program.
+    virtual void eventNotTaken(Event&) {}
 };
 // Null: none (headless).
 void setBackend(EventBackend* backend);
@@ -311,6 +317,5 @@ void menuSelect(int x, int y);
 // The native window in front (opaque), null when none.
 void setFrontWindow(void* window);
 void* frontWindow();
-
 
 } // namespace plat

@@ -318,6 +318,9 @@ void UCarbonEventHandler::dispatchNextEvent() {
         bool value;
         ~Restore() { flag = value; }
     } restore{waitingForEvent, waitingForEvent};
+    // What the windows marked since the last pass is drawn before the pass waits, as the
+    // system's event loop draws compositing windows: nothing else draws a program's windows.
+    updateWindows();
     waitingForEvent = true;
     EventRef event = mainQueue().receive({}, kPumpWait, true);
     waitingForEvent = false;

@@ -351,6 +351,18 @@ TEST_F(DefaultSkinTest, EveryBitmapAndColourResolves) {
     const std::regex named("\\b(bitmap|background|handle|icon)=\"([^\"]+)\"");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it)
         EXPECT_NE(description.getBitmap((*it)[2].str().c_str(), true), nullptr) << (*it)[0].str();
+    // The on-screen keyboard's bitmaps, asked for by number: an octave of each zoom set as wide
+    // as the view lays it out, and the pressed keys.
+    for (int32 set = 0; set < 3; ++set)
+        for (int32 part = 0; part < 3; ++part) {
+            const std::string name = std::to_string(400 + part * 3 + set);
+            UBitmap* bitmap = description.getBitmap(name.c_str(), true);
+            ASSERT_NE(bitmap, nullptr) << name;
+            if (part == 0) {
+                EXPECT_EQ(bitmap->getWidth(), 70 << set) << name;
+            }
+            EXPECT_GT(bitmap->getHeight(), 0) << name;
+        }
     UBitmapCollection* scrollbar = description.getBitmapCollection("scrollbar");
     ASSERT_NE(scrollbar, nullptr);
     EXPECT_GT(scrollbar->getCount(), 11);
