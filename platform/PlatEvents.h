@@ -30,7 +30,15 @@ constexpr std::uint32_t kClassAppleEvent = fourCC("eppc");
 constexpr std::uint32_t kClassWindow = fourCC("wind");
 constexpr std::uint32_t kClassControl = fourCC("cntl");
 
-enum : std::uint32_t { kMouseDown = 1, kMouseUp = 2, kMouseMoved = 5, kMouseDragged = 6, kMouseWheel = 10 };
+// kMouseExited: the pointer left one of the program's windows, or another program took it.
+enum : std::uint32_t {
+    kMouseDown = 1,
+    kMouseUp = 2,
+    kMouseMoved = 5,
+    kMouseDragged = 6,
+    kMouseExited = 9,
+    kMouseWheel = 10
+};
 enum : std::uint32_t { kRawKeyDown = 1, kRawKeyRepeat = 2, kRawKeyUp = 3, kRawKeyModifiersChanged = 4 };
 enum : std::uint32_t { kAppActivated = 1, kAppDeactivated = 2, kAppQuit = 3 };
 enum : std::uint32_t { kMenuBeginTracking = 1, kMenuEndTracking = 2, kMenuOpening = 4, kMenuMatchKey = 7 };

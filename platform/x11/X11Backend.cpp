@@ -499,7 +499,8 @@ private:
         attributes.override_redirect = isOverrideRedirect(window->kind) ? True : False;
         // Substructure: a plug-in's editor that lives inside tells its size changes.
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                                KeyReleaseMask | FocusChangeMask | StructureNotifyMask | SubstructureNotifyMask;
+                                KeyReleaseMask | FocusChangeMask | StructureNotifyMask | SubstructureNotifyMask |
+                                LeaveWindowMask;
         lastErrorCode = 0;
         const Window id =
             XCreateWindow(dpy, root, b.left, b.top, unsigned(std::max(1, b.right - b.left)),
@@ -1053,6 +1054,18 @@ private:
             moved->setInt(kParamKeyModifiers, modifiersOf(state));
             if (held) moved->setInt(kParamMouseButton, held);
             post(window, moved);
+            return true;
+        }
+        case LeaveNotify: {
+            // What a mouse-tracking loop ends on: the pointer left the window with a button held
+            // (the release still comes here), or another client grabbed it (no release comes).
+            const XCrossingEvent& crossing = event.xcrossing;
+            const bool held = (crossing.state & (Button1Mask | Button2Mask | Button3Mask)) != 0;
+            if (crossing.detail == NotifyInferior || (!held && crossing.mode != NotifyGrab)) return false;
+            auto left = std::make_shared<Event>(kClassMouse, kMouseExited);
+            setLocation(*left, window, crossing.x, crossing.y);
+            left->setInt(kParamKeyModifiers, modifiersOf(crossing.state));
+            post(window, left);
             return true;
         }
         case KeyPress:

@@ -460,7 +460,25 @@ void UController::setTrackingHook(std::function<void()> hook) {
 bool UController::idleWhileTracking() {
     if (trackingHook()) trackingHook()();
     runIdle();
+    // A short wait for the next event keeps the loop from spinning.
+    pointerLeft = takeTrackedMouseEvents(10);
     return true;
+}
+
+bool UController::takeTrackedMouseEvents(int64 wait) {
+    if (!plat::windowBackend()) return false;
+    static const plat::EventTypes kTracked = {{plat::kClassMouse, plat::kMouseMoved},
+                                              {plat::kClassMouse, plat::kMouseDragged},
+                                              {plat::kClassMouse, plat::kMouseUp},
+                                              {plat::kClassMouse, plat::kMouseExited},
+                                              {plat::kClassKeyboard, plat::kRawKeyModifiersChanged}};
+    bool left = false;
+    for (plat::EventRef event = plat::mainQueue().receive(kTracked, wait, true); event;
+         event = plat::mainQueue().receive(kTracked, 0, true))
+        left = left || event->getKind() == plat::kMouseExited;
+    const plat::QDPoint mouse = plat::globalMouse();
+    setLastMousePosition(UPoint(mouse.h, mouse.v));
+    return left;
 }
 
 void UController::addIdleReceiver(CmObject* receiver) {

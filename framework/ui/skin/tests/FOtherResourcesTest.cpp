@@ -172,7 +172,7 @@ TEST_F(OtherResourcesTest, CharacterWidthListsAndColumnTexts) {
         {"a  = x7y;", {{'a', 7}}},
         {" =3,a=;b=.;", {{' ', 3}, {'a', 8}, {'b', 8}}},
         {"a", {{'a', 8}}},
-        {"z=4;", {{'z', 0}}},
+        {"z=4;", {{'z', 4}}},
     };
     for (const auto& row : rows) {
         UBitmapFont* font = UBitmapFont::create(bitmap, "abc ", 10, 0, 1);
