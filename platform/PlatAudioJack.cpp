@@ -229,7 +229,7 @@ public:
     void refresh(Device& device) override {
         auto* jack = static_cast<JackDevice*>(device.backendData);
         if (!jack) return;
-        if (!jack->active.load(std::memory_order_acquire)) plat::midi::jack::detachClient(jack->client, true);
+        if (device.alive.load(std::memory_order_acquire) == 0) plat::midi::jack::detachClient(jack->client);
         const UInt32 frames = jack->serverFrames.load(std::memory_order_acquire);
         const UInt32 rate = jack->serverRate.load(std::memory_order_acquire);
         if (frames == device.frames && rate == UInt32(device.rate())) return;
@@ -241,7 +241,7 @@ public:
     void release(Device& device) override {
         auto* jack = static_cast<JackDevice*>(device.backendData);
         if (!jack) return;
-        plat::midi::jack::detachClient(jack->client, !jack->active.load(std::memory_order_acquire));
+        plat::midi::jack::detachClient(jack->client);
         if (jack->active.exchange(false)) api().deactivate(jack->client);
         api().clientClose(jack->client);
         delete jack;

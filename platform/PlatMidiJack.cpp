@@ -29,7 +29,6 @@ constexpr std::size_t kChunk = 512;
 struct Api {
     void* library = nullptr;
     decltype(&jack_port_register) portRegister = nullptr;
-    decltype(&jack_port_unregister) portUnregister = nullptr;
     decltype(&jack_port_get_buffer) portBuffer = nullptr;
     decltype(&jack_midi_get_event_count) eventCount = nullptr;
     decltype(&jack_midi_event_get) eventGet = nullptr;
@@ -45,7 +44,6 @@ struct Api {
             ok = ok && function;
         };
         bind(portRegister, "jack_port_register");
-        bind(portUnregister, "jack_port_unregister");
         bind(portBuffer, "jack_port_get_buffer");
         bind(eventCount, "jack_midi_get_event_count");
         bind(eventGet, "jack_midi_event_get");
@@ -141,23 +139,19 @@ void attachClient(jack_client_t* client) {
     noteSetupChanged();
 }
 
-void detachClient(jack_client_t* client, bool serverGone) {
+void detachClient(jack_client_t* client) {
     State& s = state();
     {
         std::lock_guard<std::mutex> guard(s.lock);
         if (!client || s.client != client) return;
         s.attached.store(false, std::memory_order_seq_cst);
-        jack_port_t* ports[kMaxInputs] = {};
-        for (std::size_t i = 0; i < kMaxInputs; ++i) {
-            ports[i] = s.inputs[i].port.exchange(nullptr, std::memory_order_seq_cst);
-            s.inputs[i].read.store(nullptr, std::memory_order_seq_cst);
+        for (Input& input : s.inputs) {
+            input.port.store(nullptr, std::memory_order_seq_cst);
+            input.read.store(nullptr, std::memory_order_seq_cst);
         }
         waitForPeriod(s);
         for (Input& input : s.inputs)
             input.connection.store(nullptr, std::memory_order_release);
-        if (!serverGone)
-            for (jack_port_t* port : ports)
-                if (port) api().portUnregister(client, port);
         s.client = nullptr;
     }
     noteSetupChanged();

@@ -16,11 +16,11 @@ namespace plat::midi::jack {
 // The names of the input ports, each a source of the model.
 const std::vector<const char*>& inputNames();
 
-// The audio backend's side (its client, on the thread that opens and closes it): the input ports
-// are registered on the client and go with it. serverGone says the server is no longer there to
-// ask, so nothing is unregistered.
+// The audio backend's side, on the thread that opens and closes its client: the input ports are
+// registered on the client when it opens and go when it closes, or when its server went; from
+// detachClient on, no process call reads them.
 void attachClient(jack_client_t* client);
-void detachClient(jack_client_t* client, bool serverGone);
+void detachClient(jack_client_t* client);
 // In the client's process call, before the period's IOProcs.
 void readPeriod(std::uint32_t frames);
 
