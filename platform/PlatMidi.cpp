@@ -121,11 +121,11 @@ Ref addEndpoint(const char* name, std::int32_t uniqueID, bool isSource) {
 const char* backendName() {
     static std::string name;
     const Backends chosen = chosenBackends();
-    name = !chosen.reached                      ? ""
+    name = !chosen.reached                   ? ""
            : chosen.jack && chosen.sequencer ? "jack+alsa"
-           : chosen.jack                        ? "jack"
-           : chosen.sequencer                   ? "alsa"
-                                                : "virtual";
+           : chosen.jack                     ? "jack"
+           : chosen.sequencer                ? "alsa"
+                                             : "virtual";
     return name.c_str();
 }
 

@@ -129,9 +129,9 @@ void WendelbarMidi::receiveFrames(const plat::midi::FrameEvent* events, std::siz
             dropped.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
-        frameRing[tail & (kMaxFramed - 1)] =
-            FrameEntry{period, event.frame, event.bytes[0], uint8(event.size > 1 ? event.bytes[1] & 0x7F : 0),
-                       uint8(event.size > 2 ? event.bytes[2] & 0x7F : 0), 0, 0};
+        const uint8 data1 = event.size > 1 ? uint8(event.bytes[1] & 0x7F) : 0;
+        const uint8 data2 = event.size > 2 ? uint8(event.bytes[2] & 0x7F) : 0;
+        frameRing[tail & (kMaxFramed - 1)] = FrameEntry{period, event.frame, event.bytes[0], data1, data2, 0, 0};
         ++tail;
     }
     frameTail.store(tail, std::memory_order_release);
@@ -149,7 +149,9 @@ void WendelbarMidi::takeFramed(int32 blockFrames, std::uint64_t period) {
     for (std::size_t i = 0; i < framedCount; ++i) {
         FrameEntry& entry = framed[i];
         entry.arrival = uint32(i);
-        entry.delta = entry.period == period && blockFrames > 0 ? int32(std::min<uint32>(entry.frame, uint32(blockFrames - 1))) : 0;
+        entry.delta = entry.period == period && blockFrames > 0
+                          ? int32(std::min<uint32>(entry.frame, uint32(blockFrames - 1)))
+                          : 0;
     }
     std::sort(framed.get(), framed.get() + framedCount, [](const FrameEntry& a, const FrameEntry& b) {
         return a.delta < b.delta || (a.delta == b.delta && a.arrival < b.arrival);

@@ -23,10 +23,7 @@ class PPort;
 // collectEvents takes no lock and allocates nothing; what does not fit a block waits for the next.
 // Messages read on the audio thread (JACK MIDI) come through a second such ring with the period and
 // frame they came in at, and start at that frame when the block is the one of their period.
-class WendelbarMidi : public CmObject,
-                      public IMidiEventReceiver,
-                      public IMidiFrameReceiver,
-                      public IRewireMidiSource {
+class WendelbarMidi : public CmObject, public IMidiEventReceiver, public IMidiFrameReceiver, public IRewireMidiSource {
     CM_DECLARE_CLASS(WendelbarMidi, CmObject)
 public:
     static constexpr const char* kGroup = "WendelbarMidi";

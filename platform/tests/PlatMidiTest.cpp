@@ -68,8 +68,9 @@ TEST(PlatMidiAlsaTest, NotesOfAnotherSequencerClientReachTheReadProcedure) {
     snd_seq_t* keyboard = nullptr;
     ASSERT_GE(snd_seq_open(&keyboard, "default", SND_SEQ_OPEN_DUPLEX, 0), 0);
     snd_seq_set_client_name(keyboard, "Test Keyboard");
-    const int keys = snd_seq_create_simple_port(keyboard, "Test Keys", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                                SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    const int keys =
+        snd_seq_create_simple_port(keyboard, "Test Keys", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                   SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     ASSERT_GE(keys, 0);
     ScopedEnvironment backend{"SAMPLER_MIDI", "alsa"};
     plat::midi::Ref client = 0, input = 0, source = 0;

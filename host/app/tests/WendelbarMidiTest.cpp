@@ -127,14 +127,13 @@ TEST_F(WendelbarMidiCollect, FrameMessagesStartAtTheirFrameInTheirPeriodsBlock) 
     midi->receiveFrames(second, 1, 7);
     send(*midi, 0.0, 0xB0, 7, 100);
     EventBlock block(16);
-    EXPECT_EQ(block.collectAt(*midi, 256, 7),
-              (Timed{{0, {0xB0, 7, 100}},
-                     {0, {0x90, 50, 90}},
-                     {10, {0x90, 60, 100}},
-                     {50, {0x99, 36, 127}},
-                     {100, {0xE0, 0x7F, 0x7F}},
-                     {120, {0xC1, 5, 0}},
-                     {255, {0x80, 60, 0}}}))
+    EXPECT_EQ(block.collectAt(*midi, 256, 7), (Timed{{0, {0xB0, 7, 100}},
+                                                     {0, {0x90, 50, 90}},
+                                                     {10, {0x90, 60, 100}},
+                                                     {50, {0x99, 36, 127}},
+                                                     {100, {0xE0, 0x7F, 0x7F}},
+                                                     {120, {0xC1, 5, 0}},
+                                                     {255, {0x80, 60, 0}}}))
         << "the sequencer's events and late ones first, then by frame; a frame past the block at its end; no sysex";
     EXPECT_TRUE(block.collectAt(*midi, 256, 8).empty());
 

@@ -246,7 +246,8 @@ int checkNotes(Probe& probe, Session& session) {
         const double t = session.seconds(base);
         const double off = t + 1.0;
         const std::string channel = "channel " + std::to_string(channels[k] + 1);
-        if (session.peak(base - session.frames(0.3), base) > kSound) return fail(channel + ": sound before the note-on");
+        if (session.peak(base - session.frames(0.3), base) > kSound)
+            return fail(channel + ": sound before the note-on");
         const std::int64_t onset = session.onsetFrom(base);
         if (onset < 0) return fail(channel + ": the note never sounded");
         const std::int64_t latency = onset - std::int64_t(base);
@@ -326,9 +327,8 @@ int main(int argc, char** argv) {
         },
         &probe);
     if (jack_activate(probe.sender) != 0 || jack_activate(probe.recorder) != 0) return fail("could not activate");
-    const bool found = within(120.0, [&] {
-        return jack_port_by_name(probe.sender, kMidiIn) && jack_port_by_name(probe.sender, kOut);
-    });
+    const bool found = within(
+        120.0, [&] { return jack_port_by_name(probe.sender, kMidiIn) && jack_port_by_name(probe.sender, kOut); });
     if (!found) return fail(std::string("no ") + kMidiIn + " and " + kOut);
     if (jack_connect(probe.sender, jack_port_name(probe.midiOut), kMidiIn) != 0 ||
         jack_connect(probe.recorder, kOut, jack_port_name(probe.audioIn)) != 0)

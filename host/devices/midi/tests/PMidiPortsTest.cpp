@@ -206,8 +206,8 @@ TEST(PMidiPortsTest, FrameMessagesReachTheFrameReceiversOfTheConnectedInputsOnce
     x.setFrameReceiver(&first);
     twin.setFrameReceiver(&first);
     y.setFrameReceiver(&second);
-    for (PPort* port : {static_cast<PPort*>(&x), static_cast<PPort*>(&twin), static_cast<PPort*>(&y),
-                        static_cast<PPort*>(&plain)})
+    for (PPort* port :
+         {static_cast<PPort*>(&x), static_cast<PPort*>(&twin), static_cast<PPort*>(&y), static_cast<PPort*>(&plain)})
         ASSERT_TRUE(in.connect(port));
     EXPECT_EQ(in.countFrameReceivers(), 2u) << "one receiver behind two inputs takes each message once";
     const plat::midi::FrameEvent events[2] = {{7, 3, {0x90, 60, 100}}, {100, 3, {0x80, 60, 0}}};
