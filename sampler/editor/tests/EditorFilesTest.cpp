@@ -17,6 +17,7 @@
 #include "sampler/editor/tests/EditorTestSupport.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -156,6 +157,62 @@ TEST_F(EditorFilesTest, TheMappingDialogsChoiceIsStoredForTheNextImport) {
     EXPECT_FALSE(editor->importSamples(sampler->getProgram(4), VstZoneRanges{}, false));
     EXPECT_EQ(sampler->getProgram(4)->getZoneCount(), 0);
     EXPECT_EQ(defaultInt("import", "LastMappingMode", -1), 6);
+}
+
+// A host with a file selector of its own, which "chooses" the files it is given.
+class HostSelectorTest : public EditorFilesTest {
+protected:
+    HostSelectorTest() { hostCallback = selectingHost; }
+    static VstIntPtr selectingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+        switch (opcode) {
+        case audioMasterVersion:
+            return 2400;
+        case audioMasterCanDo:
+            return ptr && (std::strcmp(static_cast<const char*>(ptr), "openFileSelector") == 0 ||
+                           std::strcmp(static_cast<const char*>(ptr), "closeFileSelector") == 0);
+        case audioMasterOpenFileSelector: {
+            auto* select = static_cast<VstFileSelect*>(ptr);
+            titles.push_back(select->title);
+            if (select->command != kVstMultipleFilesLoad) return 0;
+            select->returnMultiplePaths = answer.data();
+            select->nbReturnPath = VstInt32(answer.size());
+            return 1;
+        }
+        case audioMasterCloseFileSelector:
+            closed++;
+            return 1;
+        default:
+            return 0;
+        }
+    }
+    static inline std::vector<char*> answer;
+    static inline std::vector<std::string> titles;
+    static inline int closed = 0;
+};
+
+TEST_F(HostSelectorTest, ImportSamplesAsksTheHostsFileSelectorBeforeTheNativeOne) {
+    loadSkin();
+    const auto files = makeFiles(2);
+    std::vector<std::string> paths{files[0]->getPath(), files[1]->getPath()};
+    answer = {paths[0].data(), paths[1].data()};
+    titles.clear();
+    closed = 0;
+    // A native dialog would take this answer: the host's choice must come first.
+    chooseMany({at("never.wav")});
+    onModal([](UWindow* window) {
+        if (UValue* ok = valueWithTag(window, 0))
+            ok->setAndNotify(1);
+        else
+            plat::quitAppModalLoop(static_cast<plat::WindowRef>(window->getNativeWindow()));
+    });
+    VstSamplerPatch* program = sampler->getProgram(6);
+    program->setName("Strings");
+    ASSERT_TRUE(editor->importSamples(program, VstZoneRanges{}, false));
+    EXPECT_EQ(program->getZoneCount(), 2);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0], "Import Sample(s) into Strings");
+    EXPECT_EQ(closed, 1);
+    plat::clearNavScripts();
 }
 
 TEST_F(EditorFilesTest, ABankSavedAndLoadedBackHasTheSamePrograms) {
