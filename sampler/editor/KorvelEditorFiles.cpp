@@ -745,9 +745,8 @@ bool KorvelEditor::exportContentFile(bool only16) {
     FString comment;
     if (info.getValue(comment, "Comment").isEmpty())
         info.setValue("Comment", format("Created with KorvelPlayer %d", 3).c_str());
-    const int32 mode = (files->flags & ArchiveInfoController::kExtended) != 0
-                           ? ArchiveInfoController::kCanEdit | ArchiveInfoController::kExtended
-                           : ArchiveInfoController::kCanEdit;
+    const int32 mode = files->hasExtendedInfo() ? ArchiveInfoController::kCanEdit | ArchiveInfoController::kExtended
+                                                : ArchiveInfoController::kCanEdit;
     if (!showArchiveInfo(&info, title, mode)) return false;
     FString token;
     if (!files->mountArchive(file, token, true)) {

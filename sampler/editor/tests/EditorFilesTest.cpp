@@ -1,6 +1,7 @@
 // The editor's file work: importing audio files with the mapping modes, loading program files,
 // saving programs and banks, and the missing-sample search.
 
+#include "framework/foundation/FMessage.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/controls/UControl.h"
@@ -15,6 +16,7 @@
 #include "sampler/files/VstFileStream.h"
 #include "sampler/model/VsPatchCategoryIndex.h"
 #include "sampler/editor/tests/EditorTestSupport.h"
+#include "sampler/files/AFileStreamer.h"
 
 #include <chrono>
 #include <cstring>
@@ -392,6 +394,52 @@ TEST_F(MissingSamplesTest, AfterALoadTheUserChoosesAutomaticManualOrNothing) {
     EXPECT_TRUE(editor->handleMissingSamples(&loaded, false));
     ASSERT_FALSE(UProgressDialog::getShownDialogs().empty());
     EXPECT_EQ(UProgressDialog::getShownDialogs().front().title, "KorvelPlayer: Search in Directories and Load...");
+}
+
+// The open editor's status refresh (every 32nd idle step) offers the search once for the program
+// a part switched to, and warns once when the streaming engine runs out of memory.
+TEST_F(MissingSamplesTest, TheOpenEditorsRefreshOffersTheSearchAndWarnsOfMemoryOnce) {
+    movedZone("kick.wav");
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    FMessage idle("Idle");
+    auto refresh = [&] {
+        for (int step = 0; step < 32; step++)
+            editor->notify(&idle);
+    };
+    auto count = [](const std::string& start) {
+        int shown = 0;
+        for (const std::string& message : messages())
+            shown += message.rfind(start, 0) == 0 ? 1 : 0;
+        return shown;
+    };
+    const std::string offer = "Some Audio File(s) could not be found (1 samples).\nDo you want to search them?";
+    refresh();
+    EXPECT_EQ(count(offer), 0) << "nothing pending yet";
+    int32 slot = 0;
+    while (sampler->getProgram(slot) != sampler->getCurrentProgram())
+        slot++;
+    // The part takes its program again: the engine notes the missing samples.
+    ASSERT_FALSE(sampler->getSamplesPool()->missingSamplesPending);
+    sampler->setPartProgram(sampler->getCurrentPart(), slot, true, false);
+    ASSERT_TRUE(sampler->getSamplesPool()->missingSamplesPending);
+    press(2);
+    refresh();
+    EXPECT_EQ(count(offer), 1);
+    refresh();
+    EXPECT_EQ(count(offer), 1) << "once per occasion";
+
+    const std::string warning = "Out of Ram Memory and Disk-Swapping will be used!";
+    KorvelEditor::resetOutOfRamWarning();
+    AFileStreamer::noteOutOfMemory();
+    editor->setBusy(true);
+    refresh();
+    EXPECT_EQ(count(warning), 0) << "not during an engine operation";
+    editor->setBusy(false);
+    refresh();
+    refresh();
+    AFileStreamer::clearOutOfMemory();
+    EXPECT_EQ(count(warning), 1);
 }
 
 TEST_F(MissingSamplesTest, AProgramFromAContentFileReportsTheBrokenContentFile) {
