@@ -1,5 +1,9 @@
 #include "platform/PlatVolume.h"
 
+#include "platform/PlatEvents.h"
+#include "platform/PlatInput.h"
+#include "platform/PlatVolumeWatch.h"
+
 #include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +67,44 @@ TEST_F(PlatVolumeTableTest, VolumesAndTheirKinds) {
     ASSERT_TRUE(plat::findVolume("/tmp", found));
     EXPECT_EQ(found.mountPoint, "/tmp");
     EXPECT_FALSE(plat::findVolume("/no/such/item", found));
+}
+
+// A volume that appears or goes posts one volume event whose number answers its root, also after
+// it went; a look without a change posts nothing.
+TEST_F(PlatVolumeTableTest, TheWatcherPostsVolumesComingAndGoing) {
+    ScopedEnvironment table(plat::kMountTableVariable, (root / "mounts").c_str());
+    ScopedEnvironment block(plat::kBlockDevicesVariable, (root / "block").c_str());
+    plat::mainQueue().flush();
+    plat::VolumeWatcher watcher;
+    EXPECT_FALSE(watcher.usesNotification()) << "a replaced table is read at every look";
+    EXPECT_EQ(watcher.check(), 0);
+    std::ofstream(root / "mounts", std::ios::app) << "/dev/sdc1 /media/card exfat rw 0 0\n";
+    ASSERT_EQ(watcher.check(), 1);
+    auto take = [](std::uint32_t kind) {
+        plat::EventRef event = plat::mainQueue().receive({{plat::kClassVolume, kind}}, 0, true);
+        std::int32_t refNum = 0;
+        std::string folder;
+        if (event && event->get(plat::kParamDirectObject, refNum)) plat::getVolumeRoot(refNum, folder);
+        return folder;
+    };
+    EXPECT_EQ(take(plat::kVolumeMounted), "/media/card");
+    EXPECT_EQ(watcher.check(), 0);
+    // The stick and the share that were there from the start go, and the card with them.
+    std::ofstream(root / "mounts") << "/dev/sda1 / ext4 rw 0 0\n";
+    ASSERT_EQ(watcher.check(), 3);
+    EXPECT_EQ(take(plat::kVolumeUnmounted), "/media/My Stick");
+    EXPECT_EQ(take(plat::kVolumeUnmounted), "/net/x");
+    EXPECT_EQ(take(plat::kVolumeUnmounted), "/media/card");
+    EXPECT_EQ(plat::mainQueue().count(), 0);
+}
+
+// On this machine's own table the kernel's change mark is watched, and nothing changes meanwhile.
+TEST(PlatVolumeWatchTest, TheLiveTableUsesTheKernelsMark) {
+    ScopedEnvironment table(plat::kMountTableVariable, nullptr);
+    plat::mainQueue().flush();
+    plat::VolumeWatcher watcher;
+    if (!watcher.usesNotification()) GTEST_SKIP() << "no /proc/self/mountinfo here";
+    EXPECT_EQ(watcher.check(), 0);
 }
 
 TEST_F(PlatVolumeTableTest, TrashKeepsItemsOfOneName) {

@@ -357,6 +357,7 @@ int32 UController::runIdle(bool passDelivers) {
     nextIdleTime = int32(uint32(now) + 10);
     // What a receiver throws is shown like what a pass throws, and leaves the step usable.
     runGuarded([this, now] {
+        if (UCarbonEventHandler* handler = UCarbonEventHandler::getInstance()) handler->checkVolumes(now);
         if (!mouseMovesSuspended && !progressModalWindow && !waitCursor) dispatchIdleMouseMove();
         activateClosedPlane();
         idleBusy = true;

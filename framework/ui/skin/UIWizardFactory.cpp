@@ -722,8 +722,8 @@ UView* ViewFactory::make(URect& frame) {
             }
         if (!settings) settings = wizard.getCustomSettings(node->getName().str());
         if (!settings) return nullptr;
+        // The view takes over the reference held here.
         auto* view = new UCustomView(settings, controller, frame);
-        settings->release();
         auto* custom = static_cast<FCustomViewNode*>(node);
         view->setMargins(custom->margins.x, custom->margins.y, custom->spacing.x, custom->spacing.y);
         return view;
