@@ -972,7 +972,7 @@ FPath* FFileReplacement::makeBackupPath(const FPath* target) {
     return backup;
 }
 
-bool FFileReplacement::finish(FFileSystem* fileSystem, bool success, FPath* target, FPath*& pending) {
+bool FFileReplacement::finish(FFileSystem* fileSystem, bool success, FPath* target, FPath*& pending, bool replace) {
     FPath* temporary = pending;
     pending = nullptr;
     if (!temporary) return false;
@@ -982,11 +982,14 @@ bool FFileReplacement::finish(FFileSystem* fileSystem, bool success, FPath* targ
         return false;
     }
     FString finalName(target->getName());
-    // The disk replaces the old file in one step; other file systems never rename over a file.
+    // The disk replaces the old file in one step; other file systems never rename over a file,
+    // nor does the disk's plain rename.
     auto* native = fileSystem->isKindOf("FNFileSystem") ? static_cast<FNFileSystem*>(fileSystem) : nullptr;
-    bool done =
-        native ? native->renameReplacing(temporary, finalName.str()) : fileSystem->rename(temporary, finalName.str());
-    if (!done) {
+    bool done = native && replace ? native->renameReplacing(temporary, finalName.str())
+                                  : fileSystem->rename(temporary, finalName.str());
+    if (!done && !replace) {
+        fileSystem->remove(temporary);
+    } else if (!done) {
         // The file system does not rename over an existing file: the old one steps aside first
         // and goes only once the new one has its name.
         FPath* current = clonePath(target);

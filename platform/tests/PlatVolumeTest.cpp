@@ -163,6 +163,20 @@ TEST_F(PlatVolumeTableTest, ItemsOfOtherVolumesGoToTheirVolumesTrash) {
         std::getline(info, pathLine);
         EXPECT_EQ(pathLine, "Path=sub/a.wav");
     }
+    // A link is trashed as itself: on its own volume, its record naming the link.
+    std::ofstream(root / "volB/target.wav") << "kept";
+    fs::create_symlink(root / "volB/target.wav", root / "volA/sub/link.wav");
+    ASSERT_TRUE(plat::moveToTrash((root / "volA/sub/link.wav").c_str()));
+    const fs::path volumeA = root / "volA" / (".Trash-" + uid);
+    EXPECT_TRUE(fs::is_symlink(volumeA / "files/link.wav"));
+    EXPECT_TRUE(fs::exists(root / "volB/target.wav"));
+    {
+        std::ifstream info(volumeA / "info/link.wav.trashinfo");
+        std::string header, pathLine;
+        std::getline(info, header);
+        std::getline(info, pathLine);
+        EXPECT_EQ(pathLine, "Path=sub/link.wav");
+    }
     // A volume trash that is a link is never used.
     fs::create_directories(root / "volA/elsewhere");
     fs::remove_all(root / "volA" / (".Trash-" + uid));
