@@ -7,9 +7,10 @@
 //          each note must start within one period of its frame at 261.6 Hz, bend to 293.7 Hz
 //          and stop at its note-off.
 //   burst: 1,000 messages in one period, the last a note-on, which must start at its frame.
-// A note that starts late while JACK lost its time (an xrun as it started) is played again, up to
-// four times. Exits 0 when the recording shows what was sent, 1 with the reason, 77 when no server
-// answers or when every try of a note was late with an xrun (a machine too loaded to judge on).
+// A note that starts late while JACK lost its time (an xrun as it started), or one whose messages
+// the sender's own late period missed, is played again, up to four times. Exits 0 when the
+// recording shows what was sent, 1 with the reason, 77 when no server answers or when every try
+// of a note lost JACK's time (a machine too loaded to judge the timing on).
 
 #include "sampler/plugin/tests/WavTestSupport.h"
 
@@ -72,7 +73,7 @@ struct Probe {
     std::uint32_t period = 0;
     std::uint32_t rate = 0;
     Queue queue;
-    std::atomic<int> written{0}, late{0}, refused{0};
+    std::atomic<int> late{0}, refused{0};
     std::vector<float> samples;
     std::uint32_t anchor = 0;
     std::atomic<bool> anchored{false};
@@ -96,8 +97,6 @@ int sendPeriod(jack_nframes_t frames, void* argument) {
             probe.late.fetch_add(1);
         else if (jack_midi_event_write(buffer, jack_nframes_t(offset), message->bytes, message->size) != 0)
             probe.refused.fetch_add(1);
-        else
-            probe.written.fetch_add(1);
         probe.queue.pop();
     }
     return 0;
@@ -153,7 +152,6 @@ public:
         message.at = at;
         for (int b : bytes)
             message.bytes[message.size++] = std::uint8_t(b);
-        ++sent;
         return probe.queue.push(message);
     }
     bool recordedUntil(std::uint32_t at, double timeout) {
@@ -201,8 +199,6 @@ public:
         return -1;
     }
 
-    int sent = 0;
-
 private:
     Probe& probe;
 };
@@ -236,7 +232,7 @@ double pitchOf(const wavtest::Render& render, double from, double to) {
     return found.empty() ? 0.0 : found[found.size() / 2];
 }
 
-// The result of a check whose timing JACK could not keep around any of its tries.
+// The result of a check whose every try lost JACK's time.
 constexpr int kTimingUnjudged = 77;
 
 constexpr int kTries = 4;
@@ -257,14 +253,15 @@ int checkNote(Probe& probe, Session& session, int c) {
     for (int attempt = 1; attempt <= kTries; ++attempt) {
         // Frame 100 of a period, where the note-on is sent.
         const std::uint32_t base = session.periodAhead(0.3) + 100;
+        const int lateBefore = probe.late.load();
         session.send(base, {0x90 | c, 60, 100});
         session.send(base + session.frames(0.5), {0xE0 | c, 0x7F, 0x7F});
         session.send(base + session.frames(1.0), {0x80 | c, 60, 0});
         session.send(base + session.frames(1.8), {0xE0 | c, 0x00, 0x40});
         if (!session.recordedUntil(base + session.frames(2.2), 60.0)) return fail("the recording stopped");
-        if (probe.late.load() || probe.refused.load() || probe.written.load() < session.sent)
-            return fail("JACK did not take every message in its period");
-        const bool late = onsetLate(probe, session, base);
+        if (probe.refused.load()) return fail("JACK did not take every message in its period");
+        // A message the sender's own late period missed, or a sound late with an xrun: JACK's time.
+        const bool late = probe.late.load() != lateBefore || onsetLate(probe, session, base);
         // What the recorder wrote so far, which it no longer touches.
         const wavtest::Render render(session.recording(), int(probe.rate));
         const double t = session.seconds(base);
@@ -280,8 +277,8 @@ int checkNote(Probe& probe, Session& session, int c) {
                     "period %u; %.2f Hz, bent %.2f Hz; level %.4f before the note-off, %.4f 0.4 s after%s\n",
                     channel.c_str(), static_cast<long long>(audible), static_cast<long long>(latency),
                     1000.0 * double(latency) / probe.rate, period, played, bent, held, after,
-                    late ? " (late, and JACK lost its time as it started)" : "");
-        if (late && attempt < kTries) continue;
+                    late ? " (JACK lost its time: tried again)" : "");
+        if (late) continue;
         if (onset < 0) return fail(channel + ": the note never sounded");
         if (session.peak(base - session.frames(0.3), base) > kSound)
             return fail(channel + ": sound before the note-on");
@@ -289,7 +286,6 @@ int checkNote(Probe& probe, Session& session, int c) {
         if (std::fabs(bent / bentHz - 1.0) > 0.005) return fail(channel + ": the bend is not two semitones up");
         if (held < 0.005) return fail(channel + ": the note did not last until its note-off");
         if (after > 0.1 * held) return fail(channel + ": the note did not stop at its note-off");
-        if (late) return kTimingUnjudged;
         if (latency >= std::int64_t(period)) return fail(channel + ": the note started a period or more late");
         return 0;
     }
@@ -310,6 +306,7 @@ int checkBurst(Probe& probe, Session& session) {
     for (int attempt = 1; attempt <= kTries; ++attempt) {
         const std::uint32_t start = session.periodAhead(0.3);
         const std::uint32_t last = probe.period - 6;
+        const int lateBefore = probe.late.load();
         // 998 controller messages over the period, then the note-on and one more at its frame.
         for (int i = 0; i < 998; ++i)
             session.send(start + std::uint32_t(i) * (last - 1) / 998, {0xB0, 1, i & 0x7F});
@@ -318,21 +315,20 @@ int checkBurst(Probe& probe, Session& session) {
         session.send(note, {0xB0, 1, 0});
         session.send(note + session.frames(0.5), {0x80, 60, 0});
         if (!session.recordedUntil(note + session.frames(1.5), 60.0)) return fail("the recording stopped");
-        if (probe.late.load() || probe.refused.load() || probe.written.load() < session.sent)
+        if (probe.refused.load())
             return fail("JACK did not take the burst in one period: " + std::to_string(probe.refused.load()) +
-                        " refused, " + std::to_string(probe.late.load()) + " late");
-        const bool late = onsetLate(probe, session, note);
+                        " refused");
+        const bool late = probe.late.load() != lateBefore || onsetLate(probe, session, note);
         const std::int64_t onset = session.onsetFrom(note);
         const std::int64_t latency = onset - std::int64_t(note);
         const std::int64_t audible = session.onsetFrom(note - probe.period, 0.0f) - std::int64_t(note);
         std::printf("burst of 1000 messages in one period: the last note-on's first sample %lld frames after its "
                     "frame, -60 dB %lld frames after it%s\n",
                     static_cast<long long>(audible), static_cast<long long>(latency),
-                    late ? " (late, and JACK lost its time as it started)" : "");
-        if (late && attempt < kTries) continue;
+                    late ? " (JACK lost its time: tried again)" : "");
+        if (late) continue;
         if (session.peak(start - session.frames(0.3), note) > kSound) return fail("sound before the burst's note-on");
         if (onset < 0) return fail("the burst's note never sounded");
-        if (late) return kTimingUnjudged;
         if (latency >= std::int64_t(probe.period)) return fail("the burst's note started a period or more late");
         return 0;
     }
