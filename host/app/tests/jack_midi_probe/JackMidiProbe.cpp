@@ -93,10 +93,10 @@ int sendPeriod(jack_nframes_t frames, void* argument) {
     while (const Message* message = probe.queue.peek()) {
         const std::int64_t offset = std::int64_t(message->at) - std::int64_t(start);
         if (offset >= std::int64_t(frames)) break;
-        if (offset < 0)
-            probe.late.fetch_add(1);
-        else if (jack_midi_event_write(buffer, jack_nframes_t(offset), message->bytes, message->size) != 0)
-            probe.refused.fetch_add(1);
+        // A message whose frame went by goes at the period's start, so that no note-off is lost.
+        if (offset < 0) probe.late.fetch_add(1);
+        const jack_nframes_t at = offset < 0 ? 0 : jack_nframes_t(offset);
+        if (jack_midi_event_write(buffer, at, message->bytes, message->size) != 0) probe.refused.fetch_add(1);
         probe.queue.pop();
     }
     return 0;
