@@ -2,6 +2,7 @@
 #include "host/app/tests/MidiTestSupport.h"
 
 #include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FMessage.h"
 #include "host/app/tests/AudioEngineTestSupport.h"
 #include "host/devices/midi/PMidiPorts.h"
 #include "host/devices/midi/POSXMidi.h"
@@ -165,6 +166,12 @@ TEST_F(WendelbarMidiCollect, ABurstOfFrameMessagesInOnePeriodIsHandedWholeInOrde
     std::vector<plat::midi::FrameEvent> flood(WendelbarMidi::kMaxFramed + 10, frameEvent(0, {0xB0, 1, 0}));
     midi->receiveFrames(flood.data(), flood.size(), 4);
     EXPECT_EQ(midi->countDropped(), 10u);
+    // The main thread says so once, at its next idle pass.
+    FMessage idle("Idle");
+    testing::internal::CaptureStderr();
+    midi->notify(&idle);
+    midi->notify(&idle);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendelbar: 10 MIDI events lost so far (too many at once)\n");
 }
 
 TEST_F(WendelbarMidiCollect, ManyEventsOutOfOrderComeInTimeOrderAcrossBlocks) {

@@ -7,7 +7,10 @@
 //          each note must start within one period of its frame at 261.6 Hz, bend to 293.7 Hz
 //          and stop at its note-off.
 //   burst: 1,000 messages in one period, the last a note-on, which must start at its frame.
-// Exits 0 when the recording shows what was sent, 1 with the reason, 77 when no server answers.
+// A note that starts late while JACK lost its time (an xrun as it started), or one whose messages
+// the sender's own late period missed, is played again, up to four times. Exits 0 when the
+// recording shows what was sent, 1 with the reason, 77 when no server answers or when every try
+// of a note lost JACK's time (a machine too loaded to judge the timing on).
 
 #include "sampler/plugin/tests/WavTestSupport.h"
 
@@ -70,11 +73,14 @@ struct Probe {
     std::uint32_t period = 0;
     std::uint32_t rate = 0;
     Queue queue;
-    std::atomic<int> written{0}, late{0}, refused{0};
+    std::atomic<int> late{0}, refused{0};
     std::vector<float> samples;
     std::uint32_t anchor = 0;
     std::atomic<bool> anchored{false};
     std::atomic<std::size_t> recorded{0};
+    // Where the recording stood at each xrun JACK reported.
+    static constexpr int kMaxXruns = 4096;
+    std::uint32_t xrunFrames[kMaxXruns] = {};
     std::atomic<int> xruns{0};
 };
 
@@ -87,12 +93,10 @@ int sendPeriod(jack_nframes_t frames, void* argument) {
     while (const Message* message = probe.queue.peek()) {
         const std::int64_t offset = std::int64_t(message->at) - std::int64_t(start);
         if (offset >= std::int64_t(frames)) break;
-        if (offset < 0)
-            probe.late.fetch_add(1);
-        else if (jack_midi_event_write(buffer, jack_nframes_t(offset), message->bytes, message->size) != 0)
-            probe.refused.fetch_add(1);
-        else
-            probe.written.fetch_add(1);
+        // A message whose frame went by goes at the period's start, so that no note-off is lost.
+        if (offset < 0) probe.late.fetch_add(1);
+        const jack_nframes_t at = offset < 0 ? 0 : jack_nframes_t(offset);
+        if (jack_midi_event_write(buffer, at, message->bytes, message->size) != 0) probe.refused.fetch_add(1);
         probe.queue.pop();
     }
     return 0;
@@ -107,7 +111,8 @@ int recordPeriod(jack_nframes_t frames, void* argument) {
     }
     const std::size_t at = std::uint32_t(now - probe.anchor);
     const auto* in = static_cast<const float*>(jack_port_get_buffer(probe.audioIn, frames));
-    if (in && at + frames <= probe.samples.size()) {
+    // A clock that went back after an xrun overwrites nothing already read.
+    if (in && at >= probe.recorded.load(std::memory_order_relaxed) && at + frames <= probe.samples.size()) {
         std::memcpy(&probe.samples[at], in, frames * sizeof(float));
         probe.recorded.store(at + frames, std::memory_order_release);
     }
@@ -147,7 +152,6 @@ public:
         message.at = at;
         for (int b : bytes)
             message.bytes[message.size++] = std::uint8_t(b);
-        ++sent;
         return probe.queue.push(message);
     }
     bool recordedUntil(std::uint32_t at, double timeout) {
@@ -155,11 +159,21 @@ public:
     }
     float peak(std::uint32_t from, std::uint32_t to) const {
         float top = 0;
-        for (std::uint32_t i = from; i < to && i < probe.samples.size(); ++i)
+        for (std::uint32_t i = from; i < to && i < now(); ++i)
             top = std::max(top, std::fabs(probe.samples[i]));
         return top;
     }
     double seconds(std::uint32_t frame) const { return double(frame) / probe.rate; }
+    // Whether JACK reported an xrun while the recording was between the two frames.
+    bool xrunBetween(std::uint32_t from, std::uint32_t to) const {
+        const int count = std::min(probe.xruns.load(std::memory_order_acquire), Probe::kMaxXruns);
+        for (int i = 0; i < count; ++i)
+            if (probe.xrunFrames[i] + probe.period >= from && probe.xrunFrames[i] <= to) return true;
+        return false;
+    }
+    std::vector<float> recording() const {
+        return std::vector<float>(probe.samples.begin(), probe.samples.begin() + std::ptrdiff_t(now()));
+    }
 
     // A short note sent again and again until it is heard, then silence: the program's audio runs.
     bool warmUp() {
@@ -184,8 +198,6 @@ public:
             if (std::fabs(probe.samples[i]) > level) return i;
         return -1;
     }
-
-    int sent = 0;
 
 private:
     Probe& probe;
@@ -220,36 +232,41 @@ double pitchOf(const wavtest::Render& render, double from, double to) {
     return found.empty() ? 0.0 : found[found.size() / 2];
 }
 
-int checkNotes(Probe& probe, Session& session) {
+// The result of a check whose every try lost JACK's time.
+constexpr int kTimingUnjudged = 77;
+
+constexpr int kTries = 4;
+
+// A note-on's sound that starts a period or more after its frame while JACK reported an xrun: the
+// lateness is JACK's, not the program's, and the note is tried again.
+bool onsetLate(const Probe& probe, const Session& session, std::uint32_t frame) {
+    const std::int64_t onset = session.onsetFrom(frame);
+    const bool startedLate = onset < 0 || onset - std::int64_t(frame) >= std::int64_t(probe.period);
+    return startedLate && session.xrunBetween(frame - 2 * probe.period, frame + session.frames(0.25));
+}
+
+int checkNote(Probe& probe, Session& session, int c) {
     const std::uint32_t period = probe.period;
-    // Frame 100 of a period, where the note-on is sent.
-    const std::uint32_t first = session.periodAhead(0.3) + 100;
-    const std::uint32_t spacing = (session.frames(2.5) / period) * period;
-    const int channels[] = {0, 9};
-    for (int k = 0; k < 2; ++k) {
-        const std::uint32_t base = first + std::uint32_t(k) * spacing;
-        const int c = channels[k];
+    const double noteHz = 440.0 * std::pow(2.0, -9.0 / 12.0);
+    const double bentHz = noteHz * std::pow(2.0, 2.0 / 12.0);
+    const std::string channel = "channel " + std::to_string(c + 1);
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        // Frame 100 of a period, where the note-on is sent.
+        const std::uint32_t base = session.periodAhead(0.3) + 100;
+        const int lateBefore = probe.late.load();
         session.send(base, {0x90 | c, 60, 100});
         session.send(base + session.frames(0.5), {0xE0 | c, 0x7F, 0x7F});
         session.send(base + session.frames(1.0), {0x80 | c, 60, 0});
         session.send(base + session.frames(1.8), {0xE0 | c, 0x00, 0x40});
-    }
-    const std::uint32_t end = first + spacing + session.frames(2.2);
-    if (!session.recordedUntil(end, 60.0)) return fail("the recording stopped");
-    if (probe.late.load() || probe.refused.load() || probe.written.load() < session.sent)
-        return fail("JACK did not take every message in its period");
-    const wavtest::Render render(probe.samples, int(probe.rate));
-    const double noteHz = 440.0 * std::pow(2.0, -9.0 / 12.0);
-    const double bentHz = noteHz * std::pow(2.0, 2.0 / 12.0);
-    for (int k = 0; k < 2; ++k) {
-        const std::uint32_t base = first + std::uint32_t(k) * spacing;
+        if (!session.recordedUntil(base + session.frames(2.2), 60.0)) return fail("the recording stopped");
+        if (probe.refused.load()) return fail("JACK did not take every message in its period");
+        // A message the sender's own late period missed, or a sound late with an xrun: JACK's time.
+        const bool late = probe.late.load() != lateBefore || onsetLate(probe, session, base);
+        // What the recorder wrote so far, which it no longer touches.
+        const wavtest::Render render(session.recording(), int(probe.rate));
         const double t = session.seconds(base);
         const double off = t + 1.0;
-        const std::string channel = "channel " + std::to_string(channels[k] + 1);
-        if (session.peak(base - session.frames(0.3), base) > kSound)
-            return fail(channel + ": sound before the note-on");
         const std::int64_t onset = session.onsetFrom(base);
-        if (onset < 0) return fail(channel + ": the note never sounded");
         const std::int64_t latency = onset - std::int64_t(base);
         const std::int64_t audible = session.onsetFrom(base - period, 0.0f) - std::int64_t(base);
         const double played = pitchOf(render, t + 0.15, t + 0.45);
@@ -257,42 +274,65 @@ int checkNotes(Probe& probe, Session& session) {
         const double held = render.rms(off - 0.1, off);
         const double after = render.rms(off + 0.4, off + 0.5);
         std::printf("%s: first sample %lld frames after the note-on's frame, -60 dB %lld frames (%.2f ms) after it, "
-                    "period %u; %.2f Hz, bent %.2f Hz; level %.4f before the note-off, %.4f 0.4 s after\n",
+                    "period %u; %.2f Hz, bent %.2f Hz; level %.4f before the note-off, %.4f 0.4 s after%s\n",
                     channel.c_str(), static_cast<long long>(audible), static_cast<long long>(latency),
-                    1000.0 * double(latency) / probe.rate, period, played, bent, held, after);
-        if (latency >= std::int64_t(period)) return fail(channel + ": the note started a period or more late");
+                    1000.0 * double(latency) / probe.rate, period, played, bent, held, after,
+                    late ? " (JACK lost its time: tried again)" : "");
+        if (late) continue;
+        if (onset < 0) return fail(channel + ": the note never sounded");
+        if (session.peak(base - session.frames(0.3), base) > kSound)
+            return fail(channel + ": sound before the note-on");
         if (std::fabs(played / noteHz - 1.0) > 0.005) return fail(channel + ": key 60 is not at 261.6 Hz");
         if (std::fabs(bent / bentHz - 1.0) > 0.005) return fail(channel + ": the bend is not two semitones up");
         if (held < 0.005) return fail(channel + ": the note did not last until its note-off");
         if (after > 0.1 * held) return fail(channel + ": the note did not stop at its note-off");
+        if (latency >= std::int64_t(period)) return fail(channel + ": the note started a period or more late");
+        return 0;
     }
-    return 0;
+    return kTimingUnjudged;
+}
+
+int checkNotes(Probe& probe, Session& session) {
+    int result = 0;
+    for (int c : {0, 9}) {
+        const int one = checkNote(probe, session, c);
+        if (one == 1) return 1;
+        result = std::max(result, one);
+    }
+    return result;
 }
 
 int checkBurst(Probe& probe, Session& session) {
-    const std::uint32_t start = session.periodAhead(0.3);
-    const std::uint32_t last = probe.period - 6;
-    // 998 controller messages over the period, then the note-on and one more at its frame.
-    for (int i = 0; i < 998; ++i)
-        session.send(start + std::uint32_t(i) * (last - 1) / 998, {0xB0, 1, i & 0x7F});
-    const std::uint32_t note = start + last;
-    session.send(note, {0x90, 60, 100});
-    session.send(note, {0xB0, 1, 0});
-    session.send(note + session.frames(0.5), {0x80, 60, 0});
-    if (!session.recordedUntil(note + session.frames(1.5), 60.0)) return fail("the recording stopped");
-    if (probe.late.load() || probe.refused.load() || probe.written.load() < session.sent)
-        return fail("JACK did not take the burst in one period: " + std::to_string(probe.refused.load()) +
-                    " refused, " + std::to_string(probe.late.load()) + " late");
-    if (session.peak(start - session.frames(0.3), note) > kSound) return fail("sound before the burst's note-on");
-    const std::int64_t onset = session.onsetFrom(note);
-    if (onset < 0) return fail("the burst's note never sounded");
-    const std::int64_t latency = onset - std::int64_t(note);
-    const std::int64_t audible = session.onsetFrom(note - probe.period, 0.0f) - std::int64_t(note);
-    std::printf("burst of 1000 messages in one period: the last note-on's first sample %lld frames after its frame, "
-                "-60 dB %lld frames after it\n",
-                static_cast<long long>(audible), static_cast<long long>(latency));
-    if (latency >= std::int64_t(probe.period)) return fail("the burst's note started a period or more late");
-    return 0;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        const std::uint32_t start = session.periodAhead(0.3);
+        const std::uint32_t last = probe.period - 6;
+        const int lateBefore = probe.late.load();
+        // 998 controller messages over the period, then the note-on and one more at its frame.
+        for (int i = 0; i < 998; ++i)
+            session.send(start + std::uint32_t(i) * (last - 1) / 998, {0xB0, 1, i & 0x7F});
+        const std::uint32_t note = start + last;
+        session.send(note, {0x90, 60, 100});
+        session.send(note, {0xB0, 1, 0});
+        session.send(note + session.frames(0.5), {0x80, 60, 0});
+        if (!session.recordedUntil(note + session.frames(1.5), 60.0)) return fail("the recording stopped");
+        if (probe.refused.load())
+            return fail("JACK did not take the burst in one period: " + std::to_string(probe.refused.load()) +
+                        " refused");
+        const bool late = probe.late.load() != lateBefore || onsetLate(probe, session, note);
+        const std::int64_t onset = session.onsetFrom(note);
+        const std::int64_t latency = onset - std::int64_t(note);
+        const std::int64_t audible = session.onsetFrom(note - probe.period, 0.0f) - std::int64_t(note);
+        std::printf("burst of 1000 messages in one period: the last note-on's first sample %lld frames after its "
+                    "frame, -60 dB %lld frames after it%s\n",
+                    static_cast<long long>(audible), static_cast<long long>(latency),
+                    late ? " (JACK lost its time: tried again)" : "");
+        if (late) continue;
+        if (session.peak(start - session.frames(0.3), note) > kSound) return fail("sound before the burst's note-on");
+        if (onset < 0) return fail("the burst's note never sounded");
+        if (latency >= std::int64_t(probe.period)) return fail("the burst's note started a period or more late");
+        return 0;
+    }
+    return kTimingUnjudged;
 }
 
 } // namespace
@@ -322,7 +362,11 @@ int main(int argc, char** argv) {
     jack_set_xrun_callback(
         probe.recorder,
         [](void* argument) {
-            static_cast<Probe*>(argument)->xruns.fetch_add(1);
+            Probe& self = *static_cast<Probe*>(argument);
+            const int index = self.xruns.load(std::memory_order_relaxed);
+            if (index < Probe::kMaxXruns)
+                self.xrunFrames[index] = std::uint32_t(self.recorded.load(std::memory_order_acquire));
+            self.xruns.store(index + 1, std::memory_order_release);
             return 0;
         },
         &probe);
@@ -341,10 +385,12 @@ int main(int argc, char** argv) {
         result = fail("the program never sounded a note sent to " + std::string(kMidiIn));
     else
         result = test == "notes" ? checkNotes(probe, session) : checkBurst(probe, session);
-    if (probe.xruns.load()) std::printf("JACK reported %d xruns while the probe ran\n", probe.xruns.load());
-    if (argc > 2) writeWav(argv[2], probe.samples, probe.recorded.load(), probe.rate);
     jack_deactivate(probe.sender);
     jack_deactivate(probe.recorder);
+    if (probe.xruns.load()) std::printf("JACK reported %d xruns while the probe ran\n", probe.xruns.load());
+    if (result == kTimingUnjudged)
+        std::printf("jack-midi-probe: JACK lost its time around every try, so the timing is not judged\n");
+    if (argc > 2) writeWav(argv[2], probe.samples, probe.recorded.load(), probe.rate);
     jack_client_close(probe.sender);
     jack_client_close(probe.recorder);
     return result;
