@@ -799,7 +799,7 @@ UView* UIWizard::createViewFromNode(UView* parent, FViewNode* node, IController*
     if (!node || !controller) return nullptr;
     const int32 type = node->getType();
     // A call outside a template's build is a build of its own.
-    if (templateNesting == 0) buildBudget = buildLimit;
+    if (templateNesting == 0) startBuild();
     if (type < FTagNode::kView || buildBudget <= 0) return nullptr;
     --buildBudget;
     URect frame = boundedFrame(node->getRect());

@@ -226,6 +226,16 @@ TEST_F(UIWizardBuilderTest, ABuildThatWouldGrowWithoutBoundStopsAtItsViewLimit) 
     EXPECT_EQ(countViews(build("Twice")), countViews(built.front())) << "each build has the whole limit";
 }
 
+TEST_F(UIWizardBuilderTest, LoopsInsideLoopsThatMakeNoViewEndWithinTheBuildsIterations) {
+    // Every product of the ranges would be 10^12 iterations; the build ends after its share.
+    add(skin("<template name=\"Spin\" size=\"0,0,10,10\"><for variable=\"$i\" range=\"1,10000\">"
+             "<for variable=\"$j\" range=\"1,10000\"><for variable=\"$k\" range=\"1,10000\">"
+             "<set name=\"word\"/></for></for></for><view name=\"after\" size=\"0,0,1,1\"/></template>"));
+    UView* view = build("Spin");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(countViews(view), 2) << "what follows the loops is still built";
+}
+
 UView* makeMeter(FViewNode* node, IController*) {
     return new UView(node->getRect(), "meter made");
 }
