@@ -212,8 +212,9 @@ AlertImage lastAlertImage() {
 }
 
 // On a window system the alert is a modal window of its own that waits for the user: a click on
-// a button, Return for the default one, Esc for the cancel one. Input to other windows waits; a
-// quit signal answers as Esc. Null when there is no window system or the script has answers.
+// a button, Return for the default one, Esc for the cancel one. Input to other windows waits. A
+// quit signal answers with the default button, as an alert without a window does, so that the
+// program can end. Null when there is no window system or the script has answers.
 std::optional<AlertAnswer> askOnScreen(const AlertParams& params, AlertImage& image) {
     {
         std::lock_guard<std::mutex> guard(state().mutex);
@@ -250,7 +251,7 @@ std::optional<AlertAnswer> askOnScreen(const AlertParams& params, AlertImage& im
     std::optional<AlertAnswer> answer;
     while (!answer) {
         if (quitRequestPending() || quitSignalReceived()) {
-            answer = AlertAnswer{AlertAnswer::kEscape};
+            answer = AlertAnswer{AlertAnswer::kReturn};
             break;
         }
         EventRef event = mainQueue().receive({}, 50, true);

@@ -986,7 +986,7 @@ void runAppModalLoop(WindowRef window, const std::function<bool()>& pass) {
     window->inModalLoop = true;
     const ModalSignals signals;
     // The dialog may be closed, and its window disposed of, by what runs inside the loop.
-    while (isOpen(window) && !window->modalQuit && !quitRequestPending() && !quitSignalReceived()) {
+    while (isOpen(window) && !window->modalQuit && !quitRequestPending()) {
         if (modalHook()) modalHook()(window);
         if (!isOpen(window) || window->modalQuit) break;
         if (!pass()) break;

@@ -393,7 +393,7 @@ void WendelbarApplication::addHelpItems() {
 }
 
 bool WendelbarApplication::canQuit() {
-    if (quitConfirmed || !plug || !plug->editorWindow || UController::isQuitSignalled()) return true;
+    if (quitConfirmed || !plug || !plug->editorWindow) return true;
     char question[512];
     std::snprintf(question, sizeof question, "Do you want to quit %s?", getName());
     if (UAlert::ask(question, "Quit", "Cancel") != 1) return false;

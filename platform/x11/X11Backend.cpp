@@ -290,7 +290,8 @@ public:
     // Another program's window and its top-level tell us of their moves and ends; the top-level,
     // or 0 when the server does not know the window.
     Window watchHostChain(Window host) {
-        if (!host || goneForeign.count(host)) return 0;
+        // Our own windows hear of their changes already; their masks stay as they are.
+        if (!host || goneForeign.count(host) || windowOf(host)) return 0;
         const Window top = topLevelOf(host);
         if (!top) {
             goneForeign.insert(host);
@@ -1128,6 +1129,9 @@ private:
         if (next == before) return false;
         setWindowBounds(window, next);
         x.bounds = next;
+        // Our windows inside this one move with it.
+        for (WindowRef embedded : embeddedIn(x.id))
+            readEmbeddedOrigin(embedded, windows[embedded]);
         std::uint32_t change = 0;
         if (next.right - next.left != before.right - before.left ||
             next.bottom - next.top != before.bottom - before.top)

@@ -181,16 +181,8 @@ int32 UController::notify(FMessage* message) {
 
 // --- flags ---
 
-namespace {
-bool quitSignalled = false;
-}
-
 bool UController::isQuitting() {
     return instance && instance->quitFlag;
-}
-
-bool UController::isQuitSignalled() {
-    return quitSignalled;
 }
 
 bool UController::isActive() {
@@ -309,7 +301,7 @@ void UController::run(UApplication* app) {
         while (processEvents()) {
         }
         if (quitConfirmation) continue;
-        if (application && !quitSignalled && !application->canQuit()) {
+        if (application && !application->canQuit()) {
             quitFlag = false;
             continue;
         }
@@ -1523,7 +1515,6 @@ void UController::deliverSystemRequests() {
     plat::CoreEvent event;
     event.eventClass = kCoreClass;
     if (plat::takeQuitRequest()) {
-        quitSignalled = true;
         event.eventID = plat::fourCharCode("quit");
         plat::applicationTarget().send(*plat::makeAppleEvent(event));
     }
@@ -1534,7 +1525,7 @@ void UController::deliverSystemRequests() {
 }
 
 int32 UController::quitEvent() {
-    if (application && !quitSignalled && !application->canQuit()) return plat::kErrUserCanceled;
+    if (application && !application->canQuit()) return plat::kErrUserCanceled;
     quitFlag = true;
     return 0;
 }

@@ -68,8 +68,6 @@ public:
 
     // --- the operations in slot order (also those of IPlatform2) ---
     bool isQuitting() override;
-    // The program ends because a quit signal came: nobody is asked.
-    static bool isQuitSignalled();
     bool isActive() override;
     bool isMainThread() override;
     // runIdle, then the modifiers from the keyboard, then one paint slice of the event loop; 1.
