@@ -102,9 +102,10 @@ public:
     }
     // FIFOs, with no writer, at the other files the program reads at its start.
     bool putFifos() {
-        for (const fs::path& path : {folder / "prefs" / "Key Commands.xml", folder / "prefs" / "archives.xml",
-                                     folder / "prefs" / "favorites.xml", folder / "prefs" / "lang.cfg",
-                                     folder / "support" / "KorvelPlayer" / "controllers.ini"})
+        for (const fs::path& path :
+             {folder / "prefs" / "Key Commands.xml", folder / "prefs" / "archives.xml",
+              folder / "prefs" / "favorites.xml", folder / "prefs" / "lang.cfg", folder / "prefs" / "autobrowse2.db",
+              folder / "support" / "KorvelPlayer" / "controllers.ini"})
             if (mkfifo(path.c_str(), 0600) != 0) return false;
         return true;
     }
