@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+
 namespace Sqlite {
 
 namespace {
@@ -17,6 +20,13 @@ bool Database::open(const char* path, int64_t newestVersion) {
     error.clear();
     if (!path || !*path) {
         error = "no database path";
+        return false;
+    }
+    // Something other than a file at the name (a FIFO would keep the open waiting) is no database.
+    struct stat status {};
+    if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+        std::fprintf(stderr, "%s: skipped: not a regular file\n", path);
+        error = "not a regular file";
         return false;
     }
     // An existing file is looked at read-only first: one of a newer schema is never changed,

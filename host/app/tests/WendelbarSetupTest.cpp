@@ -20,6 +20,8 @@
 #include "platform/PlatAudio.h"
 #include "platform/PlatMenus.h"
 
+#include "platform/PlatWindows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -234,7 +236,11 @@ TEST_F(WendelbarSetupTest, RoutingRowsFollowTheLabelColoursAndTheDeviceOutputMen
         EXPECT_EQ(VstPlugRoutingDef::labelColor(c.label), c.color) << c.label;
 
     // Row 6 (mono) to the device's fifth output, which no pair used: active before the next block.
+    // The routing an earlier engine stored for this device (a test before, in this process) is
+    // set back first.
     VstPlugRouting& table = audio->getRouting();
+    table.resetToDefault();
+    audio->updateActiveOutputs();
     AsioSetup& host = *audio->getSetup();
     EXPECT_FALSE(host.isOutputChannelActive(4));
     plat::pushMenuChoice(routing->getDeviceOutputName(4));
@@ -250,6 +256,24 @@ TEST_F(WendelbarSetupTest, RoutingRowsFollowTheLabelColoursAndTheDeviceOutputMen
     EXPECT_EQ(routing->cellClicked(UPoint(0, 0), VstPlugRoutingDef::kLabelColumn, 6), 1);
     EXPECT_EQ(plat::shownMenus().size(), shown + 1);
     plat::clearMenuChoices();
+}
+
+// The engine can go while the panel is open (the program ends, a test ends): the panel then
+// draws and takes clicks without asking the engine for anything.
+TEST_F(WendelbarSetupTest, ThePanelOutlivesTheEngineItShows) {
+    startAudio();
+    WendelbarSetupDialog* dialog = open(true);
+    auto* routing = static_cast<VstPlugRoutingDef*>(dialog->getSetup()->getMatrixView()->getMatrixDef());
+    ASSERT_GT(routing->countDeviceOutputs(), 0);
+    audio->release();
+    audio = nullptr;
+    EXPECT_EQ(routing->countDeviceOutputs(), 0);
+    EXPECT_FALSE(value(dialog, WendelbarSetup::kAsioDevice)->isEnabled());
+    dialog->setDrawingSuspended(false);
+    dialog->invalidateAll();
+    plat::updateWindows();
+    dialog->update(true);
+    EXPECT_EQ(routing->cellClicked(UPoint(0, 0), VstPlugRoutingDef::kDeviceColumn, 0), 1);
 }
 
 TEST_F(WendelbarSetupTest, PlugInsOfNoneOrManyOutputsAndABigDeviceGiveBoundedTables) {

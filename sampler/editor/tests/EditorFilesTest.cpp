@@ -236,6 +236,40 @@ TEST_F(EditorFilesTest, ABankSavedAndLoadedBackHasTheSamePrograms) {
     EXPECT_EQ(sampler->getProgram(1)->getZoneCount(), 2);
 }
 
+// With no folder remembered the save dialog starts in the user's documents, not in the program's
+// folder; "Save as Default Bank" writes to the user's data folder and nothing into the bundle.
+TEST_F(EditorFilesTest, SavesStartInTheUsersFoldersAndTheDefaultBankGoesToTheirDataFolder) {
+    fs::create_directories(at("Documents"));
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string previousDocuments = documents ? documents : "";
+    setenv("XDG_DOCUMENTS_DIR", at("Documents").c_str(), 1);
+    const char* support = std::getenv(plat::kApplicationSupportFolderVariable);
+    const std::string previousSupport = support ? support : "";
+    fs::create_directories(at("support"));
+    setenv(plat::kApplicationSupportFolderVariable, at("support").c_str(), 1);
+    FDefaultPool::getGlobal()->removeDefaults(FNPath::kDefaultPathsGroup, 0);
+    plat::clearShownNavDialogs();
+    plat::pushNavScript({{}, true, {}, "", 0});
+    editor->performKeyCommand("Global", "Save Bank");
+    const auto shown = plat::getShownNavDialogs();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().location, at("Documents"));
+
+    sampler->getProgram(0)->setName("Mine");
+    EXPECT_TRUE(editor->performKeyCommand("Global", "Save as Default Bank"));
+    EXPECT_TRUE(fs::exists(at("support/KorvelPlayer/korveldef.fxb")));
+    EXPECT_FALSE(fs::exists(at("KorvelPlayer.vst/Contents/korveldef.fxb")));
+    EXPECT_FALSE(fs::exists(at("korveldef.fxb")));
+    if (documents)
+        setenv("XDG_DOCUMENTS_DIR", previousDocuments.c_str(), 1);
+    else
+        unsetenv("XDG_DOCUMENTS_DIR");
+    if (support)
+        setenv(plat::kApplicationSupportFolderVariable, previousSupport.c_str(), 1);
+    else
+        unsetenv(plat::kApplicationSupportFolderVariable);
+}
+
 TEST_F(EditorFilesTest, ProgramsWithSamplesGetOneFileAndFolderEachAndSharedSamplesCopyOnce) {
     VstSamplerPatch* a = sampler->getProgram(0);
     VstSamplerPatch* b = sampler->getProgram(1);
