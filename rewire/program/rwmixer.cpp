@@ -20,10 +20,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: rwmixer [--frames N] [--batches N] [--rate HZ] [--midi FILE.mid] [--out FILE.wav] [--wait SECONDS] "
-    "DEVICE.bundle\n"
-    "  Opens the ReWire device and waits up to --wait seconds (60) for its panel program to start, then\n"
-    "  drives --batches batches (400) of --frames frames (512) at --rate Hz (44100) with the MIDI file's\n"
-    "  notes and writes the first two channels into the WAV file.\n";
+    "DEVICE.bundle\n";
 constexpr int kEventCapacity = 4096;
 
 struct Options {
@@ -124,7 +121,10 @@ void sleepBriefly() {
 int main(int argc, char** argv) {
     Options options;
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(kUsage, stdout);
+        std::printf("%s  Opens the ReWire device and waits up to --wait seconds (60) for its panel program to start,\n"
+                    "  then drives --batches batches (400) of --frames frames (512) at --rate Hz (44100) with the\n"
+                    "  MIDI file's notes and writes the first two channels into the WAV file.\n",
+                    kUsage);
         return 0;
     }
     if (!parse(argc, argv, options)) {

@@ -128,10 +128,8 @@ void setUpZone(VstSample* zone, const VstPath& path) {
 int main(int argc, char** argv) {
     const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
     if (help || argc != 2) {
-        std::fprintf(help ? stdout : stderr,
-                     "usage: %s <bundle folder>\n"
-                     "  writes the default bank beside the bundle and its sample into the bundle\n",
-                     argv[0]);
+        std::fprintf(help ? stdout : stderr, "usage: %s <bundle folder>\n%s", argv[0],
+                     help ? "  writes the default bank beside the bundle and its sample into the bundle\n" : "");
         return help ? 0 : 2;
     }
     const std::filesystem::path bundle = std::filesystem::absolute(argv[1]);
