@@ -658,6 +658,15 @@ int32 UController::showPopup(UWindow* popup) {
     return 1;
 }
 
+void UController::addDocumentWindow(UWindow* window) {
+    if (!window) return;
+    mouseCapture = nullptr;
+    if (!desktop()) return;
+    UWindowPlane* plane = desktop()->getDocumentPlane();
+    if (!plane->containsWindow(window)) plane->addView(window);
+    window->setHighlighted(true);
+}
+
 void UController::selectWindow(UWindow* window) {
     if (!window || !desktop() || window->isKindOf("UModalDialog")) return;
     window->addRef();
