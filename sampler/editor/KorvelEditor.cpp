@@ -690,7 +690,7 @@ bool KorvelEditor::buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmOb
         menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
     } else if (mode == 0) {
         for (int32 insert = 0; insert < 4; insert++) {
-            char title[16];
+            char title[24];
             std::snprintf(title, sizeof title, "Ins.%d FX", int(insert + 1));
             menu->addCommand(title, t - 1 - 2 * insert, target);
         }
