@@ -48,6 +48,9 @@ constexpr const char* kPseudoTypes[] = {"proc",    "sysfs",   "devtmpfs", "cgrou
                                         "debugfs", "tracefs", "pstore",   "bpf",    "mqueue",  "hugetlbfs"};
 constexpr const char* kScanMessage = "scanFolder";
 constexpr const char* kTextMessage = "autoBrowseText";
+// The walk names one file found in every this many: a message for each would cost the walk more
+// than the file's own row, and the dialog cannot show them faster than the eye reads.
+constexpr int64_t kFoundTextBatch = 256;
 bool archivesChecked = false;
 
 CmLinkedList& skipList() {
@@ -295,6 +298,7 @@ void AutoBrowseController::start(bool onThread) {
     activator.setAllEnabled(false);
     running = true;
     visited.clear();
+    filesFound = 0;
     if (!onThread) {
         scanAll();
         finish();
@@ -397,7 +401,9 @@ void AutoBrowseController::scanFolder(FPath& folder, FFileSystem& files, bool re
                 if (static_cast<FFileType*>(fileTypes.at(i))->matches(item->getFileType()))
                     type = static_cast<FFileType*>(fileTypes.at(i));
             if (!type) continue;
-            showText("fileInfo", ("Found: " + std::string(item->getName().str() ? item->getName().str() : "")).c_str());
+            if (filesFound++ % kFoundTextBatch == 0)
+                showText("fileInfo",
+                         ("Found: " + std::string(item->getName().str() ? item->getName().str() : "")).c_str());
             FPath* entry = item;
             FUrl* url = nullptr;
             if (archive) {

@@ -176,11 +176,31 @@ AutoBrowseDB::AutoBrowseDB() : archiveTokens(0, 10) {
 
 AutoBrowseDB::~AutoBrowseDB() {
     Lock guard(lock);
+    prepared.reset();
     database.reset();
+}
+
+struct AutoBrowseDB::Statements {
+    Sqlite::Query findChild;
+    Sqlite::Query insertFolder;
+    Sqlite::Query insertFile;
+    Sqlite::Query setFolderTypes;
+    explicit Statements(Sqlite::Database& database)
+        : findChild(database, "SELECT id FROM files WHERE parent = ?1 AND path = ?2"),
+          insertFolder(database, "INSERT INTO files (parent, folder, path, filename) VALUES (?1, 1, ?2, ?3)"),
+          insertFile(database,
+                     "INSERT INTO files (parent, folder, path, filename, categ) VALUES (?1, ?2, ?3, ?4, ?5)"),
+          setFolderTypes(database, "UPDATE files SET fileTypes = ?1 WHERE path = ?2") {}
+};
+
+AutoBrowseDB::Statements& AutoBrowseDB::statements() {
+    if (!prepared) prepared = std::make_unique<Statements>(*database);
+    return *prepared;
 }
 
 void AutoBrowseDB::open() {
     Lock guard(lock);
+    prepared.reset();
     FNPath file(kFileName, plat::kPreferencesFolder, FPath::kFile, nullptr, true);
     const std::string text = fullText(file);
     database = std::make_unique<Sqlite::Database>();
@@ -344,15 +364,18 @@ int32 AutoBrowseDB::addFolderChain(FolderStack& folders) {
         const int32 parent = folders.at(i - 1).id;
         const std::string text = fullText(*entry.path);
         if (!inserted) {
-            Sqlite::Query find(*database, "SELECT id FROM files WHERE parent = ?1 AND path = ?2");
+            Sqlite::Query& find = statements().findChild;
+            find.reset();
             find.bindVariable(1, parent);
             find.bindVariable(2, text);
-            if (find.next()) {
-                entry.id = int32(find.getInt(0));
-                continue;
-            }
+            const bool found = find.next();
+            if (found) entry.id = int32(find.getInt(0));
+            // Reset at once: a statement left on a row would keep its read open.
+            find.reset();
+            if (found) continue;
         }
-        Sqlite::Query insert(*database, "INSERT INTO files (parent, folder, path, filename) VALUES (?1, 1, ?2, ?3)");
+        Sqlite::Query& insert = statements().insertFolder;
+        insert.reset();
         insert.bindVariable(1, parent);
         insert.bindVariable(2, text);
         insert.bindVariable(3, entry.path->getName().str() ? entry.path->getName().str() : "");
@@ -370,8 +393,8 @@ void AutoBrowseDB::addFile(const FPath& file, int32 categ, FolderStack& folders)
     if (!database) return;
     const int32 parent = addFolderChain(folders);
     if (parent == -1) return;
-    Sqlite::Query insert(*database,
-                         "INSERT INTO files (parent, folder, path, filename, categ) VALUES (?1, ?2, ?3, ?4, ?5)");
+    Sqlite::Query& insert = statements().insertFile;
+    insert.reset();
     insert.bindVariable(1, parent);
     insert.bindVariable(2, file.isFolder() ? 1 : 0);
     insert.bindVariable(3, fullText(file));
@@ -386,7 +409,8 @@ void AutoBrowseDB::addFile(const FPath& file, int32 categ, FolderStack& folders)
 void AutoBrowseDB::setFolderTypes(const FPath& folder, int32 mask) {
     Lock guard(lock);
     if (!database) return;
-    Sqlite::Query update(*database, "UPDATE files SET fileTypes = ?1 WHERE path = ?2");
+    Sqlite::Query& update = statements().setFolderTypes;
+    update.reset();
     update.bindVariable(1, mask);
     update.bindVariable(2, fullText(folder));
     update.execute();

@@ -168,8 +168,14 @@ private:
     // The id of the row with that full path text; 0 for none.
     int32 idOfText(const std::string& text);
 
+    // The statements a scan runs for every file and folder, prepared once for the connection.
+    struct Statements;
+    Statements& statements();
+
     std::recursive_mutex lock;
     std::unique_ptr<Sqlite::Database> database;
+    // Finalised before the connection closes.
+    std::unique_ptr<Statements> prepared;
     struct TypeCode {
         FString ext;
         int32 code;
