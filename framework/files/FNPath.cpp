@@ -44,6 +44,9 @@ struct HostClassRegistration {
 
 bool convertText(FTypes::String& text, uint32 from, uint32 to) {
     if (text.isEmpty()) return true;
+    // UTF-8 to UTF-8 only needs the check that the text is well-formed.
+    if (from == plat::kEncodingUTF8 && to == plat::kEncodingUTF8)
+        return plat::isValidUtf8(text.str(), size_t(text.length()));
     plat::UText* unicode = plat::UText::create(text.str(), from);
     if (!unicode) return false;
     // A UTF-16 unit never takes more than three bytes in an 8-bit encoding or UTF-8.
