@@ -32,7 +32,7 @@ FNFileIterator::FNFileIterator(FPath* listed, bool resolve) : FFileIterator(list
 FNFileIterator::FNFileIterator(const FNFileIterator& other)
     : FFileIterator(other), currentPath(other.currentPath), resolvedPath(other.resolvedPath),
       resolveAliases(other.resolveAliases), index(other.index), count(other.count), folderError(other.folderError),
-      entries(other.entries) {}
+      currentIsLink(other.currentIsLink), entries(other.entries) {}
 
 int32 FNFileIterator::queryInterface(const TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;
@@ -119,9 +119,15 @@ FPath* FNFileIterator::current() {
     currentPath.setHiddenFlags(0);
 
     char native[FNPath::kMaxNativePath];
+    currentIsLink = false;
     if (!currentPath.getNativePath(native)) return nullptr;
+    // One look for all but links, which are then followed.
     struct stat status {};
-    if (stat(native, &status) != 0) return nullptr;
+    if (lstat(native, &status) != 0) return nullptr;
+    if (S_ISLNK(status.st_mode)) {
+        currentIsLink = true;
+        if (stat(native, &status) != 0) return nullptr;
+    }
     if (S_ISDIR(status.st_mode))
         currentPath.setKind(FPath::kFolder);
     else if (S_ISLNK(status.st_mode))
@@ -133,12 +139,12 @@ FPath* FNFileIterator::current() {
     currentPath.setVolumeReference(int32(uint32(uint64(status.st_size) & 0xFFFFFFFFu)));
 
     // Files are typed by name and asked for their system flags here; folders get no type.
-    currentPath.determineFileType(false);
+    currentPath.determineListedFileType();
     if (entryName[0] == '.') currentPath.setHiddenFlags(int16(currentPath.getHiddenFlags() | FPath::kHiddenFlag));
     if (currentPath.isFolder()) {
         bool isPackage = false, isInvisible = false, hasTypeCode = false;
         int32 typeCode = 0;
-        if (FNPath::getDiskQueries().getItemFlags(currentPath, isPackage, isInvisible, hasTypeCode, typeCode)) {
+        if (FNPath::getDiskQueries().getListedItemFlags(currentPath, isPackage, isInvisible, hasTypeCode, typeCode)) {
             if (isPackage) currentPath.setKind(FPath::kPackage);
             if (isInvisible) currentPath.setHiddenFlags(int16(currentPath.getHiddenFlags() | FPath::kHiddenFlag));
             if (hasTypeCode) {

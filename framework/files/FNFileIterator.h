@@ -46,6 +46,8 @@ public:
     // when it was read or there is no folder.
     int32 getFolderError() const { return folderError; }
     int32 getEntryCount() const { return count < 0 ? 0 : count; }
+    // The entry current or next gave last is a symbolic link (described by what it points to).
+    bool isLink() const { return currentIsLink; }
 
     // The listing's filter: unknown, directory, regular file and symbolic link entries; sockets,
     // pipes and devices are never listed.
@@ -86,6 +88,7 @@ private:
     int32 index = 1;
     int32 count = 0;
     int32 folderError = 0;
+    bool currentIsLink = false;
     std::vector<std::string> entries;
     Interface interfacePart{*this};
 };

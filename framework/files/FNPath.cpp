@@ -215,6 +215,16 @@ bool FNPath::DiskQueries::getItemFlags(FNPath& path, bool& isPackage, bool& isIn
     return true;
 }
 
+bool FNPath::DiskQueries::getListedItemFlags(FNPath& path, bool& isPackage, bool& isInvisible, bool& hasTypeCode,
+                                             int32& typeCode) {
+    const plat::ItemInfo info = plat::listedItemInfo(path.getName().str(), path.isFolder());
+    isPackage = info.isPackage;
+    isInvisible = info.isInvisible;
+    hasTypeCode = info.hasTypeCode;
+    typeCode = int32(info.typeCode);
+    return true;
+}
+
 void FNPath::setDiskQueries(DiskQueries* queries) {
     installedQueries.store(queries, std::memory_order_release);
 }
@@ -622,6 +632,14 @@ void FNPath::appendExtension(bool replaceExisting) {
 }
 
 void FNPath::determineFileType(bool byContent) {
+    determineFileType(byContent, false);
+}
+
+void FNPath::determineListedFileType() {
+    determineFileType(false, true);
+}
+
+void FNPath::determineFileType(bool byContent, bool listed) {
     fileType.clear();
     if (isFolder()) return;
     DiskQueries& disk = getDiskQueries();
@@ -640,7 +658,9 @@ void FNPath::determineFileType(bool byContent) {
     if (name.isEmpty()) return;
     bool isPackage = false, isInvisible = false, hasTypeCode = false;
     int32 typeCode = 0;
-    if (!disk.getItemFlags(*this, isPackage, isInvisible, hasTypeCode, typeCode)) return;
+    if (listed ? !disk.getListedItemFlags(*this, isPackage, isInvisible, hasTypeCode, typeCode)
+               : !disk.getItemFlags(*this, isPackage, isInvisible, hasTypeCode, typeCode))
+        return;
     if (isPackage) kind = kPackage;
     if (isInvisible) hiddenFlags |= kHiddenFlag;
     // Where the system keeps no type codes the type's own stays.

@@ -3,6 +3,7 @@
 #include "framework/files/FFileArchive.h"
 #include "framework/files/FFileIterator.h"
 #include "framework/files/FFileType.h"
+#include "framework/files/FNFileIterator.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
@@ -383,14 +384,17 @@ void AutoBrowseController::scanFolder(FPath& folder, FFileSystem& files, bool re
     showText("folderInfo", ("Current Folder: " + textOf(folder)).c_str());
     FFileIterator* items = files.newIterator(&folder, false);
     if (!items) return;
+    // The native listing has looked at each entry already and says which are links.
+    auto* listing = native ? dynamic_cast<FNFileIterator*>(items) : nullptr;
     auto* archive = dynamic_cast<FFileArchive*>(&files);
     auto* vfs = archive ? dynamic_cast<FVstFileSystem*>(IVstFileSystem::getGlobal()) : nullptr;
     const char* token = vfs ? vfs->getToken(archive) : nullptr;
     while (!cancelRequested.load()) {
         FPath* item = items->next();
         if (!item) break;
-        if (native) {
-            // Links are never followed, to files or folders.
+        // Links are never followed, to files or folders.
+        if (listing && listing->isLink()) continue;
+        if (native && !listing) {
             struct stat info {};
             if (lstat(nativeOf(*item).c_str(), &info) != 0 || S_ISLNK(info.st_mode)) continue;
         }
