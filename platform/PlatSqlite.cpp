@@ -12,14 +12,17 @@ Database::~Database() {
     close();
 }
 
-bool Database::open(const char* path) {
+bool Database::open(const char* path, Threads threads) {
     close();
     error.clear();
     if (!path || !*path) {
         error = "no database path";
         return false;
     }
-    const int code = sqlite3_open_v2(path, &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int code = sqlite3_open_v2(path, &handle,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                         (threads == kCallersLock ? SQLITE_OPEN_NOMUTEX : 0),
+                                     nullptr);
     if (code != SQLITE_OK) {
         noteError(code);
         close();

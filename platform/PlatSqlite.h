@@ -20,9 +20,15 @@ public:
     Database& operator=(const Database&) = delete;
     ~Database();
 
+    // How the connection is shared between threads.
+    enum Threads {
+        kSerialized,  // the library locks around every call (as it was built)
+        kCallersLock, // every use of the connection and its statements is under one lock of the
+                      // caller's, so the library takes none of its own
+    };
     // Opens (creating) the file read-write, in write-ahead mode with a busy timeout, so another
     // connection on the same file waits for its turn instead of failing.
-    bool open(const char* path);
+    bool open(const char* path, Threads threads = kSerialized);
     bool isOpen() const { return handle != nullptr; }
     void close();
 

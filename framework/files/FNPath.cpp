@@ -632,16 +632,23 @@ void FNPath::appendExtension(bool replaceExisting) {
 }
 
 void FNPath::determineFileType(bool byContent) {
-    determineFileType(byContent, false);
+    if (!determineTypeByName(byContent) || name.isEmpty()) return;
+    bool isPackage = false, isInvisible = false, hasTypeCode = false;
+    int32 typeCode = 0;
+    if (!getDiskQueries().getItemFlags(*this, isPackage, isInvisible, hasTypeCode, typeCode)) return;
+    if (isPackage) kind = kPackage;
+    if (isInvisible) hiddenFlags |= kHiddenFlag;
+    // Where the system keeps no type codes the type's own stays.
+    if (hasTypeCode) fileType.setMacType(typeCode);
 }
 
-void FNPath::determineListedFileType() {
-    determineFileType(false, true);
+void FNPath::determineFileTypeByName() {
+    determineTypeByName(false);
 }
 
-void FNPath::determineFileType(bool byContent, bool listed) {
+bool FNPath::determineTypeByName(bool byContent) {
     fileType.clear();
-    if (isFolder()) return;
+    if (isFolder()) return false;
     DiskQueries& disk = getDiskQueries();
     int32 position = findExtension(false);
     FString extension;
@@ -655,16 +662,7 @@ void FNPath::determineFileType(bool byContent, bool listed) {
         fileType.setDosType(text);
         fileType.setUnixType(text);
     }
-    if (name.isEmpty()) return;
-    bool isPackage = false, isInvisible = false, hasTypeCode = false;
-    int32 typeCode = 0;
-    if (listed ? !disk.getListedItemFlags(*this, isPackage, isInvisible, hasTypeCode, typeCode)
-               : !disk.getItemFlags(*this, isPackage, isInvisible, hasTypeCode, typeCode))
-        return;
-    if (isPackage) kind = kPackage;
-    if (isInvisible) hiddenFlags |= kHiddenFlag;
-    // Where the system keeps no type codes the type's own stays.
-    if (hasTypeCode) fileType.setMacType(typeCode);
+    return true;
 }
 
 // --- default paths ---

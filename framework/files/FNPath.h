@@ -100,8 +100,9 @@ public:
     bool makeUnique() override;
     void appendExtension(bool replaceExisting) override;
     void determineFileType(bool byContent) override;
-    // The type by name of an item a folder listing has just found, with its listed flags.
-    void determineListedFileType();
+    // The type by the name's extension alone (folders get none), without the flags the disk
+    // keeps: what a folder listing starts an entry's type from.
+    void determineFileTypeByName();
     bool isAbsolute() const override;
     bool isRootText(const char* text) const override;
     bool getFullPath(FTypes::String& out) const override;
@@ -153,8 +154,8 @@ public:
     bool makeAbsolute(const FNPath* base);
 
 private:
-    // listed: the item's flags come from the listing that found it, not from the disk.
-    void determineFileType(bool byContent, bool listed);
+    // The type without the disk's flags; false for a folder, which gets none.
+    bool determineTypeByName(bool byContent);
     void appendFolderSlash();
     bool itemExists();
     // A ".." component in the text.

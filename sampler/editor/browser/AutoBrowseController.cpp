@@ -94,7 +94,7 @@ const CmLinkedList& AutoBrowseController::getSkipList() {
 }
 
 AutoBrowseController::AutoBrowseController(GTree* browserTree)
-    : UDialogController("autoBrowseUser"), db(AutoBrowseDB::instance()), tree(browserTree), fileTypes(0, 10) {
+    : UDialogController("autoBrowseUser"), db(AutoBrowseDB::instance()), tree(browserTree) {
     makeSkipList();
     volumes.setOwnership(CmContainer::kOwning);
     scanList.setOwnership(CmContainer::kOwning);
@@ -137,7 +137,6 @@ AutoBrowseController::AutoBrowseController(GTree* browserTree)
         startFolder->setPath(all);
         all->release();
     }
-    FileNode::getFileTypes(fileTypes);
     for (const plat::MountEntry& mount : plat::readMountTable()) {
         bool pseudo = plat::classifyVolume(mount) == FNFileSystem::kVolumeNetwork;
         for (const char* type : kPseudoTypes)
@@ -399,11 +398,7 @@ void AutoBrowseController::scanFolder(FPath& folder, FFileSystem& files, bool re
             if (lstat(nativeOf(*item).c_str(), &info) != 0 || S_ISLNK(info.st_mode)) continue;
         }
         if (item->isFile()) {
-            if (!FileNode::isAcceptedFile(item)) continue;
-            const FFileType* type = nullptr;
-            for (int32 i = 0; i < fileTypes.getCount() && !type; ++i)
-                if (static_cast<FFileType*>(fileTypes.at(i))->matches(item->getFileType()))
-                    type = static_cast<FFileType*>(fileTypes.at(i));
+            const FFileType* type = FileNode::acceptedType(item);
             if (!type) continue;
             if (filesFound++ % kFoundTextBatch == 0)
                 showText("fileInfo",

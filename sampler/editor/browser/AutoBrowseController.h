@@ -92,7 +92,6 @@ private:
     UStringListValue* drives = nullptr;
     UPathController* startFolder = nullptr;
     CmLinkedList scanList;
-    CmArray fileTypes;
     UValueActivator activator;
     UValue* progress = nullptr;
     CmLinkedList progressBars;

@@ -204,7 +204,8 @@ void AutoBrowseDB::open() {
     FNPath file(kFileName, plat::kPreferencesFolder, FPath::kFile, nullptr, true);
     const std::string text = fullText(file);
     database = std::make_unique<Sqlite::Database>();
-    if (text.empty() || !database->open(text.c_str())) {
+    // Every use of the connection is under this object's lock.
+    if (text.empty() || !database->open(text.c_str(), Sqlite::Database::kCallersLock)) {
         database.reset();
         return;
     }
