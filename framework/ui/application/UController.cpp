@@ -96,6 +96,12 @@ UController::UController(int32 mode) : mode(mode) {
     idleLock = new FLock("UController idle");
     releaseLock = new FLock("UController release");
     UDesktop::setDesktop(new UDesktop);
+    // An application reads its screens, and so opens the window system, from the start; a
+    // plug-in only once its editor asks for them.
+    if (mode != kPluginMode) {
+        UDesktop::getDesktop()->updateScreenCount();
+        UDesktop::getBounds();
+    }
     if (!platformInit()) {
         quitFlag = true;
         clearStartupHooks();
