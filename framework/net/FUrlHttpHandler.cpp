@@ -37,7 +37,9 @@ constexpr const char* kUserAgentLine = "User-Agent: Morvantic HTTP URL Handler\r
 const char* headerValue(const FTypes::String& line, const char* name) {
     const int32 n = int32(std::strlen(name));
     if (line.length() < n || line.compare(name, n, 2) != 0) return nullptr;
-    return line.str() + n;
+    // Measured on the text itself, so that the compiler sees the offset inside it.
+    const char* text = line.str();
+    return std::strlen(text) >= size_t(n) ? text + n : nullptr;
 }
 
 const char* skipBlanks(const char* text) {
