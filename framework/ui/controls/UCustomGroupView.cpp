@@ -210,6 +210,9 @@ void UCustomGroupView::updateSizeLimits() {
     if (!window) return;
     URect l;
     getLimits(l);
+    // Content without limits (every item hidden) constrains the window no more than a child
+    // without limits constrains its group: the offsets below would turn it into a fixed size.
+    if (noLimits(l)) return;
     UPoint offset(0, 0);
     localToWindow(offset);
     l = URect(saturatedAdd(l.left, offset.x), saturatedAdd(l.top, offset.y), saturatedAdd(l.right, offset.x),

@@ -144,6 +144,11 @@ TEST_F(UCustomViewTest, ShowingAndHidingGroupedItemsResizesTheViewNotItsWindow) 
     EXPECT_EQ(size(group), "40x40");
     EXPECT_EQ(size(view), "40x40");
     EXPECT_EQ(size(window), "300x200");
+    // Content without limits does not make the window any size.
+    choose("Customize View/Item A");
+    choose("Customize View/Item B");
+    EXPECT_EQ(view->getFirstChild()->countChildren(), 0);
+    EXPECT_EQ(size(window), "300x200");
 }
 
 } // namespace
