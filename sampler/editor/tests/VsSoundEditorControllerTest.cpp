@@ -446,6 +446,20 @@ TEST_F(SoundPageFixture, TheUserShowsAndHidesThePagesViewsByMenuAndSwitch) {
     EXPECT_FALSE(steps->isHidden());
     EXPECT_EQ(custom->getHeight(), stepsHeight);
     unchanged(__LINE__);
+
+    // The choice outlives the editor's window: opened again, the page shows the step view alone
+    // in a window of the same size.
+    editor->close();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    window = editor->getWindow();
+    custom = views->getView();
+    ASSERT_TRUE(window && custom);
+    EXPECT_TRUE(envelope->isHidden());
+    EXPECT_FALSE(steps->isHidden());
+    EXPECT_EQ(sound->getEnvelopeEditor(), nullptr);
+    EXPECT_NE(sound->getStepEditor(), nullptr);
+    EXPECT_EQ(custom->getHeight(), stepsHeight);
+    EXPECT_EQ(window->getFrame(), windowFrame);
 }
 
 } // namespace
