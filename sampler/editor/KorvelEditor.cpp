@@ -15,6 +15,7 @@
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UWaitCursor.h"
 #include "framework/ui/controls/UControl.h"
+#include "framework/ui/controls/UCustomView.h"
 #include "framework/ui/controls/UCustomViewSettings.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
@@ -1020,14 +1021,30 @@ int32 KorvelEditor::notify(FMessage* message) {
     return CmObject::notify(message);
 }
 
+namespace {
+// Whether the view lies in a customisable view that offers its item menu in context menus.
+bool inCustomViewWithMenu(const UView* view) {
+    for (const UView* v = view; v; v = v->getParent())
+        if (v->isKindOf("UCustomView")) {
+            const UCustomViewSettings* settings = static_cast<const UCustomView*>(v)->getSettings();
+            return settings && (settings->getFlags() & UCustomViewSettings::kExtended) &&
+                   !(settings->getFlags() & UCustomViewSettings::kNoMenu);
+        }
+    return false;
+}
+} // namespace
+
 int32 KorvelEditor::rightMouseClick(FMessage* message) {
     CmObject* object = message->getObject("MouseView");
     if (!object || !object->isKindOf("UView")) return 0;
     auto* view = static_cast<UView*>(object);
-    // The editor's background (and the window itself) offers the global menu.
+    // The editor's background (and the window itself) offers the global menu. The background of
+    // a customisable view's items is that view's: the window's context menu gathers its item
+    // menu ("Customize View").
     bool background = view->isKindOf("UChildWindow");
     for (const char* plain : {"CFrame", "UImage", "UBaseView", "UView", "ULabel"})
         background = background || view->isTypeOf(plain);
+    if (background && inCustomViewWithMenu(view)) return 0;
     if (background) return showGlobalMenu() ? 1 : -1;
     if (!view->isKindOf("CView")) return 0;
     UPoint where;

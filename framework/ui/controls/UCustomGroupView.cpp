@@ -58,6 +58,14 @@ bool isCustomView(const UView* view) {
     return view && (view->isKindOf("UCustomView") || view->isKindOf("UExtCustomView"));
 }
 
+// Whether the view stretches with the ancestor: it and every view between them are attached to
+// both edges of the axis (bits).
+bool followsAlong(const UView* view, const UView* ancestor, uint32 bits) {
+    for (const UView* v = view; v && v != ancestor; v = v->getParent())
+        if ((v->getAttachment() & bits) != bits) return false;
+    return true;
+}
+
 // Sets the view's frame with its children's layout held back.
 void setFrameHeld(UView* view, const URect& frame) {
     view->setChildLayoutSuspended(true);
@@ -202,6 +210,9 @@ void UCustomGroupView::updateSizeLimits() {
     if (!window) return;
     URect l;
     getLimits(l);
+    // Content without limits (every item hidden) constrains the window no more than a child
+    // without limits constrains its group: the offsets below would turn it into a fixed size.
+    if (noLimits(l)) return;
     UPoint offset(0, 0);
     localToWindow(offset);
     l = URect(saturatedAdd(l.left, offset.x), saturatedAdd(l.top, offset.y), saturatedAdd(l.right, offset.x),
@@ -325,7 +336,9 @@ void UCustomGroupView::removeItem(UExtCustomSettingsItem* item) {
     if (!item) return;
     if (UView* itemView = item->view) {
         const int32 s = along(itemView->getFrame());
-        removeView(itemView);
+        // Plain removal: the row's own pass would shrink the group around the rest already, and
+        // the shrink below would take the item's size off a second time.
+        UView::removeView(itemView);
         itemView->release();
         item->view = nullptr;
         const int32 r = resizeSizableItem(s);
@@ -403,13 +416,17 @@ void UCustomGroupView::growAncestors(UView* start, int32 dx, int32 dy) {
         UView* top = view;
         while (top->getParent())
             top = top->getParent();
-        if (top != view) {
-            if (top->isKindOf("UWindow"))
-                static_cast<UWindow*>(top)->setSizeLimits(URect(0, 0, kUnbounded, kUnbounded));
-            const URect& tf = top->getFrame();
-            setFrameHeld(top, URect(tf.left, tf.top, tf.right + dx, tf.bottom + dy));
-            setFrameHeld(view, grown);
-        }
+        if (top == view) return;
+        // The top-most ancestor grows along an axis only where the custom view grows with it
+        // (stretched by its attachments at every level between them): a custom view placed in a
+        // page of fixed size changes the page's layout, not the size of the page's window.
+        const int32 topDx = followsAlong(view, top, kAttachLeft | kAttachRight) ? dx : 0;
+        const int32 topDy = followsAlong(view, top, kAttachTop | kAttachBottom) ? dy : 0;
+        if (topDx == 0 && topDy == 0) return;
+        if (top->isKindOf("UWindow")) static_cast<UWindow*>(top)->setSizeLimits(URect(0, 0, kUnbounded, kUnbounded));
+        const URect& tf = top->getFrame();
+        setFrameHeld(top, URect(tf.left, tf.top, tf.right + topDx, tf.bottom + topDy));
+        setFrameHeld(view, grown);
         return;
     }
 }

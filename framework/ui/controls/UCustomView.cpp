@@ -57,7 +57,12 @@ bool UCustomView::attached(UView* parent) {
 
 bool UCustomView::setChildFrame(UView* child, const URect& frame, bool invalidate) {
     if (!UView::setChildFrame(child, frame, invalidate)) return false;
+    // The view follows the child's new size: the child's attachments must not take that change
+    // back into the child.
+    const bool wasHeld = (getFlags() & kChildLayoutSuspended) != 0;
+    setChildLayoutSuspended(true);
     layout(this);
+    setChildLayoutSuspended(wasHeld);
     return true;
 }
 

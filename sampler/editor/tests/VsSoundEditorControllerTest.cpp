@@ -19,9 +19,13 @@
 #include "sampler/dsp/VsVoiceGroup.h"
 #include "sampler/editor/PresetStore.h"
 #include "sampler/editor/VsEffectsController.h"
+#include "sampler/editor/views/MultiMPEEditor.h"
 #include "sampler/engine/VsEffectRegistry.h"
 #include "sampler/editor/tests/EditorPageTestSupport.h"
 #include "sampler/plugin/VstPlugServices.h"
+#include "platform/PlatEvents.h"
+#include "platform/PlatInput.h"
+#include "platform/PlatMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +337,129 @@ TEST_F(SoundPageFixture, ThePageKeyCommandsReachTheViewsOfTheSkinsSettings) {
     editor->close();
     EXPECT_EQ(sound->getStepEditor(), nullptr);
     EXPECT_EQ(envelopes->getTarget(), sound->getEnvelopeSetting());
+}
+
+// The user shows and hides the page's envelope and step views with the item menu of a right
+// click on them ("Customize View") and with the page's switches: the views come and go in the
+// page, the step view moving up into the envelope view's place, and the editor's window keeps its
+// size.
+TEST_F(SoundPageFixture, TheUserShowsAndHidesThePagesViewsByMenuAndSwitch) {
+    loadSkin();
+    VstSample* zone = pick(addZone(program));
+    editor->setEditorPage(KorvelEditor::kSoundPage);
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    IController* controller = sound->getController("soundEditorViewSettings");
+    auto* views = controller ? dynamic_cast<UExtCustomViewSettings*>(controller->getObject()) : nullptr;
+    ASSERT_NE(views, nullptr);
+    UWindow* window = editor->getWindow();
+    UView* custom = views->getView();
+    ASSERT_TRUE(window && custom);
+    UView* page = custom->getParent();
+    const URect windowFrame = window->getFrame(), pageFrame = page->getFrame();
+    auto* envelope = dynamic_cast<UExtCustomSettingsItem*>(views->findItem("soundEditor:envelope"));
+    auto* steps = dynamic_cast<UExtCustomSettingsItem*>(views->findItem("soundEditor:stepEnvelope"));
+    ASSERT_TRUE(envelope && steps && envelope->view && steps->view);
+    const int32 envelopeHeight = envelope->view->getHeight(), stepsHeight = steps->view->getHeight();
+
+    auto dispatch = [] {
+        while (plat::EventRef event = plat::mainQueue().receive({}, 0, true))
+            plat::dispatcherTarget().send(*event);
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+        FMessenger::instance->dispatch();
+    };
+    // A click of the button at the point of the view, as the window system delivers it.
+    auto click = [&](UView* view, const UPoint& at, uint16 button) {
+        UPoint global(at);
+        view->localToGlobal(global);
+        auto target = plat::windowTarget(static_cast<plat::WindowRef>(window->getNativeWindow()));
+        plat::inject::mouseDown(global.x, global.y, button)->setDestination(target);
+        plat::inject::mouseUp(global.x, global.y, button)->setDestination(target);
+        // Headless, a control tracking the press sees the button go up at its first step.
+        UController::setTrackingHook([] { plat::setCurrentButtons(0); });
+        dispatch();
+        UController::setTrackingHook(nullptr);
+    };
+    auto rightClickChoosing = [&](UView* view, const char* path) {
+        plat::clearShownMenus();
+        plat::pushMenuChoice(path);
+        // On the item's labels, beside its editor.
+        click(view, UPoint(10, view->getHeight() - 8), 2);
+    };
+    auto unchanged = [&](int line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(window->getFrame(), windowFrame);
+        EXPECT_EQ(page->getFrame(), pageFrame);
+    };
+
+    rightClickChoosing(envelope->view, "Customize View/Envelopes");
+    ASSERT_FALSE(plat::shownMenus().empty());
+    const plat::MenuSnapshot::Row* customize = plat::shownMenus().back().menu.find("Customize View");
+    ASSERT_TRUE(customize && customize->submenu);
+    for (const char* row : {"Envelopes", "Step Envelope", "Modulation", "Effects", "Show All", "Default", "Setup..."})
+        EXPECT_NE(customize->submenu->find(row), nullptr) << row;
+    EXPECT_TRUE(customize->submenu->find("Envelopes")->checked);
+    EXPECT_TRUE(envelope->isHidden());
+    EXPECT_EQ(envelope->view, nullptr);
+    EXPECT_EQ(sound->getEnvelopeEditor(), nullptr) << "went with its view";
+    ASSERT_NE(steps->view, nullptr);
+    UPoint top(0, 0);
+    steps->view->localToWindow(top);
+    UPoint customTop(0, 0);
+    custom->localToWindow(customTop);
+    EXPECT_EQ(top.y, customTop.y) << "the step view moved up";
+    EXPECT_EQ(custom->getHeight(), stepsHeight);
+    EXPECT_EQ(views->getItemValue("soundEditor:envelope")->getValue(), 0) << "its switch shows it off";
+    unchanged(__LINE__);
+
+    // The page's "Envelopes" switch brings it back, above the step view, editing the zone.
+    click(page, UPoint(575, 190), 1);
+    ASSERT_FALSE(envelope->isHidden());
+    ASSERT_NE(envelope->view, nullptr);
+    EXPECT_EQ(envelope->view->getParent(), steps->view->getParent());
+    EXPECT_EQ(custom->getHeight(), envelopeHeight + stepsHeight);
+    ASSERT_NE(sound->getEnvelopeEditor(), nullptr);
+    EXPECT_EQ(sound->getEnvelopeEditor()->envelopes[1], zone->getEnvelope(VstSampleParameters::kEnvelopeDca));
+    unchanged(__LINE__);
+
+    // The step view hidden from its own menu, then everything back with "Show All".
+    rightClickChoosing(steps->view, "Customize View/Step Envelope");
+    EXPECT_TRUE(steps->isHidden());
+    EXPECT_EQ(sound->getStepEditor(), nullptr);
+    EXPECT_EQ(custom->getHeight(), envelopeHeight);
+    auto* envelopes = dynamic_cast<UAliasValue*>(sound->getValue("envSelect"));
+    ASSERT_NE(envelopes, nullptr);
+    EXPECT_EQ(envelopes->getTarget(), sound->getEnvelopeSetting()) << "without the step editor";
+    unchanged(__LINE__);
+    rightClickChoosing(envelope->view, "Customize View/Show All");
+    EXPECT_FALSE(envelope->isHidden() || steps->isHidden());
+    EXPECT_NE(sound->getStepEditor(), nullptr);
+    EXPECT_EQ(custom->getHeight(), envelopeHeight + stepsHeight);
+    unchanged(__LINE__);
+
+    // Both switched off leave an empty view; the switches still bring them back.
+    click(page, UPoint(575, 190), 1);
+    click(page, UPoint(687, 190), 1);
+    EXPECT_TRUE(envelope->isHidden() && steps->isHidden());
+    EXPECT_EQ(custom->getHeight(), 0);
+    unchanged(__LINE__);
+    click(page, UPoint(687, 190), 1);
+    EXPECT_FALSE(steps->isHidden());
+    EXPECT_EQ(custom->getHeight(), stepsHeight);
+    unchanged(__LINE__);
+
+    // The choice outlives the editor's window: opened again, the page shows the step view alone
+    // in a window of the same size.
+    editor->close();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    window = editor->getWindow();
+    custom = views->getView();
+    ASSERT_TRUE(window && custom);
+    EXPECT_TRUE(envelope->isHidden());
+    EXPECT_FALSE(steps->isHidden());
+    EXPECT_EQ(sound->getEnvelopeEditor(), nullptr);
+    EXPECT_NE(sound->getStepEditor(), nullptr);
+    EXPECT_EQ(custom->getHeight(), stepsHeight);
+    EXPECT_EQ(window->getFrame(), windowFrame);
 }
 
 } // namespace

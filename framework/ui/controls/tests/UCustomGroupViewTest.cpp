@@ -1,6 +1,8 @@
 #include "framework/ui/controls/UCustomGroupView.h"
 
 #include "framework/ui/application/UCursor.h"
+#include "framework/ui/application/UDocWindow.h"
+#include "framework/ui/controls/UCustomView.h"
 #include "framework/ui/controls/UExtCustomViewSettings.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/ui/skin/UIWizard.h"
@@ -135,6 +137,33 @@ TEST_F(UCustomGroupViewTest, InsertingAndRemovingMakesRoom) {
     // Without a sizable item the group shrinks by the removed height.
     column->removeItem(sizable);
     EXPECT_EQ(column->getFrame().getHeight(), 30);
+}
+
+// A custom view grows by the change; its window grows with it only along an axis on which the
+// custom view stretches with the window (attached to both edges at every level between them).
+TEST_F(UCustomGroupViewTest, GrowingTheAncestorsStopsAtTheCustomView) {
+    const struct {
+        uint32 pageAttach, viewAttach;
+        const char* window;
+    } rows[] = {
+        {0, 0, "300x200"},
+        {UView::kAttachMask, UView::kAttachMask, "320x190"},
+        {UView::kAttachLeft | UView::kAttachRight, UView::kAttachMask, "320x200"},
+        {UView::kAttachMask, UView::kAttachTop, "300x200"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.window);
+        auto* page = new UView(URect(0, 0, 300, 200));
+        page->setAttachment(int16(row.pageAttach));
+        UDocWindow* window = showInWindow(page, URect(100, 100, 400, 300));
+        auto* settings = new UExtCustomViewSettings("", "Extended");
+        auto* custom = new UCustomView(settings, nullptr, URect(10, 10, 110, 60));
+        custom->setAttachment(int16(row.viewAttach));
+        page->addView(custom);
+        UCustomGroupView::growAncestors(custom, 20, -10);
+        EXPECT_EQ(custom->getFrame(), URect(10, 10, 130, 50)) << "grown once";
+        EXPECT_EQ(std::to_string(window->getWidth()) + "x" + std::to_string(window->getHeight()), row.window);
+    }
 }
 
 TEST_F(UCustomGroupViewTest, SplittersShowTheirCursorsAndDragsStopAtTheMinimum) {

@@ -2,11 +2,13 @@
 
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/UContextMenu.h"
+#include "framework/ui/application/UDocWindow.h"
 #include "framework/ui/controls/UCustomViewSettings.h"
 #include "framework/ui/controls/UExtCustomViewSettings.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "platform/PlatInput.h"
 #include "platform/PlatMenus.h"
 
 #include <string>
@@ -95,6 +97,58 @@ TEST_F(UCustomViewTest, ExtendedSettingsAddTheirMenuToTheContextMenu) {
     EXPECT_EQ(view->notify(&message), 0) << "nomenu";
     EXPECT_EQ(menu->getItemCount(), 1);
     menu->release();
+}
+
+// A customisable view placed in a page of a window, as an editor page holds one: the items come
+// and go through the item menu of the context menu, the view follows its group and the page and
+// its window keep their sizes.
+TEST_F(UCustomViewTest, ShowingAndHidingGroupedItemsResizesTheViewNotItsWindow) {
+    auto* settings = new UExtCustomViewSettings("", "Extended");
+    settings->addGroup(new UCustomSettingsGroup("g", nullptr, UCustomSettingsGroup::kVertical, UView::kAttachMask));
+    for (const char* name : {"A", "B"}) {
+        auto* item = new UExtCustomSettingsItem(name, name[0] == 'A' ? "Item A" : "Item B");
+        item->groupName = "g";
+        settings->addItem(item);
+    }
+    // The controller leaves the context menu to the views.
+    recorder.answer = 0;
+    auto* page = new UView(URect(0, 0, 300, 200));
+    UDocWindow* window = showInWindow(page, URect(100, 100, 400, 300));
+    auto* view = new UCustomView(settings, &recorder, URect(10, 10, 150, 110));
+    page->addView(view);
+    UView* group = view->getFirstChild();
+    ASSERT_TRUE(group && group->isKindOf("UCustomGroupView"));
+    auto size = [](const UView* v) { return std::to_string(v->getWidth()) + "x" + std::to_string(v->getHeight()); };
+    EXPECT_EQ(size(group), "40x40");
+    EXPECT_EQ(size(view), "40x40") << "the view takes the size of its content";
+    // A right click on the view, as the window system delivers it.
+    auto choose = [&](const char* path) {
+        plat::pushMenuChoice(path);
+        UPoint global(2, 2);
+        view->localToGlobal(global);
+        toWindow(window, plat::inject::mouseDown(global.x, global.y, 2));
+        toWindow(window, plat::inject::mouseUp(global.x, global.y, 2));
+        pass();
+    };
+    choose("Customize View/Item A");
+    EXPECT_TRUE(settings->getItem(0)->isHidden());
+    EXPECT_EQ(group->getHeight(), 20) << "the group holds B alone";
+    EXPECT_EQ(size(view), size(group));
+    EXPECT_EQ(view->getFrame().left, 10);
+    EXPECT_EQ(size(page), "300x200");
+    EXPECT_EQ(size(window), "300x200");
+    choose("Customize View/Show All");
+    group = view->getFirstChild();
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(settings->getItem(0)->isHidden());
+    EXPECT_EQ(size(group), "40x40");
+    EXPECT_EQ(size(view), "40x40");
+    EXPECT_EQ(size(window), "300x200");
+    // Content without limits does not make the window any size.
+    choose("Customize View/Item A");
+    choose("Customize View/Item B");
+    EXPECT_EQ(view->getFirstChild()->countChildren(), 0);
+    EXPECT_EQ(size(window), "300x200");
 }
 
 } // namespace
