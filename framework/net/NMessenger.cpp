@@ -357,13 +357,15 @@ public:
     const char* getName() const override { return "Network Broadcast Receiver"; }
 
     int32 run() override {
-        messenger->announce(stopping);
+        // Listening before announcing, so that no answer to the announcement goes unheard.
         NBroadcastStream* made = new NBroadcastStream(NBroadcastStream::kReceiver);
         const bool bound = made->open(messenger->getAnnouncePort());
         {
             std::lock_guard<std::mutex> hold(lock);
             receiver = made;
         }
+        opened.store(true, std::memory_order_release);
+        messenger->announce(stopping);
         char buffer[NMessenger::kDatagramSize];
         while (!stopping.load(std::memory_order_acquire)) {
             const int64 got = bound ? made->readBytes(buffer, sizeof buffer) : 0;
@@ -381,6 +383,9 @@ public:
         return 0;
     }
 
+    // Whether the receiving socket has been opened (or has failed to open).
+    bool isOpened() const { return opened.load(std::memory_order_acquire); }
+
     void stop() {
         stopping.store(true, std::memory_order_release);
         {
@@ -393,6 +398,7 @@ public:
 private:
     NMessenger* messenger;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> opened{false};
     std::mutex lock;
     NBroadcastStream* receiver = nullptr;
 };
@@ -463,9 +469,12 @@ bool NMessenger::start() {
     messageReceiver->setPriority(1);
     broadcastReceiver->setPriority(0);
     if (!messageReceiver->start("Network Message Receiver")) setMessagePort(-1);
-    broadcastReceiver->start("Network Broadcast Receiver");
+    const bool listening = broadcastReceiver->start("Network Broadcast Receiver");
     int32 port = 0;
     while ((port = getMessagePort()) == 0)
+        FThread::sleep(kPortPollMilliseconds);
+    // Started means hearing announcements: one sent right after start is not lost.
+    while (listening && !broadcastReceiver->isOpened())
         FThread::sleep(kPortPollMilliseconds);
     if (this == getInstance()) FMessenger::setLanMessenger(this);
     return port > 0;
