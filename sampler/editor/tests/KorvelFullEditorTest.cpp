@@ -115,6 +115,18 @@ TEST_F(KorvelFullEditorTest, TheFullEditorRegistersEveryPageInItsOrder) {
     EXPECT_FALSE(editor->getQuickControls()->getPlayerFlag()) << "only the player's slots follow the locks";
 }
 
+TEST_F(KorvelFullEditorTest, TheFullEditionIsNamedKorvelThePlayerKeepsItsName) {
+    char name[64] = {};
+    char product[64] = {};
+    ASSERT_TRUE(plugin->getEffectName(name));
+    ASSERT_TRUE(plugin->getProductString(product));
+    EXPECT_STREQ(name, "Korvel");
+    EXPECT_STREQ(product, "Korvel");
+    VstSamplerEdit player(hostCallback);
+    ASSERT_TRUE(player.getProductString(product));
+    EXPECT_STREQ(product, "KorvelPlayer");
+}
+
 TEST_F(KorvelFullEditorTest, ThePanelsOpenOnTheirPagesWithTheirStyles) {
     loadSkin();
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
