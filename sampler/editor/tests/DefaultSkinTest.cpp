@@ -137,7 +137,7 @@ const TemplateCase kTemplates[] = {
       "value memoryMeter", "createView midiControllers", "value outputsStereo", "value outputsApply",
       "value resetAlertMsg"}},
     {"global:programRow",
-     760,
+     772,
      18,
      {"value PatchSelect%d", "value PatchSolo%d", "value MidiChannel%d", "value PatchName%d", "value PatchMenu%d",
       "value Output%d", "value ChannelVolume%d", "value ChannelPan%d", "value ChannelLoRange%d",
