@@ -82,13 +82,15 @@ struct State {
     FrameEvent chunk[kChunk];
 };
 
-State& state() {
-    static State* s = new State; // lives until exit: the process thread may still read it
-    return *s;
-}
+// Constant-initialised and never destroyed (nothing in it needs it), so that neither a first call
+// on the audio thread nor a process thread still running at exit meets it half made or gone, and a
+// module that is unloaded leaves nothing behind.
+static_assert(std::is_trivially_destructible_v<State>);
+constinit State theState{};
 
-// Made when the program loads, so that no first call on the audio thread allocates it.
-[[maybe_unused]] const State& madeAtLoad = state();
+State& state() {
+    return theState;
+}
 
 // Waits until no process call is between its first and its last look at the inputs.
 void waitForPeriod(State& s) {
