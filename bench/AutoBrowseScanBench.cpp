@@ -1,5 +1,6 @@
 // The content database: a scan of 5,000 files in 100 folders into a fresh database (the budget is
-// 1.5 s), and one look-up by name among 100,000 rows (the budget is 100 us).
+// 1.5 s; files_per_s to compare with bench/autobrowse_scan_baseline.py, which walks the same tree
+// into the same table), and one look-up by name among 100,000 rows (the budget is 100 us).
 
 #include "sampler/editor/browser/AutoBrowseController.h"
 #include "sampler/editor/browser/AutoBrowseDB.h"
@@ -70,6 +71,8 @@ void BM_ScanFiveThousandFiles(benchmark::State& state) {
             ++found;
         }
         state.counters["folders"] = found;
+        state.counters["files_per_s"] =
+            benchmark::Counter(5000, benchmark::Counter::kIsIterationInvariantRate);
         // The texts the walk posted for the dialog.
         if (FMessenger::instance) FMessenger::instance->cancelMessages(controller, nullptr);
         controller->release();

@@ -40,6 +40,10 @@ foreach(linker mold lld)
         if(linker STREQUAL "mold")
             add_link_options(-Wl,-z,separate-loadable-segments)
         endif()
+        # Start-up and cold code in sections of their own, as GNU ld lays them out: the static
+        # initialisers of every unit then lie together, and a fresh process maps a few pages of
+        # code for them instead of most of the code around each.
+        add_link_options(-Wl,-z,keep-text-section-prefix)
         break()
     endif()
 endforeach()

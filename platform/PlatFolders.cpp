@@ -231,11 +231,15 @@ bool getItemInfo(const char* path, ItemInfo& info) {
     if (!path || !path[0] || stat(path, &status) != 0) return false;
     std::string text = withoutTrailingSlashes(path);
     size_t slash = text.rfind('/');
-    const char* name = text.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-    info = ItemInfo();
-    info.isFolder = S_ISDIR(status.st_mode);
-    info.isInvisible = name[0] == '.';
+    info = listedItemInfo(text.c_str() + (slash == std::string::npos ? 0 : slash + 1), S_ISDIR(status.st_mode));
     return true;
+}
+
+ItemInfo listedItemInfo(const char* name, bool isFolder) {
+    ItemInfo info;
+    info.isFolder = isFolder;
+    info.isInvisible = name && name[0] == '.';
+    return info;
 }
 
 bool getTypeAndCreator(const char* path, std::uint32_t& type, std::uint32_t& creator) {

@@ -84,6 +84,9 @@ struct ItemInfo {
 };
 // False when the item does not exist.
 bool getItemInfo(const char* path, ItemInfo& info);
+// What getItemInfo tells of an item a folder listing has just found by its name, without asking
+// the disk again.
+ItemInfo listedItemInfo(const char* name, bool isFolder);
 
 // Type and creator codes have nowhere to live here: reading gives 0 for both and writing keeps
 // nothing; both succeed for an existing item and fail for a missing one.

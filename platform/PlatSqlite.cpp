@@ -15,7 +15,7 @@ Database::~Database() {
     close();
 }
 
-bool Database::open(const char* path, int64_t newestVersion) {
+bool Database::open(const char* path, int64_t newestVersion, Threads threads) {
     close();
     error.clear();
     if (!path || !*path) {
@@ -49,7 +49,10 @@ bool Database::open(const char* path, int64_t newestVersion) {
         }
     }
     close();
-    const int code = sqlite3_open_v2(path, &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int code = sqlite3_open_v2(path, &handle,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                         (threads == Threads::kCallersLock ? SQLITE_OPEN_NOMUTEX : 0),
+                                     nullptr);
     if (code != SQLITE_OK) {
         noteError(code);
         close();

@@ -18,6 +18,10 @@ constexpr std::uint32_t kEncodingASCII = 0x0600;
 constexpr std::uint32_t kEncodingShiftJIS_X0213 = 0x0628;
 constexpr std::uint32_t kEncodingUTF8 = 0x08000100;
 
+// True when the bytes are well-formed UTF-8 (no overlong form, no encoded surrogate, nothing past
+// U+10FFFF): what UText::create accepts for kEncodingUTF8, checked without making the text.
+bool isValidUtf8(const char* bytes, std::size_t count);
+
 // An immutable, reference-counted Unicode text held as UTF-16 units in host order: what the
 // framework's strings convert through. Born with one reference; the last release deletes it.
 // Conversions are strict: a byte sequence that is not valid in the encoding, or a character the

@@ -376,7 +376,7 @@ void setWindowIdealState(WindowRef window, const WinRect& content) {
 WinRect windowStandardState(WindowRef window) {
     if (!window) return {};
     if (!isEmpty(window->idealState)) return window->idealState;
-    const auto& list = displayList();
+    const auto& list = displays();
     WinRect area = list.empty() ? WinRect{0, 0, 1280, 1024} : list.front().available;
     const WinRect insets = windowFrameInsets(window);
     area.top += insets.top;
@@ -402,7 +402,7 @@ void zoomWindowIdeal(WindowRef window, std::int32_t part) {
 }
 
 std::int32_t greatestAreaDisplay(const WinRect& rect) {
-    const auto& list = displayList();
+    const auto& list = displays();
     std::int64_t best = 0;
     std::int32_t index = -1;
     for (std::size_t i = 0; i < list.size(); ++i) {

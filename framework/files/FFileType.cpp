@@ -182,6 +182,10 @@ void FFileType::registerDetector(Detector detector) {
         detectors().add(detector);
 }
 
+int32 FFileType::getRegisteredCount() {
+    return fileTypes().getCount();
+}
+
 FFileType* FFileType::findType(const char* text) {
     if (!text)
         return nullptr;

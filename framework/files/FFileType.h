@@ -62,6 +62,8 @@ public:
     static void registerFileType(FFileType* type);
     static void registerDetector(Detector detector);
     static FFileType* findType(const char* text);
+    // How many types have been registered: what findType finds changes only with it.
+    static int32 getRegisteredCount();
     static FFileType* detect(FStream* stream);
 
     // A Mac type code from up to four characters, the first one most significant.

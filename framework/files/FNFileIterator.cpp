@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Its record names the object root as base; the kind test still answers FFileIterator.
 CM_IMPLEMENT_CLASS(FNFileIterator, CmObject, 0)
@@ -32,7 +35,16 @@ FNFileIterator::FNFileIterator(FPath* listed, bool resolve) : FFileIterator(list
 FNFileIterator::FNFileIterator(const FNFileIterator& other)
     : FFileIterator(other), currentPath(other.currentPath), resolvedPath(other.resolvedPath),
       resolveAliases(other.resolveAliases), index(other.index), count(other.count), folderError(other.folderError),
-      entries(other.entries) {}
+      currentIsLink(other.currentIsLink), entries(other.entries) {}
+
+FNFileIterator::~FNFileIterator() {
+    closeFolder();
+}
+
+void FNFileIterator::closeFolder() {
+    if (folderDescriptor >= 0) close(folderDescriptor);
+    folderDescriptor = -1;
+}
 
 int32 FNFileIterator::queryInterface(const TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;
@@ -67,6 +79,8 @@ void FNFileIterator::setFolder(FPath* listed, bool resolve) {
 
 void FNFileIterator::readFolder() {
     entries.clear();
+    closeFolder();
+    cachedType.reset();
     count = 0;
     folderError = 0;
     if (!folder) return;
@@ -82,9 +96,12 @@ void FNFileIterator::readFolder() {
         folderError = FFileStream::kNameTooLong;
         return;
     }
+    // The entries are looked at through the folder's descriptor, not by their whole paths.
+    folderDescriptor = open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct dirent** list = nullptr;
-    int n = scandir(native, &list, filterEntry, nullptr);
+    int n = folderDescriptor >= 0 ? scandirat(folderDescriptor, ".", &list, filterEntry, nullptr) : -1;
     if (n < 0) {
+        closeFolder();
         count = -1;
         folderError = FFileStream::getResultCode(errno);
     } else {
@@ -103,7 +120,21 @@ void FNFileIterator::readFolder() {
 FPath* FNFileIterator::next() {
     FPath* entry = current();
     index++;
+    // Held no longer than the listing needs it; a rewound listing looks at its entries by path.
+    if (index > count) closeFolder();
     return entry;
+}
+
+bool FNFileIterator::lookAt(const char* name, struct stat& status) {
+    if (folderDescriptor >= 0) {
+        if (fstatat(folderDescriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        currentIsLink = S_ISLNK(status.st_mode);
+        return !currentIsLink || fstatat(folderDescriptor, name, &status, 0) == 0;
+    }
+    char native[FNPath::kMaxNativePath];
+    if (!currentPath.getNativePath(native) || lstat(native, &status) != 0) return false;
+    currentIsLink = S_ISLNK(status.st_mode);
+    return !currentIsLink || stat(native, &status) == 0;
 }
 
 FPath* FNFileIterator::current() {
@@ -113,15 +144,16 @@ FPath* FNFileIterator::current() {
         if (raw != "." && raw != "..") break;
         index++;
     }
-    FString entryName(entries[size_t(index - 1)].c_str());
-    FNPath::fromNativeText(entryName);
-    currentPath.setName(entryName.str());
+    // Names are UTF-8 on the disk as in the program: they are taken as they are.
+    const std::string& name = entries[size_t(index - 1)];
+    currentPath.setName(name.c_str());
     currentPath.setHiddenFlags(0);
-
-    char native[FNPath::kMaxNativePath];
-    if (!currentPath.getNativePath(native)) return nullptr;
+    currentIsLink = false;
+    // A path whose native text would be too long is not described.
+    if (currentPath.getFolder().length() + int64(name.size()) >= FNPath::kMaxNativePath) return nullptr;
+    // One look for all but links, which are then followed.
     struct stat status {};
-    if (stat(native, &status) != 0) return nullptr;
+    if (!lookAt(name.c_str(), status)) return nullptr;
     if (S_ISDIR(status.st_mode))
         currentPath.setKind(FPath::kFolder);
     else if (S_ISLNK(status.st_mode))
@@ -132,27 +164,37 @@ FPath* FNFileIterator::current() {
         return nullptr;
     currentPath.setVolumeReference(int32(uint32(uint64(status.st_size) & 0xFFFFFFFFu)));
 
-    // Files are typed by name and asked for their system flags here; folders get no type.
-    currentPath.determineFileType(false);
-    if (entryName[0] == '.') currentPath.setHiddenFlags(int16(currentPath.getHiddenFlags() | FPath::kHiddenFlag));
-    if (currentPath.isFolder()) {
-        bool isPackage = false, isInvisible = false, hasTypeCode = false;
-        int32 typeCode = 0;
-        if (FNPath::getDiskQueries().getItemFlags(currentPath, isPackage, isInvisible, hasTypeCode, typeCode)) {
-            if (isPackage) currentPath.setKind(FPath::kPackage);
-            if (isInvisible) currentPath.setHiddenFlags(int16(currentPath.getHiddenFlags() | FPath::kHiddenFlag));
-            if (hasTypeCode) {
-                FFileType type(currentPath.getStoredFileType());
-                type.setMacType(typeCode);
-                currentPath.setFileType(type);
-            }
+    // Files are typed by name, folders get no type; both take their name's extension and are asked
+    // for their system flags.
+    const size_t dot = name.rfind('.');
+    const std::string_view extension = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
+    const bool isFolder = currentPath.isFolder();
+    if (cachedType && cachedType->isFolder == isFolder && cachedType->extension == extension &&
+        cachedType->registered == FFileType::getRegisteredCount()) {
+        currentPath.setFileType(cachedType->type);
+    } else {
+        currentPath.determineFileTypeByName();
+        applyNameExtension();
+        cachedType = CachedType{isFolder, std::string(extension), FFileType::getRegisteredCount(),
+                                currentPath.getStoredFileType()};
+    }
+    if (name[0] == '.') currentPath.setHiddenFlags(int16(currentPath.getHiddenFlags() | FPath::kHiddenFlag));
+    bool isPackage = false, isInvisible = false, hasTypeCode = false;
+    int32 typeCode = 0;
+    if (FNPath::getDiskQueries().getListedItemFlags(currentPath, isPackage, isInvisible, hasTypeCode, typeCode)) {
+        if (isPackage) currentPath.setKind(FPath::kPackage);
+        if (isInvisible) currentPath.setHiddenFlags(int16(currentPath.getHiddenFlags() | FPath::kHiddenFlag));
+        if (hasTypeCode) {
+            FFileType type(currentPath.getStoredFileType());
+            type.setMacType(typeCode);
+            currentPath.setFileType(type);
         }
     }
-    applyNameExtension();
 
     if (resolveAliases) {
+        char native[FNPath::kMaxNativePath];
         std::string target;
-        if (plat::resolveAlias(native, target)) {
+        if (currentPath.getNativePath(native) && plat::resolveAlias(native, target)) {
             resolvedPath.setNativePath(target.c_str());
             resolvedPath.setKind(currentPath.getKind());
             resolvedPath.setHiddenFlags(0);

@@ -4,10 +4,12 @@
 #include "framework/files/FNPath.h"
 #include "framework/files/IFileIterator.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 struct dirent;
+struct stat;
 
 // Lists the entries of one disk folder, each as a fully described native path (kind, hidden flag,
 // file type, size in the volume-reference field), optionally resolving aliases (symbolic links).
@@ -28,7 +30,7 @@ public:
     // Same folder, position and entries; copies of both paths.
     FNFileIterator(const FNFileIterator& other);
     FNFileIterator& operator=(const FNFileIterator&) = delete;
-    ~FNFileIterator() override = default;
+    ~FNFileIterator() override;
 
     int32 queryInterface(const TUID iid, void** obj) override;
 
@@ -46,6 +48,8 @@ public:
     // when it was read or there is no folder.
     int32 getFolderError() const { return folderError; }
     int32 getEntryCount() const { return count < 0 ? 0 : count; }
+    // The entry current or next gave last is a symbolic link (described by what it points to).
+    bool isLink() const { return currentIsLink; }
 
     // The listing's filter: unknown, directory, regular file and symbolic link entries; sockets,
     // pipes and devices are never listed.
@@ -76,7 +80,18 @@ private:
         FNFileIterator& iterator;
     };
 
+    // The type an entry's name gives it, kept for the entries after it with the same extension.
+    struct CachedType {
+        bool isFolder;
+        std::string extension; // from the last '.', empty without one
+        int32 registered;      // FFileType::getRegisteredCount() when it was made
+        FFileType type;
+    };
+
     void readFolder();
+    void closeFolder();
+    // The status of the entry (of what it points to, for a link); sets currentIsLink.
+    bool lookAt(const char* name, struct stat& status);
     // The entry's extension from its own name (never from the folders above it).
     void applyNameExtension();
 
@@ -86,6 +101,9 @@ private:
     int32 index = 1;
     int32 count = 0;
     int32 folderError = 0;
+    bool currentIsLink = false;
+    int folderDescriptor = -1; // open while entries remain to be looked at
+    std::optional<CachedType> cachedType;
     std::vector<std::string> entries;
     Interface interfacePart{*this};
 };

@@ -44,6 +44,9 @@ struct HostClassRegistration {
 
 bool convertText(FTypes::String& text, uint32 from, uint32 to) {
     if (text.isEmpty()) return true;
+    // UTF-8 to UTF-8 only needs the check that the text is well-formed.
+    if (from == plat::kEncodingUTF8 && to == plat::kEncodingUTF8)
+        return plat::isValidUtf8(text.str(), size_t(text.length()));
     plat::UText* unicode = plat::UText::create(text.str(), from);
     if (!unicode) return false;
     // A UTF-16 unit never takes more than three bytes in an 8-bit encoding or UTF-8.
@@ -205,6 +208,16 @@ bool FNPath::DiskQueries::getItemFlags(FNPath& path, bool& isPackage, bool& isIn
     FString text;
     plat::ItemInfo info;
     if (!path.getNativeText(text) || !plat::getItemInfo(text.str(), info)) return false;
+    isPackage = info.isPackage;
+    isInvisible = info.isInvisible;
+    hasTypeCode = info.hasTypeCode;
+    typeCode = int32(info.typeCode);
+    return true;
+}
+
+bool FNPath::DiskQueries::getListedItemFlags(FNPath& path, bool& isPackage, bool& isInvisible, bool& hasTypeCode,
+                                             int32& typeCode) {
+    const plat::ItemInfo info = plat::listedItemInfo(path.getName().str(), path.isFolder());
     isPackage = info.isPackage;
     isInvisible = info.isInvisible;
     hasTypeCode = info.hasTypeCode;
@@ -619,8 +632,23 @@ void FNPath::appendExtension(bool replaceExisting) {
 }
 
 void FNPath::determineFileType(bool byContent) {
+    if (!determineTypeByName(byContent) || name.isEmpty()) return;
+    bool isPackage = false, isInvisible = false, hasTypeCode = false;
+    int32 typeCode = 0;
+    if (!getDiskQueries().getItemFlags(*this, isPackage, isInvisible, hasTypeCode, typeCode)) return;
+    if (isPackage) kind = kPackage;
+    if (isInvisible) hiddenFlags |= kHiddenFlag;
+    // Where the system keeps no type codes the type's own stays.
+    if (hasTypeCode) fileType.setMacType(typeCode);
+}
+
+void FNPath::determineFileTypeByName() {
+    determineTypeByName(false);
+}
+
+bool FNPath::determineTypeByName(bool byContent) {
     fileType.clear();
-    if (isFolder()) return;
+    if (isFolder()) return false;
     DiskQueries& disk = getDiskQueries();
     int32 position = findExtension(false);
     FString extension;
@@ -634,14 +662,7 @@ void FNPath::determineFileType(bool byContent) {
         fileType.setDosType(text);
         fileType.setUnixType(text);
     }
-    if (name.isEmpty()) return;
-    bool isPackage = false, isInvisible = false, hasTypeCode = false;
-    int32 typeCode = 0;
-    if (!disk.getItemFlags(*this, isPackage, isInvisible, hasTypeCode, typeCode)) return;
-    if (isPackage) kind = kPackage;
-    if (isInvisible) hiddenFlags |= kHiddenFlag;
-    // Where the system keeps no type codes the type's own stays.
-    if (hasTypeCode) fileType.setMacType(typeCode);
+    return true;
 }
 
 // --- default paths ---

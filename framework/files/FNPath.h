@@ -49,6 +49,10 @@ public:
         // Package and invisible flags and the type code of an existing item; false when the
         // system knows nothing of it.
         virtual bool getItemFlags(FNPath& path, bool& isPackage, bool& isInvisible, bool& hasTypeCode, int32& typeCode);
+        // The same for an item a folder listing has just found, whose existence and kind the
+        // listing read.
+        virtual bool getListedItemFlags(FNPath& path, bool& isPackage, bool& isInvisible, bool& hasTypeCode,
+                                        int32& typeCode);
     };
     // The defaults store behind "Default Paths"; until the application's defaults exist there is
     // none, and default paths are neither stored nor found.
@@ -96,6 +100,9 @@ public:
     bool makeUnique() override;
     void appendExtension(bool replaceExisting) override;
     void determineFileType(bool byContent) override;
+    // The type by the name's extension alone (folders get none), without the flags the disk
+    // keeps: what a folder listing starts an entry's type from.
+    void determineFileTypeByName();
     bool isAbsolute() const override;
     bool isRootText(const char* text) const override;
     bool getFullPath(FTypes::String& out) const override;
@@ -147,6 +154,8 @@ public:
     bool makeAbsolute(const FNPath* base);
 
 private:
+    // The type without the disk's flags; false for a folder, which gets none.
+    bool determineTypeByName(bool byContent);
     void appendFolderSlash();
     bool itemExists();
     // A ".." component in the text.

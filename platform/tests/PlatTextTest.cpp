@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,4 +141,67 @@ TEST(PlatText, ReferencesKeepTheTextAlive) {
     text->release();
     EXPECT_EQ(text->length(), 3u); // still held by the creator's reference
     text->release();
+}
+
+// UTF-8 is converted without iconv: it must accept and give exactly what iconv does, both ways.
+TEST(PlatText, Utf8AgreesWithIconv) {
+    const unsigned char bytes[] = {'a',  0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
+                                   0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xF8, 0xFE, 0xFF};
+    const std::uint16_t units[] = {'a', 0x00E9, 0x07FF, 0x0800, 0x20AC, 0xD800, 0xDBFF,
+                                   0xDC00, 0xDFFF, 0xFEFF, 0xFFFE, 0xFFFF};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto viaIconv = [](const char* to, const char* from, const void* in, std::size_t size, std::string& out) {
+        iconv_t cd = iconv_open(to, from);
+        char buffer[128];
+        char* inPtr = static_cast<char*>(const_cast<void*>(in));
+        char* outPtr = buffer;
+        std::size_t inLeft = size, outLeft = sizeof(buffer);
+        bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == 0 && inLeft == 0 &&
+                  iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == 0;
+        iconv_close(cd);
+        out.assign(buffer, outPtr);
+        return ok;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (std::uint32_t n = next(12); n > 0; --n)
+            text += char(bytes[next(sizeof(bytes))]);
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::string expected;
+        const bool valid = viaIconv("UTF-16LE", "UTF-8", text.data(), text.size(), expected);
+        EXPECT_EQ(isValidUtf8(text.data(), text.size()), valid);
+        TextRef decoded(UText::createFromBytes(text.data(), text.size(), kEncodingUTF8));
+        ASSERT_EQ(decoded.text != nullptr, valid);
+        if (valid) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->units()), decoded->length() * 2), expected);
+        }
+
+        std::vector<std::uint16_t> run;
+        for (std::uint32_t n = next(6); n > 0; --n)
+            run.push_back(units[next(sizeof(units) / sizeof(units[0]))]);
+        TextRef source(UText::createFromUnits(run.data(), run.size()));
+        const bool encodable = viaIconv("UTF-8", "UTF-16LE", run.data(), run.size() * 2, expected);
+        std::string encoded;
+        EXPECT_EQ(source->getBytes(encoded, kEncodingUTF8), encodable);
+        char buffer[32];
+        ASSERT_EQ(source->getCString(buffer, sizeof(buffer), kEncodingUTF8), encodable);
+        if (encodable) {
+            EXPECT_EQ(encoded, expected);
+            EXPECT_EQ(std::string(buffer), expected);
+        }
+    }
+}
+
+// The descriptors other encodings keep between conversions start every text afresh.
+TEST(PlatText, FailedConversionLeavesNoStateBehind) {
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(UText::create("\x82", kEncodingShiftJIS_X0213), nullptr);
+        TextRef text(UText::create("\x82\xA0z", kEncodingShiftJIS_X0213));
+        ASSERT_NE(text.text, nullptr);
+        EXPECT_EQ(unitsOf(text.text), (std::vector<std::uint16_t>{0x3042, 'z'}));
+    }
 }

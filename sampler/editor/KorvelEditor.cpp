@@ -184,17 +184,25 @@ void KorvelEditor::initialize() {
             if (const char* name = defaults->getString(kFavoritesGroup, key)) setUserFavoriteName(n - 1, name);
         }
     }
+    setPage(kMacroPage);
+}
+
+void KorvelEditor::makePages() {
+    if (pagesMade) return;
+    pagesMade = true;
     registerValues();
     for (int32 page = 0; page < kPageCount; page++)
         values.addBoolValue(this, kPageValueTag + page, kPageNames[page]);
     if (UValue* selectEdit = values.findValue(kSelectEditTag))
         selectEdit->setValue(sampler && sampler->editSelectedZonesOnly ? 1 : 0);
     selectEditBeforeMacro = sampler && sampler->editSelectedZonesOnly;
-    setPage(kMacroPage);
+    // The page chosen so far, now with its button lit.
+    setPage(currentPage);
     samplerChanged(kCurrentProgramChanged);
     samplerChanged(kCurrentZoneChanged);
     refreshPartSelection();
     refreshSelectionStatus();
+    pagesMadeForEdition();
 }
 
 KorvelEditor::~KorvelEditor() {
@@ -210,8 +218,10 @@ KorvelEditor::~KorvelEditor() {
         controllers.removeController(panels);
         panels->release();
     }
-    controllers.removeController(keyZones);
-    keyZones->release();
+    if (keyZones) {
+        controllers.removeController(keyZones);
+        keyZones->release();
+    }
     for (VsEditorController* page : pages) {
         controllers.removeController(page);
         page->release();
@@ -254,6 +264,7 @@ const char* KorvelEditor::getWindowTemplate() const {
 
 bool KorvelEditor::open(UHostWindow* parent) {
     if (getWindow()) return false;
+    makePages();
     // Once per process; a skin that does not load is told once and the window opens empty.
     loadSkin();
     constexpr const char* kMacroSettings = "macroEditorViewSettings";
@@ -427,6 +438,7 @@ void KorvelEditor::stepIntroAnimation() {
 
 UView* KorvelEditor::createView(FViewNode* description, UIDescription*) {
     if (!description) return nullptr;
+    makePages();
     const FTypes::String& name = description->getName();
     const URect frame = description->getRect();
     if (name == "editorFrame") {
@@ -690,7 +702,7 @@ bool KorvelEditor::buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmOb
         menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
     } else if (mode == 0) {
         for (int32 insert = 0; insert < 4; insert++) {
-            char title[16];
+            char title[24];
             std::snprintf(title, sizeof title, "Ins.%d FX", int(insert + 1));
             menu->addCommand(title, t - 1 - 2 * insert, target);
         }
@@ -773,6 +785,7 @@ IController* KorvelEditor::findRegistered(const char* name) {
 
 CmObject* KorvelEditor::getValue(const char* name) {
     if (!name || !*name) return nullptr;
+    makePages();
     if (UValue* own = values.getValue(name)) return own;
     constexpr const char kPrefix[] = "param:";
     constexpr size_t kPrefixLength = sizeof kPrefix - 1;
@@ -803,6 +816,7 @@ CmObject* KorvelEditor::getParameterValue(int32 index) {
 }
 
 IController* KorvelEditor::getController(const char* name) {
+    makePages();
     if (IController* registered = findRegistered(name)) return registered;
     return viewSettings.getController(name);
 }

@@ -182,7 +182,11 @@ public:
     // --- parameter values
     // The value of that parameter, made on first use; null outside the plug-in's parameters.
     CmObject* getParameterValue(int32 index);
-    UValueContainer& getParameterValues() { return parameterValues; }
+    // With the pages made: some of theirs are parameter values.
+    UValueContainer& getParameterValues() {
+        makePages();
+        return parameterValues;
+    }
 
     // --- controller
     CmObject* getValue(const char* name) override;
@@ -190,8 +194,16 @@ public:
     bool checkCondition(const char* name) override;
     // The page host, the keyboard and the track ball; null for any other name or a second one.
     UView* createView(FViewNode* description, UIDescription* skin) override;
-    UValueContainer& getEditorValues() { return values; }
-    FControllerList& getControllers() { return controllers; }
+    UValueContainer& getEditorValues() {
+        makePages();
+        return values;
+    }
+    FControllerList& getControllers() {
+        makePages();
+        return controllers;
+    }
+    // Whether the values, controllers and pages have been made (see makePages).
+    bool hasPages() const { return pagesMade; }
 
     // --- messages of the object part (and of the skin, which share its slot)
     using PluginGUIEditor::update;
@@ -378,9 +390,15 @@ public:
     static bool isOfferingSearch();
 
     // The global page, registered as "global".
-    VsGlobalEditorController* getGlobalPage() const { return globalPage; }
+    VsGlobalEditorController* getGlobalPage() {
+        makePages();
+        return globalPage;
+    }
     // The quick-controls page, registered as "quickControls".
-    VsQuickControlsEditor* getQuickControls() const { return quickControls; }
+    VsQuickControlsEditor* getQuickControls() {
+        makePages();
+        return quickControls;
+    }
     // The engine moved a quick control's effect target, or a zone parameter through one.
     void quickControlChanged(int32 index, float value) override;
 
@@ -388,8 +406,14 @@ protected:
     // For an edition's editor that registers its own pages: its constructor runs initialize.
     struct DeferredInitialize {};
     KorvelEditor(VstSampler* plugIn, DeferredInitialize);
-    // The values, controllers and pages, then the first page and the engine's state.
+    // What the editor needs open or closed: the idle steps, the commands, the user's settings.
     void initialize();
+    // The values, controllers and pages, then the current page and the engine's state: made once,
+    // the first time the window opens or anything asks for them. A closed editor never needs them:
+    // until then the engine's notifications find nothing to show.
+    void makePages();
+    // An edition's own values and settings of its pages, once they are made.
+    virtual void pagesMadeForEdition() {}
     // Runs once the editor's own values and controllers exist; the editor's page set here.
     virtual bool registerPageControllers();
     // A new page controller by its registry name; null for a name the editor does not make. An
@@ -462,6 +486,7 @@ private:
     int32 shownPage = -1;
     bool selectEditBeforeMacro = false;
     bool showSampleRange = true;
+    bool pagesMade = false;
     // The last note played since the previous idle step, for a focused key field; -1 for none.
     std::atomic<int32> pendingNoteKey{-1}, pendingNoteVelocity{-1};
     // The current part when the note came.

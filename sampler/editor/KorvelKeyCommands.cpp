@@ -301,6 +301,8 @@ bool KorvelEditor::performKeyCommand(const char* category, const char* name) {
 
 bool KorvelEditor::performCommand(const char* category, const char* name) {
     if (!category || !name) return false;
+    // Commands reach the pages and their values.
+    makePages();
     if (commandFromKey) {
         contextZone = nullptr;
         contextProgram = nullptr;

@@ -301,15 +301,18 @@ bool KorvelPlayerEditor::setUp() {
     initialize();
     if (PluginModule::fileSystem) PluginModule::fileSystem->mountStoredArchives();
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) defaults->setInt("import", "DontAskForSearch", 1);
+    // The player's page is the global page of its parts.
+    if (playerPageOnly) setPage(kGlobalPage);
+    return true;
+}
+
+void KorvelPlayerEditor::pagesMadeForEdition() {
     // The player's quick controls follow the zones' lock flags.
     if (VsQuickControlsEditor* quick = getQuickControls()) quick->setPlayerFlag(true);
     UValueContainer& own = getEditorValues();
     own.addBoolValue(this, kShowOptionsTag, "showOptions");
     own.addBoolValue(this, kAboutContentTag, "aboutContent");
     own.addBoolValue(this, kOutputsEditTag, "outputsEdit");
-    // The player's page is the global page of its parts.
-    if (playerPageOnly) setPage(kGlobalPage);
-    return true;
 }
 
 void KorvelPlayerEditor::setPlayerPageOnly(bool state) {

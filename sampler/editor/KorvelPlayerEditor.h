@@ -67,6 +67,7 @@ public:
 protected:
     // The player's own "global" and "options" pages; the editor's others.
     VsEditorController* makePage(const char* name) override;
+    void pagesMadeForEdition() override;
 
 private:
     ArchiveInfoCache* archiveInfo = nullptr;

@@ -21,7 +21,7 @@ ParamEditController::ParamEditController(KorvelEditor* owner, VsUserParamSet* us
     presets = new CPresetController(store, store.findCategory("QuickControlCurves"), this, 0);
     VsUserParamSet::Entry* entry = set ? set->getEntry(slot) : nullptr;
     UValue* url = addStringValue(this, kPatchUrlTag, "patchUrl");
-    if (auto* text = dynamic_cast<UStringValue*>(url)) text->setText(entry ? entry->patchPath : "");
+    if (auto* text = dynamic_cast<UStringValue*>(url)) text->setText(entry ? entry->patchPath.c_str() : "");
 
     VstSampler* sampler = editor ? editor->getSampler() : nullptr;
     VstSamplerPatch* current = sampler ? sampler->getCurrentProgram() : nullptr;
@@ -61,9 +61,9 @@ UMenu* ParamEditController::getPatchMenu() const {
 
 void ParamEditController::fillPatchMenu(UMenu* menu, VstSamplerPatch* patch) {
     menu->addCommand("All", kFirstPatchTag + paths.getCount());
-    char path[VsUserParamSet::kPathLength + 1] = {};
+    std::string path;
     VsUserParamSet::pathOf(patch, path);
-    paths.add(new CmString(path));
+    paths.add(new CmString(path.c_str()));
     if (patch->getChildCount() <= 0) return;
     menu->addCommand(UMenuItem::kSeparatorTitle, 0);
     // The program's tree is bounded in depth by its readers.
@@ -79,7 +79,7 @@ void ParamEditController::fillPatchMenu(UMenu* menu, VstSamplerPatch* patch) {
 void ParamEditController::refreshPatchValues() {
     VsUserParamSet::Entry* entry = set ? set->getEntry(slot) : nullptr;
     VstSamplerPatch* program = getProgram();
-    const char* text = entry && entry->patchPath[0] ? entry->patchPath : program ? program->getName() : "";
+    const char* text = entry && !entry->patchPath.empty() ? entry->patchPath.c_str() : program ? program->getName() : "";
     if (auto* url = dynamic_cast<UStringValue*>(findValue(kPatchUrlTag))) url->setText(text);
     int32 tag = kFirstPatchTag;
     for (int32 i = 0; i < paths.getCount(); i++)

@@ -148,7 +148,7 @@ void EffectMenuHolder::rebuild() {
 VsEffectsController::VsEffectsController(KorvelEditor* owner, int32 type) : VsEditorController(owner), type(type) {
     if (editor) editor->addDependent(this);
     EffectMenuHolder* menus = EffectMenuHolder::acquire();
-    char name[32];
+    char name[40];
     for (int32 slot = 0; slot < kSlots; slot++) {
         const int n = int(slot + 1);
         std::snprintf(name, sizeof name, "fxSelect%d", n);

@@ -163,7 +163,7 @@ VsSoundEditorController::VsSoundEditorController(KorvelEditor* owner) : VsEditor
     zoneValue(addIntDefValue(1, 16, 1, this, kVoiceGroupTag, "voiceGroup"));
     zoneValue(addValue(menuValue(buildMenuFromTitles(kPlayModeTitles, int32(std::size(kPlayModeTitles)))), this,
                        kPlayModeTag, "playMode"));
-    char name[16];
+    char name[24];
     for (int32 send = 0; send < VstSample::kAuxSendCount; send++) {
         std::snprintf(name, sizeof name, "sendLevel%d", int(send + 1));
         zoneValue(addIntDefValue(0, 100, 0, this, kSendLevelTag + send, name));

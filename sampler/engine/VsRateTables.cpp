@@ -12,3 +12,11 @@ void fillRateTables(float* up, float* down) {
         exponent += 0.00018310546875;
     }
 }
+
+const RateTables& sharedRateTables() {
+    static const struct Filled {
+        RateTables tables;
+        Filled() { fillRateTables(tables[0], tables[1]); }
+    } filled;
+    return filled.tables;
+}

@@ -12,6 +12,11 @@ inline constexpr double rateIndexScaleDown = -65536.0 / 12.0;
 // Fills both tables of kRateTableSize entries.
 void fillRateTables(float* up, float* down);
 
+// The process's pair of tables, the upward one and the downward one right after it, filled at the
+// first call; every voicer reads the same pair.
+using RateTables = float[2][kRateTableSize];
+const RateTables& sharedRateTables();
+
 // Beyond twelve octaves the last entry holds; a pitch that is no number plays at rate 1.
 inline float pitchToRate(const float* up, const float* down, float pitch) {
     if (0.0f > pitch) {

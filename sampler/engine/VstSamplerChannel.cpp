@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,48 +37,88 @@ void deleteChain(VsKeyMapNode* node) {
     }
 }
 
-// The whole grid of heads, key map then pedal map, that a binding files its zones into before the
-// rows are shared out; its chains are handed on or freed with it.
-struct FilingGrid {
-    std::vector<VsKeyMapNode> heads = std::vector<VsKeyMapNode>(size_t(kRows) * kRowCells);
+// The zones of a program in the order the notes look them up: folders before the folder's own
+// zones.
+void collectZones(VstSamplerPatch* node, std::vector<VstSample*>& zones) {
+    for (int32 i = 0; i < node->getChildCount(); i++) {
+        if (VstSamplerPatch* child = node->getChild(i)) collectZones(child, zones);
+    }
+    for (int32 i = 0; i < node->getZoneCount(); i++) {
+        if (VstSample* zone = node->getZone(i)) zones.push_back(zone);
+    }
+}
+
+// One row of heads (a key of the key map or of the pedal map) that a binding files the zones
+// into, one row at a time; its chains are handed on or freed with it.
+struct FilingRow {
+    VsKeyMapNode heads[kRowCells] = {};
     // Per cell the last node filed so far (null while the head is empty), so filing a zone never
     // walks a chain.
-    std::vector<VsKeyMapNode*> tails = std::vector<VsKeyMapNode*>(size_t(kRows) * kRowCells, nullptr);
-    ~FilingGrid() {
-        for (VsKeyMapNode& head : heads)
-            deleteChain(head.next);
-    }
-    VsKeyMapNode* row(int32 r) { return &heads[size_t(r) * kRowCells]; }
+    VsKeyMapNode* tails[kRowCells] = {};
+    FilingRow() = default;
+    FilingRow(const FilingRow&) = delete;
+    FilingRow& operator=(const FilingRow&) = delete;
+    ~FilingRow() { clear(); }
 
-    void fileZone(VstSample* zone) {
-        const int32 base = zone->triggerConditions[0] == kPlayIfPedalOn ? VsKeyMaps::kCells : 0;
-        const int32 keyFirst = limitToMidiRange(zone->keyLow), keyLast = limitToMidiRange(zone->keyHigh);
-        const int32 velocityFirst = limitToMidiRange(zone->velocityLow),
-                    velocityLast = limitToMidiRange(zone->velocityHigh);
-        for (int32 key = keyFirst; key <= keyLast; key++) {
+    void clear() {
+        for (VsKeyMapNode& head : heads) {
+            deleteChain(head.next);
+            head = VsKeyMapNode{};
+        }
+        std::fill(std::begin(tails), std::end(tails), nullptr);
+    }
+
+    // The zones given, in their order.
+    void file(const std::vector<VstSample*>& zones) {
+        for (VstSample* zone : zones) {
+            const int32 velocityFirst = limitToMidiRange(zone->velocityLow),
+                        velocityLast = limitToMidiRange(zone->velocityHigh);
             for (int32 velocity = velocityFirst; velocity <= velocityLast; velocity++) {
-                const size_t c = size_t(base + key * 128 + velocity);
-                VsKeyMapNode* last = tails[c];
-                VsKeyMapNode* node = &heads[c];
+                VsKeyMapNode* last = tails[velocity];
+                VsKeyMapNode* node = &heads[velocity];
                 if (last) {
                     node = newNode(zone);
                     last->next = node;
                 } else {
                     node->zone = zone;
                 }
-                tails[c] = node;
+                tails[velocity] = node;
             }
         }
     }
+};
 
-    // Folders before the folder's own zones, as the notes look them up.
-    void fileTree(VstSamplerPatch* node) {
-        for (int32 i = 0; i < node->getChildCount(); i++) {
-            if (VstSamplerPatch* child = node->getChild(i)) fileTree(child);
-        }
-        for (int32 i = 0; i < node->getZoneCount(); i++) {
-            if (VstSample* zone = node->getZone(i)) fileZone(zone);
-        }
+// The zones of the list that sound at the key, on the key map or on the pedal map, in their order.
+void zonesAtKey(const std::vector<VstSample*>& zones, int32 key, bool pedal, std::vector<VstSample*>& out) {
+    out.clear();
+    for (VstSample* zone : zones) {
+        if ((zone->triggerConditions[0] == kPlayIfPedalOn) != pedal) continue;
+        if (key < limitToMidiRange(zone->keyLow) || key > limitToMidiRange(zone->keyHigh)) continue;
+        out.push_back(zone);
+    }
+}
+
+// The distinct rows met so far, each once with its chains, until they move to the maps; and the
+// zones filed into each row met so far, so that a key with the same zones as one before takes
+// that key's row without filing it again.
+struct DistinctRows {
+    std::vector<VsKeyMapNode> heads;
+    std::vector<std::pair<std::vector<VstSample*>, int32>> filedZones;
+    DistinctRows() = default;
+    DistinctRows(const DistinctRows&) = delete;
+    DistinctRows& operator=(const DistinctRows&) = delete;
+    ~DistinctRows() {
+        for (VsKeyMapNode& head : heads)
+            deleteChain(head.next);
+    }
+    int32 count() const { return int32(heads.size() / kRowCells); }
+    const VsKeyMapNode* row(int32 d) const { return &heads[size_t(d) * kRowCells]; }
+    // Takes the row's heads and chains over; the row is left empty.
+    void take(FilingRow& filed) {
+        heads.insert(heads.end(), std::begin(filed.heads), std::end(filed.heads));
+        for (VsKeyMapNode& head : filed.heads)
+            head = VsKeyMapNode{};
+        std::fill(std::begin(filed.tails), std::end(filed.tails), nullptr);
     }
 };
 
@@ -129,33 +170,52 @@ VsKeyMaps* VstSamplerChannel::emptyMaps() {
 
 VsKeyMaps* VstSamplerChannel::buildMaps(VstSamplerPatch* source) {
     std::unique_ptr<VsKeyMaps> set;
-    std::unique_ptr<FilingGrid> grid;
+    std::vector<VstSample*> zones;
+    std::unique_ptr<FilingRow> filing;
+    DistinctRows distinct;
     try {
         set = std::make_unique<VsKeyMaps>();
         if (!source) return set.release();
-        grid = std::make_unique<FilingGrid>();
+        collectZones(source, zones);
+        // A program without zones (every slot of a fresh instance) maps every key to the empty row.
+        if (zones.empty()) return set.release();
+        filing = std::make_unique<FilingRow>();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+    // Each distinct non-empty row once, in the order first met: key rows, then pedal rows.
+    int32 rowOf[kRows];
+    std::fill(std::begin(rowOf), std::end(rowOf), -1);
     try {
-        grid->fileTree(source);
+        std::vector<VstSample*> atKey;
+        for (int32 r = 0; r < kRows; r++) {
+            zonesAtKey(zones, r % VsKeyMaps::kKeys, r >= VsKeyMaps::kKeys, atKey);
+            if (atKey.empty()) continue;
+            bool known = false;
+            for (const auto& [filed, d] : distinct.filedZones)
+                if (filed == atKey) {
+                    rowOf[r] = d;
+                    known = true;
+                    break;
+                }
+            if (known) continue;
+            filing->file(atKey);
+            if (!rowIsEmpty(filing->heads)) {
+                for (int32 d = 0; d < distinct.count() && rowOf[r] < 0; d++)
+                    if (sameRow(distinct.row(d), filing->heads)) rowOf[r] = d;
+                if (rowOf[r] >= 0) {
+                    filing->clear();
+                } else {
+                    rowOf[r] = distinct.count();
+                    distinct.take(*filing);
+                }
+            }
+            distinct.filedZones.emplace_back(atKey, rowOf[r]);
+        }
     } catch (const std::bad_alloc&) {
         // What fitted is filed; the rest of the zones stay off the map.
     }
-    // Each distinct non-empty row once, in the order first met.
-    int32 distinct[kRows];
-    int32 rowOf[kRows];
-    int32 count = 0;
-    for (int32 r = 0; r < kRows; r++) {
-        rowOf[r] = -1;
-        if (rowIsEmpty(grid->row(r))) continue;
-        for (int32 d = 0; d < count && rowOf[r] < 0; d++)
-            if (sameRow(grid->row(distinct[d]), grid->row(r))) rowOf[r] = d;
-        if (rowOf[r] < 0) {
-            distinct[count] = r;
-            rowOf[r] = count++;
-        }
-    }
+    const int32 count = distinct.count();
     if (count > 0) {
         try {
             set->rows = static_cast<VsKeyMapNode*>(countedNew(size_t(count) * kRowCells * sizeof(VsKeyMapNode)));
@@ -163,14 +223,10 @@ VsKeyMaps* VstSamplerChannel::buildMaps(VstSamplerPatch* source) {
             return nullptr;
         }
         set->rowCount = count;
-        for (int32 d = 0; d < count; d++) {
-            VsKeyMapNode* from = grid->row(distinct[d]);
-            VsKeyMapNode* to = set->rows + size_t(d) * kRowCells;
-            for (int32 v = 0; v < kRowCells; v++) {
-                new (&to[v]) VsKeyMapNode(from[v]);
-                // The chain moves to the maps.
-                from[v].next = nullptr;
-            }
+        for (size_t c = 0; c < distinct.heads.size(); c++) {
+            new (&set->rows[c]) VsKeyMapNode(distinct.heads[c]);
+            // The chain moves to the maps.
+            distinct.heads[c].next = nullptr;
         }
     }
     for (int32 r = 0; r < kRows; r++) {

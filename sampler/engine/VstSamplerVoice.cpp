@@ -300,9 +300,9 @@ float VstSamplerVoice::shapeModInput(float x, int32 function, float offset, floa
 }
 
 void VstSamplerVoice::setAuxBuffers(int32 rightOffset) {
+    // The buses are the voicer's, shared by every voice and cleared with its scratch blocks.
     for (int32 k = 0; k < 4; k++) {
         float* bus = voices->auxSendBuffers[2 * k];
-        if (bus) std::memset(bus, 0, sizeof(float) * size_t(2 * voices->blockSize));
         auxBase[2 * k] = bus;
         auxBase[2 * k + 1] = bus ? bus + rightOffset : nullptr;
     }

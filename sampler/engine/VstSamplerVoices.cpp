@@ -36,7 +36,6 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
         sampleRate = ownerRate > 0.0 ? ownerRate : 44100.0;
         samplePeriod = 1.0 / sampleRate;
         cutoffPerHz = 1.570796327 / sampleRate;
-        fillRateTables(rateTables[0], rateTables[1]);
         setStealMode(1);
         allNotesOff();
         noteOffVelocityFromNoteOn = owner && owner->noteOffVelocityFromNoteOn;

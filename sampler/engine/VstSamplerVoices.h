@@ -166,7 +166,7 @@ public:
     // --- engine-wide fields the voices and render routines read (relaxed atomics: those the main
     // thread sets while blocks render)
     // The upward table, then the downward one right after it: one gather reads either.
-    float rateTables[2][kRateTableSize];
+    const float (*rateTables)[kRateTableSize] = sharedRateTables();
     double sampleRate = 44100.0;
     double samplePeriod = 1.0 / 44100.0;
     double cutoffPerHz = 1.570796327 / 44100.0;

@@ -27,6 +27,12 @@ void copyText(char* target, const char* text, size_t length) {
     target[length] = 0;
 }
 
+// The text up to its end or the first length bytes.
+void copyText(std::string& target, const char* text, size_t length) {
+    const char* from = text ? text : "";
+    target.assign(from, strnlen(from, length));
+}
+
 // Reads a zero-terminated text of at most length characters (longer ones are cut, the rest of
 // them skipped); false at the stream's end.
 bool readText(VstFileStream& stream, char* out, size_t length) {
@@ -91,7 +97,7 @@ void VsUserParamSet::copyFrom(const VsUserParamSet& other) {
         entry.target = source.target;
         entry.type = source.type;
         std::memcpy(entry.name, source.name, sizeof entry.name);
-        std::memcpy(entry.patchPath, source.patchPath, sizeof entry.patchPath);
+        entry.patchPath = source.patchPath;
         if (source.curve) {
             // Through a full copy, so that nothing is shared with the source.
             const XFadeEnvelope copy(*source.curve);
@@ -117,7 +123,7 @@ void VsUserParamSet::resetEntry(int32 index) {
     entry->target = -1;
     entry->type = kDefaultType;
     if (entry->curve) entry->curve->reset();
-    entry->patchPath[0] = 0;
+    entry->patchPath.clear();
     entry->patch = nullptr;
 }
 
@@ -149,12 +155,12 @@ void VsUserParamSet::resolvePatch(int32 index, VstSamplerPatch* root) {
     Entry* entry = getEntry(index);
     if (!entry) return;
     VstSamplerPatch* found = nullptr;
-    if (root && (entry->patch || entry->patchPath[0])) {
-        const VstUrl url(entry->patchPath);
+    if (root && (entry->patch || !entry->patchPath.empty())) {
+        const VstUrl url(entry->patchPath.c_str());
         found = root->findByPath(&url);
     }
     entry->patch = found;
-    if (!found) entry->patchPath[0] = 0;
+    if (!found) entry->patchPath.clear();
     if (dependents)
         for (Dependent* dependent : *dependents)
             dependent->userParamChanged(this, index);
@@ -165,7 +171,7 @@ void VsUserParamSet::resolveAll(VstSamplerPatch* root) {
         resolvePatch(i, root);
 }
 
-void VsUserParamSet::pathOf(VstSamplerPatch* patch, char* out) {
+void VsUserParamSet::pathOf(VstSamplerPatch* patch, std::string& out) {
     std::string path;
     VstSampler* sampler = patch->getSampler();
     VstSamplerPatch* samplerRoot = sampler ? sampler->getRootPatch() : nullptr;
@@ -206,7 +212,7 @@ bool VsUserParamSet::write(VstFileStream& stream) const {
     bool ok = size.beginWrite() && stream.writeInt32(kVersion) && stream.writeInt32(kEntryCount);
     for (const Entry& entry : entries) {
         ok = ok && stream.writeInt32(entry.target) && stream.writeInt16(entry.type) &&
-             stream.writeString(entry.name, true) > 0 && stream.writeString(entry.patchPath, true) > 0 &&
+             stream.writeString(entry.name, true) > 0 && stream.writeString(entry.patchPath.c_str(), true) > 0 &&
              stream.writeInt16(entry.curve ? 1 : 0) && (!entry.curve || entry.curve->write(stream));
     }
     return size.endWrite() > 0 && ok;
@@ -240,7 +246,7 @@ bool VsUserParamSet::read(VstFileStream& stream) {
         entry.target = target;
         entry.type = type;
         std::memcpy(entry.name, name, sizeof name);
-        std::memcpy(entry.patchPath, path, sizeof path);
+        entry.patchPath = path;
         entry.patch = nullptr;
     }
     delete scratch.curve;
@@ -263,7 +269,7 @@ bool VsUserParamSet::store(IPresetStoreCallback* callback) {
         std::snprintf(target, sizeof target, "%d", int(entry.target));
         std::snprintf(type, sizeof type, "%d", int(entry.type));
         const char* const names[] = {"idx", "target", "name", "type", "patch"};
-        const char* const values[] = {idx, target, entry.name, type, entry.patchPath};
+        const char* const values[] = {idx, target, entry.name, type, entry.patchPath.c_str()};
         callback->writeElement("Param", 5, names, values);
         if (entry.curve && entry.target != -1) entry.curve->storeAs(callback, "ParamCurve", i);
     }

@@ -3,6 +3,7 @@
 #include "framework/foundation/FTypes.h"
 #include "sampler/editor/XFadeEnvelope.h"
 
+#include <string>
 #include <vector>
 
 class VstFileStream;
@@ -45,7 +46,9 @@ public:
         int32 target = -1;
         int16 type = kDefaultType;
         char name[kNameLength + 1] = {};
-        char patchPath[kPathLength + 1] = {};
+        // At most kPathLength bytes; most entries name no program, so the text is held only when
+        // one is named.
+        std::string patchPath;
         VsParamCurve* curve = nullptr;
         VstSamplerPatch* patch = nullptr;
     };
@@ -82,9 +85,9 @@ public:
     bool restore(IPresetRestoreCallback* callback) override;
     bool store(IPresetStoreCallback* callback) override;
 
-    // The path of patch by its names from its program down, as entries store it; kPathLength + 1
-    // bytes.
-    static void pathOf(VstSamplerPatch* patch, char* out);
+    // The path of patch by its names from its program down, as entries store it; at most
+    // kPathLength bytes.
+    static void pathOf(VstSamplerPatch* patch, std::string& out);
 
 private:
     Entry entries[kEntryCount];

@@ -24,6 +24,7 @@ struct Seen {
     std::string dosType;
     int32 size;
     std::string full;
+    bool link;
 };
 
 std::string fullOf(const FPath* path) {
@@ -44,7 +45,8 @@ std::map<std::string, Seen> listAll(FNFileIterator& it) {
                                         type.getUnixExtension().str(),
                                         type.getExtension().str(),
                                         static_cast<FNPath*>(entry)->getVolumeReference(),
-                                        fullOf(entry)};
+                                        fullOf(entry),
+                                        it.isLink()};
     }
     return seen;
 }
@@ -100,9 +102,12 @@ TEST_F(FNFileIteratorTest, DescribesEachEntry) {
     EXPECT_FALSE(seen[".hidden"].visible);
     EXPECT_TRUE(seen["plain"].visible);
 
-    // Entries are described by what they point to.
+    // Entries are described by what they point to, and links say what they are.
     EXPECT_EQ(seen["to-folder"].kind, FPath::kFolder);
     EXPECT_EQ(seen["to-file"].kind, FPath::kFile);
+    EXPECT_EQ(seen["to-file"].size, 5);
+    for (const auto& [name, entry] : seen)
+        EXPECT_EQ(entry.link, name == "to-folder" || name == "to-file") << name;
 }
 
 TEST_F(FNFileIteratorTest, TakesTheExtensionFromTheEntryNameNotTheFolders) {

@@ -96,6 +96,12 @@ UController::UController(int32 mode) : mode(mode) {
     idleLock = new FLock("UController idle");
     releaseLock = new FLock("UController release");
     UDesktop::setDesktop(new UDesktop);
+    // An application reads its screens, and so opens the window system, from the start; a
+    // plug-in only once its editor asks for them.
+    if (mode != kPluginMode) {
+        UDesktop::getDesktop()->updateScreenCount();
+        UDesktop::getBounds();
+    }
     if (!platformInit()) {
         quitFlag = true;
         clearStartupHooks();
@@ -656,6 +662,15 @@ int32 UController::showPanel(UWindow* panel) {
 int32 UController::showPopup(UWindow* popup) {
     if (popup && desktop()) desktop()->getPopupPlane()->addView(popup);
     return 1;
+}
+
+void UController::addDocumentWindow(UWindow* window) {
+    if (!window) return;
+    mouseCapture = nullptr;
+    if (!desktop()) return;
+    UWindowPlane* plane = desktop()->getDocumentPlane();
+    if (!plane->containsWindow(window)) plane->addView(window);
+    window->setHighlighted(true);
 }
 
 void UController::selectWindow(UWindow* window) {

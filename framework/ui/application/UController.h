@@ -215,6 +215,10 @@ public:
     int32 showFullScreenWindow(UWindow* window);
     int32 showPanel(UWindow* panel);
     int32 showPopup(UWindow* popup);
+    // A window living in someone else's (a plug-in's editor window): any mouse capture ends and
+    // it joins the document windows, highlighted, so that keys and focus reach it as they reach
+    // the program's own windows.
+    void addDocumentWindow(UWindow* window);
     void selectWindow(UWindow* window);
     // True: the active window gets the focus; false: forgotten. Pop-ups and full-screen
     // windows are not recorded.

@@ -150,11 +150,11 @@ bool UValueGuard::setTarget(UValue* newTarget) {
 }
 
 UDesktop::UDesktop() {
-    updateScreenCount();
-    frame = getBounds();
+    // The screens are read at their first use: asking for them opens the connection to the
+    // window system, which a plug-in whose editor stays closed never needs.
     instance = this;
     for (int32 i = 0; i < kPlaneCount; i++)
-        UView::addView(new UWindowPlane(getBounds()));
+        UView::addView(new UWindowPlane(URect()));
 }
 
 UDesktop::~UDesktop() {
@@ -312,6 +312,7 @@ URect& UDesktop::getBounds() {
     static URect shared;
     if (UDesktop* desktop = instance) {
         URect& f = desktop->frame;
+        const bool first = f.isEmpty();
         for (const plat::Display& display : plat::displays()) {
             const URect b = toRect(display.bounds);
             if (f.isEmpty())
@@ -319,6 +320,10 @@ URect& UDesktop::getBounds() {
             else
                 f.join(b);
         }
+        // The planes cover the screens as first read.
+        if (first)
+            for (int32 i = 0; i < kPlaneCount; i++)
+                desktop->getPlane(i)->setFrame(f, false);
         shared = f;
     } else {
         shared = URect();
@@ -344,8 +349,12 @@ int32 UDesktop::updateScreenCount() {
     return screenCount;
 }
 
+int32 UDesktop::getScreenCount() const {
+    return screenCount > 0 ? screenCount : const_cast<UDesktop*>(this)->updateScreenCount();
+}
+
 int32 UDesktop::getScreenIndexAt(const UPoint& where) {
-    if (screenCount < 2) return 0;
+    if (getScreenCount() < 2) return 0;
     updateScreenCount();
     const auto& list = plat::displays();
     for (size_t i = 0; i < list.size(); i++)

@@ -105,7 +105,8 @@ public:
     static URect& getBounds();
     static bool getScreenRect(int32 index, URect& out, bool available);
     int32 updateScreenCount();
-    int32 getScreenCount() const { return screenCount; }
+    // The count last read, reading it when it never was.
+    int32 getScreenCount() const;
     int32 getScreenIndexAt(const UPoint& globalPoint);
     static URect& getMainScreenArea();
     URect& getWorkArea();

@@ -166,6 +166,8 @@ UScheme::UScheme(const UScheme& other) : CmObject(other), transparentColor(other
     }
     for (int32 i = 0; i < kFontCount; ++i)
         fonts[i] = other.fonts[i];
+    themeFontsPending = other.themeFontsPending;
+    themeFontsJapanese = other.themeFontsJapanese;
     for (int32 i = 0; i < kMetricCount; ++i)
         metrics[i] = other.metrics[i];
     for (const USkinColorEntry* entry : other.namedColors)
@@ -190,6 +192,7 @@ const UPen& UScheme::getPen(int32 index) const {
 }
 
 const UFont& UScheme::getFont(int32 index) const {
+    takeThemeFonts();
     return fonts[inRange(index, kFontCount) ? index : 0];
 }
 
@@ -208,6 +211,7 @@ void UScheme::setColor(int32 index, const UColor& color) {
 }
 
 void UScheme::setFont(int32 index, const UFont& font) {
+    takeThemeFonts();
     if (inRange(index, kFontCount)) fonts[index] = font;
 }
 
@@ -268,8 +272,22 @@ bool UScheme::loadThemeColors() {
 }
 
 bool UScheme::loadThemeFonts() {
+    // The fonts are looked up when one is first asked for or set: the font table reads every
+    // installed font, which a plug-in whose editor stays closed never needs.
+    themeFontsPending = true;
+    themeFontsJapanese = ULanguage::get().getLanguage() == ULanguage::kJapanese;
+    for (int32 i = 0; i < kMetricCount; ++i) {
+        int32 value = 0;
+        if (kMetrics[i].themeMetric >= 0 && plat::queryThemeMetric(kMetrics[i].themeMetric, value)) metrics[i] = value;
+    }
+    return true;
+}
+
+void UScheme::takeThemeFonts() const {
+    if (!themeFontsPending) return;
+    themeFontsPending = false;
     UFontTable* table = UFontTable::getInstance();
-    const bool japanese = ULanguage::get().getLanguage() == ULanguage::kJapanese;
+    const bool japanese = themeFontsJapanese;
     for (int32 i = 0; i < kFontCount; ++i) {
         UFont& font = fonts[i];
         font.setColor(UColor(0));
@@ -279,11 +297,6 @@ bool UScheme::loadThemeFonts() {
         font.setSize(kFonts[i].size);
         font.setStyle(kFonts[i].style);
     }
-    for (int32 i = 0; i < kMetricCount; ++i) {
-        int32 value = 0;
-        if (kMetrics[i].themeMetric >= 0 && plat::queryThemeMetric(kMetrics[i].themeMetric, value)) metrics[i] = value;
-    }
-    return true;
 }
 
 bool UScheme::reset() {

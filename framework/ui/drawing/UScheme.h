@@ -156,11 +156,16 @@ private:
     static UScheme* currentScheme;
 
     const USkinColorEntry* findEntry(const char* name) const;
+    // The theme fonts that loadThemeFonts asked for, when they are still to be looked up.
+    void takeThemeFonts() const;
     void drawTitledGroupBox(UDrawPort& port, const URect& rect, const char* title, bool dialog);
 
     UPen pens[kColorCount];
     UBrush brushes[kColorCount];
-    UFont fonts[kFontCount];
+    mutable UFont fonts[kFontCount];
+    mutable bool themeFontsPending = false;
+    // The language as loadThemeFonts found it.
+    bool themeFontsJapanese = false;
     int32 metrics[kMetricCount];
     UColor transparentColor{1};
     std::vector<USkinColorEntry*> namedColors;

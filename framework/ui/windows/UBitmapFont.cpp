@@ -75,6 +75,7 @@ UBitmapFont* UBitmapFont::create(UBitmap* bitmap, const char* chars, int32 colum
     if (characters.empty()) return nullptr;
     columns = std::clamp(columns, int32(1), kMaxColumns);
     if (direction == kBottomTop) return new UBitmapFontBT(bitmap, characters, columns, givenWidth);
+    if (givenWidth <= 0 && std::strcmp(chars, "standard") == 0) return new UBitmapStandardFont(bitmap, columns);
     return new UBitmapFontLR(bitmap, characters, columns, givenWidth);
 }
 
@@ -173,6 +174,9 @@ UBitmapFontLR::UBitmapFontLR(UBitmap* glyphs, const std::vector<uint32>& charact
     setCells(glyphs ? glyphs->getWidth() / getColumns() : 0,
              glyphs && rowCount > 0 ? glyphs->getHeight() / rowCount : 0, givenWidth);
 }
+
+UBitmapStandardFont::UBitmapStandardFont(UBitmap* glyphs, int32 columnCount)
+    : UBitmapFontLR(glyphs, characterSet("standard"), columnCount, -1) {}
 
 URect UBitmapFontLR::getGlyphRect(uint32 code) const {
     const int32 glyph = getGlyphIndex(code);

@@ -108,6 +108,15 @@ public:
                   int16 mode) override;
 };
 
+// A left-to-right font over the standard set, each character as wide as its cell. It answers as
+// a left-to-right font; the skin's fonts over "standard" without a given width are of this kind.
+class UBitmapStandardFont : public UBitmapFontLR {
+public:
+    UBitmapStandardFont(UBitmap* bitmap, int32 columns);
+    UBitmapStandardFont(const UBitmapStandardFont& other) = default;
+    CmObject* clone() const override { return new UBitmapStandardFont(*this); }
+};
+
 // Runs upwards from the start point, which is the bottom-left corner of the text.
 class UBitmapFontBT : public UBitmapFont {
     CM_DECLARE_CLASS(UBitmapFontBT, UBitmapFont)

@@ -3,6 +3,7 @@
 #include "framework/files/FFileArchive.h"
 #include "framework/files/FFileIterator.h"
 #include "framework/files/FFileType.h"
+#include "framework/files/FNFileIterator.h"
 #include "framework/files/FNFileSystem.h"
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
@@ -48,6 +49,9 @@ constexpr const char* kPseudoTypes[] = {"proc",    "sysfs",   "devtmpfs", "cgrou
                                         "debugfs", "tracefs", "pstore",   "bpf",    "mqueue",  "hugetlbfs"};
 constexpr const char* kScanMessage = "scanFolder";
 constexpr const char* kTextMessage = "autoBrowseText";
+// The walk names one file found in every this many: a message for each would cost the walk more
+// than the file's own row, and the dialog cannot show them faster than the eye reads.
+constexpr int64_t kFoundTextBatch = 256;
 bool archivesChecked = false;
 
 CmLinkedList& skipList() {
@@ -90,7 +94,7 @@ const CmLinkedList& AutoBrowseController::getSkipList() {
 }
 
 AutoBrowseController::AutoBrowseController(GTree* browserTree)
-    : UDialogController("autoBrowseUser"), db(AutoBrowseDB::instance()), tree(browserTree), fileTypes(0, 10) {
+    : UDialogController("autoBrowseUser"), db(AutoBrowseDB::instance()), tree(browserTree) {
     makeSkipList();
     volumes.setOwnership(CmContainer::kOwning);
     scanList.setOwnership(CmContainer::kOwning);
@@ -133,7 +137,6 @@ AutoBrowseController::AutoBrowseController(GTree* browserTree)
         startFolder->setPath(all);
         all->release();
     }
-    FileNode::getFileTypes(fileTypes);
     for (const plat::MountEntry& mount : plat::readMountTable()) {
         bool pseudo = plat::classifyVolume(mount) == FNFileSystem::kVolumeNetwork;
         for (const char* type : kPseudoTypes)
@@ -295,6 +298,7 @@ void AutoBrowseController::start(bool onThread) {
     activator.setAllEnabled(false);
     running = true;
     visited.clear();
+    filesFound = 0;
     if (!onThread) {
         scanAll();
         finish();
@@ -379,25 +383,26 @@ void AutoBrowseController::scanFolder(FPath& folder, FFileSystem& files, bool re
     showText("folderInfo", ("Current Folder: " + textOf(folder)).c_str());
     FFileIterator* items = files.newIterator(&folder, false);
     if (!items) return;
+    // The native listing has looked at each entry already and says which are links.
+    auto* listing = native ? dynamic_cast<FNFileIterator*>(items) : nullptr;
     auto* archive = dynamic_cast<FFileArchive*>(&files);
     auto* vfs = archive ? dynamic_cast<FVstFileSystem*>(IVstFileSystem::getGlobal()) : nullptr;
     const char* token = vfs ? vfs->getToken(archive) : nullptr;
     while (!cancelRequested.load()) {
         FPath* item = items->next();
         if (!item) break;
-        if (native) {
-            // Links are never followed, to files or folders.
+        // Links are never followed, to files or folders.
+        if (listing && listing->isLink()) continue;
+        if (native && !listing) {
             struct stat info {};
             if (lstat(nativeOf(*item).c_str(), &info) != 0 || S_ISLNK(info.st_mode)) continue;
         }
         if (item->isFile()) {
-            if (!FileNode::isAcceptedFile(item)) continue;
-            const FFileType* type = nullptr;
-            for (int32 i = 0; i < fileTypes.getCount() && !type; ++i)
-                if (static_cast<FFileType*>(fileTypes.at(i))->matches(item->getFileType()))
-                    type = static_cast<FFileType*>(fileTypes.at(i));
+            const FFileType* type = FileNode::acceptedType(item);
             if (!type) continue;
-            showText("fileInfo", ("Found: " + std::string(item->getName().str() ? item->getName().str() : "")).c_str());
+            if (filesFound++ % kFoundTextBatch == 0)
+                showText("fileInfo",
+                         ("Found: " + std::string(item->getName().str() ? item->getName().str() : "")).c_str());
             FPath* entry = item;
             FUrl* url = nullptr;
             if (archive) {

@@ -92,7 +92,6 @@ private:
     UStringListValue* drives = nullptr;
     UPathController* startFolder = nullptr;
     CmLinkedList scanList;
-    CmArray fileTypes;
     UValueActivator activator;
     UValue* progress = nullptr;
     CmLinkedList progressBars;
@@ -100,6 +99,8 @@ private:
     bool running = false;
     // (device, inode) of every folder entered in this walk.
     std::set<std::pair<unsigned long, unsigned long>> visited;
+    // Files entered by the walk so far; the dialog hears of one in every batch of them.
+    int64_t filesFound = 0;
     // Mount points whose file systems are never walked.
     std::set<std::string> pseudoMounts;
 };

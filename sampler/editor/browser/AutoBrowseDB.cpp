@@ -40,6 +40,31 @@ FTerminator terminator(destroyOnShutDown, "AutoBrowseDB");
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+// The file rows a scan writes with one statement.
+constexpr std::size_t kFileBatch = 32;
+constexpr int kFileColumns = 5;
+constexpr char kInsertFilesHead[] = "INSERT INTO files (parent, folder, path, filename, categ) VALUES ";
+constexpr char kInsertFilesRow[] = "(?,?,?,?,?)";
+
+// The statement text for kFileBatch rows, made as the program is compiled: a fixed text like
+// every other statement.
+struct InsertFilesText {
+    // The head, the rows with a ',' between them, the terminator.
+    char text[sizeof(kInsertFilesHead) - 1 + kFileBatch * sizeof(kInsertFilesRow)] = {};
+    constexpr InsertFilesText() {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i + 1 < sizeof(kInsertFilesHead); ++i)
+            text[at++] = kInsertFilesHead[i];
+        for (std::size_t row = 0; row < kFileBatch; ++row) {
+            if (row > 0) text[at++] = ',';
+            for (std::size_t i = 0; i + 1 < sizeof(kInsertFilesRow); ++i)
+                text[at++] = kInsertFilesRow[i];
+        }
+        text[at] = 0;
+    }
+};
+constexpr InsertFilesText kInsertFiles;
+
 std::string fullText(const FPath& path) {
     return FPath::fullTextOf(&path);
 }
@@ -73,6 +98,14 @@ FPath* parentOf(const FPath& path) {
 }
 
 } // namespace
+
+class AutoBrowseDB::Access {
+public:
+    explicit Access(AutoBrowseDB& owner) : guard(owner.lock) { owner.writePendingFiles(); }
+
+private:
+    Lock guard;
+};
 
 // --- folder stack ---
 
@@ -126,7 +159,7 @@ BrowserNode* AutoBrowseDB::Entry::makeNode(BrowserNode* parent) const {
 }
 
 AutoBrowseDB::FolderIterator::FolderIterator(AutoBrowseDB& owner) : db(owner) {
-    Lock guard(db.lock);
+    Access guard(db);
     if (!db.database) return;
     query = std::make_unique<Sqlite::Query>(
         *db.database, "SELECT path, folder, categ, id FROM files WHERE parent = 0 AND NOT (path >= 'archive:' AND "
@@ -134,7 +167,7 @@ AutoBrowseDB::FolderIterator::FolderIterator(AutoBrowseDB& owner) : db(owner) {
 }
 
 AutoBrowseDB::FolderIterator::FolderIterator(AutoBrowseDB& owner, const FPath& folder) : db(owner) {
-    Lock guard(db.lock);
+    Access guard(db);
     if (!db.database) return;
     const int32 id = db.findId(folder);
     query =
@@ -143,12 +176,12 @@ AutoBrowseDB::FolderIterator::FolderIterator(AutoBrowseDB& owner, const FPath& f
 }
 
 AutoBrowseDB::FolderIterator::~FolderIterator() {
-    Lock guard(db.lock);
+    Access guard(db);
     query.reset();
 }
 
 bool AutoBrowseDB::FolderIterator::next(Entry& out) {
-    Lock guard(db.lock);
+    Access guard(db);
     if (!query || !query->next()) return false;
     const bool folder = query->getInt(1) != 0;
     out.set(int32(query->getInt(3)), makePath(query->getString(0).c_str(), folder), folder, int32(query->getInt(2)));
@@ -178,16 +211,84 @@ AutoBrowseDB::AutoBrowseDB() : archiveTokens(0, 10) {
 
 AutoBrowseDB::~AutoBrowseDB() {
     Lock guard(lock);
+    prepared.reset();
     database.reset();
 }
 
+struct AutoBrowseDB::Statements {
+    Sqlite::Query findChild;
+    Sqlite::Query insertFolder;
+    Sqlite::Query insertFile;
+    Sqlite::Query insertFiles;
+    Sqlite::Query setFolderTypes;
+    explicit Statements(Sqlite::Database& database)
+        : findChild(database, "SELECT id FROM files WHERE parent = ?1 AND path = ?2"),
+          insertFolder(database, "INSERT INTO files (parent, folder, path, filename) VALUES (?1, 1, ?2, ?3)"),
+          insertFile(database,
+                     "INSERT INTO files (parent, folder, path, filename, categ) VALUES (?1, ?2, ?3, ?4, ?5)"),
+          insertFiles(database, kInsertFiles.text),
+          setFolderTypes(database, "UPDATE files SET fileTypes = ?1 WHERE path = ?2") {}
+};
+
+namespace {
+// Binds one file row to the parameters after first (0 for the first row).
+void bindFileRow(Sqlite::Query& insert, int first, int32 parent, int32 folder, const std::string& path,
+                 const std::string& name, int32 categ) {
+    insert.bindVariable(first + 1, parent);
+    insert.bindVariable(first + 2, folder);
+    insert.bindVariable(first + 3, path);
+    insert.bindVariable(first + 4, name);
+    if (categ >= 0)
+        insert.bindVariable(first + 5, categ);
+    else
+        insert.bindNull(first + 5);
+}
+} // namespace
+
+void AutoBrowseDB::writePendingFiles() {
+    if (pendingFiles.empty()) return;
+    if (database) {
+        Statements& all = statements();
+        std::size_t at = 0;
+        if (pendingFiles.size() == kFileBatch && all.insertFiles.isValid()) {
+            all.insertFiles.reset();
+            for (std::size_t row = 0; row < kFileBatch; ++row) {
+                const PendingFile& file = pendingFiles[row];
+                bindFileRow(all.insertFiles, int(row) * kFileColumns, file.parent, file.folder, file.path, file.name,
+                            file.categ);
+            }
+            all.insertFiles.execute();
+            at = kFileBatch;
+        }
+        for (; at < pendingFiles.size(); ++at) {
+            const PendingFile& file = pendingFiles[at];
+            all.insertFile.reset();
+            bindFileRow(all.insertFile, 0, file.parent, file.folder, file.path, file.name, file.categ);
+            all.insertFile.execute();
+        }
+    }
+    pendingFiles.clear();
+}
+
+Sqlite::Database* AutoBrowseDB::getDatabase() {
+    Access guard(*this);
+    return database.get();
+}
+
+AutoBrowseDB::Statements& AutoBrowseDB::statements() {
+    if (!prepared) prepared = std::make_unique<Statements>(*database);
+    return *prepared;
+}
+
 void AutoBrowseDB::open() {
-    Lock guard(lock);
+    Access guard(*this);
+    prepared.reset();
     FNPath file(kFileName, plat::kPreferencesFolder, FPath::kFile, nullptr, true);
     const std::string text = fullText(file);
     database = std::make_unique<Sqlite::Database>();
     readOnly = false;
-    if (text.empty() || !database->open(text.c_str(), kSchemaVersion)) {
+    // Every use of the connection is under this object's lock.
+    if (text.empty() || !database->open(text.c_str(), kSchemaVersion, Sqlite::Database::Threads::kCallersLock)) {
         database.reset();
         return;
     }
@@ -243,13 +344,13 @@ void AutoBrowseDB::loadTypeCodes() {
 }
 
 int32 AutoBrowseDB::beginTransaction() {
-    Lock guard(lock);
+    Access guard(*this);
     if (depth++ == 0 && database) database->execute("begin transaction");
     return 1;
 }
 
 int32 AutoBrowseDB::endTransaction() {
-    Lock guard(lock);
+    Access guard(*this);
     if (depth > 0 && --depth == 0 && database) database->execute("commit transaction");
     return 1;
 }
@@ -302,7 +403,7 @@ void AutoBrowseDB::addArchiveToken(const FUrl& url) {
 }
 
 void AutoBrowseDB::getArchiveCategories(CmTArray<long>& out) {
-    Lock guard(lock);
+    Access guard(*this);
     if (!database) return;
     Sqlite::Query rows(*database, "SELECT DISTINCT categ FROM files WHERE path >= 'archive:' AND path < 'archive;' "
                                   "AND categ IS NOT NULL ORDER BY categ");
@@ -311,7 +412,7 @@ void AutoBrowseDB::getArchiveCategories(CmTArray<long>& out) {
 }
 
 void AutoBrowseDB::getArchiveCategoryNodes(CmContainer& out, int32 categ, BrowserNode* parent) {
-    Lock guard(lock);
+    Access guard(*this);
     if (!database) return;
     Sqlite::Query rows(*database, "SELECT path, folder, categ FROM files WHERE path >= 'archive:' AND "
                                   "path < 'archive;' AND categ = ?1");
@@ -339,7 +440,7 @@ int32 AutoBrowseDB::idOfText(const std::string& text) {
 }
 
 int32 AutoBrowseDB::findId(const FPath& path) {
-    Lock guard(lock);
+    Access guard(*this);
     return idOfText(fullText(path));
 }
 
@@ -349,21 +450,26 @@ int32 AutoBrowseDB::addFolderChain(FolderStack& folders) {
     int32 known = folders.getCount() - 1;
     while (known > 0 && folders.at(known).id == -1)
         --known;
+    // Rows go in in their order: the files found before a new folder's row go in before it.
+    if (known + 1 < folders.getCount()) writePendingFiles();
     bool inserted = false;
     for (int32 i = known + 1; i < folders.getCount(); ++i) {
         FolderStack::Entry& entry = folders.at(i);
         const int32 parent = folders.at(i - 1).id;
         const std::string text = fullText(*entry.path);
         if (!inserted) {
-            Sqlite::Query find(*database, "SELECT id FROM files WHERE parent = ?1 AND path = ?2");
+            Sqlite::Query& find = statements().findChild;
+            find.reset();
             find.bindVariable(1, parent);
             find.bindVariable(2, text);
-            if (find.next()) {
-                entry.id = int32(find.getInt(0));
-                continue;
-            }
+            const bool found = find.next();
+            if (found) entry.id = int32(find.getInt(0));
+            // Reset at once: a statement left on a row would keep its read open.
+            find.reset();
+            if (found) continue;
         }
-        Sqlite::Query insert(*database, "INSERT INTO files (parent, folder, path, filename) VALUES (?1, 1, ?2, ?3)");
+        Sqlite::Query& insert = statements().insertFolder;
+        insert.reset();
         insert.bindVariable(1, parent);
         insert.bindVariable(2, text);
         insert.bindVariable(3, entry.path->getName().str() ? entry.path->getName().str() : "");
@@ -381,30 +487,24 @@ void AutoBrowseDB::addFile(const FPath& file, int32 categ, FolderStack& folders)
     if (!database) return;
     const int32 parent = addFolderChain(folders);
     if (parent == -1) return;
-    Sqlite::Query insert(*database,
-                         "INSERT INTO files (parent, folder, path, filename, categ) VALUES (?1, ?2, ?3, ?4, ?5)");
-    insert.bindVariable(1, parent);
-    insert.bindVariable(2, file.isFolder() ? 1 : 0);
-    insert.bindVariable(3, fullText(file));
-    insert.bindVariable(4, file.getName().str() ? file.getName().str() : "");
-    if (categ >= 0)
-        insert.bindVariable(5, categ);
-    else
-        insert.bindNull(5);
-    insert.execute();
+    pendingFiles.push_back(PendingFile{parent, file.isFolder() ? 1 : 0, fullText(file),
+                                       file.getName().str() ? file.getName().str() : "", categ});
+    // Outside a transaction every row is written at once, as it would commit by itself.
+    if (depth == 0 || pendingFiles.size() == kFileBatch) writePendingFiles();
 }
 
 void AutoBrowseDB::setFolderTypes(const FPath& folder, int32 mask) {
-    Lock guard(lock);
+    Access guard(*this);
     if (!database) return;
-    Sqlite::Query update(*database, "UPDATE files SET fileTypes = ?1 WHERE path = ?2");
+    Sqlite::Query& update = statements().setFolderTypes;
+    update.reset();
     update.bindVariable(1, mask);
     update.bindVariable(2, fullText(folder));
     update.execute();
 }
 
 void AutoBrowseDB::addFolderTypes(const FPath& folder, int32 mask) {
-    Lock guard(lock);
+    Access guard(*this);
     if (!database) return;
     Sqlite::Query update(*database, "UPDATE files SET fileTypes = ifnull(fileTypes, 0) | ?1 WHERE path = ?2");
     update.bindVariable(1, mask);
@@ -413,7 +513,7 @@ void AutoBrowseDB::addFolderTypes(const FPath& folder, int32 mask) {
 }
 
 void AutoBrowseDB::updateFolderTypes(const FPath& folder) {
-    Lock guard(lock);
+    Access guard(*this);
     if (!database) return;
     const std::string text = fullText(folder);
     int32 old = 0;
@@ -443,7 +543,7 @@ void AutoBrowseDB::updateFolderTypes(const FPath& folder) {
 }
 
 bool AutoBrowseDB::folderMatches(const ImportNodeFilter& filter, const FPath& folder) {
-    Lock guard(lock);
+    Access guard(*this);
     if (!database) return false;
     const std::string text = fullText(folder);
     if (filter.getCategory() < 0) {
@@ -471,7 +571,7 @@ bool AutoBrowseDB::folderMatches(const ImportNodeFilter& filter, const FPath& fo
 }
 
 void AutoBrowseDB::moveFolderContents(const FPath& oldFolder, const FPath& newPath) {
-    Lock guard(lock);
+    Access guard(*this);
     if (!database) return;
     const Below below(fullText(oldFolder));
     std::string target = fullText(newPath);
@@ -489,7 +589,7 @@ void AutoBrowseDB::moveFolderContents(const FPath& oldFolder, const FPath& newPa
 
 bool AutoBrowseDB::renamePath(const FPath& oldPath, const FPath& newPath) {
     if (observer) observer("rename", &oldPath, &newPath);
-    Lock guard(lock);
+    Access guard(*this);
     if (!database) return false;
     const int32 id = findId(oldPath);
     if (id < 1) return false;
@@ -532,7 +632,7 @@ bool AutoBrowseDB::renamePath(const FPath& oldPath, const FPath& newPath) {
 
 void AutoBrowseDB::removePath(const FPath& item) {
     if (observer) observer("remove", &item, nullptr);
-    Lock guard(lock);
+    Access guard(*this);
     if (!database) return;
     beginTransaction();
     const std::string text = fullText(item);
@@ -629,25 +729,25 @@ std::string shownText(const FPath& candidate) {
 } // namespace
 
 AutoBrowseDB::FileFinder::FileFinder(AutoBrowseDB& owner) : db(owner) {
-    Lock guard(db.lock);
+    Access guard(db);
     if (db.database)
         query = std::make_unique<Sqlite::Query>(*db.database, "SELECT path, folder FROM files WHERE filename = ?1");
 }
 
 AutoBrowseDB::FileFinder::~FileFinder() {
-    Lock guard(db.lock);
+    Access guard(db);
     query.reset();
 }
 
 void AutoBrowseDB::FileFinder::setFileName(const char* name) {
-    Lock guard(db.lock);
+    Access guard(db);
     if (!query) return;
     query->reset();
     query->bindVariable(1, name ? name : "");
 }
 
 FPath* AutoBrowseDB::FileFinder::next() {
-    Lock guard(db.lock);
+    Access guard(db);
     if (!query || !query->next()) return nullptr;
     return makePath(query->getString(0).c_str(), query->getInt(1) != 0);
 }

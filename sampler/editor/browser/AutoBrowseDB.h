@@ -161,8 +161,8 @@ public:
     static FPath* makePath(const char* text, bool isFolder);
     static BrowserNode* makeNode(const FPath& path, int32 categ, BrowserNode* parent);
 
-    // For tests and the file finder: the connection, used under the lock.
-    Sqlite::Database* getDatabase() const { return database.get(); }
+    // For tests: the connection, used under the lock, with every file row written.
+    Sqlite::Database* getDatabase();
     std::recursive_mutex& getLock() { return lock; }
 
 private:
@@ -173,8 +173,27 @@ private:
     // The id of the row with that full path text; 0 for none.
     int32 idOfText(const std::string& text);
 
+    // The statements a scan runs for every file and folder, prepared once for the connection.
+    struct Statements;
+    Statements& statements();
+
+    // Inside a transaction a scan's file rows are written several to a statement: they wait here
+    // until a batch is full or anything else uses the connection (see Access), in their order.
+    struct PendingFile {
+        int32 parent;
+        int32 folder;
+        std::string path;
+        std::string name;
+        int32 categ;
+    };
+    // The lock, taken with every pending file row written first.
+    class Access;
+    void writePendingFiles();
+
     std::recursive_mutex lock;
     std::unique_ptr<Sqlite::Database> database;
+    // Finalised before the connection closes.
+    std::unique_ptr<Statements> prepared;
     struct TypeCode {
         FString ext;
         int32 code;
@@ -183,4 +202,5 @@ private:
     CmArray archiveTokens;
     int32 depth = 0;
     bool readOnly = false;
+    std::vector<PendingFile> pendingFiles;
 };

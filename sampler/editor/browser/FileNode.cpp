@@ -260,6 +260,14 @@ bool FileNode::isAcceptedFile(FPath* path) {
     return true;
 }
 
+FFileType* FileNode::acceptedType(FPath* path) {
+    if (!path) return nullptr;
+    const FFileType& type = path->getFileType();
+    for (auto& entry : registry())
+        if (entry->type->matches(type)) return !entry->accept || entry->accept(path) ? entry->type : nullptr;
+    return nullptr;
+}
+
 void FileNode::getFileTypes(CmContainer& out) {
     for (auto& entry : registry())
         out.add(entry->type);

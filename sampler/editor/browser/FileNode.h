@@ -92,6 +92,9 @@ public:
     // As createNode without asking the accept function.
     static BrowserNode* createNodeByType(BrowserNode* parent, FPath* path);
     static bool isAcceptedFile(FPath* path);
+    // The type of the first entry the path's type matches, when that entry accepts the file; null
+    // when none matches or it refuses: the types a scan enters, in one pass.
+    static FFileType* acceptedType(FPath* path);
     // Appends the registered types (not counted) in registration order.
     static void getFileTypes(CmContainer& out);
     static void registerFileTypeIcons();

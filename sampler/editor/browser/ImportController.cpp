@@ -41,6 +41,7 @@
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UContextMenu.h"
+#include "framework/ui/application/UWaitCursor.h"
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/menus/UMenu.h"
@@ -690,6 +691,7 @@ int32 ImportController::notify(FMessage* message) {
         return 1;
     }
     if (message->hasName("restoreFocusEntry")) {
+        UWaitCursor wait;
         if (BrowseTree* current = getBrowseTree(currentTree))
             current->restoreView(getTree(), getTreeViewer(), getFolderViewer());
         return 1;

@@ -2,9 +2,7 @@
 
 #include "framework/ui/drawing/UFontTable.h"
 
-KorvelDialogScheme::KorvelDialogScheme(UScheme* delegate) : UDialogScheme(delegate) {
-    if (const UFontDesc* standard = UFontTable::getInstance()->getDefaultFont()) font = UFont(*standard);
-}
+KorvelDialogScheme::KorvelDialogScheme(UScheme* delegate) : UDialogScheme(delegate) {}
 
 const UColor& KorvelDialogScheme::getColor(int32 index) const {
     if (index == kBackgroundIndex) return brush.color;
@@ -17,7 +15,15 @@ const UBrush& KorvelDialogScheme::getBrush(int32 index) const {
 }
 
 const UFont& KorvelDialogScheme::getFont(int32 index) const {
-    if (index == kTextFontIndex) return font;
+    if (index == kTextFontIndex) {
+        // The font table reads every installed font: only a dialog's first text asks for it, so
+        // a plug-in that never opens its editor never reads them.
+        if (!fontTaken) {
+            fontTaken = true;
+            if (const UFontDesc* standard = UFontTable::getInstance()->getDefaultFont()) font = UFont(*standard);
+        }
+        return font;
+    }
     return UDelegatingScheme::getFont(index);
 }
 

@@ -19,6 +19,8 @@ public:
     UView* createControl(int32 kind, const URect& frame, int32 style, UValue* value, const char* title) override;
 
 private:
-    UFont font;
+    // The table's default font, taken at the first call for the text font.
+    mutable UFont font;
+    mutable bool fontTaken = false;
     UBrush brush{1};
 };

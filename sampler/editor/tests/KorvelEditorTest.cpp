@@ -195,6 +195,40 @@ TEST_F(EditorFixture, ThePlugInCarriesItsEditorFromConstructionToDestruction) {
     EXPECT_EQ(UPluginEditor::getLiveCount(), editors - 1);
 }
 
+// The pages and values are made when something needs them, never for a closed editor's
+// notifications, and then show what happened while there were none.
+TEST_F(EditorFixture, AClosedEditorMakesItsPagesOnlyWhenTheyAreNeeded) {
+    start();
+    EXPECT_FALSE(editor->hasPages()) << "the instance and its default bank need no pages";
+    VstSamplerPatch* program = plugin->getCurrentProgram();
+    ASSERT_NE(program, nullptr);
+    plugin->setPatchName(program, "Named While Closed");
+    plugin->setCurrentSample(addZone(program));
+    plugin->getSamplerEditor()->samplerChanged(IVsEditor::kCurrentProgramChanged);
+    plugin->getSamplerEditor()->samplerChanged(IVsEditor::kCurrentZoneChanged);
+    editor->setEditorPage(KorvelEditor::kSoundPage);
+    FMessage idle("Idle");
+    editor->notify(&idle);
+    EXPECT_FALSE(editor->hasPages());
+    EXPECT_EQ(editor->getEditorPage(), KorvelEditor::kSoundPage);
+
+    auto* name = dynamic_cast<UValue*>(editor->getValue("currentProgramName"));
+    EXPECT_TRUE(editor->hasPages());
+    ASSERT_NE(name, nullptr);
+    FTypes::String text;
+    name->toString(text);
+    EXPECT_STREQ(text.str(), "Named While Closed");
+    auto* zoneName = dynamic_cast<UValue*>(editor->getValue("currentSampleName"));
+    ASSERT_NE(zoneName, nullptr);
+    zoneName->toString(text);
+    EXPECT_STRNE(text.str(), "No Sample");
+    for (int32 page = 0; page < KorvelEditor::kPageCount; ++page) {
+        auto* button = dynamic_cast<UValue*>(editor->getValue(KorvelEditor::getPageName(page)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getValue(), page == KorvelEditor::kSoundPage ? 1 : 0) << page;
+    }
+}
+
 TEST_F(EditorFixture, TheOptionsAndOutputsButtonsRunTheirSkinDialogs) {
     start();
     UIWizard* wizard = UIWizard::getInstance();

@@ -317,6 +317,8 @@ TEST_F(KorvelFullEditorTest, CopyLoopToReleaseLoopWithCommandTakesTheFoldersSele
         int32 zoneChanges = 0;
         void update(CmObject*, int32 message) override { zoneChanges += message == 1000; }
     } counter;
+    // The pages are made first (as by an open window): making them tells the current zone too.
+    editor->getControllers();
     editor->addDependent(&counter);
     UController* application = UController::getController();
     ASSERT_NE(application, nullptr);

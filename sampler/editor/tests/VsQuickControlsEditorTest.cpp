@@ -169,7 +169,7 @@ TEST_F(VsQuickControlsEditorTest, NotAssignedResetsTheWholeEntry) {
     const VsUserParamSet::Entry* entry = set->getEntry(0);
     EXPECT_EQ(entry->target, -1);
     EXPECT_EQ(entry->type, VsUserParamSet::kDefaultType);
-    EXPECT_STREQ(entry->patchPath, "");
+    EXPECT_STREQ(entry->patchPath.c_str(), "");
     EXPECT_STREQ(entry->name, "");
     EXPECT_EQ(*entry->curve, VsParamCurve()) << "the curve is reset";
     EXPECT_FALSE(page->findValue(VsQuickControlsEditor::kTargetTag)->isEnabled());
@@ -457,7 +457,7 @@ TEST_F(VsQuickControlsEditorTest, TheEditDialogsPatchMenuNumbersThePatchesDepthF
     UValue* select = dialog->findValue(ParamEditController::kPatchSelectTag);
     select->setAndNotify(1002);
     EXPECT_EQ(set->getEntry(0)->patch, inner);
-    EXPECT_STREQ(set->getEntry(0)->patchPath, dialog->getPath(2));
+    EXPECT_STREQ(set->getEntry(0)->patchPath.c_str(), dialog->getPath(2));
     FString url;
     dialog->getTagText(ParamEditController::kPatchUrlTag, url);
     EXPECT_STREQ(url.str(), dialog->getPath(2));
@@ -466,10 +466,10 @@ TEST_F(VsQuickControlsEditorTest, TheEditDialogsPatchMenuNumbersThePatchesDepthF
         << "the slot acts on the folder";
 
     select->setAndNotify(1000);
-    EXPECT_STREQ(set->getEntry(0)->patchPath, "") << "the program itself";
+    EXPECT_STREQ(set->getEntry(0)->patchPath.c_str(), "") << "the program itself";
     EXPECT_EQ(set->getEntry(0)->patch, nullptr);
     select->setAndNotify(1007);
-    EXPECT_STREQ(set->getEntry(0)->patchPath, "") << "an unknown tag changes nothing";
+    EXPECT_STREQ(set->getEntry(0)->patchPath.c_str(), "") << "an unknown tag changes nothing";
     dialog->release();
 }
 

@@ -136,15 +136,22 @@ void VsKeyZonesController::update(CmObject* sender, int32 message) {
 void VsKeyZonesController::loadProgramZoom() {
     VstSamplerPatch* program = currentProgramOf(editor);
     const double* record = program ? program->getRecord(0) : nullptr;
-    if (record) navigation->setPosition({record[0], record[1], record[2], record[3]}, true);
+    if (!record) return;
+    // The stored position is read through its own zoom level's scale, whatever the level shown
+    // before (or none, on a page made just now).
+    applyScale(navigation->zoomLevelXOf(record[2]));
+    navigation->setPosition({record[0], record[1], record[2], record[3]}, true);
 }
 
-void VsKeyZonesController::applyZoom() {
+void VsKeyZonesController::applyScale(int32 level) {
     static constexpr struct { double scale, visible; } kLevels[3] = {{0.16, 0.84}, {0.6, 0.4}, {0.8, 1.0 - 0.8}};
-    const int32 level = navigation->getZoomLevelX();
     const bool known = level >= 0 && level < 3;
     navigation->xScale = known ? kLevels[level].scale : 1.0;
     navigation->setVisibleX(known ? kLevels[level].visible : 0.0);
+}
+
+void VsKeyZonesController::applyZoom() {
+    applyScale(navigation->getZoomLevelX());
     KeyZoneZoom record;
     navigation->getPosition(record);
     navigation->setVisibleY(record.yZoom);

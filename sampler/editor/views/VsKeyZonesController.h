@@ -46,6 +46,8 @@ public:
     // After any change of the navigation: its scale and visible share from the zoom level, then
     // the view, the keyboard and the program's record.
     void applyZoom();
+    // The navigation's horizontal scale and visible share for the zoom level.
+    void applyScale(int32 level);
     void refreshView();
     KeyZonesView* setLocked(bool locked);
     void setPatternFill(bool on);

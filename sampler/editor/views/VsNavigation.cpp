@@ -85,7 +85,7 @@ void VsNavigation::setPosition(const KeyZoneZoom& record, bool notify) {
 }
 
 int32 VsNavigation::getZoomLevelX() const {
-    return int32(zoomX->getNormalized() / xZoomStep + 0.5);
+    return zoomLevelXOf(zoomX->getNormalized());
 }
 
 int32 VsNavigation::getZoomLevelY() const {

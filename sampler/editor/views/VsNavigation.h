@@ -40,6 +40,8 @@ public:
     // Zoom steps from the minimum: 0, 1 or 2 with the default step.
     int32 getZoomLevelX() const;
     int32 getZoomLevelY() const;
+    // The horizontal zoom step of a record's zoom.
+    int32 zoomLevelXOf(double xZoom) const { return int32(xZoom / xZoomStep + 0.5); }
 
     void update(CmObject* sender, int32 message) override;
 

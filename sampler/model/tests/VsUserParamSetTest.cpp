@@ -105,7 +105,7 @@ TEST_F(VsUserParamSetTest, StreamRoundTripResolvesBindingsAgain) {
             EXPECT_EQ(copy.getEntry(i)->target, set.getEntry(i)->target);
             EXPECT_EQ(copy.getEntry(i)->type, set.getEntry(i)->type);
             EXPECT_STREQ(copy.getEntry(i)->name, set.getEntry(i)->name);
-            EXPECT_STREQ(copy.getEntry(i)->patchPath, set.getEntry(i)->patchPath);
+            EXPECT_STREQ(copy.getEntry(i)->patchPath.c_str(), set.getEntry(i)->patchPath.c_str());
             EXPECT_EQ(copy.getEntry(i)->curve != nullptr, set.getEntry(i)->curve != nullptr);
         }
         EXPECT_EQ(copy.getEntry(2)->curve->getLevel(1), 40000);
@@ -117,11 +117,11 @@ TEST_F(VsUserParamSetTest, StreamRoundTripResolvesBindingsAgain) {
     // A path that names nothing is emptied.
     set.setPatchPath(4, "Program 1/Bass");
     set.resolvePatch(4, program);
-    EXPECT_STREQ(set.getEntry(4)->patchPath, "");
+    EXPECT_STREQ(set.getEntry(4)->patchPath.c_str(), "");
     // A renamed patch gives its bound entries its new path.
     drums->setName("Kit");
     set.patchRenamed(drums);
-    EXPECT_STREQ(set.getEntry(2)->patchPath, "Program 1/Kit");
+    EXPECT_STREQ(set.getEntry(2)->patchPath.c_str(), "Program 1/Kit");
 }
 
 TEST_F(VsUserParamSetTest, ShortAndBadRecordsAreRefused) {
@@ -242,10 +242,10 @@ TEST_F(VsUserParamSetTest, ProgramBindingsFollowTheTree) {
     program->rebindUserParameters();
     ASSERT_EQ(set->getEntry(1)->patch, inner);
     folder->setName("Layers");
-    EXPECT_STREQ(set->getEntry(1)->patchPath, "Program 1/Layers/Soft");
+    EXPECT_STREQ(set->getEntry(1)->patchPath.c_str(), "Program 1/Layers/Soft");
     folder->removeChild(inner);
     EXPECT_EQ(set->getEntry(1)->patch, nullptr) << "no binding to a node that is gone";
-    EXPECT_STREQ(set->getEntry(1)->patchPath, "");
+    EXPECT_STREQ(set->getEntry(1)->patchPath.c_str(), "");
     // An entry bound to the program itself.
     set->setPatchPath(2, "Program 1");
     set->resolvePatch(2, program);

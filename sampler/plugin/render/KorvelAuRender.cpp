@@ -78,11 +78,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the unit does not open\n");
         return 1;
     }
-    std::vector<float> interleaved;
+    render::WavWriter wav;
     std::vector<AuTestHost::Midi> midi;
     bool rendered = true;
     const int64_t total = render::renderEvents(
-        job.events, rate, block, interleaved,
+        job, wav,
         [&](const std::vector<render::BlockEvent>& messages, int frames, std::vector<float>& out) {
             midi.clear();
             for (const render::BlockEvent& message : messages)
@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
             }
         });
     if (!rendered) {
+        // The file of a render that failed goes with the writer.
         std::fprintf(stderr, "the unit does not render\n");
         return 1;
     }
-    return render::finishJob(job, interleaved, total);
+    return render::finishJob(job, wav, total);
 }

@@ -89,11 +89,11 @@ int main(int argc, char** argv) {
     std::vector<float*> outputs;
     for (auto& buffer : buffers)
         outputs.push_back(buffer.data());
-    std::vector<float> interleaved;
+    render::WavWriter wav;
     std::vector<VstMidiEvent> midi;
     std::vector<VstIntPtr> list;
     const int64_t total =
-        render::renderEvents(job.events, rate, block, interleaved,
+        render::renderEvents(job, wav,
                              [&](const std::vector<render::BlockEvent>& messages, int frames, std::vector<float>& out) {
                                  midi.clear();
                                  for (const render::BlockEvent& message : messages) {
@@ -117,5 +117,5 @@ int main(int argc, char** argv) {
     send(effClose, 0, 0, nullptr, 0.0f);
     plat::closeLibrary(library);
 
-    return render::finishJob(job, interleaved, total);
+    return render::finishJob(job, wav, total);
 }

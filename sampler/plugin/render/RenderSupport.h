@@ -9,6 +9,7 @@
 #include "sampler/files/MidiFileReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +37,7 @@ constexpr int64_t kMaxWavFrames = (int64_t(UINT32_MAX) - (kWavHeaderBytes - 8)) 
 // What renderEvents answers instead of frames when it renders nothing.
 constexpr int64_t kTooLongForWav = -1;
 constexpr int64_t kOutOfMemory = -2;
+constexpr int64_t kCannotWrite = -3;
 
 // The channel messages of a MIDI file in time order (sysex and meta events play no part); false
 // after telling the user why the file cannot be read.
@@ -106,16 +108,127 @@ struct BlockEvent {
     int32_t offset;
 };
 
-// Renders the events block by block: renderBlock(messages, frames, interleaved) gets each block's
-// messages and appends the block's outputs 1-2, interleaved. Answers the frames rendered, or
-// kTooLongForWav or kOutOfMemory having rendered nothing.
-template <class RenderBlock>
-int64_t renderEvents(const std::vector<MidiEvent>& events, int rate, int block, std::vector<float>& interleaved,
-                     RenderBlock renderBlock) {
+// The header of a 32-bit float WAV of outputs 1-2 holding the frames (at most kMaxWavFrames).
+inline std::array<uint8_t, kWavHeaderBytes> wavHeader(uint64_t frames, int rate) {
+    const uint32_t dataBytes = uint32_t(frames * kWavChannels * sizeof(float));
+    std::array<uint8_t, kWavHeaderBytes> head{};
+    size_t at = 0;
+    auto tag = [&](const char* text) {
+        for (int i = 0; i < 4; i++)
+            head[at++] = uint8_t(text[i]);
+    };
+    auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; i++)
+            head[at++] = uint8_t(value >> (8 * i));
+    };
+    tag("RIFF");
+    put(kWavHeaderBytes - 8 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(kWavFormatBytes, 4);
+    put(3, 2); // IEEE float
+    put(kWavChannels, 2);
+    put(uint32_t(rate), 4);
+    put(uint32_t(rate) * kWavChannels * 4, 4);
+    put(kWavChannels * 4, 2);
+    put(32, 2);
+    put(0, 2); // no extension
+    tag("fact");
+    put(4, 4);
+    put(uint32_t(frames), 4);
+    tag("data");
+    put(dataBytes, 4);
+    return head;
+}
+
+// The 32-bit float WAV of the interleaved outputs 1-2; false, leaving no file, when it cannot be
+// written whole.
+inline bool writeWav(const char* path, const std::vector<float>& interleaved, int rate) {
+    const uint64_t frames = interleaved.size() / kWavChannels;
+    if (int64_t(frames) > kMaxWavFrames) return false;
+    const auto head = wavHeader(frames, rate);
+    const size_t dataBytes = size_t(frames * kWavChannels * sizeof(float));
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    bool written = std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
+                   std::fwrite(interleaved.data(), 1, dataBytes, file) == dataBytes;
+    written = std::fclose(file) == 0 && written;
+    if (!written) std::remove(path);
+    return written;
+}
+
+// A render's WAV written as its blocks come, so that no more than a block is held: the header for
+// the frames promised first, then the frames, and the peak level as they pass. A file that is
+// not closed with every frame written is removed.
+class WavWriter {
+public:
+    WavWriter() = default;
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+    ~WavWriter() { discard(); }
+
+    bool open(const char* path, int rate, int64_t frames) {
+        discard();
+        if (!path || frames < 0 || frames > kMaxWavFrames) return false;
+        file = std::fopen(path, "wb");
+        if (!file) return false;
+        filePath = path;
+        promised = uint64_t(frames) * kWavChannels;
+        const auto head = wavHeader(uint64_t(frames), rate);
+        if (std::fwrite(head.data(), 1, head.size(), file) == head.size()) return true;
+        discard();
+        return false;
+    }
+    // Interleaved samples of outputs 1-2; false once more are given than promised or a write fails.
+    bool write(const std::vector<float>& interleaved) {
+        if (!file || written + interleaved.size() > promised) return false;
+        for (float s : interleaved)
+            peakLevel = std::max(peakLevel, std::fabs(s));
+        if (std::fwrite(interleaved.data(), sizeof(float), interleaved.size(), file) != interleaved.size()) return false;
+        written += interleaved.size();
+        return true;
+    }
+    // True when every promised frame is in the file and it is closed; the file is removed otherwise.
+    bool close() {
+        if (!file) return false;
+        const bool whole = written == promised;
+        const bool closed = std::fclose(file) == 0;
+        file = nullptr;
+        if (whole && closed) return true;
+        std::remove(filePath.c_str());
+        return false;
+    }
+    float peak() const { return peakLevel; }
+
+private:
+    void discard() {
+        if (!file) return;
+        std::fclose(file);
+        file = nullptr;
+        std::remove(filePath.c_str());
+    }
+
+    std::FILE* file = nullptr;
+    std::string filePath;
+    uint64_t promised = 0;
+    uint64_t written = 0;
+    float peakLevel = 0.0f;
+};
+
+// Renders the job's events block by block into its WAV: renderBlock(messages, frames, interleaved)
+// gets each block's messages and appends the block's outputs 1-2, interleaved, to an empty
+// vector, which goes to the file before the next block. Answers the frames rendered, or
+// kTooLongForWav, kOutOfMemory or kCannotWrite, leaving no file.
+template <class RenderBlock> int64_t renderEvents(const RenderJob& job, WavWriter& wav, RenderBlock renderBlock) {
+    const std::vector<MidiEvent>& events = job.events;
+    const int rate = job.rate;
+    const int block = job.block;
     const int64_t total = framesOf(events, rate);
     if (total < 0) return total;
+    if (!wav.open(job.wavPath, rate, total)) return kCannotWrite;
     try {
-        interleaved.reserve(size_t(total) * kWavChannels);
+        std::vector<float> interleaved;
+        interleaved.reserve(size_t(block) * kWavChannels);
         std::vector<BlockEvent> midi;
         size_t next = 0;
         for (int64_t start = 0; start < total; start += block) {
@@ -128,54 +241,22 @@ int64_t renderEvents(const std::vector<MidiEvent>& events, int rate, int block, 
                 midi.push_back(event);
                 next++;
             }
+            interleaved.clear();
             renderBlock(midi, frames, interleaved);
+            if (!wav.write(interleaved)) {
+                wav.close();
+                return kCannotWrite;
+            }
         }
     } catch (const std::bad_alloc&) {
-        std::vector<float>().swap(interleaved);
+        wav.close();
         return kOutOfMemory;
     }
     return total;
 }
 
-inline void put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; i++)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
-// The 32-bit float WAV of the interleaved outputs 1-2; false, leaving no file, when it cannot be
-// written whole.
-inline bool writeWav(const char* path, const std::vector<float>& interleaved, int rate) {
-    const uint64_t frames = interleaved.size() / kWavChannels;
-    if (int64_t(frames) > kMaxWavFrames) return false;
-    const uint32_t dataBytes = uint32_t(frames * kWavChannels * sizeof(float));
-    std::vector<uint8_t> head;
-    head.insert(head.end(), {'R', 'I', 'F', 'F'});
-    put(head, kWavHeaderBytes - 8 + dataBytes, 4);
-    head.insert(head.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(head, kWavFormatBytes, 4);
-    put(head, 3, 2); // IEEE float
-    put(head, kWavChannels, 2);
-    put(head, uint32_t(rate), 4);
-    put(head, uint32_t(rate) * kWavChannels * 4, 4);
-    put(head, kWavChannels * 4, 2);
-    put(head, 32, 2);
-    put(head, 0, 2); // no extension
-    head.insert(head.end(), {'f', 'a', 'c', 't'});
-    put(head, 4, 4);
-    put(head, uint32_t(frames), 4);
-    head.insert(head.end(), {'d', 'a', 't', 'a'});
-    put(head, dataBytes, 4);
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    bool written = std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
-                   std::fwrite(interleaved.data(), 1, dataBytes, file) == dataBytes;
-    written = std::fclose(file) == 0 && written;
-    if (!written) std::remove(path);
-    return written;
-}
-
-// Writes the job's WAV and reports it; the command's exit status.
-inline int finishJob(const RenderJob& job, const std::vector<float>& interleaved, int64_t frames) {
+// Closes the job's WAV and reports it; the command's exit status.
+inline int finishJob(const RenderJob& job, WavWriter& wav, int64_t frames) {
     if (frames == kTooLongForWav) {
         std::fprintf(stderr, "%s: longer than a WAV file holds\n", job.wavPath);
         return 1;
@@ -185,14 +266,11 @@ inline int finishJob(const RenderJob& job, const std::vector<float>& interleaved
                      (job.events.empty() ? 0.0 : job.events.back().seconds) + 2.0);
         return 1;
     }
-    if (!writeWav(job.wavPath, interleaved, job.rate)) {
+    if (frames < 0 || !wav.close()) {
         std::fprintf(stderr, "%s: cannot write\n", job.wavPath);
         return 1;
     }
-    float peak = 0.0f;
-    for (float s : interleaved)
-        peak = std::max(peak, std::fabs(s));
-    std::printf("%s %.3f s peak %.6f\n", job.wavPath, double(frames) / job.rate, double(peak));
+    std::printf("%s %.3f s peak %.6f\n", job.wavPath, double(frames) / job.rate, double(wav.peak()));
     return 0;
 }
 

@@ -249,6 +249,47 @@ TEST_F(AutoBrowseDBTest, ARenameDuringAScanStaysInsideTheScansTransaction) {
     c->release();
 }
 
+// Inside a transaction a scan's file rows are written several at a time: every row still gets the
+// id and place it would get alone, and every use of the database sees the rows added before it.
+TEST_F(AutoBrowseDBTest, AScansFileRowsKeepTheirOrderAndAreSeenByWhateverFollows) {
+    FNPath* top = path("/s", true);
+    FNPath* sub = path("/s/sub", true);
+    AutoBrowseDB::FolderStack stack(top);
+    std::vector<std::string> expected{"/", "/s"};
+    db->beginTransaction();
+    for (int file = 0; file < 80; ++file) {
+        // The scan goes into a folder and comes back out, as it walks.
+        if (file == 40) {
+            stack.push(*sub);
+            expected.push_back("/s/sub");
+        }
+        if (file == 70) stack.pop();
+        const std::string text = (file >= 40 && file < 70 ? "/s/sub/" : "/s/") + std::to_string(file) + ".wav";
+        FNPath* item = path(text.c_str());
+        db->addFile(*item, file == 5 ? 7 : -1, stack);
+        item->release();
+        expected.push_back(text);
+        if (file == 20) {
+            FNPath* found = path("/s/20.wav");
+            EXPECT_EQ(db->findId(*found), 23) << "a look-up during the scan finds the rows before it";
+            found->release();
+        }
+    }
+    db->endTransaction();
+    const std::vector<Row> all = rows();
+    EXPECT_EQ(paths(), expected);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].id, int64_t(i + 1)) << all[i].path;
+        EXPECT_EQ(all[i].parent, all[i].path.rfind("/s/sub/", 0) == 0 ? 43 : i < 2 ? int64_t(i) : 2) << all[i].path;
+    }
+    EXPECT_EQ(all[7].path, "/s/5.wav");
+    EXPECT_TRUE(all[7].hasCateg);
+    EXPECT_EQ(all[7].categ, 7);
+    EXPECT_FALSE(all[8].hasCateg);
+    top->release();
+    sub->release();
+}
+
 TEST_F(AutoBrowseDBTest, ArchivesKeepTheirTokensAndCategoriesUntilTheirRootGoes) {
     addArchive("archive://T/Bass/b1.fxp", 2 * 65536 + 1);
     addArchive("archive://T/Bass/b2.fxp", 1 * 65536 + 0);

@@ -535,6 +535,27 @@ TEST_F(ImportPageTest, TheImportButtonAndTheBrowserCommandsActOnTheFocusedSelect
     EXPECT_EQ(FavoritesController::getMenu()->getItems().getCount(), before);
 }
 
+TEST_F(ImportPageTest, TheStoredRowIsFocusedAgainUnderTheWaitCursor) {
+    fs::create_directories(folder / "home" / "Samples");
+    openPage();
+    GTreeEntry* samples = row(homeRow(), "Samples");
+    CmLinkedList selected;
+    selected.add(samples);
+    treeViewer->selectEntries(&selected, true);
+    closePage();
+    openPage();
+    controller.waitCursors.clear();
+    FMessage restore("restoreFocusEntry");
+    EXPECT_EQ(page->notify(&restore), 1);
+    GTreeEntry* anchor = treeViewer->getAnchor();
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(nodeOf(anchor)->getName(), "Samples");
+    ASSERT_GE(controller.waitCursors.size(), 2u);
+    EXPECT_TRUE(controller.waitCursors.front()) << "on for the restore";
+    EXPECT_FALSE(controller.waitCursors.back()) << "and off again after it";
+    EXPECT_FALSE(controller.isWaitCursor());
+}
+
 TEST_F(ImportPageTest, AStoredPathThatNoLongerLeadsToARowLeavesTheSelectionAlone) {
     // A row name holding the separator, and a row that is gone.
     fs::create_directories(folder / "home" / "a\\b");
