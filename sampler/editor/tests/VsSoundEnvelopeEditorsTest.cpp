@@ -224,6 +224,8 @@ TEST_F(SoundEnvelopesTest, ThePresetCategoryFollowsTheEditorMadeLastAndPresetsRo
 // The step editor and the zoom control take the scheme's envelope colours; a scheme without them
 // gives the standard colour 0.
 TEST_F(SoundEnvelopesTest, TheStepEditorAndTheZoomControlTakeTheSchemesColours) {
+    // The editor makes its pages, and takes its skin's scheme, before the scheme of this test.
+    ASSERT_NE(page(), nullptr);
     UScheme* before = UScheme::peekCurrentScheme();
     UScheme scheme;
     scheme.setNamedColor("envelopeGrid", UColor(0x3A4452u));
