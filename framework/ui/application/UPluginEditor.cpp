@@ -60,9 +60,10 @@ void UPluginEditor::idle() {
     ++idleSteps;
     UController* controller = UController::getController();
     if (!controller) return;
-    // The step runs at most every few ticks; earlier calls leave the window as it is.
+    // The step runs at most every few ticks; earlier calls leave the window as it is. A due time
+    // far ahead (the clock went back) goes to the step, which forgets it.
     const int32 ahead = int32(uint32(UController::getNextIdleTime()) - UController::getTicks());
-    if (ahead > 5) return;
+    if (ahead > 5 && ahead <= 10) return;
     {
         UDrawingSuspender suspended(window, false);
         controller->runIdle();

@@ -167,7 +167,8 @@ void UBitmap::clearTransparentColor() {
 bool UBitmap::loadImage() {
     const int64 bytes = bufferSize(size.x, size.y, 4);
     if (bytes <= 0) return false;
-    auto* made = static_cast<uint8*>(std::malloc(size_t(bytes)));
+    // Cleared, so that what is read back before anything is drawn is transparent, never stale memory.
+    auto* made = static_cast<uint8*>(std::calloc(size_t(bytes), 1));
     if (!made) return false;
     std::free(pixels);
     pixels = made;

@@ -92,7 +92,7 @@ PStudio::PStudio() : deviceTree(new PDeviceTree) {
 
 PStudio::~PStudio() {
     if (isActive()) deactivate();
-    forgetPanelStrip();
+    closePanelStrip();
     if (messenger()) messenger()->cancelMessages(static_cast<CmObject*>(this), nullptr);
     releaseObject(deviceTree);
     if (current == this) current = nullptr;
@@ -339,8 +339,7 @@ void PStudio::deactivate() {
         device->deactivate();
         if (FDependencies::instance) FDependencies::instance->deliverDeferredChanges(nullptr);
     }
-    // The panel strip window comes with the device windows.
-    forgetPanelStrip();
+    closePanelStrip();
     state &= ~kActive;
 }
 
@@ -731,10 +730,14 @@ bool PStudio::removeDeviceWindow(const char* name, int32 id) {
 
 void PStudio::rebuildPanelStrip() {
     if (!panelStrip) return;
+    closePanelStrip();
+    showPanelStrip();
+}
+
+void PStudio::closePanelStrip() {
     UWindow* strip = panelStrip;
     forgetPanelStrip();
-    strip->close();
-    showPanelStrip();
+    if (strip) strip->close();
 }
 
 void PStudio::forgetPanelStrip() {

@@ -139,6 +139,8 @@ private:
     // Stops following the panel strip, which stays open; its pair would reach the studio through a
     // later object at the strip's address, or a gone studio through the strip.
     void forgetPanelStrip();
+    // The panel strip goes with the studio's device windows.
+    void closePanelStrip();
     // Stored devices: node flag 0x080 without 0x200.
     static bool isStoredDevice(PDevice* device);
     IDevice2* addCreated(CmObject* object, int32 count, bool flag);

@@ -19,8 +19,10 @@
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatAlerts.h"
 #include "platform/PlatFileDialogs.h"
+#include "platform/PlatFolders.h"
 #include "platform/PlatSpecialFolders.h"
 #include "platform/PlatWindows.h"
+#include "platform/tests/ScopedEnvironment.h"
 #include "sampler/editor/KorvelEditor.h"
 #include "sampler/editor/KorvelPlayerEditor.h"
 #include "sampler/editor/PluginModule.h"
@@ -35,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class KorvelEditorFixture : public TempFolder {
@@ -43,6 +46,9 @@ protected:
         TempFolder::SetUp();
         setenv(plat::kApplicationSupportFolderVariable, root.c_str(), 1);
         setenv("SAMPLER_CONTENTS_DIR", at("KorvelPlayer.vst/Contents").c_str(), 1);
+        // The settings an earlier test's editor saved are not read.
+        folder("Preferences");
+        preferences.emplace(plat::kPreferencesFolderVariable, at("Preferences").c_str());
         plat::clearAlertAnswers();
         plat::clearShownAlerts();
         plat::clearNavScripts();
@@ -66,6 +72,7 @@ protected:
         unsetenv(plat::kApplicationSupportFolderVariable);
         unsetenv("SAMPLER_CONTENTS_DIR");
         if (PluginModule::initialised) shutDownModule();
+        preferences.reset();
         TempFolder::TearDown();
     }
     // The bundle's skin in the skin builder.
@@ -141,4 +148,5 @@ protected:
     VstSampler* sampler = nullptr;
     int zones = 0;
     bool skinLoaded = false;
+    std::optional<ScopedEnvironment> preferences;
 };

@@ -206,6 +206,11 @@ TEST_F(UPluginEditorTest, IdleRunsOneStepPerDueTimeWithDrawingSuspended) {
     editor.idle();
     EXPECT_EQ(steps, 3);
     EXPECT_TRUE(window->isDrawingSuspended());
+    // The clock went back: the far due time is forgotten and the steps go on.
+    UController::setNextIdleTime(int32(UController::getTicks() + 1000));
+    editor.idle();
+    editor.idle();
+    EXPECT_EQ(steps, 4);
     controller.removeIdleReceiver(&receiver);
 }
 

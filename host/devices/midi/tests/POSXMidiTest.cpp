@@ -173,6 +173,7 @@ TEST(POSXMidiUnreachableTest, ASystemWithoutMidiSaysSoAndTheDeviceStaysClosed) {
     setenv("SAMPLER_MIDI", "alsa", 1);
     plat::midi::resetVirtual();
     plat::clearShownAlerts();
+    UAlert::clearShownMessages();
     auto* midi = new POSXMidi;
     EXPECT_FALSE(midi->activate());
     EXPECT_FALSE(midi->isOpened());

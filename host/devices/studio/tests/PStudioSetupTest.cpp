@@ -55,13 +55,19 @@ CmObject* createKeys(CmObject*, FComponentDescription* description) {
 
 class PStudioSetupTest : public ControlFixture {
 protected:
+    // The strip remembers where it was when it closed: each test starts with no such place, so that
+    // the strip is placed at the desktop's edge.
     PStudioSetupTest() {
-        FDefaultPool::getGlobal()->removeDefaults(PStudio::kSetupGroup, 0);
+        forget();
         studio = new PStudio;
     }
     ~PStudioSetupTest() override {
         PStudio::shutDown(studio);
+        forget();
+    }
+    static void forget() {
         FDefaultPool::getGlobal()->removeDefaults(PStudio::kSetupGroup, 0);
+        FDefaultPool::getGlobal()->removeDefaults("PPanelStrip", 0);
     }
     StoredDevice* stored(const char* name, int32 level) {
         auto* device = new StoredDevice(name);
@@ -373,7 +379,8 @@ TEST_F(PStudioSetupTest, StripSitsAtTheRightEdgeWithEqualButtonsAndTogglesByTag)
 }
 
 // The studio follows its panel strip only while it has one: neither the strip going first nor the
-// studio going with the strip still open leaves a pair that would reach a gone object.
+// studio going with the strip still open leaves a pair that would reach a gone object. The strip
+// closes when the studio is deactivated or goes.
 TEST_F(PStudioSetupTest, NoPairOutlivesThePanelStripOrTheStudio) {
     FDependencies* manager = FDependencies::instance;
     studio->showPanelStrip();
@@ -395,7 +402,17 @@ TEST_F(PStudioSetupTest, NoPairOutlivesThePanelStripOrTheStudio) {
     studio = new PStudio;
     EXPECT_TRUE(gone.found().empty()) << gone.found().front();
     EXPECT_FALSE(manager->changed(strip, kChanged));
-    strip->close();
+    EXPECT_EQ(strip->getNativeWindow(), nullptr) << "closed with its studio";
+    strip->release();
+
+    studio->activate();
+    studio->showPanelStrip();
+    strip = studio->getPanelStrip();
+    ASSERT_TRUE(strip);
+    strip->addRef();
+    studio->deactivate();
+    EXPECT_EQ(studio->getPanelStrip(), nullptr);
+    EXPECT_EQ(strip->getNativeWindow(), nullptr) << "closed on deactivation";
     strip->release();
 }
 

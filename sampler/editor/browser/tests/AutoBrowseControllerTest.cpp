@@ -47,6 +47,7 @@ protected:
             "<template name=\"autoBrowseUser\" size=\"0,0,300,80\" buttons=\"cancel\"/>"
             "</templates></skin>");
         plat::clearShownAlerts();
+        UAlert::clearShownMessages();
     }
     ~AutoBrowseControllerTest() override {
         plat::setModalLoopHook(nullptr);

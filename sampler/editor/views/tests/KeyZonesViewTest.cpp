@@ -542,6 +542,7 @@ void countEdgeCallback(void*) {
 } // namespace
 
 TEST_F(KeyZonesViewTest, TrackingAtAnEdgeScrollsWhileTheButtonIsHeld) {
+    edgeCallbacks = 0;
     KeyZonesView* view = showView(700, 300);
     view->setZoom({0.5, 1.0, 0.5, 1.0});
     const int32 first = view->getFirstKey();
