@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -374,8 +375,15 @@ int main(int argc, char** argv) {
     const bool found = within(
         120.0, [&] { return jack_port_by_name(probe.sender, kMidiIn) && jack_port_by_name(probe.sender, kOut); });
     if (!found) return fail(std::string("no ") + kMidiIn + " and " + kOut);
-    if (jack_connect(probe.sender, jack_port_name(probe.midiOut), kMidiIn) != 0 ||
-        jack_connect(probe.recorder, kOut, jack_port_name(probe.audioIn)) != 0)
+    // A loaded server may answer a request late and refuse it: asked again until it takes it.
+    const auto connected = [](jack_client_t* client, const char* from, const char* to) {
+        return within(20.0, [&] {
+            const int answer = jack_connect(client, from, to);
+            return answer == 0 || answer == EEXIST;
+        });
+    };
+    if (!connected(probe.sender, jack_port_name(probe.midiOut), kMidiIn) ||
+        !connected(probe.recorder, kOut, jack_port_name(probe.audioIn)))
         return fail("could not connect to the program's ports");
     Session session(probe);
     int result = 0;
