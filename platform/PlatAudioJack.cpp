@@ -3,9 +3,11 @@
 // time, so the program runs where none is installed, and any library that serves the JACK
 // interface will do. The IOProcs run inside the server's process callback; size and rate
 // changes and the server's shutdown become notices. out_1 and out_2 are connected to
-// system:playback_1 and _2 unless SAMPLER_JACK_CONNECT=0.
+// system:playback_1 and _2 unless SAMPLER_JACK_CONNECT=0. The MIDI layer's JACK input ports live
+// on the same client and are read at the start of each process call.
 
 #include "platform/PlatAudioModel.h"
+#include "platform/PlatMidiJack.h"
 
 #include <jack/jack.h>
 
@@ -95,6 +97,7 @@ struct JackDevice {
 int process(jack_nframes_t frames, void* argument) {
     auto& jack = *static_cast<JackDevice*>(argument);
     Device& device = *jack.device;
+    plat::midi::jack::readPeriod(frames);
     auto clearOutputs = [&] {
         for (jack_port_t* port : jack.outputs)
             std::memset(api().portBuffer(port, frames), 0, frames * sizeof(float));
@@ -198,6 +201,7 @@ public:
             std::snprintf(portName, sizeof portName, "in_%d", i + 1);
             jack->inputs[i] = api().portRegister(client, portName, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         }
+        plat::midi::jack::attachClient(client);
         api().setProcess(client, process, jack);
         api().setBufferSizeCallback(client, bufferSizeChanged, jack);
         api().setSampleRateCallback(client, sampleRateChanged, jack);
@@ -225,6 +229,7 @@ public:
     void refresh(Device& device) override {
         auto* jack = static_cast<JackDevice*>(device.backendData);
         if (!jack) return;
+        if (device.alive.load(std::memory_order_acquire) == 0) plat::midi::jack::detachClient(jack->client);
         const UInt32 frames = jack->serverFrames.load(std::memory_order_acquire);
         const UInt32 rate = jack->serverRate.load(std::memory_order_acquire);
         if (frames == device.frames && rate == UInt32(device.rate())) return;
@@ -236,6 +241,7 @@ public:
     void release(Device& device) override {
         auto* jack = static_cast<JackDevice*>(device.backendData);
         if (!jack) return;
+        plat::midi::jack::detachClient(jack->client);
         if (jack->active.exchange(false)) api().deactivate(jack->client);
         api().clientClose(jack->client);
         delete jack;

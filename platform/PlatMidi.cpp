@@ -1,8 +1,11 @@
 #include "platform/PlatMidi.h"
 
+#include "platform/PlatAudio.h"
 #include "platform/PlatMidiAlsa.h"
+#include "platform/PlatMidiJack.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +28,8 @@ struct Port {
     Ref client = 0;
     bool input = false;
     ReadProc read;
-    std::map<Ref, void*> connections; // source -> connection value
+    FrameReadProc frameRead = nullptr;
+    std::map<Ref, void*> connections; // source -> connection value, JACK sources too
 };
 
 struct State {
@@ -36,7 +40,6 @@ struct State {
     std::map<Ref, NotifyProc> clients;
     std::map<Ref, Port> ports;
     bool unavailable = false;
-    bool announced = false;
     // The sequencer's client and ports beside each virtual one, when the sequencer is in use.
     std::map<Ref, Ref> sequencerOf;
 };
@@ -54,21 +57,31 @@ State& state() {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// "alsa" needs the sequencer; "auto" takes it when it opens and the in-process endpoints alone
-// otherwise (said once); "virtual" never asks for it. In-process endpoints exist beside the
-// sequencer's, so a file player's source reaches the program whatever the backend.
-std::string chosenBackend() {
+struct Backends {
+    bool reached = true;
+    bool jack = false;
+    bool sequencer = false;
+};
+
+// "alsa" needs the sequencer, "jack" the audio on JACK; "auto" takes JACK MIDI when the audio
+// runs on JACK and the sequencer when it opens, and the in-process endpoints alone when neither
+// is there (said once); "virtual" asks for neither. In-process endpoints exist beside the others,
+// so a file player's source reaches the program whatever the backend. Called without the lock:
+// asking for the audio backend may open it, and its JACK client tells this layer of its ports.
+Backends chosenBackends() {
     const char* wanted = std::getenv("SAMPLER_MIDI");
     const std::string name = wanted && *wanted ? wanted : "auto";
-    if (name == "virtual") return "virtual";
-    const bool sequencer = alsa::sequencerAvailable();
-    if (name == "alsa") return sequencer ? "alsa" : "";
-    State& s = state();
-    if (!sequencer && !s.announced) {
-        s.announced = true;
-        std::fprintf(stderr, "MIDI: no ALSA sequencer (/dev/snd/seq), in-process MIDI only\n");
-    }
-    return sequencer ? "alsa" : "virtual";
+    Backends chosen;
+    if (name == "virtual") return chosen;
+    if (name == "auto" || name == "jack") chosen.jack = plat::audioBackendName() == "jack" && jack::available();
+    if (name == "auto" || name == "alsa") chosen.sequencer = alsa::sequencerAvailable();
+    if (name == "jack") chosen.reached = chosen.jack;
+    if (name == "alsa") chosen.reached = chosen.sequencer;
+    static std::atomic<bool> announced{false};
+    if (name == "auto" && !chosen.jack && !chosen.sequencer && !announced.exchange(true))
+        std::fprintf(stderr, "MIDI: no JACK MIDI (the audio does not run on JACK) and no ALSA sequencer "
+                             "(/dev/snd/seq), in-process MIDI only\n");
+    return chosen;
 }
 
 void notifyAll() {
@@ -107,25 +120,55 @@ Ref addEndpoint(const char* name, std::int32_t uniqueID, bool isSource) {
 
 const char* backendName() {
     static std::string name;
-    name = chosenBackend();
+    const Backends chosen = chosenBackends();
+    name = !chosen.reached                   ? ""
+           : chosen.jack && chosen.sequencer ? "jack+alsa"
+           : chosen.jack                     ? "jack"
+           : chosen.sequencer                ? "alsa"
+                                             : "virtual";
     return name.c_str();
+}
+
+void noteSetupChanged() {
+    notifyAll();
+}
+
+std::uint64_t framePeriod() {
+    return jack::currentPeriod();
+}
+
+std::uint64_t lostFrameEvents() {
+    return jack::lostEvents();
 }
 
 int clientCreate(const char* name, NotifyProc notify, Ref* out) {
     if (out) *out = 0;
+    const Backends chosen = chosenBackends();
     Lock guard(state().lock);
-    const std::string backend = chosenBackend();
-    if (state().unavailable || backend.empty() || !out) return kUnavailable;
+    if (state().unavailable || !chosen.reached || !out) return kUnavailable;
     const Ref ref = state().next++;
-    if (backend == "alsa") {
+    if (chosen.sequencer) {
         Ref sequencer = 0;
-        if (alsa::clientCreate(name, notify, &sequencer) != kNoError) return kUnavailable;
-        state().sequencerOf[ref] = sequencer;
+        // Without the sequencer JACK MIDI still serves.
+        if (alsa::clientCreate(name, notify, &sequencer) == kNoError)
+            state().sequencerOf[ref] = sequencer;
+        else if (!chosen.jack)
+            return kUnavailable;
     }
     state().clients[ref] = std::move(notify);
     *out = ref;
     return kNoError;
 }
+
+namespace {
+
+// A port that goes leaves the JACK sources it was connected to.
+void leaveJackSources(const Port& port) {
+    for (const auto& [source, connection] : port.connections)
+        if (jack::isJackRef(source)) jack::disconnect(source);
+}
+
+} // namespace
 
 int clientDispose(Ref client) {
     Lock guard(state().lock);
@@ -134,8 +177,14 @@ int clientDispose(Ref client) {
         alsa::clientDispose(it->second);
         state().sequencerOf.erase(it);
     }
-    for (auto it = state().ports.begin(); it != state().ports.end();)
-        it = it->second.client == client ? state().ports.erase(it) : std::next(it);
+    for (auto it = state().ports.begin(); it != state().ports.end();) {
+        if (it->second.client != client) {
+            ++it;
+            continue;
+        }
+        leaveJackSources(it->second);
+        it = state().ports.erase(it);
+    }
     return kNoError;
 }
 
@@ -149,7 +198,7 @@ int inputPortCreate(Ref client, const char* name, ReadProc read, Ref* out) {
         if (alsa::inputPortCreate(it->second, name, read, &sequencerPort) == kNoError)
             state().sequencerOf[ref] = sequencerPort;
     }
-    state().ports[ref] = Port{client, true, std::move(read), {}};
+    state().ports[ref] = Port{client, true, std::move(read), nullptr, {}};
     *out = ref;
     return kNoError;
 }
@@ -164,8 +213,16 @@ int outputPortCreate(Ref client, const char* name, Ref* out) {
         if (alsa::outputPortCreate(it->second, name, &sequencerPort) == kNoError)
             state().sequencerOf[ref] = sequencerPort;
     }
-    state().ports[ref] = Port{client, false, nullptr, {}};
+    state().ports[ref] = Port{client, false, nullptr, nullptr, {}};
     *out = ref;
+    return kNoError;
+}
+
+int inputPortSetFrameRead(Ref port, FrameReadProc read) {
+    Lock guard(state().lock);
+    auto p = state().ports.find(port);
+    if (p == state().ports.end() || !p->second.input) return kInvalidObject;
+    p->second.frameRead = read;
     return kNoError;
 }
 
@@ -175,7 +232,11 @@ int portDispose(Ref port) {
         alsa::portDispose(it->second);
         state().sequencerOf.erase(it);
     }
-    return state().ports.erase(port) ? kNoError : kInvalidObject;
+    auto p = state().ports.find(port);
+    if (p == state().ports.end()) return kInvalidObject;
+    leaveJackSources(p->second);
+    state().ports.erase(p);
+    return kNoError;
 }
 
 namespace {
@@ -190,6 +251,13 @@ Ref sequencerPortOf(Ref port) {
 int portConnectSource(Ref port, Ref source, void* connection) {
     Lock guard(state().lock);
     if (isSequencerRef(source)) return alsa::portConnectSource(sequencerPortOf(port), source, connection);
+    if (jack::isJackRef(source)) {
+        auto p = state().ports.find(port);
+        if (p == state().ports.end() || !p->second.input) return kInvalidObject;
+        const int result = jack::connect(source, p->second.frameRead, connection);
+        if (result == kNoError) p->second.connections[source] = connection;
+        return result;
+    }
     auto p = state().ports.find(port);
     auto e = state().endpoints.find(source);
     if (p == state().ports.end() || !p->second.input || e == state().endpoints.end() || !e->second.isSource)
@@ -201,6 +269,11 @@ int portConnectSource(Ref port, Ref source, void* connection) {
 int portDisconnectSource(Ref port, Ref source) {
     Lock guard(state().lock);
     if (isSequencerRef(source)) return alsa::portDisconnectSource(sequencerPortOf(port), source);
+    if (jack::isJackRef(source)) {
+        auto p = state().ports.find(port);
+        if (p == state().ports.end() || !p->second.connections.erase(source)) return kInvalidObject;
+        return jack::disconnect(source);
+    }
     auto p = state().ports.find(port);
     if (p == state().ports.end() || !p->second.connections.erase(source)) return kInvalidObject;
     return kNoError;
@@ -219,6 +292,8 @@ int send(Ref port, Ref destination, const Packet& packet) {
 
 std::vector<EndpointEntry> sources() {
     std::vector<EndpointEntry> out = entries(true);
+    for (EndpointEntry& entry : jack::sources())
+        out.push_back(entry);
     Lock guard(state().lock);
     if (!state().sequencerOf.empty())
         for (EndpointEntry& entry : alsa::sources())

@@ -86,7 +86,11 @@ void readLoop() {
             auto connection = s.connections.find(source);
             if (connection == s.connections.end() || !s.read) continue;
             snd_midi_event_t*& decoder = s.decoders[source];
-            if (!decoder && snd_midi_event_new(kCoderBuffer, &decoder) < 0) continue;
+            if (!decoder) {
+                if (snd_midi_event_new(kCoderBuffer, &decoder) < 0) continue;
+                // Every message with its status byte: each packet is read on its own.
+                snd_midi_event_no_status(decoder, 1);
+            }
             std::uint8_t bytes[kCoderBuffer];
             const long length = snd_midi_event_decode(decoder, bytes, sizeof bytes, event);
             if (length <= 0) continue;

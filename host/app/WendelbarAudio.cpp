@@ -10,6 +10,7 @@
 #include "host/app/VstPlugTable.h"
 #include "host/app/WendelbarMidi.h"
 #include "host/audio/AsioSetup.h"
+#include "platform/PlatMidi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -217,7 +218,7 @@ void WendelbarAudio::process() {
         table->updateTimeInfo(setup->getSamplePosition(), setup->getSystemTime(), -1, true);
     if (midi) {
         auto* block = reinterpret_cast<VstEvents*>(eventBlock.data());
-        if (midi->collectEvents(block, kMaxEvents) > 0) plug->processEvents(block);
+        if (midi->collectEvents(block, kMaxEvents, frames, plat::midi::framePeriod()) > 0) plug->processEvents(block);
     }
     plug->processBlock(inputs.data(), outputs.data(), frames);
     displayUsers.fetch_add(1);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using MidiBytes = std::array<int, 3>;
@@ -35,6 +36,18 @@ public:
         for (int32 i = 0; i < n; ++i) {
             const char* data = records[std::size_t(i)].midiData;
             out.push_back({uint8(data[0]), uint8(data[1]), uint8(data[2])});
+        }
+        return out;
+    }
+
+    // With the frames of a block of the given length and period.
+    std::vector<std::pair<int, MidiBytes>> collectAt(WendelbarMidi& midi, int32 blockFrames, std::uint64_t period) {
+        const int32 n = midi.collectEvents(get(), int32(records.size()), blockFrames, period);
+        std::vector<std::pair<int, MidiBytes>> out;
+        for (int32 i = 0; i < n; ++i) {
+            const VstMidiEvent& record = records[std::size_t(i)];
+            out.push_back({record.deltaFrames,
+                           {uint8(record.midiData[0]), uint8(record.midiData[1]), uint8(record.midiData[2])}});
         }
         return out;
     }

@@ -5,6 +5,8 @@
 #include "host/app/WendelbarConsole.h"
 #include "host/app/WendelbarMidi.h"
 #include "host/devices/midi/PMidiEvent.h"
+#include "host/devices/midi/PMidiPorts.h"
+#include "platform/PlatMidi.h"
 #include "host/app/tests/AudioEngineTestSupport.h"
 
 #include <cstdlib>
@@ -34,6 +36,12 @@ TEST(WendelbarAudioAllocationTest, ABlockAllocatesNothing) {
         event.setStart(double(i));
         midi->receive(0, &event);
     }
+    // Messages read on the audio thread reach the collector through a source's frame hand-over.
+    auto* source = new PMidiInSocket(nullptr, "Keys");
+    ASSERT_TRUE(source->connect(midi->getInput()));
+    plat::midi::FrameEvent frames[600];
+    for (int i = 0; i < 600; ++i)
+        frames[i] = plat::midi::FrameEvent{std::uint32_t(i % 256), 3, {uint8(0x90 | (i % 16)), uint8(i % 100), 90}};
     // Two outputs on one channel, one on a channel of its own: copy, add and clear all run.
     engine->getRouting().set(1, 0);
     // With the level display attached the block still allocates nothing.
@@ -41,10 +49,15 @@ TEST(WendelbarAudioAllocationTest, ABlockAllocatesNothing) {
     engine->attachDisplay(console);
     allocationCount = 0;
     countAllocations = true;
-    for (int block = 0; block < 8; ++block)
+    for (int block = 0; block < 8; ++block) {
+        source->sendFrames(frames, 600, plat::midi::framePeriod());
         engine->process();
+    }
     countAllocations = false;
     EXPECT_EQ(allocationCount, 0);
+    EXPECT_EQ(midi->countDropped(), 0u);
+    source->disconnectAll();
+    source->release();
     EXPECT_GT(console->getStoredPeak(0), 0.0f);
     // A console that goes is detached before the next block could write it.
     console->release();

@@ -2,6 +2,7 @@
 #include "host/app/tests/MidiTestSupport.h"
 
 #include "framework/foundation/FDefaultPool.h"
+#include "framework/foundation/FMessage.h"
 #include "host/app/tests/AudioEngineTestSupport.h"
 #include "host/devices/midi/PMidiPorts.h"
 #include "host/devices/midi/POSXMidi.h"
@@ -108,6 +109,69 @@ TEST_F(WendelbarMidiCollect, WhatDoesNotFitWaitsForTheNextBlockAndTheListIsBound
         handed += std::size_t(n);
     }
     EXPECT_EQ(handed, WendelbarMidi::kMaxPending);
+}
+
+plat::midi::FrameEvent frameEvent(std::uint32_t frame, MidiBytes bytes, std::uint8_t size = 3) {
+    return plat::midi::FrameEvent{frame, size, {uint8(bytes[0]), uint8(bytes[1]), uint8(bytes[2])}};
+}
+
+TEST_F(WendelbarMidiCollect, FrameMessagesStartAtTheirFrameInTheirPeriodsBlock) {
+    using Timed = std::vector<std::pair<int, MidiBytes>>;
+    // Two sources in one period, and a message of the period before that was never collected.
+    const plat::midi::FrameEvent late[] = {frameEvent(200, {0x90, 50, 90})};
+    midi->receiveFrames(late, 1, 6);
+    const plat::midi::FrameEvent first[] = {frameEvent(10, {0x90, 60, 100}), frameEvent(100, {0xE0, 0x7F, 0x7F}),
+                                            frameEvent(300, {0x80, 60, 0}), frameEvent(120, {0xC1, 5, 0}, 2),
+                                            frameEvent(0, {0xF0, 1, 2})};
+    const plat::midi::FrameEvent second[] = {frameEvent(50, {0x99, 36, 127})};
+    midi->receiveFrames(first, 5, 7);
+    midi->receiveFrames(second, 1, 7);
+    send(*midi, 0.0, 0xB0, 7, 100);
+    EventBlock block(16);
+    EXPECT_EQ(block.collectAt(*midi, 256, 7), (Timed{{0, {0xB0, 7, 100}},
+                                                     {0, {0x90, 50, 90}},
+                                                     {10, {0x90, 60, 100}},
+                                                     {50, {0x99, 36, 127}},
+                                                     {100, {0xE0, 0x7F, 0x7F}},
+                                                     {120, {0xC1, 5, 0}},
+                                                     {255, {0x80, 60, 0}}}))
+        << "the sequencer's events and late ones first, then by frame; a frame past the block at its end; no sysex";
+    EXPECT_TRUE(block.collectAt(*midi, 256, 8).empty());
+
+    // What does not fit goes at the next block's start, and a struck note is ended first there too.
+    const plat::midi::FrameEvent many[] = {frameEvent(1, {0x90, 70, 100}), frameEvent(2, {0x90, 71, 100}),
+                                           frameEvent(3, {0x90, 70, 80})};
+    midi->receiveFrames(many, 3, 9);
+    EventBlock two(2);
+    EXPECT_EQ(two.collectAt(*midi, 256, 9), (Timed{{1, {0x90, 70, 100}}, {2, {0x90, 71, 100}}}));
+    EXPECT_EQ(two.collectAt(*midi, 256, 10), (Timed{{0, {0x80, 70, 0}}, {0, {0x90, 70, 80}}}));
+    EXPECT_EQ(midi->countDropped(), 0u);
+}
+
+TEST_F(WendelbarMidiCollect, ABurstOfFrameMessagesInOnePeriodIsHandedWholeInOrder) {
+    std::vector<plat::midi::FrameEvent> burst;
+    for (int i = 0; i < 1000; ++i)
+        burst.push_back(frameEvent(std::uint32_t(i / 4), {0xB0, 1, i & 0x7F}));
+    // Handed over in pieces, as the reader does.
+    for (std::size_t at = 0; at < burst.size(); at += 300)
+        midi->receiveFrames(burst.data() + at, std::min<std::size_t>(300, burst.size() - at), 3);
+    EventBlock block(4096);
+    const auto handed = block.collectAt(*midi, 256, 3);
+    ASSERT_EQ(handed.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(handed[std::size_t(i)].first, i / 4);
+        EXPECT_EQ(handed[std::size_t(i)].second[2], i & 0x7F);
+    }
+    // Beyond what the list holds, the rest is dropped and counted.
+    std::vector<plat::midi::FrameEvent> flood(WendelbarMidi::kMaxFramed + 10, frameEvent(0, {0xB0, 1, 0}));
+    midi->receiveFrames(flood.data(), flood.size(), 4);
+    EXPECT_EQ(midi->countDropped(), 10u);
+    // The main thread says so once, at its next idle pass.
+    FMessage idle("Idle");
+    testing::internal::CaptureStderr();
+    midi->notify(&idle);
+    midi->notify(&idle);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendelbar: 10 MIDI events lost so far (too many at once)\n");
 }
 
 TEST_F(WendelbarMidiCollect, ManyEventsOutOfOrderComeInTimeOrderAcrossBlocks) {

@@ -32,8 +32,11 @@ PMergedMidiInput::PMergedMidiInput()
     excluded.setOwnership(CmContainer::kOwning);
     filter.addRequiredSubType("system");
     filter.visibility = PPortFilter::kAnyVisibility;
-    addOutput(new PMidiOutput(this, kName, "merged"), true);
-    addInput(new PMidiInput(this, kName, "merged", this, 0), false);
+    mergedOutput = new PMidiOutput(this, kName, "merged");
+    addOutput(mergedOutput, true);
+    auto* in = new PMidiInput(this, kName, "merged", this, 0);
+    in->setFrameReceiver(this);
+    addInput(in, false);
 }
 
 PMergedMidiInput::~PMergedMidiInput() {
@@ -51,6 +54,10 @@ bool PMergedMidiInput::install() {
 
 void PMergedMidiInput::receive(int32, PMidiEvent* event) {
     if (PPort* out = getOutput(0)) out->sendEvent(event);
+}
+
+void PMergedMidiInput::receiveFrames(const plat::midi::FrameEvent* events, std::size_t count, std::uint64_t period) {
+    mergedOutput->sendFrames(events, count, period);
 }
 
 bool PMergedMidiInput::activate() {

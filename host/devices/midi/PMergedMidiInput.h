@@ -2,6 +2,7 @@
 
 #include "framework/object/CmLinkedList.h"
 #include "host/devices/midi/PMidiEvent.h"
+#include "host/devices/midi/PMidiPorts.h"
 #include "host/devices/nodes/PDevice.h"
 #include "host/devices/ports/PPortFilter.h"
 
@@ -10,8 +11,9 @@ class PPort;
 // "All MIDI Inputs": one output that sends what every system MIDI source delivers, except the
 // sources the user left out. While active it follows the registry, so sources that appear
 // join at once. The excluded port IDs are kept under "Excluded"/"PortIDs" in the device's
-// defaults group.
-class PMergedMidiInput : public PDevice, public IMidiEventReceiver {
+// defaults group. Frame messages read on the audio thread pass through to its output's frame
+// receivers the same way.
+class PMergedMidiInput : public PDevice, public IMidiEventReceiver, public IMidiFrameReceiver {
     CM_DECLARE_CLASS(PMergedMidiInput, PDevice)
     CM_DECLARE_CLASS_RECORD()
 public:
@@ -29,6 +31,8 @@ public:
 
     // On the thread that delivers the event.
     void receive(int32 tag, PMidiEvent* event) override;
+    // On the audio thread.
+    void receiveFrames(const plat::midi::FrameEvent* events, std::size_t count, std::uint64_t period) override;
     bool activate() override;
     bool deactivate() override;
     bool reset() override;
@@ -47,6 +51,8 @@ public:
     static bool install();
 
 private:
+    // The output made with the device, for the audio thread, which never walks the port list.
+    PMidiOutput* mergedOutput = nullptr;
     CmLinkedList excluded;
     PPortFilter filter;
     bool following = false;

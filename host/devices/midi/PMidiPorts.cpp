@@ -3,7 +3,9 @@
 #include "framework/foundation/FMessage.h"
 #include "host/devices/midi/PMidiEvent.h"
 
+#include <algorithm>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 CM_IMPLEMENT_CLASS(PMidiOutput, PMultiOutput, 1)
@@ -38,10 +40,70 @@ PMidiOutput::PMidiOutput(CmObject* owner, const char* name, const char* type)
 
 PMidiOutput::PMidiOutput(const PMidiOutput& other) : PMultiOutput(other), subType(other.subType) {
     assignNumber();
+    updateFrameReceivers();
 }
 
 int32 PMidiOutput::notify(FMessage* message) {
     return toOwner(getOwner(), message);
+}
+
+bool PMidiOutput::addConnection(PPort* other) {
+    const bool added = PMultiOutput::addConnection(other);
+    updateFrameReceivers();
+    return added;
+}
+
+bool PMidiOutput::removeConnection(PPort* other) {
+    const bool removed = PMultiOutput::removeConnection(other);
+    updateFrameReceivers();
+    return removed;
+}
+
+void PMidiOutput::updateFrameReceivers() {
+    IMidiFrameReceiver* wanted[kMaxFrameReceivers] = {};
+    std::size_t count = 0;
+    for (int32 i = 0; i < countConnections(); ++i)
+        if (auto* input = dynamic_cast<PMidiInput*>(getConnection(i)))
+            if (IMidiFrameReceiver* receiver = input->getFrameReceiver();
+                receiver && count < kMaxFrameReceivers && std::find(wanted, wanted + count, receiver) == wanted + count)
+                wanted[count++] = receiver;
+    bool left = false;
+    for (auto& slot : frameReceivers) {
+        IMidiFrameReceiver* receiver = slot.load(std::memory_order_relaxed);
+        if (receiver && std::find(wanted, wanted + count, receiver) == wanted + count) {
+            slot.store(nullptr, std::memory_order_seq_cst);
+            left = true;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        auto taken = std::find_if(frameReceivers.begin(), frameReceivers.end(),
+                                  [&](const auto& slot) { return slot.load(std::memory_order_relaxed) == wanted[i]; });
+        if (taken != frameReceivers.end()) continue;
+        for (auto& slot : frameReceivers)
+            if (!slot.load(std::memory_order_relaxed)) {
+                slot.store(wanted[i], std::memory_order_seq_cst);
+                break;
+            }
+    }
+    // A receiver that left is called no more once the hand-overs now running are done.
+    if (left)
+        while (frameSenders.load(std::memory_order_seq_cst) != 0)
+            std::this_thread::yield();
+}
+
+void PMidiOutput::sendFrames(const plat::midi::FrameEvent* events, std::size_t count, std::uint64_t period) {
+    frameSenders.fetch_add(1, std::memory_order_seq_cst);
+    for (auto& slot : frameReceivers)
+        if (IMidiFrameReceiver* receiver = slot.load(std::memory_order_seq_cst))
+            receiver->receiveFrames(events, count, period);
+    frameSenders.fetch_sub(1, std::memory_order_release);
+}
+
+std::size_t PMidiOutput::countFrameReceivers() const {
+    std::size_t n = 0;
+    for (const auto& slot : frameReceivers)
+        n += slot.load(std::memory_order_relaxed) != nullptr;
+    return n;
 }
 
 PMidiInput::PMidiInput(CmObject* owner, const char* name, const char* type, IMidiEventReceiver* target, int32 t)
@@ -50,7 +112,8 @@ PMidiInput::PMidiInput(CmObject* owner, const char* name, const char* type, IMid
 }
 
 PMidiInput::PMidiInput(const PMidiInput& other)
-    : PMultiInput(other), receiver(other.receiver), tag(other.tag), subType(other.subType) {
+    : PMultiInput(other), receiver(other.receiver), frameReceiver(other.frameReceiver), tag(other.tag),
+      subType(other.subType) {
     assignNumber();
 }
 

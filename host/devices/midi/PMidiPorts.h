@@ -3,17 +3,36 @@
 #include "framework/foundation/FLock.h"
 #include "host/devices/nodes/PEventQueue.h"
 #include "host/devices/ports/PPort.h"
+#include "platform/PlatMidi.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 
 class IMidiEventReceiver;
 class PMidiEvent;
 class PSysexEvent;
 
-// A studio output of type "midi".
+// Where messages read on the audio thread (JACK MIDI) go: a period's short messages of a source,
+// each at its frame, on that thread and in that period. It must not lock, allocate or wait.
+class IMidiFrameReceiver {
+public:
+    virtual ~IMidiFrameReceiver() = default;
+    virtual void receiveFrames(const plat::midi::FrameEvent* events, std::size_t count, std::uint64_t period) = 0;
+};
+
+// A studio output of type "midi". Besides events it hands frame messages to the frame receivers
+// of the inputs it is connected to, without a lock: their list is changed on the main thread
+// when the connections change, and a change waits for a hand-over that is running.
 class PMidiOutput : public PMultiOutput {
     CM_DECLARE_CLASS(PMidiOutput, PMultiOutput)
     CM_DECLARE_CLASS_RECORD()
     CM_DECLARE_CLONE(PMidiOutput)
 public:
+    // Frame receivers beyond this many connected inputs get no frame messages.
+    static constexpr std::size_t kMaxFrameReceivers = 8;
+
     PMidiOutput() { assignNumber(); }
     PMidiOutput(CmObject* owner, const char* name, const char* subType);
     PMidiOutput(const PMidiOutput& other);
@@ -22,9 +41,22 @@ public:
     const char* getSubType() override { return subType; }
     // Everything goes to the owner.
     int32 notify(FMessage* message) override;
+    bool addConnection(PPort* other) override;
+    bool removeConnection(PPort* other) override;
+    // On the audio thread.
+    void sendFrames(const plat::midi::FrameEvent* events, std::size_t count, std::uint64_t period);
+    std::size_t countFrameReceivers() const;
 
 protected:
     const char* subType = nullptr;
+
+private:
+    // Receivers of inputs no longer connected leave their slots; new ones take free slots, so a
+    // hand-over running meanwhile reaches every receiver that stays exactly once.
+    void updateFrameReceivers();
+
+    std::array<std::atomic<IMidiFrameReceiver*>, kMaxFrameReceivers> frameReceivers{};
+    std::atomic<int> frameSenders{0};
 };
 
 // A studio input of type "midi": what it receives goes to its receiver with its tag.
@@ -41,11 +73,15 @@ public:
     const char* getSubType() override { return subType; }
     bool receiveEvent(PEvent* event) override;
     void setReceiver(IMidiEventReceiver* value) { receiver = value; }
+    // Set before the input is connected.
+    void setFrameReceiver(IMidiFrameReceiver* value) { frameReceiver = value; }
+    IMidiFrameReceiver* getFrameReceiver() const { return frameReceiver; }
     // "Reset MIDI" sends the reset messages through this input; the rest goes to the owner.
     int32 notify(FMessage* message) override;
 
 protected:
     IMidiEventReceiver* receiver = nullptr;
+    IMidiFrameReceiver* frameReceiver = nullptr;
     int32 tag = 0;
     const char* subType = nullptr;
 };

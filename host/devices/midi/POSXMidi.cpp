@@ -244,6 +244,11 @@ bool POSXMidi::activate() {
         if (auto* socket = static_cast<POSXMidiInSocket*>(connection)) socket->readPackets(packets);
     };
     plat::midi::inputPortCreate(client, "Input", read, &inputPort);
+    // JACK MIDI sources deliver on the audio thread, straight to the frame receivers.
+    plat::midi::inputPortSetFrameRead(
+        inputPort, [](const plat::midi::FrameEvent* events, std::size_t count, std::uint64_t period, void* connection) {
+            if (auto* socket = static_cast<POSXMidiInSocket*>(connection)) socket->sendFrames(events, count, period);
+        });
     plat::midi::outputPortCreate(client, "Output", &outputPort);
     createSockets();
     PMidiInterface::activate();

@@ -109,6 +109,37 @@ TEST_F(MidiSetupTest, MergedInputPassesEverySourceButTheExcluded) {
     EXPECT_EQ(merged->getInput(0)->countConnections(), 1);
 }
 
+// Messages read on the audio thread pass the merged input to its output's frame receivers.
+class FrameRecorder : public IMidiFrameReceiver {
+public:
+    void receiveFrames(const plat::midi::FrameEvent* events, std::size_t count, std::uint64_t) override {
+        for (std::size_t i = 0; i < count; ++i)
+            frames.push_back(int(events[i].frame));
+    }
+    std::vector<int> frames;
+};
+
+TEST_F(MidiSetupTest, FrameMessagesPassTheMergedInputFromEverySourceButTheExcluded) {
+    PMergedMidiInput* merged = addMerged();
+    auto* c = new PMidiInSocket(sources, "C");
+    auto* d = new PMidiInSocket(sources, "D");
+    sources->addOutput(c, true);
+    sources->addOutput(d, true);
+    studio->activate();
+    FrameRecorder frames;
+    sinkIn->setFrameReceiver(&frames);
+    merged->getMergedOutput()->connect(sinkIn);
+    merged->setExcluded(d, true);
+    const plat::midi::FrameEvent note{42, 3, {0x90, 60, 100}};
+    c->sendFrames(&note, 1, 1);
+    const plat::midi::FrameEvent excluded{43, 3, {0x90, 61, 100}};
+    d->sendFrames(&excluded, 1, 1);
+    EXPECT_EQ(frames.frames, std::vector<int>{42});
+    merged->getMergedOutput()->disconnect(sinkIn);
+    c->sendFrames(&note, 1, 2);
+    EXPECT_EQ(frames.frames, std::vector<int>{42});
+}
+
 TEST_F(MidiSetupTest, AnExcludedSourceIsStoredAndStaysOutAfterARestart) {
     PMergedMidiInput* merged = addMerged();
     studio->activate();

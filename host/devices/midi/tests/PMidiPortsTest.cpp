@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -178,6 +180,74 @@ TEST(PMidiPortsTest, SocketsOpenWhileActiveAndConnectedAndAnInSocketBuildsSysex)
     in.parseBytes(3.5, rest, 2);
     EXPECT_EQ(a.countQueued(), 0);
     EXPECT_FALSE(in.connectThru(&a, 0, 0)) << "no MIDI thru";
+}
+
+// A frame receiver that counts what it gets and notes a call after it was told it is gone.
+class FrameCounter : public IMidiFrameReceiver {
+public:
+    void receiveFrames(const plat::midi::FrameEvent* events, std::size_t count, std::uint64_t period) override {
+        if (gone.load()) lateCalls.fetch_add(1);
+        received.fetch_add(count);
+        lastPeriod.store(period);
+        lastFrame.store(count ? events[count - 1].frame : 0);
+    }
+    std::atomic<bool> gone{false};
+    std::atomic<int> lateCalls{0};
+    std::atomic<std::size_t> received{0};
+    std::atomic<std::uint64_t> lastPeriod{0};
+    std::atomic<std::uint32_t> lastFrame{0};
+};
+
+TEST(PMidiPortsTest, FrameMessagesReachTheFrameReceiversOfTheConnectedInputsOnce) {
+    PMidiInSocket in(nullptr, "Source");
+    FrameCounter first, second;
+    PMidiInput x(nullptr, "X", "midi", nullptr, 0), y(nullptr, "Y", "midi", nullptr, 0),
+        twin(nullptr, "Twin", "midi", nullptr, 0), plain(nullptr, "Plain", "midi", nullptr, 0);
+    x.setFrameReceiver(&first);
+    twin.setFrameReceiver(&first);
+    y.setFrameReceiver(&second);
+    for (PPort* port :
+         {static_cast<PPort*>(&x), static_cast<PPort*>(&twin), static_cast<PPort*>(&y), static_cast<PPort*>(&plain)})
+        ASSERT_TRUE(in.connect(port));
+    EXPECT_EQ(in.countFrameReceivers(), 2u) << "one receiver behind two inputs takes each message once";
+    const plat::midi::FrameEvent events[2] = {{7, 3, {0x90, 60, 100}}, {100, 3, {0x80, 60, 0}}};
+    in.sendFrames(events, 2, 5);
+    EXPECT_EQ(first.received.load(), 2u);
+    EXPECT_EQ(second.received.load(), 2u);
+    EXPECT_EQ(second.lastPeriod.load(), 5u);
+    EXPECT_EQ(second.lastFrame.load(), 100u);
+    in.disconnect(&x);
+    EXPECT_EQ(in.countFrameReceivers(), 2u) << "the twin still connects the first";
+    in.disconnect(&twin);
+    in.sendFrames(events, 2, 6);
+    EXPECT_EQ(first.received.load(), 2u);
+    EXPECT_EQ(second.received.load(), 4u);
+    in.disconnectAll();
+    EXPECT_EQ(in.countFrameReceivers(), 0u);
+}
+
+TEST(PMidiPortsTest, AFrameReceiverThatLeftIsNotCalledOnceTheDisconnectAnswers) {
+    PMidiInSocket in(nullptr, "Source");
+    std::atomic<bool> stop{false};
+    const plat::midi::FrameEvent event{0, 3, {0x90, 60, 100}};
+    std::thread audio([&] {
+        for (std::uint64_t period = 1; !stop.load(); ++period)
+            in.sendFrames(&event, 1, period);
+    });
+    for (int round = 0; round < 200; ++round) {
+        FrameCounter counter;
+        PMidiInput input(nullptr, "In", "midi", nullptr, 0);
+        input.setFrameReceiver(&counter);
+        ASSERT_TRUE(in.connect(&input));
+        while (counter.received.load() == 0)
+            std::this_thread::yield();
+        in.disconnect(&input);
+        counter.gone.store(true);
+        std::this_thread::yield();
+        EXPECT_EQ(counter.lateCalls.load(), 0) << round;
+    }
+    stop.store(true);
+    audio.join();
 }
 
 } // namespace
