@@ -3,7 +3,9 @@
 // <folder>/rsrc/CURS/<id>. The designs are drawn here: a black shape with a white outline.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -73,7 +75,13 @@ void put(std::ofstream& out, std::uint16_t word) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (help || argc != 2) {
+        std::fputs("usage: make_cursor_resources <resources folder>\n"
+                   "  writes the standard cursors into the folder's rsrc/CURS\n",
+                   help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "rsrc" / "CURS";
     std::filesystem::create_directories(folder);
     for (int n = 0; n < 19; n++) {

@@ -213,3 +213,30 @@ function(sampler_vst_module name)
                                              LINK_DEPENDS ${map})
     target_link_options(${name} PRIVATE "LINKER:--version-script=${map}")
 endfunction()
+
+# sampler_install_requires(<component> <target> <file>...)
+# Each program installs through its own component, whole or not at all: before the component
+# copies anything, every file it needs must be built, else the install stops there and names the
+# missing file and the target that builds it. Call it before the component's install rules.
+function(sampler_install_requires component target)
+    set(code "")
+    foreach(file IN LISTS ARGN)
+        string(APPEND code "if(NOT EXISTS \"${file}\")\n"
+               "    message(FATAL_ERROR \"The ${component} component is not built: no ${file} \"\n"
+               "                        \"(cmake --build <tree> --target ${target})\")\n"
+               "endif()\n")
+    endforeach()
+    install(CODE "${code}" COMPONENT ${component})
+endfunction()
+
+# sampler_usage_test(<program target> <bad argument>...)
+# The program's usage: --help prints it on standard output and ends with status 0; the bad
+# arguments print it on the error output and end with another status.
+function(sampler_usage_test target)
+    if(SAMPLER_TESTS)
+        string(JOIN "|" bad ${ARGN})
+        add_test(NAME ${target}.usage COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}>
+                 "-DBAD_ARGUMENTS=${bad}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckUsage.cmake)
+        set_tests_properties(${target}.usage PROPERTIES TIMEOUT 30 ENVIRONMENT "SAMPLER_HEADLESS=1")
+    endif()
+endfunction()

@@ -7,6 +7,7 @@
 #include "framework/files/FMemoryStream.h"
 #include "framework/files/FNewArchive.h"
 #include "framework/ui/application/UAlert.h"
+#include "platform/PlatAlerts.h"
 
 #include "support/FuzzFolder.h"
 
@@ -14,7 +15,9 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzfolder::root();
+    // The readers' complaints are recorded, not drawn: an alert's image is no reading of the input.
+    static const bool quiet = (fuzzfolder::root(), plat::setAlertsAvailable(false), true);
+    (void)quiet;
     if (size < 1 || size > (1u << 20)) return 0;
     auto* manager = new GCommandManager;
     manager->setMacrosEnabled(true);

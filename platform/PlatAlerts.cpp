@@ -1,13 +1,20 @@
 #include "platform/PlatAlerts.h"
 
+#include "platform/PlatEvents.h"
 #include "platform/PlatFonts.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatUtf8.h"
+#include "platform/PlatWindowBackend.h"
+#include "platform/PlatWindows.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace plat {
 
@@ -204,9 +211,85 @@ AlertImage lastAlertImage() {
     return state().lastImage;
 }
 
+// On a window system the alert is a modal window of its own that waits for the user: a click on
+// a button, Return for the default one, Esc for the cancel one. Input to other windows waits. A
+// quit signal answers with the default button, as an alert without a window does, so that the
+// program can end. Null when there is no window system or the script has answers.
+std::optional<AlertAnswer> askOnScreen(const AlertParams& params, AlertImage& image) {
+    {
+        std::lock_guard<std::mutex> guard(state().mutex);
+        if (!state().answers.empty() || !windowBackend()) return std::nullopt;
+    }
+    image = renderAlert(params);
+    WinRect screen{0, 0, 1280, 1024};
+    if (!displays().empty()) screen = displays().front().available;
+    const std::int32_t left = screen.left + (screen.right - screen.left - image.width) / 2;
+    const std::int32_t top = screen.top + (screen.bottom - screen.top - image.height) / 3;
+    WindowRef window = createWindow(kWindowMovableModal, 0, {left, top, left + image.width, top + image.height});
+    if (!window) return std::nullopt;
+    setWindowTitle(window, params.kind == kAlertNote ? "Message" : "Question");
+    setWindowModal(window, true);
+    if (cairo_surface_t* surface = windowBackbuffer(window)) {
+        cairo_surface_flush(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int rows = std::min(image.height, cairo_image_surface_get_height(surface));
+        const int bytes = std::min(image.width, cairo_image_surface_get_width(surface)) * 4;
+        // Bytes A,R,G,B in that order into the surface's words of A,R,G,B in host order.
+        for (int y = 0; data && y < rows; ++y) {
+            const std::uint8_t* from = image.pixels.data() + std::size_t(y) * std::size_t(image.width) * 4;
+            auto* to = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
+            for (int x = 0; x < bytes / 4; ++x, from += 4)
+                to[x] =
+                    std::uint32_t(from[0]) << 24 | std::uint32_t(from[1]) << 16 | std::uint32_t(from[2]) << 8 | from[3];
+        }
+        cairo_surface_mark_dirty(surface);
+        if (WindowBackend* backend = windowBackend()) backend->drawn(window, {0, 0, image.width, image.height});
+    }
+    showWindow(window, true);
+    selectWindow(window);
+    std::optional<AlertAnswer> answer;
+    while (!answer) {
+        if (quitRequestPending() || quitSignalReceived()) {
+            answer = AlertAnswer{AlertAnswer::kReturn};
+            break;
+        }
+        EventRef event = mainQueue().receive({}, 50, true);
+        if (!event) continue;
+        const bool ours = event->getDestination() == windowTarget(window);
+        if (event->is(kClassMouse, kMouseDown) && ours) {
+            PointF where;
+            if (event->get(kParamMouseLocation, where)) {
+                const std::int32_t x = std::int32_t(where.x) - window->bounds.left;
+                const std::int32_t y = std::int32_t(where.y) - window->bounds.top;
+                if (image.answerAt(x, y)) answer = AlertAnswer{AlertAnswer::kClick, 0, x, y};
+            }
+        } else if (event->is(kClassKeyboard, kRawKeyDown) && ours) {
+            std::int64_t character = 0;
+            event->get(kParamKeyCharCode, character);
+            if (character == '\r' || character == 3) answer = AlertAnswer{AlertAnswer::kReturn};
+            if (character == 0x1B) answer = AlertAnswer{AlertAnswer::kEscape};
+        } else if (event->is(kClassWindow, kWindowEventClose) && ours) {
+            answer = AlertAnswer{AlertAnswer::kEscape};
+        } else if (event->getClass() != kClassMouse && event->getClass() != kClassKeyboard) {
+            dispatcherTarget().send(*event);
+        }
+        updateWindows();
+    }
+    disposeWindow(window);
+    return answer;
+}
+
 std::int32_t runStandardAlert(const AlertParams& params) {
     if (!state().available) return 0;
-    const AlertAnswer answer = present(params);
+    AlertImage shownImage;
+    const std::optional<AlertAnswer> asked = askOnScreen(params, shownImage);
+    if (asked) {
+        std::lock_guard<std::mutex> guard(state().mutex);
+        state().shown.push_back(params);
+        state().lastImage = shownImage;
+    }
+    const AlertAnswer answer = asked ? *asked : present(params);
     switch (answer.kind) {
     case AlertAnswer::kButton:
         return hasButton(params, answer.button) ? answer.button : 0;

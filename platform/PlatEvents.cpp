@@ -22,12 +22,19 @@ bool matches(const EventTypes& types, EventType type) {
     return std::find(types.begin(), types.end(), type) != types.end();
 }
 
-// Sends to the event's destination, else to the application.
+std::atomic<EventBackend*> backend{nullptr};
+
+// Sends to the event's destination, else to the application; what nobody took of the window
+// system's goes back to it.
 class DispatcherTarget : public EventTarget {
 protected:
     std::int32_t sendDefault(Event& event, bool propagate) override {
         EventTarget* destination = event.getDestination();
-        return (destination ? *destination : applicationTarget()).send(event, propagate);
+        const std::int32_t result = (destination ? *destination : applicationTarget()).send(event, propagate);
+        std::int64_t record = 0;
+        if (result == kEventNotHandled && event.get(kParamSystemKey, record))
+            if (EventBackend* source = backend.load(std::memory_order_acquire)) source->eventNotTaken(event);
+        return result;
     }
 };
 
@@ -127,10 +134,6 @@ EventTarget& dispatcherTarget() {
 }
 
 // --- backend ---
-
-namespace {
-std::atomic<EventBackend*> backend{nullptr};
-}
 
 void setBackend(EventBackend* source) {
     backend.store(source, std::memory_order_release);

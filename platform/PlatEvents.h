@@ -30,7 +30,15 @@ constexpr std::uint32_t kClassAppleEvent = fourCC("eppc");
 constexpr std::uint32_t kClassWindow = fourCC("wind");
 constexpr std::uint32_t kClassControl = fourCC("cntl");
 
-enum : std::uint32_t { kMouseDown = 1, kMouseUp = 2, kMouseMoved = 5, kMouseDragged = 6, kMouseWheel = 10 };
+// kMouseExited: the pointer left one of the program's windows, or another program took it.
+enum : std::uint32_t {
+    kMouseDown = 1,
+    kMouseUp = 2,
+    kMouseMoved = 5,
+    kMouseDragged = 6,
+    kMouseExited = 9,
+    kMouseWheel = 10
+};
 enum : std::uint32_t { kRawKeyDown = 1, kRawKeyRepeat = 2, kRawKeyUp = 3, kRawKeyModifiersChanged = 4 };
 enum : std::uint32_t { kAppActivated = 1, kAppDeactivated = 2, kAppQuit = 3 };
 enum : std::uint32_t { kMenuBeginTracking = 1, kMenuEndTracking = 2, kMenuOpening = 4, kMenuMatchKey = 7 };
@@ -71,6 +79,9 @@ constexpr std::uint32_t kParamMouseWheelAxis = fourCC("mwax");
 constexpr std::uint32_t kParamMouseWheelDelta = fourCC("mwdl");
 // Set by a text control that has already processed a key event.
 constexpr std::uint32_t kParamTextMark = fourCC("TXKB");
+// The window system's own record of a key event, for its backend alone (see
+// EventBackend::eventNotTaken).
+constexpr std::uint32_t kParamSystemKey = fourCC("sysk");
 
 // Carbon's modifier word.
 enum : std::uint32_t {
@@ -238,6 +249,9 @@ public:
     // Once before each wait: brings the window system up to date and posts what it has read
     // already; true when it posted, so the wait is skipped.
     virtual bool idle() { return false; }
+    // An event of the window system that no handler took (one carrying kParamSystemKey): the
+    // backend may pass it on, as keys of a window inside another program's go to that program.
+    virtual void eventNotTaken(Event&) {}
 };
 // Null: none (headless).
 void setBackend(EventBackend* backend);
@@ -311,6 +325,5 @@ void menuSelect(int x, int y);
 // The native window in front (opaque), null when none.
 void setFrontWindow(void* window);
 void* frontWindow();
-
 
 } // namespace plat

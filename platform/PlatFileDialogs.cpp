@@ -21,6 +21,7 @@ struct Scripts {
     std::vector<NavShown> shown;
     bool createFails = false;
     NavDriver driver = NavDriver::kAutomatic;
+    NavWindowFactory windowFactory;
 };
 
 Scripts& scripts() {
@@ -307,8 +308,24 @@ std::unique_ptr<NavDialog> createNavDialog(NavKind kind, const NavOptions& optio
         std::lock_guard<std::mutex> hold(state.lock);
         if (state.createFails) return nullptr;
     }
-    if (activeNavDriver() == NavDriver::kZenity) return std::make_unique<ZenityDialog>(kind, options, std::move(eventProc));
+    const NavDriver driver = activeNavDriver();
+    if (driver == NavDriver::kZenity) return std::make_unique<ZenityDialog>(kind, options, std::move(eventProc));
+    if (driver == NavDriver::kWindow) {
+        NavWindowFactory factory;
+        {
+            Scripts& state = scripts();
+            std::lock_guard<std::mutex> hold(state.lock);
+            factory = state.windowFactory;
+        }
+        if (factory) return factory(kind, options, fileType, std::move(eventProc), std::move(filterProc));
+    }
     return std::make_unique<ScriptedDialog>(kind, options, fileType, std::move(eventProc), std::move(filterProc));
+}
+
+void setNavWindowFactory(NavWindowFactory factory) {
+    Scripts& state = scripts();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.windowFactory = std::move(factory);
 }
 
 void setNavDriver(NavDriver driver) {
@@ -318,14 +335,18 @@ void setNavDriver(NavDriver driver) {
 }
 
 NavDriver activeNavDriver() {
+    bool withWindows = false;
     {
         Scripts& state = scripts();
         std::lock_guard<std::mutex> hold(state.lock);
         if (state.driver != NavDriver::kAutomatic) return state.driver;
+        withWindows = bool(state.windowFactory);
     }
     if (envIs("SAMPLER_FILE_DIALOGS", "zenity")) return NavDriver::kZenity;
+    if (envIs("SAMPLER_FILE_DIALOGS", "window")) return NavDriver::kWindow;
     if (envIs("SAMPLER_FILE_DIALOGS", "scripted") || isHeadlessSession()) return NavDriver::kScripted;
-    return isProgramInPath("zenity") ? NavDriver::kZenity : NavDriver::kScripted;
+    if (isProgramInPath("zenity")) return NavDriver::kZenity;
+    return withWindows ? NavDriver::kWindow : NavDriver::kScripted;
 }
 
 void pushNavScript(const NavScript& script) {

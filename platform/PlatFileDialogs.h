@@ -116,10 +116,15 @@ std::unique_ptr<NavDialog> createNavDialog(NavKind kind, const NavOptions& optio
                                            NavEventProc eventProc, NavFilterProc filterProc);
 
 // Drivers: scripted for tests and headless sessions (SAMPLER_HEADLESS=1), zenity when installed,
-// else scripted (whose empty script cancels). SAMPLER_FILE_DIALOGS=scripted|zenity chooses too.
-enum class NavDriver : std::int32_t { kAutomatic = 0, kScripted = 1, kZenity = 2 };
+// else a window of the user interface's own (the window factory its framework sets up), never a
+// silent cancel; scripted only where no factory is set. SAMPLER_FILE_DIALOGS=scripted|zenity|window
+// chooses too.
+enum class NavDriver : std::int32_t { kAutomatic = 0, kScripted = 1, kZenity = 2, kWindow = 3 };
 void setNavDriver(NavDriver driver);
 NavDriver activeNavDriver();
+using NavWindowFactory = std::function<std::unique_ptr<NavDialog>(
+    NavKind kind, const NavOptions& options, std::uint32_t fileType, NavEventProc eventProc, NavFilterProc filterProc)>;
+void setNavWindowFactory(NavWindowFactory factory);
 
 // --- the scripted driver ---
 

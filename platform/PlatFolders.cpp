@@ -140,10 +140,42 @@ std::string getModulePath() {
 
 bool itemExists(const char* path) {
     if (!path || !path[0]) return false;
-    FILE* file = std::fopen(path, "r");
-    if (!file) return false;
-    std::fclose(file);
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
     return true;
+}
+
+namespace {
+
+void sayNotAFile(const char* path) {
+    std::fprintf(stderr, "%s: skipped: not a regular file\n", path);
+}
+
+} // namespace
+
+bool isFileToRead(const char* path) {
+    struct stat status {};
+    if (!path || !path[0] || stat(path, &status) != 0 || S_ISDIR(status.st_mode)) return false;
+    if (S_ISREG(status.st_mode)) return true;
+    sayNotAFile(path);
+    return false;
+}
+
+std::FILE* openFileToRead(const char* path) {
+    if (!path || !path[0]) return nullptr;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (!S_ISDIR(status.st_mode)) sayNotAFile(path);
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
 }
 
 bool folderExists(const char* path) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,15 @@ std::string findContentsFolder(const std::string& modulePath);
 std::string getModulePath();
 
 // Item queries on UTF-8 paths. Null paths answer false.
-// The item can be opened for reading.
+// The item can be opened for reading (asked without waiting: a FIFO answers at once).
 bool itemExists(const char* path);
+// Whether the file at the path is one to read: a regular file. Something else standing there (a
+// FIFO, a device, a socket) is skipped with a message on stderr naming it; nothing is opened, so
+// nothing waits. False for a missing item or a folder, without a message.
+bool isFileToRead(const char* path);
+// The file at the path opened for reading ("rb") without waiting for a FIFO's writer; null for
+// a missing item, a folder, or anything but a regular file (the last with the message above).
+std::FILE* openFileToRead(const char* path);
 // The item is a folder (links followed).
 bool folderExists(const char* path);
 // The item itself is a symbolic link (not followed).

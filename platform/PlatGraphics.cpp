@@ -2,6 +2,7 @@
 
 #include "platform/PlatFonts.h"
 #include "platform/PlatWindows.h"
+#include "platform/PlatFolders.h"
 
 #include <cairo.h>
 #include <png.h>
@@ -836,6 +837,7 @@ bool encodePng(const std::uint8_t* bytes, std::int32_t width, std::int32_t heigh
 }
 
 bool readPng(const std::string& path, std::vector<std::uint8_t>& bytes, std::int32_t& width, std::int32_t& height) {
+    if (!isFileToRead(path.c_str())) return false;
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
     const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -1,4 +1,5 @@
 #include "platform/PlatLibrary.h"
+#include "platform/PlatFolders.h"
 
 #include <climits>
 #include <cstdlib>
@@ -35,7 +36,7 @@ void* openLibrary(const char* path) {
 }
 
 std::string readInfoPlistString(const char* plistPath, const char* key) {
-    if (!plistPath || !key) return std::string();
+    if (!plistPath || !key || !isFileToRead(plistPath)) return std::string();
     std::ifstream in(plistPath);
     if (!in) return std::string();
     std::stringstream text;

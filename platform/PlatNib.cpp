@@ -1,5 +1,8 @@
 #include "platform/PlatNib.h"
 
+#include "platform/PlatOpen.h"
+
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -16,6 +19,13 @@ struct Answer {
 std::mutex answersLock;
 std::deque<Answer> answers;
 NibWindow lastWindow;
+NibDriver chosenDriver = NibDriver::kAutomatic;
+
+// Set from other units' static initialisers, so made on first use.
+NibWindowRunner& windowRunner() {
+    static NibWindowRunner runner;
+    return runner;
+}
 
 constexpr std::uint32_t fourCC(const char (&c)[5]) {
     return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
@@ -38,9 +48,11 @@ std::unique_ptr<NibWindow> createWindowFromNib(const char* nib, const char* wind
     if (!hasNib(nib) || !window || std::strcmp(window, "Window") != 0) return nullptr;
     auto made = std::make_unique<NibWindow>();
     made->name = window;
+    made->title = "ASIO Control Panel";
     NibPopup sizes;
     sizes.signature = fourCC("ACPS");
     sizes.id = 0;
+    sizes.label = "Buffer Size:";
     sizes.items.push_back({"256", true, 0});
     sizes.value = 1;
     sizes.maximum = 1;
@@ -48,9 +60,37 @@ std::unique_ptr<NibWindow> createWindowFromNib(const char* nib, const char* wind
     return made;
 }
 
+void setNibWindowRunner(NibWindowRunner runner) {
+    windowRunner() = std::move(runner);
+}
+
+void setNibDriver(NibDriver driver) {
+    chosenDriver = driver;
+}
+
+NibDriver activeNibDriver() {
+    NibDriver driver = chosenDriver;
+    if (driver == NibDriver::kAutomatic) {
+        const char* named = std::getenv("SAMPLER_NIB_WINDOWS");
+        if (named && std::strcmp(named, "scripted") == 0)
+            driver = NibDriver::kScripted;
+        else if (named && std::strcmp(named, "window") == 0)
+            driver = NibDriver::kWindow;
+        else
+            driver = isHeadlessSession() ? NibDriver::kScripted : NibDriver::kWindow;
+    }
+    return driver == NibDriver::kWindow && windowRunner() ? NibDriver::kWindow : NibDriver::kScripted;
+}
+
 void runAppModalLoopForWindow(NibWindow& window, const NibCommandHandler& handler) {
     window.shown = true;
     window.modal = true;
+    if (activeNibDriver() == NibDriver::kWindow) {
+        // The runner may be replaced while its window runs.
+        const NibWindowRunner runner = windowRunner();
+        runner(window, handler);
+        window.modal = false;
+    }
     while (window.modal) {
         Answer answer{0, kNibCommandCancel};
         {

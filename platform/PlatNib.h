@@ -1,8 +1,10 @@
 #pragma once
 
 // Windows from interface descriptions ("nibs") built in code: a window with pop-up controls,
-// found by signature and id, run app-modally with commands handed to a handler. Headless, the
-// user's choices are scripted answers; with no answer queued the window is cancelled.
+// found by signature and id, run app-modally with commands handed to a handler. For a user the
+// window runs as a window of the program's toolkit, which installs itself as the runner; tests
+// and headless sessions take scripted answers instead, and with no answer queued the window is
+// cancelled.
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +26,8 @@ struct NibMenuItem {
 struct NibPopup {
     std::uint32_t signature = 0;
     std::int32_t id = 0;
+    // What the window shows beside it.
+    std::string label;
     std::vector<NibMenuItem> items;
     // 1-based; 0 = none chosen.
     std::int32_t value = 0;
@@ -32,6 +36,7 @@ struct NibPopup {
 
 struct NibWindow {
     std::string name;
+    std::string title;
     std::vector<NibPopup> popups;
     bool shown = false;
     bool modal = false;
@@ -47,6 +52,17 @@ std::unique_ptr<NibWindow> createWindowFromNib(const char* nib, const char* wind
 using NibCommandHandler = std::function<bool(NibWindow& window, std::uint32_t command)>;
 void runAppModalLoopForWindow(NibWindow& window, const NibCommandHandler& handler);
 void quitAppModalLoopForWindow(NibWindow& window);
+
+// The toolkit's window for a nib window: it shows the window to the user, hands OK and Cancel to
+// the handler and returns when the loop has ended.
+using NibWindowRunner = std::function<void(NibWindow& window, const NibCommandHandler& handler)>;
+void setNibWindowRunner(NibWindowRunner runner);
+// Drivers: the scripted answers for tests and headless sessions (SAMPLER_HEADLESS=1), else the
+// runner's window when one is installed (else the scripted answers). SAMPLER_NIB_WINDOWS=
+// scripted|window chooses too; a test may choose with setNibDriver.
+enum class NibDriver : std::int32_t { kAutomatic = 0, kScripted = 1, kWindow = 2 };
+void setNibDriver(NibDriver driver);
+NibDriver activeNibDriver();
 
 // A scripted choice: the value the first pop-up takes (0 leaves it), then the command sent.
 void scriptNibAnswer(std::int32_t popupValue, std::uint32_t command);

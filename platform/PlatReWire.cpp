@@ -5,13 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
@@ -251,40 +253,91 @@ std::string reWireRegistryFile() {
     return base + "/ReWire/devices";
 }
 
+namespace {
+
+// The registry's lines. A missing file is an empty registry; anything but a regular file, or
+// one over the limit, fails: nothing at that name may make a reader wait or fill the memory.
+bool readRegistry(const std::string& file, std::vector<std::string>& lines) {
+    lines.clear();
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    struct stat status {};
+    std::string text;
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMaxRegistryBytes;
+    char buffer[4096];
+    while (ok) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        text.append(buffer, std::size_t(got));
+        ok = text.size() <= std::size_t(kMaxRegistryBytes);
+    }
+    close(fd);
+    if (!ok) return false;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t sent = write(fd, text.data() + done, text.size() - done);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        done += std::size_t(sent);
+    }
+    return true;
+}
+
+// The whole registry anew under a temporary name beside it, brought to the disk and renamed
+// over the old one: a reader sees the old list or the new one, never a part.
+bool writeRegistry(const std::string& file, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    std::string temporary = file + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, 0644) == 0 && writeAll(fd, text) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temporary.c_str(), file.c_str()) == 0) return true;
+    unlink(temporary.c_str());
+    return false;
+}
+
+} // namespace
+
 std::int32_t registerReWireDevice(const char* path) {
     if (!path || !path[0] || std::strchr(path, '\n')) return kReWireError;
     const std::string file = reWireRegistryFile();
     if (file.empty()) return kReWireError;
-    {
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);)
-            if (line == path) return kReWireAlreadyRegistered;
-    }
+    std::vector<std::string> lines;
+    if (!readRegistry(file, lines)) return kReWireError;
+    if (std::find(lines.begin(), lines.end(), path) != lines.end()) return kReWireAlreadyRegistered;
     // Each missing folder of the registry's path.
     for (std::size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1))
         mkdir(file.substr(0, slash).c_str(), 0777);
-    std::ofstream out(file, std::ios::app);
-    out << path << '\n';
-    return out ? kReWireSuccess : kReWireError;
+    lines.push_back(path);
+    return writeRegistry(file, lines) ? kReWireSuccess : kReWireError;
 }
 
 std::int32_t unregisterReWireDevice(const char* path) {
     if (!path || !path[0]) return kReWireError;
     const std::string file = reWireRegistryFile();
-    std::ifstream in(file);
-    std::string kept;
-    bool found = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line == path)
-            found = true;
-        else
-            kept += line + '\n';
-    }
-    in.close();
-    if (!found) return kReWireError;
-    std::ofstream out(file, std::ios::trunc);
-    out << kept;
-    return out ? kReWireSuccess : kReWireError;
+    std::vector<std::string> lines;
+    if (file.empty() || !readRegistry(file, lines)) return kReWireError;
+    const auto kept = std::remove(lines.begin(), lines.end(), std::string(path));
+    if (kept == lines.end()) return kReWireError;
+    lines.erase(kept, lines.end());
+    return writeRegistry(file, lines) ? kReWireSuccess : kReWireError;
 }
 
 void* allocateMixerMemory(std::size_t bytes) {

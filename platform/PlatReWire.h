@@ -218,7 +218,10 @@ private:
 bool isReWireMixerRunning();
 
 // Appends a device file to the registry ($XDG_DATA_HOME/ReWire/devices); kReWireAlreadyRegistered
-// when it is listed already.
+// when it is listed already. The registry is read only as a regular file of at most
+// kMaxRegistryBytes (anything else is an error, nothing changed) and written whole under a new
+// name that then replaces it.
+constexpr long kMaxRegistryBytes = 1 << 20;
 std::int32_t registerReWireDevice(const char* path);
 std::int32_t unregisterReWireDevice(const char* path);
 std::string reWireRegistryFile();

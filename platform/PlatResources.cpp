@@ -1,4 +1,5 @@
 #include "platform/PlatResources.h"
+#include "platform/PlatFolders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,7 +61,9 @@ ResourceHandle get1Resource(const char* type, std::int32_t id) {
     if (folder.empty() || !type || !*type || std::string(type).find('/') != std::string::npos ||
         std::string(type) == "." || std::string(type) == "..")
         return nullptr;
-    std::ifstream file(folder + "/rsrc/" + type + "/" + std::to_string(id), std::ios::binary);
+    const std::string path = folder + "/rsrc/" + type + "/" + std::to_string(id);
+    if (!isFileToRead(path.c_str())) return nullptr;
+    std::ifstream file(path, std::ios::binary);
     if (!file) return nullptr;
     return std::make_shared<const std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(file),
                                                              std::istreambuf_iterator<char>());

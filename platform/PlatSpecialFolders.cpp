@@ -48,7 +48,9 @@ std::string userDirsEntry(const char* key, const std::string& home) {
     std::string config = absoluteVariable("XDG_CONFIG_HOME");
     if (config.empty() && !home.empty()) config = home + "/.config";
     if (config.empty()) return {};
-    std::ifstream file(config + "/user-dirs.dirs");
+    const std::string dirs = config + "/user-dirs.dirs";
+    if (!isFileToRead(dirs.c_str())) return {};
+    std::ifstream file(dirs);
     std::string line;
     const std::string prefix = std::string(key) + "=\"";
     while (std::getline(file, line)) {

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+
 namespace Sqlite {
 
 namespace {
@@ -12,16 +15,43 @@ Database::~Database() {
     close();
 }
 
-bool Database::open(const char* path, Threads threads) {
+bool Database::open(const char* path, int64_t newestVersion, Threads threads) {
     close();
     error.clear();
     if (!path || !*path) {
         error = "no database path";
         return false;
     }
+    // Something other than a file at the name (a FIFO would keep the open waiting) is no database.
+    struct stat status {};
+    if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+        std::fprintf(stderr, "%s: skipped: not a regular file\n", path);
+        error = "not a regular file";
+        return false;
+    }
+    // An existing file is looked at read-only first: one of a newer schema is never changed,
+    // not even switched to write-ahead mode.
+    if (sqlite3_open_v2(path, &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        int64_t version = 0;
+        bool known = false;
+        {
+            Query query(*this, "PRAGMA user_version");
+            known = query.next();
+            version = query.getInt(0);
+        }
+        if (known && version > newestVersion) {
+            sqlite3_extended_result_codes(handle, 1);
+            sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds);
+            readOnly = true;
+            error = "schema version " + std::to_string(version) + " is newer than this program's " +
+                    std::to_string(newestVersion) + ": opened read-only";
+            return true;
+        }
+    }
+    close();
     const int code = sqlite3_open_v2(path, &handle,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                         (threads == kCallersLock ? SQLITE_OPEN_NOMUTEX : 0),
+                                         (threads == Threads::kCallersLock ? SQLITE_OPEN_NOMUTEX : 0),
                                      nullptr);
     if (code != SQLITE_OK) {
         noteError(code);
@@ -41,6 +71,7 @@ bool Database::open(const char* path, Threads threads) {
 }
 
 void Database::close() {
+    readOnly = false;
     if (!handle) return;
     sqlite3_close_v2(handle);
     handle = nullptr;

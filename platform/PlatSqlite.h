@@ -21,15 +21,18 @@ public:
     ~Database();
 
     // How the connection is shared between threads.
-    enum Threads {
+    enum class Threads {
         kSerialized,  // the library locks around every call (as it was built)
         kCallersLock, // every use of the connection and its statements is under one lock of the
                       // caller's, so the library takes none of its own
     };
     // Opens (creating) the file read-write, in write-ahead mode with a busy timeout, so another
-    // connection on the same file waits for its turn instead of failing.
-    bool open(const char* path, Threads threads = kSerialized);
+    // connection on the same file waits for its turn instead of failing. A file whose schema
+    // version (its user_version) is above newestVersion belongs to a newer program: it is opened
+    // read-only and left exactly as it is, with the reason in lastError.
+    bool open(const char* path, int64_t newestVersion = INT64_MAX, Threads threads = Threads::kSerialized);
     bool isOpen() const { return handle != nullptr; }
+    bool isReadOnly() const { return readOnly; }
     void close();
 
     template <std::size_t N> bool execute(const char (&sql)[N]) { return run(sql); }
@@ -45,6 +48,7 @@ private:
     void noteError(int code);
 
     sqlite3* handle = nullptr;
+    bool readOnly = false;
     std::string error;
 };
 

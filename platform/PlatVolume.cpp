@@ -211,6 +211,29 @@ std::string volumeTrashFolder(const std::string& topdir) {
     return ownFolder(own) ? own : std::string();
 }
 
+// The folder part of an absolute path without a trailing slash; "/" for a top-level item.
+std::string parentOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+// The absolute path of the item a path names, with its folder's links resolved and its own name
+// as it is: a link names the link, not what it points to. Empty when the folder cannot be found.
+std::string itemPath(const char* path) {
+    std::string text = path;
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    const size_t slash = text.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    const std::string name = text.substr(slash + 1);
+    char* real = realpath(parentOf(text).c_str(), nullptr);
+    if (!real) return std::string();
+    std::string folder = real;
+    std::free(real);
+    if (name.empty() || name == "." || name == "..") return folder;
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
 // The trash for an item: the home trash when the item lies on its volume, else the trash of the
 // item's own volume. recordPath is what the information record names: the absolute path, or the
 // path below the volume's top folder for a volume's own trash.
@@ -218,14 +241,14 @@ std::string trashFor(const char* path, std::string& recordPath) {
     recordPath = path;
     const std::string home = getTrashFolder();
     if (!home.empty()) makeFolders(home);
+    // The item itself, a link not followed: its folder resolved, its own name kept.
+    const std::string resolved = itemPath(path);
+    if (resolved.empty()) return std::string();
     MountEntry itemVolume, homeVolume;
-    if (!findVolume(path, itemVolume)) return std::string();
+    if (!findVolume(parentOf(resolved).c_str(), itemVolume)) return std::string();
     if (!home.empty() && findVolume(home.c_str(), homeVolume) && homeVolume.mountPoint == itemVolume.mountPoint)
         return home;
     const std::string topdir = itemVolume.mountPoint;
-    char* real = realpath(path, nullptr);
-    std::string resolved = real ? real : path;
-    std::free(real);
     if (topdir != "/" && resolved.compare(0, topdir.size() + 1, topdir + "/") == 0)
         recordPath = resolved.substr(topdir.size() + 1);
     return volumeTrashFolder(topdir);

@@ -54,8 +54,12 @@ CursorState& cursorState() {
 std::atomic<bool> quitRequested{false};
 std::atomic<bool> screenChanged{false};
 
+// Stays once a quit signal came to the program's own handler: the program is ending.
+std::atomic<bool> quitSignalSeen{false};
+
 void onQuitSignal(int) {
     quitRequested.store(true, std::memory_order_relaxed);
+    quitSignalSeen.store(true, std::memory_order_relaxed);
 }
 
 int failingCreations = 0;
@@ -925,12 +929,64 @@ std::int16_t findWindow(std::int32_t x, std::int32_t y, WindowRef* out) {
     return kPartNowhere;
 }
 
+namespace {
+
+// While a modal loop runs a quit signal ends it, also in a module whose host installed the
+// handlers (or none): the loop's handler notes the signal and hands it on to the one before it,
+// which gets it back afterwards; the default action (ending the process) comes after the loop.
+struct ModalSignals {
+    static constexpr int kSignals[2] = {SIGTERM, SIGINT};
+    struct sigaction before[2]{};
+    bool installed[2] = {false, false};
+    static inline std::atomic<int> caught{0};
+    static inline struct sigaction chained[2]{};
+
+    static void onSignal(int signal) {
+        quitRequested.store(true, std::memory_order_relaxed);
+        caught.store(signal, std::memory_order_relaxed);
+        for (int i = 0; i < 2; ++i)
+            if (kSignals[i] == signal && !(chained[i].sa_flags & SA_SIGINFO) && chained[i].sa_handler != SIG_DFL &&
+                chained[i].sa_handler != SIG_IGN && chained[i].sa_handler != onSignal)
+                chained[i].sa_handler(signal);
+    }
+
+    ModalSignals() {
+        caught.store(0, std::memory_order_relaxed);
+        for (int i = 0; i < 2; ++i) {
+            struct sigaction now {};
+            if (sigaction(kSignals[i], nullptr, &now) != 0 || now.sa_handler == SIG_IGN || now.sa_handler == onSignal)
+                continue;
+            before[i] = chained[i] = now;
+            struct sigaction mine {};
+            mine.sa_handler = onSignal;
+            sigemptyset(&mine.sa_mask);
+            installed[i] = sigaction(kSignals[i], &mine, nullptr) == 0;
+        }
+    }
+    ~ModalSignals() {
+        int defaulted = 0;
+        for (int i = 0; i < 2; ++i) {
+            if (!installed[i]) continue;
+            sigaction(kSignals[i], &before[i], nullptr);
+            if (caught.load(std::memory_order_relaxed) != kSignals[i]) continue;
+            if (before[i].sa_handler == SIG_DFL) defaulted = kSignals[i];
+            // Another handler (a host's) had the signal: the request is its to act on.
+            else if (before[i].sa_handler != onQuitSignal)
+                quitRequested.store(false, std::memory_order_relaxed);
+        }
+        if (defaulted) std::raise(defaulted);
+    }
+};
+
+} // namespace
+
 void runAppModalLoop(WindowRef window, const std::function<bool()>& pass) {
     if (!window) return;
     window->modalQuit = false;
     window->inModalLoop = true;
+    const ModalSignals signals;
     // The dialog may be closed, and its window disposed of, by what runs inside the loop.
-    while (isOpen(window) && !window->modalQuit) {
+    while (isOpen(window) && !window->modalQuit && !quitRequestPending()) {
         if (modalHook()) modalHook()(window);
         if (!isOpen(window) || window->modalQuit) break;
         if (!pass()) break;
@@ -1028,6 +1084,14 @@ void installQuitSignals() {
 
 bool takeQuitRequest() {
     return quitRequested.exchange(false, std::memory_order_relaxed);
+}
+
+bool quitRequestPending() {
+    return quitRequested.load(std::memory_order_relaxed);
+}
+
+bool quitSignalReceived() {
+    return quitSignalSeen.load(std::memory_order_relaxed);
 }
 
 bool takeScreenChange() {

@@ -424,6 +424,10 @@ std::int32_t cursorLevel();
 // read and cleared by the event layer.
 void installQuitSignals();
 bool takeQuitRequest();
+// Whether a quit signal came and was not taken yet; whether one ever came to the program's own
+// handlers (the program is ending: loops and alerts that wait for the user end).
+bool quitRequestPending();
+bool quitSignalReceived();
 // The screen configuration changed since last asked (setDisplays raises it).
 bool takeScreenChange();
 

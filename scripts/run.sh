@@ -4,11 +4,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-# Only what the demo needs: the plug-in with its default bank, and the renderer.
-SAMPLER_TARGETS="KorvelPlayer korvel-render" "$root/scripts/build.sh" build \
-    ${VST_INSTALL_DIR:+-DVST_INSTALL_DIR="$VST_INSTALL_DIR"}
-cmake --install "$root/build" >/dev/null
-vst_dir=$(sed -n 's/^VST_INSTALL_DIR:PATH=//p' "$root/build/CMakeCache.txt")
+# Only what the demo needs: the plug-in with its default bank, and the renderer; only the plug-in
+# is installed (the other programs: scripts/install.sh).
+vst_dir=$(realpath -m "${VST_INSTALL_DIR:-$HOME/.vst}")
+SAMPLER_TARGETS="KorvelPlayer korvel-render" "$root/scripts/build.sh" build -DVST_INSTALL_DIR:PATH="$vst_dir"
+cmake --install "$root/build" --component plugin >/dev/null
 module="$vst_dir/KorvelPlayer.vst/Contents/x86_64-linux/KorvelPlayer.so"
 echo "Installed $module"
 # Three notes of a C major chord, one after another, at 120 beats per minute.

@@ -11,6 +11,7 @@ packages=(cmake ninja-build ccache mold g++ clang libclang-rt-14-dev libgtest-de
           iproute2 # the LAN messenger test sets up a network namespace with ip
           libx11-dev libxext-dev # the X11 window backend
           libxtst-dev xvfb xauth # its tests: a virtual display and synthetic input
+          zenity # the open, save and folder dialogs (the program's own window stands in without it)
           libasound2-dev # the ALSA audio backend
           libjack-jackd2-dev jackd2 # the JACK audio backend's headers; its tests run a dummy server
           ardour) # a VST 2 host whose scanner and headless tools check the built plug-in

@@ -188,7 +188,7 @@ bool cycleAlternateSet() {
     FNPath* path = paths[size_t(cyclingIndex)];
     if (loadSet(path)) {
         const FString name = baseName(path->getName());
-        const std::string note = "'" + std::string(name.str() ? name.str() : "") + "' Key Commands Loaded";
+        const std::string note = std::string("'").append(name.str()).append("' Key Commands Loaded");
         UPopupWindow::showText(note.c_str(), 1400);
         cyclingIndex = (cyclingIndex + 1) % int32(paths.size());
     }

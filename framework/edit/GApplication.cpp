@@ -533,21 +533,38 @@ UMenuItem* GApplication::insertCommandItem(UMenu* menu, const char* category, co
     return menu->addCommandItem(category, name, title ? UTranslator::translate(title) : nullptr, index, 0, data);
 }
 
-void GApplication::setupCommandItem(UMenuItem* item, const char* category, const char* name, const char* title) {
-    if (!item) return;
-    GCommandManager& manager = GCommandManager::global();
-    GCommand* command = manager.findOrCreateCommand(category, name, title);
-    if (!command) return;
-    item->setTarget(command, false);
-    item->setFlag(UMenuItem::kNeverHidden, !command->isStatic());
-    if (!command->isEnabled()) item->setHidden(true);
+namespace {
+
+// The key of the command's first key command, shown in the item.
+void showFirstKey(UMenuItem* item, const char* category, const char* name) {
     CmArray bindings(0, 4);
-    if (manager.findKeyCommands(category, name, bindings) && bindings.getCount() > 0) {
+    if (GCommandManager::global().findKeyCommands(category, name, bindings) && bindings.getCount() > 0) {
         UKeyCode key = static_cast<GKeyCommand*>(bindings.at(0))->getKey();
         if (key.character >= 'a' && key.character <= 'z') key.character = uint8(key.character - 'a' + 'A');
         item->setShortcut(key);
     }
     bindings.removeAll();
+}
+
+} // namespace
+
+void GApplication::setupCommandItem(UMenuItem* item, const char* category, const char* name, const char* title) {
+    if (!item) return;
+    GCommand* command = GCommandManager::global().findOrCreateCommand(category, name, title);
+    if (!command) return;
+    item->setTarget(command, false);
+    item->setFlag(UMenuItem::kNeverHidden, !command->isStatic());
+    if (!command->isEnabled()) item->setHidden(true);
+    showFirstKey(item, category, name);
+}
+
+void GApplication::attachCommand(UMenuItem* item, const char* category, const char* name) {
+    if (!item || !category || !name) return;
+    GCommand* command = GCommandManager::global().findOrCreateCommand(category, name, nullptr);
+    if (!command) return;
+    item->setTarget(command, false);
+    item->setEnabled(command->isEnabled());
+    showFirstKey(item, category, name);
 }
 
 UMenuItem* GApplication::setupCommandItemByTag(UMenu* menu, int32 tag, const char* category, const char* name) {

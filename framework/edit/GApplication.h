@@ -130,6 +130,10 @@ public:
     virtual UMenuItem* insertCommandItem(UMenu* menu, const char* category, const char* name, const char* title,
                                          int32 index, UValue* value, CmObject* data);
     virtual void setupCommandItem(UMenuItem* item, const char* category, const char* name, const char* title);
+    // Binds the item to the command: the command becomes its target (choosing the item performs
+    // the command's action), the item is enabled as the command is and shows the key of the
+    // command's first key command.
+    void attachCommand(UMenuItem* item, const char* category, const char* name);
     virtual UMenuItem* setupCommandItemByTag(UMenu* menu, int32 tag, const char* category, const char* name);
     virtual UMenu* createRecentDocumentsMenu(const char* title);
     virtual bool addRecentDocument(FPath* path);

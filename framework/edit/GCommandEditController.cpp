@@ -484,8 +484,9 @@ void GCommandEditController::searchNext() {
     GTree* tree = treeOf(commandInformer);
     GTreeViewer* viewer = viewerOf(commandTree);
     if (!search || search->getText().isEmpty() || !tree || !viewer) return;
-    std::string pattern = search->getText().str();
-    if (pattern.front() != '*') pattern.insert(0, "*");
+    // The text as a pattern that matches it anywhere in a name.
+    const char* text = search->getText().str();
+    std::string pattern = text[0] == '*' ? text : std::string("*").append(text);
     if (pattern.back() != '*') pattern.push_back('*');
     const CmRegularExpression expression(pattern.c_str(), false);
     tree->fillAll();

@@ -22,6 +22,7 @@
 #include "framework/object/CmArray.h"
 #include "framework/object/FString.h"
 #include "framework/ui/application/UBaseView.h"
+#include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/application/UContextMenu.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
@@ -497,7 +498,12 @@ void GEditController::addToolCommands(UContextMenu* context) {
         auto* tool = static_cast<GTool*>(tools.at(i));
         if (tool->isHidden() || !tool->getName()) continue;
         GCommand* command = GCommandManager::global().findOrCreateCommand("Tool", tool->getName(), tool->getTitle());
-        context->addCommandItem("Tool", tool->getName(), tool->getTitle(), 0, command);
+        // The item's bitmap data is its icon.
+        UMenu* menu = context->getMenu();
+        if (!menu) return;
+        const char* title = tool->getTitle() ? tool->getTitle() : tool->getName();
+        if (UCommandMenuItem* item = menu->addCommand(title, 0, command, tool->getIcon()))
+            item->setName(tool->getName());
     }
 }
 
@@ -597,6 +603,7 @@ void GEditController::addMenuCommands(UContextMenu* context, UMenu* source, bool
     asking.setObject(GAction::kActionArgument, probe, 0);
     std::vector<UMenuItem*> taken;
     std::vector<UMenu*> later;
+    UWindow* window = findWindow();
     const CmArray& items = source->getItems();
     for (int32 i = 0; i < items.getCount(); ++i) {
         auto* item = static_cast<UMenuItem*>(items.at(i));
@@ -608,7 +615,9 @@ void GEditController::addMenuCommands(UContextMenu* context, UMenu* source, bool
         if (!command || item->isHidden() || command->getCategory().compare("File", 0) == 0) continue;
         probe->setCategory(command->getCategory().str());
         probe->setName(command->getName().str());
-        if (notify(&asking) > 0) taken.push_back(item);
+        // A command of the window's own, or one a plug-in's editor takes.
+        if (notify(&asking) > 0 || (window && GCommandManager::global().interpretForEditor(&asking)))
+            taken.push_back(item);
     }
     probe->release();
     if (!taken.empty() && needSeparator) {

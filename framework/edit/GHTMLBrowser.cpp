@@ -143,7 +143,7 @@ bool GHTMLBrowser::openFile(const FPath* path, const char* anchor) {
     }
     std::string url = "file://" + escape(text.str(), "/");
     if (native.isFolder() && url.back() != '/') url += '/';
-    if (anchor && anchor[0]) url += "#" + escape(anchor);
+    if (anchor && anchor[0]) url.append("#").append(escape(anchor));
     plat::openUrl(url.c_str());
     return true;
 }

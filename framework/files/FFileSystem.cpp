@@ -1,6 +1,7 @@
 #include "framework/files/FFileSystem.h"
 
 #include "framework/files/FFileIterator.h"
+#include "framework/files/FNFileSystem.h"
 #include "framework/files/FPath.h"
 #include "framework/files/FStream.h"
 #include "framework/ui/values/UProgressHook.h"
@@ -43,7 +44,13 @@ FPath* FFileSystem::copyFile(FFileSystem* sourceSystem, FPath* source, FFileSyst
 
     FStream* in = sourceSystem->openRead(source, kModeRead | kModeAny, error);
     if (!in) return nullptr;
-    FStream* out = destinationSystem->openWrite(destination, kModeWrite, error);
+    // On the disk the copy goes to a new file beside the destination (made exclusively, so that
+    // no link there is followed), brought to the disk and only then renamed: the destination is
+    // the old file or the whole copy, never a part of it.
+    const bool onDisk = destinationSystem->isKindOf("FNFileSystem");
+    FPath* pending = nullptr;
+    FStream* out = onDisk ? FFileReplacement::open(destinationSystem, destination, pending, error)
+                          : destinationSystem->openWrite(destination, kModeWrite, error);
     if (!out) {
         sourceSystem->closeStream(in);
         return nullptr;
@@ -105,6 +112,12 @@ FPath* FFileSystem::copyFile(FFileSystem* sourceSystem, FPath* source, FFileSyst
     // Bytes still buffered can fail on their way out.
     if (!destinationSystem->closeStream(out)) failed = true;
 
+    if (onDisk) {
+        // Without overwrite, a file that came meanwhile is not replaced either.
+        const bool done =
+            FFileReplacement::finish(destinationSystem, !failed && !cancelled, destination, pending, overwrite);
+        return done ? destination : nullptr;
+    }
     if (failed || cancelled) {
         destinationSystem->remove(destination);
         return nullptr;

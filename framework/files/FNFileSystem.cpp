@@ -327,22 +327,32 @@ FStream* FNFileSystem::openRead(FPath* path, int32 mode, int32* error) {
     stream->setFileType(path->getFileType());
 
     const bool writeToo = (mode & kWriteBits) != 0;
-    int fd = -1;
-    if (mode & kModeUnbuffered) {
-        fd = ::open(native.str(), O_CLOEXEC | (writeToo ? O_RDWR : O_RDONLY));
-        if (fd >= 0) {
-            stream->setDescriptor(fd);
-            stream->avoidCaching();
-        }
-    } else if (FILE* file = std::fopen(native.str(), writeToo ? "rb+" : "rb")) {
-        setvbuf(file, nullptr, _IOFBF, kBufferSize);
-        stream->setFile(file);
-        fd = fileno(file);
-    }
-    int32 failure = stream->isOpen() ? 0 : errno;
-    // A folder opens for reading here, but is no file to read.
+    // Opened without waiting: a FIFO (or a device) at the name would keep the caller waiting for
+    // a writer. Only a regular file is read; anything else is skipped with a message.
+    int fd = ::open(native.str(), O_CLOEXEC | O_NONBLOCK | (writeToo ? O_RDWR : O_RDONLY));
+    int32 failure = fd >= 0 ? 0 : errno;
     struct stat status {};
-    if (!failure && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) failure = EISDIR;
+    if (!failure && fstat(fd, &status) != 0) failure = errno;
+    if (!failure && S_ISDIR(status.st_mode)) failure = EISDIR;
+    if (!failure && !S_ISREG(status.st_mode)) {
+        std::fprintf(stderr, "%s: skipped: not a regular file\n", native.str());
+        failure = EINVAL;
+    }
+    if (!failure) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!failure && (mode & kModeUnbuffered)) {
+        stream->setDescriptor(fd);
+        stream->avoidCaching();
+        fd = -1;
+    } else if (!failure) {
+        if (FILE* file = fdopen(fd, writeToo ? "rb+" : "rb")) {
+            setvbuf(file, nullptr, _IOFBF, kBufferSize);
+            stream->setFile(file);
+            fd = -1;
+        } else {
+            failure = errno;
+        }
+    }
+    if (fd >= 0) ::close(fd);
     if (failure) {
         if (error) *error = failure;
         stream->release();
@@ -962,7 +972,7 @@ FPath* FFileReplacement::makeBackupPath(const FPath* target) {
     return backup;
 }
 
-bool FFileReplacement::finish(FFileSystem* fileSystem, bool success, FPath* target, FPath*& pending) {
+bool FFileReplacement::finish(FFileSystem* fileSystem, bool success, FPath* target, FPath*& pending, bool replace) {
     FPath* temporary = pending;
     pending = nullptr;
     if (!temporary) return false;
@@ -972,11 +982,14 @@ bool FFileReplacement::finish(FFileSystem* fileSystem, bool success, FPath* targ
         return false;
     }
     FString finalName(target->getName());
-    // The disk replaces the old file in one step; other file systems never rename over a file.
+    // The disk replaces the old file in one step; other file systems never rename over a file,
+    // nor does the disk's plain rename.
     auto* native = fileSystem->isKindOf("FNFileSystem") ? static_cast<FNFileSystem*>(fileSystem) : nullptr;
-    bool done =
-        native ? native->renameReplacing(temporary, finalName.str()) : fileSystem->rename(temporary, finalName.str());
-    if (!done) {
+    bool done = native && replace ? native->renameReplacing(temporary, finalName.str())
+                                  : fileSystem->rename(temporary, finalName.str());
+    if (!done && !replace) {
+        fileSystem->remove(temporary);
+    } else if (!done) {
         // The file system does not rename over an existing file: the old one steps aside first
         // and goes only once the new one has its name.
         FPath* current = clonePath(target);

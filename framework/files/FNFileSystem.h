@@ -275,8 +275,9 @@ public:
     // Opens the temporary file for writing; its path goes to pending (the caller's reference).
     static FStream* open(FFileSystem* fileSystem, FPath* target, FPath*& pending, int32* error);
     // After the stream has been closed: with success the new file takes target's place, else it
-    // is removed. Releases pending and answers whether target now holds the new content.
-    static bool finish(FFileSystem* fileSystem, bool success, FPath* target, FPath*& pending);
+    // is removed. Releases pending and answers whether target now holds the new content. Without
+    // replace, an item at target's name stays and the new file goes.
+    static bool finish(FFileSystem* fileSystem, bool success, FPath* target, FPath*& pending, bool replace = true);
     // The whole content at once: true when target now holds exactly these bytes.
     static bool write(FFileSystem* fileSystem, FPath* target, const void* data, int64 size);
     // The same for a file on the disk named by its absolute native path, in a folder that exists.

@@ -12,8 +12,10 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UTranslator.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -73,12 +75,44 @@ bool isSafeHost(const FTypes::String& host) {
     return true;
 }
 
-// The stream's lines, with -2 for one over the length limit.
+// The connection's header lines, as readResponse takes them.
 std::function<int32(FTypes::String&)> lineReader(NStream* connection) {
-    return [connection](FTypes::String& line) {
-        const int32 n = connection->readLine(line);
-        return n < 0 && connection->wasLineTooLong() ? -2 : n;
-    };
+    return [connection](FTypes::String& line) { return FUrlHttpHandler::readHeaderLine(*connection, line); };
+}
+
+// The remaining milliseconds before the deadline, at least 1 while any are left; 0 once it passed.
+int32 millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return 0;
+    return left > INT32_MAX ? INT32_MAX : int32(left);
+}
+
+// The codings of a Transfer-Encoding value: true for "chunked" last, after none or "identity";
+// false for codings this client cannot undo.
+bool parseCodings(const char* value, bool& chunked) {
+    chunked = false;
+    std::string codings(value);
+    size_t start = 0;
+    bool any = false;
+    while (start <= codings.size()) {
+        size_t end = codings.find(',', start);
+        if (end == std::string::npos) end = codings.size();
+        std::string coding = codings.substr(start, end - start);
+        while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t'))
+            coding.erase(0, 1);
+        while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t'))
+            coding.pop_back();
+        start = end + 1;
+        if (coding.empty()) continue;
+        if (chunked) return false;
+        any = true;
+        if (strcasecmp(coding.c_str(), "chunked") == 0)
+            chunked = true;
+        else if (strcasecmp(coding.c_str(), "identity") != 0)
+            return false;
+    }
+    return any;
 }
 
 bool onMainThread() {
@@ -190,6 +224,7 @@ bool FUrlHttpHandler::open() {
     if (!url) return false;
     aborted.store(false, std::memory_order_release);
     const Settings settings;
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.timeout);
     int32 redirects = 0;
     int32 challenges = 0;
     for (;;) {
@@ -246,9 +281,13 @@ FUrlHttpHandler::Step FUrlHttpHandler::exchange(const Settings& settings, int32&
     headerText.assign("");
     contentLength = 0;
     if (!isSafeHost(url->getHost())) return Step::kFailed;
+    const int32 left = millisecondsUntil(deadline);
+    if (left <= 0) return Step::kFailed;
     FUrlStream* connection = new FUrlStream(url);
     replaceStream(connection);
     connection->setTimeout(settings.timeout);
+    // However slowly the server answers, the open ends in time.
+    connection->setDeadline(left);
     const bool viaProxy = settings.useProxy;
     const bool connected = viaProxy ? connection->connect(settings.proxyHost.str(), settings.proxyPort, kTcp)
                                     : connection->connect(url->getHost().str(), url->getPort(), kTcp);
@@ -329,12 +368,39 @@ FUrlHttpHandler::Step FUrlHttpHandler::exchange(const Settings& settings, int32&
         dropStream();
         if (++challenges > kMaxChallenges) return Step::kFailed;
         serverAuthentication = true;
-        return askForLogin() ? Step::kAgain : Step::kFailed;
+        const bool confirmed = askForLogin();
+        // The user's time in the dialog is not the server's.
+        deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.timeout);
+        return confirmed ? Step::kAgain : Step::kFailed;
     }
-    if (!response.complete) return headerText.isEmpty() ? Step::kFailed : Step::kDone;
+    // A response cut before the end of its headers is no answer.
+    if (!response.complete) return Step::kFailed;
     if (status >= 400 && status <= 599) return Step::kFailed;
-    contentLength = response.contentLength;
+    if (response.chunked) {
+        connection->frameBody(FUrlStream::Body::kChunked);
+    } else if (response.hasLength) {
+        contentLength = response.contentLength;
+        connection->frameBody(FUrlStream::Body::kLength, contentLength);
+    }
+    // The body is read at the caller's pace, each read within the time-out.
+    connection->setDeadline(0);
     return Step::kDone;
+}
+
+int32 FUrlHttpHandler::readHeaderLine(NStream& connection, FTypes::String& line) {
+    line.assign("");
+    std::string text;
+    for (;;) {
+        char c = 0;
+        if (connection.readBytes(&c, 1) != 1) return -1;
+        if (c == '\n') break;
+        // A zero byte would end the line's text early, and hide what follows it.
+        if (c == 0 || text.size() > size_t(NStream::kMaxLineLength)) return -2;
+        text.push_back(c);
+    }
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    line.assign(text.c_str(), int32(text.size()));
+    return int32(text.size());
 }
 
 void FUrlHttpHandler::readResponse(const std::function<int32(FTypes::String&)>& readLine, Response& response,
@@ -382,7 +448,16 @@ void FUrlHttpHandler::readResponse(const std::function<int32(FTypes::String&)>& 
         headerText.append(line);
         headerText.append("\n");
         if (const char* value = headerValue(line, "Content-Length:")) {
-            if (!parseCount(value, response.contentLength)) {
+            int64 length = 0;
+            if (!parseCount(value, length) || length > FUrlStream::kMaxBodyLength ||
+                (response.hasLength && length != response.contentLength)) {
+                response.failed = true;
+                return;
+            }
+            response.contentLength = length;
+            response.hasLength = true;
+        } else if (const char* codings = headerValue(line, "Transfer-Encoding:")) {
+            if (!parseCodings(codings, response.chunked)) {
                 response.failed = true;
                 return;
             }

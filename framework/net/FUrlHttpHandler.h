@@ -5,14 +5,20 @@
 #include "framework/object/FString.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 
 class FUrlStream;
+class NStream;
 
 // The handler of "http" URLs: a small HTTP/1.0 client. open sends one GET, reads the status
 // line and headers, follows redirects (at most kMaxRedirects), answers Basic challenges of a
-// proxy and of the server (at most kMaxChallenges) and leaves the stream at the first body byte.
+// proxy and of the server (at most kMaxChallenges) and leaves the stream at the first body byte;
+// reads of the stream then give the body alone (up to its length, a chunked one decoded). A
+// response cut short, malformed (a zero byte in its headers, a length over the limit) or of a
+// status from 400 to 599 fails the open. "Timeout" bounds the open as a whole (time spent in the
+// login dialog aside), and each read of the body.
 // Server credentials come from the login dialog, asked on the main thread; proxy settings from
 // the defaults group "HttpHandlerDefaults", read at every open. Meant to run on a worker thread;
 // abort may come from any thread.
@@ -25,8 +31,8 @@ public:
     // Limits of one response's header block.
     static constexpr int32 kMaxHeaderLines = 256;
     static constexpr int32 kMaxHeaderBytes = 256 * 1024;
-    // Connects, reads and writes that take longer fail, unless "Timeout" (milliseconds) in the
-    // defaults group says otherwise.
+    // An open, and each read of the body, that takes longer fails, unless "Timeout"
+    // (milliseconds) in the defaults group says otherwise.
     static constexpr int32 kDefaultTimeout = 60000;
     static constexpr const char* kDefaultsGroup = "HttpHandlerDefaults";
     static constexpr const char* kAuthenticateMessage = "authenticate WWW";
@@ -55,6 +61,9 @@ public:
     struct Response {
         int32 status = 0;
         int64 contentLength = 0;
+        bool hasLength = false;
+        // "Transfer-Encoding: chunked".
+        bool chunked = false;
         FString location;
         bool proxyBasic = false;
         bool serverBasic = false;
@@ -63,11 +72,16 @@ public:
         // Malformed or over a limit: the exchange fails.
         bool failed = false;
     };
-    // Reads a status line and headers from readLine (the NStream line reader's answers: the
-    // length, -1 at the end; -2 for a line over the length limit), collecting every non-empty
-    // line with a line feed into headerText.
+    // Reads a status line and headers from readLine (the length, -1 when the connection ends
+    // before a line feed; -2 for a line over the length limit or with a zero byte), collecting
+    // every non-empty line with a line feed into headerText. A length over
+    // FUrlStream::kMaxBodyLength, two lengths that differ or a transfer coding other than
+    // chunked fail.
     static void readResponse(const std::function<int32(FTypes::String&)>& readLine, Response& response,
                              FTypes::String& headerText);
+    // One header line of the connection, without its LF (and a CR before it), with the answers
+    // readResponse takes.
+    static int32 readHeaderLine(NStream& connection, FTypes::String& line);
     // The "GET" request for the URL, direct or through a proxy; empty credentials texts stand
     // for none. Credentials that Base64 refuses leave their line out.
     static void buildRequest(const FUrl& target, bool viaProxy, const char* proxyCredentials,
@@ -102,6 +116,8 @@ private:
 
     int64 contentLength = 0;
     FString headerText;
+    // The end of the open under way.
+    std::chrono::steady_clock::time_point deadline{};
     bool proxyAuthentication = false;
     bool serverAuthentication = false;
     FString user;

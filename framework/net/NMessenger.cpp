@@ -14,11 +14,14 @@
 #include "platform/PlatResolver.h"
 #include "platform/PlatSocket.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 CM_IMPLEMENT_CLASS(NMessage, FMessage, 0)
 CM_IMPLEMENT_CLASS(NMessenger, CmObject, 0)
@@ -144,7 +147,158 @@ void setText(FMessage* message, const char* key, const FTypes::String& text) {
 
 } // namespace
 
-// The message receiver: listens on the message port and reads each connection in turn.
+// At most a fixed number of threads, started as jobs come, over a bounded queue of jobs. Jobs
+// run outside the pool's lock; close stops taking jobs, lets the queued ones run for a grace
+// period, cancels what still runs, frees the rest unperformed and joins the threads. The pool
+// takes jobs again afterwards.
+class NWorkerPool {
+public:
+    NWorkerPool(const char* threadName, int32 priority, int32 maxThreads, int32 maxWaiting)
+        : threadName(threadName), priority(priority), maxThreads(maxThreads), maxWaiting(maxWaiting) {}
+    NWorkerPool(const NWorkerPool&) = delete;
+    NWorkerPool& operator=(const NWorkerPool&) = delete;
+    ~NWorkerPool() { close(0); }
+
+    // False, the job freed unperformed, when the queue is full or the pool is closing.
+    bool add(FWorkClass* job) {
+        std::unique_lock<std::mutex> hold(lock);
+        if (closing || int32(waiting.size()) >= maxWaiting + freeThreads()) {
+            hold.unlock();
+            job->free();
+            return false;
+        }
+        waiting.push_back(job);
+        if (idle < int32(waiting.size()) && int32(threads.size()) < maxThreads) startThread();
+        wake.notify_one();
+        return true;
+    }
+
+    // Waits until a job added now would start at once; false when stopping was set first.
+    bool waitForIdle(const std::atomic<bool>& stopping) {
+        std::unique_lock<std::mutex> hold(lock);
+        while (!stopping.load(std::memory_order_acquire)) {
+            if (!closing && freeThreads() > int32(waiting.size())) return true;
+            changed.wait_for(hold, std::chrono::milliseconds(kIdleMilliseconds));
+        }
+        return false;
+    }
+
+    void close(int32 graceMilliseconds) {
+        std::vector<FWorkClass*> dropped;
+        std::vector<std::unique_ptr<Worker>> ending;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            closing = true;
+            wake.notify_all();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMilliseconds);
+            changed.wait_until(hold, until, [this] { return waiting.empty() && running.empty(); });
+            dropped.assign(waiting.begin(), waiting.end());
+            waiting.clear();
+            for (FWorkClass* job : running)
+                job->cancel();
+            ending.swap(threads);
+        }
+        for (FWorkClass* job : dropped)
+            job->free();
+        for (auto& worker : ending)
+            worker->join();
+        std::lock_guard<std::mutex> hold(lock);
+        idle = 0;
+        closing = false;
+    }
+
+private:
+    class Worker : public FThread {
+    public:
+        Worker(NWorkerPool& pool, const char* name) : pool(pool), name(name) {}
+        const char* getName() const override { return name; }
+        int32 run() override {
+            pool.work();
+            return 0;
+        }
+
+    private:
+        NWorkerPool& pool;
+        const char* name;
+    };
+
+    // Threads that would take a job at once: the idle ones and those not started yet. Under the
+    // lock.
+    int32 freeThreads() const { return idle + maxThreads - int32(threads.size()); }
+
+    // Under the lock.
+    void startThread() {
+        auto worker = std::make_unique<Worker>(*this, threadName);
+        worker->setPriority(priority);
+        // Counted idle until it takes its first job.
+        idle++;
+        if (!worker->start(threadName)) {
+            idle--;
+            return;
+        }
+        threads.push_back(std::move(worker));
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            wake.wait(hold, [this] { return closing || !waiting.empty(); });
+            if (waiting.empty()) break;
+            FWorkClass* job = waiting.front();
+            waiting.pop_front();
+            idle--;
+            running.push_back(job);
+            hold.unlock();
+            job->perform(0);
+            hold.lock();
+            running.erase(std::find(running.begin(), running.end(), job));
+            idle++;
+            changed.notify_all();
+            // Freed outside the lock: a job may release what takes other locks.
+            hold.unlock();
+            job->free();
+            hold.lock();
+        }
+        idle--;
+        changed.notify_all();
+    }
+
+    const char* threadName;
+    int32 priority;
+    int32 maxThreads;
+    int32 maxWaiting;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable changed;
+    std::deque<FWorkClass*> waiting;
+    std::vector<FWorkClass*> running;
+    std::vector<std::unique_ptr<Worker>> threads;
+    int32 idle = 0;
+    bool closing = false;
+};
+
+namespace {
+
+// Reads one accepted connection on a reader thread; holds a reference of its own, so that a
+// cancel from another thread always meets a live stream.
+class NetReceiveWork : public FWorkClass {
+public:
+    NetReceiveWork(NMessenger* messenger, NStream* connection) : messenger(messenger), connection(connection) {}
+    ~NetReceiveWork() override { connection->release(); }
+    void perform(int32) override {
+        connection->addRef();
+        messenger->receiveMessage(connection);
+    }
+    void cancel() override { connection->shutdown(); }
+
+private:
+    NMessenger* messenger;
+    NStream* connection;
+};
+
+} // namespace
+
+// The message receiver: listens on the message port and hands each connection to a reader.
 class NMessageRecvThread : public FThread {
 public:
     explicit NMessageRecvThread(NMessenger* messenger) : messenger(messenger) {}
@@ -164,12 +318,14 @@ public:
         }
         messenger->setMessagePort(made->getLocalPort());
         while (!stopping.load(std::memory_order_acquire)) {
+            // While every reader is busy, further connections wait in the backlog.
+            if (!messenger->waitForReader(stopping)) continue;
             NStream* connection = made->accept();
             if (!connection) {
                 if (!stopping.load(std::memory_order_acquire)) FThread::sleep(kIdleMilliseconds);
                 continue;
             }
-            messenger->receiveMessage(connection);
+            messenger->readLater(connection);
         }
         std::lock_guard<std::mutex> hold(lock);
         server = nullptr;
@@ -241,29 +397,6 @@ private:
     NBroadcastStream* receiver = nullptr;
 };
 
-// Delivers one message to one peer; joined by the messenger, never deleting itself.
-class NImportantMessageThread : public FThread {
-public:
-    NImportantMessageThread(NetMessageWork* work, NMessenger* messenger) : work(work), messenger(messenger) {}
-    ~NImportantMessageThread() override { delete work; }
-    const char* getName() const override { return "Send Message"; }
-
-    int32 run() override {
-        work->perform(0);
-        delete work;
-        work = nullptr;
-        finished.store(true, std::memory_order_release);
-        messenger->senderFinished();
-        return 0;
-    }
-    bool isFinished() const { return finished.load(std::memory_order_acquire); }
-
-private:
-    NetMessageWork* work;
-    NMessenger* messenger;
-    std::atomic<bool> finished{false};
-};
-
 NMessage::NMessage(const char* name, const CmObject* object) : FMessage(name) {
     if (object) attached = object->clone();
 }
@@ -280,8 +413,9 @@ NMessenger* NMessenger::getInstance() {
     return processWide.load(std::memory_order_acquire);
 }
 
-NMessenger::NMessenger() {
-    peers.setOwnership(CmContainer::kOwning);
+NMessenger::NMessenger()
+    : senders(std::make_unique<NWorkerPool>("Send Message", 1, kSenderThreads, kMaxWaitingSends)),
+      readers(std::make_unique<NWorkerPool>("Network Message Reader", 1, kReaderThreads, 0)) {
     NUrlMsgHandler::registerProtocol();
     NStream::startNetworking();
     NMessenger* none = nullptr;
@@ -310,7 +444,9 @@ NMessenger::~NMessenger() {
     NMessenger* self = this;
     processWide.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     std::lock_guard<std::mutex> hold(peerLock);
-    peers.removeAll();
+    peers.clear();
+    peerIndex.clear();
+    peerHosts.clear();
 }
 
 bool NMessenger::isStarted() const {
@@ -321,6 +457,7 @@ bool NMessenger::start() {
     if (messageReceiver) return true;
     if (!registered && FMessenger::instance) registered = FMessenger::instance->registerName(kName, this);
     setMessagePort(0);
+    receiving.store(true, std::memory_order_release);
     messageReceiver = new NMessageRecvThread(this);
     broadcastReceiver = new NBroadcastRecvThread(this);
     messageReceiver->setPriority(1);
@@ -336,13 +473,11 @@ bool NMessenger::start() {
 
 void NMessenger::stop() {
     if (getInstance() == this && FMessenger::getLanMessenger() == this) FMessenger::setLanMessenger(nullptr);
+    receiving.store(false, std::memory_order_release);
     if (messageReceiver) {
-        {
-            // A silent peer's connection must not hold the receiver.
-            std::lock_guard<std::mutex> hold(connectionLock);
-            if (currentConnection) currentConnection->shutdown();
-        }
         messageReceiver->stop();
+        // A silent peer's connection must not hold a reader.
+        readers->close(0);
         delete messageReceiver;
         messageReceiver = nullptr;
     }
@@ -351,14 +486,19 @@ void NMessenger::stop() {
         delete broadcastReceiver;
         broadcastReceiver = nullptr;
     }
-    reapSenders(true);
+    // Deliveries already asked for still go out, for a moment.
+    senders->close(kStopGrace);
     if (registered && FMessenger::instance) FMessenger::instance->unregisterName(kName);
     registered = false;
 }
 
-void NMessenger::setCurrentConnection(NStream* connection) {
-    std::lock_guard<std::mutex> hold(connectionLock);
-    currentConnection = connection;
+bool NMessenger::readLater(NStream* connection) {
+    if (!connection) return false;
+    return readers->add(new NetReceiveWork(this, connection));
+}
+
+bool NMessenger::waitForReader(const std::atomic<bool>& stopping) {
+    return readers->waitForIdle(stopping);
 }
 
 int32 NMessenger::getMessagePort() {
@@ -381,105 +521,127 @@ void NMessenger::setProgram(const char* name, const char* version) {
     programVersion.assign(version);
 }
 
-void NMessenger::addPeer(const char* address, int32 port) {
-    if (!address) return;
+std::string NMessenger::peerKey(const char* address, int32 port) {
+    std::string key(address);
+    key += ' ';
+    key += std::to_string(uint16(port));
+    return key;
+}
+
+bool NMessenger::addPeer(const char* address, int32 port) {
+    if (!address) return false;
+    const std::string key = peerKey(address, port);
     std::lock_guard<std::mutex> hold(peerLock);
-    for (CmLinkedListNode* node = peers.getHead(); node; node = node->next) {
-        auto* url = static_cast<FUrl*>(node->element);
-        if (url->getPort() == uint16(port) && url->getHost().compare(address, 0) == 0) return;
+    if (auto found = peerIndex.find(key); found != peerIndex.end()) {
+        peers.splice(peers.end(), peers, found->second);
+        return false;
     }
-    peers.add(new FUrl("mvmp", address, uint16(port), ""));
+    if (int32(peers.size()) >= kMaxPeers) {
+        const Peer& oldest = peers.front();
+        peerIndex.erase(peerKey(oldest.address.c_str(), oldest.port));
+        if (--peerHosts[oldest.address] <= 0) peerHosts.erase(oldest.address);
+        peers.pop_front();
+    }
+    Peer peer;
+    peer.address = address;
+    peer.port = int32(uint16(port));
+    peers.push_back(std::move(peer));
+    peerIndex.emplace(key, std::prev(peers.end()));
+    peerHosts[address]++;
+    return true;
 }
 
 void NMessenger::removePeer(const char* address, int32 port) {
     if (!address) return;
     std::lock_guard<std::mutex> hold(peerLock);
-    for (CmLinkedListNode* node = peers.getHead(); node; node = node->next) {
-        auto* url = static_cast<FUrl*>(node->element);
-        if (url->getPort() == uint16(port) && url->getHost().compare(address, 0) == 0) {
-            peers.remove(url);
-            return;
-        }
-    }
+    const auto found = peerIndex.find(peerKey(address, port));
+    if (found == peerIndex.end()) return;
+    if (--peerHosts[found->second->address] <= 0) peerHosts.erase(found->second->address);
+    peers.erase(found->second);
+    peerIndex.erase(found);
 }
 
 int32 NMessenger::countPeers() {
     std::lock_guard<std::mutex> hold(peerLock);
-    return peers.getCount();
+    return int32(peers.size());
 }
 
 bool NMessenger::hasPeer(const char* address, int32 port) {
+    if (!address) return false;
     std::lock_guard<std::mutex> hold(peerLock);
-    for (CmLinkedListNode* node = peers.getHead(); node; node = node->next) {
-        auto* url = static_cast<FUrl*>(node->element);
-        if (url->getPort() == uint16(port) && url->getHost().compare(address, 0) == 0) return true;
-    }
-    return false;
+    return peerIndex.count(peerKey(address, port)) != 0;
 }
 
 bool NMessenger::isPeerHost(const char* address) {
+    if (!address) return false;
     std::lock_guard<std::mutex> hold(peerLock);
-    for (CmLinkedListNode* node = peers.getHead(); node; node = node->next)
-        if (static_cast<FUrl*>(node->element)->getHost().compare(address, 0) == 0) return true;
-    return false;
+    return peerHosts.count(address) != 0;
 }
 
-void NMessenger::reapSenders(bool waitAll) {
-    std::vector<NImportantMessageThread*> done;
-    {
-        std::unique_lock<std::mutex> hold(senderLock);
-        if (waitAll) senderDone.wait(hold, [this] { return liveSenders == 0; });
-        for (auto it = senders.begin(); it != senders.end();) {
-            if ((*it)->isFinished()) {
-                done.push_back(*it);
-                it = senders.erase(it);
-            } else {
-                ++it;
-            }
+bool NMessenger::takeGreeting(const char* address, int32 port) {
+    if (!address) return false;
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> hold(peerLock);
+    const auto found = peerIndex.find(peerKey(address, port));
+    if (found == peerIndex.end()) return false;
+    Peer& peer = *found->second;
+    if (peer.wasGreeted && now - peer.greeted < std::chrono::milliseconds(kGreetAgainMilliseconds)) return false;
+    peer.wasGreeted = true;
+    peer.greeted = now;
+    return true;
+}
+
+bool NMessenger::Allowance::take(int32 burst, int32 interval, Clock::time_point now) {
+    if (last == Clock::time_point{}) {
+        tokens = burst;
+    } else {
+        const double elapsed = std::chrono::duration<double, std::milli>(now - last).count();
+        tokens = std::min<double>(burst, tokens + elapsed / interval);
+    }
+    last = now;
+    if (tokens < 1) return false;
+    tokens -= 1;
+    return true;
+}
+
+bool NMessenger::allowAnnouncement(const char* senderAddress) {
+    const Clock::time_point now = Clock::now();
+    const std::string source(senderAddress ? senderAddress : "");
+    std::lock_guard<std::mutex> hold(sourceLock);
+    auto found = sources.find(source);
+    if (found == sources.end()) {
+        if (int32(sources.size()) >= kMaxSources) {
+            // The source heard of longest ago is forgotten.
+            auto oldest = sources.begin();
+            for (auto it = sources.begin(); it != sources.end(); ++it)
+                if (it->second.last < oldest->second.last) oldest = it;
+            sources.erase(oldest);
         }
+        found = sources.emplace(source, Allowance{}).first;
     }
-    for (NImportantMessageThread* thread : done) {
-        thread->join();
-        delete thread;
-    }
+    // A source over its own limit spends nothing of the common one.
+    return found->second.take(kSourceBurst, kSourceInterval, now) && allSources.take(kTotalBurst, kTotalInterval, now);
 }
 
-void NMessenger::senderFinished() {
-    std::lock_guard<std::mutex> hold(senderLock);
-    liveSenders--;
-    senderDone.notify_all();
-}
-
-void NMessenger::sendToPeer(const FUrl& url, const char* receiverName, FMessage* message) {
+bool NMessenger::sendToPeer(const FUrl& url, const char* receiverName, FMessage* message) {
     FUrl target(url);
-    if (!message || !target.findHandler()) return;
-    reapSenders(false);
-    auto* thread = new NImportantMessageThread(new NetMessageWork(url, receiverName, message, this), this);
-    thread->setPriority(1);
-    std::lock_guard<std::mutex> hold(senderLock);
-    liveSenders++;
-    if (!thread->start("Send Message")) {
-        liveSenders--;
-        delete thread;
-        return;
-    }
-    senders.push_back(thread);
+    if (!message || !target.findHandler()) return false;
+    return senders->add(new NetMessageWork(url, receiverName, message, this));
 }
 
 void NMessenger::forwardToPeers(const char* receiverName, FMessage* message) {
     NMessenger* messenger = getInstance();
     if (!messenger || !message) return;
-    std::vector<FUrl*> targets;
+    std::vector<std::pair<std::string, int32>> targets;
     {
         std::lock_guard<std::mutex> hold(messenger->peerLock);
-        for (CmLinkedListNode* node = messenger->peers.getHead(); node; node = node->next)
-            targets.push_back(new FUrl(*static_cast<FUrl*>(node->element)));
+        targets.reserve(messenger->peers.size());
+        for (const Peer& peer : messenger->peers)
+            targets.emplace_back(peer.address, peer.port);
     }
-    // Started outside the peer lock, which a failing delivery takes to remove its peer.
-    for (FUrl* url : targets) {
-        messenger->sendToPeer(*url, receiverName, message);
-        url->release();
-    }
+    // Queued outside the peer lock, which a failing delivery takes to remove its peer.
+    for (const auto& [address, port] : targets)
+        messenger->sendToPeer(FUrl("mvmp", address.c_str(), uint16(port), ""), receiverName, message);
 }
 
 void NMessenger::forward(const char* receiverName, FMessage* message) {
@@ -516,7 +678,8 @@ int32 NMessenger::notify(FMessage* message) {
     if (message->hasName("kNetAvailableMessage")) {
         const int32 port = int32(message->getInt("kMsgRemotePort"));
         addPeer(address, port);
-        if (address && port > 0) {
+        // A peer announcing itself again is greeted once in a while, not at every datagram.
+        if (address && port > 0 && takeGreeting(address, port)) {
             FMessage* hallo = new FMessage("kSendHalloMsg");
             hallo->setInt("msgPort", getMessagePort());
             sendToPeer(FUrl("mvmp", address, uint16(port), ""), kName, hallo);
@@ -663,6 +826,7 @@ void NMessenger::handleAnnouncement(const char* buffer, int32 length, const char
         port = port * 10 + (c - '0');
     }
     if (port <= 0 || port > 65535) return;
+    if (!allowAnnouncement(senderAddress)) return;
 
     FString address;
     if (parts.size() > 4 && !parts[4].empty())
@@ -691,7 +855,8 @@ void NMessenger::receiveMessage(NStream* connection) {
     int64 tick = 0;
     const bool ticked = takeTick(tick);
     connection->setTimeout(kConnectionTimeout);
-    setCurrentConnection(connection);
+    // A peer that paces its bytes gets no more time than one that sends them at once.
+    connection->setDeadline(kConnectionTimeout);
     FMessage* message = nullptr;
     FString receiverName;
     {
@@ -708,12 +873,11 @@ void NMessenger::receiveMessage(NStream* connection) {
     }
     const FString remote(connection->getRemoteAddress());
     const uint16 remotePort = connection->getRemotePort();
-    setCurrentConnection(nullptr);
     connection->release();
     if (!message) return;
     // Only the messenger's own hallo comes from hosts not yet known.
     const bool allowed = receiverName.compare(kName, 0) == 0 || isPeerHost(remote.str());
-    if (!allowed || !FMessenger::instance || !messageReceiver) {
+    if (!allowed || !FMessenger::instance || !receiving.load(std::memory_order_acquire)) {
         message->release();
         return;
     }
@@ -737,19 +901,37 @@ void NetMessageWork::perform(int32) {
     if (messenger && message && messenger->takeTick(tick)) message->setInt("oTcK", tick);
     if (!message || !url->findHandler()) return;
     FUrlHandler* handler = url->getHandler();
-    if (auto* stream = static_cast<NStream*>(handler->getStream())) stream->setTimeout(NMessenger::kConnectionTimeout);
-    if (!handler->open()) {
-        if (messenger) messenger->removePeer(url->getHost().str(), url->getPort());
-        return;
-    }
-    FStream* stream = handler->getStream();
+    auto* stream = static_cast<NStream*>(handler->getStream());
+    if (!stream) return;
+    stream->setTimeout(NMessenger::kConnectionTimeout);
+    stream->setDeadline(NMessenger::kConnectionTimeout);
     {
+        std::lock_guard<std::mutex> hold(lock);
+        if (cancelled) return;
+        connection = stream;
+    }
+    const bool opened = handler->open();
+    if (opened) {
         FSimpleArchive archive(stream, true);
         receiverName.write(archive);
         stream->writeInt32(0);
         message->write(archive);
     }
-    handler->close();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        connection = nullptr;
+        if (cancelled) return;
+    }
+    if (opened)
+        handler->close();
+    else if (messenger)
+        messenger->removePeer(url->getHost().str(), url->getPort());
+}
+
+void NetMessageWork::cancel() {
+    std::lock_guard<std::mutex> hold(lock);
+    cancelled = true;
+    if (connection) connection->shutdown();
 }
 
 NetNameWork::NetNameWork(const char* text, CmObject* target) : address(text), receiver(target) {

@@ -3,21 +3,23 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/foundation/FWorkClass.h"
-#include "framework/object/CmLinkedList.h"
 #include "framework/object/FString.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
+#include <list>
 #include <memory>
 #include <mutex>
-#include <vector>
+#include <string>
+#include <unordered_map>
 
 class FUrl;
+class FUrlHandler;
 class FWorkerThread;
 class NBroadcastRecvThread;
-class NImportantMessageThread;
 class NMessageRecvThread;
 class NStream;
+class NWorkerPool;
 
 // A source of 64-bit ticks that stamp messages sent ("oTcK") and received ("iTcK").
 class NClock : public CmObject {
@@ -49,11 +51,15 @@ private:
 // "kNetMessengerName" in a group of its own that also hears of peers coming and going.
 //
 // Any program on the LAN can send a message here. Only plain attributes are read (no objects are
-// made from network input), within kMaxMessageBytes; messages for receivers other than the
-// messenger itself are taken only from hosts in the peer table.
+// made from network input), within kMaxMessageBytes and kConnectionTimeout for the whole message;
+// messages for receivers other than the messenger itself are taken only from hosts in the peer
+// table. What a stranger can make it do stays bounded: announcements beyond a rate per source
+// (and in all) are dropped, the peer table keeps at most kMaxPeers (the longest unheard go
+// first), and deliveries wait in a bounded queue for a few sender threads.
 //
-// Threads: the two receivers, one sender per message and peer, the "Name Server" worker, and the
-// main thread where FMessenger delivers (notify runs there). stop joins them all.
+// Threads: the two receivers, up to kReaderThreads readers of incoming connections, up to
+// kSenderThreads senders, the "Name Server" worker, and the main thread where FMessenger
+// delivers (notify runs there). stop joins them all.
 class NMessenger : public CmObject, public FMessenger::Forwarder {
     CM_DECLARE_CLASS(NMessenger, CmObject)
     CM_DECLARE_CLASS_RECORD()
@@ -66,9 +72,27 @@ public:
     static constexpr int32 kDatagramSize = 1024;
     // Address fields of one announcement beyond these are ignored.
     static constexpr int32 kMaxAddressFields = 32;
-    // Limits of one incoming message connection.
+    // Limits of one message connection, either way: its bytes, and the time for all of them
+    // (the connect included).
     static constexpr int32 kMaxMessageBytes = 1024 * 1024;
     static constexpr int32 kConnectionTimeout = 5000;
+    // Deliveries: threads, and deliveries waiting beyond which a new one is dropped.
+    static constexpr int32 kSenderThreads = 4;
+    static constexpr int32 kMaxWaitingSends = 256;
+    // Incoming connections read at once; further ones wait in the listen backlog.
+    static constexpr int32 kReaderThreads = 8;
+    static constexpr int32 kMaxPeers = 128;
+    // A known peer that announces itself again is greeted again only after this long.
+    static constexpr int32 kGreetAgainMilliseconds = 60000;
+    // Announcements taken from one source address: a burst, then one more per interval; the
+    // same for all sources together. At most kMaxSources addresses are remembered.
+    static constexpr int32 kSourceBurst = 8;
+    static constexpr int32 kSourceInterval = 1000;
+    static constexpr int32 kTotalBurst = 64;
+    static constexpr int32 kTotalInterval = 50;
+    static constexpr int32 kMaxSources = 256;
+    // What deliveries still waiting at stop may take before they are dropped.
+    static constexpr int32 kStopGrace = 1000;
 
     NMessenger();
     NMessenger(const NMessenger&) = delete;
@@ -91,13 +115,15 @@ public:
     // 0 before the receiver tried, the port once it listens, -1 when listening failed.
     int32 getMessagePort();
 
-    void addPeer(const char* address, int32 port);
+    // True when the peer is new; a known one only counts as heard of now. When the table is
+    // full, the peer heard of longest ago makes room.
+    bool addPeer(const char* address, int32 port);
     void removePeer(const char* address, int32 port);
     int32 countPeers();
     bool hasPeer(const char* address, int32 port);
-    // Delivers a copy of the message to the receiver name at the peer's URL on a thread of its
-    // own.
-    void sendToPeer(const FUrl& url, const char* receiverName, FMessage* message);
+    // Queues a copy of the message for the receiver name at the peer's URL; false (nothing sent)
+    // without a handler or when kMaxWaitingSends deliveries wait already.
+    bool sendToPeer(const FUrl& url, const char* receiverName, FMessage* message);
     // Sends to every peer of the process-wide messenger; nothing without one.
     static void forwardToPeers(const char* receiverName, FMessage* message);
     void forward(const char* receiverName, FMessage* message) override;
@@ -132,11 +158,17 @@ public:
 
     // The announcement after its prefix: name, version, port, host and addresses.
     void buildAnnouncement(FTypes::String& text);
-    // Posts what a received datagram announces; ignores anything malformed or the program's own.
+    // Posts what a received datagram announces; ignores anything malformed, the program's own
+    // and what comes beyond the rate limits.
     void handleAnnouncement(const char* buffer, int32 length, const char* senderAddress);
     // Reads one message from the connection and posts it to its receiver; releases the
     // connection.
     void receiveMessage(NStream* connection);
+    // Hands an accepted connection to a reader thread (the reference goes with it); false, the
+    // connection released, when the readers are closed.
+    bool readLater(NStream* connection);
+    // Waits until a reader can take a connection at once; false when stopping was set first.
+    bool waitForReader(const std::atomic<bool>& stopping);
 
     // The message port as the threads see it (port lock).
     void setMessagePort(int32 port);
@@ -148,18 +180,38 @@ public:
     uint32 getListenAddress() const { return listenAddress; }
     // Ticks for stamps; false without a clock or tick.
     bool takeTick(int64& tick);
-    // Sender threads tell when they are done.
-    void senderFinished();
-    // The connection a receiver thread reads now, so stop can break the read.
-    void setCurrentConnection(NStream* connection);
 
 private:
-    // Joins the sender threads that have finished; all of them with waitAll.
-    void reapSenders(bool waitAll);
-    bool isPeerHost(const char* address);
+    using Clock = std::chrono::steady_clock;
+    struct Peer {
+        std::string address;
+        int32 port = 0;
+        Clock::time_point greeted{};
+        bool wasGreeted = false;
+    };
+    // A token bucket: burst tokens, one more back per interval.
+    struct Allowance {
+        double tokens = 0;
+        Clock::time_point last{};
+        bool take(int32 burst, int32 interval, Clock::time_point now);
+    };
 
-    CmLinkedList peers;
+    bool isPeerHost(const char* address);
+    // True when the known peer was not greeted within kGreetAgainMilliseconds; notes the
+    // greeting then.
+    bool takeGreeting(const char* address, int32 port);
+    // Whether an announcement from the address is within the limits (broadcast thread).
+    bool allowAnnouncement(const char* senderAddress);
+    static std::string peerKey(const char* address, int32 port);
+
+    // The peers, the one heard of longest ago first, found by address and port and by address.
+    std::list<Peer> peers;
+    std::unordered_map<std::string, std::list<Peer>::iterator> peerIndex;
+    std::unordered_map<std::string, int32> peerHosts;
     std::mutex peerLock;
+    std::unordered_map<std::string, Allowance> sources;
+    Allowance allSources;
+    std::mutex sourceLock;
     FString hostName;
     std::mutex hostNameLock;
     int32 group = 0;
@@ -171,12 +223,10 @@ private:
     std::mutex clockLock;
     FWorkerThread* nameServer = nullptr;
     std::mutex nameServerLock;
-    std::vector<NImportantMessageThread*> senders;
-    std::mutex senderLock;
-    std::condition_variable senderDone;
-    int32 liveSenders = 0;
-    NStream* currentConnection = nullptr;
-    std::mutex connectionLock;
+    std::unique_ptr<NWorkerPool> senders;
+    std::unique_ptr<NWorkerPool> readers;
+    // Received messages are posted only while the message receiver runs.
+    std::atomic<bool> receiving{false};
     FString programName;
     FString programVersion;
     uint16 messagePortNumber = kMessagePort;
@@ -187,18 +237,24 @@ private:
 };
 
 // One delivery: the receiver name, the integer 0 and the message over a new connection to the
-// peer's URL. A peer that cannot be reached leaves the table.
+// peer's URL, within kConnectionTimeout from the connect on. A peer that cannot be reached
+// leaves the table.
 class NetMessageWork : public FWorkClass {
 public:
     NetMessageWork(const FUrl& url, const char* receiverName, FMessage* message, NMessenger* messenger);
     ~NetMessageWork() override;
     void perform(int32 parameter) override;
+    // Breaks the transfer under way; a delivery not begun yet does not begin.
+    void cancel() override;
 
 private:
     FUrl* url;
     FString receiverName;
     FMessage* message;
     NMessenger* messenger;
+    std::mutex lock;
+    bool cancelled = false;
+    NStream* connection = nullptr;
 };
 
 // An address-to-name look-up whose answer goes to a receiver as "IpToNameResult".

@@ -8,6 +8,7 @@
 #include "platform/PlatSocket.h"
 #include "platform/PlatTls.h"
 
+#include <climits>
 #include <vector>
 
 CM_IMPLEMENT_CLASS(NStream, FStream, 0)
@@ -119,12 +120,23 @@ bool NStream::connect(const char* host, uint16 port, int32 protocol) {
         made->release();
         return false;
     }
-    if (timeout > 0) made->setTimeout(timeout);
-    if (!plat::socketConnect(made->getDescriptor(), address, port, timeout)) {
+    int32 limit = timeout;
+    if (deadlineSet) {
+        limit = remainingMilliseconds();
+        if (timeout > 0 && timeout < limit) limit = timeout;
+    }
+    if (limit < 0) {
         made->release();
         return false;
     }
+    if (limit > 0) made->setTimeout(limit);
+    appliedLimit = limit;
+    // Held before the connect, so that a shutdown from another thread breaks it.
     setSocket(made);
+    if (isShutDown() || !plat::socketConnect(made->getDescriptor(), address, port, limit)) {
+        setSocket(nullptr);
+        return false;
+    }
     updateLocalAddress();
     updateRemoteAddress();
     connected = true;
@@ -144,6 +156,7 @@ int64 NStream::readBytes(void* buffer, int64 count) {
     char* bytes = static_cast<char*>(buffer);
     int64 total = 0;
     while (total < count) {
+        if (deadlineSet && nextLimit() < 0) break;
         const int64 got =
             tls ? tls->read(bytes + total, size_t(count - total)) : socket->receive(bytes + total, count - total);
         if (got <= 0) break;
@@ -159,6 +172,7 @@ int64 NStream::writeBytes(const void* data, int64 count) {
     const char* bytes = static_cast<const char*>(data);
     int64 total = 0;
     while (total < count) {
+        if (deadlineSet && nextLimit() < 0) break;
         const int64 sent =
             tls ? tls->write(bytes + total, size_t(count - total)) : socket->send(bytes + total, count - total);
         if (sent <= 0) break;
@@ -222,7 +236,36 @@ bool NStream::startTls(const char* host, const char* caFile) {
 
 void NStream::setTimeout(int32 milliseconds) {
     timeout = milliseconds > 0 ? milliseconds : 0;
+    appliedLimit = timeout;
     if (socket) socket->setTimeout(timeout);
+}
+
+void NStream::setDeadline(int32 milliseconds) {
+    deadlineSet = milliseconds > 0;
+    if (deadlineSet) {
+        deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    } else if (appliedLimit != timeout) {
+        appliedLimit = timeout;
+        if (socket) socket->setTimeout(timeout);
+    }
+}
+
+int32 NStream::remainingMilliseconds() const {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return -1;
+    return left > INT32_MAX ? INT32_MAX : int32(left);
+}
+
+int32 NStream::nextLimit() {
+    int32 limit = remainingMilliseconds();
+    if (limit < 0) return -1;
+    if (timeout > 0 && timeout < limit) limit = timeout;
+    if (limit != appliedLimit && socket) {
+        socket->setTimeout(limit);
+        appliedLimit = limit;
+    }
+    return limit;
 }
 
 void NStream::setTee(FStream* stream) {

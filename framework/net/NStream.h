@@ -4,6 +4,7 @@
 #include "framework/object/FString.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -74,6 +75,10 @@ public:
     // Receives and sends (and connects) that take longer than this fail; 0: no limit.
     void setTimeout(int32 milliseconds);
     int32 getTimeout() const { return timeout; }
+    // Bounds every later connect, receive and send together: from this many milliseconds on
+    // each of them fails, however the peer paces its bytes. 0 removes the bound.
+    void setDeadline(int32 milliseconds);
+    bool hasDeadline() const { return deadlineSet; }
 
     // A reference is added; the old tee is released.
     void setTee(FStream* stream);
@@ -97,6 +102,11 @@ public:
 protected:
     // The socket type connect makes.
     virtual int32 socketType() const;
+    // The time limit for the next transfer: the time-out, shortened to what is left before the
+    // deadline; -1 once the deadline has passed. Applied to the socket when it changed.
+    int32 nextLimit();
+    // Until the deadline; -1 once it has passed.
+    int32 remainingMilliseconds() const;
     // Replaces the socket (taking over the reference); the old one is closed and released.
     void setSocket(NSocket* replacement);
 
@@ -110,6 +120,10 @@ protected:
     uint64 bytesRead = 0;
     FStream* tee = nullptr;
     int32 timeout = 0;
+    std::chrono::steady_clock::time_point deadline{};
+    bool deadlineSet = false;
+    // The limit last given to the socket.
+    int32 appliedLimit = 0;
     bool lineTooLong = false;
     std::unique_ptr<plat::TlsSession> tls;
     // Guards the socket pointer between its owner and a shutdown from another thread.

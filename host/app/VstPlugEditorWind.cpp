@@ -99,6 +99,9 @@ void VstPlugEditorWind::idle(const int32&) {
 
 bool VstPlugEditorWind::canClose() {
     if (!UDocWindow::canClose()) return false;
+    // The quit was asked already.
+    auto* application = dynamic_cast<WendelbarApplication*>(UApplication::getApplication());
+    if (application && application->isQuitConfirmed()) return true;
     char question[512];
     std::snprintf(question, sizeof question, "Do you want to quit %s?", getName().str());
     return UAlert::ask(question, "Quit", "Cancel") == 1;

@@ -16,6 +16,7 @@
 #include "framework/ui/application/UWaitCursor.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/menus/ULabel.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/menus/UMenuItem.h"
@@ -405,9 +406,15 @@ void WendelbarApplication::showAbout(bool keptOpen) {
     if (aboutWindow) return;
     auto* about = new UAboutDialog(keptOpen, getName(), 1000, true);
     if (plug) {
+        // The plug-in's name across the whole width of the bottom 25 pixels.
+        constexpr int32 kNameThemeFont = 4, kNameSize = 12, kNameHeight = 25;
         const URect& frame = about->getFrame();
-        addLabel(about, URect(0, frame.getHeight() - 25, frame.getWidth(), frame.getHeight()), plug->getName(), nullptr,
-                 1);
+        auto* name = new ULabel(URect(0, frame.getHeight() - kNameHeight, frame.getWidth(), frame.getHeight()),
+                                plug->getName(), 0);
+        UFont font(kNameThemeFont, kNameSize, UFont::kBold, UFont::kTransparent, 1.0f);
+        font.setColor(UColor(0xFFFF, 0xFFFF, 0xFFFF));
+        name->setFont(font);
+        about->addView(name);
     }
     aboutWindow = about;
     if (keptOpen) {

@@ -56,6 +56,8 @@ public:
     bool preInitialize() override;
     UMenuBar* createMenuBar() override;
     bool canQuit() override;
+    // The user said yes to the quit question, or it needs none (a played file ended).
+    bool isQuitConfirmed() const { return quitConfirmed; }
     bool handleKey(const UKeyCode& key) override;
     // The File menu's keys, which come before a plug-in's editor takes a key.
     bool handleFileKey(const UKeyCode& key);

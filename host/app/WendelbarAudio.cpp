@@ -100,6 +100,8 @@ WendelbarAudio::~WendelbarAudio() {
     if (setup) setup->stop();
     setup.reset();
     freeScratch();
+    // What shows the routing (the preferences) lets go of this engine now.
+    if (routing) routing->changed(kDestroyed);
     releaseObject(routing);
     if (global == this) global = nullptr;
 }

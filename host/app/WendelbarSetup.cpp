@@ -162,6 +162,17 @@ WendelbarSetup::~WendelbarSetup() {
     if (services.audio) services.audio->getRouting().removeDependent(this);
 }
 
+void WendelbarSetup::engineGone() {
+    services.audio->getRouting().removeDependent(this);
+    services.audio = nullptr;
+    if (matrix)
+        if (auto* definition = dynamic_cast<VstPlugRoutingDef*>(matrix->getMatrixDef())) definition->engineGone();
+    for (int32 tag :
+         {int32(kAsioDevice), int32(kAsioControlPanel), int32(kTempo), int32(kSigNumerator), int32(kSigDenominator)})
+        if (UValue* value = findValue(tag)) value->setEnabled(false);
+    if (matrix) matrix->redrawRow(-1);
+}
+
 UValue* WendelbarSetup::findValue(int32 tag) const {
     return values ? values->findValue(tag) : nullptr;
 }
@@ -257,6 +268,10 @@ void WendelbarSetup::reportTempo() {
 void WendelbarSetup::update(CmObject* sender, int32 message) {
     if (!sender) return;
     if (services.audio && sender == static_cast<CmObject*>(&services.audio->getRouting())) {
+        if (message == kDestroyed) {
+            engineGone();
+            return;
+        }
         if (matrix) {
             if (auto* definition = dynamic_cast<VstPlugRoutingDef*>(matrix->getMatrixDef()))
                 definition->updateDeviceOutputs();

@@ -82,6 +82,8 @@ private:
     // The driver host, running or not; null without the audio engine.
     AsioSetup* driverHost() const;
     void reportTempo();
+    // The audio engine went before the panel: nothing more is asked of it.
+    void engineGone();
 
     WendelbarSetupDialog* panel = nullptr;
     std::unique_ptr<UValueContainer> values;
@@ -102,6 +104,11 @@ public:
     CmObject* clone() const override { return nullptr; }
 
     void updateDeviceOutputs();
+    // The engine is gone: its outputs are no more shown or chosen.
+    void engineGone() {
+        audio = nullptr;
+        deviceOutputs.clear();
+    }
     bool drawCell(UDrawPort* port, URect& cell, int32 column, int32 row) override;
     bool editCell(URect& cell, int32 column, int32 row, bool byKey) override;
     // The pop-up of device outputs for the row; 1.

@@ -178,6 +178,17 @@ TEST_F(PlatFolderItems, ItemQueries) {
     // A FIFO without a writer would block a plain read for ever.
     ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
     EXPECT_EQ(readFileStart(at("fifo").c_str(), head, sizeof head), -1);
+    // Nor do the other ways in: each answers at once.
+    EXPECT_TRUE(itemExists(at("fifo").c_str()));
+    EXPECT_FALSE(isFileToRead(at("fifo").c_str()));
+    EXPECT_EQ(openFileToRead(at("fifo").c_str()), nullptr);
+    EXPECT_EQ(openFileToRead(root.c_str()), nullptr);
+    EXPECT_FALSE(isFileToRead(at("missing").c_str()));
+    EXPECT_TRUE(isFileToRead(at("file.txt").c_str()));
+    std::FILE* file = openFileToRead(at("file.txt").c_str());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fread(head, 1, 3, file), 3u);
+    std::fclose(file);
 }
 
 TEST_F(PlatFolderItems, InvisibleItemsAndCodesThatHaveNowhereToLive) {

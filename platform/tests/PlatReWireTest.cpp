@@ -6,7 +6,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -91,4 +94,55 @@ TEST_F(ReWireSession, MixerPresenceAndDeviceRegistry) {
     ASSERT_NE(low, nullptr);
     EXPECT_EQ(plat::fromMixerAddress<void>(plat::mixerAddress(low)), low);
     plat::freeMixerMemory(low, 4096);
+}
+
+namespace {
+
+std::string contents(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+// The registry is read only as a regular file of bounded size, and replaced whole.
+TEST(ReWireRegistry, ReadsOnlyABoundedRegularFileAndReplacesItWhole) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("rwreg-bound-" + std::to_string(getpid()));
+    fs::create_directories(root / "ReWire");
+    ScopedEnvironment data("XDG_DATA_HOME", root.c_str());
+    const std::string file = plat::reWireRegistryFile();
+
+    std::ofstream(file) << "/opt/a.bundle\n/opt/b.bundle\n";
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    EXPECT_EQ(plat::registerReWireDevice("/opt/c.bundle"), kReWireSuccess);
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the old one's name";
+    EXPECT_EQ(contents(file), "/opt/a.bundle\n/opt/b.bundle\n/opt/c.bundle\n");
+    EXPECT_EQ(plat::unregisterReWireDevice("/opt/b.bundle"), kReWireSuccess);
+    EXPECT_EQ(contents(file), "/opt/a.bundle\n/opt/c.bundle\n");
+    EXPECT_EQ(plat::unregisterReWireDevice("/opt/b.bundle"), kReWireError);
+    for (const auto& entry : fs::directory_iterator(root / "ReWire"))
+        EXPECT_EQ(entry.path().filename(), "devices") << "no temporary file is left";
+
+    // A device, a FIFO or an oversized file: refused at once, nothing changed.
+    fs::remove(file);
+    fs::create_symlink("/dev/zero", file);
+    EXPECT_EQ(plat::registerReWireDevice("/opt/c.bundle"), kReWireError);
+    EXPECT_EQ(plat::unregisterReWireDevice("/opt/c.bundle"), kReWireError);
+    EXPECT_TRUE(fs::is_symlink(file));
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(plat::registerReWireDevice("/opt/c.bundle"), kReWireError);
+    EXPECT_TRUE(fs::is_fifo(file));
+    fs::remove(file);
+    const std::string big(size_t(plat::kMaxRegistryBytes) + 1, 'x');
+    std::ofstream(file) << big;
+    EXPECT_EQ(plat::registerReWireDevice("/opt/c.bundle"), kReWireError);
+    EXPECT_EQ(fs::file_size(file), big.size());
+    fs::remove_all(root);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -102,6 +103,12 @@ TEST_F(SqliteTest, BadStatementsAndBadFilesAnswerFalseWithAReason) {
     Sqlite::Database missing;
     EXPECT_FALSE(missing.open((root / "no" / "such" / "folder.db").c_str()));
     EXPECT_FALSE(missing.open(""));
+    // A FIFO at the name is refused at once, without waiting for a writer.
+    const std::string fifo = (root / "fifo.db").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Sqlite::Database piped;
+    EXPECT_FALSE(piped.open(fifo.c_str()));
+    EXPECT_FALSE(piped.lastError().empty());
 }
 
 TEST_F(SqliteTest, ASecondConnectionWaitsForTheWriterAndAReadOnlyFileRefusesWrites) {

@@ -1,5 +1,9 @@
 #include "platform/PlatVolume.h"
 
+#include "platform/PlatEvents.h"
+#include "platform/PlatInput.h"
+#include "platform/PlatVolumeWatch.h"
+
 #include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +69,44 @@ TEST_F(PlatVolumeTableTest, VolumesAndTheirKinds) {
     EXPECT_FALSE(plat::findVolume("/no/such/item", found));
 }
 
+// A volume that appears or goes posts one volume event whose number answers its root, also after
+// it went; a look without a change posts nothing.
+TEST_F(PlatVolumeTableTest, TheWatcherPostsVolumesComingAndGoing) {
+    ScopedEnvironment table(plat::kMountTableVariable, (root / "mounts").c_str());
+    ScopedEnvironment block(plat::kBlockDevicesVariable, (root / "block").c_str());
+    plat::mainQueue().flush();
+    plat::VolumeWatcher watcher;
+    EXPECT_FALSE(watcher.usesNotification()) << "a replaced table is read at every look";
+    EXPECT_EQ(watcher.check(), 0);
+    std::ofstream(root / "mounts", std::ios::app) << "/dev/sdc1 /media/card exfat rw 0 0\n";
+    ASSERT_EQ(watcher.check(), 1);
+    auto take = [](std::uint32_t kind) {
+        plat::EventRef event = plat::mainQueue().receive({{plat::kClassVolume, kind}}, 0, true);
+        std::int32_t refNum = 0;
+        std::string folder;
+        if (event && event->get(plat::kParamDirectObject, refNum)) plat::getVolumeRoot(refNum, folder);
+        return folder;
+    };
+    EXPECT_EQ(take(plat::kVolumeMounted), "/media/card");
+    EXPECT_EQ(watcher.check(), 0);
+    // The stick and the share that were there from the start go, and the card with them.
+    std::ofstream(root / "mounts") << "/dev/sda1 / ext4 rw 0 0\n";
+    ASSERT_EQ(watcher.check(), 3);
+    EXPECT_EQ(take(plat::kVolumeUnmounted), "/media/My Stick");
+    EXPECT_EQ(take(plat::kVolumeUnmounted), "/net/x");
+    EXPECT_EQ(take(plat::kVolumeUnmounted), "/media/card");
+    EXPECT_EQ(plat::mainQueue().count(), 0);
+}
+
+// On this machine's own table the kernel's change mark is watched, and nothing changes meanwhile.
+TEST(PlatVolumeWatchTest, TheLiveTableUsesTheKernelsMark) {
+    ScopedEnvironment table(plat::kMountTableVariable, nullptr);
+    plat::mainQueue().flush();
+    plat::VolumeWatcher watcher;
+    if (!watcher.usesNotification()) GTEST_SKIP() << "no /proc/self/mountinfo here";
+    EXPECT_EQ(watcher.check(), 0);
+}
+
 TEST_F(PlatVolumeTableTest, TrashKeepsItemsOfOneName) {
     ScopedEnvironment trash(plat::kTrashFolderVariable, (root / "Trash").c_str());
     fs::create_directories(root / "one");
@@ -120,6 +162,20 @@ TEST_F(PlatVolumeTableTest, ItemsOfOtherVolumesGoToTheirVolumesTrash) {
         std::getline(info, header);
         std::getline(info, pathLine);
         EXPECT_EQ(pathLine, "Path=sub/a.wav");
+    }
+    // A link is trashed as itself: on its own volume, its record naming the link.
+    std::ofstream(root / "volB/target.wav") << "kept";
+    fs::create_symlink(root / "volB/target.wav", root / "volA/sub/link.wav");
+    ASSERT_TRUE(plat::moveToTrash((root / "volA/sub/link.wav").c_str()));
+    const fs::path volumeA = root / "volA" / (".Trash-" + uid);
+    EXPECT_TRUE(fs::is_symlink(volumeA / "files/link.wav"));
+    EXPECT_TRUE(fs::exists(root / "volB/target.wav"));
+    {
+        std::ifstream info(volumeA / "info/link.wav.trashinfo");
+        std::string header, pathLine;
+        std::getline(info, header);
+        std::getline(info, pathLine);
+        EXPECT_EQ(pathLine, "Path=sub/link.wav");
     }
     // A volume trash that is a link is never used.
     fs::create_directories(root / "volA/elsewhere");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 using namespace plat;
 
@@ -254,3 +255,35 @@ TEST(PlatWindowsTest, ViewClassObjectsAreConstructedInitialisedAndDestructed) {
 }
 
 } // namespace
+
+namespace {
+int hostSignals = 0;
+void hostHandler(int) {
+    ++hostSignals;
+}
+} // namespace
+
+// A quit signal ends a modal loop: here the handler before the loop (a host's) gets the signal too
+// and has its own back afterwards, and the request is the host's to act on.
+TEST(PlatWindowsTest, AQuitSignalEndsAModalLoopAndReachesTheHandlerThatWasThere) {
+    struct sigaction host {
+    }, before{};
+    host.sa_handler = hostHandler;
+    sigemptyset(&host.sa_mask);
+    ASSERT_EQ(sigaction(SIGTERM, &host, &before), 0);
+    hostSignals = 0;
+    WindowRef dialog = createWindow(kWindowMovableModal, 0, {10, 10, 110, 60});
+    int passes = 0;
+    runAppModalLoop(dialog, [&] {
+        if (++passes == 3) std::raise(SIGTERM);
+        return passes < 50;
+    });
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(hostSignals, 1);
+    EXPECT_FALSE(quitRequestPending());
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, &hostHandler);
+    sigaction(SIGTERM, &before, nullptr);
+    disposeWindow(dialog);
+}

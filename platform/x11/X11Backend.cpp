@@ -234,7 +234,13 @@ public:
         return foreignBounds(Window(id), out);
     }
 
-    std::uint64_t systemWindowId(WindowRef window) override { return idOf(window); }
+    // The id goes to another client (a plug-in that makes its window inside ours), whose requests
+    // may reach the server before ours: the window is made on the server first.
+    std::uint64_t systemWindowId(WindowRef window) override {
+        const Window id = idOf(window);
+        if (id && !lost) XSync(dpy, False);
+        return id;
+    }
 
     void resizeForeignWindow(std::uint64_t id, std::int32_t dw, std::int32_t dh) override {
         WinRect b;
@@ -275,11 +281,21 @@ public:
     // An overlay over another program's window hears of that window's and its top-level's moves
     // and of its end, and the window manager keeps it over that top-level.
     void watchForeign(WindowRef window, XWin& x, Window host) {
-        if (!host || goneForeign.count(host)) return;
+        const Window top = watchHostChain(host);
+        if (!top) return;
+        XSetTransientForHint(dpy, x.id, top);
+        placeOverHost(window);
+    }
+
+    // Another program's window and its top-level tell us of their moves and ends; the top-level,
+    // or 0 when the server does not know the window.
+    Window watchHostChain(Window host) {
+        // Our own windows hear of their changes already; their masks stay as they are.
+        if (!host || goneForeign.count(host) || windowOf(host)) return 0;
         const Window top = topLevelOf(host);
         if (!top) {
             goneForeign.insert(host);
-            return;
+            return 0;
         }
         lastErrorCode = 0;
         XSelectInput(dpy, host, StructureNotifyMask);
@@ -288,8 +304,35 @@ public:
             XSelectInput(dpy, top, StructureNotifyMask);
             watchedForeign[top] = host;
         }
-        XSetTransientForHint(dpy, x.id, top);
-        placeOverHost(window);
+        return top;
+    }
+
+    // A window inside a host's window keeps its place on the screen in the model, as every
+    // window does, so that points of its views convert to the screen's (menus open under their
+    // buttons); the host places it, and moves with its own window.
+    bool readEmbeddedOrigin(WindowRef window, XWin& x) {
+        if (x.parent == root || !x.id || lost) return false;
+        int left = 0, top = 0;
+        Window child = 0;
+        lastErrorCode = 0;
+        if (!XTranslateCoordinates(dpy, x.id, root, 0, 0, &left, &top, &child) || lastErrorCode) return false;
+        const WinRect before = window->bounds;
+        if (before.left == left && before.top == top) return false;
+        const WinRect next{left, top, left + before.right - before.left, top + before.bottom - before.top};
+        setWindowBounds(window, next);
+        x.bounds = next;
+        auto event = std::make_shared<Event>(kClassWindow, kWindowEventBoundsChanged);
+        event->setInt(kParamAttributes, kBoundsChangeOriginChanged);
+        event->set(kParamPreviousBounds, IntRect{before.left, before.top, before.right, before.bottom});
+        post(window, event);
+        return true;
+    }
+
+    std::vector<WindowRef> embeddedIn(Window host) const {
+        std::vector<WindowRef> found;
+        for (const auto& [window, x] : windows)
+            if (x.parent == host) found.push_back(window);
+        return found;
     }
 
     // The overlay takes the host's content origin plus its offset; the move reaches the window as
@@ -335,9 +378,12 @@ public:
                 auto found = windows.find(overlay);
                 if (found != windows.end() && found->second.id) watchForeign(overlay, found->second, host);
             }
+            if (!embeddedIn(host).empty()) watchHostChain(host);
         }
         if (event.type != ConfigureNotify && event.type != ReparentNotify) return false;
         bool posted = false;
+        for (WindowRef embedded : embeddedIn(host))
+            posted |= readEmbeddedOrigin(embedded, windows[embedded]);
         for (WindowRef overlay : overlaysOver(host)) {
             const WinRect before = overlay->bounds;
             placeOverHost(overlay);
@@ -454,7 +500,8 @@ private:
         attributes.override_redirect = isOverrideRedirect(window->kind) ? True : False;
         // Substructure: a plug-in's editor that lives inside tells its size changes.
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                                KeyReleaseMask | FocusChangeMask | StructureNotifyMask | SubstructureNotifyMask;
+                                KeyReleaseMask | FocusChangeMask | StructureNotifyMask | SubstructureNotifyMask |
+                                LeaveWindowMask;
         lastErrorCode = 0;
         const Window id =
             XCreateWindow(dpy, root, b.left, b.top, unsigned(std::max(1, b.right - b.left)),
@@ -554,11 +601,18 @@ private:
             const bool resized = b.right - b.left != x.bounds.right - x.bounds.left ||
                                  b.bottom - b.top != x.bounds.bottom - x.bounds.top || strip != x.strip;
             x.bounds = b;
+            const int oldStrip = x.strip;
             x.strip = strip;
-            // The strip lies above the content, outside the window's bounds.
-            const int left = x.parent == root ? b.left : 0, top = x.parent == root ? b.top - strip : 0;
+            // The strip lies above the content, outside the window's bounds. Inside a host's
+            // window the host places us: only the size is ours.
             const int w = std::max(1, b.right - b.left), h = std::max(1, b.bottom - b.top + strip);
-            XMoveResizeWindow(dpy, x.id, left, top, unsigned(w), unsigned(h));
+            if (x.parent == root) {
+                const int shift = strip - oldStrip;
+                XMoveResizeWindow(dpy, x.id, b.left, b.top - strip, unsigned(w), unsigned(h));
+                if (shift) shiftForeignChildren(x, shift);
+            } else if (resized) {
+                XResizeWindow(dpy, x.id, unsigned(w), unsigned(h));
+            }
             if (resized) x.requestedSizes.emplace_back(w, h);
             if (resized) addDirty(x, {0, 0, b.right - b.left, b.bottom - b.top});
             if (resized && strip) x.stripDirty = true;
@@ -604,6 +658,26 @@ private:
             if (x.mapped && x.collapsed) XIconifyWindow(dpy, x.id, screen);
             if (x.mapped && !x.collapsed) XMapWindow(dpy, x.id);
         }
+    }
+
+    void placeBelowStrip(const XWin& x, Window child, int left, int top) {
+        if (x.strip && top < x.strip && !windowOf(child)) XMoveWindow(dpy, child, left, top + x.strip);
+    }
+
+    // Other programs' windows inside ours keep their place on the content when the strip comes,
+    // goes or changes its height.
+    void shiftForeignChildren(const XWin& x, int dy) {
+        Window rootOut = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        lastErrorCode = 0;
+        if (!XQueryTree(dpy, x.id, &rootOut, &parent, &children, &count) || lastErrorCode) return;
+        for (unsigned i = 0; i < count; ++i) {
+            if (windowOf(children[i])) continue;
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(dpy, children[i], &attributes) && !lastErrorCode)
+                XMoveWindow(dpy, children[i], attributes.x, attributes.y + dy);
+        }
+        if (children) XFree(children);
     }
 
     // A state change of a mapped window goes to the window manager as a request; an unmapped
@@ -671,6 +745,8 @@ private:
         writeStates(x);
         const Window parent = hints.hostWindow ? Window(hints.hostWindow) : root;
         if (parent != x.parent) {
+            // Errors of requests before this one are not its own.
+            XSync(dpy, False);
             lastErrorCode = 0;
             const bool top = parent == root;
             XReparentWindow(dpy, x.id, parent, top ? window->bounds.left : 0, top ? window->bounds.top : 0);
@@ -678,10 +754,18 @@ private:
             XSync(dpy, False);
             if (lastErrorCode == 0) x.parent = parent;
             stacked.clear();
+            if (x.parent != root) {
+                goneForeign.erase(parent);
+                watchHostChain(parent);
+                readEmbeddedOrigin(window, x);
+            }
         }
         if (hints.overHostWindow && (first || before.overHostWindow != hints.overHostWindow ||
-                                     before.overLeft != hints.overLeft || before.overTop != hints.overTop))
+                                     before.overLeft != hints.overLeft || before.overTop != hints.overTop)) {
+            // A window given anew is alive, also under the id of one that went before.
+            if (first || before.overHostWindow != hints.overHostWindow) goneForeign.erase(Window(hints.overHostWindow));
             watchForeign(window, x, Window(hints.overHostWindow));
+        }
     }
 
     void put(WindowRef window, XWin& x) {
@@ -698,19 +782,17 @@ private:
         const int stride = cairo_image_surface_get_stride(surface);
         auto* data = reinterpret_cast<char*>(cairo_image_surface_get_data(surface));
         const WinRect whole{0, 0, width, height};
-        bool shared = false;
+        shmRow = 0;
         for (const WinRect& each : x.dirty) {
             const WinRect r = intersect(each, whole);
             if (isEmpty(r)) continue;
-            if (putShared(x.id, data, stride, r, x.strip)) {
-                shared = true;
-                continue;
-            }
+            if (putShared(x.id, data, stride, r, x.strip)) continue;
             putAt(x.id, data, width, height, stride, r, x.strip);
         }
         x.dirty.clear();
         // The segment is written again at the next put: the server must have read it.
-        if (shared) XSync(dpy, False);
+        if (shmRow) XSync(dpy, False);
+        shmRow = 0;
         cairo_surface_destroy(surface);
     }
 
@@ -737,21 +819,31 @@ private:
               {0, 0, image.width, height}, 0, true);
     }
 
+    // The server reads the segment when it runs the request, not when it is queued: each rect of
+    // a put takes rows of its own, and a rect that no longer fits waits until the server has read
+    // those before it.
     bool putShared(Window id, const char* data, int stride, const WinRect& r, int dy) {
         if (!shmWorks || !sharedMemoryAllowed) return false;
         const int w = r.right - r.left, h = r.bottom - r.top;
         if (!shmImage || shmImage->width < w || shmImage->height < h) {
+            if (shmRow) XSync(dpy, False);
+            shmRow = 0;
             releaseShared();
             if (!attachShared(std::max(w, 256), std::max(h, 256))) {
                 shmWorks = false;
                 return false;
             }
         }
+        if (shmRow + h > shmImage->height) {
+            XSync(dpy, False);
+            shmRow = 0;
+        }
         for (int row = 0; row < h; ++row)
-            std::memcpy(shmImage->data + std::size_t(row) * std::size_t(shmImage->bytes_per_line),
+            std::memcpy(shmImage->data + std::size_t(shmRow + row) * std::size_t(shmImage->bytes_per_line),
                         data + std::size_t(r.top + row) * std::size_t(stride) + std::size_t(r.left) * 4,
                         std::size_t(w) * 4);
-        XShmPutImage(dpy, id, gc, shmImage, 0, 0, r.left, r.top + dy, unsigned(w), unsigned(h), False);
+        XShmPutImage(dpy, id, gc, shmImage, 0, shmRow, r.left, r.top + dy, unsigned(w), unsigned(h), False);
+        shmRow += h;
         return true;
     }
 
@@ -921,6 +1013,16 @@ private:
                              top + event.xexpose.height});
             return false;
         }
+        case CreateNotify:
+            // Another program's window made inside ours (a plug-in's editor) starts at the content
+            // origin, below the strip.
+            if (event.xcreatewindow.parent == x.id)
+                placeBelowStrip(x, event.xcreatewindow.window, event.xcreatewindow.x, event.xcreatewindow.y);
+            return false;
+        case ReparentNotify:
+            if (event.xreparent.parent == x.id)
+                placeBelowStrip(x, event.xreparent.window, event.xreparent.x, event.xreparent.y);
+            return false;
         case ConfigureNotify:
             if (event.xconfigure.window != x.id) return childConfigured(window, event.xconfigure);
             return configured(window, x, event.xconfigure);
@@ -953,6 +1055,18 @@ private:
             moved->setInt(kParamKeyModifiers, modifiersOf(state));
             if (held) moved->setInt(kParamMouseButton, held);
             post(window, moved);
+            return true;
+        }
+        case LeaveNotify: {
+            // What a mouse-tracking loop ends on: the pointer left the window with a button held
+            // (the release still comes here), or another client grabbed it (no release comes).
+            const XCrossingEvent& crossing = event.xcrossing;
+            const bool held = (crossing.state & (Button1Mask | Button2Mask | Button3Mask)) != 0;
+            if (crossing.detail == NotifyInferior || (!held && crossing.mode != NotifyGrab)) return false;
+            auto left = std::make_shared<Event>(kClassMouse, kMouseExited);
+            setLocation(*left, window, crossing.x, crossing.y);
+            left->setInt(kParamKeyModifiers, modifiersOf(crossing.state));
+            post(window, left);
             return true;
         }
         case KeyPress:
@@ -1005,9 +1119,19 @@ private:
         if (configure.send_event && x.parent == root) {
             next = {configure.x, configure.y + x.strip, configure.x + configure.width, configure.y + configure.height};
         }
+        // Inside a host's window the place is the host's to give: where it lies on the screen.
+        if (x.parent != root) {
+            int left = 0, top = 0;
+            Window child = 0;
+            if (XTranslateCoordinates(dpy, x.id, root, 0, 0, &left, &top, &child))
+                next = {left, top, left + next.right - next.left, top + next.bottom - next.top};
+        }
         if (next == before) return false;
         setWindowBounds(window, next);
         x.bounds = next;
+        // Our windows inside this one move with it.
+        for (WindowRef embedded : embeddedIn(x.id))
+            readEmbeddedOrigin(embedded, windows[embedded]);
         std::uint32_t change = 0;
         if (next.right - next.left != before.right - before.left ||
             next.bottom - next.top != before.bottom - before.top)
@@ -1090,10 +1214,40 @@ private:
         event->setInt(kParamKeyCharCode, record.character);
         event->setInt(kParamKeyModifiers, before);
         event->setInt(kParamKeyboardType, 40);
+        // Inside a host's window the keys nobody here takes are the host's (its menu keys).
+        if (windows[window].parent != root)
+            event->setInt(kParamSystemKey, std::int64_t(std::uint64_t(xk.time) << 24 |
+                                                        std::uint64_t(xk.state & 0xFFFF) << 8 | (xk.keycode & 0xFF)));
         post(window, event);
         return true;
     }
 
+public:
+    // A key of a window inside a host's window that nothing here took goes to the host's window,
+    // as the server would have sent it there.
+    void eventNotTaken(Event& event) override {
+        std::int64_t record = 0;
+        if (lost || event.getClass() != kClassKeyboard || !event.get(kParamSystemKey, record)) return;
+        for (const auto& [window, x] : windows) {
+            if (x.parent == root || !x.id || event.getDestination() != windowTarget(window)) continue;
+            XEvent forward{};
+            XKeyEvent& key = forward.xkey;
+            key.type = event.getKind() == kRawKeyUp ? KeyRelease : KeyPress;
+            key.display = dpy;
+            key.window = x.parent;
+            key.root = root;
+            key.time = Time(std::uint64_t(record) >> 24);
+            key.state = unsigned(record >> 8) & 0xFFFF;
+            key.keycode = unsigned(record) & 0xFF;
+            key.same_screen = True;
+            lastErrorCode = 0;
+            XSendEvent(dpy, x.parent, False, key.type == KeyPress ? KeyPressMask : KeyReleaseMask, &forward);
+            XFlush(dpy);
+            return;
+        }
+    }
+
+private:
     bool finishIfLost() {
         if (!lost) return false;
         if (current == this) {
@@ -1130,6 +1284,8 @@ private:
     bool shmWorks = false;
     XShmSegmentInfo shmInfo{};
     XImage* shmImage = nullptr;
+    // The first row of the segment that no put of this pass uses yet.
+    int shmRow = 0;
     bool detectableRepeat = false;
     bool lost = false;
     Atom atoms[kAtomCount] = {};

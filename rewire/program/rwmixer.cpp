@@ -120,6 +120,13 @@ void sleepBriefly() {
 
 int main(int argc, char** argv) {
     Options options;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s  Opens the ReWire device and waits up to --wait seconds (60) for its panel program to start,\n"
+                    "  then drives --batches batches (400) of --frames frames (512) at --rate Hz (44100) with the\n"
+                    "  MIDI file's notes and writes the first two channels into the WAV file.\n",
+                    kUsage);
+        return 0;
+    }
     if (!parse(argc, argv, options)) {
         std::fputs(kUsage, stderr);
         return 2;

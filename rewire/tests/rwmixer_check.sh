@@ -9,7 +9,9 @@ midi=$2
 module=$3
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+for component in wendelbar rewire; do
+    DESTDIR="$root" cmake --install "$build" --component $component --prefix /usr >/dev/null
+done
 bin="$root/usr/bin"
 lib="$root/usr/lib"
 [ -x "$bin/rwmixer" ] || { echo "no installed rwmixer"; exit 1; }

@@ -702,7 +702,7 @@ bool KorvelEditor::buildOutputMenu(UMenu* menu, int32 mode, int32 firstTag, CmOb
         menu->addCommand(UMenuItem::kSeparatorTitle, 0, target);
     } else if (mode == 0) {
         for (int32 insert = 0; insert < 4; insert++) {
-            char title[16];
+            char title[24];
             std::snprintf(title, sizeof title, "Ins.%d FX", int(insert + 1));
             menu->addCommand(title, t - 1 - 2 * insert, target);
         }
@@ -1119,6 +1119,12 @@ void KorvelEditor::refreshStatus() {
     for (int32 channel = 0; channel < VstSampler::kPartCount; channel++)
         if (UValue* light = values.findValue(kMidiActivityTag + channel)) light->setValue((active >> channel) & 1);
     refreshDiskStatus();
+    // Not in the middle of an engine operation; each clears its own flag before it asks, so a
+    // refresh during the question does not ask again.
+    if (!busy) {
+        offerSampleSearch();
+        warnOutOfRam();
+    }
 }
 
 void KorvelEditor::refreshDiskStatus() {
@@ -1491,7 +1497,13 @@ void KorvelEditor::clearProgram(VstSamplerPatch* patch, bool resetPart) {
     if (!patch) patch = sampler->getCurrentProgram();
     if (!patch) return;
     patch->clear(false);
-    if (patch == sampler->getCurrentProgram() && resetPart) {
+    if (patch != sampler->getCurrentProgram()) {
+        samplerChanged(kCurrentProgramChanged);
+        return;
+    }
+    // The program's and the part's effects go with it, so no send or output survives the clear.
+    clearEffectPages({"programFx", "insertFx"});
+    if (resetPart) {
         const int32 part = sampler->getCurrentPart();
         if (VstSamplerVoices* voices = sampler->getVoices()) voices->resetPart(part);
         sampler->partVolume[part] = 1.0f;
@@ -1501,9 +1513,16 @@ void KorvelEditor::clearProgram(VstSamplerPatch* patch, bool resetPart) {
     samplerChanged(kCurrentProgramChanged);
 }
 
+void KorvelEditor::clearEffectPages(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (auto* page = static_cast<VsEffectsController*>(getControllerObject(name, "VsEffectsController")))
+            page->clearAllEffects();
+}
+
 void KorvelEditor::clearAllPrograms() {
     if (!sampler) return;
     UWaitCursor wait;
+    clearEffectPages({"programFx", "insertFx", "sendFx"});
     sampler->setCurrentSample(nullptr);
     for (int32 slot = 0; slot < VstSampler::kProgramCount; slot++)
         if (VstSamplerPatch* program = sampler->getProgram(slot)) program->clear(false);

@@ -7,6 +7,7 @@
 #include "sampler/plugin/VstSamplerEditor.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -259,7 +260,8 @@ public:
     // Empties every program slot and the effects and resets the parts, as "Clear All" does.
     void clearAllPrograms();
     void clearAll() { clearAllPrograms(); }
-    // Empties the patch (the current program when null); resetPart also resets the current part.
+    // Empties the patch (the current program when null); the current program also loses its and
+    // its part's effects, and resetPart resets the current part.
     void clearProgram(VstSamplerPatch* patch, bool resetPart);
     // A program file into the current program or a bank file into the slots; whether it loaded.
     // A failure with reportError is told to the user.
@@ -458,6 +460,8 @@ private:
     void playZone(VstSample* zone);
     void finishPlayedZone();
     void idlePlayedZone();
+    // The named effect pages remove all their effects, sends and outputs.
+    void clearEffectPages(std::initializer_list<const char*> names);
     int32 playingKey = -1;
     uint32 playingUntil = 0;
     // The key the program menu maps and imports at.

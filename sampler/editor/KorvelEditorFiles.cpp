@@ -32,6 +32,7 @@
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/model/VstSamplesPool.h"
+#include "sampler/plugin/VstFileSelector.h"
 #include "sampler/plugin/VstSampler.h"
 #include "sampler/plugin/VstSamplerClipboard.h"
 
@@ -414,9 +415,10 @@ bool KorvelEditor::importSamples(VstSamplerPatch* patch, const VstZoneRanges& ra
     types.add(new FFileType(programType()));
     types.add(new FFileType(bankType()));
     const std::string title = format(importIntoTitle.getText(), patch->getName() ? patch->getName() : "");
+    // The host's file selector when it offers one, else the native dialog.
     CmArray chosen;
-    if (FNFileSystem::getNative().selectFiles(title.c_str(), &chosen, &types, 0, nullptr, nullptr, 0, nullptr) <= 0)
-        return true;
+    VstFileSelector selector(sampler);
+    if (selector.selectFiles(&chosen, title.c_str(), &types) <= 0) return true;
     std::vector<std::unique_ptr<VstPathFromFNPath>> owned;
     std::vector<const VstPath*> files;
     for (int32 i = 0; i < chosen.getCount(); i++) {
@@ -743,9 +745,8 @@ bool KorvelEditor::exportContentFile(bool only16) {
     FString comment;
     if (info.getValue(comment, "Comment").isEmpty())
         info.setValue("Comment", format("Created with KorvelPlayer %d", 3).c_str());
-    const int32 mode = (files->flags & ArchiveInfoController::kExtended) != 0
-                           ? ArchiveInfoController::kCanEdit | ArchiveInfoController::kExtended
-                           : ArchiveInfoController::kCanEdit;
+    const int32 mode = files->hasExtendedInfo() ? ArchiveInfoController::kCanEdit | ArchiveInfoController::kExtended
+                                                : ArchiveInfoController::kCanEdit;
     if (!showArchiveInfo(&info, title, mode)) return false;
     FString token;
     if (!files->mountArchive(file, token, true)) {

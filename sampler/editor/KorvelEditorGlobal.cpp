@@ -3,6 +3,7 @@
 #include "sampler/editor/support/EditorDefaults.h"
 #include "sampler/editor/KorvelEditor.h"
 
+#include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UTranslator.h"
@@ -12,6 +13,7 @@
 #include "sampler/editor/PluginModule.h"
 #include "sampler/editor/VstAboutDialog.h"
 #include "sampler/files/AFileStreamer.h"
+#include "sampler/files/ArchiveInfoController.h"
 #include "sampler/files/FVstFileSystem.h"
 #include "sampler/files/SamplerHelpers.h"
 #include "sampler/model/VstSample.h"
@@ -250,6 +252,16 @@ void KorvelEditor::showAbout() {
 
 void KorvelEditor::showAboutContent() {
     FVstFileSystem* files = PluginModule::fileSystem;
-    if (!files || files->getMountedArchives().isEmpty()) UAlert::inform(noContentText.getText());
+    CmLinkedList infos;
+    infos.setOwnership(CmContainer::kNone);
+    if (files) files->collectArchiveInfos(infos);
+    if (infos.getCount() == 0) {
+        UAlert::inform(noContentText.getText());
+    } else {
+        // An about box shows the descriptions without editing them, extended when the file system
+        // asks for it.
+        showArchiveInfoList(&infos, aboutContentTitle.getText(),
+                            files->hasExtendedInfo() ? ArchiveInfoController::kExtended : 0, nullptr);
+    }
     if (UController* controller = UController::getController()) controller->dialogClosed(nullptr);
 }

@@ -108,6 +108,8 @@ bool KorvelEditor::handleMissingSamples(const VstPath* loadedFile, bool all) {
     } else if (missing > 0) {
         bool automatic = true;
         if (!above0("import", "DontAskForSearch")) {
+            // This question is the offer: the periodic one does not follow it for the same load.
+            pool->missingSamplesPending = false;
             const int32 answer =
                 UAlert::ask(format(searchAutomaticallyText.getText(), int(missing)).c_str(),
                             automaticallyButton.getText(), manuallyButton.getText(), cancelButton.getText());

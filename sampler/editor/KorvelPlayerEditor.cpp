@@ -59,7 +59,6 @@ namespace {
 
 UTranslatableString loadProgramText{"Load Program...", false};
 UTranslatableString loadBankText{"Load Bank...", false};
-UTranslatableString aboutContentText{"About Content...", false};
 
 constexpr uint8 kCommand = 4;
 
@@ -404,15 +403,7 @@ bool KorvelPlayerEditor::performCommand(const char* category, const char* name) 
 }
 
 void KorvelPlayerEditor::showContentInformation() {
-    CmLinkedList infos;
-    infos.setOwnership(CmContainer::kNone);
-    if (PluginModule::fileSystem) PluginModule::fileSystem->collectArchiveInfos(infos);
-    if (infos.getCount() == 0) {
-        UAlert::inform("Content File(s) not found! Please select \"Locate Content\" in Options Dialog.");
-        return;
-    }
-    showArchiveInfoList(&infos, aboutContentText.getText(), 0, nullptr);
-    if (UController* controller = UController::getController()) controller->dialogClosed(nullptr);
+    showAboutContent();
 }
 
 void KorvelPlayerEditor::update(CmObject* sender, int32 message) {

@@ -76,7 +76,7 @@ void startUpModule() {
     if (!PluginModule::fileSystem) {
         PluginModule::fileSystem = new FVstFileSystem;
         IVstFileSystem::setGlobal(PluginModule::fileSystem);
-        PluginModule::fileSystem->flags |= PluginModule::kFileSystemOptions;
+        PluginModule::fileSystem->flags |= FVstFileSystem::describeOnMount | FVstFileSystem::extendedInfo;
         VsPatchCategoryCache::instance()->attach(PluginModule::fileSystem);
     }
     if (!PluginModule::iconDict) PluginModule::iconDict = new UIconDict;

@@ -12,8 +12,6 @@ class VSTPluginApplication;
 // of the process and torn down when the module is unloaded. One set per loaded module.
 struct PluginModule {
     static constexpr unsigned kOpenFileLimit = 10240;
-    // Option bits of the plug-in's file system the module sets.
-    static constexpr int kFileSystemOptions = 0x2 | 0x8;
     static constexpr int kContainerWriteVersion = 3;
 
     static bool initialised;

@@ -6,6 +6,7 @@
 #include "sampler/editor/PresetParser.h"
 #include "sampler/files/FxmlParser.h"
 #include "platform/PlatUtf8.h"
+#include "platform/PlatFolders.h"
 
 #include <climits>
 #include <cstdio>
@@ -77,6 +78,7 @@ private:
 
 // The whole file; false when it is missing, empty or cannot be read whole.
 bool loadFileIntoMemory(const char* path, std::string& data) {
+    if (!plat::isFileToRead(path)) return false;
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
     data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

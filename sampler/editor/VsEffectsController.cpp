@@ -148,7 +148,7 @@ void EffectMenuHolder::rebuild() {
 VsEffectsController::VsEffectsController(KorvelEditor* owner, int32 type) : VsEditorController(owner), type(type) {
     if (editor) editor->addDependent(this);
     EffectMenuHolder* menus = EffectMenuHolder::acquire();
-    char name[32];
+    char name[40];
     for (int32 slot = 0; slot < kSlots; slot++) {
         const int n = int(slot + 1);
         std::snprintf(name, sizeof name, "fxSelect%d", n);
@@ -358,15 +358,20 @@ void VsEffectsController::sendEffectsChanged() {
 }
 
 void VsEffectsController::clearAllEffects() {
+    // Each value tells the page, which takes it to the chain: no send or output stays behind.
+    auto notify = [this](int32 tag, int32 v) {
+        if (UValue* value = findValue(tag)) value->setAndNotify(v);
+    };
     for (int32 slot = 0; slot < kSlots; slot++)
-        if (UValue* menu = findValue(kMenuTag + slot)) menu->setAndNotify(EffectMenuHolder::kNoEffectTag);
-    if (type == kProgram) {
+        notify(kMenuTag + slot, EffectMenuHolder::kNoEffectTag);
+    if (type == kProgram)
         for (int32 send = 0; send < VsEffectSlots::kMaxSends; send++)
-            setTagNormalized(kSendLevelTag + send, 0.0f);
-        setTagValue(kOutputTag, VsEffectSlots::kNoOutput);
-    } else if (type == kSend) {
-        for (int32 slot = 0; slot < kSlots; slot++)
-            setTagValue(kOutputTag + slot, VsEffectSlots::kNoOutput);
+            notify(kSendLevelTag + send, 0);
+    // The output menus have no item for "none": the chain is told directly.
+    const int32 outputs = type == kSend ? kSlots : type == kProgram ? 1 : 0;
+    for (int32 slot = 0; slot < outputs; slot++) {
+        if (slots && slot < slots->getSlotCount()) slots->setSlotOutput(slot, VsEffectSlots::kNoOutput);
+        setTagValue(kOutputTag + slot, VsEffectSlots::kNoOutput);
     }
 }
 

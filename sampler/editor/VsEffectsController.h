@@ -87,6 +87,7 @@ public:
     // -1 empties the parameter view.
     void showSlot(int32 slot);
     void sendEffectsChanged();
+    // Removes every effect of the chain and closes its sends and outputs, in the engine too.
     void clearAllEffects();
     void updateActiveValues();
 

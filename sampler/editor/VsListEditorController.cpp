@@ -11,7 +11,7 @@
 #include <cstring>
 
 VsListEditorController::VsListEditorController(KorvelEditor* owner)
-    : VsEditorController(owner), navigation(new VsNavigation) {
+    : VsEditorController(owner), navigation(new VsNavigation), commands(owner) {
     if (editor) editor->addDependent(this);
     navigation->setPosition({0.0, 0.0, 1.0, 0.5}, false);
     navigation->setOwner(this);
@@ -19,12 +19,16 @@ VsListEditorController::VsListEditorController(KorvelEditor* owner)
 }
 
 VsListEditorController::VsListEditorController(const VsListEditorController& other)
-    : VsEditorController(other), navigation(other.navigation), listView(other.listView) {
+    : VsEditorController(other), navigation(other.navigation), listView(other.listView), commands(other.commands) {
     navigation->addRef();
 }
 
 VsListEditorController::~VsListEditorController() {
-    if (listView) listView->removeDependent(this);
+    if (listView) {
+        listView->removeDependent(this);
+        // The list may outlive the page: it must not keep asking this page's commands.
+        if (listView->getCommands() == &commands) listView->setCommands(nullptr);
+    }
     if (editor) editor->removeDependent(this);
     if (navigation->getOwner() == this) navigation->setOwner(nullptr);
     navigation->release();
@@ -39,6 +43,7 @@ UView* VsListEditorController::createView(FViewNode* description, UIDescription*
     const URect r = description->getRect();
     listView = new VsListView(CRect(r.left, r.top, r.right, r.bottom), this, 0, editor ? editor->getSampler() : nullptr,
                               nullptr);
+    listView->setCommands(&commands);
     listView->addDependent(this);
     followNavigation();
     return listView;

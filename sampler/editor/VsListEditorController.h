@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sampler/editor/KorvelListCommands.h"
 #include "sampler/editor/VsEditorController.h"
 
 class VsListView;
@@ -7,7 +8,8 @@ class VsNavigation;
 
 // The list page ("list"): makes the program list for the skin's "listView", lends the skin a
 // navigation for its scroll and zoom controls and keeps the list and the navigation in step both
-// ways without a loop; a program change scrolls the list to that program.
+// ways without a loop; a program change scrolls the list to that program. The list's double and
+// right clicks rename and open the editor's context menus.
 class VsListEditorController : public VsEditorController {
     CM_DECLARE_CLASS(VsListEditorController, VsEditorController)
     CM_DECLARE_CLONE(VsListEditorController)
@@ -33,4 +35,6 @@ private:
 
     VsNavigation* navigation;
     VsListView* listView = nullptr;
+    // What the list's double and right clicks ask of the editor.
+    KorvelListCommands commands;
 };

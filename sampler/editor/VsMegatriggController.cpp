@@ -60,7 +60,7 @@ VsMegatriggController::VsMegatriggController(KorvelEditor* owner) : VsEditorCont
     VstSampler* sampler = editor ? editor->getSampler() : nullptr;
     for (int32 number = 0; number <= 120; number++)
         conditions->addCommand(VsMidiControllerDef::getAssignedControllerText(number, sampler).c_str(), number);
-    char text[16];
+    char text[24];
     for (int32 i = 0; i < 3; i++) {
         std::snprintf(text, sizeof text, "condition%d", int(i + 1));
         auto* value = new UMenuValue(conditions, true);

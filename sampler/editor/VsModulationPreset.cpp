@@ -90,7 +90,7 @@ bool VsModulationPreset::restore(IPresetRestoreCallback* callback) {
         return true;
     }
     if (std::strcmp(name, "Controller") == 0) {
-        char key[4];
+        char key[16];
         for (int i = 0; i < kControllers; i++) {
             std::snprintf(key, sizeof key, "c%d", i);
             presetnumbers::readInt(callback, key, controllerNumbers[i]);

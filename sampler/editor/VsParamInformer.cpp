@@ -6,8 +6,10 @@
 #include "framework/ui/menus/UMenu.h"
 #include "sampler/editor/vstxml/VSTXmlNodes.h"
 #include "sampler/model/VstSampleParameters.h"
+#include "sampler/model/VstSamplerPatch.h"
 
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,10 @@ namespace {
 VsParamInformer* theInformer = nullptr;
 
 constexpr int32 kLastZoneTarget = 256;
+// Program effect slots (each with its send level) and the zone's MIDI controllers as targets.
+constexpr int32 kEffectSlots = 4;
+constexpr int32 kFirstControllerTarget = 413;
+constexpr int32 kMidiControllers = 4;
 
 std::string escaped(const char* text) {
     std::string out;
@@ -121,6 +127,37 @@ std::string VsParamInformer::makeDescription() {
                        std::to_string(member.target) + "\"/>\n";
         out += "    </Group>\n";
     }
+    // The program effects' targets under their names without effects (the menu shows the current
+    // effects' names when it opens): a group per slot with its parameters and on switch, then the
+    // send levels; then the zone's MIDI controllers.
+    auto param = [&out](const char* indent, const std::string& name, int32 target) {
+        out += std::string(indent) + "<Param name=\"" + escaped(name.c_str()) + "\" id=\"" + std::to_string(target) +
+               "\"/>\n";
+    };
+    auto effectName = [](int32 target) {
+        char name[VstSamplerPatch::kEffectNameSize] = {};
+        VstSamplerPatch::getEffectAutomationParameterName(nullptr, target, name, false);
+        return std::string(name);
+    };
+    out += "    <Group name=\"Program FX\">\n";
+    for (int32 slot = 0; slot < kEffectSlots; slot++) {
+        out += "      <Group name=\"FX " + std::to_string(slot + 1) + "\">\n";
+        for (int32 p = 0; p < VstSamplerPatch::kEffectParametersPerSlot; p++) {
+            const int32 target =
+                VstSamplerPatch::kEffectParameterFirst + slot * VstSamplerPatch::kEffectParametersPerSlot + p;
+            param("        ", effectName(target), target);
+        }
+        param("        ", effectName(VstSamplerPatch::kEffectActiveFirst + slot),
+              VstSamplerPatch::kEffectActiveFirst + slot);
+        out += "      </Group>\n";
+    }
+    for (int32 send = 0; send < kEffectSlots; send++)
+        param("      ", effectName(VstSamplerPatch::kEffectSendFirst + send), VstSamplerPatch::kEffectSendFirst + send);
+    out += "    </Group>\n";
+    out += "    <Group name=\"MIDI Controllers\">\n";
+    for (int32 controller = 1; controller <= kMidiControllers; controller++)
+        param("      ", "Midi Contr. " + std::to_string(controller), kFirstControllerTarget + controller - 1);
+    out += "    </Group>\n";
     out += "  </VSTParametersStructure>\n</VSTPluginProperties>\n";
     return out;
 }

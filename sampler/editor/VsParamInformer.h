@@ -37,7 +37,8 @@ public:
     static FString getDescriptionPath();
     // The bundle's description as the zone-parameter table gives it: every used zone parameter
     // (0 to 256) with its quick-control target as id, names sharing a first word with at least
-    // two others grouped under it.
+    // two others grouped under it; then the program effects' targets (355 to 411 without 403)
+    // and the zone's four MIDI controllers (413 to 416).
     static std::string makeDescription();
 
 private:

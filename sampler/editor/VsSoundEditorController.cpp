@@ -3,10 +3,12 @@
 #include "sampler/editor/views/StepEnvelopeEditor.h"
 #include "sampler/editor/views/WaveMultiMPEEditor.h"
 
+#include "framework/ui/controls/UExtCustomViewSettings.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/values/UFloatValue.h"
 #include "framework/ui/values/UMenuValue.h"
+#include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UValueProxy.h"
 #include "sampler/dsp/MultiPointEnvelope.h"
 #include "sampler/dsp/StepEnvelope.h"
@@ -55,6 +57,13 @@ enum PlayModeItem : int32 { kReleaseItem = 4, kFifoItem = 6, kStealItem = 7, kLe
 enum PlayModeCode : int32 { kNormal, kPlayRaw, kDrumMode, kReleaseController, kFifo, kSteal, kLegatoStart };
 
 constexpr int32 kEnvelopeSync = 1, kEnvelopeTriplet = 2, kEnvelopeLoop = 4;
+
+// The skin's view settings of the page and the items its select values stand for.
+constexpr const char* kSoundViewSettings = "soundEditorViewSettings";
+constexpr const char* kModulationViewSettings = "modulationViewSettings";
+constexpr const char* kEffectViewSettings = "effectViewSettings";
+constexpr const char* kEnvelopeItem = "soundEditor:envelope";
+constexpr const char* kStepEnvelopeItem = "soundEditor:stepEnvelope";
 constexpr int32 kDivisions = 256;
 
 // The filter kind (0 lowpass, 1 highpass, 2 bandpass, 3 notch) of a menu code.
@@ -154,19 +163,43 @@ VsSoundEditorController::VsSoundEditorController(KorvelEditor* owner) : VsEditor
     zoneValue(addIntDefValue(1, 16, 1, this, kVoiceGroupTag, "voiceGroup"));
     zoneValue(addValue(menuValue(buildMenuFromTitles(kPlayModeTitles, int32(std::size(kPlayModeTitles)))), this,
                        kPlayModeTag, "playMode"));
-    char name[16];
+    char name[24];
     for (int32 send = 0; send < VstSample::kAuxSendCount; send++) {
         std::snprintf(name, sizeof name, "sendLevel%d", int(send + 1));
         zoneValue(addIntDefValue(0, 100, 0, this, kSendLevelTag + send, name));
     }
     zoneValue(addBoolValue(this, kLegatoTag, "legato"));
     zoneValue(addIntValue(0, 16, this, kOverlapTag, "overlapCounter"));
+    registerViewSettings();
     refreshSound();
+    updateEnvelopeSelection();
+}
+
+void VsSoundEditorController::registerViewSettings() {
+    UIWizard* wizard = UIWizard::peekInstance();
+    if (!wizard) return;
+    for (const char* name : {kSoundViewSettings, kModulationViewSettings, kEffectViewSettings}) {
+        if (settingsControllers.getController(name)) continue;
+        if (UCustomViewSettings* settings = wizard->getCustomSettings(name)) {
+            // Made for the caller: the list keeps the one reference.
+            settingsControllers.addController(name, settings);
+            settings->release();
+        }
+    }
+    if (envelopeSetting) return;
+    IController* sound = settingsControllers.getController(kSoundViewSettings);
+    auto* settings = sound ? dynamic_cast<UExtCustomViewSettings*>(sound->getObject()) : nullptr;
+    if (!settings) return;
+    if (auto* steps = dynamic_cast<UAliasValue*>(UValueContainer::getValue("stepSelect")))
+        steps->setTarget(settings->getItemValue(kStepEnvelopeItem));
+    envelopeSetting = settings->getItemValue(kEnvelopeItem);
+    if (envelopeSetting) envelopeSetting->addDependent(this);
     updateEnvelopeSelection();
 }
 
 VsSoundEditorController::~VsSoundEditorController() {
     if (editor) editor->removeDependent(this);
+    if (envelopeSetting) envelopeSetting->removeDependent(this);
     // The views may outlive the page: they keep neither the page nor its overview.
     if (envelopeEditor) {
         envelopeEditor->removeDependent(this);
@@ -224,7 +257,11 @@ void VsSoundEditorController::setParameter(int32 index, float value) {
 }
 
 IController* VsSoundEditorController::getController(const char* name) {
-    return name && std::strcmp(name, "presets") == 0 ? presets : nullptr;
+    if (!name) return nullptr;
+    if (std::strcmp(name, "presets") == 0) return presets;
+    // The skin is loaded when the window opens, after the page was made.
+    if (!settingsControllers.getController(name)) registerViewSettings();
+    return settingsControllers.getController(name);
 }
 
 bool VsSoundEditorController::checkCondition(const char* name) {
@@ -232,6 +269,8 @@ bool VsSoundEditorController::checkCondition(const char* name) {
 }
 
 UValue* VsSoundEditorController::getValue(const char* name) {
+    if (!envelopeSetting && name && (std::strcmp(name, "stepSelect") == 0 || std::strcmp(name, "envSelect") == 0))
+        registerViewSettings();
     if (UValue* own = UValueContainer::getValue(name)) return own;
     return editor ? dynamic_cast<UValue*>(editor->getValue(name)) : nullptr;
 }
@@ -296,13 +335,33 @@ void VsSoundEditorController::refreshPlayMode() {
 }
 
 void VsSoundEditorController::updateEnvelopeSelection() {
-    // Without the skin's envelope setting the page still shows which envelope it edits.
-    setTagValue(kVcaSelectTag, selectedEnvelope == 1 ? 1 : 0);
-    setTagValue(kVcfSelectTag, selectedEnvelope == 0 ? 1 : 0);
+    // Without the envelope editor an envelope counts as selected while its view is switched on;
+    // without the skin's envelope setting the page still shows which envelope it edits.
+    const int32 a = envelopeEditor ? envelopeEditor->activeEnvelope : selectedEnvelope;
+    const bool selection = envelopeEditor || !envelopeSetting || envelopeSetting->getValue() != 0;
+    setTagValue(kVcaSelectTag, selection && a == 1 ? 1 : 0);
+    setTagValue(kVcfSelectTag, selection && a == 0 ? 1 : 0);
+    if (auto* envelopes = dynamic_cast<UAliasValue*>(UValueContainer::getValue("envSelect"))) {
+        UValue* wanted = envelopeSetting;
+        if (stepEditor)
+            if (auto* steps = dynamic_cast<UAliasValue*>(UValueContainer::getValue("stepSelect")))
+                wanted = steps->getTarget();
+        if (wanted && envelopes->getTarget() != wanted) envelopes->setTarget(wanted);
+    }
 }
 
 void VsSoundEditorController::update(CmObject* sender, int32 message) {
-    if (message == kDestroyed && forgetView(sender)) return;
+    if (message == kDestroyed && forgetView(sender)) {
+        updateEnvelopeSelection();
+        return;
+    }
+    if (envelopeSetting && sender == static_cast<CmObject*>(envelopeSetting)) {
+        if (message == kDestroyed)
+            envelopeSetting = nullptr;
+        else
+            updateEnvelopeSelection();
+        return;
+    }
     if (editor && sender == static_cast<CmObject*>(editor)) {
         if (message == VstSamplerEditor::kCurrentZoneChanged) {
             refreshSound();

@@ -72,7 +72,7 @@ public:
     CmObject* clone() const override { return nullptr; }
 
     void update(CmObject* sender, int32 message) override;
-    // "presets": the page's envelope presets.
+    // "presets": the page's envelope presets; the skin's custom view settings by their names.
     IController* getController(const char* name) override;
     bool checkCondition(const char* name) override;
     UValue* getValue(const char* name) override;
@@ -111,6 +111,12 @@ public:
     COffsetZoomControl* getZoomControl() const { return zoomControl; }
 
     CPresetController* getPresetController() const { return presets; }
+    // Takes the skin's "soundEditorViewSettings", "modulationViewSettings" and
+    // "effectViewSettings" once the skin defines them, and binds "stepSelect" and "envSelect" to
+    // the step-envelope and envelope views' visible states.
+    void registerViewSettings();
+    // The envelope view's visible state of "soundEditorViewSettings", null without it.
+    UValue* getEnvelopeSetting() const { return envelopeSetting; }
     int32 getSelectedEnvelope() const { return selectedEnvelope; }
     UMenu* getFilterMenu() const;
     UMenu* getPlayModeMenu() const;
@@ -130,6 +136,10 @@ private:
 
     UValueActivator activator;
     CPresetController* presets = nullptr;
+    // The skin's view settings of the page, each held once registered.
+    FControllerList settingsControllers;
+    // Watched, not held: the settings hold it.
+    UValue* envelopeSetting = nullptr;
     // 0 filter, 1 amplitude.
     int32 selectedEnvelope = 1;
     MultiMPEEditor* envelopeEditor = nullptr;

@@ -92,24 +92,30 @@ UView* VsSoundEditorController::createView(FViewNode* description, UIDescription
         envelopeEditor->selectEnvelope(selectedEnvelope);
         if (presets) presets->setCategory(0);
         envelopeEditor->addDependent(this);
+        updateEnvelopeSelection();
         return envelopeEditor;
     }
     if (std::strcmp(name, "mpeOffsetZoom") == 0 && !zoomControl) {
         UBitmapCollection* bitmaps = skin ? skin->getBitmapCollection("scrollbar") : nullptr;
         zoomControl = bitmaps ? new CBitmapOffsetZoomControl(frame, this, 0, bitmaps)
                               : new COffsetZoomControl(frame, this, 0, nullptr, nullptr, 2048);
+        zoomControl->handleColour = schemeColor("envelopeToolsBack");
+        zoomControl->gripColour = schemeColor("envelopeHilite");
         if (envelopeEditor) envelopeEditor->setZoomControl(zoomControl);
         updateZoomControl();
         return zoomControl;
     }
     if (std::strcmp(name, "stepEditor") == 0 && !stepEditor) {
         stepEditor = new StepEnvelopeEditor(frame, this, 0, nullptr);
+        stepEditor->lineColor = schemeColor("envelopeGrid");
+        stepEditor->barColor = schemeColor("envelopeToolsBack");
         stepEditor->setSnap(getTagValue(kStepSnapTag) > 0);
         VstSample* zone = currentZone();
         stepEditor->setSteps(zone ? zone->getStepEnvelope() : nullptr);
         refreshSound();
         if (presets) presets->setCategory(2);
         stepEditor->addDependent(this);
+        updateEnvelopeSelection();
         return stepEditor;
     }
     return nullptr;

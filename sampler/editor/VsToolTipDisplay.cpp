@@ -49,6 +49,11 @@ int32 VsToolTipDisplay::notify(FMessage* message) {
         setOwnerWindow(window && window->isKindOf("UWindow") ? static_cast<UWindow*>(window) : nullptr);
         return 1;
     }
+    // A page shows a text of its own: the line stops following the view under the mouse.
+    if (message && message->hasName("releaseView")) {
+        clearView();
+        return 1;
+    }
     return UToolTipDisplay::notify(message);
 }
 

@@ -15,7 +15,8 @@ public:
 
     void updateToolTip(const UPoint& inView) override;
     void viewHovered(UView* root, const UPoint& where, UView* view) override;
-    // "setWindow" with the object "Window" (none: every window); the rest as the base.
+    // "setWindow" with the object "Window" (none: every window); "releaseView" stops following
+    // the hovered view, so that a page's own text stays; the rest as the base.
     int32 notify(FMessage* message) override;
     void update(CmObject* sender, int32 message) override;
 

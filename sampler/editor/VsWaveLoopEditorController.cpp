@@ -74,7 +74,7 @@ VsWaveLoopEditorController::VsWaveLoopEditorController(KorvelEditor* owner)
     button(kSelectedLoopATag, "selectedLoopA");
     button(kSelectedLoopBTag, "selectedLoopB");
     button(kShowAllChannelTag, "showAllChannel");
-    char name[16];
+    char name[24];
     for (int32 c = 0; c < 6; c++) {
         std::snprintf(name, sizeof name, "showChannel%d", int(c));
         button(kShowChannelTag + c, name);

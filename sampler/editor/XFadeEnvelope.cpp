@@ -210,7 +210,7 @@ bool XFadeEnvelope::store(IPresetStoreCallback* callback) {
 
 bool XFadeEnvelope::restore(IPresetRestoreCallback* callback) {
     if (!callback) return true;
-    char name[8];
+    char name[16];
     for (int i = 0; i < kMaxPoints; i++) {
         std::snprintf(name, sizeof name, "x%d", i);
         if (callback->getAttribute(name))

@@ -277,7 +277,7 @@ void AFileStream::setRange(int32 start, int32 end, int32 extra, bool force) {
         takeRange(start, end, extra);
         bool changed = refreshPreload();
         if ((changed || end != previousEnd) && !settingReverse) setReverse(true);
-    } else if (start < end) {
+    } else if (start <= end) {
         takeRange(start, end, extra);
         refreshPreload();
     }

@@ -49,7 +49,9 @@ struct ArchiveLocation {
 // and of its end ("Vst File System Killed"). Mounting and unmounting run on the main thread.
 class FVstFileSystem : public IVstFileSystem {
 public:
-    enum : int32 { describeOnMount = 2 };
+    // Option bits: describe each archive as it is mounted; show archive descriptions in their
+    // extended form (the information dialogs' "extended" condition).
+    enum : int32 { describeOnMount = 2, extendedInfo = 8 };
     static constexpr const char* kChangedMessage = "Vst File System Changed";
     static constexpr const char* kKilledMessage = "Vst File System Killed";
     static constexpr const char* kScheme = "archive";
@@ -112,6 +114,7 @@ public:
 
     FUID engineId;
     int32 flags = 0;
+    bool hasExtendedInfo() const { return (flags & extendedInfo) != 0; }
 
 private:
     // Calls each receiver's notify, in order, on a copy of the list (receivers may leave).

@@ -3,10 +3,15 @@
 #include "sampler/files/IVstFileStream.h"
 
 #include <cstdio>
+#include <memory>
 
-// The inner stream on a file of the disk. Uncached opens (mode bit 0x20) use a POSIX descriptor
-// with the system cache advised off, as sample streaming wants; other opens use the buffered C
-// file functions.
+// The inner stream on a file of the disk. Read-only opens read in place (pread) through one
+// descriptor per file that every stream reading it shares, closed with the last of them: a bank's
+// zones often play from one sample file. Uncached opens (mode bit 0x20) advise the system cache
+// off, as sample streaming wants; other read-only opens read through a buffer of their own. Opens
+// that write use a descriptor of their own (uncached) or the buffered C file functions. Only
+// regular files open for reading: a FIFO or a device at the name is skipped with a message,
+// without waiting for a writer.
 class VstNativeFileStream : public IVstFileStream {
 public:
     enum : int32 { kModeRead = 1, kModeWrite = 2, kModeUncached = 0x20 };
@@ -33,10 +38,12 @@ public:
     bool copyFrom(VstFileStream* source, IVstCopyProgress* progress) override { return false; }
     bool copyTo(VstFileStream* destination, IVstCopyProgress* progress) override { return false; }
 
-    bool isUncached() const { return descriptor >= 0; }
+    bool isUncached() const { return uncached; }
 
 private:
-    VstNativeFileStream(FILE* file, int descriptor) : file(file), descriptor(descriptor) {}
+    struct SharedDescriptor;
+    VstNativeFileStream(FILE* file, int descriptor) : file(file), descriptor(descriptor), uncached(descriptor >= 0) {}
+    static VstNativeFileStream* openReadOnly(const char* nativePath, bool uncachedRead);
 
     // A buffered file read after a write (or written after a read) must be repositioned first.
     enum class LastTransfer { none, read, write };
@@ -47,6 +54,13 @@ private:
     LastTransfer last = LastTransfer::none;
     // The descriptor's position, which reads and writes use in place.
     int64 position = 0;
+    bool uncached = false;
     // The size seen at opening, kept while the file is open for reading only: no fstat per ask.
     int64 fixedSize = -1;
+    // Read-only: the descriptor shared with the file's other readers, and the read buffer of a
+    // buffered stream (its bytes from bufferStart on).
+    std::shared_ptr<SharedDescriptor> shared;
+    std::unique_ptr<char[]> readBuffer;
+    int64 bufferStart = 0;
+    int64 bufferLength = 0;
 };

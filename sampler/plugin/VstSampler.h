@@ -329,12 +329,15 @@ public:
     // --- fxp and fxb files
     bool saveProgramFile(const VstPath* file, VstSamplerPatch* program);
     bool saveBankFile(const VstPath* file, VstSamplerPatch* const* programs);
-    // "korveldef.fxb" in the default-bank folder; false without a directory.
+    // "korveldef.fxb" in the user's data folder (never inside the installed bundle).
     bool saveDefaultBank();
-    // 1 when the default bank was found and loaded.
+    // 1 when the default bank was found and loaded: the user's, else the bundle's.
     virtual int32 loadDefaultBank();
-    // The file the default bank is read from and written to; false without a directory.
+    // The default bank the bundle brings; false without a directory.
     virtual bool getDefaultBankPath(VstPath& out);
+    // The default bank the user saved: "KorvelPlayer/korveldef.fxb" in the user's data folder,
+    // which create makes; false without that folder.
+    static bool getUserDefaultBankPath(VstPath& out, bool create);
     // The host's display refresh after a bank file's load and a part's new program; nothing here.
     virtual void displayChanged();
     // The loaders of files that are not audio; false for a file that is not theirs.

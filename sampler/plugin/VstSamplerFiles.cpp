@@ -11,6 +11,7 @@
 #include "sampler/model/VstSamplesPool.h"
 #include "sampler/plugin/IVsEditor.h"
 #include "sampler/plugin/VstMemoryStream.h"
+#include "platform/PlatSpecialFolders.h"
 
 #include <atomic>
 #include <cstdio>
@@ -78,9 +79,18 @@ bool VstSampler::getDefaultBankPath(VstPath& out) {
     return out.setPath(text.c_str());
 }
 
+bool VstSampler::getUserDefaultBankPath(VstPath& out, bool create) {
+    const std::string support = plat::getSpecialFolder(plat::kApplicationSupportFolder, create);
+    if (support.empty()) return false;
+    VstPath folder(support.c_str());
+    if (create && !folder.createSubFolder(kEffectName)) return false;
+    if (!create && !folder.appendName(kEffectName)) return false;
+    return folder.appendName(kDefaultBankName) && out.setPath(folder.getPath());
+}
+
 bool VstSampler::saveDefaultBank() {
     VstPath path(nullptr);
-    return getDefaultBankPath(path) && saveBankFile(&path, nullptr);
+    return getUserDefaultBankPath(path, true) && saveBankFile(&path, nullptr);
 }
 
 // --- reading
@@ -191,8 +201,9 @@ void reportSilentStart(const char* path, const char* what) {
 } // namespace
 
 int32 VstSampler::loadDefaultBank() {
+    // The bank the user saved as the default comes before the one the bundle brings.
     VstPath path(nullptr);
-    if (!getDefaultBankPath(path)) return 0;
+    if (!(getUserDefaultBankPath(path, false) && path.exists()) && !getDefaultBankPath(path)) return 0;
     int32 userChange = 0;
     if (FDefaultPool* defaults = FDefaultPool::getGlobal())
         defaults->getInt("configuration", "OutputsUserChange", userChange);

@@ -524,6 +524,90 @@ TEST_F(GEditControllerTest, WithoutAMenuBarTheCommandManagersCategoriesFillTheCo
     bare->release();
 }
 
+// A plug-in editor's handler in the command manager: it takes the actions of one category.
+class PlugInEditorHandler : public CmObject {
+public:
+    int32 notify(FMessage* message) override {
+        auto* action = dynamic_cast<GAction*>(message->getObject(GAction::kActionArgument));
+        if (!action || action->getCategory().compare("Zone", 0) != 0) return 0;
+        asked.push_back(message->getName().str());
+        return 1;
+    }
+    CmObject* clone() const override { return nullptr; }
+    std::vector<std::string> asked;
+};
+
+TEST_F(GEditControllerTest, ContextMenusOfferTheCommandsAPlugInsEditorTakes) {
+    AnswerUnit* answers = addAnswerUnit();
+    editController->setActiveUnit(answers);
+    answers->interprets = {"Edit/Copy"};
+    auto* bar = new UMenuBar;
+    auto* zone = new GCommand("Zone", "Split", "Split");
+    auto* copy = new GCommand("Edit", "Copy", "Copy");
+    auto* menu = new UMenu("Zone");
+    menu->addCommand("Split", 0, zone);
+    bar->addMenu(menu);
+    auto* edit = new UMenu("Edit");
+    edit->addCommand("Copy", 0, copy);
+    bar->addMenu(edit);
+    controller.setMenuBar(bar);
+    auto* handler = new PlugInEditorHandler;
+    GCommandManager::global().addHandler(handler);
+    auto ask = [&](UWindow* in) {
+        auto* context = new UContextMenu("Popup Menu", canvas);
+        FMessage message("ContextMenu");
+        message.setObject("ContextMenu", context, 0);
+        message.setObject("Window", in, 0);
+        editController->notify(&message);
+        const std::string items = itemsOf(context->getMenu());
+        context->release();
+        return items;
+    };
+    EXPECT_EQ(ask(window), "Zone - Split, Edit - Copy");
+    EXPECT_EQ(handler->asked, (std::vector<std::string>{"EditorCanInterpret", "CanInterpret"}));
+    // Without a window of its own a controller offers only what it takes itself.
+    auto* lone = new GEditController;
+    auto* loneUnit = new AnswerUnit;
+    loneUnit->interprets = {"Edit/Copy"};
+    lone->addUnit(loneUnit);
+    handler->asked.clear();
+    auto* context = new UContextMenu("Popup Menu", canvas);
+    FMessage message("ContextMenu");
+    message.setObject("ContextMenu", context, 0);
+    lone->notify(&message);
+    EXPECT_EQ(itemsOf(context->getMenu()), "Edit - Copy");
+    EXPECT_TRUE(handler->asked.empty());
+    context->release();
+    lone->release();
+    GCommandManager::global().removeHandler(handler);
+    handler->release();
+    controller.setMenuBar(nullptr);
+    zone->release();
+    copy->release();
+}
+
+TEST_F(GEditControllerTest, ToolItemsShowTheirToolsIcons) {
+    addIcon("bmDrawIcon", 0xFF0000u);
+    UBitmap* icon = wizard.getDescription().getBitmap("bmDrawIcon", false);
+    ASSERT_NE(icon, nullptr);
+    unit->addTool(new GSelectTool);
+    unit->addTool(new GDrawTool);
+    unit->addTool(hidden(new GLineTool));
+    editController->updateToolRange();
+    auto* context = new UContextMenu("Popup Menu", canvas);
+    editController->addToolCommands(context);
+    UMenu* menu = context->getMenu();
+    ASSERT_EQ(menu->getItems().getCount(), 2) << "the hidden tool has no item";
+    auto* first = static_cast<UMenuItem*>(menu->getItems().at(0));
+    auto* second = static_cast<UMenuItem*>(menu->getItems().at(1));
+    EXPECT_EQ(first->getData(), nullptr) << "a tool without icon";
+    EXPECT_EQ(second->getData(), static_cast<CmObject*>(icon));
+    ASSERT_NE(second->getTarget(), nullptr);
+    EXPECT_TRUE(second->getTarget()->isKindOf("GCommand"));
+    EXPECT_STREQ(static_cast<GCommand*>(second->getTarget())->getCategory().str(), "Tool");
+    context->release();
+}
+
 // A view that asks the edit controller for a context menu while one is being decided.
 class AskingView : public UView {
 public:

@@ -8,6 +8,7 @@
 #include "framework/files/FRecursiveFileIterator.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/object/CmTime.h"
+#include "framework/ui/values/UProgressHook.h"
 
 #include "platform/PlatLocale.h"
 
@@ -19,6 +20,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -230,7 +233,12 @@ TEST_F(FNFileSystemTest, RenameMoveAndCopyReportTheirChanges) {
     EXPECT_EQ(fs.copy(folderTarget.get(), plainTarget.get(), nullptr, nullptr), nullptr);
     Own<FNPath> asFile(file("into"));
     EXPECT_EQ(fs.copy(asFile.get(), plainTarget.get(), nullptr, nullptr), nullptr);
-    EXPECT_EQ(changes.take(), (std::vector<std::string>{"1 copies/other.txt", "1 copies/again.txt"}));
+    // Each copy is made under a name of its own and then renamed to its destination.
+    const std::vector<std::string> copied = changes.take();
+    ASSERT_EQ(copied.size(), 4u);
+    EXPECT_EQ(copied[1].rfind("4 copies/other.txt <- copies/other.txt.", 0), 0u) << copied[1];
+    EXPECT_EQ(copied[0], "1 " + copied[1].substr(copied[1].find("<- ") + 3));
+    EXPECT_EQ(copied[3].rfind("4 copies/again.txt <- copies/again.txt.", 0), 0u) << copied[3];
 }
 
 TEST_F(FNFileSystemTest, ASourceThatFailsPartWayIsNeitherCopiedNorMoved) {
@@ -244,6 +252,71 @@ TEST_F(FNFileSystemTest, ASourceThatFailsPartWayIsNeitherCopiedNorMoved) {
     EXPECT_FALSE(fs.move(&failing, target.get(), false));
     EXPECT_FALSE(present(at("copy.bin")));
     EXPECT_TRUE(fs.exists(&failing));
+}
+
+namespace {
+
+// Looks at the destination at every block of a copy, and can cancel after some.
+class WatchingProgress : public UProgressHook {
+public:
+    explicit WatchingProgress(std::function<void()> look) : look(std::move(look)) {}
+    void setPosition(int32 value) override {
+        look();
+        if (++positions == cancelAfter && getCancelFlag()) *getCancelFlag() = true;
+    }
+    int cancelAfter = 0;
+    int positions = 0;
+
+private:
+    std::function<void()> look;
+};
+
+} // namespace
+
+// A copy is made under another name and takes the destination's name only once whole: cut off
+// part-way it leaves the old file as it was and nothing else; a link at the destination is
+// replaced, never written through.
+TEST_F(FNFileSystemTest, ACopyIsWholeOrAbsentAndNeverWritesThroughALink) {
+    const std::string data(5 * size_t(FFileSystem::kCopyBlockSize) + 7, 'd');
+    folder("in");
+    folder("out");
+    touch("in/big.bin", data);
+    touch("out/dest.bin", "old");
+    Own<FNPath> source(file("in/big.bin"));
+    Own<FNPath> destination(file("out/dest.bin"));
+    int looks = 0;
+    WatchingProgress cancelling([&] {
+        looks++;
+        EXPECT_EQ(contentOf(at("out/dest.bin")), "old") << "the copy under way is not at the name";
+    });
+    cancelling.cancelAfter = 3;
+    EXPECT_EQ(FFileSystem::copyFile(&fs, source.get(), &fs, destination.get(), &cancelling, true, nullptr), nullptr);
+    EXPECT_GT(looks, 1);
+    EXPECT_EQ(contentOf(at("out/dest.bin")), "old");
+    const auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(at("out")))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    EXPECT_EQ(names(), (std::set<std::string>{"dest.bin"}));
+    WatchingProgress watching([&] { EXPECT_EQ(contentOf(at("out/dest.bin")), "old"); });
+    EXPECT_EQ(FFileSystem::copyFile(&fs, source.get(), &fs, destination.get(), &watching, true, nullptr),
+              destination.get());
+    EXPECT_EQ(contentOf(at("out/dest.bin")), data);
+    EXPECT_EQ(FFileSystem::copyFile(&fs, source.get(), &fs, destination.get(), nullptr, false, nullptr), nullptr);
+
+    // A dangling link to a file outside the folder.
+    link(at("elsewhere/target.bin"), "out/linked.bin");
+    Own<FNPath> linked(file("out/linked.bin"));
+    EXPECT_EQ(FFileSystem::copyFile(&fs, source.get(), &fs, linked.get(), nullptr, false, nullptr), nullptr);
+    EXPECT_TRUE(std::filesystem::is_symlink(at("out/linked.bin")));
+    EXPECT_EQ(FFileSystem::copyFile(&fs, source.get(), &fs, linked.get(), nullptr, true, nullptr), linked.get());
+    EXPECT_FALSE(std::filesystem::is_symlink(at("out/linked.bin")));
+    EXPECT_EQ(contentOf(at("out/linked.bin")), data);
+    EXPECT_FALSE(present(at("elsewhere/target.bin")));
+    EXPECT_FALSE(present(at("elsewhere")));
+    EXPECT_EQ(names(), (std::set<std::string>{"dest.bin", "linked.bin"}));
 }
 
 TEST_F(FNFileSystemTest, RemovesFolderTreesItemByItem) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <string>
 #include <thread>
@@ -345,4 +347,85 @@ TEST_F(FUrlHttpHandlerTest, HeadersBuildTheRequestLines) {
     EXPECT_STREQ(request.str(), ("GET /d/f HTTP/1.0\r\nHost: h.test\r\nAuthorization: Basic " + basic("u:p") +
                                  "\r\nUser-Agent: Morvantic HTTP URL Handler\r\n\r\n")
                                     .c_str());
+}
+
+// A response that ends before its header block does, or that is malformed, is no success.
+TEST_F(FUrlHttpHandlerTest, IncompleteOrMalformedResponsesFail) {
+    const std::vector<std::string> answers = {
+        "HTTP/1.0 500",
+        "HTTP/1.0 200 OK",
+        "HTTP/1.0 404 Not Found\r\nServer: x\r\n",
+        "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n",
+        "HTTP/1.0 200 OK\r\nX-Name: a" + std::string(1, '\0') + "b\r\n\r\nbody",
+        "HTTP/1.0 200" + std::string(1, '\0') + " OK\r\n\r\n",
+        "HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775807\r\n\r\n",
+        "HTTP/1.0 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd",
+        "HTTP/1.0 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
+        "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n",
+        "HTTP/1.0 503 Busy\r\n\r\n",
+    };
+    for (const std::string& answer : answers) {
+        ScriptedHttpServer server({answer});
+        FUrl url(localUrl(server.getPort(), "x").c_str());
+        ASSERT_TRUE(url.findHandler());
+        EXPECT_FALSE(url.getHandler()->open()) << testing::PrintToString(answer);
+        EXPECT_EQ(url.getHandler()->getStream(), nullptr);
+    }
+}
+
+// Reads give the body alone: up to its length, a chunked one decoded, and stop where the
+// framing breaks.
+TEST_F(FUrlHttpHandlerTest, TheBodyIsReadAsItsFramingSays) {
+    struct Case {
+        std::string answer;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nbodyAND MORE", "body"},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\nnothing", ""},
+        {"HTTP/1.0 200 OK\r\n\r\nto the end", "to the end"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n"
+         "4\r\nWiki\r\n5;name=value\r\npedia\r\nA \r\n in chunks\r\n0\r\nTrailer: t\r\n\r\nAFTER",
+         "Wikipedia in chunks"},
+        {"HTTP/1.1 200 OK\r\ntransfer-encoding: Identity, Chunked\r\n\r\n3\nabc\n0\n\n", "abc"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\nzz\r\nmore", "abc"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcX\r\n", "abc"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFF\r\nabc", ""},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n400000001\r\nabc", ""},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", "ab"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(2000, '0') + "\r\n\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        ScriptedHttpServer server({c.answer});
+        FUrl url(localUrl(server.getPort(), "x").c_str());
+        ASSERT_TRUE(url.findHandler());
+        FUrlHandler* handler = url.getHandler();
+        ASSERT_TRUE(handler->open()) << c.answer;
+        std::string text;
+        char buffer[7];
+        for (int64 got = 0; (got = handler->getStream()->read(buffer, sizeof buffer)) > 0;)
+            text.append(buffer, size_t(got));
+        EXPECT_EQ(text, c.body) << c.answer;
+        handler->close();
+    }
+}
+
+// A server that answers a byte at a time, each well within the time-out, still gets no more
+// than the time-out for the whole open.
+TEST_F(FUrlHttpHandlerTest, TheTimeoutBoundsTheWholeOpen) {
+    HttpDefaults defaults;
+    defaults->setInt("Timeout", 300);
+    std::atomic<bool> stopped{false};
+    LoopbackPeer slow([&](int fd) {
+        LoopbackPeer::receiveHeaders(fd);
+        const std::string answer = okAnswer("slow");
+        for (char c : answer) {
+            if (stopped.load() || plat::socketSend(fd, &c, 1) != 1) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    FUrl url(localUrl(slow.getPort(), "x").c_str());
+    ASSERT_TRUE(url.findHandler());
+    EXPECT_FALSE(url.getHandler()->open());
+    stopped = true;
 }

@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -222,8 +225,14 @@ TEST_F(NMessengerTest, TheHalloExchangeAddsThePeerWithItsMessagePort) {
 
     // An announcement makes the messenger greet the new peer.
     std::string greeting;
+    int greetings = 0;
     {
-        LoopbackPeer peer([&](int fd) { greeting = LoopbackPeer::receiveAll(fd); });
+        LoopbackPeer peer(
+            [&](int fd) {
+                greetings++;
+                greeting = LoopbackPeer::receiveAll(fd);
+            },
+            2);
         FMessage* available = new FMessage("kNetAvailableMessage");
         available->setString("kMsgRemoteIPAddr", "127.0.0.1");
         available->setInt("kMsgRemotePort", peer.getPort());
@@ -237,6 +246,7 @@ TEST_F(NMessengerTest, TheHalloExchangeAddsThePeerWithItsMessagePort) {
         EXPECT_EQ(messenger->countPeers(), 1) << "a known peer is not listed twice";
         messenger->stop();
     }
+    EXPECT_EQ(greetings, 1) << "a known peer announcing itself again is not greeted again at once";
     FMemoryStream stream(greeting.data(), int32(greeting.size()));
     stream.swap = 1;
     FSimpleArchive archive(&stream, false);
@@ -529,4 +539,117 @@ TEST(NMessengerNamespaceTest, TwoPeersFindEachOtherAndForwardAMessage) {
     text << in.rdbuf();
     std::remove(logB.c_str());
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
+}
+
+TEST_F(NMessengerTest, ThePeerTableIsBoundedAndForgetsThePeerHeardOfLongestAgo) {
+    const int32 limit = NMessenger::kMaxPeers;
+    for (int32 i = 0; i < limit + 72; i++)
+        EXPECT_TRUE(messenger->addPeer("127.0.0.5", 1000 + i));
+    EXPECT_EQ(messenger->countPeers(), limit);
+    EXPECT_FALSE(messenger->hasPeer("127.0.0.5", 1000 + 71));
+    EXPECT_TRUE(messenger->hasPeer("127.0.0.5", 1000 + 72));
+    // Heard of again, the oldest becomes the newest.
+    EXPECT_FALSE(messenger->addPeer("127.0.0.5", 1000 + 72));
+    for (int32 i = 0; i < limit - 1; i++)
+        messenger->addPeer("127.0.0.6", 5000 + i);
+    EXPECT_TRUE(messenger->hasPeer("127.0.0.5", 1000 + 72));
+    EXPECT_FALSE(messenger->hasPeer("127.0.0.5", 1000 + 73));
+    EXPECT_EQ(messenger->countPeers(), limit);
+    messenger->removePeer("127.0.0.5", 1000 + 72);
+    EXPECT_EQ(messenger->countPeers(), limit - 1);
+}
+
+TEST_F(NMessengerTest, AnnouncementsBeyondTheRateOfTheirSourceAreDropped) {
+    size_t posted = 0;
+    for (int32 i = 0; i < 3 * NMessenger::kSourceBurst; i++) {
+        std::vector<FMessage*> got =
+            announced("pock...pock...MORVANTIC A 1 " + std::to_string(7000 + i) + " OTHER 127.0.0.5", "127.0.0.98");
+        posted += got.size();
+        releaseAll(got);
+    }
+    EXPECT_EQ(posted, size_t(NMessenger::kSourceBurst)) << "well within the time one more would take";
+    std::vector<FMessage*> other = announced("pock...pock...MORVANTIC A 1 7000 ELSE 127.0.0.7", "127.0.0.97");
+    EXPECT_EQ(other.size(), 1u) << "another source has its own allowance";
+    releaseAll(other);
+}
+
+// 300 announcements of peers at a port that never answers, each naming 32 addresses: the
+// threads, the peers and the memory stay bounded, and stop ends in time all the same.
+TEST_F(NMessengerTest, AFloodOfAnnouncementsStartsBoundedWork) {
+    ASSERT_TRUE(messenger->start());
+    SilentPort silent;
+    Recorder* listener = new Recorder;
+    messenger->addListener(listener);
+    const int threadsBefore = countProcessThreads();
+    const long memoryBefore = residentKilobytes();
+    NBroadcastStream sender(NBroadcastStream::kSender);
+    ASSERT_TRUE(sender.open(messenger->getAnnouncePort()));
+    sender.setTarget(loopback());
+    for (int i = 0; i < 300; i++) {
+        std::string text =
+            "pock...pock...MORVANTIC Flood 1 " + std::to_string(silent.getPort()) + " HOST" + std::to_string(i);
+        for (int a = 0; a < NMessenger::kMaxAddressFields; a++)
+            text += " 127.1." + std::to_string(i % 250) + "." + std::to_string(a + 1);
+        text.resize(std::min<size_t>(text.size(), NMessenger::kDatagramSize - 1));
+        sender.writeBytes(text.c_str(), int64(text.size()) + 1);
+    }
+    int peak = 0;
+    ASSERT_TRUE(dispatchUntil([&] {
+        peak = std::max(peak, countProcessThreads());
+        return messenger->countPeers() == NMessenger::kMaxPeers;
+    }));
+    for (int i = 0; i < 50; i++) {
+        FMessenger::instance->dispatch();
+        peak = std::max(peak, countProcessThreads());
+        FThread::sleep(5);
+    }
+    EXPECT_LE(peak, threadsBefore + NMessenger::kSenderThreads);
+    EXPECT_EQ(messenger->countPeers(), NMessenger::kMaxPeers);
+    // A second or two of refill at most beyond the source's burst.
+    const size_t perDatagram = size_t(NMessenger::kMaxAddressFields);
+    EXPECT_LE(listener->messages.size(), (NMessenger::kSourceBurst + 3) * perDatagram);
+    EXPECT_LT(residentKilobytes() - memoryBefore, 64 * 1024);
+    messenger->stop();
+    EXPECT_FALSE(messenger->isStarted());
+    messenger->removeListener(listener);
+    listener->release();
+}
+
+// A peer that sends its message a byte at a time holds back no other peer's message.
+TEST_F(NMessengerTest, ASlowConnectionHoldsBackNoOther) {
+    ASSERT_TRUE(messenger->start());
+    const uint16 port = uint16(messenger->getMessagePort());
+    messenger->addPeer("127.0.0.1", 1);
+    Recorder* target = new Recorder;
+    ASSERT_TRUE(FMessenger::instance->registerName("Target", target));
+    FMessage slowMessage("Slow");
+    const std::string slowBytes = connectionBytes("Target", 0, &slowMessage);
+    std::atomic<bool> quit{false};
+    std::atomic<bool> slowDone{false};
+    FCondition started;
+    std::thread slow([&] {
+        const int fd = plat::socketCreate(plat::kInetFamily, plat::kStreamSocket, plat::kTcpProtocol);
+        if (plat::socketConnect(fd, loopback(), port, 0)) {
+            for (size_t i = 0; i < slowBytes.size() && !quit.load(); i++) {
+                if (plat::socketSend(fd, slowBytes.data() + i, 1) != 1) break;
+                if (i == 0) started.signal();
+                FThread::sleep(100);
+            }
+        }
+        started.signal();
+        slowDone = true;
+        plat::socketClose(fd);
+    });
+    started.wait();
+    FMessage fast("Fast");
+    sendRaw(port, connectionBytes("Target", 0, &fast));
+    EXPECT_TRUE(dispatchUntil([&] { return !target->messages.empty(); }));
+    EXPECT_FALSE(slowDone.load()) << "the other message came while the slow one was still on its way";
+    ASSERT_FALSE(target->messages.empty());
+    EXPECT_TRUE(target->messages[0]->hasName("Fast"));
+    quit = true;
+    slow.join();
+    messenger->stop();
+    FMessenger::instance->unregisterName("Target");
+    target->release();
 }

@@ -307,3 +307,49 @@ TEST(NUDPStreamTest, ConnectedDatagramsGoToThePeer) {
     EXPECT_STREQ(buffer, "dgram");
     EXPECT_EQ(receiver.getRemotePort(), stream.getLocalPort());
 }
+
+// A peer that sends a byte at a time, each well within the time-out, is held to the deadline
+// for all of them together; a connect that never gets an answer ends at it too.
+TEST(NStreamTest, TheDeadlineBoundsEveryTransferTogether) {
+    std::atomic<bool> done{false};
+    LoopbackPeer drip([&](int fd) {
+        while (!done.load() && plat::socketSend(fd, "x", 1) == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    NStream stream;
+    ASSERT_TRUE(stream.connect("127.0.0.1", drip.getPort(), 6));
+    stream.setTimeout(2000);
+    stream.setDeadline(200);
+    char buffer[1000];
+    const int64 got = stream.readBytes(buffer, sizeof buffer);
+    EXPECT_GT(got, 0);
+    EXPECT_LT(got, int64(sizeof buffer));
+    FString line;
+    EXPECT_EQ(stream.readLine(line), -1) << "nothing more once the deadline passed";
+    stream.setDeadline(0);
+    EXPECT_EQ(stream.readBytes(buffer, 3), 3) << "without the deadline the time-out alone holds";
+    done = true;
+
+    SilentPort silent;
+    NStream unanswered;
+    unanswered.setDeadline(200);
+    EXPECT_FALSE(unanswered.connect("127.0.0.1", silent.getPort(), 6));
+}
+
+TEST(NStreamTest, AShutdownBreaksAConnectUnderWay) {
+    SilentPort silent;
+    NStream stream;
+    stream.setTimeout(30000);
+    FCondition finished;
+    bool connected = true;
+    std::thread connecting([&] {
+        connected = stream.connect("127.0.0.1", silent.getPort(), 6);
+        finished.signal();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stream.shutdown();
+    // Far less than the time-out: the connect ended because of the shutdown.
+    EXPECT_TRUE(finished.wait(10000));
+    connecting.join();
+    EXPECT_FALSE(connected);
+}

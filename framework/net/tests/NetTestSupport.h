@@ -92,6 +92,67 @@ private:
     std::thread thread;
 };
 
+// A TCP port, on every local address, that never answers a connect: its listener never accepts
+// and its one-place backlog is taken, so the system drops every further attempt unanswered, as
+// a host that has gone away would.
+class SilentPort {
+public:
+    SilentPort() {
+        NStream::startNetworking();
+        listener = plat::socketCreate(plat::kInetFamily, plat::kStreamSocket, plat::kTcpProtocol);
+        EXPECT_TRUE(plat::socketBind(listener, plat::kAnyAddress, 0));
+        EXPECT_TRUE(plat::socketListen(listener, 0));
+        std::uint32_t address = 0;
+        plat::socketLocalAddress(listener, address, port);
+        std::uint32_t loopback = 0;
+        plat::parseDottedAddress("127.0.0.1", loopback);
+        filler = plat::socketCreate(plat::kInetFamily, plat::kStreamSocket, plat::kTcpProtocol);
+        EXPECT_TRUE(plat::socketConnect(filler, loopback, port, 1000));
+    }
+    ~SilentPort() {
+        plat::socketClose(filler);
+        plat::socketClose(listener);
+    }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+    std::uint16_t getPort() const { return port; }
+
+private:
+    int listener = -1;
+    int filler = -1;
+    std::uint16_t port = 0;
+};
+
+// The threads of this process, as the system counts them.
+inline int countProcessThreads() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "Threads:") {
+            int count = 0;
+            status >> count;
+            return count;
+        }
+        std::getline(status, key);
+    }
+    return -1;
+}
+
+// The resident memory of this process in kilobytes.
+inline long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes;
+        }
+        std::getline(status, key);
+    }
+    return -1;
+}
+
 // This test program's own path.
 inline std::string selfPath() {
     char self[4096] = {};

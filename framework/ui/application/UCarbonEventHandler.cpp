@@ -17,6 +17,7 @@
 #include "framework/ui/views/UWindow.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatVolumeWatch.h"
 #include "platform/PlatWindows.h"
 
 #include <algorithm>
@@ -174,12 +175,25 @@ void UCarbonEventHandler::install() {
     } else {
         applicationHandler = applicationTarget().install(kPluginTypes, application);
     }
+    if (!volumeWatcher) {
+        volumeWatcher = std::make_unique<VolumeWatcher>();
+        // The first idle step looks at once, whatever the clock read before.
+        nextVolumeCheck = int32(UController::getTicks());
+    }
+}
+
+void UCarbonEventHandler::checkVolumes(int32 now) {
+    constexpr int32 kVolumeCheckTicks = 60;
+    if (!volumeWatcher || int32(uint32(now) - uint32(nextVolumeCheck)) < 0) return;
+    nextVolumeCheck = int32(uint32(now) + kVolumeCheckTicks);
+    volumeWatcher->check();
 }
 
 void UCarbonEventHandler::remove() {
     if (applicationHandler) applicationTarget().remove(applicationHandler);
     if (dispatcherHandler) dispatcherTarget().remove(dispatcherHandler);
     applicationHandler = dispatcherHandler = 0;
+    volumeWatcher.reset();
     FScopedLock guard(*lock);
     if (idleTimerUses != 0) {
         idleTimerUses = 1;
@@ -286,6 +300,8 @@ int32 UCarbonEventHandler::handleVolumeEvent(Event& event) {
     // A volume whose root cannot be found is reported without a path.
     if (event.get(kParamDirectObject, refNum) && getVolumeRoot(refNum, folder))
         root = new FNPath(folder.c_str(), FPath::kFolder);
+    // A volume gone keeps its number only until it has been told.
+    if (event.getKind() == kVolumeUnmounted) unmountVolume(refNum);
     FNFileSystem::getNative().notifyVolumeChange(event.getKind() == kVolumeMounted ? "VolMount" : "VolUnmount", root);
     return kNoErr;
 }
@@ -318,6 +334,9 @@ void UCarbonEventHandler::dispatchNextEvent() {
         bool value;
         ~Restore() { flag = value; }
     } restore{waitingForEvent, waitingForEvent};
+    // What the windows marked since the last pass is drawn before the pass waits, as the
+    // system's event loop draws compositing windows: nothing else draws a program's windows.
+    updateWindows();
     waitingForEvent = true;
     EventRef event = mainQueue().receive({}, kPumpWait, true);
     waitingForEvent = false;

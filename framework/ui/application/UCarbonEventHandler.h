@@ -3,7 +3,12 @@
 #include "framework/ui/application/UMacPoint.h"
 #include "platform/PlatEvents.h"
 
+#include <memory>
+
 class FLock;
+namespace plat {
+class VolumeWatcher;
+}
 class UKeyCode;
 class UWindow;
 
@@ -62,6 +67,12 @@ public:
     // queued. True when an event was dispatched.
     bool dispatchPendingPaint();
     bool hasPendingEvents() const;
+
+    // --- volumes ---
+    // At most once a second (now in ticks) while the handlers are installed: the volumes mounted
+    // and unmounted since the last look are posted as volume events, which reach the native file
+    // system's listeners as "VolMount" and "VolUnmount".
+    void checkVolumes(int32 now);
 
     // --- mouse ---
     // The global mouse position, stored as the controller's last one; with a window in its
@@ -146,6 +157,8 @@ private:
     int32 idleTimerUses = 0;
     FLock* lock;
 
+    std::unique_ptr<plat::VolumeWatcher> volumeWatcher;
+    int32 nextVolumeCheck = 0;
     bool insideIdleTimer = false;
     bool waitingForEvent = false;
     bool firstPump = true;

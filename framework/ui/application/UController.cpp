@@ -355,6 +355,7 @@ int32 UController::runIdle(bool passDelivers) {
     nextIdleTime = int32(uint32(now) + 10);
     // What a receiver throws is shown like what a pass throws, and leaves the step usable.
     runGuarded([this, now] {
+        if (UCarbonEventHandler* handler = UCarbonEventHandler::getInstance()) handler->checkVolumes(now);
         if (!mouseMovesSuspended && !progressModalWindow && !waitCursor) dispatchIdleMouseMove();
         activateClosedPlane();
         idleBusy = true;
@@ -458,7 +459,25 @@ void UController::setTrackingHook(std::function<void()> hook) {
 bool UController::idleWhileTracking() {
     if (trackingHook()) trackingHook()();
     runIdle();
+    // A short wait for the next event keeps the loop from spinning.
+    pointerLeft = takeTrackedMouseEvents(10);
     return true;
+}
+
+bool UController::takeTrackedMouseEvents(int64 wait) {
+    if (!plat::windowBackend()) return false;
+    static const plat::EventTypes kTracked = {{plat::kClassMouse, plat::kMouseMoved},
+                                              {plat::kClassMouse, plat::kMouseDragged},
+                                              {plat::kClassMouse, plat::kMouseUp},
+                                              {plat::kClassMouse, plat::kMouseExited},
+                                              {plat::kClassKeyboard, plat::kRawKeyModifiersChanged}};
+    bool left = false;
+    for (plat::EventRef event = plat::mainQueue().receive(kTracked, wait, true); event;
+         event = plat::mainQueue().receive(kTracked, 0, true))
+        left = left || event->getKind() == plat::kMouseExited;
+    const plat::QDPoint mouse = plat::globalMouse();
+    setLastMousePosition(UPoint(mouse.h, mouse.v));
+    return left;
 }
 
 void UController::addIdleReceiver(CmObject* receiver) {
@@ -643,6 +662,15 @@ int32 UController::showPanel(UWindow* panel) {
 int32 UController::showPopup(UWindow* popup) {
     if (popup && desktop()) desktop()->getPopupPlane()->addView(popup);
     return 1;
+}
+
+void UController::addDocumentWindow(UWindow* window) {
+    if (!window) return;
+    mouseCapture = nullptr;
+    if (!desktop()) return;
+    UWindowPlane* plane = desktop()->getDocumentPlane();
+    if (!plane->containsWindow(window)) plane->addView(window);
+    window->setHighlighted(true);
 }
 
 void UController::selectWindow(UWindow* window) {

@@ -215,6 +215,10 @@ public:
     int32 showFullScreenWindow(UWindow* window);
     int32 showPanel(UWindow* panel);
     int32 showPopup(UWindow* popup);
+    // A window living in someone else's (a plug-in's editor window): any mouse capture ends and
+    // it joins the document windows, highlighted, so that keys and focus reach it as they reach
+    // the program's own windows.
+    void addDocumentWindow(UWindow* window);
     void selectWindow(UWindow* window);
     // True: the active window gets the focus; false: forgotten. Pop-ups and full-screen
     // windows are not recorded.
@@ -249,10 +253,15 @@ public:
     // Takes over the caller's reference; false when a handle cursor has no handle.
     bool setCursor(UCursor* cursor, UView* owner);
     // One step of a mouse-tracking loop of a view (a drag held while the button is down): the
-    // idle work runs; the loop goes on while the button is held. A hook set by tests (moving the
-    // mouse, letting go of the button) runs first.
+    // idle work runs, then the mouse events the window system sent are taken (waiting a little
+    // for the first), so that the button state and the mouse position follow what the user does,
+    // the release included; the loop goes on while the button is held. Without a window system
+    // the state is what tests set. A hook set by tests (moving the mouse, letting go of the
+    // button) runs first.
     bool idleWhileTracking();
     static void setTrackingHook(std::function<void()> hook);
+    // Whether the pointer left the window (or another program took it) in the last step.
+    bool hasPointerLeft() const { return pointerLeft; }
     UCursor* getCursor() const { return cursor; }
     UView* getCursorOwner() const { return cursorOwner; }
     void resetCursor() { setCursor(nullptr, nullptr); }
@@ -320,6 +329,9 @@ protected:
 private:
     // Runs a step, showing what it throws.
     template <class Step> void runGuarded(Step step);
+    // The mouse events the window system sent during a tracking loop, taken out of the queue
+    // (waiting up to wait ms for the first); true when the pointer left the window meanwhile.
+    bool takeTrackedMouseEvents(int64 wait);
     void emptyReleaseList();
     void dispatchIdleMouseMove();
     void dispatchMoveAtMouse();
@@ -361,6 +373,7 @@ private:
     CmArray idleReceivers{0, 10};
     FLock* releaseLock = nullptr;
     UPoint lastMousePosition;
+    bool pointerLeft = false;
     UView* mouseView = nullptr;
     UView* mouseCapture = nullptr;
     CmLinkedList menusToUpdate;

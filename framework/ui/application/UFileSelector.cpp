@@ -16,6 +16,7 @@
 #include "framework/ui/drawing/UPoint.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "platform/PlatFileDialogs.h"
+#include "platform/PlatSpecialFolders.h"
 #include "platform/PlatUtf8.h"
 
 #include <cctype>
@@ -405,15 +406,20 @@ plat::NavOptions commonOptions(const FTypes::String& title, UWindow*& parentWind
 } // namespace
 
 void UFileSelector::runDialog(FPath* location) {
+    std::string start;
     if (location) {
-        FTypes::String text;
         std::string native = nativeText(location);
         FNPath probe(native.c_str(), location->isFolder() ? FPath::kFolder : FPath::kFile);
         // A location that is not there cannot be given to the dialog.
         if (!native.empty() &&
             (FNFileSystem::getNative().exists(&probe) || FNFileSystem::getNative().folderExists(&probe)))
-            dialog->setLocation(native);
+            start = native;
     }
+    // Without a place of its own a dialog starts in the user's documents (else their home), never
+    // in the program's working folder, which may lie inside its installed bundle.
+    if (start.empty()) start = plat::getSpecialFolder(plat::kDocumentsFolder, false);
+    if (start.empty()) start = plat::getSpecialFolder(plat::kUserFolder, false);
+    if (!start.empty()) dialog->setLocation(start);
     UController* controller = UController::getController();
     // The idle step keeps running under a blocking dialog.
     const bool blocking = !parentWindow;

@@ -10,6 +10,7 @@
 #include "framework/ui/application/ULanguage.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "platform/PlatResources.h"
+#include "platform/PlatFolders.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,7 @@ UTranslatableString notSavedText{"The language choice could not be saved.", fals
 
 // The whole file, at most the translator's limit; false when it is missing, empty or too large.
 bool readWholeFile(const std::string& path, std::vector<char>& out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = plat::openFileToRead(path.c_str());
     if (!file) return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(file) : -1;
@@ -184,7 +185,7 @@ void UTranslator::readLanguageConfig() {
     languageCode = codeBuffer;
     std::memset(codeBuffer, 0, sizeof codeBuffer);
     const std::string path = nativePath(kLanguageConfig, FNPath::kPreferencesFolder, false);
-    if (std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb")) {
+    if (std::FILE* file = path.empty() ? nullptr : plat::openFileToRead(path.c_str())) {
         char bytes[2];
         if (std::fread(bytes, 1, 2, file) == 2) std::memcpy(codeBuffer, bytes, 2);
         std::fclose(file);

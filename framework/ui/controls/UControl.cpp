@@ -12,9 +12,6 @@
 #include "framework/ui/values/UIntDefValue.h"
 #include "framework/ui/values/UIntValue.h"
 #include "framework/ui/views/UWindow.h"
-#include "platform/PlatEvents.h"
-#include "platform/PlatInput.h"
-#include "platform/PlatWindows.h"
 
 #include <memory>
 
@@ -32,8 +29,6 @@ FInitializer controlInitializer(registerControlModifiers, "UControl", nullptr);
 
 constexpr int64 kNormalizedWheelRange = 150;
 constexpr float kWheelStep = 0.01f, kFineWheelStep = 0.002f;
-// How long a tracking step waits for the window system's next mouse event, in milliseconds.
-constexpr int64 kTrackWait = 10;
 
 } // namespace
 
@@ -245,19 +240,6 @@ bool UControl::trackStep() {
     UController* controller = UController::getController();
     if (!controller) return false;
     controller->idleWhileTracking();
-    // Under a window system the held mouse is what its events report: the loop takes them (the
-    // release included), waiting a little for the next one.
-    if (plat::windowBackend()) {
-        static const plat::EventTypes kTracked = {{plat::kClassMouse, plat::kMouseMoved},
-                                                  {plat::kClassMouse, plat::kMouseDragged},
-                                                  {plat::kClassMouse, plat::kMouseUp},
-                                                  {plat::kClassKeyboard, plat::kRawKeyModifiersChanged}};
-        if (plat::mainQueue().receive(kTracked, kTrackWait, true))
-            while (plat::mainQueue().receive(kTracked, 0, true)) {
-            }
-        const plat::QDPoint mouse = plat::globalMouse();
-        controller->setLastMousePosition(UPoint(mouse.h, mouse.v));
-    }
     controller->updateModifiers();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/views/UWindow.h"
+#include "framework/ui/windows/UWindowManager.h"
 #include "platform/PlatMenus.h"
 #include "platform/PlatModuleEnd.h"
 #include "platform/PlatUtf8.h"
@@ -338,6 +339,9 @@ bool UMenuBar::createWindowsMenu() {
     menu->addCommand(minimizeAllText.getText(), kTagMinimizeAll, this);
     menu->addCommand(restoreAllText.getText(), kTagRestoreAll, this);
     menu->addCommand(UMenuItem::kSeparatorTitle);
+    // With window management on, the manager's "Workspaces" menu (it keeps the menu up to date).
+    if (UWindowManager::isEnabled())
+        if (UWindowManager* manager = UWindowManager::instance()) menu->addItem(manager->createWorkspacesMenu());
     menu->addCommand(windowsText.getText(), kTagWindows, this);
     menu->setFixedItems(menu->countItems());
     if (!addMenu(menu)) {

@@ -1,13 +1,18 @@
 #include "framework/ui/menus/UTextEditorWindow.h"
 
 #include "framework/attributes/FTypesBuffer.h"
+#include "framework/edit/GAction.h"
+#include "framework/edit/GCommandManager.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/drawing/UBrush.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UTextEditorBuffer.h"
 #include "framework/ui/menus/UTextEditorValue.h"
 #include "framework/ui/menus/UTextEditorView.h"
+#include "framework/ui/menus/UTextFindConroller.h"
 #include "framework/ui/views/UViewSupport.h"
 
 #include <algorithm>
@@ -28,6 +33,10 @@ void fillWithEditor(UWindow* window, UTextEditorBuffer* buffer, int32 editorStyl
     if (font) editor->setFont(*font);
     window->addView(editor);
     window->setFocusView(editor);
+    // The window answers these commands: they are there for the user's keys.
+    GCommandManager& commands = GCommandManager::global();
+    commands.findOrCreateCommand("Edit", "Find", "Find");
+    commands.findOrCreateCommand("Edit", "Find Next", "Find Next");
 }
 
 // 1 when the message's "Model" is the buffer of the window's editor.
@@ -35,6 +44,48 @@ int32 compareModel(const UWindow* window, FMessage* message) {
     UTextEditorView* editor = firstEditor(window);
     CmObject* model = message->getObject("Model");
     return editor && model && model == editor->getBuffer() ? 1 : 0;
+}
+
+// The defaults group of the editors' find dialog, and its title.
+constexpr const char* kFindName = "Find";
+
+// The open find dialog over the buffer, or null.
+UWindow* findDialogOf(UTextEditorBuffer* buffer) {
+    UDesktop* desktop = UDesktop::getDesktop();
+    if (!desktop || !buffer) return nullptr;
+    for (CmLinkedListNode* node = desktop->getPanelPlane()->getWindows().getHead(); node; node = node->next) {
+        auto* window = static_cast<UWindow*>(node->element);
+        auto* find = dynamic_cast<UTextFindConroller*>(window->getController());
+        if (find && find->getModel() == buffer) return window;
+    }
+    return nullptr;
+}
+
+// "Edit"/"Find" opens the find dialog over the editor's buffer, owned by the window (or brings the
+// open one to the front); "Edit"/"Find Next" searches again. 0 for everything else.
+int32 interpretFind(UWindow* window, FMessage* message) {
+    const bool interpreting = message->hasName(GCommandManager::kInterpret);
+    if (!interpreting && !message->hasName(GCommandManager::kCanInterpret)) return 0;
+    auto* action = dynamic_cast<GAction*>(message->getObject(GAction::kActionArgument));
+    UTextEditorView* editor = firstEditor(window);
+    if (!action || !editor || action->getCategory().compare("Edit", 0) != 0) return 0;
+    const bool find = action->getName().compare("Find", 0) == 0;
+    if (!find && action->getName().compare("Find Next", 0) != 0) return 0;
+    if (!interpreting) return 1;
+    if (!find) {
+        editor->findNext();
+        return 1;
+    }
+    UTextEditorBuffer* buffer = editor->getBuffer();
+    if (UWindow* open = findDialogOf(buffer)) {
+        open->toFront();
+        return 1;
+    }
+    auto* controller = new UTextFindConroller(buffer, kFindName);
+    controller->openDialog(window, nullptr);
+    // The dialog's view holds the controller from now on.
+    controller->release();
+    return 1;
 }
 
 } // namespace
@@ -55,6 +106,7 @@ void UTextEditorWindow::setFont(const UFont& font) {
 
 int32 UTextEditorWindow::notify(FMessage* message) {
     if (message && message->getName() == "ModelCompare") return compareModel(this, message);
+    if (const int32 answer = message ? interpretFind(this, message) : 0) return answer;
     return UDocWindow::notify(message);
 }
 
@@ -79,6 +131,7 @@ int32 UTextEditorPanel::notify(FMessage* message) {
         if (UTextEditorView* editor = getEditor()) editor->focusLost();
         return 1;
     }
+    if (const int32 answer = message ? interpretFind(this, message) : 0) return answer;
     return UPanel::notify(message);
 }
 

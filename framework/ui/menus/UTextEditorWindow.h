@@ -8,7 +8,8 @@ class UTextEditorBuffer;
 class UTextEditorView;
 
 // A document window filled by one text editor over a buffer; found again by its buffer through
-// "ModelCompare".
+// "ModelCompare". The commands "Edit"/"Find" (the find dialog over its buffer) and "Edit"/"Find
+// Next" act on its editor.
 class UTextEditorWindow : public UDocWindow {
     CM_DECLARE_CLASS(UTextEditorWindow, UDocWindow)
 public:
@@ -31,7 +32,8 @@ public:
                      const UFont* font);
     void setFont(const UFont& font);
     UTextEditorView* getEditor() const;
-    // "ModelCompare", and "MLTEFocusBugWorkaround", which tells the editor it lost the focus.
+    // "ModelCompare", the find commands, and "MLTEFocusBugWorkaround", which tells the editor it
+    // lost the focus.
     int32 notify(FMessage* message) override;
 };
 

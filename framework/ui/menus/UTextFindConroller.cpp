@@ -6,20 +6,17 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/object/CmString.h"
+#include "framework/ui/application/UBaseView.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/controls/UControl.h"
-#include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/UTextEdit.h"
 #include "framework/ui/menus/UTextEditorBuffer.h"
 #include "framework/ui/menus/UTextEditorView.h"
-#include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UStringValue.h"
-#include "framework/ui/views/UPanel.h"
 #include "framework/ui/views/UViewSupport.h"
-#include "framework/ui/windows/UComboBox.h"
 
 #include <cstring>
 
@@ -28,10 +25,6 @@ namespace {
 constexpr const char* kHistoryKey = "FindHistory";
 constexpr const char* kMatchCaseKey = "Match Case";
 constexpr const char* kMatchWholeWordKey = "Match Whole Word";
-// The panel's frame and window style: remembers its position.
-const URect kDialogFrame(50, 50, 370, 140);
-constexpr int32 kPanelStyle = 0x2000;
-constexpr int32 kButtonHeightMetric = 1;
 
 FDefaults* defaultsGroup(const char* name) {
     FDefaultPool* pool = FDefaultPool::getGlobal();
@@ -187,53 +180,25 @@ int32 UTextFindConroller::notify(FMessage* message) {
     return 0;
 }
 
-UView* UTextFindConroller::buildDialogView() {
-    // The template's layout, until the skin builder makes its combo box.
-    UScheme* scheme = UScheme::getCurrentScheme() ? UScheme::getCurrentScheme() : UScheme::getSystemScheme();
-    if (!scheme) return nullptr;
-    const int32 buttonHeight = scheme->getMetric(kButtonHeightMetric);
-    auto* view = new UView(URect(0, 0, kDialogFrame.getWidth(), kDialogFrame.getHeight()), kTemplateName);
-    auto* findText = static_cast<UStringValue*>(values.findValue(kFindText));
-    auto* list = static_cast<UStringListValue*>(values.findValue(kHistory));
-    view->addView(new UComboBox(URect(10, 10, 210, 30), UTextDisplay::kBorder, findText, list, nullptr, 0));
-    struct Row {
-        int32 kind, tag;
-        URect frame;
-        const char* title;
-    };
-    const Row rows[] = {
-        {2, kMatchCase, URect(10, 40, 200, 60), "Match case"},
-        {2, kMatchWholeWord, URect(10, 60, 200, 80), "Match whole word"},
-        {0, kFindNext, URect(230, 10, 310, 10 + buttonHeight), "Find Next"},
-        {0, kClose, URect(230, 15 + buttonHeight, 310, 15 + 2 * buttonHeight), "Close"},
-    };
-    for (const Row& row : rows)
-        if (UView* control = scheme->createControl(row.kind, row.frame, 1, values.findValue(row.tag), row.title))
-            view->addView(control);
-    return view;
-}
-
 UWindow* UTextFindConroller::openDialog(UWindow* owner, const char* templateName) {
+    UIWizard* wizard = UIWizard::getInstance();
     if (!templateName) {
         templateName = kTemplateName;
-        UIWizard* wizard = UIWizard::getInstance();
-        if (wizard && !wizard->getDescription().findTemplate(kTemplateName)) wizard->addTemplateText(kTemplateText);
+        if (!wizard->getDescription().findTemplate(kTemplateName)) wizard->addTemplateText(kTemplateText);
     }
-    UView* view = buildDialogView();
-    if (!view) return nullptr;
+    UView* built = wizard->createView(templateName, this);
+    auto* view = dynamic_cast<UBaseView*>(built);
+    if (!view) {
+        if (built) built->release();
+        return nullptr;
+    }
     view->setName(name.str());
-    auto* panel = new UPanel(kDialogFrame, kPanelStyle, name.str());
-    panel->setController(this);
-    view->setFrame(URect(0, 0, kDialogFrame.getWidth(), kDialogFrame.getHeight()), false);
-    panel->addView(view);
-    panel->createNativeWindow();
-    if (UController* controller = UController::getController()) controller->showPanel(panel);
-    panel->show();
+    // The panel takes the view (with a reference of its own) and tells this controller
+    // "Windowized", which gives the find text the focus.
+    UWindow* panel = view->windowize(UBaseView::kPanel, false, true);
+    view->release();
+    if (!panel) return nullptr;
     if (!owner) owner = UDesktop::getDesktop();
     if (owner) owner->addOwnedWindow(panel);
-    if (UView* field = controlBoundTo(panel, kFindText)) {
-        panel->setFocusView(field);
-        if (UController* controller = UController::getController()) controller->activateFocus(panel);
-    }
     return panel;
 }

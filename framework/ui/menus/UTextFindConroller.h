@@ -42,8 +42,9 @@ public:
     // "ModelCompare" and "Windowized".
     int32 notify(FMessage* message) override;
 
-    // The dialog from the template (the built-in one without a name) in a new panel owned by the
-    // owner, or by the desktop; the window, or null when no view could be built.
+    // The dialog from the skin's template (without a name "FindTextDialog", built in when the
+    // skin has none) in a new panel owned by the owner, or by the desktop; the window, or null
+    // when no view could be built.
     UWindow* openDialog(UWindow* owner, const char* templateName);
 
 private:
@@ -51,7 +52,6 @@ private:
     void close();
     // The control of the window bound to the value that takes the focus when clicked.
     UView* controlBoundTo(UWindow* window, int32 tag) const;
-    UView* buildDialogView();
 
     UValueContainer values;
     UTextEditorBuffer* model = nullptr;

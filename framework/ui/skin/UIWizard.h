@@ -141,6 +141,10 @@ public:
     // Views one build makes at most: templates that hold themselves twice, or loops inside loops,
     // grow without bound; what comes after is left out.
     static constexpr int32 kMaxBuiltViews = 10000;
+    // Loop iterations one build takes, all loops together, for each view it may make: loops
+    // inside loops whose bodies make no view would otherwise spin through every product of their
+    // ranges.
+    static constexpr int64 kLoopIterationsPerView = 10;
     // At most that many views a build (below kMaxBuiltViews; the fuzz target builds small).
     void setBuildLimit(int32 views) { buildLimit = views < 1 || views > kMaxBuiltViews ? kMaxBuiltViews : views; }
     // The named template's view tree with that controller, into the given base view or a new
@@ -206,6 +210,11 @@ public:
     static int32 getLoadCount() { return loadCount; }
 
 private:
+    // A build outside any other starts with its whole budgets of views and loop iterations.
+    void startBuild() {
+        buildBudget = buildLimit;
+        loopBudget = buildLimit * kLoopIterationsPerView;
+    }
     // The parsed and finished description, or null; the error texts are left alone.
     UIDescription* parseText(const char* text, size_t length);
     // Into the current description, or as the current one.
@@ -226,6 +235,7 @@ private:
     int32 templateNesting = 0;
     int32 buildBudget = kMaxBuiltViews;
     int32 buildLimit = kMaxBuiltViews;
+    int64 loopBudget = kMaxBuiltViews * kLoopIterationsPerView;
 
     static UIWizard* global;
     static UIWizard* current;

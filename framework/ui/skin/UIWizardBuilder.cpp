@@ -56,7 +56,7 @@ UView* UIWizard::createView(const char* templateName, IController* controller, U
 
 UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controller, UView* view) {
     if (!node) return nullptr;
-    if (templateNesting == 0) buildBudget = buildLimit;
+    if (templateNesting == 0) startBuild();
     URect frame = node->getRect();
     // A view to fill is meant to be a base view; others are filled all the same, without the
     // base view's settings.
@@ -196,7 +196,8 @@ void UIWizard::buildForLoop(UView* view, FForLoopNode* node, IController* contro
     const int64 move = to > from ? step : to < from ? -step : 0;
     int64 loopValue = from;
     UPoint offset(0, 0);
-    for (int64 i = 0; i < count && buildBudget > 0; ++i) {
+    for (int64 i = 0; i < count && buildBudget > 0 && loopBudget > 0; ++i) {
+        --loopBudget;
         variable.value = CmVariant(int32(loopValue));
         loopValue += move;
         if (node->condition.isEmpty() || evaluateCondition(node->condition, controller)) {

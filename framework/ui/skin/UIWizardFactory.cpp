@@ -722,8 +722,8 @@ UView* ViewFactory::make(URect& frame) {
             }
         if (!settings) settings = wizard.getCustomSettings(node->getName().str());
         if (!settings) return nullptr;
+        // The view takes over the reference held here.
         auto* view = new UCustomView(settings, controller, frame);
-        settings->release();
         auto* custom = static_cast<FCustomViewNode*>(node);
         view->setMargins(custom->margins.x, custom->margins.y, custom->spacing.x, custom->spacing.y);
         return view;
@@ -799,7 +799,7 @@ UView* UIWizard::createViewFromNode(UView* parent, FViewNode* node, IController*
     if (!node || !controller) return nullptr;
     const int32 type = node->getType();
     // A call outside a template's build is a build of its own.
-    if (templateNesting == 0) buildBudget = buildLimit;
+    if (templateNesting == 0) startBuild();
     if (type < FTagNode::kView || buildBudget <= 0) return nullptr;
     --buildBudget;
     URect frame = boundedFrame(node->getRect());

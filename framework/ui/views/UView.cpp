@@ -82,6 +82,7 @@ UView::~UView() {
         children = nullptr;
     }
     if (UController* controller = UController::getController()) controller->viewDestroyed(this);
+    UWindow::viewDestroyed(this);
     UToolTipCollection::forgetView(this);
     if (UIEventCollection* events = UIEventCollection::findInstance()) events->removeView(this);
     changed(2);

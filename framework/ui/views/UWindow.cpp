@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <vector>
 
 bool UWindow::liveResize = true;
 bool UWindow::positionUnclamped = false;
@@ -83,18 +84,31 @@ UPoint* newPoint(const UPoint& p) {
     return new UPoint(p.x, p.y);
 }
 
+// Every window alive, so that a view that goes away leaves no window pointing at it.
+std::vector<UWindow*>& liveWindows() {
+    static std::vector<UWindow*> windows;
+    return windows;
+}
+
 } // namespace
 
 // --- construction ---
 
 UWindow::UWindow() : contextState(std::make_unique<UContextState>()) {
     flags &= ~kShown;
+    liveWindows().push_back(this);
 }
 
 UWindow::UWindow(const URect& rect, int32 styleBits, const char* text)
     : UView(rect, text), style(styleBits), contextState(std::make_unique<UContextState>()) {
     flags &= ~kShown;
     if (style & kResizable) style |= kSizeGrip;
+    liveWindows().push_back(this);
+}
+
+void UWindow::viewDestroyed(UView* view) {
+    for (UWindow* window : liveWindows())
+        if (window->focusView == view) window->focusView = nullptr;
 }
 
 int32 UWindow::queryInterface(const TUID iid, void** obj) {
@@ -104,6 +118,7 @@ int32 UWindow::queryInterface(const TUID iid, void** obj) {
 }
 
 UWindow::~UWindow() {
+    std::erase(liveWindows(), this);
     // The owner holds no reference to its owned windows, and they still stand in the
     // desktop's planes: they are closed, not released with it.
     while (UWindow* child = asWindow(ownedWindows.getHead())) {

@@ -263,6 +263,8 @@ public:
     // Answered only while it is still in this window's tree.
     UView* getFocusView();
     void setFocusView(UView* view) { focusView = view; }
+    // A view going away is no window's focus view any more.
+    static void viewDestroyed(UView* view);
 
     // --- IWindow ---
     void attachToDesktop() override;

@@ -74,6 +74,9 @@ void UAboutDialog::showDialog() {
         update(false);
         return;
     }
+    // A click closes the box inside the loop: the reference goes here, after the loop, not
+    // with the close.
+    setReleasedOnClose(false);
     runModal();
     if (!isClosed()) close();
     release();

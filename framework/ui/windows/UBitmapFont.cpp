@@ -75,6 +75,7 @@ UBitmapFont* UBitmapFont::create(UBitmap* bitmap, const char* chars, int32 colum
     if (characters.empty()) return nullptr;
     columns = std::clamp(columns, int32(1), kMaxColumns);
     if (direction == kBottomTop) return new UBitmapFontBT(bitmap, characters, columns, givenWidth);
+    if (givenWidth <= 0 && std::strcmp(chars, "standard") == 0) return new UBitmapStandardFont(bitmap, columns);
     return new UBitmapFontLR(bitmap, characters, columns, givenWidth);
 }
 
@@ -92,7 +93,7 @@ UBitmapFont::UBitmapFont(UBitmap* glyphs, const std::vector<uint32>& characters,
 UBitmapFont::UBitmapFont(const UBitmapFont& other)
     : CmObject(other), bitmap(other.bitmap), columns(other.columns), rows(other.rows),
       characterCount(other.characterCount), cellWidth(other.cellWidth), cellHeight(other.cellHeight),
-      drawWidth(other.drawWidth), drawHeight(other.drawHeight), high(other.high) {
+      drawWidth(other.drawWidth), drawHeight(other.drawHeight), startWidth(other.startWidth), high(other.high) {
     if (bitmap) bitmap->addRef();
     std::memcpy(low, other.low, sizeof low);
 }
@@ -120,11 +121,11 @@ void UBitmapFont::setCells(int32 width, int32 height, int32 givenWidth) {
     cellHeight = height;
     drawHeight = cellHeight;
     drawWidth = cellWidth;
-    const int16 start = int16(std::clamp(givenWidth > 0 ? givenWidth : cellWidth, int32(0), int32(INT16_MAX)));
+    startWidth = int16(std::clamp(givenWidth > 0 ? givenWidth : cellWidth, int32(0), int32(INT16_MAX)));
     for (Glyph& glyph : low)
-        glyph.width = start;
+        glyph.width = startWidth;
     for (auto& [code, glyph] : high)
-        glyph.width = start;
+        glyph.width = startWidth;
 }
 
 int32 UBitmapFont::getGlyphIndex(uint32 code) const {
@@ -134,12 +135,11 @@ int32 UBitmapFont::getGlyphIndex(uint32 code) const {
 
 int32 UBitmapFont::getCharWidth(uint32 code) const {
     const Glyph* glyph = findGlyph(code);
-    return glyph && glyph->index >= 0 ? glyph->width : 0;
+    return glyph ? glyph->width : startWidth;
 }
 
 void UBitmapFont::setCharWidth(uint32 code, int32 width) {
-    // Only characters of the font carry a width.
-    if (getGlyphIndex(code) < 0) return;
+    if (code >= 256 && !findGlyph(code)) glyphFor(code)->width = startWidth;
     glyphFor(code)->width = int16(std::clamp(width, int32(INT16_MIN), int32(INT16_MAX)));
 }
 
@@ -159,7 +159,7 @@ int32 UBitmapFont::getStringWidth(const char* text) const {
     int64 sum = 0;
     while (*text) {
         const uint32 code = nextCharacter(text);
-        sum += getGlyphIndex(code) >= 0 ? getCharWidth(code) : cellWidth;
+        sum += getCharWidth(code);
     }
     const int64 width = sum * drawWidth / cellWidth;
     return int32(std::clamp(width, int64(INT32_MIN), int64(INT32_MAX)));
@@ -174,6 +174,9 @@ UBitmapFontLR::UBitmapFontLR(UBitmap* glyphs, const std::vector<uint32>& charact
     setCells(glyphs ? glyphs->getWidth() / getColumns() : 0,
              glyphs && rowCount > 0 ? glyphs->getHeight() / rowCount : 0, givenWidth);
 }
+
+UBitmapStandardFont::UBitmapStandardFont(UBitmap* glyphs, int32 columnCount)
+    : UBitmapFontLR(glyphs, characterSet("standard"), columnCount, -1) {}
 
 URect UBitmapFontLR::getGlyphRect(uint32 code) const {
     const int32 glyph = getGlyphIndex(code);
@@ -190,11 +193,11 @@ void UBitmapFontLR::drawString(const char* text, UDrawPort& port, const UPoint& 
     port.getClipRect(clip);
     while (*text) {
         const uint32 code = nextCharacter(text);
+        const int32 advance = int32(int64(getCharWidth(code)) * getDrawWidth() / getCellWidth());
         if (getGlyphIndex(code) < 0) {
-            dest.offsetBy(getDrawWidth(), 0);
+            dest.offsetBy(advance, 0);
             continue;
         }
-        const int32 advance = int32(int64(getCharWidth(code)) * getDrawWidth() / getCellWidth());
         dest.right = dest.left + advance;
         if (dest.left <= clip.right && clip.left <= dest.right && dest.top <= clip.bottom && clip.top <= dest.bottom)
             port.drawBitmapRect(getBitmap(), getGlyphRect(code), dest, mode);
@@ -256,11 +259,11 @@ void UBitmapFontBT::drawString(const char* text, UDrawPort& port, const UPoint& 
     port.getClipRect(clip);
     while (*text) {
         const uint32 code = nextCharacter(text);
+        const int32 advance = int32(int64(getCharWidth(code)) * getDrawWidth() / getCellWidth());
         if (getGlyphIndex(code) < 0) {
-            dest.offsetBy(0, -getDrawWidth());
+            dest.offsetBy(0, -advance);
             continue;
         }
-        const int32 advance = int32(int64(getCharWidth(code)) * getDrawWidth() / getCellWidth());
         dest.top = dest.bottom - advance;
         if (dest.left <= clip.right && clip.left <= dest.right && dest.top <= clip.bottom && clip.top <= dest.bottom)
             port.drawBitmapRect(getBitmap(), getGlyphRect(code), dest, mode);

@@ -44,6 +44,8 @@ public:
     static uint32 nextCharacter(const char*& text);
     // The grid position of the character (a Mac OS Roman byte), -1 when the font has none.
     int32 getGlyphIndex(uint32 code) const;
+    // The width table covers every character, those without glyph too: the given width, else the
+    // cell width, until one is set.
     int32 getCharWidth(uint32 code) const;
     void setCharWidth(uint32 code, int32 width);
     // The cell width times the factor, truncated.
@@ -56,7 +58,7 @@ public:
     virtual URect getGlyphRect(uint32 code) const = 0;
 
     // Draws from the start point along the text direction; characters without glyph leave a
-    // blank of one draw width.
+    // blank of their width.
     virtual void drawString(const char* text, UDrawPort& port, const UPoint& start, int16 mode) = 0;
     // Placed in the area by the justification bits; the margin applies along the text.
     virtual void drawText(const char* text, UDrawPort& port, const URect& area, int32 alignment, int32 margin,
@@ -87,6 +89,7 @@ private:
     int32 cellHeight = 0;
     int32 drawWidth = 0;
     int32 drawHeight = 0;
+    int16 startWidth = 0;
     // Characters below 256 directly, others by code.
     Glyph low[256];
     std::unordered_map<uint32, Glyph> high;
@@ -103,6 +106,15 @@ public:
     void drawString(const char* text, UDrawPort& port, const UPoint& start, int16 mode) override;
     void drawText(const char* text, UDrawPort& port, const URect& area, int32 alignment, int32 margin,
                   int16 mode) override;
+};
+
+// A left-to-right font over the standard set, each character as wide as its cell. It answers as
+// a left-to-right font; the skin's fonts over "standard" without a given width are of this kind.
+class UBitmapStandardFont : public UBitmapFontLR {
+public:
+    UBitmapStandardFont(UBitmap* bitmap, int32 columns);
+    UBitmapStandardFont(const UBitmapStandardFont& other) = default;
+    CmObject* clone() const override { return new UBitmapStandardFont(*this); }
 };
 
 // Runs upwards from the start point, which is the bottom-left corner of the text.

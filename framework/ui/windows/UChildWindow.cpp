@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FMessage.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UHIView.h"
 #include "platform/PlatWindowBackend.h"
@@ -41,10 +42,13 @@ void sizeContentBy(plat::WindowRef window, int32 dw, int32 dh) {
 UChildWindow::UChildWindow(void* hostWindow, const URect& frame, int32 style, const char* name)
     : UWindow(frame, style, name), hostWindow(hostWindow), lastSize(frame.getWidth(), frame.getHeight()) {
     createNativeWindow();
+    if (UController* controller = UController::getController()) controller->addDocumentWindow(this);
 }
 
 UChildWindow::~UChildWindow() {
     giveBackIdleTimer();
+    if (UDesktop* desktop = UDesktop::getDesktop())
+        if (desktop->getDocumentPlane()->containsWindow(this)) desktop->getDocumentPlane()->removeView(this);
     // The children hear of their removal with the window part, which takes them while it is shown.
     detach();
 }

@@ -3,6 +3,7 @@
 #include "framework/attributes/FAttributes.h"
 #include "framework/attributes/FXmlFile.h"
 #include "framework/edit/GAction.h"
+#include "framework/edit/GApplication.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/edit/GKeyCommand.h"
 #include "framework/files/FArchive.h"
@@ -12,6 +13,7 @@
 #include "framework/foundation/FDefaults.h"
 #include "framework/foundation/FHostClasses.h"
 #include "framework/foundation/FInitializer.h"
+#include "framework/ui/application/UApplication.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UTranslator.h"
@@ -775,9 +777,15 @@ UMenu* UWindowManager::createWorkspacesMenu() {
 
 namespace {
 
-// Shows the key bound to the command in the item.
-void showCommandKey(UMenuItem* item, const char* category, const char* name) {
+// Under the generic application the item is bound to its command, which shows the command's
+// key and delivers the choice as the command's action; otherwise it only shows the key.
+void bindCommand(UMenuItem* item, const char* category, const char* name) {
     if (!item) return;
+    UApplication* application = UApplication::getApplication();
+    if (application && application->isKindOf("GApplication")) {
+        static_cast<GApplication*>(application)->attachCommand(item, category, name);
+        return;
+    }
     CmArray bindings(0, 4);
     if (GCommandManager::global().findKeyCommands(category, name, bindings) && bindings.getCount() > 0)
         item->setShortcut(static_cast<GKeyCommand*>(bindings.at(0))->getKey());
@@ -790,10 +798,10 @@ void UWindowManager::buildWorkspacesMenu(UMenu* menu) {
     if (!menu) return;
     const bool locked = activeWorkspace && activeWorkspace->isLocked();
     UMenuItem* lock = menu->addCommand(locked ? unlockText.getText() : lockText.getText(), kTagLockWorkspace, this);
+    bindCommand(lock, kWorkspacesCategory, "Lock/Unlock Active Workspace");
     if (lock) lock->setEnabled(activeWorkspace != nullptr);
-    showCommandKey(lock, kWorkspacesCategory, "Lock/Unlock Active Workspace");
-    showCommandKey(menu->addCommand(newWorkspaceText.getText(), kTagNewWorkspace, this), kWorkspacesCategory, "New");
-    showCommandKey(menu->addCommand(organizeText.getText(), kTagOrganizeMore, this), kWorkspacesCategory, "Organize");
+    bindCommand(menu->addCommand(newWorkspaceText.getText(), kTagNewWorkspace, this), kWorkspacesCategory, "New");
+    bindCommand(menu->addCommand(organizeText.getText(), kTagOrganizeMore, this), kWorkspacesCategory, "Organize");
     menu->addCommand(UMenuItem::kSeparatorTitle);
     for (int32 i = 0; i < workspaces.getCount(); ++i) {
         const int32 k = i + 1;
@@ -813,7 +821,7 @@ void UWindowManager::buildWorkspacesMenu(UMenu* menu) {
         if (e >= 1 && e <= kMenuWorkspaces) {
             char command[24];
             std::snprintf(command, sizeof command, "Workspace %d", e);
-            showCommandKey(item, kWorkspacesCategory, command);
+            bindCommand(item, kWorkspacesCategory, command);
         }
     }
 }

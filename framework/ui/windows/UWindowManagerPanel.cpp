@@ -436,7 +436,7 @@ void UWindowManagerDef::popupIDs(const URect& cell, int32 row) {
     menu.addCommand(undefinedText.getText());
     menu.addCommand(UMenuItem::kSeparatorTitle);
     for (int32 k = 1; k <= 9; ++k) {
-        char number[4];
+        char number[12];
         std::snprintf(number, sizeof number, "%d", int(k));
         menu.addCommand(number);
     }

@@ -18,8 +18,10 @@ void postScriptedKeys() {
     if (keys && plat::inject::postKeys(keys) < 0) std::fprintf(stderr, "wendelbar: cannot type \"%s\"\n", keys);
 }
 
+constexpr const char* kUsage = "usage: wendelbar [--play <file.mid>]\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: wendelbar [--play <file.mid>]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -28,6 +30,12 @@ int usage() {
 int main(int argc, char** argv) {
     const char* playPath = nullptr;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("%s  Starts the standalone host with the instrument; --play plays the MIDI file\n"
+                        "  through it and quits.\n",
+                        kUsage);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--play") == 0 && i + 1 < argc && !playPath)
             playPath = argv[++i];
         else

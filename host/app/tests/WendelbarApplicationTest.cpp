@@ -18,6 +18,10 @@
 #include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
+#include "framework/ui/application/UDesktop.h"
+#include "framework/ui/menus/ULabel.h"
+#include "framework/ui/windows/UAboutDialog.h"
+#include "platform/PlatWindows.h"
 
 #include <fstream>
 #include <string>
@@ -224,6 +228,41 @@ TEST_F(WendelbarWithHelp, APlugInThatOffersHelpAndAboutGetsTheirEntries) {
                   VstIntPtr(c.value))
             << c.tag;
     }
+}
+
+TEST_F(WendelbarApplicationTest, TheProgramsAboutWindowNamesThePlugInAlongItsBottom) {
+    FDefaultPool::getGlobal()->setInt(WendelbarApplication::kGroup, WendelbarApplication::kFirstStartKey, 1);
+    app->started();
+    ASSERT_NE(app->getPlug(), nullptr);
+    // The plug-in shows no about window of its own: the About command shows the program's.
+    bool shown = false;
+    URect frame, labelFrame;
+    std::string name;
+    UFont font;
+    plat::setModalLoopHook([&](plat::WindowRef) {
+        auto* about = dynamic_cast<UAboutDialog*>(UDesktop::getDesktop()->getFrontModalWindow());
+        if (!about || shown) return;
+        shown = true;
+        frame = about->getFrame();
+        for (UView* child = about->getFirstChild(); child; child = about->getNextChild(child))
+            if (auto* label = dynamic_cast<ULabel*>(child); label && label->getName() == app->getPlug()->getName()) {
+                name = label->getName().str();
+                labelFrame = label->getFrame();
+                font = label->getFont();
+            }
+        // A click closes the box, which then goes with the end of its loop.
+        about->mouseDown(UPoint(5, 5));
+        EXPECT_TRUE(about->isClosed());
+    });
+    select(UApplication::kTagAbout);
+    plat::setModalLoopHook(nullptr);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(name, app->getPlug()->getName());
+    EXPECT_EQ(labelFrame, URect(0, frame.getHeight() - 25, frame.getWidth(), frame.getHeight()));
+    EXPECT_EQ(font.getSize(), 12);
+    EXPECT_EQ(font.getStyle(), UFont::kBold);
+    EXPECT_STREQ(font.getName(), UFont(4, 12, 0, 0, 1.0f).getName()) << "theme font 4";
+    EXPECT_EQ(font.getColor(), UColor(0xFFFF, 0xFFFF, 0xFFFF));
 }
 
 TEST_F(WendelbarApplicationTest, TheMidiCollectorFeedsTheEngineAndResetMidiGoesThroughIt) {

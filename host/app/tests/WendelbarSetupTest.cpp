@@ -5,7 +5,13 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDefaults.h"
 #include "framework/ui/application/UAlert.h"
+#include "framework/ui/application/UDesktop.h"
+#include "framework/ui/menus/UMenu.h"
+#include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/menus/UOptionMenu.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/values/UMenuValue.h"
+#include "framework/ui/windows/UNibDialog.h"
 #include "framework/ui/values/UValue.h"
 #include "framework/ui/views/UMatrixView.h"
 #include "host/app/VstPlug.h"
@@ -13,12 +19,17 @@
 #include "host/app/WendelbarAudio.h"
 #include "host/app/tests/FakeEffectTestSupport.h"
 #include "host/audio/AsioSetup.h"
+#include "host/audio/HALDriver.h"
 #include "host/devices/midi/PMidiPorts.h"
 #include "host/devices/nodes/tests/DeviceTestSupport.h"
 #include "host/devices/ports/PPortRegistry.h"
 #include "host/devices/ports/PPortValue.h"
 #include "platform/PlatAudio.h"
 #include "platform/PlatMenus.h"
+#include "platform/PlatNib.h"
+#include "platform/PlatWindows.h"
+
+#include "platform/PlatWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -234,7 +245,11 @@ TEST_F(WendelbarSetupTest, RoutingRowsFollowTheLabelColoursAndTheDeviceOutputMen
         EXPECT_EQ(VstPlugRoutingDef::labelColor(c.label), c.color) << c.label;
 
     // Row 6 (mono) to the device's fifth output, which no pair used: active before the next block.
+    // The routing an earlier engine stored for this device (a test before, in this process) is
+    // set back first.
     VstPlugRouting& table = audio->getRouting();
+    table.resetToDefault();
+    audio->updateActiveOutputs();
     AsioSetup& host = *audio->getSetup();
     EXPECT_FALSE(host.isOutputChannelActive(4));
     plat::pushMenuChoice(routing->getDeviceOutputName(4));
@@ -250,6 +265,24 @@ TEST_F(WendelbarSetupTest, RoutingRowsFollowTheLabelColoursAndTheDeviceOutputMen
     EXPECT_EQ(routing->cellClicked(UPoint(0, 0), VstPlugRoutingDef::kLabelColumn, 6), 1);
     EXPECT_EQ(plat::shownMenus().size(), shown + 1);
     plat::clearMenuChoices();
+}
+
+// The engine can go while the panel is open (the program ends, a test ends): the panel then
+// draws and takes clicks without asking the engine for anything.
+TEST_F(WendelbarSetupTest, ThePanelOutlivesTheEngineItShows) {
+    startAudio();
+    WendelbarSetupDialog* dialog = open(true);
+    auto* routing = static_cast<VstPlugRoutingDef*>(dialog->getSetup()->getMatrixView()->getMatrixDef());
+    ASSERT_GT(routing->countDeviceOutputs(), 0);
+    audio->release();
+    audio = nullptr;
+    EXPECT_EQ(routing->countDeviceOutputs(), 0);
+    EXPECT_FALSE(value(dialog, WendelbarSetup::kAsioDevice)->isEnabled());
+    dialog->setDrawingSuspended(false);
+    dialog->invalidateAll();
+    plat::updateWindows();
+    dialog->update(true);
+    EXPECT_EQ(routing->cellClicked(UPoint(0, 0), VstPlugRoutingDef::kDeviceColumn, 0), 1);
 }
 
 TEST_F(WendelbarSetupTest, PlugInsOfNoneOrManyOutputsAndABigDeviceGiveBoundedTables) {
@@ -313,3 +346,64 @@ TEST_F(WendelbarSetupTest, TheMidiMenuConnectsTheCollectorsInput) {
 }
 
 } // namespace
+
+TEST_F(WendelbarSetupTest, TheAsioControlPanelButtonOpensTheDriversPanelAndItsChoiceReloadsTheDriver) {
+    FDefaultPool::getGlobal()->getDefaults(kAsioPreferencesGroup, 0, true)->remove(kAsioBufferSizeKey);
+    startAudio();
+    AsioSetup& host = *audio->getSetup();
+    EXPECT_EQ(host.getBufferSize(), 256);
+    WendelbarSetupDialog* dialog = open(true);
+    UValue* button = value(dialog, WendelbarSetup::kAsioControlPanel);
+    ASSERT_TRUE(button->isEnabled());
+
+    // The user's panel is the framework's window; in it 128 is chosen and OK pressed.
+    plat::setNibDriver(plat::NibDriver::kWindow);
+    std::vector<std::string> listed;
+    std::vector<bool> enabled;
+    std::string title, shownValue;
+    int32 loops = 0;
+    plat::setModalLoopHook([&](plat::WindowRef) {
+        auto* panel = dynamic_cast<UNibDialog*>(UDesktop::getDesktop()->getFrontModalWindow());
+        if (!panel) return;
+        // A panel still open after OK is closed, so that the test ends all the same.
+        if (loops++ > 0) {
+            panel->close();
+            return;
+        }
+        title = panel->getName().str();
+        CmArray menus(0, 4);
+        panel->collectViews("UOptionMenu", &menus, true);
+        ASSERT_EQ(menus.getCount(), 1);
+        UMenu* sizes = static_cast<UOptionMenu*>(menus.at(0))->getMenu();
+        ASSERT_NE(sizes, nullptr);
+        for (int32 i = 0; i < sizes->countItems(); ++i) {
+            listed.push_back(sizes->getItem(i)->getTitle());
+            enabled.push_back(sizes->getItem(i)->isEnabled());
+        }
+        UMenuValue* chosen = panel->getPopupValue(0);
+        FTypes::String text;
+        chosen->toString(text);
+        shownValue = text.str();
+        chosen->setAndNotify(1);
+        // OK, the default button.
+        auto* ok = dynamic_cast<UControl*>(panel->getDefaultButton());
+        ASSERT_NE(ok, nullptr);
+        ok->getValue()->setAndNotify(ok->getValue()->getMax());
+    });
+    button->setAndNotify(1);
+    plat::setModalLoopHook(nullptr);
+    plat::setNibDriver(plat::NibDriver::kAutomatic);
+    EXPECT_EQ(loops, 1) << "OK ended the panel";
+    EXPECT_EQ(title, "ASIO Control Panel");
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"64", "128", "192", "256", "384", "512", "768", "1024", "2048", "4096"}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, true, true, true, true, true, false}))
+        << "above the driver's largest size";
+    EXPECT_EQ(shownValue, "256") << "the preferred size";
+    EXPECT_EQ(UDesktop::getDesktop()->getFrontModalWindow(), nullptr) << "the panel has closed";
+    EXPECT_EQ(FDefaultPool::getGlobal()->getDefaults(kAsioPreferencesGroup, 0, false)->getInt(kAsioBufferSizeKey), 128);
+    // The driver asked to be reloaded; the next check does it with the chosen size.
+    host.checkReset();
+    EXPECT_EQ(host.getBufferSize(), 128);
+    FDefaultPool::getGlobal()->getDefaults(kAsioPreferencesGroup, 0, true)->remove(kAsioBufferSizeKey);
+}

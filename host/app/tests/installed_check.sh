@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary root, then runs the installed wendelbar headless: it loads
-# the instrument from its bundle, opens the editor, starts the audio and ends with status 0 on
-# Command-Q; a bundle without plugin.vst ends it with status 1 and the path it looked for.
+# Installs the standalone program's component alone into a temporary root, then runs the installed
+# wendelbar headless: it loads the instrument from its bundle, opens the editor, starts the audio
+# and ends with status 0 on Command-Q; a bundle without plugin.vst ends it with status 1 and the
+# path it looked for.
 set -euo pipefail
 build=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+DESTDIR="$root" cmake --install "$build" --component wendelbar --prefix /usr >/dev/null
 program="$root/usr/bin/wendelbar"
 [ -L "$program" ] || { echo "no installed link $program"; exit 1; }
 mkdir -p "$root/prefs"

@@ -60,7 +60,7 @@ const char* PMidiChannelNode::channelName(int32 channel) {
         names = std::make_unique<std::array<std::string, 16>>();
         const char* prefix = UTranslator::translate("Channel ");
         for (int32 i = 0; i < 16; ++i) {
-            char number[10];
+            char number[12];
             std::snprintf(number, sizeof number, "%d", i + 1);
             (*names)[size_t(i)] = std::string(prefix ? prefix : "Channel ") + number;
         }

@@ -168,6 +168,33 @@ TEST_P(X11PutTest, WindowReadBackEqualsItsHeadlessSnapshotAlsoAfterExpose) {
     EXPECT_TRUE(withinGoldenTolerance(compareWithBackbuffer(ours(), id(window), window)));
 }
 
+TEST_P(X11PutTest, SeveralExposedAreasEachGetTheirOwnPixels) {
+    WindowRef window = make(kWindowDocument, {40, 50, 200, 170});
+    pass();
+    drawScene(window);
+    pass();
+    ASSERT_NE(id(window), 0u);
+    // Two windows of someone else's over different parts, gone in the same pass: each area is put
+    // from its own part of the backbuffer, not from the other's.
+    std::vector<Window> covers;
+    for (const WinRect& r : {WinRect{40, 50, 110, 100}, WinRect{120, 90, 190, 160}}) {
+        const Window cover =
+            XCreateSimpleWindow(peer, DefaultRootWindow(peer), r.left, r.top, unsigned(r.right - r.left),
+                                unsigned(r.bottom - r.top), 0, 0, 0xFF00FF);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        XChangeWindowAttributes(peer, cover, CWOverrideRedirect, &attributes);
+        XMapRaised(peer, cover);
+        covers.push_back(cover);
+    }
+    XSync(peer, False);
+    for (Window cover : covers)
+        XDestroyWindow(peer, cover);
+    XSync(peer, False);
+    pass();
+    EXPECT_TRUE(withinGoldenTolerance(compareWithBackbuffer(ours(), id(window), window)));
+}
+
 TEST_P(X11PutTest, ChangedPixelsReachTheServerAtTheNextIdlePassOnly) {
     WindowRef window = make(kWindowDocument, {40, 50, 200, 170});
     drawScene(window);
@@ -651,7 +678,21 @@ TEST_F(X11Test, AWindowLivesInsideAForeignHostWindow) {
     if (children) XFree(children);
     EXPECT_EQ(parent, host);
     EXPECT_TRUE(withinGoldenTolerance(compareWithBackbuffer(peer, id(editor), editor)));
-    // Clicks arrive in the window's own coordinates, and take the keyboard from the host.
+    // The model has the window where it lies on the screen, and follows when the host's window
+    // moves, so that its views' points convert to the screen's.
+    EXPECT_EQ(editor->bounds.left, 300);
+    EXPECT_EQ(editor->bounds.top, 300);
+    EXPECT_EQ(editor->bounds.right - editor->bounds.left, 320);
+    XMoveWindow(peer, host, 310, 320);
+    XSync(peer, False);
+    pass();
+    EXPECT_EQ(editor->bounds.left, 310);
+    EXPECT_EQ(editor->bounds.top, 320);
+    XMoveWindow(peer, host, 300, 300);
+    XSync(peer, False);
+    pass();
+    take(kClassWindow);
+    // Clicks arrive at their place on the screen, and take the keyboard from the host.
     if (hasXTest) {
         click(300 + 30, 300 + 40, 1);
         std::vector<EventRef> downs;
@@ -660,8 +701,8 @@ TEST_F(X11Test, AWindowLivesInsideAForeignHostWindow) {
         ASSERT_EQ(downs.size(), 1u);
         PointF where;
         downs[0]->get(kParamMouseLocation, where);
-        EXPECT_EQ(where.x, 30);
-        EXPECT_EQ(where.y, 40);
+        EXPECT_EQ(where.x, 330);
+        EXPECT_EQ(where.y, 340);
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(peer, &focus, &revert);
@@ -703,6 +744,121 @@ TEST_F(X11Test, AnotherProgramsWindowInsideTellsItsNewSize) {
     EXPECT_EQ(sizes[0].y, 300);
     XDestroyWindow(peer, child);
     XSync(peer, False);
+}
+
+namespace {
+int peerErrors = 0;
+int countPeerError(::Display*, XErrorEvent*) {
+    ++peerErrors;
+    return 0;
+}
+} // namespace
+
+TEST_F(X11Test, AnIdGivenToAnotherProgramIsAWindowOnTheServerAlready) {
+    // The plug-in's connection uses the id at once, before this one's next pass.
+    WindowRef editor = make(kWindowDocument, {100, 100, 500, 400}, false);
+    const Window parent = Window(systemWindowId(editor));
+    ASSERT_NE(parent, 0u);
+    peerErrors = 0;
+    const XErrorHandler before = XSetErrorHandler(countPeerError);
+    const Window child = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 40, 30, 0, 0, 0);
+    XReparentWindow(peer, child, parent, 0, 0);
+    XSync(peer, False);
+    XSetErrorHandler(before);
+    EXPECT_EQ(peerErrors, 0);
+    Window rootOut = 0, found = 0, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(peer, child, &rootOut, &found, &children, &count));
+    if (children) XFree(children);
+    EXPECT_EQ(found, parent);
+    XDestroyWindow(peer, child);
+    XSync(peer, False);
+}
+
+TEST_F(X11Test, AWindowInsideAHostKeepsThePlaceTheHostGaveItWhenItsSizeChanges) {
+    const Window host = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 300, 300, 400, 300, 0, 0, 0);
+    XMapWindow(peer, host);
+    XSync(peer, False);
+    WindowRef editor = make(kWindowOverlay, {0, 0, 320, 200});
+    setWindowHostWindow(editor, host);
+    pass();
+    XMoveWindow(peer, id(editor), 0, 30);
+    XSync(peer, False);
+    pass();
+    setWindowBounds(editor, {0, 0, 320, 120});
+    pass();
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(peer, id(editor), &attributes));
+    EXPECT_EQ(attributes.y, 30);
+    EXPECT_EQ(attributes.height, 120);
+    XDestroyWindow(peer, host);
+    XSync(peer, False);
+}
+
+TEST_F(X11Test, KeysNobodyTakesInsideAHostsWindowGoToTheHost) {
+    if (!hasXTest) GTEST_SKIP() << "no XTest";
+    const Window host = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 300, 300, 400, 300, 0, 0, 0);
+    XSelectInput(peer, host, KeyPressMask | KeyReleaseMask);
+    XMapWindow(peer, host);
+    XSync(peer, False);
+    WindowRef editor = make(kWindowOverlay, {0, 0, 320, 200});
+    setWindowHostWindow(editor, host);
+    pass();
+    XSetInputFocus(peer, id(editor), RevertToParent, CurrentTime);
+    const KeyCode q = XKeysymToKeycode(peer, XK_q);
+    XTestFakeKeyEvent(peer, q, True, 0);
+    XTestFakeKeyEvent(peer, q, False, 0);
+    x11test::pass(peer);
+    int keys = 0;
+    while (EventRef event = mainQueue().receive({}, 0, true))
+        if (event->getClass() == kClassKeyboard) {
+            ++keys;
+            EXPECT_EQ(dispatcherTarget().send(*event), kEventNotHandled);
+        }
+    EXPECT_EQ(keys, 2);
+    XSync(ours(), False);
+    XSync(peer, False);
+    XEvent forwarded{};
+    ASSERT_TRUE(XCheckTypedWindowEvent(peer, host, KeyPress, &forwarded));
+    EXPECT_EQ(forwarded.xkey.keycode, q);
+    EXPECT_TRUE(XCheckTypedWindowEvent(peer, host, KeyRelease, &forwarded));
+    XDestroyWindow(peer, host);
+    XSync(peer, False);
+}
+
+// On a display an alert is a window of its own that waits for the user's answer.
+TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
+    if (!hasXTest) GTEST_SKIP() << "no XTest";
+    AlertParams params;
+    params.kind = kAlertCaution;
+    params.message = "Do you want to quit?";
+    params.defaultText = "Quit";
+    params.cancelText = "Cancel";
+    params.defaultButton = 1;
+    params.cancelButton = 2;
+    const AlertImage image = renderAlert(params);
+    ASSERT_EQ(image.buttons.size(), 2u);
+    const AlertImage::Button cancel = image.buttons[1];
+    bool clicked = false;
+    const TimerId timer = installTimer(100, 100, [&](TimerId) {
+        if (clicked) return;
+        for (WindowRef window : windowOrder()) {
+            if (window->title != "Question" || !id(window)) continue;
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(peer, id(window), &attributes) || attributes.map_state != IsViewable) return;
+            XTestFakeMotionEvent(peer, DefaultScreen(peer), window->bounds.left + (cancel.left + cancel.right) / 2,
+                                 window->bounds.top + (cancel.top + cancel.bottom) / 2, 0);
+            XTestFakeButtonEvent(peer, 1, True, 0);
+            XTestFakeButtonEvent(peer, 1, False, 0);
+            XFlush(peer);
+            clicked = true;
+        }
+    });
+    EXPECT_EQ(runStandardAlert(params), 2);
+    removeTimer(timer);
+    EXPECT_TRUE(clicked);
+    for (WindowRef window : windowOrder())
+        EXPECT_NE(window->title, "Question") << "the alert's window went";
 }
 
 TEST_F(X11Test, CursorsAndTheRootAsTheDisplay) {

@@ -261,6 +261,20 @@ TEST_F(X11MenusTest, DocumentWindowsShowTheBarAsAStripAboveTheirContentAndItsMen
     moveTo(UPoint(b.left + 40, b.top + 30));
     serverPass();
     EXPECT_EQ(controller.getLastMousePosition(), UPoint(b.left + 40, b.top + 30));
+
+    // Another program's window made inside (a plug-in's editor at the content origin) goes below
+    // the strip, where the content begins, and leaves the strip to the bar.
+    const ::Window editor = XCreateSimpleWindow(peer, id, 0, 0, 120, 60, 0, 0, 0x123456);
+    XMapWindow(peer, editor);
+    XSync(peer, False);
+    serverPass();
+    serverPass();
+    XWindowAttributes placed{};
+    ASSERT_TRUE(XGetWindowAttributes(peer, editor, &placed));
+    EXPECT_EQ(placed.y, plat::kMenuBarHeight);
+    EXPECT_EQ(placed.x, 0);
+    XDestroyWindow(peer, editor);
+    XSync(peer, False);
 }
 
 } // namespace

@@ -253,7 +253,10 @@ int32 ArchiveRoot::notify(FMessage* message) {
         CmLinkedList infos;
         infos.setOwnership(CmContainer::kShared);
         cache->copyInto(infos);
-        showArchiveInfoList(&infos, "About KorvelPlayer Content...", 0, info);
+        // Shown, not edited: the extended form when the file system asks for it.
+        FVstFileSystem* fileSystem = getVstFileSystem();
+        const int32 form = fileSystem && fileSystem->hasExtendedInfo() ? ArchiveInfoController::kExtended : 0;
+        showArchiveInfoList(&infos, "About KorvelPlayer Content...", form, info);
         return 1;
     }
     case kUnmountTag:

@@ -22,6 +22,8 @@
 #include "sampler/files/FVstFileSystem.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -284,10 +286,15 @@ void AutoBrowseDB::open() {
     FNPath file(kFileName, plat::kPreferencesFolder, FPath::kFile, nullptr, true);
     const std::string text = fullText(file);
     database = std::make_unique<Sqlite::Database>();
+    readOnly = false;
     // Every use of the connection is under this object's lock.
-    if (text.empty() || !database->open(text.c_str(), Sqlite::Database::kCallersLock)) {
+    if (text.empty() || !database->open(text.c_str(), kSchemaVersion, Sqlite::Database::Threads::kCallersLock)) {
         database.reset();
         return;
+    }
+    if (database->isReadOnly()) {
+        readOnly = true;
+        std::fprintf(stderr, "%s: %s\n", text.c_str(), database->lastError().c_str());
     }
     if (database->hasTable("files")) {
         Sqlite::Query archives(
@@ -296,7 +303,7 @@ void AutoBrowseDB::open() {
             FUrl url(archives.getString(0).c_str());
             addArchiveToken(url);
         }
-    } else {
+    } else if (!readOnly) {
         createSchema();
     }
     loadTypeCodes();
@@ -328,8 +335,12 @@ void AutoBrowseDB::createSchema() {
 
 void AutoBrowseDB::loadTypeCodes() {
     Sqlite::Query rows(*database, "SELECT ext, code FROM fileTypes ORDER BY rowid");
-    while (rows.next())
-        typeCodes.push_back(TypeCode{FString(rows.getString(0).c_str()), int32(rows.getInt(1))});
+    while (rows.next()) {
+        // A code is one bit of the 32-bit type mask; anything else would match other types too.
+        const int64_t code = rows.getInt(1);
+        if (code <= 0 || code > INT32_MAX || (code & (code - 1)) != 0) continue;
+        typeCodes.push_back(TypeCode{FString(rows.getString(0).c_str()), int32(code)});
+    }
 }
 
 int32 AutoBrowseDB::beginTransaction() {

@@ -110,6 +110,9 @@ public:
     };
 
     static constexpr const char* kFileName = "autobrowse2.db";
+    // The schema this program makes and knows (the file's user_version); a file of a newer one
+    // is read, never changed.
+    static constexpr int64_t kSchemaVersion = 0;
 
     // Made on the first call (on the main thread) and kept until the shut-down terminator.
     static AutoBrowseDB* instance();
@@ -124,6 +127,8 @@ public:
     ~AutoBrowseDB();
 
     bool isOpen() const { return database != nullptr; }
+    // The file belongs to a newer program: it is only read.
+    bool isReadOnly() const { return readOnly; }
     // Nested transactions form one; both answer 1.
     int32 beginTransaction();
     int32 endTransaction();
@@ -196,5 +201,6 @@ private:
     std::vector<TypeCode> typeCodes;
     CmArray archiveTokens;
     int32 depth = 0;
+    bool readOnly = false;
     std::vector<PendingFile> pendingFiles;
 };

@@ -11,6 +11,7 @@
 #include "framework/edit/GTree.h"
 #include "framework/edit/GTreeEntry.h"
 #include "framework/edit/GTreeViewer.h"
+#include "framework/files/FNPath.h"
 #include "framework/files/FPath.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UController.h"
@@ -103,9 +104,23 @@ bool BrowserInformer::accept(GTreeEntry* entry) {
     return node && node->passesFilter(filter);
 }
 
+bool BrowserInformer::folderStamp(BrowserNode* node, std::string& path, int64& stamp) {
+    FNPath* native = node && node->canHaveChildren() ? BrowserNode::getNativePath(node) : nullptr;
+    FTypes::String text;
+    if (!native || !native->getNativeText(text) || !text.str()) return false;
+    struct stat status {};
+    if (stat(text.str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    path = text.str();
+    stamp = int64(status.st_mtim.tv_sec) * 1000000000 + int64(status.st_mtim.tv_nsec);
+    return true;
+}
+
 bool BrowserInformer::getChildren(CmObject* object, CmContainer* out, int32* options) {
     BrowserNode* node = nodeOf(object);
     if (!node || !out) return true;
+    std::string path;
+    int64 stamp = 0;
+    if (folderStamp(node, path, stamp)) readStamps[path] = stamp;
     CmLinkedList children;
     node->getChildren(children);
     for (CmLinkedListNode* each = children.getHead(); each; each = each->next) {
@@ -292,6 +307,12 @@ void BrowserInformer::selectionChanged(GViewer* viewer) {
     if (selection && !selection->isEmpty() && view->getAnchor()) node = nodeOf(view->getAnchor()->dataObject);
     if (node) node->selected(inFolderView);
     if (!inFolderView && node && node->canHaveChildren() && controller) {
+        std::string path;
+        int64 stamp = 0;
+        if (folderStamp(node, path, stamp)) {
+            const auto read = readStamps.find(path);
+            if (read != readStamps.end() && read->second != stamp) updateEntry(view->getAnchor(), true, true);
+        }
         const char* type = node->getTypeName();
         FTypes::String title;
         if (type && type[0]) {

@@ -3,6 +3,9 @@
 #include "framework/edit/GTreeInformer.h"
 #include "framework/object/FString.h"
 
+#include <map>
+#include <string>
+
 class BrowserController;
 class BrowserNode;
 class GTreeViewerBase;
@@ -47,6 +50,11 @@ public:
 
 private:
     static BrowserNode* nodeOf(CmObject* object);
+    // The disk folder's change time as its rows were read; a folder shown again after a change
+    // (files copied in while the program runs) is read again.
+    static bool folderStamp(BrowserNode* node, std::string& path, int64& stamp);
+
+    std::map<std::string, int64> readStamps;
 
     CmObject* root = nullptr;
     BrowserController* controller = nullptr;

@@ -3,6 +3,7 @@
 #include "sampler/editor/browser/AutoBrowseDB.h"
 #include "sampler/editor/browser/BrowserController.h"
 #include "sampler/editor/browser/RootNode.h"
+#include "sampler/editor/FFullPathString.h"
 
 #include "framework/files/FFileIterator.h"
 #include "framework/files/FNFileIterator.h"
@@ -22,10 +23,6 @@ namespace {
 bool shiftHeld() {
     UController* controller = UController::getController();
     return controller && (controller->getModifiers() & 1);
-}
-
-std::string fullText(const FPath* path) {
-    return FPath::fullTextOf(path);
 }
 
 bool sameVolume(const FNPath* a, const FNPath* b) {
@@ -127,7 +124,7 @@ bool FolderNode::acceptDrop(CmContainer* nodes) {
     if (dontAsk != 1) {
         FTypes::String question(copy ? "Do you want to copy this file(s)/folder(s) to\n"
                                      : "Do you want to move this file(s)/folder(s) into\n");
-        question.append(fullText(target).c_str());
+        question.append(FFullPathString(*target));
         question.append(":\n\n");
         appendPathList(question, &sourcePaths);
         if (UAlert::ask(question.str(), copy ? "Copy" : "Move", "Cancel", nullptr, &ticked) != 1) return true;
@@ -184,7 +181,7 @@ bool FolderNode::acceptDrop(CmContainer* nodes) {
                                     : "These file(s) or folder(s) could not be moved into\n%s:\n\n");
         const int32 at = message.find("%s");
         FTypes::String text(message.str(), at);
-        text.append(fullText(target).c_str());
+        text.append(FFullPathString(*target));
         text.append(message.str() + at + 2);
         appendPathList(text, &failed);
         UAlert::inform(text.str());

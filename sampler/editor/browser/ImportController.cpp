@@ -21,6 +21,7 @@
 #include "sampler/model/VsPatchCategoryNames.h"
 #include "sampler/model/VstProgramFile.h"
 #include "sampler/model/VstSamplerPatch.h"
+#include "sampler/plugin/IVsEditor.h"
 #include "sampler/plugin/VstSampler.h"
 
 #include "framework/edit/GAction.h"
@@ -40,7 +41,9 @@
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UContextMenu.h"
+#include "framework/ui/application/UWaitCursor.h"
 #include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/values/UStringValue.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/values/UMenuValue.h"
@@ -187,15 +190,22 @@ ImportController::ImportController(VstSampler* owner, const char* pageName)
         const char* stored = pool->getString(getPageName().str(), "fileTypes");
         if (stored && *stored)
             for (FFileType* type : getFileTypes()) {
-                const std::string marker = "(" + std::string(type->getExtension().str()) + ")";
+                const std::string marker = std::string("(").append(type->getExtension().str()).append(")");
                 if (!std::strstr(stored, marker.c_str())) setTypeEnabled(type, false);
             }
     }
     addFileTypeGroup({&VstFileTypes::aiff(), &VstFileTypes::aifc()});
     addFileTypeGroup({&VstFileTypes::rex(), &VstFileTypes::rex2()});
+    // Volumes mounted and unmounted arrive as "VolMount" and "VolUnmount"; without them the page
+    // still works.
+    try {
+        FNFileSystem::getNative().addListener(this);
+    } catch (...) {
+    }
 }
 
 ImportController::~ImportController() {
+    FNFileSystem::getNative().removeListener(this);
     if (currentImport == this) currentImport = nullptr;
     if (FMessenger::instance) FMessenger::instance->cancelMessages(static_cast<CmObject*>(this), nullptr);
     releaseCurrentSample();
@@ -209,7 +219,7 @@ ImportController::~ImportController() {
         std::string text;
         for (FFileType* type : getFileTypes())
             if (getFilter() && getFilter()->isTypeEnabled(type))
-                text += "(" + std::string(type->getExtension().str()) + ")";
+                text.append("(").append(type->getExtension().str()).append(")");
         pool->setString(getPageName().str(), "fileTypes", text.c_str());
     }
     trees.removeAll();
@@ -263,6 +273,7 @@ void ImportController::startAudition() {
 }
 
 void ImportController::nodeSelected(BrowserNode* node, GViewer* viewer, bool inFolderView) {
+    showTip(node, viewer);
     if (!inFolderView) return;
     // The node's row holds the node; the sample keeps a reference of its own through its one
     // count, so a row dropped meanwhile cannot leave it dangling.
@@ -289,6 +300,21 @@ void ImportController::nodeSelected(BrowserNode* node, GViewer* viewer, bool inF
     sample->getSampleInfo(info);
     sampleInfo.show(&info, node->getName().str());
     if (value(kAutoPlayTag) && value(kAutoPlayTag)->getValue() != 0) startAudition();
+}
+
+void ImportController::showTip(BrowserNode* node, GViewer* viewer) {
+    if (!node || !viewer || !viewer->hasFocus()) return;
+    FTypes::String text;
+    if (!node->getInfo(text)) return;
+    IVsEditor* shown = sampler ? sampler->getSamplerEditor() : nullptr;
+    auto* editor = dynamic_cast<IController*>(shown);
+    IController* tips = editor ? editor->getController("tipDisplay") : nullptr;
+    auto* tip = tips ? dynamic_cast<UStringValue*>(tips->getValue("tipValue")) : nullptr;
+    if (!tip) return;
+    // The display stops following the view under the mouse and shows the row's information.
+    FMessage release("releaseView");
+    tips->notify(&release);
+    tip->setTextNotify(text.str() ? text.str() : "", false);
 }
 
 void ImportController::refreshSampleInfo() {
@@ -665,6 +691,7 @@ int32 ImportController::notify(FMessage* message) {
         return 1;
     }
     if (message->hasName("restoreFocusEntry")) {
+        UWaitCursor wait;
         if (BrowseTree* current = getBrowseTree(currentTree))
             current->restoreView(getTree(), getTreeViewer(), getFolderViewer());
         return 1;

@@ -62,6 +62,8 @@ public:
     void update(CmObject* sender, int32 message) override;
     bool checkCondition(const char* name) override { return conditionHolds(name); }
     void nodeSelected(BrowserNode* node, GViewer* viewer, bool inFolderView) override;
+    // The row's information text in the editor's "tipDisplay" while the viewer has the focus.
+    void showTip(BrowserNode* node, GViewer* viewer);
     void treeViewCreated() override;
     void buildContextMenu(UContextMenu* menu, UView* baseView, GSelection* selection, BrowserNode* node) override;
     virtual bool conditionHolds(const char* name) { return false; }

@@ -122,9 +122,32 @@ const TemplateCase kTemplates[] = {
     {"soundEditor",
      800,
      436,
-     {"controller sound", "createView mpeEditor", "createView mpeOffsetZoom", "createView stepEditor", "value playMode",
-      "value filterType", "value param:Voices", "value stepSnap", "value vcaSelect", "controller presets",
+     {"controller sound.soundEditorViewSettings", "controller sound", "value playMode", "value filterType",
+      "value param:Voices", "value vcaSelect", "controller soundEditorViewSettings", "controller presets",
       "controller programFx", "value fxActive4", "createView paramView"}},
+    // The views of the sound page's view settings.
+    {"soundEditor:envelope",
+     560,
+     256,
+     {"controller sound", "createView mpeEditor", "createView mpeOffsetZoom", "value mpeLoop", "value mpeFillPoints"}},
+    {"soundEditor:stepEnvelope",
+     560,
+     150,
+     {"controller sound", "createView stepEditor", "value stepSnap", "value stepPoints"}},
+    {"soundEditor:modulationFrame", 536, 236, {"controller sound.modulationViewSettings"}},
+    {"soundEditor:modulation",
+     536,
+     236,
+     {"controller modulation", "createView modulationFullView", "value modWheelUsed", "controller presets"}},
+    {"soundEditor:megaTrigg",
+     368,
+     192,
+     {"controller megatrigg", "value condition1", "value logic", "controller presets"}},
+    {"soundEditor:FX", 300, 136, {"controller sound.effectViewSettings"}},
+    {"soundEditor:effectRack",
+     300,
+     136,
+     {"controller programFx", "value fxMenu4", "value sendLevel4", "value fxOutput1"}},
     {"importEditor",
      800,
      436,
@@ -351,6 +374,18 @@ TEST_F(DefaultSkinTest, EveryBitmapAndColourResolves) {
     const std::regex named("\\b(bitmap|background|handle|icon)=\"([^\"]+)\"");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it)
         EXPECT_NE(description.getBitmap((*it)[2].str().c_str(), true), nullptr) << (*it)[0].str();
+    // The on-screen keyboard's bitmaps, asked for by number: an octave of each zoom set as wide
+    // as the view lays it out, and the pressed keys.
+    for (int32 set = 0; set < 3; ++set)
+        for (int32 part = 0; part < 3; ++part) {
+            const std::string name = std::to_string(400 + part * 3 + set);
+            UBitmap* bitmap = description.getBitmap(name.c_str(), true);
+            ASSERT_NE(bitmap, nullptr) << name;
+            if (part == 0) {
+                EXPECT_EQ(bitmap->getWidth(), 70 << set) << name;
+            }
+            EXPECT_GT(bitmap->getHeight(), 0) << name;
+        }
     UBitmapCollection* scrollbar = description.getBitmapCollection("scrollbar");
     ASSERT_NE(scrollbar, nullptr);
     EXPECT_GT(scrollbar->getCount(), 11);

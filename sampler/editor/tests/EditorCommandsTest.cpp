@@ -4,6 +4,7 @@
 #include "framework/edit/GCommand.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/edit/GKeyCommand.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
@@ -12,6 +13,7 @@
 #include "platform/PlatGraphics.h"
 #include "platform/PlatVst2.h"
 #include "platform/PlatWindowBackend.h"
+#include "sampler/editor/KorvelChildWindow.h"
 #include "sampler/editor/VsGlobalEditorController.h"
 #include "sampler/editor/tests/EditorTestSupport.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -176,6 +178,46 @@ TEST_F(EditorCommandsTest, ShiftArrowsMoveTheSelectedZonesOnTheKeyZonePage) {
     const int32 before = sampler->getCurrentPart();
     EXPECT_TRUE(key(14, 1)) << "Move Down elsewhere steps the part";
     EXPECT_EQ(sampler->getCurrentPart(), (before + 1) % 16);
+}
+
+// Counts its paints.
+class PaintCounter : public UView {
+public:
+    explicit PaintCounter(const URect& frame) : UView(frame) {}
+    bool draw(const URect& area) override {
+        ++paints;
+        return UView::draw(area);
+    }
+    int paints = 0;
+};
+
+TEST_F(EditorCommandsTest, TheEditorsWindowOffersKeysToTheCommandsFirstAndPaintsNothingWhileBusy) {
+    loadSkin();
+    editor->setPage(KorvelEditor::kGlobalPage);
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    auto* window = dynamic_cast<KorvelChildWindow*>(editor->getWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(UDesktop::getDesktop()->getFrontDocumentWindow(), window) << "a document window of the editor";
+    // The host's key reaches the window, whose key commands see it first: F7 shows the key zones.
+    EXPECT_TRUE(editor->keyDown(UKeyCode(0, 46, 0)));
+    EXPECT_EQ(editor->getPage(), KorvelEditor::kKeyZonesPage);
+    EXPECT_TRUE(window->keyDown(UKeyCode(0, 45, 0)));
+    EXPECT_EQ(editor->getPage(), KorvelEditor::kGlobalPage);
+
+    auto* counter = new PaintCounter(URect(0, 0, 40, 40));
+    window->addView(counter);
+    window->setDrawingSuspended(false);
+    editor->setBusy(true);
+    window->invalidateAll();
+    window->update(true);
+    EXPECT_EQ(counter->paints, 0) << "busy: nothing painted";
+    EXPECT_TRUE(window->isDrawingSuspended());
+    editor->setBusy(false);
+    window->invalidateAll();
+    window->update(true);
+    EXPECT_GT(counter->paints, 0);
+    EXPECT_FALSE(window->isDrawingSuspended());
 }
 
 // --- the global page

@@ -1,6 +1,7 @@
 // The editor's file work: importing audio files with the mapping modes, loading program files,
 // saving programs and banks, and the missing-sample search.
 
+#include "framework/foundation/FMessage.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/controls/UControl.h"
@@ -15,8 +16,10 @@
 #include "sampler/files/VstFileStream.h"
 #include "sampler/model/VsPatchCategoryIndex.h"
 #include "sampler/editor/tests/EditorTestSupport.h"
+#include "sampler/files/AFileStreamer.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -158,6 +161,62 @@ TEST_F(EditorFilesTest, TheMappingDialogsChoiceIsStoredForTheNextImport) {
     EXPECT_EQ(defaultInt("import", "LastMappingMode", -1), 6);
 }
 
+// A host with a file selector of its own, which "chooses" the files it is given.
+class HostSelectorTest : public EditorFilesTest {
+protected:
+    HostSelectorTest() { hostCallback = selectingHost; }
+    static VstIntPtr selectingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+        switch (opcode) {
+        case audioMasterVersion:
+            return 2400;
+        case audioMasterCanDo:
+            return ptr && (std::strcmp(static_cast<const char*>(ptr), "openFileSelector") == 0 ||
+                           std::strcmp(static_cast<const char*>(ptr), "closeFileSelector") == 0);
+        case audioMasterOpenFileSelector: {
+            auto* select = static_cast<VstFileSelect*>(ptr);
+            titles.push_back(select->title);
+            if (select->command != kVstMultipleFilesLoad) return 0;
+            select->returnMultiplePaths = answer.data();
+            select->nbReturnPath = VstInt32(answer.size());
+            return 1;
+        }
+        case audioMasterCloseFileSelector:
+            closed++;
+            return 1;
+        default:
+            return 0;
+        }
+    }
+    static inline std::vector<char*> answer;
+    static inline std::vector<std::string> titles;
+    static inline int closed = 0;
+};
+
+TEST_F(HostSelectorTest, ImportSamplesAsksTheHostsFileSelectorBeforeTheNativeOne) {
+    loadSkin();
+    const auto files = makeFiles(2);
+    std::vector<std::string> paths{files[0]->getPath(), files[1]->getPath()};
+    answer = {paths[0].data(), paths[1].data()};
+    titles.clear();
+    closed = 0;
+    // A native dialog would take this answer: the host's choice must come first.
+    chooseMany({at("never.wav")});
+    onModal([](UWindow* window) {
+        if (UValue* ok = valueWithTag(window, 0))
+            ok->setAndNotify(1);
+        else
+            plat::quitAppModalLoop(static_cast<plat::WindowRef>(window->getNativeWindow()));
+    });
+    VstSamplerPatch* program = sampler->getProgram(6);
+    program->setName("Strings");
+    ASSERT_TRUE(editor->importSamples(program, VstZoneRanges{}, false));
+    EXPECT_EQ(program->getZoneCount(), 2);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0], "Import Sample(s) into Strings");
+    EXPECT_EQ(closed, 1);
+    plat::clearNavScripts();
+}
+
 TEST_F(EditorFilesTest, ABankSavedAndLoadedBackHasTheSamePrograms) {
     sampler->getProgram(0)->setName("First");
     sampler->getProgram(1)->setName("Second");
@@ -175,6 +234,40 @@ TEST_F(EditorFilesTest, ABankSavedAndLoadedBackHasTheSamePrograms) {
     EXPECT_STREQ(sampler->getProgram(0)->getName(), "First");
     EXPECT_STREQ(sampler->getProgram(1)->getName(), "Second");
     EXPECT_EQ(sampler->getProgram(1)->getZoneCount(), 2);
+}
+
+// With no folder remembered the save dialog starts in the user's documents, not in the program's
+// folder; "Save as Default Bank" writes to the user's data folder and nothing into the bundle.
+TEST_F(EditorFilesTest, SavesStartInTheUsersFoldersAndTheDefaultBankGoesToTheirDataFolder) {
+    fs::create_directories(at("Documents"));
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string previousDocuments = documents ? documents : "";
+    setenv("XDG_DOCUMENTS_DIR", at("Documents").c_str(), 1);
+    const char* support = std::getenv(plat::kApplicationSupportFolderVariable);
+    const std::string previousSupport = support ? support : "";
+    fs::create_directories(at("support"));
+    setenv(plat::kApplicationSupportFolderVariable, at("support").c_str(), 1);
+    FDefaultPool::getGlobal()->removeDefaults(FNPath::kDefaultPathsGroup, 0);
+    plat::clearShownNavDialogs();
+    plat::pushNavScript({{}, true, {}, "", 0});
+    editor->performKeyCommand("Global", "Save Bank");
+    const auto shown = plat::getShownNavDialogs();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().location, at("Documents"));
+
+    sampler->getProgram(0)->setName("Mine");
+    EXPECT_TRUE(editor->performKeyCommand("Global", "Save as Default Bank"));
+    EXPECT_TRUE(fs::exists(at("support/KorvelPlayer/korveldef.fxb")));
+    EXPECT_FALSE(fs::exists(at("KorvelPlayer.vst/Contents/korveldef.fxb")));
+    EXPECT_FALSE(fs::exists(at("korveldef.fxb")));
+    if (documents)
+        setenv("XDG_DOCUMENTS_DIR", previousDocuments.c_str(), 1);
+    else
+        unsetenv("XDG_DOCUMENTS_DIR");
+    if (support)
+        setenv(plat::kApplicationSupportFolderVariable, previousSupport.c_str(), 1);
+    else
+        unsetenv(plat::kApplicationSupportFolderVariable);
 }
 
 TEST_F(EditorFilesTest, ProgramsWithSamplesGetOneFileAndFolderEachAndSharedSamplesCopyOnce) {
@@ -335,6 +428,52 @@ TEST_F(MissingSamplesTest, AfterALoadTheUserChoosesAutomaticManualOrNothing) {
     EXPECT_TRUE(editor->handleMissingSamples(&loaded, false));
     ASSERT_FALSE(UProgressDialog::getShownDialogs().empty());
     EXPECT_EQ(UProgressDialog::getShownDialogs().front().title, "KorvelPlayer: Search in Directories and Load...");
+}
+
+// The open editor's status refresh (every 32nd idle step) offers the search once for the program
+// a part switched to, and warns once when the streaming engine runs out of memory.
+TEST_F(MissingSamplesTest, TheOpenEditorsRefreshOffersTheSearchAndWarnsOfMemoryOnce) {
+    movedZone("kick.wav");
+    int hostWindow = 0;
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    FMessage idle("Idle");
+    auto refresh = [&] {
+        for (int step = 0; step < 32; step++)
+            editor->notify(&idle);
+    };
+    auto count = [](const std::string& start) {
+        int shown = 0;
+        for (const std::string& message : messages())
+            shown += message.rfind(start, 0) == 0 ? 1 : 0;
+        return shown;
+    };
+    const std::string offer = "Some Audio File(s) could not be found (1 samples).\nDo you want to search them?";
+    refresh();
+    EXPECT_EQ(count(offer), 0) << "nothing pending yet";
+    int32 slot = 0;
+    while (sampler->getProgram(slot) != sampler->getCurrentProgram())
+        slot++;
+    // The part takes its program again: the engine notes the missing samples.
+    ASSERT_FALSE(sampler->getSamplesPool()->missingSamplesPending);
+    sampler->setPartProgram(sampler->getCurrentPart(), slot, true, false);
+    ASSERT_TRUE(sampler->getSamplesPool()->missingSamplesPending);
+    press(2);
+    refresh();
+    EXPECT_EQ(count(offer), 1);
+    refresh();
+    EXPECT_EQ(count(offer), 1) << "once per occasion";
+
+    const std::string warning = "Out of Ram Memory and Disk-Swapping will be used!";
+    KorvelEditor::resetOutOfRamWarning();
+    AFileStreamer::noteOutOfMemory();
+    editor->setBusy(true);
+    refresh();
+    EXPECT_EQ(count(warning), 0) << "not during an engine operation";
+    editor->setBusy(false);
+    refresh();
+    refresh();
+    AFileStreamer::clearOutOfMemory();
+    EXPECT_EQ(count(warning), 1);
 }
 
 TEST_F(MissingSamplesTest, AProgramFromAContentFileReportsTheBrokenContentFile) {

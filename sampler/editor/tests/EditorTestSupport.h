@@ -47,7 +47,7 @@ protected:
         plat::clearShownAlerts();
         plat::clearNavScripts();
         UAlert::clearShownMessages();
-        plugin = std::make_unique<VstSamplerEdit>(quietHost);
+        plugin = std::make_unique<VstSamplerEdit>(hostCallback);
         plugin->setSampleRate(44100.0f);
         plugin->open();
         editor = plugin->getKorvelEditor();
@@ -134,6 +134,8 @@ protected:
         if (FDefaultPool* pool = FDefaultPool::getGlobal()) pool->setInt(group, key, value);
     }
 
+    // The host the plug-in is made with; a fixture may set another one in its constructor.
+    audioMasterCallback hostCallback = quietHost;
     std::unique_ptr<VstSamplerEdit> plugin;
     KorvelEditor* editor = nullptr;
     VstSampler* sampler = nullptr;

@@ -384,3 +384,34 @@ TEST_F(KorvelFullEditorTest, EachPageWithTheDefaultBankMatchesItsGolden) {
         EXPECT_TRUE(windowMatchesGolden(std::string("korvel-full-editor-") + names[page]));
     }
 }
+
+// The page walk of the page-switch benchmark, painted after every switch: from the largest page
+// to each other one, then round after round through all of them. A page's views go with the page;
+// nothing (the window's focus among them) may still point at them.
+TEST_F(KorvelFullEditorTest, ThePagesSwitchRoundAfterRoundAsTheBenchmarkWalksThem) {
+    loadSkin();
+    editor->setPage(KorvelEditor::kGlobalPage);
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    auto show = [&](int32 page) {
+        editor->setPage(page);
+        UWindow* window = editor->getWindow();
+        ASSERT_NE(window, nullptr);
+        window->setDrawingSuspended(false);
+        window->invalidateAll();
+        plat::updateWindows();
+        window->update(true);
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+        EXPECT_EQ(editor->getPage(), page);
+        if (UView* focus = window->getFocusView()) {
+            EXPECT_TRUE(focus == window || focus->isDescendantOf(window));
+        }
+    };
+    for (int32 page = 1; page < KorvelEditor::kPageCount; page++) {
+        SCOPED_TRACE(KorvelEditor::getPageName(page));
+        show(KorvelEditor::kGlobalPage);
+        show(page);
+    }
+    for (int32 round = 0; round < 16; round++)
+        for (int32 page = 0; page < KorvelEditor::kPageCount; page++)
+            show(page);
+}

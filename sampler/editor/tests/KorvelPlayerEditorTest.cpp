@@ -37,6 +37,7 @@
 #include "sampler/editor/browser/ArchiveRoot.h"
 #include "sampler/files/VstPath.h"
 #include "sampler/editor/PluginModule.h"
+#include "sampler/files/FVstFileSystem.h"
 #include "sampler/editor/VsOptionsEditorController.h"
 #include "sampler/editor/browser/ArchiveListNode.h"
 #include "sampler/model/VstSample.h"
@@ -581,16 +582,37 @@ TEST_F(PlayerEditorTest, TheChosenRowPerformsItsCommandOrLoadsTheArchivesBankAft
     ASSERT_TRUE(FDefaultPool::getGlobal()->getInt("import", "DontAskForBankLoading", dontAsk));
     EXPECT_EQ(dontAsk, 1) << "the ticked box stops the question";
 
-    // With the archive mounted "About Content" lists it in the archive information dialog.
+    // With the archive mounted "About Content" lists it in the archive information dialog, in the
+    // extended form (with its path) that the plug-in's file system asks for.
+    UIWizard::getInstance()->setDescription(nullptr);
+    ASSERT_TRUE(UIWizard::getInstance()->addDescriptionText(
+        "<skin><template name=\"ArchiveInfoDialog\" size=\"0,0,200,60\"><label title=\"Name\" size=\"4,4,96,16\"/>"
+        "<variant condition=\"extended\"><label title=\"Path\" size=\"4,24,96,16\"/></variant></template></skin>"));
     std::string shownTitle;
+    bool pathShown = false;
     plat::setModalLoopHook([&](plat::WindowRef window) {
-        if (UWindow* dialog = UDesktop::getDesktop()->getFrontModalWindow()) shownTitle = dialog->getTitle();
+        if (UWindow* dialog = UDesktop::getDesktop()->getFrontModalWindow()) {
+            shownTitle = dialog->getTitle();
+            CmArray labels;
+            dialog->collectViews("ULabel", &labels, true);
+            for (int32 i = 0; i < labels.getCount(); ++i)
+                pathShown = pathShown || static_cast<UView*>(labels.at(i))->getName() == "Path";
+        }
         plat::quitAppModalLoop(window);
     });
     UAlert::clearShownMessages();
+    ASSERT_TRUE(PluginModule::fileSystem->hasExtendedInfo());
     EXPECT_TRUE(editor->performCommand("Player", "About Content"));
-    plat::setModalLoopHook(nullptr);
     EXPECT_EQ(shownTitle, "About Content...");
+    EXPECT_TRUE(pathShown);
+    // Without the option the plain form.
+    PluginModule::fileSystem->flags &= ~FVstFileSystem::extendedInfo;
+    pathShown = false;
+    EXPECT_TRUE(editor->performCommand("Player", "About Content"));
+    EXPECT_FALSE(pathShown);
+    PluginModule::fileSystem->flags |= FVstFileSystem::extendedInfo;
+    plat::setModalLoopHook(nullptr);
+    UIWizard::getInstance()->setDescription(nullptr);
     EXPECT_TRUE(UAlert::getShownMessages().empty());
     kit->release();
 }

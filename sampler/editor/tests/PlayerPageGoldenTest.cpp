@@ -50,6 +50,7 @@ TEST_F(PlayerPageTest, TheEditorOpenedByTheHostShowsThePlayersPageWithItsSixteen
 #ifdef SAMPLER_HAVE_X11
 
 #include "framework/ui/application/UDocWindow.h"
+#include "platform/PlatAlerts.h"
 #include "platform/x11/X11Backend.h"
 
 #include <cstdint>
@@ -68,8 +69,13 @@ protected:
         if (!plat::windowBackend() || !plat::x11::display()) GTEST_SKIP() << "the display cannot be opened";
         EditorPageFixture::SetUp();
         if (auto* player = dynamic_cast<KorvelPlayerEditor*>(editor)) player->setPlayerPageOnly(true);
+        // An alert of the editor's open (the skin is the test's own, not the bundle's) takes its
+        // default answer, as without a display, instead of waiting for a user.
+        for (int i = 0; i < 8; ++i)
+            plat::pushAlertAnswer(plat::AlertAnswer{});
     }
     void TearDown() override {
+        plat::clearAlertAnswers();
         if (!plat::x11::display()) return;
         EditorPageFixture::TearDown();
         plat::x11::runIdlePass();

@@ -316,6 +316,45 @@ TEST_F(EffectsFixture, OutputConditionsSendLevelsAndTheInsertPage) {
     EXPECT_FALSE(plugin->insertEffectsUsed);
 }
 
+// The global commands the user confirms: a cleared program keeps no effect, send or output of its
+// own or of its part's inserts; "Clear All" also empties the send effects.
+TEST_F(EffectsFixture, ClearingProgramsClearsTheirEffectPagesSoNoSendOrOutputSurvives) {
+    const int32 delay = registryIndex("Delay");
+    VsEffectsController* rack = page("programFx");
+    VsEffectsController* inserts = page("insertFx");
+    VsEffectsController* sends = page("sendFx");
+    auto fill = [&] {
+        rack->getValue("fxMenu1")->setAndNotify(delay);
+        rack->getValue("sendLevel1")->setAndNotify(50);
+        inserts->getValue("fxMenu1")->setAndNotify(registryIndex("Gate"));
+        sends->getValue("fxMenu1")->setAndNotify(registryIndex("Hall Reverb"));
+        sends->getValue("fxOutput1")->setAndNotify(2);
+    };
+    fill();
+    VsEffectSlots* chain = rack->getSlots();
+    ASSERT_NE(chain, nullptr);
+    ASSERT_TRUE(chain->isAnySend());
+    ASSERT_TRUE(plugin->insertEffectsUsed);
+
+    plat::pushAlertAnswer({plat::AlertAnswer::kButton, 1});
+    ASSERT_TRUE(editor->performKeyCommand("Global", "Clear Current Program"));
+    EXPECT_EQ(chain->getEffectCount(), 0);
+    EXPECT_FALSE(chain->isAnySend());
+    EXPECT_EQ(plugin->getCurrentProgram()->getProgram()->getInsertEffects(false)->getEffect(0), nullptr);
+    EXPECT_FALSE(plugin->insertEffectsUsed);
+    EXPECT_NE(plugin->getGlobalSendEffects()->getEffect(0), nullptr) << "the sends belong to all programs";
+
+    fill();
+    plat::pushAlertAnswer({plat::AlertAnswer::kButton, 1});
+    ASSERT_TRUE(editor->performKeyCommand("Global", "Clear All"));
+    EXPECT_EQ(plugin->getGlobalSendEffects()->getEffect(0), nullptr);
+    EXPECT_NE(plugin->getGlobalSendEffects()->getSlotOutput(0), 2);
+    EXPECT_FALSE(plugin->sendEffectsUsed);
+    EXPECT_FALSE(plugin->insertEffectsUsed);
+    VsEffectSlots* cleared = plugin->getCurrentProgram()->getProgram()->getProgramEffects(false, false);
+    EXPECT_TRUE(!cleared || (cleared->getEffectCount() == 0 && !cleared->isAnySend()));
+}
+
 TEST_F(EffectsFixture, AnEffectPresetStoredOnTheParameterPageReachesTheMenusWhenTheMessageArrives) {
     VsEffectsController* rack = page("programFx");
     const int32 delay = registryIndex("Delay");

@@ -4,11 +4,16 @@
 #include "sampler/editor/VsListEditorController.h"
 
 #include "framework/foundation/FDependencies.h"
+#include "framework/ui/application/UCommonDialog.h"
+#include "framework/ui/application/UController.h"
 #include "framework/ui/menus/UScrollValue.h"
 #include "framework/ui/skin/FViewNode.h"
 #include "sampler/editor/tests/EditorPageTestSupport.h"
 #include "sampler/editor/views/VsListView.h"
 #include "sampler/editor/views/VsNavigation.h"
+#include "platform/PlatEvents.h"
+#include "platform/PlatInput.h"
+#include "platform/PlatMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +152,50 @@ TEST_F(ListPageFixture, TheListShowsInTheEditorWindow) {
     editor->samplerChanged(VstSamplerEditor::kCurrentProgramChanged);
     FDependencies::instance->deliverDeferredChanges(nullptr);
     EXPECT_TRUE(windowMatchesGolden("korvel-editor-list"));
+}
+
+// A press on the list as the window gives it: the first of two clicks, or a click alone (a
+// release and a move follow it, so the double-click wait ends at once).
+void pressOnList(VsListView* list, const UPoint& at, int32 buttons, bool twice) {
+    UController* controller = UController::getController();
+    ASSERT_NE(controller, nullptr);
+    controller->setMouseButtons(buttons);
+    controller->setClickCount(twice ? 2 : 1);
+    UPoint global(at);
+    list->localToGlobal(global);
+    if (!twice) {
+        plat::inject::mouseUp(global.x, global.y, 1, 0);
+        plat::inject::mouseMoved(global.x + 1, global.y);
+    }
+    list->mouseDown(at);
+    plat::mainQueue().flush();
+    controller->setClickCount(1);
+}
+
+TEST_F(ListPageFixture, TheListsDoubleAndRightClicksReachTheEditorsCommands) {
+    openKeyZonesPage();
+    VsListView* list = page->getListView();
+    VstSamplerPatch* program = plugin->getProgram(0);
+    VstSample* zone = addZone(program);
+    program->setExpanded(true, false);
+    list->setPosition({0.0, 0.0, 0.0, 0.5});
+    const int32 row = list->rowHeight();
+    // Row 0 is the program, row 1 its zone.
+    UCommonDialog::scriptAnswer(std::string("Strings"));
+    pressOnList(list, UPoint(20, row / 2), UController::kLeftButton, true);
+    EXPECT_STREQ(program->getName(), "Strings");
+    UCommonDialog::scriptAnswer(std::string("Cello"));
+    pressOnList(list, UPoint(28, row + row / 2), UController::kLeftButton, true);
+    EXPECT_STREQ(zone->name, "Cello");
+
+    plat::clearShownMenus();
+    pressOnList(list, UPoint(20, row / 2), UController::kRightButton, false);
+    pressOnList(list, UPoint(28, row + row / 2), UController::kRightButton, false);
+    ASSERT_EQ(plat::shownMenus().size(), 2u) << "the program's and the zone's context menus";
+    EXPECT_NE(plat::shownMenus()[0].menu.find("Rename..."), nullptr);
+    EXPECT_NE(plat::shownMenus()[1].menu.find("Rename..."), nullptr);
+    plat::clearShownMenus();
+    UController::getController()->setMouseButtons(0);
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include "sampler/editor/tests/EditorPageTestSupport.h"
 #include "sampler/editor/vstxml/VSTXmlNodes.h"
 #include "sampler/model/VstSampleParameters.h"
+#include "sampler/model/VstSamplerPatch.h"
 
 #include <algorithm>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -148,13 +150,30 @@ TEST(VsParamInformerDescriptionTest, TheBundleDescriptionMatchesTheZoneParameter
     ASSERT_TRUE(structure.build(&check, nullptr));
     ASSERT_FALSE(check.params.empty());
     VstSampleParameters parameters;
+    std::set<int32> targets;
     for (const auto& [id, name] : check.params) {
-        ASSERT_GE(id, 0);
-        ASSERT_LE(id, 256);
-        char expected[VstSampleParameters::kNameTextSize + 1] = {};
-        parameters.getParameterName(uint32(id), expected);
-        EXPECT_EQ(name, expected) << id;
+        targets.insert(id);
+        if (id >= 0 && id <= 256) {
+            char expected[VstSampleParameters::kNameTextSize + 1] = {};
+            parameters.getParameterName(uint32(id), expected);
+            EXPECT_EQ(name, expected) << id;
+        } else if (id >= 355 && id <= 411 && id != 403) {
+            char expected[VstSamplerPatch::kEffectNameSize] = {};
+            VstSamplerPatch::getEffectAutomationParameterName(nullptr, id, expected, false);
+            EXPECT_EQ(name, expected) << id;
+        } else if (id >= 413 && id <= 416) {
+            EXPECT_EQ(name, "Midi Contr. " + std::to_string(id - 412)) << id;
+        } else {
+            ADD_FAILURE() << "no quick-control target: " << id;
+        }
     }
+    // Every effect target (the parameters of the four slots, the four sends and on switches) and
+    // the four MIDI controllers are offered.
+    for (int32 target = 355; target <= 416; target++) {
+        if (target == 403 || target == 412) continue;
+        EXPECT_EQ(targets.count(target), 1u) << target;
+    }
+    EXPECT_EQ(std::count_if(check.params.begin(), check.params.end(), [](auto& p) { return p.first == 356; }), 1);
     const auto cutoff = std::find_if(check.params.begin(), check.params.end(), [](auto& p) { return p.first == 7; });
     ASSERT_NE(cutoff, check.params.end());
     EXPECT_EQ(cutoff->second, "Cutoff");

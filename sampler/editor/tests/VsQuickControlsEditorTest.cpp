@@ -23,6 +23,7 @@
 #include "sampler/model/VsUserParamSet.h"
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -359,6 +360,43 @@ TEST_F(VsQuickControlsEditorTest, EffectTargetsFollowTheEffectsPageAndTheMenuSho
     std::vector<std::string> lines;
     describe(menu, lines);
     EXPECT_EQ(lines.back(), std::string(name.str()) + " 356");
+}
+
+// The bundle's own description offers the effect and MIDI controller targets in the select menu,
+// the effect targets under the current effects' names once the menu opens.
+TEST_F(VsQuickControlsEditorTest, TheBundlesMenuOffersTheEffectAndControllerTargets) {
+    std::ifstream bundled(golden::sourcePath(__FILE__).parent_path().parent_path() / "resources" / "userparams.vstxml");
+    reopen(std::string((std::istreambuf_iterator<char>(bundled)), std::istreambuf_iterator<char>()));
+    addDelay(0);
+    auto* select = dynamic_cast<UMenuValue*>(page->getValue("select1"));
+    ASSERT_NE(select, nullptr);
+    select->menuWillOpen();
+    std::function<UMenuItem*(UMenu*, int32)> find = [&](UMenu* menu, int32 tag) -> UMenuItem* {
+        for (int32 i = 0; i < menu->countItems(); i++) {
+            UMenuItem* item = menu->getItem(i);
+            if (auto* submenu = dynamic_cast<UMenu*>(item)) {
+                if (UMenuItem* inside = find(submenu, tag)) return inside;
+            } else if (item->getTag() == tag) {
+                return item;
+            }
+        }
+        return nullptr;
+    };
+    UMenu* menu = select->getUMenu();
+    FString delayName;
+    page->getTargetName(delayName, 356);
+    const std::vector<std::pair<int32, std::string>> offered = {
+        {356, delayName.str()}, {367, "2:FX Param1"},   {404, "FX SendLevel1"}, {408, "1:Delay Active"},
+        {411, "4:FX Active"},   {413, "Midi Contr. 1"}, {416, "Midi Contr. 4"}};
+    for (const auto& [tag, title] : offered) {
+        UMenuItem* item = find(menu, tag);
+        ASSERT_NE(item, nullptr) << tag;
+        EXPECT_EQ(std::string(item->getTitle()), title) << tag;
+    }
+    EXPECT_EQ(find(menu, 403), nullptr) << "unused";
+    // Chosen from the menu, a controller target names the slot.
+    choose(1, 413);
+    EXPECT_EQ(text(VsQuickControlsEditor::kTargetTag + 1), "Midi Contr. 1");
 }
 
 TEST_F(VsQuickControlsEditorTest, WithThePlayerFlagACutoffSlotFollowsTheZonesLock) {

@@ -2,6 +2,14 @@
 
 #include "sampler/editor/VsSoundEditorController.h"
 
+#include "framework/edit/GCommandManager.h"
+#include "framework/foundation/FDependencies.h"
+#include "framework/foundation/FMessenger.h"
+#include "framework/ui/application/UController.h"
+#include "framework/ui/controls/UExtCustomViewSettings.h"
+#include "framework/ui/menus/UKeyCode.h"
+#include "framework/ui/values/UValueProxy.h"
+#include "framework/ui/views/UWindow.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/values/UStringListValue.h"
@@ -243,6 +251,88 @@ TEST_F(SoundPageFixture, TheSoundPageShowsInTheEditorWindow) {
     rack->getValue("fxMenu1")->setAndNotify(delay);
     ASSERT_EQ(rack->getParameterView()->countChildren(), 1);
     EXPECT_TRUE(windowMatchesGolden("korvel-editor-sound"));
+}
+
+// The page takes the skin's view settings: the envelope and step editors are views of them, the
+// two select values stand for their visible states, and the Page key commands open the
+// modulation frame (with the modulation or the Megatrigg view) and the effects.
+TEST_F(SoundPageFixture, ThePageKeyCommandsReachTheViewsOfTheSkinsSettings) {
+    loadSkin();
+    KorvelEditor::installKeyCommands();
+    pick(addZone(program));
+    editor->setEditorPage(KorvelEditor::kSoundPage);
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    auto settingsOf = [&](const char* name) {
+        IController* controller = sound->getController(name);
+        return controller ? dynamic_cast<UExtCustomViewSettings*>(controller->getObject()) : nullptr;
+    };
+    UExtCustomViewSettings* views = settingsOf("soundEditorViewSettings");
+    UExtCustomViewSettings* modulation = settingsOf("modulationViewSettings");
+    ASSERT_NE(views, nullptr);
+    ASSERT_NE(modulation, nullptr);
+    ASSERT_NE(settingsOf("effectViewSettings"), nullptr);
+    EXPECT_EQ(editor->getController("sound.soundEditorViewSettings"), static_cast<IController*>(views));
+    ASSERT_NE(sound->getEnvelopeEditor(), nullptr) << "made as a view of the settings";
+    ASSERT_NE(sound->getStepEditor(), nullptr);
+    auto* steps = dynamic_cast<UAliasValue*>(sound->getValue("stepSelect"));
+    auto* envelopes = dynamic_cast<UAliasValue*>(sound->getValue("envSelect"));
+    ASSERT_NE(steps, nullptr);
+    ASSERT_NE(envelopes, nullptr);
+    EXPECT_EQ(steps->getTarget(), views->getItemValue("soundEditor:stepEnvelope"));
+    EXPECT_EQ(sound->getEnvelopeSetting(), views->getItemValue("soundEditor:envelope"));
+    EXPECT_EQ(envelopes->getTarget(), steps->getTarget()) << "while the step editor exists";
+    EXPECT_EQ(steps->getValue(), 1);
+
+    // Page > Envelope (Shift+F9) shows the sound page with its envelope view.
+    editor->setPage(KorvelEditor::kGlobalPage);
+    auto key = [](uint8 virtualKey) {
+        UController::getController()->setModifiers(UKeyCode::kShift);
+        const bool taken = GCommandManager::global().performKey(UKeyCode(0, virtualKey, UKeyCode::kShift));
+        UController::getController()->setModifiers(0);
+        FMessenger::instance->dispatch();
+        return taken;
+    };
+    EXPECT_TRUE(key(48));
+    EXPECT_EQ(editor->getPage(), KorvelEditor::kSoundPage);
+    EXPECT_NE(sound->getEnvelopeEditor(), nullptr);
+
+    // Page > Modulation (Shift+F10) opens the modulation frame on its modulation view; Page >
+    // Megatrig (Shift+F11) shows the Megatrigg view in it; Page > FX (Shift+F12) the effects.
+    auto frameOf = [](UExtCustomViewSettings* settings, const char* item) {
+        auto* found = dynamic_cast<UExtCustomSettingsItem*>(settings->findItem(item));
+        return found && found->view ? found->view->getWindow() : nullptr;
+    };
+    EXPECT_EQ(frameOf(views, "soundEditor:modulationFrame"), nullptr);
+    EXPECT_TRUE(key(49));
+    UWindow* frame = frameOf(views, "soundEditor:modulationFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(modulation->getVariant(), 0);
+    EXPECT_EQ(views->getItemValue("soundEditor:modulationFrame")->getValue(), 1);
+    EXPECT_TRUE(key(50));
+    EXPECT_EQ(modulation->getVariant(), 1) << "the Megatrigg view";
+    EXPECT_EQ(frameOf(views, "soundEditor:modulationFrame"), frame) << "in the same frame";
+    EXPECT_TRUE(key(51));
+    UWindow* effects = frameOf(views, "soundEditor:FX");
+    ASSERT_NE(effects, nullptr);
+    auto looksAsGolden = [](UWindow* window, const char* name) {
+        window->setDrawingSuspended(false);
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+        window->invalidateAll();
+        plat::updateWindows();
+        window->update(true);
+        std::vector<uint8> bytes;
+        int32 width = 0, height = 0;
+        plat::readSurfacePixels(plat::windowBackbuffer(static_cast<plat::WindowRef>(window->getNativeWindow())), bytes,
+                                width, height);
+        return golden::matchesGolden(name, bytes.data(), width, height, width * 4);
+    };
+    EXPECT_TRUE(looksAsGolden(frame, "korvel-sound-megatrigg-frame"));
+    EXPECT_TRUE(looksAsGolden(effects, "korvel-sound-effects-frame"));
+    views->closeFloatingWindows();
+    // With the window the step editor goes: the envelope selector stands for the envelope view.
+    editor->close();
+    EXPECT_EQ(sound->getStepEditor(), nullptr);
+    EXPECT_EQ(envelopes->getTarget(), sound->getEnvelopeSetting());
 }
 
 } // namespace

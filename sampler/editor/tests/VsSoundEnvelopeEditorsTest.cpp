@@ -3,6 +3,7 @@
 
 #include "platform/PlatVst2.h"
 #include "framework/foundation/FDependencies.h"
+#include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/skin/FViewNode.h"
 #include "sampler/dsp/MultiPointEnvelope.h"
 #include "sampler/dsp/StepEnvelope.h"
@@ -12,6 +13,7 @@
 #include "sampler/editor/views/COffsetZoomControl.h"
 #include "sampler/editor/views/MPEEditor.h"
 #include "sampler/editor/views/MultiMPEEditor.h"
+#include "sampler/editor/views/StepEnvelopeEditor.h"
 #include "sampler/editor/views/WaveMultiMPEEditor.h"
 #include "sampler/plugin/tests/VstHostTestSupport.h"
 
@@ -216,6 +218,34 @@ TEST_F(SoundEnvelopesTest, ThePresetCategoryFollowsTheEditorMadeLastAndPresetsRo
     envelope.setObject(nullptr);
 
     for (UView* view : {envelopes, zoom, steps})
+        view->release();
+}
+
+// The step editor and the zoom control take the scheme's envelope colours; a scheme without them
+// gives the standard colour 0.
+TEST_F(SoundEnvelopesTest, TheStepEditorAndTheZoomControlTakeTheSchemesColours) {
+    UScheme* before = UScheme::peekCurrentScheme();
+    UScheme scheme;
+    scheme.setNamedColor("envelopeGrid", UColor(0x3A4452u));
+    scheme.setNamedColor("envelopeToolsBack", UColor(0x1A2230u));
+    scheme.setNamedColor("envelopeHilite", UColor(0xE08A2Cu));
+    UScheme::setCurrentScheme(&scheme);
+    auto make = [&](const char* name) {
+        FViewNode node;
+        node.setName(name);
+        node.setRect(URect(0, 0, 300, 120));
+        return page()->createView(&node, nullptr);
+    };
+    UView* zoom = make("mpeOffsetZoom");
+    UView* steps = make("stepEditor");
+    UScheme::setCurrentScheme(before);
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_NE(steps, nullptr);
+    EXPECT_EQ(page()->getStepEditor()->lineColor, CColor::fromColor(UColor(0x3A4452u)));
+    EXPECT_EQ(page()->getStepEditor()->barColor, CColor::fromColor(UColor(0x1A2230u)));
+    EXPECT_EQ(page()->getZoomControl()->handleColour, CColor::fromColor(UColor(0x1A2230u)));
+    EXPECT_EQ(page()->getZoomControl()->gripColour, CColor::fromColor(UColor(0xE08A2Cu)));
+    for (UView* view : {zoom, steps})
         view->release();
 }
 

@@ -281,9 +281,11 @@ bool KeyboardView::leftHeld() {
     return (UController::getButtonState() & UController::kLeftButton) != 0;
 }
 
-void KeyboardView::trackStep() {
-    if (UController* controller = UController::getController()) controller->idleWhileTracking();
+bool KeyboardView::trackStep() {
+    UController* controller = UController::getController();
+    if (controller) controller->idleWhileTracking();
     doIdleStuff();
+    return !controller || !controller->hasPointerLeft();
 }
 
 void KeyboardView::play(int32 key, int32 velocity, bool on) {
@@ -353,15 +355,15 @@ void KeyboardView::playAndGlide(CDrawContext* context, int32 key, int32 velocity
     play(key, velocity, true);
     setCurrentKey(key);
     currentVelocity = velocity;
+    // The note sounds until the release, or until the pointer leaves the window (the release
+    // may then never come here).
     while (leftHeld()) {
+        if (!trackStep()) break;
+        if (!leftHeld()) break;
         UPoint at;
         context->getMouseLocation(at);
         const UPoint local(at.x - getFrame().left, at.y - getFrame().top);
-        if (local.x < 0 || local.x >= getWidth()) {
-            trackStep();
-            continue;
-        }
-        trackStep();
+        if (local.x < 0 || local.x >= getWidth()) continue;
         int32 newVelocity = 0;
         const int32 newKey = keyAt(local, newVelocity);
         currentVelocity = newVelocity;

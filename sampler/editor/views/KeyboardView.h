@@ -83,9 +83,10 @@ protected:
     void chromaticRun(CDrawContext* context, int32 key, int32 velocity);
     void playAndGlide(CDrawContext* context, int32 key, int32 velocity);
     void play(int32 key, int32 velocity, bool on);
-    // The button as the platform has it now, and one step of a tracking loop.
+    // The button as the platform has it now, and one step of a tracking loop (the idle work and
+    // the window system's mouse events); false once the pointer has left the window.
     static bool leftHeld();
-    void trackStep();
+    bool trackStep();
     // A pause of the tracking loops, on the user interface's clock.
     static void pause(int32 milliseconds);
     void chooseBitmaps(int32 set);

@@ -110,6 +110,7 @@ public:
     double getPosition() const { return position; }
     double getZoom() const { return zoom; }
     void setCommands(IListViewCommands* commands) { editorCommands = commands; }
+    IListViewCommands* getCommands() const { return editorCommands; }
 
     double getVisibleFraction();
     void showProgram(VstSamplerPatch* patch);

@@ -191,7 +191,9 @@ TEST_F(AFileStreamTest, ReaderStreamsOnWhenTheRangeGrowsUnderIt) {
     stream->closeReader(reader);
 }
 
-TEST_F(AFileStreamTest, SetRangeClampsAndIgnoresEmptyRanges) {
+// A range that ends before it starts changes nothing; one that ends where it starts (a zone of one
+// frame) is taken, so that the stream never goes on playing the range it had before.
+TEST_F(AFileStreamTest, SetRangeClampsAndIgnoresReversedRanges) {
     AFileStream* stream = rampStream({16, true, 1}, 5000);
     EXPECT_EQ(stream->getRangeStart(), 0);
     EXPECT_EQ(stream->getRangeEnd(), 4999);
@@ -199,7 +201,8 @@ TEST_F(AFileStreamTest, SetRangeClampsAndIgnoresEmptyRanges) {
     EXPECT_EQ(stream->getRangeStart(), 0);
     EXPECT_EQ(stream->getRangeEnd(), 4999);
     stream->setRange(300, 300, 0, true);
-    EXPECT_EQ(stream->getRangeStart(), 0);
+    EXPECT_EQ(stream->getRangeStart(), 300);
+    EXPECT_EQ(stream->getRangeEnd(), 300);
     stream->setRange(-5, 4000, 0, false);
     EXPECT_EQ(stream->getRangeStart(), 0);
     EXPECT_EQ(stream->getRangeEnd(), 4000);

@@ -60,8 +60,14 @@ void useTheInstalledBank() {
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* usage = "<in.mid> <out.wav> [rate] [block size]";
+    if (render::showHelp(argc, argv, usage,
+                         "  Renders the MIDI file through the player as an Audio Unit in the test host into a\n"
+                         "  32-bit float WAV of its outputs 1 and 2, at rate Hz (44100) in blocks of block size\n"
+                         "  frames (512), with two seconds of tail.\n"))
+        return 0;
     render::RenderJob job;
-    if (const int status = render::readJob(argc, argv, 1, "<in.mid> <out.wav> [rate] [block size]", job)) return status;
+    if (const int status = render::readJob(argc, argv, 1, usage, job)) return status;
     useTheInstalledBank();
     const int rate = job.rate;
     const int block = job.block;

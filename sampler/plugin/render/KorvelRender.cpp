@@ -55,9 +55,14 @@ VstEvents* eventList(std::vector<VstMidiEvent>& midi, std::vector<VstIntPtr>& st
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* usage = "<module.so> <in.mid> <out.wav> [rate] [block size]";
+    if (render::showHelp(argc, argv, usage,
+                         "  Loads the VST 2 instrument as a host does and renders the MIDI file through it into a\n"
+                         "  32-bit float WAV of its outputs 1 and 2, at rate Hz (44100) in blocks of block size\n"
+                         "  frames (512), with two seconds of tail.\n"))
+        return 0;
     render::RenderJob job;
-    if (const int status = render::readJob(argc, argv, 2, "<module.so> <in.mid> <out.wav> [rate] [block size]", job))
-        return status;
+    if (const int status = render::readJob(argc, argv, 2, usage, job)) return status;
     const int rate = job.rate;
     const int block = job.block;
     void* library = plat::openLibrary(argv[1]);

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,9 +126,11 @@ void setUpZone(VstSample* zone, const VstPath& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <bundle folder>\n", argv[0]);
-        return 2;
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (help || argc != 2) {
+        std::fprintf(help ? stdout : stderr, "usage: %s <bundle folder>\n%s", argv[0],
+                     help ? "  writes the default bank beside the bundle and its sample into the bundle\n" : "");
+        return help ? 0 : 2;
     }
     const std::filesystem::path bundle = std::filesystem::absolute(argv[1]);
     const std::filesystem::path samples = bundle / "Contents" / "Resources" / "Samples";

@@ -70,6 +70,14 @@ struct RenderJob {
     std::vector<MidiEvent> events;
 };
 
+// True after printing the usage and what the renderer does on standard output, when the command
+// line asks for them (--help).
+inline bool showHelp(int argc, char** argv, const char* usage, const char* about) {
+    if (argc != 2 || std::strcmp(argv[1], "--help") != 0) return false;
+    std::printf("usage: %s %s\n%s", argv[0], usage, about);
+    return true;
+}
+
 // The job, or an exit status for the command (2 for a usage error, 1 for an unreadable MIDI file
 // or one too long to render) after telling the user; 0 when the job is ready.
 inline int readJob(int argc, char** argv, int first, const char* usage, RenderJob& job) {

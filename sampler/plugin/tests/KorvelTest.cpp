@@ -147,6 +147,20 @@ TEST_F(KorvelInstances, AFailedPresetSaveIsToldAndKeepsTheImportedFiles) {
 
 TEST_F(KorvelInstances, EveryInstanceLoadsTheDefaultBankAtItsFirstOpen) {
     std::filesystem::create_directories(at("KorvelPlayer.vst/Contents"));
+    // The user's default bank goes to this test's own data folder: no later test reads it.
+    const char* before = std::getenv(plat::kApplicationSupportFolderVariable);
+    struct Back {
+        bool had;
+        std::string folder;
+        ~Back() {
+            if (had)
+                setenv(plat::kApplicationSupportFolderVariable, folder.c_str(), 1);
+            else
+                unsetenv(plat::kApplicationSupportFolderVariable);
+        }
+    } back{before != nullptr, before ? before : ""};
+    std::filesystem::create_directories(at("support"));
+    setenv(plat::kApplicationSupportFolderVariable, at("support").c_str(), 1);
     {
         auto plugin = opened();
         plugin->getProgram(0)->setName("Default Lead");

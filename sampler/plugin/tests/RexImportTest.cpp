@@ -102,3 +102,33 @@ TEST_F(RexImportTest, BadSlicesAreSkippedAndManySlicesGetRangesOfTheirOwn) {
     EXPECT_FALSE(sampler->importRexFile(&wave, program, VstZoneRanges{}, false));
     EXPECT_EQ(program->getZoneCount(), before);
 }
+
+// A slice of one frame is a zone of that one frame, loaded again as well, and its key plays no
+// more than that frame: never the whole loop.
+TEST_F(RexImportTest, AOneFrameSliceIsAZoneOfThatFrame) {
+    sampler->setCurrentPart(0);
+    VstSamplerPatch* program = sampler->getCurrentProgram();
+    VstPath loop(writeLoop("Hit.rex", 8000, {{0, 4000}, {4000, 1}, {4001, 3999}}).c_str());
+    bool loaded = false;
+    program->importFile(&loop, -1, VstZoneRanges{36, 36, 0, 127}, true, false, &loaded);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(program->getZoneCount(), 3);
+    VstSample* one = program->getZone(1);
+    EXPECT_EQ(one->sampleStart, 4000.0);
+    EXPECT_EQ(one->sampleEnd, 4000.0);
+    ASSERT_TRUE(one->loadSample(false));
+    EXPECT_EQ(one->sampleStart, 4000.0) << "kept when the zone streams its slice";
+    EXPECT_EQ(one->sampleEnd, 4000.0);
+    EXPECT_EQ(program->getZone(2)->sampleEnd, 7999.0);
+
+    // Every zone streams; the one-frame slice's key is 37.
+    for (int32 i = 0; i < program->getZoneCount(); i++)
+        program->getZone(i)->loadSample(false);
+    block();
+    midi(0x90, 37, 100);
+    int32 sounding = 0;
+    for (int32 b = 0; b < 8000 / kBlock + 4; b++)
+        for (float sample : block())
+            sounding += sample != 0.0f;
+    EXPECT_LE(sounding, 1);
+}

@@ -5,12 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
+
+// The descriptors of this process open on the file.
+int descriptorsOn(const std::string& file) {
+    int count = 0;
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(file, error);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path(), ignored) == target) count++;
+    }
+    return count;
+}
 
 class VstNativeFileStreamTest : public TempFolder {
 protected:
@@ -109,6 +124,49 @@ TEST_F(VstNativeFileStreamTest, ReadOnlyDescriptorReadsFromItsOwnPosition) {
     EXPECT_EQ(s->seek(-16, 1), -1);
     EXPECT_EQ(s->tell(), 15);
     EXPECT_EQ(s->getSize(), 10);
+}
+
+// Every reader of a file shares one descriptor, buffered and uncached alike, each at its own
+// position; the last one to go closes it. A file put in the old one's place gets its own.
+TEST_F(VstNativeFileStreamTest, ReadersOfOneFileShareOneDescriptor) {
+    touch("s.wav", "0123456789");
+    std::vector<std::unique_ptr<VstNativeFileStream>> readers;
+    for (int32 i = 0; i < 17; i++)
+        readers.push_back(open("s.wav", i % 2 ? 0x21 : 1));
+    EXPECT_EQ(descriptorsOn(at("s.wav")), 1);
+    char first[4] = {}, second[4] = {};
+    EXPECT_EQ(readers[0]->read(first, 3), 3);
+    EXPECT_EQ(readers[1]->seek(5, 0), 5);
+    EXPECT_EQ(readers[1]->read(second, 3), 3);
+    EXPECT_EQ(readers[0]->read(first + 3, 1), 1);
+    EXPECT_EQ(std::string(first, 4), "0123");
+    EXPECT_EQ(std::string(second, 3), "567");
+    {
+        auto writer = open("s.wav", 0x23);
+        ASSERT_TRUE(writer);
+        EXPECT_EQ(descriptorsOn(at("s.wav")), 2) << "a writer has a descriptor of its own";
+    }
+    readers.resize(1);
+    EXPECT_EQ(descriptorsOn(at("s.wav")), 1);
+    readers.clear();
+    EXPECT_EQ(descriptorsOn(at("s.wav")), 0);
+
+    auto old = open("s.wav", 1);
+    touch("t.wav", "abc");
+    std::filesystem::rename(at("t.wav"), at("s.wav"));
+    auto replaced = open("s.wav", 1);
+    char text[3] = {};
+    EXPECT_EQ(replaced->read(text, 3), 3);
+    EXPECT_EQ(std::string(text, 3), "abc");
+    EXPECT_EQ(old->read(text, 3), 3);
+    EXPECT_EQ(std::string(text, 3), "012") << "the old file's reader reads the old file";
+}
+
+// A FIFO at the name is no file to read: the open answers at once, without a writer.
+TEST_F(VstNativeFileStreamTest, AFifoIsSkippedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(at("pipe.wav").c_str(), 0600), 0);
+    EXPECT_FALSE(open("pipe.wav", 1));
+    EXPECT_FALSE(open("pipe.wav", 0x21));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "sampler/plugin/VstMemoryStream.h"
 #include "framework/files/tests/DiskFaultTestSupport.h"
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
+#include "platform/PlatSpecialFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -508,20 +509,43 @@ TEST_F(SamplerFiles, SavesWriteNothingThroughWhatWasPlantedBesideTheFile) {
     EXPECT_EQ(other->getProgram(0)->getZoneCount(), 1);
 }
 
-TEST_F(SamplerFiles, TheDefaultBankLiesBesideTheBundle) {
+// The default bank the user saves goes to their data folder, never into the bundle, and is read
+// before the one beside the bundle; without it the bundle's is read.
+TEST_F(SamplerFiles, TheUsersDefaultBankLiesInTheirDataFolderAndComesFirst) {
     const std::string contents = at("KorvelPlayer.vst/Contents");
     std::filesystem::create_directories(contents);
     setenv("SAMPLER_CONTENTS_DIR", contents.c_str(), 1);
+    const char* before = std::getenv(plat::kApplicationSupportFolderVariable);
+    const std::string previous = before ? before : "";
+    setenv(plat::kApplicationSupportFolderVariable, at("support").c_str(), 1);
+    std::filesystem::create_directories(at("support"));
     filledBank();
     EXPECT_TRUE(sampler->saveDefaultBank());
-    EXPECT_TRUE(std::filesystem::exists(at("korveldef.fxb")));
+    EXPECT_TRUE(std::filesystem::exists(at("support/KorvelPlayer/korveldef.fxb")));
+    EXPECT_FALSE(std::filesystem::exists(at("korveldef.fxb")));
+    EXPECT_FALSE(std::filesystem::exists(contents + "/korveldef.fxb"));
     std::unique_ptr<VstSampler> other = makeInstance();
     EXPECT_EQ(other->loadDefaultBank(), 1);
     EXPECT_EQ(other->getProgram(0)->getZoneCount(), 1);
 
-    std::filesystem::rename(at("korveldef.fxb"), contents + "/korveldef.fxb");
+    // The bundle's bank (empty programs here) only without the user's.
+    std::unique_ptr<VstSampler> empty = makeInstance();
+    VstPath besideTheBundle(at("korveldef.fxb").c_str());
+    ASSERT_TRUE(empty->saveBankFile(&besideTheBundle, nullptr));
     std::unique_ptr<VstSampler> third = makeInstance();
-    EXPECT_EQ(third->loadDefaultBank(), 0);
+    EXPECT_EQ(third->loadDefaultBank(), 1);
+    EXPECT_EQ(third->getProgram(0)->getZoneCount(), 1) << "the user's first";
+    std::filesystem::remove(at("support/KorvelPlayer/korveldef.fxb"));
+    std::unique_ptr<VstSampler> fourth = makeInstance();
+    EXPECT_EQ(fourth->loadDefaultBank(), 1);
+    EXPECT_EQ(fourth->getProgram(0)->getZoneCount(), 0) << "then the bundle's";
+    std::filesystem::remove(at("korveldef.fxb"));
+    std::unique_ptr<VstSampler> fifth = makeInstance();
+    EXPECT_EQ(fifth->loadDefaultBank(), 0);
+    if (before)
+        setenv(plat::kApplicationSupportFolderVariable, previous.c_str(), 1);
+    else
+        unsetenv(plat::kApplicationSupportFolderVariable);
     unsetenv("SAMPLER_CONTENTS_DIR");
 }
 

@@ -34,6 +34,10 @@ public:
         keys.push_back({"up", key});
         return takesInput;
     }
+    void setWaitCursor(bool state) override {
+        waitCursors.push_back(state);
+        UController::setWaitCursor(state);
+    }
 
     struct Key {
         std::string what;
@@ -42,6 +46,8 @@ public:
     };
     std::vector<UPoint> moves, ups;
     std::vector<Key> keys;
+    // Each switch of the wait cursor, in order.
+    std::vector<bool> waitCursors;
     bool takesInput = true;
 };
 

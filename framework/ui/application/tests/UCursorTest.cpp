@@ -4,6 +4,7 @@
 #include "framework/files/FMemoryStream.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UCursorView.h"
+#include "framework/ui/application/UWaitCursor.h"
 #include "framework/ui/views/UView.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatWindows.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -207,6 +209,34 @@ TEST_F(UCursorTest, TheControllerKeepsTheWatchAndTheOwnerRules) {
     EXPECT_EQ(controller.getCursor(), nullptr);
     EXPECT_EQ(controller.getCursorOwner(), &owner);
     EXPECT_EQ(plat::currentThemeCursor(), 0);
+}
+
+TEST_F(UCursorTest, WaitCursorGuardsRestoreWhatTheyFoundAndLeaveOtherThreadsAlone) {
+    controller.setWaitCursor(false);
+    {
+        UWaitCursor outer;
+        EXPECT_TRUE(controller.isWaitCursor());
+        {
+            UWaitCursor inner(true);
+            UWaitCursor off(false);
+            EXPECT_FALSE(controller.isWaitCursor()) << "a guard may also hide it for a while";
+        }
+        EXPECT_TRUE(controller.isWaitCursor()) << "the inner guards give back what they found";
+    }
+    EXPECT_FALSE(controller.isWaitCursor());
+    EXPECT_NE(plat::currentThemeCursor(), 7);
+
+    // Asking for the state that is shown changes nothing and restores nothing.
+    controller.setWaitCursor(true);
+    {
+        UWaitCursor same(true);
+        controller.setWaitCursor(false);
+    }
+    EXPECT_FALSE(controller.isWaitCursor());
+
+    std::thread worker([] { UWaitCursor elsewhere; });
+    worker.join();
+    EXPECT_FALSE(controller.isWaitCursor()) << "a worker thread's guard does nothing";
 }
 
 } // namespace

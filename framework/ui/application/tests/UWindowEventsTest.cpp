@@ -306,6 +306,18 @@ TEST_F(URootViewTest, OneViewTreeDrawsTheSameInBothKindsOfWindow) {
     EXPECT_EQ(composited->getCurrentScreen(), nullptr);
 }
 
+TEST_F(URootViewTest, TheEventPassDrawsWhatTheViewsMarkedBeforeItWaits) {
+    UCarbonEventHandler handler;
+    composited->addView(new ProbeView(URect(10, 10, 40, 30)));
+    showWindow(compositedNative(), true);
+    composited->invalidateAll();
+    controller.processEvents();
+    std::vector<std::uint8_t> pixels = snapshot(composited);
+    const std::uint8_t* pixel = &pixels[std::size_t(15 * 200 + 15) * 4];
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(pixel[2], 0);
+}
+
 TEST_F(URootViewTest, AClickOnANativeSubviewMissesTheFrameworkOneBesideItReachesIt) {
     auto* view = new ProbeView(URect(0, 0, 200, 150));
     composited->addView(view);

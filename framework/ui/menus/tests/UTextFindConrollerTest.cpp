@@ -8,8 +8,13 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/object/CmLinkedList.h"
 #include "framework/object/CmString.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/menus/UTextEditorBuffer.h"
 #include "framework/ui/menus/UTextEditorView.h"
+#include "framework/ui/menus/UTextEditorWindow.h"
+#include "framework/edit/GCommandManager.h"
+#include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/windows/UComboBox.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/views/UWindow.h"
@@ -179,6 +184,93 @@ TEST_F(UTextFindConrollerTest, CloseStoresTheOptionsAndTheWholeHistory) {
     EXPECT_EQ(historyOf(again), (std::vector<std::string>{"beta", "alpha"}));
     again->release();
     buffer->release();
+}
+
+TEST_F(UTextFindConrollerTest, ASkinsOwnFindDialogIsBuiltAndTheBuiltInOneOtherwise) {
+    UIWizard* wizard = UIWizard::getInstance();
+    auto* buffer = new UTextEditorBuffer;
+    showEditor(buffer, "text");
+    struct Row {
+        const char* skin;
+        int32 width, height, children;
+    } rows[] = {
+        // The built-in template: the combo box, two check boxes and two buttons.
+        {nullptr, 320, 90, 5},
+        // A skin's own, with only the field and a button.
+        {"<skin><templates><template name=\"FindTextDialog\" title=\"Search\" size=\"0,0,250,40\">"
+         "<control class=\"combobox\" name=\"findText\" size=\"5,5,150,20\" menu=\"history\"/>"
+         "<button name=\"findNext\" title=\"Next\" size=\"160,5,80,20\"/></template></templates></skin>",
+         250, 40, 2},
+    };
+    for (const Row& row : rows) {
+        wizard->setDescription(nullptr);
+        if (row.skin) {
+            ASSERT_TRUE(wizard->addDescriptionText(row.skin));
+        }
+        auto* find = new UTextFindConroller(buffer, group.c_str());
+        UWindow* dialog = find->openDialog(nullptr, nullptr);
+        find->release();
+        ASSERT_NE(dialog, nullptr);
+        windows.push_back(dialog);
+        EXPECT_TRUE(dialog->isKindOf("UPanel"));
+        EXPECT_STREQ(dialog->getName().str(), group.c_str()) << "titled with the controller's name";
+        ASSERT_EQ(dialog->countChildren(), 1);
+        UView* view = dialog->getFirstChild();
+        EXPECT_EQ(view->getWidth(), row.width);
+        EXPECT_EQ(view->getHeight(), row.height);
+        EXPECT_EQ(view->countChildren(), row.children);
+        auto* combo = dynamic_cast<UComboBox*>(view->getChild(0));
+        ASSERT_NE(combo, nullptr);
+        UView* focus = dialog->getFocusView();
+        EXPECT_TRUE(focus && (focus == combo || focus->isDescendantOf(combo))) << "the find text takes the keys";
+        EXPECT_EQ(UDesktop::getDesktop()->getOwnedWindows()->containsPointer(dialog), true);
+    }
+    wizard->setDescription(nullptr);
+    buffer->release();
+}
+
+TEST_F(UTextFindConrollerTest, TheFindKeyInAnEditorWindowOpensOneDialogAndFindNextSearchesAgain) {
+    GCommandManager& manager = GCommandManager::global();
+    uint32 f = 0, g = 0;
+    plat::findKeyCode('f', f);
+    plat::findKeyCode('g', g);
+    manager.addKeyCommand("Edit", "Find", UKeyCode('F', 0, UKeyCode::kCommand));
+    manager.addKeyCommand("Edit", "Find Next", UKeyCode('G', 0, UKeyCode::kCommand));
+    auto* buffer = new UTextEditorBuffer;
+    auto* window = new UTextEditorWindow(URect(100, 100, 400, 300), "notes", buffer, 0, nullptr);
+    buffer->release();
+    window->show();
+    window->setDrawingSuspended(false);
+    windows.push_back(window);
+    UController::getController()->activateFocus(window);
+    UTextEditorView* editor = window->getEditor();
+    editor->setText("red green red");
+    editor->setCursor(0);
+
+    press(window, {f, 'f'}, plat::kModCommand);
+    UDesktop* desktop = UDesktop::getDesktop();
+    UWindow* dialog = desktop->getFrontPanel();
+    ASSERT_NE(dialog, nullptr) << "Command-F opens the find dialog";
+    EXPECT_EQ(window->getOwnedWindows()->containsPointer(dialog), true) << "owned by the editor's window";
+    auto* find = dynamic_cast<UTextFindConroller*>(dialog->getController());
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->getModel(), buffer);
+    static_cast<UStringValue*>(find->getValue("findText"))->setTextAndNotify("red");
+    pass();
+    int32 start = -1, end = -1;
+    editor->getSelection(start, end);
+    EXPECT_EQ(start, 0);
+
+    // The editor's window again: Command-G finds the next hit, Command-F keeps the one dialog.
+    UController::getController()->activateFocus(window);
+    press(window, {g, 'g'}, plat::kModCommand);
+    editor->getSelection(start, end);
+    EXPECT_EQ(start, 10);
+    press(window, {f, 'f'}, plat::kModCommand);
+    EXPECT_EQ(desktop->getPanelPlane()->getWindows().getCount(), 1);
+    EXPECT_EQ(desktop->getFrontPanel(), dialog);
+    manager.removeKeyCommands("Edit", "Find");
+    manager.removeKeyCommands("Edit", "Find Next");
 }
 
 } // namespace

@@ -139,6 +139,7 @@ TEST_F(OtherResourcesTest, BitmapFontsTakeTheirCellsAndCharacterWidths) {
              "<bitmapfont name=\"up\" bitmap=\"digits\" chars=\"ab\" columns=\"2\" data=\"left-right bottom-top\"/>"
              "<bitmapfont name=\"bt\" bitmap=\"digits\" chars=\"ab\" columns=\"2\" data=\"bottom-top\"/>"
              "<bitmapfont name=\"empty\" bitmap=\"digits\" chars=\"\"/>"
+             "<bitmapfont name=\"std\" bitmap=\"digits\" chars=\"standard\" columns=\"16\" charwidth=\"A=3;\"/>"
              "<bitmapfont name=\"nobitmap\" bitmap=\"none\" chars=\"ab\"/></resources>");
     UBitmapFont* font = d.getBitmapFont("f");
     ASSERT_NE(font, nullptr);
@@ -156,6 +157,19 @@ TEST_F(OtherResourcesTest, BitmapFontsTakeTheirCellsAndCharacterWidths) {
     EXPECT_TRUE(d.getBitmapFont("up")->isTypeOf("UBitmapFontLR")) << "0x9 is drawn left to right";
     EXPECT_TRUE(d.getBitmapFont("bt")->isTypeOf("UBitmapFontBT"));
     EXPECT_EQ(d.getBitmapFont("empty"), nullptr) << "no characters, no font";
+    // The standard set without a given width: the standard font, which answers as left to right.
+    UBitmapFont* standard = d.getBitmapFont("std");
+    ASSERT_NE(standard, nullptr);
+    EXPECT_NE(dynamic_cast<UBitmapStandardFont*>(standard), nullptr);
+    EXPECT_STREQ(standard->getClassName(), "UBitmapFontLR");
+    EXPECT_EQ(standard->getCharacterCount(), 95);
+    EXPECT_EQ(standard->getCellWidth(), 5);
+    EXPECT_EQ(standard->getCharWidth('A'), 3) << "its character widths still come from the skin";
+    EXPECT_EQ(standard->getCharWidth('B'), 5);
+    CmObject* copy = standard->clone();
+    EXPECT_NE(dynamic_cast<UBitmapStandardFont*>(copy), nullptr);
+    EXPECT_EQ(static_cast<UBitmapFont*>(copy)->getCharWidth('A'), 3);
+    copy->release();
     EXPECT_EQ(d.getBitmapFont("nobitmap"), nullptr);
     EXPECT_EQ(d.getBitmapFont("unknown"), nullptr);
 }
@@ -172,7 +186,7 @@ TEST_F(OtherResourcesTest, CharacterWidthListsAndColumnTexts) {
         {"a  = x7y;", {{'a', 7}}},
         {" =3,a=;b=.;", {{' ', 3}, {'a', 8}, {'b', 8}}},
         {"a", {{'a', 8}}},
-        {"z=4;", {{'z', 0}}},
+        {"z=4;", {{'z', 4}}},
     };
     for (const auto& row : rows) {
         UBitmapFont* font = UBitmapFont::create(bitmap, "abc ", 10, 0, 1);

@@ -3,6 +3,8 @@
 #include "framework/ui/skin/tests/SkinBuildTestSupport.h"
 
 #include "framework/ui/application/UBaseView.h"
+#include "framework/ui/controls/UCustomView.h"
+#include "framework/ui/controls/UCustomViewSettings.h"
 #include "framework/ui/controls/UImage.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/menus/URadioGroup.h"
@@ -118,6 +120,33 @@ TEST_F(UIWizardBuilderTest, ControllerNodesBuildWithTheirSubControllerOrNotAtAll
     EXPECT_EQ(controller.entries("templateCreated"), std::vector<std::string>{"templateCreated C"});
 }
 
+// A custom view holds its settings for its life: the controller's own ones, or those the skin
+// declares, made for it.
+TEST_F(UIWizardBuilderTest, CustomViewsHoldTheControllersOrTheSkinsSettingsForTheirLife) {
+    auto* own = new UCustomViewSettings("own", "Own");
+    own->addItem(new UCustomSettingsItem("A", "A"));
+    controller.subs["own"] = own;
+    add("<skin><resources><customsettings name=\"made\" title=\"Made\"><customitem name=\"B\" title=\"B\"/>"
+        "</customsettings></resources><templates><template name=\"V\" size=\"0,0,200,100\">"
+        "<customview name=\"own\" size=\"0,0,100,50\"/><customview name=\"made\" size=\"0,50,100,100\"/>"
+        "</template></templates></skin>");
+    UView* view = wizard.createView("V", &controller);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->countChildren(), 2);
+    auto* first = dynamic_cast<UCustomView*>(view->getChild(0));
+    auto* second = dynamic_cast<UCustomView*>(view->getChild(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getSettings(), own);
+    EXPECT_EQ(own->getRefCount(), 2);
+    ASSERT_NE(second->getSettings(), nullptr);
+    EXPECT_STREQ(second->getSettings()->getName().str(), "made");
+    EXPECT_EQ(second->getSettings()->getRefCount(), 1) << "the view's alone";
+    view->release();
+    EXPECT_EQ(own->getRefCount(), 1);
+    own->release();
+}
+
 TEST_F(UIWizardBuilderTest, RadioGroupsStackTheirButtonsAndSeparatedViewsGetSeparatorsAfterThem) {
     add(skin("<template name=\"R\" size=\"0,0,200,200\">"
              "<radiogroup align=\"vert\" spacing=\"4\" size=\"0,0,100,100\">"
@@ -195,6 +224,16 @@ TEST_F(UIWizardBuilderTest, ABuildThatWouldGrowWithoutBoundStopsAtItsViewLimit) 
         EXPECT_GE(countViews(view), UIWizard::kMaxBuiltViews / 2) << name;
     }
     EXPECT_EQ(countViews(build("Twice")), countViews(built.front())) << "each build has the whole limit";
+}
+
+TEST_F(UIWizardBuilderTest, LoopsInsideLoopsThatMakeNoViewEndWithinTheBuildsIterations) {
+    // Every product of the ranges would be 10^12 iterations; the build ends after its share.
+    add(skin("<template name=\"Spin\" size=\"0,0,10,10\"><for variable=\"$i\" range=\"1,10000\">"
+             "<for variable=\"$j\" range=\"1,10000\"><for variable=\"$k\" range=\"1,10000\">"
+             "<set name=\"word\"/></for></for></for><view name=\"after\" size=\"0,0,1,1\"/></template>"));
+    UView* view = build("Spin");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(countViews(view), 2) << "what follows the loops is still built";
 }
 
 UView* makeMeter(FViewNode* node, IController*) {

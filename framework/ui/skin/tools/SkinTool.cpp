@@ -32,22 +32,22 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: skintool dump <skin.xml>\n"
-                         "       skintool check <skin.xml or skin archive>\n"
-                         "       skintool write <skin.xml or skin archive> <out.xml>\n"
-                         "       skintool render <skin> <template> <out.png> [condition...]\n"
-                         "       skintool pack <skin folder> <out.mrf>\n"
-                         "  dump   prints the skin's node tree: one node per line, indented, with its type id,\n"
-                         "         tag, name and attributes\n"
-                         "  check  loads the skin with its includes and resources as the application does and\n"
-                         "         prints \"ok\" with its template and resource counts, or the error and its position\n"
-                         "  write  loads the skin as check does and writes it as skin XML to out.xml\n"
-                         "  render builds the template in a window without a screen, with a value 0..100 for every\n"
-                         "         name and itself for every sub-controller it asks for, the conditions named true,\n"
-                         "         and writes the window as a PNG\n"
-                         "  pack   writes the folder with its sub-folders as a resource file, the form a bundle\n"
-                         "         loads its skin from\n");
+int usage(std::FILE* out = stderr) {
+    std::fprintf(out, "usage: skintool dump <skin.xml>\n"
+                      "       skintool check <skin.xml or skin archive>\n"
+                      "       skintool write <skin.xml or skin archive> <out.xml>\n"
+                      "       skintool render <skin> <template> <out.png> [condition...]\n"
+                      "       skintool pack <skin folder> <out.mrf>\n"
+                      "  dump   prints the skin's node tree: one node per line, indented, with its type id,\n"
+                      "         tag, name and attributes\n"
+                      "  check  loads the skin with its includes and resources as the application does and\n"
+                      "         prints \"ok\" with its template and resource counts, or the error and its position\n"
+                      "  write  loads the skin as check does and writes it as skin XML to out.xml\n"
+                      "  render builds the template in a window without a screen, with a value 0..100 for every\n"
+                      "         name and itself for every sub-controller it asks for, the conditions named true,\n"
+                      "         and writes the window as a PNG\n"
+                      "  pack   writes the folder with its sub-folders as a resource file, the form a bundle\n"
+                      "         loads its skin from\n");
     return 2;
 }
 
@@ -191,6 +191,10 @@ int render(const char* file, const char* templateName, const char* out, std::set
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        usage(stdout);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "write") == 0) return write(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "pack") == 0) return pack(argv[2], argv[3]);

@@ -90,7 +90,10 @@ TEST(UBitmapFontTest, ListedCharactersAreMacRomanAndBadGeometryMakesNoDivision) 
     EXPECT_EQ(listed->getGlyphIndex(0xE9), -1);
     EXPECT_EQ(listed->getGlyphIndex('z'), 2);
     EXPECT_EQ(listed->getStringWidth("\xC3\xA9\xD0\x96"), 14) << "the listed character outside the set has its glyph";
-    EXPECT_EQ(listed->getStringWidth("\xD0\x97\xFF"), 20) << "a cell's blank for one it lacks and for a stray byte";
+    EXPECT_EQ(listed->getStringWidth("\xD0\x97\xFF"), 14)
+        << "the given width for one it lacks and for a stray byte, as the width table says";
+    EXPECT_EQ(listed->getCharWidth('q'), 7);
+    EXPECT_EQ(listed->getCharWidth(0x416), 7);
     EXPECT_EQ(UBitmapFont::create(bitmap.get(), "", 4, 0, 0), nullptr);
     EXPECT_EQ(UBitmapFont::create(nullptr, "ab", 4, 0, 0), nullptr);
     for (int32 columns : {0, -3}) {
@@ -139,6 +142,45 @@ TEST(UBitmapFontTest, DrawnGlyphsComeFromTheirCells) {
     EXPECT_EQ(pixel(7, 8), 0xFFFFFFu);
     EXPECT_EQ(pixel(1, 8), 0u);
     EXPECT_EQ(pixel(3, 2), 0u);
+}
+
+// A character without glyph takes its table width in measuring and drawing alike, in both layouts.
+TEST(UBitmapFontTest, CharactersWithoutGlyphAdvanceByTheirTableWidth) {
+    Held<UDIBitmap> glyphs(new UDIBitmap(UPoint(8, 4), 32));
+    {
+        UOffscreen device(glyphs.get());
+        device.setClipRect(URect(0, 0, 8, 4));
+        UDrawPort port(&device, UPoint(0, 0));
+        port.setBrush(UBrush(UColor(0xFF0000u)));
+        port.fillRect(URect(0, 0, 8, 4));
+    }
+    for (int32 direction : {int32(UBitmapFont::kLeftRight), int32(UBitmapFont::kBottomTop)}) {
+        Held<UBitmapFont> font(UBitmapFont::create(glyphs.get(), "ab", 2, 0, direction));
+        const int32 cell = font->getCellWidth();
+        EXPECT_EQ(font->getStringWidth("xa"), 2 * cell) << "no width given: the cell width";
+        font->setCharWidth('x', 1);
+        font->setCharWidthFactor('y', 0.5f);
+        EXPECT_EQ(font->getStringWidth("xa"), 1 + cell);
+        EXPECT_EQ(font->getStringWidth("y"), cell / 2);
+        Held<UDIBitmap> canvas(new UDIBitmap(UPoint(20, 20), 32));
+        {
+            UOffscreen device(canvas.get());
+            device.setClipRect(URect(0, 0, 20, 20));
+            UDrawPort port(&device, UPoint(0, 0));
+            font->drawString("xa", port, direction == UBitmapFont::kLeftRight ? UPoint(0, 0) : UPoint(0, 20), 4);
+        }
+        auto pixel = [&](int x, int y) {
+            const uint8* p = canvas->getBuffer() + y * canvas->getRowBytes() + x * 4;
+            return uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
+        };
+        if (direction == UBitmapFont::kLeftRight) {
+            EXPECT_EQ(pixel(0, 1), 0u) << "the blank of x";
+            EXPECT_EQ(pixel(1, 1), 0xFF0000u) << "a right after it";
+        } else {
+            EXPECT_EQ(pixel(1, 19), 0u);
+            EXPECT_EQ(pixel(1, 18), 0xFF0000u);
+        }
+    }
 }
 
 TEST(UBitmapSectionTest, AWindowOntoItsSourceShowsTheSourcesChanges) {

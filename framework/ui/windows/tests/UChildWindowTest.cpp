@@ -84,7 +84,9 @@ TEST(UChildWindow, ItsNativeWindowIsPlacedInsideTheHostsWindow) {
 // --- child windows in a host's window of this program (fakes of a plug-in host) ---
 
 #include "framework/foundation/FMessage.h"
+#include "framework/ui/application/UBaseView.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UHIView.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/ui/drawing/UBrush.h"
@@ -103,6 +105,18 @@ public:
         return UView::draw(update);
     }
     uint32 rgb;
+};
+
+// A window's base view that counts the keys it is offered and takes them.
+class KeyView : public UBaseView {
+public:
+    explicit KeyView(const URect& frame) : UBaseView(frame, 0, "keys") {}
+    bool keyDown(const UKeyCode&) override {
+        ++keys;
+        return true;
+    }
+    bool wantsFocus() const override { return true; }
+    int keys = 0;
 };
 
 // A host's window of 800 x 600 at (100, 100), shown and cleared to white: compositing or not,
@@ -187,6 +201,36 @@ TEST_F(UChildWindowHostTest, AViewTreeShowsInTheHostsContentAtTheFrame) {
     EXPECT_TRUE(plat::modelWindow(host.window));
     EXPECT_TRUE(host.window->visible);
     EXPECT_TRUE(plat::contentView(host.window)->subviews.empty());
+}
+
+TEST_F(UChildWindowHostTest, ItJoinsTheDocumentWindowsHighlightedAndTakesTheirKeysAndFocus) {
+    UDesktop* desktop = UDesktop::getDesktop();
+    auto* capture = new UView(URect(0, 0, 10, 10));
+    controller.setMouseCapture(capture);
+    void* host = reinterpret_cast<void*>(std::uintptr_t(0x3A00009));
+    UChildWindow* window = open(host, URect(0, 0, 300, 200), 0x300);
+    EXPECT_EQ(controller.getMouseCapture(), nullptr) << "a capture ends";
+    EXPECT_TRUE(desktop->getDocumentPlane()->containsWindow(window));
+    EXPECT_EQ(desktop->getFrontDocumentWindow(), window);
+    EXPECT_TRUE(window->isHighlighted());
+    // Its views take the keys and the focus as those of the program's own windows do.
+    auto* field = new KeyView(URect(0, 0, 300, 200));
+    window->addView(field);
+    window->show();
+    window->setDrawingSuspended(false);
+    controller.setFocus(UController::kDropFocus);
+    EXPECT_TRUE(controller.UController::dispatchKeyDown(UKeyCode('x', 0, 0)));
+    EXPECT_EQ(field->keys, 1) << "the front document window's views";
+    controller.setFocus(field);
+    EXPECT_EQ(controller.getFocus(), field);
+    // Closing, or going, takes it out of the plane.
+    window->close();
+    EXPECT_FALSE(desktop->getDocumentPlane()->containsWindow(window));
+    auto* gone = new UChildWindow(host, URect(0, 0, 100, 100), 0, "gone");
+    EXPECT_TRUE(desktop->getDocumentPlane()->containsWindow(gone));
+    gone->release();
+    EXPECT_EQ(desktop->getFrontDocumentWindow(), nullptr);
+    capture->release();
 }
 
 TEST_F(UChildWindowHostTest, ANonCompositingHostSetsTheStyleBitAndHoldsTheViewInItsRootControl) {

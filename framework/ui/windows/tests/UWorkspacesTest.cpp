@@ -1,8 +1,11 @@
 #include "framework/ui/windows/tests/WindowManagerTestSupport.h"
 
 #include "framework/edit/GAction.h"
+#include "framework/edit/GApplication.h"
+#include "framework/edit/GCommand.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/foundation/FMessage.h"
+#include "framework/foundation/FMessenger.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
 #include "framework/ui/menus/UMenu.h"
@@ -181,9 +184,52 @@ TEST_F(UWorkspacesTest, TheWorkspacesMenuListsNineThenMoreAndMarksLockedOnes) {
     EXPECT_STREQ(bar->getWindowsMenu()->getTitle(), "Window");
     EXPECT_EQ(menu->countItems(), 0);
     EXPECT_FALSE(menu->isEnabled());
+    EXPECT_EQ(manager->getWorkspaceMenuCount(), 2) << "this one and the window menu's own";
     manager->removeMenu(menu);
-    EXPECT_EQ(manager->getWorkspaceMenuCount(), 0);
+    EXPECT_EQ(manager->getWorkspaceMenuCount(), 1);
     menu->release();
+    window->close();
+    EXPECT_EQ(manager->getWorkspaceMenuCount(), 0) << "the window menu's went with its bar";
+}
+
+TEST_F(UWorkspacesTest, TheWindowMenuHoldsTheWorkspacesMenuWhoseItemsPerformTheirCommands) {
+    GApplication application(0, "Workspaces", false);
+    makeWorkspaces(3);
+    auto* bar = new UMenuBar;
+    ASSERT_TRUE(bar->createWindowsMenu());
+    UMenu* windows = bar->getWindowsMenu();
+    UMenu* workspaces = nullptr;
+    for (int32 i = 0; i < windows->countItems(); ++i)
+        if (UMenu* sub = windows->getItem(i)->getSubMenu()) workspaces = sub;
+    ASSERT_NE(workspaces, nullptr) << "window management is on";
+    EXPECT_STREQ(workspaces->getTitle(), "Workspaces");
+    EXPECT_EQ(windows->getItem(windows->countItems() - 1)->getTag(), UMenuBar::kTagWindows) << "before Windows...";
+    EXPECT_EQ(titles(workspaces)[5], "(2) - W2");
+
+    // Each item is bound to its command, shows the command's key and performs it when chosen.
+    const struct {
+        int32 item;
+        const char* name;
+    } rows[] = {{0, "Lock/Unlock Active Workspace"}, {1, "New"}, {2, "Organize"}, {5, "Workspace 2"}};
+    for (const auto& row : rows) {
+        auto* command = dynamic_cast<GCommand*>(workspaces->getItem(row.item)->getTarget());
+        ASSERT_NE(command, nullptr) << row.name;
+        EXPECT_STREQ(command->getCategory().str(), "Workspaces");
+        EXPECT_STREQ(command->getName().str(), row.name);
+    }
+    UKeyCode key;
+    ASSERT_TRUE(workspaces->getItem(6)->getShortcut(key));
+    EXPECT_EQ(key.virtualKey, 27) << "Pad3";
+    EXPECT_EQ(key.modifiers, UKeyCode::kOption);
+    workspaces->getItem(6)->select();
+    EXPECT_EQ(manager->getActiveWorkspaceIndex(), 2) << "chosen from the menu, performed as the action";
+    ASSERT_TRUE(workspaces->getItem(0)->isEnabled());
+    // The manager rebuilt the menu: the lock item is its first one again.
+    workspaces->getItem(0)->select();
+    EXPECT_TRUE(manager->getActiveWorkspace()->isLocked());
+    bar->release();
+    EXPECT_EQ(manager->getWorkspaceMenuCount(), 0);
+    FMessenger::instance->cancelMessages(static_cast<CmObject*>(&application), nullptr);
 }
 
 TEST_F(UWorkspacesTest, WithIDsOnWorkspacesAnswerTheirKeyCommands) {

@@ -143,6 +143,7 @@ TEST_F(PresetChoiceTest, TheValueFollowsTheBanksInsertionsAndRemovals) {
 
 TEST_F(PresetChoiceTest, ANodeWithoutBankHasNoChoiceAndTheControlIgnoresClicks) {
     devicetest::TestDevice plain("Plain");
+    plat::clearShownMenus();
     EXPECT_EQ(plain.getPresetChoice(), nullptr);
     auto* control = new PPresetChoice(URect(0, 0, 100, 16), 0, &plain);
     ASSERT_TRUE(control->UControl::getValue());

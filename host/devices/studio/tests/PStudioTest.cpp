@@ -333,6 +333,7 @@ TEST_F(PStudioTest, MessagesAndNoticesReachTheDevices) {
 
 TEST_F(PStudioTest, ShutDownRemovesTheDevicesFromTheLast) {
     static std::vector<std::string> gone;
+    gone.clear();
     struct Leaving : TestDevice {
         using TestDevice::TestDevice;
         ~Leaving() override { gone.push_back(getName().str()); }

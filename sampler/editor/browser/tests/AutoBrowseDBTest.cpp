@@ -397,4 +397,67 @@ TEST_F(AutoBrowseDBTest, AFileThatIsNoDatabaseLeavesTheContentDatabaseEmptyAndQu
     a->release();
 }
 
+namespace {
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A database file as another program left it: rollback journal, schema version 0 or 99, one
+// file row and the given type codes.
+void writeDatabase(const std::filesystem::path& file, int64_t version,
+                   const std::vector<std::pair<const char*, int64_t>>& codes) {
+    Sqlite::Database made;
+    ASSERT_TRUE(made.open(file.string().c_str()));
+    ASSERT_TRUE(made.execute("PRAGMA journal_mode=DELETE"));
+    ASSERT_TRUE(made.execute("CREATE TABLE files (id INTEGER PRIMARY KEY, parent INTEGER, folder INTEGER, "
+                             "path TEXT, categ INTEGER, filename TEXT, fileTypes INTEGER)"));
+    ASSERT_TRUE(made.execute("INSERT INTO files VALUES (1, 0, 0, '/k/a.wav', NULL, 'a.wav', 8)"));
+    ASSERT_TRUE(made.execute("CREATE TABLE fileTypes (ext TEXT, code INTEGER)"));
+    Sqlite::Query insert(made, "INSERT INTO fileTypes (ext, code) VALUES (?1, ?2)");
+    for (const auto& [ext, code] : codes) {
+        insert.reset();
+        insert.bindVariable(1, ext);
+        insert.bindVariable(2, code);
+        ASSERT_TRUE(insert.execute());
+    }
+    if (version == 99) {
+        ASSERT_TRUE(made.execute("PRAGMA user_version = 99"));
+    }
+}
+
+} // namespace
+
+TEST_F(AutoBrowseDBTest, ADatabaseOfANewerSchemaIsReadButNeverChanged) {
+    AutoBrowseDB::destroyInstance();
+    removeFiles();
+    writeDatabase(file, 99, {{"wav", 8}});
+    const std::string before = bytesOf(file);
+    db = AutoBrowseDB::instance();
+    ASSERT_TRUE(db->isOpen());
+    EXPECT_TRUE(db->isReadOnly());
+    FNPath* a = path("/k/a.wav");
+    EXPECT_EQ(db->findId(*a), 1) << "its rows are read";
+    EXPECT_EQ(db->codeForExtension("wav"), 8);
+    add("/k/b.wav");
+    db->removePath(*a);
+    a->release();
+    AutoBrowseDB::destroyInstance();
+    EXPECT_EQ(bytesOf(file), before) << "not a byte changed, nor switched to write-ahead mode";
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+}
+
+TEST_F(AutoBrowseDBTest, TypeCodesOutsideTheMaskAreRefused) {
+    AutoBrowseDB::destroyInstance();
+    removeFiles();
+    writeDatabase(file, 0, {{"fxb", 1}, {"wav", INT64_MAX}, {"aif", 3}, {"rx2", -128}, {"ksb", int64_t(1) << 31}});
+    db = AutoBrowseDB::instance();
+    ASSERT_TRUE(db->isOpen());
+    EXPECT_FALSE(db->isReadOnly());
+    EXPECT_EQ(db->codeForExtension("fxb"), 1);
+    for (const char* refused : {"wav", "aif", "rx2", "ksb"})
+        EXPECT_EQ(db->codeForExtension(refused), 0) << refused;
+}
+
 } // namespace

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -141,6 +142,23 @@ TEST_F(BrowserPageFixture, SkinBuildsBothViewsAndAFolderSelectedInTheTreeTitlesT
     EXPECT_EQ(names(drums), (std::vector<std::string>{"BigKick.wav", "Kick 01.wav"}));
     page->getValue("filter")->setTextNotify("", true);
     EXPECT_EQ(names(drums), (std::vector<std::string>{"Loops", "BigKick.wav", "Kick 01.wav", "Snare.wav"}));
+}
+
+// Files copied into a folder after its rows were read show when the folder is chosen again.
+TEST_F(BrowserPageFixture, AFolderChosenAgainAfterAChangeOnDiskListsItsNewFiles) {
+    GTreeEntry* drums = row(rootRow(), "Drums");
+    ASSERT_TRUE(page->selectNode(nodeOf(drums)));
+    EXPECT_EQ(names(drums), (std::vector<std::string>{"Loops", "BigKick.wav", "Kick 01.wav", "Snare.wav"}));
+    GTreeEntry* keys = row(rootRow(), "Keys");
+    ASSERT_TRUE(page->selectNode(nodeOf(keys)));
+    // Another second on the folder's clock, whatever the file system's resolution.
+    const fs::path drumsFolder = folder / "top" / "Drums";
+    file("Drums/Hat.wav");
+    fs::last_write_time(drumsFolder, fs::last_write_time(drumsFolder) + std::chrono::seconds(1));
+    drums = row(rootRow(), "Drums");
+    ASSERT_TRUE(page->selectNode(nodeOf(drums)));
+    EXPECT_EQ(names(drums),
+              (std::vector<std::string>{"Loops", "BigKick.wav", "Hat.wav", "Kick 01.wav", "Snare.wav"}));
 }
 
 TEST_F(BrowserPageFixture, PageRendersTheTreeAndTheSelectedFoldersRows) {

@@ -8,7 +8,9 @@
 #include "sampler/editor/browser/ImportController.h"
 #include "sampler/editor/browser/ImportNodeFilter.h"
 #include "sampler/editor/browser/VstFileNode.h"
+#include "sampler/editor/VsToolTipDisplay.h"
 #include "sampler/model/VstSamplerPatch.h"
+#include "sampler/plugin/IVsEditor.h"
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
 #include "framework/edit/GAction.h"
@@ -29,12 +31,14 @@
 #include "framework/foundation/FMessage.h"
 #include "framework/foundation/FMessenger.h"
 #include "framework/object/CmLinkedList.h"
+#include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/UContextMenu.h"
 #include "framework/ui/application/UController.h"
 #include "framework/ui/controls/tests/ControlTestSupport.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValue.h"
 
 #include <gtest/gtest.h>
@@ -383,6 +387,74 @@ TEST_F(ImportPageTest, VolumesComingAndGoingUpdateTheFileBrowsers) {
     EXPECT_TRUE(page->getBrowseTree(3)->entries.isEmpty());
 }
 
+// A volume mounted while the page is open: the idle step's look at the mount table posts the
+// volume event, which reaches the page as "VolMount" through the native file system's listeners;
+// unmounted, its row goes again.
+TEST_F(ImportPageTest, AVolumeMountedAndUnmountedReachesTheFileBrowserThroughTheIdleStep) {
+    // Installed again, the handlers watch the test's mount table from now on.
+    UCarbonEventHandler::removeApplicationHandlers();
+    UCarbonEventHandler::installApplicationHandlers();
+    openPage();
+    set("browseFiles1", 1);
+    names(tree()->root);
+    fs::create_directories(folder / "usb");
+    const std::string before = "/dev/sdy1 " + (folder / "volume").string() + " ext4 rw 0 0\n";
+    auto step = [&] {
+        clock.advance(1100);
+        UController::getController()->runIdle();
+        dispatchAll();
+        FMessenger::instance->dispatch();
+    };
+    step();
+    EXPECT_EQ(row(tree()->root, "usb"), nullptr);
+    std::ofstream(folder / "mounts") << before << "/dev/sdz1 " << (folder / "usb").string() << " vfat rw 0 0\n";
+    step();
+    EXPECT_NE(row(tree()->root, "usb"), nullptr) << "mounted";
+    std::ofstream(folder / "mounts") << before;
+    step();
+    EXPECT_EQ(row(tree()->root, "usb"), nullptr) << "unmounted";
+    EXPECT_NE(row(tree()->root, "volume"), nullptr);
+    UCarbonEventHandler::removeApplicationHandlers();
+}
+
+// The row chosen in the focused viewer shows its information in the editor's information line.
+TEST_F(ImportPageTest, TheSelectedRowsInformationGoesToTheEditorsTipDisplay) {
+    struct TipEditor : IVsEditor, IController {
+        VsToolTipDisplay tips;
+        CmObject* getValue(const char*) override { return nullptr; }
+        IController* getController(const char* name) override {
+            return name && std::string(name) == "tipDisplay" ? &tips : nullptr;
+        }
+    } editor;
+    sampler->setSamplerEditor(&editor);
+    // The page goes before the editor does.
+    auto* self = this;
+    struct Detach {
+        decltype(self) test;
+        ~Detach() {
+            test->closePage();
+            test->sampler->setSamplerEditor(nullptr);
+        }
+    } detach{this};
+    openPage();
+    GTreeEntry* samples = row(homeRow(), "Samples");
+    page->selectNode(nodeOf(samples));
+    GTreeRow kick;
+    kick.entry = row(samples, "kick.wav");
+    ASSERT_TRUE(folderViewer->locateRow(kick));
+    UController::getController()->setFocus(folderViewer);
+    folderViewer->selectRow(kick, false);
+    page->nodeSelected(nodeOf(kick.entry), folderViewer, true);
+    FTypes::String expected;
+    ASSERT_TRUE(nodeOf(kick.entry)->getInfo(expected));
+    EXPECT_STREQ(editor.tips.getTipValue()->getText().str(), expected.str());
+    // Without the focus nothing is shown.
+    editor.tips.getTipValue()->setText("");
+    UController::getController()->setFocus(UController::kDropFocus);
+    page->nodeSelected(nodeOf(kick.entry), folderViewer, true);
+    EXPECT_STREQ(editor.tips.getTipValue()->getText().str(), "");
+}
+
 TEST_F(ImportPageTest, DiscNodesFillTheDiscTree) {
     openPage();
     CmLinkedList nodes;
@@ -461,6 +533,27 @@ TEST_F(ImportPageTest, TheImportButtonAndTheBrowserCommandsActOnTheFocusedSelect
     const int32 before = FavoritesController::getMenu()->getItems().getCount();
     EXPECT_EQ(page->notify(&interpret), 1);
     EXPECT_EQ(FavoritesController::getMenu()->getItems().getCount(), before);
+}
+
+TEST_F(ImportPageTest, TheStoredRowIsFocusedAgainUnderTheWaitCursor) {
+    fs::create_directories(folder / "home" / "Samples");
+    openPage();
+    GTreeEntry* samples = row(homeRow(), "Samples");
+    CmLinkedList selected;
+    selected.add(samples);
+    treeViewer->selectEntries(&selected, true);
+    closePage();
+    openPage();
+    controller.waitCursors.clear();
+    FMessage restore("restoreFocusEntry");
+    EXPECT_EQ(page->notify(&restore), 1);
+    GTreeEntry* anchor = treeViewer->getAnchor();
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(nodeOf(anchor)->getName(), "Samples");
+    ASSERT_GE(controller.waitCursors.size(), 2u);
+    EXPECT_TRUE(controller.waitCursors.front()) << "on for the restore";
+    EXPECT_FALSE(controller.waitCursors.back()) << "and off again after it";
+    EXPECT_FALSE(controller.isWaitCursor());
 }
 
 TEST_F(ImportPageTest, AStoredPathThatNoLongerLeadsToARowLeavesTheSelectionAlone) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,6 +144,9 @@ const Rgba kAccent = rgb(0xE08A2C);
 const Rgba kAccentLight = rgb(0xF6C27A);
 const Rgba kBlue = rgb(0x3F8FD2);
 const Rgba kWhite = rgb(0xFFFFFF);
+constexpr int kKeyboardHeight = 60, kBlackKeyHeight = 38;
+// Where the black keys of an octave begin, in 280ths of the octave's width.
+constexpr int kBlackKeyStarts[5] = {26, 66, 146, 186, 226};
 
 // The folder shape of the file icons, in the colour given.
 void folder(Canvas& c, const Rgba& body) {
@@ -340,16 +344,43 @@ std::vector<Image> images() {
                             c.disc(8 + 3 * std::cos(M_PI * (1 + i / 4.0)), 8 + 3 * std::sin(M_PI * (1 + i / 4.0)), 0.9,
                                    kWhite, kWhite);
                     }});
+    // The on-screen keyboard: one octave of keys for each of the three zoom sets (an octave 70,
+    // 140 or 280 pixels wide), and the pressed white key's lower part and the pressed black key.
+    const char* sets[3] = {"small", "medium", "large"};
+    for (int set = 0; set < 3; ++set) {
+        const int width = 70 << set, white = width / 7, blackWidth = std::max(4, (28 * width) / 280);
+        const std::string suffix = sets[set];
+        list.push_back({"keyboard-octave-" + suffix, width, kKeyboardHeight, [=](Canvas& c) {
+                            c.roundRect(0, 0, width, kKeyboardHeight, 0, rgb(0xF8F8F8), rgb(0xE4E4E4));
+                            for (int key = 0; key < 7; ++key)
+                                c.line(key * white + 0.5, 0, key * white + 0.5, kKeyboardHeight, 1, rgb(0x8A8A8A));
+                            c.line(0, kKeyboardHeight - 0.5, width, kKeyboardHeight - 0.5, 1, rgb(0x8A8A8A));
+                            for (int start : kBlackKeyStarts) {
+                                const double left = start * width / 280.0;
+                                c.roundRect(left, 0, left + blackWidth, kBlackKeyHeight, 1, rgb(0x3A3A3A),
+                                            rgb(0x101010));
+                                c.roundRect(left + 1, kBlackKeyHeight - 4, left + blackWidth - 1, kBlackKeyHeight - 1,
+                                            1, rgb(0x4A4A4A), rgb(0x2A2A2A));
+                            }
+                        }});
+        list.push_back({"keyboard-white-down-" + suffix, white - 1, 20,
+                        [](Canvas& c) { c.roundRect(0, 0, c.width, 20, 0, rgb(0xB4D2EE), rgb(0x7CA4CC)); }});
+        list.push_back({"keyboard-black-down-" + suffix, blackWidth, kBlackKeyHeight, [=](Canvas& c) {
+                            c.roundRect(0, 0, blackWidth, kBlackKeyHeight, 1, rgb(0x6A8EC4), rgb(0x34507A));
+                        }});
+    }
     return list;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korvel-skin-images <images folder>\n"
-                             "  draws the default skin's bitmaps as PNG files into the folder\n");
-        return 2;
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (help || argc != 2) {
+        std::fputs("usage: korvel-skin-images <images folder>\n"
+                   "  draws the default skin's bitmaps as PNG files into the folder\n",
+                   help ? stdout : stderr);
+        return help ? 0 : 2;
     }
     const std::string folder = argv[1];
     for (const Image& image : images()) {

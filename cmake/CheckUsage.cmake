@@ -1,0 +1,10 @@
+# A program's usage test (sampler_usage_test): cmake -DPROGRAM=<path> -DBAD_ARGUMENTS=<a|b|...> -P.
+string(REPLACE "|" ";" BAD_ARGUMENTS "${BAD_ARGUMENTS}")
+execute_process(COMMAND ${PROGRAM} --help RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES "^usage: " OR NOT err STREQUAL "")
+    message(FATAL_ERROR "--help: status ${status}, output \"${out}\", error output \"${err}\"")
+endif()
+execute_process(COMMAND ${PROGRAM} ${BAD_ARGUMENTS} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(status EQUAL 0 OR NOT err MATCHES "usage: " OR NOT out STREQUAL "")
+    message(FATAL_ERROR "${BAD_ARGUMENTS}: status ${status}, output \"${out}\", error output \"${err}\"")
+endif()
