@@ -9,7 +9,8 @@
 # first sound), steady (the next <seconds>), exit (from there until 0.5 s after the program
 # ended). For each phase it prints every xrun the server reported and, of those, the ones the
 # server's log puts on the program (its client "Wendelbar" had not finished its cycle); then the
-# program's CPU share in steady play and its exit status.
+# program's CPU share in steady play and its exit status. With SAMPLER_XRUN_KEEP set it keeps its
+# folder: the server's log with the time of each line, and the phases' times in "marks".
 #
 # Usage: bench/jack_xruns.sh [build directory] [notes] [seconds]   (defaults: build, 256, 15)
 set -euo pipefail
@@ -152,6 +153,8 @@ try:
     if cpu_begin is not None and cpu_end is not None:
         print('steady cpu %.1f %% of a core' % (100.0 * (cpu_end - cpu_begin) / seconds))
     print('wendelbar status %s' % status)
+    with open(os.path.join(work, 'marks'), 'w') as f:
+        f.write('launch %.6f\nsound %.6f\nsteady %.6f %.6f\nended %.6f\n' % (launch, sound, steady_begin, steady_end, ended))
 finally:
     if wendelbar and wendelbar.poll() is None:
         wendelbar.kill()
