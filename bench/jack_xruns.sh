@@ -7,10 +7,13 @@
 # (channel i % 15 without channel 10, keys 60, 59, 61, 58, ... as bench/fluidsynth_compare.sh
 # plays them) for <seconds> + 2 s and quits. Phases: start (from the launch until 1 s after the
 # first sound), steady (the next <seconds>), exit (from there until 0.5 s after the program
-# ended). For each phase it prints every xrun the server reported and, of those, the ones the
-# server's log puts on the program (its client "Wendelbar" had not finished its cycle); then the
-# program's CPU share in steady play and its exit status. With SAMPLER_XRUN_KEEP set it keeps its
-# folder: the server's log with the time of each line, and the phases' times in "marks".
+# ended). Where fluidsynth and a General MIDI SF2 (SAMPLER_XRUN_SF2, default
+# /usr/share/sounds/sf2/default-GM.sf2) are installed, `fluidsynth -a jack` then plays the same
+# file on the same server in the same phases, as the baseline (SAMPLER_XRUN_BASELINE=0 leaves it
+# out). For each phase it prints every xrun the server reported and, of those, the ones the
+# server's log puts on the player (its client had not finished its cycle); then each player's CPU
+# share in steady play and its exit status. With SAMPLER_XRUN_KEEP set it keeps its folder: the
+# server's log with the time of each line, and each player's phase times in "<client>.marks".
 #
 # Usage: bench/jack_xruns.sh [build directory] [notes] [seconds]   (defaults: build, 256, 15)
 set -euo pipefail
@@ -28,7 +31,7 @@ realtime=1
 chrt -f 10 true 2>/dev/null || realtime=0
 
 python3 - "$program" "$work" "$notes" "$seconds" "$realtime" <<'PY'
-import os, struct, subprocess, sys, threading, time
+import os, shutil, struct, subprocess, sys, threading, time
 
 program, work, notes, seconds, realtime = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5] == '1'
 server = 'xruns-%d' % os.getpid()
@@ -76,7 +79,7 @@ jackd = subprocess.Popen(['jackd'] + ([] if realtime else ['--no-realtime']) +
                           '-p', os.environ.get('SAMPLER_XRUN_FRAMES', '64')],
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
 collect(jackd, jackd_lines)
-wendelbar = None
+players = []
 try:
     if subprocess.run(['timeout', '10', 'jack_wait', '-s', server, '-w', '-t', '8'],
                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
@@ -87,10 +90,6 @@ try:
 
     def xruns(begin, end):
         return sum(1 for t, l in list(monitor_lines) if l.startswith('xrun ') and begin <= float(l.split()[1]) < end)
-
-    def ours(begin, end):
-        return sum(1 for t, l in list(jackd_lines)
-                   if begin <= t < end and ('client = Wendelbar was not finished' in l or 'client Wendelbar finished' in l))
 
     def cpu(pid):
         try:
@@ -104,60 +103,79 @@ try:
     time.sleep(seconds)
     idle_end = time.monotonic()
 
-    listener = subprocess.Popen([os.path.join(work, 'monitor'), 'listen'], stdout=subprocess.PIPE, text=True)
+    # One player from its launch to 0.5 s after it ended: the phases' times and its steady CPU.
+    def play(client, command, env, port):
+        listener = subprocess.Popen([os.path.join(work, 'monitor'), 'listen'], stdout=subprocess.PIPE, text=True)
+        launch = time.monotonic()
+        log = open(os.path.join(work, client + '.log'), 'w')
+        player = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT)
+        players.append(player)
+        connected = False
+        deadline = launch + 60
+        while time.monotonic() < deadline and player.poll() is None and listener.poll() is None:
+            if not connected:
+                connected = subprocess.run(['jack_connect', port, 'listener:in'],
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+            time.sleep(0.01)
+        heard = listener.communicate(timeout=5)[0].split() if listener.poll() is not None else []
+        if len(heard) != 2:
+            listener.kill()
+            sys.exit('no sound from %s within 60 s:\n%s' % (port, open(os.path.join(work, client + '.log')).read()))
+        sound = float(heard[1])
+        steady = (sound + 1.0, sound + 1.0 + seconds)
+        time.sleep(max(0.0, steady[0] - time.monotonic()))
+        cpu_begin = cpu(player.pid)
+        time.sleep(max(0.0, steady[1] - time.monotonic()))
+        cpu_end = cpu(player.pid)
+        try:
+            status = player.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            player.kill()
+            status = 'killed after 60 s'
+        ended = time.monotonic()
+        time.sleep(0.5)
+        with open(os.path.join(work, client + '.marks'), 'w') as f:
+            f.write('launch %.6f\nsound %.6f\nsteady %.6f %.6f\nended %.6f\n' % (launch, sound, steady[0], steady[1], ended))
+        share = None if cpu_begin is None or cpu_end is None else 100.0 * (cpu_end - cpu_begin) / seconds
+        return dict(client=client, launch=launch, sound=sound, steady=steady, finished=time.monotonic(),
+                    cpu=share, status=status)
+
     env = dict(os.environ, SAMPLER_HEADLESS='1', SAMPLER_AUDIO='jack', SAMPLER_MIDI='virtual',
                SAMPLER_PREFERENCES_DIR=work, SAMPLER_APPLICATION_SUPPORT_DIR=work)
-    launch = time.monotonic()
-    log = open(os.path.join(work, 'program.log'), 'w')
-    wendelbar = subprocess.Popen([program, '--play', midi], env=env, stdout=log, stderr=subprocess.STDOUT)
-    connected = False
-    deadline = launch + 60
-    while time.monotonic() < deadline and wendelbar.poll() is None and listener.poll() is None:
-        if not connected:
-            connected = subprocess.run(['jack_connect', 'Wendelbar:out_1', 'listener:in'],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
-        time.sleep(0.01)
-    heard = listener.communicate(timeout=5)[0].split() if listener.poll() is not None else []
-    if len(heard) != 2:
-        listener.kill()
-        sys.exit('no sound from Wendelbar:out_1 within 60 s:\n' + open(os.path.join(work, 'program.log')).read())
-    sound = float(heard[1])
-    steady_begin = sound + 1.0
-    steady_end = steady_begin + seconds
-    time.sleep(max(0.0, steady_begin - time.monotonic()))
-    cpu_begin = cpu(wendelbar.pid)
-    time.sleep(max(0.0, steady_end - time.monotonic()))
-    cpu_end = cpu(wendelbar.pid)
-    try:
-        status = wendelbar.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        wendelbar.kill()
-        status = 'killed after 60 s'
-    ended = time.monotonic()
-    time.sleep(0.5)
+    runs = [play('Wendelbar', [program, '--play', midi], env, 'Wendelbar:out_1')]
+    # The same notes through FluidSynth on the same server, where it is installed, as a baseline.
+    soundfont = os.environ.get('SAMPLER_XRUN_SF2', '/usr/share/sounds/sf2/default-GM.sf2')
+    if os.environ.get('SAMPLER_XRUN_BASELINE', '1') != '0' and shutil.which('fluidsynth') and os.path.exists(soundfont):
+        runs.append(play('fluidsynth', ['fluidsynth', '-a', 'jack', '-i', '-q', '-r', period[2],
+                                        '-o', 'audio.jack.id=fluidsynth', '-o', 'audio.jack.autoconnect=1',
+                                        '-o', 'audio.period-size=' + period[1], '-o', 'synth.polyphony=%d' % max(notes, 256),
+                                        '-o', 'synth.reverb.active=0', '-o', 'synth.chorus.active=0', soundfont, midi],
+                          dict(os.environ), 'fluidsynth:left'))
     monitor.terminate()
     monitor.wait()
     monitor_reader.join(timeout=2)
-    finished = time.monotonic()
 
     print('JACK dummy backend, %s frames at %s Hz (%s); %d notes held %d s'
           % (period[1], period[2], 'real-time' if realtime else 'not real-time', notes, held))
-    print('%-64s %6s %8s' % ('phase', 'xruns', 'program'))
-    def phase(name, begin, end):
-        print('%-64s %6d %8d' % (name, xruns(begin, end), ours(begin, end)))
-    phase('idle (the server alone, %d s)' % seconds, idle_begin, idle_end)
-    phase('start (%.2f s: launch to 1 s after the first sound at %.2f s)' % (steady_begin - launch, sound - launch),
-          launch, steady_begin)
-    phase('steady (%d s)' % seconds, steady_begin, steady_end)
-    phase('exit (%.2f s, to 0.5 s after the program ended)' % (finished - steady_end), steady_end, finished)
-    if cpu_begin is not None and cpu_end is not None:
-        print('steady cpu %.1f %% of a core' % (100.0 * (cpu_end - cpu_begin) / seconds))
-    print('wendelbar status %s' % status)
-    with open(os.path.join(work, 'marks'), 'w') as f:
-        f.write('launch %.6f\nsound %.6f\nsteady %.6f %.6f\nended %.6f\n' % (launch, sound, steady_begin, steady_end, ended))
+    print('%-76s %6s %8s' % ('phase', 'xruns', 'program'))
+    def phase(client, name, begin, end):
+        mine = sum(1 for t, l in list(jackd_lines) if begin <= t < end and
+                   ('client = %s was not finished' % client in l or 'client %s finished' % client in l))
+        print('%-76s %6d %8d' % (name, xruns(begin, end), mine))
+    phase('', 'idle (the server alone, %d s)' % seconds, idle_begin, idle_end)
+    for run in runs:
+        name, steady = run['client'], run['steady']
+        phase(name, '%s start (%.2f s: launch to 1 s after the first sound at %.2f s)'
+              % (name, steady[0] - run['launch'], run['sound'] - run['launch']), run['launch'], steady[0])
+        phase(name, '%s steady (%d s)' % (name, seconds), steady[0], steady[1])
+        phase(name, '%s exit (%.2f s, to 0.5 s after it ended)' % (name, run['finished'] - steady[1]), steady[1],
+              run['finished'])
+        print('%s: steady cpu %s, exit status %s' % (name, 'unknown' if run['cpu'] is None else
+                                                    '%.1f %% of a core' % run['cpu'], run['status']))
 finally:
-    if wendelbar and wendelbar.poll() is None:
-        wendelbar.kill()
+    for player in players:
+        if player.poll() is None:
+            player.kill()
     jackd.terminate()
     try:
         jackd.wait(timeout=5)
