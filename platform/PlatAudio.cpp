@@ -901,18 +901,20 @@ std::string audioBackendName() {
 }
 
 void clearAudioDevices() {
-    {
-        ModelHold hold;
-        Model& model = theModel();
-        for (auto& device : model.devices) {
-            device->present = false;
-            device->alive = 0;
-            backend().release(*device);
-            model.gone.push_back(std::move(device));
-        }
-        model.devices.clear();
-    }
+    closeAudioHardware();
     noteHardware(kAudioHardwarePropertyDevices);
+}
+
+void closeAudioHardware() {
+    ModelHold hold;
+    Model& model = theModel();
+    for (auto& device : model.devices) {
+        device->present = false;
+        device->alive = 0;
+        backend().release(*device);
+        model.gone.push_back(std::move(device));
+    }
+    model.devices.clear();
 }
 
 AudioDeviceID addAudioDevice(const AudioDeviceDescription& description) {

@@ -221,6 +221,9 @@ std::string audioBackendName();
 
 // Null backend: replaces every device by none (a 'dev#' notice follows); then adds described ones.
 void clearAudioDevices();
+// At the program's end: every device leaves its hardware (a JACK client is deactivated and
+// closed, so the server never waits on a process that is gone); no notice follows.
+void closeAudioHardware();
 AudioDeviceID addAudioDevice(const AudioDeviceDescription& description);
 // The device goes: its 'livn' turns 0, listeners hear 'livn' and the hardware 'dev#'.
 bool removeAudioDevice(AudioDeviceID device);

@@ -22,7 +22,10 @@ void MultiModeFilter::setSampleRate(float rate, float inverseRate) {
 void MultiModeFilter::setCutoff(float hz) {
     if (!(hz >= 0.0f)) hz = 0.0f;
     hz = std::min(hz, 0.41f * sampleRate);
-    const float newTarget = float(2.0 * std::sin(double(hz * piOverRate)));
+    const bool same = hz == targetHz && piOverRate == targetPiOverRate;
+    const float newTarget = same ? target : float(2.0 * std::sin(double(hz * piOverRate)));
+    targetHz = hz;
+    targetPiOverRate = piOverRate;
     const float distance = target - newTarget;
     glide = 0.1f * distance * distance + 0.008f;
     target = newTarget;

@@ -129,6 +129,9 @@ private:
     float sampleRate = 44100.0f;
     float piOverRate = 7.1237926e-05f;
     float target = 0;
+    // The cutoff and rate target was made from: a voice asks for the same one every block.
+    float targetHz = -1.0f;
+    float targetPiOverRate = 0.0f;
     float damping = 1;
     float glide = 0.008f;
     float resonance = 0;

@@ -160,7 +160,7 @@ VstSamplerPatch::~VstSamplerPatch() {
 // --- zones
 
 void VstSamplerPatch::addZone(VstSample* zone) {
-    if (!zone || zoneCount >= kMaxZones || indexOfZone(zone) >= 0) return;
+    if (!zone || zoneCount >= kMaxZones || indexOfZone(zone) >= 0 || !zones.reserve()) return;
     zone->setPatch(this);
     if (alwaysInRam) zone->setLoadWhole(true);
     int32 at = 0;
@@ -796,7 +796,7 @@ void VstSamplerPatch::addCopiesOf(VstSamplerPatch* source) {
 void VstSamplerPatch::swapContent(VstSamplerPatch& other) {
     if (&other == this) return;
     std::swap(records, other.records);
-    std::swap_ranges(zones, zones + std::max(zoneCount, other.zoneCount), other.zones);
+    zones.swap(other.zones);
     std::swap(zoneCount, other.zoneCount);
     std::swap_ranges(children, children + std::max(childCount, other.childCount), other.children);
     std::swap(childCount, other.childCount);
@@ -1328,7 +1328,7 @@ bool VstSamplerPatch::importRegionXml(const char* text, int32 length, const VstZ
 void VstSamplerPatch::sortByPitch() {
     for (int32 c = 0; c < childCount; c++)
         children[c]->sortByPitch();
-    std::vector<VstSample*> order(zones, zones + zoneCount);
+    std::vector<VstSample*> order(zones.data(), zones.data() + zoneCount);
     // Descending, then each moved to the front: the smallest ends first.
     std::stable_sort(order.begin(), order.end(), [](const VstSample* a, const VstSample* b) {
         if (a->keyLow != b->keyLow) return a->keyLow > b->keyLow;

@@ -4,6 +4,8 @@
 #include "sampler/plugin/VstPlugObject.h"
 
 #include <functional>
+#include <memory>
+#include <new>
 
 class Alternate;
 class PitchPattern;
@@ -315,8 +317,26 @@ private:
     template <class F> static void forZones(VstSamplerPatch* node, bool selectedOnly, F f);
     template <class F> static bool anyZone(const VstSamplerPatch* node, F f);
 
+    // Room for kMaxZones zones, taken with the first zone: most programs and folders hold none.
+    // Once taken it stays where it is as long as the node lives (the audio thread reads it).
+    class ZoneSlots {
+    public:
+        VstSample*& operator[](int32 index) { return slots[size_t(index)]; }
+        VstSample* operator[](int32 index) const { return slots[size_t(index)]; }
+        VstSample** data() { return slots.get(); }
+        // False when there is no room to be had.
+        bool reserve() {
+            if (!slots) slots.reset(new (std::nothrow) VstSample* [kMaxZones] {});
+            return slots != nullptr;
+        }
+        void swap(ZoneSlots& other) { slots.swap(other.slots); }
+
+    private:
+        std::unique_ptr<VstSample*[]> slots;
+    };
+
     double records[kRecordCount][4] = {};
-    VstSample* zones[kMaxZones] = {};
+    ZoneSlots zones;
     VstSamplerPatch* parent = nullptr;
     VstSamplerPatch* root = nullptr;
     VstSamplerPatch* children[kMaxChildren] = {};

@@ -46,8 +46,6 @@ void UIconEntry::setIcon(int32 index, UBitmap* icon) {
 
 UIconDict::UIconDict() {
     if (!instance) instance = this;
-    folderIcon = new UIconBitmap(FFileType::makeMacType("fldr"));
-    openFolderIcon = new UIconBitmap(FFileType::makeMacType("ofld"));
     entries.setOwnership(CmContainer::kNone);
 }
 
@@ -141,12 +139,30 @@ void UIconDict::setFolderIcon(UBitmap* icon) {
     if (icon) icon->addRef();
     releaseObject(folderIcon);
     folderIcon = icon;
+    folderIconKnown = true;
 }
 
 void UIconDict::setOpenFolderIcon(UBitmap* icon) {
     if (icon) icon->addRef();
     releaseObject(openFolderIcon);
     openFolderIcon = icon;
+    openFolderIconKnown = true;
+}
+
+UBitmap* UIconDict::getFolderIcon() const {
+    if (!folderIconKnown) {
+        folderIcon = new UIconBitmap(FFileType::makeMacType("fldr"));
+        folderIconKnown = true;
+    }
+    return folderIcon;
+}
+
+UBitmap* UIconDict::getOpenFolderIcon() const {
+    if (!openFolderIconKnown) {
+        openFolderIcon = new UIconBitmap(FFileType::makeMacType("ofld"));
+        openFolderIconKnown = true;
+    }
+    return openFolderIcon;
 }
 
 UIconBitmap* UIconDict::getFileTypeIcon(const FFileType& type) {
@@ -168,7 +184,7 @@ UBitmap* UIconDict::getIconForPath(FPath* path, bool open, int32 index) {
         native.setFileType(url->getStoredFileType());
         return getIconForPath(&native, open, index);
     }
-    if (path->isFolder()) return open ? openFolderIcon : folderIcon;
+    if (path->isFolder()) return open ? getOpenFolderIcon() : getFolderIcon();
     FFileType& type = path->getFileType();
     if (UBitmap* icon = getIcon(&type, index); icon && icon->isValid()) return icon;
     if (!path->isTypeOf("FNPath")) return nullptr;

@@ -56,8 +56,10 @@ public:
     void setIconByName(const char* name, UBitmap* icon, bool adopt, int32 index);
     void setFolderIcon(UBitmap* icon);
     void setOpenFolderIcon(UBitmap* icon);
-    UBitmap* getFolderIcon() const { return folderIcon; }
-    UBitmap* getOpenFolderIcon() const { return openFolderIcon; }
+    // The system's folder icons unless set, made at their first use: a plug-in whose editor never
+    // opens draws none.
+    UBitmap* getFolderIcon() const;
+    UBitmap* getOpenFolderIcon() const;
 
     // No reference for the caller.
     UBitmap* getIconForPath(FPath* path, bool open, int32 index);
@@ -75,7 +77,10 @@ public:
 private:
     void store(CmObject* key, UBitmap* icon, bool adopt, int32 index);
 
-    UBitmap* folderIcon = nullptr;
-    UBitmap* openFolderIcon = nullptr;
+    mutable UBitmap* folderIcon = nullptr;
+    mutable UBitmap* openFolderIcon = nullptr;
+    // Made or set: a null set stays null.
+    mutable bool folderIconKnown = false;
+    mutable bool openFolderIconKnown = false;
     CmILinkedList entries;
 };

@@ -3,6 +3,7 @@
 // takes key strokes from SAMPLER_INPUT_KEYS once it has started.
 #include "host/app/WendelbarApplication.h"
 #include "host/app/WendelbarFilePlayer.h"
+#include "platform/PlatAudio.h"
 #include "platform/PlatInput.h"
 #include "platform/PlatLimits.h"
 
@@ -53,5 +54,6 @@ int main(int argc, char** argv) {
     WendelbarApplication::afterStartup = postScriptedKeys;
     const int status = WendelbarApplication::runProgram();
     WendelbarApplication::filePlayer = nullptr;
+    plat::closeAudioHardware();
     return status;
 }
