@@ -225,10 +225,18 @@ std::optional<AlertAnswer> askOnScreen(const AlertParams& params, AlertImage& im
     if (!displays().empty()) screen = displays().front().available;
     const std::int32_t left = screen.left + (screen.right - screen.left - image.width) / 2;
     const std::int32_t top = screen.top + (screen.bottom - screen.top - image.height) / 3;
+    // The window in front, which the alert belongs to: the window manager keeps the alert over it.
+    WindowRef owner = nullptr;
+    for (WindowRef shown : windowOrder())
+        if (shown->visible) {
+            owner = shown;
+            break;
+        }
     WindowRef window = createWindow(kWindowMovableModal, 0, {left, top, left + image.width, top + image.height});
     if (!window) return std::nullopt;
     setWindowTitle(window, params.kind == kAlertNote ? "Message" : "Question");
     setWindowModal(window, true);
+    setWindowTransientFor(window, owner);
     if (cairo_surface_t* surface = windowBackbuffer(window)) {
         cairo_surface_flush(surface);
         const int stride = cairo_image_surface_get_stride(surface);

@@ -728,8 +728,10 @@ private:
             size.max_height = hints.maxHeight > 0 ? hints.maxHeight + strip : 32767;
         }
         XSetWMNormalHints(dpy, x.id, &size);
+        // Only a window on the screen's root can own another for the window manager, not one
+        // inside another program's window.
         const auto owner = windows.find(hints.transientFor);
-        if (owner != windows.end() && owner->second.id)
+        if (owner != windows.end() && owner->second.id && owner->second.parent == root)
             XSetTransientForHint(dpy, x.id, owner->second.id);
         else if (!hints.overHostWindow)
             XDeleteProperty(dpy, x.id, XA_WM_TRANSIENT_FOR);

@@ -826,9 +826,12 @@ TEST_F(X11Test, KeysNobodyTakesInsideAHostsWindowGoToTheHost) {
     XSync(peer, False);
 }
 
-// On a display an alert is a window of its own that waits for the user's answer.
+// On a display an alert is a window of its own that waits for the user's answer, kept by the
+// window manager over the window in front (a click there must not bury it).
 TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
     if (!hasXTest) GTEST_SKIP() << "no XTest";
+    WindowRef front = make(kWindowDocument, {40, 50, 300, 250});
+    pass();
     AlertParams params;
     params.kind = kAlertCaution;
     params.message = "Do you want to quit?";
@@ -846,6 +849,9 @@ TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
             if (window->title != "Question" || !id(window)) continue;
             XWindowAttributes attributes{};
             if (!XGetWindowAttributes(peer, id(window), &attributes) || attributes.map_state != IsViewable) return;
+            Window owner = 0;
+            EXPECT_TRUE(XGetTransientForHint(peer, id(window), &owner));
+            EXPECT_EQ(owner, id(front));
             XTestFakeMotionEvent(peer, DefaultScreen(peer), window->bounds.left + (cancel.left + cancel.right) / 2,
                                  window->bounds.top + (cancel.top + cancel.bottom) / 2, 0);
             XTestFakeButtonEvent(peer, 1, True, 0);
