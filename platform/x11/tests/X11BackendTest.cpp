@@ -23,6 +23,7 @@
 #include <sys/socket.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -865,6 +866,53 @@ TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
     EXPECT_TRUE(clicked);
     for (WindowRef window : windowOrder())
         EXPECT_NE(window->title, "Question") << "the alert's window went";
+}
+
+namespace {
+int hostSignals = 0;
+void hostHandler(int) {
+    ++hostSignals;
+}
+} // namespace
+
+// A quit signal answers an alert on the screen with its default button, also where the program's
+// handler is another's (a host's around a module, which gets the signal and acts on it).
+TEST_F(X11Test, AQuitSignalAnswersAnAlertOnADisplay) {
+    if (!hasXTest) GTEST_SKIP() << "no XTest";
+    struct sigaction host {
+    }, before{};
+    host.sa_handler = hostHandler;
+    sigemptyset(&host.sa_mask);
+    ASSERT_EQ(sigaction(SIGTERM, &host, &before), 0);
+    hostSignals = 0;
+    AlertParams params;
+    params.kind = kAlertCaution;
+    params.message = "Do you want to quit?";
+    params.defaultText = "Quit";
+    params.cancelText = "Cancel";
+    params.defaultButton = 1;
+    params.cancelButton = 2;
+    // The signal; an alert that stays is then answered by Esc, so that a failure ends.
+    int ticks = 0;
+    const TimerId timer = installTimer(150, 1000, [&](TimerId) {
+        if (++ticks == 1) {
+            std::raise(SIGTERM);
+            return;
+        }
+        for (WindowRef window : windowOrder())
+            if (window->title == "Question" && id(window)) {
+                XSetInputFocus(peer, id(window), RevertToParent, CurrentTime);
+                const KeyCode escape = XKeysymToKeycode(peer, XK_Escape);
+                XTestFakeKeyEvent(peer, escape, True, 0);
+                XTestFakeKeyEvent(peer, escape, False, 0);
+                XFlush(peer);
+            }
+    });
+    EXPECT_EQ(runStandardAlert(params), 1);
+    removeTimer(timer);
+    EXPECT_EQ(hostSignals, 1);
+    EXPECT_FALSE(quitRequestPending()) << "the request is the host's";
+    sigaction(SIGTERM, &before, nullptr);
 }
 
 TEST_F(X11Test, CursorsAndTheRootAsTheDisplay) {
