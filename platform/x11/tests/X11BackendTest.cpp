@@ -721,6 +721,30 @@ TEST_F(X11Test, AWindowLivesInsideAForeignHostWindow) {
     XSync(peer, False);
 }
 
+// A window owned by one inside another program's window belongs, for the window manager, to the
+// window the manager manages around it (its state marks it), not to a window inside it.
+TEST_F(X11Test, AnOwnerInsideAHostsWindowIsKnownByTheManagedWindowAroundIt) {
+    const Window frame = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 300, 300, 420, 330, 0, 0, 0);
+    const Window host = XCreateSimpleWindow(peer, frame, 10, 20, 400, 300, 0, 0, 0);
+    const Atom wmState = XInternAtom(peer, "WM_STATE", False);
+    long state[2] = {NormalState, 0};
+    XChangeProperty(peer, host, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state), 2);
+    XMapWindow(peer, host);
+    XMapWindow(peer, frame);
+    XSync(peer, False);
+    WindowRef editor = make(kWindowOverlay, {0, 0, 320, 200});
+    setWindowHostWindow(editor, host);
+    pass();
+    WindowRef alert = make(kWindowMovableModal, {100, 100, 300, 200});
+    setWindowTransientFor(alert, editor);
+    pass();
+    Window owner = 0;
+    EXPECT_TRUE(XGetTransientForHint(peer, id(alert), &owner));
+    EXPECT_EQ(owner, host);
+    XDestroyWindow(peer, frame);
+    XSync(peer, False);
+}
+
 TEST_F(X11Test, AnotherProgramsWindowInsideTellsItsNewSize) {
     WindowRef editor = make(kWindowDocument, {100, 100, 500, 400});
     pass();
