@@ -310,12 +310,15 @@ cairo_scaled_font_t* scaledFontOf(const Face& face, double size, std::uint32_t s
 }
 
 // The characters of UTF-16 text; lone surrogates become U+FFFD, U+F000..U+F0FF their low byte.
+// Line breaks, tabs and the other controls have no glyph on a line: each lays out as a space.
 std::vector<std::uint32_t> characters(const std::uint16_t* units, std::size_t count) {
     std::vector<std::uint32_t> out;
     out.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t c = units[i];
-        if (c >= 0xF000 && c <= 0xF0FF) {
+        if ((c != 0 && c < 0x20) || c == 0x7F) {
+            c = ' ';
+        } else if (c >= 0xF000 && c <= 0xF0FF) {
             c &= 0xFF;
         } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);

@@ -431,6 +431,8 @@ private:
     IController* findRegistered(const char* name);
     // The global menu on the editor's background; a VST-style view gets the click.
     int32 rightMouseClick(FMessage* message);
+    // A context menu where the mouse is, with the menu-open flag set while it shows.
+    void popupAtMouse(UMenu* menu);
     void playZone(VstSample* zone);
     void finishPlayedZone();
     void idlePlayedZone();

@@ -141,12 +141,18 @@ bool KorvelEditor::showGlobalMenu() {
     if (!sampler) return false;
     auto* menu = new UMenu;
     buildGlobalMenu(menu);
-    menuOpen = true;
-    int32 tag = 0;
-    menu->popup(-1, -1, -1, &tag, UMenu::kNoTag, nullptr);
-    menuOpen = false;
+    popupAtMouse(menu);
     menu->release();
     return true;
+}
+
+void KorvelEditor::popupAtMouse(UMenu* menu) {
+    UPoint where;
+    if (UController* controller = UController::getController()) controller->getMousePosition(where);
+    menuOpen = true;
+    int32 tag = 0;
+    menu->popup(where.x, where.y, -1, &tag, UMenu::kNoTag, nullptr);
+    menuOpen = false;
 }
 
 bool KorvelEditor::performGlobalCommand(const char* category, const char* name) {

@@ -232,10 +232,7 @@ bool KorvelEditor::showProgramMenu(VstSamplerPatch* patch) {
     auto* menu = new UMenu;
     contextProgram = patch;
     buildProgramMenu(menu, patch);
-    menuOpen = true;
-    int32 tag = 0;
-    menu->popup(-1, -1, -1, &tag, UMenu::kNoTag, nullptr);
-    menuOpen = false;
+    popupAtMouse(menu);
     contextProgram = nullptr;
     menu->release();
     return true;

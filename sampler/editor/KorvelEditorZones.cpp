@@ -193,10 +193,7 @@ bool KorvelEditor::showZoneMenu(VstSample* zone, bool wavePage) {
     auto* menu = new UMenu;
     contextZone = zone;
     buildZoneMenu(menu, zone, wavePage);
-    menuOpen = true;
-    int32 tag = 0;
-    menu->popup(-1, -1, -1, &tag, UMenu::kNoTag, nullptr);
-    menuOpen = false;
+    popupAtMouse(menu);
     contextZone = nullptr;
     menu->release();
     return true;

@@ -3,9 +3,16 @@
 #include "sampler/editor/KorvelFullEditor.h"
 #include "sampler/editor/KorvelPlayerEditor.h"
 
+#include <cstring>
 #include <new>
 
-VstSamplerEdit::VstSamplerEdit(PlugInHostContext host, Edition edition) : KorvelPlayer(host) {
+namespace {
+
+constexpr const char* kFullEditionName = "Korvel";
+
+} // namespace
+
+VstSamplerEdit::VstSamplerEdit(PlugInHostContext host, Edition edition) : KorvelPlayer(host), edition(edition) {
     if (edition == Edition::kFull)
         samplerEditor = new KorvelFullEditor(this);
     else
@@ -17,6 +24,14 @@ KorvelEditor* VstSamplerEdit::getKorvelEditor() const {
     // The sampler's destructor deletes the editor still attached; one detached is not ours to use.
     auto* self = const_cast<VstSamplerEdit*>(this);
     return samplerEditor && self->getEditor() == samplerEditor ? samplerEditor : nullptr;
+}
+
+bool VstSamplerEdit::getEffectName(char* name) {
+    if (edition != Edition::kFull || !name) return KorvelPlayer::getEffectName(name);
+    // The same 16 bytes the player's name fills.
+    std::memset(name, 0, 16);
+    std::memcpy(name, kFullEditionName, std::strlen(kFullEditionName));
+    return true;
 }
 
 IVsEditor* VstSamplerEdit::getSamplerEditor() const {

@@ -18,11 +18,15 @@ public:
     // The attached editor's interface; none once the editor is gone.
     IVsEditor* getSamplerEditor() const override;
     KorvelEditor* getKorvelEditor() const;
+    // The full edition is named "Korvel" where hosts and their windows show a name (the product
+    // string is the effect name); the player keeps its own name.
+    bool getEffectName(char* name) override;
 
     // The entry's factory: a new plug-in object for the component instance.
     static plat::ComponentBase* create(plat::ComponentInstance instance);
 
 private:
+    Edition edition;
     KorvelEditor* samplerEditor = nullptr;
 };
 

@@ -14,6 +14,8 @@
 #include "framework/ui/views/UViewSupport.h"
 #include "framework/ui/views/UWindow.h"
 
+#include <cstring>
+
 namespace {
 
 // Scheme entries of the display.
@@ -162,6 +164,20 @@ void UTextDisplay::drawText(UDrawPort& port, const URect& rect) {
     UFont drawn(getTextFont());
     port.setFont(drawn);
     const int32 margin = ((style & kTransparent) && !(style & kBorder)) ? 0 : ((justification & kLeft) ? 3 : 1);
+    // A text of several lines shows them one under the other where the field has room for them
+    // all; in a field of one line its line breaks lay out as spaces.
+    if (text.str() && std::strpbrk(text.str(), "\r\n")) {
+        // Beside the border as a single line is.
+        URect room(rect);
+        room.insetBy(margin - 1, 0);
+        const UWrappedText lines(text.str(), room, drawn);
+        if (lines.getLineCount() > 1 && lines.getTotalHeight() <= rect.getHeight()) {
+            drawn.setMode(UFont::kTransparent);
+            port.setFont(drawn);
+            lines.draw(port, justification & (kLeft | kRight));
+            return;
+        }
+    }
     if (style & kFitString) {
         URect room(rect);
         room.right -= margin;

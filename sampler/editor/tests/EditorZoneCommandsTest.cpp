@@ -7,6 +7,8 @@
 #include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/values/UMenuValue.h"
 #include "platform/PlatClock.h"
+#include "platform/PlatInput.h"
+#include "platform/PlatMenus.h"
 #include "platform/PlatOpen.h"
 #include "sampler/editor/KorvelListCommands.h"
 #include "sampler/editor/VsMacroController.h"
@@ -474,6 +476,22 @@ TEST_F(EditorZoneCommandsTest, TheProgramListsCommandsReachTheEditor) {
     commands.showSampleMenu(zone);
     EXPECT_EQ(editor->getContextProgram(), nullptr);
     EXPECT_EQ(editor->getContextZone(), nullptr);
+}
+
+TEST_F(EditorZoneCommandsTest, ContextMenusOpenWhereTheMouseIs) {
+    VstSample* zone = addZone(program);
+    plat::setGlobalMouse(321, 234);
+    plat::clearShownMenus();
+    editor->showGlobalMenu();
+    editor->showProgramMenu(program);
+    editor->showZoneMenu(zone);
+    editor->showWaveZoneMenu(zone);
+    ASSERT_EQ(plat::shownMenus().size(), 4u);
+    for (const plat::ShownMenu& shown : plat::shownMenus()) {
+        EXPECT_EQ(shown.x, 321);
+        EXPECT_EQ(shown.y, 234);
+    }
+    plat::resetInput();
 }
 
 class MacroPageTest : public EditorZoneCommandsTest {

@@ -115,6 +115,18 @@ TEST_F(KorvelFullEditorTest, TheFullEditorRegistersEveryPageInItsOrder) {
     EXPECT_FALSE(editor->getQuickControls()->getPlayerFlag()) << "only the player's slots follow the locks";
 }
 
+TEST_F(KorvelFullEditorTest, TheFullEditionIsNamedKorvelThePlayerKeepsItsName) {
+    char name[64] = {};
+    char product[64] = {};
+    ASSERT_TRUE(plugin->getEffectName(name));
+    ASSERT_TRUE(plugin->getProductString(product));
+    EXPECT_STREQ(name, "Korvel");
+    EXPECT_STREQ(product, "Korvel");
+    VstSamplerEdit player(hostCallback);
+    ASSERT_TRUE(player.getProductString(product));
+    EXPECT_STREQ(product, "KorvelPlayer");
+}
+
 TEST_F(KorvelFullEditorTest, ThePanelsOpenOnTheirPagesWithTheirStyles) {
     loadSkin();
     ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
@@ -163,17 +175,29 @@ TEST_F(KorvelFullEditorTest, ThePagesOfTheDefaultSkinFindTheirControllers) {
     for (auto it = std::sregex_iterator(text.begin(), text.end(), title); it != std::sregex_iterator(); ++it)
         titles.insert((*it)[1]);
     ASSERT_FALSE(titles.empty());
+    // The pages build on the editor; a floating panel on its own controller, as it opens.
+    auto* panels = dynamic_cast<VstPanelController*>(editor->getController("panels"));
+    ASSERT_NE(panels, nullptr);
     const struct {
         const char* name;
         bool allValues;
-    } pages[] = {{"globalEditor", true},    {"keyzonesEditor", true},     {"loopEditor", true},
-                 {"soundEditor", true},     {"importEditor", true},       {"optionsEditor", true},
-                 {"macroEditor", true},     {"quickControlsPanel", true}, {"megatrigPanel", false},
-                 {"alternatePanel", false}, {"importBrowserWindow", true}};
+        bool panel;
+    } pages[] = {{"globalEditor", true, false},       {"keyzonesEditor", true, false},
+                 {"loopEditor", true, false},         {"soundEditor", true, false},
+                 {"importEditor", true, false},       {"optionsEditor", true, false},
+                 {"macroEditor", true, false},        {"quickControlsPanel", true, true},
+                 {"megatrigPanel", false, true},      {"alternatePanel", false, true},
+                 {"modulationPanel", false, true},    {"importBrowserWindow", true, true}};
     for (const auto& page : pages) {
         SCOPED_TRACE(page.name);
+        IController* root = editor;
+        if (page.panel) {
+            ASSERT_TRUE(panels->openPanel(page.name));
+            root = panels->findItem(page.name)->getController();
+            ASSERT_NE(root, nullptr);
+        }
         std::vector<std::string> misses;
-        MissingNames recorder(editor, misses, "");
+        MissingNames recorder(root, misses, "");
         UView* view = wizard->createView(page.name, &recorder);
         ASSERT_NE(view, nullptr);
         std::vector<std::string> named;

@@ -240,7 +240,7 @@ TEST_F(AlternatePageFixture, ThePanelShowsTheSteps) {
     press("addAutomatic");
     press("add");
     press("upMode");
-    EXPECT_TRUE(panelMatchesGolden("alternatePanel", editor, "korvel-editor-alternate"));
+    EXPECT_TRUE(panelMatchesGolden("alternatePanel", editor->getController("alternate"), "korvel-editor-alternate"));
 }
 
 TEST_F(AlternatePageFixture, AThousandStepsGetTheirRowsAndTheirOwnValues) {

@@ -178,7 +178,7 @@ TEST_F(TriggerPageFixture, ThePanelShowsTheZonesRule) {
     set("playif3", 6);
     set("bool2", 1);
     set("logic", 128);
-    EXPECT_TRUE(panelMatchesGolden("megatrigPanel", editor, "korvel-editor-trigger-logic"));
+    EXPECT_TRUE(panelMatchesGolden("megatrigPanel", editor->getController("megatrigg"), "korvel-editor-trigger-logic"));
 }
 
 TEST_F(TriggerPageFixture, EachKeySwitchChangeMarksTheKeyboardAndReachesTheVoicer) {

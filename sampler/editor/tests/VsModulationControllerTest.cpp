@@ -69,7 +69,7 @@ protected:
     // The floating panel's content, which gives the page its rows and its adjustment panel.
     void openPanel() {
         loadSkin();
-        panel = UIWizard::getInstance()->createView("modulationPanel", editor);
+        panel = UIWizard::getInstance()->createView("modulationPanel", editor->getController("modulation"));
         ASSERT_NE(panel, nullptr);
     }
     void refresh() { editor->samplerChanged(VstSamplerEditor::kCurrentZoneChanged); }
@@ -435,7 +435,7 @@ TEST_F(ModulationPageFixture, ThePanelShowsTheRowsAndTheSelectedSource) {
     ASSERT_NE(panels, nullptr);
     set("Source3", 8);
     EXPECT_EQ(page->getSelectedSource(), 8);
-    EXPECT_TRUE(panelMatchesGolden("modulationPanel", editor, "korvel-editor-modulation"));
+    EXPECT_TRUE(panelMatchesGolden("modulationPanel", editor->getController("modulation"), "korvel-editor-modulation"));
     // The panel's rows went with its window.
     EXPECT_EQ(page->getSelectedSource(), -1);
 }

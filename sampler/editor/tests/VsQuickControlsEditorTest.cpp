@@ -493,7 +493,7 @@ TEST_F(VsQuickControlsEditorTest, ThePanelMatchesItsGolden) {
     reopen(std::string((std::istreambuf_iterator<char>(bundled)), std::istreambuf_iterator<char>()));
     loadSkin();
     page->findValue(VsQuickControlsEditor::kSetDefaultTag)->setAndNotify(1);
-    EXPECT_TRUE(panelMatchesGolden("quickControlsPanel", editor, "korvel-quick-controls-panel"));
+    EXPECT_TRUE(panelMatchesGolden("quickControlsPanel", editor->getController("quickControls"), "korvel-quick-controls-panel"));
 }
 
 TEST_F(VsQuickControlsEditorTest, TheEditButtonRunsTheDialogWhichMatchesItsGolden) {

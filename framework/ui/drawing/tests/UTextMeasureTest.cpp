@@ -153,6 +153,26 @@ TEST_F(UTextDrawingTest, AlignmentsPlaceTheBaseline) {
     EXPECT_EQ(device.getStringWidth(nullptr), 0);
 }
 
+TEST(UTextMeasureTest, LineBreaksAndOtherControlsLayOutAsSpacesWithoutAGlyph) {
+    UFont font = knownFont(20);
+    for (const char* text : {"a\nb", "a\rb", "a\tb",
+                             "a\x01"
+                             "b",
+                             "a\x7F"
+                             "b"})
+        EXPECT_EQ(measureStringWidth(font, text), measureStringWidth(font, "a b")) << int(text[1]);
+    UDIBitmap canvas(UPoint(60, 30), 32);
+    canvas.fill(UColor(0xFFFFFFu));
+    {
+        UOffscreen device(&canvas);
+        device.setFont(font);
+        device.drawString("\n\r\t\x02", UPoint(4, 22));
+    }
+    for (int32 y = 0; y < 30; y++)
+        for (int32 x = 0; x < 60 * 4; x++)
+            ASSERT_EQ(canvas.getBuffer()[y * canvas.getRowBytes() + x], 0xFF) << x / 4 << "," << y;
+}
+
 TEST_F(UTextDrawingTest, OpaqueTextErasesItsBoxFirst) {
     UFont font = knownFont();
     font.setMode(UFont::kOpaque);

@@ -302,4 +302,20 @@ TEST_F(UTextDisplayTest, GoldenOfTheLooks) {
     UIWizard::getInstance()->getDescription().setColor("datafielddefault", UColor(1));
 }
 
+TEST_F(UTextDisplayTest, LinesShowOneUnderTheOtherWhereTheFieldHoldsThemAll) {
+    auto* root = new UView(URect(0, 0, 220, 92));
+    const char* text = "Category: Piano - Grand\nContains 3 Samples\n1.2 MB";
+    // Three lines in a field of three; the same text on one line in a field of one.
+    const URect frames[] = {URect(4, 4, 216, 56), URect(4, 64, 216, 82)};
+    for (const URect& frame : frames) {
+        auto* value = new UStringValue(text);
+        auto* display = new UTextDisplay(frame, UTextDisplay::kBorder, value, nullptr, -1);
+        value->release();
+        display->setJustification(UTextDisplay::kLeft);
+        root->addView(display);
+    }
+    UDocWindow* window = showInWindow(root, URect(100, 100, 320, 192));
+    EXPECT_TRUE(matchesGolden("text-display-lines", window));
+}
+
 } // namespace
