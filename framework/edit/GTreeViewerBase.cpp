@@ -615,11 +615,9 @@ void GTreeViewerBase::drawGridLines(UDrawPort* port, const URect& rect) {
 }
 
 namespace {
-// The icon dictionary's folder bitmap in the 20 x 16 cell; false when it has none.
-bool drawDictionaryFolder(UDrawPort* port, int32 x, int32 y, bool open) {
-    UIconDict* icons = UIconDict::getInstance();
-    UBitmap* bitmap = icons ? (open ? icons->getOpenFolderIcon() : icons->getFolderIcon()) : nullptr;
-    if (!bitmap) return false;
+// A bitmap in the 20 x 16 icon cell at (x, y): one that fits is centred at its own size, any
+// other is scaled into 16 x 16 at the cell's origin.
+void drawInIconCell(UDrawPort* port, UBitmap* bitmap, int32 x, int32 y) {
     const int32 width = bitmap->getWidth(), height = bitmap->getHeight();
     const URect source(0, 0, width, height);
     if (width <= 20 && height <= 16)
@@ -629,6 +627,14 @@ bool drawDictionaryFolder(UDrawPort* port, int32 x, int32 y, bool open) {
                              0);
     else
         port->drawBitmapRect(bitmap, source, URect(x, y, x + 16, y + 16), 0);
+}
+
+// The icon dictionary's folder bitmap in the 20 x 16 cell; false when it has none.
+bool drawDictionaryFolder(UDrawPort* port, int32 x, int32 y, bool open) {
+    UIconDict* icons = UIconDict::getInstance();
+    UBitmap* bitmap = icons ? (open ? icons->getOpenFolderIcon() : icons->getFolderIcon()) : nullptr;
+    if (!bitmap) return false;
+    drawInIconCell(port, bitmap, x, y);
     return true;
 }
 
@@ -691,7 +697,7 @@ void GTreeViewerBase::drawIcon(UDrawPort* port, const UPoint& at, GTreeEntry* en
                                                              : informer->appearance.folderIcon;
     }
     if (bitmap) {
-        port->drawBitmap(bitmap, at, 0);
+        drawInIconCell(port, bitmap, at.x, at.y);
         return;
     }
     if (entry->isFolder() && answer != -1)

@@ -429,6 +429,13 @@ UView* KorvelEditor::createView(FViewNode* description, UIDescription*) {
     if (!description) return nullptr;
     const FTypes::String& name = description->getName();
     const URect frame = description->getRect();
+    // The window's own ground under the pages: a window inside a host's window is not erased,
+    // so without it the host's or the display's colour showed there.
+    if (name == "editorBackground") {
+        UColor back(0xE8E8E8u);
+        if (UScheme* scheme = UScheme::getApplicationScheme()) scheme->findColor("editorBack", back);
+        return new VsFillView(frame, "editorBackground", back);
+    }
     if (name == "editorFrame") {
         if (pageHost) return nullptr;
         UColor back(0xFFFFFFu);

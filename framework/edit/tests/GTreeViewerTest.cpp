@@ -68,6 +68,44 @@ TEST_F(GTreeViewerTest, RowsAreSixteenPixelsBelowTheMarginAndAHiddenRootLiesAbov
     EXPECT_EQ(viewer->indexOfEntry(tree->root), -1);
 }
 
+TEST_F(GTreeViewerTest, AnIconOfAnySizeFitsTheIconCellOfItsRow) {
+    for (const UPoint& size : {UPoint(64, 40), UPoint(12, 10)}) {
+        SCOPED_TRACE(size.x);
+        showTree(0);
+        informer->leafIcon->release();
+        informer->leafIcon = paintBitmap(size.x, size.y, [&](UDrawPort& port) {
+            port.setBrush(UBrush(UColor(0xFF0000u)));
+            port.fillRect(URect(0, 0, size.x, size.y));
+        });
+        int32 leaves = 0;
+        for (int32 i = 0; i < viewer->getRowCount(); i++) {
+            GTreeRow row;
+            row.row = i;
+            ASSERT_TRUE(viewer->locateRow(row));
+            const auto* node = dynamic_cast<TestNode*>(row.entry->dataObject);
+            if (node && !node->folder) leaves++;
+        }
+        ASSERT_GT(leaves, 1);
+        const Pixels shown = snapshot(window);
+        int32 across = 0, count = 0;
+        for (int32 y = 0; y < shown.height; y++)
+            for (int32 x = 0, run = 0; x < shown.width; x++) {
+                const bool icon = shown.at(x, y) == 0xFF0000u;
+                run = icon ? run + 1 : 0;
+                across = std::max(across, run);
+                count += icon;
+            }
+        // A large icon is scaled into 16 x 16; a small one keeps its size.
+        const int32 width = size.x > 20 ? 16 : size.x, height = size.x > 20 ? 16 : size.y;
+        EXPECT_EQ(across, width);
+        EXPECT_EQ(count, leaves * width * height);
+        window->close();
+        windows.clear();
+        releaseObject(informer);
+        informer = nullptr;
+    }
+}
+
 // --- mouse ---
 
 TEST_F(GTreeViewerTest, TheExpanderBoxGrownByTwoPixelsTogglesItsRow) {
