@@ -564,7 +564,9 @@ private:
         }
         XChangeProperty(dpy, id, atoms[kNetWMType], XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&type), 1);
-        if (window->kind == kWindowOverlay || window->kind == kWindowSimple) {
+        // A window of a titled kind asked without its title bar draws its own face (the about box):
+        // the window manager adds no frame either.
+        if (window->kind == kWindowOverlay || window->kind == kWindowSimple || (window->attributes & kAttrNoTitleBar)) {
             // flags, functions, decorations, input mode, status: decorations none.
             long motif[5] = {2, 0, 0, 0, 0};
             XChangeProperty(dpy, id, atoms[kMotifHints], atoms[kMotifHints], 32, PropModeReplace,

@@ -422,8 +422,19 @@ void KorvelPlayerEditor::update(CmObject* sender, int32 message) {
             return;
         }
         // Their buttons stay set, as the skin shows them.
-        if (tag == kShowOptionsTag || tag == kOutputsEditTag) {
-            runModalDialog(tag == kShowOptionsTag ? "PlayerOptionsDialog" : "PlayerOutputsDialog", this);
+        if (tag == kShowOptionsTag) {
+            runModalDialog("PlayerOptionsDialog", this);
+            return;
+        }
+        if (tag == kOutputsEditTag) {
+            // The dialog's OK applies the counts it shows; Cancel shows the current ones again.
+            const bool accepted = runModalDialog("PlayerOutputsDialog", this);
+            if (IController* options = getController("options"))
+                if (auto* button =
+                        dynamic_cast<UValue*>(options->getValue(accepted ? "outputsApply" : "outputsCancel"))) {
+                    button->setAndNotify(1);
+                    button->setValue(0);
+                }
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include "framework/ui/menus/ULabel.h"
 #include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/application/UTranslator.h"
 #include "framework/ui/values/UStringValue.h"
 
 namespace {
@@ -18,7 +19,8 @@ constexpr int32 kLabelTop = 28, kLabelBottom = 18;
 } // namespace
 
 VstAboutDialog::VstAboutDialog(const char* version, const char* credits, UBitmap* bitmap)
-    : UModalDialog(URect(0, 0, kWidth, kHeight), kStyle, nullptr) {
+    // Frameless, yet named: window lists and the window manager show it as the about box.
+    : UModalDialog(URect(0, 0, kWidth, kHeight), kStyle, UTranslator::translate("About")) {
     if (!version) version = "";
     std::string thanks(version);
     if (credits && *credits) thanks = std::string(size_t(kLeadingBlanks), ' ') + version + credits;

@@ -184,6 +184,11 @@ bool UView::insertView(int32 index, UView* child) {
 
 bool UView::removeView(UView* child) {
     if (!children || !child || child->parent != this || !children->containsPointer(child)) return false;
+    // The window forgets a focus inside what leaves it: the views may be destroyed next, and one
+    // made later at the same place would show the ring the user never gave it.
+    if (UWindow* window = getWindow())
+        if (UView* focus = window->getFocusView(); focus && (focus == child || child->isAncestorOf(focus)))
+            window->setFocusView(nullptr);
     if (isVisible()) {
         child->removed(this);
         invalidate(child->frame);

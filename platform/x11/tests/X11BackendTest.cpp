@@ -250,6 +250,38 @@ TEST_F(X11Test, PopupsAndTagsAreOverrideRedirectAndTypedByKind) {
     }
 }
 
+// The window manager's frame: none for the kinds that draw their whole face, nor for a titled kind
+// asked without its title bar.
+TEST_F(X11Test, OnlyWindowsWithATitleBarAskTheWindowManagerForAFrame) {
+    const struct {
+        std::int32_t kind;
+        std::uint32_t attributes;
+        bool framed;
+    } cases[] = {{kWindowDocument, 0, true},
+                 {kWindowMovableModal, 0, true},
+                 {kWindowDocument, kAttrNoTitleBar, false},
+                 {kWindowFloating, kAttrNoTitleBar, false},
+                 {kWindowSimple, 0, false}};
+    const Atom motif = XInternAtom(peer, "_MOTIF_WM_HINTS", False);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.attributes);
+        WindowRef window = createWindow(c.kind, c.attributes, {10, 10, 60, 40});
+        made.push_back(window);
+        showWindow(window, true);
+        pass();
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ASSERT_EQ(XGetWindowProperty(peer, id(window), motif, 0, 5, False, motif, &type, &format, &count, &after, &data),
+                  Success);
+        // Without the hints the window manager frames the window; with them, decorations (the third word) none.
+        const bool framed = count < 5 || !(reinterpret_cast<long*>(data)[0] & 2) || reinterpret_cast<long*>(data)[2] != 0;
+        if (data) XFree(data);
+        EXPECT_EQ(framed, c.framed);
+    }
+}
+
 std::vector<Atom> atomList(::Display* dpy, Window id, const char* property) {
     Atom type = 0;
     int format = 0;

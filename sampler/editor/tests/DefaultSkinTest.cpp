@@ -9,6 +9,7 @@
 #include "framework/files/PZlibEngine.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UBitmapCollection.h"
+#include "framework/ui/skin/FTemplateNode.h"
 #include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/values/UIntValue.h"
 #include "sampler/plugin/VSTPluginInfo.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -156,10 +158,10 @@ const TemplateCase kTemplates[] = {
      118,
      {"value fxActive", "value fxSelect", "value fxPreset", "createView paramContainer"}},
     {"effectParameterViewInner", 220, 72, {"value paramName1", "value paramValue4"}},
-    {"about", 500, 300, {"value version", "value thanks", "value scroll"}},
-    {"simpleImportDialog", 320, 178, {"value target", "value merge", "value useEmpty", "value ok", "value cancel"}},
-    {"simpleImportDialog2", 320, 238, {"value createFolders", "value createFXP", "value shareSamples"}},
-    {"mappingDialog", 420, 190, {"value Mapping", "value noteStart", "value octaveEnd", "value velocity", "value ok"}},
+    {"about", 500, 300, {"value version", "value scroll"}},
+    {"simpleImportDialog", 320, 138, {"value target", "value merge", "value useEmpty", "value shareSamples"}},
+    {"simpleImportDialog2", 320, 198, {"value createFolders", "value createFXP", "value shareSamples"}},
+    {"mappingDialog", 530, 136, {"value Mapping", "value noteStart", "value octaveEnd", "value velocity"}},
     {"quickParamEditDialog",
      320,
      216,
@@ -167,7 +169,7 @@ const TemplateCase kTemplates[] = {
       "controller presets"}},
     {"modulation:XFadeDialog",
      420,
-     232,
+     200,
      {"createView XFadeEditor", "createView XFadePreview", "value paramType", "controller presets"}},
     {"modulationPanel",
      576,
@@ -179,10 +181,10 @@ const TemplateCase kTemplates[] = {
     {"quickControlsPanel",
      380,
      212,
-     {"value target1", "value select1", "value paramType1", "value param8", "value edit8",
-      "value setDefault", "value bypassFX", "controller presets"}},
+     {"value target1", "value select1", "value paramType1", "value param8", "value edit8", "value setDefault",
+      "value bypassFX", "controller presets"}},
     {"importBrowserWindow", 800, 436, {"createView tree", "value filter", "controller sampleInfo"}},
-    {"BrowserNodeInfoDialog", 380, 170, {"value name", "value type", "value path", "value info"}},
+    {"BrowserNodeInfoDialog", 380, 136, {"value name", "value type", "value path", "value info"}},
     {"favoritesDialog", 316, 294, {"controller favorites", "createView tree", "value createFolder", "value close"}},
     {"autoBrowseUser",
      400,
@@ -196,9 +198,8 @@ const TemplateCase kTemplates[] = {
       "value Path", "createView archive-image", "createView archive-icon", "value selectImage", "value selectIcon"}},
     {"PlayerOptionsDialog",
      320,
-     310,
-     {"controller options", "value quality", "value showCategories", "value locateContent", "value autoBrowse",
-      "value ok"}},
+     258,
+     {"controller options", "value quality", "value showCategories", "value locateContent", "value autoBrowse"}},
     {"playerEditor",
      800,
      580,
@@ -208,12 +209,12 @@ const TemplateCase kTemplates[] = {
      769,
      24,
      {"value PatchSelect%d", "value LoadPatch%d", "value progCategory%d", "value progSubCategory%d"}},
-    {"PlayerOutputsDialog", 240, 114, {"value outputsStereo", "value outputsMono", "value outputs51"}},
+    {"PlayerOutputsDialog", 240, 76, {"value outputsStereo", "value outputsMono", "value outputs51"}},
     {"ContentPopupSelector", 260, 300, {"controller import", "createView tree"}},
     {"CrossHairCursorPreference", 220, 120, {"value enabled", "value lineColor", "value maskWidth"}},
     {"WindowManagerPanel", 424, 220, {"value workspaceList", "value layoutList", "value newWorkspace"}},
     {"PopupPresetBrowser", 240, 280, {"value filter", "createView tree"}},
-    {"MissingPortsDialog", 400, 280, {"createView tree", "value ok"}},
+    {"MissingPortsDialog", 400, 256, {"createView tree"}},
     {"CustomViewSetup", 256, 244, {"value ok"}},
     {"KeyCommands", 400, 324, {"createView tree"}},
     {"PopupSliderHorizontal", 160, 20, {"value popupSlider"}},
@@ -316,6 +317,25 @@ TEST_F(DefaultSkinTest, EveryTemplateBuildsAtItsSizeAndAsksForItsNames) {
         for (const char* ask : c.asks)
             EXPECT_TRUE(asked.count(ask)) << ask;
     }
+}
+
+// A dialog adds the buttons its template lists: a template that lists them draws none itself.
+TEST_F(DefaultSkinTest, DialogTemplatesLeaveTheirListedButtonsToTheDialog) {
+    ASSERT_TRUE(load(SAMPLER_SKIN_ARCHIVE)) << wizard.getErrorText();
+    recorder.conditions = {{"extended", true}, {"canEdit", true}, {"hasPath", true}};
+    int32 dialogs = 0;
+    for (const TemplateCase& c : kTemplates) {
+        const FTemplateNode* node = wizard.getDescription().findTemplate(c.name);
+        if (!node || node->getButtons() == 0) continue;
+        SCOPED_TRACE(c.name);
+        dialogs++;
+        recorder.clear();
+        UView* view = buildWith(c.name, &recorder);
+        ASSERT_NE(view, nullptr);
+        for (const char* button : {"value ok", "value cancel", "value outputsApply", "value outputsCancel"})
+            EXPECT_EQ(std::count(recorder.log.begin(), recorder.log.end(), std::string(button)), 0) << button;
+    }
+    EXPECT_GE(dialogs, 8);
 }
 
 TEST_F(DefaultSkinTest, TemplatesBuildForAControllerThatAnswersNothing) {

@@ -13,6 +13,7 @@
 #include "sampler/editor/VstProgressDialog.h"
 #include "sampler/editor/tests/EditorTestSupport.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -203,6 +204,17 @@ TEST_F(EditorDialogsTest, TheAboutBoxShowsTheSkinsTemplateAndABackgroundClickClo
         auto* about = dynamic_cast<VstAboutDialog*>(window);
         ASSERT_NE(about, nullptr);
         EXPECT_TRUE(about->usesTemplate());
+        // Named for window lists, though it has no title bar; the version line shows once.
+        EXPECT_STREQ(about->getTitle(), "About");
+        CmArray texts;
+        window->collectViews("UTextDisplay", &texts, true);
+        int32 versionLines = 0;
+        for (int32 i = 0; i < texts.getCount(); i++) {
+            FTypes::String text;
+            if (UValue* value = static_cast<UControl*>(texts.at(i))->getValue()) value->toString(text);
+            if (text.str() && std::string(text.str()).find("Built on") != std::string::npos) versionLines++;
+        }
+        EXPECT_EQ(versionLines, 1);
         auto* native = static_cast<plat::WindowRef>(window->getNativeWindow());
         window->invalidateAll();
         plat::updateWindows();

@@ -200,7 +200,7 @@ TEST_F(EditorFixture, TheOptionsAndOutputsButtonsRunTheirSkinDialogs) {
     UIWizard* wizard = UIWizard::getInstance();
     ASSERT_TRUE(
         wizard->addDescriptionText("<skin><template name=\"PlayerOptionsDialog\" size=\"0,0,200,80\" buttons=\"ok\"/>"
-                                   "<template name=\"PlayerOutputsDialog\" size=\"0,0,200,80\" buttons=\"ok\"/>"
+                                   "<template name=\"PlayerOutputsDialog\" size=\"0,0,200,80\" buttons=\"ok cancel\"/>"
                                    "</skin>"));
     std::vector<std::string> shown;
     plat::setModalLoopHook([&](plat::WindowRef window) {
@@ -227,6 +227,41 @@ TEST_F(EditorFixture, TheOptionsAndOutputsButtonsRunTheirSkinDialogs) {
         EXPECT_EQ(value->getValue(), row.value) << "not reset";
         value->release();
     }
+    // The outputs dialog's own OK applies the counts it shows; its Cancel shows the current ones.
+    IController* options = editor->getController("options");
+    ASSERT_NE(options, nullptr);
+    auto* mono = dynamic_cast<UValue*>(options->getValue("outputsMono"));
+    ASSERT_NE(mono, nullptr);
+    const int32 current = mono->getValue();
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        plat::setModalLoopHook([&](plat::WindowRef window) {
+            if (UDesktop* desktop = UDesktop::getDesktop())
+                if (UWindow* dialog = desktop->getFrontModalWindow(); dialog && accept) {
+                    FMessage ok("modal ok");
+                    dialog->notify(&ok);
+                }
+            plat::quitAppModalLoop(window);
+        });
+        mono->setValue(current + 2);
+        UAlert::clearShownMessages();
+        UAlert::scriptAnswers({2});
+        auto* button = new UValue;
+        button->setController(editor, 502, false);
+        button->setValue(1);
+        editor->update(button, 0);
+        button->release();
+        const std::vector<std::string> asked = UAlert::getShownMessages();
+        if (accept) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0], "Are you sure you want to change the number of Outputs?");
+        } else {
+            EXPECT_TRUE(asked.empty());
+        }
+        // Refused or cancelled, the dialog's values are the engine's again.
+        EXPECT_EQ(mono->getValue(), current);
+    }
+    UAlert::clearScriptedAnswers();
     plat::setModalLoopHook(nullptr);
 }
 
@@ -1350,7 +1385,8 @@ TEST_F(EditorFixture, TheGlobalAndZoneMenusTextsAreTranslatedOnce) {
         VstSample* zone = addZone(plugin->getCurrentProgram());
         auto renames = [](UMenu& menu) {
             for (int32 i = 0; i < menu.countItems(); i++)
-                if (menu.getItem(i)->getTitle() && std::string(menu.getItem(i)->getTitle()) == "Umbenennen...") return true;
+                if (menu.getItem(i)->getTitle() && std::string(menu.getItem(i)->getTitle()) == "Umbenennen...")
+                    return true;
             return false;
         };
         UMenu zoneMenu;

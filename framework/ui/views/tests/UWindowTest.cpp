@@ -476,6 +476,28 @@ TEST_F(UWindowPaintTest, TheFirstPaintFocusesTheFirstFocusableViewUnlessTheStyle
     quiet->close();
 }
 
+// A page that leaves the window takes its focus along: shown again, or replaced by views made where
+// the old ones were, it shows no ring the user did not give.
+TEST_F(UWindowPaintTest, AFocusInsideARemovedViewIsForgotten) {
+    inner->setWantsFocus(true);
+    left->setWantsFocus(true);
+    for (UView* removed : {static_cast<UView*>(right), static_cast<UView*>(inner)}) {
+        SCOPED_TRACE(removed == right ? "its page" : "itself");
+        doc->setFocusView(inner);
+        if (UController* app = UController::getController()) app->activateFocus(doc);
+        ASSERT_EQ(doc->getFocusView(), inner);
+        UView* from = removed->getParent();
+        ASSERT_TRUE(from->removeView(removed));
+        from->addView(removed);
+        EXPECT_EQ(doc->getFocusView(), nullptr);
+        // Another view keeps its focus when a sibling leaves.
+        doc->setFocusView(left);
+        ASSERT_TRUE(from->removeView(removed));
+        EXPECT_EQ(doc->getFocusView(), left);
+        from->addView(removed);
+    }
+}
+
 TEST_F(UWindowPaintTest, AppearanceSettings) {
     doc->setOpacity(5.0f);
     EXPECT_EQ(doc->getOpacity(), 1.0f);
