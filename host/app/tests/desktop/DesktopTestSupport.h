@@ -602,33 +602,15 @@ inline ::testing::AssertionResult matchesDesktopGolden(Desktop& desktop, const s
                                          << "); see " << actualPath;
 }
 
-// Cases whose golden waits for a fault that is being mended: their other checks run, their
-// golden is neither compared nor written, and the test ends skipped with the reasons. Drop the
-// reason (and write the golden) once the fault is mended.
-inline std::vector<std::string>& pendingNotes() {
-    static std::vector<std::string> notes;
-    return notes;
-}
-
-inline void skipPendingCases() {
-    std::string all;
-    for (const std::string& note : pendingNotes())
-        all += (all.empty() ? "" : "; ") + note;
-    pendingNotes().clear();
-    if (!all.empty()) GTEST_SKIP() << all;
-}
-
 // What every window and menu of the programs is checked for: it matches its golden
 // ("desktop-<name>.png", looked at before it was kept), it is drawn (not one flat colour), and it
 // reads back the same after another program's window covered it and went away.
 inline void expectDrawnAndKept(Desktop& desktop, const std::string& name, const Rect& area, bool withGolden = true,
-                               bool coverIt = true, const char* goldenPending = nullptr) {
+                               bool coverIt = true) {
     SCOPED_TRACE(name);
     Shown shown = watch(desktop, area);
     ASSERT_FALSE(shown.frames.front().empty()) << "nothing to read at " << area;
-    if (withGolden && goldenPending) {
-        pendingNotes().push_back(name + "'s golden waits for " + goldenPending);
-    } else if (withGolden) {
+    if (withGolden) {
         EXPECT_TRUE(matchesDesktopGolden(desktop, name, area, shown));
     }
     const Image& image = shown.frames.front();

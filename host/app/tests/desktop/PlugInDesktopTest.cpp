@@ -65,7 +65,6 @@ protected:
     }
 
     void SetUp() override {
-        pendingNotes().clear();
         if (!state || !state->why.empty()) {
             if (state && state->why.rfind("no desktop", 0) == 0) GTEST_SKIP() << state->why;
             FAIL() << (state ? state->why : std::string("no host"));
@@ -135,7 +134,6 @@ TEST_F(PlugInOnDesktop, TheMacroPagesSizeReachesTheHost) {
     desk().key(XK_F6);
     EXPECT_EQ(waitForHeight(kEditorHeight), kEditorHeight);
     expectDrawnAndKept(desk(), "plugin-global-again", hostBounds(), false);
-    skipPendingCases();
 }
 
 TEST_F(PlugInOnDesktop, MenusOpenUnderTheirButtonsAndAtThePointer) {

@@ -12,11 +12,6 @@ namespace {
 constexpr int kStrip = 22; // the program's menu strip above the editor
 constexpr int kEditorWidth = 800, kEditorHeight = 580, kMacroHeight = 400;
 
-// Faults of the editor's drawing that are being mended; the goldens of the windows that show
-// them are made once they are.
-constexpr const char* kDoubledButtons = "the dialog's OK and Cancel drawn twice";
-constexpr const char* kAboutWindow = "the About window's version line drawn twice";
-
 struct Point {
     int x, y;
 };
@@ -98,7 +93,6 @@ protected:
     }
 
     void SetUp() override {
-        pendingNotes().clear();
         if (!state || !state->why.empty()) {
             if (state && state->why.rfind("no desktop", 0) == 0) GTEST_SKIP() << state->why;
             FAIL() << (state ? state->why : std::string("no program"));
@@ -134,12 +128,11 @@ protected:
     }
 
     // The window a click or key opened: checked, then closed by the window manager's close.
-    static void checkOpenedWindow(const std::string& name, const std::string& title, const std::set<::Window>& known,
-                                  const char* goldenPending = nullptr) {
+    static void checkOpenedWindow(const std::string& name, const std::string& title, const std::set<::Window>& known) {
         const ::Window opened = desk().waitForClient(title, known);
         ASSERT_NE(opened, 0u) << name << ": no window \"" << title << "\" opened";
         desk().activate(opened);
-        expectDrawnAndKept(desk(), name, desk().bounds(opened), true, true, goldenPending);
+        expectDrawnAndKept(desk(), name, desk().bounds(opened));
         desk().close(opened);
         EXPECT_TRUE(desk().waitUntilGone(opened)) << name << " does not close";
     }
@@ -171,9 +164,9 @@ protected:
     }
 
     // The whole window, menu strip and editor.
-    static void checkMain(const std::string& name, const char* goldenPending = nullptr) {
+    static void checkMain(const std::string& name) {
         focusMain();
-        expectDrawnAndKept(desk(), name, mainBounds(), true, true, goldenPending);
+        expectDrawnAndKept(desk(), name, mainBounds());
     }
 };
 
@@ -257,16 +250,13 @@ TEST_F(PlayerOnDesktop, ButtonsOpenTheirWindows) {
         const char* name;
         Point button;
         const char* title;
-        const char* goldenPending;
-    } buttons[] = {{"player-options", {141, 471}, "Options", kDoubledButtons},
-                   {"player-outputs", {229, 471}, "Outputs", kDoubledButtons}};
+    } buttons[] = {{"player-options", {141, 471}, "Options"}, {"player-outputs", {229, 471}, "Outputs"}};
     for (const auto& button : buttons) {
         focusMain();
         const auto known = listed();
         clickMain(button.button);
-        checkOpenedWindow(button.name, button.title, known, button.goldenPending);
+        checkOpenedWindow(button.name, button.title, known);
     }
-    skipPendingCases();
 }
 
 TEST_F(PlayerOnDesktop, TheContentButtonTellsThatThereIsNoContent) {
@@ -290,8 +280,7 @@ TEST_F(PlayerOnDesktop, TheAboutButtonShowsTheAboutWindow) {
     focusMain();
     const auto known = listed();
     clickMain({749, 578});
-    checkOpenedWindow("player-about", "", known, kAboutWindow);
-    skipPendingCases();
+    checkOpenedWindow("player-about", "About", known);
 }
 
 TEST_F(PlayerOnDesktop, PopUpButtonsOpenTheirMenusAtThemselves) {
@@ -364,11 +353,10 @@ TEST_F(FullOnDesktop, EachPageOfTheEditor) {
         KeySym key;
         const char* page;
         int height;
-        const char* goldenPending;
-    } pages[] = {{XK_F7, "keyzones", kEditorHeight, nullptr}, {XK_F8, "loop", kEditorHeight, nullptr},
-                 {XK_F9, "sound", kEditorHeight, nullptr},    {XK_F10, "browser", kEditorHeight, nullptr},
-                 {XK_F11, "options", kEditorHeight, nullptr}, {XK_F12, "macro", kMacroHeight, nullptr},
-                 {XK_F6, "global", kEditorHeight, nullptr}};
+    } pages[] = {{XK_F7, "keyzones", kEditorHeight}, {XK_F8, "loop", kEditorHeight},
+                 {XK_F9, "sound", kEditorHeight},    {XK_F10, "browser", kEditorHeight},
+                 {XK_F11, "options", kEditorHeight}, {XK_F12, "macro", kMacroHeight},
+                 {XK_F6, "global", kEditorHeight}};
     for (const auto& page : pages) {
         focusMain();
         const Image before = desk().grab(mainBounds());
@@ -379,9 +367,8 @@ TEST_F(FullOnDesktop, EachPageOfTheEditor) {
         while (mainBounds().height != page.height + kStrip && std::chrono::steady_clock::now() < deadline)
             desktop::sleepMs(50);
         EXPECT_EQ(mainBounds().height, page.height + kStrip) << page.page;
-        checkMain(std::string("full-") + page.page, page.goldenPending);
+        checkMain(std::string("full-") + page.page);
     }
-    skipPendingCases();
 }
 
 TEST_F(FullOnDesktop, TheMenuStripsMenusOpenUnderTheirTitles) {
@@ -394,27 +381,24 @@ TEST_F(FullOnDesktop, TheEditorsButtonsOpenTheirWindows) {
         const char* name;
         Point button;
         const char* title;
-        const char* goldenPending;
-    } buttons[] = {{"full-modulation", {646, 40}, "Modulation", nullptr},
-                   {"full-megatrigg", {679, 40}, "Megatrigg", nullptr},
-                   {"full-alternate", {711, 40}, "Alternate", nullptr},
-                   {"full-quick-controls", {742, 40}, "Quick Controls", nullptr},
-                   {"full-browser-window", {774, 40}, "Browser", nullptr}};
+    } buttons[] = {{"full-modulation", {646, 40}, "Modulation"},
+                   {"full-megatrigg", {679, 40}, "Megatrigg"},
+                   {"full-alternate", {711, 40}, "Alternate"},
+                   {"full-quick-controls", {742, 40}, "Quick Controls"},
+                   {"full-browser-window", {774, 40}, "Browser"}};
     for (const auto& button : buttons) {
         focusMain();
         const auto known = listed();
         clickMain(button.button);
-        checkOpenedWindow(button.name, button.title, known, button.goldenPending);
+        checkOpenedWindow(button.name, button.title, known);
     }
-    skipPendingCases();
 }
 
 TEST_F(FullOnDesktop, TheAboutButtonShowsTheAboutWindow) {
     focusMain();
     const auto known = listed();
     clickMain({749, 590});
-    checkOpenedWindow("full-about", "", known, kAboutWindow);
-    skipPendingCases();
+    checkOpenedWindow("full-about", "About", known);
 }
 
 TEST_F(FullOnDesktop, PopUpButtonsOpenTheirMenusAtThemselves) {
