@@ -301,7 +301,7 @@ TEST_F(PlayerOnDesktop, FileKeysOpenTheirDialogs) {
     focusMain();
     auto known = listed();
     desk().key(XK_F1, {XK_Control_L});
-    checkOpenedWindow("player-preferences-by-key", "Preferences", known);
+    checkOpenedWindow("player-preferences-again", "Preferences", known);
 
     // Command+S and Command+O: the file dialogs (zenity's, so no golden of ours); Esc cancels.
     for (const KeySym key : {XK_s, XK_o}) {
@@ -311,6 +311,43 @@ TEST_F(PlayerOnDesktop, FileKeysOpenTheirDialogs) {
         const ::Window dialog = desk().waitForClient("", known);
         ASSERT_NE(dialog, 0u) << "no file dialog for Command+" << char(key);
         expectDrawnAndKept(desk(), std::string("player-file-dialog-") + char(key), desk().bounds(dialog), false, false);
+        desk().activate(dialog);
+        desk().key(XK_Escape);
+        EXPECT_TRUE(desk().waitUntilGone(dialog)) << "Esc does not cancel the file dialog";
+    }
+    EXPECT_TRUE(state->program.running());
+}
+
+TEST_F(PlayerOnDesktop, MenuStripItemsOpenTheirWindows) {
+    // Rows are the item's middle below the menu's top; a file dialog (zenity's) has no golden of
+    // ours and is cancelled by Esc, the program's own windows close by the window manager.
+    const struct {
+        const char* name;
+        Rect title;
+        int row;
+        const char* window;
+        bool fileDialog;
+    } items[] = {{"player-preferences-again", {2, 0, 170, kStrip}, 54, "Preferences", false},
+                 {"player-save-bank", {176, 0, 30, kStrip}, 49, "", true},
+                 {"player-load-bank", {176, 0, 30, kStrip}, 65, "", true},
+                 {"player-vu-meters", {176, 0, 30, kStrip}, 102, "VU Meters", false}};
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.name);
+        focusMain();
+        const auto known = listed();
+        const auto before = desk().popups();
+        clickMain({item.title.left + item.title.width / 2, 10});
+        const ::Window menu = desk().waitForPopup(before);
+        ASSERT_NE(menu, 0u) << "no menu opened";
+        const Rect bounds = desk().bounds(menu);
+        desk().click(bounds.left + 50, bounds.top + item.row);
+        if (!item.fileDialog) {
+            checkOpenedWindow(item.name, item.window, known);
+            continue;
+        }
+        const ::Window dialog = desk().waitForClient("", known);
+        ASSERT_NE(dialog, 0u) << "no file dialog";
+        expectDrawnAndKept(desk(), item.name, desk().bounds(dialog), false, false);
         desk().activate(dialog);
         desk().key(XK_Escape);
         EXPECT_TRUE(desk().waitUntilGone(dialog)) << "Esc does not cancel the file dialog";
