@@ -143,3 +143,29 @@ TEST_F(PlugInOnDesktop, MenusOpenUnderTheirButtonsAndAtThePointer) {
     focusHost();
     checkMenu("plugin-global-context-menu", 400, 363, 3, nullptr);
 }
+
+TEST_F(PlugInOnDesktop, TheEditorsButtonsOpenTheirWindowsOverTheHost) {
+    // The same windows as in the standalone program, so the same goldens.
+    const struct {
+        const char* name;
+        int x;
+        const char* title;
+    } buttons[] = {{"full-modulation", 646, "Modulation"},
+                   {"full-megatrigg", 679, "Megatrigg"},
+                   {"full-alternate", 711, "Alternate"},
+                   {"full-quick-controls", 742, "Quick Controls"},
+                   {"full-browser-window", 774, "Browser"}};
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.name);
+        focusHost();
+        const auto before = desk().clients();
+        const std::set<::Window> known(before.begin(), before.end());
+        desk().click(hostBounds().left + button.x, hostBounds().top + 18);
+        const ::Window opened = desk().waitForClient(button.title, known);
+        ASSERT_NE(opened, 0u) << "no window \"" << button.title << "\" opened";
+        desk().activate(opened);
+        expectDrawnAndKept(desk(), button.name, desk().bounds(opened));
+        desk().close(opened);
+        EXPECT_TRUE(desk().waitUntilGone(opened)) << button.name << " does not close";
+    }
+}
