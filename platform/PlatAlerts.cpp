@@ -225,10 +225,18 @@ std::optional<AlertAnswer> askOnScreen(const AlertParams& params, AlertImage& im
     if (!displays().empty()) screen = displays().front().available;
     const std::int32_t left = screen.left + (screen.right - screen.left - image.width) / 2;
     const std::int32_t top = screen.top + (screen.bottom - screen.top - image.height) / 3;
+    // The window in front, which the alert belongs to: the window manager keeps the alert over it.
+    WindowRef owner = nullptr;
+    for (WindowRef shown : windowOrder())
+        if (shown->visible) {
+            owner = shown;
+            break;
+        }
     WindowRef window = createWindow(kWindowMovableModal, 0, {left, top, left + image.width, top + image.height});
     if (!window) return std::nullopt;
     setWindowTitle(window, params.kind == kAlertNote ? "Message" : "Question");
     setWindowModal(window, true);
+    setWindowTransientFor(window, owner);
     if (cairo_surface_t* surface = windowBackbuffer(window)) {
         cairo_surface_flush(surface);
         const int stride = cairo_image_surface_get_stride(surface);
@@ -249,33 +257,35 @@ std::optional<AlertAnswer> askOnScreen(const AlertParams& params, AlertImage& im
     showWindow(window, true);
     selectWindow(window);
     std::optional<AlertAnswer> answer;
-    while (!answer) {
-        if (quitRequestPending() || quitSignalReceived()) {
-            answer = AlertAnswer{AlertAnswer::kReturn};
-            break;
-        }
-        EventRef event = mainQueue().receive({}, 50, true);
-        if (!event) continue;
-        const bool ours = event->getDestination() == windowTarget(window);
-        if (event->is(kClassMouse, kMouseDown) && ours) {
-            PointF where;
-            if (event->get(kParamMouseLocation, where)) {
-                const std::int32_t x = std::int32_t(where.x) - window->bounds.left;
-                const std::int32_t y = std::int32_t(where.y) - window->bounds.top;
-                if (image.answerAt(x, y)) answer = AlertAnswer{AlertAnswer::kClick, 0, x, y};
+    runWithModalQuitSignals([&] {
+        while (!answer) {
+            if (quitRequestPending() || quitSignalReceived()) {
+                answer = AlertAnswer{AlertAnswer::kReturn};
+                break;
             }
-        } else if (event->is(kClassKeyboard, kRawKeyDown) && ours) {
-            std::int64_t character = 0;
-            event->get(kParamKeyCharCode, character);
-            if (character == '\r' || character == 3) answer = AlertAnswer{AlertAnswer::kReturn};
-            if (character == 0x1B) answer = AlertAnswer{AlertAnswer::kEscape};
-        } else if (event->is(kClassWindow, kWindowEventClose) && ours) {
-            answer = AlertAnswer{AlertAnswer::kEscape};
-        } else if (event->getClass() != kClassMouse && event->getClass() != kClassKeyboard) {
-            dispatcherTarget().send(*event);
+            EventRef event = mainQueue().receive({}, 50, true);
+            if (!event) continue;
+            const bool ours = event->getDestination() == windowTarget(window);
+            if (event->is(kClassMouse, kMouseDown) && ours) {
+                PointF where;
+                if (event->get(kParamMouseLocation, where)) {
+                    const std::int32_t x = std::int32_t(where.x) - window->bounds.left;
+                    const std::int32_t y = std::int32_t(where.y) - window->bounds.top;
+                    if (image.answerAt(x, y)) answer = AlertAnswer{AlertAnswer::kClick, 0, x, y};
+                }
+            } else if (event->is(kClassKeyboard, kRawKeyDown) && ours) {
+                std::int64_t character = 0;
+                event->get(kParamKeyCharCode, character);
+                if (character == '\r' || character == 3) answer = AlertAnswer{AlertAnswer::kReturn};
+                if (character == 0x1B) answer = AlertAnswer{AlertAnswer::kEscape};
+            } else if (event->is(kClassWindow, kWindowEventClose) && ours) {
+                answer = AlertAnswer{AlertAnswer::kEscape};
+            } else if (event->getClass() != kClassMouse && event->getClass() != kClassKeyboard) {
+                dispatcherTarget().send(*event);
+            }
+            updateWindows();
         }
-        updateWindows();
-    }
+    });
     disposeWindow(window);
     return answer;
 }

@@ -996,6 +996,11 @@ void runAppModalLoop(WindowRef window, const std::function<bool()>& pass) {
     window->modalQuit = false;
 }
 
+void runWithModalQuitSignals(const std::function<void()>& body) {
+    const ModalSignals signals;
+    body();
+}
+
 void quitAppModalLoop(WindowRef window) {
     if (window) window->modalQuit = true;
 }

@@ -385,6 +385,9 @@ std::int16_t findWindow(std::int32_t x, std::int32_t y, WindowRef* out);
 // The application-modal loop: runs pass until quitAppModalLoop for that window (or until pass
 // answers false). Headless: pass is the caller's event pass.
 void runAppModalLoop(WindowRef window, const std::function<bool()>& pass);
+// Runs the body as a modal loop hears quit signals: one that comes meanwhile is a pending quit
+// request (quitRequestPending), also in a module whose host installed the handlers.
+void runWithModalQuitSignals(const std::function<void()>& body);
 void quitAppModalLoop(WindowRef window);
 // Called at each pass of a modal loop, before the pass; tests script their answers here.
 void setModalLoopHook(std::function<void(WindowRef)> hook);

@@ -14,6 +14,7 @@ packages=(cmake ninja-build ccache mold g++ clang libclang-rt-14-dev libgtest-de
           zenity # the open, save and folder dialogs (the program's own window stands in without it)
           libasound2-dev # the ALSA audio backend
           libjack-jackd2-dev jackd2 # the JACK audio backend's headers; its tests run a dummy server
+          openbox x11-utils # the desktop tests: a window manager on the virtual display, xprop
           ardour) # a VST 2 host whose scanner and headless tools check the built plug-in
 
 missing=()

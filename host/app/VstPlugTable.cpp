@@ -248,12 +248,13 @@ VstIntPtr VstPlugHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, 
     return table ? VstPlugTable::hostDispatcher(effect, opcode, index, value, ptr, opt) : 0;
 }
 
-VstIntPtr VstPlugTable::hostDispatcher(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr value, void* ptr, float) {
+VstIntPtr VstPlugTable::hostDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                       float) {
     VstPlugTable* table = global;
-    return table ? table->answer(effect, opcode, value, ptr) : 0;
+    return table ? table->answer(effect, opcode, index, value, ptr) : 0;
 }
 
-VstIntPtr VstPlugTable::answer(AEffect* effect, VstInt32 opcode, VstIntPtr value, void* ptr) {
+VstIntPtr VstPlugTable::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr) {
     VstPlug* plug = findLoaded(effect);
     switch (opcode) {
     case audioMasterVersion:
@@ -283,12 +284,18 @@ VstIntPtr VstPlugTable::answer(AEffect* effect, VstInt32 opcode, VstIntPtr value
         if (!ptr) return 0;
         const char* text = static_cast<const char*>(ptr);
         static constexpr const char* kCanDo[] = {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents",
-                                                 "receiveVstMidiEvent", ""};
+                                                 "receiveVstMidiEvent", "sizeWindow", ""};
         for (const char* known : kCanDo)
             if (std::strcmp(text, known) == 0) return 1;
         return slaveMode && std::strcmp(text, "MorvanticRewireSlaveMode") == 0 ? 1 : 0;
     }
     case audioMasterGetLanguage:
+        return 1;
+    case audioMasterSizeWindow:
+        // The editor's window takes the size the plug-in's editor gives itself (the macro page's
+        // is smaller), so that no strip of the old size stays around it.
+        if (!plug || !plug->editorWindow || index < 1 || value < 1 || index > 32767 || value > 32767) return 0;
+        plug->editorWindow->setSize(UPoint(index, int32(value)));
         return 1;
     case audioMasterGetChunkFile:
         // The path as NUL-terminated UTF-8, as the plug-in reads it, within kChunkFileSize bytes.

@@ -63,7 +63,7 @@ public:
                                     float opt);
 
 private:
-    VstIntPtr answer(AEffect* effect, VstInt32 opcode, VstIntPtr value, void* ptr);
+    VstIntPtr answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
     VstPlug* findLoaded(AEffect* effect) const;
 
     int32 moduleCount = 0;

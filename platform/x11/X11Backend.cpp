@@ -133,7 +133,8 @@ public:
                                "_NET_WM_STATE_HIDDEN",
                                "_NET_WM_STATE_DEMANDS_ATTENTION",
                                "_NET_WORKAREA",
-                               "_MOTIF_WM_HINTS"};
+                               "_MOTIF_WM_HINTS",
+                               "WM_STATE"};
         XInternAtoms(dpy, const_cast<char**>(names), int(std::size(names)), False, atoms);
         initSharedMemory();
         readDisplays();
@@ -271,6 +272,31 @@ public:
             unsigned count = 0;
             lastErrorCode = 0;
             if (!XQueryTree(dpy, id, &rootOut, &parent, &children, &count) || lastErrorCode) return 0;
+            if (children) XFree(children);
+            if (parent == root || !parent) return id;
+            id = parent;
+        }
+        return 0;
+    }
+
+    // The window the window manager manages that holds the window: the nearest of it and its
+    // ancestors that has the manager's state, else the one on the root; 0 when the server does
+    // not know the window.
+    Window managedWindowOf(Window id) {
+        for (int depth = 0; id && depth < 64; ++depth) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            lastErrorCode = 0;
+            const bool managed = XGetWindowProperty(dpy, id, atoms[kWMState], 0, 0, False, AnyPropertyType, &type,
+                                                    &format, &count, &after, &data) == Success &&
+                                 type != 0 && !lastErrorCode;
+            if (data) XFree(data);
+            if (managed) return id;
+            Window rootOut = 0, parent = 0, *children = nullptr;
+            unsigned childCount = 0;
+            if (!XQueryTree(dpy, id, &rootOut, &parent, &children, &childCount) || lastErrorCode) return 0;
             if (children) XFree(children);
             if (parent == root || !parent) return id;
             id = parent;
@@ -444,6 +470,7 @@ private:
         kStateAttention,
         kNetWorkArea,
         kMotifHints,
+        kWMState,
         kAtomCount
     };
 
@@ -731,9 +758,14 @@ private:
             size.max_height = hints.maxHeight > 0 ? hints.maxHeight + strip : 32767;
         }
         XSetWMNormalHints(dpy, x.id, &size);
+        // The window manager knows an owner inside another window (a plug-in's in its host's) by
+        // the window it manages around it.
         const auto owner = windows.find(hints.transientFor);
-        if (owner != windows.end() && owner->second.id)
-            XSetTransientForHint(dpy, x.id, owner->second.id);
+        const Window ownerId = owner == windows.end() || !owner->second.id ? 0
+                               : owner->second.parent == root             ? owner->second.id
+                                                                          : managedWindowOf(owner->second.id);
+        if (ownerId)
+            XSetTransientForHint(dpy, x.id, ownerId);
         else if (!hints.overHostWindow)
             XDeleteProperty(dpy, x.id, XA_WM_TRANSIENT_FOR);
         XWMHints wm{};

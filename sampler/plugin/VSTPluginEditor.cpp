@@ -95,6 +95,11 @@ bool VSTPluginEditor::isNoResizeHost() {
 
 void VSTPluginEditor::resizeToRect(const URect& bounds) {
     UWindow* window = getWindow();
+    // A VST host is asked to size its window to the editor's; the editor's own window inside it
+    // follows in any case, since a window inside another does not take its parent's size.
+    PlugInHostBase* plugIn = getPlugIn();
+    if (window && plugIn && !plugIn->isAudioUnit() && plugIn->canHostDo("sizeWindow"))
+        plugIn->sizeWindow(bounds.getWidth(), bounds.getHeight());
     if (window && window->isKindOf(UChildWindow::kClassName))
         static_cast<UChildWindow*>(window)->resize(bounds.getWidth(), bounds.getHeight());
 }

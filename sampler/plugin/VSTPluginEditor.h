@@ -38,7 +38,8 @@ public:
     // The root view of the window the editor built; the unit's view embeds it in the host's pane.
     void* getRootView() override;
 
-    // Resizes the editor's window to the rectangle's size when it is a child of the host's.
+    // Asks a VST host that can to size its window to the rectangle's size, and resizes the
+    // editor's window to it when it is a child of the host's.
     void resizeToRect(const URect& rect);
 
     PlugInHostBase* getPlugIn() const;

@@ -62,6 +62,15 @@ TEST_F(VstPlugTableLoad, TheBundlesPlugInLoadsAndUnloads) {
     EXPECT_STREQ(plug->editorWindow->getName().str(), "plugin.vst");
     EXPECT_NE(plug->nativeEditorWindow, nullptr);
     EXPECT_TRUE(table.openEditor(plug)) << "an open editor is brought to the front";
+    // The plug-in's editor changes its size (as the macro page does) and asks for the window's.
+    EXPECT_EQ(VstPlugHostCallback(plug->getEffect(), audioMasterCanDo, 0, 0, const_cast<char*>("sizeWindow"), 0), 1);
+    EXPECT_EQ(VstPlugHostCallback(plug->getEffect(), audioMasterSizeWindow, 260, 90, nullptr, 0), 1);
+    plug->editorWindow->getSize(size);
+    EXPECT_EQ(size.x, 260);
+    EXPECT_EQ(size.y, 90);
+    EXPECT_EQ(VstPlugHostCallback(plug->getEffect(), audioMasterSizeWindow, 0, 90, nullptr, 0), 0) << "no width";
+    plug->editorWindow->getSize(size);
+    EXPECT_EQ(size.x, 260);
 
     plug->resume();
     EXPECT_FALSE(plug->isSuspended());

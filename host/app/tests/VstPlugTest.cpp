@@ -382,10 +382,10 @@ TEST(VstPlugTableCallback, AnswersThePlugInsQuestions) {
         {audioMasterCanDo, "receiveVstMidiEvent", 1},
         {audioMasterCanDo, "", 1},
         {audioMasterCanDo, "MorvanticRewireSlaveMode", 0},
-        {audioMasterCanDo, "sizeWindow", 0},
+        {audioMasterCanDo, "sizeWindow", 1},
         {audioMasterGetVendorString, nullptr, 0},
         {audioMasterGetChunkFile, nullptr, 0},
-        {audioMasterSizeWindow, nullptr, 0},
+        {audioMasterSizeWindow, nullptr, 0}, // no plug-in, no window
         {audioMasterGetSampleRate, nullptr, 0},
         {audioMasterAutomate, nullptr, 0},
         {9999, nullptr, 0},

@@ -23,6 +23,7 @@
 #include <sys/socket.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -752,6 +753,30 @@ TEST_F(X11Test, AWindowLivesInsideAForeignHostWindow) {
     XSync(peer, False);
 }
 
+// A window owned by one inside another program's window belongs, for the window manager, to the
+// window the manager manages around it (its state marks it), not to a window inside it.
+TEST_F(X11Test, AnOwnerInsideAHostsWindowIsKnownByTheManagedWindowAroundIt) {
+    const Window frame = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 300, 300, 420, 330, 0, 0, 0);
+    const Window host = XCreateSimpleWindow(peer, frame, 10, 20, 400, 300, 0, 0, 0);
+    const Atom wmState = XInternAtom(peer, "WM_STATE", False);
+    long state[2] = {NormalState, 0};
+    XChangeProperty(peer, host, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state), 2);
+    XMapWindow(peer, host);
+    XMapWindow(peer, frame);
+    XSync(peer, False);
+    WindowRef editor = make(kWindowOverlay, {0, 0, 320, 200});
+    setWindowHostWindow(editor, host);
+    pass();
+    WindowRef alert = make(kWindowMovableModal, {100, 100, 300, 200});
+    setWindowTransientFor(alert, editor);
+    pass();
+    Window owner = 0;
+    EXPECT_TRUE(XGetTransientForHint(peer, id(alert), &owner));
+    EXPECT_EQ(owner, host);
+    XDestroyWindow(peer, frame);
+    XSync(peer, False);
+}
+
 TEST_F(X11Test, AnotherProgramsWindowInsideTellsItsNewSize) {
     WindowRef editor = make(kWindowDocument, {100, 100, 500, 400});
     pass();
@@ -858,9 +883,12 @@ TEST_F(X11Test, KeysNobodyTakesInsideAHostsWindowGoToTheHost) {
     XSync(peer, False);
 }
 
-// On a display an alert is a window of its own that waits for the user's answer.
+// On a display an alert is a window of its own that waits for the user's answer, kept by the
+// window manager over the window in front (a click there must not bury it).
 TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
     if (!hasXTest) GTEST_SKIP() << "no XTest";
+    WindowRef front = make(kWindowDocument, {40, 50, 300, 250});
+    pass();
     AlertParams params;
     params.kind = kAlertCaution;
     params.message = "Do you want to quit?";
@@ -878,6 +906,9 @@ TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
             if (window->title != "Question" || !id(window)) continue;
             XWindowAttributes attributes{};
             if (!XGetWindowAttributes(peer, id(window), &attributes) || attributes.map_state != IsViewable) return;
+            Window owner = 0;
+            EXPECT_TRUE(XGetTransientForHint(peer, id(window), &owner));
+            EXPECT_EQ(owner, id(front));
             XTestFakeMotionEvent(peer, DefaultScreen(peer), window->bounds.left + (cancel.left + cancel.right) / 2,
                                  window->bounds.top + (cancel.top + cancel.bottom) / 2, 0);
             XTestFakeButtonEvent(peer, 1, True, 0);
@@ -891,6 +922,53 @@ TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
     EXPECT_TRUE(clicked);
     for (WindowRef window : windowOrder())
         EXPECT_NE(window->title, "Question") << "the alert's window went";
+}
+
+namespace {
+int hostSignals = 0;
+void hostHandler(int) {
+    ++hostSignals;
+}
+} // namespace
+
+// A quit signal answers an alert on the screen with its default button, also where the program's
+// handler is another's (a host's around a module, which gets the signal and acts on it).
+TEST_F(X11Test, AQuitSignalAnswersAnAlertOnADisplay) {
+    if (!hasXTest) GTEST_SKIP() << "no XTest";
+    struct sigaction host {
+    }, before{};
+    host.sa_handler = hostHandler;
+    sigemptyset(&host.sa_mask);
+    ASSERT_EQ(sigaction(SIGTERM, &host, &before), 0);
+    hostSignals = 0;
+    AlertParams params;
+    params.kind = kAlertCaution;
+    params.message = "Do you want to quit?";
+    params.defaultText = "Quit";
+    params.cancelText = "Cancel";
+    params.defaultButton = 1;
+    params.cancelButton = 2;
+    // The signal; an alert that stays is then answered by Esc, so that a failure ends.
+    int ticks = 0;
+    const TimerId timer = installTimer(150, 1000, [&](TimerId) {
+        if (++ticks == 1) {
+            std::raise(SIGTERM);
+            return;
+        }
+        for (WindowRef window : windowOrder())
+            if (window->title == "Question" && id(window)) {
+                XSetInputFocus(peer, id(window), RevertToParent, CurrentTime);
+                const KeyCode escape = XKeysymToKeycode(peer, XK_Escape);
+                XTestFakeKeyEvent(peer, escape, True, 0);
+                XTestFakeKeyEvent(peer, escape, False, 0);
+                XFlush(peer);
+            }
+    });
+    EXPECT_EQ(runStandardAlert(params), 1);
+    removeTimer(timer);
+    EXPECT_EQ(hostSignals, 1);
+    EXPECT_FALSE(quitRequestPending()) << "the request is the host's";
+    sigaction(SIGTERM, &before, nullptr);
 }
 
 TEST_F(X11Test, CursorsAndTheRootAsTheDisplay) {

@@ -118,9 +118,20 @@ TEST_F(HostedEditor, OpensClosesAndReopensThroughTheHost) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getHostWindow(), &second);
 
+    // A host that cannot size its window is not asked; one that can is, and the editor's own
+    // window inside takes the size either way.
     editor->resizeToRect(URect(0, 0, 640, 300));
     EXPECT_EQ(window->getWidth(), 640);
     EXPECT_EQ(window->getHeight(), 300);
+    EXPECT_EQ(host.count(audioMasterSizeWindow), 0);
+    host.canDo("sizeWindow", 1);
+    host.answer(audioMasterSizeWindow, 1);
+    editor->resizeToRect(URect(0, 0, 800, 400));
+    ASSERT_EQ(host.count(audioMasterSizeWindow), 1);
+    EXPECT_EQ(host.last(audioMasterSizeWindow)->index, 800);
+    EXPECT_EQ(host.last(audioMasterSizeWindow)->value, 400);
+    EXPECT_EQ(window->getWidth(), 800);
+    EXPECT_EQ(window->getHeight(), 400);
 
     // The effect deletes its editor, window and all.
     EXPECT_EQ(UPluginEditor::getLiveCount(), live + 1);

@@ -1,0 +1,171 @@
+// The full edition's editor inside a plain host's window (vst-test-host) on the desktop: drawn
+// inside the host's window, its macro page's smaller size reaching the host, which sizes its
+// window to it, and its menus opening under their buttons and at the pointer.
+
+#include "host/app/tests/desktop/DesktopTestSupport.h"
+
+using namespace desktop;
+
+namespace {
+
+constexpr int kEditorWidth = 800, kEditorHeight = 580, kMacroHeight = 400;
+
+class PlugInOnDesktop : public ::testing::Test {
+protected:
+    struct State {
+        Desktop desktop;
+        Program host;
+        fs::path folder;
+        ::Window window = 0;
+        std::string why;
+    };
+    static inline State* state = nullptr;
+
+    static void SetUpTestSuite() {
+        state = new State;
+        state->why = state->desktop.open();
+        if (!state->why.empty()) return;
+        state->folder = fs::temp_directory_path() / ("desktop-plugin-" + std::to_string(getpid()));
+        fs::remove_all(state->folder);
+        for (const char* sub : {"prefs", "support", "home", "temp"})
+            fs::create_directories(state->folder / sub);
+        const fs::path& f = state->folder;
+        const std::map<std::string, std::string> environment = {
+            {"SAMPLER_HEADLESS", ""},
+            {"SAMPLER_CONTENTS_DIR", ""},
+            {"SAMPLER_PREFERENCES_DIR", (f / "prefs").string()},
+            {"SAMPLER_APPLICATION_SUPPORT_DIR", (f / "support").string()},
+            {"SAMPLER_TEMP_DIR", (f / "temp").string()},
+            {"HOME", (f / "home").string()},
+            {"XDG_CONFIG_HOME", (f / "home").string()},
+            {"XDG_DATA_HOME", (f / "support").string()},
+            {"XDG_DATA_DIRS", (f / "support").string()},
+        };
+        const auto before = state->desktop.clients();
+        const std::set<::Window> known(before.begin(), before.end());
+        if (!state->host.start({SAMPLER_TEST_HOST, SAMPLER_FULL_MODULE}, environment, f / "host.log")) {
+            state->why = "cannot start the test host";
+            return;
+        }
+        state->window = state->desktop.waitForClient("Test Host", known, 30000);
+        if (!state->window) {
+            std::ifstream in(f / "host.log");
+            state->why = "the test host's window did not show within 30 s: " +
+                         std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+    }
+
+    static void TearDownTestSuite() {
+        if (!state) return;
+        state->host.stop();
+        std::error_code ignored;
+        fs::remove_all(state->folder, ignored);
+        delete state;
+        state = nullptr;
+    }
+
+    void SetUp() override {
+        if (!state || !state->why.empty()) {
+            if (state && state->why.rfind("no desktop", 0) == 0) GTEST_SKIP() << state->why;
+            FAIL() << (state ? state->why : std::string("no host"));
+        }
+        ASSERT_TRUE(state->host.running()) << "the host ended; see " << state->folder / "host.log";
+    }
+
+    static Desktop& desk() { return state->desktop; }
+    static Rect hostBounds() { return state->desktop.bounds(state->window); }
+
+    static void focusHost() {
+        desk().activate(state->window);
+        const Rect bounds = hostBounds();
+        desk().move(bounds.left + 400, bounds.top + 60);
+    }
+
+    // Waits for the host's window to have the height.
+    static int waitForHeight(int height) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (hostBounds().height != height && std::chrono::steady_clock::now() < deadline)
+            sleepMs(50);
+        return hostBounds().height;
+    }
+
+    static void checkMenu(const std::string& name, int x, int y, unsigned button, const Rect* buttonRect) {
+        const Rect host = hostBounds();
+        const auto before = desk().popups();
+        desk().click(host.left + x, host.top + y, button);
+        const ::Window menu = desk().waitForPopup(before);
+        ASSERT_NE(menu, 0u) << name << ": no menu opened";
+        const Rect bounds = desk().bounds(menu);
+        if (buttonRect) {
+            const Rect onScreen{host.left + buttonRect->left, host.top + buttonRect->top, buttonRect->width,
+                                buttonRect->height};
+            EXPECT_TRUE(bounds.grown(4).intersects(onScreen))
+                << name << ": the menu " << bounds << " is away from its button " << onScreen;
+        } else {
+            EXPECT_LE(std::abs(bounds.left - (host.left + x)), 4)
+                << name << ": the menu " << bounds << " is not at the "
+                << "pointer";
+            EXPECT_LE(std::abs(bounds.top - (host.top + y)), 4) << name << ": the menu " << bounds << " is not at the "
+                                                                << "pointer";
+        }
+        expectDrawnAndKept(desk(), name, bounds, true, false);
+        desk().key(XK_Escape);
+        EXPECT_TRUE(desk().waitForNoPopups()) << name << " stays open after Esc";
+    }
+};
+
+} // namespace
+
+TEST_F(PlugInOnDesktop, TheEditorFillsTheHostsWindow) {
+    const Rect bounds = hostBounds();
+    EXPECT_EQ(bounds.width, kEditorWidth);
+    EXPECT_EQ(bounds.height, kEditorHeight);
+    focusHost();
+    expectDrawnAndKept(desk(), "plugin-global", hostBounds());
+}
+
+TEST_F(PlugInOnDesktop, TheMacroPagesSizeReachesTheHost) {
+    focusHost();
+    desk().key(XK_F12);
+    EXPECT_EQ(waitForHeight(kMacroHeight), kMacroHeight) << "the host's window keeps the old size";
+    EXPECT_EQ(hostBounds().width, kEditorWidth);
+    expectDrawnAndKept(desk(), "plugin-macro", hostBounds());
+    focusHost();
+    desk().key(XK_F6);
+    EXPECT_EQ(waitForHeight(kEditorHeight), kEditorHeight);
+    expectDrawnAndKept(desk(), "plugin-global-again", hostBounds(), false);
+}
+
+TEST_F(PlugInOnDesktop, MenusOpenUnderTheirButtonsAndAtThePointer) {
+    focusHost();
+    const Rect programs{188, 541, 66, 17};
+    checkMenu("plugin-programs-menu", programs.left + programs.width / 2, programs.top + 8, 1, &programs);
+    focusHost();
+    checkMenu("plugin-global-context-menu", 400, 363, 3, nullptr);
+}
+
+TEST_F(PlugInOnDesktop, TheEditorsButtonsOpenTheirWindowsOverTheHost) {
+    // The same windows as in the standalone program, so the same goldens.
+    const struct {
+        const char* name;
+        int x;
+        const char* title;
+    } buttons[] = {{"full-modulation", 646, "Modulation"},
+                   {"full-megatrigg", 679, "Megatrigg"},
+                   {"full-alternate", 711, "Alternate"},
+                   {"full-quick-controls", 742, "Quick Controls"},
+                   {"full-browser-window", 774, "Browser"}};
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.name);
+        focusHost();
+        const auto before = desk().clients();
+        const std::set<::Window> known(before.begin(), before.end());
+        desk().click(hostBounds().left + button.x, hostBounds().top + 18);
+        const ::Window opened = desk().waitForClient(button.title, known);
+        ASSERT_NE(opened, 0u) << "no window \"" << button.title << "\" opened";
+        desk().activate(opened);
+        expectDrawnAndKept(desk(), button.name, desk().bounds(opened));
+        desk().close(opened);
+        EXPECT_TRUE(desk().waitUntilGone(opened)) << button.name << " does not close";
+    }
+}
