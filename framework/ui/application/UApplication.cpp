@@ -29,6 +29,7 @@
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuBar.h"
 #include "framework/ui/drawing/UColorThemeManager.h"
+#include "platform/PlatOpen.h"
 #include "framework/ui/skin/UIScriptContext.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "framework/ui/views/UPanel.h"
@@ -230,7 +231,9 @@ void UApplication::run() {
     }
     if (UMenuBar* bar = createMenuBar()) controller->setMenuBar(bar);
     plat::Clock& clock = plat::currentClock();
-    while (splash && !isSplashHeld() && UController::getTicks() - start <= uint32(kSplashTime))
+    // Without a display nobody sees the splash: it is not held.
+    const bool shown = !plat::isHeadlessSession();
+    while (shown && splash && !isSplashHeld() && UController::getTicks() - start <= uint32(kSplashTime))
         clock.waitUntil(clock.now() + 20, -1);
     if (UWindowMover* mover = createWindowMover()) {
         if (UWindow::windowMover) UWindow::windowMover->release();

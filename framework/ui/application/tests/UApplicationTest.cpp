@@ -129,12 +129,15 @@ TEST_F(UApplicationTest, AFailedPreInitializerEndsRunBeforeTheLoop) {
 struct SplashCase {
     uint32 buttons, modifiers;
     bool waits;
+    bool headless = false;
 };
 
 class UApplicationSplashTest : public UApplicationTest, public ::testing::WithParamInterface<SplashCase> {};
 
 TEST_P(UApplicationSplashTest, StaysUpTo8000msUnlessAButtonOrModifierIsHeld) {
     const SplashCase c = GetParam();
+    const std::string headlessBefore = std::getenv("SAMPLER_HEADLESS") ? std::getenv("SAMPLER_HEADLESS") : "";
+    setenv("SAMPLER_HEADLESS", c.headless ? "1" : "0", 1);
     plat::setCurrentButtons(c.buttons);
     plat::setCurrentModifiers(c.modifiers);
     RecordingApplication app(true);
@@ -148,11 +151,12 @@ TEST_P(UApplicationSplashTest, StaysUpTo8000msUnlessAButtonOrModifierIsHeld) {
     }
     EXPECT_EQ(app.steps.back(), "closeSplash");
     plat::resetInput();
+    setenv("SAMPLER_HEADLESS", headlessBefore.c_str(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Held, UApplicationSplashTest,
                          ::testing::Values(SplashCase{0, 0, true}, SplashCase{1, 0, false},
-                                           SplashCase{0, plat::kModShift, false}));
+                                           SplashCase{0, plat::kModShift, false}, SplashCase{0, 0, false, true}));
 
 TEST_F(UApplicationTest, MenuCommands) {
     RecordingApplication app;
