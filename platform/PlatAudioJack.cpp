@@ -7,6 +7,7 @@
 // on the same client and are read at the start of each process call.
 
 #include "platform/PlatAudioModel.h"
+#include "platform/PlatJackLibrary.h"
 #include "platform/PlatMidiJack.h"
 
 #include <jack/jack.h>
@@ -43,33 +44,22 @@ struct JackApi {
     decltype(&jack_connect) connect = nullptr;
 
     bool load() {
-        if (library) return true;
-        library = dlopen("libjack.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return false;
-        bool ok = true;
-        auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            ok = ok && function;
-        };
-        bind(clientOpen, "jack_client_open");
-        bind(clientClose, "jack_client_close");
-        bind(activate, "jack_activate");
-        bind(deactivate, "jack_deactivate");
-        bind(portRegister, "jack_port_register");
-        bind(portBuffer, "jack_port_get_buffer");
-        bind(portName, "jack_port_name");
-        bind(bufferSize, "jack_get_buffer_size");
-        bind(sampleRate, "jack_get_sample_rate");
-        bind(setProcess, "jack_set_process_callback");
-        bind(setBufferSizeCallback, "jack_set_buffer_size_callback");
-        bind(setSampleRateCallback, "jack_set_sample_rate_callback");
-        bind(onShutdown, "jack_on_shutdown");
-        bind(connect, "jack_connect");
-        if (!ok) {
-            dlclose(library);
-            library = nullptr;
-        }
-        return ok;
+        return loadJackLibrary(library, [&](auto& bind) {
+            bind(clientOpen, "jack_client_open");
+            bind(clientClose, "jack_client_close");
+            bind(activate, "jack_activate");
+            bind(deactivate, "jack_deactivate");
+            bind(portRegister, "jack_port_register");
+            bind(portBuffer, "jack_port_get_buffer");
+            bind(portName, "jack_port_name");
+            bind(bufferSize, "jack_get_buffer_size");
+            bind(sampleRate, "jack_get_sample_rate");
+            bind(setProcess, "jack_set_process_callback");
+            bind(setBufferSizeCallback, "jack_set_buffer_size_callback");
+            bind(setSampleRateCallback, "jack_set_sample_rate_callback");
+            bind(onShutdown, "jack_on_shutdown");
+            bind(connect, "jack_connect");
+        });
     }
 };
 

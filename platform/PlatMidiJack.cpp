@@ -1,5 +1,6 @@
 #include "platform/PlatMidiJack.h"
 
+#include "platform/PlatJackLibrary.h"
 #include "platform/PlatMidiAlsa.h"
 
 #include <jack/jack.h>
@@ -35,24 +36,13 @@ struct Api {
     decltype(&jack_midi_get_lost_event_count) lostCount = nullptr;
 
     bool load() {
-        if (library) return true;
-        library = dlopen("libjack.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return false;
-        bool ok = true;
-        auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            ok = ok && function;
-        };
-        bind(portRegister, "jack_port_register");
-        bind(portBuffer, "jack_port_get_buffer");
-        bind(eventCount, "jack_midi_get_event_count");
-        bind(eventGet, "jack_midi_event_get");
-        bind(lostCount, "jack_midi_get_lost_event_count");
-        if (!ok) {
-            dlclose(library);
-            library = nullptr;
-        }
-        return ok;
+        return loadJackLibrary(library, [&](auto& bind) {
+            bind(portRegister, "jack_port_register");
+            bind(portBuffer, "jack_port_get_buffer");
+            bind(eventCount, "jack_midi_get_event_count");
+            bind(eventGet, "jack_midi_event_get");
+            bind(lostCount, "jack_midi_get_lost_event_count");
+        });
     }
 };
 

@@ -262,7 +262,9 @@ int checkNote(Probe& probe, Session& session, int c) {
         if (!session.recordedUntil(base + session.frames(2.2), 60.0)) return fail("the recording stopped");
         if (probe.refused.load()) return fail("JACK did not take every message in its period");
         // A message the sender's own late period missed, or a sound late with an xrun: JACK's time.
-        const bool late = probe.late.load() != lateBefore || onsetLate(probe, session, base);
+        // An xrun anywhere in the try may have taken the bend or the note-off with its period.
+        const bool late = probe.late.load() != lateBefore || onsetLate(probe, session, base) ||
+                          session.xrunBetween(base - 2 * period, base + session.frames(2.0));
         // What the recorder wrote so far, which it no longer touches.
         const wavtest::Render render(session.recording(), int(probe.rate));
         const double t = session.seconds(base);
