@@ -381,10 +381,16 @@ public:
 
     // The window manager gives the keyboard to the host's window, not to the window of ours inside
     // it, which the host's window stands for: it goes on inside, so that window is active again
-    // without a click. Focus coming back from inside or passing through stays where it is.
+    // without a click; also when the host's window is given it again while ours had it (a click
+    // on its title). Focus passing through to a window below stays where it goes.
     void handFocusInside(Window host, const XFocusChangeEvent& focus) {
         if (focus.mode != NotifyNormal && focus.mode != NotifyWhileGrabbed) return;
-        if (focus.detail != NotifyNonlinear && focus.detail != NotifyAncestor) return;
+        if (focus.detail != NotifyNonlinear && focus.detail != NotifyAncestor && focus.detail != NotifyInferior) return;
+        // The event may be old: a window the keyboard went to since keeps it.
+        Window holder = 0;
+        int revert = 0;
+        XGetInputFocus(dpy, &holder, &revert);
+        if (holder != host) return;
         for (WindowRef inner : embeddedIn(host)) {
             const XWin& x = windows[inner];
             if (!x.id || !x.mapped) continue;
@@ -782,8 +788,8 @@ private:
         // the window it manages around it.
         const auto owner = windows.find(hints.transientFor);
         const Window ownerId = owner == windows.end() || !owner->second.id ? 0
-                               : owner->second.parent == root             ? owner->second.id
-                                                                          : managedWindowOf(owner->second.id);
+                               : owner->second.parent == root              ? owner->second.id
+                                                                           : managedWindowOf(owner->second.id);
         if (ownerId)
             XSetTransientForHint(dpy, x.id, ownerId);
         else if (!hints.overHostWindow)
