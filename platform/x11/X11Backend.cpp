@@ -324,7 +324,8 @@ public:
             return 0;
         }
         lastErrorCode = 0;
-        XSelectInput(dpy, host, StructureNotifyMask);
+        // The focus too: a window of ours inside takes the keyboard the host's window is given.
+        XSelectInput(dpy, host, StructureNotifyMask | FocusChangeMask);
         watchedForeign[host] = host;
         if (top != host) {
             XSelectInput(dpy, top, StructureNotifyMask);
@@ -378,6 +379,27 @@ public:
         post(window, event);
     }
 
+    // The window manager gives the keyboard to the host's window, not to the window of ours inside
+    // it, which the host's window stands for: it goes on inside, so that window is active again
+    // without a click; also when the host's window is given it again while ours had it (a click
+    // on its title). Focus passing through to a window below stays where it goes.
+    void handFocusInside(Window host, const XFocusChangeEvent& focus) {
+        if (focus.mode != NotifyNormal && focus.mode != NotifyWhileGrabbed) return;
+        if (focus.detail != NotifyNonlinear && focus.detail != NotifyAncestor && focus.detail != NotifyInferior) return;
+        // The event may be old: a window the keyboard went to since keeps it.
+        Window holder = 0;
+        int revert = 0;
+        XGetInputFocus(dpy, &holder, &revert);
+        if (holder != host) return;
+        for (WindowRef inner : embeddedIn(host)) {
+            const XWin& x = windows[inner];
+            if (!x.id || !x.mapped) continue;
+            lastErrorCode = 0;
+            XSetInputFocus(dpy, x.id, RevertToParent, CurrentTime);
+            return;
+        }
+    }
+
     std::vector<WindowRef> overlaysOver(Window host) const {
         std::vector<WindowRef> found;
         for (const auto& [window, x] : windows)
@@ -396,6 +418,10 @@ public:
             std::erase_if(watchedForeign, [host](const auto& each) { return each.second == host; });
             for (WindowRef overlay : overlaysOver(host))
                 showWindow(overlay, false);
+            return false;
+        }
+        if (event.type == FocusIn && event.xfocus.window == host) {
+            handFocusInside(host, event.xfocus);
             return false;
         }
         if (event.type == ReparentNotify && event.xreparent.window != host) {
@@ -762,8 +788,8 @@ private:
         // the window it manages around it.
         const auto owner = windows.find(hints.transientFor);
         const Window ownerId = owner == windows.end() || !owner->second.id ? 0
-                               : owner->second.parent == root             ? owner->second.id
-                                                                          : managedWindowOf(owner->second.id);
+                               : owner->second.parent == root              ? owner->second.id
+                                                                           : managedWindowOf(owner->second.id);
         if (ownerId)
             XSetTransientForHint(dpy, x.id, ownerId);
         else if (!hints.overHostWindow)
@@ -1111,6 +1137,9 @@ private:
             if (event.xfocus.detail == NotifyPointer || event.xfocus.mode == NotifyGrab ||
                 event.xfocus.mode == NotifyUngrab)
                 return false;
+            // The keyboard went to a window inside this one (an editor in ours): this one is still
+            // the user's active window.
+            if (event.type == FocusOut && event.xfocus.detail == NotifyInferior) return false;
             const bool in = event.type == FocusIn;
             if (in == (focused == window)) return false;
             focused = in ? window : nullptr;

@@ -27,6 +27,8 @@
 namespace {
 
 constexpr const char* kProductName = "KorvelPlayer";
+// The edition the upgrade item leads to: that edition does not offer it.
+constexpr const char* kUpgradeEdition = "Korvel";
 constexpr int kVersion[4] = {3, 3, 2, 459};
 constexpr const char* kBuildDate = "Jul 16 2007";
 
@@ -121,8 +123,13 @@ void KorvelEditor::buildGlobalMenu(UMenu* menu) {
     menu->addCommand(UMenuItem::kSeparatorTitle, 0);
     addCommandItem(menu, "Global", "Help", helpTitle.getText(), -1);
     addCommandItem(menu, "Global", "History", historyTitle.getText(), -1);
+    // The About item and the upgrade name the edition that runs.
+    char product[64] = {};
+    if (!sampler || !sampler->getEffectName(product) || !product[0])
+        std::snprintf(product, sizeof product, "%s", kProductName);
     menu->addCommand(UMenuItem::kSeparatorTitle, 0);
-    addCommandItem(menu, "Global", "Upgrade", upgradeTitle.getText(), -1);
+    if (std::strcmp(product, kUpgradeEdition) != 0)
+        addCommandItem(menu, "Global", "Upgrade", upgradeTitle.getText(), -1);
     auto* web = new UMenu(webTitle.getText());
     addCommandItem(web, "Global", "HomePage Morvantic", homePageTitle.getText(), -1);
     addCommandItem(web, "Global", "HomePage Product", productTitle.getText(), -1);
@@ -134,8 +141,8 @@ void KorvelEditor::buildGlobalMenu(UMenu* menu) {
     menu->addCommand(UMenuItem::kSeparatorTitle, 0);
     addCommandItem(menu, "Global", "About Content", aboutContentTitle.getText(), -1);
     // Shown as it stands.
-    char about[64];
-    std::snprintf(about, sizeof about, "About %s...", kProductName);
+    char about[96];
+    std::snprintf(about, sizeof about, "About %s...", product);
     addCommandItem(menu, "Global", "About", about, -1);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/PlatWindows.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -18,8 +19,10 @@ constexpr int32 kMenuBackBrush = 34, kFramePen = 7, kTextColor = 0, kHighlightTe
 // A release chooses only after the mouse went this far from where the menu opened, or after a
 // press inside the menu: the release of the click that opened it chooses nothing.
 constexpr int32 kClickSlop = 4;
-// Over this band at the top or bottom of a level taller than its window, the rows scroll.
-constexpr int32 kScrollBand = 8;
+// While the pointer rests over a scroll arrow the rows move a step at this interval; a wheel
+// notch moves this many steps.
+constexpr auto kScrollInterval = std::chrono::milliseconds(40);
+constexpr int32 kScrollStep = 15, kWheelSteps = 3;
 constexpr uint8 kReturnKey = 4, kEnterKey = 19, kEscKey = 6, kLeftKey = 11, kRightKey = 13, kUpKey = 12, kDownKey = 14;
 
 bool controllerPass() {
@@ -136,12 +139,12 @@ public:
     void track(const UPoint& where) {
         if (std::abs(where.x - openedAt.x) > kClickSlop || std::abs(where.y - openedAt.y) > kClickSlop)
             movedAway = true;
+        pointer = where;
+        hasPointer = true;
         const int32 level = levelAt(where);
         if (level < 0) return;
         UMenuPopupView* view = levels[size_t(level)].view;
         const UPoint p = local(level, where);
-        if (p.y < kScrollBand) view->scrollBy(-view->getContentSize(0).y / 20 - 1);
-        if (p.y >= view->getHeight() - kScrollBand) view->scrollBy(view->getContentSize(0).y / 20 + 1);
         const int32 row = view->rowAt(p);
         const bool selectable =
             row >= 0 && view->getRows()[size_t(row)].enabled && !view->getRows()[size_t(row)].separator;
@@ -164,8 +167,7 @@ public:
         if (levels.size() > level + 1 && levels[level + 1].view->getMenuRef() == data.submenu) return;
         closeFrom(level + 1);
         plat::sendMenuOpening(data.submenu);
-        URect rowRect(data.rect);
-        rowRect.offsetBy(0, -view->getScroll());
+        const URect rowRect = view->getShownRect(row);
         UPoint topLeft(rowRect.left, rowRect.top);
         view->localToGlobal(topLeft);
         URect beside(topLeft.x, topLeft.y, topLeft.x + view->getWidth(), topLeft.y + rowRect.getHeight());
@@ -180,6 +182,48 @@ public:
         const UMenuPopupView::Row& data = view->getRows()[size_t(row)];
         if (!data.enabled || data.separator || data.submenu) return 0;
         return int32(uint32(uint16(view->getMenuRef()->id)) << 16 | uint32(data.item));
+    }
+
+    // Scrolls the level by the pixels: its sub-menus close and the row under the pointer lights.
+    void scrollLevel(size_t level, int32 pixels) {
+        UMenuPopupView* view = levels[level].view;
+        const int32 before = view->getScroll();
+        view->scrollBy(pixels);
+        if (view->getScroll() == before) return;
+        closeFrom(level + 1);
+        view->setHighlight(-1);
+        if (hasPointer && levelAt(pointer) == int32(level)) {
+            const int32 row = view->rowAt(local(int32(level), pointer));
+            if (row >= 0 && view->getRows()[size_t(row)].enabled && !view->getRows()[size_t(row)].separator)
+                view->setHighlight(row);
+        }
+        if (UWindow* window = view->getWindow()) window->update(true);
+    }
+
+    // Each pass: a level whose scroll arrow has the pointer over it moves on by a step.
+    void autoScroll() {
+        if (!hasPointer) return;
+        const int32 level = levelAt(pointer);
+        if (level < 0) return;
+        UMenuPopupView* view = levels[size_t(level)].view;
+        if (!view->isScrolling()) return;
+        const UPoint p = local(level, pointer);
+        int32 direction = 0;
+        if (p.y < view->getRowsTop() && view->canScrollUp()) direction = -1;
+        if (p.y >= view->getRowsBottom() && view->canScrollDown()) direction = 1;
+        if (!direction) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastScroll < kScrollInterval) return;
+        lastScroll = now;
+        scrollLevel(size_t(level), direction * kScrollStep);
+    }
+
+    void wheel(const UPoint& where, int32 delta) {
+        const int32 level = levelAt(where);
+        if (level < 0 || !delta) return;
+        pointer = where;
+        hasPointer = true;
+        scrollLevel(size_t(level), -delta * kWheelSteps * kScrollStep);
     }
 
     void mouseDown(const UPoint& where) {
@@ -276,6 +320,12 @@ public:
             mouseUp(where);
         else if (event.getKind() == plat::kMouseMoved || event.getKind() == plat::kMouseDragged)
             track(where);
+        else if (event.getKind() == plat::kMouseWheel) {
+            int32 axis = 1, delta = 0;
+            event.get(plat::kParamMouseWheelAxis, axis);
+            event.get(plat::kParamMouseWheelDelta, delta);
+            if (axis == 1) wheel(where, delta);
+        }
         return plat::kNoErr;
     }
 
@@ -285,6 +335,9 @@ public:
 
 private:
     UPoint openedAt;
+    UPoint pointer;
+    bool hasPointer = false;
+    std::chrono::steady_clock::time_point lastScroll;
     bool pressedInside = false;
     bool movedAway = false;
 };
@@ -328,8 +381,10 @@ int32 UMenuPopup::present(plat::MenuRef menu, int32 x, int32 y, bool fromBar) {
     if (backend) backend->grabInput(static_cast<plat::WindowRef>(running.levels.front().window->getNativeWindow()));
     UController* controller = UController::getController();
     const bool wereSuspended = controller && controller->suspendMouseMoves(false);
-    while (!running.done)
+    while (!running.done) {
         if (!loopStep()) break;
+        if (!running.done) running.autoScroll();
+    }
     if (backend && plat::windowBackend() == backend) backend->grabInput(nullptr);
     plat::dispatcherTarget().remove(handler);
     running.closeFrom(0);
@@ -398,25 +453,47 @@ void UMenuPopupView::setHighlight(int32 row) {
     highlight = row;
     // A highlighted row scrolled out of the window comes into it.
     if (row >= 0) {
-        const URect& r = rows[size_t(row)].rect;
-        if (r.top - scroll < kBorder) scrollBy(r.top - scroll - kBorder);
-        if (r.bottom - scroll > getHeight() - kBorder) scrollBy(r.bottom - scroll - (getHeight() - kBorder));
+        const URect r = getShownRect(row);
+        if (r.top < getRowsTop()) scrollBy(r.top - getRowsTop());
+        if (r.bottom > getRowsBottom()) scrollBy(r.bottom - getRowsBottom());
     }
     invalidateAll();
     if (UWindow* window = getWindow()) window->update(true);
 }
 
+bool UMenuPopupView::isScrolling() const {
+    return contentHeight > getHeight();
+}
+
+int32 UMenuPopupView::getRowsTop() const {
+    return isScrolling() ? kScrollArrowHeight : kBorder;
+}
+
+int32 UMenuPopupView::getRowsBottom() const {
+    return isScrolling() ? getHeight() - kScrollArrowHeight : getHeight() - kBorder;
+}
+
+int32 UMenuPopupView::mostScroll() const {
+    return std::max(0, contentHeight - 2 * kBorder - (getRowsBottom() - getRowsTop()));
+}
+
+URect UMenuPopupView::getShownRect(int32 row) const {
+    if (row < 0 || row >= int32(rows.size())) return URect();
+    URect rect(rows[size_t(row)].rect);
+    rect.offsetBy(0, shift());
+    return rect;
+}
+
 void UMenuPopupView::scrollBy(int32 pixels) {
-    const int32 most = std::max(0, contentHeight - getHeight());
-    const int32 next = std::clamp(scroll + pixels, 0, most);
+    const int32 next = std::clamp(scroll + pixels, 0, mostScroll());
     if (next == scroll) return;
     scroll = next;
     invalidateAll();
 }
 
 int32 UMenuPopupView::rowAt(const UPoint& where) const {
-    if (where.x < 0 || where.x >= getWidth() || where.y < 0 || where.y >= getHeight()) return -1;
-    const int32 y = where.y + scroll;
+    if (where.x < 0 || where.x >= getWidth() || where.y < getRowsTop() || where.y >= getRowsBottom()) return -1;
+    const int32 y = where.y - shift();
     for (size_t i = 0; i < rows.size(); ++i)
         if (y >= rows[i].rect.top && y < rows[i].rect.bottom) return int32(i);
     return -1;
@@ -440,12 +517,11 @@ bool UMenuPopupView::draw(const URect&) {
     const URect all(0, 0, getWidth(), getHeight());
     port.setBrush(scheme->getBrush(kMenuBackBrush));
     port.fillRect(all);
-    port.setClipRect(URect(0, kBorder, getWidth(), getHeight() - kBorder));
+    port.setClipRect(URect(0, getRowsTop(), getWidth(), getRowsBottom()));
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        URect rect(row.rect);
-        rect.offsetBy(0, -scroll);
-        if (rect.bottom < 0 || rect.top > getHeight()) continue;
+        const URect rect = getShownRect(int32(i));
+        if (rect.bottom < getRowsTop() || rect.top > getRowsBottom()) continue;
         const plat::MenuItemData* data = plat::menuItem(menu, row.item);
         const bool lit = int32(i) == highlight;
         int32 flags = 0;
@@ -467,7 +543,23 @@ bool UMenuPopupView::draw(const URect&) {
         }
     }
     port.setClipRect(all);
+    if (isScrolling()) {
+        if (canScrollUp()) drawScrollArrow(port, 0, true);
+        if (canScrollDown()) drawScrollArrow(port, getRowsBottom(), false);
+    }
     port.setPen(scheme->getPen(kFramePen));
     port.frameRect(all);
     return true;
+}
+
+// A triangle in the middle of the strip, pointing the way the rows would come from.
+void UMenuPopupView::drawScrollArrow(UDrawPort& port, int32 top, bool up) {
+    constexpr int32 kHalfWidth = 5;
+    const int32 cx = getWidth() / 2, cy = top + kScrollArrowHeight / 2;
+    port.setPen(UPen(UColor(kTextColor)));
+    for (int32 d = 0; d < kHalfWidth; ++d) {
+        const int32 y = up ? cy - 2 + d : cy + 2 - d;
+        port.moveTo(UPoint(cx - d, y));
+        port.lineTo(UPoint(cx + d, y));
+    }
 }

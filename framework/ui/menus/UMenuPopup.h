@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class UDrawPort;
 class UMenuItem;
 class UMenuPopupView;
 
@@ -42,6 +43,8 @@ public:
         plat::MenuRef submenu = nullptr;
     };
     static constexpr int32 kBorder = 3, kArrowWidth = 14, kMinimumWidth = 60;
+    // A level taller than its window keeps a strip at its top and bottom for the scroll arrows.
+    static constexpr int32 kScrollArrowHeight = 14;
 
     explicit UMenuPopupView(plat::MenuRef menu);
     ~UMenuPopupView() override;
@@ -63,6 +66,15 @@ public:
     // Rows scrolled out at the top (a menu taller than its window).
     int32 getScroll() const { return scroll; }
     void scrollBy(int32 pixels);
+    // True when the rows do not fit the window: the arrow strips show and the rows scroll.
+    bool isScrolling() const;
+    bool canScrollUp() const { return scroll > 0; }
+    bool canScrollDown() const { return scroll < mostScroll(); }
+    // Where rows show (view coordinates): between the arrow strips of a scrolling level.
+    int32 getRowsTop() const;
+    int32 getRowsBottom() const;
+    // The row's rect as it shows now (view coordinates).
+    URect getShownRect(int32 row) const;
 
     bool draw(const URect& updateRect) override;
 
@@ -70,6 +82,10 @@ private:
     // The item to draw a row with: the owner's item, or one made for a system row.
     UMenuItem* itemFor(const Row& row);
     void layout();
+    int32 mostScroll() const;
+    // From the rows' own coordinates to the view's.
+    int32 shift() const { return getRowsTop() - kBorder - scroll; }
+    void drawScrollArrow(UDrawPort& port, int32 top, bool up);
 
     plat::MenuRef menu;
     std::vector<Row> rows;

@@ -175,7 +175,7 @@ const TemplateCase kTemplates[] = {
      {"value Source%d", "value Destination%d", "value Amount%d", "createView modulation:amountView"}},
     {"modulation:midiCtrlView", 300, 14, {"value midiCC", "value function", "value amountOffset", "value amountRange"}},
     {"modulation:stdCtrlView", 300, 14, {"value function", "value amountOffset", "value amountRange"}},
-    {"modulation:amountView", 140, 14, {"value Amount Value%d", "value Amount%d"}},
+    {"modulation:amountView", 116, 14, {"value Amount Value%d", "value Amount%d"}},
     {"effectParameterView",
      224,
      118,

@@ -6,6 +6,8 @@
 #include "framework/foundation/FDefaultPool.h"
 #include "framework/foundation/FDependencies.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/menus/UMenu.h"
+#include "framework/ui/menus/UMenuItem.h"
 #include "framework/ui/skin/UIWizard.h"
 #include "sampler/editor/VsEffectsController.h"
 #include "sampler/editor/VsQuickControlsEditor.h"
@@ -21,6 +23,7 @@
 #include "sampler/editor/vstgui/VstPanelController.h"
 #include "sampler/model/VstSampleLoop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +128,23 @@ TEST_F(KorvelFullEditorTest, TheFullEditionIsNamedKorvelThePlayerKeepsItsName) {
     VstSamplerEdit player(hostCallback);
     ASSERT_TRUE(player.getProductString(product));
     EXPECT_STREQ(product, "KorvelPlayer");
+}
+
+// The global menu names the edition that runs and offers no upgrade to itself.
+TEST_F(KorvelFullEditorTest, TheGlobalMenuNamesTheFullEditionAndOffersNoUpgradeToIt) {
+    UMenu menu;
+    editor->buildGlobalMenu(&menu);
+    std::vector<std::string> titles;
+    for (int32 i = 0; i < menu.countItems(); i++)
+        titles.push_back(menu.getItem(i)->getTitle() ? menu.getItem(i)->getTitle() : "");
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back(), "About Korvel...");
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "Upgrade to Korvel"), 0);
+    // The web links' sub-menu stays apart from the documents.
+    const auto web = std::find(titles.begin(), titles.end(), "Morvantic on the Web");
+    ASSERT_NE(web, titles.end());
+    EXPECT_EQ(*std::prev(web), UMenuItem::kSeparatorTitle);
+    EXPECT_EQ(*std::prev(web, 2), "Version History...");
 }
 
 TEST_F(KorvelFullEditorTest, ThePanelsOpenOnTheirPagesWithTheirStyles) {

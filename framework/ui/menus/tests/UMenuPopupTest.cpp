@@ -7,8 +7,11 @@
 #include "framework/ui/menus/UMenu.h"
 #include "platform/PlatMenus.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -38,7 +41,7 @@ void sendKey(int32 keyCode) {
     plat::dispatcherTarget().send(event);
 }
 
-constexpr int32 kEscCode = 53, kReturnCode = 36, kDownCode = 125, kRightCode = 124;
+constexpr int32 kEscCode = 53, kReturnCode = 36, kDownCode = 125, kUpCode = 126, kRightCode = 124;
 
 class UMenuPopupTest : public ControlFixture {
 protected:
@@ -160,6 +163,78 @@ TEST_F(UMenuPopupTest, RowsAreDrawnByTheScheme) {
         EXPECT_TRUE(matchesGolden("menu-popup", window));
     });
     UMenuPopup::present(native, 200, 150, false);
+}
+
+// A menu taller than the screen (128 rows, as a bank's programs): its window is as tall as the
+// screen and every row is reached, by resting the pointer on the scroll arrows, by the wheel and
+// by the keys.
+TEST_F(UMenuPopupTest, EveryRowOfAMenuTallerThanTheScreenIsReached) {
+    UMenu* tall = new UMenu("Programs");
+    for (int32 i = 1; i <= 128; ++i)
+        tall->addCommand(("Program " + std::to_string(i)).c_str(), i);
+    tall->attachPlatform();
+    plat::MenuRef tallNative = UMacPlatformMenu::of(tall)->getMenuRef();
+    const plat::WinRect screen = plat::displays().front().bounds;
+    auto level = [] { return UMenuPopup::getLevels()[0]; };
+    auto atView = [](UMenuPopupView* view, int32 x, int32 y) {
+        UPoint p(x, y);
+        view->localToGlobal(p);
+        return p;
+    };
+    auto wheel = [&](int32 delta) {
+        script.push_back([&, delta] {
+            const UPoint p = atView(level(), 20, level()->getHeight() / 2);
+            plat::Event event(plat::kClassMouse, plat::kMouseWheel);
+            event.set(plat::kParamMouseLocation, plat::PointF{float(p.x), float(p.y)});
+            event.setInt(plat::kParamMouseWheelAxis, 1);
+            event.setInt(plat::kParamMouseWheelDelta, delta);
+            plat::dispatcherTarget().send(event);
+        });
+    };
+    // Resting on the bottom arrow: the rows move on pass after pass, with no move of the mouse.
+    int32 scrolled = -1;
+    bool arrows = false, upArrowAtFirst = true;
+    script.push_back([&] {
+        UMenuPopupView* view = level();
+        arrows = view->isScrolling();
+        upArrowAtFirst = view->canScrollUp();
+        EXPECT_EQ(view->getHeight(), screen.bottom - screen.top);
+        EXPECT_EQ(view->rowAt(UPoint(20, view->getRowsBottom() + 2)), -1) << "the arrow is no row";
+        const UPoint p = atView(view, 20, view->getHeight() - 4);
+        sendMouse(plat::kMouseMoved, p.x, p.y);
+    });
+    for (int32 i = 0; i < 4; ++i)
+        script.push_back([] { std::this_thread::sleep_for(std::chrono::milliseconds(45)); });
+    script.push_back([&] { scrolled = level()->getScroll(); });
+    // The wheel takes the rows to their end: the last row shows above the arrow strip.
+    for (int32 i = 0; i < 60; ++i)
+        wheel(-1);
+    script.push_back([&] {
+        UMenuPopupView* view = level();
+        EXPECT_FALSE(view->canScrollDown());
+        const URect last = view->getShownRect(int32(view->getRows().size()) - 1);
+        EXPECT_EQ(last.bottom, view->getRowsBottom());
+        const UPoint p = atView(view, last.left + 10, last.top + last.getHeight() / 2);
+        sendMouse(plat::kMouseDown, p.x, p.y);
+        sendMouse(plat::kMouseUp, p.x, p.y);
+    });
+    EXPECT_EQ(UMenuPopup::present(tallNative, 200, screen.bottom - 72, false), answerFor(tallNative, 128));
+    EXPECT_TRUE(arrows);
+    EXPECT_FALSE(upArrowAtFirst);
+    EXPECT_GE(scrolled, 30) << "resting on the arrow scrolls";
+
+    // The keys: Up from no row goes to the last one, which scrolls into view; Return chooses it.
+    bool shown = false;
+    script.push_back([] { sendKey(kUpCode); });
+    script.push_back([&] {
+        UMenuPopupView* view = level();
+        const URect lit = view->getShownRect(view->getHighlight());
+        shown = lit.top >= view->getRowsTop() && lit.bottom <= view->getRowsBottom();
+        sendKey(kReturnCode);
+    });
+    EXPECT_EQ(UMenuPopup::present(tallNative, 200, screen.bottom - 72, false), answerFor(tallNative, 128));
+    EXPECT_TRUE(shown);
+    tall->release();
 }
 
 TEST_F(UMenuPopupTest, OneMenuAtATimeAndNothingForAnEmptyMenu) {

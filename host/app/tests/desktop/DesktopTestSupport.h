@@ -470,6 +470,38 @@ public:
         ours.erase(window);
     }
 
+    // Another program's ordinary window: the window manager frames it and gives it the keyboard.
+    ::Window showOther(const Rect& area) {
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = 0x00FFFF;
+        const ::Window window = XCreateWindow(display, root, area.left, area.top, unsigned(std::max(1, area.width)),
+                                              unsigned(std::max(1, area.height)), 0, CopyFromParent, InputOutput,
+                                              CopyFromParent, CWBackPixel, &attributes);
+        XStoreName(display, window, "Other Program");
+        // Where it is asked to be, away from what the test watches.
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize;
+        hints.x = area.left;
+        hints.y = area.top;
+        hints.width = area.width;
+        hints.height = area.height;
+        XSetWMNormalHints(display, window, &hints);
+        XMapRaised(display, window);
+        XSync(display, False);
+        waitForClient("Other Program", {}, 3000);
+        activate(window);
+        return window;
+    }
+
+    // The other program's window goes: the window manager gives the keyboard back.
+    void closeOther(::Window window, ::Window backTo) {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (activeWindow() != backTo && std::chrono::steady_clock::now() < deadline)
+            sleepMs(20);
+    }
+
     Atom atom(const char* name) { return XInternAtom(display, name, False); }
 
 private:

@@ -136,6 +136,33 @@ TEST_F(PlugInOnDesktop, TheMacroPagesSizeReachesTheHost) {
     expectDrawnAndKept(desk(), "plugin-global-again", hostBounds(), false);
 }
 
+TEST_F(PlugInOnDesktop, TheEditorIsActiveAgainWhenAnotherProgramGaveTheKeyboardBack) {
+    focusHost();
+    // The loop page's check boxes show whether the editor is active.
+    const Rect boxes{hostBounds().left + 486, hostBounds().top + 347, 14, 90};
+    const Image before = desk().grab(boxes);
+    desk().key(XK_F8);
+    desk().waitForChange(boxes, before);
+    // A click on an empty part of the page gives the editor the keyboard.
+    desk().click(hostBounds().left + 760, hostBounds().top + 473);
+    const Image active = desk().settled(boxes);
+    const ::Window other = desk().showOther({hostBounds().left + 200, hostBounds().top + 100, 200, 100});
+    desk().waitForChange(boxes, active, 3000);
+    const Image away = desk().settled(boxes);
+    desk().closeOther(other, state->window);
+    const Image back = waitForImage(desk(), boxes, active, {}, 3000);
+    if (differingShare(active, away) == 0.0 || differingShare(active, back) > golden::kPixelShare) {
+        writeImage(failureFolder() / "plugin-focus-active.png", active);
+        writeImage(failureFolder() / "plugin-focus-away.png", away);
+        writeImage(failureFolder() / "plugin-focus-back.png", back);
+    }
+    EXPECT_GT(differingShare(active, away), 0.0) << "the check boxes do not show the editor inactive";
+    EXPECT_LE(differingShare(active, back), golden::kPixelShare)
+        << "the editor stays inactive after the keyboard came back to the host's window";
+    focusHost();
+    desk().key(XK_F6);
+}
+
 TEST_F(PlugInOnDesktop, MenusOpenUnderTheirButtonsAndAtThePointer) {
     focusHost();
     const Rect programs{188, 541, 66, 17};

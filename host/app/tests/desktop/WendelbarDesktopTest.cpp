@@ -411,6 +411,33 @@ TEST_F(FullOnDesktop, EachPageOfTheEditor) {
     }
 }
 
+TEST_F(FullOnDesktop, TheEditorIsActiveAgainWhenAnotherProgramGaveTheKeyboardBack) {
+    focusMain();
+    // The loop page's check boxes show whether the editor is active.
+    const Point corner = at({486, kStrip + 347});
+    const Rect boxes{corner.x, corner.y, 14, 90};
+    const Image before = desk().grab(boxes);
+    desk().key(XK_F8);
+    desk().waitForChange(boxes, before);
+    // A click on an empty part of the page gives the editor the keyboard.
+    clickMain({760, kStrip + 473});
+    const Image active = desk().settled(boxes);
+    const ::Window other = desk().showOther({mainBounds().left + 200, mainBounds().top + 100, 200, 100});
+    desk().waitForChange(boxes, active, 3000);
+    const Image away = desk().settled(boxes);
+    desk().closeOther(other, mainWindow());
+    const Image back = waitForImage(desk(), boxes, active, {}, 3000);
+    if (differingShare(active, away) == 0.0 || differingShare(active, back) > golden::kPixelShare) {
+        writeImage(failureFolder() / "full-focus-active.png", active);
+        writeImage(failureFolder() / "full-focus-away.png", away);
+        writeImage(failureFolder() / "full-focus-back.png", back);
+    }
+    EXPECT_GT(differingShare(active, away), 0.0) << "the check boxes do not show the editor inactive";
+    EXPECT_LE(differingShare(active, back), golden::kPixelShare)
+        << "the editor stays inactive after the keyboard came back to its window";
+    desk().key(XK_F6);
+}
+
 TEST_F(FullOnDesktop, TheMenuStripsMenusOpenUnderTheirTitles) {
     focusMain();
     checkMenuStrip("full", checkMenu);
