@@ -33,6 +33,11 @@ BackendState& backendState() {
     return moduleSingleton(state);
 }
 
+#ifdef SAMPLER_HAVE_X11
+// Whether the clipboard's end is registered with the module's end.
+std::atomic<bool> clipboardEnds{false};
+#endif
+
 bool wantsWindowSystem() {
     if (isHeadlessSession()) return false;
     const char* display = std::getenv("DISPLAY");
@@ -49,8 +54,16 @@ void startWindowSystem() {
 #ifdef SAMPLER_HAVE_X11
     if (wantsWindowSystem()) {
         state.backend.store(x11::openBackend(), std::memory_order_release);
-        // Copy and paste reach other programs through the same display.
-        if (state.backend.load(std::memory_order_relaxed)) x11::openClipboard();
+        // Copy and paste reach other programs through the same display. The clipboard's thread
+        // runs this module's code: it is stopped and joined before the module goes.
+        if (state.backend.load(std::memory_order_relaxed) && x11::openClipboard() &&
+            !clipboardEnds.exchange(true, std::memory_order_acq_rel))
+            atModuleEnd(
+                [](void*) {
+                    x11::closeClipboard();
+                    clipboardEnds.store(false, std::memory_order_release);
+                },
+                nullptr);
     }
 #else
     (void)wantsWindowSystem;

@@ -1,6 +1,7 @@
 // The full edition's editor inside a plain host's window (vst-test-host) on the desktop: drawn
 // inside the host's window, its macro page's smaller size reaching the host, which sizes its
-// window to it, and its menus opening under their buttons and at the pointer.
+// window to it, its menus opening under their buttons and at the pointer, and at the end the
+// plug-in unloaded with no thread of its own left behind.
 
 #include "host/app/tests/desktop/DesktopTestSupport.h"
 
@@ -195,4 +196,17 @@ TEST_F(PlugInOnDesktop, TheEditorsButtonsOpenTheirWindowsOverTheHost) {
         desk().close(opened);
         EXPECT_TRUE(desk().waitUntilGone(opened)) << button.name << " does not close";
     }
+}
+
+// Last of the suite: the host closes the plug-in and unloads it, and no thread the plug-in started
+// runs on into the code that went with it.
+TEST_F(PlugInOnDesktop, ClosingTheHostUnloadsThePlugInWithNoThreadLeft) {
+    desk().close(state->window);
+    ASSERT_TRUE(state->host.waitForEnd(10000)) << "the host does not end on its window's close";
+    const int status = state->host.status();
+    std::ifstream in(state->folder / "host.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "ended with " << (WIFEXITED(status) ? "status " : "signal ")
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)) << ": " << log;
 }

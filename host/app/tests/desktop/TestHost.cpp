@@ -1,7 +1,9 @@
 // A plain VST 2 host for the desktop tests: one top-level X window titled "Test Host" whose id
 // goes to the plug-in's effEditOpen, as hosts on Linux embed an editor. It says it can size its
 // window and does so when the plug-in asks (audioMasterSizeWindow), hands the editor idle time,
-// and ends on the window manager's close or on SIGTERM, closing the editor and the plug-in first.
+// and ends on the window manager's close or on SIGTERM, closing the editor and the plug-in first,
+// then unloading it: a thread the plug-in started that outlives the unload ends the host with
+// status 3 (it would run code that is gone).
 //
 // vst-test-host <plug-in shared object>
 
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 
 namespace {
@@ -61,6 +64,16 @@ VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     }
 }
 
+// The threads of this process.
+int countThreads() {
+    std::error_code error;
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        ++count;
+    return count;
+}
+
 void endOnSignal(int) {
     ending = 1;
 }
@@ -77,6 +90,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vst-test-host: no display\n");
         return 1;
     }
+    const int threadsBefore = countThreads();
     void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "vst-test-host: %s\n", dlerror());
@@ -139,5 +153,10 @@ int main(int argc, char** argv) {
     send(effClose);
     XDestroyWindow(display, window);
     XCloseDisplay(display);
+    dlclose(library);
+    if (const int left = countThreads() - threadsBefore; left > 0) {
+        std::fprintf(stderr, "vst-test-host: %d thread(s) of the plug-in outlive its unload\n", left);
+        return 3;
+    }
     return 0;
 }

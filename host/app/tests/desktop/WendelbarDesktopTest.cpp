@@ -356,6 +356,11 @@ TEST_F(PlayerOnDesktop, MenuStripItemsOpenTheirWindows) {
 }
 
 TEST_F(PlayerOnDesktop, QuitAsksFirstAndEndsTheProgram) {
+    // Run on its own, the first start's preferences would lie over the question.
+    if (state->preferences) {
+        desk().close(state->preferences);
+        desk().waitUntilGone(state->preferences);
+    }
     focusMain();
     auto known = listed();
     desk().key(XK_q, {XK_Control_L});
@@ -374,9 +379,6 @@ TEST_F(PlayerOnDesktop, QuitAsksFirstAndEndsTheProgram) {
     desk().key(XK_Return);
     EXPECT_TRUE(state->program.waitForEnd(10000)) << "Quit does not end the program";
     const int status = state->program.status();
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV)
-        GTEST_SKIP()
-            << "known fault: now and then a thread runs on in the plug-in's module after it was unloaded at quit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "ended with " << (WIFEXITED(status) ? "status " : "signal ")
         << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)) << ": " << tail(state->folder / "program.log");
