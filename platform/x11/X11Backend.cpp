@@ -5,6 +5,7 @@
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
 #include "platform/PlatMenus.h"
+#include "platform/PlatModuleEnd.h"
 #include "platform/PlatWindowBackend.h"
 #include "platform/PlatWindows.h"
 #include "platform/x11/X11Dnd.h"
@@ -99,6 +100,8 @@ std::vector<std::unique_ptr<Backend>>& lostBackends() {
 Backend* current = nullptr;
 bool sharedMemoryAllowed = true;
 XErrorHandler previousErrorHandler = nullptr;
+XIOErrorHandler previousIOErrorHandler = nullptr;
+bool handlersInstalled = false;
 int lastErrorCode = 0;
 
 class Backend : public WindowBackend, public EventBackend {
@@ -1421,12 +1424,21 @@ WindowBackend* openBackend() {
         told = true;
         return nullptr;
     }
-    static const bool handlersInstalled = [] {
+    if (!handlersInstalled) {
+        handlersInstalled = true;
         previousErrorHandler = XSetErrorHandler(onError);
-        XSetIOErrorHandler(onIOError);
-        return true;
-    }();
-    (void)handlersInstalled;
+        previousIOErrorHandler = XSetIOErrorHandler(onIOError);
+        // The handlers are process-wide: when this module goes, the ones before come back (where
+        // nobody set others since), so that no later error of the host calls unloaded code.
+        atModuleEnd(
+            [](void*) {
+                if (XErrorHandler now = XSetErrorHandler(previousErrorHandler); now != onError) XSetErrorHandler(now);
+                if (XIOErrorHandler now = XSetIOErrorHandler(previousIOErrorHandler); now != onIOError)
+                    XSetIOErrorHandler(now);
+                handlersInstalled = false;
+            },
+            nullptr);
+    }
     XSetIOErrorExitHandler(dpy, onIOErrorExit, nullptr);
     Backend::liveBackends().push_back(std::make_unique<Backend>(dpy));
     current = Backend::liveBackends().back().get();

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Clipboard.h"
 
 #include "platform/PlatClipboard.h"
+#include "platform/PlatModuleEnd.h"
 #include "platform/x11/X11Property.h"
 #include "platform/x11/X11Transfer.h"
 
@@ -31,6 +32,7 @@ constexpr auto kAnswerTimeout = std::chrono::milliseconds(1500);
 constexpr std::size_t kMaxText = 64u * 1024 * 1024;
 
 XErrorHandler previousHandler = nullptr;
+bool handlerInstalled = false;
 std::atomic<::Display*> clipboardDisplay{nullptr};
 
 // Errors of the clipboard's connection (a requestor window that went) are not fatal.
@@ -467,11 +469,17 @@ bool openClipboard() {
     if (running) return true;
     ::Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) return false;
-    static const bool handlerInstalled = [] {
+    if (!handlerInstalled) {
+        handlerInstalled = true;
         previousHandler = XSetErrorHandler(onError);
-        return true;
-    }();
-    (void)handlerInstalled;
+        // Given back when this module goes (see the backend's handlers).
+        atModuleEnd(
+            [](void*) {
+                if (XErrorHandler now = XSetErrorHandler(previousHandler); now != onError) XSetErrorHandler(now);
+                handlerInstalled = false;
+            },
+            nullptr);
+    }
     clipboardDisplay.store(dpy, std::memory_order_release);
     running = new Clipboard(dpy);
     setScrapBackend(running);

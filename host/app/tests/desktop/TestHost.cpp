@@ -3,7 +3,8 @@
 // window and does so when the plug-in asks (audioMasterSizeWindow), hands the editor idle time,
 // and ends on the window manager's close or on SIGTERM, closing the editor and the plug-in first,
 // then unloading it: a thread the plug-in started that outlives the unload ends the host with
-// status 3 (it would run code that is gone).
+// status 3 (it would run code that is gone), and so does an X error handler of the plug-in's left
+// in place of the host's own.
 //
 // vst-test-host <plug-in shared object>
 
@@ -74,6 +75,14 @@ int countThreads() {
     return count;
 }
 
+// The host's own X error handlers, set before the plug-in is loaded.
+int hostError(Display*, XErrorEvent*) {
+    return 0;
+}
+int hostIOError(Display*) {
+    return 0;
+}
+
 void endOnSignal(int) {
     ending = 1;
 }
@@ -90,6 +99,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vst-test-host: no display\n");
         return 1;
     }
+    XSetErrorHandler(hostError);
+    XSetIOErrorHandler(hostIOError);
     const int threadsBefore = countThreads();
     void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (!library) {
@@ -156,6 +167,12 @@ int main(int argc, char** argv) {
     dlclose(library);
     if (const int left = countThreads() - threadsBefore; left > 0) {
         std::fprintf(stderr, "vst-test-host: %d thread(s) of the plug-in outlive its unload\n", left);
+        return 3;
+    }
+    const bool errorsBack = XSetErrorHandler(hostError) == hostError;
+    const bool ioErrorsBack = XSetIOErrorHandler(hostIOError) == hostIOError;
+    if (!errorsBack || !ioErrorsBack) {
+        std::fprintf(stderr, "vst-test-host: the plug-in's X error handlers outlive its unload\n");
         return 3;
     }
     return 0;
