@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -100,7 +101,9 @@ TEST(ULanguageTest, SetLanguageBoundsTheIndexAndWinsOverThePreferred) {
 }
 
 TEST(ULanguageTest, PreferredLanguageIsTheFirstBundleLocalisationTheUserReads) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ULanguageTest-resources";
+    // A folder of this process's own: two test trees may run at once.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ULanguageTest-resources-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     for (const char* name : {"German.lproj", "french.lproj", "Klingon.lproj"})
         std::filesystem::create_directories(folder / name);
