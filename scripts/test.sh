@@ -8,6 +8,13 @@ dir=${1:-build}
 shift || true
 plain=$(($# == 0))
 "$root/scripts/build.sh" "$dir" "$@"
+# A fresh tree has no timings of its own for ctest to plan by: the longest tests are named, so that
+# they start first instead of last.
+costs="$root/$dir/Testing/Temporary/CTestCostData.txt"
+if [ ! -s "$costs" ]; then
+    mkdir -p "$(dirname "$costs")"
+    grep -v '^#' "$root/tests/slow-tests.txt" >"$costs"
+fi
 ctest --test-dir "$root/$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
 if [ "$plain" = 1 ]; then
     "$root/scripts/test-x11.sh" "$dir"
