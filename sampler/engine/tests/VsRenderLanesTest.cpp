@@ -74,6 +74,7 @@ struct Scenario {
 
 class VsRenderLanesTest : public EngineTest {
 protected:
+    void checkMultichannelMembers(int32 first, int32 end);
     // Every output channel of kBlocks blocks of the scenario and then the aux send buses after each
     // block, rendered by an engine of its own with side-by-side rendering on or off; grouped counts
     // the voices that could join a group.
@@ -618,7 +619,8 @@ TEST_F(VsRenderLanesTest, ShapedGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     EXPECT_GT(total.all, kFilters * 2 * 2 * 10);
 }
 
-TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn) {
+// The multichannel check over the filters [first, end): two tests, so that they run side by side.
+void VsRenderLanesTest::checkMultichannelMembers(int32 first, int32 end) {
     // Voices on three to eight channels: the family's members without a filter, with the
     // state-variable filter at each tap, with the ladder and with each multimode routine (whose
     // channels past the sixth play unfiltered), 1 to 12 rows (a row from LFO 2 keeps a zone from
@@ -629,13 +631,13 @@ TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn)
     static constexpr int32 kRows[] = {1, 4, 12};
     static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
     // Filters: 0 none, 1..4 the state-variable taps, 5 the ladder, 6..13 the multimode routines.
-    std::mt19937 random(11);
+    std::mt19937 random(std::mt19937::result_type(11 + first));
     const auto uniform = [&](float low, float high) {
         return std::uniform_real_distribution<float>(low, high)(random);
     };
     Grouped total;
     int32 multichannel = 0;
-    for (int32 filter = 0; filter < 14; filter++) {
+    for (int32 filter = first; filter < end; filter++) {
         for (const int32 channels : {3, 4, 6, 8}) {
             // The multimode filter on eight channels, the others on up to six.
             if ((channels == 8) != (filter >= 6) && channels != 3) continue;
@@ -707,6 +709,14 @@ TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn)
         }
     }
     // Every member joins a group when its block starts with it, where the lanes hold its channels.
-    EXPECT_GT(multichannel, 14 * 2 * 4 * 2);
-    EXPECT_GT(total.shaped, 14 * 2);
+    EXPECT_GT(multichannel, (end - first) * 2 * 4 * 2);
+    EXPECT_GT(total.shaped, (end - first) * 2);
+}
+
+TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn) {
+    checkMultichannelMembers(0, 7);
+}
+
+TEST_F(VsRenderLanesTest, MultichannelMultiModeMembersRenderBitForBitAsEachVoiceOnItsOwn) {
+    checkMultichannelMembers(7, 14);
 }
