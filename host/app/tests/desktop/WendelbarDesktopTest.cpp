@@ -377,7 +377,8 @@ TEST_F(PlayerOnDesktop, QuitAsksFirstAndEndsTheProgram) {
     question = desk().waitForClient("Question", known);
     ASSERT_NE(question, 0u);
     desk().key(XK_Return);
-    EXPECT_TRUE(state->program.waitForEnd(10000)) << "Quit does not end the program";
+    // Saving and unloading may take a while on a loaded machine: a hang is what this catches.
+    EXPECT_TRUE(state->program.waitForEnd(60000)) << "Quit does not end the program";
     const int status = state->program.status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "ended with " << (WIFEXITED(status) ? "status " : "signal ")
