@@ -6,6 +6,7 @@
 #include "host/app/WendelbarAudio.h"
 #include "host/audio/AsioSetup.h"
 #include "platform/PlatAudio.h"
+#include "bench/BenchModule.h"
 #include "platform/PlatLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -23,10 +24,8 @@ VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr
 
 void BM_BufferSwitch64Frames16Outputs(benchmark::State& state) {
     setenv("SAMPLER_AUDIO", "null", 1);
-    void* library = plat::openLibrary(SAMPLER_TEST_EFFECT_PATH);
-    auto entry =
-        library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(plat::findOwnSymbol(library, "VSTPluginMain"))
-                : nullptr;
+    void* library = nullptr;
+    const VstEntry entry = openVstEntry(SAMPLER_TEST_EFFECT_PATH, library);
     AEffect* effect = entry ? entry(hostCallback) : nullptr;
     if (!effect) {
         state.SkipWithError("no test module");

@@ -10,6 +10,7 @@
 // Each figure is one fresh process: run it with --benchmark_repetitions=1. Without
 // SAMPLER_HEADLESS and with DISPLAY set the module sees a display, as in a host with windows.
 
+#include "bench/BenchModule.h"
 #include "platform/PlatLibrary.h"
 #include "platform/PlatVst2.h"
 
@@ -38,10 +39,8 @@ void toFirstBlock(benchmark::State& state) {
     for (auto _ : state) {
         auto at = std::chrono::steady_clock::now();
         const auto start = at;
-        void* library = plat::openLibrary(SAMPLER_MODULE_PATH);
-        auto entry =
-            library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(plat::findOwnSymbol(library, "VSTPluginMain"))
-                    : nullptr;
+        void* library = nullptr;
+        const VstEntry entry = openVstEntry(SAMPLER_MODULE_PATH, library);
         if (!entry) {
             state.SkipWithError("no module at " SAMPLER_MODULE_PATH);
             return;

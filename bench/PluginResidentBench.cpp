@@ -9,6 +9,7 @@
 // and thread stacks. Each figure is one fresh process: run it with --benchmark_repetitions=1.
 // SAMPLER_RESIDENT_MAPS=1 also prints every mapping that holds 256 kB or more to stderr.
 
+#include "bench/BenchModule.h"
 #include "platform/PlatLibrary.h"
 #include "platform/PlatVst2.h"
 
@@ -95,10 +96,8 @@ void freshInstance(benchmark::State& state) {
     setenv("SAMPLER_HEADLESS", "1", 0);
     for (auto _ : state) {
         const double start = statusBytes("VmRSS");
-        void* library = plat::openLibrary(SAMPLER_MODULE_PATH);
-        auto entry =
-            library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(plat::findOwnSymbol(library, "VSTPluginMain"))
-                    : nullptr;
+        void* library = nullptr;
+        const VstEntry entry = openVstEntry(SAMPLER_MODULE_PATH, library);
         if (!entry) {
             state.SkipWithError("no module at " SAMPLER_MODULE_PATH);
             return;

@@ -37,8 +37,11 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/fluidsynth_render_loop" "$root/bench/fluidsynth_render_loop.c" "$library" -lm
 
-python3 - "$work" "$notes" "$channels" "$modulated" <<'EOF'
+PYTHONPATH="$root/bench" python3 - "$work" "$notes" "$channels" "$modulated" <<'EOF'
 import math, struct, sys
+
+import held_notes
+
 work, notes, channels, modulated = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 rate, frames, loop_start, root_key, seconds = 44100, 44100, 100, 60, 20
 if modulated == 2:
@@ -101,32 +104,9 @@ body = b'sfbk' + chunk(b'LIST', b'INFO' + info) + chunk(b'LIST', b'sdta' + smpl)
 with open(work + '/bench.sf2', 'wb') as f:
     f.write(b'RIFF' + struct.pack('<I', len(body)) + body)
 
-# The notes: channel i % 15 without channel 10, key 60, 59, 61, 58, ... for each round of the
-# channels (the engine bench's keyOf), all on at 0 and off at 20 s (FluidSynth renders until its
-# voices have ended).
-def channel(i):
-    c = i % 15
-    return c if c < 9 else c + 1
-
-def key(i):
-    m = i // 15
-    return 60 + ((m + 1) // 2 if m % 2 else -(m // 2))
-
-def varlen(t):
-    groups = [t & 0x7F]
-    while t > 0x7F:
-        t >>= 7
-        groups.insert(0, (t & 0x7F) | 0x80)
-    return bytes(groups)
-
-events = b'\x00\xff\x51\x03\x07\xa1\x20'
-for i in range(notes):
-    events += bytes([0, 0xC0 | channel(i), 0, 0, 0x90 | channel(i), key(i), 100])
-for i in range(notes):
-    events += varlen(seconds * 2 * 480 if i == 0 else 0) + bytes([0x80 | channel(i), key(i), 0])
-events += b'\x00\xff\x2f\x00'
-with open(work + '/bench.mid', 'wb') as f:
-    f.write(b'MThd' + struct.pack('>IHHH', 6, 0, 1, 480) + b'MTrk' + struct.pack('>I', len(events)) + events)
+# The notes (all on at 0 and off at 20 s: FluidSynth renders until its voices have ended), each
+# channel set to the SoundFont's program first.
+held_notes.write(work + '/bench.mid', notes, seconds, program_changes=True)
 with open(work + '/commands', 'w') as f:
     f.write('interp 4\n')
 EOF

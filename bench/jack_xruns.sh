@@ -30,39 +30,18 @@ cc -O2 "$root/bench/jack_xrun_monitor.c" -ljack -o "$work/monitor"
 realtime=1
 chrt -f 10 true 2>/dev/null || realtime=0
 
-python3 - "$program" "$work" "$notes" "$seconds" "$realtime" <<'PY'
-import os, shutil, struct, subprocess, sys, threading, time
+PYTHONPATH="$root/bench" python3 - "$program" "$work" "$notes" "$seconds" "$realtime" <<'PY'
+import os, shutil, subprocess, sys, threading, time
+
+import held_notes
 
 program, work, notes, seconds, realtime = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5] == '1'
 server = 'xruns-%d' % os.getpid()
 os.environ.update(JACK_DEFAULT_SERVER=server, JACK_NO_AUDIO_RESERVATION='1')
 
-def channel(i):
-    c = i % 15
-    return c if c < 9 else c + 1
-
-def key(i):
-    m = i // 15
-    return 60 + ((m + 1) // 2 if m % 2 else -(m // 2))
-
-def varlen(t):
-    groups = [t & 0x7F]
-    while t > 0x7F:
-        t >>= 7
-        groups.insert(0, (t & 0x7F) | 0x80)
-    return bytes(groups)
-
-# 120 beats a minute at 480 ticks a beat: 960 ticks a second.
-held = seconds + 2
-events = b'\x00\xff\x51\x03\x07\xa1\x20'
-for i in range(notes):
-    events += bytes([0, 0x90 | channel(i), key(i), 100])
-for i in range(notes):
-    events += varlen(held * 960 if i == 0 else 0) + bytes([0x80 | channel(i), key(i), 0])
-events += b'\x00\xff\x2f\x00'
 midi = os.path.join(work, 'held.mid')
-with open(midi, 'wb') as f:
-    f.write(b'MThd' + struct.pack('>IHHH', 6, 0, 1, 480) + b'MTrk' + struct.pack('>I', len(events)) + events)
+held = seconds + 2
+held_notes.write(midi, notes, held)
 
 # Every line of a child, stamped with the monotonic time it came.
 def collect(process, into):

@@ -19,35 +19,8 @@ module="$build/KorvelPlayer.vst/Contents/x86_64-linux/KorvelPlayer.so"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$work/held.mid" "$notes" "$seconds" <<'EOF'
-import struct, sys
-path, notes, seconds = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-
-def channel(i):
-    c = i % 15
-    return c if c < 9 else c + 1
-
-def key(i):
-    m = i // 15
-    return 60 + ((m + 1) // 2 if m % 2 else -(m // 2))
-
-def varlen(t):
-    groups = [t & 0x7F]
-    while t > 0x7F:
-        t >>= 7
-        groups.insert(0, (t & 0x7F) | 0x80)
-    return bytes(groups)
-
-# 120 beats a minute at 480 ticks a beat: 960 ticks a second.
-events = b'\x00\xff\x51\x03\x07\xa1\x20'
-for i in range(notes):
-    events += bytes([0, 0x90 | channel(i), key(i), 100])
-for i in range(notes):
-    events += varlen(seconds * 960 if i == 0 else 0) + bytes([0x80 | channel(i), key(i), 0])
-events += b'\x00\xff\x2f\x00'
-with open(path, 'wb') as f:
-    f.write(b'MThd' + struct.pack('>IHHH', 6, 0, 1, 480) + b'MTrk' + struct.pack('>I', len(events)) + events)
-EOF
+PYTHONPATH="$root/bench" python3 -c 'import held_notes, sys; held_notes.write(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]))' \
+    "$work/held.mid" "$notes" "$seconds"
 
 echo "korvel-render: $notes notes held $seconds s through the default bank"
 python3 - "$render" "$module" "$work" <<'EOF'

@@ -1,0 +1,36 @@
+"""The held notes the benchmarks play, as a standard MIDI file: note i on channel i % 15 without
+channel 10, keys 60, 59, 61, 58, ... for each round of the channels (the engine bench's keyOf), all
+on at 0 and off after the given seconds, at 120 beats a minute and 480 ticks a beat."""
+import struct
+
+
+def channel(i):
+    c = i % 15
+    return c if c < 9 else c + 1
+
+
+def key(i):
+    m = i // 15
+    return 60 + ((m + 1) // 2 if m % 2 else -(m // 2))
+
+
+def varlen(t):
+    groups = [t & 0x7F]
+    while t > 0x7F:
+        t >>= 7
+        groups.insert(0, (t & 0x7F) | 0x80)
+    return bytes(groups)
+
+
+def write(path, notes, seconds, program_changes=False):
+    """Writes the file; with program_changes each note's channel is set to program 0 first."""
+    events = b'\x00\xff\x51\x03\x07\xa1\x20'
+    for i in range(notes):
+        if program_changes:
+            events += bytes([0, 0xC0 | channel(i), 0])
+        events += bytes([0, 0x90 | channel(i), key(i), 100])
+    for i in range(notes):
+        events += varlen(seconds * 960 if i == 0 else 0) + bytes([0x80 | channel(i), key(i), 0])
+    events += b'\x00\xff\x2f\x00'
+    with open(path, 'wb') as f:
+        f.write(b'MThd' + struct.pack('>IHHH', 6, 0, 1, 480) + b'MTrk' + struct.pack('>I', len(events)) + events)
