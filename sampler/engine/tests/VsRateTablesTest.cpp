@@ -24,6 +24,20 @@ TEST(VsRateTablesTest, TablesHoldPowersOfTwoInTwelveOctaves) {
         EXPECT_NEAR(double(t.up[size_t(i)]) * t.down[size_t(i)], 1.0, 1e-6);
 }
 
+// Every entry is the power function's own, the exponent being accumulated in steps of 12/65536.
+TEST(VsRateTablesTest, EveryEntryIsThePowerOfItsExponent) {
+    Tables t;
+    double exponent = 0.0;
+    int mismatches = 0;
+    for (int32 i = 0; i < kRateTableSize; i++, exponent += 12.0 / 65536.0) {
+        const double factor = std::pow(2.0, exponent);
+        if (t.up[size_t(i)] != float(factor) || t.down[size_t(i)] != float(1.0 / factor)) {
+            EXPECT_LT(++mismatches, 5) << "entry " << i;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(VsRateTablesTest, PitchToRateLooksUpTruncatedIndices) {
     Tables t;
     const float nan = std::numeric_limits<float>::quiet_NaN();
