@@ -54,11 +54,16 @@ int32 VsMidiControllerReceiver::controllerChanged(int32 channel, int32 id, float
 
 int32 VsMidiControllerReceiver::findParameter(const char* text) {
     if (!text || !plugin) return -1;
-    for (int32 id = 0; id < kZoneParameterCount; id++) {
-        name[0] = 0;
-        plugin->getParameterName(kFirstZoneParameter + id, name);
-        if (std::strcmp(name, text) == 0) return id;
+    if (zoneNames.empty()) {
+        zoneNames.reserve(size_t(kZoneParameterCount));
+        for (int32 id = 0; id < kZoneParameterCount; id++) {
+            name[0] = 0;
+            plugin->getParameterName(kFirstZoneParameter + id, name);
+            zoneNames.emplace_back(name);
+        }
     }
+    for (int32 id = 0; id < kZoneParameterCount; id++)
+        if (zoneNames[size_t(id)] == text) return id;
     for (int32 n = 1; n <= 8; n++) {
         std::snprintf(name, sizeof name, "Quick Control %d", int(n));
         if (std::strcmp(name, text) == 0) return kQuickControlId - 1 + n;

@@ -4,6 +4,8 @@
 #include "sampler/editor/CPresetObject.h"
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 class VstPath;
 class VstSampler;
@@ -37,6 +39,8 @@ public:
 private:
     VstSampler* plugin;
     char name[128] = {};
+    // The zone parameters' names by id, asked of the plug-in once: a map file looks up a name per line.
+    std::vector<std::string> zoneNames;
 };
 
 // A stored controller map: preset kind "MidiController".
