@@ -6,7 +6,9 @@
 // Counters, in ms of the wall clock: load_ms (the file and its libraries, static initialisers),
 // made_ms (the entry point), open_ms (effOpen, the default bank), resume_ms (rate, block size and
 // resume), first_block_ms (the first processReplacing) and to_first_block_ms, their sum. The
-// second block (second_block_ms) is there to compare with the first.
+// second block (second_block_ms) is there to compare with the first. Beside them the minor page
+// faults of each step but the blocks (load_faults, made_faults, open_faults, resume_faults): memory
+// touched for the first time costs the kernel's time, which the instruction counts do not show.
 // Each figure is one fresh process: run it with --benchmark_repetitions=1. Without
 // SAMPLER_HEADLESS and with DISPLAY set the module sees a display, as in a host with windows.
 
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -32,11 +35,21 @@ double msSince(std::chrono::steady_clock::time_point& from) {
     return ms;
 }
 
+double faultsSince(long& from) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long faults = usage.ru_minflt - from;
+    from = usage.ru_minflt;
+    return double(faults);
+}
+
 void toFirstBlock(benchmark::State& state) {
     constexpr VstInt32 kFrames = 512;
     constexpr VstInt32 kMostChannels = 64;
     std::vector<float> buffers(size_t(kFrames) * kMostChannels);
     for (auto _ : state) {
+        long faults = 0;
+        faultsSince(faults);
         auto at = std::chrono::steady_clock::now();
         const auto start = at;
         void* library = nullptr;
@@ -46,21 +59,25 @@ void toFirstBlock(benchmark::State& state) {
             return;
         }
         const double load = msSince(at);
+        const double loadFaults = faultsSince(faults);
         AEffect* effect = entry(hostCallback);
         if (!effect) {
             state.SkipWithError("the module made no instance");
             return;
         }
         const double made = msSince(at);
+        const double madeFaults = faultsSince(faults);
         auto send = [effect](VstInt32 opcode, VstIntPtr value, void* ptr, float opt) {
             return effect->dispatcher(effect, opcode, 0, value, ptr, opt);
         };
         send(effOpen, 0, nullptr, 0.0f);
         const double open = msSince(at);
+        const double openFaults = faultsSince(faults);
         send(effSetSampleRate, 0, nullptr, 44100.0f);
         send(effSetBlockSize, kFrames, nullptr, 0.0f);
         send(effMainsChanged, 1, nullptr, 0.0f);
         const double resume = msSince(at);
+        const double resumeFaults = faultsSince(faults);
         VstMidiEvent note{};
         note.type = kVstMidiType;
         note.byteSize = sizeof note;
@@ -88,6 +105,10 @@ void toFirstBlock(benchmark::State& state) {
         state.counters["resume_ms"] = resume;
         state.counters["first_block_ms"] = first;
         state.counters["second_block_ms"] = second;
+        state.counters["load_faults"] = loadFaults;
+        state.counters["made_faults"] = madeFaults;
+        state.counters["open_faults"] = openFaults;
+        state.counters["resume_faults"] = resumeFaults;
         state.counters["to_first_block_ms"] = std::chrono::duration<double, std::milli>(at - start).count() - second;
         send(effMainsChanged, 0, nullptr, 0.0f);
         send(effClose, 0, nullptr, 0.0f);
