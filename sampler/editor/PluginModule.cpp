@@ -81,7 +81,7 @@ void startUpModule() {
     }
     if (!PluginModule::iconDict) PluginModule::iconDict = new UIconDict;
     if (!gHTMLBrowser) gHTMLBrowser = new GHTMLBrowser(0);
-    PluginModule::iconDict->loadVolumeIcons();
+    PluginModule::iconDict->loadVolumeIconsAtFirstUse();
     if (!PluginModule::actionProcessor) {
         PluginModule::actionProcessor = new GActionProcessor;
         GActionProcessor::defaultProcessor = PluginModule::actionProcessor;

@@ -75,6 +75,7 @@ const char* UIconDict::volumeEntryName(int32 volumeKind) {
 }
 
 UIconEntry* UIconDict::findEntry(CmObject* key) const {
+    if (volumeIconsPending) const_cast<UIconDict*>(this)->loadVolumeIcons();
     if (!key) return nullptr;
     for (CmILink* link = entries.getHead(); link; link = link->getNext()) {
         auto* entry = static_cast<UIconEntry*>(link);
@@ -205,6 +206,7 @@ UBitmap* UIconDict::getRetainedIcon(FPath* path, int32 index) {
 }
 
 void UIconDict::loadVolumeIcons() {
+    volumeIconsPending = false;
     CmArray volumes(8, 8);
     volumes.setOwnership(CmContainer::kOwning);
     FNFileSystem& files = FNFileSystem::getNative();

@@ -69,6 +69,9 @@ public:
     // A new icon of the file type from the platform (the caller's), or null.
     static UIconBitmap* getFileTypeIcon(const FFileType& type);
     void loadVolumeIcons();
+    // The same, done at the dictionary's first look-up or change instead of now: a plug-in whose
+    // editor never opens makes none.
+    void loadVolumeIconsAtFirstUse() { volumeIconsPending = true; }
 
     int32 countEntries() const { return entries.getCount(); }
     // The entry name of a volume kind; "Harddisk" for unknown kinds.
@@ -82,5 +85,6 @@ private:
     // Made or set: a null set stays null.
     mutable bool folderIconKnown = false;
     mutable bool openFolderIconKnown = false;
+    mutable bool volumeIconsPending = false;
     CmILinkedList entries;
 };

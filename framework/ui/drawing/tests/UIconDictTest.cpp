@@ -87,6 +87,21 @@ TEST_F(UIconDictTest, LoadedVolumeIconsComeFromTheMountedVolumes) {
     EXPECT_EQ(dict.getVolumeIcon(4, 0), nullptr) << "no removable volume mounted";
 }
 
+TEST_F(UIconDictTest, VolumeIconsLoadedAtFirstUseComeBeforeTheFirstLookUpOrChange) {
+    const std::string table = (folder / "mounts").string();
+    std::ofstream(table) << "/dev/sda1 / ext4 rw 0 0\nserver:/share " << folder.string() << "/sub nfs rw 0 0\n";
+    ::setenv(plat::kMountTableVariable, table.c_str(), 1);
+    UIconDict dict;
+    dict.loadVolumeIconsAtFirstUse();
+    EXPECT_EQ(dict.countEntries(), 0) << "nothing made before it is used";
+    auto* own = new UIconBitmap(FFileType::makeMacType("fldr"));
+    dict.setIconByName("Harddisk", own, true, 0);
+    EXPECT_EQ(dict.getVolumeIcon(2, 0), own) << "a change after the load request overrides the loaded icon";
+    EXPECT_EQ(iconName(dict.getVolumeIcon(32, 0)), "volume.32");
+    EXPECT_EQ(dict.countEntries(), 2);
+    ::unsetenv(plat::kMountTableVariable);
+}
+
 TEST_F(UIconDictTest, SettingAnIconTwiceKeepsOneEntryAndReleasesTheFirst) {
     UIconDict dict;
     FFileType wave("Wave", "WAVE", "wav");
