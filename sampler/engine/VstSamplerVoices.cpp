@@ -479,13 +479,18 @@ void VstSamplerVoices::setNoteOffVelocityFromNoteOn(bool on) {
 // --- buffers
 
 void VstSamplerVoices::setSampleRateAndBlockSize(double rate, int32 size) {
+    const int32 previousSize = blockSize;
     blockSize = size < 1 ? 1024 : size;
     // A host that names no usable rate keeps the last one.
     if (rate > 0.0 && std::isfinite(rate)) sampleRate = rate;
     samplePeriod = 1.0 / sampleRate;
     cutoffPerHz = 1.570796327 / sampleRate;
-    freeSampleBuffer(scratchBuffer);
-    scratchBuffer = allocBlocks(int64(kScratchBlocks) * blockSize);
+    // The same block size keeps its scratch blocks, cleared again by bindBuffers: new ones would
+    // be fresh pages that the clearing faults in one by one.
+    if (!scratchBuffer || blockSize != previousSize) {
+        freeSampleBuffer(scratchBuffer);
+        scratchBuffer = allocBlocks(int64(kScratchBlocks) * blockSize);
+    }
     bindBuffers();
     for (Voice* list : {playingHead, freeList}) {
         for (Voice* voice = list; voice; voice = voice->getNext()) {

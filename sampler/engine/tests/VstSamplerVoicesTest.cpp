@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,28 @@ TEST_F(VstSamplerVoicesTest, ConstructionSetsTheEngineDefaults) {
         EXPECT_EQ(voices->lastKey[p], 36);
         EXPECT_EQ(voices->getChannelProgram(p), sampler.getProgram(p));
     }
+}
+
+// A new rate alone keeps the scratch blocks but clears them as new ones would be; a new block
+// size lays them out again.
+TEST_F(VstSamplerVoicesTest, ARateChangeClearsTheScratchBlocksAndASizeChangeLaysThemOut) {
+    const size_t scratch = size_t(VstSamplerVoices::kScratchBlocks) * 1024;
+    std::fill(voices->scratchBuffer, voices->scratchBuffer + scratch, 0.5f);
+    voices->setSampleRateAndBlockSize(48000.0, 1024);
+    EXPECT_EQ(voices->sampleRate, 48000.0);
+    EXPECT_EQ(voices->onesBuffer, voices->scratchBuffer + 2 * 1024);
+    size_t wrong = 0;
+    for (size_t i = 0; i < scratch; i++) {
+        const bool ones =
+            voices->scratchBuffer + i >= voices->onesBuffer && voices->scratchBuffer + i < voices->onesBuffer + 1024;
+        if (voices->scratchBuffer[i] != (ones ? 1.0f : 0.0f)) wrong++;
+    }
+    EXPECT_EQ(wrong, 0u);
+    voices->setSampleRateAndBlockSize(48000.0, 256);
+    EXPECT_EQ(voices->blockSize, 256);
+    EXPECT_EQ(voices->partBusBuffers[31], voices->scratchBuffer + 47 * 256);
+    EXPECT_EQ(voices->onesBuffer[255], 1.0f);
+    EXPECT_EQ(voices->zerosBuffer[255], 0.0f);
 }
 
 TEST_F(VstSamplerVoicesTest, AnEventReachesEveryPartOnItsMidiChannelInOrder) {
