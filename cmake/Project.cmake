@@ -28,22 +28,29 @@ endif()
 # unoptimised, GoogleTest's large assertion code compiles about four times faster.
 set(SAMPLER_TEST_OPTIONS ${SAMPLER_TEST_WARNINGS} -O0)
 
-# A faster linker where Debian's is installed (mold, else lld), else the compiler's default.
+# A faster linker where Debian's is installed (mold, else lld), else the compiler's default. The
+# modules a host loads are linked by GNU ld instead where it packs relative relocations (binutils
+# 2.38 and later; mold 1.10 packs them without the version mark the C library's loader asks for,
+# which then refuses the module): a host reads a few kilobytes of them instead of 24 bytes for each
+# pointer in the module's tables, and GNU ld's layout of the code leaves a fresh instance with about
+# half of it mapped where mold's leaves nearly all. A target says so with SAMPLER_MODULE_LINKER.
 include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=bfd;LINKER:-z,pack-relative-relocs" SAMPLER_MODULE_LINKER_BFD)
+set(sampler_fast_linked "$<NOT:$<BOOL:$<TARGET_PROPERTY:SAMPLER_MODULE_LINKER>>>")
 foreach(linker mold lld)
     check_linker_flag(CXX "-fuse-ld=${linker}" SAMPLER_LINKER_${linker})
     if(SAMPLER_LINKER_${linker})
-        add_link_options(-fuse-ld=${linker})
+        add_link_options($<${sampler_fast_linked}:-fuse-ld=${linker}>)
         # Debian's mold can start the read-only-after-relocation range at a thread-local section
         # that lies just before a page boundary; the loader then cannot protect it and the
         # program does not start. Segments that begin on pages of their own avoid that.
         if(linker STREQUAL "mold")
-            add_link_options(-Wl,-z,separate-loadable-segments)
+            add_link_options($<${sampler_fast_linked}:-Wl,-z,separate-loadable-segments>)
         endif()
         # Start-up and cold code in sections of their own, as GNU ld lays them out: the static
         # initialisers of every unit then lie together, and a fresh process maps a few pages of
         # code for them instead of most of the code around each.
-        add_link_options(-Wl,-z,keep-text-section-prefix)
+        add_link_options($<${sampler_fast_linked}:-Wl,-z,keep-text-section-prefix>)
         break()
     endif()
 endforeach()
@@ -212,6 +219,10 @@ function(sampler_vst_module name)
     set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
                                              LINK_DEPENDS ${map})
     target_link_options(${name} PRIVATE "LINKER:--version-script=${map}")
+    if(SAMPLER_MODULE_LINKER_BFD)
+        set_target_properties(${name} PROPERTIES SAMPLER_MODULE_LINKER ON)
+        target_link_options(${name} PRIVATE -fuse-ld=bfd "LINKER:-z,pack-relative-relocs")
+    endif()
 endfunction()
 
 # sampler_install_requires(<component> <target> <file>...)
