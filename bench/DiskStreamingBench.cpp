@@ -14,10 +14,16 @@
 // is; past it each voice reads its file with pread in chunks of the streamer's buffer size from
 // the same file offsets, keeping as many frames ahead as the streamer does, in the same
 // round-robin order of sweeps and windows, and converts every window with the same converter.
+// BM_PreadVoicesThread: the baseline with the streamer's thread count: a reader thread keeps every
+// voice's chunks read ahead with pread, as the streaming thread does, into a ring of chunks per
+// voice made once; the benchmark thread converts the windows that are read and, when none is,
+// wakes the reader and waits for its next sweep; CPU time of all threads.
 // BM_StreamerToPread: a streamer pass and a baseline pass in turn every iteration, with their CPU
-// times and ratio as counters; open_ms is the part of the streamer's time spent opening the
-// streams with their preloads; pool_dry is 1 when the streamer's buffer pool ran out, so that
-// voices read ahead less than the baseline.
+// times and ratio as counters, after one untimed pass of each (the streamer's pool buffers and the
+// baseline's chunks are made once per process, not per pass). The streaming thread is compared
+// with the threaded baseline, the step with the single-threaded one. open_ms is the part of the
+// streamer's time spent opening the streams with their preloads; pool_dry is 1 when the
+// streamer's buffer pool ran out, so that voices read ahead less than the baseline.
 
 #include "sampler/dsp/IntFloatConverterGeneric.h"
 #include "sampler/files/AFileStream.h"
@@ -27,6 +33,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <cstdio>
 #include <deque>
@@ -34,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -253,20 +263,35 @@ std::vector<std::unique_ptr<uint8[]>>& preloads() {
     return memory;
 }
 
-// One pass of the baseline over every file; the frames delivered.
-int64 preadPass(std::vector<PreadVoice>& voices) {
-    const int32 chunkBytes = AFileStreamer::kDefaultBufferBytes;
-    const int64 chunkFrames = chunkBytes / kBytesPerFrame;
-    const int64 readAhead = AFileStreamer::kDefaultBufferBytes;
+constexpr int32 kChunkBytes = AFileStreamer::kDefaultBufferBytes;
+constexpr int64 kChunkFrames = kChunkBytes / kBytesPerFrame;
+constexpr int64 kReadAhead = AFileStreamer::kDefaultBufferBytes;
+
+IntFloatConverterGeneric& baselineConverter() {
     static IntFloatConverterGeneric converter;
-    std::vector<float> out(size_t(kWindow * kChannels));
-    int64 frames = 0;
+    return converter;
+}
+
+// Every file opened, its preload read with one pread; the descriptors.
+std::vector<int> openPreloaded() {
     std::vector<int> fds;
     for (const std::string& name : files().names) {
         const int fd = open(name.c_str(), O_RDONLY);
         pread(fd, preloads()[fds.size()].get(), size_t((kPreloadFrames + 1) * kBytesPerFrame), kHeaderBytes);
         fds.push_back(fd);
     }
+    return fds;
+}
+
+// One pass of the baseline over every file; the frames delivered.
+int64 preadPass(std::vector<PreadVoice>& voices) {
+    const int32 chunkBytes = kChunkBytes;
+    const int64 chunkFrames = kChunkFrames;
+    const int64 readAhead = kReadAhead;
+    IntFloatConverterGeneric& converter = baselineConverter();
+    std::vector<float> out(size_t(kWindow * kChannels));
+    int64 frames = 0;
+    std::vector<int> fds = openPreloaded();
     for (size_t v = 0; v < voices.size(); ++v) {
         PreadVoice& voice = voices[v];
         voice.fd = fds[v % kFiles];
@@ -350,6 +375,176 @@ void BM_PreadVoices(benchmark::State& state) {
     state.SetBytesProcessed(frames * kBytesPerFrame);
 }
 
+// One voice of the threaded baseline: its chunks in a ring of slots made once, chunk k in slot
+// k % kSlots. The reader publishes the frames read, the player the frames converted; a slot is
+// read into again only once the player has passed every frame of its last chunk.
+struct ThreadedPreadVoice {
+    static constexpr int64 kSlots = (kReadAhead + kChunkFrames - 1) / kChunkFrames + 2;
+    ThreadedPreadVoice() {
+        for (std::unique_ptr<uint8[]>& slot : slots)
+            slot = std::make_unique<uint8[]>(size_t(kChunkBytes));
+    }
+    int fd = -1;
+    int file = 0;
+    std::unique_ptr<uint8[]> slots[kSlots];
+    std::atomic<int64> filled{0};
+    std::atomic<int64> position{0};
+};
+
+// The reader thread of the threaded baseline: sweeps the voices of a pass, reading every chunk
+// their read-ahead lacks, back to back while it reads, else after a pause of a millisecond or
+// when the player asks.
+class PreadReader {
+public:
+    PreadReader() : thread([this] { run(); }) {}
+    ~PreadReader() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            quit = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    void begin(std::vector<ThreadedPreadVoice>* pass) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            voices = pass;
+        }
+        wake.notify_one();
+    }
+    // Returns once no sweep of the pass runs any more.
+    void end() {
+        std::unique_lock<std::mutex> hold(lock);
+        voices = nullptr;
+        swept.wait(hold, [this] { return !sweeping; });
+    }
+    // Wakes the reader and waits for the end of its next sweep (a millisecond at most).
+    void waitForSweep() {
+        std::unique_lock<std::mutex> hold(lock);
+        const uint64 seen = sweeps;
+        wake.notify_one();
+        swept.wait_for(hold, std::chrono::milliseconds(1), [&] { return sweeps != seen; });
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> hold(lock);
+        while (!quit) {
+            if (!voices) {
+                wake.wait(hold);
+                continue;
+            }
+            std::vector<ThreadedPreadVoice>* pass = voices;
+            sweeping = true;
+            hold.unlock();
+            const bool read = sweep(*pass);
+            hold.lock();
+            sweeping = false;
+            ++sweeps;
+            swept.notify_all();
+            if (!read && voices && !quit) wake.wait_for(hold, std::chrono::milliseconds(1));
+        }
+    }
+    static bool sweep(std::vector<ThreadedPreadVoice>& pass) {
+        bool read = false;
+        for (ThreadedPreadVoice& voice : pass) {
+            int64 filled = voice.filled.load(std::memory_order_relaxed);
+            const int64 position = voice.position.load(std::memory_order_acquire);
+            while (filled < kFrames && filled - position < kReadAhead) {
+                const int64 chunk = (filled - kPreloadFrames) / kChunkFrames;
+                if (chunk >= ThreadedPreadVoice::kSlots &&
+                    position < kPreloadFrames + (chunk - ThreadedPreadVoice::kSlots + 1) * kChunkFrames)
+                    break;
+                const int64 n = std::min<int64>(kChunkFrames, kFrames - filled);
+                pread(voice.fd, voice.slots[chunk % ThreadedPreadVoice::kSlots].get(), size_t(n * kBytesPerFrame),
+                      kHeaderBytes + filled * kBytesPerFrame);
+                filled += n;
+                voice.filled.store(filled, std::memory_order_release);
+                read = true;
+            }
+        }
+        return read;
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable swept;
+    std::vector<ThreadedPreadVoice>* voices = nullptr;
+    uint64 sweeps = 0;
+    bool sweeping = false;
+    bool quit = false;
+    std::thread thread;
+};
+
+// One pass of the threaded baseline; the frames delivered.
+int64 threadedPreadPass(PreadReader& reader, std::vector<ThreadedPreadVoice>& voices) {
+    IntFloatConverterGeneric& converter = baselineConverter();
+    std::vector<float> out(size_t(kWindow * kChannels));
+    std::vector<int> fds = openPreloaded();
+    for (size_t v = 0; v < voices.size(); ++v) {
+        voices[v].file = int(v % kFiles);
+        voices[v].fd = fds[size_t(voices[v].file)];
+        voices[v].filled.store(kPreloadFrames, std::memory_order_relaxed);
+        voices[v].position.store(0, std::memory_order_relaxed);
+    }
+    reader.begin(&voices);
+    int64 frames = 0;
+    size_t open = voices.size();
+    while (open > 0) {
+        bool progressed = false;
+        for (ThreadedPreadVoice& voice : voices) {
+            const int64 position = voice.position.load(std::memory_order_relaxed);
+            if (position >= kFrames) continue;
+            const int64 want = std::min<int64>(kWindow, kFrames - position);
+            if (position + want > voice.filled.load(std::memory_order_acquire)) continue;
+            int64 done = 0;
+            while (done < want) {
+                const int64 at = position + done;
+                const uint8* from;
+                int64 n;
+                if (at < kPreloadFrames) {
+                    from = preloads()[size_t(voice.file)].get() + at * kBytesPerFrame;
+                    n = std::min(want - done, kPreloadFrames - at);
+                } else {
+                    const int64 chunk = (at - kPreloadFrames) / kChunkFrames;
+                    const int64 inChunk = at - kPreloadFrames - chunk * kChunkFrames;
+                    from = voice.slots[chunk % ThreadedPreadVoice::kSlots].get() + inChunk * kBytesPerFrame;
+                    n = std::min(want - done, kChunkFrames - inChunk);
+                }
+                converter.int16LEToFloat(from, out.data() + done * kChannels, int32(n * kChannels), 1.0f);
+                done += n;
+            }
+            benchmark::DoNotOptimize(out.data());
+            voice.position.store(position + want, std::memory_order_release);
+            frames += want;
+            progressed = true;
+            if (position + want >= kFrames) --open;
+        }
+        if (!progressed) reader.waitForSweep();
+    }
+    reader.end();
+    for (int fd : fds)
+        close(fd);
+    return frames;
+}
+
+void BM_PreadVoicesThread(benchmark::State& state) {
+    const int32 voiceCount = int32(state.range(0));
+    const bool cold = state.range(1) != 0;
+    std::vector<ThreadedPreadVoice> voices(static_cast<size_t>(voiceCount));
+    PreadReader reader;
+    int64 frames = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            dropCache();
+            state.ResumeTiming();
+        }
+        frames += threadedPreadPass(reader, voices);
+    }
+    state.SetBytesProcessed(frames * kBytesPerFrame);
+}
+
 double processSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -366,28 +561,43 @@ void BM_StreamerToPread(benchmark::State& state) {
     AFileStreamer* streamer = new AFileStreamer(44100.0, nullptr, 1.6, 160, true);
     if (streamer->getPreloadFrames() != kPreloadTimeFrames) state.SkipWithError("the baseline's preload differs");
     if (!thread) streamer->stop();
-    std::vector<PreadVoice> voices(static_cast<size_t>(voiceCount));
+    std::vector<PreadVoice> voices;
+    std::vector<ThreadedPreadVoice> threadedVoices;
+    std::unique_ptr<PreadReader> reader;
+    if (thread) {
+        threadedVoices = std::vector<ThreadedPreadVoice>(static_cast<size_t>(voiceCount));
+        reader = std::make_unique<PreadReader>();
+    } else {
+        voices = std::vector<PreadVoice>(static_cast<size_t>(voiceCount));
+    }
     double streamerTime = 0.0, preadTime = 0.0, openTime = 0.0;
     int64 frames = 0;
     bool dropouts = false, poolDry = false;
+    auto streamerPass = [&](bool timed) {
+        const double t0 = processSeconds();
+        Engine engine(streamer);
+        if (timed) openTime += processSeconds() - t0;
+        if (engine.streams[0]->getPreloadLength() != kPreloadFrames)
+            state.SkipWithError("the baseline's preload differs");
+        const int64 played = playVoices(engine, voiceCount, thread);
+        dropouts = streamer->takeDropout() || dropouts;
+        poolDry = streamer->takeNotEnoughBuffers() || poolDry;
+        if (!thread) streamer->sweepOnce();
+        while (streamer->getActiveCount() != 0 && streamer->waitForSweeps(1, 1000)) {
+        }
+        return played;
+    };
+    auto baselinePass = [&] { return thread ? threadedPreadPass(*reader, threadedVoices) : preadPass(voices); };
+    streamerPass(false);
+    baselinePass();
     for (auto _ : state) {
         if (cold) dropCache();
         const double t0 = processSeconds();
-        {
-            Engine engine(streamer);
-            openTime += processSeconds() - t0;
-            if (engine.streams[0]->getPreloadLength() != kPreloadFrames) state.SkipWithError("the baseline's preload differs");
-            frames += playVoices(engine, voiceCount, thread);
-            dropouts = streamer->takeDropout() || dropouts;
-            poolDry = streamer->takeNotEnoughBuffers() || poolDry;
-            if (!thread) streamer->sweepOnce();
-            while (streamer->getActiveCount() != 0 && streamer->waitForSweeps(1, 1000)) {
-            }
-        }
+        frames += streamerPass(true);
         const double t1 = processSeconds();
         if (cold) dropCache();
         const double t2 = processSeconds();
-        benchmark::DoNotOptimize(preadPass(voices));
+        benchmark::DoNotOptimize(baselinePass());
         const double t3 = processSeconds();
         streamerTime += t1 - t0;
         preadTime += t3 - t2;
@@ -413,4 +623,8 @@ BENCHMARK(BM_StreamedVoicesThread)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_StreamedVoicesStep)->ArgsProduct({{8, 32, 128}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreadVoices)->ArgsProduct({{8, 32, 128}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreadVoicesThread)
+    ->ArgsProduct({{8, 32, 128}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_StreamerToPread)->ArgsProduct({{8, 32, 128}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
