@@ -21,7 +21,8 @@
 // BM_StreamerToPread: a streamer pass and a baseline pass in turn every iteration, with their CPU
 // times and ratio as counters, after one untimed pass of each (the streamer's pool buffers and the
 // baseline's chunks are made once per process, not per pass). The streaming thread is compared
-// with the threaded baseline, the step with the single-threaded one. open_ms is the part of the
+// with the threaded baseline, the step with the single-threaded one; the streaming thread's
+// ratio to the single-threaded loop is kept beside it as ratio_one_thread. open_ms is the part of the
 // streamer's time spent opening the streams with their preloads; pool_dry is 1 when the
 // streamer's buffer pool ran out, so that voices read ahead less than the baseline.
 
@@ -564,13 +565,12 @@ void BM_StreamerToPread(benchmark::State& state) {
     std::vector<PreadVoice> voices;
     std::vector<ThreadedPreadVoice> threadedVoices;
     std::unique_ptr<PreadReader> reader;
+    voices = std::vector<PreadVoice>(static_cast<size_t>(voiceCount));
     if (thread) {
         threadedVoices = std::vector<ThreadedPreadVoice>(static_cast<size_t>(voiceCount));
         reader = std::make_unique<PreadReader>();
-    } else {
-        voices = std::vector<PreadVoice>(static_cast<size_t>(voiceCount));
     }
-    double streamerTime = 0.0, preadTime = 0.0, openTime = 0.0;
+    double streamerTime = 0.0, preadTime = 0.0, openTime = 0.0, oneThreadTime = 0.0;
     int64 frames = 0;
     bool dropouts = false, poolDry = false;
     auto streamerPass = [&](bool timed) {
@@ -590,6 +590,7 @@ void BM_StreamerToPread(benchmark::State& state) {
     auto baselinePass = [&] { return thread ? threadedPreadPass(*reader, threadedVoices) : preadPass(voices); };
     streamerPass(false);
     baselinePass();
+    if (thread) preadPass(voices);
     for (auto _ : state) {
         if (cold) dropCache();
         const double t0 = processSeconds();
@@ -601,12 +602,19 @@ void BM_StreamerToPread(benchmark::State& state) {
         const double t3 = processSeconds();
         streamerTime += t1 - t0;
         preadTime += t3 - t2;
+        if (thread) {
+            if (cold) dropCache();
+            const double t4 = processSeconds();
+            benchmark::DoNotOptimize(preadPass(voices));
+            oneThreadTime += processSeconds() - t4;
+        }
     }
     const double n = double(state.iterations());
     state.counters["streamer_ms"] = 1e3 * streamerTime / n;
     state.counters["pread_ms"] = 1e3 * preadTime / n;
     state.counters["open_ms"] = 1e3 * openTime / n;
     state.counters["ratio"] = preadTime > 0.0 ? streamerTime / preadTime : 0.0;
+    if (thread) state.counters["ratio_one_thread"] = oneThreadTime > 0.0 ? streamerTime / oneThreadTime : 0.0;
     state.counters["dropouts"] = dropouts ? 1 : 0;
     state.counters["pool_dry"] = poolDry ? 1 : 0;
     state.SetBytesProcessed(frames * kBytesPerFrame);
