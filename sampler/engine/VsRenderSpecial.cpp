@@ -1158,6 +1158,11 @@ inline void applyRefresh(MultiModeLanes& m, const MultiModeRefresh& refresh) {
 int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int32 frames, MultiModeRefresh* refreshes) {
     const bool multi = channels > 2;
     const int32 filters = multi ? std::min(channels, int32(VstSamplerVoice::kMultiModeFilterCount)) : 1;
+    // Gathered in lane order, then placed in frame order by a stable counting sort: the lanes of a
+    // group mostly refresh at the same frames, where sorting as they come moved most of the list
+    // for every lane.
+    MultiModeRefresh found[kLanes * kMultiModeRefreshes];
+    int32 atFrame[kLaneChunk + 1] = {};
     int32 n = 0;
     for (int32 l = 0; l < count; l++) {
         const SvfLane& lane = lanes[l];
@@ -1175,15 +1180,20 @@ int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int3
                 bool refreshed = false;
                 k += f.countSamples(until - k, refreshed);
                 if (!refreshed) continue;
-                MultiModeRefresh refresh{k - 1, l * channels + filter, multi ? 1 : channels, {}};
+                MultiModeRefresh& refresh = found[n++];
+                refresh.at = k - 1;
+                refresh.slot = l * channels + filter;
+                refresh.slots = multi ? 1 : channels;
                 coefficientsOf(f, refresh.coefficient);
-                int32 i = n++;
-                for (; i > 0 && refreshes[i - 1].at > refresh.at; i--)
-                    refreshes[i] = refreshes[i - 1];
-                refreshes[i] = refresh;
+                atFrame[k]++;
             }
         }
     }
+    // atFrame[k + 1] counts the refreshes at frame k; as running sums, where each frame's begin.
+    for (int32 k = 1; k <= frames; k++)
+        atFrame[k] += atFrame[k - 1];
+    for (int32 i = 0; i < n; i++)
+        refreshes[atFrame[found[i].at]++] = found[i];
     return n;
 }
 
