@@ -85,15 +85,17 @@ public:
     // For callers that run the channel states and the per-sample arithmetic themselves (voices
     // rendered side by side): counts up to samples samples down, stopping at the first that
     // refreshes the coefficients, and answers how many it counted; refreshed tells whether the last
-    // did. At such a sample the caller flushes its states, as the per-sample call would.
-    int32 countSamples(int32 samples, bool& refreshed) noexcept {
+    // did, and moved whether that refresh changed the coefficients. At such a sample the caller
+    // flushes its states, as the per-sample call would; the filter's own states are the caller's
+    // until it gives them back, and are left as they are.
+    int32 countSamples(int32 samples, bool& refreshed, bool& moved) noexcept {
         const int32 due = countdown > 1 ? countdown : 1;
         refreshed = due <= samples;
         if (!refreshed) {
             countdown -= samples;
             return samples;
         }
-        refreshCoefficients();
+        moved = glideCoefficients();
         return due;
     }
     // Gives such a caller's state of a channel back.
@@ -121,6 +123,8 @@ private:
     void updateCoefficients() noexcept;
     // The same after channel state 0 has been flushed by the caller.
     void refreshCoefficients() noexcept;
+    // The coefficients' glide alone; false where they stay as they were.
+    bool glideCoefficients() noexcept;
     void selectRoutines();
 
     // variant * 4 + type.
@@ -323,11 +327,14 @@ inline void MultiModeFilter::updateCoefficients() noexcept {
 }
 
 inline void MultiModeFilter::refreshCoefficients() noexcept {
-    countdown = kUpdateInterval;
     Routines::flushState(state[1]);
+    glideCoefficients();
+}
 
+inline bool MultiModeFilter::glideCoefficients() noexcept {
+    countdown = kUpdateInterval;
     const float d = target - f;
-    if (coefficientsValid && d > -0.0001f && d < 0.0001f) return;
+    if (coefficientsValid && d > -0.0001f && d < 0.0001f) return false;
     coefficientsValid = true;
     f = f + d * glide;
     k = f;
@@ -367,6 +374,7 @@ inline void MultiModeFilter::refreshCoefficients() noexcept {
     const float open = 1.0f - k;
     a1 = 2.0f * open;
     a2 = -(open * open);
+    return true;
 }
 
 [[gnu::always_inline]] inline void MultiModeFilter::processSample(float* sample) {
