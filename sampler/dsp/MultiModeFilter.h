@@ -85,7 +85,8 @@ public:
     // For callers that run the channel states and the per-sample arithmetic themselves (voices
     // rendered side by side): counts up to samples samples down, stopping at the first that
     // refreshes the coefficients, and answers how many it counted; refreshed tells whether the last
-    // did, and moved whether that refresh changed the coefficients. At such a sample the caller
+    // did, and moved whether that refresh changed the coefficients (false where it computed them
+    // again from the same values). At such a sample the caller
     // flushes its states, as the per-sample call would; the filter's own states are the caller's
     // until it gives them back, and are left as they are.
     int32 countSamples(int32 samples, bool& refreshed, bool& moved) noexcept {
@@ -154,6 +155,10 @@ private:
     int32 variant = 0;
     int32 countdown = 0;
     bool coefficientsValid = false;
+    // What the coefficients were last computed from, while they are still the ones in place.
+    bool computed = false;
+    float computedF = 0.0f;
+    float computedDamping = 0.0f;
     StoredState state[2];
 };
 
@@ -337,6 +342,12 @@ inline bool MultiModeFilter::glideCoefficients() noexcept {
     if (coefficientsValid && d > -0.0001f && d < 0.0001f) return false;
     coefficientsValid = true;
     f = f + d * glide;
+    // The same coefficient and damping as the last computation give the same coefficients.
+    const bool same = computed && std::bit_cast<uint32>(float(f)) == std::bit_cast<uint32>(computedF) &&
+                      std::bit_cast<uint32>(damping) == std::bit_cast<uint32>(computedDamping);
+    computed = true;
+    computedF = f;
+    computedDamping = damping;
     k = f;
     twoMinusK = 2.0f - k;
     q = (2.0f - f) * damping;
@@ -374,7 +385,7 @@ inline bool MultiModeFilter::glideCoefficients() noexcept {
     const float open = 1.0f - k;
     a1 = 2.0f * open;
     a2 = -(open * open);
-    return true;
+    return !same;
 }
 
 [[gnu::always_inline]] inline void MultiModeFilter::processSample(float* sample) {
