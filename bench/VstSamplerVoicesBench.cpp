@@ -1,8 +1,8 @@
 // The voice engine's block render under load: N notes held for 20 s on a looped mono, stereo or
 // four-channel 16-bit 44.1 kHz sample (four-point interpolation, the two-pole low-pass, no effects), each note
 // its own channel and key pair (15 MIDI channels, channel 10 left out, keys around 60), rendered
-// offline in 256-frame blocks on one pinned core. Reports the voices sounding beside the notes
-// asked for (the engine sounds at most its voice count), ns per voice-sample, voices per core
+// offline in 256-frame blocks (heldNotesSmallBlocks: 64, a JACK server's) on one pinned core.
+// Reports the voices sounding beside the notes asked for (the engine sounds at most its voice count), ns per voice-sample, voices per core
 // (voices sounding x 20 s / CPU seconds) and the p99.9 block time. fluidsynth_compare.sh beside
 // this file renders the same notes with a peer synthesizer and prints the ratio; it hands over its
 // sample through SAMPLER_BENCH_SAMPLE. The third argument 1 plays a modulated program instead:
@@ -111,7 +111,8 @@ int32 keyOf(int32 i) {
     return 60 + (m % 2 ? (m + 1) / 2 : -(m / 2));
 }
 
-void heldNotes(benchmark::State& state) {
+// The held notes in blocks of the given frames.
+void heldNotesIn(benchmark::State& state, int32 block) {
     const int32 notes = int32(state.range(0));
     const int32 channels = int32(state.range(1));
     const bool multiMode = state.range(2) == 3;
@@ -136,7 +137,7 @@ void heldNotes(benchmark::State& state) {
         AFileStreamer::setPreloadBudget(0);
         VstSampler sampler;
         sampler.setSampleRate(float(kRate));
-        sampler.setBlockSize(kBlock);
+        sampler.setBlockSize(block);
         sampler.createEngine();
         VstSamplesPool* pool = sampler.getSamplesPool();
         pool->setSettlePause(0);
@@ -190,7 +191,7 @@ void heldNotes(benchmark::State& state) {
         }
         zone->updatePlaybackFeatures();
         VstSamplerVoices* voices = sampler.getVoices();
-        voices->setSampleRateAndBlockSize(kRate, kBlock);
+        voices->setSampleRateAndBlockSize(kRate, block);
         voices->setInterpolation(2);
         voices->processLevel = 4;
         const char* lanes = std::getenv("SAMPLER_BENCH_LANES");
@@ -200,14 +201,14 @@ void heldNotes(benchmark::State& state) {
             voices->setChannelMidiChannel(p, p);
         }
         const int32 n = voices->outputChannels;
-        std::vector<std::vector<float>> buffers(size_t(n), std::vector<float>(kBlock, 0.0f));
+        std::vector<std::vector<float>> buffers(size_t(n), std::vector<float>(block, 0.0f));
         std::vector<float*> outs(static_cast<size_t>(n));
         for (int32 j = 0; j < n; j++)
             outs[size_t(j)] = buffers[size_t(j)].data();
         // The queued part edits are applied by the first block.
-        voices->processReplacing(nullptr, outs.data(), kBlock);
+        voices->processReplacing(nullptr, outs.data(), block);
 
-        const int32 blocks = kSeconds * kRate / kBlock;
+        const int32 blocks = kSeconds * kRate / block;
         std::vector<double> blockSeconds(static_cast<size_t>(blocks));
         // The render thread's own time in each block: without the offline mode's waits for the
         // streamer and without the streaming thread that shares the pinned core.
@@ -229,7 +230,7 @@ void heldNotes(benchmark::State& state) {
             for (int32 b = 0; b < blocks; b++) {
                 const double t0 = wallSeconds();
                 const double c0 = threadSeconds();
-                voices->processReplacing(nullptr, outs.data(), kBlock);
+                voices->processReplacing(nullptr, outs.data(), block);
                 blockCpuSeconds[size_t(b)] = threadSeconds() - c0;
                 blockSeconds[size_t(b)] = wallSeconds() - t0;
             }
@@ -244,14 +245,14 @@ void heldNotes(benchmark::State& state) {
         std::sort(blockSeconds.begin(), blockSeconds.end());
         std::sort(blockCpuSeconds.begin(), blockCpuSeconds.end());
         const size_t p999 = size_t(double(blocks - 1) * 0.999);
-        const double voiceSamples = double(sounding) * double(blocks) * kBlock;
+        const double voiceSamples = double(sounding) * double(blocks) * block;
         state.counters["voices_asked"] = notes;
         state.counters["voices_sounding"] = sounding;
         state.counters["ns_per_voice_sample"] = cpu * 1e9 / voiceSamples;
         state.counters["voices_per_core"] = double(sounding) * kSeconds / cpu;
-        state.counters["deadline_share_p999"] = blockSeconds[p999] * kRate / kBlock;
+        state.counters["deadline_share_p999"] = blockSeconds[p999] * kRate / block;
         state.counters["p999_block_us"] = blockSeconds[p999] * 1e6;
-        state.counters["deadline_share_p999_cpu"] = blockCpuSeconds[p999] * kRate / kBlock;
+        state.counters["deadline_share_p999_cpu"] = blockCpuSeconds[p999] * kRate / block;
         state.counters["p999_block_cpu_us"] = blockCpuSeconds[p999] * 1e6;
         state.counters["cpu_s"] = cpu;
         // The tenth-percentile block: the code's own cost, steadier than the mean on a shared machine.
@@ -260,9 +261,24 @@ void heldNotes(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
+void heldNotes(benchmark::State& state) {
+    heldNotesIn(state, kBlock);
+}
+
+// A JACK server's blocks (64 frames): what each block costs beside the samples, once per voice
+// and per group, shows here.
+void heldNotesSmallBlocks(benchmark::State& state) {
+    heldNotesIn(state, 64);
+}
+
 // Notes x sample channels x plain, modulated, streamed, multimode or shaped program.
 BENCHMARK(heldNotes)
     ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2, 4}, {0, 1, 2, 3, 4}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(heldNotesSmallBlocks)
+    ->ArgsProduct({{64, 256}, {1, 2}, {0, 1, 3}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

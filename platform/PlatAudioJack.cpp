@@ -38,6 +38,7 @@ struct JackApi {
     decltype(&jack_get_buffer_size) bufferSize = nullptr;
     decltype(&jack_get_sample_rate) sampleRate = nullptr;
     decltype(&jack_set_process_callback) setProcess = nullptr;
+    decltype(&jack_set_thread_init_callback) setThreadInit = nullptr;
     decltype(&jack_set_buffer_size_callback) setBufferSizeCallback = nullptr;
     decltype(&jack_set_sample_rate_callback) setSampleRateCallback = nullptr;
     decltype(&jack_on_shutdown) onShutdown = nullptr;
@@ -55,6 +56,7 @@ struct JackApi {
             bind(bufferSize, "jack_get_buffer_size");
             bind(sampleRate, "jack_get_sample_rate");
             bind(setProcess, "jack_set_process_callback");
+            bind(setThreadInit, "jack_set_thread_init_callback");
             bind(setBufferSizeCallback, "jack_set_buffer_size_callback");
             bind(setSampleRateCallback, "jack_set_sample_rate_callback");
             bind(onShutdown, "jack_on_shutdown");
@@ -112,6 +114,17 @@ int process(jack_nframes_t frames, void* argument) {
         });
     if (!ran) clearOutputs();
     return 0;
+}
+
+// Runs on the process thread before its first period: the stack the render's first blocks reach
+// is faulted in here, so those blocks take no page faults (JACK's threads have half a megabyte).
+void touchStack(void*) {
+    constexpr size_t kTouched = 192 * 1024;
+    char stack[kTouched];
+    for (size_t i = 0; i < kTouched; i += 4096)
+        stack[i] = 0;
+    // The stores stay: the compiler takes the array as read.
+    asm volatile("" : : "r"(stack) : "memory");
 }
 
 int bufferSizeChanged(jack_nframes_t frames, void* argument) {
@@ -193,6 +206,7 @@ public:
         }
         plat::midi::jack::attachClient(client);
         api().setProcess(client, process, jack);
+        api().setThreadInit(client, touchStack, nullptr);
         api().setBufferSizeCallback(client, bufferSizeChanged, jack);
         api().setSampleRateCallback(client, sampleRateChanged, jack);
         api().onShutdown(client, shutdown, jack);

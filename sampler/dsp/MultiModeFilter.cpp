@@ -40,6 +40,10 @@ void MultiModeFilter::setResonance(float r) {
 }
 
 void MultiModeFilter::snapCutoff() {
+    // A snap that moves the coefficient leaves the coefficients in place unlike computed ones.
+    if (std::bit_cast<uint32>(float(f)) != std::bit_cast<uint32>(target) ||
+        std::bit_cast<uint32>(float(k)) != std::bit_cast<uint32>(target))
+        computed = false;
     f = k = target;
     countdown = 0;
     coefficientsValid = false;
@@ -48,6 +52,7 @@ void MultiModeFilter::snapCutoff() {
 void MultiModeFilter::reset() {
     state[0] = StoredState();
     state[1] = StoredState();
+    computed = false;
     f = k = target;
     countdown = 0;
     coefficientsValid = false;

@@ -85,15 +85,18 @@ public:
     // For callers that run the channel states and the per-sample arithmetic themselves (voices
     // rendered side by side): counts up to samples samples down, stopping at the first that
     // refreshes the coefficients, and answers how many it counted; refreshed tells whether the last
-    // did. At such a sample the caller flushes its states, as the per-sample call would.
-    int32 countSamples(int32 samples, bool& refreshed) noexcept {
+    // did, and moved whether that refresh changed the coefficients (false where it computed them
+    // again from the same values). At such a sample the caller
+    // flushes its states, as the per-sample call would; the filter's own states are the caller's
+    // until it gives them back, and are left as they are.
+    int32 countSamples(int32 samples, bool& refreshed, bool& moved) noexcept {
         const int32 due = countdown > 1 ? countdown : 1;
         refreshed = due <= samples;
         if (!refreshed) {
             countdown -= samples;
             return samples;
         }
-        refreshCoefficients();
+        moved = glideCoefficients();
         return due;
     }
     // Gives such a caller's state of a channel back.
@@ -121,6 +124,8 @@ private:
     void updateCoefficients() noexcept;
     // The same after channel state 0 has been flushed by the caller.
     void refreshCoefficients() noexcept;
+    // The coefficients' glide alone; false where they stay as they were.
+    bool glideCoefficients() noexcept;
     void selectRoutines();
 
     // variant * 4 + type.
@@ -150,6 +155,10 @@ private:
     int32 variant = 0;
     int32 countdown = 0;
     bool coefficientsValid = false;
+    // What the coefficients were last computed from, while they are still the ones in place.
+    bool computed = false;
+    float computedF = 0.0f;
+    float computedDamping = 0.0f;
     StoredState state[2];
 };
 
@@ -323,13 +332,22 @@ inline void MultiModeFilter::updateCoefficients() noexcept {
 }
 
 inline void MultiModeFilter::refreshCoefficients() noexcept {
-    countdown = kUpdateInterval;
     Routines::flushState(state[1]);
+    glideCoefficients();
+}
 
+inline bool MultiModeFilter::glideCoefficients() noexcept {
+    countdown = kUpdateInterval;
     const float d = target - f;
-    if (coefficientsValid && d > -0.0001f && d < 0.0001f) return;
+    if (coefficientsValid && d > -0.0001f && d < 0.0001f) return false;
     coefficientsValid = true;
     f = f + d * glide;
+    // The same coefficient and damping as the last computation give the same coefficients.
+    const bool same = computed && std::bit_cast<uint32>(float(f)) == std::bit_cast<uint32>(computedF) &&
+                      std::bit_cast<uint32>(damping) == std::bit_cast<uint32>(computedDamping);
+    computed = true;
+    computedF = f;
+    computedDamping = damping;
     k = f;
     twoMinusK = 2.0f - k;
     q = (2.0f - f) * damping;
@@ -367,6 +385,7 @@ inline void MultiModeFilter::refreshCoefficients() noexcept {
     const float open = 1.0f - k;
     a1 = 2.0f * open;
     a2 = -(open * open);
+    return !same;
 }
 
 [[gnu::always_inline]] inline void MultiModeFilter::processSample(float* sample) {

@@ -372,13 +372,13 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                 float* second = runs + 4 * frames;
                 float* third = runs + 5 * frames;
                 if (kind == kKindLadder) {
-                    refreshFilter<kKindLadder>(false);
+                    laneRefreshFilter<kKindLadder>();
                     laneCoefficients<kKindLadder>(from + k, first, second, third);
                 } else if (kind == kKindMultiMode) {
-                    refreshFilter<kKindMultiMode>(false);
+                    laneRefreshFilter<kKindMultiMode>();
                     laneCoefficients<kKindMultiMode>(from + k, first, second, third);
                 } else {
-                    refreshFilter<kKindStateVariable>(false);
+                    laneRefreshFilter<kKindStateVariable>();
                     laneCoefficients<kKindStateVariable>(from + k, first, second, third);
                 }
             }

@@ -555,11 +555,22 @@ inline float VstSamplerVoice::ladderSample(int32 ch, float x) {
     return y;
 }
 
-template <class Filter> void VstSamplerVoice::steerMultiMode(Filter* filters, int32 count) {
+inline void VstSamplerVoice::multiModeControls() {
     const float c =
         (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) * filterRateComp;
     cutoffControl = c * 18000.0f * c * c;
     resonanceControl = filterResonance + modValues[kSlotResonance];
+}
+
+template <int32 Kind> void VstSamplerVoice::laneRefreshFilter() {
+    if constexpr (Kind == vsrender::kKindMultiMode)
+        multiModeControls();
+    else
+        refreshFilter<Kind>(false);
+}
+
+template <class Filter> void VstSamplerVoice::steerMultiMode(Filter* filters, int32 count) {
+    multiModeControls();
     for (int32 k = 0; k < count && k < kMultiModeFilterCount; k++) {
         Filter& f = filters[k];
         f.setCutoff(cutoffControl);

@@ -11,7 +11,6 @@
 #include <bit>
 #include <limits>
 #include <new>
-#include <optional>
 
 namespace {
 
@@ -794,7 +793,7 @@ template <int32 Kind, int32 Rows> void VstSamplerVoice::laneControls(int32 frame
         gainsRight[j] = gainRight;
         if (controlCounter > 31) {
             controlCounter = 0;
-            refreshFilter<Kind>(false);
+            laneRefreshFilter<Kind>();
             laneCoefficients<Kind>(j, cutoffs, dampings, feedbacks);
         } else {
             controlCounter++;
@@ -838,7 +837,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLa
             runs[3 * frames + j] = runs[4 * frames + j] = runs[5 * frames + j] = 0.0f;
         } else if (controlCounter > 31) {
             controlCounter = 0;
-            refreshFilter<Kind>(false);
+            laneRefreshFilter<Kind>();
             laneCoefficients<Kind>(j, runs + 3 * frames, runs + 4 * frames, runs + 5 * frames);
         } else {
             controlCounter++;
@@ -1118,6 +1117,9 @@ struct MultiModeLanes {
 // its lanes from slot on.
 struct MultiModeRefresh {
     int32 at, slot, slots;
+    // False where the refresh left the coefficients as the lanes hold them: the states are
+    // flushed alone.
+    bool moved;
     float coefficient[MultiModeLanes::kCoefficients];
 };
 
@@ -1146,6 +1148,7 @@ inline void applyRefresh(MultiModeLanes& m, const MultiModeRefresh& refresh) {
         const int32 s = refresh.slot + c;
         for (int32 i = 0; i < 8; i++)
             m.state[i][s] = std::fabs(m.state[i][s]) >= MultiModeFilter::kFlushLevel ? m.state[i][s] : 0.0f;
+        if (!refresh.moved) continue;
         for (int32 i = 0; i < MultiModeLanes::kCoefficients; i++)
             m.coefficient[i][s] = refresh.coefficient[i];
     }
@@ -1158,6 +1161,11 @@ inline void applyRefresh(MultiModeLanes& m, const MultiModeRefresh& refresh) {
 int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int32 frames, MultiModeRefresh* refreshes) {
     const bool multi = channels > 2;
     const int32 filters = multi ? std::min(channels, int32(VstSamplerVoice::kMultiModeFilterCount)) : 1;
+    // Gathered in lane order, then placed in frame order by a stable counting sort: the lanes of a
+    // group mostly refresh at the same frames, where sorting as they come moved most of the list
+    // for every lane.
+    MultiModeRefresh found[kLanes * kMultiModeRefreshes];
+    int32 atFrame[kLaneChunk + 1] = {};
     int32 n = 0;
     for (int32 l = 0; l < count; l++) {
         const SvfLane& lane = lanes[l];
@@ -1172,18 +1180,24 @@ int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int3
                     r++;
                 }
                 const int32 until = r < lane.refreshCount ? lane.refreshAt[r] : frames;
-                bool refreshed = false;
-                k += f.countSamples(until - k, refreshed);
+                bool refreshed = false, moved = false;
+                k += f.countSamples(until - k, refreshed, moved);
                 if (!refreshed) continue;
-                MultiModeRefresh refresh{k - 1, l * channels + filter, multi ? 1 : channels, {}};
-                coefficientsOf(f, refresh.coefficient);
-                int32 i = n++;
-                for (; i > 0 && refreshes[i - 1].at > refresh.at; i--)
-                    refreshes[i] = refreshes[i - 1];
-                refreshes[i] = refresh;
+                MultiModeRefresh& refresh = found[n++];
+                refresh.at = k - 1;
+                refresh.slot = l * channels + filter;
+                refresh.slots = multi ? 1 : channels;
+                refresh.moved = moved;
+                if (moved) coefficientsOf(f, refresh.coefficient);
+                atFrame[k]++;
             }
         }
     }
+    // atFrame[k + 1] counts the refreshes at frame k; as running sums, where each frame's begin.
+    for (int32 k = 1; k <= frames; k++)
+        atFrame[k] += atFrame[k - 1];
+    for (int32 i = 0; i < n; i++)
+        refreshes[atFrame[found[i].at]++] = found[i];
     return n;
 }
 
@@ -2617,9 +2631,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
             lanes[l].damping = v.lp24InputGain;
             lanes[l].feedback = v.lp24FeedbackGain;
         }
-        // The controls run now, while the voicer's shared runs hold this voice's sources. They steer
-        // a multimode filter at their refreshes, which the chunks do again frame by frame: the
-        // filter starts the chunks as it starts the block.
+        // The controls run now, while the voicer's shared runs hold this voice's sources. A
+        // multimode filter takes their control values from the runs, steered by the chunks frame
+        // by frame: the filter starts the chunks as it starts the block.
         float* runs = controlRuns[l];
         const auto controls = [&] {
             if (member >= 0) {
@@ -2666,16 +2680,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
                     byKind.template operator()<vsrender::kKindStateVariable>();
             }
         };
-        // A multimode voice's filters are held through its controls and restored.
-        if (multiMode) {
-            std::optional<MultiModeFilter> held[kMultiModeFilterCount];
-            for (int32 k = 0; k < filters; k++)
-                held[k].emplace(v.multiModeFilters[k]);
-            controls();
-            for (int32 k = 0; k < filters; k++)
-                v.multiModeFilters[k] = *held[k];
-        } else
-            controls();
+        controls();
         lanes[l].member = member >= 0;
         lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
         if (lanes[l].controlled) {

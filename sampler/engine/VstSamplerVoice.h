@@ -310,6 +310,11 @@ public:
     // The same control values given to the first count filters, or to the render loop's runs of
     // them, each snapped.
     template <class Filter> void steerMultiMode(Filter* filters, int32 count);
+    // The control values alone.
+    void multiModeControls();
+    // A control refresh of the lane controls: the filters of a group's lanes are steered by the
+    // group's chunks, so the multimode controls only take their values.
+    template <int32 Kind> void laneRefreshFilter();
     void endOfBlock();
 
     // --- data model
