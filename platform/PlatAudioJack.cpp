@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <type_traits>
 
 namespace plat::audio {
@@ -117,14 +118,25 @@ int process(jack_nframes_t frames, void* argument) {
 }
 
 // Runs on the process thread before its first period: the stack the render's first blocks reach
-// is faulted in here, so those blocks take no page faults (JACK's threads have half a megabyte).
-void touchStack(void*) {
-    constexpr size_t kTouched = 192 * 1024;
-    char stack[kTouched];
-    for (size_t i = 0; i < kTouched; i += 4096)
+// is faulted in here, so those blocks take no page faults. Only where the thread's stack is at
+// least twice that size (JACK's threads have half a megabyte; another server's may have less).
+constexpr size_t kTouchedStack = 192 * 1024;
+
+[[gnu::noinline]] void touchStackPages() {
+    char stack[kTouchedStack];
+    for (size_t i = 0; i < kTouchedStack; i += 4096)
         stack[i] = 0;
     // The stores stay: the compiler takes the array as read.
     asm volatile("" : : "r"(stack) : "memory");
+}
+
+void touchStack(void*) {
+    pthread_attr_t attributes;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+    if (pthread_attr_getstacksize(&attributes, &size) != 0) size = 0;
+    pthread_attr_destroy(&attributes);
+    if (size >= 2 * kTouchedStack) touchStackPages();
 }
 
 int bufferSizeChanged(jack_nframes_t frames, void* argument) {
