@@ -437,10 +437,21 @@ TEST_F(FullOnDesktop, TheEditorsButtonsOpenTheirWindows) {
     }
 }
 
-TEST_F(FullOnDesktop, TheAboutButtonShowsTheAboutWindow) {
+TEST_F(FullOnDesktop, TheAboutButtonShowsTheAboutWindowWhoseScrollSwitchStopsTheCredits) {
     focusMain();
     const auto known = listed();
     clickMain({749, 590});
+    const ::Window about = desk().waitForClient("About", known);
+    ASSERT_NE(about, 0u) << "no window \"About\" opened";
+    desk().activate(about);
+    // The credits scroll along their line until the switch stops them at their start.
+    const Rect bounds = desk().bounds(about);
+    const Rect credits{bounds.left + 50, bounds.top + 272, 400, 16};
+    EXPECT_TRUE(desk().waitForChange(credits, desk().grab(credits), 3000)) << "the credits do not scroll";
+    desk().click(bounds.left + 466, bounds.top + 16);
+    const Image stopped = desk().settled(credits);
+    sleepMs(500);
+    EXPECT_EQ(differingShare(stopped, desk().grab(credits)), 0.0) << "the scroll switch does not stop the credits";
     checkOpenedWindow("full-about", "About", known);
 }
 
