@@ -212,9 +212,10 @@ AlertImage lastAlertImage() {
 }
 
 // On a window system the alert is a modal window of its own that waits for the user: a click on
-// a button, Return for the default one, Esc for the cancel one. Input to other windows waits. A
-// quit signal answers with the default button, as an alert without a window does, so that the
-// program can end. Null when there is no window system or the script has answers.
+// a button, or Return for the default one and Esc for the cancel one typed at any window of the
+// program. Clicks on other windows wait. A quit signal answers with the default button, as an
+// alert without a window does, so that the program can end. Null when there is no window system
+// or the script has answers.
 std::optional<AlertAnswer> askOnScreen(const AlertParams& params, AlertImage& image) {
     {
         std::lock_guard<std::mutex> guard(state().mutex);
@@ -225,12 +226,14 @@ std::optional<AlertAnswer> askOnScreen(const AlertParams& params, AlertImage& im
     if (!displays().empty()) screen = displays().front().available;
     const std::int32_t left = screen.left + (screen.right - screen.left - image.width) / 2;
     const std::int32_t top = screen.top + (screen.bottom - screen.top - image.height) / 3;
-    // The window in front, which the alert belongs to: the window manager keeps the alert over it.
+    // The window the alert belongs to, which the window manager keeps it over and hands the
+    // keyboard on from: the one the user works in (it has the keyboard; the window manager may
+    // have brought it forward without the order here knowing), else the front one.
     WindowRef owner = nullptr;
     for (WindowRef shown : windowOrder())
-        if (shown->visible) {
+        if (shown->visible && (shown->highlighted || !owner)) {
             owner = shown;
-            break;
+            if (shown->highlighted) break;
         }
     WindowRef window = createWindow(kWindowMovableModal, 0, {left, top, left + image.width, top + image.height});
     if (!window) return std::nullopt;
@@ -273,7 +276,9 @@ std::optional<AlertAnswer> askOnScreen(const AlertParams& params, AlertImage& im
                     const std::int32_t y = std::int32_t(where.y) - window->bounds.top;
                     if (image.answerAt(x, y)) answer = AlertAnswer{AlertAnswer::kClick, 0, x, y};
                 }
-            } else if (event->is(kClassKeyboard, kRawKeyDown) && ours) {
+            } else if (event->is(kClassKeyboard, kRawKeyDown)) {
+                // The program's keyboard is the alert's while it waits: a key typed before the
+                // window manager moved the keyboard to it (or when it did not) still answers it.
                 std::int64_t character = 0;
                 event->get(kParamKeyCharCode, character);
                 if (character == '\r' || character == 3) answer = AlertAnswer{AlertAnswer::kReturn};

@@ -1,13 +1,17 @@
 #include "sampler/editor/VstAboutDialog.h"
 
+#include "framework/object/CmArray.h"
 #include "framework/ui/application/UBaseView.h"
 
 #include "framework/ui/controls/UImage.h"
 #include "framework/ui/drawing/UBitmap.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/menus/ULabel.h"
+#include "framework/ui/menus/UScrollDisplay.h"
+#include "framework/ui/menus/UScrollValue.h"
 #include "framework/ui/skin/UIDescription.h"
 #include "framework/ui/skin/UIWizard.h"
+#include "framework/ui/views/UScrollView.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/values/UStringValue.h"
 
@@ -26,7 +30,9 @@ VstAboutDialog::VstAboutDialog(const char* version, const char* credits, UBitmap
     if (credits && *credits) thanks = std::string(size_t(kLeadingBlanks), ' ') + version + credits;
     static_cast<UStringValue*>(values.addStringValue(nullptr, 0, "version"))->setText(version);
     static_cast<UStringValue*>(values.addStringValue(nullptr, 0, "thanks"))->setText(thanks.c_str());
-    values.addBoolValue(nullptr, 0, "scroll")->setValue(1);
+    scrollSwitch = values.addBoolValue(nullptr, 0, "scroll");
+    scrollSwitch->setValue(1);
+    scrollSwitch->addDependent(this);
 
     if (UView* content = UIWizard::getInstance()->createView("about", this)) {
         fromTemplate = true;
@@ -54,7 +60,27 @@ VstAboutDialog::VstAboutDialog(const char* version, const char* credits, UBitmap
     addView(label);
 }
 
-VstAboutDialog::~VstAboutDialog() = default;
+VstAboutDialog::~VstAboutDialog() {
+    scrollSwitch->removeDependent(this);
+}
+
+void VstAboutDialog::update(CmObject* sender, int32 message) {
+    if (sender != scrollSwitch || message != kChanged) {
+        UModalDialog::update(sender, message);
+        return;
+    }
+    if (!templateRoot) return;
+    CmArray tickers;
+    templateRoot->collectViews("UScrollDisplay", &tickers, true);
+    const bool on = scrollSwitch->getValue() != 0;
+    for (int32 i = 0; i < tickers.getCount(); i++) {
+        auto* ticker = static_cast<UScrollDisplay*>(tickers.at(i));
+        ticker->setRunning(on);
+        // Stopped, the credits read from their start.
+        if (!on)
+            if (UScrollValue* position = ticker->getScrollView()->getHorizontalValue()) position->setValue(0);
+    }
+}
 
 CmObject* VstAboutDialog::getValue(const char* name) {
     return name ? values.getValue(name) : nullptr;

@@ -34,6 +34,9 @@ public:
     CmObject* getValue(const char* name) override;
 
     bool mouseDown(const UPoint& where) override;
+    // The "scroll" switch starts and stops the scrolling credits.
+    void update(CmObject* sender, int32 message) override;
+    using UModalDialog::update;
     // The template's root holds the dialog as its controller: it lets go before the window goes.
     void close() override;
     // Whether the skin's template was built (else the bitmap and label).
@@ -45,4 +48,6 @@ private:
     bool fromTemplate = false;
     // Not held: a child of the dialog.
     UView* templateRoot = nullptr;
+    // Held by the container.
+    UValue* scrollSwitch = nullptr;
 };

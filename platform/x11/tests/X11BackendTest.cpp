@@ -924,6 +924,60 @@ TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
         EXPECT_NE(window->title, "Question") << "the alert's window went";
 }
 
+// The alert belongs to the window the user works in, which the window manager may have brought
+// forward over the program's last shown one (a click on it), and takes the keys typed there: the
+// window manager may give the alert the keyboard late, or not at all.
+TEST_F(X11Test, AnAlertBelongsToTheWindowWithTheKeyboardAndTakesItsKeys) {
+    if (!hasXTest) GTEST_SKIP() << "no XTest";
+    WindowRef worked = make(kWindowDocument, {40, 50, 300, 250});
+    WindowRef shownLast = make(kWindowDocument, {360, 50, 620, 250});
+    pass();
+    ASSERT_EQ(windowOrder().front(), shownLast);
+    XSetInputFocus(peer, id(worked), RevertToParent, CurrentTime);
+    pass();
+    while (EventRef event = mainQueue().receive({}, 0, true))
+        dispatcherTarget().send(*event);
+    AlertParams params;
+    params.kind = kAlertCaution;
+    params.message = "Do you want to quit?";
+    params.defaultText = "Quit";
+    params.cancelText = "Cancel";
+    params.defaultButton = 1;
+    params.cancelButton = 2;
+    bool typed = false;
+    const TimerId timer = installTimer(100, 100, [&](TimerId) {
+        if (typed) return;
+        for (WindowRef window : windowOrder()) {
+            if (window->title != "Question" || !id(window)) continue;
+            Window owner = 0;
+            EXPECT_TRUE(XGetTransientForHint(peer, id(window), &owner));
+            EXPECT_EQ(owner, id(worked)) << "the alert belongs to the window shown last";
+            // Return at the window the user works in, which still has the keyboard.
+            XSetInputFocus(peer, id(worked), RevertToParent, CurrentTime);
+            const KeyCode enter = XKeysymToKeycode(peer, XK_Return);
+            XTestFakeKeyEvent(peer, enter, True, 0);
+            XTestFakeKeyEvent(peer, enter, False, 0);
+            XFlush(peer);
+            typed = true;
+        }
+    });
+    // A lost key would leave the alert waiting: Esc at the alert itself ends it then.
+    const TimerId fallback = installTimer(3000, 1000, [&](TimerId) {
+        for (WindowRef window : windowOrder())
+            if (window->title == "Question" && id(window)) {
+                XSetInputFocus(peer, id(window), RevertToParent, CurrentTime);
+                const KeyCode escape = XKeysymToKeycode(peer, XK_Escape);
+                XTestFakeKeyEvent(peer, escape, True, 0);
+                XTestFakeKeyEvent(peer, escape, False, 0);
+                XFlush(peer);
+            }
+    });
+    EXPECT_EQ(runStandardAlert(params), 1) << "Return at the window the user works in did not answer";
+    removeTimer(timer);
+    removeTimer(fallback);
+    EXPECT_TRUE(typed);
+}
+
 namespace {
 int hostSignals = 0;
 void hostHandler(int) {

@@ -1,7 +1,9 @@
 // The editor's progress, import, mapping and about dialogs.
 
+#include "framework/foundation/FDependencies.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
+#include "framework/ui/menus/UScrollDisplay.h"
 #include "framework/ui/values/UMultiStepProgressDialog.h"
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UStringValue.h"
@@ -204,17 +206,24 @@ TEST_F(EditorDialogsTest, TheAboutBoxShowsTheSkinsTemplateAndABackgroundClickClo
         auto* about = dynamic_cast<VstAboutDialog*>(window);
         ASSERT_NE(about, nullptr);
         EXPECT_TRUE(about->usesTemplate());
-        // Named for window lists, though it has no title bar; the version line shows once.
+        // Named for window lists, though it has no title bar; the version line is the credits'
+        // ticker, which the scroll switch starts and stops.
         EXPECT_STREQ(about->getTitle(), "About");
-        CmArray texts;
-        window->collectViews("UTextDisplay", &texts, true);
-        int32 versionLines = 0;
-        for (int32 i = 0; i < texts.getCount(); i++) {
-            FTypes::String text;
-            if (UValue* value = static_cast<UControl*>(texts.at(i))->getValue()) value->toString(text);
-            if (text.str() && std::string(text.str()).find("Built on") != std::string::npos) versionLines++;
-        }
-        EXPECT_EQ(versionLines, 1);
+        CmArray tickers;
+        window->collectViews("UScrollDisplay", &tickers, true);
+        ASSERT_EQ(tickers.getCount(), 1);
+        auto* ticker = static_cast<UScrollDisplay*>(tickers.at(0));
+        FTypes::String text;
+        ticker->getValue()->toString(text);
+        EXPECT_NE(std::string(text.str()).find("Built on"), std::string::npos);
+        auto* scrollSwitch = static_cast<UValue*>(about->getValue("scroll"));
+        EXPECT_TRUE(ticker->isRunning());
+        scrollSwitch->setAndNotify(0);
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+        EXPECT_FALSE(ticker->isRunning()) << "the switch does not stop the credits";
+        scrollSwitch->setAndNotify(1);
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+        EXPECT_TRUE(ticker->isRunning());
         auto* native = static_cast<plat::WindowRef>(window->getNativeWindow());
         window->invalidateAll();
         plat::updateWindows();

@@ -188,6 +188,43 @@ private:
     int exitStatus = 0;
 };
 
+// The end of a log, for a failure's message.
+inline std::string logTail(const fs::path& log) {
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+}
+
+// A program of the tests on the desktop: it runs in a folder of its own ("desktop-<name>-<pid>"
+// in the temporary folder, made anew) that stands for the user's preferences, support, home and
+// temporary folders, on the real backends.
+struct ProgramFolder {
+    fs::path folder;
+    std::map<std::string, std::string> environment;
+
+    explicit ProgramFolder(const std::string& name)
+        : folder(fs::temp_directory_path() / ("desktop-" + name + "-" + std::to_string(getpid()))) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        for (const char* sub : {"prefs", "support", "home", "temp"})
+            fs::create_directories(folder / sub);
+        environment = {
+            {"SAMPLER_HEADLESS", ""},
+            {"SAMPLER_CONTENTS_DIR", ""},
+            {"SAMPLER_PREFERENCES_DIR", (folder / "prefs").string()},
+            {"SAMPLER_APPLICATION_SUPPORT_DIR", (folder / "support").string()},
+            {"SAMPLER_TEMP_DIR", (folder / "temp").string()},
+            // No icon theme or settings of the machine's: the program's own on every machine.
+            {"HOME", (folder / "home").string()},
+            {"XDG_CONFIG_HOME", (folder / "home").string()},
+            {"XDG_DATA_HOME", (folder / "support").string()},
+            {"XDG_DATA_DIRS", (folder / "support").string()},
+        };
+    }
+
+    fs::path log() const { return folder / "program.log"; }
+};
+
 // The user's client on the desktop.
 class Desktop {
 public:
@@ -276,6 +313,18 @@ public:
             sleepMs(50);
         } while (std::chrono::steady_clock::now() < deadline);
         return 0;
+    }
+
+    // Starts the program in its folder and waits for its window with the title, one that was not
+    // on the desktop before; empty when it showed, else why not.
+    std::string launch(Program& program, const std::vector<std::string>& argv, const ProgramFolder& folder,
+                       const std::string& wanted, ::Window& window) {
+        const auto before = clients();
+        const std::set<::Window> known(before.begin(), before.end());
+        if (!program.start(argv, folder.environment, folder.log())) return "cannot start " + argv.front();
+        window = waitForClient(wanted, known, 30000);
+        if (!window) return "the window \"" + wanted + "\" did not show within 30 s: " + logTail(folder.log());
+        return std::string();
     }
 
     bool waitUntilGone(::Window window, int ms = 5000) {

@@ -26,34 +26,10 @@ protected:
         state = new State;
         state->why = state->desktop.open();
         if (!state->why.empty()) return;
-        state->folder = fs::temp_directory_path() / ("desktop-plugin-" + std::to_string(getpid()));
-        fs::remove_all(state->folder);
-        for (const char* sub : {"prefs", "support", "home", "temp"})
-            fs::create_directories(state->folder / sub);
-        const fs::path& f = state->folder;
-        const std::map<std::string, std::string> environment = {
-            {"SAMPLER_HEADLESS", ""},
-            {"SAMPLER_CONTENTS_DIR", ""},
-            {"SAMPLER_PREFERENCES_DIR", (f / "prefs").string()},
-            {"SAMPLER_APPLICATION_SUPPORT_DIR", (f / "support").string()},
-            {"SAMPLER_TEMP_DIR", (f / "temp").string()},
-            {"HOME", (f / "home").string()},
-            {"XDG_CONFIG_HOME", (f / "home").string()},
-            {"XDG_DATA_HOME", (f / "support").string()},
-            {"XDG_DATA_DIRS", (f / "support").string()},
-        };
-        const auto before = state->desktop.clients();
-        const std::set<::Window> known(before.begin(), before.end());
-        if (!state->host.start({SAMPLER_TEST_HOST, SAMPLER_FULL_MODULE}, environment, f / "host.log")) {
-            state->why = "cannot start the test host";
-            return;
-        }
-        state->window = state->desktop.waitForClient("Test Host", known, 30000);
-        if (!state->window) {
-            std::ifstream in(f / "host.log");
-            state->why = "the test host's window did not show within 30 s: " +
-                         std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        }
+        const ProgramFolder folder("plugin");
+        state->folder = folder.folder;
+        state->why = state->desktop.launch(state->host, {SAMPLER_TEST_HOST, SAMPLER_FULL_MODULE}, folder, "Test Host",
+                                           state->window);
     }
 
     static void TearDownTestSuite() {
@@ -70,7 +46,7 @@ protected:
             if (state && state->why.rfind("no desktop", 0) == 0) GTEST_SKIP() << state->why;
             FAIL() << (state ? state->why : std::string("no host"));
         }
-        ASSERT_TRUE(state->host.running()) << "the host ended; see " << state->folder / "host.log";
+        ASSERT_TRUE(state->host.running()) << "the host ended; see " << state->folder / "program.log";
     }
 
     static Desktop& desk() { return state->desktop; }
@@ -204,7 +180,7 @@ TEST_F(PlugInOnDesktop, ClosingTheHostUnloadsThePlugInWithNoThreadLeft) {
     desk().close(state->window);
     ASSERT_TRUE(state->host.waitForEnd(10000)) << "the host does not end on its window's close";
     const int status = state->host.status();
-    std::ifstream in(state->folder / "host.log");
+    std::ifstream in(state->folder / "program.log");
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "ended with " << (WIFEXITED(status) ? "status " : "signal ")

@@ -16,13 +16,6 @@ struct Point {
     int x, y;
 };
 
-// The end of a log, for a failure's message.
-std::string tail(const fs::path& log) {
-    std::ifstream in(log);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
-}
-
 // One program on the desktop for a whole suite.
 class ProgramOnDesktop : public ::testing::Test {
 protected:
@@ -42,45 +35,24 @@ protected:
         state = new State;
         state->why = state->desktop.open();
         if (!state->why.empty()) return;
-        state->folder = fs::temp_directory_path() / (folderName + "-" + std::to_string(getpid()));
-        fs::remove_all(state->folder);
-        for (const char* sub : {"prefs", "support", "home", "temp"})
-            fs::create_directories(state->folder / sub);
-        // The options page shows the machine's memory: the same figures on every machine.
-        std::ofstream(state->folder / "meminfo") << "MemTotal: 4194304 kB\nMemFree: 1048576 kB\nActive: 2097152 kB\n"
-                                                    "Inactive: 524288 kB\nUnevictable: 0 kB\nMlocked: 0 kB\n";
+        ProgramFolder folder(folderName);
+        state->folder = folder.folder;
         const fs::path& f = state->folder;
+        // The options page shows the machine's memory: the same figures on every machine.
+        std::ofstream(f / "meminfo") << "MemTotal: 4194304 kB\nMemFree: 1048576 kB\nActive: 2097152 kB\n"
+                                        "Inactive: 524288 kB\nUnevictable: 0 kB\nMlocked: 0 kB\n";
         // The file dialogs (zenity) need the machine's types and settings, not its icons.
         std::error_code linked;
         for (const char* shared : {"mime", "glib-2.0"})
             fs::create_directory_symlink(fs::path("/usr/share") / shared, f / "support" / shared, linked);
-        const std::map<std::string, std::string> environment = {
-            {"SAMPLER_HEADLESS", ""},
-            {"SAMPLER_CONTENTS_DIR", ""},
-            {"SAMPLER_PREFERENCES_DIR", (f / "prefs").string()},
-            {"SAMPLER_APPLICATION_SUPPORT_DIR", (f / "support").string()},
-            {"SAMPLER_TEMP_DIR", (f / "temp").string()},
-            {"SAMPLER_MEMINFO_FILE", (f / "meminfo").string()},
-            // No sound card and no file to fill: the null device, and MIDI inside the program.
-            {"SAMPLER_AUDIO", "null"},
-            {"SAMPLER_MIDI", "virtual"},
-            // No icon theme or settings of the machine's: the program's own on every machine.
-            {"HOME", (f / "home").string()},
-            {"XDG_CONFIG_HOME", (f / "home").string()},
-            {"XDG_DATA_HOME", (f / "support").string()},
-            {"XDG_DATA_DIRS", (f / "support").string()},
-        };
-        // Windows of programs before ours are not ours.
-        const auto before = state->desktop.clients();
-        const std::set<::Window> known(before.begin(), before.end());
-        if (!state->program.start({program.string()}, environment, f / "program.log")) {
-            state->why = "cannot start " + program.string();
-            return;
-        }
+        folder.environment["SAMPLER_MEMINFO_FILE"] = (f / "meminfo").string();
+        // No sound card and no file to fill: the null device, and MIDI inside the program.
+        folder.environment["SAMPLER_AUDIO"] = "null";
+        folder.environment["SAMPLER_MIDI"] = "virtual";
         // The window is named after the plug-in's product.
-        state->main = state->desktop.waitForClient(title, known, 30000);
-        if (!state->main) state->why = "the program's window did not show within 30 s: " + tail(f / "program.log");
-        state->preferences = state->desktop.waitForClient("Preferences", known, 5000);
+        state->why = state->desktop.launch(state->program, {program.string()}, folder, title, state->main);
+        if (!state->why.empty()) return;
+        state->preferences = state->desktop.waitForClient("Preferences", {state->main}, 5000);
     }
 
     static void endProgram() {
@@ -173,7 +145,7 @@ protected:
 // The program with the bundle's own plug-in, the player edition.
 class PlayerOnDesktop : public ProgramOnDesktop {
 protected:
-    static void SetUpTestSuite() { startProgram(SAMPLER_WENDELBAR_EXECUTABLE, "desktop-player", "KorvelPlayer"); }
+    static void SetUpTestSuite() { startProgram(SAMPLER_WENDELBAR_EXECUTABLE, "player", "KorvelPlayer"); }
     static void TearDownTestSuite() { endProgram(); }
 };
 
@@ -197,7 +169,7 @@ protected:
             fs::copy(SAMPLER_FULL_BUNDLE, contents / "plugin.vst", fs::copy_options::recursive, error);
         }
         fs::copy_file(SAMPLER_DEFAULT_BANK, contents / "korveldef.fxb", error);
-        startProgram(contents / "x86_64-linux" / "Wendelbar", "desktop-full", "Korvel");
+        startProgram(contents / "x86_64-linux" / "Wendelbar", "full", "Korvel");
     }
     static void TearDownTestSuite() {
         endProgram();
@@ -382,7 +354,8 @@ TEST_F(PlayerOnDesktop, QuitAsksFirstAndEndsTheProgram) {
     const int status = state->program.status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "ended with " << (WIFEXITED(status) ? "status " : "signal ")
-        << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)) << ": " << tail(state->folder / "program.log");
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)) << ": "
+        << logTail(state->folder / "program.log");
 }
 
 // --- the full edition
@@ -464,10 +437,21 @@ TEST_F(FullOnDesktop, TheEditorsButtonsOpenTheirWindows) {
     }
 }
 
-TEST_F(FullOnDesktop, TheAboutButtonShowsTheAboutWindow) {
+TEST_F(FullOnDesktop, TheAboutButtonShowsTheAboutWindowWhoseScrollSwitchStopsTheCredits) {
     focusMain();
     const auto known = listed();
     clickMain({749, 590});
+    const ::Window about = desk().waitForClient("About", known);
+    ASSERT_NE(about, 0u) << "no window \"About\" opened";
+    desk().activate(about);
+    // The credits scroll along their line until the switch stops them at their start.
+    const Rect bounds = desk().bounds(about);
+    const Rect credits{bounds.left + 50, bounds.top + 272, 400, 16};
+    EXPECT_TRUE(desk().waitForChange(credits, desk().grab(credits), 3000)) << "the credits do not scroll";
+    desk().click(bounds.left + 466, bounds.top + 16);
+    const Image stopped = desk().settled(credits);
+    sleepMs(500);
+    EXPECT_EQ(differingShare(stopped, desk().grab(credits)), 0.0) << "the scroll switch does not stop the credits";
     checkOpenedWindow("full-about", "About", known);
 }
 
