@@ -705,10 +705,14 @@ int32 VstSamplerVoice::memberLaneFilter() const {
     if (channels < 1 || channels > kMaxChannels || modRowCount >= kRowCounts || !zone ||
         renderRoutine == &VstSamplerVoice::renderNotBuilt)
         return -1;
+    // The table is fixed: the same routine, rows and channels find the same entry.
+    MemberAnswer& a = memberAnswer;
+    if (renderRoutine == a.routine && modRowCount == a.rows && channels == a.channels) return a.kind;
+    a = {renderRoutine, modRowCount, channels, -1};
     const int32 layout = std::min(channels - 1, 2);
     for (const int32 kind :
          {vsrender::kKindNone, vsrender::kKindStateVariable, vsrender::kKindLadder, vsrender::kKindMultiMode})
-        if (renderRoutine == renderTable[(layout * 4 + kind) * kRowCounts + modRowCount]) return kind;
+        if (renderRoutine == renderTable[(layout * 4 + kind) * kRowCounts + modRowCount]) return a.kind = kind;
     return -1;
 }
 

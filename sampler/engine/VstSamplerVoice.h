@@ -441,4 +441,13 @@ private:
     void routeToEffects(VstSamplerPatch* program, int32 channels);
     // Gives the reader and the group entry back.
     void giveBack();
+    // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the
+    // groups ask it at every block.
+    struct MemberAnswer {
+        RenderRoutine routine = nullptr;
+        int32 rows = -1;
+        int32 channels = 0;
+        int32 kind = -1;
+    };
+    mutable MemberAnswer memberAnswer;
 };
