@@ -705,10 +705,14 @@ int32 VstSamplerVoice::memberLaneFilter() const {
     if (channels < 1 || channels > kMaxChannels || modRowCount >= kRowCounts || !zone ||
         renderRoutine == &VstSamplerVoice::renderNotBuilt)
         return -1;
+    // The table is fixed: the same routine, rows and channels find the same entry.
+    MemberAnswer& a = memberAnswer;
+    if (renderRoutine == a.routine && modRowCount == a.rows && channels == a.channels) return a.kind;
+    a = {renderRoutine, modRowCount, channels, -1};
     const int32 layout = std::min(channels - 1, 2);
     for (const int32 kind :
          {vsrender::kKindNone, vsrender::kKindStateVariable, vsrender::kKindLadder, vsrender::kKindMultiMode})
-        if (renderRoutine == renderTable[(layout * 4 + kind) * kRowCounts + modRowCount]) return kind;
+        if (renderRoutine == renderTable[(layout * 4 + kind) * kRowCounts + modRowCount]) return a.kind = kind;
     return -1;
 }
 
@@ -2305,8 +2309,9 @@ __attribute__((target("avx2"))) int32 mixGivenEights(const LaneRun y, const floa
 }
 
 // laneOutput<false, true> of every voice at once, straight from the chunk's filter output, as
-// mixLanes for settled voices: each frame's sums run voice after voice and left before right.
-void mixGiven(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from, int32 frames) {
+// mixLanes for settled voices: each frame's sums run voice after voice and left before right. Out
+// of line: inlined into renderLanes's chunk loop it cost more than its call.
+__attribute__((noinline)) void mixGiven(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from, int32 frames) {
     float* left = lanes[0].left + from;
     float* right = lanes[0].right + from;
     const float* givenLeft[kLanes];
@@ -2443,14 +2448,13 @@ bool shapedMember(const VstSamplerVoice& v, int32 member) {
 
 } // namespace
 
-void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
-                                  float* const* ampRuns, float* const* filterRuns, float* const* controlRuns) {
+void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels,
+                                  float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
+                                  float* const* controlRuns) {
     if (count <= 0 || frames <= 0) return;
     // A group's voices share their channel count; a stereo voice takes two lanes.
-    const int32 channels = group[0]->sampleChannels();
     const int32 used = count * channels;
     if (used > kLanes) return;
-    const int32 kind = group[0]->laneKind();
     const bool ladder = kind == kLaneLadder;
     // The ladder's own chunk takes groupWidth's lanes: of one or two channels, without the shaper.
     bool wideLadder = ladder && channels <= 2;
@@ -2461,8 +2465,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, fl
     const int32 widest = wideLadder ? groupWidth(kind, channels) : laneWidth();
     if (used > widest) {
         const int32 half = widest / channels;
-        renderLanes(group, half, outputs, frames, ampRuns, filterRuns, controlRuns);
-        renderLanes(group + half, count - half, outputs, frames, ampRuns + half, filterRuns + half, controlRuns + half);
+        renderLanes(group, half, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns);
+        renderLanes(group + half, count - half, kind, channels, outputs, frames, ampRuns + half, filterRuns + half,
+                    controlRuns + half);
         return;
     }
     const int32 width = used > 16 ? 32 : used > 8 ? 16 : used > 4 ? 8 : 4;

@@ -153,9 +153,10 @@ public:
     // channel (count x channels <= kLanes), each bit for bit as its own routine would and adding
     // into the outputs in the order given. The caller sets the denormal mode; ampRuns and
     // filterRuns are each voice's envelope buffers, controlRuns each voice's kLaneControlBlocks
-    // blocks of scratch.
-    static void renderLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
-                            float* const* ampRuns, float* const* filterRuns, float* const* controlRuns);
+    // blocks of scratch. kind and channels are the voices' laneKind and sampleChannels, which the
+    // caller has asked them this block.
+    static void renderLanes(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels, float** outputs,
+                            int32 frames, float* const* ampRuns, float* const* filterRuns, float* const* controlRuns);
     // Scratch blocks a voice of a group needs for its controls (controlRuns[l]).
     static constexpr int32 kLaneControlBlocks = 6;
 
@@ -440,4 +441,13 @@ private:
     void routeToEffects(VstSamplerPatch* program, int32 channels);
     // Gives the reader and the group entry back.
     void giveBack();
+    // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the
+    // groups ask it at every block.
+    struct MemberAnswer {
+        RenderRoutine routine = nullptr;
+        int32 rows = -1;
+        int32 channels = 0;
+        int32 kind = -1;
+    };
+    mutable MemberAnswer memberAnswer;
 };

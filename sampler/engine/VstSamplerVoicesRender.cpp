@@ -122,7 +122,8 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
 
 void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int32 frames) {
     if (heldCount == 0) return;
-    VstSamplerVoice::renderLanes(heldVoices, heldCount, outputs, frames, laneAmpRuns, laneFilterRuns, laneControlRuns);
+    VstSamplerVoice::renderLanes(heldVoices, heldCount, heldKind, heldChannels, outputs, frames, laneAmpRuns,
+                                 laneFilterRuns, laneControlRuns);
     heldCount = 0;
 }
 
