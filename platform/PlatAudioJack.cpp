@@ -12,6 +12,7 @@
 
 #include <jack/jack.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,9 +119,10 @@ int process(jack_nframes_t frames, void* argument) {
 }
 
 // Runs on the process thread before its first period: the stack the render's first blocks reach
-// is faulted in here, so those blocks take no page faults. Only where the thread's stack is at
-// least twice that size (JACK's threads have half a megabyte; another server's may have less).
+// is faulted in here, so those blocks take no page faults. Only where that much is left below
+// this frame with room to spare: the server's library may already use much of a small stack.
 constexpr size_t kTouchedStack = 192 * 1024;
+constexpr size_t kStackMargin = 64 * 1024;
 
 [[gnu::noinline]] void touchStackPages() {
     char stack[kTouchedStack];
@@ -132,11 +134,15 @@ constexpr size_t kTouchedStack = 192 * 1024;
 
 void touchStack(void*) {
     pthread_attr_t attributes;
-    size_t size = 0;
     if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
-    if (pthread_attr_getstacksize(&attributes, &size) != 0) size = 0;
+    void* lowest = nullptr;
+    size_t size = 0;
+    const bool known = pthread_attr_getstack(&attributes, &lowest, &size) == 0;
     pthread_attr_destroy(&attributes);
-    if (size >= 2 * kTouchedStack) touchStackPages();
+    if (!known || !lowest) return;
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const auto bottom = reinterpret_cast<uintptr_t>(lowest);
+    if (here > bottom && here - bottom >= kTouchedStack + kStackMargin) touchStackPages();
 }
 
 int bufferSizeChanged(jack_nframes_t frames, void* argument) {
