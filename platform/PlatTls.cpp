@@ -1,13 +1,12 @@
 #include "platform/PlatTls.h"
 
 #include "platform/PlatSocket.h"
+#include "platform/PlatSystemLibrary.h"
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-
-#include <dlfcn.h>
 
 #include <climits>
 #include <cstdint>
@@ -42,19 +41,13 @@ constexpr const char* kTlsLibrary = "libssl.so.3";
 const TlsCalls* tlsCalls() {
     static const TlsCalls* const loaded = []() -> const TlsCalls* {
         static TlsCalls calls;
-        void* library = dlopen(kTlsLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!library) return nullptr;
-        bool ok = true;
-#define PLAT_TLS_BIND(name)                                                                                            \
-    calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(library, #name));                                        \
-    ok = ok && calls.name;
-        PLAT_TLS_CALLS(PLAT_TLS_BIND)
+        void* library = nullptr;
+        const bool ok = loadSystemLibrary(kTlsLibrary, library, [&](auto& bind) {
+#define PLAT_TLS_BIND(name) bind(calls.name, #name);
+            PLAT_TLS_CALLS(PLAT_TLS_BIND)
 #undef PLAT_TLS_BIND
-        if (!ok) {
-            dlclose(library);
-            return nullptr;
-        }
-        return &calls;
+        });
+        return ok ? &calls : nullptr;
     }();
     return loaded;
 }
