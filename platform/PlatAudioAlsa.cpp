@@ -4,6 +4,7 @@
 // has one IO thread, paced by the PCM, that runs its periods.
 
 #include "platform/PlatAudioModel.h"
+#include "platform/PlatLazyCalls.h"
 #include "platform/PlatThread.h"
 
 #include <alsa/asoundlib.h>
@@ -32,6 +33,7 @@ struct AlsaDevice {
 // Channel counts and rate range of one direction of a PCM; false when it does not open.
 bool probe(const std::string& pcm, snd_pcm_stream_t direction, unsigned& channels, unsigned& low, unsigned& high) {
     snd_pcm_t* handle = nullptr;
+    if (!loadLazyLibrary(kAlsaLibrary)) return false;
     if (snd_pcm_open(&handle, pcm.c_str(), direction, SND_PCM_NONBLOCK) < 0) return false;
     snd_pcm_hw_params_t* params = nullptr;
     snd_pcm_hw_params_malloc(&params);
@@ -169,7 +171,7 @@ public:
         }
         addPcm("default", "default", true);
         void** hints = nullptr;
-        if (snd_device_name_hint(-1, "pcm", &hints) < 0) return;
+        if (!loadLazyLibrary(kAlsaLibrary) || snd_device_name_hint(-1, "pcm", &hints) < 0) return;
         for (void** hint = hints; *hint; ++hint) {
             char* pcm = snd_device_name_get_hint(*hint, "NAME");
             char* description = snd_device_name_get_hint(*hint, "DESC");
@@ -233,6 +235,7 @@ private:
     static bool open(Device& device, AlsaDevice& alsa) {
         const auto rate = unsigned(device.rate() > 0 ? device.rate() : 48000);
         const UInt32 outChannels = device.sideChannels(0), inChannels = device.sideChannels(1);
+        if (!loadLazyLibrary(kAlsaLibrary)) return false;
         if (outChannels > 0) {
             if (snd_pcm_open(&alsa.playback, alsa.pcm.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0 ||
                 !configure(alsa.playback, outChannels, rate, device.frames)) {

@@ -1,5 +1,7 @@
 #include "platform/PlatMidiAlsa.h"
 
+#include "platform/PlatLazyCalls.h"
+
 #include <alsa/asoundlib.h>
 
 #include <atomic>
@@ -106,6 +108,7 @@ void readLoop() {
 
 bool sequencerAvailable() {
     snd_seq_t* probe = nullptr;
+    if (!loadLazyLibrary(kAlsaLibrary)) return false;
     if (snd_seq_open(&probe, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) return false;
     snd_seq_close(probe);
     return true;
@@ -165,6 +168,7 @@ int clientCreate(const char* name, NotifyProc notify, Ref* out) {
     Lock guard(s.lock);
     if (out) *out = 0;
     if (s.seq || !out) return kInvalidObject;
+    if (!loadLazyLibrary(kAlsaLibrary)) return kUnavailable;
     if (snd_seq_open(&s.seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
         s.seq = nullptr;
         return kUnavailable;

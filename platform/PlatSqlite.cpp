@@ -1,5 +1,7 @@
 #include "platform/PlatSqlite.h"
 
+#include "platform/PlatLazyCalls.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -20,6 +22,11 @@ bool Database::open(const char* path, int64_t newestVersion, Threads threads) {
     error.clear();
     if (!path || !*path) {
         error = "no database path";
+        return false;
+    }
+    if (!plat::loadLazyLibrary(plat::kSqliteLibrary)) {
+        error = "cannot load the database library ";
+        error += plat::kSqliteLibrary;
         return false;
     }
     // Something other than a file at the name (a FIFO would keep the open waiting) is no database.

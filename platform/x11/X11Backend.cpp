@@ -4,6 +4,7 @@
 #include "platform/PlatEvents.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatLazyCalls.h"
 #include "platform/PlatMenus.h"
 #include "platform/PlatModuleEnd.h"
 #include "platform/PlatWindowBackend.h"
@@ -1417,6 +1418,12 @@ void onIOErrorExit(::Display* dpy, void*) {
 
 WindowBackend* openBackend() {
     if (current && !current->isLost()) return current;
+    if (!loadLazyLibrary(kX11Library) || !loadLazyLibrary(kXextLibrary) || !loadLazyLibrary(kCairoLibrary)) {
+        static bool toldMissing = false;
+        if (!toldMissing) std::fprintf(stderr, "X11: cannot load the X11 or Cairo library; windows are headless\n");
+        toldMissing = true;
+        return nullptr;
+    }
     ::Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {
         static bool told = false;

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Clipboard.h"
 
 #include "platform/PlatClipboard.h"
+#include "platform/PlatLazyCalls.h"
 #include "platform/PlatModuleEnd.h"
 #include "platform/x11/X11Property.h"
 #include "platform/x11/X11Transfer.h"
@@ -467,6 +468,7 @@ Clipboard* running = nullptr;
 bool openClipboard() {
     std::lock_guard<std::mutex> hold(openLock());
     if (running) return true;
+    if (!loadLazyLibrary(kX11Library)) return false;
     ::Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) return false;
     if (!handlerInstalled) {

@@ -25,8 +25,9 @@ plat::StrokeLineSegmentsFunction strokeLineSegments = nullptr;
 plat::ThemeSetFillFunction themeSetFill = nullptr;
 
 bool initDrawDevice() {
+    // The measuring offscreen is made at the first measure: an instance that never draws text
+    // loads no graphics library for it.
     UPhysicalDrawDevice::lookupOptionalFunctions();
-    createMeasuringOffscreen();
     return true;
 }
 
