@@ -2,6 +2,7 @@
 // four channels, without filter and with the state-variable, ladder and multimode filters) at 0, 4
 // and 12 rows, and the eight special routines on one, two and four channels.
 
+#include "sampler/dsp/CountedMemory.h"
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/AFileStream.h"
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,10 @@ template <typename Configure> void playVoice(benchmark::State& state, int32 chan
         zone->effectiveGain = 0.5f;
         zone->pan = 0.5;
         VstSamplerVoices* voices = sampler.getVoices();
-        VstSamplerVoice voice(&sampler, voices);
+        // Declared before the voice, so that it outlives it.
+        const std::unique_ptr<BulkBlock, void (*)(BulkBlock*)> room(BulkBlock::create(VstSamplerVoice::blockBytes()),
+                                                                    [](BulkBlock* block) { block->release(); });
+        VstSamplerVoice voice(&sampler, voices, *room);
         voice.zone = zone;
         voice.stream = zone->getStream();
         voice.streamReader = voice.stream ? voice.stream->openReader() : nullptr;

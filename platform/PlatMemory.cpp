@@ -5,6 +5,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace plat {
@@ -71,6 +72,35 @@ bool readMemoryPages(MemoryStatistics& stats) {
 
 void releaseFreeHeap() {
     malloc_trim(0);
+}
+
+namespace {
+constexpr size_t kHugePage = size_t(2) << 20;
+} // namespace
+
+size_t hugePageBytes(size_t bytes) {
+    return bytes > SIZE_MAX - kHugePage ? 0 : (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+void* mapHugePages(size_t bytes) {
+    const size_t size = hugePageBytes(bytes);
+    if (size == 0) return nullptr;
+    // One huge page more than asked, so that a 2 MB boundary lies inside; the rest is unmapped.
+    void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    const uintptr_t end = aligned + size;
+    if (start + size + kHugePage > end) munmap(reinterpret_cast<void*>(end), start + size + kHugePage - end);
+    void* pages = reinterpret_cast<void*>(aligned);
+    // Advice only: without transparent huge pages the block is plain pages.
+    madvise(pages, size, MADV_HUGEPAGE);
+    return pages;
+}
+
+void unmapHugePages(void* pages, size_t bytes) {
+    if (pages) munmap(pages, hugePageBytes(bytes));
 }
 
 } // namespace plat

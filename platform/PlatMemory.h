@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
@@ -26,5 +27,13 @@ bool parseMemoryPages(const char* text, MemoryStatistics& stats);
 // zero when used again); for after a large set of objects has been replaced. Not for the audio
 // thread: it takes the allocator's lock.
 void releaseFreeHeap();
+
+// Zeroed pages for a large block made once and freed once (an engine's voices), on a 2 MB
+// boundary and asked for as huge pages where the system allows: touching them the first time
+// costs one fault per 2 MB instead of one per 4 KB. Null when there is no memory. bytes is rounded
+// up to whole 2 MB; unmapHugePages takes the same count.
+void* mapHugePages(size_t bytes);
+void unmapHugePages(void* pages, size_t bytes);
+size_t hugePageBytes(size_t bytes);
 
 } // namespace plat

@@ -33,6 +33,46 @@ bool takeAllocFailure() {
     return allocFailure.exchange(false, std::memory_order_relaxed);
 }
 
+BulkBlock* BulkBlock::create(size_t bytes) {
+    const size_t head = roomFor(sizeof(BulkBlock));
+    if (bytes > SIZE_MAX - head) throw std::bad_alloc();
+    const size_t total = plat::hugePageBytes(head + bytes);
+    void* pages = total ? plat::mapHugePages(total) : nullptr;
+    if (!pages) throw std::bad_alloc();
+    BulkBlock* block = new (pages) BulkBlock(total);
+    block->used = head;
+    return block;
+}
+
+void* BulkBlock::place(size_t bytes) {
+    const size_t room = roomFor(bytes);
+    if (room < bytes || room > mapped - used) throw std::bad_alloc();
+    void* at = reinterpret_cast<unsigned char*>(this) + used;
+    used += room;
+    return at;
+}
+
+void BulkBlock::release() {
+    if (--holders > 0) return;
+    const size_t total = mapped;
+    this->~BulkBlock();
+    plat::unmapHugePages(this, total);
+}
+
+void* bulkNew(BulkBlock& block, size_t bytes) {
+    if (bytes > SIZE_MAX - 64) throw std::bad_alloc();
+    auto* at = static_cast<unsigned char*>(block.place(bytes + 64));
+    *reinterpret_cast<BulkBlock**>(at) = &block;
+    block.retain();
+    return at + 64;
+}
+
+void bulkDelete(void* object) {
+    if (!object) return;
+    BulkBlock* block = *reinterpret_cast<BulkBlock**>(static_cast<unsigned char*>(object) - 64);
+    block->release();
+}
+
 float* allocSampleBuffer(int64_t frames) {
     if (frames <= 0) return nullptr;
     // Sizes are computed in 64 bits; what the address space cannot hold is an exhausted heap.

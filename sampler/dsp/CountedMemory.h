@@ -23,6 +23,40 @@ void freeSampleBuffer(float* buffer);
 unsigned char* allocStreamBuffer(size_t bytes);
 void freeStreamBuffer(unsigned char* buffer);
 
+// One block for objects that are made together and live as long as each other (an engine's
+// voices and what each of them holds), in huge pages where the system allows, so that touching it
+// the first time costs a few faults instead of one per 4 KB page. Objects are placed in order and
+// never freed one by one: the block goes when its maker and every object made by bulkNew have
+// let go of it. Main thread only.
+class BulkBlock {
+public:
+    // Room place() takes for bytes.
+    static constexpr size_t roomFor(size_t bytes) { return (bytes + 63) / 64 * 64; }
+    // A block with bytes of room, held by its maker; throws std::bad_alloc without the memory.
+    static BulkBlock* create(size_t bytes);
+    BulkBlock(const BulkBlock&) = delete;
+    BulkBlock& operator=(const BulkBlock&) = delete;
+
+    // Zeroed bytes on a 64-byte boundary; throws std::bad_alloc when the block is full.
+    void* place(size_t bytes);
+    void retain() { holders++; }
+    void release();
+
+private:
+    BulkBlock(size_t total) : mapped(total) {}
+    size_t mapped;
+    size_t used = 0;
+    int64_t holders = 1;
+};
+
+// Room of an object made by bulkNew.
+constexpr size_t bulkRoomFor(size_t bytes) {
+    return BulkBlock::roomFor(bytes) + 64;
+}
+// An object placed in the block that holds the block until bulkDelete gives it back.
+void* bulkNew(BulkBlock& block, size_t bytes);
+void bulkDelete(void* object);
+
 // Bytes of free physical memory; 0 when the machine does not tell.
 uint64_t getFreeMemory();
 // Returns the free pages of the heap to the system, after many objects were replaced at once (a

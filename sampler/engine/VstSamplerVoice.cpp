@@ -20,6 +20,8 @@
 
 namespace {
 // Window bytes: windowFrames frames of eight floats, three frames of overlap.
+constexpr int32 kWindowFrames = 128;
+
 int64 windowFloats(int32 frames) {
     return (int64(frames) * 32 + 96) / int64(sizeof(float));
 }
@@ -36,17 +38,29 @@ int32 VstSamplerVoice::groupOfFilterMode(int32 filterMode) {
     return filterMode >= 0 && filterMode < 12 ? kFilterModeGroups[filterMode] : 0;
 }
 
-VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer)
+void* VstSamplerVoice::operator new(size_t bytes, BulkBlock& block) {
+    return bulkNew(block, bytes);
+}
+
+void VstSamplerVoice::operator delete(void* object, BulkBlock&) {
+    bulkDelete(object);
+}
+
+void VstSamplerVoice::operator delete(void* object) {
+    bulkDelete(object);
+}
+
+size_t VstSamplerVoice::blockBytes() {
+    return bulkRoomFor(sizeof(VstSamplerVoice)) + BulkBlock::roomFor(size_t(windowFloats(kWindowFrames)) * sizeof(float)) +
+           2 * BulkBlock::roomFor(sizeof(MPEProcessor)) + BulkBlock::roomFor(sizeof(StepEnvelope));
+}
+
+VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer, BulkBlock& block)
     : Voice(engine, 0), sampler(engine), voices(voicer) {
     noteLevel = 1.0f;
     voiceFlags = flagStopping;
-    windowFrames = 128;
-    try {
-        sampleWindow = allocSampleBuffer(windowFloats(windowFrames));
-    } catch (const std::bad_alloc&) {
-        // Every start then ends at once.
-        sampleWindow = nullptr;
-    }
+    windowFrames = kWindowFrames;
+    sampleWindow = static_cast<float*>(block.place(size_t(windowFloats(windowFrames)) * sizeof(float)));
     renderRoutine = &VstSamplerVoice::renderRaw;
     lfo2.setRetrigger(false);
     for (int32 c = 0; c < kMaxChannels; c++) {
@@ -55,9 +69,9 @@ VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer)
     }
     for (int32 i = 0; i < 16; i++)
         modCurves[i] = lfoTables[kModCurveTables[i < 10 ? i : 0]];
-    filterEnvelope = new MPEProcessor(44100.0);
-    ampEnvelope = new MPEProcessor(44100.0);
-    stepEnvelope = new StepEnvelope(nullptr, 44100.0, 120.0);
+    filterEnvelope = new (block.place(sizeof(MPEProcessor))) MPEProcessor(44100.0);
+    ampEnvelope = new (block.place(sizeof(MPEProcessor))) MPEProcessor(44100.0);
+    stepEnvelope = new (block.place(sizeof(StepEnvelope))) StepEnvelope(nullptr, 44100.0, 120.0);
     gain = 1.0;
     setPanOptions(false, true, true);
     for (int32 k = 0; k < 22; k++)
@@ -71,7 +85,8 @@ VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer)
         destSlots[d] = &modValues[kDestinationSlots[d]];
     for (int32 r = 0; r < 12; r++)
         modSource[r] = modAmount[r] = modDest[r] = &modValues[kEmptySlot];
-    if (sampleWindow) std::memset(sampleWindow, 0, size_t(windowFloats(windowFrames)) * sizeof(float));
+    // Touched now, with the rest of the voice, rather than at its first note on the audio thread.
+    std::memset(sampleWindow, 0, size_t(windowFloats(windowFrames)) * sizeof(float));
     renderTable = sharedRenderTable();
 }
 
@@ -86,10 +101,10 @@ const VstSamplerVoice::RenderRoutine* VstSamplerVoice::sharedRenderTable() {
 }
 
 VstSamplerVoice::~VstSamplerVoice() {
-    delete filterEnvelope;
-    delete ampEnvelope;
-    delete stepEnvelope;
-    freeSampleBuffer(sampleWindow);
+    // Their memory goes with the block.
+    filterEnvelope->~MPEProcessor();
+    ampEnvelope->~MPEProcessor();
+    stepEnvelope->~StepEnvelope();
 }
 
 int32 VstSamplerVoice::sampleChannels() const {

@@ -15,6 +15,7 @@ class VsVoiceGroup;
 class VstSample;
 class VstSampler;
 class VstSamplerPatch;
+class BulkBlock;
 class VstSamplerVoices;
 struct VsVoiceGroupNode;
 
@@ -97,8 +98,14 @@ public:
     // The render-table group of a filter mode 0..11 (4 x channel layout + filter kind).
     static int32 groupOfFilterMode(int32 filterMode);
 
-    VstSamplerVoice(VstSampler* sampler, VstSamplerVoices* voices);
+    // A voice, its sample window and its envelopes lie in its voicer's block, one after another.
+    VstSamplerVoice(VstSampler* sampler, VstSamplerVoices* voices, BulkBlock& block);
     ~VstSamplerVoice() override;
+    static void* operator new(size_t bytes, BulkBlock& block);
+    static void operator delete(void* object, BulkBlock& block);
+    static void operator delete(void* object);
+    // Room one voice takes in the block.
+    static size_t blockBytes();
 
     // --- Voice operations
     void process(float** inputs, float** outputs, int32 frames, int32 startFrame) override;

@@ -39,8 +39,11 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
         setStealMode(1);
         allNotesOff();
         noteOffVelocityFromNoteOn = owner && owner->noteOffVelocityFromNoteOn;
+        // The voices lie in one block: 512 of them touched one 4 KB page at a time were most of an
+        // instance's opening time.
+        voiceBlock = BulkBlock::create(size_t(std::max(voiceCount, 0)) * VstSamplerVoice::blockBytes());
         for (int32 i = 0; i < voiceCount; i++)
-            addVoice(new VstSamplerVoice(owner, this));
+            addVoice(new (*voiceBlock) VstSamplerVoice(owner, this, *voiceBlock));
         for (int32 p = 0; p < kParts; p++) {
             channels[p] = new VstSamplerChannel(p, p);
             requested[p].midiChannel = int16(p);
@@ -96,6 +99,9 @@ void VstSamplerVoices::destroy() {
     delete[] pieceOutputs;
     resampleHistory = resampleTarget = pieceOutputs = nullptr;
     outputUsed = nullptr;
+    // The voices hold the block until the voicer deletes them.
+    if (voiceBlock) voiceBlock->release();
+    voiceBlock = nullptr;
 }
 
 IVsEditor* VstSamplerVoices::editor() const {

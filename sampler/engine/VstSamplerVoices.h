@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+class BulkBlock;
 class IVsEditor;
 class VstSample;
 class VstSampler;
@@ -226,6 +227,8 @@ public:
     bool ignoreProgramChange = false;
 
 private:
+    // Where the voices lie; see the constructor.
+    BulkBlock* voiceBlock = nullptr;
     enum class EditKind : int32 {
         KeyRange,
         VelocityRange,

@@ -4,6 +4,7 @@
 // zones) with the voicer it builds, and a way to start a voice on a given zone.
 
 #include "platform/PlatVst2.h"
+#include "sampler/dsp/CountedMemory.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
@@ -43,6 +44,9 @@ protected:
         voices = sampler.getVoices();
         ASSERT_NE(voices, nullptr);
     }
+    ~EngineTest() override { voiceRoom->release(); }
+    // Room for the voices a test makes on its own stack; it outlives them.
+    BulkBlock* voiceRoom = BulkBlock::create(4 * VstSamplerVoice::blockBytes());
     // Starts a voice of the part on the zone as a note on does once it found the zone.
     VstSamplerVoice* start(VstSamplerVoices* voicer, int32 part, int32 key, VstSample* zone, int32 velocity = 100) {
         node.zone = zone;

@@ -18,7 +18,7 @@ protected:
 } // namespace
 
 TEST_F(VstSamplerVoiceTest, FreshVoiceWaitsForItsStartAndProcessEndsIt) {
-    VstSamplerVoice voice(&sampler, voices);
+    VstSamplerVoice voice(&sampler, voices, *voiceRoom);
     EXPECT_EQ(voice.voiceFlags, uint32(VstSamplerVoice::flagStopping));
     EXPECT_EQ(voice.pitchKey, 36);
     for (int32 r = 0; r < 12; r++) {
@@ -50,7 +50,7 @@ TEST_F(VstSamplerVoiceTest, RenderGroupsFollowTheFilterModeTable) {
 }
 
 TEST_F(VstSamplerVoiceTest, ShapeModInputScalesAndMovesTheCurve) {
-    VstSamplerVoice voice(&sampler, voices);
+    VstSamplerVoice voice(&sampler, voices, *voiceRoom);
     for (int32 function = 0; function < 16; function++) {
         EXPECT_EQ(voice.shapeModInput(1.0f, function, 0.3f, 1.0f, nullptr), float(2.0 * double(0.3f)) - 0.0f)
             << function;
@@ -110,7 +110,7 @@ TEST_F(VstSamplerVoiceTest, NoteOffReleasesWithTheAmpEnvelopeAtTheNextBlock) {
     EXPECT_TRUE(voice->noteOff());
     EXPECT_TRUE(voice->voiceFlags & VstSamplerVoice::flagReleasePending);
     EXPECT_FLOAT_EQ(voice->gainSlewRate, float(1.0 / (double(0.005f) * voices->sampleRate)));
-    VstSamplerVoice fresh(&sampler, voices);
+    VstSamplerVoice fresh(&sampler, voices, *voiceRoom);
     EXPECT_FALSE(fresh.noteOff());
 }
 
