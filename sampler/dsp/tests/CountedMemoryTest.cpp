@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -54,4 +55,38 @@ TEST(CountedMemoryTest, EngineObjectsComeFromTheCountedPair) {
     EXPECT_TRUE(object->isKindOf("CmObject"));
     EXPECT_TRUE(object->isTypeOf("VstPlugObject"));
     object->release();
+}
+
+TEST(CountedMemoryTest, ABulkBlockPlacesZeroedAlignedRoomUntilItIsFull) {
+    BulkBlock* block = BulkBlock::create(3 * 64 + 100);
+    auto* first = static_cast<unsigned char*>(block->place(10));
+    auto* second = static_cast<unsigned char*>(block->place(64));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 64, 0u);
+    EXPECT_EQ(second - first, 64);
+    EXPECT_TRUE(std::all_of(second, second + 64, [](unsigned char byte) { return byte == 0; }));
+    // The block is whole huge pages: what is left past the asked room is still placed, then no more.
+    size_t placed = 0;
+    EXPECT_THROW(
+        for (;;) {
+            block->place(size_t(1) << 20);
+            placed++;
+        },
+        std::bad_alloc);
+    EXPECT_GE(placed, 1u);
+    block->release();
+}
+
+TEST(CountedMemoryTest, ABulkBlockLastsUntilItsMakerAndEveryObjectLetGo) {
+    BulkBlock* block = BulkBlock::create(4 * bulkRoomFor(sizeof(double)));
+    auto* a = static_cast<double*>(bulkNew(*block, sizeof(double)));
+    auto* b = static_cast<double*>(bulkNew(*block, sizeof(double)));
+    *a = 1.5;
+    *b = 2.5;
+    block->release();
+    // Unmapped pages would fault here.
+    EXPECT_EQ(*a + *b, 4.0);
+    bulkDelete(a);
+    EXPECT_EQ(*b, 2.5);
+    bulkDelete(b);
+    bulkDelete(nullptr);
 }
