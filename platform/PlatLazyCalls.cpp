@@ -9,6 +9,7 @@
 
 #include "platform/PlatLazyCalls.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
