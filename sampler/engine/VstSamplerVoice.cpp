@@ -163,7 +163,7 @@ bool VstSamplerVoice::steal() {
         voiceFlags |= flagAmpEnvelope | flagReleasePending;
         ampEnvelope->release(true);
     } else {
-        state = kFinished;
+        setState(kFinished);
         voiceFlags &= ~uint32(flagStopping);
     }
     voices->voiceStolen(this);
@@ -183,7 +183,7 @@ void VstSamplerVoice::giveBack() {
 }
 
 void VstSamplerVoice::finish() {
-    state = kFinished;
+    setState(kFinished);
     voiceFlags &= ~uint32(flagRendering | flagStopping | flagInProcess);
     giveBack();
 }
