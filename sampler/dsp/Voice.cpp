@@ -1,11 +1,18 @@
 #include "sampler/dsp/Voice.h"
 
+#include "sampler/dsp/Voicer.h"
+
 #include <algorithm>
 
 Voice::Voice(void* engineObject, int32 channelNumber)
     : engine(engineObject), program(static_cast<uint8>(channelNumber)) {}
 
 Voice::~Voice() = default;
+
+void Voice::setState(int32 value) {
+    state = value;
+    if (value == kFinished && voicer) voicer->voiceFinished();
+}
 
 void Voice::noteOn(int32 noteKey, double value) {
     if (gainsEnabled && randomPan) randomPanValue = randomSource.getNext();

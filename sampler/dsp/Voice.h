@@ -70,7 +70,8 @@ public:
     int32 getProgram() const { return program; }
     int32 getChannel() const { return channel; }
     int32 getState() const { return state; }
-    void setState(int32 value) { state = value; }
+    // A finished voice tells its voicer, which frees it at its next walk of the playing list.
+    void setState(int32 value);
     bool isReleased() const { return released; }
     bool isStolen() const { return stolen; }
     bool isSustained() const { return sustained; }
@@ -106,7 +107,6 @@ protected:
     uint8 key = 54;
     uint8 program;
     uint8 channel = 0;
-    int32 state = kFree;
     bool released = false;
     bool stolen = false;
     bool gainsEnabled = false;
@@ -118,6 +118,12 @@ protected:
 
 private:
     friend class Voicer;
+    // Set through setState only, so that the voicer hears of every finished voice.
+    int32 state = kFree;
     // Whether the voice is linked into its voicer's playing list, so freeing it twice is harmless.
     bool playingListed = false;
+    // Links of the voicer's list of the playing voices of this channel and key, in the playing
+    // list's order.
+    Voice* keyNext = nullptr;
+    Voice* keyPrevious = nullptr;
 };

@@ -284,10 +284,10 @@ bool Voicer::applyNoteOff(Voice* voice) {
 void Voicer::noteOff(int32 channel, int32 key, int32 deltaFrames, bool all) {
     if (!isChannel(channel) || !isKey(key)) return;
     bool sustaining = sustainEnabled[channel] && sustainDown[channel];
-    for (Voice* voice = playingTail; voice;) {
-        Voice* previous = voice->previous;
-        if (voice->state == Voice::kPlaying && voice->channel == channel && voice->key == key && !voice->released &&
-            !voice->noteOffReceived) {
+    // Oldest first, as on the playing list.
+    for (Voice* voice = keyTails[channel][key]; voice;) {
+        Voice* previous = voice->keyPrevious;
+        if (voice->state == Voice::kPlaying && !voice->released && !voice->noteOffReceived) {
             if (sustaining) {
                 // A voice the pedal holds already has had its note-off; the next one of the key is due.
                 if (!voice->sustained) {
@@ -542,14 +542,19 @@ Voice* Voicer::chooseVictim() {
 
 Voice* Voicer::allocateVoice(int32 channel, int32 key, bool atHead) {
     if (!isChannel(channel) || !isKey(key)) return nullptr;
-    for (Voice* voice = playingHead; voice;) {
-        Voice* next = voice->next;
-        if (voice->state == Voice::kFinished)
-            freeVoice(voice);
-        else if (!allowRepeatedKey && voice->state == Voice::kPlaying && voice->channel == channel &&
-                 voice->key == key && !voice->released)
-            applyNoteOff(voice);
-        voice = next;
+    // The walk frees finished voices and releases the key's; with neither there is nothing to do.
+    if (finishedUnswept || (!allowRepeatedKey && keyHeads[channel][key])) {
+        // Cleared first: a voice that finishes during the walk is swept by the next one.
+        finishedUnswept = false;
+        for (Voice* voice = playingHead; voice;) {
+            Voice* next = voice->next;
+            if (voice->state == Voice::kFinished)
+                freeVoice(voice);
+            else if (!allowRepeatedKey && voice->state == Voice::kPlaying && voice->channel == channel &&
+                     voice->key == key && !voice->released)
+                applyNoteOff(voice);
+            voice = next;
+        }
     }
 
     // Half of all voices sound at once; the other half is the reserve for stolen voices that fade.
@@ -564,9 +569,12 @@ Voice* Voicer::allocateVoice(int32 channel, int32 key, bool atHead) {
         }
     }
 
+    // The channel and key are the voice's before it is linked: they choose its key list.
     Voice* voice = freeList;
     if (voice) {
         freeList = voice->next;
+        voice->channel = static_cast<uint8>(channel);
+        voice->key = static_cast<uint8>(key);
         linkPlaying(voice, atHead);
         playingCount++;
     } else {
@@ -574,10 +582,10 @@ Voice* Voicer::allocateVoice(int32 channel, int32 key, bool atHead) {
         voice = playingTail;
         if (!voice) return nullptr;
         unlinkPlaying(voice);
+        voice->channel = static_cast<uint8>(channel);
+        voice->key = static_cast<uint8>(key);
         linkPlaying(voice, atHead);
     }
-    voice->channel = static_cast<uint8>(channel);
-    voice->key = static_cast<uint8>(key);
     return voice;
 }
 
@@ -603,6 +611,17 @@ void Voicer::unlinkPlaying(Voice* voice) {
     else
         playingTail = voice->previous;
     voice->next = voice->previous = nullptr;
+    Voice*& head = keyHeads[voice->channel & (kChannels - 1)][voice->key & (kKeys - 1)];
+    Voice*& tail = keyTails[voice->channel & (kChannels - 1)][voice->key & (kKeys - 1)];
+    if (voice->keyPrevious)
+        voice->keyPrevious->keyNext = voice->keyNext;
+    else
+        head = voice->keyNext;
+    if (voice->keyNext)
+        voice->keyNext->keyPrevious = voice->keyPrevious;
+    else
+        tail = voice->keyPrevious;
+    voice->keyNext = voice->keyPrevious = nullptr;
     voice->playingListed = false;
     listChanges++;
 }
@@ -625,8 +644,36 @@ void Voicer::linkPlaying(Voice* voice, bool atHead) {
             playingHead = voice;
         playingTail = voice;
     }
+    // The key's list gains the voice at the same end as the playing list, so both keep one order.
+    Voice*& head = keyHeads[voice->channel & (kChannels - 1)][voice->key & (kKeys - 1)];
+    Voice*& tail = keyTails[voice->channel & (kChannels - 1)][voice->key & (kKeys - 1)];
+    if (atHead) {
+        voice->keyPrevious = nullptr;
+        voice->keyNext = head;
+        if (head)
+            head->keyPrevious = voice;
+        else
+            tail = voice;
+        head = voice;
+    } else {
+        voice->keyNext = nullptr;
+        voice->keyPrevious = tail;
+        if (tail)
+            tail->keyNext = voice;
+        else
+            head = voice;
+        tail = voice;
+    }
     voice->playingListed = true;
     listChanges++;
+}
+
+Voice* Voicer::olderOfKey(const Voice* voice) {
+    return voice->keyNext;
+}
+
+Voice* Voicer::newerOfKey(const Voice* voice) {
+    return voice->keyPrevious;
 }
 
 void Voicer::setMonoMode(int32 channel, bool mono) {

@@ -75,6 +75,8 @@ public:
     virtual void freeVoice(Voice* voice);
     virtual void setMonoMode(int32 channel, bool mono);
     virtual void setReleaseVelocity(double value) { releaseVelocity = value; }
+    // Told by a voice that has just finished: the next allocation walks the playing list to free it.
+    void voiceFinished() { finishedUnswept = true; }
 
     // The owner's numbers of input and output channels, at most 512 each are used. The base answers
     // the counts given to setChannelCounts (0 inputs, 2 outputs at first).
@@ -156,6 +158,12 @@ protected:
     Voice* chooseVictim();
     void unlinkPlaying(Voice* voice);
     void linkPlaying(Voice* voice, bool atHead);
+    // The playing voices of one channel and key, in the playing list's order: a note's voices are
+    // found without walking every voice, which a burst of notes would do once per note.
+    Voice* newestOfKey(int32 channel, int32 key) const { return keyHeads[channel][key]; }
+    Voice* oldestOfKey(int32 channel, int32 key) const { return keyTails[channel][key]; }
+    static Voice* olderOfKey(const Voice* voice);
+    static Voice* newerOfKey(const Voice* voice);
     // Renders a voice over the whole block, from frame 0 without a note-off inside it. A derived
     // voicer may hold the voice back to render several side by side; it renders what it holds, in
     // the order it was given, at renderHeldVoices, which process calls before anything else
@@ -225,6 +233,11 @@ private:
     // Grows whenever a voice enters or leaves the playing list, so walks that call out can tell
     // when their next link may be stale.
     uint32 listChanges = 0;
+    // Heads (newest) and tails of the lists of playing voices per channel and key.
+    Voice* keyHeads[kChannels][kKeys] = {};
+    Voice* keyTails[kChannels][kKeys] = {};
+    // Whether a voice may have finished since allocateVoice last walked the playing list.
+    bool finishedUnswept = false;
     int32 inputCount = 0;
     int32 outputCount = 2;
 };

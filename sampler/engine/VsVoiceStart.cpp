@@ -89,7 +89,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     if (earlier >= 1 && earlier > zone->overlapCounter) voices->releaseQuietestRepeat(zone, channel, key);
     voiceGroup = zone->getVoiceGroup();
     groupEntry = voiceGroup ? voiceGroup->addVoice(this) : nullptr;
-    if (state == kFinished) {
+    if (getState() == kFinished) {
         finish();
         return;
     }

@@ -178,7 +178,7 @@ bool VstSamplerVoice::steal() {
         voiceFlags |= flagAmpEnvelope | flagReleasePending;
         ampEnvelope->release(true);
     } else {
-        state = kFinished;
+        setState(kFinished);
         voiceFlags &= ~uint32(flagStopping);
     }
     voices->voiceStolen(this);
@@ -198,7 +198,7 @@ void VstSamplerVoice::giveBack() {
 }
 
 void VstSamplerVoice::finish() {
-    state = kFinished;
+    setState(kFinished);
     voiceFlags &= ~uint32(flagRendering | flagStopping | flagInProcess);
     giveBack();
 }

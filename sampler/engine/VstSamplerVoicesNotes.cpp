@@ -31,6 +31,15 @@ int32 cellIndex(int32 key, int32 velocity) {
 
 VstSamplerVoice* VstSamplerVoices::findHeldVoice(int32 part, int32 key, bool newest) const {
     VstSamplerVoice* found = nullptr;
+    if (key >= 0) {
+        if (!isChannel(part) || !isKey(key)) return nullptr;
+        // The key's own list holds the same voices of the key in the same order.
+        for (Voice* voice = newest ? newestOfKey(part, key) : oldestOfKey(part, key); voice && !found;
+             voice = newest ? olderOfKey(voice) : newerOfKey(voice))
+            if (voice->getState() == Voice::kPlaying && !voice->isReleased() && !voice->isNoteOffReceived())
+                found = static_cast<VstSamplerVoice*>(voice);
+        return found;
+    }
     for (Voice* voice = newest ? playingHead : playingTail; voice && !found;
          voice = newest ? voice->getNext() : voice->getPrevious()) {
         if (voice->getState() == Voice::kPlaying && voice->getChannel() == part &&

@@ -556,6 +556,59 @@ TEST(VoicerTest, FinishedVoicesAreFreedAndIterationSkipsThem) {
     EXPECT_EQ(voicer.getFreeCount(), 6);
 }
 
+// A note's voices are found through its channel and key alone: repeated notes of a key are
+// released oldest first, a voice taken over for another key answers to the new one only, and a
+// voice that finished between blocks is freed by the next note as before.
+TEST(VoicerTest, NotesFindTheirOwnVoices) {
+    {
+        Harness harness;
+        Voicer& voicer = *harness.voicer;
+        voicer.setAllowRepeatedKey(true);
+        Voice* older = voicer.noteOn(0, 60, 100, 0);
+        Voice* newer = voicer.noteOn(0, 60, 100, 0);
+        Voice* other = voicer.noteOn(1, 60, 100, 0);
+        voicer.noteOff(0, 60, 0, false);
+        EXPECT_TRUE(older->isReleased());
+        EXPECT_FALSE(newer->isReleased());
+        voicer.noteOff(0, 60, 0, true);
+        EXPECT_TRUE(newer->isReleased());
+        EXPECT_FALSE(other->isReleased());
+        // Striking a held key again releases its voice.
+        voicer.setAllowRepeatedKey(false);
+        Voice* again = voicer.noteOn(1, 60, 100, 0);
+        EXPECT_TRUE(other->isReleased());
+        EXPECT_FALSE(again->isReleased());
+    }
+    {
+        // Every voice busy: the oldest, key 60, is taken over for key 70.
+        Harness harness;
+        harness.probe.fadesWhenStolen = true;
+        Voicer& voicer = *harness.voicer;
+        Voice* oldest = voicer.noteOn(0, 60, 100, 0);
+        for (int32 key = 61; key < 68; key++)
+            voicer.noteOn(0, key, 100, 0);
+        ASSERT_EQ(voicer.getFreeCount(), 0);
+        Voice* taken = voicer.noteOn(0, 70, 100, 0);
+        ASSERT_EQ(taken, oldest);
+        voicer.noteOff(0, 60, 0, true);
+        EXPECT_FALSE(taken->isReleased());
+        voicer.noteOff(0, 70, 0, true);
+        EXPECT_TRUE(taken->isReleased());
+    }
+    {
+        Harness harness;
+        Voicer& voicer = *harness.voicer;
+        voicer.noteOn(0, 60, 100, 0);
+        Voice* finished = voicer.noteOn(0, 62, 100, 0);
+        finished->setState(Voice::kFinished);
+        // Freed first, the finished voice is the next one handed out.
+        EXPECT_EQ(voicer.noteOn(0, 64, 100, 0), finished);
+        EXPECT_EQ(voicer.getPlayingCount(), 2);
+        EXPECT_EQ(finished->getKey(), 64);
+        EXPECT_EQ(static_cast<RecordingVoice*>(finished)->resets, 1);
+    }
+}
+
 // With repeated keys allowed, a key struck again while the pedal holds its first note must be
 // let go by the pedal as well.
 TEST(VoicerTest, SustainReleasesEveryNoteItHeld) {
