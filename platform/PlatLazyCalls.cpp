@@ -117,6 +117,22 @@ extern "C" __attribute__((used)) void* plat_lazy_bind(void** slot) {
     std::abort();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PLAT_LEAKS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAT_LEAKS_CHECKED 1
+#endif
+#endif
+#ifdef PLAT_LEAKS_CHECKED
+// The leak checker misreads the thread-local blocks of libraries opened after start-up (libjpeg's,
+// libasound's and pixman's are) and crashes scanning them at exit; it leaves them unscanned. Read
+// by the sanitizer runtime in the programs and tests built with it.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace plat {
 
 bool loadLazyLibrary(const char* soname) {
