@@ -9,11 +9,14 @@
 
 #include "platform/PlatLazyCalls.h"
 
+#include "platform/PlatSystemLibrary.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -74,19 +77,18 @@ std::mutex& bindingLock() {
     return lock;
 }
 
-// All or none: a library that lacks one of the listed calls is closed again.
+// All or none, through the system library loader. The slots are set only once every call is
+// found: other threads may be jumping through them.
 bool bindLibrary(Library& library, LibraryId id) {
     if (library.handle) return true;
-    void* handle = dlopen(library.soname, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return false;
-    for (const Call& call : calls)
-        if (call.library == id && !dlsym(handle, call.name)) {
-            dlclose(handle);
-            return false;
-        }
-    for (const Call& call : calls)
-        if (call.library == id) __atomic_store_n(call.slot, dlsym(handle, call.name), __ATOMIC_RELEASE);
-    library.handle = handle;
+    void* found[std::size(calls)] = {};
+    const bool ok = plat::loadSystemLibrary(library.soname, library.handle, [&](auto& bind) {
+        for (size_t i = 0; i < std::size(calls); i++)
+            if (calls[i].library == id) bind(found[i], calls[i].name);
+    });
+    if (!ok) return false;
+    for (size_t i = 0; i < std::size(calls); i++)
+        if (calls[i].library == id) __atomic_store_n(calls[i].slot, found[i], __ATOMIC_RELEASE);
     return true;
 }
 
