@@ -19,12 +19,9 @@
 #include <cstring>
 
 namespace {
-// Window bytes: windowFrames frames of eight floats, three frames of overlap.
+// The sample window: kWindowFrames frames of eight floats and three frames of overlap.
 constexpr int32 kWindowFrames = 128;
-
-int64 windowFloats(int32 frames) {
-    return (int64(frames) * 32 + 96) / int64(sizeof(float));
-}
+constexpr size_t kWindowBytes = size_t(kWindowFrames + 3) * 8 * sizeof(float);
 
 // Curve index per "Mod Func" value 0..9; 10..15 read the first.
 constexpr int32 kModCurveTables[10] = {kLfoSawtooth, kLfoLogPos,   kLfoLogNeg,  kLfoSine,    kLfoTriangle,
@@ -51,7 +48,8 @@ void VstSamplerVoice::operator delete(void* object) {
 }
 
 size_t VstSamplerVoice::blockBytes() {
-    return bulkRoomFor(sizeof(VstSamplerVoice)) + BulkBlock::roomFor(size_t(windowFloats(kWindowFrames)) * sizeof(float)) +
+    // What the constructor places.
+    return bulkRoomFor(sizeof(VstSamplerVoice)) + BulkBlock::roomFor(kWindowBytes) +
            2 * BulkBlock::roomFor(sizeof(MPEProcessor)) + BulkBlock::roomFor(sizeof(StepEnvelope));
 }
 
@@ -60,7 +58,7 @@ VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer, B
     noteLevel = 1.0f;
     voiceFlags = flagStopping;
     windowFrames = kWindowFrames;
-    sampleWindow = static_cast<float*>(block.place(size_t(windowFloats(windowFrames)) * sizeof(float)));
+    sampleWindow = static_cast<float*>(block.place(kWindowBytes));
     renderRoutine = &VstSamplerVoice::renderRaw;
     lfo2.setRetrigger(false);
     for (int32 c = 0; c < kMaxChannels; c++) {
@@ -86,7 +84,7 @@ VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer, B
     for (int32 r = 0; r < 12; r++)
         modSource[r] = modAmount[r] = modDest[r] = &modValues[kEmptySlot];
     // Touched now, with the rest of the voice, rather than at its first note on the audio thread.
-    std::memset(sampleWindow, 0, size_t(windowFloats(windowFrames)) * sizeof(float));
+    std::memset(sampleWindow, 0, kWindowBytes);
     renderTable = sharedRenderTable();
 }
 
