@@ -273,6 +273,30 @@ IntFloatConverterGeneric& baselineConverter() {
     return converter;
 }
 
+// Converts the window of want frames from position on into out: the frames before kPreloadFrames
+// from the preload, the others from chunks of chunkFrames frames, chunkAt(k) holding chunk k
+// (asked for in rising order).
+template <class ChunkAt>
+void convertWindow(IntFloatConverterGeneric& converter, const uint8* preload, int64 position, int64 want,
+                   int64 chunkFrames, float* out, ChunkAt chunkAt) {
+    for (int64 done = 0; done < want;) {
+        const int64 at = position + done;
+        const uint8* from;
+        int64 n;
+        if (at < kPreloadFrames) {
+            from = preload + at * kBytesPerFrame;
+            n = std::min(want - done, kPreloadFrames - at);
+        } else {
+            const int64 chunk = (at - kPreloadFrames) / chunkFrames;
+            const int64 inChunk = at - kPreloadFrames - chunk * chunkFrames;
+            from = chunkAt(chunk) + inChunk * kBytesPerFrame;
+            n = std::min(want - done, chunkFrames - inChunk);
+        }
+        converter.int16LEToFloat(from, out + done * kChannels, int32(n * kChannels), 1.0f);
+        done += n;
+    }
+}
+
 // Every file opened, its preload read with one pread; the descriptors.
 std::vector<int> openPreloaded() {
     std::vector<int> fds;
@@ -327,28 +351,16 @@ int64 preadPass(std::vector<PreadVoice>& voices) {
             if (voice.position >= kFrames) continue;
             const int64 want = std::min<int64>(kWindow, kFrames - voice.position);
             if (voice.position + want > voice.filled) continue;
-            int64 done = 0;
-            while (done < want) {
-                const int64 at = voice.position + done;
-                const uint8* from;
-                int64 n;
-                if (at < kPreloadFrames) {
-                    from = preloads()[v % kFiles].get() + at * kBytesPerFrame;
-                    n = std::min(want - done, kPreloadFrames - at);
-                } else {
-                    const int64 chunk = (at - kPreloadFrames) / chunkFrames;
-                    while (voice.firstChunk < chunk) {
-                        voice.spare.push_back(std::move(voice.chunks.front()));
-                        voice.chunks.pop_front();
-                        ++voice.firstChunk;
-                    }
-                    const int64 inChunk = at - kPreloadFrames - chunk * chunkFrames;
-                    from = voice.chunks.front().get() + inChunk * kBytesPerFrame;
-                    n = std::min(want - done, chunkFrames - inChunk);
-                }
-                converter.int16LEToFloat(from, out.data() + done * kChannels, int32(n * kChannels), 1.0f);
-                done += n;
-            }
+            // The chunks before the one asked for are done with and go back to the spares.
+            convertWindow(converter, preloads()[v % kFiles].get(), voice.position, want, chunkFrames, out.data(),
+                          [&voice](int64 chunk) {
+                              while (voice.firstChunk < chunk) {
+                                  voice.spare.push_back(std::move(voice.chunks.front()));
+                                  voice.chunks.pop_front();
+                                  ++voice.firstChunk;
+                              }
+                              return voice.chunks.front().get();
+                          });
             benchmark::DoNotOptimize(out.data());
             voice.position += want;
             frames += want;
@@ -498,23 +510,8 @@ int64 threadedPreadPass(PreadReader& reader, std::vector<ThreadedPreadVoice>& vo
             if (position >= kFrames) continue;
             const int64 want = std::min<int64>(kWindow, kFrames - position);
             if (position + want > voice.filled.load(std::memory_order_acquire)) continue;
-            int64 done = 0;
-            while (done < want) {
-                const int64 at = position + done;
-                const uint8* from;
-                int64 n;
-                if (at < kPreloadFrames) {
-                    from = preloads()[size_t(voice.file)].get() + at * kBytesPerFrame;
-                    n = std::min(want - done, kPreloadFrames - at);
-                } else {
-                    const int64 chunk = (at - kPreloadFrames) / kChunkFrames;
-                    const int64 inChunk = at - kPreloadFrames - chunk * kChunkFrames;
-                    from = voice.slots[chunk % ThreadedPreadVoice::kSlots].get() + inChunk * kBytesPerFrame;
-                    n = std::min(want - done, kChunkFrames - inChunk);
-                }
-                converter.int16LEToFloat(from, out.data() + done * kChannels, int32(n * kChannels), 1.0f);
-                done += n;
-            }
+            convertWindow(converter, preloads()[size_t(voice.file)].get(), position, want, kChunkFrames, out.data(),
+                          [&voice](int64 chunk) { return voice.slots[chunk % ThreadedPreadVoice::kSlots].get(); });
             benchmark::DoNotOptimize(out.data());
             voice.position.store(position + want, std::memory_order_release);
             frames += want;
