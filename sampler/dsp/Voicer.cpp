@@ -601,69 +601,53 @@ void Voicer::freeVoice(Voice* voice) {
     freeList = voice;
 }
 
+template <Voice* Voice::*Next, Voice* Voice::*Previous>
+void Voicer::unlinkFrom(Voice*& head, Voice*& tail, Voice* voice) {
+    if (voice->*Previous)
+        (voice->*Previous)->*Next = voice->*Next;
+    else
+        head = voice->*Next;
+    if (voice->*Next)
+        (voice->*Next)->*Previous = voice->*Previous;
+    else
+        tail = voice->*Previous;
+    voice->*Next = voice->*Previous = nullptr;
+}
+
+template <Voice* Voice::*Next, Voice* Voice::*Previous>
+void Voicer::linkInto(Voice*& head, Voice*& tail, Voice* voice, bool atHead) {
+    if (atHead) {
+        voice->*Previous = nullptr;
+        voice->*Next = head;
+        if (head)
+            head->*Previous = voice;
+        else
+            tail = voice;
+        head = voice;
+    } else {
+        voice->*Next = nullptr;
+        voice->*Previous = tail;
+        if (tail)
+            tail->*Next = voice;
+        else
+            head = voice;
+        tail = voice;
+    }
+}
+
 void Voicer::unlinkPlaying(Voice* voice) {
-    if (voice->previous)
-        voice->previous->next = voice->next;
-    else
-        playingHead = voice->next;
-    if (voice->next)
-        voice->next->previous = voice->previous;
-    else
-        playingTail = voice->previous;
-    voice->next = voice->previous = nullptr;
-    Voice*& head = keyHeads[voice->channel & (kChannels - 1)][voice->key & (kKeys - 1)];
-    Voice*& tail = keyTails[voice->channel & (kChannels - 1)][voice->key & (kKeys - 1)];
-    if (voice->keyPrevious)
-        voice->keyPrevious->keyNext = voice->keyNext;
-    else
-        head = voice->keyNext;
-    if (voice->keyNext)
-        voice->keyNext->keyPrevious = voice->keyPrevious;
-    else
-        tail = voice->keyPrevious;
-    voice->keyNext = voice->keyPrevious = nullptr;
+    unlinkFrom<&Voice::next, &Voice::previous>(playingHead, playingTail, voice);
+    const int32 c = voice->channel & (kChannels - 1), k = voice->key & (kKeys - 1);
+    unlinkFrom<&Voice::keyNext, &Voice::keyPrevious>(keyHeads[c][k], keyTails[c][k], voice);
     voice->playingListed = false;
     listChanges++;
 }
 
 void Voicer::linkPlaying(Voice* voice, bool atHead) {
-    if (atHead) {
-        voice->previous = nullptr;
-        voice->next = playingHead;
-        if (playingHead)
-            playingHead->previous = voice;
-        else
-            playingTail = voice;
-        playingHead = voice;
-    } else {
-        voice->next = nullptr;
-        voice->previous = playingTail;
-        if (playingTail)
-            playingTail->next = voice;
-        else
-            playingHead = voice;
-        playingTail = voice;
-    }
+    linkInto<&Voice::next, &Voice::previous>(playingHead, playingTail, voice, atHead);
     // The key's list gains the voice at the same end as the playing list, so both keep one order.
-    Voice*& head = keyHeads[voice->channel & (kChannels - 1)][voice->key & (kKeys - 1)];
-    Voice*& tail = keyTails[voice->channel & (kChannels - 1)][voice->key & (kKeys - 1)];
-    if (atHead) {
-        voice->keyPrevious = nullptr;
-        voice->keyNext = head;
-        if (head)
-            head->keyPrevious = voice;
-        else
-            tail = voice;
-        head = voice;
-    } else {
-        voice->keyNext = nullptr;
-        voice->keyPrevious = tail;
-        if (tail)
-            tail->keyNext = voice;
-        else
-            head = voice;
-        tail = voice;
-    }
+    const int32 c = voice->channel & (kChannels - 1), k = voice->key & (kKeys - 1);
+    linkInto<&Voice::keyNext, &Voice::keyPrevious>(keyHeads[c][k], keyTails[c][k], voice, atHead);
     voice->playingListed = true;
     listChanges++;
 }

@@ -230,6 +230,12 @@ protected:
     int16 firstDataBytePresent = 0;
 
 private:
+    // A voice into or out of one of the voicer's doubly linked lists (the playing list, a key's
+    // list), by that list's links.
+    template <Voice* Voice::*Next, Voice* Voice::*Previous>
+    static void linkInto(Voice*& head, Voice*& tail, Voice* voice, bool atHead);
+    template <Voice* Voice::*Next, Voice* Voice::*Previous>
+    static void unlinkFrom(Voice*& head, Voice*& tail, Voice* voice);
     // Grows whenever a voice enters or leaves the playing list, so walks that call out can tell
     // when their next link may be stale.
     uint32 listChanges = 0;
