@@ -883,12 +883,9 @@ TEST_F(X11Test, KeysNobodyTakesInsideAHostsWindowGoToTheHost) {
     XSync(peer, False);
 }
 
-// On a display an alert is a window of its own that waits for the user's answer, kept by the
-// window manager over the window in front (a click there must not bury it).
-TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
-    if (!hasXTest) GTEST_SKIP() << "no XTest";
-    WindowRef front = make(kWindowDocument, {40, 50, 300, 250});
-    pass();
+namespace {
+// The question the alert tests ask: Quit (default) or Cancel.
+AlertParams quitQuestion() {
     AlertParams params;
     params.kind = kAlertCaution;
     params.message = "Do you want to quit?";
@@ -896,6 +893,17 @@ TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
     params.cancelText = "Cancel";
     params.defaultButton = 1;
     params.cancelButton = 2;
+    return params;
+}
+} // namespace
+
+// On a display an alert is a window of its own that waits for the user's answer, kept by the
+// window manager over the window in front (a click there must not bury it).
+TEST_F(X11Test, AnAlertOnADisplayIsAWindowThatWaitsForAClickOnAButton) {
+    if (!hasXTest) GTEST_SKIP() << "no XTest";
+    WindowRef front = make(kWindowDocument, {40, 50, 300, 250});
+    pass();
+    const AlertParams params = quitQuestion();
     const AlertImage image = renderAlert(params);
     ASSERT_EQ(image.buttons.size(), 2u);
     const AlertImage::Button cancel = image.buttons[1];
@@ -937,13 +945,7 @@ TEST_F(X11Test, AnAlertBelongsToTheWindowWithTheKeyboardAndTakesItsKeys) {
     pass();
     while (EventRef event = mainQueue().receive({}, 0, true))
         dispatcherTarget().send(*event);
-    AlertParams params;
-    params.kind = kAlertCaution;
-    params.message = "Do you want to quit?";
-    params.defaultText = "Quit";
-    params.cancelText = "Cancel";
-    params.defaultButton = 1;
-    params.cancelButton = 2;
+    const AlertParams params = quitQuestion();
     bool typed = false;
     const TimerId timer = installTimer(100, 100, [&](TimerId) {
         if (typed) return;
@@ -995,13 +997,7 @@ TEST_F(X11Test, AQuitSignalAnswersAnAlertOnADisplay) {
     sigemptyset(&host.sa_mask);
     ASSERT_EQ(sigaction(SIGTERM, &host, &before), 0);
     hostSignals = 0;
-    AlertParams params;
-    params.kind = kAlertCaution;
-    params.message = "Do you want to quit?";
-    params.defaultText = "Quit";
-    params.cancelText = "Cancel";
-    params.defaultButton = 1;
-    params.cancelButton = 2;
+    const AlertParams params = quitQuestion();
     // The signal; an alert that stays is then answered by Esc, so that a failure ends.
     int ticks = 0;
     const TimerId timer = installTimer(150, 1000, [&](TimerId) {
