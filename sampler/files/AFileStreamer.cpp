@@ -455,10 +455,12 @@ int32 AFileStreamer::run() {
                 pause = busyPause - (getTickMilliseconds() - began);
                 if (pause < 5) pause = 5;
             }
-            // With no stream claimed there is nothing to read ahead for: a stream claimed meanwhile
-            // plays from its preload, far longer than the rest. Configuring threads, and an offline
-            // render waiting for the read-ahead, cut either pause short.
-            const bool resting = !busy && pause < kRestPause && activeWords.load(std::memory_order_acquire) == 0 &&
+            // With no stream claimed, or only streams read from memory, there is nothing to read
+            // ahead for: a stream claimed meanwhile plays from its preload, far longer than the
+            // rest. Sweeping in-memory readers each millisecond would only pull the lines the audio
+            // thread writes away from its core. Configuring threads, and an offline render waiting
+            // for the read-ahead, cut either pause short.
+            const bool resting = !busy && pause < kRestPause && !sweptStreams &&
                                  !rebalanceWanted.load(std::memory_order_acquire);
             restGate.wait(resting ? kRestPause : pause);
         }
@@ -483,6 +485,8 @@ bool AFileStreamer::sweep(bool fromThread) {
     if (rebalanceWanted.load(std::memory_order_relaxed) && rebalanceWanted.exchange(false, std::memory_order_acq_rel))
         pool->rebalance();
     bool busy = false;
+    // The thread's own mark; a sweep from another thread leaves it alone.
+    if (fromThread) sweptStreams = false;
     int32 m = mode.load(std::memory_order_relaxed);
     const int32 readAhead = readAheadFrames.load(std::memory_order_relaxed);
     int32 sincePause = 0;
@@ -507,6 +511,7 @@ bool AFileStreamer::sweep(bool fromThread) {
             if (state == AFsAccessor::kActive || state == AFsAccessor::kClosing) {
                 AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
                 if (stream) {
+                    if (fromThread) sweptStreams = true;
                     if (!accessor->inMemory) busy = true;
                     // Most sweeps find a reader's read-ahead full: that costs no call into its stream.
                     bool reread = false;
@@ -560,11 +565,12 @@ bool AFileStreamer::holdThread(bool on, int32 timeoutMilliseconds) {
 
 bool AFileStreamer::waitForSweeps(int32 count, int32 timeoutMilliseconds) {
     int32 target = sweeps.load(std::memory_order_acquire) + count;
-    int32 waited = 0;
+    // Timed by the clock: every sweep's signal ends a wait early.
+    const int32 began = getTickMilliseconds();
     while (sweeps.load(std::memory_order_acquire) < target) {
+        const int32 waited = getTickMilliseconds() - began;
         if (!alive.load(std::memory_order_acquire) || waited >= timeoutMilliseconds) return false;
-        wait(20);
-        waited += 20;
+        wait(std::min(20, timeoutMilliseconds - waited));
     }
     return true;
 }

@@ -439,6 +439,30 @@ TEST_F(AFileStreamTest, WholeFilesStayInMemoryWithAPreloadOfSixtySeconds) {
     EXPECT_EQ(streamer->getActiveCount(), 0);
 }
 
+// Readers that play from memory give the thread nothing to do: it rests as when nothing is
+// claimed, instead of sweeping them every millisecond. A streaming reader brings the quick sweeps
+// back.
+TEST_F(AFileStreamTest, ThreadRestsWhileEveryReaderPlaysFromMemory) {
+    TestWatchdog watchdog(60);
+    AFileStream* inMemory = rampStream({16, true, 1}, 501);
+    ASSERT_TRUE(inMemory->isInMemory());
+    AFsStream* memoryReader = inMemory->openReader();
+    ASSERT_NE(memoryReader, nullptr);
+    streamer->start();
+    ASSERT_TRUE(streamer->waitForSweeps(1));
+    // Twenty sweeps at rest take nineteen pauses of kRestPause.
+    EXPECT_FALSE(streamer->waitForSweeps(20, 150));
+
+    AFileStream* streamed = rampStream({16, true, 1}, 9000);
+    ASSERT_FALSE(streamed->isInMemory());
+    AFsStream* streamReader = streamed->openReader();
+    ASSERT_NE(streamReader, nullptr);
+    EXPECT_TRUE(streamer->waitForSweeps(20, 5000));
+    streamed->closeReader(streamReader);
+    inMemory->closeReader(memoryReader);
+    streamer->stop();
+}
+
 TEST_F(AFileStreamTest, StarvedStreamingThreadGivesSilenceAndADropout) {
     AFileStream* stream = rampStream({16, true, 1}, 20000);
     streamer->start();
