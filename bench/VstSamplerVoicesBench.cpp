@@ -1,7 +1,8 @@
 // The voice engine's block render under load: N notes held for 20 s on a looped mono, stereo or
 // four-channel 16-bit 44.1 kHz sample (four-point interpolation, the two-pole low-pass, no effects), each note
 // its own channel and key pair (15 MIDI channels, channel 10 left out, keys around 60), rendered
-// offline in 256-frame blocks (heldNotesSmallBlocks: 64, a JACK server's) on one pinned core.
+// offline in 256-frame blocks (heldNotesSmallBlocks: 64, a JACK server's; heldNotesColdBlocks: 64 with
+// every cache cold) on one pinned core.
 // Reports the voices sounding beside the notes asked for (the engine sounds at most its voice count), ns per voice-sample, voices per core
 // (voices sounding x 20 s / CPU seconds) and the p99.9 block time. fluidsynth_compare.sh beside
 // this file renders the same notes with a peer synthesizer and prints the ratio; it hands over its
@@ -112,7 +113,7 @@ int32 keyOf(int32 i) {
 }
 
 // The held notes in blocks of the given frames.
-void heldNotesIn(benchmark::State& state, int32 block) {
+void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, int32 seconds = kSeconds) {
     const int32 notes = int32(state.range(0));
     const int32 channels = int32(state.range(1));
     const bool multiMode = state.range(2) == 3;
@@ -208,7 +209,10 @@ void heldNotesIn(benchmark::State& state, int32 block) {
         // The queued part edits are applied by the first block.
         voices->processReplacing(nullptr, outs.data(), block);
 
-        const int32 blocks = kSeconds * kRate / block;
+        const int32 blocks = seconds * kRate / block;
+        // Read between the blocks, outside their times, to push the engine's lines out of every cache.
+        std::vector<unsigned char> evict(evictBytes, 1);
+        unsigned evicted = 0;
         std::vector<double> blockSeconds(static_cast<size_t>(blocks));
         // The render thread's own time in each block: without the offline mode's waits for the
         // streamer and without the streaming thread that shares the pinned core.
@@ -228,20 +232,26 @@ void heldNotesIn(benchmark::State& state, int32 block) {
             }
             const double began = threadSeconds();
             for (int32 b = 0; b < blocks; b++) {
+                for (size_t i = 0; i < evict.size(); i += 64)
+                    evicted += evict[i];
                 const double t0 = wallSeconds();
                 const double c0 = threadSeconds();
                 voices->processReplacing(nullptr, outs.data(), block);
                 blockCpuSeconds[size_t(b)] = threadSeconds() - c0;
                 blockSeconds[size_t(b)] = wallSeconds() - t0;
             }
-            cpu = threadSeconds() - began;
+            cpu = 0.0;
+            for (double spent : blockCpuSeconds)
+                cpu += spent;
+            if (evict.empty()) cpu = threadSeconds() - began;
             sounding = voices->getPlayingCount();
             benchmark::DoNotOptimize(buffers[0].data());
+            benchmark::DoNotOptimize(evicted);
         }
         if (sounding != std::min(notes, voices->getMaxVoices()))
             state.SkipWithError(pool->getStreamer()->takeNotEnoughBuffers()
-                                    ? "a voice ended before the 20 s: the streaming pool ran dry"
-                                    : "a voice ended before the 20 s");
+                                    ? "a voice ended before the last block: the streaming pool ran dry"
+                                    : "a voice ended before the last block");
         std::sort(blockSeconds.begin(), blockSeconds.end());
         std::sort(blockCpuSeconds.begin(), blockCpuSeconds.end());
         const size_t p999 = size_t(double(blocks - 1) * 0.999);
@@ -249,7 +259,7 @@ void heldNotesIn(benchmark::State& state, int32 block) {
         state.counters["voices_asked"] = notes;
         state.counters["voices_sounding"] = sounding;
         state.counters["ns_per_voice_sample"] = cpu * 1e9 / voiceSamples;
-        state.counters["voices_per_core"] = double(sounding) * kSeconds / cpu;
+        state.counters["voices_per_core"] = double(sounding) * seconds / cpu;
         state.counters["deadline_share_p999"] = blockSeconds[p999] * kRate / block;
         state.counters["p999_block_us"] = blockSeconds[p999] * 1e6;
         state.counters["deadline_share_p999_cpu"] = blockCpuSeconds[p999] * kRate / block;
@@ -257,6 +267,7 @@ void heldNotesIn(benchmark::State& state, int32 block) {
         state.counters["cpu_s"] = cpu;
         // The tenth-percentile block: the code's own cost, steadier than the mean on a shared machine.
         state.counters["p10_block_cpu_us"] = blockCpuSeconds[size_t(double(blocks - 1) * 0.1)] * 1e6;
+        state.counters["mean_block_cpu_us"] = cpu * 1e6 / blocks;
         sampler.destroyEngine();
     }
     std::filesystem::remove_all(folder);
@@ -271,6 +282,14 @@ void heldNotesSmallBlocks(benchmark::State& state) {
     heldNotesIn(state, 64);
 }
 
+// The same blocks with every cache cold, as a real-time server's period leaves them on a shared
+// machine: the engine's lines come from memory again at every block, and the figure is what a
+// JACK client's process thread spends (its mean beside heldNotesSmallBlocks's is the cold cost).
+// Five seconds: each block's eviction takes longer than the block.
+void heldNotesColdBlocks(benchmark::State& state) {
+    heldNotesIn(state, 64, size_t(12) << 20, 5);
+}
+
 // Notes x sample channels x plain, modulated, streamed, multimode or shaped program.
 BENCHMARK(heldNotes)
     ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2, 4}, {0, 1, 2, 3, 4}})
@@ -281,5 +300,7 @@ BENCHMARK(heldNotesSmallBlocks)
     ->ArgsProduct({{64, 256}, {1, 2}, {0, 1, 3}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(heldNotesColdBlocks)->Args({256, 1, 0})->Args({256, 1, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
