@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <numeric>
 #include <sched.h>
 #include <string>
 #include <unistd.h>
@@ -240,10 +241,9 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
                 blockCpuSeconds[size_t(b)] = threadSeconds() - c0;
                 blockSeconds[size_t(b)] = wallSeconds() - t0;
             }
-            cpu = 0.0;
-            for (double spent : blockCpuSeconds)
-                cpu += spent;
-            if (evict.empty()) cpu = threadSeconds() - began;
+            // With the eviction, only the blocks' own times.
+            cpu = evict.empty() ? threadSeconds() - began
+                                : std::accumulate(blockCpuSeconds.begin(), blockCpuSeconds.end(), 0.0);
             sounding = voices->getPlayingCount();
             benchmark::DoNotOptimize(buffers[0].data());
             benchmark::DoNotOptimize(evicted);

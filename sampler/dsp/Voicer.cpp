@@ -569,23 +569,20 @@ Voice* Voicer::allocateVoice(int32 channel, int32 key, bool atHead) {
         }
     }
 
-    // The channel and key are the voice's before it is linked: they choose its key list.
     Voice* voice = freeList;
     if (voice) {
         freeList = voice->next;
-        voice->channel = static_cast<uint8>(channel);
-        voice->key = static_cast<uint8>(key);
-        linkPlaying(voice, atHead);
         playingCount++;
     } else {
         // Every voice is busy: the oldest is taken over as it is.
         voice = playingTail;
         if (!voice) return nullptr;
         unlinkPlaying(voice);
-        voice->channel = static_cast<uint8>(channel);
-        voice->key = static_cast<uint8>(key);
-        linkPlaying(voice, atHead);
     }
+    // The channel and key are the voice's before it is linked: they choose its key list.
+    voice->channel = static_cast<uint8>(channel);
+    voice->key = static_cast<uint8>(key);
+    linkPlaying(voice, atHead);
     return voice;
 }
 

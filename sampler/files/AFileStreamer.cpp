@@ -455,13 +455,13 @@ int32 AFileStreamer::run() {
                 pause = busyPause - (getTickMilliseconds() - began);
                 if (pause < 5) pause = 5;
             }
-            // With no stream claimed, or only streams read from memory, there is nothing to read
-            // ahead for: a stream claimed meanwhile plays from its preload, far longer than the
-            // rest. Sweeping in-memory readers each millisecond would only pull the lines the audio
-            // thread writes away from its core. Configuring threads, and an offline render waiting
-            // for the read-ahead, cut either pause short.
-            const bool resting = !busy && pause < kRestPause && !sweptStreams &&
-                                 !rebalanceWanted.load(std::memory_order_acquire);
+            // Without a streaming accessor (none claimed, or only readers of streams held in
+            // memory, which are never active) there is nothing to read ahead for: a stream claimed
+            // meanwhile plays from its preload, far longer than the rest. Sweeping in-memory readers
+            // each millisecond would only pull the lines the audio thread writes away from its core.
+            // Configuring threads, and an offline render waiting for the read-ahead, cut either
+            // pause short.
+            const bool resting = !busy && pause < kRestPause && !rebalanceWanted.load(std::memory_order_acquire);
             restGate.wait(resting ? kRestPause : pause);
         }
     }
@@ -485,8 +485,6 @@ bool AFileStreamer::sweep(bool fromThread) {
     if (rebalanceWanted.load(std::memory_order_relaxed) && rebalanceWanted.exchange(false, std::memory_order_acq_rel))
         pool->rebalance();
     bool busy = false;
-    // The thread's own mark; a sweep from another thread leaves it alone.
-    if (fromThread) sweptStreams = false;
     int32 m = mode.load(std::memory_order_relaxed);
     const int32 readAhead = readAheadFrames.load(std::memory_order_relaxed);
     int32 sincePause = 0;
@@ -511,7 +509,6 @@ bool AFileStreamer::sweep(bool fromThread) {
             if (state == AFsAccessor::kActive || state == AFsAccessor::kClosing) {
                 AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
                 if (stream) {
-                    if (fromThread) sweptStreams = true;
                     if (!accessor->inMemory) busy = true;
                     // Most sweeps find a reader's read-ahead full: that costs no call into its stream.
                     bool reread = false;

@@ -384,8 +384,6 @@ private:
     int32 requestsPerPause = 0;
     // The thread's sweeps that read since its last pause.
     int32 sweepsWithoutPause = 0;
-    // Whether the last sweep found a streaming accessor at all: those read from memory need none.
-    bool sweptStreams = false;
     std::atomic<int32> bufferBytes{kDefaultBufferBytes};
     std::atomic<int32> readAheadFrames{kDefaultBufferBytes};
     std::atomic<bool> diskActivity{false};
