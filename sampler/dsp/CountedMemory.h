@@ -23,6 +23,15 @@ void freeSampleBuffer(float* buffer);
 unsigned char* allocStreamBuffer(size_t bytes);
 void freeStreamBuffer(unsigned char* buffer);
 
+// Asks for every cache line of an object that is about to be written, so that the misses of a
+// cold object overlap with the work before it is used; a hint, free to ignore.
+inline void prefetchForWrite(const void* object, size_t bytes) {
+    const char* at = static_cast<const char*>(object);
+    if (!at) return;
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(at + offset, 1, 3);
+}
+
 // One block for objects that are made together and live as long as each other (an engine's
 // voices and what each of them holds), in huge pages where the system allows, so that touching it
 // the first time costs a few faults instead of one per 4 KB page. Objects are placed in order and

@@ -21,7 +21,7 @@ MPEProcessor::MPEProcessor(double sampleRate) : mSampleRate(sampleRate) {}
 MPEProcessor::~MPEProcessor() = default;
 
 void MPEProcessor::load(const MultiPointEnvelope& envelope) {
-    mEnvelope.copy(envelope);
+    mEnvelope.copyPlayed(envelope);
     mAttackFactor = 1.0f;
     mReleaseFactor = 1.0f;
     mState = kIdle;

@@ -2,6 +2,7 @@
 
 #include "sampler/files/VstFileStream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -163,6 +164,21 @@ void MultiPointEnvelope::copy(const MultiPointEnvelope& other) {
     mLoopStart = other.mLoopStart;
     mLoopEnd = other.mLoopEnd;
     mFlags = other.mFlags;
+    update();
+}
+
+void MultiPointEnvelope::copyPlayed(const MultiPointEnvelope& other) {
+    if (&other == this) {
+        update();
+        return;
+    }
+    mCount = other.mCount;
+    mSustain = other.mSustain;
+    mLoopStart = other.mLoopStart;
+    mLoopEnd = other.mLoopEnd;
+    mFlags = other.mFlags;
+    const int reached = std::clamp(std::max(mCount, mSustain + 1), 0, int(kMaxPoints));
+    std::copy(other.mPoints, other.mPoints + reached, mPoints);
     update();
 }
 

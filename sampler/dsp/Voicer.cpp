@@ -573,6 +573,9 @@ Voice* Voicer::allocateVoice(int32 channel, int32 key, bool atHead) {
     if (voice) {
         freeList = voice->next;
         playingCount++;
+        // A note that starts touches most of its voice's memory, cold after a rest; fetching the
+        // next free voice now overlaps its misses with this note's start.
+        prefetchForWrite(freeList, voiceSpan);
     } else {
         // Every voice is busy: the oldest is taken over as it is.
         voice = playingTail;

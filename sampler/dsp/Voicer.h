@@ -41,6 +41,9 @@ public:
     virtual bool hasProgramChanged();
     // Takes ownership; the voice joins the free list. Answers the voice's ordinal, -1 for null.
     virtual int32 addVoice(Voice* voice);
+    // The bytes each voice spans (its object and what lies after it), fetched ahead for the
+    // next free voice while a note starts; 0 fetches nothing ahead.
+    void setVoiceSpan(size_t bytes) { voiceSpan = bytes; }
     // The MIDI intake of one block.
     virtual void processEvents(VstEvents* events);
     // Renders one block into the outputs, adding.
@@ -184,6 +187,7 @@ protected:
     double noteDetune = 0.0;
     double softPedalFactor = 0.85;
     Voice* freeList = nullptr;
+    size_t voiceSpan = 0;
     Voice* playingHead = nullptr;
     Voice* playingTail = nullptr;
     Voice* lastStartedVoice = nullptr;

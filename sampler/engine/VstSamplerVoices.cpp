@@ -44,6 +44,7 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
         voiceBlock = BulkBlock::create(size_t(std::max(voiceCount, 0)) * VstSamplerVoice::blockBytes());
         for (int32 i = 0; i < voiceCount; i++)
             addVoice(new (*voiceBlock) VstSamplerVoice(owner, this, *voiceBlock));
+        setVoiceSpan(VstSamplerVoice::blockBytes());
         for (int32 p = 0; p < kParts; p++) {
             channels[p] = new VstSamplerChannel(p, p);
             requested[p].midiChannel = int16(p);

@@ -659,8 +659,12 @@ AFsAccessor* AFileStreamer::acquireAccessor(AFileStream* stream) {
                 accessor->state.store(AFsAccessor::kIdle, std::memory_order_relaxed);
                 accessor->inMemory = stream ? stream->isInMemory() : true;
                 accessor->stream.store(stream, std::memory_order_release);
-                searchIndex.store((number + 1) & (kAccessorCount - 1), std::memory_order_relaxed);
+                const int32 next = (number + 1) & (kAccessorCount - 1);
+                searchIndex.store(next, std::memory_order_relaxed);
                 activeCount.fetch_add(1, std::memory_order_relaxed);
+                // The next note most likely takes the next accessor, which a reset writes
+                // throughout: fetching it now overlaps its misses with this note's start.
+                prefetchForWrite(accessors[next], sizeof(AFsAccessor));
                 return accessor;
             }
         }
@@ -686,6 +690,7 @@ AFsStream* AFileStreamer::takeReader() {
         if (!readers[i]->inUse.load(std::memory_order_relaxed) &&
             readers[i]->inUse.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) {
             readerHint.store((i + 1) % kReaderCount, std::memory_order_relaxed);
+            prefetchForWrite(readers[(i + 1) % kReaderCount], sizeof(AFsStream));
             readers[i]->accessor = nullptr;
             return readers[i];
         }

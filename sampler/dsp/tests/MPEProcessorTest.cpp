@@ -303,6 +303,36 @@ TEST(MPEProcessorTest, SustainPastThePointsPlaysThroughAndEnds) {
     EXPECT_TRUE(s.processor.isIdle());
 }
 
+// A voice's processor is loaded again at every note: what it plays must not depend on the
+// envelope it played before, also where the sustain point lies past the points in use.
+TEST(MPEProcessorTest, ReloadedProcessorPlaysAsAFreshOne) {
+    const MultiPointEnvelope before = makeEnvelope(
+        {{0.01, 0.0, 0, 0}, {0.02, 1.0, 0, 0.5}, {0.03, 0.4, 0, 0}, {0.04, 0.9, 0, 0}, {0.05, 0.2, 0, 0},
+         {0.3, 0.8, 0, -0.5}, {0.2, 0.6, 0, 0}, {0.0, 0.0, 0, 0}},
+        6);
+    MultiPointEnvelope next = makeEnvelope({{0.01, 0.0, 0, 0}, {0.02, 0.7, 0, 0}, {0.0, 0.0, 0, 0}}, 1);
+    const auto play = [](MPEProcessor& processor) {
+        processor.setTempo(120.0);
+        processor.trigger(0);
+        std::vector<float> out(20000);
+        processor.render(out.data(), 2000);
+        processor.release(false);
+        processor.render(out.data() + 2000, 18000);
+        return out;
+    };
+    for (const int sustain : {1, 5}) {
+        next.setSustainPoint(sustain);
+        MPEProcessor reused(kRate);
+        reused.load(before);
+        play(reused);
+        reused.load(next);
+        MPEProcessor fresh(kRate);
+        fresh.load(next);
+        const std::vector<float> a = play(reused), b = play(fresh);
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << "sustain " << sustain;
+    }
+}
+
 // A straight segment is the line from its start level, within 1e-6 of it at every sample, over
 // a long rise and fall in blocks of the sizes voices use.
 TEST(MPEProcessorTest, StraightSegmentsFollowTheirLine) {
