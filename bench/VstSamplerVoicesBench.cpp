@@ -32,6 +32,7 @@
 #include <ctime>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <sched.h>
 #include <string>
 #include <unistd.h>
@@ -113,40 +114,41 @@ int32 keyOf(int32 i) {
     return 60 + (m % 2 ? (m + 1) / 2 : -(m / 2));
 }
 
-// The held notes in blocks of the given frames.
-void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, int32 seconds = kSeconds) {
-    const int32 notes = int32(state.range(0));
-    const int32 channels = int32(state.range(1));
-    const bool multiMode = state.range(2) == 3;
-    const bool shaped = state.range(2) == 4;
-    const bool modulated = state.range(2) == 1 || multiMode || shaped;
-    const bool streamed = state.range(2) == 2;
-    const int32 sampleFrames = streamed ? kStreamedFrames : kSampleFrames;
-    // One core: the current one, or SAMPLER_BENCH_CPU.
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const char* pinned = std::getenv("SAMPLER_BENCH_CPU");
-    CPU_SET(pinned ? std::atoi(pinned) : std::max(0, sched_getcpu()), &set);
-    sched_setaffinity(0, sizeof set, &set);
+// The engine the voice benchmarks play, pinned to one core: one program of a looped sample on
+// every part, plain, modulated, streamed, multimode or shaped as argument 2 says, with argument
+// 1's sample channels, and output buffers of the block's frames.
+class BenchEngine {
+public:
+    BenchEngine(benchmark::State& state, int32 block) : frames(block) {
+        const int32 channels = int32(state.range(1));
+        const bool multiMode = state.range(2) == 3;
+        const bool shaped = state.range(2) == 4;
+        const bool modulated = state.range(2) == 1 || multiMode || shaped;
+        const bool streamed = state.range(2) == 2;
+        const int32 sampleFrames = streamed ? kStreamedFrames : kSampleFrames;
+        // One core: the current one, or SAMPLER_BENCH_CPU.
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const char* pinned = std::getenv("SAMPLER_BENCH_CPU");
+        CPU_SET(pinned ? std::atoi(pinned) : std::max(0, sched_getcpu()), &set);
+        sched_setaffinity(0, sizeof set, &set);
 
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / ("voices-bench-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(folder);
-    setenv("SAMPLER_HEADLESS", "1", 0);
-    const char* given = std::getenv("SAMPLER_BENCH_SAMPLE");
-    const std::string file = given && *given ? std::string(given) : writeSample(folder, channels, sampleFrames);
-    {
+        folder = (std::filesystem::temp_directory_path() / ("voices-bench-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(folder);
+        setenv("SAMPLER_HEADLESS", "1", 0);
+        const char* given = std::getenv("SAMPLER_BENCH_SAMPLE");
+        const std::string file = given && *given ? std::string(given) : writeSample(folder, channels, sampleFrames);
         AFileStreamer::setPreloadBudget(0);
-        VstSampler sampler;
-        sampler.setSampleRate(float(kRate));
-        sampler.setBlockSize(block);
-        sampler.createEngine();
-        VstSamplesPool* pool = sampler.getSamplesPool();
+        sampler.emplace();
+        sampler->setSampleRate(float(kRate));
+        sampler->setBlockSize(block);
+        sampler->createEngine();
+        pool = sampler->getSamplesPool();
         pool->setSettlePause(0);
         // The default pool (three buffers per unit) serves about a hundred streaming voices; the
         // streamed program asks for the largest so that every sounding voice has buffers.
         if (streamed) pool->setVoiceBufferCount(VstSamplesPool::kMaxVoiceBuffers, true);
-        VstSamplerPatch* program = sampler.getProgram(0);
+        VstSamplerPatch* program = sampler->getProgram(0);
         VstSample* zone = pool->createSample(program);
         program->addZone(zone);
         VstPath path(file.c_str());
@@ -192,7 +194,7 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
             if (shaped) zone->setFatness(0.5f);
         }
         zone->updatePlaybackFeatures();
-        VstSamplerVoices* voices = sampler.getVoices();
+        voices = sampler->getVoices();
         voices->setSampleRateAndBlockSize(kRate, block);
         voices->setInterpolation(2);
         voices->processLevel = 4;
@@ -203,74 +205,109 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
             voices->setChannelMidiChannel(p, p);
         }
         const int32 n = voices->outputChannels;
-        std::vector<std::vector<float>> buffers(size_t(n), std::vector<float>(block, 0.0f));
-        std::vector<float*> outs(static_cast<size_t>(n));
-        for (int32 j = 0; j < n; j++)
-            outs[size_t(j)] = buffers[size_t(j)].data();
+        buffers.assign(size_t(n), std::vector<float>(size_t(block), 0.0f));
+        for (std::vector<float>& b : buffers)
+            outs.push_back(b.data());
         // The queued part edits are applied by the first block.
-        voices->processReplacing(nullptr, outs.data(), block);
-
-        const int32 blocks = seconds * kRate / block;
-        // Read between the blocks, outside their times, to push the engine's lines out of every cache.
-        std::vector<unsigned char> evict(evictBytes, 1);
-        unsigned evicted = 0;
-        std::vector<double> blockSeconds(static_cast<size_t>(blocks));
-        // The render thread's own time in each block: without the offline mode's waits for the
-        // streamer and without the streaming thread that shares the pinned core.
-        std::vector<double> blockCpuSeconds(static_cast<size_t>(blocks));
-        double cpu = 0.0;
-        int32 sounding = 0;
-        for (auto _ : state) {
-            voices->stopAllVoices();
-            for (int32 i = 0; i < notes; i++) {
-                VstMidiEvent on{};
-                on.type = kVstMidiType;
-                on.byteSize = sizeof on;
-                on.midiData[0] = char(0x90 | channelOf(i));
-                on.midiData[1] = char(keyOf(i));
-                on.midiData[2] = char(100);
-                voices->handleMidiEvent(&on, 0x90);
-            }
-            const double began = threadSeconds();
-            for (int32 b = 0; b < blocks; b++) {
-                for (size_t i = 0; i < evict.size(); i += 64)
-                    evicted += evict[i];
-                const double t0 = wallSeconds();
-                const double c0 = threadSeconds();
-                voices->processReplacing(nullptr, outs.data(), block);
-                blockCpuSeconds[size_t(b)] = threadSeconds() - c0;
-                blockSeconds[size_t(b)] = wallSeconds() - t0;
-            }
-            // With the eviction, only the blocks' own times.
-            cpu = evict.empty() ? threadSeconds() - began
-                                : std::accumulate(blockCpuSeconds.begin(), blockCpuSeconds.end(), 0.0);
-            sounding = voices->getPlayingCount();
-            benchmark::DoNotOptimize(buffers[0].data());
-            benchmark::DoNotOptimize(evicted);
-        }
-        if (sounding != std::min(notes, voices->getMaxVoices()))
-            state.SkipWithError(pool->getStreamer()->takeNotEnoughBuffers()
-                                    ? "a voice ended before the last block: the streaming pool ran dry"
-                                    : "a voice ended before the last block");
-        std::sort(blockSeconds.begin(), blockSeconds.end());
-        std::sort(blockCpuSeconds.begin(), blockCpuSeconds.end());
-        const size_t p999 = size_t(double(blocks - 1) * 0.999);
-        const double voiceSamples = double(sounding) * double(blocks) * block;
-        state.counters["voices_asked"] = notes;
-        state.counters["voices_sounding"] = sounding;
-        state.counters["ns_per_voice_sample"] = cpu * 1e9 / voiceSamples;
-        state.counters["voices_per_core"] = double(sounding) * seconds / cpu;
-        state.counters["deadline_share_p999"] = blockSeconds[p999] * kRate / block;
-        state.counters["p999_block_us"] = blockSeconds[p999] * 1e6;
-        state.counters["deadline_share_p999_cpu"] = blockCpuSeconds[p999] * kRate / block;
-        state.counters["p999_block_cpu_us"] = blockCpuSeconds[p999] * 1e6;
-        state.counters["cpu_s"] = cpu;
-        // The tenth-percentile block: the code's own cost, steadier than the mean on a shared machine.
-        state.counters["p10_block_cpu_us"] = blockCpuSeconds[size_t(double(blocks - 1) * 0.1)] * 1e6;
-        state.counters["mean_block_cpu_us"] = cpu * 1e6 / blocks;
-        sampler.destroyEngine();
+        render();
     }
-    std::filesystem::remove_all(folder);
+    ~BenchEngine() {
+        sampler->destroyEngine();
+        sampler.reset();
+        std::filesystem::remove_all(folder);
+    }
+    BenchEngine(const BenchEngine&) = delete;
+    BenchEngine& operator=(const BenchEngine&) = delete;
+
+    // Notes 0 .. count-1 on, each on its own channel and key.
+    void startNotes(int32 count) {
+        for (int32 i = 0; i < count; i++) {
+            VstMidiEvent on{};
+            on.type = kVstMidiType;
+            on.byteSize = sizeof on;
+            on.midiData[0] = char(0x90 | channelOf(i));
+            on.midiData[1] = char(keyOf(i));
+            on.midiData[2] = char(100);
+            voices->handleMidiEvent(&on, 0x90);
+        }
+    }
+    void render() { voices->processReplacing(nullptr, outs.data(), frames); }
+    // What a voice that ended early was short of.
+    const char* earlyEnd() const {
+        return pool->getStreamer()->takeNotEnoughBuffers()
+                   ? "a voice ended before the last block: the streaming pool ran dry"
+                   : "a voice ended before the last block";
+    }
+
+    VstSamplerVoices* voices = nullptr;
+    std::vector<std::vector<float>> buffers;
+
+private:
+    int32 frames;
+    std::string folder;
+    std::optional<VstSampler> sampler;
+    VstSamplesPool* pool = nullptr;
+    std::vector<float*> outs;
+};
+
+// Reads the bytes between timed blocks, to push the engine's lines out of every cache.
+void evictCaches(const std::vector<unsigned char>& evict, unsigned& sum) {
+    for (size_t i = 0; i < evict.size(); i += 64)
+        sum += evict[i];
+}
+
+// The held notes in blocks of the given frames.
+void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, int32 seconds = kSeconds) {
+    const int32 notes = int32(state.range(0));
+    BenchEngine engine(state, block);
+    VstSamplerVoices* voices = engine.voices;
+    const int32 blocks = seconds * kRate / block;
+    // Read between the blocks, outside their times, to push the engine's lines out of every cache.
+    std::vector<unsigned char> evict(evictBytes, 1);
+    unsigned evicted = 0;
+    std::vector<double> blockSeconds(static_cast<size_t>(blocks));
+    // The render thread's own time in each block: without the offline mode's waits for the
+    // streamer and without the streaming thread that shares the pinned core.
+    std::vector<double> blockCpuSeconds(static_cast<size_t>(blocks));
+    double cpu = 0.0;
+    int32 sounding = 0;
+    for (auto _ : state) {
+        voices->stopAllVoices();
+        engine.startNotes(notes);
+        const double began = threadSeconds();
+        for (int32 b = 0; b < blocks; b++) {
+            evictCaches(evict, evicted);
+            const double t0 = wallSeconds();
+            const double c0 = threadSeconds();
+            engine.render();
+            blockCpuSeconds[size_t(b)] = threadSeconds() - c0;
+            blockSeconds[size_t(b)] = wallSeconds() - t0;
+        }
+        // With the eviction, only the blocks' own times.
+        cpu = evict.empty() ? threadSeconds() - began
+                            : std::accumulate(blockCpuSeconds.begin(), blockCpuSeconds.end(), 0.0);
+        sounding = voices->getPlayingCount();
+        benchmark::DoNotOptimize(engine.buffers[0].data());
+        benchmark::DoNotOptimize(evicted);
+    }
+    if (sounding != std::min(notes, voices->getMaxVoices()))
+        state.SkipWithError(engine.earlyEnd());
+    std::sort(blockSeconds.begin(), blockSeconds.end());
+    std::sort(blockCpuSeconds.begin(), blockCpuSeconds.end());
+    const size_t p999 = size_t(double(blocks - 1) * 0.999);
+    const double voiceSamples = double(sounding) * double(blocks) * block;
+    state.counters["voices_asked"] = notes;
+    state.counters["voices_sounding"] = sounding;
+    state.counters["ns_per_voice_sample"] = cpu * 1e9 / voiceSamples;
+    state.counters["voices_per_core"] = double(sounding) * seconds / cpu;
+    state.counters["deadline_share_p999"] = blockSeconds[p999] * kRate / block;
+    state.counters["p999_block_us"] = blockSeconds[p999] * 1e6;
+    state.counters["deadline_share_p999_cpu"] = blockCpuSeconds[p999] * kRate / block;
+    state.counters["p999_block_cpu_us"] = blockCpuSeconds[p999] * 1e6;
+    state.counters["cpu_s"] = cpu;
+    // The tenth-percentile block: the code's own cost, steadier than the mean on a shared machine.
+    state.counters["p10_block_cpu_us"] = blockCpuSeconds[size_t(double(blocks - 1) * 0.1)] * 1e6;
+    state.counters["mean_block_cpu_us"] = cpu * 1e6 / blocks;
 }
 void heldNotes(benchmark::State& state) {
     heldNotesIn(state, kBlock);
@@ -290,6 +327,48 @@ void heldNotesColdBlocks(benchmark::State& state) {
     heldNotesIn(state, 64, size_t(12) << 20, 5);
 }
 
+// The block that starts every note at once, as a JACK client's period with a chord in it: the
+// note starts and the voices' first 64 frames, each round from silence and with every cache cold
+// (12 MB read before it, outside the times). The median and the slowest tenth of the rounds, whole
+// and of the note starts alone, against a period of 64 frames.
+void noteOnBlocks(benchmark::State& state) {
+    constexpr int32 kRounds = 100;
+    constexpr int32 kFrames = 64;
+    const int32 notes = int32(state.range(0));
+    BenchEngine engine(state, kFrames);
+    VstSamplerVoices* voices = engine.voices;
+    std::vector<unsigned char> evict(size_t(12) << 20, 1);
+    unsigned evicted = 0;
+    std::vector<double> starts(kRounds), blocks(kRounds);
+    int32 sounding = 0;
+    for (auto _ : state) {
+        for (int32 r = 0; r < kRounds; r++) {
+            voices->stopAllVoices();
+            evictCaches(evict, evicted);
+            const double c0 = threadSeconds();
+            engine.startNotes(notes);
+            const double c1 = threadSeconds();
+            engine.render();
+            blocks[size_t(r)] = threadSeconds() - c0;
+            starts[size_t(r)] = c1 - c0;
+            sounding = voices->getPlayingCount();
+        }
+        benchmark::DoNotOptimize(engine.buffers[0].data());
+        benchmark::DoNotOptimize(evicted);
+    }
+    voices->stopAllVoices();
+    if (sounding != std::min(notes, voices->getMaxVoices())) state.SkipWithError(engine.earlyEnd());
+    std::sort(starts.begin(), starts.end());
+    std::sort(blocks.begin(), blocks.end());
+    const size_t median = kRounds / 2, p90 = size_t(double(kRounds - 1) * 0.9);
+    state.counters["voices_sounding"] = sounding;
+    state.counters["start_block_cpu_us"] = blocks[median] * 1e6;
+    state.counters["start_block_p90_cpu_us"] = blocks[p90] * 1e6;
+    state.counters["note_starts_cpu_us"] = starts[median] * 1e6;
+    state.counters["note_starts_p90_cpu_us"] = starts[p90] * 1e6;
+    state.counters["deadline_share"] = blocks[median] * kRate / kFrames;
+}
+
 // Notes x sample channels x plain, modulated, streamed, multimode or shaped program.
 BENCHMARK(heldNotes)
     ->ArgsProduct({{1, 64, 128, 256, 1024}, {1, 2, 4}, {0, 1, 2, 3, 4}})
@@ -302,5 +381,6 @@ BENCHMARK(heldNotesSmallBlocks)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(heldNotesColdBlocks)->Args({256, 1, 0})->Args({256, 1, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(noteOnBlocks)->Args({256, 1, 0})->Args({256, 1, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

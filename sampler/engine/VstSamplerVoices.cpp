@@ -599,12 +599,14 @@ void VstSamplerVoices::voiceStolen(Voice* voice) {
 }
 
 void VstSamplerVoices::releaseQuietestRepeat(VstSample* zone, int32 part, int32 key) {
+    if (!isChannel(part) || !isKey(key)) return;
     VstSamplerVoice* quietest = nullptr;
     double lowest = 100000.0;
-    for (Voice* voice = playingHead; voice; voice = voice->getNext()) {
+    // The key's own list, in the playing list's order: walking every voice for each repeat of a
+    // key was most of the block that starts a chord on many parts.
+    for (Voice* voice = newestOfKey(part, key); voice; voice = olderOfKey(voice)) {
         auto* v = static_cast<VstSamplerVoice*>(voice);
-        if (v->getState() != Voice::kPlaying || v->zone != zone || v->getChannel() != part || v->getKey() != key ||
-            v->isReleased() || v->isNoteOffReceived())
+        if (v->getState() != Voice::kPlaying || v->zone != zone || v->isReleased() || v->isNoteOffReceived())
             continue;
         if (v->getAmplitude() < lowest) {
             lowest = v->getAmplitude();
