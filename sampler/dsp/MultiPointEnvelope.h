@@ -70,8 +70,8 @@ public:
     virtual void copy(const MultiPointEnvelope& other);
     // Only the curves when both have the same count, else a full copy.
     virtual void copyCurves(const MultiPointEnvelope& other);
-    // copy for a player: only the points it can reach (those in use and the sustain point), so
-    // that a voice's note-on writes a few lines instead of all 32 points.
+    // The copy a player needs: only the points it can reach (those in use and the sustain point),
+    // so that a voice's note-on writes a few lines instead of all 32 points.
     void copyPlayed(const MultiPointEnvelope& other);
 
     virtual void setSustainPoint(int index);
