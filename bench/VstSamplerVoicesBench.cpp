@@ -219,16 +219,16 @@ public:
     BenchEngine(const BenchEngine&) = delete;
     BenchEngine& operator=(const BenchEngine&) = delete;
 
-    // Notes 0 .. count-1 on, each on its own channel and key.
-    void startNotes(int32 count) {
+    // Notes 0 .. count-1 on, each on its own channel and key, or off again.
+    void startNotes(int32 count, bool on = true) {
         for (int32 i = 0; i < count; i++) {
-            VstMidiEvent on{};
-            on.type = kVstMidiType;
-            on.byteSize = sizeof on;
-            on.midiData[0] = char(0x90 | channelOf(i));
-            on.midiData[1] = char(keyOf(i));
-            on.midiData[2] = char(100);
-            voices->handleMidiEvent(&on, 0x90);
+            VstMidiEvent event{};
+            event.type = kVstMidiType;
+            event.byteSize = sizeof event;
+            event.midiData[0] = char((on ? 0x90 : 0x80) | channelOf(i));
+            event.midiData[1] = char(keyOf(i));
+            event.midiData[2] = char(on ? 100 : 0);
+            voices->handleMidiEvent(&event, on ? 0x90 : 0x80);
         }
     }
     void render() { voices->processReplacing(nullptr, outs.data(), frames); }
@@ -330,7 +330,8 @@ void heldNotesColdBlocks(benchmark::State& state) {
 // The block that starts every note at once, as a JACK client's period with a chord in it: the
 // note starts and the voices' first 64 frames, each round from silence and with every cache cold
 // (12 MB read before it, outside the times). The median and the slowest tenth of the rounds, whole
-// and of the note starts alone, against a period of 64 frames.
+// and of the note starts alone, against a period of 64 frames. Then, also cold, the block that
+// lets every note go and the next one, in which they all sound their release.
 void noteOnBlocks(benchmark::State& state) {
     constexpr int32 kRounds = 100;
     constexpr int32 kFrames = 64;
@@ -339,7 +340,7 @@ void noteOnBlocks(benchmark::State& state) {
     VstSamplerVoices* voices = engine.voices;
     std::vector<unsigned char> evict(size_t(12) << 20, 1);
     unsigned evicted = 0;
-    std::vector<double> starts(kRounds), blocks(kRounds);
+    std::vector<double> starts(kRounds), blocks(kRounds), ends(kRounds), releases(kRounds);
     int32 sounding = 0;
     for (auto _ : state) {
         for (int32 r = 0; r < kRounds; r++) {
@@ -352,14 +353,23 @@ void noteOnBlocks(benchmark::State& state) {
             blocks[size_t(r)] = threadSeconds() - c0;
             starts[size_t(r)] = c1 - c0;
             sounding = voices->getPlayingCount();
+            evictCaches(evict, evicted);
+            const double c2 = threadSeconds();
+            engine.startNotes(notes, false);
+            engine.render();
+            ends[size_t(r)] = threadSeconds() - c2;
+            evictCaches(evict, evicted);
+            const double c3 = threadSeconds();
+            engine.render();
+            releases[size_t(r)] = threadSeconds() - c3;
         }
         benchmark::DoNotOptimize(engine.buffers[0].data());
         benchmark::DoNotOptimize(evicted);
     }
     voices->stopAllVoices();
     if (sounding != std::min(notes, voices->getMaxVoices())) state.SkipWithError(engine.earlyEnd());
-    std::sort(starts.begin(), starts.end());
-    std::sort(blocks.begin(), blocks.end());
+    for (std::vector<double>* times : {&starts, &blocks, &ends, &releases})
+        std::sort(times->begin(), times->end());
     const size_t median = kRounds / 2, p90 = size_t(double(kRounds - 1) * 0.9);
     state.counters["voices_sounding"] = sounding;
     state.counters["start_block_cpu_us"] = blocks[median] * 1e6;
@@ -367,6 +377,8 @@ void noteOnBlocks(benchmark::State& state) {
     state.counters["note_starts_cpu_us"] = starts[median] * 1e6;
     state.counters["note_starts_p90_cpu_us"] = starts[p90] * 1e6;
     state.counters["deadline_share"] = blocks[median] * kRate / kFrames;
+    state.counters["note_off_block_cpu_us"] = ends[median] * 1e6;
+    state.counters["release_block_cpu_us"] = releases[median] * 1e6;
 }
 
 // Notes x sample channels x plain, modulated, streamed, multimode or shaped program.

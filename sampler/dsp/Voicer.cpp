@@ -724,9 +724,9 @@ void Voicer::process(float** inputs, float** outputs, int32 frames) {
                 continue;
             }
             if (start == 0 && release == 0) {
-                // A standing note-off is asked again at every block; false ends the voice. Like
-                // every note-off and partial render, it comes after the held voices have rendered.
-                renderHeldVoices(inputs, outputs, frames);
+                // A standing note-off is asked again at every block; false ends the voice. It
+                // changes the voice alone, so a voice that sounds on renders beside the held ones:
+                // rendered alone, every voice in its release cost a group of its own.
                 if (applyNoteOff(voice)) renderWholeBlock(voice, inputs, outputs, frames);
             } else if (start >= frames) {
                 voice->startOffset = start - frames;

@@ -169,8 +169,8 @@ protected:
     static Voice* newerOfKey(const Voice* voice);
     // Renders a voice over the whole block, from frame 0 without a note-off inside it. A derived
     // voicer may hold the voice back to render several side by side; it renders what it holds, in
-    // the order it was given, at renderHeldVoices, which process calls before anything else
-    // happens to a voice and at the end of the block.
+    // the order it was given, at renderHeldVoices, which process calls before a voice renders a
+    // part of the block and at the end of the block.
     virtual void renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames);
     virtual void renderHeldVoices(float** /*inputs*/, float** /*outputs*/, int32 /*frames*/) {}
     // Renders frames [from, to) of the block with the pointers moved on by from.
