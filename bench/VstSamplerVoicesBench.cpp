@@ -220,7 +220,7 @@ public:
     BenchEngine& operator=(const BenchEngine&) = delete;
 
     // Notes 0 .. count-1 on, each on its own channel and key, or off again.
-    void startNotes(int32 count, bool on = true) {
+    void sendNotes(int32 count, bool on) {
         for (int32 i = 0; i < count; i++) {
             VstMidiEvent event{};
             event.type = kVstMidiType;
@@ -273,7 +273,7 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
     int32 sounding = 0;
     for (auto _ : state) {
         voices->stopAllVoices();
-        engine.startNotes(notes);
+        engine.sendNotes(notes, true);
         const double began = threadSeconds();
         for (int32 b = 0; b < blocks; b++) {
             evictCaches(evict, evicted);
@@ -347,7 +347,7 @@ void noteOnBlocks(benchmark::State& state) {
             voices->stopAllVoices();
             evictCaches(evict, evicted);
             const double c0 = threadSeconds();
-            engine.startNotes(notes);
+            engine.sendNotes(notes, true);
             const double c1 = threadSeconds();
             engine.render();
             blocks[size_t(r)] = threadSeconds() - c0;
@@ -355,7 +355,7 @@ void noteOnBlocks(benchmark::State& state) {
             sounding = voices->getPlayingCount();
             evictCaches(evict, evicted);
             const double c2 = threadSeconds();
-            engine.startNotes(notes, false);
+            engine.sendNotes(notes, false);
             engine.render();
             ends[size_t(r)] = threadSeconds() - c2;
             evictCaches(evict, evicted);

@@ -153,32 +153,23 @@ void MultiPointEnvelope::updateDeltas() {
 }
 
 void MultiPointEnvelope::copy(const MultiPointEnvelope& other) {
-    if (&other == this) {
-        update();
-        return;
-    }
-    mCount = other.mCount;
-    for (int i = 0; i < kMaxPoints; i++)
-        mPoints[i] = other.mPoints[i];
-    mSustain = other.mSustain;
-    mLoopStart = other.mLoopStart;
-    mLoopEnd = other.mLoopEnd;
-    mFlags = other.mFlags;
-    update();
+    copyFirst(other, kMaxPoints);
 }
 
 void MultiPointEnvelope::copyPlayed(const MultiPointEnvelope& other) {
-    if (&other == this) {
-        update();
-        return;
+    copyFirst(other, std::max(other.mCount, other.mSustain + 1));
+}
+
+void MultiPointEnvelope::copyFirst(const MultiPointEnvelope& other, int points) {
+    if (&other != this) {
+        mCount = other.mCount;
+        mSustain = other.mSustain;
+        mLoopStart = other.mLoopStart;
+        mLoopEnd = other.mLoopEnd;
+        mFlags = other.mFlags;
+        const int n = std::clamp(points, 0, int(kMaxPoints));
+        std::copy(other.mPoints, other.mPoints + n, mPoints);
     }
-    mCount = other.mCount;
-    mSustain = other.mSustain;
-    mLoopStart = other.mLoopStart;
-    mLoopEnd = other.mLoopEnd;
-    mFlags = other.mFlags;
-    const int reached = std::clamp(std::max(mCount, mSustain + 1), 0, int(kMaxPoints));
-    std::copy(other.mPoints, other.mPoints + reached, mPoints);
     update();
 }
 

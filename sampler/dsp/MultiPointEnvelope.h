@@ -94,6 +94,8 @@ public:
     static void buildCurveTables();
 
 private:
+    // The settings and the first points (at most all of them), then update.
+    void copyFirst(const MultiPointEnvelope& other, int points);
     friend class MPEProcessor;
 
     static int limitLoopPoint(int value, int sustain);
