@@ -14,6 +14,8 @@
 # server's log puts on the player (its client had not finished its cycle); then each player's CPU
 # share in steady play and its exit status. With SAMPLER_XRUN_KEEP set it keeps its folder: the
 # server's log with the time of each line, and each player's phase times in "<client>.marks".
+# SAMPLER_XRUN_CPU (a list such as 7 or 6,7) runs the server, the monitor and both players on those
+# cores only, so that each player is measured on the same core; unset, the scheduler places them.
 #
 # Usage: bench/jack_xruns.sh [build directory] [notes] [seconds]   (defaults: build, 256, 15)
 set -euo pipefail
@@ -37,6 +39,10 @@ import held_notes
 
 program, work, notes, seconds, realtime = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5] == '1'
 server = 'xruns-%d' % os.getpid()
+cores = os.environ.get('SAMPLER_XRUN_CPU', '')
+if cores:
+    # Inherited by every child started below.
+    os.sched_setaffinity(0, {int(c) for c in cores.split(',') if c.strip()})
 os.environ.update(JACK_DEFAULT_SERVER=server, JACK_NO_AUDIO_RESERVATION='1')
 
 midi = os.path.join(work, 'held.mid')
@@ -134,8 +140,9 @@ try:
     monitor.wait()
     monitor_reader.join(timeout=2)
 
-    print('JACK dummy backend, %s frames at %s Hz (%s); %d notes held %d s'
-          % (period[1], period[2], 'real-time' if realtime else 'not real-time', notes, held))
+    print('JACK dummy backend, %s frames at %s Hz (%s); %d notes held %d s; %s'
+          % (period[1], period[2], 'real-time' if realtime else 'not real-time', notes, held,
+             'on core(s) ' + cores if cores else 'on any core'))
     print('%-76s %6s %8s' % ('phase', 'xruns', 'program'))
     def phase(client, name, begin, end):
         mine = sum(1 for t, l in list(jackd_lines) if begin <= t < end and

@@ -28,8 +28,9 @@ void freeStreamBuffer(unsigned char* buffer);
 inline void prefetchForWrite(const void* object, size_t bytes) {
     const char* at = static_cast<const char*>(object);
     if (!at) return;
+    // Not __builtin_prefetch: g++ drops it where the address comes from a load it inlines.
     for (size_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(at + offset, 1, 3);
+        asm volatile("prefetcht0 %0" : : "m"(at[offset]));
 }
 
 // One block for objects that are made together and live as long as each other (an engine's

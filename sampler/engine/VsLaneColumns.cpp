@@ -318,7 +318,9 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     float* gainsRight = runs + frames;
     float* steps = runs + 2 * frames;
     alignas(64) float product[kColumn], targetLeft[kColumn], targetRight[kColumn];
-    ColumnChunk c{};
+    // Every member set one by one: zeroing the whole first took a string store, slow to start, at
+    // every block.
+    ColumnChunk c;
     c.column = column;
     c.in = in;
     c.rows = rows;
@@ -327,15 +329,21 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     c.destination = destination;
     c.loaded = loaded;
     c.uniform = uniform;
+    c.count = 0;
     c.clearPitch = !fewRows;
     c.baseLeft = baseGainLeft;
     c.baseRight = baseGainRight;
+    c.slewLeft = slewLeft;
+    c.slewRight = slewRight;
     c.product = product;
     c.targetLeft = targetLeft;
     c.targetRight = targetRight;
+    c.left = nullptr;
+    c.right = nullptr;
     c.voices = &vr;
     c.blockPitch = blockPitch;
     c.factor = rateFactor;
+    c.steps = nullptr;
     int32 counter = controlCounter;
     int32 n = 0;
     for (int32 from = 0; from < frames; from += n) {

@@ -2489,15 +2489,32 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     LaneFilter f;
     LadderFilter ladders;
     MultiModeLanes multiModes;
-    if (ladder)
+    if (ladder) {
         ladders = {};
-    else if (multiMode)
-        multiModes = {};
-    else if (!unfiltered)
+    } else if (multiMode) {
+        // Of the multimode rows only the lanes the chunks read, in copies of a fixed size: all 32
+        // took a string store.
+        const auto clear = [&]<int32 W>() {
+            for (float* row : multiModes.state)
+                std::memset(row, 0, W * sizeof(float));
+            for (float* row : multiModes.coefficient)
+                std::memset(row, 0, W * sizeof(float));
+        };
+        if (width == 4)
+            clear.template operator()<4>();
+        else if (width == 8)
+            clear.template operator()<8>();
+        else if (width == 16)
+            clear.template operator()<16>();
+        else
+            clear.template operator()<kLanes>();
+    } else if (!unfiltered) {
         f = {};
+    }
     // The family's multichannel members: a lane a channel, each channel into its own bus.
     const bool multi = channels > 2;
-    float** targets[kLanes] = {};
+    // Set for each of the group's voices below, and read for no other lane.
+    float** targets[kLanes];
     // A multichannel voice's multimode filters, one for each of its first channels.
     const int32 filters = multi ? std::min(channels, int32(kMultiModeFilterCount)) : 1;
     int32 tap = -2;
