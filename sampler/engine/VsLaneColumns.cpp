@@ -290,9 +290,15 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     // Set below for every slot the stages read or write, and never read elsewhere: left
     // uninitialised, as the column is.
     const float* in[kModValueCount];
+    // The rows read a held column as its first frame; pan, the amplitude envelope and pitch are
+    // read frame by frame.
+    const SlotMask filled = bitOf(kSlotPan) | bitOf(kSlotDcaEnvelope) | bitOf(kSlotPitch);
     for (SlotMask held = read & ~written; held; held &= held - 1) {
         const int32 s = std::countr_zero(held);
-        fillSse(column[s], modValues[s]);
+        if (filled & bitOf(s))
+            fillSse(column[s], modValues[s]);
+        else
+            column[s][0] = modValues[s];
         in[s] = column[s];
     }
     for (SlotMask own = written & ~loaded; own; own &= own - 1) {
