@@ -128,8 +128,7 @@ struct Wide16 : VsSimd16 {
         const __m512i at = _mm512_add_epi32(_mm512_cvttps_epi32(q), second);
         const int32 from = _mm_cvtsi128_si32(_mm512_castsi512_si128(at)) - 7;
         const __m512i near = _mm512_sub_epi32(at, _mm512_set1_epi32(from));
-        if (from >= 0 && from <= 2 * kRateTableSize - 16 &&
-            _mm512_cmpgt_epu32_mask(near, _mm512_set1_epi32(15)) == 0)
+        if (from >= 0 && from <= 2 * kRateTableSize - 16 && _mm512_cmpgt_epu32_mask(near, _mm512_set1_epi32(15)) == 0)
             return _mm512_permutexvar_ps(near, _mm512_loadu_ps(tables + from));
         return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, at, tables, 4);
     }

@@ -1146,17 +1146,10 @@ void coefficientsOf(const MultiModeFilter& f, float* to) {
     to[M::kB2] = f.getB2();
 }
 
-// The states of a refresh's lanes flushed as the filter flushes them, its coefficients given.
-inline void applyRefresh(MultiModeLanes& m, const MultiModeRefresh& refresh) {
-    for (int32 c = 0; c < refresh.slots; c++) {
-        const int32 s = refresh.slot + c;
-        for (int32 i = 0; i < 8; i++)
-            m.state[i][s] = std::fabs(m.state[i][s]) >= MultiModeFilter::kFlushLevel ? m.state[i][s] : 0.0f;
-        if (!refresh.moved) continue;
-        for (int32 i = 0; i < MultiModeLanes::kCoefficients; i++)
-            m.coefficient[i][s] = refresh.coefficient[i];
-    }
-}
+// Each lane's number, for masks of lanes in registers of any width.
+alignas(64) constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                                     11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                                     22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
 // The chunk's refreshes of the voices' multimode filters, in frame order: each filter steered at
 // its voice's control refreshes (cutoff and resonance controls in refreshCutoff and
@@ -2311,7 +2304,8 @@ __attribute__((target("avx2"))) int32 mixGivenEights(const LaneRun y, const floa
 // laneOutput<false, true> of every voice at once, straight from the chunk's filter output, as
 // mixLanes for settled voices: each frame's sums run voice after voice and left before right. Out
 // of line: inlined into renderLanes's chunk loop it cost more than its call.
-__attribute__((noinline)) void mixGiven(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from, int32 frames) {
+__attribute__((noinline)) void mixGiven(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from,
+                                        int32 frames) {
     float* left = lanes[0].left + from;
     float* right = lanes[0].right + from;
     const float* givenLeft[kLanes];

@@ -129,8 +129,8 @@ void VstSamplerVoice::process(float** inputs, float** outputs, int32 frames, int
 
 float** VstSamplerVoice::beginRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun) {
     voiceFlags |= flagRendering;
-    sampler->activeParts.fetch_or(1u << (channel & 31), std::memory_order_relaxed);
-    sampler->renderedVoices.fetch_add(1, std::memory_order_relaxed);
+    voices->blockParts |= 1u << (channel & 31);
+    voices->blockRenders++;
     std::atomic_ref<uint32>(voiceFlags).fetch_or(flagInProcess, std::memory_order_release);
     amplitude = 0.0;
     ampEnvelopeRun = ampRun;

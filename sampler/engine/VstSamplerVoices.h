@@ -206,6 +206,10 @@ public:
     const VstSamplerVoice* lfosAhead = nullptr;
     // Voices that can render side by side do so in groups (off: each voice on its own).
     bool laneRendering = true;
+    // The parts that sounded and the voice renders of the block so far (audio thread), which the
+    // plug-in publishes once the block is done: one shared update a block, not two a voice.
+    uint32 blockParts = 0;
+    int32 blockRenders = 0;
     float* partBusBuffers[32] = {};
     float* auxSendBuffers[8] = {};
     float* partStagePointers[kStageBlocks] = {};

@@ -562,14 +562,16 @@ void VstSampler::process(float** inputs, float** outputs, VstInt32 sampleFrames)
     voices->processLevel = processLevel;
     const bool realTime = processLevel != kProcessLevelOffline;
     if (realTime && streamer) streamer->setInCallback(true);
-    activeParts.store(0, std::memory_order_relaxed);
-    renderedVoices.store(0, std::memory_order_relaxed);
+    voices->blockParts = 0;
+    voices->blockRenders = 0;
     if (getNumOutputs() >= 2 && outputs[0] && outputs[1]) mixPreview(outputs, sampleFrames);
     // The pedal request, then the queued keys, all at the block's first frame.
     keyQueue.apply(*voices);
     // The voicer writes as many channels as it was built for; a host record that lists fewer gets
     // nothing rather than writes past its pointers.
     if (getNumOutputs() >= voices->outputChannels) voices->process(inputs, outputs, sampleFrames);
+    activeParts.store(voices->blockParts, std::memory_order_relaxed);
+    renderedVoices.store(voices->blockRenders, std::memory_order_relaxed);
     if (realTime && streamer) streamer->setInCallback(false);
 }
 
