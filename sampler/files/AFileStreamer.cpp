@@ -101,6 +101,7 @@ void AFsBufferPool::deleteFreeBuffers(int32 count) {
     while (freeBuffers && count != 0) {
         AFsBuffer* buffer = freeBuffers;
         freeBuffers = buffer->next;
+        if (!freeBuffers) freeTail = nullptr;
         buffer->release();
         bufferCount.fetch_sub(1, std::memory_order_relaxed);
         freeCount.fetch_sub(1, std::memory_order_relaxed);
@@ -122,8 +123,10 @@ bool AFsBufferPool::addBuffer() {
         AFileStreamer::noteOutOfMemory();
         return false;
     }
+    // First out: its bytes were just written here and are in no other core's cache.
     buffer->next = freeBuffers;
     freeBuffers = buffer;
+    if (!freeTail) freeTail = buffer;
     bufferCount.fetch_add(1, std::memory_order_relaxed);
     freeCount.fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -176,6 +179,7 @@ AFsBuffer* AFsBufferPool::takeBuffer() {
         return nullptr;
     }
     freeBuffers = buffer->next;
+    if (!freeBuffers) freeTail = nullptr;
     buffer->next = nullptr;
     freeCount.fetch_sub(1, std::memory_order_relaxed);
     return buffer;
@@ -183,8 +187,12 @@ AFsBuffer* AFsBufferPool::takeBuffer() {
 
 void AFsBufferPool::returnBuffer(AFsBuffer* buffer) {
     if (!buffer) return;
-    buffer->next = freeBuffers;
-    freeBuffers = buffer;
+    buffer->next = nullptr;
+    if (freeTail)
+        freeTail->next = buffer;
+    else
+        freeBuffers = buffer;
+    freeTail = buffer;
     freeCount.fetch_add(1, std::memory_order_relaxed);
 }
 

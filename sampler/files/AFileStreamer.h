@@ -84,7 +84,7 @@ public:
     AFsBuffer* takeBuffer();
     // Whether takeBuffer would give a buffer now.
     bool canLend() const;
-    // Back on the free list; never rebalances or frees memory.
+    // Back on the free list, behind every free buffer; never rebalances or frees memory.
     void returnBuffer(AFsBuffer* buffer);
     // A preload of frames + 1 frames of the stream's file from start with one reference for the
     // caller, shared with every stream that asked for the same; null when refused or unreadable.
@@ -126,7 +126,12 @@ private:
     int32 spareStartCount = 0;
 
     AFileStreamer* streamer;
+    // Taken from the front, given back at the end: a buffer a voice has just read through is
+    // still in the reading core's caches, and writing it at once would have every line of it
+    // taken from that core, which costs the disk read about a third more than a buffer given
+    // back earlier.
     AFsBuffer* freeBuffers = nullptr;
+    AFsBuffer* freeTail = nullptr;
     AFsStartBuffer* startBuffers = nullptr;
     FLock startLock;
     std::atomic<int32> startBufferBytes{0};
