@@ -170,7 +170,8 @@ bool AFsBufferPool::canLend() const {
 
 AFsBuffer* AFsBufferPool::takeBuffer() {
     rebalance();
-    if (!freeBuffers && bufferCount.load(std::memory_order_relaxed) < bufferLimit() && addBuffer())
+    if (freeCount.load(std::memory_order_relaxed) <= spares &&
+        bufferCount.load(std::memory_order_relaxed) < bufferLimit() && addBuffer())
         units.store(bufferCount.load(std::memory_order_relaxed) / 3, std::memory_order_relaxed);
     AFsBuffer* buffer = freeBuffers;
     if (!buffer) {
@@ -496,6 +497,7 @@ bool AFileStreamer::sweep(bool fromThread) {
     int32 m = mode.load(std::memory_order_relaxed);
     const int32 readAhead = readAheadFrames.load(std::memory_order_relaxed);
     int32 sincePause = 0;
+    int32 streaming = 0;
     uint32 words = activeWords.load(std::memory_order_seq_cst);
     while (words) {
         const int32 w = __builtin_ctz(words);
@@ -517,7 +519,10 @@ bool AFileStreamer::sweep(bool fromThread) {
             if (state == AFsAccessor::kActive || state == AFsAccessor::kClosing) {
                 AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
                 if (stream) {
-                    if (!accessor->inMemory) busy = true;
+                    if (!accessor->inMemory) {
+                        busy = true;
+                        if (state == AFsAccessor::kActive) ++streaming;
+                    }
                     // Most sweeps find a reader's read-ahead full: that costs no call into its stream.
                     bool reread = false;
                     if (state == AFsAccessor::kClosing ||
@@ -543,6 +548,7 @@ bool AFileStreamer::sweep(bool fromThread) {
                 return busy;
         }
     }
+    pool->setSpares(kSparesPerReader * streaming);
     return busy;
 }
 

@@ -117,6 +117,33 @@ TEST(AFileStreamerTest, BuffersGivenBackAreLentLast) {
     EXPECT_EQ(last, fresh);
 }
 
+// Below its limit the pool makes a new buffer rather than lend one of its spares.
+TEST(AFileStreamerTest, SparesStayFreeWhileTheLimitAllows) {
+    AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
+    streamer.setBufferSize(kSmallBuffer);
+    streamer.setBufferCount(20);
+    streamer.stop();
+    streamer.demandBuffers();
+    AFsBufferPool* pool = streamer.getPool();
+    ASSERT_EQ(pool->getBufferCount(), 48);
+    pool->setSpares(47);
+    std::vector<AFsBuffer*> lent;
+    for (int32 i = 0; i < 10; ++i)
+        lent.push_back(pool->takeBuffer());
+    EXPECT_EQ(pool->getBufferCount(), 57);
+    EXPECT_EQ(pool->getFreeCount(), 47);
+    pool->setSpares(0);
+    lent.push_back(pool->takeBuffer());
+    EXPECT_EQ(pool->getBufferCount(), 57);
+    // At the limit of 60 the spares are lent too.
+    pool->setSpares(100);
+    while (AFsBuffer* buffer = pool->takeBuffer())
+        lent.push_back(buffer);
+    EXPECT_EQ(lent.size(), 60u);
+    for (AFsBuffer* buffer : lent)
+        pool->returnBuffer(buffer);
+}
+
 TEST(AFileStreamerTest, SixtySecondsOfPreloadFreeTheDiskBuffers) {
     AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
     streamer.setBufferSize(kSmallBuffer);
