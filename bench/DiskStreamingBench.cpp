@@ -24,9 +24,7 @@
 // with the threaded baseline, the step with the single-threaded one; the streaming thread's
 // ratio to the single-threaded loop is kept beside it as ratio_one_thread. open_ms is the part of the
 // streamer's time spent opening the streams with their preloads; pool_dry is 1 when the
-// streamer's buffer pool ran out, so that voices read ahead less than the baseline. The streaming
-// thread and the baseline's reader run on the first CPU the process may use and the benchmark
-// thread on the second (pinned is 1 then), so that both passes run on the same placement.
+// streamer's buffer pool ran out, so that voices read ahead less than the baseline.
 
 #include "sampler/dsp/IntFloatConverterGeneric.h"
 #include "sampler/files/AFileStream.h"
@@ -47,7 +45,6 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -546,46 +543,6 @@ void BM_PreadVoicesThread(benchmark::State& state) {
     state.SetBytesProcessed(frames * kBytesPerFrame);
 }
 
-// The reading threads of both passes on one CPU of the process's set and the benchmark thread on
-// another, so that both passes run on the same placement: left to the scheduler, a pass whose
-// reading thread happens to share the benchmark thread's CPU converts what was just read, with
-// nothing running beside it, and costs up to a third less CPU time than the same pass spread over
-// two CPUs, whichever side it is. The reading threads take the CPU when they are made, while
-// the benchmark thread stands on it. Nothing is pinned when the set has one CPU.
-class Placement {
-public:
-    Placement() {
-        CPU_ZERO(&allowed);
-        if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return;
-        for (int cpu = 0; cpu < CPU_SETSIZE && player < 0; ++cpu) {
-            if (!CPU_ISSET(cpu, &allowed)) continue;
-            if (reading < 0)
-                reading = cpu;
-            else
-                player = cpu;
-        }
-    }
-    ~Placement() {
-        if (player >= 0) sched_setaffinity(0, sizeof(allowed), &allowed);
-    }
-    bool pinned() const { return player >= 0; }
-    // Where threads made from now on run.
-    void forReadingThreads() { pin(reading); }
-    void forBenchmarkThread() { pin(player); }
-
-private:
-    void pin(int cpu) {
-        if (player < 0) return;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        sched_setaffinity(0, sizeof(one), &one);
-    }
-    cpu_set_t allowed;
-    int reading = -1;
-    int player = -1;
-};
-
 double processSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -599,8 +556,6 @@ void BM_StreamerToPread(benchmark::State& state) {
     const int32 voiceCount = int32(state.range(0));
     const bool cold = state.range(1) != 0;
     const bool thread = state.range(2) != 0;
-    Placement placement;
-    placement.forReadingThreads();
     AFileStreamer* streamer = new AFileStreamer(44100.0, nullptr, 1.6, 160, true);
     if (streamer->getPreloadFrames() != kPreloadTimeFrames) state.SkipWithError("the baseline's preload differs");
     if (!thread) streamer->stop();
@@ -612,7 +567,6 @@ void BM_StreamerToPread(benchmark::State& state) {
         threadedVoices = std::vector<ThreadedPreadVoice>(static_cast<size_t>(voiceCount));
         reader = std::make_unique<PreadReader>();
     }
-    placement.forBenchmarkThread();
     double streamerTime = 0.0, preadTime = 0.0, openTime = 0.0, oneThreadTime = 0.0;
     int64 frames = 0;
     bool dropouts = false, poolDry = false;
@@ -660,7 +614,6 @@ void BM_StreamerToPread(benchmark::State& state) {
     if (thread) state.counters["ratio_one_thread"] = oneThreadTime > 0.0 ? streamerTime / oneThreadTime : 0.0;
     state.counters["dropouts"] = dropouts ? 1 : 0;
     state.counters["pool_dry"] = poolDry ? 1 : 0;
-    state.counters["pinned"] = placement.pinned() ? 1 : 0;
     state.SetBytesProcessed(frames * kBytesPerFrame);
     streamer->stop();
     streamer->clearActiveSet();
