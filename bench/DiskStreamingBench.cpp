@@ -24,7 +24,10 @@
 // with the threaded baseline, the step with the single-threaded one; the streaming thread's
 // ratio to the single-threaded loop is kept beside it as ratio_one_thread. open_ms is the part of the
 // streamer's time spent opening the streams with their preloads; pool_dry is 1 when the
-// streamer's buffer pool ran out, so that voices read ahead less than the baseline.
+// streamer's buffer pool ran out, so that voices read ahead less than the baseline. With the
+// thread, unread_streamer and unread_pread count the windows per pass a player found not yet
+// read and passed over: a pass whose reader falls behind converts what was just read, from the
+// caches, and costs markedly less CPU time than one that kept its read-ahead.
 
 #include "sampler/dsp/IntFloatConverterGeneric.h"
 #include "sampler/files/AFileStream.h"
@@ -152,6 +155,11 @@ struct Voice {
     int32 position;
 };
 
+// Windows a player found not yet read and passed over, in the streamer's threaded passes and the
+// threaded baseline's; reset by each run of BM_StreamerToPread.
+int64 streamerWindowsUnread = 0;
+int64 preadWindowsUnread = 0;
+
 // Plays every voice to its end; with the thread a voice reads only once its window is buffered,
 // and when none is the voices wait as the engine's offline render does, for the streamer to be
 // idle (it sweeps at once rather than after its pause), or for its next sweep when it has nothing
@@ -175,7 +183,10 @@ int64 playVoices(Engine& engine, int32 voiceCount, bool thread) {
             int32 wanted = voice.position + kWindow;
             bool buffered = !accessor || accessor->inMemory || wanted <= accessor->view->end ||
                             accessor->fillPos.load(std::memory_order_acquire) >= (wanted < end ? wanted : end);
-            if (!buffered) continue;
+            if (!buffered) {
+                ++streamerWindowsUnread;
+                continue;
+            }
             bool more = voice.stream->read(voice.reader, out.data(), voice.position, kWindow);
             benchmark::DoNotOptimize(out.data());
             voice.position += kWindow;
@@ -509,7 +520,10 @@ int64 threadedPreadPass(PreadReader& reader, std::vector<ThreadedPreadVoice>& vo
             const int64 position = voice.position.load(std::memory_order_relaxed);
             if (position >= kFrames) continue;
             const int64 want = std::min<int64>(kWindow, kFrames - position);
-            if (position + want > voice.filled.load(std::memory_order_acquire)) continue;
+            if (position + want > voice.filled.load(std::memory_order_acquire)) {
+                ++preadWindowsUnread;
+                continue;
+            }
             convertWindow(converter, preloads()[size_t(voice.file)].get(), position, want, kChunkFrames, out.data(),
                           [&voice](int64 chunk) { return voice.slots[chunk % ThreadedPreadVoice::kSlots].get(); });
             benchmark::DoNotOptimize(out.data());
@@ -588,6 +602,7 @@ void BM_StreamerToPread(benchmark::State& state) {
     streamerPass(false);
     baselinePass();
     if (thread) preadPass(voices);
+    streamerWindowsUnread = preadWindowsUnread = 0;
     for (auto _ : state) {
         if (cold) dropCache();
         const double t0 = processSeconds();
@@ -614,6 +629,10 @@ void BM_StreamerToPread(benchmark::State& state) {
     if (thread) state.counters["ratio_one_thread"] = oneThreadTime > 0.0 ? streamerTime / oneThreadTime : 0.0;
     state.counters["dropouts"] = dropouts ? 1 : 0;
     state.counters["pool_dry"] = poolDry ? 1 : 0;
+    if (thread) {
+        state.counters["unread_streamer"] = double(streamerWindowsUnread) / n;
+        state.counters["unread_pread"] = double(preadWindowsUnread) / n;
+    }
     state.SetBytesProcessed(frames * kBytesPerFrame);
     streamer->stop();
     streamer->clearActiveSet();

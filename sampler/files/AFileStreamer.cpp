@@ -101,6 +101,7 @@ void AFsBufferPool::deleteFreeBuffers(int32 count) {
     while (freeBuffers && count != 0) {
         AFsBuffer* buffer = freeBuffers;
         freeBuffers = buffer->next;
+        if (!freeBuffers) freeTail = nullptr;
         buffer->release();
         bufferCount.fetch_sub(1, std::memory_order_relaxed);
         freeCount.fetch_sub(1, std::memory_order_relaxed);
@@ -122,8 +123,10 @@ bool AFsBufferPool::addBuffer() {
         AFileStreamer::noteOutOfMemory();
         return false;
     }
+    // First out: its bytes were just written here and are in no other core's cache.
     buffer->next = freeBuffers;
     freeBuffers = buffer;
+    if (!freeTail) freeTail = buffer;
     bufferCount.fetch_add(1, std::memory_order_relaxed);
     freeCount.fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -167,7 +170,8 @@ bool AFsBufferPool::canLend() const {
 
 AFsBuffer* AFsBufferPool::takeBuffer() {
     rebalance();
-    if (!freeBuffers && bufferCount.load(std::memory_order_relaxed) < bufferLimit() && addBuffer())
+    if (freeCount.load(std::memory_order_relaxed) <= spares &&
+        bufferCount.load(std::memory_order_relaxed) < bufferLimit() && addBuffer())
         units.store(bufferCount.load(std::memory_order_relaxed) / 3, std::memory_order_relaxed);
     AFsBuffer* buffer = freeBuffers;
     if (!buffer) {
@@ -176,6 +180,7 @@ AFsBuffer* AFsBufferPool::takeBuffer() {
         return nullptr;
     }
     freeBuffers = buffer->next;
+    if (!freeBuffers) freeTail = nullptr;
     buffer->next = nullptr;
     freeCount.fetch_sub(1, std::memory_order_relaxed);
     return buffer;
@@ -183,8 +188,12 @@ AFsBuffer* AFsBufferPool::takeBuffer() {
 
 void AFsBufferPool::returnBuffer(AFsBuffer* buffer) {
     if (!buffer) return;
-    buffer->next = freeBuffers;
-    freeBuffers = buffer;
+    buffer->next = nullptr;
+    if (freeTail)
+        freeTail->next = buffer;
+    else
+        freeBuffers = buffer;
+    freeTail = buffer;
     freeCount.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -488,6 +497,7 @@ bool AFileStreamer::sweep(bool fromThread) {
     int32 m = mode.load(std::memory_order_relaxed);
     const int32 readAhead = readAheadFrames.load(std::memory_order_relaxed);
     int32 sincePause = 0;
+    int32 streaming = 0;
     uint32 words = activeWords.load(std::memory_order_seq_cst);
     while (words) {
         const int32 w = __builtin_ctz(words);
@@ -509,7 +519,10 @@ bool AFileStreamer::sweep(bool fromThread) {
             if (state == AFsAccessor::kActive || state == AFsAccessor::kClosing) {
                 AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
                 if (stream) {
-                    if (!accessor->inMemory) busy = true;
+                    if (!accessor->inMemory) {
+                        busy = true;
+                        if (state == AFsAccessor::kActive) ++streaming;
+                    }
                     // Most sweeps find a reader's read-ahead full: that costs no call into its stream.
                     bool reread = false;
                     if (state == AFsAccessor::kClosing ||
@@ -535,6 +548,7 @@ bool AFileStreamer::sweep(bool fromThread) {
                 return busy;
         }
     }
+    pool->setSpares(kSparesPerReader * streaming);
     return busy;
 }
 

@@ -79,12 +79,18 @@ public:
     bool demand() { return !demanded.exchange(true, std::memory_order_acq_rel); }
     bool isDemanded() const { return demanded.load(std::memory_order_acquire); }
     void setTargetUnits(int32 units);
-    // A free buffer, a new one while the pool is below its limit, or null (the pool is then marked
-    // dry). Streaming or configuring threads only: it may allocate.
+    // The free buffer given back longest ago, a new one while the pool is below its limit and
+    // holds no more free buffers than its spares, or null (the pool is then marked dry). Streaming
+    // or configuring threads only: it may allocate.
     AFsBuffer* takeBuffer();
+    // The free buffers the pool keeps beside those it lends, while its limit allows: set by each
+    // sweep to two per streaming reader, so that a buffer given back rests about as long as the
+    // readers take to read through two before a disk read writes it again. Streaming thread only.
+    void setSpares(int32 count) { spares = count; }
+    int32 getSpares() const { return spares; }
     // Whether takeBuffer would give a buffer now.
     bool canLend() const;
-    // Back on the free list; never rebalances or frees memory.
+    // Back on the free list, behind every free buffer; never rebalances or frees memory.
     void returnBuffer(AFsBuffer* buffer);
     // A preload of frames + 1 frames of the stream's file from start with one reference for the
     // caller, shared with every stream that asked for the same; null when refused or unreadable.
@@ -126,7 +132,12 @@ private:
     int32 spareStartCount = 0;
 
     AFileStreamer* streamer;
+    // Taken from the front, given back at the end: a buffer a voice has just read through is
+    // still in the reading core's caches, and a disk read into it at once has every line of it
+    // taken from that core, which costs the read about a third more than a buffer at rest.
     AFsBuffer* freeBuffers = nullptr;
+    AFsBuffer* freeTail = nullptr;
+    int32 spares = 0;
     AFsStartBuffer* startBuffers = nullptr;
     FLock startLock;
     std::atomic<int32> startBufferBytes{0};
@@ -249,6 +260,8 @@ public:
     static constexpr int32 kRestPause = 20;
     // Sweeps in a row that read from disk before the thread pauses anyway.
     static constexpr int32 kSweepsWithoutPause = 8;
+    // The pool's free buffers kept at rest per streaming reader.
+    static constexpr int32 kSparesPerReader = 2;
 
     // Set once a preload or stream buffer could not be allocated in this process.
     static bool ranOutOfMemory() { return outOfMemory.load(std::memory_order_relaxed); }

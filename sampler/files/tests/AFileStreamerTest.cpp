@@ -77,6 +77,73 @@ TEST(AFileStreamerTest, BufferCountsFollowTheUnits) {
     streamer.stop();
 }
 
+// A buffer given back is lent again only after every buffer that was free before it, and the
+// list stays whole when it is emptied by takes or by freeing and then refilled.
+TEST(AFileStreamerTest, BuffersGivenBackAreLentLast) {
+    AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
+    streamer.stop();
+    streamer.setBufferSize(kSmallBuffer);
+    streamer.stop();
+    streamer.demandBuffers();
+    AFsBufferPool* pool = streamer.getPool();
+    ASSERT_EQ(pool->getFreeCount(), 48);
+    AFsBuffer* a = pool->takeBuffer();
+    AFsBuffer* b = pool->takeBuffer();
+    pool->returnBuffer(b);
+    pool->returnBuffer(a);
+    std::vector<AFsBuffer*> order;
+    while (AFsBuffer* buffer = pool->takeBuffer())
+        order.push_back(buffer);
+    ASSERT_EQ(order.size(), 48u);
+    EXPECT_EQ(order[46], b);
+    EXPECT_EQ(order[47], a);
+    // Emptied by takes: the first buffer back is the only one, then the first one lent.
+    pool->returnBuffer(a);
+    EXPECT_EQ(pool->takeBuffer(), a);
+    for (AFsBuffer* buffer : order)
+        pool->returnBuffer(buffer);
+    // Emptied by freeing, then made anew: buffers given back still queue behind the new ones.
+    pool->refill();
+    ASSERT_EQ(pool->getFreeCount(), 48);
+    AFsBuffer* fresh = pool->takeBuffer();
+    pool->returnBuffer(fresh);
+    int32 taken = 0;
+    AFsBuffer* last = nullptr;
+    while (AFsBuffer* buffer = pool->takeBuffer()) {
+        last = buffer;
+        ++taken;
+    }
+    EXPECT_EQ(taken, 48);
+    EXPECT_EQ(last, fresh);
+}
+
+// Below its limit the pool makes a new buffer rather than lend one of its spares.
+TEST(AFileStreamerTest, SparesStayFreeWhileTheLimitAllows) {
+    AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
+    streamer.setBufferSize(kSmallBuffer);
+    streamer.setBufferCount(20);
+    streamer.stop();
+    streamer.demandBuffers();
+    AFsBufferPool* pool = streamer.getPool();
+    ASSERT_EQ(pool->getBufferCount(), 48);
+    pool->setSpares(47);
+    std::vector<AFsBuffer*> lent;
+    for (int32 i = 0; i < 10; ++i)
+        lent.push_back(pool->takeBuffer());
+    EXPECT_EQ(pool->getBufferCount(), 57);
+    EXPECT_EQ(pool->getFreeCount(), 47);
+    pool->setSpares(0);
+    lent.push_back(pool->takeBuffer());
+    EXPECT_EQ(pool->getBufferCount(), 57);
+    // At the limit of 60 the spares are lent too.
+    pool->setSpares(100);
+    while (AFsBuffer* buffer = pool->takeBuffer())
+        lent.push_back(buffer);
+    EXPECT_EQ(lent.size(), 60u);
+    for (AFsBuffer* buffer : lent)
+        pool->returnBuffer(buffer);
+}
+
 TEST(AFileStreamerTest, SixtySecondsOfPreloadFreeTheDiskBuffers) {
     AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
     streamer.setBufferSize(kSmallBuffer);
