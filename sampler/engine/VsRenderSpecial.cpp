@@ -1146,6 +1146,18 @@ void coefficientsOf(const MultiModeFilter& f, float* to) {
     to[M::kB2] = f.getB2();
 }
 
+// f.operator()<W>() with a group's width as the constant W, so that copies of that size stay inline.
+template <class F> void atLaneWidth(int32 width, const F& f) {
+    if (width == 4)
+        f.template operator()<4>();
+    else if (width == 8)
+        f.template operator()<8>();
+    else if (width == 16)
+        f.template operator()<16>();
+    else
+        f.template operator()<VstSamplerVoice::kLanes>();
+}
+
 // Each lane's number, for masks of lanes in registers of any width.
 alignas(64) constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
                                                                      11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
@@ -2494,14 +2506,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             for (float* row : multiModes.coefficient)
                 std::memset(row, 0, W * sizeof(float));
         };
-        if (width == 4)
-            clear.template operator()<4>();
-        else if (width == 8)
-            clear.template operator()<8>();
-        else if (width == 16)
-            clear.template operator()<16>();
-        else
-            clear.template operator()<kLanes>();
+        atLaneWidth(width, clear);
     } else if (!unfiltered) {
         f = {};
     }
@@ -2731,14 +2736,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         for (int32 k = 0; k < kLaneChunk; k++)
             std::memcpy(reads.step[k], stepRow, W * sizeof(float));
     };
-    if (width == 4)
-        copySteps.template operator()<4>();
-    else if (width == 8)
-        copySteps.template operator()<8>();
-    else if (width == 16)
-        copySteps.template operator()<16>();
-    else
-        copySteps.template operator()<kLanes>();
+    atLaneWidth(width, copySteps);
     const LaneChunk chunk =
         ladder || unfiltered || multiMode ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
     const MultiModeChunk multiModeChunk =
