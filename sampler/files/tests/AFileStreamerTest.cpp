@@ -107,14 +107,14 @@ TEST(AFileStreamerTest, BuffersGivenBackAreLentLast) {
     ASSERT_EQ(pool->getFreeCount(), 48);
     AFsBuffer* fresh = pool->takeBuffer();
     pool->returnBuffer(fresh);
-    int32 taken = 0;
-    AFsBuffer* last = nullptr;
-    while (AFsBuffer* buffer = pool->takeBuffer()) {
-        last = buffer;
-        ++taken;
-    }
-    EXPECT_EQ(taken, 48);
-    EXPECT_EQ(last, fresh);
+    order.clear();
+    while (AFsBuffer* buffer = pool->takeBuffer())
+        order.push_back(buffer);
+    ASSERT_EQ(order.size(), 48u);
+    EXPECT_EQ(order.back(), fresh);
+    // A lent buffer is the borrower's until it comes back: the pool frees only its free ones.
+    for (AFsBuffer* buffer : order)
+        pool->returnBuffer(buffer);
 }
 
 // Below its limit the pool makes a new buffer rather than lend one of its spares.
