@@ -87,7 +87,6 @@ public:
     // sweep to two per streaming reader, so that a buffer given back rests about as long as the
     // readers take to read through two before a disk read writes it again. Streaming thread only.
     void setSpares(int32 count) { spares = count; }
-    int32 getSpares() const { return spares; }
     // Whether takeBuffer would give a buffer now.
     bool canLend() const;
     // Back on the free list, behind every free buffer; never rebalances or frees memory.
