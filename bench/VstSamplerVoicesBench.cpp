@@ -250,6 +250,14 @@ private:
     std::vector<float*> outs;
 };
 
+// Bytes to read between timed blocks so that none of the engine's lines is left in any cache:
+// twice the last-level cache where the system tells its size (32 MB on some of the machines this
+// runs on), and no less than 12 MB.
+size_t coldBytes() {
+    const long lastLevel = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    return std::max(size_t(12) << 20, lastLevel > 0 ? 2 * size_t(lastLevel) : 0);
+}
+
 // Reads the bytes between timed blocks, to push the engine's lines out of every cache.
 void evictCaches(const std::vector<unsigned char>& evict, unsigned& sum) {
     for (size_t i = 0; i < evict.size(); i += 64)
@@ -322,14 +330,14 @@ void heldNotesSmallBlocks(benchmark::State& state) {
 // The same blocks with every cache cold, as a real-time server's period leaves them on a shared
 // machine: the engine's lines come from memory again at every block, and the figure is what a
 // JACK client's process thread spends (its mean beside heldNotesSmallBlocks's is the cold cost).
-// Five seconds: each block's eviction takes longer than the block.
+// Two seconds: each block's eviction takes many times longer than the block.
 void heldNotesColdBlocks(benchmark::State& state) {
-    heldNotesIn(state, 64, size_t(12) << 20, 5);
+    heldNotesIn(state, 64, coldBytes(), 2);
 }
 
 // The block that starts every note at once, as a JACK client's period with a chord in it: the
 // note starts and the voices' first 64 frames, each round from silence and with every cache cold
-// (12 MB read before it, outside the times). The median and the slowest tenth of the rounds, whole
+// (coldBytes read before it, outside the times). The median and the slowest tenth of the rounds, whole
 // and of the note starts alone, against a period of 64 frames. Then, also cold, the block that
 // lets every note go and the next one, in which they all sound their release.
 void noteOnBlocks(benchmark::State& state) {
@@ -338,7 +346,7 @@ void noteOnBlocks(benchmark::State& state) {
     const int32 notes = int32(state.range(0));
     BenchEngine engine(state, kFrames);
     VstSamplerVoices* voices = engine.voices;
-    std::vector<unsigned char> evict(size_t(12) << 20, 1);
+    std::vector<unsigned char> evict(coldBytes(), 1);
     unsigned evicted = 0;
     std::vector<double> starts(kRounds), blocks(kRounds), ends(kRounds), releases(kRounds);
     int32 sounding = 0;
