@@ -166,11 +166,19 @@ void FXmlArchiveParser::cutReferences(FAttributes& tree) {
         } else if (object->isKindOf("FXmlInstance")) {
             if (FAttributes* stored = static_cast<FXmlInstance*>(object)->getAttributes()) stack.push_back(stored);
         } else if (object->isKindOf("FXmlReference")) {
-            references.push_back(static_cast<FXmlReference*>(object));
+            auto* reference = static_cast<FXmlReference*>(object);
+            references.push_back(reference);
+            // A record that only references reach may refer to itself.
+            if (FXmlInstance* target = reference->getTarget()) stack.push_back(target);
         }
     }
+    // Cutting one reference can free a record holding others, so each is held until all are cut.
+    for (FXmlReference* reference : references)
+        reference->incRef();
     for (FXmlReference* reference : references)
         reference->setTarget(nullptr);
+    for (FXmlReference* reference : references)
+        reference->release();
 }
 
 void FXmlArchiveParser::resolveReferences() {

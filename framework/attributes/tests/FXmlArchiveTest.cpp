@@ -793,6 +793,26 @@ TEST_F(FXmlArchiveTest, RecordsNoReaderMadeGoWithTheirDocument) {
     EXPECT_EQ(AttrCounted::live, before);
 }
 
+// A damaged document whose record sits inside a reference to it, with no name of its own: only
+// references reach it, and its own refers back to it.
+TEST_F(FXmlArchiveTest, RecordsReachedOnlyThroughReferencesGoWithTheirDocument) {
+    auto* tree = new FAttributes;
+    ASSERT_TRUE(read("<Thing><obj name=\"peer\" ID=\"9\"><obj class=\"AttrCounted\" ID=\"9\">"
+                     "<obj name=\"self\" ID=\"9\"/></obj></obj></Thing>",
+                     *tree, "Thing")
+                    .ok);
+    CmObject* peer = FAttributes::objectOf(tree->findMember("peer"));
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(peer->isKindOf("FXmlReference"));
+    FXmlInstance* record = static_cast<FXmlReference*>(peer)->getTarget();
+    ASSERT_NE(record, nullptr);
+    record->incRef();
+    FXmlArchiveParser::cutReferences(*tree);
+    tree->release();
+    EXPECT_EQ(record->getRefCount(), 1) << "only the test holds the record";
+    record->release();
+}
+
 // A part of the document a reader keeps for later (a pending set) keeps its references.
 TEST_F(FXmlArchiveTest, CutReferencesLeavesThePartsAReaderKeeps) {
     auto* tree = new FAttributes;
