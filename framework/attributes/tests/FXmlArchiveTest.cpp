@@ -768,6 +768,15 @@ FXmlInstance* firstRecord(const FAttributes& set) {
     return nullptr;
 }
 
+// Cuts the tree's references and lets the tree go: nothing but the test may hold the record then.
+void expectGoesWithTree(FXmlInstance* record, FAttributes* tree) {
+    record->incRef();
+    FXmlArchiveParser::cutReferences(*tree);
+    tree->release();
+    EXPECT_EQ(record->getRefCount(), 1) << "only the test holds the record";
+    record->release();
+}
+
 // A damaged settings file: the object loading from it takes "key" and never asks for the record
 // beside it, which refers to itself and so would keep itself alive after the document went.
 TEST_F(FXmlArchiveTest, RecordsNoReaderMadeGoWithTheirDocument) {
@@ -778,11 +787,7 @@ TEST_F(FXmlArchiveTest, RecordsNoReaderMadeGoWithTheirDocument) {
     ASSERT_TRUE(read(text, *tree, "Thing").ok);
     FXmlInstance* record = firstRecord(*tree);
     ASSERT_NE(record, nullptr);
-    record->incRef();
-    FXmlArchiveParser::cutReferences(*tree);
-    tree->release();
-    EXPECT_EQ(record->getRefCount(), 1) << "only the test holds the record";
-    record->release();
+    expectGoesWithTree(record, tree);
 
     std::vector<char> bytes(text.begin(), text.end());
     FMemoryStream in(bytes.data(), int32(bytes.size()));
@@ -806,11 +811,7 @@ TEST_F(FXmlArchiveTest, RecordsReachedOnlyThroughReferencesGoWithTheirDocument) 
     ASSERT_TRUE(peer->isKindOf("FXmlReference"));
     FXmlInstance* record = static_cast<FXmlReference*>(peer)->getTarget();
     ASSERT_NE(record, nullptr);
-    record->incRef();
-    FXmlArchiveParser::cutReferences(*tree);
-    tree->release();
-    EXPECT_EQ(record->getRefCount(), 1) << "only the test holds the record";
-    record->release();
+    expectGoesWithTree(record, tree);
 }
 
 // A part of the document a reader keeps for later (a pending set) keeps its references.
