@@ -60,14 +60,15 @@ void pushMembers(std::vector<CmObject*>& stack, const FMemberList& members) {
 }
 
 // Walks the sets, lists and recorded entries under the objects on the stack, without recursion,
-// adding each to seen; references are followed to their targets when follow is set, else
-// collected. Objects in stop are not entered.
-void walkEntries(std::vector<CmObject*>& stack, bool follow, const std::unordered_set<CmObject*>* stop,
-                 std::unordered_set<CmObject*>& seen, std::vector<FXmlReference*>* references) {
+// adding each to seen; references are collected, and followed to their targets when follow is set.
+// Objects skip answers true for are not entered.
+template <class Skip>
+void walkEntries(std::vector<CmObject*>& stack, bool follow, Skip skip, std::unordered_set<CmObject*>& seen,
+                 std::vector<FXmlReference*>* references) {
     while (!stack.empty()) {
         CmObject* object = stack.back();
         stack.pop_back();
-        if ((stop && stop->count(object)) || !seen.insert(object).second) continue;
+        if (!object || skip(object) || !seen.insert(object).second) continue;
         if (object->isKindOf("FAttributes")) {
             pushMembers(stack, static_cast<FAttributes*>(object)->getMembers());
         } else if (object->isKindOf("FObjectList")) {
@@ -86,6 +87,17 @@ void walkEntries(std::vector<CmObject*>& stack, bool follow, const std::unordere
             if (references) references->push_back(reference);
         }
     }
+}
+
+// Lets every reference go of its target. Cutting one can free a record holding others, so each is
+// held until all are cut.
+void cutAll(const std::vector<FXmlReference*>& references) {
+    for (FXmlReference* reference : references)
+        reference->incRef();
+    for (FXmlReference* reference : references)
+        reference->setTarget(nullptr);
+    for (FXmlReference* reference : references)
+        reference->release();
 }
 
 } // namespace
@@ -132,53 +144,30 @@ void FXmlArchiveParser::cutUnreachedRecords() {
     if (objectTable) pushMembers(stack, *objectTable);
     if (rootMembers) pushMembers(stack, *rootMembers);
     std::unordered_set<CmObject*> reached;
-    walkEntries(stack, true, nullptr, reached, nullptr);
+    walkEntries(
+        stack, true, [](CmObject*) { return false; }, reached, nullptr);
     std::unordered_set<CmObject*> cut;
     std::vector<FXmlReference*> references;
     for (auto& entry : instances)
         if (!reached.count(entry.second)) stack.push_back(entry.second);
-    walkEntries(stack, false, &reached, cut, &references);
-    for (FXmlReference* reference : references)
-        reference->setTarget(nullptr);
+    walkEntries(
+        stack, false, [&](CmObject* object) { return reached.count(object) != 0; }, cut, &references);
+    cutAll(references);
 }
 
 void FXmlArchiveParser::cutReferences(FAttributes& tree) {
     std::vector<CmObject*> stack{&tree};
     std::unordered_set<CmObject*> seen;
     std::vector<FXmlReference*> references;
-    while (!stack.empty()) {
-        CmObject* object = stack.back();
-        stack.pop_back();
-        if (!seen.insert(object).second) continue;
-        // Every part of a tree read is held by the part above it alone: a part held more often
-        // is kept by a reader.
-        if (object != &tree && !object->isKindOf("FXmlObject") && object->getRefCount() > 1) continue;
-        if (object->isKindOf("FAttributes")) {
-            pushMembers(stack, static_cast<FAttributes*>(object)->getMembers());
-        } else if (object->isKindOf("FObjectList")) {
-            auto* list = static_cast<FObjectList*>(object);
-            for (int32 i = 0; i < list->getCount(); i++)
-                if (CmObject* element = list->get(i)) stack.push_back(element);
-        } else if (object->isKindOf("FSubList")) {
-            auto* list = static_cast<FSubList*>(object);
-            for (int32 i = 0; i < list->getCount(); i++)
-                if (CmObject* element = list->get(i)) stack.push_back(element);
-        } else if (object->isKindOf("FXmlInstance")) {
-            if (FAttributes* stored = static_cast<FXmlInstance*>(object)->getAttributes()) stack.push_back(stored);
-        } else if (object->isKindOf("FXmlReference")) {
-            auto* reference = static_cast<FXmlReference*>(object);
-            references.push_back(reference);
-            // A record that only references reach may refer to itself.
-            if (FXmlInstance* target = reference->getTarget()) stack.push_back(target);
-        }
-    }
-    // Cutting one reference can free a record holding others, so each is held until all are cut.
-    for (FXmlReference* reference : references)
-        reference->incRef();
-    for (FXmlReference* reference : references)
-        reference->setTarget(nullptr);
-    for (FXmlReference* reference : references)
-        reference->release();
+    // Every part of a tree read is held by the part above it alone: a part held more often is kept
+    // by a reader. References are followed: a record that only references reach may refer to itself.
+    walkEntries(
+        stack, true,
+        [&tree](CmObject* object) {
+            return object != &tree && !object->isKindOf("FXmlObject") && object->getRefCount() > 1;
+        },
+        seen, &references);
+    cutAll(references);
 }
 
 void FXmlArchiveParser::resolveReferences() {
