@@ -140,6 +140,9 @@ public:
                                "_MOTIF_WM_HINTS",
                                "WM_STATE"};
         XInternAtoms(dpy, const_cast<char**>(names), int(std::size(names)), False, atoms);
+        // The leader of the program's window group, never shown: the window manager keeps the
+        // group's floating windows and dialogs over its other windows by it.
+        groupLeader = XCreateWindow(dpy, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, 0, nullptr);
         initSharedMemory();
         readDisplays();
         dnd = std::make_unique<DndTarget>(dpy);
@@ -794,13 +797,19 @@ private:
         const Window ownerId = owner == windows.end() || !owner->second.id ? 0
                                : owner->second.parent == root              ? owner->second.id
                                                                            : managedWindowOf(owner->second.id);
+        // A floating window of no owner floats over all of the program's windows: it stands over
+        // the group, which the root as its owner means.
+        const bool floating = window->kind == kWindowFloating || window->kind == kWindowUtility;
         if (ownerId)
             XSetTransientForHint(dpy, x.id, ownerId);
+        else if (floating && !hints.hostWindow && !hints.overHostWindow)
+            XSetTransientForHint(dpy, x.id, root);
         else if (!hints.overHostWindow)
             XDeleteProperty(dpy, x.id, XA_WM_TRANSIENT_FOR);
         XWMHints wm{};
-        wm.flags = InputHint | (hints.attention ? XUrgencyHint : 0);
+        wm.flags = InputHint | (hints.attention ? XUrgencyHint : 0) | (groupLeader ? WindowGroupHint : 0);
         wm.input = True;
+        wm.window_group = groupLeader;
         XSetWMHints(dpy, x.id, &wm);
         if (!first) {
             sendState(x, atoms[kStateModal], hints.modal, before.modal);
@@ -1344,6 +1353,7 @@ private:
     ::Display* dpy;
     int screen = 0;
     Window root = 0;
+    Window groupLeader = 0;
     Visual* visual = nullptr;
     int depth = 0;
     GC gc = nullptr;

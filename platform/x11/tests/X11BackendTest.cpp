@@ -369,6 +369,32 @@ TEST_F(X11Test, LimitsTitleOpacityOwnerAndStatesReachTheServer) {
     EXPECT_FALSE(XGetTransientForHint(peer, id(dialog), &transient));
 }
 
+// The window manager keeps a floating window of no owner over every window of its group, which
+// the root as its owner asks for; one with an owner stands over that owner.
+TEST_F(X11Test, FloatingWindowsStandOverTheProgramsWindowGroup) {
+    WindowRef document = make(kWindowDocument, {0, 0, 300, 200});
+    WindowRef panel = make(kWindowFloating, {20, 20, 120, 120});
+    WindowRef owned = make(kWindowFloating, {40, 40, 140, 140});
+    setWindowTransientFor(owned, document);
+    pass();
+    const auto group = [&](WindowRef window) {
+        XWMHints* wm = XGetWMHints(peer, id(window));
+        if (!wm) return Window(0);
+        const Window leader = (wm->flags & WindowGroupHint) ? wm->window_group : 0;
+        XFree(wm);
+        return leader;
+    };
+    EXPECT_NE(group(document), Window(0));
+    EXPECT_EQ(group(panel), group(document));
+    EXPECT_EQ(group(owned), group(document));
+    Window owner = 0;
+    ASSERT_TRUE(XGetTransientForHint(peer, id(panel), &owner));
+    EXPECT_EQ(owner, DefaultRootWindow(peer));
+    ASSERT_TRUE(XGetTransientForHint(peer, id(owned), &owner));
+    EXPECT_EQ(owner, id(document));
+    EXPECT_FALSE(XGetTransientForHint(peer, id(document), &owner));
+}
+
 TEST_F(X11Test, TheApplicationsAttentionRequestMarksItsWindowsUrgent) {
     WindowRef window = make(kWindowDocument, {0, 0, 50, 50});
     auto urgent = [&] {
