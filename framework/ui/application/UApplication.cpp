@@ -37,7 +37,9 @@
 #include "framework/ui/windows/UAboutDialog.h"
 #include "framework/ui/windows/UWindowManager.h"
 #include "platform/PlatClock.h"
+#include "platform/PlatEvents.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatWindows.h"
 
 #include <cctype>
 #include <pthread.h>
@@ -233,8 +235,15 @@ void UApplication::run() {
     plat::Clock& clock = plat::currentClock();
     // Without a display nobody sees the splash: it is not held.
     const bool shown = !plat::isHeadlessSession();
-    while (shown && splash && !isSplashHeld() && UController::getTicks() - start <= uint32(kSplashTime))
+    while (shown && splash && !isSplashHeld() && UController::getTicks() - start <= uint32(kSplashTime)) {
+        // The window system maps and paints windows only in its passes: without them the held
+        // splash never reached the screen. What it reads waits in the queue for the loop.
+        plat::pollBackend();
+        plat::updateWindows();
         clock.waitUntil(clock.now() + 20, -1);
+    }
+    // A click that ended the hold was meant for the splash, not for what opens after it.
+    if (shown && splash) plat::mainQueue().flush({{plat::kClassMouse, plat::kMouseDown}});
     if (UWindowMover* mover = createWindowMover()) {
         if (UWindow::windowMover) UWindow::windowMover->release();
         UWindow::windowMover = mover;
@@ -248,7 +257,12 @@ UWindowMover* UApplication::createWindowMover() {
 
 bool UApplication::isSplashHeld() const {
     // The live state: nothing updates the controller's stored bits while this waits.
-    return plat::currentButtons() != 0 || UCarbonEventHandler::convertModifiers(plat::currentModifiers()) != 0;
+    if (plat::currentButtons() != 0 || UCarbonEventHandler::convertModifiers(plat::currentModifiers()) != 0)
+        return true;
+    // A window system's press reaches the live state only once the loop takes it: a press
+    // waiting in the queue is one made over the splash.
+    return plat::mainQueue().find({{plat::kClassMouse, plat::kMouseDown},
+                                   {plat::kClassKeyboard, plat::kRawKeyModifiersChanged}}) != nullptr;
 }
 
 void UApplication::started() {

@@ -58,6 +58,8 @@ public:
     }
     UMenuBar* createMenuBar() override {
         steps.push_back("menuBar");
+        // As the window system posts a press over the splash while it is held.
+        if (pressOverSplash) plat::inject::mouseDown(50, 50);
         return UApplication::createMenuBar();
     }
     UWindowMover* createWindowMover() override {
@@ -83,6 +85,7 @@ public:
 
     bool withSplash;
     bool preInitializeAnswer = true;
+    bool pressOverSplash = false;
     uint32 runStart = 0;
     uint32 splashTime = 0;
     Steps steps;
@@ -130,6 +133,8 @@ struct SplashCase {
     uint32 buttons, modifiers;
     bool waits;
     bool headless = false;
+    // A press the window system read but the loop has not taken yet.
+    bool pressWaiting = false;
 };
 
 class UApplicationSplashTest : public UApplicationTest, public ::testing::WithParamInterface<SplashCase> {};
@@ -141,8 +146,13 @@ TEST_P(UApplicationSplashTest, StaysUpTo8000msUnlessAButtonOrModifierIsHeld) {
     plat::setCurrentButtons(c.buttons);
     plat::setCurrentModifiers(c.modifiers);
     RecordingApplication app(true);
+    app.pressOverSplash = c.pressWaiting;
     app.runStart = UController::getTicks();
     app.run();
+    if (c.pressWaiting) {
+        EXPECT_EQ(plat::mainQueue().find({{plat::kClassMouse, plat::kMouseDown}}), nullptr)
+            << "the click on the splash goes with it";
+    }
     if (c.waits) {
         EXPECT_GT(app.splashTime, 8000u);
         EXPECT_LE(app.splashTime, 8040u);
@@ -156,7 +166,8 @@ TEST_P(UApplicationSplashTest, StaysUpTo8000msUnlessAButtonOrModifierIsHeld) {
 
 INSTANTIATE_TEST_SUITE_P(Held, UApplicationSplashTest,
                          ::testing::Values(SplashCase{0, 0, true}, SplashCase{1, 0, false},
-                                           SplashCase{0, plat::kModShift, false}, SplashCase{0, 0, false, true}));
+                                           SplashCase{0, plat::kModShift, false}, SplashCase{0, 0, false, true},
+                                           SplashCase{0, 0, false, false, true}));
 
 TEST_F(UApplicationTest, MenuCommands) {
     RecordingApplication app;
