@@ -101,7 +101,6 @@ void AFsBufferPool::deleteFreeBuffers(int32 count) {
     while (freeBuffers && count != 0) {
         AFsBuffer* buffer = freeBuffers;
         freeBuffers = buffer->next;
-        if (!freeBuffers) freeTail = nullptr;
         buffer->release();
         bufferCount.fetch_sub(1, std::memory_order_relaxed);
         freeCount.fetch_sub(1, std::memory_order_relaxed);
@@ -126,7 +125,6 @@ bool AFsBufferPool::addBuffer() {
     // First out: its bytes were just written here and are in no other core's cache.
     buffer->next = freeBuffers;
     freeBuffers = buffer;
-    if (!freeTail) freeTail = buffer;
     bufferCount.fetch_add(1, std::memory_order_relaxed);
     freeCount.fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -180,7 +178,6 @@ AFsBuffer* AFsBufferPool::takeBuffer() {
         return nullptr;
     }
     freeBuffers = buffer->next;
-    if (!freeBuffers) freeTail = nullptr;
     buffer->next = nullptr;
     freeCount.fetch_sub(1, std::memory_order_relaxed);
     return buffer;
@@ -188,12 +185,10 @@ AFsBuffer* AFsBufferPool::takeBuffer() {
 
 void AFsBufferPool::returnBuffer(AFsBuffer* buffer) {
     if (!buffer) return;
-    buffer->next = nullptr;
-    if (freeTail)
-        freeTail->next = buffer;
-    else
-        freeBuffers = buffer;
-    freeTail = buffer;
+    // On top: the next take reuses the buffer whose lines the caches still hold; the oldest
+    // one's are long gone, and a read into it first fetched every line it was to overwrite.
+    buffer->next = freeBuffers;
+    freeBuffers = buffer;
     freeCount.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -131,11 +131,8 @@ private:
     int32 spareStartCount = 0;
 
     AFileStreamer* streamer;
-    // Taken from the front, given back at the end: a buffer a voice has just read through is
-    // still in the reading core's caches, and a disk read into it at once has every line of it
-    // taken from that core, which costs the read about a third more than a buffer at rest.
+    // A stack: the buffer given back last is taken first, while the caches still hold its lines.
     AFsBuffer* freeBuffers = nullptr;
-    AFsBuffer* freeTail = nullptr;
     int32 spares = 0;
     AFsStartBuffer* startBuffers = nullptr;
     FLock startLock;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 using namespace streamtest;
@@ -77,9 +78,9 @@ TEST(AFileStreamerTest, BufferCountsFollowTheUnits) {
     streamer.stop();
 }
 
-// A buffer given back is lent again only after every buffer that was free before it, and the
-// list stays whole when it is emptied by takes or by freeing and then refilled.
-TEST(AFileStreamerTest, BuffersGivenBackAreLentLast) {
+// The buffer given back last is lent first (its lines are still in the caches), and the list
+// stays whole when it is emptied by takes or by freeing and then refilled.
+TEST(AFileStreamerTest, BuffersGivenBackAreLentFirst) {
     AFileStreamer streamer(44100.0, nullptr, 1.6, 16, true);
     streamer.stop();
     streamer.setBufferSize(kSmallBuffer);
@@ -91,27 +92,35 @@ TEST(AFileStreamerTest, BuffersGivenBackAreLentLast) {
     AFsBuffer* b = pool->takeBuffer();
     pool->returnBuffer(b);
     pool->returnBuffer(a);
+    EXPECT_EQ(pool->takeBuffer(), a);
+    EXPECT_EQ(pool->takeBuffer(), b);
+    pool->returnBuffer(b);
+    pool->returnBuffer(a);
     std::vector<AFsBuffer*> order;
     while (AFsBuffer* buffer = pool->takeBuffer())
         order.push_back(buffer);
     ASSERT_EQ(order.size(), 48u);
-    EXPECT_EQ(order[46], b);
-    EXPECT_EQ(order[47], a);
-    // Emptied by takes: the first buffer back is the only one, then the first one lent.
-    pool->returnBuffer(a);
-    EXPECT_EQ(pool->takeBuffer(), a);
+    EXPECT_EQ(std::set<AFsBuffer*>(order.begin(), order.end()).size(), 48u);
+    // Emptied by takes: the buffer back is the only one.
+    pool->returnBuffer(order.back());
+    EXPECT_EQ(pool->takeBuffer(), order.back());
+    EXPECT_EQ(pool->takeBuffer(), nullptr);
     for (AFsBuffer* buffer : order)
         pool->returnBuffer(buffer);
-    // Emptied by freeing, then made anew: buffers given back still queue behind the new ones.
+    // Emptied by freeing, then made anew: a buffer given back comes out before the new ones.
     pool->refill();
     ASSERT_EQ(pool->getFreeCount(), 48);
     AFsBuffer* fresh = pool->takeBuffer();
+    AFsBuffer* next = pool->takeBuffer();
+    pool->returnBuffer(fresh);
+    EXPECT_EQ(pool->takeBuffer(), fresh);
+    pool->returnBuffer(next);
     pool->returnBuffer(fresh);
     order.clear();
     while (AFsBuffer* buffer = pool->takeBuffer())
         order.push_back(buffer);
     ASSERT_EQ(order.size(), 48u);
-    EXPECT_EQ(order.back(), fresh);
+    EXPECT_EQ(order.front(), fresh);
     // A lent buffer is the borrower's until it comes back: the pool frees only its free ones.
     for (AFsBuffer* buffer : order)
         pool->returnBuffer(buffer);
