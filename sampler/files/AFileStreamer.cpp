@@ -122,11 +122,9 @@ bool AFsBufferPool::addBuffer() {
         AFileStreamer::noteOutOfMemory();
         return false;
     }
-    // First out: its bytes were just written here and are in no other core's cache.
-    buffer->next = freeBuffers;
-    freeBuffers = buffer;
+    // On top of the free list, as a buffer given back: its bytes were just written here.
     bufferCount.fetch_add(1, std::memory_order_relaxed);
-    freeCount.fetch_add(1, std::memory_order_relaxed);
+    returnBuffer(buffer);
     return true;
 }
 

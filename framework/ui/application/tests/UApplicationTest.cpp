@@ -59,7 +59,8 @@ public:
     UMenuBar* createMenuBar() override {
         steps.push_back("menuBar");
         // As the window system posts a press over the splash while it is held.
-        if (pressOverSplash) plat::inject::mouseDown(50, 50);
+        if (pressOverSplash.eventClass == plat::kClassMouse) plat::inject::mouseDown(50, 50);
+        if (pressOverSplash.eventClass == plat::kClassKeyboard) plat::inject::modifiersChanged(plat::kModShift);
         return UApplication::createMenuBar();
     }
     UWindowMover* createWindowMover() override {
@@ -85,7 +86,7 @@ public:
 
     bool withSplash;
     bool preInitializeAnswer = true;
-    bool pressOverSplash = false;
+    plat::EventType pressOverSplash;
     uint32 runStart = 0;
     uint32 splashTime = 0;
     Steps steps;
@@ -133,8 +134,8 @@ struct SplashCase {
     uint32 buttons, modifiers;
     bool waits;
     bool headless = false;
-    // A press the window system read but the loop has not taken yet.
-    bool pressWaiting = false;
+    // A press the window system read but the loop has not taken yet (none: class 0).
+    plat::EventType pressWaiting = {};
 };
 
 class UApplicationSplashTest : public UApplicationTest, public ::testing::WithParamInterface<SplashCase> {};
@@ -149,7 +150,7 @@ TEST_P(UApplicationSplashTest, StaysUpTo8000msUnlessAButtonOrModifierIsHeld) {
     app.pressOverSplash = c.pressWaiting;
     app.runStart = UController::getTicks();
     app.run();
-    if (c.pressWaiting) {
+    if (c.pressWaiting.eventClass == plat::kClassMouse) {
         EXPECT_EQ(plat::mainQueue().find({{plat::kClassMouse, plat::kMouseDown}}), nullptr)
             << "the click on the splash goes with it";
     }
@@ -167,7 +168,9 @@ TEST_P(UApplicationSplashTest, StaysUpTo8000msUnlessAButtonOrModifierIsHeld) {
 INSTANTIATE_TEST_SUITE_P(Held, UApplicationSplashTest,
                          ::testing::Values(SplashCase{0, 0, true}, SplashCase{1, 0, false},
                                            SplashCase{0, plat::kModShift, false}, SplashCase{0, 0, false, true},
-                                           SplashCase{0, 0, false, false, true}));
+                                           SplashCase{0, 0, false, false, {plat::kClassMouse, plat::kMouseDown}},
+                                           SplashCase{0, 0, false, false,
+                                                      {plat::kClassKeyboard, plat::kRawKeyModifiersChanged}}));
 
 TEST_F(UApplicationTest, MenuCommands) {
     RecordingApplication app;
