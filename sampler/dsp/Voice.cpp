@@ -5,7 +5,7 @@
 #include <algorithm>
 
 Voice::Voice(void* engineObject, int32 channelNumber)
-    : engine(engineObject), program(static_cast<uint8>(channelNumber)) {}
+    : program(static_cast<uint8>(channelNumber)), engine(engineObject) {}
 
 Voice::~Voice() = default;
 

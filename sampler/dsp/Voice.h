@@ -81,10 +81,28 @@ public:
     Voice* getNext() const { return next; }
     Voice* getPrevious() const { return previous; }
 
+private:
+    friend class Voicer;
+    // Set through setState only, so that the voicer hears of every finished voice.
+    int32 state = kFree;
+
 protected:
+    // What the voicer and a render read at every block share the object's first cache line.
+    int32 startOffset = 0;
+    int32 releaseOffset = 0;
+    Voice* next = nullptr;
+    double amplitude = 1.0;
+    double velocityValue = 0.5;
+    uint8 channel = 0;
+    bool noteOffReceived = false;
+    uint8 key = 54;
+    uint8 program;
+    bool released = false;
+    bool stolen = false;
+    bool sustained = false;
+    bool heldBySostenuto = false;
     double gain = 0.75;
     double pan = 0.5;
-    double velocityValue = 0.5;
     double pitchBend = 0.0;
     double modulation = 0.0;
     double leftGain = 0.5;
@@ -93,33 +111,18 @@ protected:
     double randomPanValue = 0.0;
     double releaseVelocity = 0.0;
     double detune = 0.0;
-    double amplitude = 1.0;
     VsRandomTable randomSource;
-    Voice* next = nullptr;
     Voice* previous = nullptr;
     Voicer* voicer = nullptr;
     void* engine;
-    int32 startOffset = 0;
-    int32 releaseOffset = 0;
     int32 velocity = 0;
     int32 startTime = 0;
     int32 ordinal = 0;
-    uint8 key = 54;
-    uint8 program;
-    uint8 channel = 0;
-    bool released = false;
-    bool stolen = false;
     bool gainsEnabled = false;
     bool velocityScalesGains = false;
     bool randomPan = false;
-    bool sustained = false;
-    bool noteOffReceived = false;
-    bool heldBySostenuto = false;
 
 private:
-    friend class Voicer;
-    // Set through setState only, so that the voicer hears of every finished voice.
-    int32 state = kFree;
     // Whether the voice is linked into its voicer's playing list, so freeing it twice is harmless.
     bool playingListed = false;
     // Links of the voicer's list of the playing voices of this channel and key, in the playing

@@ -326,12 +326,22 @@ public:
     void endOfBlock();
 
     // --- data model
-    MultiModeFilter multiModeFilters[kMultiModeFilterCount];
-    float sampleEnd = 0.0f;
+    // The state a block reads or writes comes first, in as few cache lines as it fits: a block of
+    // hundreds of voices touches every one of them, and what other work on the machine took from
+    // the caches between two blocks is fetched again.
+    uint32 voiceFlags = 0;
+    uint32 modFlags = 0;
+    int32 windowFrames = 128;
+    int32 streamFrame = 0;
+    int32 renderedFrames = 0;
+    int32 loopMode = kLoopOff;
+    uint8 amountRefreshCount = 0;
+    uint8 modRowCount = 0;
+    uint8 pitchKey = 36;
+    uint8 controlCounter = 0;
     float readPosition = 0.0f;
     float pitch = 0.0f;
     float increment = 0.0f;
-    float scratch = 0.0f;
     float rateFactor = 0.0f;
     float windowLength = 0.0f;
     float blockPitch = 0.0f;
@@ -339,14 +349,69 @@ public:
     float panLeft = 0.0f;
     float panRight = 0.0f;
     float noteLevel = 1.0f;
+    float filterCutoff = 0.0f;
+    float filterResonance = 0.0f;
+    float filterGainComp = 1.0f;
+    float baseGainLeft = 0.0f;
+    float baseGainRight = 0.0f;
+    float gainLeftNow = 0.0f;
+    float gainRightNow = 0.0f;
+    float volumeProduct = 0.0f;
+    float filterEnvAmount = 0.0f;
+    float filterRateComp = 0.0f;
+    float cutoffCoeff = 0.0f;
+    float dampingCoeff = 0.0f;
+    float cutoffControl = 0.0f;
+    float resonanceControl = 0.0f;
+    float gainSlewRate = 0.0f;
+    float denormalOffset = 1e-9f;
+    float sampleEnd = 0.0f;
+    RenderRoutine renderRoutine = nullptr;
+    float* sampleWindow = nullptr;
+    // The block buffers the envelopes render into (see beginRender).
+    float* ampEnvelopeRun = nullptr;
+    float* filterEnvelopeRun = nullptr;
+    float* sendLeft = nullptr;
+    float* sendRight = nullptr;
+    VstSample* zone = nullptr;
+    VstSampler* sampler;
+    VstSamplerVoices* voices;
+    AFileStream* stream = nullptr;
+    AFsStream* streamReader = nullptr;
+    MPEProcessor* filterEnvelope = nullptr;
+    MPEProcessor* ampEnvelope = nullptr;
+    StepEnvelope* stepEnvelope = nullptr;
+    uint8 amountRefreshList[24] = {};
+
+private:
+    // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the
+    // groups ask it at every block.
+    struct MemberAnswer {
+        RenderRoutine routine = nullptr;
+        int32 rows = -1;
+        int32 channels = 0;
+        int32 kind = -1;
+    };
+    mutable MemberAnswer memberAnswer;
+
+public:
+    float modValues[kModValueCount] = {};
+    float* filterOutput[kMaxChannels] = {};
+    int32 outputIndex[kMaxChannels] = {};
+    float* modSource[12] = {};
+    float* modAmount[12] = {};
+    float* modDest[12] = {};
+    // The filters' state, then what only some routines or the start read.
     float svfNotch[kMaxChannels] = {};
     float svfHighPass[kMaxChannels] = {};
     float svfBandPass[kMaxChannels] = {};
     float svfLowPass[kMaxChannels] = {};
-    float filterCutoff = 0.0f;
-    float filterResonance = 0.0f;
-    float filterGainComp = 1.0f;
-    float velocity4 = 0.5f;
+    MultiModeFilter multiModeFilters[kMultiModeFilterCount];
+    float lp24Pole = 0.0f;
+    float lp24InputGain = 0.0f;
+    float lp24FeedbackGain = 0.0f;
+    float lp24LastCutoff = 0.0f;
+    float lp24LastResonance = 0.0f;
     float lp24PrevIn1[kMaxChannels] = {};
     float lp24PrevIn2[kMaxChannels] = {};
     float lp24PrevIn3[kMaxChannels] = {};
@@ -357,76 +422,28 @@ public:
     float lp24Stage3[kMaxChannels] = {};
     float lp24Stage4[kMaxChannels] = {};
     float lp24Feedback[kMaxChannels] = {};
-    float shaperState[kMaxChannels] = {};
-    float currentSample = 0.0f;
-    float interpolationScratch[4] = {};
-    float baseGainLeft = 0.0f;
-    float baseGainRight = 0.0f;
-    float gainLeftNow = 0.0f;
-    float gainRightNow = 0.0f;
-    float volumeProduct = 0.0f;
     float shaperSmoothGain = 0.0f;
     float shaperWetGain = 0.0f;
     float shaperDryGain = 0.0f;
     float shaperDirectGain = 0.0f;
-    float filterEnvAmount = 0.0f;
-    float filterRateComp = 0.0f;
-    float cutoffCoeff = 0.0f;
-    float dampingCoeff = 0.0f;
-    float lp24Pole = 0.0f;
-    float lp24InputGain = 0.0f;
-    float lp24FeedbackGain = 0.0f;
-    float lp24LastCutoff = 0.0f;
-    float lp24LastResonance = 0.0f;
-    float cutoffControl = 0.0f;
-    float resonanceControl = 0.0f;
-    float gainSlewRate = 0.0f;
+    float shaperState[kMaxChannels] = {};
     VsLFO lfo1;
     VsLFO lfo2;
     VsNoise noise;
-    float modValues[kModValueCount] = {};
-    float* filterOutput[kMaxChannels] = {};
-    float denormalOffset = 1e-9f;
-    const float* modCurves[16] = {};
-    float* sampleWindow = nullptr;
-    // The block buffers the envelopes render into (see beginRender).
-    float* ampEnvelopeRun = nullptr;
-    float* filterEnvelopeRun = nullptr;
-    float* sendLeft = nullptr;
-    float* sendRight = nullptr;
+    float scratch = 0.0f;
+    float velocity4 = 0.5f;
+    float currentSample = 0.0f;
+    float interpolationScratch[4] = {};
     float* sendOut[2] = {};
     float* auxBase[8] = {};
     float* auxBuffers[8] = {};
-    VstSample* zone = nullptr;
-    VstSampler* sampler;
-    VstSamplerVoices* voices;
-    AFileStream* stream = nullptr;
-    AFsStream* streamReader = nullptr;
-    MPEProcessor* filterEnvelope = nullptr;
-    MPEProcessor* ampEnvelope = nullptr;
-    StepEnvelope* stepEnvelope = nullptr;
     VsVoiceGroup* voiceGroup = nullptr;
     VsVoiceGroupNode* groupEntry = nullptr;
-    float* modSource[12] = {};
-    float* modAmount[12] = {};
-    float* modDest[12] = {};
+    const float* modCurves[16] = {};
     float* sourceSlots[35] = {};
     float* destSlots[22] = {};
-    RenderRoutine renderRoutine = nullptr;
     // The routine table of the render families, one for every voice.
     const RenderRoutine* renderTable = nullptr;
-    int32 outputIndex[kMaxChannels] = {};
-    int32 windowFrames = 128;
-    int32 streamFrame = 0;
-    int32 renderedFrames = 0;
-    uint32 modFlags = 0;
-    int32 loopMode = kLoopOff;
-    uint8 amountRefreshList[24] = {};
-    uint8 amountRefreshCount = 0;
-    uint8 modRowCount = 0;
-    uint8 pitchKey = 36;
-    uint8 controlCounter = 0;
-    uint32 voiceFlags = 0;
 
 private:
     // The key the start counted: the voicer writes the next note's key into a voice it takes over
@@ -448,13 +465,4 @@ private:
     void routeToEffects(VstSamplerPatch* program, int32 channels);
     // Gives the reader and the group entry back.
     void giveBack();
-    // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the
-    // groups ask it at every block.
-    struct MemberAnswer {
-        RenderRoutine routine = nullptr;
-        int32 rows = -1;
-        int32 channels = 0;
-        int32 kind = -1;
-    };
-    mutable MemberAnswer memberAnswer;
 };
