@@ -1120,12 +1120,17 @@ struct MultiModeLanes {
 // A refresh of one of a voice's multimode filters in a chunk: at frame at, before its sample, for
 // its lanes from slot on.
 struct MultiModeRefresh {
-    int32 at, slot, slots;
-    // False where the refresh left the coefficients as the lanes hold them: the states are
-    // flushed alone.
-    bool moved;
-    float coefficient[MultiModeLanes::kCoefficients];
+    int32 at;
+    int16 slot, slots;
+    // The refreshed coefficients, in the chunk's list of them; null where the refresh left the
+    // coefficients as the lanes hold them: the states are flushed alone. Kept apart, the records
+    // stay small for the sort into frame order.
+    const float* coefficient;
 };
+static_assert(sizeof(MultiModeRefresh) == 16);
+
+// The coefficients of a chunk's refreshes that moved them.
+using MovedCoefficients = float[MultiModeLanes::kCoefficients];
 
 // Refreshes a filter can have in a chunk: two control refreshes and their countdowns'. A filter
 // serves one lane or more.
@@ -1167,7 +1172,8 @@ alignas(64) constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  1,  2, 
 // its voice's control refreshes (cutoff and resonance controls in refreshCutoff and
 // refreshDamping) and counted down frame by frame, as the voice's runs would be. A voice of one or
 // two channels has one filter; one of more has a filter for each of its first channels.
-int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int32 frames, MultiModeRefresh* refreshes) {
+int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int32 frames, MultiModeRefresh* refreshes,
+                         MovedCoefficients* moves) {
     const bool multi = channels > 2;
     const int32 filters = multi ? std::min(channels, int32(VstSamplerVoice::kMultiModeFilterCount)) : 1;
     // Gathered in lane order, then placed in frame order by a stable counting sort: the lanes of a
@@ -1175,7 +1181,7 @@ int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int3
     // for every lane.
     MultiModeRefresh found[kLanes * kMultiModeRefreshes];
     int32 atFrame[kLaneChunk + 1] = {};
-    int32 n = 0;
+    int32 n = 0, movedCount = 0;
     for (int32 l = 0; l < count; l++) {
         const SvfLane& lane = lanes[l];
         for (int32 filter = 0; filter < filters; filter++) {
@@ -1194,10 +1200,13 @@ int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int3
                 if (!refreshed) continue;
                 MultiModeRefresh& refresh = found[n++];
                 refresh.at = k - 1;
-                refresh.slot = l * channels + filter;
-                refresh.slots = multi ? 1 : channels;
-                refresh.moved = moved;
-                if (moved) coefficientsOf(f, refresh.coefficient);
+                refresh.slot = int16(l * channels + filter);
+                refresh.slots = int16(multi ? 1 : channels);
+                refresh.coefficient = nullptr;
+                if (moved) {
+                    coefficientsOf(f, moves[movedCount]);
+                    refresh.coefficient = moves[movedCount++];
+                }
                 atFrame[k]++;
             }
         }
@@ -2742,6 +2751,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const MultiModeChunk multiModeChunk =
         multiMode ? multiModeChunkFor(width, useAvx(), lanes[0].quality, kind - kLaneMultiMode, channels) : nullptr;
     MultiModeRefresh refreshes[kLanes * kMultiModeRefreshes];
+    MovedCoefficients moves[kLanes * kMultiModeRefreshes];
     const LadderChunk ladderChunk = ladder ? ladderChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
     const PlainChunk plainChunk =
         unfiltered || shaping ? plainChunkFor(width, useAvx(), lanes[0].quality, channels) : nullptr;
@@ -2761,7 +2771,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             if (ladder)
                 ladderGiven(ladders, lanes, count, channels, n, y);
             else if (multiMode)
-                multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, channels, n, refreshes), n, y);
+                multiModeGiven(multiModes, refreshes, multiModeRefreshes(lanes, count, channels, n, refreshes, moves),
+                               n, y);
             else if (svf)
                 svfGiven(f, lanes, count, channels, n, y);
         };
@@ -2798,7 +2809,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             ladderChunk(ladders, reads, lanes, count, n, y);
         else if (multiMode)
             multiModeChunk(multiModes, reads, lanes, refreshes,
-                           multiModeRefreshes(lanes, count, channels, n, refreshes), n, y);
+                           multiModeRefreshes(lanes, count, channels, n, refreshes, moves), n, y);
         else if (unfiltered)
             plainChunk(reads, lanes, n, y);
         else
