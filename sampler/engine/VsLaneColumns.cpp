@@ -170,6 +170,8 @@ struct ColumnChunk {
     const VstSamplerVoices* voices;
     float blockPitch, factor;
     float* steps;
+    // Set by the rows' stage: the pitch column holds one value in every frame.
+    bool* pitchHeld;
 };
 
 #define COLUMN_SPACE columns4
@@ -193,8 +195,8 @@ COLUMN_WIDE bool chunkAvx512(const ColumnChunk& c) {
     return columns16::columnChunk<Wide16>(c);
 }
 
-COLUMN_WIDE void stepsAvx512(const ColumnChunk& c, const float* bend) {
-    columns16::columnSteps<Wide16>(c, bend);
+COLUMN_WIDE void stepsAvx512(const ColumnChunk& c, const float* bend, bool held) {
+    columns16::columnSteps<Wide16>(c, bend, held);
 }
 
 #if !defined(__clang__)
@@ -209,12 +211,12 @@ __attribute__((target("avx2"))) bool chunkAvx2(const ColumnChunk& c) {
     return columns8::columnChunk<Wide8>(c);
 }
 
-void stepsSse(const ColumnChunk& c, const float* bend) {
-    columns4::columnSteps<Wide4>(c, bend);
+void stepsSse(const ColumnChunk& c, const float* bend, bool held) {
+    columns4::columnSteps<Wide4>(c, bend, held);
 }
 
-__attribute__((target("avx2"))) void stepsAvx2(const ColumnChunk& c, const float* bend) {
-    columns8::columnSteps<Wide8>(c, bend);
+__attribute__((target("avx2"))) void stepsAvx2(const ColumnChunk& c, const float* bend, bool held) {
+    columns8::columnSteps<Wide8>(c, bend, held);
 }
 
 // Fills of held columns, at block start.
@@ -349,6 +351,8 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     c.blockPitch = blockPitch;
     c.factor = rateFactor;
     c.steps = nullptr;
+    bool pitchHeld = false;
+    c.pitchHeld = &pitchHeld;
     int32 counter = controlCounter;
     int32 n = 0;
     for (int32 from = 0; from < frames; from += n) {
@@ -398,9 +402,9 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
             counter = nextCounter(counter, n);
         }
         if (pitchOn)
-            width == 16  ? stepsAvx512(c, in[kSlotPitch])
-            : width == 8 ? stepsAvx2(c, in[kSlotPitch])
-                         : stepsSse(c, in[kSlotPitch]);
+            width == 16  ? stepsAvx512(c, in[kSlotPitch], pitchHeld)
+            : width == 8 ? stepsAvx2(c, in[kSlotPitch], pitchHeld)
+                         : stepsSse(c, in[kSlotPitch], pitchHeld);
         else
             std::fill(steps + from, steps + from + n, increment);
     }
