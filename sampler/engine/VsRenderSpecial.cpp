@@ -2740,12 +2740,17 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         reads.length[s] = std::numeric_limits<float>::infinity();
         reads.offset[s] = 0.0f;
     }
-    // The chunks read the first width lanes; a copy of a fixed size stays inline.
+    // The chunks read the first width lanes; a copy of a fixed size stays inline. Where every one
+    // of them is a voice's with control runs, laneSteps writes each frame's steps from the runs
+    // before a chunk reads them, and the block's steps would go unread.
     const auto copySteps = [&]<int32 W>() {
         for (int32 k = 0; k < kLaneChunk; k++)
             std::memcpy(reads.step[k], stepRow, W * sizeof(float));
     };
-    atLaneWidth(width, copySteps);
+    bool stepsFromRuns = used == width;
+    for (int32 l = 0; l < count && stepsFromRuns; l++)
+        stepsFromRuns = lanes[l].controlled;
+    if (!stepsFromRuns) atLaneWidth(width, copySteps);
     const LaneChunk chunk =
         ladder || unfiltered || multiMode ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
     const MultiModeChunk multiModeChunk =
