@@ -57,6 +57,7 @@ struct Player {
     virtual void render(float* left, float* right, int frames) = 0;
 };
 
+// Real time in both runs, so that the JACK client is all that differs between them.
 VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     if (opcode == audioMasterVersion) return 2400;
     if (opcode == audioMasterGetCurrentProcessLevel) return kVstProcessLevelRealtime;
@@ -135,7 +136,7 @@ private:
 // FluidSynth's few calls, declared here: no development headers are needed.
 class FluidSynthPlayer : public Player {
 public:
-    explicit FluidSynthPlayer(const char* font) : font(font) {}
+    FluidSynthPlayer(const char* font, int notes) : font(font), polyphony(std::max(notes, 256)) {}
     bool open(int rate, int block) override {
         void* library = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
         if (!library) return false;
@@ -156,7 +157,8 @@ public:
         void* settings = newSettings();
         setInt(settings, "synth.reverb.active", 0);
         setInt(settings, "synth.chorus.active", 0);
-        setInt(settings, "synth.polyphony", 256);
+        // Room for every note, as the other benchmarks give it: no note steals another's voice.
+        setInt(settings, "synth.polyphony", polyphony);
         setInt(settings, "synth.cpu-cores", 1);
         setNum(settings, "synth.sample-rate", double(rate));
         synth = newSynth(settings);
@@ -173,6 +175,7 @@ public:
 
 private:
     std::string font;
+    int polyphony;
     void* synth = nullptr;
     int frames = 64;
     int (*noteOn)(void*, int, int, int) = nullptr;
@@ -218,7 +221,7 @@ int main(int argc, char** argv) {
     const int seconds = std::atoi(argv[4]);
     const bool offline = argc > 5 && std::strcmp(argv[5], "offline") == 0;
     ModulePlayer modulePlayer(argv[2]);
-    FluidSynthPlayer fluidPlayer(argv[2]);
+    FluidSynthPlayer fluidPlayer(argv[2], notes);
     Timing t;
     t.player = module ? static_cast<Player*>(&modulePlayer) : &fluidPlayer;
     int rate = 48000, block = 64;

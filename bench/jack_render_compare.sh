@@ -38,11 +38,15 @@ taskset -c "$cpu" jackd "${realtime[@]}" -n "$server" -d dummy -r "${SAMPLER_XRU
     -p "${SAMPLER_XRUN_FRAMES:-64}" >"$work/jackd.log" 2>&1 &
 jackd_pid=$!
 timeout 10 jack_wait -s "$server" -w -t 8 >/dev/null 2>&1 || { cat "$work/jackd.log" >&2; exit 1; }
+# One run: player, its file, and "offline" or nothing.
+run() {
+    taskset -c "$cpu" "$work/compare" "$1" "$2" "$notes" "$seconds" "${@:3}" | tee -a "$work/runs"
+}
 for round in $(seq "$rounds"); do
-    for run in "module $module" "fluidsynth $font" "module $module offline" "fluidsynth $font offline"; do
-        set -- $run
-        taskset -c "$cpu" "$work/compare" "$1" "$2" "$notes" "$seconds" ${3:-} | tee -a "$work/runs"
-    done
+    run module "$module"
+    run fluidsynth "$font"
+    run module "$module" offline
+    run fluidsynth "$font" offline
 done
 python3 - "$work/runs" "$notes" "$cpu" <<'PY'
 import statistics, sys
