@@ -6,12 +6,15 @@
 // thread CPU time is summed, which leaves out what the JACK server and the wait between cycles
 // cost the process.
 //
-//   jack_render_compare module <module.so> <notes> <seconds> [offline]
-//   jack_render_compare fluidsynth <font.sf2> <notes> <seconds> [offline]
+//   jack_render_compare module <module.so> <notes> <seconds> [offline|cold]
+//   jack_render_compare fluidsynth <font.sf2> <notes> <seconds> [offline|cold]
 //
 // In a JACK client it renders the server's periods on its process thread; offline it renders the
 // same number of blocks of the server's period size back to back (48 kHz, 64 frames without a
-// server). Prints: <player> <jack|offline> <mean microseconds per call> <calls> <peak of the last call>
+// server). Cold is offline with the caches emptied before each call: between calls, untimed, it
+// reads a buffer of 64 MB, more than the last-level cache, as what else the machine runs while a
+// JACK client waits for its next cycle does; it renders one second's blocks at most.
+// Prints: <player> <jack|offline|cold> <mean microseconds per call> <calls> <peak of the last call>
 
 #include "platform/PlatVst2.h"
 
@@ -213,13 +216,15 @@ int process(jack_nframes_t frames, void* arg) {
 
 int main(int argc, char** argv) {
     if (argc < 5 || (std::strcmp(argv[1], "module") != 0 && std::strcmp(argv[1], "fluidsynth") != 0)) {
-        std::fprintf(stderr, "usage: %s module|fluidsynth <module.so|font.sf2> <notes> <seconds> [offline]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s module|fluidsynth <module.so|font.sf2> <notes> <seconds> [offline|cold]\n",
+                     argv[0]);
         return 2;
     }
     const bool module = std::strcmp(argv[1], "module") == 0;
     const int notes = std::atoi(argv[3]);
     const int seconds = std::atoi(argv[4]);
-    const bool offline = argc > 5 && std::strcmp(argv[5], "offline") == 0;
+    const bool cold = argc > 5 && std::strcmp(argv[5], "cold") == 0;
+    const bool offline = cold || (argc > 5 && std::strcmp(argv[5], "offline") == 0);
     ModulePlayer modulePlayer(argv[2]);
     FluidSynthPlayer fluidPlayer(argv[2], notes);
     Timing t;
@@ -253,15 +258,23 @@ int main(int argc, char** argv) {
         jack_client_close(client);
     } else {
         std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
-        const long blocks = long(seconds) * rate / block;
-        for (long b = 0; b < blocks; b++)
+        // Cold renders one second's blocks at most: each waits for the buffer's read.
+        const long blocks = long(cold ? std::min(seconds, 1) : seconds) * rate / block;
+        // Written once, so that every page is mapped before the first read.
+        std::vector<unsigned char> other(cold ? size_t(64) << 20 : 0, 1);
+        // Read through volatile, so that the reads stay.
+        const volatile unsigned char* lines = other.data();
+        for (long b = 0; b < blocks; b++) {
             timedCall(t, left.data(), right.data(), block);
+            for (size_t i = 0; i < other.size(); i += 64)
+                (void)lines[i];
+        }
     }
     if (t.calls == 0) {
         std::fprintf(stderr, "no call\n");
         return 1;
     }
-    std::printf("%s %s %.1f %ld %.4f\n", argv[1], offline ? "offline" : "jack", 1e6 * t.seconds / double(t.calls),
-                t.calls, double(t.peak));
+    const char* where = cold ? "cold" : offline ? "offline" : "jack";
+    std::printf("%s %s %.1f %ld %.4f\n", argv[1], where, 1e6 * t.seconds / double(t.calls), t.calls, double(t.peak));
     return 0;
 }
