@@ -13,6 +13,7 @@
 // one half) before its 24 dB filter. SAMPLER_BENCH_LANES=0
 // renders every voice on its own, for the gain of rendering side by side.
 
+#include "bench/HeldNotes.h"
 #include "platform/PlatVst2.h"
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -99,19 +100,6 @@ std::string writeSample(const std::string& folder, int32 channels, int32 frames)
     }
     std::fclose(f);
     return name;
-}
-
-// Channel of note i: 0..15 without channel 10 (index 9).
-int32 channelOf(int32 i) {
-    const int32 c = i % 15;
-    return c < 9 ? c : c + 1;
-}
-
-// Key of note i: 60, 59, 61, 58, 62, ... for each round of the 15 channels, so every note has a
-// channel and key pair of its own up to 1,905 notes.
-int32 keyOf(int32 i) {
-    const int32 m = i / 15;
-    return 60 + (m % 2 ? (m + 1) / 2 : -(m / 2));
 }
 
 // The engine the voice benchmarks play, pinned to one core: one program of a looped sample on

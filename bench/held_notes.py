@@ -1,5 +1,5 @@
 """The held notes the benchmarks play, as a standard MIDI file: note i on channel i % 15 without
-channel 10, keys 60, 59, 61, 58, ... for each round of the channels (the engine bench's keyOf), all
+channel 10, keys 60, 61, 59, 62, 58, ... for each round of the channels (keyOf in HeldNotes.h), all
 on at 0 and off after the given seconds, at 120 beats a minute and 480 ticks a beat."""
 import struct
 

@@ -1,10 +1,9 @@
 // One player's render call timed as it runs inside a JACK client and offline, for
 // jack_render_compare.sh beside this file (which builds it): the instrument module loaded as a
 // host loads it, or FluidSynth's library with a SoundFont, both opened at run time so that
-// neither is needed to build this. Every note starts before the first timed call (channel
-// i % 15 without channel 10, keys 60, 59, 61, 58, ... as held_notes.py writes them); each call's
-// thread CPU time is summed, which leaves out what the JACK server and the wait between cycles
-// cost the process.
+// neither is needed to build this. Every note starts before the first timed call (the notes of
+// HeldNotes.h beside this file); each call's thread CPU time is summed, which leaves out what the
+// JACK server and the wait between cycles cost the process.
 //
 //   jack_render_compare module <module.so> <notes> <seconds> [offline|cold]
 //   jack_render_compare fluidsynth <font.sf2> <notes> <seconds> [offline|cold]
@@ -16,6 +15,7 @@
 // JACK client waits for its next cycle does; it renders one second's blocks at most.
 // Prints: <player> <jack|offline|cold> <mean microseconds per call> <calls> <peak of the last call>
 
+#include "bench/HeldNotes.h"
 #include "platform/PlatVst2.h"
 
 #include <jack/jack.h>
@@ -35,16 +35,6 @@
 #include <vector>
 
 namespace {
-
-int channelOf(int i) {
-    const int c = i % 15;
-    return c < 9 ? c : c + 1;
-}
-
-int keyOf(int i) {
-    const int m = i / 15;
-    return 60 + (m % 2 ? (m + 1) / 2 : -(m / 2));
-}
 
 double threadSeconds() {
     timespec t{};
