@@ -12,6 +12,9 @@
 #include <stdlib.h>
 #include <time.h>
 
+/* The notes of the compare script's MIDI file. */
+#include "HeldNotes.h"
+
 typedef struct fluid_settings_t fluid_settings_t;
 typedef struct fluid_synth_t fluid_synth_t;
 fluid_settings_t* new_fluid_settings(void);
@@ -29,18 +32,6 @@ int fluid_synth_write_float(fluid_synth_t* synth, int len, void* lout, int loff,
 int fluid_synth_get_active_voice_count(fluid_synth_t* synth);
 
 enum { kRate = 44100, kBlock = 256, kSeconds = 20, kInterpolation4thOrder = 4 };
-
-/* The notes of the compare script's MIDI file: channel i % 15 without channel 10, keys 60, 59,
- * 61, 58, ... for each round of the channels. */
-static int channelOf(int i) {
-    int c = i % 15;
-    return c < 9 ? c : c + 1;
-}
-
-static int keyOf(int i) {
-    int m = i / 15;
-    return 60 + (m % 2 ? (m + 1) / 2 : -(m / 2));
-}
 
 static double threadSeconds(void) {
     struct timespec t;

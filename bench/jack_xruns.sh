@@ -4,7 +4,7 @@
 # it), with jack_xrun_monitor.c beside this file (built here) counting the xruns the server
 # reports and telling when the program's out_1 first sounds. First the server runs alone for
 # <seconds> (what the machine causes by itself), then `wendelbar --play` plays <notes> held notes
-# (channel i % 15 without channel 10, keys 60, 59, 61, 58, ... as bench/fluidsynth_compare.sh
+# (channel i % 15 without channel 10, keys 60, 61, 59, 62, 58, ... as bench/fluidsynth_compare.sh
 # plays them) for <seconds> + 2 s and quits. Phases: start (from the launch until 1 s after the
 # first sound), steady (the next <seconds>), exit (from there until 0.5 s after the program
 # ended). Where fluidsynth and a General MIDI SF2 (SAMPLER_XRUN_SF2, default

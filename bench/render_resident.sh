@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The most memory korvel-render holds while it renders held notes through the built instrument
 # and its default bank: a MIDI file of <notes> notes (channel i % 15 without channel 10, keys
-# 60, 59, 61, 58, ... for each round of the channels, as bench/fluidsynth_compare.sh plays them),
-# all on at 0 and off after <seconds>, rendered at 44.1 kHz in blocks of 512 frames. Prints the
-# process's maximum resident set (ru_maxrss) in MB of 1,000,000 bytes, its CPU time and the
-# renderer's own line (the WAV's length and peak).
+# 60, 61, 59, 62, 58, ... for each round of the channels, as bench/fluidsynth_compare.sh plays
+# them), all on at 0 and off after <seconds>, rendered at 44.1 kHz in blocks of 512 frames.
+# Prints the process's maximum resident set (ru_maxrss) in MB of 1,000,000 bytes, its CPU time and
+# the renderer's own line (the WAV's length and peak).
 #
 # Usage: bench/render_resident.sh [build directory] [notes] [seconds]   (defaults: build, 256, 20)
 set -euo pipefail
