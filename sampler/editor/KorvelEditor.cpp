@@ -932,6 +932,8 @@ void KorvelEditor::update(CmObject* sender, int32 message) {
         }
         break;
     case kKeyzoneLockedTag:
+        if (VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr)
+            program->setKeyZonesLocked(v > 0, true);
         if (keyZones) keyZones->setLocked(v > 0);
         break;
     case kLearnTag:
@@ -1106,6 +1108,12 @@ void KorvelEditor::samplerChanged(int32 what) {
             buildSubCategoryMenu(subCategory->getUMenu(), int32(category->getValue()), nullptr, 0, false);
             subCategory->updateRange();
             subCategory->setValue(program ? program->getSubCategory() : 0);
+        }
+        // The lock belongs to the program: the button shows the new program's own.
+        if (UValue* locked = values.findValue(kKeyzoneLockedTag)) {
+            const bool on = program && program->isKeyZonesLocked();
+            locked->setValue(on ? 1 : 0);
+            if (keyZones) keyZones->setLocked(on);
         }
         refreshZoneDisplay(true);
         refreshZoneDisplay(false);

@@ -1167,6 +1167,33 @@ TEST_F(EditorFixture, EngineCodesRefreshTheNameValuesAndTheChannelButtons) {
     }
 }
 
+TEST_F(EditorFixture, TheKeyZoneLockIsTheCurrentProgramsAndLocksItsFolders) {
+    start();
+    VstSamplerPatch* first = plugin->getProgram(0);
+    VstSamplerPatch* second = plugin->getProgram(1);
+    ASSERT_TRUE(first && second);
+    VstSamplerPatch* folder = first->addFolder();
+    ASSERT_NE(folder, nullptr);
+    auto* lock = static_cast<UValue*>(editor->getValue("KeyzoneLocked"));
+    plugin->setCurrentProgram(first);
+    editor->samplerChanged(1001);
+    lock->setAndNotify(1);
+    EXPECT_TRUE(first->isKeyZonesLocked());
+    EXPECT_TRUE(folder->isKeyZonesLocked());
+    EXPECT_FALSE(second->isKeyZonesLocked());
+    // Another program shows its own lock, and the first keeps its own.
+    plugin->setCurrentProgram(second);
+    editor->samplerChanged(1001);
+    EXPECT_EQ(lock->getValue(), 0);
+    EXPECT_TRUE(first->isKeyZonesLocked());
+    plugin->setCurrentProgram(first);
+    editor->samplerChanged(1001);
+    EXPECT_EQ(lock->getValue(), 1);
+    lock->setAndNotify(0);
+    EXPECT_FALSE(first->isKeyZonesLocked());
+    EXPECT_FALSE(folder->isKeyZonesLocked());
+}
+
 TEST_F(EditorFixture, TheBundlesSkinLoadsWithItsPlatformWordsWhenTheEditorOpens) {
     std::filesystem::create_directories(at("KorvelPlayer.vst/Contents/Resources"));
     std::filesystem::copy_file(SAMPLER_SKIN_ARCHIVE, at("KorvelPlayer.vst/Contents/Resources/skin.mrf"));
