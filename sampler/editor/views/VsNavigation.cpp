@@ -109,8 +109,11 @@ void VsNavigation::update(CmObject* sender, int32 message) {
     const bool xAxis = tag == kZoomInXTag || tag == kZoomOutXTag;
     const bool zoomIn = tag == kZoomInXTag || tag == kZoomInYTag;
     UValue* zoom = xAxis ? zoomX : zoomY;
+    // "yZ" is the visible share, so zooming in lowers it, as the "Zoom In Vertical" command does;
+    // "xZ" is a magnification.
     const double step = xAxis ? xZoomStep : yZoomStep;
-    const double n = std::clamp(double(zoom->getNormalized()) + (zoomIn ? step : -step), 0.0, 1.0);
+    const bool raise = xAxis == zoomIn;
+    const double n = std::clamp(double(zoom->getNormalized()) + (raise ? step : -step), 0.0, 1.0);
     zoom->setFloatValue(float(zoom->getFloatMax() * n), false);
     zoom->notifyController();
 }

@@ -160,10 +160,13 @@ TEST(VsNavigation, ZoomCommandsStepTheZoomClampedAndTellTheOwner) {
     nav.update(zoomOut, 0);
     nav.update(&owner, 0);
     EXPECT_TRUE(owner.heard.empty());
-    // The vertical commands step "yZ".
+    // "yZ" is the visible share: zooming in lowers it, zooming out raises it again.
+    nav.getValue("zoomInY")->setValue(1);
+    nav.update(nav.getValue("zoomInY"), 0);
+    EXPECT_FLOAT_EQ(nav.getValue("yZ")->getFloatValue(), 50.f);
     nav.getValue("zoomOutY")->setValue(1);
     nav.update(nav.getValue("zoomOutY"), 0);
-    EXPECT_FLOAT_EQ(nav.getValue("yZ")->getFloatValue(), 50.f);
+    EXPECT_FLOAT_EQ(nav.getValue("yZ")->getFloatValue(), 100.f);
 }
 
 TEST(VsNavigation, ZoomLevelsRoundToTheNearestStep) {
