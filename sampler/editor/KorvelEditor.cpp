@@ -574,9 +574,15 @@ bool KorvelEditor::registerValues() {
     output->updateRange();
     output->setValue(0);
     values.addValue(output, this, kSampleOutputTag, "sampleOutput");
+    // The category menu lists every category; the sub-category menu is filled for the category
+    // the current program has.
     for (const auto& [tag, valueName] :
          {std::pair{kCategoryTag, "progCategory"}, {kSubCategoryTag, "progSubCategory"}}) {
-        auto* menuValue = new UMenuValue(nullptr, true);
+        auto* menu = new UMenu;
+        if (tag == kCategoryTag) buildCategoryMenu(menu, nullptr, false, false);
+        auto* menuValue = new UMenuValue(menu, true);
+        menu->release();
+        menuValue->updateRange();
         menuValue->setValue(0);
         values.addValue(menuValue, this, tag, valueName);
     }

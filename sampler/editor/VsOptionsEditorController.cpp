@@ -422,7 +422,7 @@ void VsOptionsEditorController::valueEdited(UValue* value) {
         if (v >= 1) refresh();
         break;
     case kOpenKeyCommand:
-        if (v >= 1) GCommandManager::global().openKeyCommandEditor(true);
+        if (v >= 1) GCommandManager::global().openKeyCommandEditor(false);
         break;
     case kResetMidiControllers:
         if (v != 0) {

@@ -117,6 +117,25 @@ int32 popupOwnMenu(UMenuValue* menuValue, const UPoint& where, bool mark, int32&
 }
 
 // A value's own text of a number; the caller switches its notifications off around the reading.
+// The value as it was before its entries were listed: a float keeps its fraction, so that a
+// menu closed without a choice leaves 1.6 at 1.6, and only an entry equal to it is marked.
+struct SavedValue {
+    explicit SavedValue(UValue* v)
+        : value(v), number(v->getValue()), isFloat(v->getValueType() == UValue::kTypeFloat),
+          exact(v->getFloatValue()) {}
+    void restore() const {
+        if (isFloat)
+            value->setFloatValue(exact, false);
+        else
+            value->setValue(number);
+    }
+    bool marks(int64 entry) const { return entry == number && (!isFloat || float(entry) == exact); }
+    UValue* value;
+    int32 number;
+    bool isFloat;
+    float exact;
+};
+
 void textOf(UValue* value, int64 number, FTypes::String& out) {
     value->setValue(int32(number));
     value->toString(out);
@@ -454,7 +473,8 @@ void UOptionMenu::popupBuiltMenu(UValue* target, const UPoint& where) {
     CmObject* controller = target->getController();
     if (controller) controller->addRef();
     target->enableNotifications(false);
-    const int32 current = target->getValue();
+    const SavedValue saved(target);
+    const int32 current = saved.number;
     const EntryRange range = entriesOf(target);
     int32 preselect = UMenu::kNoTag;
     for (int64 i = 0; i < range.count; ++i) {
@@ -463,12 +483,12 @@ void UOptionMenu::popupBuiltMenu(UValue* target, const UPoint& where) {
         textOf(target, number, text);
         UCommandMenuItem* item =
             menu->addCommand(text.str() ? text.str() : "", (style & kCommandMenu) ? 0 : entryTag(number));
-        if (item && !(style & kCommandMenu) && number == current) {
+        if (item && !(style & kCommandMenu) && saved.marks(number)) {
             item->setChecked(true);
             preselect = entryTag(number);
         }
     }
-    target->setValue(current);
+    saved.restore();
     target->enableNotifications(true);
     const int32 chosen = menu->popup(where.x, where.y, -1, nullptr, preselect, nullptr);
     if (chosen >= 0) {
@@ -506,7 +526,8 @@ void UOptionMenu::popupList(UValue* target) {
             if (item->getTag() == target->getValue()) marked = i;
         }
     } else {
-        const int32 current = target->getValue();
+        const SavedValue saved(target);
+        const int32 current = saved.number;
         range = entriesOf(target);
         target->enableNotifications(false);
         for (int64 i = 0; i < range.count; ++i) {
@@ -514,7 +535,7 @@ void UOptionMenu::popupList(UValue* target) {
             textOf(target, range.first + i, text);
             list->addString(text.str() ? text.str() : "");
         }
-        target->setValue(current);
+        saved.restore();
         target->enableNotifications(true);
         marked = int32(std::clamp<int64>(current - range.first, 0, std::max<int64>(0, range.count - 1)));
     }
@@ -607,16 +628,16 @@ UMenu* UOptionMenu::buildValueMenu(UValue* value, CmObject* target, bool breakFl
     menu->setFlag(kMenuBreakFlag, breakFlag);
     if (!value) return menu;
     value->enableNotifications(false);
-    const int32 current = value->getValue();
+    const SavedValue current(value);
     const EntryRange range = entriesOf(value);
     for (int64 i = 0; i < range.count; ++i) {
         const int64 number = range.first + i;
         FTypes::String text;
         textOf(value, number, text);
         UCommandMenuItem* item = menu->addCommand(text.str() ? text.str() : "", int32(number), target);
-        if (item && !noMarks && number == current) item->setChecked(true);
+        if (item && !noMarks && current.marks(number)) item->setChecked(true);
     }
-    value->setValue(current);
+    current.restore();
     value->enableNotifications(true);
     return menu;
 }

@@ -20,6 +20,7 @@
 #include "framework/ui/drawing/tests/GoldenImageTestSupport.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UMenuItem.h"
+#include "framework/ui/values/UMenuValue.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/values/UValue.h"
 #include "platform/PlatClock.h"
@@ -1646,6 +1647,14 @@ TEST_F(EditorFixture, TheCategoryMenusFollowThePatchCategoryTable) {
     auto* subCategory = static_cast<UValue*>(editor->getValue("progSubCategory"));
     EXPECT_EQ(category->getValue(), 1);
     EXPECT_EQ(subCategory->getValue(), 2);
+    // Both open a menu: every category, and the sub-categories of the program's category.
+    UMenu* categories = static_cast<UMenuValue*>(category)->getUMenu();
+    ASSERT_NE(categories, nullptr);
+    EXPECT_GT(categories->countItems(), 2);
+    EXPECT_STREQ(categories->getItem(0)->getTitle(), getMainCategoryName(VsPatchCategory{0, 0}, false));
+    UMenu* subCategories = static_cast<UMenuValue*>(subCategory)->getUMenu();
+    ASSERT_NE(subCategories, nullptr);
+    EXPECT_GT(subCategories->countItems(), 2);
     category->setAndNotify(3);
     EXPECT_EQ(program->getMainCategory(), 3);
     EXPECT_EQ(program->getSubCategory(), 0);

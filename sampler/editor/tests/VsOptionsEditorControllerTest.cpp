@@ -1,11 +1,13 @@
 // The options page, its controller table and the memory read-out.
 
 #include "framework/foundation/FMessage.h"
+#include "framework/ui/application/UDesktop.h"
 #include "framework/ui/values/UFloatValue.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/views/UMatrixView.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatMemory.h"
+#include "platform/PlatWindows.h"
 #include "sampler/editor/MemoryStatistics.h"
 #include "sampler/editor/PresetStore.h"
 #include "sampler/editor/VsMidiControllerDef.h"
@@ -268,6 +270,18 @@ TEST_F(OptionsPageTest, ControllerTableNamesAndMovesControllers) {
     EXPECT_FALSE(def.choose(0, 130));
     URect cell(0, 0, 50, 16);
     EXPECT_FALSE(def.editCell(cell, 0, 0, false)) << "the target column opens nothing";
+}
+
+TEST_F(OptionsPageTest, KeyCommandsOpensTheKeyCommandEditor) {
+    std::vector<std::string> opened;
+    plat::setModalLoopHook([&](plat::WindowRef loop) {
+        UWindow* front = UDesktop::getDesktop()->getFrontModalWindow();
+        opened.push_back(front ? front->getTitle() : "");
+        plat::quitAppModalLoop(loop);
+    });
+    value(VsOptionsEditorController::kOpenKeyCommand)->setAndNotify(1);
+    plat::setModalLoopHook(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{"Key Commands"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "framework/ui/menus/UMacPlatformMenu.h"
 #include "framework/ui/menus/UMenu.h"
 #include "framework/ui/menus/UOptionToggle.h"
+#include "framework/ui/values/UFloatValue.h"
 #include "framework/ui/values/UIntValue.h"
 #include "framework/ui/values/UMenuValue.h"
 #include "framework/ui/values/UStringListValue.h"
@@ -148,6 +149,33 @@ TEST_F(UOptionMenuTest, TheBuiltMenuOfAPlainValueHasItsNumbersPlusOneAsTags) {
     actions->release();
     titled->getText(text);
     EXPECT_STREQ(text.str(), "Do");
+}
+
+TEST_F(UOptionMenuTest, AFloatBetweenItsEntriesKeepsItsFractionWhenNothingIsChosen) {
+    auto* seconds = new UFloatValue(0.1f, 3.0f);
+    seconds->setFloat(1.6f);
+    seconds->setPrecision(2);
+    UOptionMenu* menu = control(0, seconds);
+    plat::pushMenuChoice("");
+    menu->mouseDown(UPoint(5, 5));
+    ASSERT_EQ(shownItems.size(), 1u);
+    EXPECT_EQ(shownItems[0], (std::vector<std::string>{"1", "2", "3", "4"})) << "1.6 is none of them";
+    EXPECT_FLOAT_EQ(seconds->getFloat(), 1.6f);
+    EXPECT_TRUE(recorder.entries("changed").empty());
+    plat::pushMenuChoice("2.00");
+    menu->mouseDown(UPoint(5, 5));
+    EXPECT_FLOAT_EQ(seconds->getFloat(), 2.0f);
+    plat::pushMenuChoice("");
+    menu->mouseDown(UPoint(5, 5));
+    EXPECT_EQ(shownItems.back()[2], "3*") << "a whole number is its entry";
+
+    UMenu* built = UOptionMenu::buildValueMenu(seconds, nullptr, false, false);
+    EXPECT_FLOAT_EQ(seconds->getFloat(), 2.0f);
+    built->release();
+    seconds->setFloat(0.5f);
+    plat::pushMenuChoice("");
+    EXPECT_EQ(UOptionMenu::popupValueMenu(UPoint(10, 10), seconds, false, false), -1);
+    EXPECT_FLOAT_EQ(seconds->getFloat(), 0.5f);
 }
 
 TEST_F(UOptionMenuTest, ABracketingValueSeesItsOldValueInsideTheBracketThenTheChoice) {
