@@ -222,6 +222,12 @@ void EventQueue::flush() {
     events.clear();
 }
 
+void EventQueue::relocateMouseEvents(PointF where) {
+    std::lock_guard<std::mutex> guard(mutex);
+    for (const EventRef& event : events)
+        if (event->getClass() == kClassMouse && event->has(kParamMouseLocation)) event->set(kParamMouseLocation, where);
+}
+
 void EventQueue::flush(const EventTypes& types) {
     std::lock_guard<std::mutex> guard(mutex);
     std::erase_if(events, [&](const EventRef& event) { return matches(types, event->getType()); });

@@ -273,6 +273,9 @@ public:
     // Every waiting event, or those of the types.
     void flush();
     void flush(const EventTypes& types);
+    // Every waiting mouse event takes this location (screen coordinates): the pointer was moved
+    // there after they happened.
+    void relocateMouseEvents(PointF where);
     // Takes out a Command-period key press, which means the user cancels; whether there was one.
     bool checkForUserCancel();
 

@@ -1033,6 +1033,9 @@ std::vector<PointI>& warps() {
 void warpPointer(std::int32_t x, std::int32_t y) {
     setGlobalMouse(x, y);
     warps().push_back({x, y});
+    // A release already waiting (a quick click that opened a pop-up slider) happened, for the
+    // program, where the pointer now is; else taking it would move the pointer back.
+    mainQueue().relocateMouseEvents(PointF{float(x), float(y)});
     if (WindowBackend* backend = windowBackend()) backend->pointerWarped(x, y);
 }
 

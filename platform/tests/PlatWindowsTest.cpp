@@ -1,5 +1,6 @@
 #include "platform/PlatEvents.h"
 #include "platform/PlatHelpTags.h"
+#include "platform/PlatInput.h"
 #include "platform/PlatWindows.h"
 
 #include <gtest/gtest.h>
@@ -286,4 +287,29 @@ TEST(PlatWindowsTest, AQuitSignalEndsAModalLoopAndReachesTheHandlerThatWasThere)
     EXPECT_EQ(now.sa_handler, &hostHandler);
     sigaction(SIGTERM, &before, nullptr);
     disposeWindow(dialog);
+}
+
+// A quick click whose release waits in the queue while the program warps the pointer (a pop-up
+// slider putting it on its handle): the release is taken where the pointer went, so the mouse the
+// program reads after taking it stays there.
+TEST(PlatWindowsTest, AWarpMovesTheWaitingMouseEventsWithThePointer) {
+    mainQueue().flush();
+    auto up = std::make_shared<Event>(kClassMouse, kMouseUp);
+    up->set(kParamMouseLocation, PointF{10, 20});
+    auto key = std::make_shared<Event>(kClassKeyboard, kRawKeyDown);
+    mainQueue().post(up);
+    mainQueue().post(key);
+    warpPointer(300, 200);
+    EventRef taken = mainQueue().receive({{kClassMouse, kMouseUp}}, 0, true);
+    ASSERT_EQ(taken, up);
+    PointF where{};
+    ASSERT_TRUE(taken->get(kParamMouseLocation, where));
+    EXPECT_EQ(where.x, 300);
+    EXPECT_EQ(where.y, 200);
+    noteEventTaken(*taken);
+    EXPECT_EQ(globalMouse().h, 300);
+    EXPECT_EQ(globalMouse().v, 200);
+    EXPECT_FALSE(key->has(kParamMouseLocation)) << "other events are left as they are";
+    mainQueue().flush();
+    clearPointerWarps();
 }

@@ -198,8 +198,20 @@ public:
     void pointerWarped(std::int32_t x, std::int32_t y) override {
         if (lost) return;
         syncCursor();
+        warpSerial = NextRequest(dpy);
+        warpX = x;
+        warpY = y;
         XWarpPointer(dpy, None, root, 0, 0, 0, 0, x, y);
         XFlush(dpy);
+    }
+
+    // A press, release or move that the server made before it moved the pointer happened, for
+    // the program, where the pointer went: a click released before a pop-up slider warped the
+    // pointer onto its handle must not drag the handle back to where the click was.
+    void afterWarp(unsigned long serial, int xRoot, int yRoot, int& x, int& y) const {
+        if (warpSerial == 0 || long(serial - warpSerial) >= 0) return;
+        x += warpX - xRoot;
+        y += warpY - yRoot;
     }
 
     // Our windows show the blank cursor.
@@ -1124,7 +1136,9 @@ private:
             const unsigned state = event.xmotion.state;
             const std::uint16_t held = state & Button1Mask ? 1 : state & Button3Mask ? 2 : state & Button2Mask ? 3 : 0;
             auto moved = std::make_shared<Event>(kClassMouse, held ? kMouseDragged : kMouseMoved);
-            setLocation(*moved, window, event.xmotion.x, event.xmotion.y);
+            int mx = event.xmotion.x, my = event.xmotion.y;
+            afterWarp(event.xmotion.serial, event.xmotion.x_root, event.xmotion.y_root, mx, my);
+            setLocation(*moved, window, mx, my);
             moved->setInt(kParamKeyModifiers, modifiersOf(state));
             if (held) moved->setInt(kParamMouseButton, held);
             post(window, moved);
@@ -1246,7 +1260,9 @@ private:
         if (xb.button < 1 || xb.button > 3) return false;
         const std::uint16_t platformButton = kButtons[xb.button];
         auto event = std::make_shared<Event>(kClassMouse, xb.type == ButtonPress ? kMouseDown : kMouseUp);
-        setLocation(*event, window, xb.x, xb.y);
+        int bx = xb.x, by = xb.y;
+        afterWarp(xb.serial, xb.x_root, xb.y_root, bx, by);
+        setLocation(*event, window, bx, by);
         event->setInt(kParamKeyModifiers, modifiers);
         event->setInt(kParamMouseButton, platformButton);
         if (xb.type == ButtonPress)
@@ -1365,6 +1381,9 @@ private:
     int shmRow = 0;
     bool detectableRepeat = false;
     bool lost = false;
+    // The request that last moved the pointer, and where it went (screen coordinates).
+    unsigned long warpSerial = 0;
+    int warpX = 0, warpY = 0;
     Atom atoms[kAtomCount] = {};
     std::map<WindowRef, XWin> windows;
     std::map<Window, WindowRef> byId;

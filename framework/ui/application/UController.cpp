@@ -459,6 +459,9 @@ void UController::setTrackingHook(std::function<void()> hook) {
 bool UController::idleWhileTracking() {
     if (trackingHook()) trackingHook()();
     runIdle();
+    // A window shown or uncovered during the drag (a pop-up slider, a closed menu) is drawn now,
+    // not when the button is let go.
+    if (UCarbonEventHandler* handler = UCarbonEventHandler::getInstance()) handler->dispatchPendingPaint();
     // A short wait for the next event keeps the loop from spinning.
     pointerLeft = takeTrackedMouseEvents(10);
     return true;
