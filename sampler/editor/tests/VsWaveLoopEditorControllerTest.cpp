@@ -3,7 +3,10 @@
 #include "sampler/editor/VsWaveLoopEditorController.h"
 
 #include "framework/foundation/FDependencies.h"
+#include "framework/object/CmArray.h"
+#include "platform/PlatInput.h"
 #include "framework/ui/application/UController.h"
+#include "framework/ui/controls/UControl.h"
 #include "framework/ui/menus/UScrollValue.h"
 #include "sampler/editor/tests/EditorPageTestSupport.h"
 #include "sampler/editor/views/VsNavigation.h"
@@ -304,6 +307,33 @@ TEST_F(WavePageFixture, TheWavePageShowsInTheEditorWindow) {
     page->zoomFull();
     FDependencies::instance->deliverDeferredChanges(nullptr);
     EXPECT_TRUE(windowMatchesGolden("korvel-editor-wave-loop"));
+}
+
+// The buttons as the skin makes them: a click on "Play A" leaves the loop playing, a second stops it.
+TEST_F(WavePageFixture, AClickOnPlayAPlaysTheLoopUntilTheNextClick) {
+    VstSample* zone = openWithZone();
+    setLoop(zone, 0, 1000, 3000, 0, 1);
+    FDependencies::instance->deliverDeferredChanges(nullptr);
+    UWindow* window = editor->getWindow();
+    ASSERT_NE(window, nullptr);
+    CmArray switches;
+    window->collectViews("UControl", &switches, true);
+    UControl* play = nullptr;
+    for (int32 i = 0; i < switches.getCount(); i++) {
+        auto* control = static_cast<UControl*>(switches.at(i));
+        if (control->getValue() == value("playLoop1")) play = control;
+    }
+    ASSERT_NE(play, nullptr);
+    // The button is let go over it.
+    UPoint over(2, 2);
+    play->localToGlobal(over);
+    plat::setGlobalMouse(over.x, over.y);
+    play->mouseDown(UPoint(2, 2));
+    EXPECT_EQ(get("playLoop1"), 1);
+    EXPECT_TRUE(plugin->isPreviewPlaying()) << "the loop sounds after the button is let go";
+    play->mouseDown(UPoint(2, 2));
+    EXPECT_EQ(get("playLoop1"), 0);
+    EXPECT_FALSE(plugin->isPreviewPlaying());
 }
 
 } // namespace
