@@ -285,11 +285,6 @@ GDocument* GApplication::openDocumentFile(FPath* path, bool reopen) {
             FSimpleArchive archive(stream, false);
             object = archive.readObject(kDocumentKind, true);
         }
-        // A document whose bytes came cut short (a broken download) is not opened.
-        if (object && stream->hasError()) {
-            object->release();
-            object = nullptr;
-        }
         if (object && object->isKindOf(kDocumentKind)) {
             document = static_cast<GDocument*>(object);
             // The document keeps a path of its own: the caller's may be a temporary one.

@@ -1,5 +1,7 @@
 #include "framework/net/FUrlHttpHandler.h"
 
+#include "framework/files/FMemoryStream.h"
+#include "framework/files/FNFileSystem.h"
 #include "framework/net/FUrl.h"
 #include "framework/net/tests/HttpTestSupport.h"
 #include "framework/ui/application/UCommonDialog.h"
@@ -515,4 +517,31 @@ TEST_F(FUrlHttpHandlerTest, TheTimeoutBoundsTheWholeOpen) {
     ASSERT_TRUE(url.findHandler());
     EXPECT_FALSE(url.getHandler()->open());
     stopped = true;
+}
+
+// A caller that fetches a document through the file system copies it whole, or is told that
+// the copy is not the document.
+TEST_F(FUrlHttpHandlerTest, ACopyOfAFetchedBodyFailsWhenTheBodyIsCut) {
+    struct Case {
+        std::string answer;
+        bool whole;
+    };
+    const std::string big(5000, 'd');
+    const std::vector<Case> cases = {
+        {okAnswer(big), true},
+        {"HTTP/1.0 200 OK\r\n\r\n" + big, true},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 6000\r\n\r\n" + big, false},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1388\r\n" + big, false},
+    };
+    FNFileSystem& files = FNFileSystem::getNative();
+    for (const Case& c : cases) {
+        ScriptedHttpServer server({c.answer});
+        FUrl url(localUrl(server.getPort(), "doc").c_str());
+        FStream* in = files.openRead(&url, FFileSystem::kModeRead, nullptr);
+        ASSERT_NE(in, nullptr) << c.answer.substr(0, 40);
+        FMemoryStream out;
+        EXPECT_EQ(in->copyTo(&out), c.whole) << c.answer.substr(0, 40);
+        EXPECT_EQ(out.getSize(), int64(big.size())) << "what came is kept";
+        files.closeStream(in);
+    }
 }
