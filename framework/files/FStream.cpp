@@ -68,7 +68,8 @@ bool FStream::copyTo(FStream* target) {
         int64 got = read(piece, kPiece);
         if (got < 0) return false;
         if (got > 0 && target->write(piece, got) != got) return false;
-        if (got < kPiece) return true;
+        // A short read of a stream that failed is no end of its data.
+        if (got < kPiece) return !hasError();
     }
 }
 
@@ -80,7 +81,7 @@ bool FStream::copyFrom(FStream* source) {
         int64 got = source->read(piece, kPiece);
         if (got < 0) return false;
         if (got > 0 && write(piece, got) != got) return false;
-        if (got < kPiece) return true;
+        if (got < kPiece) return !source->hasError();
     }
 }
 

@@ -82,6 +82,26 @@ std::function<int32(FTypes::String&)> lineReader(NStream* connection) {
     return [connection](FTypes::String& line) { return FUrlHttpHandler::readHeaderLine(*connection, line); };
 }
 
+// Reads responses until one that is not interim: 1xx answers come before the real one and are
+// skipped, at most kMaxInterimResponses of them. headerText holds the last response's lines.
+void readFinalResponse(NStream* connection, FUrlHttpHandler::Response& response, FTypes::String& headerText) {
+    for (int32 interim = 0;; interim++) {
+        response = FUrlHttpHandler::Response();
+        headerText.assign("");
+        FUrlHttpHandler::readResponse(lineReader(connection), response, headerText);
+        if (response.failed || !response.complete || response.status >= 200) return;
+        // A switch of protocols was never asked for.
+        if (response.status == 101 || interim >= FUrlHttpHandler::kMaxInterimResponses) {
+            response.failed = true;
+            return;
+        }
+    }
+}
+
+bool isRedirect(int32 status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 // The remaining milliseconds before the deadline, at least 1 while any are left; 0 once it passed.
 int32 millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
     const auto left =
@@ -274,7 +294,7 @@ bool FUrlHttpHandler::openTunnel(FUrlStream* connection, const Settings& setting
     if (!sent) return false;
     Response response;
     FString tunnelHeaders;
-    readResponse(lineReader(connection), response, tunnelHeaders);
+    readFinalResponse(connection, response, tunnelHeaders);
     proxyChallenge = response.status == 407 && response.proxyBasic;
     return !response.failed && response.complete && response.status == 200;
 }
@@ -330,11 +350,13 @@ FUrlHttpHandler::Step FUrlHttpHandler::exchange(const Settings& settings, int32&
     if (!sent) return Step::kFailed;
 
     Response response;
-    readResponse(lineReader(connection), response, headerText);
-    if (response.failed) return Step::kFailed;
+    readFinalResponse(connection, response, headerText);
+    // A response cut before the end of its headers is no answer.
+    if (response.failed || !response.complete) return Step::kFailed;
     const int32 status = response.status;
-    if ((status == 301 || status == 302 || status == 307) && !response.location.isEmpty()) {
+    if (isRedirect(status)) {
         dropStream();
+        if (response.location.isEmpty()) return Step::kFailed;
         if (++redirects > kMaxRedirects) return Step::kFailed;
         FString location(response.location);
         const FString oldProtocol(url->getProtocol());
@@ -375,17 +397,17 @@ FUrlHttpHandler::Step FUrlHttpHandler::exchange(const Settings& settings, int32&
         deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.timeout);
         return confirmed ? Step::kAgain : Step::kFailed;
     }
-    // A response cut before the end of its headers is no answer.
-    if (!response.complete) return Step::kFailed;
-    if (status >= 400 && status <= 599) return Step::kFailed;
+    // Only a final success is the document; other answers carry a text about it.
+    if (status < 200 || status > 299) return Step::kFailed;
     if (response.chunked) {
         connection->frameBody(FUrlStream::Body::kChunked);
     } else if (response.hasLength) {
         contentLength = response.contentLength;
         connection->frameBody(FUrlStream::Body::kLength, contentLength);
+    } else {
+        connection->frameBody(FUrlStream::Body::kToEnd);
     }
-    // The body is read at the caller's pace, each read within the time-out.
-    connection->setDeadline(0);
+    // The deadline stays: the body too must come before it, however the server paces it.
     return Step::kDone;
 }
 

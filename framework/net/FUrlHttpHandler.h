@@ -13,12 +13,14 @@ class FUrlStream;
 class NStream;
 
 // The handler of "http" URLs: a small HTTP/1.0 client. open sends one GET, reads the status
-// line and headers, follows redirects (at most kMaxRedirects), answers Basic challenges of a
-// proxy and of the server (at most kMaxChallenges) and leaves the stream at the first body byte;
-// reads of the stream then give the body alone (up to its length, a chunked one decoded). A
-// response cut short, malformed (a zero byte in its headers, a length over the limit) or of a
-// status from 400 to 599 fails the open. "Timeout" bounds the open as a whole (time spent in the
-// login dialog aside), and each read of the body.
+// line and headers (skipping interim 1xx answers), follows redirects (at most kMaxRedirects),
+// answers Basic challenges of a proxy and of the server (at most kMaxChallenges) and leaves the
+// stream at the first body byte; reads of the stream then give the body alone (up to its length,
+// a chunked one decoded), and the stream's hasError tells a body cut short or malformed. A
+// response cut short, malformed (a zero byte in its headers, a length over the limit), a redirect
+// without a location or any final status but 2xx fails the open. "Timeout" bounds the exchange as
+// a whole, body included (time spent in the login dialog aside): a read at the deadline answers
+// what has arrived.
 // Server credentials come from the login dialog, asked on the main thread; proxy settings from
 // the defaults group "HttpHandlerDefaults", read at every open. Meant to run on a worker thread;
 // abort may come from any thread.
@@ -28,11 +30,13 @@ class FUrlHttpHandler : public FUrlHandler {
 public:
     static constexpr int32 kMaxRedirects = 10;
     static constexpr int32 kMaxChallenges = 10;
+    // Interim (1xx) answers skipped before one response.
+    static constexpr int32 kMaxInterimResponses = 16;
     // Limits of one response's header block.
     static constexpr int32 kMaxHeaderLines = 256;
     static constexpr int32 kMaxHeaderBytes = 256 * 1024;
-    // An open, and each read of the body, that takes longer fails, unless "Timeout"
-    // (milliseconds) in the defaults group says otherwise.
+    // An exchange, its body included, that takes longer fails, unless "Timeout" (milliseconds)
+    // in the defaults group says otherwise.
     static constexpr int32 kDefaultTimeout = 60000;
     static constexpr const char* kDefaultsGroup = "HttpHandlerDefaults";
     static constexpr const char* kAuthenticateMessage = "authenticate WWW";

@@ -17,13 +17,25 @@ void FUrlStream::frameBody(Body kind, int64 length) {
 int64 FUrlStream::readBytes(void* buffer, int64 count) {
     if (count <= 0) return 0;
     switch (framing) {
-    case Body::kToEnd:
-        return NStream::readBytes(buffer, count);
+    case Body::kToEnd: {
+        if (ended || broken) return 0;
+        const int64 got = NStream::readBytes(buffer, count);
+        // Only the orderly end of the connection ends such a body.
+        if (got < count) {
+            if (lastReadFailed())
+                broken = true;
+            else
+                ended = true;
+        }
+        return got;
+    }
     case Body::kLength: {
+        if (broken) return 0;
         if (count > left) count = left;
         if (count <= 0) return 0;
         const int64 got = NStream::readBytes(buffer, count);
         if (got > 0) left -= got;
+        if (got < count) broken = true;
         return got;
     }
     case Body::kChunked:
@@ -43,7 +55,10 @@ int64 FUrlStream::readChunked(char* buffer, int64 count) {
             done += got;
             left -= got;
         }
-        if (got < want) break;
+        if (got < want) {
+            broken = true;
+            break;
+        }
     }
     return done;
 }

@@ -8,7 +8,8 @@ class FUrl;
 
 // The network stream of a URL's handler, pointing back at the URL it serves (not owned). Once
 // the handler has read a response's headers it frames the body, so that reads give the body's
-// bytes only: up to its length, or the chunks of a chunked body decoded.
+// bytes only: up to its length, or the chunks of a chunked body decoded. A body that ends before
+// its framing says it is whole, or that is cut by a failure or the deadline, is an error.
 class FUrlStream : public NStream {
     CM_DECLARE_CLASS(FUrlStream, NStream)
     CM_DECLARE_CLASS_RECORD()
@@ -28,10 +29,12 @@ public:
     void setUrl(FUrl* newUrl) { url = newUrl; }
 
     // Reads from here on give the body as framed; kLength takes the length. Malformed framing
-    // (a bad chunk line, a chunk over the limit) ends the body where it is met.
+    // (a bad chunk line, a chunk over the limit) ends the body where it is met, with an error.
     void frameBody(Body framing, int64 length = 0);
 
     int64 readBytes(void* buffer, int64 count) override;
+    // The body read so far is not the whole of it: cut short, malformed or stopped by a failure.
+    bool hasError() const override { return broken; }
 
 private:
     int64 readChunked(char* buffer, int64 count);

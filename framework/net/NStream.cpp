@@ -152,14 +152,25 @@ bool NStream::close() {
 }
 
 int64 NStream::readBytes(void* buffer, int64 count) {
-    if (!isNetworkingOn() || !socket || count <= 0) return 0;
+    readFailed = false;
+    if (count <= 0) return 0;
+    if (!isNetworkingOn() || !socket) {
+        readFailed = true;
+        return 0;
+    }
     char* bytes = static_cast<char*>(buffer);
     int64 total = 0;
     while (total < count) {
-        if (deadlineSet && nextLimit() < 0) break;
+        if (deadlineSet && nextLimit() < 0) {
+            readFailed = true;
+            break;
+        }
         const int64 got =
             tls ? tls->read(bytes + total, size_t(count - total)) : socket->receive(bytes + total, count - total);
-        if (got <= 0) break;
+        if (got <= 0) {
+            readFailed = got < 0 || isShutDown();
+            break;
+        }
         total += got;
     }
     bytesRead += uint64(total);

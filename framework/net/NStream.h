@@ -42,8 +42,12 @@ public:
     virtual bool connect(const char* host, uint16 port, int32 protocol);
     // Closes the socket; true.
     virtual bool close();
-    // Receives until count bytes came or the connection ends or fails; the total.
+    // Receives until count bytes came, the connection ends or fails, or the deadline passes:
+    // the total, what arrived until then.
     virtual int64 readBytes(void* buffer, int64 count);
+    // The last readBytes stopped short on a failure, a time-out, shutdown or the deadline, not at
+    // the orderly end of the connection.
+    bool lastReadFailed() const { return readFailed; }
     // Sends until all went or a send failed; the number sent.
     virtual int64 writeBytes(const void* data, int64 count);
     virtual int64 seekBytes(int64 position, int32 mode) { return 0; }
@@ -125,6 +129,7 @@ protected:
     // The limit last given to the socket.
     int32 appliedLimit = 0;
     bool lineTooLong = false;
+    bool readFailed = false;
     std::unique_ptr<plat::TlsSession> tls;
     // Guards the socket pointer between its owner and a shutdown from another thread.
     std::mutex socketLock;

@@ -1,5 +1,7 @@
 #include "framework/net/FUrlHttpHandler.h"
 
+#include "framework/files/FMemoryStream.h"
+#include "framework/files/FNFileSystem.h"
 #include "framework/net/FUrl.h"
 #include "framework/net/tests/HttpTestSupport.h"
 #include "framework/ui/application/UCommonDialog.h"
@@ -374,26 +376,30 @@ TEST_F(FUrlHttpHandlerTest, IncompleteOrMalformedResponsesFail) {
 }
 
 // Reads give the body alone: up to its length, a chunked one decoded, and stop where the
-// framing breaks.
+// framing breaks; a body that is not whole is an error of the stream.
 TEST_F(FUrlHttpHandlerTest, TheBodyIsReadAsItsFramingSays) {
     struct Case {
         std::string answer;
         std::string body;
+        bool error;
     };
     const std::vector<Case> cases = {
-        {"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nbodyAND MORE", "body"},
-        {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\nnothing", ""},
-        {"HTTP/1.0 200 OK\r\n\r\nto the end", "to the end"},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nbodyAND MORE", "body", false},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\nnothing", "", false},
+        {"HTTP/1.0 200 OK\r\n\r\nto the end", "to the end", false},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789", "0123456789", true},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n"
          "4\r\nWiki\r\n5;name=value\r\npedia\r\nA \r\n in chunks\r\n0\r\nTrailer: t\r\n\r\nAFTER",
-         "Wikipedia in chunks"},
-        {"HTTP/1.1 200 OK\r\ntransfer-encoding: Identity, Chunked\r\n\r\n3\nabc\n0\n\n", "abc"},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\nzz\r\nmore", "abc"},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcX\r\n", "abc"},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFF\r\nabc", ""},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n400000001\r\nabc", ""},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", "ab"},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(2000, '0') + "\r\n\r\n", ""},
+         "Wikipedia in chunks", false},
+        {"HTTP/1.1 200 OK\r\ntransfer-encoding: Identity, Chunked\r\n\r\n3\nabc\n0\n\n", "abc", false},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\nzz\r\nmore", "abc", true},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcX\r\n", "abc", true},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFF\r\nabc", "", true},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n400000001\r\nabc", "", true},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", "ab", true},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n", "abc", true},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n", "abc", true},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(2000, '0') + "\r\n\r\n", "", true},
     };
     for (const Case& c : cases) {
         ScriptedHttpServer server({c.answer});
@@ -406,7 +412,90 @@ TEST_F(FUrlHttpHandlerTest, TheBodyIsReadAsItsFramingSays) {
         for (int64 got = 0; (got = handler->getStream()->read(buffer, sizeof buffer)) > 0;)
             text.append(buffer, size_t(got));
         EXPECT_EQ(text, c.body) << c.answer;
+        EXPECT_EQ(handler->getStream()->hasError(), c.error) << c.answer;
+        EXPECT_EQ(handler->getStream()->read(buffer, sizeof buffer), 0) << "nothing after the end";
         handler->close();
+    }
+}
+
+// Interim answers are passed over, redirects followed, and only a final 2xx is the document.
+TEST_F(FUrlHttpHandlerTest, OnlyAFinalSuccessOpens) {
+    const std::string ok = okAnswer("doc");
+    const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    std::string manyInterim;
+    for (int32 i = 0; i <= FUrlHttpHandler::kMaxInterimResponses; i++)
+        manyInterim += interim;
+    struct Case {
+        std::vector<std::string> answers;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {{interim + "HTTP/1.0 404 Not Found\r\n\r\nmissing"}, false},
+        {{interim + "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" + ok}, true},
+        {{"HTTP/1.1 101 Switching Protocols\r\n\r\n" + ok}, false},
+        {{manyInterim + ok}, false},
+        {{interim}, false},
+        {{"HTTP/1.0 303 See Other\r\nLocation: /next\r\n\r\nredirect text", ok}, true},
+        {{"HTTP/1.0 307 Temporary\r\nLocation: /next\r\n\r\n", ok}, true},
+        {{"HTTP/1.0 308 Permanent\r\nLocation: /next\r\n\r\n", ok}, true},
+        {{"HTTP/1.0 301 Moved\r\nContent-Length: 4\r\n\r\nbody"}, false},
+        {{"HTTP/1.0 303 See Other\r\n\r\nbody"}, false},
+        {{"HTTP/1.0 308 Permanent\r\nLocation:\r\n\r\nbody"}, false},
+        {{"HTTP/1.0 304 Not Modified\r\n\r\n"}, false},
+        {{"HTTP/1.0 300 Choices\r\nLocation: /next\r\n\r\nlist", ok}, false},
+        {{"HTTP/1.0 401 Login\r\nWWW-Authenticate: Digest realm=r\r\n\r\nno"}, false},
+        {{"HTTP/1.0 206 Partial\r\nContent-Length: 3\r\n\r\ndoc"}, true},
+    };
+    for (const Case& c : cases) {
+        ScriptedHttpServer server(c.answers);
+        FUrl url(localUrl(server.getPort(), "x").c_str());
+        ASSERT_TRUE(url.findHandler());
+        auto* handler = static_cast<FUrlHttpHandler*>(url.getHandler());
+        const std::string label = testing::PrintToString(c.answers[0]);
+        const bool opened = handler->open();
+        EXPECT_EQ(opened, c.opens) << label;
+        if (!opened) {
+            EXPECT_EQ(handler->getStream(), nullptr) << label;
+            continue;
+        }
+        if (c.opens) {
+            EXPECT_EQ(body(handler, 3), "doc") << label;
+            EXPECT_EQ(std::string(handler->getHeaderText().str()).rfind("HTTP/1.0 20", 0), 0u)
+                << "the header text is the final answer's: " << handler->getHeaderText().str();
+        }
+        handler->close();
+    }
+}
+
+// However slowly a body drips in, a read ends at the deadline with what has arrived, and the
+// stream tells that the body was not whole.
+TEST_F(FUrlHttpHandlerTest, TheTimeoutBoundsTheBodyToo) {
+    HttpDefaults defaults;
+    defaults->setInt("Timeout", 300);
+    const std::vector<std::string> heads = {"HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n",
+                                            "HTTP/1.0 200 OK\r\n\r\n",
+                                            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n100000\r\n"};
+    for (const std::string& head : heads) {
+        std::atomic<bool> stopped{false};
+        LoopbackPeer drip([&](int fd) {
+            LoopbackPeer::receiveHeaders(fd);
+            LoopbackPeer::sendAll(fd, head);
+            // A byte each 20 ms, each well within the time-out, without end.
+            while (!stopped.load() && plat::socketSend(fd, "x", 1) == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+        FUrl url(localUrl(drip.getPort(), "x").c_str());
+        ASSERT_TRUE(url.findHandler());
+        FUrlHandler* handler = url.getHandler();
+        ASSERT_TRUE(handler->open()) << head;
+        std::vector<char> buffer(100000);
+        const int64 got = handler->getStream()->read(buffer.data(), int64(buffer.size()));
+        EXPECT_GT(got, 0) << head;
+        EXPECT_LT(got, int64(buffer.size())) << head;
+        EXPECT_TRUE(handler->getStream()->hasError()) << head;
+        EXPECT_EQ(handler->getStream()->read(buffer.data(), 10), 0) << "the deadline has passed";
+        handler->close();
+        stopped = true;
     }
 }
 
@@ -428,4 +517,31 @@ TEST_F(FUrlHttpHandlerTest, TheTimeoutBoundsTheWholeOpen) {
     ASSERT_TRUE(url.findHandler());
     EXPECT_FALSE(url.getHandler()->open());
     stopped = true;
+}
+
+// A caller that fetches a document through the file system copies it whole, or is told that
+// the copy is not the document.
+TEST_F(FUrlHttpHandlerTest, ACopyOfAFetchedBodyFailsWhenTheBodyIsCut) {
+    struct Case {
+        std::string answer;
+        bool whole;
+    };
+    const std::string big(5000, 'd');
+    const std::vector<Case> cases = {
+        {okAnswer(big), true},
+        {"HTTP/1.0 200 OK\r\n\r\n" + big, true},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 6000\r\n\r\n" + big, false},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1388\r\n" + big, false},
+    };
+    FNFileSystem& files = FNFileSystem::getNative();
+    for (const Case& c : cases) {
+        ScriptedHttpServer server({c.answer});
+        FUrl url(localUrl(server.getPort(), "doc").c_str());
+        FStream* in = files.openRead(&url, FFileSystem::kModeRead, nullptr);
+        ASSERT_NE(in, nullptr) << c.answer.substr(0, 40);
+        FMemoryStream out;
+        EXPECT_EQ(in->copyTo(&out), c.whole) << c.answer.substr(0, 40);
+        EXPECT_EQ(out.getSize(), int64(big.size())) << "what came is kept";
+        files.closeStream(in);
+    }
 }

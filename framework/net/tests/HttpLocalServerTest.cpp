@@ -47,14 +47,15 @@ protected:
         served.push_back(path);
         return "/files/" + file;
     }
-    // The whole body after a successful open, read in pieces as a caller would.
+    // The whole body after a successful open, read in pieces as a caller would; a body the
+    // stream calls broken counts as none.
     static std::string readBody(FUrlHandler* handler) {
         std::string text;
         char buffer[8192];
         int64 got = 0;
         while ((got = handler->getStream()->read(buffer, sizeof buffer)) > 0)
             text.append(buffer, size_t(got));
-        return text;
+        return handler->getStream()->hasError() ? "(broken)" : text;
     }
     // Opens the URL and answers its body, or "(failed)".
     static std::string fetch(const std::string& text) {
