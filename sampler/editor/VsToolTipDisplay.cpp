@@ -24,7 +24,15 @@ void VsToolTipDisplay::updateToolTip(const UPoint& inView) {
             return;
         }
     }
-    UToolTipDisplay::updateToolTip(inView);
+    FString tip;
+    if (view) view->getToolTip(tip, inView);
+    tipValue->fromString(tip.str() && *tip.str() ? tip.str() : pageText.c_str());
+}
+
+std::string VsToolTipDisplay::tipText() const {
+    FTypes::String text;
+    if (tipValue) tipValue->toString(text);
+    return text.str() ? text.str() : "";
 }
 
 VsToolTipDisplay::~VsToolTipDisplay() {
@@ -40,6 +48,10 @@ void VsToolTipDisplay::setOwnerWindow(UWindow* window) {
 
 void VsToolTipDisplay::viewHovered(UView* root, const UPoint& where, UView* hovered) {
     if (ownerWindow && hovered && hovered->getWindow() != ownerWindow) return;
+    if (pageTextPending) {
+        pageText = tipText();
+        pageTextPending = false;
+    }
     UToolTipDisplay::viewHovered(root, where, hovered);
 }
 
@@ -52,6 +64,8 @@ int32 VsToolTipDisplay::notify(FMessage* message) {
     // A page shows a text of its own: the line stops following the view under the mouse.
     if (message && message->hasName("releaseView")) {
         clearView();
+        pageText.clear();
+        pageTextPending = true;
         return 1;
     }
     return UToolTipDisplay::notify(message);

@@ -2,6 +2,8 @@
 
 #include "framework/ui/views/UToolTipDisplay.h"
 
+#include <string>
+
 class UWindow;
 
 // The registry's "tipDisplay", the editor's information line: the tooltip of the control under
@@ -24,7 +26,13 @@ public:
 
 private:
     void setOwnerWindow(UWindow* window);
+    // The tip value's text as a string, "" when it has none.
+    std::string tipText() const;
 
     // Not held: watched, and forgotten when it goes.
     UWindow* ownerWindow = nullptr;
+    // The text a page put in the line after "releaseView" (the program's description): shown again
+    // while the mouse is over a view without a tooltip of its own (a key of the on-screen keyboard).
+    std::string pageText;
+    bool pageTextPending = false;
 };

@@ -141,6 +141,21 @@ TEST(VsToolTipDisplayTest, TheTipShowsTheControlsValueButForSwitchesAndMenus) {
     display.viewHovered(nullptr, UPoint(5, 5), view);
     EXPECT_EQ(textOf(display.getTipValue()), "Keyboard");
     display.clearView();
+
+    // A page's own text (the program's description) comes back over a view without a tooltip,
+    // such as a key of the on-screen keyboard played with a click.
+    FMessage release("releaseView");
+    display.notify(&release);
+    display.getTipValue()->fromString("Contains 1 Samples");
+    auto* keys = new UView(URect(0, 0, 40, 20), "keys");
+    display.viewHovered(nullptr, UPoint(5, 5), keys);
+    EXPECT_EQ(textOf(display.getTipValue()), "Contains 1 Samples");
+    display.viewHovered(nullptr, UPoint(5, 5), view);
+    EXPECT_EQ(textOf(display.getTipValue()), "Keyboard") << "a tooltip still shows";
+    display.viewHovered(nullptr, UPoint(5, 5), keys);
+    EXPECT_EQ(textOf(display.getTipValue()), "Contains 1 Samples");
+    display.clearView();
+    keys->release();
     view->release();
 }
 
