@@ -519,6 +519,12 @@ void NMessenger::endConnection(const std::string& source) {
     if (found != connections.end() && --found->second <= 0) connections.erase(found);
 }
 
+int32 NMessenger::countConnections(const char* source) {
+    std::lock_guard<std::mutex> hold(connectionLock);
+    const auto found = connections.find(source ? source : "");
+    return found != connections.end() ? found->second : 0;
+}
+
 int32 NMessenger::getMessagePort() {
     std::lock_guard<std::mutex> hold(portLock);
     return messagePort;

@@ -194,6 +194,8 @@ public:
     void setReceiveDeadline(int32 milliseconds) { receiveDeadline.store(milliseconds, std::memory_order_relaxed); }
     // Called when a connection taken by readLater has been read or dropped.
     void endConnection(const std::string& source);
+    // Incoming connections from the source address being read or waiting for a reader.
+    int32 countConnections(const char* source);
 
     // The message port as the threads see it (port lock).
     void setMessagePort(int32 port);

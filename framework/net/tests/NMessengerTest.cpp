@@ -623,7 +623,7 @@ TEST_F(NMessengerTest, OneSourceCannotTakeOverThePeerTable) {
     EXPECT_TRUE(messenger->hasPeer("127.0.0.1", real.getPort()));
 
     const std::string farewell = "bye byeReal 1 " + realPort + " REAL 127.0.0.1";
-    hear(farewell, "127.0.0.66");
+    hear(farewell, "127.0.0.67");
     EXPECT_TRUE(messenger->hasPeer("127.0.0.1", real.getPort())) << "a farewell in another's name";
     sendRaw(port, targetMessage("From Real"));
     EXPECT_TRUE(dispatchUntil([&] { return countNamed(*target, "From Real") == 1; }));
@@ -826,6 +826,13 @@ TEST_F(NMessengerTest, AGoodPeersMessageArrivesDuringADripAttack) {
         attack.emplace_back(drip, "127.0.0.10", false, std::ref(slowCuts));
     EXPECT_TRUE(dispatchUntil([&] { return attackerCuts.load() >= 30 - NMessenger::kConnectionsPerSource; }, 400))
         << "connections beyond the source's share are closed unread";
+    int32 most = 0;
+    for (int i = 0; i < 20; i++) {
+        most = std::max(most, messenger->countConnections("127.0.0.9"));
+        FThread::sleep(5);
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, NMessenger::kConnectionsPerSource);
 
     sendRaw(port, targetMessage("Good"), "127.0.0.7");
     EXPECT_TRUE(dispatchUntil([&] { return countNamed(*target, "Good") == 1; }, 400));
