@@ -173,16 +173,6 @@ public:
         return true;
     }
 
-    // Waits until a job added now would start at once; false when stopping was set first.
-    bool waitForIdle(const std::atomic<bool>& stopping) {
-        std::unique_lock<std::mutex> hold(lock);
-        while (!stopping.load(std::memory_order_acquire)) {
-            if (!closing && freeThreads() > int32(waiting.size())) return true;
-            changed.wait_for(hold, std::chrono::milliseconds(kIdleMilliseconds));
-        }
-        return false;
-    }
-
     void close(int32 graceMilliseconds) {
         std::vector<FWorkClass*> dropped;
         std::vector<std::unique_ptr<Worker>> ending;
@@ -283,8 +273,12 @@ namespace {
 // cancel from another thread always meets a live stream.
 class NetReceiveWork : public FWorkClass {
 public:
-    NetReceiveWork(NMessenger* messenger, NStream* connection) : messenger(messenger), connection(connection) {}
-    ~NetReceiveWork() override { connection->release(); }
+    NetReceiveWork(NMessenger* messenger, NStream* connection, std::string source)
+        : messenger(messenger), connection(connection), source(std::move(source)) {}
+    ~NetReceiveWork() override {
+        connection->release();
+        messenger->endConnection(source);
+    }
     void perform(int32) override {
         connection->addRef();
         messenger->receiveMessage(connection);
@@ -294,6 +288,7 @@ public:
 private:
     NMessenger* messenger;
     NStream* connection;
+    std::string source;
 };
 
 } // namespace
@@ -307,7 +302,7 @@ public:
     int32 run() override {
         NServer* made = new NServer(messenger->getConfiguredMessagePort(), kTcp);
         made->setBindAddress(messenger->getListenAddress());
-        if (!made->listen(5)) {
+        if (!made->listen(NMessenger::kListenBacklog)) {
             made->release();
             messenger->setMessagePort(-1);
             return 0;
@@ -318,8 +313,7 @@ public:
         }
         messenger->setMessagePort(made->getLocalPort());
         while (!stopping.load(std::memory_order_acquire)) {
-            // While every reader is busy, further connections wait in the backlog.
-            if (!messenger->waitForReader(stopping)) continue;
+            // Taken at once, so that slow peers never fill the backlog: readLater decides.
             NStream* connection = made->accept();
             if (!connection) {
                 if (!stopping.load(std::memory_order_acquire)) FThread::sleep(kIdleMilliseconds);
@@ -421,7 +415,7 @@ NMessenger* NMessenger::getInstance() {
 
 NMessenger::NMessenger()
     : senders(std::make_unique<NWorkerPool>("Send Message", 1, kSenderThreads, kMaxWaitingSends)),
-      readers(std::make_unique<NWorkerPool>("Network Message Reader", 1, kReaderThreads, 0)) {
+      readers(std::make_unique<NWorkerPool>("Network Message Reader", 1, kReaderThreads, kMaxWaitingConnections)) {
     NUrlMsgHandler::registerProtocol();
     NStream::startNetworking();
     NMessenger* none = nullptr;
@@ -453,6 +447,8 @@ NMessenger::~NMessenger() {
     peers.clear();
     peerIndex.clear();
     peerHosts.clear();
+    peerSources.clear();
+    forgotten.clear();
 }
 
 bool NMessenger::isStarted() const {
@@ -503,11 +499,30 @@ void NMessenger::stop() {
 
 bool NMessenger::readLater(NStream* connection) {
     if (!connection) return false;
-    return readers->add(new NetReceiveWork(this, connection));
+    std::string source(connection->getRemoteAddress().str());
+    {
+        std::lock_guard<std::mutex> hold(connectionLock);
+        int32& count = connections[source];
+        if (count >= kConnectionsPerSource) {
+            connection->release();
+            return false;
+        }
+        count++;
+    }
+    // The job ends the connection's count however it goes, refused by the pool included.
+    return readers->add(new NetReceiveWork(this, connection, std::move(source)));
 }
 
-bool NMessenger::waitForReader(const std::atomic<bool>& stopping) {
-    return readers->waitForIdle(stopping);
+void NMessenger::endConnection(const std::string& source) {
+    std::lock_guard<std::mutex> hold(connectionLock);
+    const auto found = connections.find(source);
+    if (found != connections.end() && --found->second <= 0) connections.erase(found);
+}
+
+int32 NMessenger::countConnections(const char* source) {
+    std::lock_guard<std::mutex> hold(connectionLock);
+    const auto found = connections.find(source ? source : "");
+    return found != connections.end() ? found->second : 0;
 }
 
 int32 NMessenger::getMessagePort() {
@@ -537,37 +552,102 @@ std::string NMessenger::peerKey(const char* address, int32 port) {
     return key;
 }
 
-bool NMessenger::addPeer(const char* address, int32 port) {
+bool NMessenger::addPeer(const char* address, int32 port, const char* source) {
     if (!address) return false;
-    const std::string key = peerKey(address, port);
     std::lock_guard<std::mutex> hold(peerLock);
+    return admitPeer(address, port, source && *source ? source : address, false, Clock::now());
+}
+
+bool NMessenger::spokeRecently(const Peer& peer, Clock::time_point now) const {
+    return peer.hasSpoken && now - peer.spoke < std::chrono::milliseconds(kSpokeRecently);
+}
+
+bool NMessenger::admitPeer(const std::string& address, int32 port, const std::string& source, bool spoke,
+                           Clock::time_point now) {
+    port = int32(uint16(port));
+    const std::string key = peerKey(address.c_str(), port);
     if (auto found = peerIndex.find(key); found != peerIndex.end()) {
         peers.splice(peers.end(), peers, found->second);
+        if (spoke) {
+            found->second->spoke = now;
+            found->second->hasSpoken = true;
+        }
         return false;
-    }
-    if (int32(peers.size()) >= kMaxPeers) {
-        const Peer& oldest = peers.front();
-        peerIndex.erase(peerKey(oldest.address.c_str(), oldest.port));
-        if (--peerHosts[oldest.address] <= 0) peerHosts.erase(oldest.address);
-        peers.pop_front();
     }
     Peer peer;
     peer.address = address;
-    peer.port = int32(uint16(port));
+    peer.port = port;
+    peer.source = source;
+    peer.spoke = now;
+    peer.hasSpoken = spoke;
+    for (auto it = forgotten.begin(); it != forgotten.end(); ++it) {
+        if (it->address == address && it->port == port) {
+            forgotten.erase(it);
+            break;
+        }
+    }
+    // Room is made by the peer heard of longest ago among those that may go: a source at its
+    // limit makes room among its own peers only, and is not remembered for them.
+    const auto sourceCount = peerSources.find(source);
+    const bool sourceFull = sourceCount != peerSources.end() && sourceCount->second >= kMaxPeersPerSource;
+    if (sourceFull || int32(peers.size()) >= kMaxPeers) {
+        auto victim = peers.end();
+        auto oldestOfSource = peers.end();
+        for (auto it = peers.begin(); it != peers.end(); ++it) {
+            if (sourceFull && it->source != source) continue;
+            if (oldestOfSource == peers.end()) oldestOfSource = it;
+            if (!spokeRecently(*it, now)) {
+                victim = it;
+                break;
+            }
+        }
+        // One that has spoken itself may push out the peer heard of longest ago all the same.
+        if (victim == peers.end() && spoke) victim = oldestOfSource;
+        if (victim == peers.end()) {
+            if (!sourceFull) rememberPeer(peer);
+            return false;
+        }
+        if (!sourceFull) rememberPeer(*victim);
+        erasePeer(victim);
+    }
     peers.push_back(std::move(peer));
     peerIndex.emplace(key, std::prev(peers.end()));
     peerHosts[address]++;
+    peerSources[source]++;
     return true;
+}
+
+void NMessenger::erasePeer(std::list<Peer>::iterator peer) {
+    peerIndex.erase(peerKey(peer->address.c_str(), peer->port));
+    if (--peerHosts[peer->address] <= 0) peerHosts.erase(peer->address);
+    if (--peerSources[peer->source] <= 0) peerSources.erase(peer->source);
+    peers.erase(peer);
+}
+
+void NMessenger::rememberPeer(const Peer& peer) {
+    if (int32(forgotten.size()) >= kMaxForgottenPeers) {
+        // Those that never spoke are forgotten first.
+        auto drop = std::find_if(forgotten.begin(), forgotten.end(), [](const Peer& p) { return !p.hasSpoken; });
+        forgotten.erase(drop != forgotten.end() ? drop : forgotten.begin());
+    }
+    forgotten.push_back(peer);
 }
 
 void NMessenger::removePeer(const char* address, int32 port) {
     if (!address) return;
     std::lock_guard<std::mutex> hold(peerLock);
     const auto found = peerIndex.find(peerKey(address, port));
+    if (found != peerIndex.end()) erasePeer(found->second);
+}
+
+void NMessenger::removePeerNamedBy(const char* address, int32 port, const char* source) {
+    if (!address) return;
+    std::lock_guard<std::mutex> hold(peerLock);
+    const auto found = peerIndex.find(peerKey(address, port));
     if (found == peerIndex.end()) return;
-    if (--peerHosts[found->second->address] <= 0) peerHosts.erase(found->second->address);
-    peers.erase(found->second);
-    peerIndex.erase(found);
+    const Peer& peer = *found->second;
+    if (source && *source && peer.source != source && peer.address != source) return;
+    erasePeer(found->second);
 }
 
 int32 NMessenger::countPeers() {
@@ -581,10 +661,25 @@ bool NMessenger::hasPeer(const char* address, int32 port) {
     return peerIndex.count(peerKey(address, port)) != 0;
 }
 
-bool NMessenger::isPeerHost(const char* address) {
+bool NMessenger::hearFrom(const char* address) {
     if (!address) return false;
+    const Clock::time_point now = Clock::now();
     std::lock_guard<std::mutex> hold(peerLock);
-    return peerHosts.count(address) != 0;
+    if (peerHosts.count(address) != 0) {
+        for (Peer& peer : peers) {
+            if (peer.address != address) continue;
+            peer.spoke = now;
+            peer.hasSpoken = true;
+        }
+        return true;
+    }
+    std::vector<Peer> back;
+    for (const Peer& peer : forgotten)
+        if (peer.address == address) back.push_back(peer);
+    bool admitted = false;
+    for (const Peer& peer : back)
+        admitted = admitPeer(peer.address, peer.port, peer.source, true, now) || admitted;
+    return admitted;
 }
 
 bool NMessenger::takeGreeting(const char* address, int32 port) {
@@ -684,9 +779,10 @@ bool NMessenger::takeTick(int64& tick) {
 int32 NMessenger::notify(FMessage* message) {
     if (!message) return false;
     const char* address = message->getString("kMsgRemoteIPAddr");
+    const char* source = message->getString(kSourceKey);
     if (message->hasName("kNetAvailableMessage")) {
         const int32 port = int32(message->getInt("kMsgRemotePort"));
-        addPeer(address, port);
+        addPeer(address, port, source);
         // A peer announcing itself again is greeted once in a while, not at every datagram.
         if (address && port > 0 && takeGreeting(address, port)) {
             FMessage* hallo = new FMessage("kSendHalloMsg");
@@ -697,12 +793,16 @@ int32 NMessenger::notify(FMessage* message) {
         return true;
     }
     if (message->hasName("kNetByeByeMessage")) {
-        removePeer(address, int32(message->getInt("kMsgRemotePort")));
+        removePeerNamedBy(address, int32(message->getInt("kMsgRemotePort")), source);
         return true;
     }
     if (message->hasName("kSendHalloMsg")) {
         const int64 port = message->getInt("msgPort");
-        if (port > 0 && port <= 65535) addPeer(address, int32(port));
+        // It came over a connection from that address: it has spoken.
+        if (address && port > 0 && port <= 65535) {
+            std::lock_guard<std::mutex> hold(peerLock);
+            admitPeer(address, int32(port), address, true, Clock::now());
+        }
         return true;
     }
     return false;
@@ -849,6 +949,7 @@ void NMessenger::handleAnnouncement(const char* buffer, int32 length, const char
         message->setInt("kMsgRemotePort", port);
         if (withSender) message->setString("Sender", parts[3].c_str());
         setText(message, "kMsgRemoteIPAddr", ip);
+        if (senderAddress) message->setString(kSourceKey, senderAddress);
         return message;
     };
     if (!FMessenger::instance) return;
@@ -863,9 +964,10 @@ void NMessenger::receiveMessage(NStream* connection) {
     if (!connection) return;
     int64 tick = 0;
     const bool ticked = takeTick(tick);
-    connection->setTimeout(kConnectionTimeout);
+    const int32 deadline = receiveDeadline.load(std::memory_order_relaxed);
+    connection->setTimeout(deadline);
     // A peer that paces its bytes gets no more time than one that sends them at once.
-    connection->setDeadline(kConnectionTimeout);
+    connection->setDeadline(deadline);
     FMessage* message = nullptr;
     FString receiverName;
     {
@@ -885,7 +987,7 @@ void NMessenger::receiveMessage(NStream* connection) {
     connection->release();
     if (!message) return;
     // Only the messenger's own hallo comes from hosts not yet known.
-    const bool allowed = receiverName.compare(kName, 0) == 0 || isPeerHost(remote.str());
+    const bool allowed = receiverName.compare(kName, 0) == 0 || hearFrom(remote.str());
     if (!allowed || !FMessenger::instance || !receiving.load(std::memory_order_acquire)) {
         message->release();
         return;

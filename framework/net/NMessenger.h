@@ -54,8 +54,10 @@ private:
 // made from network input), within kMaxMessageBytes and kConnectionTimeout for the whole message;
 // messages for receivers other than the messenger itself are taken only from hosts in the peer
 // table. What a stranger can make it do stays bounded: announcements beyond a rate per source
-// (and in all) are dropped, the peer table keeps at most kMaxPeers (the longest unheard go
-// first), and deliveries wait in a bounded queue for a few sender threads.
+// (and in all) are dropped; one source address lists at most kMaxPeersPerSource peers and the
+// table at most kMaxPeers, where new unknown peers never push out one that spoke recently; a
+// source holds at most kConnectionsPerSource incoming connections, each read within its deadline;
+// deliveries wait in a bounded queue for a few sender threads.
 //
 // Threads: the two receivers, up to kReaderThreads readers of incoming connections, up to
 // kSenderThreads senders, the "Name Server" worker, and the main thread where FMessenger
@@ -70,6 +72,8 @@ public:
     static constexpr const char* kAnnouncePrefix = "pock...pock...MORVANTIC ";
     static constexpr const char* kFarewellPrefix = "bye bye";
     static constexpr int32 kDatagramSize = 1024;
+    // The sender of an announcement's datagram, in the messages it posts.
+    static constexpr const char* kSourceKey = "kNetSourceIPAddr";
     // Address fields of one announcement beyond these are ignored.
     static constexpr int32 kMaxAddressFields = 32;
     // Limits of one message connection, either way: its bytes, and the time for all of them
@@ -79,9 +83,22 @@ public:
     // Deliveries: threads, and deliveries waiting beyond which a new one is dropped.
     static constexpr int32 kSenderThreads = 4;
     static constexpr int32 kMaxWaitingSends = 256;
-    // Incoming connections read at once; further ones wait in the listen backlog.
-    static constexpr int32 kReaderThreads = 8;
+    // Incoming connections: read at once, waiting for a reader beyond those (further ones are
+    // closed unread), and in progress from one source address. The receiver accepts at once, so
+    // the listen backlog only takes a burst.
+    static constexpr int32 kReaderThreads = 16;
+    static constexpr int32 kMaxWaitingConnections = 32;
+    static constexpr int32 kConnectionsPerSource = 8;
+    static constexpr int32 kListenBacklog = 64;
     static constexpr int32 kMaxPeers = 128;
+    // Peers named by one source address (the sender of the announcement, the host of a hallo);
+    // a source beyond them replaces its own peer heard of longest ago.
+    static constexpr int32 kMaxPeersPerSource = 8;
+    // A peer that sent a message within this long is kept over new unknown peers.
+    static constexpr int32 kSpokeRecently = 600000;
+    // Peers pushed out of a full table or refused there, remembered so that a message from one
+    // of them brings it back.
+    static constexpr int32 kMaxForgottenPeers = 128;
     // A known peer that announces itself again is greeted again only after this long.
     static constexpr int32 kGreetAgainMilliseconds = 60000;
     // Announcements taken from one source address: a burst, then one more per interval; the
@@ -115,10 +132,14 @@ public:
     // 0 before the receiver tried, the port once it listens, -1 when listening failed.
     int32 getMessagePort();
 
-    // True when the peer is new; a known one only counts as heard of now. When the table is
-    // full, the peer heard of longest ago makes room.
-    bool addPeer(const char* address, int32 port);
+    // True when the peer is listed anew; a known one only counts as heard of now. Source is the
+    // address that named the peer (the peer's own when null). A source at its limit replaces its
+    // own peer heard of longest ago; a full table drops the peer heard of longest ago that has not
+    // spoken recently, or else refuses the new one (false) and remembers it.
+    bool addPeer(const char* address, int32 port, const char* source = nullptr);
     void removePeer(const char* address, int32 port);
+    // A farewell: removes the peer only when the source named it or is the peer's own address.
+    void removePeerNamedBy(const char* address, int32 port, const char* source);
     int32 countPeers();
     bool hasPeer(const char* address, int32 port);
     // Queues a copy of the message for the receiver name at the peer's URL; false (nothing sent)
@@ -165,10 +186,16 @@ public:
     // connection.
     void receiveMessage(NStream* connection);
     // Hands an accepted connection to a reader thread (the reference goes with it); false, the
-    // connection released, when the readers are closed.
+    // connection released unread, when its source has kConnectionsPerSource in progress, when
+    // readers and their queue are full, or when they are closed.
     bool readLater(NStream* connection);
-    // Waits until a reader can take a connection at once; false when stopping was set first.
-    bool waitForReader(const std::atomic<bool>& stopping);
+    // The time one incoming connection has for its whole message, from when a reader takes it
+    // (kConnectionTimeout unless set; tests shorten it).
+    void setReceiveDeadline(int32 milliseconds) { receiveDeadline.store(milliseconds, std::memory_order_relaxed); }
+    // Called when a connection taken by readLater has been read or dropped.
+    void endConnection(const std::string& source);
+    // Incoming connections from the source address being read or waiting for a reader.
+    int32 countConnections(const char* source);
 
     // The message port as the threads see it (port lock).
     void setMessagePort(int32 port);
@@ -186,8 +213,13 @@ private:
     struct Peer {
         std::string address;
         int32 port = 0;
+        // The address that named it.
+        std::string source;
         Clock::time_point greeted{};
         bool wasGreeted = false;
+        // When a message last came from its address.
+        Clock::time_point spoke{};
+        bool hasSpoken = false;
     };
     // A token bucket: burst tokens, one more back per interval.
     struct Allowance {
@@ -196,7 +228,15 @@ private:
         bool take(int32 burst, int32 interval, Clock::time_point now);
     };
 
-    bool isPeerHost(const char* address);
+    // Whether messages from the address are taken: true for a listed host, whose peers count as
+    // having spoken now, and for a remembered one, which is listed again.
+    bool hearFrom(const char* address);
+    // Under the peer lock.
+    bool admitPeer(const std::string& address, int32 port, const std::string& source, bool spoke,
+                   Clock::time_point now);
+    void erasePeer(std::list<Peer>::iterator peer);
+    void rememberPeer(const Peer& peer);
+    bool spokeRecently(const Peer& peer, Clock::time_point now) const;
     // True when the known peer was not greeted within kGreetAgainMilliseconds; notes the
     // greeting then.
     bool takeGreeting(const char* address, int32 port);
@@ -208,7 +248,14 @@ private:
     std::list<Peer> peers;
     std::unordered_map<std::string, std::list<Peer>::iterator> peerIndex;
     std::unordered_map<std::string, int32> peerHosts;
+    std::unordered_map<std::string, int32> peerSources;
+    // The oldest first.
+    std::list<Peer> forgotten;
     std::mutex peerLock;
+    // Incoming connections in progress by source address.
+    std::unordered_map<std::string, int32> connections;
+    std::mutex connectionLock;
+    std::atomic<int32> receiveDeadline{kConnectionTimeout};
     std::unordered_map<std::string, Allowance> sources;
     Allowance allSources;
     std::mutex sourceLock;

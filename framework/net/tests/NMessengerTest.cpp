@@ -83,12 +83,37 @@ std::string connectionBytes(const char* receiver, int32 flag, FMessage* message)
     return std::string(reinterpret_cast<const char*>(stream.getData()), size_t(stream.getSize()));
 }
 
-void sendRaw(uint16 port, const std::string& bytes) {
+// A connection to the port on 127.0.0.1 from the given loopback address; -1 when it failed.
+int connectFrom(const char* source, uint16 port) {
     const int fd = plat::socketCreate(plat::kInetFamily, plat::kStreamSocket, plat::kTcpProtocol);
-    ASSERT_TRUE(plat::socketConnect(fd, loopback(), port, 0));
+    uint32 address = 0;
+    if (!plat::parseDottedAddress(source, address) || !plat::socketBind(fd, address, 0) ||
+        !plat::socketConnect(fd, loopback(), port, 1000)) {
+        plat::socketClose(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void sendRaw(uint16 port, const std::string& bytes, const char* source = "127.0.0.1") {
+    const int fd = connectFrom(source, port);
+    ASSERT_GE(fd, 0) << source;
     LoopbackPeer::sendAll(fd, bytes);
     plat::socketShutdown(fd);
     plat::socketClose(fd);
+}
+
+// A message for the receiver "Target" with one text.
+std::string targetMessage(const char* name, const char* text = "") {
+    FMessage message(name);
+    message.setString("Text", text);
+    return connectionBytes("Target", 0, &message);
+}
+
+// The number of recorded messages of that name.
+size_t countNamed(const Recorder& recorder, const char* name) {
+    return size_t(std::count_if(recorder.messages.begin(), recorder.messages.end(),
+                                [name](FMessage* m) { return m->hasName(name); }));
 }
 
 // A messenger on loopback at a port of the system's choosing.
@@ -543,20 +568,129 @@ TEST(NMessengerNamespaceTest, TwoPeersFindEachOtherAndForwardAMessage) {
 
 TEST_F(NMessengerTest, ThePeerTableIsBoundedAndForgetsThePeerHeardOfLongestAgo) {
     const int32 limit = NMessenger::kMaxPeers;
+    // Each source names as many peers as it may.
+    const auto source = [](int32 i) { return "10.0." + std::to_string(i / NMessenger::kMaxPeersPerSource) + ".1"; };
     for (int32 i = 0; i < limit + 72; i++)
-        EXPECT_TRUE(messenger->addPeer("127.0.0.5", 1000 + i));
+        EXPECT_TRUE(messenger->addPeer("127.0.0.5", 1000 + i, source(i).c_str()));
     EXPECT_EQ(messenger->countPeers(), limit);
     EXPECT_FALSE(messenger->hasPeer("127.0.0.5", 1000 + 71));
     EXPECT_TRUE(messenger->hasPeer("127.0.0.5", 1000 + 72));
     // Heard of again, the oldest becomes the newest.
-    EXPECT_FALSE(messenger->addPeer("127.0.0.5", 1000 + 72));
+    EXPECT_FALSE(messenger->addPeer("127.0.0.5", 1000 + 72, source(72).c_str()));
     for (int32 i = 0; i < limit - 1; i++)
-        messenger->addPeer("127.0.0.6", 5000 + i);
+        messenger->addPeer("127.0.0.6", 5000 + i, source(1000 + i).c_str());
     EXPECT_TRUE(messenger->hasPeer("127.0.0.5", 1000 + 72));
     EXPECT_FALSE(messenger->hasPeer("127.0.0.5", 1000 + 73));
     EXPECT_EQ(messenger->countPeers(), limit);
     messenger->removePeer("127.0.0.5", 1000 + 72);
     EXPECT_EQ(messenger->countPeers(), limit - 1);
+
+    // One source beyond its share replaces its own peer heard of longest ago, and no other.
+    const int32 share = NMessenger::kMaxPeersPerSource;
+    for (int32 i = 0; i < 3 * share; i++)
+        EXPECT_TRUE(messenger->addPeer("127.0.0.7", 7000 + i, "10.9.9.9"));
+    EXPECT_EQ(messenger->countPeers(), limit);
+    for (int32 i = 0; i < 3 * share; i++)
+        EXPECT_EQ(messenger->hasPeer("127.0.0.7", 7000 + i), i >= 2 * share) << i;
+}
+
+// The attack of eight datagrams from one address, 32 address fields each, against a peer that
+// announced itself once: the peer stays, its messages are taken, and only its own farewell
+// removes it.
+TEST_F(NMessengerTest, OneSourceCannotTakeOverThePeerTable) {
+    ASSERT_TRUE(messenger->start());
+    const uint16 port = uint16(messenger->getMessagePort());
+    SilentPort silent;
+    Recorder* target = new Recorder;
+    ASSERT_TRUE(FMessenger::instance->registerName("Target", target));
+    const auto hear = [&](const std::string& datagram, const char* sender) {
+        messenger->handleAnnouncement(datagram.data(), int32(datagram.size()), sender);
+        FMessenger::instance->dispatch();
+    };
+    // The real peer takes the greeting its announcement brings.
+    LoopbackPeer real([](int fd) { LoopbackPeer::receiveAll(fd); });
+    const std::string realPort = std::to_string(real.getPort());
+    hear("pock...pock...MORVANTIC Real 1 " + realPort + " REAL 127.0.0.1", "127.0.0.1");
+    ASSERT_TRUE(messenger->hasPeer("127.0.0.1", real.getPort()));
+    for (int i = 0; i < NMessenger::kSourceBurst; i++) {
+        std::string text =
+            "pock...pock...MORVANTIC Fake 1 " + std::to_string(silent.getPort()) + " FAKE" + std::to_string(i);
+        for (int a = 0; a < NMessenger::kMaxAddressFields; a++)
+            text += " 127.2." + std::to_string(i) + "." + std::to_string(a + 1);
+        hear(text, "127.0.0.66");
+    }
+    EXPECT_EQ(messenger->countPeers(), 1 + NMessenger::kMaxPeersPerSource);
+    EXPECT_TRUE(messenger->hasPeer("127.0.0.1", real.getPort()));
+
+    const std::string farewell = "bye byeReal 1 " + realPort + " REAL 127.0.0.1";
+    hear(farewell, "127.0.0.67");
+    EXPECT_TRUE(messenger->hasPeer("127.0.0.1", real.getPort())) << "a farewell in another's name";
+    sendRaw(port, targetMessage("From Real"));
+    EXPECT_TRUE(dispatchUntil([&] { return countNamed(*target, "From Real") == 1; }));
+    hear(farewell, "127.0.0.1");
+    EXPECT_FALSE(messenger->hasPeer("127.0.0.1", real.getPort()));
+    messenger->stop();
+    FMessenger::instance->unregisterName("Target");
+    target->release();
+}
+
+// A full table of peers that never spoke, named by many sources: a peer that spoke stays, one
+// that did not is pushed out, and its next message or announcement brings it back.
+TEST_F(NMessengerTest, PeersThatSpokeStayAndAPushedOutPeerComesBack) {
+    ASSERT_TRUE(messenger->start());
+    const uint16 port = uint16(messenger->getMessagePort());
+    Recorder* target = new Recorder;
+    ASSERT_TRUE(FMessenger::instance->registerName("Target", target));
+    messenger->addPeer("127.0.0.7", 7007);
+    messenger->addPeer("127.0.0.8", 7008);
+    messenger->addPeer("127.0.0.9", 7009);
+    sendRaw(port, targetMessage("Spoken"), "127.0.0.7");
+    ASSERT_TRUE(dispatchUntil([&] { return countNamed(*target, "Spoken") == 1; }));
+    for (int32 i = 0; i < NMessenger::kMaxPeers; i++)
+        messenger->addPeer(("10.2." + std::to_string(i / 100) + "." + std::to_string(i % 100)).c_str(), 1,
+                           ("10.3.0." + std::to_string(i / NMessenger::kMaxPeersPerSource)).c_str());
+    EXPECT_EQ(messenger->countPeers(), NMessenger::kMaxPeers);
+    EXPECT_TRUE(messenger->hasPeer("127.0.0.7", 7007));
+    EXPECT_FALSE(messenger->hasPeer("127.0.0.8", 7008));
+    EXPECT_FALSE(messenger->hasPeer("127.0.0.9", 7009));
+
+    sendRaw(port, targetMessage("Back"), "127.0.0.8");
+    EXPECT_TRUE(dispatchUntil([&] { return countNamed(*target, "Back") == 1; }));
+    EXPECT_TRUE(messenger->hasPeer("127.0.0.8", 7008));
+    EXPECT_TRUE(messenger->addPeer("127.0.0.9", 7009)) << "its announcement";
+    EXPECT_EQ(messenger->countPeers(), NMessenger::kMaxPeers);
+    // A host never listed is still refused.
+    sendRaw(port, targetMessage("Stranger"), "127.0.0.10");
+    sendRaw(port, targetMessage("After"), "127.0.0.8");
+    ASSERT_TRUE(dispatchUntil([&] { return countNamed(*target, "After") == 1; }));
+    EXPECT_EQ(countNamed(*target, "Stranger"), 0u);
+    messenger->stop();
+    FMessenger::instance->unregisterName("Target");
+    target->release();
+}
+
+// Peers that all spoke recently fill the table: a new unknown peer is refused, until it speaks.
+TEST_F(NMessengerTest, AFullTableOfSpeakersTakesANewPeerOnceItSpeaks) {
+    ASSERT_TRUE(messenger->start());
+    const uint16 port = uint16(messenger->getMessagePort());
+    Recorder* target = new Recorder;
+    ASSERT_TRUE(FMessenger::instance->registerName("Target", target));
+    const auto address = [](int32 i) { return "127.0.1." + std::to_string(i + 1); };
+    for (int32 i = 0; i < NMessenger::kMaxPeers; i++) {
+        messenger->addPeer(address(i).c_str(), 7000);
+        sendRaw(port, targetMessage("Speaker"), address(i).c_str());
+        ASSERT_TRUE(dispatchUntil([&] { return countNamed(*target, "Speaker") == size_t(i + 1); }));
+    }
+    EXPECT_FALSE(messenger->addPeer("127.0.2.1", 7000));
+    EXPECT_FALSE(messenger->hasPeer("127.0.2.1", 7000));
+    sendRaw(port, targetMessage("Newcomer"), "127.0.2.1");
+    EXPECT_TRUE(dispatchUntil([&] { return countNamed(*target, "Newcomer") == 1; }));
+    EXPECT_TRUE(messenger->hasPeer("127.0.2.1", 7000));
+    EXPECT_FALSE(messenger->hasPeer(address(0).c_str(), 7000)) << "the peer heard of longest ago made room";
+    EXPECT_EQ(messenger->countPeers(), NMessenger::kMaxPeers);
+    messenger->stop();
+    FMessenger::instance->unregisterName("Target");
+    target->release();
 }
 
 TEST_F(NMessengerTest, AnnouncementsBeyondTheRateOfTheirSourceAreDropped) {
@@ -596,7 +730,7 @@ TEST_F(NMessengerTest, AFloodOfAnnouncementsStartsBoundedWork) {
     int peak = 0;
     ASSERT_TRUE(dispatchUntil([&] {
         peak = std::max(peak, countProcessThreads());
-        return messenger->countPeers() == NMessenger::kMaxPeers;
+        return messenger->countPeers() == NMessenger::kMaxPeersPerSource;
     }));
     for (int i = 0; i < 50; i++) {
         FMessenger::instance->dispatch();
@@ -604,7 +738,7 @@ TEST_F(NMessengerTest, AFloodOfAnnouncementsStartsBoundedWork) {
         FThread::sleep(5);
     }
     EXPECT_LE(peak, threadsBefore + NMessenger::kSenderThreads);
-    EXPECT_EQ(messenger->countPeers(), NMessenger::kMaxPeers);
+    EXPECT_EQ(messenger->countPeers(), NMessenger::kMaxPeersPerSource) << "all from one source";
     // A second or two of refill at most beyond the source's burst.
     const size_t perDatagram = size_t(NMessenger::kMaxAddressFields);
     EXPECT_LE(listener->messages.size(), (NMessenger::kSourceBurst + 3) * perDatagram);
@@ -649,6 +783,64 @@ TEST_F(NMessengerTest, ASlowConnectionHoldsBackNoOther) {
     EXPECT_TRUE(target->messages[0]->hasName("Fast"));
     quit = true;
     slow.join();
+    messenger->stop();
+    FMessenger::instance->unregisterName("Target");
+    target->release();
+}
+
+// Slow peers that drip a byte at a time: thirty from one address that connect again as soon as
+// they are cut, two more from another address. A good peer's message arrives while they go on,
+// the connections beyond one source's share are closed at once, and the deadline cuts the rest.
+TEST_F(NMessengerTest, AGoodPeersMessageArrivesDuringADripAttack) {
+    messenger->setReceiveDeadline(300);
+    ASSERT_TRUE(messenger->start());
+    const uint16 port = uint16(messenger->getMessagePort());
+    messenger->addPeer("127.0.0.7", 7007);
+    Recorder* target = new Recorder;
+    ASSERT_TRUE(FMessenger::instance->registerName("Target", target));
+    // A message far longer than any drip gets through.
+    const std::string endless = targetMessage("Drip", std::string(100000, 'd').c_str());
+    std::atomic<bool> quit{false};
+    std::atomic<int> attackerCuts{0};
+    std::atomic<int> slowCuts{0};
+    const auto drip = [&](const char* source, bool again, std::atomic<int>& cuts) {
+        do {
+            const int fd = connectFrom(source, port);
+            if (fd < 0) {
+                FThread::sleep(10);
+                continue;
+            }
+            bool cut = false;
+            for (size_t i = 0; i < endless.size() && !quit.load() && !cut; i++)
+                // Readable means ended: the messenger never answers.
+                cut =
+                    plat::socketSend(fd, endless.data() + i, 1) != 1 || plat::socketWait(fd, plat::kWaitRead, 20) == 1;
+            plat::socketClose(fd);
+            if (cut) cuts++;
+        } while (again && !quit.load());
+    };
+    std::vector<std::thread> attack;
+    for (int i = 0; i < 30; i++)
+        attack.emplace_back(drip, "127.0.0.9", true, std::ref(attackerCuts));
+    for (int i = 0; i < 2; i++)
+        attack.emplace_back(drip, "127.0.0.10", false, std::ref(slowCuts));
+    EXPECT_TRUE(dispatchUntil([&] { return attackerCuts.load() >= 30 - NMessenger::kConnectionsPerSource; }, 400))
+        << "connections beyond the source's share are closed unread";
+    int32 most = 0;
+    for (int i = 0; i < 20; i++) {
+        most = std::max(most, messenger->countConnections("127.0.0.9"));
+        FThread::sleep(5);
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, NMessenger::kConnectionsPerSource);
+
+    sendRaw(port, targetMessage("Good"), "127.0.0.7");
+    EXPECT_TRUE(dispatchUntil([&] { return countNamed(*target, "Good") == 1; }, 400));
+    EXPECT_TRUE(dispatchUntil([&] { return slowCuts.load() == 2; }, 400)) << "the deadline ends a slow connection";
+    EXPECT_EQ(countNamed(*target, "Drip"), 0u);
+    quit = true;
+    for (std::thread& thread : attack)
+        thread.join();
     messenger->stop();
     FMessenger::instance->unregisterName("Target");
     target->release();
