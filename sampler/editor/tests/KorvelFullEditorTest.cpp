@@ -15,6 +15,10 @@
 #include "sampler/editor/VsWaveLoopEditorController.h"
 #include "sampler/editor/browser/AudioFileNode.h"
 #include "sampler/editor/browser/ImportController.h"
+#include "sampler/editor/views/KeyZonesView.h"
+#include "sampler/editor/views/KeyboardView.h"
+#include "sampler/editor/views/VsKeyZonesController.h"
+#include "sampler/editor/views/VsNavigation.h"
 #include "sampler/editor/views/VsWaveLoopView.h"
 #include "sampler/engine/VsEffect.h"
 #include "sampler/engine/VsEffectRegistry.h"
@@ -426,6 +430,31 @@ TEST_F(KorvelFullEditorTest, EachPageWithTheDefaultBankMatchesItsGolden) {
         editor->setPage(page);
         FDependencies::instance->deliverDeferredChanges(nullptr);
         EXPECT_TRUE(windowMatchesGolden(std::string("korvel-full-editor-") + names[page]));
+    }
+}
+
+// The key-zone page draws each zone over its keys on the keyboard below it: both views start at
+// the same x and show the same first key at the same scale, wherever the page is scrolled.
+TEST_F(KorvelFullEditorTest, TheKeyZonesLineUpWithTheKeyboardBelowThem) {
+    loadSkin();
+    ASSERT_TRUE(editor->open(static_cast<void*>(&hostWindow)));
+    editor->setPage(KorvelEditor::kKeyZonesPage);
+    for (double position : {0.0, 0.3, 0.8}) {
+        SCOPED_TRACE(position);
+        FDependencies::instance->deliverDeferredChanges(nullptr);
+        auto* controller = dynamic_cast<VsKeyZonesController*>(editor->getController("keyzones"));
+        ASSERT_NE(controller, nullptr);
+        controller->getNavigation()->setPosition({position, 0.5, 1.0, 0.5}, true);
+        KeyZonesView* zones = controller->getView();
+        auto* keyboard = dynamic_cast<KeyboardView*>(editor->getKeyboardView());
+        ASSERT_NE(zones, nullptr);
+        ASSERT_NE(keyboard, nullptr);
+        UPoint zonesOrigin, keysOrigin;
+        zones->localToGlobal(zonesOrigin);
+        keyboard->localToGlobal(keysOrigin);
+        EXPECT_EQ(zonesOrigin.x, keysOrigin.x);
+        EXPECT_EQ(zones->getFirstKey(), keyboard->getFirstKey());
+        EXPECT_DOUBLE_EQ(zones->getScale(), keyboard->getScale());
     }
 }
 

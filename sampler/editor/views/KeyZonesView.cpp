@@ -44,6 +44,7 @@ constexpr CColor kFolderSelection{255, 0, 255, 255};
 constexpr CColor kGridGrey{110, 110, 110, 255};
 constexpr CColor kGridBands[4] = {{55, 135, 171, 255}, {75, 155, 191, 255}, {95, 175, 211, 255}, {115, 195, 231, 255}};
 constexpr CColor kLabelText{212, 233, 236, 255};
+constexpr CColor kLabelShadow{0, 0, 0, 255};
 constexpr CColor kTickRed{255, 0, 0, 255};
 constexpr CColor kTickBlack{0, 0, 0, 255};
 constexpr CColor kMacroBackground{0, 0, 0, 255};
@@ -368,6 +369,10 @@ void KeyZonesView::drawLabels(CDrawContext* context) {
         line(context, width - 21, y, width - 1, y);
         if (!withText) return;
         std::snprintf(text, sizeof text, "%3d", v);
+        // A dark shadow keeps the light text readable over the white lanes of the strip.
+        context->setFontColor(kLabelShadow);
+        context->drawString(text, toContext(width - 20, y - 12, width, y + 8), 0, 0);
+        context->setFontColor(kLabelText);
         context->drawString(text, toContext(width - 21, y - 13, width - 1, y + 7), 0, 0);
     };
     if (p >= 6) {
