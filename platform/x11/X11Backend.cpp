@@ -374,6 +374,15 @@ public:
         return true;
     }
 
+    // The top-level of another program's window that holds one of ours (a plug-in's editor in its
+    // host), 0 when none does.
+    Window embeddingTopLevel() {
+        for (const auto& [window, x] : windows)
+            if (x.parent && x.parent != root && !windowOf(x.parent))
+                if (const Window top = managedWindowOf(x.parent)) return top;
+        return 0;
+    }
+
     std::vector<WindowRef> embeddedIn(Window host) const {
         std::vector<WindowRef> found;
         for (const auto& [window, x] : windows)
@@ -812,8 +821,13 @@ private:
         // A floating window of no owner floats over all of the program's windows: it stands over
         // the group, which the root as its owner means.
         const bool floating = window->kind == kWindowFloating || window->kind == kWindowUtility;
+        // Inside a host the group is the host's, not ours: a panel of a plug-in's editor stands
+        // over the host's window that holds the editor, or a click in it would bury the panel.
+        const Window hostTop = floating && !ownerId ? embeddingTopLevel() : 0;
         if (ownerId)
             XSetTransientForHint(dpy, x.id, ownerId);
+        else if (hostTop && !hints.hostWindow && !hints.overHostWindow)
+            XSetTransientForHint(dpy, x.id, hostTop);
         else if (floating && !hints.hostWindow && !hints.overHostWindow)
             XSetTransientForHint(dpy, x.id, root);
         else if (!hints.overHostWindow)

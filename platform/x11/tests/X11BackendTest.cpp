@@ -803,6 +803,27 @@ TEST_F(X11Test, AnOwnerInsideAHostsWindowIsKnownByTheManagedWindowAroundIt) {
     XSync(peer, False);
 }
 
+// A plug-in's panel stands over the host's window that holds the plug-in's editor: the host's
+// windows are not of the plug-in's group, so a click in the host's window would bury it.
+TEST_F(X11Test, AFloatingPanelOfAnEditorInsideAHostStandsOverTheHostsWindow) {
+    const Window host = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 300, 300, 400, 300, 0, 0, 0);
+    const Atom wmState = XInternAtom(peer, "WM_STATE", False);
+    long state[2] = {NormalState, 0};
+    XChangeProperty(peer, host, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state), 2);
+    XMapWindow(peer, host);
+    XSync(peer, False);
+    WindowRef editor = make(kWindowOverlay, {0, 0, 320, 200});
+    setWindowHostWindow(editor, host);
+    pass();
+    WindowRef panel = make(kWindowFloating, {20, 20, 120, 120});
+    pass();
+    Window owner = 0;
+    ASSERT_TRUE(XGetTransientForHint(peer, id(panel), &owner));
+    EXPECT_EQ(owner, host);
+    XDestroyWindow(peer, host);
+    XSync(peer, False);
+}
+
 TEST_F(X11Test, AnotherProgramsWindowInsideTellsItsNewSize) {
     WindowRef editor = make(kWindowDocument, {100, 100, 500, 400});
     pass();
