@@ -182,7 +182,7 @@ const TemplateCase kTemplates[] = {
      118,
      {"value fxActive", "value fxSelect", "value fxPreset", "createView paramContainer"}},
     {"effectParameterViewInner", 220, 72, {"value paramName1", "value paramValue4"}},
-    {"about", 500, 300, {"value thanks", "value scroll"}},
+    {"about", 500, 300, {"value version", "value thanks", "value scroll"}},
     {"simpleImportDialog", 320, 138, {"value target", "value merge", "value useEmpty", "value shareSamples"}},
     {"simpleImportDialog2", 320, 198, {"value createFolders", "value createFXP", "value shareSamples"}},
     {"mappingDialog", 530, 136, {"value Mapping", "value noteStart", "value octaveEnd", "value velocity"}},
