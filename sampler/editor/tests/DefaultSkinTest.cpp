@@ -240,7 +240,11 @@ const TemplateCase kTemplates[] = {
     {"PopupPresetBrowser", 240, 280, {"value filter", "createView tree"}},
     {"MissingPortsDialog", 400, 256, {"createView tree"}},
     {"CustomViewSetup", 256, 244, {"value ok"}},
-    {"KeyCommands", 400, 324, {"createView tree"}},
+    {"KeyCommands",
+     560,
+     460,
+     {"value searchText", "createView commandTree", "createView keyList", "createView keyInput", "value assignKeyCommand",
+      "createView macroView", "createView altKeySetList", "value ok"}},
     {"PopupSliderHorizontal", 160, 20, {"value popupSlider"}},
     {"PopupSliderVertical", 20, 160, {"value popupSlider"}},
 };
