@@ -116,7 +116,7 @@ std::string inRealFolder(const std::string& path) {
 }
 
 // A symbolic link's last target, followed link by link (relative ones from the link's folder);
-// empty when native is no link or the chain does not end.
+// empty when native is no link, the chain does not end or holds a link of another user.
 std::string linkedFile(const std::string& native) {
     constexpr int kMaxLinks = 40;
     std::string current = native;
@@ -124,6 +124,8 @@ std::string linkedFile(const std::string& native) {
         struct stat status {};
         if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             return hop == 0 ? std::string() : inRealFolder(current);
+        // Only links the user (or the system) made are followed, never one planted by another.
+        if (status.st_uid != getuid() && status.st_uid != 0) return std::string();
         char buffer[FNPath::kMaxNativePath];
         const ssize_t length = readlink(current.c_str(), buffer, sizeof buffer - 1);
         if (length <= 0) return std::string();

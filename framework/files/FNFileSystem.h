@@ -287,7 +287,8 @@ public:
     static FPath* makeTemporaryPath(const FPath* target);
     // For a target on the disk that is a symbolic link: the path where its chain of links ends
     // (relative links read from their own folder), which a save that keeps the links replaces in
-    // its place. Null for anything else, and for links that lead round in a circle.
+    // its place. Null for anything else, for links that lead round in a circle and for a chain
+    // holding a link of another user.
     static FPath* makeLinkTargetPath(const FPath* target);
     // target's name with the backup suffix before its extension.
     static FPath* makeBackupPath(const FPath* target);

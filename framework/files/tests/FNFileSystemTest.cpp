@@ -862,6 +862,13 @@ TEST_F(FNFileSystemTest, ALinksTargetPathIsWhereItsChainEnds) {
         EXPECT_EQ(fullOf(end.get()), std::filesystem::canonical(root).string() + "/" + c.end) << c.path;
     }
     EXPECT_EQ(FFileReplacement::makeLinkTargetPath(nullptr), nullptr);
+    // A link another user planted is not followed (only a privileged run can make one).
+    if (geteuid() == 0) {
+        link("Middle.xml", "prefs/Planted.xml");
+        ASSERT_EQ(lchown(at("prefs/Planted.xml").c_str(), 65534, 65534), 0);
+        Own<FNPath> planted(file("prefs/Planted.xml"));
+        EXPECT_EQ(FFileReplacement::makeLinkTargetPath(planted.get()), nullptr);
+    }
 }
 
 // Only what a cut-short save of that kind of file leaves, old enough, of this user, goes.
