@@ -150,8 +150,9 @@ std::string xmlFileLocation(const char* name) {
 }
 
 int32 removeStaleXmlTemporaries() {
-    // Far longer than any save takes: another copy of the program may be saving right now.
-    constexpr int64 kStaleAfterSeconds = 10 * 60;
+    // Far longer than any save takes: another copy of the program may be saving right now, and
+    // losing its temporary file would fail that save.
+    constexpr int64 kStaleAfterSeconds = 60;
     const std::string folder = plat::getBaseFolder(plat::kPreferencesFolder);
     return FFileReplacement::removeStaleTemporaries(folder.c_str(), ".xml", kStaleAfterSeconds);
 }
