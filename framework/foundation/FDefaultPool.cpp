@@ -14,7 +14,6 @@
 #include "platform/PlatFolders.h"
 
 #include <cstdio>
-
 #include <string>
 
 namespace {
@@ -334,7 +333,8 @@ bool FDefaultPool::save(bool runHooksFirst) {
 
 void FDefaultPool::reportSaveFailure() {
     std::string location = xmlFileLocation(kFileName);
-    if (location.empty()) location = std::string(kFileName) + ".xml";
+    // A preferences folder that is not there has no file path of its own yet.
+    if (location.empty()) location = plat::getBaseFolder(plat::kPreferencesFolder) + "/" + kFileName + ".xml";
     const std::string text = "The preferences could not be saved to \"" + location + "\".";
     std::fprintf(stderr, "%s: %s\n", plat::getApplicationName().c_str(), text.c_str());
     UAlert::inform(text.c_str());
