@@ -8,6 +8,7 @@
 #include "framework/files/FStream.h"
 #include "framework/object/FString.h"
 #include "framework/ui/application/UAlert.h"
+#include "platform/PlatFolders.h"
 
 #include <cstring>
 
@@ -34,6 +35,18 @@ FStream* openIn(FFileSystem* fileSystem, const char* name, int32 baseFolder) {
     return stream;
 }
 
+// The file a save of name.xml replaces: where a symbolic link at its name leads (a user's
+// settings kept elsewhere through a link stay linked), else the file itself.
+FPath* replacedXmlFile(const char* name) {
+    FNPath* path = xmlFilePath(name, FNPath::kPreferencesFolder, true);
+    if (!path) return nullptr;
+    if (FPath* linked = FFileReplacement::makeLinkTargetPath(path)) {
+        path->release();
+        return linked;
+    }
+    return path;
+}
+
 bool askToReplace(const char* name) {
     FString message("Do you want to replace ");
     message.append(name);
@@ -53,7 +66,7 @@ FStream* openXmlFileForReading(const char* name) {
 FStream* openXmlFileForWriting(const char* name, bool confirm, FPath*& pendingPath) {
     pendingPath = nullptr;
     FFileSystem* fileSystem = FNFileSystem::getGlobal();
-    FNPath* path = fileSystem ? xmlFilePath(name, FNPath::kPreferencesFolder, true) : nullptr;
+    FPath* path = fileSystem ? replacedXmlFile(name) : nullptr;
     if (!path) return nullptr;
     FStream* stream = nullptr;
     if (!confirm || !fileSystem->exists(path) || askToReplace(name))
@@ -64,7 +77,7 @@ FStream* openXmlFileForWriting(const char* name, bool confirm, FPath*& pendingPa
 
 bool finishXmlFileWrite(bool success, const char* name, FPath*& pendingPath) {
     FFileSystem* fileSystem = FNFileSystem::getGlobal();
-    FNPath* path = fileSystem ? xmlFilePath(name, FNPath::kPreferencesFolder, true) : nullptr;
+    FPath* path = fileSystem ? replacedXmlFile(name) : nullptr;
     bool done = FFileReplacement::finish(fileSystem, success && path, path, pendingPath);
     releaseObject(path);
     return done;
@@ -126,4 +139,20 @@ bool removeXmlFile(const char* name) {
     const bool removed = path && fileSystem->remove(path);
     releaseObject(path);
     return removed;
+}
+
+std::string xmlFileLocation(const char* name) {
+    FNPath* path = xmlFilePath(name, FNPath::kPreferencesFolder, false);
+    FString native;
+    const bool found = path && path->getNativeText(native);
+    releaseObject(path);
+    return found ? std::string(native.str()) : std::string();
+}
+
+int32 removeStaleXmlTemporaries() {
+    // Far longer than any save takes: another copy of the program may be saving right now, and
+    // losing its temporary file would fail that save.
+    constexpr int64 kStaleAfterSeconds = 60;
+    const std::string folder = plat::getBaseFolder(plat::kPreferencesFolder);
+    return FFileReplacement::removeStaleTemporaries(folder.c_str(), ".xml", kStaleAfterSeconds);
 }

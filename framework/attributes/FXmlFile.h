@@ -1,5 +1,9 @@
 #pragma once
 
+#include "framework/foundation/FTypes.h"
+
+#include <string>
+
 class CmObject;
 class FAttributes;
 class FPath;
@@ -11,7 +15,8 @@ class FStream;
 // file names: null, empty names and names holding '/' or a ".." step are refused.
 //
 // A save never loses the previous file: the new text goes to a temporary file beside it, reaches
-// the disk, and only then takes the old file's place.
+// the disk, and only then takes the old file's place. A file that is a symbolic link stays one:
+// the file the link leads to is replaced.
 
 // The file from base folder 1, else from base folder 3; null when neither opens.
 FStream* openXmlFileForReading(const char* name);
@@ -30,4 +35,9 @@ bool saveAttributesToXmlFile(const char* name, const char* rootName, FAttributes
 bool saveObjectToXmlFile(const char* name, const char* rootName, CmObject* object, bool confirm);
 // The file in base folder 1.
 bool xmlFileExists(const char* name);
+// The native path of the file in base folder 1; empty for a name that is no plain file name.
+std::string xmlFileLocation(const char* name);
+// Removes the temporary files that saves cut short (a killed program) left in base folder 1;
+// those of a save that may still be under way stay. Answers how many went.
+int32 removeStaleXmlTemporaries();
 bool removeXmlFile(const char* name);

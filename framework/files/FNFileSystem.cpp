@@ -22,8 +22,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -85,6 +87,57 @@ std::string temporaryName(const std::string& name, size_t room) {
     for (size_t i = 0; i + 1 < kRandomPartLength; i++)
         result += kLetters[(random[i] ^ random[15 - i]) % (sizeof kLetters - 1)];
     return result + FFileReplacement::kTemporarySuffix;
+}
+
+// Whether name is one of temporaryName's for a file whose name ends with extension (".xml").
+bool isTemporaryName(const std::string& name, const std::string& extension) {
+    const std::string suffix(FFileReplacement::kTemporarySuffix);
+    const size_t tail = kRandomPartLength + suffix.size();
+    if (name.size() <= tail + extension.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix))
+        return false;
+    const size_t dot = name.size() - tail;
+    if (name[dot] != '.' || name.compare(dot - extension.size(), extension.size(), extension)) return false;
+    for (size_t i = dot + 1; i < name.size() - suffix.size(); i++)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// The path with its folder as the system finds it (no "..", no linked folders); empty when the
+// folder is not there.
+std::string inRealFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 >= path.size()) return std::string();
+    char* folder = realpath(slash == 0 ? "/" : path.substr(0, slash).c_str(), nullptr);
+    if (!folder) return std::string();
+    std::string real(folder);
+    std::free(folder);
+    if (real.back() != '/') real += '/';
+    return real + path.substr(slash + 1);
+}
+
+// A symbolic link's last target, followed link by link (relative ones from the link's folder);
+// empty when native is no link, the chain does not end or holds a link of another user.
+std::string linkedFile(const std::string& native) {
+    constexpr int kMaxLinks = 40;
+    std::string current = native;
+    for (int hop = 0; hop < kMaxLinks; hop++) {
+        struct stat status {};
+        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return hop == 0 ? std::string() : inRealFolder(current);
+        // Only links the user (or the system) made are followed, never one planted by another.
+        if (status.st_uid != getuid() && status.st_uid != 0) return std::string();
+        char buffer[FNPath::kMaxNativePath];
+        const ssize_t length = readlink(current.c_str(), buffer, sizeof buffer - 1);
+        if (length <= 0) return std::string();
+        const std::string next(buffer, size_t(length));
+        if (next[0] == '/') {
+            current = next;
+        } else {
+            const size_t slash = current.rfind('/');
+            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + next;
+        }
+    }
+    return std::string();
 }
 
 bool isDirectory(const char* native) {
@@ -957,6 +1010,15 @@ FPath* FFileReplacement::makeTemporaryPath(const FPath* target) {
     return temporary;
 }
 
+FPath* FFileReplacement::makeLinkTargetPath(const FPath* target) {
+    if (!isNative(target) || isMounted(target)) return nullptr;
+    FString native;
+    if (!static_cast<const FNPath*>(target)->getNativeText(native) || !native.str()[0]) return nullptr;
+    const std::string linked = linkedFile(native.str());
+    if (linked.empty() || linked.size() >= size_t(FNPath::kMaxNativePath) || linked.back() == '/') return nullptr;
+    return new FNPath(linked.c_str(), FPath::kFile);
+}
+
 FPath* FFileReplacement::makeBackupPath(const FPath* target) {
     FPath* backup = clonePath(target);
     if (!backup) return nullptr;
@@ -1015,6 +1077,29 @@ bool FFileReplacement::finish(FFileSystem* fileSystem, bool success, FPath* targ
     // The rename lives in the folder: without this a crash could still bring back the old file.
     if (done && fileSystem->isKindOf("FNFileSystem")) static_cast<FNFileSystem*>(fileSystem)->syncFolderOf(target);
     return done;
+}
+
+int32 FFileReplacement::removeStaleTemporaries(const char* nativeFolder, const char* extension, int64 minimumAge) {
+    if (!nativeFolder || !nativeFolder[0] || !extension) return 0;
+    DIR* folder = opendir(nativeFolder);
+    if (!folder) return 0;
+    const std::string base =
+        std::string(nativeFolder) + (nativeFolder[std::strlen(nativeFolder) - 1] == '/' ? "" : "/");
+    const time_t now = time(nullptr);
+    int32 removed = 0;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name(entry->d_name);
+        if (!isTemporaryName(name, extension)) continue;
+        const std::string path = base + name;
+        struct stat status {};
+        // Only our own plain files, left long enough that no save of a running program writes them.
+        if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != getuid() ||
+            now - status.st_mtime < minimumAge)
+            continue;
+        if (unlink(path.c_str()) == 0) removed++;
+    }
+    closedir(folder);
+    return removed;
 }
 
 bool FFileReplacement::write(FFileSystem* fileSystem, FPath* target, const void* data, int64 size) {

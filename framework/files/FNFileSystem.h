@@ -285,6 +285,15 @@ public:
     // A path beside target under a fresh temporary name, for a caller that opens it with
     // FNFileSystem::kModeNew itself; null for a target without a name.
     static FPath* makeTemporaryPath(const FPath* target);
+    // For a target on the disk that is a symbolic link: the path where its chain of links ends
+    // (relative links read from their own folder), which a save that keeps the links replaces in
+    // its place. Null for anything else, for links that lead round in a circle and for a chain
+    // holding a link of another user.
+    static FPath* makeLinkTargetPath(const FPath* target);
     // target's name with the backup suffix before its extension.
     static FPath* makeBackupPath(const FPath* target);
+    // Removes the temporary files that saves of files ending in extension (".xml") left in the
+    // folder when they were cut short: this user's plain files, unchanged for minimumAge seconds.
+    // Answers how many went.
+    static int32 removeStaleTemporaries(const char* nativeFolder, const char* extension, int64 minimumAge);
 };

@@ -10,8 +10,10 @@
 #include "framework/foundation/FHostClasses.h"
 #include "framework/object/CmString.h"
 #include "framework/object/CmTArray.h"
+#include "framework/ui/application/UAlert.h"
 #include "platform/PlatFolders.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -293,6 +295,9 @@ bool FDefaultPool::load() {
         closed = false;
         loaded = false;
     }
+    saveFailureShown = false;
+    // Saves cut short by a kill leave their temporary files behind: this start clears them away.
+    removeStaleXmlTemporaries();
     return loadObjectFromXmlFile(kFileName, kRootName, this);
 }
 
@@ -315,7 +320,24 @@ bool FDefaultPool::save(bool runHooksFirst) {
     // A closed pool holds nothing: writing it would wipe the stored settings.
     if (!loaded || closed) return false;
     if (runHooksFirst) runHooks(beforeSaveHooks);
-    return saveObjectToXmlFile(kFileName, kRootName, this, false);
+    const bool saved = saveObjectToXmlFile(kFileName, kRootName, this, false);
+    if (saved) {
+        saveFailureShown = false;
+    } else if (!saveFailureShown) {
+        // Once until a save succeeds again: settings saved at every change would repeat it.
+        saveFailureShown = true;
+        reportSaveFailure();
+    }
+    return saved;
+}
+
+void FDefaultPool::reportSaveFailure() {
+    std::string location = xmlFileLocation(kFileName);
+    // A preferences folder that is not there has no file path of its own yet.
+    if (location.empty()) location = plat::getBaseFolder(plat::kPreferencesFolder) + "/" + kFileName + ".xml";
+    const std::string text = "The preferences could not be saved to \"" + location + "\".";
+    std::fprintf(stderr, "%s: %s\n", plat::getApplicationName().c_str(), text.c_str());
+    UAlert::inform(text.c_str());
 }
 
 void FDefaultPool::close() {

@@ -78,13 +78,15 @@ public:
     // Registers an object whose state is saved with the pool; not retained, registered until
     // close. Objects registered before finishLoad get their stored state back there.
     void addAutoSaver(CmObject* object);
-    // Reads the file; false (groups unchanged) when it is missing or unreadable.
+    // Reads the file; false (groups unchanged) when it is missing or unreadable. Temporary files
+    // of saves cut short long ago go first.
     bool load();
     // Restores the auto-savers, runs the after-load hooks and lets later saves write; true.
     bool finishLoad();
     // Writes the file after the before-save hooks (with runHooks). False, with nothing written,
     // before finishLoad and after close; false when the file could not be written (the previous
-    // file then stays).
+    // file then stays), which the user is told (an alert, and a line on stderr) once until a save
+    // succeeds again.
     bool save(bool runHooks);
     // Deletes every group and forgets the auto-savers for good.
     void close();
@@ -108,12 +110,14 @@ private:
     // The binary records of the imported auto-saver block, read into the registered objects.
     void restoreImportedAutoSavers();
     void setPending(FAttributes* attributes);
+    void reportSaveFailure();
 
     CmLinkedList groups;
     CmLinkedList autoSavers;
     FAttributes* pending = nullptr;
     bool loaded = false;
     bool closed = false;
+    bool saveFailureShown = false;
     int32 importedVersion = -1;
 };
 

@@ -98,11 +98,15 @@ WendelbarApplication::~WendelbarApplication() {
         midi->release();
         midi = nullptr;
     }
+    // The program's panels go with it: nothing else would close them.
     if (preferences) {
         preferences->removeDependent(this);
+        UWindow* panel = preferences;
         preferences = nullptr;
+        panel->close();
     }
     if (console) {
+        console->closeWindows();
         console->release();
         console = nullptr;
     }

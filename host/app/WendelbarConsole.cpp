@@ -30,6 +30,7 @@ WendelbarConsole::WendelbarConsole() {
 
 WendelbarConsole::~WendelbarConsole() {
     if (WendelbarAudio* audio = WendelbarAudio::getGlobal()) audio->detachDisplay(this);
+    closeWindows();
     if (timer) UTimer::releaseTimer(timer);
     if (current == this) current = nullptr;
     channelNames.removeAll();
@@ -117,11 +118,32 @@ UBaseView* WendelbarConsole::createView() {
 
 void WendelbarConsole::openWindow() {
     UBaseView* view = createView();
-    if (UWindow* window = view->windowize(2, true, true)) window->setDialogFlag(true);
+    UWindow* window = view->windowize(2, true, true);
+    // The window holds the view now.
+    view->release();
+    if (window) {
+        window->setDialogFlag(true);
+        window->addListener(this);
+        windows.push_back(window);
+    }
     if (!timer) {
         UController* controller = UController::getController();
         timer = controller ? controller->createTimer(this, 0, kRefreshInterval) : new UTimer(this, 0, kRefreshInterval);
     }
+}
+
+void WendelbarConsole::closeWindows() {
+    // Closing one tells this console, which takes it off the list: the list is let go first.
+    std::vector<UWindow*> open;
+    open.swap(windows);
+    for (UWindow* window : open) {
+        window->removeListener(this);
+        window->close();
+    }
+}
+
+void WendelbarConsole::windowClosed(IWindow* window) {
+    std::erase_if(windows, [window](UWindow* shown) { return static_cast<IWindow*>(shown) == window; });
 }
 
 int32 WendelbarConsole::notify(FMessage* message) {

@@ -2,21 +2,24 @@
 
 #include "framework/object/CmArray.h"
 #include "framework/object/CmObject.h"
+#include "framework/ui/views/IWindow.h"
 #include "host/app/IWendelbarDisplay.h"
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class UBarScale;
 class UBaseView;
 class UDrawPort;
 class URect;
 class UTimer;
+class UWindow;
 
 // The "VU Meters" console: one meter per plug-in output, fed by the audio engine's levels and
 // moved toward them on the main thread at 20 Hz while the console lives. Process-wide: the
 // newest console is the current one.
-class WendelbarConsole : public CmObject, public IWendelbarDisplay {
+class WendelbarConsole : public CmObject, public IWendelbarDisplay, private ICloseWindowNotification {
 public:
     static constexpr uint32 kRefreshInterval = 50;
     static constexpr int32 kMeterWidth = 16;
@@ -37,8 +40,12 @@ public:
     void stop() override {}
     void refresh() override;
 
-    // A new centred floating panel of the meters as they are now.
+    // A new centred floating panel of the meters as they are now; it stays open until the user
+    // closes it or the console goes.
     void openWindow();
+    // Closes every panel of the console that is still open.
+    void closeWindows();
+    int32 countWindows() const { return int32(windows.size()); }
     UBaseView* createView();
     static const char* getTitle();
     static int32 drawMeter(int32 part, UBarScale* scale, UDrawPort* port, URect* rect);
@@ -61,6 +68,9 @@ private:
     int32 peakCount = 0;
     int32 blockDuration = 0;
     UTimer* timer = nullptr;
+    std::vector<UWindow*> windows;
+
+    void windowClosed(IWindow* window) override;
 
     static inline WendelbarConsole* current = nullptr;
 };

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,20 +200,43 @@ void reportSilentStart(const char* path, const char* what) {
     std::fprintf(stderr, "%s: %s: %s\n", VstSampler::kEffectName, path && path[0] ? path : "?", what);
 }
 
+// Says once for each file which saved default bank could not be read and what plays instead.
+void reportUnreadableUserBank(const char* path, const char* instead) {
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!reported.insert(path ? path : "").second) return;
+    }
+    std::fprintf(stderr, "%s: %s: the saved default bank cannot be read; the default bank %s is used instead\n",
+                 VstSampler::kEffectName, path && path[0] ? path : "?", instead && instead[0] ? instead : "?");
+}
+
 } // namespace
 
 int32 VstSampler::loadDefaultBank() {
     // The bank the user saved as the default comes before the one the bundle brings.
-    VstPath path(nullptr);
-    if (!(getUserDefaultBankPath(path, false) && path.exists()) && !getDefaultBankPath(path)) return 0;
+    VstPath userBank(nullptr);
+    VstPath bundleBank(nullptr);
+    const bool haveUser = getUserDefaultBankPath(userBank, false) && userBank.exists();
+    const bool haveBundle = getDefaultBankPath(bundleBank);
+    if (!haveUser && !haveBundle) return 0;
     int32 userChange = 0;
     if (FDefaultPool* defaults = FDefaultPool::getGlobal())
         defaults->getInt("configuration", "OutputsUserChange", userChange);
     if (userChange == 1) outputsChangedByUser = true;
     loadingDefaultBank = true;
+    const VstPath* path = haveUser ? &userBank : &bundleBank;
+    bool loaded = loadBankFile(path, nullptr);
+    if (!loaded && haveUser && haveBundle) {
+        // An unreadable bank of the user's must not silence the instrument: the bundle's stands in.
+        reportUnreadableUserBank(userBank.getPath(), bundleBank.getPath());
+        path = &bundleBank;
+        loaded = loadBankFile(path, nullptr);
+    }
     int32 result = 0;
-    const bool exists = path.exists();
-    if (exists && loadBankFile(&path, nullptr)) {
+    const bool exists = path->exists();
+    if (exists && loaded) {
         if (pool && pool->isAnySampleMissing(false)) {
             VstPath folder(static_cast<const char*>(getDirectory()));
             pool->searchFolder(&folder, nullptr, 0, false, nullptr);
@@ -223,8 +248,8 @@ int32 VstSampler::loadDefaultBank() {
         }
         result = 1;
     } else {
-        reportSilentStart(path.getPath(), exists ? "default bank cannot be read; no program sounds until one is loaded"
-                                                 : "default bank not found; no program sounds until one is loaded");
+        reportSilentStart(path->getPath(), exists ? "default bank cannot be read; no program sounds until one is loaded"
+                                                  : "default bank not found; no program sounds until one is loaded");
     }
     loadingDefaultBank = false;
     outputsChangedByUser = false;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -143,6 +144,37 @@ TEST_F(FXmlFileTest, AFailedSaveLeavesThePreviousFileIntact) {
     Settings loaded;
     ASSERT_TRUE(loadObjectFromXmlFile("Defaults", "Root", &loaded));
     EXPECT_EQ(loaded.text, "old");
+}
+
+// Settings kept elsewhere through a symbolic link (a user's dotfile links) stay linked: the
+// file the links lead to is replaced, whole, and every link stays a link.
+TEST_F(FXmlFileTest, ASettingsFileThatIsALinkIsWrittenWhereTheLinkLeads) {
+    folder("dotfiles");
+    folder("prefs");
+    save("Mine", 0, "");
+    std::filesystem::rename(at("prefs/Mine.xml"), at("dotfiles/Defaults.xml"));
+    link("../dotfiles/Defaults.xml", "prefs/Middle.xml");
+    link("Middle.xml", "prefs/Defaults.xml");
+    link(at("dotfiles/Keys.xml"), "prefs/Keys.xml");
+    for (const char* name : {"Defaults", "Keys"}) {
+        ASSERT_TRUE(save(name, 7, name)) << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(at(std::string("prefs/") + name + ".xml"))) << name;
+        Settings loaded;
+        ASSERT_TRUE(loadObjectFromXmlFile(name, "Root", &loaded)) << name;
+        EXPECT_EQ(loaded.text, name);
+        EXPECT_NE(contentOf(at(std::string("dotfiles/") + name + ".xml")).find(name), std::string::npos) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(at("prefs/Middle.xml")));
+    // A failed save leaves the linked file as it was.
+    const std::string before = contentOf(at("dotfiles/Defaults.xml"));
+    {
+        diskfault::FullDisk full;
+        EXPECT_FALSE(save("Defaults", 8, "lost"));
+    }
+    EXPECT_EQ(contentOf(at("dotfiles/Defaults.xml")), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(at("prefs/Defaults.xml")));
+    EXPECT_TRUE(diskfault::temporaryFiles(at("prefs")).empty());
+    EXPECT_TRUE(diskfault::temporaryFiles(at("dotfiles")).empty());
 }
 
 TEST_F(FXmlFileTest, LoadsTheBundleCopyWhereThePreferencesHaveNone) {

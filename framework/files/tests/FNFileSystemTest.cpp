@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -826,6 +827,83 @@ TEST_F(FNFileSystemTest, ANewFileIsMadeNewOrNotAtAll) {
     EXPECT_EQ(stream->write("new", 3), 3);
     EXPECT_TRUE(fs.closeStream(stream));
     EXPECT_EQ(contentOf(at("fresh")), "new");
+}
+
+// Where a chain of symbolic links ends, read as the system reads links: relative ones from their
+// own folder. Plain files, folders and circles of links have no such end.
+TEST_F(FNFileSystemTest, ALinksTargetPathIsWhereItsChainEnds) {
+    folder("dotfiles");
+    folder("prefs");
+    touch("dotfiles/Settings.xml", "x");
+    touch("prefs/Plain.xml", "x");
+    link("../dotfiles/Settings.xml", "prefs/Middle.xml");
+    link("Middle.xml", "prefs/Settings.xml");
+    link(at("dotfiles/Keys.xml"), "prefs/Keys.xml");
+    link("Loop2.xml", "prefs/Loop1.xml");
+    link("Loop1.xml", "prefs/Loop2.xml");
+    struct Case {
+        const char* path;
+        const char* end; // null: none
+    } cases[] = {
+        {"prefs/Settings.xml", "dotfiles/Settings.xml"},
+        {"prefs/Keys.xml", "dotfiles/Keys.xml"},
+        {"prefs/Plain.xml", nullptr},
+        {"prefs/Missing.xml", nullptr},
+        {"prefs/Loop1.xml", nullptr},
+    };
+    for (const Case& c : cases) {
+        Own<FNPath> path(file(c.path));
+        Own<FPath> end(FFileReplacement::makeLinkTargetPath(path.get()));
+        if (!c.end) {
+            EXPECT_EQ(end.get(), nullptr) << c.path;
+            continue;
+        }
+        ASSERT_NE(end.get(), nullptr) << c.path;
+        EXPECT_EQ(fullOf(end.get()), std::filesystem::canonical(root).string() + "/" + c.end) << c.path;
+    }
+    EXPECT_EQ(FFileReplacement::makeLinkTargetPath(nullptr), nullptr);
+    // A link another user planted is not followed (only a privileged run can make one).
+    if (geteuid() == 0) {
+        link("Middle.xml", "prefs/Planted.xml");
+        ASSERT_EQ(lchown(at("prefs/Planted.xml").c_str(), 65534, 65534), 0);
+        Own<FNPath> planted(file("prefs/Planted.xml"));
+        EXPECT_EQ(FFileReplacement::makeLinkTargetPath(planted.get()), nullptr);
+    }
+}
+
+// Only what a cut-short save of that kind of file leaves, old enough, of this user, goes.
+TEST_F(FNFileSystemTest, StaleTemporaryFilesOfSavesAreRemovedAndNothingElse) {
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"Defaults.xml.Ab3dE5gH.tmp", true, true},
+        {"Key Commands.xml.00000000.tmp", true, true},
+        {"Defaults.xml.Ab3dE5gH.tmp.keep", true, false},
+        {"Defaults.xml.Ab3dE5gH.tmp2", true, false},
+        {"Defaults.xml.Ab3d-5gH.tmp", true, false},
+        {"Defaults.xml.Ab3dE5g.tmp", true, false},
+        {"Defaults.fxb.Ab3dE5gH.tmp", true, false},
+        {"notes.tmp", true, false},
+        {"Defaults.xml", true, false},
+        {"Defaults.xml.Zz3dE5gH.tmp", false, false},
+    };
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const Case& c : cases) {
+        touch(c.name, "x");
+        if (c.old) std::filesystem::last_write_time(at(c.name), past);
+    }
+    // A folder and a link of such a name are not files a save wrote.
+    folder("Folder.xml.abcdefgh.tmp");
+    link(at("notes.tmp"), "Link.xml.abcdefgh.tmp");
+    EXPECT_EQ(FFileReplacement::removeStaleTemporaries(root.c_str(), ".xml", 600), 2);
+    for (const Case& c : cases)
+        EXPECT_EQ(present(at(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(present(at("Folder.xml.abcdefgh.tmp")));
+    EXPECT_TRUE(present(at("Link.xml.abcdefgh.tmp")));
+    EXPECT_EQ(FFileReplacement::removeStaleTemporaries(at("missing").c_str(), ".xml", 600), 0);
+    EXPECT_EQ(FFileReplacement::removeStaleTemporaries(nullptr, ".xml", 600), 0);
 }
 
 // A replacement writes a temporary file of its own beside the target: what stands at the old

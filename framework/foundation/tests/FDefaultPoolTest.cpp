@@ -4,6 +4,7 @@
 #include "framework/foundation/FDefaults.h"
 #include "framework/foundation/FHostClasses.h"
 #include "framework/object/CmString.h"
+#include "framework/ui/application/UAlert.h"
 #include "platform/PlatFolders.h"
 
 #include "framework/files/tests/DiskFaultTestSupport.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -189,29 +192,72 @@ TEST_F(FDefaultPoolTest, NothingIsWrittenBeforeTheLoadIsFinishedOrAfterClosing) 
 }
 
 TEST_F(FDefaultPoolTest, AFailedWriteIsReportedAndKeepsThePreviousFile) {
+    UAlert::clearShownMessages();
     FDefaultPool pool;
     pool.finishLoad();
     pool.setString("Audio", "Device", "first");
     ASSERT_TRUE(pool.save(false));
     const std::string before = contentOf(defaultsFile());
+    const std::string told = "The preferences could not be saved to \"" + defaultsFile() + "\".";
 
-    // A full disk: the file cannot be written.
+    // A full disk: the file cannot be written, and the user hears of it once, not at every save.
     pool.setString("Audio", "Device", "second");
     {
         diskfault::FullDisk full;
         EXPECT_FALSE(pool.save(false));
+        EXPECT_FALSE(pool.save(true));
     }
+    EXPECT_EQ(UAlert::getShownMessages(), std::vector<std::string>{told});
     EXPECT_EQ(contentOf(defaultsFile()), before);
+    EXPECT_TRUE(pool.save(false));
+    std::filesystem::copy_file(defaultsFile(), at("saved.xml"));
 
     // A read-only preferences folder, as a user who may not write there.
+    UAlert::clearShownMessages();
     chmod(at("prefs").c_str(), 0555);
-    EXPECT_TRUE(asUnprivileged([&] { return !pool.save(false) && contentOf(defaultsFile()) == before; }));
+    EXPECT_TRUE(asUnprivileged([&] {
+        pool.setString("Audio", "Device", "third");
+        return !pool.save(false) && contentOf(defaultsFile()) == contentOf(at("saved.xml")) &&
+               UAlert::getShownMessages() == std::vector<std::string>{told};
+    }));
     chmod(at("prefs").c_str(), 0755);
+
+    // A folder where the file should be stays, and the save says it failed, on stderr too.
+    std::filesystem::remove(defaultsFile());
+    std::filesystem::create_directories(defaultsFile() + "/kept");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pool.save(false));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(told), std::string::npos);
+    EXPECT_EQ(UAlert::getShownMessages(), std::vector<std::string>{told});
+    EXPECT_TRUE(std::filesystem::is_directory(defaultsFile() + "/kept"));
+    EXPECT_TRUE(diskfault::temporaryFiles(at("prefs")).empty());
+    std::filesystem::remove_all(defaultsFile());
 
     EXPECT_TRUE(pool.save(false));
     FDefaultPool next;
     ASSERT_TRUE(next.load());
     EXPECT_STREQ(next.getString("Audio", "Device"), "second");
+    UAlert::clearShownMessages();
+}
+
+// A save killed halfway leaves its temporary file; a later start removes it once it is old.
+TEST_F(FDefaultPoolTest, TheTemporaryFileOfAKilledSaveGoesAtALaterStart) {
+    FDefaultPool pool;
+    pool.finishLoad();
+    pool.setString("Audio", "Device", std::string(4000, 'd').c_str());
+    ASSERT_TRUE(diskfault::killedWhileWriting([&] { pool.save(false); }));
+    const std::vector<std::string> left = diskfault::temporaryFiles(at("prefs"));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind("Defaults.xml.", 0), 0u) << left[0];
+    // A start right after may meet another copy of the program still saving: the file stays.
+    FDefaultPool soon;
+    soon.load();
+    EXPECT_EQ(diskfault::temporaryFiles(at("prefs")), left);
+    std::filesystem::last_write_time(at("prefs/" + left[0]),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    FDefaultPool later;
+    later.load();
+    EXPECT_TRUE(diskfault::temporaryFiles(at("prefs")).empty());
 }
 
 TEST_F(FDefaultPoolTest, TheBundleCopyServesWhereThePreferencesHoldNone) {

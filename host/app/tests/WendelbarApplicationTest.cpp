@@ -151,6 +151,29 @@ TEST_F(WendelbarApplicationTest, TheConsoleCommandOpensMetersThatFollowThePlugIn
     EXPECT_EQ(WendelbarConsole::getCurrent(), console);
 }
 
+// The panels the program opens (the preferences on a first start, the meters) close with it: a
+// window left behind keeps its view and its backbuffer to the end of the process.
+TEST_F(WendelbarApplicationTest, ThePanelsItOpenedCloseWithTheProgram) {
+    const std::size_t before = plat::windowOrder().size();
+    app->started();
+    ASSERT_NE(app->getPreferencesPanel(), nullptr);
+    select(WendelbarApplication::kTagConsole);
+    select(WendelbarApplication::kTagConsole);
+    ASSERT_NE(WendelbarConsole::getCurrent(), nullptr);
+    EXPECT_EQ(WendelbarConsole::getCurrent()->countWindows(), 2);
+    EXPECT_GE(plat::windowOrder().size(), before + 3);
+    plat::updateWindows();
+    // A panel the user closed is not closed again.
+    UWindow* meters = UDesktop::getDesktop()->getFrontPanel();
+    ASSERT_NE(meters, nullptr);
+    ASSERT_STREQ(meters->getName().str(), "VU Meters");
+    meters->close();
+    EXPECT_EQ(WendelbarConsole::getCurrent()->countWindows(), 1);
+    app->release();
+    app = nullptr;
+    EXPECT_EQ(plat::windowOrder().size(), before);
+}
+
 TEST_F(WendelbarApplicationTest, StartsTheEditorAndTheAudioAndOpensThePreferencesOnFirstStart) {
     app->started();
     ASSERT_NE(app->getPlug(), nullptr);

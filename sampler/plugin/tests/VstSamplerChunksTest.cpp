@@ -549,6 +549,41 @@ TEST_F(SamplerFiles, TheUsersDefaultBankLiesInTheirDataFolderAndComesFirst) {
     unsetenv("SAMPLER_CONTENTS_DIR");
 }
 
+// A saved default bank that cannot be read must not silence a fresh instance: the bundle's bank
+// plays instead, and the user is told which file could not be read.
+TEST_F(SamplerFiles, AnUnreadableSavedDefaultBankGivesWayToTheBundlesAndIsNamed) {
+    const std::string contents = at("KorvelPlayer.vst/Contents");
+    std::filesystem::create_directories(contents);
+    setenv("SAMPLER_CONTENTS_DIR", contents.c_str(), 1);
+    const char* before = std::getenv(plat::kApplicationSupportFolderVariable);
+    const std::string previous = before ? before : "";
+    setenv(plat::kApplicationSupportFolderVariable, at("support").c_str(), 1);
+    std::filesystem::create_directories(at("support/KorvelPlayer"));
+    filledBank();
+    VstPath besideTheBundle(at("korveldef.fxb").c_str());
+    ASSERT_TRUE(sampler->saveBankFile(&besideTheBundle, nullptr));
+    const std::string saved = at("support/KorvelPlayer/korveldef.fxb");
+    // A bank cut short, and a folder standing at the file's name.
+    writeFile(saved, Bytes{0x43, 0x63, 0x6E, 0x4B, 0, 0, 0x10});
+    testing::internal::CaptureStderr();
+    std::unique_ptr<VstSampler> cut = makeInstance();
+    EXPECT_EQ(cut->loadDefaultBank(), 1);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cut->getProgram(0)->getZoneCount(), 1) << "the bundle's bank plays";
+    EXPECT_NE(told.find(saved), std::string::npos) << told;
+    EXPECT_NE(told.find("cannot be read"), std::string::npos) << told;
+    std::filesystem::remove(saved);
+    std::filesystem::create_directories(saved);
+    std::unique_ptr<VstSampler> folder = makeInstance();
+    EXPECT_EQ(folder->loadDefaultBank(), 1);
+    EXPECT_EQ(folder->getProgram(0)->getZoneCount(), 1);
+    if (before)
+        setenv(plat::kApplicationSupportFolderVariable, previous.c_str(), 1);
+    else
+        unsetenv(plat::kApplicationSupportFolderVariable);
+    unsetenv("SAMPLER_CONTENTS_DIR");
+}
+
 } // namespace
 
 namespace {
