@@ -702,7 +702,7 @@ int32 VstSampler::previewZone(VstSample* zone, float gain, bool loop) {
     const int64 start = std::clamp(int64(zone->sampleStart), int64(0), length);
     const int64 end = std::min(int64(zone->sampleEnd), length);
     const int64 limit = int64(kPreviewSeconds * double(sampleRate));
-    const int64 frames = std::min(end - start, limit);
+    int64 frames = std::min(end - start, limit);
     if (frames <= 0) return 0;
     float* buffer = allocSampleBuffer(frames * channels);
     if (!buffer) return 0;
@@ -717,6 +717,8 @@ int32 VstSampler::previewZone(VstSample* zone, float gain, bool loop) {
         freeSampleBuffer(buffer);
         return 0;
     }
+    // The file may hold fewer frames than the zone's range: the preview ends with them.
+    frames = got;
     for (int64 i = 0; i < frames * channels; i++)
         buffer[i] *= gain;
     int32 loopStart = 0;
