@@ -735,6 +735,10 @@ int32 VstSampler::previewZone(VstSample* zone, float gain, bool loop) {
 // --- parts, programs and the current selection
 
 bool VstSampler::setPartProgram(int32 part, int32 slot, bool force, bool selectAll) {
+    return bindPartProgram(part, slot, force, selectAll, true);
+}
+
+bool VstSampler::bindPartProgram(int32 part, int32 slot, bool force, bool selectAll, bool resetVoices) {
     if (part < 0 || part >= kPartCount) return partEffectsUsed;
     const bool changed = force || slot != partProgram[part];
     if (part == currentEditPart && slot != partProgram[part]) {
@@ -743,7 +747,7 @@ bool VstSampler::setPartProgram(int32 part, int32 slot, bool force, bool selectA
             if (program) program->setSelected(false);
         }
     }
-    if (changed && voices) voices->resetPart(part);
+    if (changed && voices && resetVoices) voices->resetPart(part);
     const bool newProgram = slot != partProgram[part];
     partProgram[part] = slot;
     VstSamplerPatch* program = getProgram(slot);
@@ -927,10 +931,24 @@ int32 VstSampler::idle() {
     const uint32 mask = voices->takeProgramChanges();
     for (int32 part = 0; part < kPartCount; part++) {
         if ((mask & (1u << part)) == 0) continue;
+        // The notes sounding go on with the program they started with; those behind the change
+        // start with the new one.
         const int32 received = voices->getReceivedProgram(part);
-        if (received != partProgram[part]) setPartProgram(part, received, false, true);
+        if (received != partProgram[part]) bindPartProgram(part, received, false, true, false);
     }
+    if (mask) voices->programChangesBound(mask);
     return 1;
+}
+
+int32 VstSampler::getSilentProgramOnChannel(int32 midiChannel) {
+    if (!voices || midiChannel < 0 || midiChannel >= kPartCount) return 0;
+    int32 silent = 0;
+    for (int32 p = 0; p < kPartCount; p++) {
+        if (voices->getPartSettings(p).midiChannel != midiChannel) continue;
+        if (hasContent(getProgram(partProgram[p]))) return 0;
+        if (!silent) silent = partProgram[p] + 1;
+    }
+    return silent;
 }
 
 void VstSampler::loadPartSamples() {
