@@ -514,8 +514,9 @@ int64 framesOffered(const std::string& name, const Bytes& bytes) {
     if (!file.open(1)) return -1;
     const int64 frames = file.getFrameCount();
     // Every frame offered is there to read, and none more.
-    std::vector<float> out(size_t(frames) + 64);
-    const int64 got = file.readFloat(int64(out.size()), out.data());
+    const int64 want = frames + 64;
+    std::vector<float> out(size_t(want * file.getChannels()));
+    const int64 got = file.readFloat(want, out.data());
     file.close();
     return got == (frames > 0 ? frames : 0) ? frames : -2;
 }
