@@ -154,7 +154,8 @@ void VstSamplerVoices::playHeldEvents(int32 frames) {
 }
 
 void VstSamplerVoices::programChangesBound(uint32 parts) {
-    heldParts.fetch_and(~parts, std::memory_order_release);
+    changesBound.store(true, std::memory_order_relaxed);
+    if (parts) heldParts.fetch_and(~parts, std::memory_order_release);
 }
 
 void VstSamplerVoices::handleMidiEvent(VstMidiEvent* event, int32 status) {
@@ -225,7 +226,7 @@ void VstSamplerVoices::programChange(int32 channel, int32 program) {
     Voicer::programChange(part, program);
     programChangeReceived = true;
     receivedPrograms[part].store(program, std::memory_order_relaxed);
-    heldParts.fetch_or(1u << part, std::memory_order_relaxed);
+    if (changesBound.load(std::memory_order_relaxed)) heldParts.fetch_or(1u << part, std::memory_order_relaxed);
     pendingProgramChanges.fetch_or(1u << part, std::memory_order_release);
 }
 

@@ -115,8 +115,9 @@ public:
     void resetPart(int32 part);
     // The parts whose MIDI program changes arrived since the last call (bit i part i), cleared.
     uint32 takeProgramChanges() { return pendingProgramChanges.exchange(0, std::memory_order_acquire); }
-    // Main thread, once the program changes of the parts (bit i part i) are bound: the events held
-    // behind them play from the next block on, in the order they came.
+    // Main thread, at every idle call that binds program changes, with the parts (bit i part i)
+    // whose changes it bound: the events held behind them play from the next block on, in the
+    // order they came. Until a first call no event is held: nothing would bind the changes.
     void programChangesBound(uint32 parts);
     // The program the part's last MIDI program change named.
     int32 getReceivedProgram(int32 part) const {
@@ -310,6 +311,7 @@ private:
     };
     // The parts whose program change waits for its binding (bit i part i).
     std::atomic<uint32> heldParts{0};
+    std::atomic<bool> changesBound{false};
     HeldEvent heldStore[2][kHeldEvents] = {};
     int32 heldSide = 0;
     int32 heldEventCount = 0;

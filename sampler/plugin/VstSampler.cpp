@@ -186,6 +186,8 @@ void VstSampler::createEngine() {
     resetParts();
 
     voices = new VstSamplerVoices(this, kEngineVoiceCount);
+    // A VST host calls idle, which binds MIDI program changes; an Audio Unit's comes with an editor.
+    if (!isAudioUnit()) voices->programChangesBound(0);
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {
         int32 curve = 3;
         defaults->getInt("General", "Midi Volume Curve", curve);
@@ -936,7 +938,7 @@ int32 VstSampler::idle() {
         const int32 received = voices->getReceivedProgram(part);
         if (received != partProgram[part]) bindPartProgram(part, received, false, true, false);
     }
-    if (mask) voices->programChangesBound(mask);
+    voices->programChangesBound(mask);
     return 1;
 }
 

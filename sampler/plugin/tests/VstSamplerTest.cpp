@@ -245,7 +245,7 @@ protected:
         sampler->getVoices()->programChanged(sampler->getProgram(0));
     }
     // The events in one list, then blocks with the host's idle call after each; output 0.
-    std::vector<float> play(std::vector<std::array<uint8, 3>> messages, int32 blocks) {
+    std::vector<float> play(std::vector<std::array<uint8, 3>> messages, int32 blocks, bool idle = true) {
         std::vector<VstMidiEvent> list(messages.size());
         std::vector<VstIntPtr> storage(messages.size() + 4, 0);
         auto* events = reinterpret_cast<VstEvents*>(storage.data());
@@ -262,7 +262,7 @@ protected:
         for (int32 b = 0; b < blocks; b++) {
             const std::vector<float> one = block();
             out.insert(out.end(), one.begin(), one.end());
-            send(effIdle);
+            if (idle) send(effIdle);
         }
         return out;
     }
@@ -290,6 +290,19 @@ TEST_F(SameTickProgramChange, ANoteBehindTheChangeSoundsWithTheNewProgram) {
     ASSERT_LT(first, size_t(2 * kBlock)) << "the note starts within the block behind the change";
     // 1,323 Hz crosses zero 2,646 times a second, 441 Hz 882 times.
     EXPECT_NEAR(crossingsPerSecond(out, first + 256, 4096), 2646.0, 150.0);
+}
+
+// A host that never calls idle binds no program change: the note waits half a second for it,
+// then plays with the program there is.
+TEST_F(SameTickProgramChange, WithoutTheHostsIdleTheNoteBehindAChangeStillSounds) {
+    const std::vector<float> out = play({{0xC0, 1, 0}, {0x90, 60, 100}}, 420, false);
+    EXPECT_EQ(sampler->partProgram[0], 0);
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0.0f)
+        first++;
+    EXPECT_GE(first, size_t(22050 - kBlock));
+    EXPECT_LE(first, size_t(22050 + 2 * kBlock));
+    EXPECT_NEAR(crossingsPerSecond(out, out.size() - 2048, 2048), 882.0, 80.0);
 }
 
 TEST_F(SameTickProgramChange, ANoteBeforeTheChangeKeepsItsProgramToItsNoteOff) {
