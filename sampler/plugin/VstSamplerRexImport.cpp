@@ -46,13 +46,13 @@ VstZoneRanges sliceRanges(int32 j, int32 count, const VstZoneRanges& placement) 
 }
 
 // The zone range of a slice: its first frame to its last. A zone plays up to its end frame, not
-// that frame itself, and a range of one frame is empty to the load rule (the whole sample): a
-// slice of one frame ends on the frame behind it, or, as the file's last frame, begins a frame
-// early.
+// that frame itself, a voice starts no later than two frames before the end, and a range of one
+// frame is empty to the load rule (the whole sample): a slice of one frame gets the two frames
+// from it, its own sounding first, or, at the file's end, the last two.
 std::pair<int64, int64> sliceRange(int64 start, int64 length, int64 frames) {
     if (length != 1) return {start, start + length - 1};
-    if (start + 1 < frames) return {start, start + 1};
-    return {frames >= 2 ? frames - 2 : 0, frames - 1};
+    if (start + 2 < frames) return {start, start + 2};
+    return {frames >= 3 ? frames - 3 : 0, frames - 1};
 }
 
 } // namespace

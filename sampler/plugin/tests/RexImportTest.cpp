@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,8 +108,9 @@ TEST_F(RexImportTest, BadSlicesAreSkippedAndManySlicesGetRangesOfTheirOwn) {
     EXPECT_EQ(program->getZoneCount(), before);
 }
 
-// A slice of one frame is a zone whose range ends on the frame behind it, kept when the zone
-// loads again; its key sounds that frame alone. As the file's last frame it begins a frame early.
+// A slice of one frame is a zone of the two frames from it, kept when the zone loads again; its
+// key sounds that frame, at the level the range's end fade gives it, and little more. At the
+// file's end the zone takes the last two frames.
 TEST_F(RexImportTest, AOneFrameSliceSoundsItsFrame) {
     sampler->setCurrentPart(0);
     VstSamplerPatch* program = sampler->getCurrentProgram();
@@ -120,27 +123,36 @@ TEST_F(RexImportTest, AOneFrameSliceSoundsItsFrame) {
     ASSERT_EQ(program->getZoneCount(), 4);
     VstSample* one = program->getZone(1);
     EXPECT_EQ(one->sampleStart, 4000.0);
-    EXPECT_EQ(one->sampleEnd, 4001.0);
+    EXPECT_EQ(one->sampleEnd, 4002.0);
     ASSERT_TRUE(one->loadSample(false));
     EXPECT_EQ(one->sampleStart, 4000.0) << "kept when the zone streams its slice";
-    EXPECT_EQ(one->sampleEnd, 4001.0);
+    EXPECT_EQ(one->sampleEnd, 4002.0);
     EXPECT_EQ(one->getStream()->getRangeStart(), 4000);
-    EXPECT_EQ(one->getStream()->getRangeEnd(), 4001);
+    EXPECT_EQ(one->getStream()->getRangeEnd(), 4002);
     EXPECT_EQ(program->getZone(2)->sampleEnd, 7998.0);
-    EXPECT_EQ(program->getZone(3)->sampleStart, 7998.0);
+    EXPECT_EQ(program->getZone(3)->sampleStart, 7997.0);
     EXPECT_EQ(program->getZone(3)->sampleEnd, 7999.0);
 
-    // Every zone streams; the one-frame slice's key is 37.
+    // Every zone streams; the one-frame slice's key is 37. The frame is 64 times the loop's
+    // level; through the end fade it still stands well above it.
     for (int32 i = 0; i < program->getZoneCount(); i++)
         program->getZone(i)->loadSample(false);
     block();
     midi(0x90, 37, 100);
     int32 sounding = 0;
+    float peak = 0.0f;
     for (int32 b = 0; b < 8000 / kBlock + 4; b++)
-        for (float sample : block())
+        for (float sample : block()) {
             sounding += sample != 0.0f;
-    // The voice's frame comes out smoothed over a few dozen frames of one block, never the loop's
-    // 8,000.
-    EXPECT_GE(sounding, 1) << "the slice's frame sounds";
-    EXPECT_LE(sounding, 2 * kBlock) << "and nothing of the loop beside it";
+            peak = std::max(peak, std::fabs(sample));
+        }
+    midi(0x80, 37, 0);
+    EXPECT_LE(sounding, 2 * kBlock) << "nothing of the loop beside it";
+    midi(0x90, 36, 100);
+    float loopLevel = 0.0f;
+    for (int32 b = 0; b < 8; b++)
+        for (float sample : block())
+            loopLevel = std::max(loopLevel, std::fabs(sample));
+    ASSERT_GT(loopLevel, 0.0f);
+    EXPECT_GT(peak, loopLevel) << "the slice's frame sounds";
 }
