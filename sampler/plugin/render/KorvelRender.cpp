@@ -104,32 +104,33 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: channel %d plays program %d, which is empty in the bank: its notes are silent\n",
                          midiPath, channel + 1, program);
     };
-    const int64_t total = render::renderEvents(
-        job, wav, [&](const std::vector<render::BlockEvent>& messages, int frames, std::vector<float>& out) {
-            midi.clear();
-            for (const render::BlockEvent& message : messages) {
-                VstMidiEvent event{};
-                event.type = kVstMidiType;
-                event.byteSize = sizeof(VstMidiEvent);
-                event.deltaFrames = message.offset;
-                std::memcpy(event.midiData, message.bytes, 3);
-                midi.push_back(event);
-                const int status = message.bytes[0] & 0xF0;
-                if (status == 0x90 && message.bytes[2] > 0) noteOn(message.bytes[0] & 0x0F);
-                if (status == 0xC0) {
-                    send(effProcessEvents, 0, 0, eventList(midi, list), 0.0f);
-                    send(effIdle, 0, 0, nullptr, 0.0f);
-                    midi.clear();
-                }
-            }
-            if (!midi.empty()) send(effProcessEvents, 0, 0, eventList(midi, list), 0.0f);
-            effect->processReplacing(effect, nullptr, outputs.data(), frames);
-            send(effIdle, 0, 0, nullptr, 0.0f);
-            for (int f = 0; f < frames; f++) {
-                out.push_back(buffers[0][size_t(f)]);
-                out.push_back(buffers[1][size_t(f)]);
-            }
-        });
+    const int64_t total =
+        render::renderEvents(job, wav,
+                             [&](const std::vector<render::BlockEvent>& messages, int frames, std::vector<float>& out) {
+                                 midi.clear();
+                                 for (const render::BlockEvent& message : messages) {
+                                     VstMidiEvent event{};
+                                     event.type = kVstMidiType;
+                                     event.byteSize = sizeof(VstMidiEvent);
+                                     event.deltaFrames = message.offset;
+                                     std::memcpy(event.midiData, message.bytes, 3);
+                                     midi.push_back(event);
+                                     const int status = message.bytes[0] & 0xF0;
+                                     if (status == 0x90 && message.bytes[2] > 0) noteOn(message.bytes[0] & 0x0F);
+                                     if (status == 0xC0) {
+                                         send(effProcessEvents, 0, 0, eventList(midi, list), 0.0f);
+                                         send(effIdle, 0, 0, nullptr, 0.0f);
+                                         midi.clear();
+                                     }
+                                 }
+                                 if (!midi.empty()) send(effProcessEvents, 0, 0, eventList(midi, list), 0.0f);
+                                 effect->processReplacing(effect, nullptr, outputs.data(), frames);
+                                 send(effIdle, 0, 0, nullptr, 0.0f);
+                                 for (int f = 0; f < frames; f++) {
+                                     out.push_back(buffers[0][size_t(f)]);
+                                     out.push_back(buffers[1][size_t(f)]);
+                                 }
+                             });
     send(effStopProcess, 0, 0, nullptr, 0.0f);
     send(effMainsChanged, 0, 0, nullptr, 0.0f);
     send(effClose, 0, 0, nullptr, 0.0f);

@@ -200,8 +200,7 @@ public:
         if (!file || written + interleaved.size() > promised) return false;
         for (float s : interleaved)
             peakLevel = std::max(peakLevel, std::fabs(s));
-        if (std::fwrite(interleaved.data(), sizeof(float), interleaved.size(), file) != interleaved.size())
-            return false;
+        if (std::fwrite(interleaved.data(), sizeof(float), interleaved.size(), file) != interleaved.size()) return false;
         written += interleaved.size();
         return true;
     }
