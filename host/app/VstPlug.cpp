@@ -10,6 +10,8 @@
 #include "framework/foundation/FTypesString.h"
 #include "framework/ui/application/UController.h"
 #include "host/app/VstPlugTable.h"
+#include "host/app/WendelbarApplication.h"
+#include "host/app/WendelbarFilePlayer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -258,6 +260,12 @@ VstInt32 VstPlug::getOutputChannelLabel(VstInt32 pinIndex, VstInt32 channel, cha
 int32 VstPlug::notify(FMessage* message) {
     if (message && message->hasName("Idle")) {
         if (needsIdle) dispatch(effIdle);
+        // The instrument answers the program slot, from 1, that a channel plays when it holds nothing.
+        if (WendelbarFilePlayer* player = WendelbarApplication::filePlayer)
+            player->reportSilentPrograms([this](int channel) {
+                return int(dispatch(effVendorSpecific, plat::vstFourCC("mvCA"), plat::vstFourCC("PrgE"), nullptr,
+                                    float(channel)));
+            });
         return 1;
     }
     return CmObject::notify(message);

@@ -1,10 +1,9 @@
 #include "host/app/WendelbarFilePlayer.h"
 
-#include "sampler/plugin/render/RenderSupport.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -16,6 +15,13 @@ std::size_t messageSize(std::uint8_t status) {
 
 // The player starts its time line a little ahead, so the first event is not late.
 constexpr std::uint64_t kLeadNanos = 50000000;
+// A note's program is looked at once the instrument has had time to bind the program changes
+// sent with it.
+constexpr std::uint64_t kSettleNanos = 200000000;
+
+std::uint64_t nowNanos() {
+    return plat::midi::hostTimeToNanos(plat::midi::currentHostTime());
+}
 
 } // namespace
 
@@ -26,6 +32,7 @@ WendelbarFilePlayer::~WendelbarFilePlayer() {
 bool WendelbarFilePlayer::load(const char* path) {
     std::vector<render::MidiEvent> read;
     if (!path || !render::readMidiFile(path, read)) return false;
+    filePath = path;
     events.clear();
     for (const render::MidiEvent& event : read)
         events.push_back(
@@ -83,9 +90,25 @@ void WendelbarFilePlayer::run(std::function<void()> done) {
         const std::uint64_t time = at(event.seconds);
         if (!waitUntil(time)) return;
         plat::midi::injectPackets(source, {plat::midi::Packet{time, event.bytes}});
+        if ((event.bytes[0] & 0xF0) == 0x90 && event.bytes.size() > 2 && event.bytes[2] > 0)
+            noteNanos[event.bytes[0] & 0x0F].store(std::max<std::uint64_t>(nowNanos(), 1), std::memory_order_release);
         last = event.seconds;
     }
     if (!waitUntil(at(last + kTailSeconds))) return;
     finished.store(true, std::memory_order_release);
     if (done) done();
+}
+
+void WendelbarFilePlayer::reportSilentPrograms(const std::function<int(int)>& programOf) {
+    const std::uint64_t now = nowNanos();
+    for (int channel = 0; channel < 16; channel++) {
+        std::uint64_t at = noteNanos[channel].load(std::memory_order_acquire);
+        if (at == 0 || now < at + kSettleNanos ||
+            !noteNanos[channel].compare_exchange_strong(at, 0, std::memory_order_acq_rel))
+            continue;
+        const int program = programOf(channel);
+        if (said.firstTime(channel, program))
+            std::fprintf(stderr, "%s: channel %d plays program %d, which is empty in the bank: its notes are silent\n",
+                         filePath.c_str(), channel + 1, program);
+    }
 }

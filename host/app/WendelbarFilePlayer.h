@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PlatMidi.h"
+#include "sampler/plugin/render/RenderSupport.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -38,6 +39,10 @@ public:
     void stop();
 
     bool isFinished() const { return finished.load(std::memory_order_acquire); }
+    // Main thread: says on stderr, once per channel and program, that notes the player sent a
+    // while ago fell on a program that holds nothing; programOf(channel) answers such a program
+    // (from 1) or 0.
+    void reportSilentPrograms(const std::function<int(int)>& programOf);
     std::size_t countEvents() const { return events.size(); }
 
 private:
@@ -50,6 +55,10 @@ private:
     bool waitUntil(std::uint64_t hostTime);
 
     std::vector<Event> events;
+    std::string filePath;
+    // The host time in nanoseconds of each channel's last note not yet looked at, 0 for none.
+    std::atomic<std::uint64_t> noteNanos[16] = {};
+    render::SilentPrograms said;
     plat::midi::Ref source = 0;
     std::thread thread;
     std::mutex lock;

@@ -118,13 +118,56 @@ void VstSamplerVoices::stopAllVoices() {
 
 void VstSamplerVoices::processEvents(VstEvents* events) {
     applyQueuedEdits();
+    playHeldEvents(0);
     Voicer::processEvents(events);
+}
+
+bool VstSamplerVoices::isChannelHeld(int32 midiChannel) const {
+    const uint32 held = heldParts.load(std::memory_order_acquire);
+    if (held == 0 || midiChannel < 0 || midiChannel >= kParts) return false;
+    for (int32 i = 0; i < kParts && layerTable[midiChannel][i] >= 0; i++)
+        if (held & (1u << layerTable[midiChannel][i])) return true;
+    return false;
+}
+
+void VstSamplerVoices::playHeldEvents(int32 frames) {
+    if (heldEventCount == 0) return;
+    heldFrames += frames;
+    if (heldFrames > int32(kMaxHoldSeconds * sampleRate)) heldParts.store(0, std::memory_order_relaxed);
+    // Handled from one side while those still held, and any an event held anew, go to the other.
+    HeldEvent* draining = heldStore[heldSide];
+    const int32 count = heldEventCount;
+    heldSide ^= 1;
+    heldEventCount = 0;
+    for (int32 i = 0; i < count; i++) {
+        HeldEvent& held = draining[i];
+        if (isChannelHeld(held.midiChannel)) {
+            heldStore[heldSide][heldEventCount++] = held;
+            continue;
+        }
+        held.event.deltaFrames = 0;
+        const int32 status = uint8(held.event.midiData[0]) & 0xF0;
+        noteDetune = status == 0x90 ? held.event.detune * 0.01 : 0.0;
+        handleMidiEvent(&held.event, status);
+    }
+    if (heldEventCount == 0) heldFrames = 0;
+}
+
+void VstSamplerVoices::programChangesBound(uint32 parts) {
+    changesBound.store(true, std::memory_order_relaxed);
+    if (parts) heldParts.fetch_and(~parts, std::memory_order_release);
 }
 
 void VstSamplerVoices::handleMidiEvent(VstMidiEvent* event, int32 status) {
     if (!event) return;
     parseMidiByte(uint8(event->midiData[0]), event->deltaFrames);
     const int32 midiChannel = currentChannel;
+    // Behind a program change that is not bound yet: kept, in order, for the binding. A store
+    // that is full lets the event through rather than lose it.
+    if (status < 0xF0 && heldEventCount < kHeldEvents && isChannelHeld(midiChannel)) {
+        heldStore[heldSide][heldEventCount++] = HeldEvent{*event, midiChannel};
+        return;
+    }
     for (int32 i = 0; i < kParts && layerTable[midiChannel][i] >= 0; i++) {
         currentChannel = uint8(layerTable[midiChannel][i]);
         parseMidiByte(uint8(event->midiData[1]), 0);
@@ -143,6 +186,9 @@ void VstSamplerVoices::allNotesOff() {
 
 void VstSamplerVoices::resetEngine() {
     frameCounter = 1000;
+    heldEventCount = 0;
+    heldFrames = 0;
+    heldParts.store(0, std::memory_order_relaxed);
     allNotesOff();
     if (auxSendBuffers[0]) std::memset(auxSendBuffers[0], 0, sizeof(float) * size_t(blockSize) * kBusBlocks);
     if (partStageBuffer) std::memset(partStageBuffer, 0, sizeof(float) * size_t(blockSize) * kStageBlocks);
@@ -180,6 +226,7 @@ void VstSamplerVoices::programChange(int32 channel, int32 program) {
     Voicer::programChange(part, program);
     programChangeReceived = true;
     receivedPrograms[part].store(program, std::memory_order_relaxed);
+    if (changesBound.load(std::memory_order_relaxed)) heldParts.fetch_or(1u << part, std::memory_order_relaxed);
     pendingProgramChanges.fetch_or(1u << part, std::memory_order_release);
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/CmTLockFreeQueue.h"
 #include "framework/foundation/FTypes.h"
+#include "platform/PlatVst2.h"
 #include "sampler/dsp/MPEProcessor.h"
 #include "sampler/dsp/Voicer.h"
 #include "sampler/engine/VsRateTables.h"
@@ -114,6 +115,10 @@ public:
     void resetPart(int32 part);
     // The parts whose MIDI program changes arrived since the last call (bit i part i), cleared.
     uint32 takeProgramChanges() { return pendingProgramChanges.exchange(0, std::memory_order_acquire); }
+    // Main thread, at every idle call that binds program changes, with the parts (bit i part i)
+    // whose changes it bound: the events held behind them play from the next block on, in the
+    // order they came. Until a first call no event is held: nothing would bind the changes.
+    void programChangesBound(uint32 parts);
     // The program the part's last MIDI program change named.
     int32 getReceivedProgram(int32 part) const {
         return isPart(part) ? receivedPrograms[part].load(std::memory_order_relaxed) : 0;
@@ -295,6 +300,25 @@ private:
     CmTLockFreeQueue<Edit> edits{kEditQueueSize};
     // MIDI program changes from the audio thread for the plug-in's idle on the main thread.
     std::atomic<uint32> pendingProgramChanges{0};
+    // Events of a MIDI channel that come after a program change of one of its parts wait until
+    // the main thread has bound the new program, so that a note behind the change sounds with it.
+    // Held longer than kMaxHoldSeconds (a host that never calls idle), they play as they are.
+    static constexpr int32 kHeldEvents = 512;
+    static constexpr double kMaxHoldSeconds = 0.5;
+    struct HeldEvent {
+        VstMidiEvent event;
+        int32 midiChannel;
+    };
+    // The parts whose program change waits for its binding (bit i part i).
+    std::atomic<uint32> heldParts{0};
+    std::atomic<bool> changesBound{false};
+    HeldEvent heldStore[2][kHeldEvents] = {};
+    int32 heldSide = 0;
+    int32 heldEventCount = 0;
+    int32 heldFrames = 0;
+    bool isChannelHeld(int32 midiChannel) const;
+    // Audio thread: the events whose parts are bound again, handled at the start of the block.
+    void playHeldEvents(int32 frames);
     std::atomic<int32> receivedPrograms[kParts] = {};
     // The binding of each part's maps that its key-switch value belongs to (audio thread).
     uint32 seenBindings[kParts] = {};

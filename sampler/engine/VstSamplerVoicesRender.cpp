@@ -21,6 +21,7 @@ void addInto(float* to, const float* from, int32 frames) {
 
 void VstSamplerVoices::process(float** inputs, float** outputs, int32 frames) {
     applyQueuedEdits();
+    playHeldEvents(frames > 0 ? frames : 0);
     // Without the scratch blocks nothing can be rendered.
     if (frames <= 0 || !outputs || !scratchBuffer) return;
     // A host block longer than the blocks the buffers hold renders in pieces.

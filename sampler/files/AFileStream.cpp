@@ -277,7 +277,7 @@ void AFileStream::setRange(int32 start, int32 end, int32 extra, bool force) {
         takeRange(start, end, extra);
         bool changed = refreshPreload();
         if ((changed || end != previousEnd) && !settingReverse) setReverse(true);
-    } else if (start <= end) {
+    } else if (start < end) {
         takeRange(start, end, extra);
         refreshPreload();
     }
@@ -956,7 +956,9 @@ bool AFileStream::fillChunk(AFsAccessor* a, int32 start, int32 frames, int32 cov
         a->pool->returnBuffer(buffer);
         return false;
     }
-    if (readRaw(start, readCount, buffer->data) < readCount) std::memset(buffer->data, 0, size_t(buffer->bytes));
+    // Frames the file does not hold read as silence; those it holds are kept.
+    const int64 filled = readRaw(start, readCount, buffer->data) * getBytesPerFrame();
+    if (filled < buffer->bytes) std::memset(buffer->data + filled, 0, size_t(buffer->bytes - filled));
     buffer->start = start;
     buffer->end = start + frames;
     a->append(buffer);

@@ -191,6 +191,8 @@ bool AIFFFileHandler::readHeader() {
     uint32 markerSize = 0;
     uint8 loopData[kInstrumentSize] = {};
     int64 fileSize = getFileSize();
+    // The sample bytes of the sound-data chunk, behind its offset and block size.
+    int64 soundBytes = 0;
     for (int64 position = 0;;) {
         char id[4];
         uint32 size;
@@ -222,6 +224,7 @@ bool AIFFFileHandler::readHeader() {
             if (sound || size < 8 || !readU32(offset)) break;
             if (offset > fileSize) offset = 0;
             file->setDataOffset(position + 16 + int64(offset));
+            soundBytes = int64(size) - 8 - int64(offset);
             sound = true;
         } else if (isId(id, "INST")) {
             if (size >= kInstrumentSize && stream->readBytes(loopData, kInstrumentSize)) inst = true;
@@ -236,7 +239,14 @@ bool AIFFFileHandler::readHeader() {
     }
 
     bool accepted = form && common && sound;
-    if (accepted) clampFrameCount(file->getFrameCount());
+    if (accepted) {
+        // The frames offered are those the sound data holds, never more than the header states:
+        // writers often state a few frames more, and the bytes behind are another chunk's.
+        int64 frames = file->getFrameCount();
+        int64 bytesPerFrame = file->getBytesPerFrame();
+        int64 held = soundBytes > 0 && bytesPerFrame > 0 ? soundBytes / bytesPerFrame : 0;
+        clampFrameCount(frames < held ? frames : held);
+    }
     if (inst) {
         instrument.baseNote = int8(loopData[0]);
         instrument.detune = int8(loopData[1]);

@@ -108,9 +108,21 @@ bool AudioFile::close() {
     return true;
 }
 
+int64 AudioFile::getDataEnd() const {
+    if (frameCount <= 0 || bytesPerFrame <= 0) return dataOffset;
+    if (frameCount > (INT64_MAX - dataOffset) / bytesPerFrame) return INT64_MAX;
+    return dataOffset + frameCount * bytesPerFrame;
+}
+
 int64 AudioFile::readData(int64 byteCount, void* buffer) {
     VstFileStream* stream = handler ? handler->getStream() : nullptr;
     if (byteCount <= 0 || bytesPerFrame <= 0 || !openFlag || !stream || !buffer) return -1;
+    // Only the frames the file offers: the bytes behind them belong to other chunks.
+    const int64 position = stream->tell();
+    if (position < 0) return -1;
+    const int64 left = getDataEnd() - position;
+    if (left < bytesPerFrame) return 0;
+    if (byteCount > left) byteCount = left - left % bytesPerFrame;
     int64 result = stream->read(buffer, byteCount);
     if (result <= 0) return result;
     return result / bytesPerFrame;
@@ -120,6 +132,9 @@ int64 AudioFile::readDataAt(int64 frame, int64 byteCount, void* buffer) {
     VstFileStream* stream = handler ? handler->getStream() : nullptr;
     if (byteCount <= 0 || bytesPerFrame <= 0 || !openFlag || !stream || !buffer) return -1;
     if (frame < 0 || frame > (INT64_MAX - dataOffset) / bytesPerFrame) return -1;
+    if (frame >= frameCount) return 0;
+    const int64 left = (frameCount - frame) * int64(bytesPerFrame);
+    if (byteCount > left) byteCount = left;
     int64 result = stream->readAt(dataOffset + frame * bytesPerFrame, buffer, byteCount);
     if (result <= 0) return result;
     return result / bytesPerFrame;
@@ -239,7 +254,7 @@ int64 AudioFile::readFloat(int64 frames, float* buffer) {
     int32 sampleBytes = getSampleBytes();
     if (frames <= 0 || !sampleBytes || !openFlag || !buffer || frames > INT64_MAX / kMaxBytesPerFrame) return -1;
     int64 got = readData(frames * bytesPerFrame, buffer);
-    if (got <= 0) return got;
+    if (got < 0) return got;
     convertInPlace(buffer, got);
     if (got < frames) std::memset(buffer + got * channels, 0, size_t((frames - got) * channels) * sizeof(float));
     return got;
@@ -265,7 +280,7 @@ int64 AudioFile::readChannelFloat(int64 frames, float* out, int32 channel) {
         if (result < want) break;
     }
     freeNoThrow(block);
-    if (total == 0) return result;
+    if (total == 0 && result < 0) return result;
     if (total < frames) std::memset(out + total, 0, size_t(frames - total) * sizeof(float));
     return total;
 }

@@ -60,7 +60,8 @@ public:
     virtual bool open(int32 mode);
     virtual bool create();
     virtual bool close();
-    // Raw bytes of sample data at the current position; the whole frames read.
+    // Raw bytes of sample data at the current position, never past the last frame offered; the
+    // whole frames read, 0 at the end.
     virtual int64 readData(int64 byteCount, void* buffer);
     // The same from frame, read in place where the file can (the position is then unspecified).
     int64 readDataAt(int64 frame, int64 byteCount, void* buffer);
@@ -70,7 +71,8 @@ public:
     virtual int64 seekFrame(int64 frame);
     virtual int64 getStreamPosition();
     // Frames of all channels as interleaved floats; the buffer holds frames x channels floats.
-    // Answers the frames read; the part of the buffer no frame reached is cleared.
+    // Answers the frames read (0 at the end, -1 on an error); the part of the buffer no frame
+    // reached is cleared.
     virtual int64 readFloat(int64 frames, float* buffer);
     // Frames of one channel as floats, one per frame; answers as readFloat.
     virtual int64 readChannelFloat(int64 frames, float* out, int32 channel);
@@ -113,6 +115,8 @@ protected:
     AudioFile(const VstPath* path, KeepOpen);
     // Tries one format: installs its handler and opens the file for reading.
     bool tryFormat(bool wave);
+    // The file position behind the last frame offered.
+    int64 getDataEnd() const;
     // Bytes per sample when the frame layout is one every reader can convert, else 0.
     int32 getSampleBytes() const;
     // Converts count whole frames in place from their stored form to floats.

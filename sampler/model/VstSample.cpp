@@ -234,10 +234,10 @@ bool VstSample::loadSample(bool force) {
     const int64 frames = stream->getFrameCount();
     // A sample without frames plays nothing: its range is 0..0, never 0..-1.
     const double last = frames > 0 ? double(frames - 1) : 0.0;
-    if (!(sampleStart >= 0.0) || sampleStart > last) sampleStart = 0.0;
+    if (!(sampleStart >= 0.0) || sampleStart >= last) sampleStart = 0.0;
     if (sampleEnd >= double(frames)) sampleEnd = last;
     // Written so that a range that is no number is reset too.
-    if (!isPlayRange(sampleStart, sampleEnd) || !(sampleEnd < double(frames))) {
+    if (!(sampleStart < sampleEnd) || !(sampleEnd < double(frames))) {
         sampleStart = 0.0;
         sampleEnd = last;
     }
@@ -288,12 +288,6 @@ void VstSample::setStatusBit(uint32 bit, bool on) {
 
 // --- play range
 
-// A range plays from start to end; start and end on one frame play that frame (a slice of one
-// frame), except 0 to 0, which stands for a range not set: the whole sample.
-bool VstSample::isPlayRange(double start, double end) {
-    return start < end || (start == end && end > 0.0);
-}
-
 void VstSample::setSampleRange(double start, double end, int32 range) {
     if ((start == sampleStart && end == sampleEnd && range == startRange) || !stream) {
         sampleStart = start;
@@ -303,7 +297,7 @@ void VstSample::setSampleRange(double start, double end, int32 range) {
     }
     const double frames = double(stream->getFrameCount());
     if (end >= frames) end = frames - 1.0;
-    if (!isPlayRange(start, end)) {
+    if (start >= end) {
         start = 0.0;
         end = frames - 1.0;
     }

@@ -95,7 +95,6 @@ public:
     void setLoadWhole(bool on);
 
     // --- play range
-    static bool isPlayRange(double start, double end);
     void setSampleRange(double start, double end, int32 range);
     void setSampleStart(double start) { setSampleRange(start, sampleEnd, startRange); }
     void setSampleEnd(double end) { setSampleRange(sampleStart, end, startRange); }

@@ -186,6 +186,8 @@ void VstSampler::createEngine() {
     resetParts();
 
     voices = new VstSamplerVoices(this, kEngineVoiceCount);
+    // A VST host calls idle, which binds MIDI program changes; an Audio Unit's comes with an editor.
+    if (!isAudioUnit()) voices->programChangesBound(0);
     if (FDefaultPool* defaults = FDefaultPool::getGlobal()) {
         int32 curve = 3;
         defaults->getInt("General", "Midi Volume Curve", curve);
@@ -702,7 +704,7 @@ int32 VstSampler::previewZone(VstSample* zone, float gain, bool loop) {
     const int64 start = std::clamp(int64(zone->sampleStart), int64(0), length);
     const int64 end = std::min(int64(zone->sampleEnd), length);
     const int64 limit = int64(kPreviewSeconds * double(sampleRate));
-    const int64 frames = std::min(end - start, limit);
+    int64 frames = std::min(end - start, limit);
     if (frames <= 0) return 0;
     float* buffer = allocSampleBuffer(frames * channels);
     if (!buffer) return 0;
@@ -717,6 +719,8 @@ int32 VstSampler::previewZone(VstSample* zone, float gain, bool loop) {
         freeSampleBuffer(buffer);
         return 0;
     }
+    // The file may hold fewer frames than the zone's range: the preview ends with them.
+    frames = got;
     for (int64 i = 0; i < frames * channels; i++)
         buffer[i] *= gain;
     int32 loopStart = 0;
@@ -733,6 +737,10 @@ int32 VstSampler::previewZone(VstSample* zone, float gain, bool loop) {
 // --- parts, programs and the current selection
 
 bool VstSampler::setPartProgram(int32 part, int32 slot, bool force, bool selectAll) {
+    return bindPartProgram(part, slot, force, selectAll, true);
+}
+
+bool VstSampler::bindPartProgram(int32 part, int32 slot, bool force, bool selectAll, bool resetVoices) {
     if (part < 0 || part >= kPartCount) return partEffectsUsed;
     const bool changed = force || slot != partProgram[part];
     if (part == currentEditPart && slot != partProgram[part]) {
@@ -741,7 +749,7 @@ bool VstSampler::setPartProgram(int32 part, int32 slot, bool force, bool selectA
             if (program) program->setSelected(false);
         }
     }
-    if (changed && voices) voices->resetPart(part);
+    if (changed && voices && resetVoices) voices->resetPart(part);
     const bool newProgram = slot != partProgram[part];
     partProgram[part] = slot;
     VstSamplerPatch* program = getProgram(slot);
@@ -925,10 +933,24 @@ int32 VstSampler::idle() {
     const uint32 mask = voices->takeProgramChanges();
     for (int32 part = 0; part < kPartCount; part++) {
         if ((mask & (1u << part)) == 0) continue;
+        // The notes sounding go on with the program they started with; those behind the change
+        // start with the new one.
         const int32 received = voices->getReceivedProgram(part);
-        if (received != partProgram[part]) setPartProgram(part, received, false, true);
+        if (received != partProgram[part]) bindPartProgram(part, received, false, true, false);
     }
+    voices->programChangesBound(mask);
     return 1;
+}
+
+int32 VstSampler::getSilentProgramOnChannel(int32 midiChannel) {
+    if (!voices || midiChannel < 0 || midiChannel >= kPartCount) return 0;
+    int32 silent = 0;
+    for (int32 p = 0; p < kPartCount; p++) {
+        if (voices->getPartSettings(p).midiChannel != midiChannel) continue;
+        if (hasContent(getProgram(partProgram[p]))) return 0;
+        if (!silent) silent = partProgram[p] + 1;
+    }
+    return silent;
 }
 
 void VstSampler::loadPartSamples() {

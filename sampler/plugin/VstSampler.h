@@ -268,6 +268,10 @@ public:
     // of the toolkit, through the editor, so that program changes take effect with or without an
     // editor; 1.
     virtual int32 idle();
+    // The program slot (from 1) that the parts listening to the MIDI channel play when none of
+    // them has anything to sound, so that a host can say why the channel's notes are silent; 0
+    // when a part sounds or none listens.
+    int32 getSilentProgramOnChannel(int32 midiChannel);
     // The host's idle call; resume asks the host for it.
     VstInt32 fxIdle() override { return idle(); }
     // Releases the samples of programs no part plays (unless kept loaded), loads the others.
@@ -478,6 +482,8 @@ public:
     int32 getPreviewPosition() const { return preview.position.load(std::memory_order_acquire); }
 
 private:
+    // setPartProgram; a MIDI program change keeps the notes the part sounds (resetVoices false).
+    bool bindPartProgram(int32 part, int32 slot, bool force, bool selectAll, bool resetVoices);
     struct PreviewPlayer {
         std::atomic<float*> playing{nullptr};
         float* editing = nullptr;

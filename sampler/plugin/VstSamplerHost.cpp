@@ -35,6 +35,8 @@ VstIntPtr VstSampler::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr,
             AEffEditor* attached = AudioEffect::editor;
             return attached && attached->onWheel(opt) ? 1 : 0;
         }
+        // Asked by the offline renderer and the standalone host, with the MIDI channel in opt.
+        if (value == plat::vstFourCC("PrgE")) return getSilentProgramOnChannel(whole);
         IVsEditor* samplerEditor = getSamplerEditor();
         if (!samplerEditor) return 0;
         if (value == plat::vstFourCC("?Abo") || value == plat::vstFourCC("?Hel")) return 1;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,6 +43,16 @@ VstZoneRanges sliceRanges(int32 j, int32 count, const VstZoneRanges& placement) 
     ranges.velocityLow = std::min((j / 128) * (width + 1), 127);
     ranges.velocityHigh = layers == 1 ? 127 : std::min(ranges.velocityLow + width, 127);
     return ranges;
+}
+
+// The zone range of a slice: its first frame to its last. A zone plays up to its end frame, not
+// that frame itself, a voice starts no later than two frames before the end, and a range of one
+// frame is empty to the load rule (the whole sample): a slice of one frame gets the two frames
+// from it, its own sounding first, or, at the file's end, the last two.
+std::pair<int64, int64> sliceRange(int64 start, int64 length, int64 frames) {
+    if (length != 1) return {start, start + length - 1};
+    if (start + 2 < frames) return {start, start + 2};
+    return {frames >= 3 ? frames - 3 : 0, frames - 1};
 }
 
 } // namespace
@@ -78,8 +89,9 @@ int32 VstSampler::importRexZones(const VstPath* path, VstSamplerPatch* target, c
             continue;
         }
         zone->loadSample(false);
-        zone->setSampleStart(double(start));
-        zone->setSampleEnd(double(start + length - 1));
+        const auto [first, last] = sliceRange(start, length, frames);
+        zone->setSampleStart(double(first));
+        zone->setSampleEnd(double(last));
         zone->setRanges(ranges);
         zone->unloadSample(false);
         zone->position = target->getZoneCount();

@@ -75,6 +75,19 @@ TEST_F(WendelbarPlay, AFileIsPlayedThroughTheInstrumentAndTheProgramEnds) {
     EXPECT_LT(double(left.size()) / wav.rate, start + 0.6 + 2.0 + 3.0);
 }
 
+// Program 41 is empty in the bundle's default bank: its two notes are said once in the log, and
+// the file still plays to its end.
+TEST_F(WendelbarPlay, NotesOnAnEmptyProgramAreSaidOnceInTheLog) {
+    miditest::Track track;
+    track.event(0, {0xC0, 40}).event(200, {0x90, 60, 100}).event(200, {0x80, 60, 0});
+    track.event(0, {0x90, 62, 100}).event(200, {0x80, 62, 0}).end(100);
+    miditest::write(at("empty.mid"), miditest::file(0, 500, {track}));
+    const Played run = play("--play '" + at("empty.mid") + "'");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors,
+              at("empty.mid") + ": channel 1 plays program 41, which is empty in the bank: its notes are silent\n");
+}
+
 TEST_F(WendelbarPlay, WhatCannotBePlayedIsRefusedInOneLine) {
     miditest::write(at("text.mid"), {'h', 'e', 'l', 'l', 'o'});
     Played run = play("--play '" + at("text.mid") + "'");

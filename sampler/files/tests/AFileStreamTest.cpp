@@ -191,9 +191,9 @@ TEST_F(AFileStreamTest, ReaderStreamsOnWhenTheRangeGrowsUnderIt) {
     stream->closeReader(reader);
 }
 
-// A range that ends before it starts changes nothing; one that ends where it starts (a zone of one
-// frame) is taken, so that the stream never goes on playing the range it had before.
-TEST_F(AFileStreamTest, SetRangeClampsAndIgnoresReversedRanges) {
+// A range that ends before it starts changes nothing, and neither does one that ends where it
+// starts: the stream keeps the range it had and goes on reading it.
+TEST_F(AFileStreamTest, SetRangeClampsAndIgnoresEmptyRanges) {
     AFileStream* stream = rampStream({16, true, 1}, 5000);
     EXPECT_EQ(stream->getRangeStart(), 0);
     EXPECT_EQ(stream->getRangeEnd(), 4999);
@@ -201,11 +201,20 @@ TEST_F(AFileStreamTest, SetRangeClampsAndIgnoresReversedRanges) {
     EXPECT_EQ(stream->getRangeStart(), 0);
     EXPECT_EQ(stream->getRangeEnd(), 4999);
     stream->setRange(300, 300, 0, true);
-    EXPECT_EQ(stream->getRangeStart(), 300);
-    EXPECT_EQ(stream->getRangeEnd(), 300);
+    EXPECT_EQ(stream->getRangeStart(), 0);
+    EXPECT_EQ(stream->getRangeEnd(), 4999);
     stream->setRange(-5, 4000, 0, false);
     EXPECT_EQ(stream->getRangeStart(), 0);
     EXPECT_EQ(stream->getRangeEnd(), 4000);
+
+    AFileStream* shorter = rampStream({16, true, 1}, 1500);
+    shorter->setRange(0, 1499, 0, true);
+    shorter->setRange(700, 700, 0, true);
+    EXPECT_EQ(shorter->getRangeStart(), 0);
+    EXPECT_EQ(shorter->getRangeEnd(), 1499);
+    AFsStream* reader = shorter->openReader();
+    ASSERT_NE(reader, nullptr) << "the range kept still gives readers";
+    shorter->closeReader(reader);
 }
 
 // The loop a sustain loop with crossfade plays, as play position -> value, for a voice released

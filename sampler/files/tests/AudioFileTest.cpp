@@ -425,3 +425,136 @@ TEST_F(AudioFileSoxTest, SoxReadsWhatThisWriterMakes) {
         EXPECT_EQ(mismatches, 0u);
     }
 }
+
+namespace {
+
+// A file whose bytes go on behind the sound data: a chunk of loud bytes after it, the outer size
+// grown to hold it.
+void appendLoudChunk(const std::string& name, bool wave) {
+    Bytes bytes = readFile(name);
+    Builder tail(!wave);
+    tail.chunk(wave ? "LIST" : "ANNO", Bytes(40, 0x7F));
+    bytes.insert(bytes.end(), tail.bytes.begin(), tail.bytes.end());
+    const uint32 outer = uint32(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        bytes[size_t(4 + i)] = uint8(wave ? outer >> (8 * i) : outer >> (8 * (3 - i)));
+    writeFile(name, bytes);
+}
+
+} // namespace
+
+// Reads at the last frames of every layout answer the frames there are, clear the rest of the
+// buffer, and answer 0 at the end; the bytes of a chunk behind the sound data are never frames.
+TEST(AudioFileTest, ReadsOfTheLastFramesStopAtTheSoundData) {
+    TempFolder folder;
+    constexpr int64 kFrames = 301;
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        std::string name = folder.file(std::string("end") + v.extension());
+        Signal signal = makeSignal(v, kFrames);
+        ASSERT_TRUE(writeVariant(name, v, signal, kFrames, 44100));
+        appendLoudChunk(name, v.wave);
+        if (!v.wave) {
+            EXPECT_EQ(be32(readFile(name), 22), uint32(kFrames)) << "the count written stays";
+        }
+
+        VstPath path(name.c_str());
+        AudioFile file(&path);
+        ASSERT_TRUE(file.open(1));
+        ASSERT_EQ(file.getFrameCount(), kFrames);
+        const size_t width = size_t(v.channels);
+        std::vector<float> out(100 * width, 9.0f);
+        ASSERT_EQ(file.seekFrame(kFrames - 10), kFrames - 10);
+        EXPECT_EQ(file.readFloat(100, out.data()), 10);
+        for (size_t i = 0; i < 10 * width; ++i)
+            EXPECT_EQ(out[i], signal.expected[size_t(kFrames - 10) * width + i]) << i;
+        for (size_t i = 10 * width; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 0.0f) << i;
+        std::fill(out.begin(), out.end(), 9.0f);
+        EXPECT_EQ(file.readFloat(100, out.data()), 0);
+        EXPECT_EQ(out[0], 0.0f) << "cleared at the end too";
+
+        const int32 last = v.channels - 1;
+        ASSERT_EQ(file.seekFrame(kFrames - 3), kFrames - 3);
+        EXPECT_EQ(file.readChannelFloat(100, out.data(), last), 3);
+        EXPECT_EQ(out[2], signal.expected[size_t(kFrames - 1) * width + size_t(last)]);
+        EXPECT_EQ(out[3], 0.0f);
+        EXPECT_EQ(file.readChannelFloat(100, out.data(), last), 0);
+
+        std::vector<uint8> raw(size_t(100 * file.getBytesPerFrame()));
+        ASSERT_EQ(file.seekFrame(kFrames - 1), kFrames - 1);
+        EXPECT_EQ(file.readFrames(100, raw.data()), 1);
+        EXPECT_EQ(file.readData(int64(raw.size()), raw.data()), 0);
+        EXPECT_EQ(file.readDataAt(kFrames - 2, int64(raw.size()), raw.data()), 2);
+        EXPECT_EQ(file.readDataAt(kFrames, int64(raw.size()), raw.data()), 0);
+        file.close();
+    }
+}
+
+namespace {
+
+// An AIFF of 16-bit mono frames whose COMM states stated frames, with the SSND body's bytes
+// and whatever chunks follow it.
+Bytes aiffStating(uint32 stated, const std::vector<int16>& samples, const Bytes& behind) {
+    Builder sound(true);
+    sound.u32(0).u32(0);
+    for (int16 s : samples)
+        sound.u16(uint16(s));
+    Builder common(true);
+    common.u16(1).u32(stated).u16(16).raw({0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0});
+    Builder chunks(true);
+    chunks.chunk("COMM", common.bytes).chunk("SSND", sound.bytes).raw(behind);
+    return Builder(true).id("FORM").u32(uint32(chunks.size() + 4)).id("AIFF").raw(chunks.bytes).bytes;
+}
+
+int64 framesOffered(const std::string& name, const Bytes& bytes) {
+    writeFile(name, bytes);
+    VstPath path(name.c_str());
+    AudioFile file(&path);
+    if (!file.open(1)) return -1;
+    const int64 frames = file.getFrameCount();
+    // Every frame offered is there to read, and none more.
+    const int64 want = frames + 64;
+    std::vector<float> out(size_t(want * file.getChannels()));
+    const int64 got = file.readFloat(want, out.data());
+    file.close();
+    return got == (frames > 0 ? frames : 0) ? frames : -2;
+}
+
+} // namespace
+
+// The frames a file offers are the whole frames its sound-data chunk holds, cut at the file's end
+// and never more than its header states.
+TEST(AudioFileTest, FramesOfferedAreThoseTheSoundDataHolds) {
+    TempFolder folder;
+    const std::string name = folder.file("stated.aif");
+    const std::vector<int16> samples(2936, 1000);
+    Builder loud(true);
+    loud.chunk("APPL", Bytes(64, 0x55));
+    EXPECT_EQ(framesOffered(name, aiffStating(2941, samples, loud.bytes)), 2936) << "COMM overstates";
+    EXPECT_EQ(framesOffered(name, aiffStating(2000, samples, loud.bytes)), 2000) << "COMM understates";
+    EXPECT_EQ(framesOffered(name, aiffStating(2941, samples, {})), 2936) << "nothing behind";
+
+    // Cut short: the bytes of the last frames are missing, and half of one frame.
+    Bytes cut = aiffStating(2936, samples, {});
+    cut.resize(cut.size() - 101);
+    EXPECT_EQ(framesOffered(name, cut), 2936 - 51);
+
+    // A COMM that comes after the sound data.
+    Builder sound(true);
+    sound.u32(0).u32(0).u16(7).u16(8).u16(9);
+    Builder common(true);
+    common.u16(1).u32(50).u16(16).raw({0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0});
+    Builder late(true);
+    late.chunk("SSND", sound.bytes).chunk("ANNO", Bytes(10, 0x7F)).chunk("COMM", common.bytes);
+    EXPECT_EQ(
+        framesOffered(name, Builder(true).id("FORM").u32(uint32(late.size() + 4)).id("AIFF").raw(late.bytes).bytes), 3);
+
+    // A WAV data chunk behind which a LIST chunk and an odd-sized chunk follow.
+    const std::string wave = folder.file("stated.wav");
+    Bytes riff = wave16(2, {1, 2, 3, 4, 5, 6});
+    Builder more(false);
+    more.chunk("LIST", Bytes(12, 0x7F)).chunk("odd ", Bytes(3, 0x7F));
+    riff.insert(riff.end(), more.bytes.begin(), more.bytes.end());
+    EXPECT_EQ(framesOffered(wave, riff), 3);
+}

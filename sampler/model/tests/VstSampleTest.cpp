@@ -114,6 +114,35 @@ TEST_F(VstSampleTest, LoadingPullsRangeAndLoopsInsideTheSample) {
     EXPECT_TRUE(lost->isSampleMissing());
 }
 
+// The load rule for a zone's range on a 5,000-frame sample: a start at or beyond the last frame
+// gives 0, an end beyond the sample its last frame, and a range that is empty afterwards the
+// whole sample.
+TEST_F(VstSampleTest, LoadingKeepsOnlyRangesThatPlaySomething) {
+    struct Case {
+        double start, end, wantStart, wantEnd;
+    } cases[] = {
+        {4999, 8000, 0, 4999}, {4998, 8000, 4998, 4999}, {4000, 4000, 0, 4999}, {300, 200, 0, 4999},
+        {0, 0, 0, 4999},       {100, 2000, 100, 2000},   {-3, 10, 0, 10},
+    };
+    const std::string file = rampFile(5000);
+    VstPath path(file.c_str());
+    for (const Case& c : cases) {
+        VstSample* zone = addZone(program);
+        zone->setSampleFile(&path, VstZoneRanges{}, true, false);
+        zone->sampleStart = c.start;
+        zone->sampleEnd = c.end;
+        ASSERT_TRUE(zone->loadSample(false));
+        EXPECT_EQ(zone->sampleStart, c.wantStart) << c.start << ".." << c.end;
+        EXPECT_EQ(zone->sampleEnd, c.wantEnd) << c.start << ".." << c.end;
+        EXPECT_EQ(zone->getStream()->getRangeStart(), int32(c.wantStart));
+        EXPECT_EQ(zone->getStream()->getRangeEnd(), int32(c.wantEnd));
+        // Setting an empty range afterwards gives the whole sample too.
+        zone->setSampleRange(1200, 1200, 0);
+        EXPECT_EQ(zone->sampleStart, 0.0);
+        EXPECT_EQ(zone->sampleEnd, 4999.0);
+    }
+}
+
 TEST_F(VstSampleTest, ReverseModeAndLoopSets) {
     VstSample* zone = loadedZone(3000);
     const AFileStream* before = zone->getStream();

@@ -5,9 +5,11 @@
 //
 // Events play at round(t x rate) frames, t their time in seconds from the file's tempo map; two
 // seconds of tail follow the last event. The module gets the host's idle call after every block,
-// so that what it does at idle (program changes) is in place for the next one. Prints the file's
-// path, length in seconds and peak level; a MIDI file that cannot be read, or one longer than a
-// WAV file holds, gets a one-line error.
+// so that what it does at idle (program changes) is in place for the next one, and after every
+// program change, so that the events behind it in the file, at its tick too, meet its program.
+// Prints the file's path, length in seconds and peak level; a MIDI file that cannot be read, or
+// one longer than a WAV file holds, gets a one-line error. Notes on a channel whose program holds
+// nothing are said on stderr, once per channel and program; they do not change the exit status.
 
 #include "platform/PlatLibrary.h"
 #include "platform/PlatVst2.h"
@@ -92,6 +94,16 @@ int main(int argc, char** argv) {
     render::WavWriter wav;
     std::vector<VstMidiEvent> midi;
     std::vector<VstIntPtr> list;
+    render::SilentPrograms silent;
+    const char* midiPath = argv[2];
+    const auto noteOn = [&](int channel) {
+        // The instrument answers the program slot, from 1, that the channel plays when it holds nothing.
+        const auto program =
+            int(send(effVendorSpecific, plat::vstFourCC("mvCA"), plat::vstFourCC("PrgE"), nullptr, float(channel)));
+        if (silent.firstTime(channel, program))
+            std::fprintf(stderr, "%s: channel %d plays program %d, which is empty in the bank: its notes are silent\n",
+                         midiPath, channel + 1, program);
+    };
     const int64_t total =
         render::renderEvents(job, wav,
                              [&](const std::vector<render::BlockEvent>& messages, int frames, std::vector<float>& out) {
@@ -103,6 +115,13 @@ int main(int argc, char** argv) {
                                      event.deltaFrames = message.offset;
                                      std::memcpy(event.midiData, message.bytes, 3);
                                      midi.push_back(event);
+                                     const int status = message.bytes[0] & 0xF0;
+                                     if (status == 0x90 && message.bytes[2] > 0) noteOn(message.bytes[0] & 0x0F);
+                                     if (status == 0xC0) {
+                                         send(effProcessEvents, 0, 0, eventList(midi, list), 0.0f);
+                                         send(effIdle, 0, 0, nullptr, 0.0f);
+                                         midi.clear();
+                                     }
                                  }
                                  if (!midi.empty()) send(effProcessEvents, 0, 0, eventList(midi, list), 0.0f);
                                  effect->processReplacing(effect, nullptr, outputs.data(), frames);

@@ -102,6 +102,22 @@ inline int readJob(int argc, char** argv, int first, const char* usage, RenderJo
     return 0;
 }
 
+// The channel and program pairs a renderer has named as silent, each said once.
+class SilentPrograms {
+public:
+    // True the first time the channel's notes meet the silent program (0 is none).
+    bool firstTime(int channel, int program) {
+        if (program <= 0 || channel < 0 || channel > 15 || program > 128) return false;
+        const size_t at = size_t(channel) * 128 + size_t(program - 1);
+        if (said[at]) return false;
+        said[at] = true;
+        return true;
+    }
+
+private:
+    std::vector<bool> said = std::vector<bool>(16 * 128, false);
+};
+
 // One message of a block: its bytes and its frame in the block.
 struct BlockEvent {
     uint8_t bytes[3];

@@ -166,6 +166,7 @@ protected:
         std::filesystem::create_directories(contents);
         VstSample* zone = addZone(sampler->getProgram(1), 3 * 44100, 44100.0, 441.0);
         zone->rootKey = 60;
+        addZone(sampler->getProgram(2), 3 * 44100, 44100.0, 1323.0)->rootKey = 60;
         const std::string bank = at("korveldef.fxb");
         VstPath path(bank.c_str());
         ASSERT_TRUE(sampler->saveBankFile(&path, nullptr));
@@ -180,9 +181,24 @@ protected:
         std::ostringstream command;
         command << "ASAN_OPTIONS=detect_leaks=0 SAMPLER_APPLICATION_SUPPORT_DIR='" << root << "' SAMPLER_CONTENTS_DIR='"
                 << contents << "' '" << SAMPLER_RENDER_PATH << "' '" << SAMPLER_MODULE_PATH << "' '" << midi << "' '"
-                << wav << "' 44100 512 > /dev/null";
+                << wav << "' 44100 512 > /dev/null 2> '" << at("errors") << "'";
         EXPECT_EQ(std::system(command.str().c_str()), 0);
+        std::ifstream in(at("errors"));
+        errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return wavtest::readFloatWav(wav).channel(0);
+    }
+    // Sign changes per second from frame first for count frames, and the last frame above level.
+    static double crossingsPerSecond(const std::vector<float>& out, size_t first, size_t count) {
+        int32 changes = 0;
+        for (size_t i = first + 1; i < first + count && i < out.size(); i++)
+            changes += (out[i - 1] < 0.0f) != (out[i] < 0.0f);
+        return changes * 44100.0 / double(count);
+    }
+    static size_t lastAbove(const std::vector<float>& out, float level) {
+        size_t last = 0;
+        for (size_t i = 0; i < out.size(); i++)
+            if (std::fabs(out[i]) > level) last = i;
+        return last;
     }
     static float peak(const std::vector<float>& samples) {
         float most = 0.0f;
@@ -192,16 +208,50 @@ protected:
     }
 
     std::string contents;
+    std::string errors;
 };
 
 TEST_F(KorvelModuleProgramChange, TheRendererPlaysTheProgramAMidiFileChangesTo) {
     // A program change on channel 1 to program 2 at 0 s, middle C from 0.1 s to 0.6 s.
     const std::string note("\x60\x90\x3C\x64\x83\x60\x80\x3C\0\0\xFF\x2F\0", 13);
     const std::vector<float> changed = render("changed", std::string("\0\xC0\x01", 3) + note);
+    EXPECT_EQ(errors, "");
     const std::vector<float> unchanged = render("unchanged", std::string("\0\xB0\x07\x64", 4) + note);
     ASSERT_GT(changed.size(), 22050u);
     EXPECT_GT(peak(changed), 0.05f);
     EXPECT_EQ(peak(unchanged), 0.0f);
+    // Said once for the channel and program, though two notes fall on it; the render still succeeds.
+    EXPECT_EQ(errors,
+              at("unchanged.mid") + ": channel 1 plays program 1, which is empty in the bank: its notes are silent\n");
+    const std::string note1("\0\x90\x3C\x64\x10\x80\x3C\0", 8);
+    render("twice", note1 + note1 + std::string("\0\x93\x3C\x64\x10\x83\x3C\0\0\xFF\x2F\0", 12));
+    EXPECT_EQ(errors,
+              at("twice.mid") + ": channel 1 plays program 1, which is empty in the bank: its notes are silent\n" +
+                  at("twice.mid") + ": channel 4 plays program 4, which is empty in the bank: its notes are silent\n");
+}
+
+// Program 2 from the start; at 0.1 s a change to program 3 (1,323 Hz) and middle C on one tick, in
+// either order, the note held to 0.6 s.
+TEST_F(KorvelModuleProgramChange, EventsOfOneTickApplyInTheFilesOrder) {
+    const std::string off("\x83\x60\x80\x3C\0\0\xFF\x2F\0", 9);
+    const std::vector<float> after = render("after", std::string("\0\xC0\x01\x60\xC0\x02\0\x90\x3C\x64", 10) + off);
+    const std::vector<float> before = render("before", std::string("\0\xC0\x01\x60\x90\x3C\x64\0\xC0\x02", 10) + off);
+    ASSERT_GT(after.size(), 44100u);
+    ASSERT_GT(before.size(), 44100u);
+    // The note starts at 0.1 s (4,410 frames) in both.
+    for (const std::vector<float>* out : {&after, &before}) {
+        size_t first = 0;
+        while (first < out->size() && (*out)[first] == 0.0f)
+            first++;
+        EXPECT_NEAR(double(first), 4410.0, 2.0);
+    }
+    // 1,323 Hz crosses zero 2,646 times a second, 441 Hz 882 times.
+    EXPECT_NEAR(crossingsPerSecond(after, 8820, 8820), 2646.0, 100.0) << "the note behind the change plays it";
+    EXPECT_NEAR(crossingsPerSecond(before, 8820, 8820), 882.0, 50.0) << "the note before it keeps its program";
+    EXPECT_NEAR(crossingsPerSecond(before, 22050, 4410), 882.0, 50.0);
+    // Sounding to its note-off at 0.6 s, not cut when the change is bound.
+    EXPECT_GT(lastAbove(before, 0.05f), size_t(0.6 * 44100));
+    EXPECT_GT(lastAbove(after, 0.05f), size_t(0.6 * 44100));
 }
 
 } // namespace

@@ -1,17 +1,22 @@
+#include "sampler/files/AFileStream.h"
 #include "sampler/files/AIFFFileHandler.h"
 #include "sampler/files/AudioFile.h"
 #include "sampler/plugin/tests/VstSamplerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 class RexImportTest : public SamplerHost {
 protected:
-    // A mono 16-bit AIFF loop of frames frames carrying the slices (start, length).
-    std::string writeLoop(const std::string& name, int32 frames, const std::vector<std::pair<int32, int32>>& slices) {
+    // A mono 16-bit AIFF loop of frames frames carrying the slices (start, length); every frame
+    // holds 0x0101 unless samples are given.
+    std::string writeLoop(const std::string& name, int32 frames, const std::vector<std::pair<int32, int32>>& slices,
+                          std::vector<int16> samples = {}) {
         const std::string file = at(name);
         VstPath path(file.c_str());
         auto* loop = new AudioFile(&path);
@@ -25,7 +30,7 @@ protected:
         for (auto [start, length] : slices)
             data.slices.push_back(AudioFileSlice{{start, length, 0}});
         EXPECT_TRUE(loop->create());
-        std::vector<int16> samples(size_t(frames), 0x0101);
+        if (samples.empty()) samples.assign(size_t(frames), 0x0101);
         loop->writeFrames(frames, samples.data());
         loop->close();
         loop->release();
@@ -103,32 +108,51 @@ TEST_F(RexImportTest, BadSlicesAreSkippedAndManySlicesGetRangesOfTheirOwn) {
     EXPECT_EQ(program->getZoneCount(), before);
 }
 
-// A slice of one frame is a zone of that one frame, loaded again as well, and its key plays no
-// more than that frame: never the whole loop.
-TEST_F(RexImportTest, AOneFrameSliceIsAZoneOfThatFrame) {
+// A slice of one frame is a zone of the two frames from it, kept when the zone loads again; its
+// key sounds that frame, at the level the range's end fade gives it, and little more. At the
+// file's end the zone takes the last two frames.
+TEST_F(RexImportTest, AOneFrameSliceSoundsItsFrame) {
     sampler->setCurrentPart(0);
     VstSamplerPatch* program = sampler->getCurrentProgram();
-    VstPath loop(writeLoop("Hit.rex", 8000, {{0, 4000}, {4000, 1}, {4001, 3999}}).c_str());
+    std::vector<int16> samples(8000, 0x0101);
+    samples[4000] = 0x4000;
+    VstPath loop(writeLoop("Hit.rex", 8000, {{0, 4000}, {4000, 1}, {4001, 3998}, {7999, 1}}, samples).c_str());
     bool loaded = false;
     program->importFile(&loop, -1, VstZoneRanges{36, 36, 0, 127}, true, false, &loaded);
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(program->getZoneCount(), 3);
+    ASSERT_EQ(program->getZoneCount(), 4);
     VstSample* one = program->getZone(1);
     EXPECT_EQ(one->sampleStart, 4000.0);
-    EXPECT_EQ(one->sampleEnd, 4000.0);
+    EXPECT_EQ(one->sampleEnd, 4002.0);
     ASSERT_TRUE(one->loadSample(false));
     EXPECT_EQ(one->sampleStart, 4000.0) << "kept when the zone streams its slice";
-    EXPECT_EQ(one->sampleEnd, 4000.0);
-    EXPECT_EQ(program->getZone(2)->sampleEnd, 7999.0);
+    EXPECT_EQ(one->sampleEnd, 4002.0);
+    EXPECT_EQ(one->getStream()->getRangeStart(), 4000);
+    EXPECT_EQ(one->getStream()->getRangeEnd(), 4002);
+    EXPECT_EQ(program->getZone(2)->sampleEnd, 7998.0);
+    EXPECT_EQ(program->getZone(3)->sampleStart, 7997.0);
+    EXPECT_EQ(program->getZone(3)->sampleEnd, 7999.0);
 
-    // Every zone streams; the one-frame slice's key is 37.
+    // Every zone streams; the one-frame slice's key is 37. The frame is 64 times the loop's
+    // level; through the end fade it still stands well above it.
     for (int32 i = 0; i < program->getZoneCount(); i++)
         program->getZone(i)->loadSample(false);
     block();
     midi(0x90, 37, 100);
     int32 sounding = 0;
+    float peak = 0.0f;
     for (int32 b = 0; b < 8000 / kBlock + 4; b++)
-        for (float sample : block())
+        for (float sample : block()) {
             sounding += sample != 0.0f;
-    EXPECT_LE(sounding, 1);
+            peak = std::max(peak, std::fabs(sample));
+        }
+    midi(0x80, 37, 0);
+    EXPECT_LE(sounding, 2 * kBlock) << "nothing of the loop beside it";
+    midi(0x90, 36, 100);
+    float loopLevel = 0.0f;
+    for (int32 b = 0; b < 8; b++)
+        for (float sample : block())
+            loopLevel = std::max(loopLevel, std::fabs(sample));
+    ASSERT_GT(loopLevel, 0.0f);
+    EXPECT_GT(peak, loopLevel) << "the slice's frame sounds";
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -228,6 +229,94 @@ TEST_F(VstSamplerObject, AProgramChangeTakesEffectAtTheHostsIdleCallWithoutAnEdi
             peak = std::max(peak, std::fabs(sample));
     }
     EXPECT_GT(peak, 0.05f);
+}
+
+// A program change and a note of one event list, as a host hands them over, in either order:
+// the note sounds with the program it comes behind, and a note started before the change keeps
+// its program to its own note-off instead of being cut when the change is bound.
+class SameTickProgramChange : public SamplerHost {
+protected:
+    void SetUp() override {
+        SamplerHost::SetUp();
+        // Slot 0 sounds 441 Hz, slot 1 1,323 Hz, both for two seconds.
+        addZone(sampler->getProgram(0), 88200, 44100.0, 441.0)->rootKey = 60;
+        addZone(sampler->getProgram(1), 88200, 44100.0, 1323.0)->rootKey = 60;
+        // Part 0 plays slot 0 from the start: its maps are built again with the zone.
+        sampler->getVoices()->programChanged(sampler->getProgram(0));
+    }
+    // The events in one list, then blocks with the host's idle call after each; output 0.
+    std::vector<float> play(std::vector<std::array<uint8, 3>> messages, int32 blocks, bool idle = true) {
+        std::vector<VstMidiEvent> list(messages.size());
+        std::vector<VstIntPtr> storage(messages.size() + 4, 0);
+        auto* events = reinterpret_cast<VstEvents*>(storage.data());
+        events->numEvents = int32(messages.size());
+        for (size_t i = 0; i < messages.size(); i++) {
+            list[i].type = kVstMidiType;
+            list[i].byteSize = sizeof(VstMidiEvent);
+            for (int b = 0; b < 3; b++)
+                list[i].midiData[b] = char(messages[i][size_t(b)]);
+            events->events[i] = reinterpret_cast<VstEvent*>(&list[i]);
+        }
+        send(effProcessEvents, 0, 0, events);
+        std::vector<float> out;
+        for (int32 b = 0; b < blocks; b++) {
+            const std::vector<float> one = block();
+            out.insert(out.end(), one.begin(), one.end());
+            if (idle) send(effIdle);
+        }
+        return out;
+    }
+    // Sign changes per second over the samples from first, and their RMS level.
+    static double crossingsPerSecond(const std::vector<float>& out, size_t first, size_t count) {
+        int32 changes = 0;
+        for (size_t i = first + 1; i < first + count && i < out.size(); i++)
+            changes += (out[i - 1] < 0.0f) != (out[i] < 0.0f);
+        return changes * 44100.0 / double(count);
+    }
+    static double level(const std::vector<float>& out, size_t first, size_t count) {
+        double sum = 0.0;
+        for (size_t i = first; i < first + count && i < out.size(); i++)
+            sum += double(out[i]) * out[i];
+        return std::sqrt(sum / double(count));
+    }
+};
+
+TEST_F(SameTickProgramChange, ANoteBehindTheChangeSoundsWithTheNewProgram) {
+    const std::vector<float> out = play({{0xC0, 1, 0}, {0x90, 60, 100}}, 100);
+    EXPECT_EQ(sampler->partProgram[0], 1);
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0.0f)
+        first++;
+    ASSERT_LT(first, size_t(2 * kBlock)) << "the note starts within the block behind the change";
+    // 1,323 Hz crosses zero 2,646 times a second, 441 Hz 882 times.
+    EXPECT_NEAR(crossingsPerSecond(out, first + 256, 4096), 2646.0, 150.0);
+}
+
+// A host that never calls idle binds no program change: the note waits half a second for it,
+// then plays with the program there is.
+TEST_F(SameTickProgramChange, WithoutTheHostsIdleTheNoteBehindAChangeStillSounds) {
+    const std::vector<float> out = play({{0xC0, 1, 0}, {0x90, 60, 100}}, 420, false);
+    EXPECT_EQ(sampler->partProgram[0], 0);
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0.0f)
+        first++;
+    EXPECT_GE(first, size_t(22050 - kBlock));
+    EXPECT_LE(first, size_t(22050 + 2 * kBlock));
+    EXPECT_NEAR(crossingsPerSecond(out, out.size() - 2048, 2048), 882.0, 80.0);
+}
+
+TEST_F(SameTickProgramChange, ANoteBeforeTheChangeKeepsItsProgramToItsNoteOff) {
+    // Half a second held: 345 blocks of 64 frames.
+    const std::vector<float> held = play({{0x90, 60, 100}, {0xC0, 1, 0}}, 345);
+    EXPECT_EQ(sampler->partProgram[0], 1);
+    EXPECT_NEAR(crossingsPerSecond(held, 2048, 8192), 882.0, 60.0);
+    const double start = level(held, 2048, 4096);
+    EXPECT_GT(start, 0.05);
+    EXPECT_GT(level(held, held.size() - 4096, 4096), 0.8 * start) << "still sounding before its note-off";
+    EXPECT_NEAR(crossingsPerSecond(held, held.size() - 4096, 4096), 882.0, 60.0);
+    // The next note plays the new program.
+    const std::vector<float> next = play({{0x80, 60, 0}, {0x90, 64, 100}}, 200);
+    EXPECT_NEAR(crossingsPerSecond(next, next.size() - 4096, 4096), 2646.0 * std::pow(2.0, 4.0 / 12.0), 200.0);
 }
 
 TEST_F(VstSamplerObject, CurrentPartChangesOnlyForAnotherValidPart) {
