@@ -10,7 +10,8 @@
 // velocity to volume, the filter envelope to cutoff, LFO 1 to pitch and LFO 2 to cutoff through
 // the 24 dB filter; 2 streams the plain program's notes from disk, from a sample of 30 s; 3 plays
 // the modulated program through the multimode filter's steep low-pass, 4 with the shaper (fatness
-// one half) before its 24 dB filter. SAMPLER_BENCH_LANES=0
+// one half) before its 24 dB filter. heldNotes renders in blocks of SAMPLER_BENCH_BLOCK frames and
+// spreads its notes over the keys SAMPLER_BENCH_KEYS ("21-108") where they are given. SAMPLER_BENCH_LANES=0
 // renders every voice on its own, for the gain of rendering side by side.
 
 #include "bench/HeldNotes.h"
@@ -207,14 +208,17 @@ public:
     BenchEngine(const BenchEngine&) = delete;
     BenchEngine& operator=(const BenchEngine&) = delete;
 
-    // Notes 0 .. count-1 on, each on its own channel and key, or off again.
+    // Notes 0 .. count-1 on, each on its own channel and key (over SAMPLER_BENCH_KEYS, "low-high",
+    // when it gives a range), or off again.
     void sendNotes(int32 count, bool on) {
+        int32 low = 0, high = 0;
+        const bool spread = parseKeys(std::getenv("SAMPLER_BENCH_KEYS"), &low, &high) != 0;
         for (int32 i = 0; i < count; i++) {
             VstMidiEvent event{};
             event.type = kVstMidiType;
             event.byteSize = sizeof event;
             event.midiData[0] = char((on ? 0x90 : 0x80) | channelOf(i));
-            event.midiData[1] = char(keyOf(i));
+            event.midiData[1] = char(spread ? keyIn(i, low, high) : keyOf(i));
             event.midiData[2] = char(on ? 100 : 0);
             voices->handleMidiEvent(&event, on ? 0x90 : 0x80);
         }
@@ -293,6 +297,8 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
     const size_t p999 = size_t(double(blocks - 1) * 0.999);
     const double voiceSamples = double(sounding) * double(blocks) * block;
     state.counters["voices_asked"] = notes;
+    state.counters["voices_limit"] = voices->getMaxVoices();
+    state.counters["block_frames"] = block;
     state.counters["voices_sounding"] = sounding;
     state.counters["ns_per_voice_sample"] = cpu * 1e9 / voiceSamples;
     state.counters["voices_per_core"] = double(sounding) * seconds / cpu;
@@ -305,8 +311,15 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
     state.counters["p10_block_cpu_us"] = blockCpuSeconds[size_t(double(blocks - 1) * 0.1)] * 1e6;
     state.counters["mean_block_cpu_us"] = cpu * 1e6 / blocks;
 }
+// In blocks of SAMPLER_BENCH_BLOCK frames (1 to 4096) where it is given.
 void heldNotes(benchmark::State& state) {
-    heldNotesIn(state, kBlock);
+    const char* given = std::getenv("SAMPLER_BENCH_BLOCK");
+    const int32 block = given ? std::atoi(given) : kBlock;
+    if (block < 1 || block > 4096) {
+        state.SkipWithError("SAMPLER_BENCH_BLOCK: give 1 to 4096 frames");
+        return;
+    }
+    heldNotesIn(state, block);
 }
 
 // A JACK server's blocks (64 frames): what each block costs beside the samples, once per voice
