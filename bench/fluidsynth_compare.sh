@@ -98,6 +98,9 @@ def timed(command, **options):
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
+# FluidSynth's file renderer takes no period below 64 frames (its own block): there its render
+# loop alone renders the smaller blocks.
+period = max(64, block)
 env = dict(os.environ, SAMPLER_BENCH_CPU=cpu, SAMPLER_BENCH_SAMPLE=work + '/sample.wav', SAMPLER_BENCH_BLOCK=str(block),
            SAMPLER_BENCH_KEYS=keys)
 with open(work + '/engine.json', 'w') as out:
@@ -117,7 +120,7 @@ print('engine: %d-frame blocks, %d voices asked, %d sounding; render loop %.2f n
 print('engine: whole process %.2f CPU s, %.0f voices per core' % (engine_seconds, engine))
 
 seconds = timed(['taskset', '-c', cpu, 'fluidsynth', '-n', '-i', '-q', '-r', '44100', '-F', work + '/out.raw',
-                 '-T', 'raw', '-O', 's16', '-z', str(block), '-o', 'synth.reverb.active=0', '-o', 'synth.chorus.active=0',
+                 '-T', 'raw', '-O', 's16', '-z', str(period), '-o', 'synth.reverb.active=0', '-o', 'synth.chorus.active=0',
                  '-o', 'synth.polyphony=%d' % max(256, 2 * notes * channels), '-o', 'synth.cpu-cores=1',
                  '-o', 'synth.sample-rate=44100', '-f', work + '/commands', work + '/bench.sf2', work + '/bench.mid'],
                 stdout=subprocess.DEVNULL)
@@ -131,8 +134,8 @@ rendered = frames / 44100.0
 if rendered < 20.0 or peak < 100:
     sys.exit('fluidsynth: %.2f s rendered, end peak %d: voices were dropped' % (rendered, peak))
 fluid = notes * 20.0 / seconds
-print('fluidsynth: %d voices asked and sounding, %.2f s rendered, whole process %.2f CPU s, end peak %d, '
-      '%.0f voices per core' % (notes, rendered, seconds, peak, fluid))
+print('fluidsynth: %d-frame periods, %d voices asked and sounding, %.2f s rendered, whole process %.2f CPU s, '
+      'end peak %d, %.0f voices per core' % (period, notes, rendered, seconds, peak, fluid))
 loop = subprocess.run(['taskset', '-c', cpu, work + '/fluidsynth_render_loop', work + '/bench.sf2', str(notes),
                        str(max(256, 2 * notes * channels)), str(block), keys], check=True, capture_output=True,
                       text=True)
