@@ -2504,11 +2504,17 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     LaneFilter f;
     LadderFilter ladders;
     MultiModeLanes multiModes;
+    // Of each filter's rows only the lanes the chunks read, in copies of a fixed size: all 32 took
+    // a string store, and at short blocks a share of the group's time.
     if (ladder) {
-        ladders = {};
+        const auto clear = [&]<int32 W>() {
+            for (float* row : ladders.state)
+                std::memset(row, 0, W * sizeof(float));
+            for (float* row : {ladders.pole, ladders.inputGain, ladders.feedbackGain})
+                std::memset(row, 0, W * sizeof(float));
+        };
+        atLaneWidth(width, clear);
     } else if (multiMode) {
-        // Of the multimode rows only the lanes the chunks read, in copies of a fixed size: all 32
-        // took a string store.
         const auto clear = [&]<int32 W>() {
             for (float* row : multiModes.state)
                 std::memset(row, 0, W * sizeof(float));
@@ -2517,7 +2523,15 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         };
         atLaneWidth(width, clear);
     } else if (!unfiltered) {
-        f = {};
+        const auto clear = [&]<int32 W>() {
+            for (float* row : f.state)
+                std::memset(row, 0, W * sizeof(float));
+            for (float* row : f.taps)
+                std::memset(row, 0, W * sizeof(float));
+            for (float* row : {f.cutoff, f.damping})
+                std::memset(row, 0, W * sizeof(float));
+        };
+        atLaneWidth(width, clear);
     }
     // The family's multichannel members: a lane a channel, each channel into its own bus.
     const bool multi = channels > 2;
@@ -2743,8 +2757,10 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // The chunks read the first width lanes; a copy of a fixed size stays inline. Where every one
     // of them is a voice's with control runs, laneSteps writes each frame's steps from the runs
     // before a chunk reads them, and the block's steps would go unread.
+    // A chunk reads the steps of its own frames only: a block shorter than a chunk copies its frames'.
+    const int32 stepRows = std::min(frames, kLaneChunk);
     const auto copySteps = [&]<int32 W>() {
-        for (int32 k = 0; k < kLaneChunk; k++)
+        for (int32 k = 0; k < stepRows; k++)
             std::memcpy(reads.step[k], stepRow, W * sizeof(float));
     };
     bool stepsFromRuns = used == width;
