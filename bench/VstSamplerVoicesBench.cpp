@@ -208,17 +208,31 @@ public:
     BenchEngine(const BenchEngine&) = delete;
     BenchEngine& operator=(const BenchEngine&) = delete;
 
-    // Notes 0 .. count-1 on, each on its own channel and key (over SAMPLER_BENCH_KEYS, "low-high",
-    // when it gives a range), or off again.
-    void sendNotes(int32 count, bool on) {
+    // Note i's key: over SAMPLER_BENCH_KEYS ("low-high") when it gives a range.
+    static int32 keyAt(int32 i) {
         int32 low = 0, high = 0;
-        const bool spread = parseKeys(std::getenv("SAMPLER_BENCH_KEYS"), &low, &high) != 0;
+        return parseKeys(std::getenv("SAMPLER_BENCH_KEYS"), &low, &high) ? keyIn(i, low, high) : keyOf(i);
+    }
+    // The channel and key pairs of notes 0 .. count-1: over a narrow range of keys some repeat, and
+    // a repeated note takes over the voice of the one before.
+    static int32 distinctNotes(int32 count) {
+        std::vector<bool> seen(16 * 128);
+        int32 n = 0;
+        for (int32 i = 0; i < count; i++) {
+            const size_t at = size_t(channelOf(i) * 128 + keyAt(i));
+            n += seen[at] ? 0 : 1;
+            seen[at] = true;
+        }
+        return n;
+    }
+    // Notes 0 .. count-1 on, or off again.
+    void sendNotes(int32 count, bool on) {
         for (int32 i = 0; i < count; i++) {
             VstMidiEvent event{};
             event.type = kVstMidiType;
             event.byteSize = sizeof event;
             event.midiData[0] = char((on ? 0x90 : 0x80) | channelOf(i));
-            event.midiData[1] = char(spread ? keyIn(i, low, high) : keyOf(i));
+            event.midiData[1] = char(keyAt(i));
             event.midiData[2] = char(on ? 100 : 0);
             voices->handleMidiEvent(&event, on ? 0x90 : 0x80);
         }
@@ -290,7 +304,7 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
         benchmark::DoNotOptimize(engine.buffers[0].data());
         benchmark::DoNotOptimize(evicted);
     }
-    if (sounding != std::min(notes, voices->getMaxVoices()))
+    if (sounding != std::min(BenchEngine::distinctNotes(notes), voices->getMaxVoices()))
         state.SkipWithError(engine.earlyEnd());
     std::sort(blockSeconds.begin(), blockSeconds.end());
     std::sort(blockCpuSeconds.begin(), blockCpuSeconds.end());
@@ -298,6 +312,7 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
     const double voiceSamples = double(sounding) * double(blocks) * block;
     state.counters["voices_asked"] = notes;
     state.counters["voices_limit"] = voices->getMaxVoices();
+    state.counters["notes_distinct"] = BenchEngine::distinctNotes(notes);
     state.counters["block_frames"] = block;
     state.counters["voices_sounding"] = sounding;
     state.counters["ns_per_voice_sample"] = cpu * 1e9 / voiceSamples;

@@ -111,8 +111,13 @@ if run.get('error_occurred'):
     sys.exit('engine: ' + run.get('error_message', 'failed'))
 sounding = int(run['voices_sounding'])
 engine = sounding * 20.0 / engine_seconds
-if sounding < notes:
-    print('engine: %d notes asked, more than its voice limit of %d: %d sound' % (notes, int(run['voices_limit']), sounding))
+distinct = int(run['notes_distinct'])
+if distinct < notes:
+    print('engine: of %d notes asked %d are a channel and key pair of their own; a repeat takes over its voice'
+          % (notes, distinct))
+if sounding < distinct:
+    print('engine: %d notes asked, more than its voice limit of %d: %d sound' % (distinct, int(run['voices_limit']),
+                                                                              sounding))
 print('engine: %d-frame blocks, %d voices asked, %d sounding; render loop %.2f ns per voice-sample, %.0f voices per core, '
       'p99.9 block %.1f us (%.0f %% of the deadline), render thread alone %.1f us (%.0f %%)'
       % (int(run['block_frames']), notes, sounding, run['ns_per_voice_sample'], run['voices_per_core'], run['p999_block_us'],
@@ -133,18 +138,19 @@ peak = max(abs(v) for v in tail)
 rendered = frames / 44100.0
 if rendered < 20.0 or peak < 100:
     sys.exit('fluidsynth: %.2f s rendered, end peak %d: voices were dropped' % (rendered, peak))
-fluid = notes * 20.0 / seconds
+# A repeated channel and key pair ends the note before it there too.
+fluid = distinct * 20.0 / seconds
 print('fluidsynth: %d-frame periods, %d voices asked and sounding, %.2f s rendered, whole process %.2f CPU s, '
-      'end peak %d, %.0f voices per core' % (period, notes, rendered, seconds, peak, fluid))
+      'end peak %d, %.0f voices per core' % (period, distinct, rendered, seconds, peak, fluid))
 loop = subprocess.run(['taskset', '-c', cpu, work + '/fluidsynth_render_loop', work + '/bench.sf2', str(notes),
                        str(max(256, 2 * notes * channels)), str(block), keys], check=True, capture_output=True,
                       text=True)
 loop_seconds, loop_voices, loop_peak = loop.stdout.split()
-if int(loop_voices) < notes * channels or float(loop_peak) <= 0.0:
+if int(loop_voices) < distinct * channels or float(loop_peak) <= 0.0:
     sys.exit('fluidsynth render loop: %s voices sounding, end peak %s: voices were dropped' % (loop_voices, loop_peak))
-fluid_loop = notes * 20.0 / float(loop_seconds)
+fluid_loop = int(loop_voices) / channels * 20.0 / float(loop_seconds)
 print('fluidsynth: %d-frame blocks, render loop %.3f CPU s, %d voices asked, %s sounding, %.0f voices per core' %
-      (block, float(loop_seconds), notes * channels, loop_voices, fluid_loop))
+      (block, float(loop_seconds), distinct * channels, loop_voices, fluid_loop))
 print('ratio engine/fluidsynth voices per core, render loops: %.2f' % (run['voices_per_core'] / fluid_loop))
 print('ratio engine/fluidsynth voices per core, whole processes: %.2f' % (engine / fluid))
 EOF
