@@ -47,10 +47,15 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
-    {"tone", Program::Tone, 1},           {"plain", Program::Plain, 1},         {"plain stereo", Program::Plain, 2},
-    {"modulated", Program::Modulated, 1}, {"modulated stereo", Program::Modulated, 2},
-    {"multimode", Program::MultiMode, 1}, {"multimode stereo", Program::MultiMode, 2},
-    {"shaped", Program::Shaped, 1},       {"shaped stereo", Program::Shaped, 2},
+    {"tone", Program::Tone, 1},
+    {"plain", Program::Plain, 1},
+    {"plain stereo", Program::Plain, 2},
+    {"modulated", Program::Modulated, 1},
+    {"modulated stereo", Program::Modulated, 2},
+    {"multimode", Program::MultiMode, 1},
+    {"multimode stereo", Program::MultiMode, 2},
+    {"shaped", Program::Shaped, 1},
+    {"shaped stereo", Program::Shaped, 2},
 };
 constexpr int32 kBlocks[] = {32, 64, 128, 256};
 
@@ -125,8 +130,8 @@ bool writeTone(const std::string& path) {
     put(b, 4 + (8 + 16) + (8 + kInstSize + 1) + (8 + kSmplSize) + 8 + kToneFrames * 2, 4);
     tag(b, "WAVE");
     tag(b, "fmt ");
-    for (const auto& [v, n] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {uint32_t(kRate), 4}, {uint32_t(2 * kRate), 4},
-                              {2u, 2}, {16u, 2}})
+    for (const auto& [v, n] :
+         {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {uint32_t(kRate), 4}, {uint32_t(2 * kRate), 4}, {2u, 2}, {16u, 2}})
         put(b, v, n);
     tag(b, "inst");
     put(b, kInstSize, 4);
@@ -159,8 +164,13 @@ bool writeWave(const std::string& path, int32 channels) {
     put(b, 36 + bytes, 4);
     tag(b, "WAVE");
     tag(b, "fmt ");
-    for (const auto& [v, n] : {std::pair{16u, 4}, {1u, 2}, {uint32_t(channels), 2}, {uint32_t(kRate), 4},
-                              {uint32_t(kRate * 2 * channels), 4}, {uint32_t(2 * channels), 2}, {16u, 2}})
+    for (const auto& [v, n] : {std::pair{16u, 4},
+                               {1u, 2},
+                               {uint32_t(channels), 2},
+                               {uint32_t(kRate), 4},
+                               {uint32_t(kRate * 2 * channels), 4},
+                               {uint32_t(2 * channels), 2},
+                               {16u, 2}})
         put(b, v, n);
     tag(b, "data");
     put(b, bytes, 4);
@@ -273,8 +283,8 @@ protected:
         VstSamplerVoices* voices = sampler->getVoices();
         voices->setSampleRateAndBlockSize(kRate, block);
         voices->processLevel = 4;
-        const std::string file = at(std::string(c.program == Program::Tone ? "tone" : "wave") +
-                                    std::to_string(c.channels) + ".wav");
+        const std::string file =
+            at(std::string(c.program == Program::Tone ? "tone" : "wave") + std::to_string(c.channels) + ".wav");
         if (c.program == Program::Tone) {
             EXPECT_TRUE(writeTone(file));
         } else {
