@@ -267,7 +267,7 @@ std::vector<Event> script() {
     return events;
 }
 
-class VstSamplerVoicesBlockRender : public TempFolder {
+class VstSamplerVoicesBlockRender : public TempFolder, public ::testing::WithParamInterface<Case> {
 protected:
     // The case rendered in blocks of the given frames, every output channel hashed (FNV-1a over
     // the floats' bits), and the largest magnitude seen.
@@ -354,23 +354,30 @@ protected:
     }
 };
 
-TEST_F(VstSamplerVoicesBlockRender, EveryProgramRendersAtEachBlockSizeAsItDidBefore) {
+TEST_P(VstSamplerVoicesBlockRender, RendersAtEachBlockSizeAsItDidBefore) {
     const bool print = std::getenv("SAMPLER_PRINT_RENDER_HASHES") != nullptr;
-    for (const Case& c : kCases) {
-        for (const int32 block : kBlocks) {
-            SCOPED_TRACE(::testing::Message() << c.name << " in " << block << "-frame blocks");
-            float peak = 0.0f;
-            const uint64_t hash = render(c, block, peak);
-            // A silent render would hash the same whatever the code did.
-            EXPECT_GT(peak, 0.01f);
-            EXPECT_LT(peak, 100.0f);
-            if (print) std::printf("    {\"%s\", %d, 0x%016llxull},\n", c.name, block, (unsigned long long)hash);
-            const Expected* expected = std::find_if(std::begin(kExpected), std::end(kExpected), [&](const Expected& e) {
-                return std::string(e.name) == c.name && e.block == block;
-            });
-            EXPECT_TRUE(expected != std::end(kExpected) && hash == expected->hash) << std::hex << hash;
-        }
+    const Case& c = GetParam();
+    for (const int32 block : kBlocks) {
+        SCOPED_TRACE(::testing::Message() << c.name << " in " << block << "-frame blocks");
+        float peak = 0.0f;
+        const uint64_t hash = render(c, block, peak);
+        // A silent render would hash the same whatever the code did.
+        EXPECT_GT(peak, 0.01f);
+        EXPECT_LT(peak, 100.0f);
+        if (print) std::printf("    {\"%s\", %d, 0x%016llxull},\n", c.name, block, (unsigned long long)hash);
+        const Expected* expected = std::find_if(std::begin(kExpected), std::end(kExpected), [&](const Expected& e) {
+            return std::string(e.name) == c.name && e.block == block;
+        });
+        EXPECT_TRUE(expected != std::end(kExpected) && hash == expected->hash) << std::hex << hash;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, VstSamplerVoicesBlockRender, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             std::string name;
+                             for (const char* p = param.param.name; *p; p++)
+                                 if (*p != ' ') name += *p;
+                             return name;
+                         });
 
 } // namespace
