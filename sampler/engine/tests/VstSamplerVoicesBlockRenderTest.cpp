@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,10 @@ constexpr Case kCases[] = {
     {"shaped stereo", Program::Shaped, 2},
 };
 constexpr int32 kBlocks[] = {32, 64, 128, 256};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 struct Expected {
     const char* name;
