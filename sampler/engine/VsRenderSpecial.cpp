@@ -643,8 +643,11 @@ void VstSamplerVoice::allowAvx512(bool allowed) {
 int32 VstSamplerVoice::laneKind() const {
     if (!streamReader || !zone || (modRowCount > 0 && rowsReadOutput())) return kLaneAlone;
     const int32 channels = sampleChannels();
-    // The multimode filter's lanes share its routine.
-    const int32 multiMode = kLaneMultiMode + multiModeFilters[0].getVariant() * 4 + multiModeFilters[0].getType();
+    // The multimode filter's lanes share its routine. Asked only of a voice with that filter: the
+    // filter lies apart from the state every block reads.
+    const auto multiMode = [this] {
+        return kLaneMultiMode + multiModeFilters[0].getVariant() * 4 + multiModeFilters[0].getType();
+    };
     if (channels > 2) {
         // The multichannel members and the state-variable, 24 dB and multimode routines, a channel a
         // lane, where a group holds all of a voice's channels.
@@ -652,7 +655,7 @@ int32 VstSamplerVoice::laneKind() const {
         const bool fewRowsSvf = renderRoutine == &VstSamplerVoice::renderFewRowsSvf ||
                                 renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
         if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
-        if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode : kLaneAlone;
+        if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode() : kLaneAlone;
         if (plainSpecial()) return kLaneUnfiltered;
         // Without rows that routine's own loop is as fast as the lanes, whose frames are read one
         // voice at a time.
@@ -667,7 +670,7 @@ int32 VstSamplerVoice::laneKind() const {
         case vsrender::kKindLadder:
             return kLaneLadder;
         case vsrender::kKindMultiMode:
-            return multiMode;
+            return multiMode();
         default:
             return kLaneAlone;
         }
@@ -677,7 +680,7 @@ int32 VstSamplerVoice::laneKind() const {
     if (renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends)
         return modRowCount <= 2 && svfTaps ? kLaneStateVariable : kLaneAlone;
     if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
-    if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode : kLaneAlone;
+    if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode() : kLaneAlone;
     if (plainSpecial()) return kLaneUnfiltered;
     switch (memberLaneFilter()) {
     case vsrender::kKindNone:
@@ -687,7 +690,7 @@ int32 VstSamplerVoice::laneKind() const {
     case vsrender::kKindLadder:
         return kLaneLadder;
     case vsrender::kKindMultiMode:
-        return multiMode;
+        return multiMode();
     default:
         return kLaneAlone;
     }
