@@ -7,8 +7,9 @@
 # start to exit), and again by their render loops alone (the thread's CPU time over 20 s of blocks
 # once every note has started; FluidSynth's through fluidsynth_render_loop.c beside this file,
 # built here against the installed library), each with its ratio; the whole processes' ratio is
-# printed last. Voices sounding are counted as notes: the engine sounds at most its voice count,
-# FluidSynth every note asked for.
+# printed last. Voices sounding are counted as notes on both sides: a narrow key range repeats
+# some channel and key pairs, whose repeat takes over the note before it in both players, and the
+# engine sounds at most its voice count, which it then reports.
 # FluidSynth plays with fourth-order interpolation, reverb and chorus off, polyphony raised and
 # one core; its output is checked non-silent at the end, so no voice was dropped.
 #
