@@ -10,7 +10,8 @@
 // velocity to volume, the filter envelope to cutoff, LFO 1 to pitch and LFO 2 to cutoff through
 // the 24 dB filter; 2 streams the plain program's notes from disk, from a sample of 30 s; 3 plays
 // the modulated program through the multimode filter's steep low-pass, 4 with the shaper (fatness
-// one half) before its 24 dB filter. SAMPLER_BENCH_LANES=0
+// one half) before its 24 dB filter. heldNotes renders in blocks of SAMPLER_BENCH_BLOCK frames and
+// spreads its notes over the keys SAMPLER_BENCH_KEYS ("21-108") where they are given. SAMPLER_BENCH_LANES=0
 // renders every voice on its own, for the gain of rendering side by side.
 
 #include "bench/HeldNotes.h"
@@ -207,14 +208,31 @@ public:
     BenchEngine(const BenchEngine&) = delete;
     BenchEngine& operator=(const BenchEngine&) = delete;
 
-    // Notes 0 .. count-1 on, each on its own channel and key, or off again.
+    // Note i's key: over SAMPLER_BENCH_KEYS ("low-high") when it gives a range.
+    static int32 keyAt(int32 i) {
+        int32 low = 0, high = 0;
+        return parseKeys(std::getenv("SAMPLER_BENCH_KEYS"), &low, &high) ? keyIn(i, low, high) : keyOf(i);
+    }
+    // The channel and key pairs of notes 0 .. count-1: over a narrow range of keys some repeat, and
+    // a repeated note takes over the voice of the one before.
+    static int32 distinctNotes(int32 count) {
+        std::vector<bool> seen(16 * 128);
+        int32 n = 0;
+        for (int32 i = 0; i < count; i++) {
+            const size_t at = size_t(channelOf(i) * 128 + keyAt(i));
+            n += seen[at] ? 0 : 1;
+            seen[at] = true;
+        }
+        return n;
+    }
+    // Notes 0 .. count-1 on, or off again.
     void sendNotes(int32 count, bool on) {
         for (int32 i = 0; i < count; i++) {
             VstMidiEvent event{};
             event.type = kVstMidiType;
             event.byteSize = sizeof event;
             event.midiData[0] = char((on ? 0x90 : 0x80) | channelOf(i));
-            event.midiData[1] = char(keyOf(i));
+            event.midiData[1] = char(keyAt(i));
             event.midiData[2] = char(on ? 100 : 0);
             voices->handleMidiEvent(&event, on ? 0x90 : 0x80);
         }
@@ -286,13 +304,16 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
         benchmark::DoNotOptimize(engine.buffers[0].data());
         benchmark::DoNotOptimize(evicted);
     }
-    if (sounding != std::min(notes, voices->getMaxVoices()))
+    if (sounding != std::min(BenchEngine::distinctNotes(notes), voices->getMaxVoices()))
         state.SkipWithError(engine.earlyEnd());
     std::sort(blockSeconds.begin(), blockSeconds.end());
     std::sort(blockCpuSeconds.begin(), blockCpuSeconds.end());
     const size_t p999 = size_t(double(blocks - 1) * 0.999);
     const double voiceSamples = double(sounding) * double(blocks) * block;
     state.counters["voices_asked"] = notes;
+    state.counters["voices_limit"] = voices->getMaxVoices();
+    state.counters["notes_distinct"] = BenchEngine::distinctNotes(notes);
+    state.counters["block_frames"] = block;
     state.counters["voices_sounding"] = sounding;
     state.counters["ns_per_voice_sample"] = cpu * 1e9 / voiceSamples;
     state.counters["voices_per_core"] = double(sounding) * seconds / cpu;
@@ -305,8 +326,15 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
     state.counters["p10_block_cpu_us"] = blockCpuSeconds[size_t(double(blocks - 1) * 0.1)] * 1e6;
     state.counters["mean_block_cpu_us"] = cpu * 1e6 / blocks;
 }
+// In blocks of SAMPLER_BENCH_BLOCK frames (1 to 4096) where it is given.
 void heldNotes(benchmark::State& state) {
-    heldNotesIn(state, kBlock);
+    const char* given = std::getenv("SAMPLER_BENCH_BLOCK");
+    const int32 block = given ? std::atoi(given) : kBlock;
+    if (block < 1 || block > 4096) {
+        state.SkipWithError("SAMPLER_BENCH_BLOCK: give 1 to 4096 frames");
+        return;
+    }
+    heldNotesIn(state, block);
 }
 
 // A JACK server's blocks (64 frames): what each block costs beside the samples, once per voice

@@ -1,10 +1,11 @@
 /* FluidSynth's render loop alone, timed as the engine bench times its own: the SoundFont loaded
- * and every note started before the clock starts, then 3,445 blocks of 256 frames (20 s at
- * 44.1 kHz) rendered on the calling thread, whose CPU time is the figure. fluidsynth_compare.sh
- * builds it against the installed libfluidsynth.so.3 (no development headers: the few calls it
- * makes are declared here) and hands it the same notes as the MIDI file it plays.
+ * and every note started before the clock starts, then 20 s at 44.1 kHz of blocks of the given
+ * frames (256 unless told) rendered on the calling thread, whose CPU time is the figure.
+ * fluidsynth_compare.sh builds it against the installed libfluidsynth.so.3 (no development
+ * headers: the few calls it makes are declared here) and hands it the same notes as the MIDI file
+ * it plays: keys around 60, or spread over a range "low-high".
  *
- * Usage: fluidsynth_render_loop <bench.sf2> <notes> <polyphony>
+ * Usage: fluidsynth_render_loop <bench.sf2> <notes> <polyphony> [block frames] [keys]
  * Prints: <render CPU seconds> <voices sounding at the end> <peak of the last block>
  */
 #include <math.h>
@@ -31,7 +32,7 @@ int fluid_synth_write_float(fluid_synth_t* synth, int len, void* lout, int loff,
                             int rincr);
 int fluid_synth_get_active_voice_count(fluid_synth_t* synth);
 
-enum { kRate = 44100, kBlock = 256, kSeconds = 20, kInterpolation4thOrder = 4 };
+enum { kRate = 44100, kMaxBlock = 4096, kSeconds = 20, kInterpolation4thOrder = 4 };
 
 static double threadSeconds(void) {
     struct timespec t;
@@ -40,8 +41,11 @@ static double threadSeconds(void) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        fprintf(stderr, "usage: %s <bench.sf2> <notes> <polyphony>\n", argv[0]);
+    int block = argc > 4 ? atoi(argv[4]) : 256;
+    int low = 0, high = 0;
+    int spread = argc > 5 && parseKeys(argv[5], &low, &high);
+    if (argc < 4 || argc > 6 || block < 1 || block > kMaxBlock || (argc > 5 && !spread)) {
+        fprintf(stderr, "usage: %s <bench.sf2> <notes> <polyphony> [block frames 1-4096] [keys low-high]\n", argv[0]);
         return 2;
     }
     int notes = atoi(argv[2]);
@@ -60,15 +64,15 @@ int main(int argc, char** argv) {
     for (int i = 0; i < notes && i < 15; i++)
         fluid_synth_program_change(synth, channelOf(i), 0);
     for (int i = 0; i < notes; i++)
-        fluid_synth_noteon(synth, channelOf(i), keyOf(i), 100);
-    static float left[kBlock], right[kBlock];
-    const int blocks = kSeconds * kRate / kBlock;
+        fluid_synth_noteon(synth, channelOf(i), spread ? keyIn(i, low, high) : keyOf(i), 100);
+    static float left[kMaxBlock], right[kMaxBlock];
+    const int blocks = kSeconds * kRate / block;
     const double began = threadSeconds();
     for (int b = 0; b < blocks; b++)
-        fluid_synth_write_float(synth, kBlock, left, 0, 1, right, 0, 1);
+        fluid_synth_write_float(synth, block, left, 0, 1, right, 0, 1);
     const double seconds = threadSeconds() - began;
     float peak = 0.0f;
-    for (int f = 0; f < kBlock; f++) {
+    for (int f = 0; f < block; f++) {
         if (fabsf(left[f]) > peak) peak = fabsf(left[f]);
         if (fabsf(right[f]) > peak) peak = fabsf(right[f]);
     }

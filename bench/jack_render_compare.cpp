@@ -2,18 +2,19 @@
 // jack_render_compare.sh beside this file (which builds it): the instrument module loaded as a
 // host loads it, or FluidSynth's library with a SoundFont, both opened at run time so that
 // neither is needed to build this. Every note starts before the first timed call (the notes of
-// HeldNotes.h beside this file); each call's thread CPU time is summed, which leaves out what the
-// JACK server and the wait between cycles cost the process.
+// HeldNotes.h beside this file, spread over the keys low-high); each call's thread CPU time is
+// summed, which leaves out what the JACK server and the wait between cycles cost the process.
 //
-//   jack_render_compare module <module.so> <notes> <seconds> [offline|cold]
-//   jack_render_compare fluidsynth <font.sf2> <notes> <seconds> [offline|cold]
+//   jack_render_compare module <module.so> <notes> <seconds> jack|offline|cold <block> <low-high>
+//   jack_render_compare fluidsynth <font.sf2> <notes> <seconds> jack|offline|cold <block> <low-high>
 //
-// In a JACK client it renders the server's periods on its process thread; offline it renders the
-// same number of blocks of the server's period size back to back (48 kHz, 64 frames without a
-// server). Cold is offline with the caches emptied before each call: between calls, untimed, it
-// reads a buffer of 64 MB, more than the last-level cache, as what else the machine runs while a
-// JACK client waits for its next cycle does; it renders one second's blocks at most.
+// In a JACK client it renders the server's periods (of block frames) on its process thread;
+// offline it renders as many blocks of block frames at 48 kHz back to back. Cold is offline with
+// the caches emptied before each call: between calls, untimed, it reads a buffer of 64 MB, more
+// than the last-level cache, as what else the machine runs while a JACK client waits for its next
+// cycle does; it renders one second's blocks at most.
 // Prints: <player> <jack|offline|cold> <mean microseconds per call> <calls> <peak of the last call>
+// <voices sounding after the last call, or -1 where the player does not tell>
 
 #include "bench/HeldNotes.h"
 #include "platform/PlatVst2.h"
@@ -46,8 +47,9 @@ double threadSeconds() {
 struct Player {
     virtual ~Player() = default;
     virtual bool open(int rate, int block) = 0;
-    virtual void start(int notes) = 0;
     virtual void render(float* left, float* right, int frames) = 0;
+    // The voices sounding, -1 where the player does not tell.
+    virtual int voices() { return -1; }
 };
 
 // Real time in both runs, so that the JACK client is all that differs between them.
@@ -87,14 +89,14 @@ public:
             outputs.push_back(buffer.data());
         return true;
     }
-    void start(int notes) override {
+    void start(int notes, int low, int high) {
         midi.assign(size_t(notes), VstMidiEvent{});
         for (int i = 0; i < notes; i++) {
             VstMidiEvent& e = midi[size_t(i)];
             e.type = kVstMidiType;
             e.byteSize = sizeof(VstMidiEvent);
             e.midiData[0] = char(0x90 | channelOf(i));
-            e.midiData[1] = char(keyOf(i));
+            e.midiData[1] = char(keyIn(i, low, high));
             e.midiData[2] = 100;
         }
         // The pointer array holds every event, past the two entries the record declares.
@@ -145,7 +147,7 @@ public:
         if (!find(newSettings, "new_fluid_settings") || !find(setInt, "fluid_settings_setint") ||
             !find(setNum, "fluid_settings_setnum") || !find(newSynth, "new_fluid_synth") ||
             !find(load, "fluid_synth_sfload") || !find(noteOn, "fluid_synth_noteon") ||
-            !find(write, "fluid_synth_write_float"))
+            !find(write, "fluid_synth_write_float") || !find(activeVoices, "fluid_synth_get_active_voice_count"))
             return false;
         void* settings = newSettings();
         setInt(settings, "synth.reverb.active", 0);
@@ -158,13 +160,14 @@ public:
         frames = block;
         return synth && load(synth, font.c_str(), 1) >= 0;
     }
-    void start(int notes) override {
+    void start(int notes, int low, int high) {
         for (int i = 0; i < notes; i++)
-            noteOn(synth, channelOf(i), keyOf(i), 100);
+            noteOn(synth, channelOf(i), keyIn(i, low, high), 100);
         std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
         render(left.data(), right.data(), frames);
     }
     void render(float* left, float* right, int count) override { write(synth, count, left, 0, 1, right, 0, 1); }
+    int voices() override { return activeVoices ? activeVoices(synth) : -1; }
 
 private:
     std::string font;
@@ -173,6 +176,7 @@ private:
     int frames = 64;
     int (*noteOn)(void*, int, int, int) = nullptr;
     int (*write)(void*, int, void*, int, int, void*, int, int) = nullptr;
+    int (*activeVoices)(void*) = nullptr;
 };
 
 struct Timing {
@@ -205,21 +209,28 @@ int process(jack_nframes_t frames, void* arg) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5 || (std::strcmp(argv[1], "module") != 0 && std::strcmp(argv[1], "fluidsynth") != 0)) {
-        std::fprintf(stderr, "usage: %s module|fluidsynth <module.so|font.sf2> <notes> <seconds> [offline|cold]\n",
+    int low = 0, high = 0;
+    const int given = argc == 8 ? std::atoi(argv[6]) : 0;
+    if (argc != 8 || (std::strcmp(argv[1], "module") != 0 && std::strcmp(argv[1], "fluidsynth") != 0) ||
+        (std::strcmp(argv[5], "jack") != 0 && std::strcmp(argv[5], "offline") != 0 &&
+         std::strcmp(argv[5], "cold") != 0) ||
+        given < 1 || given > 4096 || !parseKeys(argv[7], &low, &high)) {
+        std::fprintf(stderr,
+                     "usage: %s module|fluidsynth <module.so|font.sf2> <notes> <seconds> jack|offline|cold "
+                     "<block frames 1-4096> <keys low-high>\n",
                      argv[0]);
         return 2;
     }
     const bool module = std::strcmp(argv[1], "module") == 0;
     const int notes = std::atoi(argv[3]);
     const int seconds = std::atoi(argv[4]);
-    const bool cold = argc > 5 && std::strcmp(argv[5], "cold") == 0;
-    const bool offline = cold || (argc > 5 && std::strcmp(argv[5], "offline") == 0);
+    const bool cold = std::strcmp(argv[5], "cold") == 0;
+    const bool offline = cold || std::strcmp(argv[5], "offline") == 0;
     ModulePlayer modulePlayer(argv[2]);
     FluidSynthPlayer fluidPlayer(argv[2], notes);
     Timing t;
     t.player = module ? static_cast<Player*>(&modulePlayer) : &fluidPlayer;
-    int rate = 48000, block = 64;
+    int rate = 48000, block = given;
     jack_client_t* client = nullptr;
     if (!offline) {
         client = jack_client_open(module ? "module" : "fluidsynth", JackNoStartServer, nullptr);
@@ -229,12 +240,20 @@ int main(int argc, char** argv) {
         }
         rate = int(jack_get_sample_rate(client));
         block = int(jack_get_buffer_size(client));
+        if (block != given) {
+            std::fprintf(stderr, "the server's period is %d frames, not %d\n", block, given);
+            jack_client_close(client);
+            return 1;
+        }
     }
     if (!t.player->open(rate, block)) {
         std::fprintf(stderr, "%s: not loaded\n", argv[2]);
         return 1;
     }
-    t.player->start(notes);
+    if (module)
+        modulePlayer.start(notes, low, high);
+    else
+        fluidPlayer.start(notes, low, high);
     if (client) {
         t.ports[0] = jack_port_register(client, "out_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         t.ports[1] = jack_port_register(client, "out_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
@@ -265,6 +284,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const char* where = cold ? "cold" : offline ? "offline" : "jack";
-    std::printf("%s %s %.1f %ld %.4f\n", argv[1], where, 1e6 * t.seconds / double(t.calls), t.calls, double(t.peak));
+    std::printf("%s %s %.1f %ld %.4f %d\n", argv[1], where, 1e6 * t.seconds / double(t.calls), t.calls, double(t.peak),
+                t.player->voices());
     return 0;
 }

@@ -4,25 +4,27 @@
 # it), with jack_xrun_monitor.c beside this file (built here) counting the xruns the server
 # reports and telling when the program's out_1 first sounds. First the server runs alone for
 # <seconds> (what the machine causes by itself), then `wendelbar --play` plays <notes> held notes
-# (channel i % 15 without channel 10, keys 60, 61, 59, 62, 58, ... as bench/fluidsynth_compare.sh
-# plays them) for <seconds> + 2 s and quits. Phases: start (from the launch until 1 s after the
-# first sound), steady (the next <seconds>), exit (from there until 0.5 s after the program
-# ended). Where fluidsynth and a General MIDI SF2 (SAMPLER_XRUN_SF2, default
-# /usr/share/sounds/sf2/default-GM.sf2) are installed, `fluidsynth -a jack` then plays the same
-# file on the same server in the same phases, as the baseline (SAMPLER_XRUN_BASELINE=0 leaves it
-# out). For each phase it prints every xrun the server reported and, of those, the ones the
+# (channel i % 15 without channel 10, spread over <keys> as bench/fluidsynth_compare.sh plays them)
+# for <seconds> + 2 s and quits. Phases: start (from the launch until 1 s after the first sound),
+# steady (the next <seconds>), exit (from there until 0.5 s after the program ended). Where
+# fluidsynth is installed, `fluidsynth -a jack` then plays the same file on the same server in the
+# same phases, as the baseline (SAMPLER_XRUN_BASELINE=0 leaves it out), from an SF2 made here of
+# the default bank's own sample (its loop and root key, the bank's attack and release), so that
+# both play the same frames. For each phase it prints every xrun the server reported and, of those, the ones the
 # server's log puts on the player (its client had not finished its cycle); then each player's CPU
 # share in steady play and its exit status. With SAMPLER_XRUN_KEEP set it keeps its folder: the
 # server's log with the time of each line, and each player's phase times in "<client>.marks".
 # SAMPLER_XRUN_CPU (a list such as 7 or 6,7) runs the server, the monitor and both players on those
 # cores only, so that each player is measured on the same core; unset, the scheduler places them.
 #
-# Usage: bench/jack_xruns.sh [build directory] [notes] [seconds]   (defaults: build, 256, 15)
+# Usage: bench/jack_xruns.sh [build directory] [notes] [seconds] [keys low-high]   (defaults: build, 256, 15, 21-108)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 notes="${2:-256}"
 seconds="${3:-15}"
+keys="${4:-21-108}"
+[[ "$keys" =~ ^[0-9]+-[0-9]+$ ]] || { echo "keys: give low-high, not $keys" >&2; exit 2; }
 program="$build/Wendelbar.app/Contents/x86_64-linux/Wendelbar"
 [ -x "$program" ] || { echo "no $program (build WendelbarBundle)" >&2; exit 1; }
 command -v jackd >/dev/null || { echo "no jackd (Debian package jackd2)" >&2; exit 1; }
@@ -32,12 +34,16 @@ cc -O2 "$root/bench/jack_xrun_monitor.c" -ljack -o "$work/monitor"
 realtime=1
 chrt -f 10 true 2>/dev/null || realtime=0
 
-PYTHONPATH="$root/bench" python3 - "$program" "$work" "$notes" "$seconds" "$realtime" <<'PY'
-import os, shutil, subprocess, sys, threading, time
+tone="$(find "$build/Wendelbar.app" "$build/KorvelPlayer.vst" -name KorvelTone.wav 2>/dev/null | head -n 1)"
+
+PYTHONPATH="$root/bench" python3 - "$program" "$work" "$notes" "$seconds" "$realtime" "$keys" "$tone" <<'PY'
+import math, os, shutil, subprocess, sys, threading, time
 
 import held_notes
+import sf2
 
 program, work, notes, seconds, realtime = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5] == '1'
+keys, tone = held_notes.parse_keys(sys.argv[6]), sys.argv[7]
 server = 'xruns-%d' % os.getpid()
 cores = os.environ.get('SAMPLER_XRUN_CPU', '')
 if cores:
@@ -47,7 +53,7 @@ os.environ.update(JACK_DEFAULT_SERVER=server, JACK_NO_AUDIO_RESERVATION='1')
 
 midi = os.path.join(work, 'held.mid')
 held = seconds + 2
-held_notes.write(midi, notes, held)
+held_notes.write(midi, notes, held, keys=keys)
 
 # Every line of a child, stamped with the monotonic time it came.
 def collect(process, into):
@@ -129,7 +135,13 @@ try:
                SAMPLER_PREFERENCES_DIR=work, SAMPLER_APPLICATION_SUPPORT_DIR=work)
     runs = [play('Wendelbar', [program, '--play', midi], env, 'Wendelbar:out_1')]
     # The same notes through FluidSynth on the same server, where it is installed, as a baseline.
-    soundfont = os.environ.get('SAMPLER_XRUN_SF2', '/usr/share/sounds/sf2/default-GM.sf2')
+    soundfont = os.path.join(work, 'tone.sf2')
+    if tone:
+        rate, sides, root, loop = sf2.read_wav(tone)
+        if root is not None and loop is not None:
+            # attackVolEnv 34 and releaseVolEnv 38 in timecents: 3 ms and 250 ms.
+            sf2.write(soundfont, sides, rate, loop[0], loop[1], root,
+                      [(34, round(1200 * math.log2(0.003))), (38, round(1200 * math.log2(0.25)))])
     if os.environ.get('SAMPLER_XRUN_BASELINE', '1') != '0' and shutil.which('fluidsynth') and os.path.exists(soundfont):
         runs.append(play('fluidsynth', ['fluidsynth', '-a', 'jack', '-i', '-q', '-r', period[2],
                                         '-o', 'audio.jack.id=fluidsynth', '-o', 'audio.jack.autoconnect=1',
@@ -140,8 +152,8 @@ try:
     monitor.wait()
     monitor_reader.join(timeout=2)
 
-    print('JACK dummy backend, %s frames at %s Hz (%s); %d notes held %d s; %s'
-          % (period[1], period[2], 'real-time' if realtime else 'not real-time', notes, held,
+    print('JACK dummy backend, %s-frame blocks at %s Hz (%s); %d notes over keys %d-%d held %d s; %s'
+          % (period[1], period[2], 'real-time' if realtime else 'not real-time', notes, keys[0], keys[1], held,
              'on core(s) ' + cores if cores else 'on any core'))
     print('%-76s %6s %8s' % ('phase', 'xruns', 'program'))
     def phase(client, name, begin, end):

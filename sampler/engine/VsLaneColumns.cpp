@@ -220,8 +220,8 @@ __attribute__((target("avx2"))) void stepsAvx2(const ColumnChunk& c, const float
 }
 
 // Fills of held columns, at block start.
-void fillSse(float* to, float value) {
-    columns4::fill<Wide4>(to, value);
+void fillSse(float* to, float value, int32 count) {
+    columns4::fill<Wide4>(to, value, count);
 }
 
 } // namespace
@@ -294,10 +294,12 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     // The rows read a held column as its first frame; pan, the amplitude envelope and pitch are
     // read frame by frame.
     const SlotMask filled = bitOf(kSlotPan) | bitOf(kSlotDcaEnvelope) | bitOf(kSlotPitch);
+    // As far as the widest vectors of the block's columns reach: a short block fills no more.
+    const int32 heldFrames = std::min(kColumn, (frames + 15) & ~15);
     for (SlotMask held = read & ~written; held; held &= held - 1) {
         const int32 s = std::countr_zero(held);
         if (filled & bitOf(s))
-            fillSse(column[s], modValues[s]);
+            fillSse(column[s], modValues[s], heldFrames);
         else
             column[s][0] = modValues[s];
         in[s] = column[s];
@@ -309,7 +311,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     SlotMask uniform = read & ~written;
     for (int32 i = 0; i < loadCount; i++) {
         if (!loads[i].run) {
-            fillSse(column[loads[i].slot], 0.0f);
+            fillSse(column[loads[i].slot], 0.0f, heldFrames);
             in[loads[i].slot] = column[loads[i].slot];
             uniform |= bitOf(loads[i].slot);
         }

@@ -643,8 +643,11 @@ void VstSamplerVoice::allowAvx512(bool allowed) {
 int32 VstSamplerVoice::laneKind() const {
     if (!streamReader || !zone || (modRowCount > 0 && rowsReadOutput())) return kLaneAlone;
     const int32 channels = sampleChannels();
-    // The multimode filter's lanes share its routine.
-    const int32 multiMode = kLaneMultiMode + multiModeFilters[0].getVariant() * 4 + multiModeFilters[0].getType();
+    // The multimode filter's lanes share its routine. Asked only of a voice with that filter: the
+    // filter lies apart from the state every block reads.
+    const auto multiMode = [this] {
+        return kLaneMultiMode + multiModeFilters[0].getVariant() * 4 + multiModeFilters[0].getType();
+    };
     if (channels > 2) {
         // The multichannel members and the state-variable, 24 dB and multimode routines, a channel a
         // lane, where a group holds all of a voice's channels.
@@ -652,7 +655,7 @@ int32 VstSamplerVoice::laneKind() const {
         const bool fewRowsSvf = renderRoutine == &VstSamplerVoice::renderFewRowsSvf ||
                                 renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
         if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
-        if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode : kLaneAlone;
+        if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode() : kLaneAlone;
         if (plainSpecial()) return kLaneUnfiltered;
         // Without rows that routine's own loop is as fast as the lanes, whose frames are read one
         // voice at a time.
@@ -667,7 +670,7 @@ int32 VstSamplerVoice::laneKind() const {
         case vsrender::kKindLadder:
             return kLaneLadder;
         case vsrender::kKindMultiMode:
-            return multiMode;
+            return multiMode();
         default:
             return kLaneAlone;
         }
@@ -677,7 +680,7 @@ int32 VstSamplerVoice::laneKind() const {
     if (renderRoutine == &VstSamplerVoice::renderFewRowsSvf || renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends)
         return modRowCount <= 2 && svfTaps ? kLaneStateVariable : kLaneAlone;
     if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
-    if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode : kLaneAlone;
+    if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode() : kLaneAlone;
     if (plainSpecial()) return kLaneUnfiltered;
     switch (memberLaneFilter()) {
     case vsrender::kKindNone:
@@ -687,7 +690,7 @@ int32 VstSamplerVoice::laneKind() const {
     case vsrender::kKindLadder:
         return kLaneLadder;
     case vsrender::kKindMultiMode:
-        return multiMode;
+        return multiMode();
     default:
         return kLaneAlone;
     }
@@ -2504,11 +2507,17 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     LaneFilter f;
     LadderFilter ladders;
     MultiModeLanes multiModes;
+    // Of each filter's rows only the lanes the chunks read, in copies of a fixed size: all 32 took
+    // a string store, and at short blocks a share of the group's time.
     if (ladder) {
-        ladders = {};
+        const auto clear = [&]<int32 W>() {
+            for (float* row : ladders.state)
+                std::memset(row, 0, W * sizeof(float));
+            for (float* row : {ladders.pole, ladders.inputGain, ladders.feedbackGain})
+                std::memset(row, 0, W * sizeof(float));
+        };
+        atLaneWidth(width, clear);
     } else if (multiMode) {
-        // Of the multimode rows only the lanes the chunks read, in copies of a fixed size: all 32
-        // took a string store.
         const auto clear = [&]<int32 W>() {
             for (float* row : multiModes.state)
                 std::memset(row, 0, W * sizeof(float));
@@ -2517,7 +2526,15 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         };
         atLaneWidth(width, clear);
     } else if (!unfiltered) {
-        f = {};
+        const auto clear = [&]<int32 W>() {
+            for (float* row : f.state)
+                std::memset(row, 0, W * sizeof(float));
+            for (float* row : f.taps)
+                std::memset(row, 0, W * sizeof(float));
+            for (float* row : {f.cutoff, f.damping})
+                std::memset(row, 0, W * sizeof(float));
+        };
+        atLaneWidth(width, clear);
     }
     // The family's multichannel members: a lane a channel, each channel into its own bus.
     const bool multi = channels > 2;
@@ -2743,8 +2760,10 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // The chunks read the first width lanes; a copy of a fixed size stays inline. Where every one
     // of them is a voice's with control runs, laneSteps writes each frame's steps from the runs
     // before a chunk reads them, and the block's steps would go unread.
+    // A chunk reads the steps of its own frames only: a block shorter than a chunk copies its frames'.
+    const int32 stepRows = std::min(frames, kLaneChunk);
     const auto copySteps = [&]<int32 W>() {
-        for (int32 k = 0; k < kLaneChunk; k++)
+        for (int32 k = 0; k < stepRows; k++)
             std::memcpy(reads.step[k], stepRow, W * sizeof(float));
     };
     bool stepsFromRuns = used == width;

@@ -131,7 +131,9 @@ float** VstSamplerVoice::beginRender(float** outputs, int32 startFrame, float* a
     voiceFlags |= flagRendering;
     voices->blockParts |= 1u << (channel & 31);
     voices->blockRenders++;
-    std::atomic_ref<uint32>(voiceFlags).fetch_or(flagInProcess, std::memory_order_release);
+    // Only the audio thread writes the flags; reset on another thread reads this one. A store, not
+    // a locked read-modify-write: two of those a voice and block were a real share of a short block.
+    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagInProcess, std::memory_order_release);
     amplitude = 0.0;
     ampEnvelopeRun = ampRun;
     filterEnvelopeRun = filterRun;
@@ -148,8 +150,9 @@ float** VstSamplerVoice::beginRender(float** outputs, int32 startFrame, float* a
 void VstSamplerVoice::endRender(int32 frames) {
     renderedFrames += frames;
     denormalOffset = -denormalOffset;
-    std::atomic_ref<uint32>(voiceFlags).fetch_and(~uint32(flagInProcess), std::memory_order_release);
-    const int32 fed = sampleChannels() < 3 ? 2 : sampleChannels();
+    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags & ~uint32(flagInProcess), std::memory_order_release);
+    const int32 channels = sampleChannels();
+    const int32 fed = channels < 3 ? 2 : channels;
     for (int32 c = 0; c < fed && c < kMaxChannels; c++)
         voices->markOutputUsed(outputIndex[c]);
 }

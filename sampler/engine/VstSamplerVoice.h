@@ -406,7 +406,6 @@ public:
     float svfHighPass[kMaxChannels] = {};
     float svfBandPass[kMaxChannels] = {};
     float svfLowPass[kMaxChannels] = {};
-    MultiModeFilter multiModeFilters[kMultiModeFilterCount];
     float lp24Pole = 0.0f;
     float lp24InputGain = 0.0f;
     float lp24FeedbackGain = 0.0f;
@@ -444,6 +443,9 @@ public:
     float* destSlots[22] = {};
     // The routine table of the render families, one for every voice.
     const RenderRoutine* renderTable = nullptr;
+    // Last: only a voice of the multimode filter reads them, and they are as large as the rest of
+    // the filters' state together.
+    MultiModeFilter multiModeFilters[kMultiModeFilterCount];
 
 private:
     // The key the start counted: the voicer writes the next note's key into a voice it takes over

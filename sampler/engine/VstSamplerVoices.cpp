@@ -685,10 +685,6 @@ float* VstSamplerVoices::getPartStageBuffer(int32 part, int32 stage, bool clear)
     return left;
 }
 
-void VstSamplerVoices::markOutputUsed(int32 channel) {
-    if (channel >= 0 && channel < outputChannels) outputUsed[channel] = 1;
-}
-
 int32 VstSamplerVoices::getNoteCount(int32 part, int32 key) const {
     return isPart(part) && key >= 0 && key < kKeys ? noteCount[part][key] : 0;
 }

@@ -160,7 +160,10 @@ public:
     // the stage blocks do not exist. They are made off the audio thread (setInsertEffectsUsed,
     // setSampleRateAndBlockSize), so a voice that asks first falls back to its other routing.
     float* getPartStageBuffer(int32 part, int32 stage, bool clear);
-    void markOutputUsed(int32 channel);
+    // Every voice marks its outputs at every block: inline.
+    void markOutputUsed(int32 channel) {
+        if (channel >= 0 && channel < outputChannels) outputUsed[channel] = 1;
+    }
     // Zone edits reach the sounding voices through these two: pitch and filter set-up again.
     void updateZonePitch(VstSample* zone);
     void updateZoneFilter(VstSample* zone);
