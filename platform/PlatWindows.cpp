@@ -574,6 +574,10 @@ void setWaitHook(std::function<void()> hook) {
     waitHook() = std::move(hook);
 }
 
+void runWaitHook() {
+    if (waitHook()) waitHook()();
+}
+
 void drawWindowsWhileWaiting(bool dropInput) {
     // A hook that comes back here (a host drawing for its plug-in) draws once.
     static bool drawing = false;
@@ -596,7 +600,7 @@ void drawWindowsWhileWaiting(bool dropInput) {
     updateWindows();
     // What was drawn reaches the screen.
     pollBackend();
-    if (waitHook()) waitHook()();
+    runWaitHook();
     drawing = false;
 }
 
@@ -1027,6 +1031,8 @@ void runAppModalLoop(WindowRef window, const std::function<bool()>& pass) {
         if (modalHook()) modalHook()(window);
         if (!isOpen(window) || window->modalQuit) break;
         if (!pass()) break;
+        // A plug-in's dialog lets its host draw the windows behind it.
+        runWaitHook();
     }
     if (!isOpen(window)) return;
     window->inModalLoop = false;

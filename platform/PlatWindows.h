@@ -271,8 +271,10 @@ void updateWindows();
 // dropped when dropInput is set (the wait is modal), else it stays queued for the event loop.
 // Then the wait hook runs.
 void drawWindowsWhileWaiting(bool dropInput);
-// What a wait also does: a plug-in lets its host draw its windows.
+// What a wait also does: a plug-in lets its host draw its windows. Modal loops run it after
+// each pass.
 void setWaitHook(std::function<void()> hook);
+void runWaitHook();
 // Window event kinds of the window target (class wind).
 enum : std::uint32_t {
     kWindowEventDrawContent = 2,
