@@ -183,6 +183,11 @@ public:
 
     int status() const { return exitStatus; }
 
+    // A signal as the system or a terminal sends it (a logout's SIGTERM, Ctrl+C's SIGINT).
+    void signal(int number) {
+        if (pid > 0) kill(pid, number);
+    }
+
 private:
     pid_t pid = -1;
     int exitStatus = 0;

@@ -487,6 +487,22 @@ TEST_F(PlayerPartsOnDesktop, APartsLoadButtonLoadsAProgramFileThatThePartThenPla
     EXPECT_TRUE(state->program.running());
 }
 
+TEST_F(PlayerPartsOnDesktop, SigtermWhileAFileDialogIsOpenEndsTheProgramAsQuitDoes) {
+    focusMain();
+    const auto known = listed();
+    desk().key(XK_o, {XK_Control_L});
+    const ::Window dialog = desk().waitForClient("", known);
+    ASSERT_NE(dialog, 0u) << "no file dialog";
+    state->program.signal(SIGTERM);
+    EXPECT_TRUE(state->program.waitForEnd(20000)) << "the program waits for the dialog";
+    const int status = state->program.status();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "ended with " << (WIFEXITED(status) ? "status " : "signal ")
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)) << ": "
+        << logTail(state->folder / "program.log");
+    EXPECT_TRUE(desk().waitUntilGone(dialog)) << "the dialog stays";
+}
+
 // --- the full edition
 
 TEST_F(FullOnDesktop, EachPageOfTheEditor) {
