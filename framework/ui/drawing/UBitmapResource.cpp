@@ -54,8 +54,7 @@ bool UBitmapResource::loadFromBundle() {
                 size = UPoint(read->getWidth(), read->getHeight());
                 if (UBitmap::loadImage()) {
                     UOffscreen offscreen(this);
-                    offscreen.drawBitmapRect(read, URect(0, 0, size.x, size.y), URect(0, 0, size.x, size.y),
-                                             kModeCopy);
+                    offscreen.drawBitmapRect(read, URect(0, 0, size.x, size.y), URect(0, 0, size.x, size.y), kModeCopy);
                 } else {
                     size = UPoint();
                 }

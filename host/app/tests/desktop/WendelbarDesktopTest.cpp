@@ -154,10 +154,13 @@ protected:
 // The program with the player edition whose sound goes to a file, paced as a sound card plays.
 class PlayerPartsOnDesktop : public ProgramOnDesktop {
 protected:
-    static fs::path soundFile() { return fs::temp_directory_path() / ("desktop-parts-" + std::to_string(getpid()) + ".wav"); }
+    static fs::path soundFile() {
+        return fs::temp_directory_path() / ("desktop-parts-" + std::to_string(getpid()) + ".wav");
+    }
     static void SetUpTestSuite() {
         startProgram(SAMPLER_WENDELBAR_EXECUTABLE, "parts", "KorvelPlayer",
-                     {{"SAMPLER_AUDIO", "file"}, {"SAMPLER_AUDIO_FILE", soundFile().string()},
+                     {{"SAMPLER_AUDIO", "file"},
+                      {"SAMPLER_AUDIO_FILE", soundFile().string()},
                       {"SAMPLER_AUDIO_FILE_PACED", "1"}});
     }
     static void TearDownTestSuite() {
