@@ -490,6 +490,35 @@ TEST_F(PlayerPartsOnDesktop, APartsLoadButtonLoadsAProgramFileThatThePartThenPla
     EXPECT_TRUE(state->program.running());
 }
 
+TEST_F(PlayerPartsOnDesktop, AModalWindowKeepsTheWindowBehindDrawnAndTheFirstClickAfterItCounts) {
+    // The menu strip is the program's own drawing, the rest the plug-in's.
+    focusMain();
+    const Rect strip{mainBounds().left, mainBounds().top, kEditorWidth, kStrip};
+    const Image stripBefore = desk().settled(strip);
+    auto known = listed();
+    clickMain({141, 471});
+    const ::Window options = desk().waitForClient("Options", known);
+    ASSERT_NE(options, 0u) << "no options window";
+    desk().moveWindow(options, mainBounds().left + 40, mainBounds().top - 10);
+    sleepMs(300);
+    desk().moveWindow(options, mainBounds().right() + 20, mainBounds().top + 100);
+    EXPECT_LE(differingShare(stripBefore, waitForImage(desk(), strip, stripBefore, {}, 3000)), golden::kPixelShare)
+        << "the menu strip is not drawn again behind the modal window";
+    desk().activate(options);
+    desk().key(XK_Escape);
+    ASSERT_TRUE(desk().waitUntilGone(options));
+
+    // Part 2's solo box takes the first click.
+    const Point solo{769, 85};
+    const Point corner = at({solo.x - 8, solo.y - 8});
+    const Rect box{corner.x, corner.y, 16, 16};
+    const Image off = desk().settled(box);
+    clickMain(solo);
+    EXPECT_TRUE(desk().waitForChange(box, off, 3000)) << "the first click after the modal window was lost";
+    clickMain(solo);
+    waitForImage(desk(), box, off, {}, 3000);
+}
+
 TEST_F(PlayerPartsOnDesktop, SigtermWhileAFileDialogIsOpenEndsTheProgramAsQuitDoes) {
     focusMain();
     const auto known = listed();
